@@ -1,0 +1,319 @@
+// Cost of the record classes over the raw database layer: insert 10,000 rows in one
+// transaction, read them back by cursor, update each by ID, delete each by ID, once through a
+// record class and once with the same statements straight on the database layer. Afterwards
+// prints rows per second per step and the ratio record/raw (target: at most 1.15), and the
+// memory growth while a cursor reads 100,000 rows.
+
+#include "framework/data/uBase.h"
+#include "framework/data/uDataPaths.h"
+#include "framework/data/uLocalDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kCursorRows = 100000;
+
+class TBenchRow : public TBase {
+  QDL_RECORD_CLASS(TBenchRow)
+ public:
+  using TBase::TBase;
+  QString Name;
+  double Betrag = 0;
+  QDate Datum;
+  int Nummer = 0;
+
+ protected:
+  void InitSettings() override {
+    TBase::InitSettings();
+    AuditActive = true;
+  }
+  const TColumnList& Columns() const override {
+    static const TColumnList columns{{"NAME", &TBenchRow::Name},
+                                     {"BETRAG", &TBenchRow::Betrag},
+                                     {"DATUM", &TBenchRow::Datum},
+                                     {"NUMMER", &TBenchRow::Nummer}};
+    return columns;
+  }
+};
+
+struct Database {
+  QTemporaryDir folder;
+  std::unique_ptr<db::Connection> connection;
+
+  Database() {
+    SetDataFolder(folder.path());
+    const db::ConnectionParams params = PrepareLocalDatabase(folder.path() + "/bench.fdb");
+    connection = db::createConnection(params);
+    connection->open();
+    connection->executeImmediate("CREATE GENERATOR G_COMMON_ID");
+    connection->executeImmediate(
+        "CREATE TABLE BENCHROW (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+        "INSERTUSER VARCHAR(20), INSERTDATE TIMESTAMP, UPDATEUSER VARCHAR(20), "
+        "UPDATEDATE TIMESTAMP, NAME VARCHAR(60), BETRAG NUMERIC(15,2), DATUM DATE, NUMMER INTEGER)");
+    BaseConfig.Connection = connection.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    BaseConfig.OperatorName = QStringLiteral("BENCH");
+  }
+
+  void clear() {
+    connection->executeImmediate("DELETE FROM BENCHROW");
+  }
+};
+
+Database& database() {
+  static Database instance;
+  return instance;
+}
+
+const QString kInsertSql = QStringLiteral(
+    "Insert into BENCHROW (ID, RVS, INSERTUSER, INSERTDATE, UPDATEUSER, UPDATEDATE, NAME, BETRAG, "
+    "DATUM, NUMMER) values (:ID, :RVS, :INSERTUSER, :INSERTDATE, :UPDATEUSER, :UPDATEDATE, :NAME, "
+    ":BETRAG, :DATUM, :NUMMER)");
+const QString kUpdateSql = QStringLiteral(
+    "Update BENCHROW set RVS = RVS + 1, INSERTUSER = :INSERTUSER, INSERTDATE = :INSERTDATE, "
+    "UPDATEUSER = :UPDATEUSER, UPDATEDATE = :UPDATEDATE, NAME = :NAME, BETRAG = :BETRAG, "
+    "DATUM = :DATUM, NUMMER = :NUMMER where ID = :ID and (RVS = :RVS or RVS is NULL)");
+
+std::vector<int> allIds() {
+  std::vector<int> ids;
+  auto select = database().connection->prepare("select ID from BENCHROW order by ID");
+  select->open();
+  while (select->next()) ids.push_back(select->value(0).toInt());
+  select->close();
+  return ids;
+}
+
+void insertRecords() {
+  auto row = CreateRecord<TBenchRow>();
+  row->StartTransaction();
+  for (int i = 0; i < kRows; ++i) {
+    row->Clear();
+    row->Name = QStringLiteral("Name %1").arg(i);
+    row->Betrag = i * 1.25;
+    row->Datum = QDate(2024, 1, 1).addDays(i % 365);
+    row->Nummer = i;
+    if (row->WriteData() != TBaseResult::bcOK) std::abort();
+  }
+  row->EndTransaction(TBaseResult::bcOK);
+}
+
+void insertRaw() {
+  db::Connection& connection = *database().connection;
+  auto id = connection.prepare("SELECT GEN_ID(G_COMMON_ID, 1) ID FROM RDB$DATABASE");
+  auto insert = connection.prepare(kInsertSql);
+  connection.startTransaction();
+  for (int i = 0; i < kRows; ++i) {
+    id->open();
+    id->next();
+    const int key = id->value(0).toInt();
+    id->close();
+    insert->setParam("ID", key);
+    insert->setParam("RVS", 0);
+    insert->setParam("INSERTUSER", QStringLiteral("BENCH"));
+    insert->setParam("INSERTDATE", QDateTime::currentDateTime());
+    insert->setParam("UPDATEUSER", QString());
+    insert->setParam("UPDATEDATE", QVariant(QMetaType::fromType<QDateTime>()));
+    insert->setParam("NAME", QStringLiteral("Name %1").arg(i));
+    insert->setParam("BETRAG", i * 1.25);
+    insert->setParam("DATUM", QDate(2024, 1, 1).addDays(i % 365));
+    insert->setParam("NUMMER", i);
+    insert->execute();
+  }
+  connection.commit();
+}
+
+void BM_Insert(benchmark::State& state, bool viaRecord) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    database().clear();
+    state.ResumeTiming();
+    viaRecord ? insertRecords() : insertRaw();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Read(benchmark::State& state, bool viaRecord) {
+  database().clear();
+  insertRaw();
+  for (auto _ : state) {
+    double sum = 0;
+    if (viaRecord) {
+      auto row = CreateRecord<TBenchRow>();
+      for (bool found = row->Open({}); found; found = row->Next()) sum += row->Betrag;
+      row->Close();
+    } else {
+      auto select = database().connection->prepare("Select BENCHROW.* from BENCHROW");
+      select->open();
+      while (select->next()) {
+        sum += select->value("BETRAG").toDouble();
+        benchmark::DoNotOptimize(select->value("ID"));
+        benchmark::DoNotOptimize(select->value("RVS"));
+        benchmark::DoNotOptimize(select->value("INSERTUSER"));
+        benchmark::DoNotOptimize(select->value("INSERTDATE"));
+        benchmark::DoNotOptimize(select->value("UPDATEUSER"));
+        benchmark::DoNotOptimize(select->value("UPDATEDATE"));
+        benchmark::DoNotOptimize(select->value("NAME"));
+        benchmark::DoNotOptimize(select->value("DATUM"));
+        benchmark::DoNotOptimize(select->value("NUMMER"));
+      }
+      select->close();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_Update(benchmark::State& state, bool viaRecord) {
+  database().clear();
+  insertRaw();
+  const std::vector<int> ids = allIds();
+  db::Connection& connection = *database().connection;
+  for (auto _ : state) {
+    if (viaRecord) {
+      auto row = CreateRecord<TBenchRow>();
+      row->StartTransaction();
+      for (int id : ids) {
+        row->FindByID(id);
+        row->Betrag += 1;
+        if (row->WriteData() != TBaseResult::bcOK) std::abort();
+      }
+      row->EndTransaction(TBaseResult::bcOK);
+    } else {
+      connection.startTransaction();
+      auto update = connection.prepare(kUpdateSql);
+      for (int id : ids) {
+        auto select = connection.prepare(
+            QStringLiteral("Select BENCHROW.* from BENCHROW  where (BENCHROW.ID = %1) ").arg(id));
+        select->open();
+        select->next();
+        for (const char* name : {"INSERTUSER", "INSERTDATE", "NAME", "DATUM", "NUMMER", "RVS"})
+          update->setParam(name, select->value(name));
+        update->setParam("BETRAG", select->value("BETRAG").toDouble() + 1);
+        update->setParam("UPDATEUSER", QStringLiteral("BENCH"));
+        update->setParam("UPDATEDATE", QDateTime::currentDateTime());
+        update->setParam("ID", id);
+        select->close();
+        if (update->execute() != 1) std::abort();
+      }
+      connection.commit();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ids.size()));
+}
+
+void BM_Delete(benchmark::State& state, bool viaRecord) {
+  db::Connection& connection = *database().connection;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    database().clear();
+    insertRaw();
+    const std::vector<int> ids = allIds();
+    rows += ids.size();
+    state.ResumeTiming();
+    if (viaRecord) {
+      auto row = CreateRecord<TBenchRow>();
+      row->StartTransaction();
+      for (int id : ids) {
+        row->ID = id;
+        row->State = TRecordState::rsLoaded;
+        if (row->DeleteData() != TBaseResult::bcOK) std::abort();
+      }
+      row->EndTransaction(TBaseResult::bcOK);
+    } else {
+      connection.startTransaction();
+      auto remove = connection.prepare("Delete from BENCHROW  where (ID = :ID) ");
+      for (int id : ids) {
+        remove->setParam("ID", id);
+        if (remove->execute() != 1) std::abort();
+      }
+      connection.commit();
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(rows));
+}
+
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == "VmRSS:" && status >> value) return value;
+    status.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+// Reads 100,000 rows through a record cursor and reports how much the resident set grew
+// between the first 10,000 rows and the end: a flat line means nothing accumulates per row.
+void reportCursorMemory() {
+  database().clear();
+  for (int i = 0; i < kCursorRows / kRows; ++i) insertRaw();
+  auto row = CreateRecord<TBenchRow>();
+  long afterFirst = 0;
+  int count = 0;
+  for (bool found = row->Open({}); found; found = row->Next())
+    if (++count == kRows) afterFirst = residentKiB();
+  const long atEnd = residentKiB();
+  std::printf("cursor over %d rows: resident set %ld KiB after %d rows, %ld KiB at the end (%+ld KiB)\n",
+              count, afterFirst, kRows, atEnd, atEnd - afterFirst);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end()) rate_[run.benchmark_name()] = items->second.value;
+    }
+  }
+  void printRatios() const {
+    std::printf("\n%-8s %14s %14s %12s\n", "step", "record rows/s", "raw rows/s", "record/raw");
+    for (const char* step : {"Insert", "Read", "Update", "Delete"}) {
+      const double record = rateOf(std::string("BM_") + step + "/record");
+      const double raw = rateOf(std::string("BM_") + step + "/raw");
+      if (record > 0 && raw > 0)
+        std::printf("%-8s %14.0f %14.0f %12.3f\n", step, record, raw, raw / record);
+    }
+  }
+
+ private:
+  double rateOf(const std::string& prefix) const {
+    for (const auto& [name, rate] : rate_)
+      if (name.rfind(prefix, 0) == 0) return rate;
+    return 0;
+  }
+  std::map<std::string, double> rate_;
+};
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Insert, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Insert, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Read, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Read, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Update, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Update, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Delete, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Delete, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatios();
+  reportCursorMemory();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,760 @@
+#include "uBase.h"
+
+#include "uClock.h"
+#include "uConnectionGuard.h"
+#include "uConnectionSetup.h"
+#include "uDebugLog.h"
+#include "uSqlConditions.h"
+#include "uSqlErrors.h"
+#include "uTransformSql.h"
+
+#include <algorithm>
+
+namespace {
+
+// ---- TCustomID --------------------------------------------------------------------------
+
+QString mustUseText(const TCustomID& record, const char* which) {
+  return QStringLiteral("Für die Klasse %1 muss %2 verwendet werden")
+      .arg(record.ClassName(), QString::fromLatin1(which));
+}
+
+// A column name joined to the table unless it is already qualified.
+QString qualified(const QString& table, const QString& field) {
+  return field.contains(u'.') ? field : table + u'.' + field;
+}
+
+}  // namespace
+
+void TCustomID::SetID(int value) {
+  if (IsAlpha) throw EBaseError(mustUseText(*this, "IDAlpha"));
+  ID = value;
+}
+
+int TCustomID::GetID() const {
+  if (IsAlpha) throw EBaseError(mustUseText(*this, "IDAlpha"));
+  return ID;
+}
+
+QString TCustomID::GetIDAlpha() const {
+  if (!IsAlpha) throw EBaseError(mustUseText(*this, "ID"));
+  return IDAlpha;
+}
+
+void TCustomID::SetIDAlpha(const QString& value) {
+  if (!IsAlpha) throw EBaseError(mustUseText(*this, "ID"));
+  IDAlpha = value;
+}
+
+bool TCustomID::IsIDEmpty() const { return IsAlpha ? IDAlpha.isEmpty() : ID == 0; }
+
+// ---- construction ------------------------------------------------------------------------
+
+TCustomBase::TCustomBase(db::Connection* connection)
+    : Connection(connection ? connection : BaseConfig.Connection),
+      NewIDSource(BaseConfig.NewIDSource),
+      NewIDMode(BaseConfig.NewIDMode) {}
+
+TCustomBase::~TCustomBase() {
+  for (auto* statement : {SelectQuery.get(), UtilityQuery.get()})
+    if (statement && statement->isOpen()) statement->close();
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomBase::Initialize() {
+  InitSettings();
+  // Large objects of the INSERT and UPDATE texts follow from the column list.
+  for (const TColumn& column : Columns()) {
+    if (column.has(cfReadOnly)) continue;
+    if (column.has(cfMemo))
+      AddLobParam(column.name(), TLobType::ltCLOB);
+    else if (column.type() == TColumnType::Blob)
+      AddLobParam(column.name(), TLobType::ltBLOB);
+  }
+  if (FirmaIDActive && BaseConfig.FirmaID.isEmpty())
+    throw EBaseError(
+        QStringLiteral("Ist FirmaIDActive, dann darf die BaseConfig.FirmaID nicht leer sein"));
+}
+
+void TCustomBase::InitSettings() {}
+
+const TColumnList& TCustomBase::Columns() const {
+  static const TColumnList none;
+  return none;
+}
+
+QString TCustomBase::DefaultNumberColumn() const { return {}; }
+
+TServerType TCustomBase::ServerType() const {
+  return Connection ? GetServerType(*Connection) : ResolveServerType(TServerType::stCurrent);
+}
+
+void TCustomBase::AddLobParam(const QString& name, TLobType type) {
+  const QString prefix = name + u'=';
+  LobParams.erase(std::remove_if(LobParams.begin(), LobParams.end(),
+                                 [&](const QString& entry) { return entry.startsWith(prefix); }),
+                  LobParams.end());
+  LobParams << prefix + LobTypeToText(type);
+}
+
+// ---- names and texts ---------------------------------------------------------------------
+
+QString TCustomBase::GetTableName() const { return ClassName().mid(1, 32).trimmed(); }
+
+QString TCustomBase::GetFromClause() const { return GetTableName(); }
+
+QString TCustomBase::GetSelectFields() const { return {}; }
+
+QString TCustomBase::GetDefaultWhere() const {
+  if (!FirmaIDActive || IgnoreFirmaID) return {};
+  return BuildSqlCondition(GetTableName() + u'.' + FirmaIDField, QStringLiteral("="),
+                           BaseConfig.FirmaID, false, true, TServerType::stCurrent);
+}
+
+QString TCustomBase::BuildInsertSQL() const {
+  QStringList columns;
+  if (!IDField.isEmpty() && NewIDMode != TNewIDMode::niIdentity) columns << IDField;
+  if (!RVSField.isEmpty()) columns << RVSField;
+  if (AuditActive)
+    columns << InsertUserField << InsertDateField << UpdateUserField << UpdateDateField;
+  if (FirmaIDActive) columns << FirmaIDField;
+  for (const TColumn& column : Columns())
+    if (!column.has(cfReadOnly)) columns << column.name();
+  QStringList params;
+  for (const QString& column : columns) params << u':' + column;
+  return QStringLiteral("Insert into %1 (%2) values (%3)")
+      .arg(GetTableName(), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString TCustomBase::BuildUpdateSQL() const {
+  QStringList sets;
+  if (!RVSField.isEmpty()) sets << RVSField + QStringLiteral(" = ") + RVSField + QStringLiteral(" + 1");
+  QStringList columns;
+  if (AuditActive)
+    columns << InsertUserField << InsertDateField << UpdateUserField << UpdateDateField;
+  if (FirmaIDActive) columns << FirmaIDField;
+  for (const TColumn& column : Columns())
+    if (!column.has(cfReadOnly)) columns << column.name();
+  for (const QString& column : columns) sets << column + QStringLiteral(" = :") + column;
+  QString sql = QStringLiteral("Update %1 set %2 where %3 = :%3")
+                    .arg(GetTableName(), sets.join(QStringLiteral(", ")), IDField);
+  if (!RVSField.isEmpty()) {
+    sql += StrictRVS ? QStringLiteral(" and %1 = :%1").arg(RVSField)
+                     : QStringLiteral(" and (%1 = :%1 or %1 is NULL)").arg(RVSField);
+  }
+  return sql;
+}
+
+QString TCustomBase::BuildDeleteSQL() const {
+  return QStringLiteral("Delete from ") + GetTableName() + u' ' +
+         BuildWhereClause(IDField + QStringLiteral(" = :ID"), GetDefaultWhere());
+}
+
+QString TCustomBase::GetKeyText() const { return IsAlpha ? IDAlpha : QString::number(ID); }
+
+void TCustomBase::PrepareStatement(std::unique_ptr<db::Statement>& statement, const QString& sql) {
+  if (statement && statement->sql() == sql) return;
+  if (statement && statement->isOpen()) statement->close();
+  statement = Connection->prepare(sql);
+}
+
+// ---- record state -------------------------------------------------------------------------
+
+void TCustomBase::InitNewRecord() {
+  ID = 0;
+  IDAlpha.clear();
+  RVS = 0;
+  FirmaID = BaseConfig.FirmaID;
+  State = TRecordState::rsNew;
+  Modified = true;
+  InsertUser.clear();
+  InsertDate = {};
+  UpdateUser.clear();
+  UpdateDate = {};
+  DetailsSaved = false;
+}
+
+void TCustomBase::Clear() {
+  for (const TColumn& column : Columns()) column.clear(*this);
+  InitNewRecord();
+}
+
+void TCustomBase::Reset() {
+  Clear();
+  Found = false;
+}
+
+void TCustomBase::PrepareCopy() { InitNewRecord(); }
+
+// ---- reading ------------------------------------------------------------------------------
+
+void TCustomBase::ReadFields() {
+  const db::Statement& cursor = *SelectQuery;
+  ID = 0;
+  IDAlpha.clear();
+  DetailsSaved = false;
+  if (!IDField.isEmpty()) {
+    if (!IsAlpha) {
+      ID = GetFieldInteger(cursor, IDField);
+    } else if (IDField.contains(u';')) {
+      QStringList parts;
+      for (const QString& field : IDField.split(u';')) parts << GetFieldString(cursor, field);
+      IDAlpha = parts.join(u';');
+    } else {
+      IDAlpha = GetFieldString(cursor, IDField);
+    }
+  }
+  State = TRecordState::rsLoaded;
+  RVS = RVSField.isEmpty() ? -1 : GetFieldInteger(cursor, RVSField);
+  Modified = true;
+  if (AuditActive) {
+    InsertUser = GetFieldString(cursor, InsertUserField);
+    InsertDate = GetFieldDateTime(cursor, InsertDateField);
+    UpdateUser = GetFieldString(cursor, UpdateUserField);
+    UpdateDate = GetFieldDateTime(cursor, UpdateDateField);
+  } else {
+    InsertUser.clear();
+    InsertDate = {};
+    UpdateUser.clear();
+    UpdateDate = {};
+  }
+  if (FirmaIDActive) FirmaID = GetFieldString(cursor, FirmaIDField);
+
+  const TColumnList& columns = Columns();
+  if (columnFieldIndex_.size() != columns.size()) {
+    columnFieldIndex_.clear();
+    for (const TColumn& column : columns) {
+      const int index = cursor.fieldIndex(column.name());
+      if (index < 0)
+        throw db::SqlError(QStringLiteral("Feld %1 nicht gefunden").arg(column.name()),
+                           db::ErrorKind::Misuse, {}, 0, cursor.sql());
+      columnFieldIndex_.push_back(index);
+    }
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const TColumn& column = columns[i];
+    const QVariant value = cursor.value(columnFieldIndex_[i]);
+    if (value.isNull() && column.has(cfNullMarker) && column.type() == TColumnType::Integer)
+      column.set(*this, NullMarkerInt);
+    else if (column.type() == TColumnType::Boolean && value.typeId() != QMetaType::Bool)
+      column.set(*this, value.toInt() == 1);  // flags are small integers; only 1 is true
+    else
+      column.set(*this, value);
+  }
+}
+
+bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool closeAfter) {
+  QString selectList = GetSelectFields();
+  if (selectList.isEmpty()) selectList = GetTableName() + QStringLiteral(".*");
+  const QString sql = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
+                      GetFromClause() + u' ' + BuildWhereClause(condition, GetDefaultWhere()) +
+                      u' ' + order;
+  columnFieldIndex_.clear();
+  Found = OpenWithReconnect(*Connection, SelectQuery, TransformSql(sql, ServerType(), LobParams));
+  if (Found)
+    ReadFields();
+  else
+    Clear();
+  if (closeAfter) SelectQuery->close();
+  return Found;
+}
+
+bool TCustomBase::FindFirst(const QString& condition, const QString& order) {
+  return ReadCore(condition, order, true);
+}
+
+bool TCustomBase::Open(const QString& condition, const QString& order) {
+  return ReadCore(condition, order, false);
+}
+
+bool TCustomBase::FindByID(int id) {
+  if (IDField.isEmpty()) throw EBaseError(QStringLiteral("ID-Feld nicht definiert"));
+  return FindFirst(BuildSqlConditionInt(qualified(GetTableName(), IDField), QStringLiteral("="), id,
+                                        TServerType::stCurrent));
+}
+
+bool TCustomBase::FindByIDAlpha(const QString& id) {
+  if (IDField.isEmpty()) throw EBaseError(QStringLiteral("ID-Feld nicht definiert"));
+  return FindFirst(BuildSqlCondition(qualified(GetTableName(), IDField), QStringLiteral("="), id,
+                                     true, false, TServerType::stCurrent));
+}
+
+bool TCustomBase::Next() {
+  bool row = false;
+  if (SelectQuery && SelectQuery->isOpen()) row = SelectQuery->next();
+  if (row)
+    ReadFields();
+  else
+    Clear();
+  Found = row;
+  return row;
+}
+
+void TCustomBase::Close() {
+  if (SelectQuery && SelectQuery->isOpen()) SelectQuery->close();
+  Found = false;
+}
+
+// ---- counting and numbering ---------------------------------------------------------------
+
+int TCustomBase::GetRecordCount(const QString& condition) {
+  const QString selectList = GetSelectFields().trimmed();
+  const QString where = BuildWhereClause(condition, GetDefaultWhere());
+  const bool distinct = selectList.left(8).compare(QStringLiteral("distinct"), Qt::CaseInsensitive) == 0;
+  const QString sql = distinct ? QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
+                                     GetFromClause() + u' ' + where
+                               : QStringLiteral("Select Count(*) from ") + GetFromClause() + u' ' +
+                                     where;
+  const bool row =
+      OpenWithReconnect(*Connection, UtilityQuery, TransformSql(sql, ServerType(), LobParams));
+  int count = 0;
+  if (distinct) {
+    if (row) ++count;
+    while (UtilityQuery->next()) ++count;
+  } else if (row) {
+    count = UtilityQuery->value(0).toInt();
+  }
+  UtilityQuery->close();
+  return count;
+}
+
+int TCustomBase::GetNextNumber(const QString& column, const QString& condition,
+                               bool skipDefaultWhere) {
+  QString field = column;
+  if (field.isEmpty()) field = DefaultNumberColumn();
+  if (field.isEmpty()) throw EBaseError(QStringLiteral("Der Feldname ist nicht definiert"));
+  const QString where =
+      BuildWhereClause(condition, skipDefaultWhere ? QString() : GetDefaultWhere());
+  const QString sql =
+      QStringLiteral("Select Max(") + field + QStringLiteral(") from ") + GetFromClause() + u' ' + where;
+  qint64 maximum = 0;
+  if (OpenWithReconnect(*Connection, UtilityQuery, TransformSql(sql, ServerType(), LobParams)))
+    maximum = UtilityQuery->value(0).toLongLong();
+  UtilityQuery->close();
+  return static_cast<int>(maximum + 1);
+}
+
+// ---- transactions -------------------------------------------------------------------------
+
+void TCustomBase::CheckConnection(bool force) {
+  if (!force && Connection->isOpen()) return;
+  QString sql;
+  switch (ServerType()) {
+    case TServerType::stInterBase: sql = QStringLiteral("SELECT * FROM RDB$DATABASE"); break;
+    case TServerType::stOracle: sql = QStringLiteral("SELECT * FROM dual"); break;
+    default: sql = QStringLiteral("SELECT 1"); break;  // MySQL and SQL Server know no dual table
+  }
+  OpenWithReconnect(*Connection, UtilityQuery, sql);
+  UtilityQuery->close();
+}
+
+TBaseResult TCustomBase::StartTransaction() {
+  try {
+    CheckConnection();
+    TransactionDesc = InitTransactionDesc();
+    Connection->startTransaction(TransactionDesc);
+    return TBaseResult::bcOK;
+  } catch (const db::SqlError& error) {
+    LastErrorText.clear();
+    if (IsConnectionLostError(error, ServerType())) {
+      CloseConnection(*Connection);
+      return TBaseResult::bcLostConnection;
+    }
+    LastErrorText = error.message();
+    return TBaseResult::bcUnknownError;
+  }
+}
+
+TBaseResult TCustomBase::EndTransaction(TBaseResult code) {
+  if (Connection->isOpen() && Connection->inTransaction()) {
+    if (code == TBaseResult::bcOK) {
+      try {
+        Connection->commit();
+      } catch (const db::SqlError& error) {
+        // A commit that fails must not be reported as a save.
+        try {
+          Connection->rollback();
+        } catch (const db::SqlError&) {
+        }
+        code = ClassifyWriteError(error, QStringLiteral("Commit"));
+      }
+    } else {
+      try {
+        Connection->rollback();
+      } catch (const db::SqlError&) {
+      }
+    }
+  }
+  if (code == TBaseResult::bcLostConnection) CloseConnection(*Connection);
+  return code;
+}
+
+TBaseResult TCustomBase::BeginOwnTransaction() {
+  OwnsTransaction = false;
+  try {
+    CheckConnection();
+  } catch (const db::SqlError& error) {
+    return ClassifyWriteError(error, QStringLiteral("BeginOwnTransaction"));
+  }
+  if (Connection->inTransaction()) return TBaseResult::bcOK;
+  const TBaseResult code = StartTransaction();
+  OwnsTransaction = code == TBaseResult::bcOK;
+  return code;
+}
+
+TBaseResult TCustomBase::EndOwnTransaction(TBaseResult code) {
+  if (OwnsTransaction) code = EndTransaction(code);
+  OwnsTransaction = false;
+  return code;
+}
+
+TBaseResult TCustomBase::ClassifyWriteError(const db::SqlError& error, const QString& label) {
+  LastErrorText.clear();
+  const TServerType type = ServerType();
+  if (IsConnectionLostError(error, type)) {
+    CloseConnection(*Connection);
+    return TBaseResult::bcLostConnection;
+  }
+  if (IsDuplicateKeyError(error, type)) return TBaseResult::bcDoubleKey;
+  LastErrorText = error.message();
+  DebugLog(label, error.message());
+  if (!error.statement().isEmpty()) DebugLog(label + QStringLiteral(" - Sql"), error.statement());
+  return TBaseResult::bcUnknownError;
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+void TCustomBase::BindKey(db::Statement& statement, const QString& name) {
+  if (IsAlpha)
+    statement.setParam(name, IDAlpha);
+  else
+    statement.setParam(name, ID);
+}
+
+void TCustomBase::SetParams() {
+  db::Statement& statement = *WriteQuery;
+  if (IDField.isEmpty() || IDField.contains(u';'))
+    throw EBaseError(QStringLiteral("ID-Feld ist zusammengesetzt oder leer!"));
+  const TServerType type = ServerType();
+  if (!(NewIDMode == TNewIDMode::niIdentity && State == TRecordState::rsNew))
+    BindKey(statement, IDField);
+  if (!RVSField.isEmpty()) SetParamInteger(statement, RVSField, RVS, false, false, type);
+  if (AuditActive) {
+    SetParamString(statement, InsertUserField, InsertUser, false, type);
+    SetParamDateTime(statement, InsertDateField, InsertDate);
+    SetParamString(statement, UpdateUserField, UpdateUser, false, type);
+    SetParamDateTime(statement, UpdateDateField, UpdateDate);
+  }
+  if (FirmaIDActive) SetParamString(statement, FirmaIDField, FirmaID, false, type);
+
+  for (const TColumn& column : Columns()) {
+    if (column.has(cfReadOnly)) continue;
+    const QString& name = column.name();
+    const QVariant value = column.get(*this);
+    switch (column.type()) {
+      case TColumnType::Integer:
+        SetParamInteger(statement, name, value.toInt(), column.has(cfZeroAsNull),
+                        column.has(cfNullMarker), type);
+        break;
+      case TColumnType::BigInt:
+        if (column.has(cfZeroAsNull) && value.toLongLong() == 0)
+          statement.setParam(name, QVariant(QMetaType::fromType<qint64>()));
+        else
+          statement.setParam(name, value);
+        break;
+      case TColumnType::Float: SetParamFloat(statement, name, value.toDouble(), type); break;
+      case TColumnType::Boolean: SetParamBoolean(statement, name, value.toBool(), type); break;
+      case TColumnType::String:
+        if (column.has(cfMemo))
+          SetParamMemo(statement, name, value.toString(), type);
+        else
+          SetParamString(statement, name, value.toString(), column.has(cfEmptyAsNull), type);
+        break;
+      case TColumnType::Date: {
+        const QDate date = value.toDate();
+        statement.setParam(name, date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>()));
+        break;
+      }
+      case TColumnType::DateTime: SetParamDateTime(statement, name, value.toDateTime()); break;
+      case TColumnType::Time: {
+        const QTime time = value.toTime();
+        statement.setParam(name, time.isValid() ? QVariant(time) : QVariant(QMetaType::fromType<QTime>()));
+        break;
+      }
+      case TColumnType::Blob: {
+        const QByteArray bytes = value.toByteArray();
+        statement.setParam(name, bytes.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
+                                                : QVariant(bytes));
+        break;
+      }
+    }
+  }
+}
+
+void TCustomBase::PrepareNewIDSource() {
+  newIDPrepared_ = true;
+  if (NewIDMode == TNewIDMode::niIdentity && ServerType() != TServerType::stSqlServer)
+    NewIDMode = BaseConfig.NewIDFallbackMode;
+  QString sql;
+  switch (NewIDMode) {
+    case TNewIDMode::niStoredProc:
+      sql = QStringLiteral("EXECUTE PROCEDURE ") + NewIDSource;
+      break;
+    case TNewIDMode::niIdentity:
+      sql = QStringLiteral("select cast(IDENT_CURRENT('%1') as INT)").arg(GetTableName());
+      break;
+    case TNewIDMode::niGenerator:
+    case TNewIDMode::niQuarn:
+      switch (ServerType()) {
+        case TServerType::stInterBase:
+          if (NewIDMode == TNewIDMode::niQuarn)
+            throw EBaseError(QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
+          sql = QStringLiteral("SELECT GEN_ID(%1, 1) %2 FROM RDB$DATABASE").arg(NewIDSource, NewIDField);
+          break;
+        case TServerType::stOracle:
+          sql = NewIDMode == TNewIDMode::niGenerator
+                    ? QStringLiteral("SELECT %1.NextVal %2 FROM dual").arg(NewIDSource, NewIDField)
+                    : QStringLiteral("SELECT %1 %2 FROM dual").arg(NewIDSource, NewIDField);
+          break;
+        default:
+          break;
+      }
+      break;
+    case TNewIDMode::niNone:
+      break;
+  }
+  if (!sql.isEmpty()) NewIDDataSet = Connection->prepare(sql);
+}
+
+void TCustomBase::NewID() {
+  if (!newIDPrepared_) PrepareNewIDSource();
+  if (State != TRecordState::rsNew || !IsIDEmpty()) return;
+  if (NewIDMode == TNewIDMode::niNone || NewIDMode == TNewIDMode::niIdentity || !NewIDDataSet) return;
+  // Runs inside the write's transaction; a lost connection becomes the write's result code.
+  NewIDDataSet->open();
+  if (!NewIDDataSet->next()) {
+    NewIDDataSet->close();
+    throw db::SqlError(QStringLiteral("Die Schlüsselquelle lieferte keinen Wert"),
+                       db::ErrorKind::Other, {}, 0, NewIDDataSet->sql());
+  }
+  if (IsAlpha)
+    IDAlpha = NewIDMode == TNewIDMode::niStoredProc ? GetParamString(*NewIDDataSet, NewIDField)
+                                                    : FormatAlphaID(GetFieldString(*NewIDDataSet, NewIDField));
+  else
+    ID = NewIDMode == TNewIDMode::niStoredProc ? GetParamInteger(*NewIDDataSet, NewIDField)
+                                               : GetFieldInteger(*NewIDDataSet, NewIDField);
+  NewIDDataSet->close();
+}
+
+TBaseResult TCustomBase::WriteDataInsert() {
+  try {
+    if (AuditActive) {
+      InsertUser = BaseConfig.OperatorName;
+      InsertDate = CurrentDateTime();
+    }
+    NewID();
+    if (!InsertQuery) {
+      QString sql = TransformSql(BuildInsertSQL(), ServerType(), LobParams);
+      if (NewIDMode == TNewIDMode::niIdentity) {
+        sql = RemoveColumnReference(sql, u':' + IDField + u',');
+        sql = RemoveColumnReference(sql, IDField + u',');
+      }
+      InsertQuery = Connection->prepare(sql);
+    }
+    WriteQuery = InsertQuery.get();
+    SetParams();
+    InsertQuery->execute();
+    if (NewIDMode == TNewIDMode::niIdentity && NewIDDataSet) {
+      NewIDDataSet->open();
+      if (NewIDDataSet->next()) {
+        if (IsAlpha)
+          IDAlpha = NewIDDataSet->value(0).toString();
+        else
+          ID = NewIDDataSet->value(0).toInt();
+      }
+      NewIDDataSet->close();
+    }
+    return TBaseResult::bcOK;
+  } catch (const db::SqlError& error) {
+    const TBaseResult code = ClassifyWriteError(error, QStringLiteral("WriteDataInsert"));
+    if (code == TBaseResult::bcUnknownError && NewIDDataSet)
+      DebugLog(NewIDMode == TNewIDMode::niStoredProc ? QStringLiteral("NewID - CommandText")
+                                                     : QStringLiteral("NewID - Sql"),
+               NewIDDataSet->sql());
+    return code;
+  }
+}
+
+TBaseResult TCustomBase::WriteDataUpdate() {
+  try {
+    if (AuditActive) {
+      UpdateUser = BaseConfig.OperatorName;
+      UpdateDate = CurrentDateTime();
+    }
+    if (!UpdateQuery) UpdateQuery = Connection->prepare(TransformSql(BuildUpdateSQL(), ServerType(), LobParams));
+    WriteQuery = UpdateQuery.get();
+    SetParams();
+    return UpdateQuery->execute() == 0 ? TBaseResult::bcRecordChanged : TBaseResult::bcOK;
+  } catch (const db::SqlError& error) {
+    // Another seat holds or changed the row: the same answer as a version that no longer matches.
+    if (IsRecordConflictError(error, ServerType())) {
+      LastErrorText.clear();
+      return TBaseResult::bcRecordChanged;
+    }
+    return ClassifyWriteError(error, QStringLiteral("WriteDataUpdate"));
+  }
+}
+
+TBaseResult TCustomBase::AfterWrite() { return TBaseResult::bcOK; }
+
+TBaseResult TCustomBase::WriteData() {
+  if (DetailsSaved)
+    throw EBaseError(QStringLiteral(
+        "Interner Fehler: Master-Detail Objekte dürfen nicht mehrfach hintereinander gespeichert "
+        "werden!"));
+  if (State == TRecordState::rsDeleted)
+    throw EBaseError(QStringLiteral(
+        "Interner Fehler: Die Daten können nicht geschrieben werden, da bereits DeleteData "
+        "aufgerufen wurde"));
+
+  TBaseResult code = BeginOwnTransaction();
+  if (code != TBaseResult::bcOK) {
+    DetailsSaved = false;
+    return code;  // nothing is written outside a transaction
+  }
+  bool ranUpdate = false;
+  try {
+    if (Modified) {
+      ranUpdate = State == TRecordState::rsLoaded;
+      code = State == TRecordState::rsNew ? WriteDataInsert() : WriteDataUpdate();
+    }
+    if (code == TBaseResult::bcOK) code = AfterWrite();
+  } catch (...) {
+    EndOwnTransaction(TBaseResult::bcUnknownError);
+    DetailsSaved = false;
+    throw;
+  }
+  code = EndOwnTransaction(code);
+  if (code == TBaseResult::bcOK) {
+    if (ranUpdate) ++RVS;
+  } else {
+    DetailsSaved = false;
+  }
+  return code;
+}
+
+TBaseResult TCustomBase::WriteDataNumbered(const std::function<void()>& renumber) {
+  TBaseResult code = WriteData();
+  if (code == TBaseResult::bcDoubleKey && renumber) {
+    renumber();
+    code = WriteData();
+  }
+  return code;
+}
+
+// ---- deleting -----------------------------------------------------------------------------
+
+TBaseResult TCustomBase::CheckDelete() { return TBaseResult::bcOK; }
+TBaseResult TCustomBase::BeforeDelete() { return TBaseResult::bcOK; }
+TBaseResult TCustomBase::AfterDelete() { return TBaseResult::bcOK; }
+
+TBaseResult TCustomBase::DeleteData() {
+  const QString sql = BuildDeleteSQL();
+  const int id = IsAlpha ? 0 : GetID();
+  const QString idAlpha = IsAlpha ? GetIDAlpha() : QString();
+  TBaseResult code = CheckDelete();
+  if (code != TBaseResult::bcOK) return code;
+  // A CheckDelete that read through this object must not change which row goes.
+  if (IsAlpha)
+    IDAlpha = idAlpha;
+  else
+    ID = id;
+
+  code = BeginOwnTransaction();
+  if (code != TBaseResult::bcOK) return code;
+  try {
+    code = BeforeDelete();
+    if (code == TBaseResult::bcOK) {
+      PrepareStatement(DeleteQuery, TransformSql(sql, ServerType(), LobParams));
+      BindKey(*DeleteQuery, QStringLiteral("ID"));
+      code = DeleteQuery->execute() == 1 ? AfterDelete() : TBaseResult::bcRecordChanged;
+    }
+  } catch (const db::SqlError& error) {
+    LastErrorText.clear();
+    if (IsForeignKeyError(error, ServerType()))
+      code = TBaseResult::bcForeignKey;
+    else if (IsRecordConflictError(error, ServerType()))
+      code = TBaseResult::bcRecordChanged;
+    else
+      code = ClassifyWriteError(error, QStringLiteral("DeleteData"));
+  } catch (...) {
+    EndOwnTransaction(TBaseResult::bcUnknownError);
+    throw;
+  }
+  code = EndOwnTransaction(code);
+  if (code == TBaseResult::bcOK) State = TRecordState::rsDeleted;
+  return code;
+}
+
+TBaseResult TCustomBase::DeleteWhere(const QString& condition) {
+  const QString sql = QStringLiteral("Delete from ") + GetTableName() + u' ' +
+                      BuildWhereClause(condition, GetDefaultWhere());
+  try {
+    EnsureConnection(*Connection);
+    PrepareStatement(DeleteQuery, TransformSql(sql, ServerType(), LobParams));
+    DeleteQuery->execute();
+    return TBaseResult::bcOK;
+  } catch (const db::SqlError& error) {
+    LastErrorText.clear();
+    if (IsForeignKeyError(error, ServerType())) return TBaseResult::bcForeignKey;
+    return ClassifyWriteError(error, QStringLiteral("DeleteData"));
+  }
+}
+
+// ---- alpha and view classes ---------------------------------------------------------------
+
+TBaseAlpha::TBaseAlpha(db::Connection* connection) : TBase(connection) { IsAlpha = true; }
+
+TBaseView::TBaseView(db::Connection* connection) : TCustomBase(connection) { IsAlpha = true; }
+
+void TBaseView::InitSettings() {
+  TCustomBase::InitSettings();
+  IDField.clear();
+  RVSField.clear();
+}
+
+bool TBaseView::FindByID(int id) { return FindByIDAlpha(QString::number(id)); }
+
+// ---- plain routines -----------------------------------------------------------------------
+
+QString GetResultCodeText(TBaseResult code) {
+  switch (static_cast<int>(code) & 0x7F) {
+    case 0: return QStringLiteral("bcRecordChanged");
+    case 1: return QStringLiteral("bcOK");
+    case 3: return QStringLiteral("bcDoubleKey");
+    case 4: return QStringLiteral("bcForeignKey");
+    case 5: return QStringLiteral("bcNoPosition");
+    case 6: return QStringLiteral("bcLostConnection");
+    case 7: return QStringLiteral("bcCustomError (") + CustomErrorText + u')';
+    default: return QStringLiteral("bcUnknownError (") + LastErrorText + u')';
+  }
+}
+
+QString RemoveColumnReference(const QString& text, const QString& name) {
+  qsizetype from = 1;
+  for (;;) {
+    const qsizetype at = text.indexOf(name, from, Qt::CaseInsensitive);
+    if (at < 0) return text;
+    const QChar before = text.at(at - 1);
+    if (before == u'(' || before == u' ' || before == u',' || before == u'\r' || before == u'\n') {
+      QString result = text;
+      return result.remove(at, name.length());
+    }
+    from = at + 1;
+  }
+}
+
+QString FormatAlphaID(const QString& value) {
+  const QString text = value.length() == 14 ? value.mid(3) : value;
+  return BaseConfig.AlphaIDPrefix + QString(std::max<qsizetype>(0, 11 - text.length()), u'0') + text;
+}

@@ -1,0 +1,230 @@
+#pragma once
+// The persistence core. A record object holds one row of its table in plain fields, builds its
+// own SELECT, INSERT, UPDATE and DELETE texts from its column list, reads rows through a cursor,
+// fetches new keys, and writes and deletes inside a transaction with optimistic locking on the
+// row version RVS. Writes and deletes report their outcome as a TBaseResult; reads let database
+// errors rise (after restoring a lost connection).
+//
+// Records are made in two phases so that the settings hook can be virtual:
+//   auto adresse = CreateRecord<TAdresse>(connection);
+
+#include "uBaseConfig.h"
+#include "uBaseTypes.h"
+#include "uColumns.h"
+#include "uSqlParams.h"
+
+#include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+// Declares the stable class name of a record class (stored data is keyed by it; never RTTI).
+#define QDL_RECORD_CLASS(Name)                                                        \
+ public:                                                                              \
+  static QString StaticClassName() { return QStringLiteral(#Name); }                  \
+  QString ClassName() const override { return StaticClassName(); }                    \
+                                                                                      \
+ private:
+
+// The key of a row: an integer ID, or for alpha classes a text key (several key columns joined
+// with ";").
+class TCustomID {
+ public:
+  virtual ~TCustomID() = default;
+
+  virtual QString ClassName() const = 0;
+
+  virtual void SetID(int value);
+  virtual int GetID() const;
+  QString GetIDAlpha() const;
+  void SetIDAlpha(const QString& value);
+  bool IsIDEmpty() const;
+
+  int ID = 0;
+  QString IDAlpha;
+  bool IsAlpha = false;
+  TRecordState State = TRecordState::rsNew;
+};
+
+class TCustomBase : public TCustomID {
+ public:
+  explicit TCustomBase(db::Connection* connection = nullptr);
+  ~TCustomBase() override;
+  TCustomBase(const TCustomBase&) = delete;
+  TCustomBase& operator=(const TCustomBase&) = delete;
+
+  // Second construction phase: settings hook, derived lists, company check. CreateRecord calls it.
+  void Initialize();
+
+  int GetRecordCount(const QString& condition = {});
+  // The largest value of the column plus one (1 when there is none). An empty column means the
+  // visible-key column of a keyed class. A failed query raises: a key is never -1.
+  int GetNextNumber(const QString& column = {}, const QString& condition = {},
+                    bool skipDefaultWhere = false);
+  void AddLobParam(const QString& name, TLobType type);
+
+  void CheckConnection(bool force = false);
+  TBaseResult StartTransaction();
+  TBaseResult EndTransaction(TBaseResult code);
+  TBaseResult BeginOwnTransaction();
+  QString GetKeyText() const;
+
+  // Runs WriteData; when a number the caller assigned meets a duplicate key (another seat took
+  // the same number meanwhile), `renumber` assigns a fresh one and the save is tried once more.
+  TBaseResult WriteDataNumbered(const std::function<void()>& renumber);
+
+  // Framework fields (see the column list for the table's own).
+  QString FirmaID;
+  db::Connection* Connection = nullptr;  // not owned
+  bool OwnsTransaction = false;
+  db::TransactionOptions TransactionDesc;
+  QStringList LobParams;  // "NAME=ORACLOB" / "NAME=ORABLOB"
+  bool DetailsSaved = false;
+  bool Found = false;
+  QString IDField = QStringLiteral("ID");
+  QString RVSField = QStringLiteral("RVS");
+  QString InsertDateField = QStringLiteral("INSERTDATE");
+  QString InsertUserField = QStringLiteral("INSERTUSER");
+  QString UpdateDateField = QStringLiteral("UPDATEDATE");
+  QString UpdateUserField = QStringLiteral("UPDATEUSER");
+  QString FirmaIDField = QStringLiteral("FIRMAID");
+  QString NewIDField = QStringLiteral("ID");
+  QString NewIDSource;
+  TNewIDMode NewIDMode = TNewIDMode::niStoredProc;
+  int RVS = 0;
+  std::function<void(TCustomBase*)> OnDestroy;
+  bool AuditActive = false;
+  QString InsertUser;
+  QDateTime InsertDate;
+  QString UpdateUser;
+  QDateTime UpdateDate;
+  bool FirmaIDActive = false;
+  bool IgnoreFirmaID = false;
+  bool Modified = false;
+  bool SkipDetails = false;
+  // The UPDATE demands the row version read with the row strictly (no "or RVS is NULL").
+  bool StrictRVS = false;
+
+  virtual QString GetTableName() const;
+  virtual QString GetFromClause() const;
+  virtual QString GetDefaultWhere() const;
+
+  // The table's own columns (without key, version, audit and company columns).
+  virtual const TColumnList& Columns() const;
+
+ protected:
+  virtual TBaseResult WriteDataInsert();
+  virtual TBaseResult WriteDataUpdate();
+  virtual QString GetSelectFields() const;
+  virtual QString BuildInsertSQL() const;
+  virtual QString BuildUpdateSQL() const;
+  virtual QString BuildDeleteSQL() const;
+  virtual void InitNewRecord();
+  virtual void ReadFields();
+  virtual void SetParams();
+  virtual void Clear();
+  TBaseResult EndOwnTransaction(TBaseResult code);
+  virtual bool FindFirst(const QString& condition, const QString& order = {});
+  virtual bool FindByID(int id);
+  virtual bool FindByIDAlpha(const QString& id);
+  virtual bool Open(const QString& condition, const QString& order = {});
+  virtual bool Next();
+  virtual void Close();
+  virtual TBaseResult CheckDelete();
+  virtual TBaseResult DeleteData();
+  virtual TBaseResult DeleteWhere(const QString& condition);
+  virtual TBaseResult BeforeDelete();
+  virtual TBaseResult AfterDelete();
+  virtual void Reset();
+  virtual TBaseResult WriteData();
+  virtual void PrepareCopy();
+  virtual TBaseResult AfterWrite();
+  virtual void NewID();
+  virtual void InitSettings();
+  // Column of the visible key for GetNextNumber without a column; keyed classes answer it.
+  virtual QString DefaultNumberColumn() const;
+
+  // The cursor of the last Open/FindFirst, for classes that read extra columns in ReadFields.
+  const db::Statement& Cursor() const { return *SelectQuery; }
+  TServerType ServerType() const;
+
+  std::unique_ptr<db::Statement> UpdateQuery;
+  std::unique_ptr<db::Statement> InsertQuery;
+  std::unique_ptr<db::Statement> DeleteQuery;
+  std::unique_ptr<db::Statement> SelectQuery;
+  std::unique_ptr<db::Statement> UtilityQuery;
+  std::unique_ptr<db::Statement> NewIDDataSet;
+  db::Statement* WriteQuery = nullptr;
+
+ private:
+  bool ReadCore(const QString& condition, const QString& order, bool closeAfter);
+  // Prepares `statement` for `sql` unless it already holds that text.
+  void PrepareStatement(std::unique_ptr<db::Statement>& statement, const QString& sql);
+  TBaseResult ClassifyWriteError(const db::SqlError& error, const QString& label);
+  void PrepareNewIDSource();
+  void BindKey(db::Statement& statement, const QString& name);
+
+  bool newIDPrepared_ = false;
+  // Field positions of the columns in the open cursor, resolved once per open.
+  std::vector<int> columnFieldIndex_;
+};
+
+// A plain table: reading, writing and deleting are public.
+class TBase : public TCustomBase {
+ public:
+  using TCustomBase::TCustomBase;
+  using TCustomBase::AfterWrite;
+  using TCustomBase::CheckDelete;
+  using TCustomBase::Clear;
+  using TCustomBase::Close;
+  using TCustomBase::DeleteData;
+  using TCustomBase::DeleteWhere;
+  using TCustomBase::FindByID;
+  using TCustomBase::FindFirst;
+  using TCustomBase::Next;
+  using TCustomBase::Open;
+  using TCustomBase::PrepareCopy;
+  using TCustomBase::Reset;
+  using TCustomBase::WriteData;
+};
+
+// A plain table with a text key.
+class TBaseAlpha : public TBase {
+ public:
+  explicit TBaseAlpha(db::Connection* connection = nullptr);
+  using TCustomBase::FindByIDAlpha;
+};
+
+// A read-only record over a join, without key and row version.
+class TBaseView : public TCustomBase {
+ public:
+  explicit TBaseView(db::Connection* connection = nullptr);
+  using TCustomBase::Close;
+  using TCustomBase::FindFirst;
+  using TCustomBase::Next;
+  using TCustomBase::Open;
+  using TCustomBase::Reset;
+  bool FindByID(int id) override;
+
+ protected:
+  void InitSettings() override;
+};
+
+template <class Record>
+std::unique_ptr<Record> CreateRecord(db::Connection* connection = nullptr) {
+  auto record = std::make_unique<Record>(connection);
+  record->Initialize();
+  return record;
+}
+
+// "bcOK", "bcRecordChanged", ..., "bcUnknownError (" + LastErrorText + ")".
+QString GetResultCodeText(TBaseResult code);
+// Deletes the first occurrence of `name` (any case, from the second character on) that follows
+// "(", a blank, ",", CR or LF.
+QString RemoveColumnReference(const QString& text, const QString& name);
+// Pads a generated text key to eleven characters behind the configured prefix.
+QString FormatAlphaID(const QString& value);

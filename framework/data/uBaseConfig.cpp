@@ -1,0 +1,5 @@
+#include "uBaseConfig.h"
+
+TBaseConfig BaseConfig;
+QString LastErrorText;
+QString CustomErrorText;

@@ -1,0 +1,50 @@
+#pragma once
+// The global framework configuration: display options, key-source defaults, the default
+// connection, the current operator, the data languages and the current company.
+
+#include "uBaseTypes.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+#include <array>
+#include <cstdint>
+
+namespace db {
+class Connection;
+}
+
+struct TBaseConfig {
+  std::uint32_t ErrorColor = 0xFFFFFFE1;  // the system's info background (ARGB)
+  std::uint32_t ErrorTextColor = 0;
+  std::uint32_t ReadOnlyColor = 0;
+  bool AskDeleteDetail = true;
+  bool DoubleClickChanges = false;
+  bool ShowFirmaInCaption = false;
+  bool EnterNextField = false;
+  TNewIDMode NewIDFallbackMode = TNewIDMode::niStoredProc;
+  QString NewIDSource = QStringLiteral("P_GET_COMMON_ID");
+  TNewIDMode NewIDMode = TNewIDMode::niStoredProc;
+  db::Connection* Connection = nullptr;  // not owned
+  QString OperatorName;
+  bool Supervisor = false;
+  std::array<bool, 5> LanguageActive{true, true, true, true, true};
+  std::array<QString, 5> LanguageNames;
+  bool FlatButtons = false;
+  bool NormalMenuStyle = false;
+  bool FilterOnTop = false;
+  bool EscClosesOverviews = false;
+  bool NoGridFocusInOverviews = false;
+  QString FirmaID;
+  QString AlphaIDPrefix;
+  QString FirmaCaption;
+  QString FirmaListName;
+  QString FirmaName1;
+  QString FirmaName1Ita;
+  QString FirmaOrt;
+  QString FirmaOrtIta;
+  std::int32_t CurrentYear = 0;
+  QDate CurrentDate;
+};
+
+extern TBaseConfig BaseConfig;

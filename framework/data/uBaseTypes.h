@@ -1,0 +1,48 @@
+#pragma once
+// Result codes, record states and key modes of the record classes, the two error texts that
+// go with the result codes, and the exception for framework misuse.
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+enum class TRecordState : std::uint8_t {
+  rsNew = 0,      // not yet stored
+  rsLoaded = 1,   // read from the database or updated
+  rsDeleted = 2,  // removed by DeleteData
+};
+
+enum class TBaseResult : std::uint8_t {
+  bcRecordChanged = 0,   // the UPDATE or DELETE touched no row: another user changed or removed it
+  bcOK = 1,
+  bcUnknownError = 2,    // any other database error; its text is in LastErrorText
+  bcDoubleKey = 3,       // unique key violated
+  bcForeignKey = 4,      // row still referenced (delete)
+  bcNoPosition = 5,      // no current record (set by callers)
+  bcLostConnection = 6,  // the connection to the server was lost
+  bcCustomError = 7,     // a check of the record class failed; its text is in CustomErrorText
+};
+
+enum class TNewIDMode : std::uint8_t {
+  niStoredProc = 0,
+  niGenerator = 1,
+  niQuarn = 2,
+  niNone = 3,
+  niIdentity = 4,
+};
+
+// Message of the last database error reported as bcUnknownError.
+extern QString LastErrorText;
+// Text a record class sets before it returns bcCustomError; forms read and clear it.
+extern QString CustomErrorText;
+
+// Raised when a record class is used wrongly; carries the framework's German text.
+class EBaseError : public std::runtime_error {
+ public:
+  explicit EBaseError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+  QString text() const { return text_; }
+
+ private:
+  QString text_;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The column list of a table: each column named once with the member that holds it, its type
+// and its flags. The list drives the SELECT, INSERT and UPDATE texts, reading, binding,
+// snapshots and XML of a record class, so no class copies or binds its columns by hand.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QTime>
+#include <QtCore/QVariant>
+
+#include <cstdint>
+#include <initializer_list>
+#include <variant>
+#include <vector>
+
+class TCustomID;
+
+enum TColumnFlag : std::uint32_t {
+  cfNone = 0,
+  cfZeroAsNull = 1,   // integer 0 is stored as NULL (references to other tables)
+  cfEmptyAsNull = 2,  // empty text is stored as NULL
+  cfNullMarker = 4,   // integer NullMarkerInt stands for NULL
+  cfMemo = 8,         // text large object (BLOB SUB_TYPE TEXT / CLOB)
+  cfReadOnly = 16,    // read with the row but never written (joined or computed columns)
+};
+
+enum class TColumnType { Integer, BigInt, Float, Boolean, String, Date, DateTime, Time, Blob };
+
+class TColumn {
+ public:
+  // Members of TCustomID-derived classes, seen through the base (a valid pointer-to-member
+  // conversion as long as the object really is of the declaring class).
+  using Member = std::variant<int TCustomID::*, qint64 TCustomID::*, double TCustomID::*,
+                              bool TCustomID::*, QString TCustomID::*, QDate TCustomID::*,
+                              QDateTime TCustomID::*, QTime TCustomID::*, QByteArray TCustomID::*>;
+
+  template <class Record, class Value>
+  TColumn(const char* name, Value Record::*member, std::uint32_t flags = cfNone)
+      : name_(QString::fromLatin1(name).toUpper()),
+        member_(static_cast<Value TCustomID::*>(member)),
+        type_(typeOf(member_)),
+        flags_(flags) {}
+
+  const QString& name() const { return name_; }
+  TColumnType type() const { return type_; }
+  std::uint32_t flags() const { return flags_; }
+  bool has(TColumnFlag flag) const { return (flags_ & flag) != 0; }
+  const Member& member() const { return member_; }
+
+  QVariant get(const TCustomID& record) const;
+  // Takes a value of any convertible type; a null QVariant clears the member.
+  void set(TCustomID& record, const QVariant& value) const;
+  void clear(TCustomID& record) const;
+
+ private:
+  static TColumnType typeOf(const Member& member);
+
+  QString name_;
+  Member member_;
+  TColumnType type_;
+  std::uint32_t flags_;
+};
+
+using TColumnList = std::vector<TColumn>;

@@ -1,0 +1,23 @@
+#pragma once
+// The server type the SQL helpers write for, and the version of an Oracle server.
+
+#include <QtCore/QString>
+
+#include <cstdint>
+
+namespace db {
+class Connection;
+}
+
+enum class TServerType : std::uint8_t { stInterBase = 0, stOracle = 1, stSqlServer = 2, stMySql = 3, stCurrent = 4 };
+
+// stInterBase until the main database is open.
+extern TServerType CurrentServerType;
+// Version of the Oracle server read by PrepareSession ("8.0.0.0" when unreadable); empty elsewhere.
+extern QString ServerVersion;
+
+void SetServerType(TServerType type);
+// stCurrent becomes CurrentServerType; every other value stays.
+TServerType ResolveServerType(TServerType type);
+// The server type of a connection, from the kind of server it talks to.
+TServerType GetServerType(const db::Connection& connection);

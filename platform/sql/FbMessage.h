@@ -1,0 +1,49 @@
+#pragma once
+// Input and output messages of Firebird statements: QVariant values in, QVariant values out.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <vector>
+
+#include "FbClient.h"
+#include "FbHandles.h"
+
+namespace db::fb {
+
+// An input message built for the values at hand: each parameter takes the type of its
+// value (text as UTF8 VARCHAR, integers as BIGINT, ...) and the server converts.
+struct InputMessage {
+  Ref<Firebird::IMessageMetadata> metadata;
+  std::vector<unsigned char> buffer;
+};
+
+// `values` has one entry per parameter marker. BLOB parameters are written as BLOBs in
+// `transaction`, the one the statement runs in.
+InputMessage buildInputMessage(Firebird::IAttachment* attachment,
+                               Firebird::ITransaction* transaction,
+                               Firebird::IMessageMetadata* parameters,
+                               const std::vector<QVariant>& values);
+
+struct OutputColumn {
+  QString name;
+  unsigned type = 0;
+  int subType = 0;
+  int scale = 0;
+  unsigned charSet = 0;
+  unsigned length = 0;
+  unsigned offset = 0;
+  unsigned nullOffset = 0;
+};
+
+std::vector<OutputColumn> describeOutput(Firebird::IMessageMetadata* metadata);
+
+// Decodes one row; BLOBs are read in `transaction`.
+std::vector<QVariant> decodeRow(const std::vector<OutputColumn>& columns,
+                                const std::vector<unsigned char>& buffer,
+                                Firebird::IAttachment* attachment,
+                                Firebird::ITransaction* transaction);
+
+// Whether a value binds NULL: an invalid QVariant or a null value of any type.
+bool isNullValue(const QVariant& value);
+
+}  // namespace db::fb

@@ -1,0 +1,189 @@
+#include "FbSession.h"
+
+#include <algorithm>
+
+#include "FbClient.h"
+#include "FbHandles.h"
+#include "FbStatement.h"
+#include "FbStatus.h"
+
+namespace db::fb {
+
+void dropTransaction(Firebird::ITransaction* transaction) noexcept {
+  if (!transaction) return;
+  QuietStatus status;
+  transaction->rollback(&status);  // releases the interface when it succeeds
+  if (status.failed()) transaction->release();
+}
+
+Session::~Session() { close(); }
+
+void Session::open(const ConnectionParams& params) {
+  if (attachment_) return;
+  params_ = params;
+  try {
+    Status status;
+    Owned<Firebird::IXpbBuilder> dpb(
+        util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+    dpb->insertString(&status, isc_dpb_user_name, params.user.toUtf8().constData());
+    if (!params.password.isEmpty())
+      dpb->insertString(&status, isc_dpb_password, params.password.toUtf8().constData());
+    // Text is read and written as UTF-8 throughout, whatever the parameters name.
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    if (!params.role.isEmpty())
+      dpb->insertString(&status, isc_dpb_sql_role_name, params.role.toUtf8().constData());
+    const QByteArray database = params.database.toUtf8();
+    attachment_ = provider()->attachDatabase(
+        &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+  } catch (const Firebird::FbException& error) {
+    throw toSqlError(error);
+  }
+}
+
+void Session::close() noexcept {
+  for (FbStatement* statement : statements_) statement->releaseHandles();
+  dropTransaction(transaction_);
+  transaction_ = nullptr;
+  dropTransaction(readTransaction_);
+  readTransaction_ = nullptr;
+  if (attachment_) {
+    QuietStatus status;
+    attachment_->detach(&status);  // releases the interface when it succeeds
+    if (status.failed()) attachment_->release();
+    attachment_ = nullptr;
+  }
+}
+
+Firebird::IAttachment* Session::attachment(const QString& statement) const {
+  if (!attachment_)
+    throw SqlError(QStringLiteral("The database connection is not open"), ErrorKind::Misuse, {}, 0,
+                   statement);
+  return attachment_;
+}
+
+Firebird::ITransaction* Session::start(const TransactionOptions& options) {
+  Status status;
+  Owned<Firebird::IXpbBuilder> tpb(
+      util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
+  switch (options.isolation) {
+    case TransactionOptions::Isolation::ReadCommitted:
+      tpb->insertTag(&status, isc_tpb_read_committed);
+      tpb->insertTag(&status, options.recordVersion ? isc_tpb_rec_version : isc_tpb_no_rec_version);
+      break;
+    case TransactionOptions::Isolation::Snapshot:
+      tpb->insertTag(&status, isc_tpb_concurrency);
+      break;
+    case TransactionOptions::Isolation::Consistency:
+      tpb->insertTag(&status, isc_tpb_consistency);
+      break;
+  }
+  const int timeout =
+      options.lockTimeoutSeconds < 0 ? params_.lockTimeoutSeconds : options.lockTimeoutSeconds;
+  // Never wait without end: no time-out means no waiting at all.
+  if (options.wait && timeout > 0) {
+    tpb->insertTag(&status, isc_tpb_wait);
+    tpb->insertInt(&status, isc_tpb_lock_timeout, timeout);
+  } else {
+    tpb->insertTag(&status, isc_tpb_nowait);
+  }
+  tpb->insertTag(&status, options.readOnly ? isc_tpb_read : isc_tpb_write);
+  return attachment()->startTransaction(&status, tpb->getBufferLength(&status),
+                                        tpb->getBuffer(&status));
+}
+
+void Session::startTransaction(const TransactionOptions& options) {
+  attachment();
+  if (transaction_)
+    throw SqlError(QStringLiteral("A transaction is already running on this connection"),
+                   ErrorKind::Misuse);
+  try {
+    transaction_ = start(options);
+  } catch (const Firebird::FbException& error) {
+    throw failure(error, {});
+  }
+}
+
+void Session::commit() {
+  if (!transaction_)
+    throw SqlError(QStringLiteral("No transaction is running to commit"), ErrorKind::Misuse);
+  closeCursorsIn(transaction_);
+  try {
+    Status status;
+    transaction_->commit(&status);
+    transaction_ = nullptr;
+  } catch (const Firebird::FbException& error) {
+    // The transaction stays running (unless the connection is gone): the caller rolls back.
+    throw failure(error, {});
+  }
+}
+
+void Session::rollback() {
+  if (!transaction_)
+    throw SqlError(QStringLiteral("No transaction is running to roll back"), ErrorKind::Misuse);
+  closeCursorsIn(transaction_);
+  Firebird::ITransaction* transaction = transaction_;
+  transaction_ = nullptr;
+  try {
+    Status status;
+    transaction->rollback(&status);
+  } catch (const Firebird::FbException& error) {
+    transaction->release();
+    throw failure(error, {});
+  }
+}
+
+Firebird::ITransaction* Session::readTransaction() {
+  if (!readTransaction_) {
+    TransactionOptions options;
+    options.readOnly = true;
+    options.wait = false;
+    readTransaction_ = start(options);
+  }
+  return readTransaction_;
+}
+
+void Session::run(const QString& statement,
+                  const std::function<void(Firebird::ITransaction*)>& work) {
+  attachment(statement);
+  try {
+    if (transaction_) {
+      work(transaction_);
+      return;
+    }
+    Firebird::ITransaction* own = start(TransactionOptions{});
+    try {
+      work(own);
+      Status status;
+      own->commit(&status);
+    } catch (...) {
+      dropTransaction(own);
+      throw;
+    }
+  } catch (const Firebird::FbException& error) {
+    throw failure(error, statement);
+  } catch (const SqlError& error) {
+    if (error.statement().isEmpty()) throw error.withStatement(statement);
+    throw;
+  }
+}
+
+SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
+  SqlError result = toSqlError(error, statement);
+  if (result.isLostConnection()) close();
+  return result;
+}
+
+void Session::add(FbStatement* statement) { statements_.push_back(statement); }
+
+void Session::remove(FbStatement* statement) {
+  statements_.erase(std::remove(statements_.begin(), statements_.end(), statement),
+                    statements_.end());
+}
+
+void Session::closeCursorsIn(Firebird::ITransaction* transaction) noexcept {
+  for (FbStatement* statement : statements_) {
+    if (statement->cursorTransaction() == transaction) statement->close();
+  }
+}
+
+}  // namespace db::fb

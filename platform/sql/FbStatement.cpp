@@ -1,0 +1,233 @@
+#include "FbStatement.h"
+
+#include <QtCore/QRegularExpression>
+
+#include "FbClient.h"
+#include "FbSession.h"
+#include "FbStatus.h"
+
+namespace db::fb {
+namespace {
+
+constexpr unsigned kDialect = 3;
+
+// EXECUTE PROCEDURE always gives its row; INSERT, UPDATE or DELETE ... RETURNING only when a
+// row was changed (Firebird reports both as the same statement type).
+bool isProcedureCall(const QString& sql) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^\s*(?:(?:--[^\n]*(?:\n|$)|/\*.*?\*/)\s*)*execute\s+procedure\b)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return pattern.match(sql).hasMatch();
+}
+
+Firebird::ITransaction* cursorTransactionFor(Session& session) {
+  return session.inTransaction() ? session.currentTransaction() : session.readTransaction();
+}
+
+}  // namespace
+
+FbStatement::FbStatement(std::shared_ptr<Session> session, const QString& sql)
+    : session_(std::move(session)),
+      sql_(sql),
+      parsed_(parseNamedParams(sql)),
+      values_(static_cast<size_t>(parsed_.names.size())) {
+  session_->add(this);
+  try {
+    ensurePrepared();
+  } catch (...) {
+    session_->remove(this);
+    throw;
+  }
+}
+
+FbStatement::~FbStatement() {
+  releaseHandles();
+  session_->remove(this);
+}
+
+void FbStatement::ensurePrepared() {
+  if (statement_) return;
+  Firebird::IAttachment* attachment = session_->attachment(sql_);
+  try {
+    Status status;
+    const QByteArray text = parsed_.sql.toUtf8();
+    statement_ = attachment->prepare(&status, cursorTransactionFor(*session_),
+                                     static_cast<unsigned>(text.size()), text.constData(), kDialect,
+                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    inputMetadata_.reset(statement_->getInputMetadata(&status));
+    outputMetadata_.reset(statement_->getOutputMetadata(&status));
+    hasCursor_ = (statement_->getFlags(&status) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    columns_ = describeOutput(outputMetadata_.get());
+    const auto markers = static_cast<qsizetype>(inputMetadata_->getCount(&status));
+    if (markers != parsed_.placeholders.size()) {
+      releaseHandles();
+      misuse(QStringLiteral("The statement has %1 parameter markers but %2 named parameters")
+                 .arg(markers)
+                 .arg(parsed_.placeholders.size()));
+    }
+  } catch (const Firebird::FbException& error) {
+    releaseHandles();
+    throw session_->failure(error, sql_);
+  }
+}
+
+void FbStatement::releaseHandles() noexcept {
+  close();
+  inputMetadata_.reset();
+  outputMetadata_.reset();
+  if (statement_) {
+    QuietStatus status;
+    statement_->free(&status);  // releases the interface when it succeeds
+    if (status.failed()) statement_->release();
+    statement_ = nullptr;
+  }
+}
+
+void FbStatement::setParam(const QString& name, const QVariant& value) {
+  const qsizetype index = parsed_.names.indexOf(name.toUpper());
+  if (index < 0) misuse(QStringLiteral("The statement has no parameter %1").arg(name));
+  values_[static_cast<size_t>(index)] = value;
+}
+
+void FbStatement::clearParams() { values_.assign(values_.size(), QVariant()); }
+
+std::vector<QVariant> FbStatement::placeholderValues() const {
+  std::vector<QVariant> values;
+  values.reserve(static_cast<size_t>(parsed_.placeholders.size()));
+  for (const QString& name : parsed_.placeholders)
+    values.push_back(values_[static_cast<size_t>(parsed_.names.indexOf(name))]);
+  return values;
+}
+
+int FbStatement::execute() {
+  close();
+  ensurePrepared();
+  const std::vector<QVariant> values = placeholderValues();
+  int rows = 0;
+  session_->run(sql_, [&](Firebird::ITransaction* transaction) {
+    Status status;
+    InputMessage input =
+        buildInputMessage(session_->attachment(), transaction, inputMetadata_.get(), values);
+    if (hasCursor_) {
+      // A SELECT run for its effects: open and close again.
+      Firebird::IResultSet* cursor = statement_->openCursor(
+          &status, transaction, input.metadata.get(), input.buffer.data(), nullptr, 0);
+      QuietStatus quiet;
+      cursor->close(&quiet);
+      if (quiet.failed()) cursor->release();
+      return;
+    }
+    std::vector<unsigned char> output(outputMetadata_->getMessageLength(&status));
+    statement_->execute(&status, transaction, input.metadata.get(), input.buffer.data(),
+                        outputMetadata_.get(), output.data());
+    rows = static_cast<int>(statement_->getAffectedRecords(&status));
+  });
+  return rows;
+}
+
+void FbStatement::open() {
+  close();
+  ensurePrepared();
+  const std::vector<QVariant> values = placeholderValues();
+  if (hasCursor_) {
+    Firebird::IAttachment* attachment = session_->attachment(sql_);
+    try {
+      Status status;
+      Firebird::ITransaction* transaction = cursorTransactionFor(*session_);
+      InputMessage input = buildInputMessage(attachment, transaction, inputMetadata_.get(), values);
+      outputBuffer_.assign(outputMetadata_->getMessageLength(&status), 0);
+      cursor_ = statement_->openCursor(&status, transaction, input.metadata.get(),
+                                       input.buffer.data(), outputMetadata_.get(), 0);
+      cursorTransaction_ = transaction;
+      open_ = true;
+    } catch (const Firebird::FbException& error) {
+      throw session_->failure(error, sql_);
+    } catch (const SqlError& error) {
+      throw error.withStatement(sql_);
+    }
+    return;
+  }
+  // EXECUTE PROCEDURE and RETURNING give their one row at once.
+  std::vector<QVariant> row;
+  session_->run(sql_, [&](Firebird::ITransaction* transaction) {
+    Status status;
+    Firebird::IAttachment* attachment = session_->attachment();
+    InputMessage input = buildInputMessage(attachment, transaction, inputMetadata_.get(), values);
+    outputBuffer_.assign(outputMetadata_->getMessageLength(&status), 0);
+    statement_->execute(&status, transaction, input.metadata.get(), input.buffer.data(),
+                        outputMetadata_.get(), outputBuffer_.data());
+    const bool hasRow = !columns_.empty() && (isProcedureCall(parsed_.sql) ||
+                                              statement_->getAffectedRecords(&status) > 0);
+    if (hasRow) row = decodeRow(columns_, outputBuffer_, attachment, transaction);
+  });
+  singletonPending_ = !row.empty();
+  row_ = std::move(row);
+  cursorTransaction_ = session_->currentTransaction();
+  open_ = true;
+}
+
+bool FbStatement::next() {
+  if (!open_) misuse(QStringLiteral("No cursor is open"));
+  rowValid_ = false;
+  if (cursor_ && !atEnd_) {
+    try {
+      Status status;
+      if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
+        row_ = decodeRow(columns_, outputBuffer_, session_->attachment(), cursorTransaction_);
+        rowValid_ = true;
+      } else {
+        atEnd_ = true;
+      }
+    } catch (const Firebird::FbException& error) {
+      throw session_->failure(error, sql_);
+    } catch (const SqlError& error) {
+      throw error.withStatement(sql_);
+    }
+  } else if (singletonPending_) {
+    singletonPending_ = false;
+    rowValid_ = true;
+  }
+  if (!rowValid_) row_.clear();
+  return rowValid_;
+}
+
+void FbStatement::close() {
+  if (cursor_) {
+    QuietStatus status;
+    cursor_->close(&status);  // releases the interface when it succeeds
+    if (status.failed()) cursor_->release();
+    cursor_ = nullptr;
+  }
+  open_ = false;
+  rowValid_ = false;
+  atEnd_ = false;
+  singletonPending_ = false;
+  cursorTransaction_ = nullptr;
+  row_.clear();
+}
+
+QString FbStatement::fieldName(int index) const {
+  if (index < 0 || index >= fieldCount())
+    misuse(QStringLiteral("The statement has no field number %1").arg(index));
+  return columns_[static_cast<size_t>(index)].name;
+}
+
+int FbStatement::fieldIndex(const QString& name) const {
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+QVariant FbStatement::value(int index) const {
+  if (!rowValid_) misuse(QStringLiteral("The cursor has no current row"));
+  if (index < 0 || index >= fieldCount())
+    misuse(QStringLiteral("The statement has no field number %1").arg(index));
+  return row_[static_cast<size_t>(index)];
+}
+
+void FbStatement::misuse(const QString& message) const {
+  throw SqlError(message, ErrorKind::Misuse, {}, 0, sql_);
+}
+
+}  // namespace db::fb

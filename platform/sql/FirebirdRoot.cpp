@@ -1,0 +1,137 @@
+#include "FirebirdRoot.h"
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <mutex>
+#include <stdexcept>
+
+namespace db {
+namespace {
+
+const char* const kLinkedEntries[] = {"firebird.msg", "intl",         "plugins",     "lib",
+                                      "UDF",          "plugins.conf", "fbtrace.conf"};
+
+std::mutex& startMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+struct ClientStart {
+  bool started = false;
+  QString root;
+};
+
+ClientStart& clientStart() {
+  static ClientStart state;
+  return state;
+}
+
+QString canonicalOrClean(const QString& dir) {
+  const QString canonical = QFileInfo(dir).canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(dir).absoluteFilePath()) : canonical;
+}
+
+QByteArray firebirdConf(const QString& root, int serverPort) {
+  // The IPC name must differ between roots, or two servers on one machine would meet.
+  const QByteArray ipcName =
+      "qdl_" + QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+  QByteArray conf =
+      "# Private root of Quendorlast. SuperClassic lets the program, gbak and a second\n"
+      "# instance open the same database file at once.\n"
+      "ServerMode = SuperClassic\n";
+  if (serverPort > 0) conf += "RemoteServicePort = " + QByteArray::number(serverPort) + "\n";
+  conf += "RemoteBindAddress = 127.0.0.1\n";
+  conf += "SecurityDatabase = " + root.toUtf8() + "/security3.fdb\n";
+  conf += "IpcName = " + ipcName + "\n";
+  return conf;
+}
+
+void writeIfChanged(const QString& path, const QByteArray& content) {
+  QFile current(path);
+  if (current.open(QIODevice::ReadOnly) && current.readAll() == content) return;
+  current.close();
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    throw std::runtime_error("Cannot write " + path.toStdString() + ": " +
+                             file.errorString().toStdString());
+}
+
+void linkEntry(const QString& target, const QString& link) {
+  const QFileInfo info(link);
+  if (info.isSymLink()) {
+    if (info.symLinkTarget() == target && QFileInfo::exists(link)) return;
+    QFile::remove(link);
+  } else if (info.exists()) {
+    return;  // a real file or folder someone put there on purpose
+  }
+  if (!QFile::link(target, link))
+    throw std::runtime_error("Cannot link " + link.toStdString() + " to " + target.toStdString());
+}
+
+}  // namespace
+
+QString systemFirebirdDir() {
+  const QString configured = qEnvironmentVariable("QDL_FIREBIRD_SYSTEM_DIR");
+  if (!configured.isEmpty()) return configured;
+  const QStringList candidates = {
+      QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+      QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
+      QStringLiteral("/usr/lib/firebird/3.0"),
+      QStringLiteral("/opt/firebird"),
+  };
+  for (const QString& dir : candidates) {
+    if (QFileInfo::exists(dir + QStringLiteral("/firebird.msg"))) return dir;
+  }
+  return candidates.front();
+}
+
+void prepareFirebirdRoot(const QString& dir, int serverPort) {
+  if (!QDir().mkpath(dir)) throw std::runtime_error("Cannot create " + dir.toStdString());
+  const QString root = canonicalOrClean(dir);
+  const QString system = systemFirebirdDir();
+  if (!QFileInfo::exists(system + QStringLiteral("/plugins")))
+    throw std::runtime_error("No Firebird installation found in " + system.toStdString());
+
+  writeIfChanged(root + QStringLiteral("/firebird.conf"), firebirdConf(root, serverPort));
+  if (!QFileInfo::exists(root + QStringLiteral("/databases.conf")))
+    writeIfChanged(root + QStringLiteral("/databases.conf"), QByteArray());
+  for (const char* entry : kLinkedEntries) {
+    const QString target = system + u'/' + QLatin1String(entry);
+    if (QFileInfo::exists(target)) linkEntry(target, root + u'/' + QLatin1String(entry));
+  }
+}
+
+void useFirebirdRoot(const QString& dir) {
+  std::lock_guard lock(startMutex());
+  const QString root = canonicalOrClean(dir);
+  const ClientStart& state = clientStart();
+  if (state.started) {
+    if (state.root.isEmpty() || canonicalOrClean(state.root) != root)
+      throw std::logic_error("The Firebird client already runs on the root \"" +
+                             state.root.toStdString() + "\", not on \"" + root.toStdString() +
+                             "\"");
+    return;
+  }
+  qputenv("FIREBIRD", QFile::encodeName(root));
+}
+
+bool firebirdClientStarted(QString* root) {
+  std::lock_guard lock(startMutex());
+  if (root) *root = clientStart().root;
+  return clientStart().started;
+}
+
+namespace detail {
+void noteFirebirdClientStart() {
+  std::lock_guard lock(startMutex());
+  ClientStart& state = clientStart();
+  if (state.started) return;
+  state.started = true;
+  state.root = qEnvironmentVariable("FIREBIRD");
+}
+}  // namespace detail
+
+}  // namespace db

@@ -1,0 +1,35 @@
+#pragma once
+// A private Firebird root folder: its own firebird.conf (SuperClassic, so that gbak and a
+// second instance can open a database file this process holds) with everything else linked
+// from the system's Firebird folder.
+
+#include <QtCore/QString>
+
+namespace db {
+
+// The system's Firebird folder (firebird.msg, intl, plugins, ...). QDL_FIREBIRD_SYSTEM_DIR
+// overrides the search.
+QString systemFirebirdDir();
+
+// Makes `dir` a Firebird root: writes firebird.conf and an empty databases.conf and links the
+// rest from the system folder. Safe to call again: missing or broken links are repaired, an
+// unchanged firebird.conf is left alone. `serverPort` (0 = none) is the port a server started
+// on this root listens on, at 127.0.0.1 only. Throws std::runtime_error when the folder
+// cannot be set up.
+void prepareFirebirdRoot(const QString& dir, int serverPort = 0);
+
+// Points this process's Firebird client at the root `dir` (the FIREBIRD variable). Must run
+// before the first database call; once the client has started with another root, it throws
+// std::logic_error.
+void useFirebirdRoot(const QString& dir);
+
+// Whether this process's Firebird client has started; `root` receives the FIREBIRD folder it
+// started with ("" = the system's).
+bool firebirdClientStarted(QString* root = nullptr);
+
+namespace detail {
+// Called by the backend once, right before the Firebird client library is first used.
+void noteFirebirdClientStart();
+}  // namespace detail
+
+}  // namespace db

@@ -1,0 +1,420 @@
+#include "QtSqlConnection.h"
+
+#include <QtCore/QDateTime>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <vector>
+
+#include "NamedParams.h"
+#include "QtSqlDialect.h"
+#include "QtSqlErrors.h"
+
+namespace db::qtsql {
+
+namespace {
+
+SqlError misuse(const QString& text, const QString& statement = {}) {
+  return SqlError(text, ErrorKind::Misuse, {}, 0, statement);
+}
+
+// Rows matched rather than rows changed, as Firebird counts them: an update that writes the
+// values a row already holds still reports that row.
+QString connectOptionsFor(const ConnectionParams& params) {
+  QString options = params.connectOptions;
+  if (params.qtDriver.toUpper() == u"QMYSQL" && !options.contains(u"CLIENT_FOUND_ROWS")) {
+    if (!options.trimmed().isEmpty()) options += u';';
+    options += QStringLiteral("CLIENT_FOUND_ROWS");
+  }
+  return options;
+}
+
+QString nextConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("qdl_qtsql_%1").arg(++counter);
+}
+
+bool isNullValue(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return true;
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      return value.toString().isNull();
+    case QMetaType::QByteArray:
+      return value.toByteArray().isNull();
+    case QMetaType::QDate:
+      return value.toDate().isNull();
+    case QMetaType::QDateTime:
+      return value.toDateTime().isNull();
+    case QMetaType::QTime:
+      return value.toTime().isNull();
+    default:
+      return false;
+  }
+}
+
+// A NULL keeps its type where it has one, so that ODBC can describe the parameter.
+QVariant bindableValue(const QVariant& value) {
+  if (!isNullValue(value)) return value;
+  return QVariant(value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
+}
+
+// The few value types the interface promises, whatever width the driver chose.
+QVariant normalizedValue(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Float:
+      return value.toDouble();
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      return value.toInt();
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      return value.toLongLong();
+    default:
+      return value;
+  }
+}
+
+}  // namespace
+
+struct SessionSettings {
+  TransactionOptions::Isolation isolation = TransactionOptions::Isolation::ReadCommitted;
+  int lockTimeoutSeconds = 0;
+};
+
+class QtSqlStatement;
+
+struct Session {
+  QString name;
+  QSqlDatabase db;
+  Dialect dialect = Dialect::Other;
+  QString password;  // only to keep it out of error texts
+  SessionSettings defaults;
+  std::optional<SessionSettings> applied;  // unknown until set
+  bool open = false;
+  bool inTransaction = false;
+  std::vector<QtSqlStatement*> statements;
+
+  void requireOpen() const {
+    if (!open) throw misuse(QStringLiteral("The database connection is not open"));
+  }
+
+  [[noreturn]] void fail(const QSqlError& error, const QString& statement = {}) {
+    const SqlError sqlError = toSqlError(error, dialect, password, statement);
+    // Nothing of the connection is left to use; the caller opens it again.
+    if (sqlError.isLostConnection()) close();
+    throw sqlError;
+  }
+
+  void close() noexcept;
+  // Cursors live no longer than the transaction they were opened in.
+  void closeTransactionCursors() noexcept;
+
+  // Runs a statement without parameters as it stands.
+  void run(const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql)) fail(query.lastError(), sql);
+  }
+
+  void use(const SessionSettings& wanted) {
+    const bool isolationKnown = applied && applied->isolation == wanted.isolation;
+    const bool timeoutKnown = applied && applied->lockTimeoutSeconds == wanted.lockTimeoutSeconds;
+    if (isolationKnown && timeoutKnown) return;
+    applied.reset();
+    if (!isolationKnown) {
+      const QString sql = isolationStatement(dialect, wanted.isolation);
+      if (!sql.isEmpty()) run(sql);
+    }
+    if (!timeoutKnown) {
+      const QString sql = lockTimeoutStatement(dialect, wanted.lockTimeoutSeconds);
+      if (!sql.isEmpty()) run(sql);
+    }
+    applied = wanted;
+  }
+
+  // Statements outside a transaction commit on their own, under the connection's settings.
+  void useDefaultsOutsideTransaction() {
+    if (!inTransaction) use(defaults);
+  }
+};
+
+// Named parameters become positional "?" before Qt sees the text: Qt matches names by their
+// exact spelling and each plugin treats them its own way, while every one takes positions.
+class QtSqlStatement final : public Statement {
+ public:
+  QtSqlStatement(std::shared_ptr<Session> session, const QString& sql)
+      : session_(std::move(session)), sql_(sql), parsed_(parseNamedParams(sql)) {
+    values_.resize(static_cast<std::size_t>(parsed_.names.size()));
+    for (const QString& name : parsed_.placeholders)
+      slotNames_.push_back(static_cast<std::size_t>(parsed_.names.indexOf(name)));
+    session_->statements.push_back(this);
+  }
+
+  ~QtSqlStatement() override { std::erase(session_->statements, this); }
+
+  using Statement::value;
+
+  QString sql() const override { return sql_; }
+  QStringList paramNames() const override { return parsed_.names; }
+
+  void setParam(const QString& name, const QVariant& value) override {
+    const qsizetype index = parsed_.names.indexOf(name.toUpper());
+    if (index < 0)
+      throw misuse(QStringLiteral("The statement has no parameter %1").arg(name), sql_);
+    values_[static_cast<std::size_t>(index)] = value;
+  }
+
+  void clearParams() override { std::fill(values_.begin(), values_.end(), QVariant()); }
+
+  int execute() override {
+    run();
+    const int rows = query_->numRowsAffected();
+    query_->finish();
+    return std::max(rows, 0);
+  }
+
+  void open() override {
+    run();
+    captureFields();
+    open_ = true;
+    inTransaction_ = session_->inTransaction;
+  }
+
+  bool isOpen() const override { return open_; }
+  bool isOpenInTransaction() const { return open_ && inTransaction_; }
+
+  bool next() override {
+    if (!open_) throw misuse(QStringLiteral("No cursor is open"), sql_);
+    onRow_ = query_->next();
+    if (!onRow_ && query_->lastError().type() != QSqlError::NoError)
+      session_->fail(query_->lastError(), sql_);
+    return onRow_;
+  }
+
+  void close() noexcept override {
+    if (open_ && query_) query_->finish();
+    open_ = false;
+    onRow_ = false;
+  }
+
+  int fieldCount() const override { return static_cast<int>(fieldNames_.size()); }
+
+  QString fieldName(int index) const override {
+    requireField(index);
+    return fieldNames_.at(index);
+  }
+
+  int fieldIndex(const QString& name) const override {
+    return static_cast<int>(fieldNames_.indexOf(name.toUpper()));
+  }
+
+  QVariant value(int index) const override {
+    if (!onRow_) throw misuse(QStringLiteral("The cursor has no current row"), sql_);
+    requireField(index);
+    if (query_->isNull(index)) return {};
+    return normalizedValue(query_->value(index));
+  }
+
+  void prepareNow() {
+    session_->requireOpen();
+    if (query_) return;
+    query_.emplace(session_->db);
+    query_->setForwardOnly(true);
+    // Scaled numbers as double rather than text.
+    query_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!query_->prepare(parsed_.sql)) {
+      const QSqlError error = query_->lastError();
+      query_.reset();
+      session_->fail(error, sql_);
+    }
+    captureFields();
+  }
+
+  // The connection closes: the prepared query dies with it and is prepared again on next use.
+  void detach() noexcept {
+    query_.reset();
+    open_ = false;
+    onRow_ = false;
+  }
+
+ private:
+  void run() {
+    prepareNow();
+    close();
+    session_->useDefaultsOutsideTransaction();
+    for (std::size_t slot = 0; slot < slotNames_.size(); ++slot)
+      query_->bindValue(static_cast<int>(slot), bindableValue(values_[slotNames_[slot]]));
+    if (!query_->exec()) session_->fail(query_->lastError(), sql_);
+  }
+
+  void captureFields() {
+    fieldNames_.clear();
+    const QSqlRecord record = query_->record();
+    for (int i = 0; i < record.count(); ++i) fieldNames_ << record.fieldName(i).toUpper();
+  }
+
+  void requireField(int index) const {
+    if (index < 0 || index >= fieldCount())
+      throw misuse(QStringLiteral("The statement has no field number %1").arg(index), sql_);
+  }
+
+  std::shared_ptr<Session> session_;
+  QString sql_;
+  ParsedSql parsed_;
+  std::vector<std::size_t> slotNames_;  // for each "?", its index in parsed_.names
+  std::vector<QVariant> values_;        // by name index; unset binds NULL
+  std::optional<QSqlQuery> query_;
+  QStringList fieldNames_;
+  bool open_ = false;
+  bool inTransaction_ = false;  // the cursor was opened in the running transaction
+  bool onRow_ = false;
+};
+
+void Session::close() noexcept {
+  try {
+    for (QtSqlStatement* statement : statements) statement->detach();
+    if (open && inTransaction) db.rollback();
+    db.close();
+  } catch (...) {
+    // A dead connection is simply forgotten.
+  }
+  open = false;
+  inTransaction = false;
+  applied.reset();
+}
+
+void Session::closeTransactionCursors() noexcept {
+  for (QtSqlStatement* statement : statements) {
+    if (statement->isOpenInTransaction()) statement->close();
+  }
+}
+
+}  // namespace db::qtsql
+
+namespace db {
+
+using qtsql::Session;
+
+QtSqlConnection::QtSqlConnection(const ConnectionParams& params)
+    : Connection(params), session_(std::make_shared<Session>()) {
+  session_->name = qtsql::nextConnectionName();
+  session_->password = params.password;
+}
+
+QtSqlConnection::~QtSqlConnection() {
+  close();
+  session_->db = QSqlDatabase();
+  if (QSqlDatabase::contains(session_->name)) QSqlDatabase::removeDatabase(session_->name);
+}
+
+void QtSqlConnection::open() {
+  Session& session = *session_;
+  if (session.open) return;
+  const ConnectionParams& p = params();
+  session.password = p.password;
+  if (!QSqlDatabase::isDriverAvailable(p.qtDriver)) {
+    throw SqlError(QStringLiteral("The Qt SQL driver \"%1\" is not available").arg(p.qtDriver),
+                   ErrorKind::Other);
+  }
+  // A fresh database object each time, so that changed parameters take effect.
+  session.db = QSqlDatabase();
+  if (QSqlDatabase::contains(session.name)) QSqlDatabase::removeDatabase(session.name);
+  session.db = QSqlDatabase::addDatabase(p.qtDriver, session.name);
+  session.db.setHostName(p.host);
+  if (p.port > 0) session.db.setPort(p.port);
+  session.db.setDatabaseName(p.database);
+  session.db.setUserName(p.user);
+  session.db.setPassword(p.password);
+  session.db.setConnectOptions(qtsql::connectOptionsFor(p));
+  if (!session.db.open()) {
+    const QSqlError error = session.db.lastError();
+    session.db.setPassword({});
+    throw qtsql::toSqlError(error, qtsql::expectedDialect(p), p.password);
+  }
+  session.dialect = qtsql::dialectOf(session.db.driver()->dbmsType());
+  if (session.dialect == qtsql::Dialect::Other) session.dialect = qtsql::expectedDialect(p);
+  session.defaults = {TransactionOptions::Isolation::ReadCommitted, p.lockTimeoutSeconds};
+  session.applied.reset();
+  session.inTransaction = false;
+  session.open = true;
+  try {
+    session.use(session.defaults);
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+void QtSqlConnection::close() noexcept { session_->close(); }
+
+bool QtSqlConnection::isOpen() const { return session_->open; }
+
+void QtSqlConnection::startTransaction(const TransactionOptions& options) {
+  Session& session = *session_;
+  session.requireOpen();
+  if (session.inTransaction)
+    throw qtsql::misuse(QStringLiteral("A transaction is already running on this connection"));
+  qtsql::SessionSettings wanted{options.isolation, 0};
+  if (options.wait) {
+    wanted.lockTimeoutSeconds = options.lockTimeoutSeconds >= 0
+                                    ? options.lockTimeoutSeconds
+                                    : session.defaults.lockTimeoutSeconds;
+  }
+  session.use(wanted);
+  if (!session.db.transaction()) session.fail(session.db.lastError());
+  session.inTransaction = true;
+}
+
+bool QtSqlConnection::inTransaction() const { return session_->inTransaction; }
+
+void QtSqlConnection::commit() {
+  Session& session = *session_;
+  if (!session.open || !session.inTransaction)
+    throw qtsql::misuse(QStringLiteral("No transaction is running to commit"));
+  session.closeTransactionCursors();
+  // A failed commit leaves the transaction running: the caller rolls back.
+  if (!session.db.commit()) session.fail(session.db.lastError());
+  session.inTransaction = false;
+}
+
+void QtSqlConnection::rollback() {
+  Session& session = *session_;
+  if (!session.open || !session.inTransaction)
+    throw qtsql::misuse(QStringLiteral("No transaction is running to roll back"));
+  session.closeTransactionCursors();
+  session.inTransaction = false;
+  if (!session.db.rollback()) session.fail(session.db.lastError());
+}
+
+std::unique_ptr<Statement> QtSqlConnection::prepare(const QString& sql) {
+  session_->requireOpen();
+  auto statement = std::make_unique<qtsql::QtSqlStatement>(session_, sql);
+  statement->prepareNow();
+  return statement;
+}
+
+void QtSqlConnection::executeImmediate(const QString& sql) {
+  Session& session = *session_;
+  session.requireOpen();
+  session.useDefaultsOutsideTransaction();
+  session.run(sql);
+}
+
+QString QtSqlConnection::serverVersion() {
+  Session& session = *session_;
+  session.requireOpen();
+  const QString sql = qtsql::versionQuery(session.dialect);
+  if (sql.isEmpty()) return {};
+  QSqlQuery query(session.db);
+  if (!query.exec(sql)) session.fail(query.lastError(), sql);
+  return query.next() ? query.value(0).toString() : QString();
+}
+
+}  // namespace db

@@ -1,0 +1,108 @@
+#include "QtSqlErrors.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace db::qtsql {
+
+std::vector<std::intptr_t> nativeCodes(const QString& nativeErrorCode) {
+  std::vector<std::intptr_t> codes;
+  const QStringList parts = nativeErrorCode.split(u';', Qt::SkipEmptyParts);
+  for (const QString& part : parts) {
+    bool ok = false;
+    const qlonglong code = part.trimmed().toLongLong(&ok);
+    if (ok) codes.push_back(static_cast<std::intptr_t>(code));
+  }
+  return codes;
+}
+
+namespace {
+
+struct CodeKind {
+  std::intptr_t code;
+  ErrorKind kind;
+};
+
+constexpr CodeKind kMySqlCodes[] = {
+    {1062, ErrorKind::DuplicateKey},   {1451, ErrorKind::ForeignKey},
+    {1452, ErrorKind::ForeignKey},     {1205, ErrorKind::LockConflict},
+    {1213, ErrorKind::UpdateConflict}, {2006, ErrorKind::LostConnection},
+    {2013, ErrorKind::LostConnection}, {2055, ErrorKind::LostConnection},
+};
+
+// Extended result codes; the primary ones for busy and locked as well.
+constexpr CodeKind kSqliteCodes[] = {
+    {2067, ErrorKind::DuplicateKey}, {1555, ErrorKind::DuplicateKey},
+    {787, ErrorKind::ForeignKey},    {5, ErrorKind::LockConflict},
+    {6, ErrorKind::LockConflict},    {517, ErrorKind::LockConflict},
+};
+
+// 1222 is the lock time-out that the session sets.
+constexpr CodeKind kSqlServerCodes[] = {
+    {2627, ErrorKind::DuplicateKey}, {2601, ErrorKind::DuplicateKey},
+    {547, ErrorKind::ForeignKey},    {1205, ErrorKind::UpdateConflict},
+    {1222, ErrorKind::LockConflict},
+};
+
+// ORA-02291 (parent key missing) is the other side of ORA-02292 (child record found).
+constexpr CodeKind kOracleCodes[] = {
+    {1, ErrorKind::DuplicateKey},      {2291, ErrorKind::ForeignKey},
+    {2292, ErrorKind::ForeignKey},     {60, ErrorKind::UpdateConflict},
+    {54, ErrorKind::LockConflict},     {3113, ErrorKind::LostConnection},
+    {3114, ErrorKind::LostConnection}, {12571, ErrorKind::LostConnection},
+};
+
+template <std::size_t N>
+ErrorKind lookUp(const CodeKind (&table)[N], const std::vector<std::intptr_t>& codes) {
+  for (std::intptr_t code : codes) {
+    const auto found = std::find_if(std::begin(table), std::end(table),
+                                    [code](const CodeKind& entry) { return entry.code == code; });
+    if (found != std::end(table)) return found->kind;
+  }
+  return ErrorKind::Other;
+}
+
+// Qt reports SQLite's primary code (19 for every constraint); the message names the kind.
+ErrorKind classifySqliteText(const QString& text) {
+  if (text.contains(u"UNIQUE constraint failed") || text.contains(u"PRIMARY KEY constraint failed"))
+    return ErrorKind::DuplicateKey;
+  if (text.contains(u"FOREIGN KEY constraint failed")) return ErrorKind::ForeignKey;
+  if (text.contains(u"database is locked")) return ErrorKind::LockConflict;
+  return ErrorKind::Other;
+}
+
+}  // namespace
+
+ErrorKind classifyError(Dialect dialect, const std::vector<std::intptr_t>& codes,
+                        const QString& text) {
+  switch (dialect) {
+    case Dialect::MySql:
+      return lookUp(kMySqlCodes, codes);
+    case Dialect::SqlServer:
+      return lookUp(kSqlServerCodes, codes);
+    case Dialect::Oracle:
+      return lookUp(kOracleCodes, codes);
+    case Dialect::SQLite: {
+      const ErrorKind kind = lookUp(kSqliteCodes, codes);
+      return kind != ErrorKind::Other ? kind : classifySqliteText(text);
+    }
+    case Dialect::Other:
+      break;
+  }
+  return ErrorKind::Other;
+}
+
+QString withoutSecret(QString text, const QString& secret) {
+  if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"));
+  return text;
+}
+
+SqlError toSqlError(const QSqlError& error, Dialect dialect, const QString& password,
+                    const QString& statement) {
+  const QString text = withoutSecret(error.text(), password);
+  std::vector<std::intptr_t> codes = nativeCodes(error.nativeErrorCode());
+  const ErrorKind kind = classifyError(dialect, codes, text);
+  return SqlError(text, kind, std::move(codes), 0, statement);
+}
+
+}  // namespace db::qtsql

@@ -1,0 +1,134 @@
+#pragma once
+// The program's database access layer: one connection to one database, at most one running
+// transaction on it, and prepared statements with named parameters (":ID") that run in
+// whichever transaction is current when they execute.
+//
+// Firebird is served by its own OO-API backend; other server types by an adaptor over a
+// Qt SQL plugin. Both throw db::SqlError for every database failure.
+
+#include "SqlError.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <memory>
+
+namespace db {
+
+// Which kind of server a connection talks to.
+enum class ServerKind { Firebird, Oracle, SqlServer, MySql, Other };
+
+struct ConnectionParams {
+  ServerKind kind = ServerKind::Firebird;
+  // Firebird: a database file (embedded) or "host:path" / "host/port:path" on a server.
+  // Qt plugins: the database name on the host.
+  QString database;
+  QString host;      // Qt plugins only; Firebird carries the host in `database`
+  int port = 0;      // Qt plugins only; 0 = the driver's default
+  QString user;
+  QString password;  // never logged
+  QString role;
+  QString charset = QStringLiteral("UTF8");
+  QString qtDriver;  // Qt plugin name ("QMYSQL", "QODBC", "QOCI", "QSQLITE"); Qt adaptor only
+  QString connectOptions;  // extra Qt plugin options
+  int lockTimeoutSeconds = 10;  // default lock time-out of new transactions; never an endless wait
+};
+
+struct TransactionOptions {
+  enum class Isolation { ReadCommitted, Snapshot, Consistency };
+  Isolation isolation = Isolation::ReadCommitted;
+  bool recordVersion = true;  // read committed: read the last committed version, do not wait
+  bool wait = true;           // wait for locks ...
+  int lockTimeoutSeconds = -1;  // ... at most this long; -1 = the connection's default
+  bool readOnly = false;
+};
+
+class Connection;
+
+// A statement prepared once on the connection. It may be executed, or opened as a forward
+// cursor, any number of times, in whichever transaction the connection runs at that moment
+// (or in a short transaction of its own when none runs). It survives a reconnect of its
+// connection: it is prepared again on first use.
+class Statement {
+ public:
+  virtual ~Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  virtual QString sql() const = 0;
+
+  // Named parameters, upper-cased, each once, in order of first appearance.
+  virtual QStringList paramNames() const = 0;
+  bool hasParam(const QString& name) const;
+  // Sets a parameter by name (case-insensitive). A null QVariant, or a null of any type,
+  // binds NULL. QString binds text (also into text BLOBs), QByteArray binary data (also into
+  // BLOBs), int/qlonglong/double/bool numbers, QDate a date, QDateTime a timestamp, QTime a
+  // time. Throws SqlError (Misuse) for a name the statement does not have.
+  virtual void setParam(const QString& name, const QVariant& value) = 0;
+  virtual void clearParams() = 0;
+
+  // Runs the statement; returns the number of rows inserted, updated or deleted.
+  virtual int execute() = 0;
+
+  // Opens a forward cursor. The first row is fetched by the first next().
+  virtual void open() = 0;
+  virtual bool isOpen() const = 0;
+  // Moves to the next row; false at the end (the cursor stays open until close()).
+  virtual bool next() = 0;
+  virtual void close() = 0;
+
+  virtual int fieldCount() const = 0;
+  virtual QString fieldName(int index) const = 0;  // upper case, as the server names it
+  virtual int fieldIndex(const QString& name) const = 0;  // case-insensitive; -1 when absent
+  // The current row's value: a null QVariant for NULL, otherwise QString (text, text BLOB),
+  // QByteArray (binary BLOB, OCTETS), qlonglong or int (integers), double (floats and
+  // scaled numbers), QDate, QDateTime, QTime, bool.
+  virtual QVariant value(int index) const = 0;
+  QVariant value(const QString& name) const;  // throws SqlError (Misuse) for an unknown field
+
+ protected:
+  Statement() = default;
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const ConnectionParams& params() const { return params_; }
+  // Takes effect at the next open().
+  void setParams(const ConnectionParams& params) { params_ = params; }
+  ServerKind kind() const { return params_.kind; }
+
+  virtual void open() = 0;
+  // Closes every cursor, rolls back a running transaction and detaches. Never throws: a
+  // connection that is already dead is simply forgotten.
+  virtual void close() noexcept = 0;
+  virtual bool isOpen() const = 0;
+
+  virtual void startTransaction(const TransactionOptions& options = {}) = 0;
+  virtual bool inTransaction() const = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+
+  virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+  // Runs a statement without parameters as it stands (DDL, PSQL bodies with ":variables").
+  virtual void executeImmediate(const QString& sql) = 0;
+
+  // The server's version text, for information.
+  virtual QString serverVersion() = 0;
+
+ protected:
+  explicit Connection(const ConnectionParams& params) : params_(params) {}
+
+ private:
+  ConnectionParams params_;
+};
+
+// A connection of the kind the parameters name: Firebird through its own backend, the rest
+// through Qt SQL plugins. Not yet opened.
+std::unique_ptr<Connection> createConnection(const ConnectionParams& params);
+
+}  // namespace db

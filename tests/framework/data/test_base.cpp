@@ -1,0 +1,428 @@
+// The persistence core on a real embedded database: reading, writing with row versions,
+// deleting, result codes, own transactions and the connection guard.
+
+#include "RecordFixtures.h"
+
+#include "framework/data/uConnectionGuard.h"
+#include "framework/data/uSqlErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QFile>
+
+using namespace recordtest;
+
+namespace {
+
+class RecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection = database.connect();
+    CreateTables([this](const QString& sql) { database.execute(sql); });
+    BaseConfig = TBaseConfig{};
+    BaseConfig.Connection = connection.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    BaseConfig.OperatorName = QStringLiteral("TESTER");
+    LastErrorText.clear();
+  }
+  void TearDown() override {
+    SetReconnectPrompt(nullptr);
+    SetProgramAbortHandler(nullptr);
+  }
+
+  // A row written and committed through a record of its own.
+  int insertAdresse(const QString& vkey, const QString& name) {
+    auto adresse = CreateRecord<TTestAdresse>();
+    adresse->Clear();
+    adresse->VKey = vkey;
+    adresse->Name = name;
+    EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText;
+    return adresse->ID;
+  }
+
+  int countRows(const QString& sql) {
+    auto statement = connection->prepare(sql);
+    statement->open();
+    const int count = statement->next() ? statement->value(0).toInt() : -1;
+    statement->close();
+    return count;
+  }
+
+  testsupport::TestDatabase database;
+  std::unique_ptr<db::Connection> connection;
+};
+
+TEST_F(RecordTest, InsertedRowReadsBackWithEveryColumnTypeAndAuditValues) {
+  auto beruf = CreateRecord<TTestBeruf>();
+  beruf->Clear();
+  beruf->Bezeichnung = QStringLiteral("Pfleger");
+  ASSERT_EQ(beruf->WriteData(), TBaseResult::bcOK) << LastErrorText;
+
+  auto adresse = CreateRecord<TTestAdresse>();
+  adresse->Clear();
+  adresse->VKey = QStringLiteral("K1");
+  adresse->Name = QStringLiteral("Müller Weiß");
+  adresse->Betrag = 1234.56;
+  adresse->Geburt = QDate(1950, 2, 28);
+  adresse->Termin = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
+  adresse->Aktiv = true;
+  adresse->Info = QStringLiteral("Zeile 1\r\nZeile 2 – äöü");
+  adresse->Beruf_ID = beruf->ID;
+  adresse->Bild = QByteArray("\x00\x01\xff", 3);
+  ASSERT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_GT(adresse->ID, 0);
+  EXPECT_EQ(adresse->State, TRecordState::rsNew);  // an insert leaves the state for the detail lists
+  EXPECT_EQ(adresse->RVS, 0);
+
+  auto read = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(read->FindByID(adresse->ID));
+  EXPECT_TRUE(read->Found);
+  EXPECT_EQ(read->State, TRecordState::rsLoaded);
+  EXPECT_EQ(read->Name, adresse->Name);
+  EXPECT_DOUBLE_EQ(read->Betrag, 1234.56);
+  EXPECT_EQ(read->Geburt, adresse->Geburt);
+  EXPECT_EQ(read->Termin, adresse->Termin);
+  EXPECT_TRUE(read->Aktiv);
+  EXPECT_EQ(read->Info, adresse->Info);
+  EXPECT_EQ(read->Beruf_ID, beruf->ID);
+  EXPECT_EQ(read->Bild, adresse->Bild);
+  EXPECT_EQ(read->InsertUser, QStringLiteral("TESTER"));
+  EXPECT_TRUE(read->InsertDate.isValid());
+  EXPECT_TRUE(read->UpdateUser.isEmpty());
+  EXPECT_FALSE(read->UpdateDate.isValid());  // written as NULL
+}
+
+TEST_F(RecordTest, ZeroReferenceIsStoredAsNull) {
+  const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Ohne Beruf"));
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE where BERUF_ID is null and ID = %1").arg(id)), 1);
+}
+
+TEST_F(RecordTest, UpdateRaisesTheRowVersionAndAChangedVersionIsRefused) {
+  const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Alt"));
+  auto first = CreateRecord<TTestAdresse>();
+  auto second = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(first->FindByID(id));
+  ASSERT_TRUE(second->FindByID(id));
+
+  first->Name = QStringLiteral("Erster");
+  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(first->RVS, 1);
+  EXPECT_EQ(first->UpdateUser, QStringLiteral("TESTER"));
+
+  second->Name = QStringLiteral("Zweiter");
+  EXPECT_EQ(second->WriteData(), TBaseResult::bcRecordChanged);
+  EXPECT_EQ(second->RVS, 0);                          // unchanged in memory
+  EXPECT_EQ(second->Name, QStringLiteral("Zweiter"));  // what the user typed stays
+
+  auto check = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(check->FindByID(id));
+  EXPECT_EQ(check->Name, QStringLiteral("Erster"));
+  EXPECT_EQ(check->RVS, 1);
+}
+
+TEST_F(RecordTest, SaveWithoutChangesRunsNoStatementButCallsAfterWrite) {
+  const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
+  auto adresse = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(adresse->FindByID(id));
+  adresse->Modified = false;
+  adresse->Name = QStringLiteral("nicht gespeichert");
+  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK);
+  EXPECT_EQ(adresse->afterWriteCalls, 1);
+  EXPECT_EQ(adresse->RVS, 0);
+  auto check = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(check->FindByID(id));
+  EXPECT_EQ(check->Name, QStringLiteral("Name"));
+}
+
+TEST_F(RecordTest, FindFirstWithoutRowsLeavesTheObjectCleared) {
+  auto adresse = CreateRecord<TTestAdresse>();
+  adresse->Name = QStringLiteral("vorher");
+  EXPECT_FALSE(adresse->FindFirst(QStringLiteral("TESTADRESSE.ID = -1")));
+  EXPECT_FALSE(adresse->Found);
+  EXPECT_EQ(adresse->State, TRecordState::rsNew);
+  EXPECT_TRUE(adresse->Modified);
+  EXPECT_TRUE(adresse->Name.isEmpty());
+}
+
+TEST_F(RecordTest, OpenAndNextWalkTheRowsInOrderAndClearAtTheEnd) {
+  insertAdresse(QStringLiteral("B"), QStringLiteral("Berta"));
+  insertAdresse(QStringLiteral("A"), QStringLiteral("Anna"));
+  insertAdresse(QStringLiteral("C"), QStringLiteral("Carl"));
+  auto adresse = CreateRecord<TTestAdresse>();
+  QStringList names;
+  for (bool row = adresse->Open(QStringLiteral("NAME <> 'Carl'"), QStringLiteral("order by NAME"));
+       row; row = adresse->Next())
+    names << adresse->Name;
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Berta")}));
+  EXPECT_FALSE(adresse->Found);
+  EXPECT_TRUE(adresse->Name.isEmpty());
+  adresse->Close();
+  EXPECT_FALSE(adresse->Next());  // closed cursor
+  EXPECT_EQ(adresse->GetRecordCount(QStringLiteral("NAME starting with 'A'")), 1);
+}
+
+TEST_F(RecordTest, DeleteRemovesTheRowAndRefusesAReferencedOrVanishedRow) {
+  const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
+  auto notiz = CreateRecord<TTestNotiz>();
+  notiz->Clear();
+  notiz->TestAdresse_ID = id;
+  ASSERT_EQ(notiz->WriteData(), TBaseResult::bcOK) << LastErrorText;
+
+  auto adresse = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(adresse->FindByID(id));
+  EXPECT_EQ(adresse->DeleteData(), TBaseResult::bcForeignKey);
+  EXPECT_EQ(adresse->State, TRecordState::rsLoaded);
+
+  ASSERT_EQ(notiz->DeleteData(), TBaseResult::bcOK);
+  EXPECT_EQ(notiz->State, TRecordState::rsDeleted);
+  EXPECT_THROW(notiz->WriteData(), EBaseError);
+
+  auto other = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(other->FindByID(id));
+  ASSERT_EQ(adresse->DeleteData(), TBaseResult::bcOK);
+  EXPECT_EQ(other->DeleteData(), TBaseResult::bcRecordChanged);
+}
+
+TEST_F(RecordTest, CheckDeleteCanStopTheDeleteBeforeAnyTransaction) {
+  const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
+  auto adresse = CreateRecord<TTestAdresse>();
+  ASSERT_TRUE(adresse->FindByID(id));
+  adresse->checkDeleteHook = [] { return TBaseResult::bcCustomError; };
+  EXPECT_EQ(adresse->DeleteData(), TBaseResult::bcCustomError);
+  EXPECT_FALSE(connection->inTransaction());
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE")), 1);
+}
+
+TEST_F(RecordTest, DuplicateKeyIsReportedAndNothingIsLeftBehind) {
+  insertAdresse(QStringLiteral("K1"), QStringLiteral("Erste"));
+  auto adresse = CreateRecord<TTestAdresse>();
+  adresse->Clear();
+  adresse->VKey = QStringLiteral("K1");
+  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcDoubleKey);
+  EXPECT_FALSE(connection->inTransaction());
+  EXPECT_GT(adresse->ID, 0);  // the fetched key stays for the next attempt
+  adresse->VKey = QStringLiteral("K2");
+  const int key = adresse->ID;
+  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK);
+  EXPECT_EQ(adresse->ID, key);
+}
+
+TEST_F(RecordTest, AFailingLaterWriteInTheOwnTransactionLeavesNothingBehind) {
+  insertAdresse(QStringLiteral("K1"), QStringLiteral("Erste"));
+  auto master = CreateRecord<TTestAdresse>();
+  auto detail = CreateRecord<TTestAdresse>();
+  master->Clear();
+  master->VKey = QStringLiteral("NEU");
+  master->afterWriteHook = [&] {
+    detail->Clear();
+    detail->VKey = QStringLiteral("K1");  // collides
+    return detail->WriteData();
+  };
+  EXPECT_EQ(master->WriteData(), TBaseResult::bcDoubleKey);
+  EXPECT_FALSE(connection->inTransaction());
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE where VKEY = 'NEU'")), 0);
+}
+
+TEST_F(RecordTest, CallersTransactionIsUsedAndEndedOnlyByTheCaller) {
+  auto adresse = CreateRecord<TTestAdresse>();
+  ASSERT_EQ(adresse->StartTransaction(), TBaseResult::bcOK);
+  adresse->Clear();
+  adresse->VKey = QStringLiteral("T1");
+  ASSERT_EQ(adresse->WriteData(), TBaseResult::bcOK);
+  auto second = CreateRecord<TTestAdresse>();
+  second->Clear();
+  second->VKey = QStringLiteral("T2");
+  ASSERT_EQ(second->WriteData(), TBaseResult::bcOK);
+  EXPECT_TRUE(connection->inTransaction());  // neither record owned it
+  EXPECT_EQ(adresse->EndTransaction(TBaseResult::bcUnknownError), TBaseResult::bcUnknownError);
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE")), 0);
+}
+
+TEST_F(RecordTest, NextNumberIsOneOnAnEmptyTableAndARacingDuplicateIsNumberedAgain) {
+  auto first = CreateRecord<TTestAdresse>();
+  EXPECT_EQ(first->GetNextNumber(), 1);
+  auto second = CreateRecord<TTestAdresse>();
+  first->Clear();
+  second->Clear();
+  first->VKey = QStringLiteral("A");
+  second->VKey = QStringLiteral("B");
+  first->Nummer = first->GetNextNumber();
+  second->Nummer = second->GetNextNumber();  // both saw the same maximum
+  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
+  EXPECT_EQ(second->WriteDataNumbered([&] { second->Nummer = second->GetNextNumber(); }),
+            TBaseResult::bcOK);
+  EXPECT_EQ(second->Nummer, 2);
+  EXPECT_THROW(first->GetNextNumber(QStringLiteral("KEINE_SPALTE")), db::SqlError);
+  auto beruf = CreateRecord<TTestBeruf>();
+  EXPECT_THROW(beruf->GetNextNumber(), EBaseError);
+}
+
+TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
+  database.execute(QStringLiteral(
+      "CREATE PROCEDURE P_GET_COMMON_ID RETURNS (ID INTEGER) AS "
+      "BEGIN ID = GEN_ID(G_COMMON_ID, 10); END"));
+  BaseConfig.NewIDMode = TNewIDMode::niStoredProc;
+  BaseConfig.NewIDSource = QStringLiteral("P_GET_COMMON_ID");
+  auto first = CreateRecord<TTestBeruf>();
+  first->Clear();
+  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  auto second = CreateRecord<TTestBeruf>();
+  second->Clear();
+  ASSERT_EQ(second->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(second->ID - first->ID, 10);
+}
+
+TEST_F(RecordTest, SecondSaveOfSavedDetailsIsRefused) {
+  auto adresse = CreateRecord<TTestAdresse>();
+  adresse->Clear();
+  adresse->DetailsSaved = true;
+  try {
+    adresse->WriteData();
+    FAIL() << "no exception";
+  } catch (const EBaseError& error) {
+    EXPECT_EQ(error.text(),
+              QStringLiteral("Interner Fehler: Master-Detail Objekte dürfen nicht mehrfach "
+                             "hintereinander gespeichert werden!"));
+  }
+}
+
+TEST_F(RecordTest, AlphaKeyedClassesRefuseIntegerKeysAndFindByTextKey) {
+  auto land = CreateRecord<TTestLand>();
+  land->Clear();
+  land->IDAlpha = QStringLiteral("IT");
+  land->Name = QStringLiteral("Italien");
+  ASSERT_EQ(land->WriteData(), TBaseResult::bcOK) << LastErrorText;
+
+  auto read = CreateRecord<TTestLand>();
+  ASSERT_TRUE(read->FindByIDAlpha(QStringLiteral("it")));  // the key is compared in upper case
+  EXPECT_EQ(read->Name, QStringLiteral("Italien"));
+  try {
+    read->GetID();
+    FAIL() << "no exception";
+  } catch (const EBaseError& error) {
+    EXPECT_EQ(error.text(), QStringLiteral("Für die Klasse TTestLand muss IDAlpha verwendet werden"));
+  }
+  auto beruf = CreateRecord<TTestBeruf>();
+  try {
+    beruf->SetIDAlpha(QStringLiteral("X"));
+    FAIL() << "no exception";
+  } catch (const EBaseError& error) {
+    EXPECT_EQ(error.text(), QStringLiteral("Für die Klasse TTestBeruf muss ID verwendet werden"));
+  }
+}
+
+TEST_F(RecordTest, CompanyBoundClassesNeedACompanyAndSeeOnlyItsRows) {
+  EXPECT_THROW(CreateRecord<TTestKonto>(), EBaseError);
+  BaseConfig.FirmaID = QStringLiteral("F1");
+  auto konto = CreateRecord<TTestKonto>();
+  konto->Clear();
+  konto->Name = QStringLiteral("eins");
+  ASSERT_EQ(konto->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  BaseConfig.FirmaID = QStringLiteral("F2");
+  auto other = CreateRecord<TTestKonto>();
+  other->Clear();
+  other->Name = QStringLiteral("zwei");
+  ASSERT_EQ(other->WriteData(), TBaseResult::bcOK) << LastErrorText;
+
+  EXPECT_EQ(other->GetRecordCount(), 1);
+  EXPECT_FALSE(other->FindByID(konto->ID));
+  other->IgnoreFirmaID = true;
+  EXPECT_EQ(other->GetRecordCount(), 2);
+  EXPECT_TRUE(other->FindByID(konto->ID));
+  EXPECT_EQ(other->FirmaID, QStringLiteral("F1"));
+}
+
+// ---- lost connection -----------------------------------------------------------------------
+
+class ScriptedPrompt : public TReconnectPrompt {
+ public:
+  explicit ScriptedPrompt(std::function<bool()> answer) : answer_(std::move(answer)) {}
+  bool AskRetry(const QString& message) override {
+    messages << message;
+    return answer_();
+  }
+  QStringList messages;
+
+ private:
+  std::function<bool()> answer_;
+};
+
+TEST_F(RecordTest, AWriteOnALostConnectionWritesNothingAndTheNextOneReconnects) {
+  auto adresse = CreateRecord<TTestAdresse>();
+  adresse->Clear();
+  adresse->VKey = QStringLiteral("K1");
+  testsupport::killAttachment(*connection, database.params());
+  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcLostConnection);
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE")), 1);
+}
+
+TEST_F(RecordTest, AReadOnALostConnectionAsksUntilTheDatabaseIsBackAndRepeats) {
+  const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
+  const QString moved = database.path() + QStringLiteral(".away");
+  auto prompt = std::make_shared<ScriptedPrompt>([&] {
+    QFile::rename(moved, database.path());
+    return true;
+  });
+  SetReconnectPrompt(prompt);
+  connection->close();
+  ASSERT_TRUE(QFile::rename(database.path(), moved));
+
+  auto adresse = CreateRecord<TTestAdresse>();
+  EXPECT_TRUE(adresse->FindByID(id));
+  EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+}
+
+TEST_F(RecordTest, AbortInTheReconnectPromptEndsTheProgram) {
+  // The database client runs threads of its own: the child must be a fresh process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetReconnectPrompt(std::make_shared<ScriptedPrompt>([] { return false; }));
+        connection->close();
+        QFile::remove(database.path());
+        auto adresse = CreateRecord<TTestAdresse>();
+        adresse->FindByID(1);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+// ---- plain routines ------------------------------------------------------------------------
+
+TEST(RecordRoutines, FormatAlphaIdPadsBehindThePrefix) {
+  struct Case {
+    const char* prefix;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"ABC", "12345", "ABC00000012345"},
+      {"ABC", "XYZ12345678901", "ABC12345678901"},  // 14 characters lose the first three
+      {"", "123456789012", "123456789012"},          // longer than eleven: no zeros
+      {"", "7", "00000000007"},
+  };
+  for (const auto& c : cases) {
+    BaseConfig.AlphaIDPrefix = QString::fromLatin1(c.prefix);
+    EXPECT_EQ(FormatAlphaID(QString::fromLatin1(c.value)), QString::fromLatin1(c.expected)) << c.value;
+  }
+  BaseConfig.AlphaIDPrefix.clear();
+}
+
+TEST(RecordRoutines, ResultCodeTextsCarryTheErrorTexts) {
+  LastErrorText = QStringLiteral("kaputt");
+  CustomErrorText = QStringLiteral("Prüfung");
+  EXPECT_EQ(GetResultCodeText(TBaseResult::bcUnknownError), QStringLiteral("bcUnknownError (kaputt)"));
+  EXPECT_EQ(GetResultCodeText(TBaseResult::bcCustomError), QStringLiteral("bcCustomError (Prüfung)"));
+  EXPECT_EQ(GetResultCodeText(TBaseResult::bcRecordChanged), QStringLiteral("bcRecordChanged"));
+  EXPECT_EQ(GetResultCodeText(TBaseResult::bcLostConnection), QStringLiteral("bcLostConnection"));
+}
+
+TEST(RecordRoutines, RemoveColumnReferenceSkipsNamesInsideOtherWords) {
+  EXPECT_EQ(RemoveColumnReference(QStringLiteral("insert into T (ID, XID, A) values (:ID, :XID, :A)"),
+                                  QStringLiteral("ID,")),
+            QStringLiteral("insert into T ( XID, A) values (:ID, :XID, :A)"));
+  EXPECT_EQ(RemoveColumnReference(QStringLiteral("abc"), QStringLiteral("zz")), QStringLiteral("abc"));
+}
+
+}  // namespace

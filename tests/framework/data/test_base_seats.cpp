@@ -1,0 +1,129 @@
+// Two seats on one database: an embedded file opened twice, and the loopback server. Row
+// versions must stop the second seat from overwriting the first one's change.
+
+#include "RecordFixtures.h"
+
+#include "framework/data/uConnectionGuard.h"
+
+#include <gtest/gtest.h>
+
+using namespace recordtest;
+
+namespace {
+
+enum class Where { Embedded, Server };
+
+class SeatsTest : public ::testing::TestWithParam<Where> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Where::Server) {
+      server = testsupport::TestServerDatabase::create();
+      if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+      params = server->params();
+    } else {
+      embedded = std::make_unique<testsupport::TestDatabase>();
+      params = embedded->params();
+    }
+    params.lockTimeoutSeconds = 1;
+    seatA = db::createConnection(params);
+    seatA->open();
+    seatB = db::createConnection(params);
+    seatB->open();
+    CreateTables([this](const QString& sql) { seatA->executeImmediate(sql); });
+    BaseConfig = TBaseConfig{};
+    BaseConfig.Connection = seatA.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    BaseConfig.OperatorName = QStringLiteral("TESTER");
+
+    auto adresse = CreateRecord<TTestAdresse>(seatA.get());
+    adresse->Clear();
+    adresse->VKey = QStringLiteral("K1");
+    adresse->Name = QStringLiteral("Ausgang");
+    ASSERT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+    id = adresse->ID;
+  }
+
+  QString storedName() {
+    auto check = CreateRecord<TTestAdresse>(seatA.get());
+    EXPECT_TRUE(check->FindByID(id));
+    return check->Name;
+  }
+
+  std::unique_ptr<testsupport::TestDatabase> embedded;
+  std::optional<testsupport::TestServerDatabase> server;
+  db::ConnectionParams params;
+  std::unique_ptr<db::Connection> seatA;
+  std::unique_ptr<db::Connection> seatB;
+  int id = 0;
+};
+
+TEST_P(SeatsTest, SecondSeatIsToldTheRowChangedAndTheFirstChangeStays) {
+  auto first = CreateRecord<TTestAdresse>(seatA.get());
+  auto second = CreateRecord<TTestAdresse>(seatB.get());
+  ASSERT_TRUE(first->FindByID(id));
+  ASSERT_TRUE(second->FindByID(id));
+
+  first->Name = QStringLiteral("Sitz A");
+  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
+  second->Name = QStringLiteral("Sitz B");
+  EXPECT_EQ(second->WriteData(), TBaseResult::bcRecordChanged);
+  EXPECT_EQ(storedName(), QStringLiteral("Sitz A"));
+
+  // After a reload the second seat saves on top of the first change, knowingly.
+  ASSERT_TRUE(second->FindByID(id));
+  EXPECT_EQ(second->Name, QStringLiteral("Sitz A"));
+  second->Name = QStringLiteral("Sitz B");
+  EXPECT_EQ(second->WriteData(), TBaseResult::bcOK);
+  EXPECT_EQ(storedName(), QStringLiteral("Sitz B"));
+}
+
+TEST_P(SeatsTest, UncommittedChangeOfTheOtherSeatMakesTheUpdateReportAChangedRow) {
+  auto first = CreateRecord<TTestAdresse>(seatA.get());
+  auto second = CreateRecord<TTestAdresse>(seatB.get());
+  ASSERT_TRUE(first->FindByID(id));
+  ASSERT_TRUE(second->FindByID(id));
+
+  ASSERT_EQ(first->StartTransaction(), TBaseResult::bcOK);
+  first->Name = QStringLiteral("Sitz A");
+  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);  // not yet committed
+
+  second->Name = QStringLiteral("Sitz B");
+  EXPECT_EQ(second->WriteData(), TBaseResult::bcRecordChanged);  // after the lock time-out
+  EXPECT_FALSE(seatB->inTransaction());
+
+  EXPECT_EQ(first->EndTransaction(TBaseResult::bcOK), TBaseResult::bcOK);
+  EXPECT_EQ(storedName(), QStringLiteral("Sitz A"));
+}
+
+TEST_P(SeatsTest, DeleteOfARowTheOtherSeatHoldsIsReportedAsChanged) {
+  auto first = CreateRecord<TTestAdresse>(seatA.get());
+  auto second = CreateRecord<TTestAdresse>(seatB.get());
+  ASSERT_TRUE(first->FindByID(id));
+  ASSERT_TRUE(second->FindByID(id));
+  ASSERT_EQ(first->StartTransaction(), TBaseResult::bcOK);
+  first->Name = QStringLiteral("Sitz A");
+  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
+
+  EXPECT_EQ(second->DeleteData(), TBaseResult::bcRecordChanged);
+  EXPECT_EQ(second->State, TRecordState::rsLoaded);
+  first->EndTransaction(TBaseResult::bcOK);
+  EXPECT_EQ(storedName(), QStringLiteral("Sitz A"));
+}
+
+TEST_P(SeatsTest, ReadAfterTheServerDroppedTheAttachmentReconnectsAndRepeats) {
+  testsupport::killAttachment(*seatB, params);
+  auto adresse = CreateRecord<TTestAdresse>(seatB.get());
+  EXPECT_TRUE(adresse->FindByID(id));
+  EXPECT_EQ(adresse->Name, QStringLiteral("Ausgang"));
+  EXPECT_TRUE(seatB->isOpen());
+}
+
+std::string whereName(const ::testing::TestParamInfo<Where>& where) {
+  return where.param == Where::Server ? "Server" : "Embedded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Firebird, SeatsTest, ::testing::Values(Where::Embedded, Where::Server),
+                         whereName);
+
+}  // namespace

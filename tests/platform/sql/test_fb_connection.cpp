@@ -1,0 +1,512 @@
+// The Firebird backend against real databases: embedded, and on the loopback server where
+// seats meet (skipped, visibly, when no server runs).
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QTime>
+#include <functional>
+#include <optional>
+
+#include "platform/sql/FbConnection.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+using db::ErrorKind;
+using db::SqlError;
+
+enum class Where { Embedded, Server };
+
+const char* whereName(Where where) { return where == Where::Embedded ? "Embedded" : "Server"; }
+
+void PrintTo(Where where, std::ostream* out) { *out << whereName(where); }
+
+// Runs `action`, expects a SqlError of `kind`, and returns it; any other outcome fails with
+// the server's message and the statement.
+SqlError expectSqlError(ErrorKind kind, const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const SqlError& error) {
+    EXPECT_EQ(error.kind(), kind) << error.message().toStdString()
+                                  << "\nin: " << error.statement().toStdString();
+    return error;
+  }
+  ADD_FAILURE() << "no SqlError was thrown";
+  return SqlError({}, ErrorKind::Other);
+}
+
+qlonglong count(db::Connection& connection, const QString& table) {
+  auto statement = connection.prepare("select count(*) from " + table);
+  statement->open();
+  EXPECT_TRUE(statement->next());
+  return statement->value(0).toLongLong();
+}
+
+class FbConnectionTest : public testing::TestWithParam<Where> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Where::Embedded) {
+      embedded_ = std::make_unique<testsupport::TestDatabase>();
+      params_ = embedded_->params();
+    } else {
+      server_ = testsupport::TestServerDatabase::create();
+      if (!server_) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+      params_ = server_->params();
+    }
+    execute(
+        "create table parent (id integer not null primary key, name varchar(40) not null unique)");
+    execute(
+        "create table child (id integer not null primary key, parent_id integer not null "
+        "references parent (id))");
+    execute("insert into parent (id, name) values (1, 'Erster')");
+  }
+
+  std::unique_ptr<db::Connection> connect() const {
+    auto connection = db::createConnection(params_);
+    connection->open();
+    return connection;
+  }
+
+  void execute(const QString& sql) const {
+    auto connection = connect();
+    connection->executeImmediate(sql);
+  }
+
+  db::ConnectionParams params_;
+
+ private:
+  std::unique_ptr<testsupport::TestDatabase> embedded_;
+  std::optional<testsupport::TestServerDatabase> server_;
+};
+
+struct RoundTripCase {
+  const char* column;
+  QVariant written;
+  QVariant expected;  // invalid: the same as written
+};
+
+TEST_P(FbConnectionTest, EveryTypeRoundTripsWithItsQtType) {
+  execute(
+      "create table every_type (id integer not null primary key, c char(5), v varchar(60), "
+      "si smallint, i integer, bi bigint, n numeric(15, 2), d decimal(18, 4), f float, "
+      "dp double precision, dt date, tm time, ts timestamp, b boolean, bt blob sub_type text, "
+      "bb blob sub_type binary, o char(4) character set octets)");
+  QByteArray binary;
+  for (int i = 0; i < 100000; ++i) binary.append(static_cast<char>(i % 256));
+  const QString longText = QStringLiteral("Grüße aus der Straße ß äöü ÄÖÜ € ").repeated(5000);
+
+  const RoundTripCase cases[] = {
+      {"c", QStringLiteral("ab"), {}},  // CHAR padding is trimmed
+      {"c", QStringLiteral("äöß"), {}},
+      {"v", QStringLiteral("Größe – Straße, 'quoted' \"too\""), {}},
+      {"v", QString(""), {}},  // empty text stays empty text, apart from NULL
+      {"si", -32768, {}},
+      {"i", 2147483647, {}},
+      {"bi", qlonglong{9007199254740993LL}, {}},
+      {"bi", 42, qlonglong{42}},
+      {"n", 1234.56, {}},
+      {"n", QStringLiteral("0.10"), 0.1},
+      {"d", -12.3456, {}},
+      {"f", 1.5, {}},
+      {"dp", 3.141592653589793, {}},
+      {"dt", QDate(2024, 2, 29), {}},
+      {"dt", QDate(1899, 12, 30), {}},
+      {"tm", QTime(13, 45, 12, 345), {}},
+      {"ts", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)), {}},
+      {"ts", QDate(2001, 2, 3), QDateTime(QDate(2001, 2, 3), QTime(0, 0))},
+      {"b", true, {}},
+      {"b", false, {}},
+      {"b", 1, true},
+      {"si", true, 1},  // a flag kept in a number column
+      {"i", QStringLiteral("42"), 42},
+      {"bt", longText, {}},
+      {"bt", QString(""), {}},
+      {"bb", binary, {}},
+      {"o", QByteArray("\x00\x01\xfe\xff", 4), {}},
+  };
+
+  auto connection = connect();
+  int id = 0;
+  for (const RoundTripCase& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " <- " + c.written.toString().left(30).toStdString());
+    ++id;
+    auto insert = connection->prepare(
+        QStringLiteral("insert into every_type (id, %1) values (:id, :value)").arg(c.column));
+    insert->setParam("id", id);
+    insert->setParam("value", c.written);
+    ASSERT_EQ(insert->execute(), 1);
+
+    auto select = connection->prepare(
+        QStringLiteral("select %1 from every_type where id = :ID").arg(c.column));
+    select->setParam("Id", id);
+    select->open();
+    ASSERT_TRUE(select->next());
+    const QVariant expected = c.expected.isValid() ? c.expected : c.written;
+    const QVariant actual = select->value(0);
+    EXPECT_EQ(actual.typeId(), expected.typeId()) << actual.typeName();
+    EXPECT_EQ(actual, expected);
+  }
+}
+
+TEST_P(FbConnectionTest, NullOfAnyTypeBindsAndReadsAsNull) {
+  execute(
+      "create table nullable (id integer not null primary key, v varchar(10), bi bigint, "
+      "dt date, tm time, ts timestamp, b boolean, bt blob sub_type text, bb blob)");
+  auto connection = connect();
+  auto insert = connection->prepare(
+      "insert into nullable (id, v, bi, dt, tm, ts, b, bt, bb) "
+      "values (1, :v, :bi, :dt, :tm, :ts, :b, :bt, :bb)");
+  insert->setParam("v", QString());
+  insert->setParam("bi", QVariant());
+  insert->setParam("dt", QDate());
+  insert->setParam("tm", QTime());
+  insert->setParam("ts", QDateTime());
+  insert->setParam("b", QVariant(QMetaType(QMetaType::Bool)));
+  insert->setParam("bt", QString());
+  insert->setParam("bb", QByteArray());
+  insert->execute();
+
+  auto select = connection->prepare("select v, bi, dt, tm, ts, b, bt, bb from nullable");
+  select->open();
+  ASSERT_TRUE(select->next());
+  for (int i = 0; i < select->fieldCount(); ++i) {
+    EXPECT_FALSE(select->value(i).isValid()) << select->fieldName(i).toStdString();
+  }
+}
+
+TEST_P(FbConnectionTest, StatementPreparedOnceRunsInLaterTransactions) {
+  auto connection = connect();
+  auto insert = connection->prepare("insert into parent (id, name) values (:id, :name)");
+
+  connection->startTransaction();
+  insert->setParam("id", 2);
+  insert->setParam("name", "Zweiter");
+  insert->execute();
+  connection->commit();
+
+  connection->startTransaction();
+  insert->setParam("id", 3);
+  insert->setParam("name", "Dritter");
+  insert->execute();
+  connection->rollback();
+
+  connection->startTransaction();
+  insert->setParam("id", 4);
+  insert->setParam("name", "Vierter");
+  insert->execute();
+  connection->commit();
+
+  auto other = connect();
+  auto names = other->prepare("select name from parent order by id");
+  names->open();
+  QStringList seen;
+  while (names->next()) seen << names->value("name").toString();
+  EXPECT_EQ(seen, QStringList({"Erster", "Zweiter", "Vierter"}));
+}
+
+TEST_P(FbConnectionTest, RollbackLeavesNothingAndCommitIsSeenByOthers) {
+  auto connection = connect();
+  auto other = connect();
+  connection->startTransaction();
+  EXPECT_TRUE(connection->inTransaction());
+  connection->executeImmediate("insert into parent (id, name) values (2, 'Zweiter')");
+  auto update = connection->prepare("update parent set name = 'Geändert' where id = 1");
+  EXPECT_EQ(update->execute(), 1);
+  EXPECT_EQ(count(*connection, "parent"), 2);
+  EXPECT_EQ(count(*other, "parent"), 1);  // not yet committed
+  connection->rollback();
+  EXPECT_FALSE(connection->inTransaction());
+  EXPECT_EQ(count(*other, "parent"), 1);
+  EXPECT_EQ(count(*connection, "parent"), 1);
+
+  // Outside a transaction each statement commits on its own.
+  connection->executeImmediate("insert into parent (id, name) values (3, 'Dritter')");
+  EXPECT_EQ(count(*other, "parent"), 2);
+}
+
+TEST_P(FbConnectionTest, FailedStatementOutsideTransactionLeavesNothing) {
+  auto connection = connect();
+  // The second row breaks the unique name: the first must not stay behind.
+  auto insert = connection->prepare(
+      "insert into parent (id, name) select id + 10, 'Doppelt' from parent "
+      "union all select 99, 'Doppelt' from rdb$database");
+  expectSqlError(ErrorKind::DuplicateKey, [&] { insert->execute(); });
+  EXPECT_FALSE(connection->inTransaction());
+  EXPECT_EQ(count(*connection, "parent"), 1);
+}
+
+TEST_P(FbConnectionTest, CursorReadsFieldsByNameAndIndex) {
+  execute("insert into parent (id, name) values (2, 'Zweiter')");
+  auto connection = connect();
+  auto select = connection->prepare(
+      "select p.id, p.name as Parent_Name, upper(p.name) from parent p where p.id >= :from "
+      "order by p.id");
+  EXPECT_EQ(select->paramNames(), QStringList({"FROM"}));
+  EXPECT_TRUE(select->hasParam("from"));
+  EXPECT_FALSE(select->hasParam("to"));
+  ASSERT_EQ(select->fieldCount(), 3);
+  EXPECT_EQ(select->fieldName(0), "ID");
+  EXPECT_EQ(select->fieldName(1), "PARENT_NAME");
+  EXPECT_EQ(select->fieldIndex("parent_name"), 1);
+  EXPECT_EQ(select->fieldIndex("missing"), -1);
+
+  select->setParam("FROM", 1);
+  select->open();
+  EXPECT_TRUE(select->isOpen());
+  ASSERT_TRUE(select->next());
+  EXPECT_EQ(select->value("Parent_Name"), QVariant(QStringLiteral("Erster")));
+  EXPECT_EQ(select->value(2), QVariant(QStringLiteral("ERSTER")));
+  ASSERT_TRUE(select->next());
+  EXPECT_EQ(select->value("id"), QVariant(2));
+  EXPECT_FALSE(select->next());
+  EXPECT_TRUE(select->isOpen());
+  select->close();
+
+  // Open again with another value: the same statement, new rows.
+  select->setParam("from", 2);
+  select->open();
+  ASSERT_TRUE(select->next());
+  EXPECT_EQ(select->value(0), QVariant(2));
+  EXPECT_FALSE(select->next());
+}
+
+TEST_P(FbConnectionTest, MisuseIsReportedAsMisuse) {
+  auto connection = connect();
+  auto select = connection->prepare("select id from parent where id = :id");
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"unknown parameter", [&] { select->setParam("nope", 1); }},
+      {"next without a cursor", [&] { select->next(); }},
+      {"value without a row", [&] { select->value(0); }},
+      {"unknown field",
+       [&] {
+         select->open();
+         select->next();
+         select->value("nope");
+       }},
+      {"field out of range", [&] { select->value(5); }},
+      {"value after the last row",
+       [&] {
+         while (select->next()) {
+         }
+         select->value(0);
+       }},
+      {"commit without a transaction", [&] { connection->commit(); }},
+      {"second transaction at once",
+       [&] {
+         connection->startTransaction();
+         connection->startTransaction();
+       }},
+  };
+  for (const auto& [title, action] : cases) {
+    SCOPED_TRACE(title);
+    expectSqlError(ErrorKind::Misuse, action);
+  }
+}
+
+TEST_P(FbConnectionTest, FaultyStatementFailsAtPrepareWithItsText) {
+  auto connection = connect();
+  const QString sql = "select no_such_column from parent";
+  const SqlError error = expectSqlError(ErrorKind::Other, [&] { connection->prepare(sql); });
+  EXPECT_EQ(error.statement(), sql);
+  EXPECT_TRUE(error.message().contains("NO_SUCH_COLUMN")) << error.message().toStdString();
+  EXPECT_NE(error.sqlCode(), 0);
+  EXPECT_FALSE(error.codes().empty());
+}
+
+TEST_P(FbConnectionTest, CommitClosesOnlyTheCursorsOfItsTransaction) {
+  auto connection = connect();
+  auto outside = connection->prepare("select id from parent");
+  outside->open();  // reads in the connection's read transaction
+  connection->startTransaction();
+  auto inside = connection->prepare("select id from parent");
+  inside->open();
+  connection->commit();
+  EXPECT_FALSE(inside->isOpen());
+  EXPECT_TRUE(outside->isOpen());
+  ASSERT_TRUE(outside->next());
+  EXPECT_EQ(outside->value(0), QVariant(1));
+}
+
+TEST_P(FbConnectionTest, CursorOutsideTransactionSeesLaterCommits) {
+  auto connection = connect();
+  auto select = connection->prepare("select count(*) from parent");
+  select->open();
+  ASSERT_TRUE(select->next());
+  EXPECT_EQ(select->value(0), QVariant(qlonglong{1}));
+  execute("insert into parent (id, name) values (2, 'Zweiter')");
+  select->open();
+  ASSERT_TRUE(select->next());
+  EXPECT_EQ(select->value(0), QVariant(qlonglong{2}));
+}
+
+TEST_P(FbConnectionTest, ProcedureOutputAndReturningReadAsOneRow) {
+  execute(
+      "create procedure add_numbers (a integer, b integer) returns (total integer, label "
+      "varchar(20)) as begin total = :a + :b; label = 'Summe ' || :total; end");
+  execute("create generator g_common_id");
+  auto connection = connect();
+
+  auto procedure = connection->prepare("execute procedure add_numbers(:a, :b)");
+  procedure->setParam("a", 2);
+  procedure->setParam("b", 3);
+  procedure->open();
+  ASSERT_TRUE(procedure->next());
+  EXPECT_EQ(procedure->value("TOTAL"), QVariant(5));
+  EXPECT_EQ(procedure->value("label"), QVariant(QStringLiteral("Summe 5")));
+  EXPECT_FALSE(procedure->next());
+
+  auto insert = connection->prepare(
+      "insert into parent (id, name) values (gen_id(g_common_id, 1) + 100, :name) returning id");
+  insert->setParam("name", "Neu");
+  insert->open();
+  ASSERT_TRUE(insert->next());
+  EXPECT_EQ(insert->value(0), QVariant(101));
+  EXPECT_EQ(count(*connect(), "parent"), 2);  // committed on its own
+
+  auto missing = connection->prepare("update parent set name = 'X' where id = 999 returning id");
+  missing->open();
+  EXPECT_FALSE(missing->next());  // no row changed, no row to read
+
+  auto nextId = connection->prepare("select gen_id(g_common_id, 1) from rdb$database");
+  nextId->open();
+  ASSERT_TRUE(nextId->next());
+  EXPECT_EQ(nextId->value(0), QVariant(qlonglong{2}));
+}
+
+TEST_P(FbConnectionTest, ExecuteImmediateRunsPsqlWithVariables) {
+  auto connection = connect();
+  connection->executeImmediate(
+      "execute block as declare n integer = 5; begin "
+      "while (n < 8) do begin insert into parent (id, name) values (:n, 'Nr ' || :n); "
+      "n = n + 1; end end");
+  EXPECT_EQ(count(*connection, "parent"), 4);
+  EXPECT_TRUE(connection->serverVersion().startsWith("3."))
+      << connection->serverVersion().toStdString();
+}
+
+TEST_P(FbConnectionTest, DuplicateAndForeignKeyErrorsAreClassified) {
+  execute("insert into child (id, parent_id) values (1, 1)");
+  auto connection = connect();
+  const SqlError duplicate = expectSqlError(ErrorKind::DuplicateKey, [&] {
+    connection->executeImmediate("insert into parent (id, name) values (1, 'Nochmal')");
+  });
+  EXPECT_TRUE(duplicate.hasCode(335544665) || duplicate.hasCode(335544349));
+  EXPECT_EQ(duplicate.sqlCode(), -803);
+
+  const SqlError referenced = expectSqlError(ErrorKind::ForeignKey, [&] {
+    connection->executeImmediate("delete from parent where id = 1");
+  });
+  EXPECT_TRUE(referenced.hasCode(335544466));
+  EXPECT_EQ(referenced.sqlCode(), -530);
+
+  expectSqlError(ErrorKind::ForeignKey, [&] {
+    connection->executeImmediate("insert into child (id, parent_id) values (2, 77)");
+  });
+}
+
+TEST_P(FbConnectionTest, SecondWriterGetsUpdateConflictAfterShortLockTimeOut) {
+  auto first = connect();
+  auto second = connect();
+  first->startTransaction();
+  first->executeImmediate("update parent set name = 'Erste Sitzung' where id = 1");
+
+  db::TransactionOptions shortWait;
+  shortWait.lockTimeoutSeconds = 1;
+  second->startTransaction(shortWait);
+  auto update = second->prepare("update parent set name = 'Zweite Sitzung' where id = 1");
+  const SqlError conflict = expectSqlError(ErrorKind::UpdateConflict, [&] { update->execute(); });
+  EXPECT_TRUE(conflict.isConflict());
+  EXPECT_TRUE(conflict.hasCode(335544451) || conflict.hasCode(335544336));
+  second->rollback();
+
+  first->commit();
+  auto names = second->prepare("select name from parent where id = 1");
+  names->open();
+  ASSERT_TRUE(names->next());
+  EXPECT_EQ(names->value(0), QVariant(QStringLiteral("Erste Sitzung")));  // nothing lost
+}
+
+TEST_P(FbConnectionTest, NoWaitTransactionFailsAtOnceOnALockedRow) {
+  auto first = connect();
+  db::ConnectionParams patient = params_;
+  patient.lockTimeoutSeconds = 120;  // a transaction that waited after all would hang here
+  auto second = db::createConnection(patient);
+  second->open();
+  first->startTransaction();
+  first->executeImmediate("update parent set name = 'Gesperrt' where id = 1");
+  db::TransactionOptions noWait;
+  noWait.wait = false;
+  second->startTransaction(noWait);
+  const SqlError error = expectSqlError(ErrorKind::UpdateConflict, [&] {
+    second->executeImmediate("delete from parent where id = 1");
+  });
+  EXPECT_TRUE(error.hasCode(335544451)) << error.message().toStdString();
+}
+
+TEST_P(FbConnectionTest, LostConnectionIsReportedAndReopeningWorks) {
+  auto connection = connect();
+  auto select = connection->prepare("select name from parent where id = :id");
+  connection->startTransaction();
+  testsupport::killAttachment(*connection, params_);
+
+  select->setParam("id", 1);
+  // A server may answer the open only with the first fetch.
+  const SqlError lost = expectSqlError(ErrorKind::LostConnection, [&] {
+    select->open();
+    select->next();
+  });
+  EXPECT_TRUE(lost.isLostConnection());
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_FALSE(connection->inTransaction());
+  expectSqlError(ErrorKind::Misuse, [&] { select->open(); });  // stays closed until reopened
+  connection->close();                                         // harmless on a dead connection
+
+  connection->open();
+  select->open();  // prepared again transparently
+  ASSERT_TRUE(select->next());
+  EXPECT_EQ(select->value(0), QVariant(QStringLiteral("Erster")));
+}
+
+TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {
+  auto connection = connect();
+  auto insert = connection->prepare("insert into parent (id, name) values (:id, :name)");
+  auto select = connection->prepare("select count(*) from parent");
+  select->open();
+  connection->close();
+  EXPECT_FALSE(select->isOpen());
+  expectSqlError(ErrorKind::Misuse, [&] { insert->execute(); });
+
+  connection->open();
+  insert->setParam("id", 2);
+  insert->setParam("name", "Zweiter");
+  EXPECT_EQ(insert->execute(), 1);
+  select->open();
+  ASSERT_TRUE(select->next());
+  EXPECT_EQ(select->value(0), QVariant(qlonglong{2}));
+}
+
+TEST_P(FbConnectionTest, StatementOutlivingItsConnectionFailsCleanly) {
+  std::unique_ptr<db::Statement> orphan;
+  {
+    auto connection = connect();
+    orphan = connection->prepare("select id from parent");
+  }
+  expectSqlError(ErrorKind::Misuse, [&] { orphan->open(); });
+}
+
+TEST_P(FbConnectionTest, CreatingAnExistingDatabaseFails) {
+  db::ConnectionParams params = params_;
+  expectSqlError(ErrorKind::Other, [&] { db::createFirebirdDatabase(params); });
+  auto connection = connect();
+  EXPECT_EQ(count(*connection, "parent"), 1);  // the file is untouched
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FbConnectionTest,
+                         testing::Values(Where::Embedded, Where::Server),
+                         [](const testing::TestParamInfo<Where>& where) {
+                           return whereName(where.param);
+                         });
+
+}  // namespace

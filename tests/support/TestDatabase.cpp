@@ -1,0 +1,149 @@
+#include "TestDatabase.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
+#include <stdexcept>
+
+#include "platform/sql/FbConnection.h"
+#include "platform/sql/FirebirdRoot.h"
+
+namespace testsupport {
+namespace {
+
+constexpr int kTestLockTimeoutSeconds = 2;
+
+std::unique_ptr<QTemporaryDir> makeTempDir(const QString& prefix) {
+  auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + prefix + "-XXXXXX");
+  if (!dir->isValid())
+    throw std::runtime_error("Cannot create a temporary folder: " +
+                             dir->errorString().toStdString());
+  return dir;
+}
+
+std::unique_ptr<db::Connection> openConnection(const db::ConnectionParams& params) {
+  auto connection = db::createConnection(params);
+  connection->open();
+  return connection;
+}
+
+void executeOnce(const db::ConnectionParams& params, const QString& sql) {
+  auto connection = openConnection(params);
+  connection->executeImmediate(sql);
+  connection->close();
+}
+
+}  // namespace
+
+QString firebirdRoot() {
+  // Kept for the whole process and removed at exit (QTemporaryDir removes links, never
+  // what they point to).
+  static const QString path = [] {
+    static const std::unique_ptr<QTemporaryDir> dir = makeTempDir(QStringLiteral("qdl-fbroot"));
+    db::prepareFirebirdRoot(dir->path());
+    db::useFirebirdRoot(dir->path());
+    return dir->path();
+  }();
+  return path;
+}
+
+TestDatabase::TestDatabase() {
+  firebirdRoot();
+  dir_ = makeTempDir(QStringLiteral("qdl-test-db"));
+  path_ = dir_->filePath(QStringLiteral("test.fdb"));
+  db::createFirebirdDatabase(params());
+}
+
+TestDatabase::~TestDatabase() = default;
+
+db::ConnectionParams TestDatabase::params() const {
+  db::ConnectionParams params;
+  params.kind = db::ServerKind::Firebird;
+  params.database = path_;
+  params.user = QStringLiteral("SYSDBA");
+  params.lockTimeoutSeconds = kTestLockTimeoutSeconds;
+  return params;
+}
+
+std::unique_ptr<db::Connection> TestDatabase::connect() const { return openConnection(params()); }
+
+void TestDatabase::execute(const QString& sql) const { executeOnce(params(), sql); }
+
+QString TestServerDatabase::skipReason() {
+  return QStringLiteral(
+      "QDL_TEST_FB_SERVER is not set: no loopback Firebird server to test against. Start one "
+      "with: eval \"$(scripts/fbserver start /tmp/qdl-fbserver)\"");
+}
+
+std::optional<TestServerDatabase> TestServerDatabase::create() {
+  const QString server = qEnvironmentVariable("QDL_TEST_FB_SERVER");
+  if (server.isEmpty()) return std::nullopt;
+  firebirdRoot();
+
+  const QString passwordFile = qEnvironmentVariable("QDL_TEST_FB_PASSWORD_FILE");
+  QFile file(passwordFile);
+  if (passwordFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+    throw std::runtime_error("QDL_TEST_FB_SERVER is set, but the password file \"" +
+                             passwordFile.toStdString() + "\" cannot be read");
+
+  TestServerDatabase database;
+  database.server_ = server;
+  database.password_ = QString::fromUtf8(file.readAll()).trimmed();
+  database.dir_ = makeTempDir(QStringLiteral("qdl-test-serverdb"));
+  database.filePath_ = database.dir_->filePath(QStringLiteral("test.fdb"));
+  db::createFirebirdDatabase(database.params());
+  return database;
+}
+
+TestServerDatabase::TestServerDatabase(TestServerDatabase&&) noexcept = default;
+TestServerDatabase& TestServerDatabase::operator=(TestServerDatabase&&) noexcept = default;
+TestServerDatabase::~TestServerDatabase() = default;
+
+db::ConnectionParams TestServerDatabase::params() const {
+  db::ConnectionParams params;
+  params.kind = db::ServerKind::Firebird;
+  params.database = server_ + u':' + filePath_;
+  params.user = QStringLiteral("SYSDBA");
+  params.password = password_;
+  params.lockTimeoutSeconds = kTestLockTimeoutSeconds;
+  return params;
+}
+
+std::unique_ptr<db::Connection> TestServerDatabase::connect() const {
+  return openConnection(params());
+}
+
+void TestServerDatabase::execute(const QString& sql) const { executeOnce(params(), sql); }
+
+void killAttachment(db::Connection& victim, const db::ConnectionParams& admin) {
+  auto own = victim.prepare(QStringLiteral("select current_connection from rdb$database"));
+  own->open();
+  if (!own->next()) throw std::runtime_error("current_connection gave no row");
+  const QVariant id = own->value(0);
+  own->close();
+
+  auto killer = openConnection(admin);
+  auto kill =
+      killer->prepare(QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+  kill->setParam(QStringLiteral("ID"), id);
+  if (kill->execute() != 1) throw std::runtime_error("The attachment to kill was not found");
+
+  // A server shuts the attachment down a moment later: wait until it is gone. Each look
+  // needs a transaction of its own, which takes a fresh snapshot of the monitoring tables.
+  auto look = killer->prepare(
+      QStringLiteral("select count(*) from mon$attachments where mon$attachment_id = :ID"));
+  look->setParam(QStringLiteral("ID"), id);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    killer->startTransaction();
+    look->open();
+    const bool gone = look->next() && look->value(0).toLongLong() == 0;
+    killer->rollback();
+    if (gone) return;
+    QThread::msleep(50);
+  }
+  throw std::runtime_error("The killed attachment did not go away");
+}
+
+}  // namespace testsupport
