@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     auto connection = db::createConnection(params);
     connection->open();
     out << (created ? "Datenbank angelegt und geöffnet: " : "Datenbank geöffnet: ")
-        << params.database << " (" << connection->serverVersion() << ")\n";
+        << params.database << " (Firebird " << connection->serverVersion() << ")\n";
     connection->close();
     return 0;
   } catch (const std::exception& error) {

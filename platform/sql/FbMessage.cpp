@@ -1,5 +1,7 @@
 #include "FbMessage.h"
 
+#include "SqlConnection.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QTime>
@@ -145,24 +147,6 @@ QVariant scaled(qint64 value, int scale) {
 }
 
 }  // namespace
-
-bool isNullValue(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return true;
-  switch (value.typeId()) {
-    case QMetaType::QString:
-      return value.toString().isNull();
-    case QMetaType::QByteArray:
-      return value.toByteArray().isNull();
-    case QMetaType::QDate:
-      return !value.toDate().isValid();
-    case QMetaType::QTime:
-      return !value.toTime().isValid();
-    case QMetaType::QDateTime:
-      return !value.toDateTime().isValid();
-    default:
-      return false;
-  }
-}
 
 InputMessage buildInputMessage(Firebird::IAttachment* attachment,
                                Firebird::ITransaction* transaction,

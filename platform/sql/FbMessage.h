@@ -43,7 +43,4 @@ std::vector<QVariant> decodeRow(const std::vector<OutputColumn>& columns,
                                 Firebird::IAttachment* attachment,
                                 Firebird::ITransaction* transaction);
 
-// Whether a value binds NULL: an invalid QVariant or a null value of any type.
-bool isNullValue(const QVariant& value);
-
 }  // namespace db::fb

@@ -37,24 +37,6 @@ QString nextConnectionName() {
   return QStringLiteral("qdl_qtsql_%1").arg(++counter);
 }
 
-bool isNullValue(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) return true;
-  switch (value.typeId()) {
-    case QMetaType::QString:
-      return value.toString().isNull();
-    case QMetaType::QByteArray:
-      return value.toByteArray().isNull();
-    case QMetaType::QDate:
-      return value.toDate().isNull();
-    case QMetaType::QDateTime:
-      return value.toDateTime().isNull();
-    case QMetaType::QTime:
-      return value.toTime().isNull();
-    default:
-      return false;
-  }
-}
-
 // A NULL keeps its type where it has one, so that ODBC can describe the parameter.
 QVariant bindableValue(const QVariant& value) {
   if (!isNullValue(value)) return value;

@@ -127,6 +127,10 @@ class Connection {
   ConnectionParams params_;
 };
 
+// Whether a parameter value binds NULL: a null QVariant, or a null text, byte array, date, time
+// or date-time. An empty text stays apart from NULL.
+bool isNullValue(const QVariant& value);
+
 // A connection of the kind the parameters name: Firebird through its own backend, the rest
 // through Qt SQL plugins. Not yet opened.
 std::unique_ptr<Connection> createConnection(const ConnectionParams& params);

@@ -44,6 +44,15 @@ class SeatsTest : public ::testing::TestWithParam<Where> {
     id = adresse->ID;
   }
 
+  // The same row, read by each seat.
+  std::pair<std::unique_ptr<TTestAdresse>, std::unique_ptr<TTestAdresse>> loadOnBothSeats() {
+    auto first = CreateRecord<TTestAdresse>(seatA.get());
+    auto second = CreateRecord<TTestAdresse>(seatB.get());
+    EXPECT_TRUE(first->FindByID(id));
+    EXPECT_TRUE(second->FindByID(id));
+    return {std::move(first), std::move(second)};
+  }
+
   QString storedName() {
     auto check = CreateRecord<TTestAdresse>(seatA.get());
     EXPECT_TRUE(check->FindByID(id));
@@ -59,10 +68,7 @@ class SeatsTest : public ::testing::TestWithParam<Where> {
 };
 
 TEST_P(SeatsTest, SecondSeatIsToldTheRowChangedAndTheFirstChangeStays) {
-  auto first = CreateRecord<TTestAdresse>(seatA.get());
-  auto second = CreateRecord<TTestAdresse>(seatB.get());
-  ASSERT_TRUE(first->FindByID(id));
-  ASSERT_TRUE(second->FindByID(id));
+  auto [first, second] = loadOnBothSeats();
 
   first->Name = QStringLiteral("Sitz A");
   ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
@@ -79,10 +85,7 @@ TEST_P(SeatsTest, SecondSeatIsToldTheRowChangedAndTheFirstChangeStays) {
 }
 
 TEST_P(SeatsTest, UncommittedChangeOfTheOtherSeatMakesTheUpdateReportAChangedRow) {
-  auto first = CreateRecord<TTestAdresse>(seatA.get());
-  auto second = CreateRecord<TTestAdresse>(seatB.get());
-  ASSERT_TRUE(first->FindByID(id));
-  ASSERT_TRUE(second->FindByID(id));
+  auto [first, second] = loadOnBothSeats();
 
   ASSERT_EQ(first->StartTransaction(), TBaseResult::bcOK);
   first->Name = QStringLiteral("Sitz A");
@@ -97,10 +100,7 @@ TEST_P(SeatsTest, UncommittedChangeOfTheOtherSeatMakesTheUpdateReportAChangedRow
 }
 
 TEST_P(SeatsTest, DeleteOfARowTheOtherSeatHoldsIsReportedAsChanged) {
-  auto first = CreateRecord<TTestAdresse>(seatA.get());
-  auto second = CreateRecord<TTestAdresse>(seatB.get());
-  ASSERT_TRUE(first->FindByID(id));
-  ASSERT_TRUE(second->FindByID(id));
+  auto [first, second] = loadOnBothSeats();
   ASSERT_EQ(first->StartTransaction(), TBaseResult::bcOK);
   first->Name = QStringLiteral("Sitz A");
   ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
