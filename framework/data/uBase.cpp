@@ -1,5 +1,7 @@
 #include "uBase.h"
 
+#include "uBaseStore.h"
+
 #include "uClock.h"
 #include "uConnectionGuard.h"
 #include "uConnectionSetup.h"
@@ -63,6 +65,7 @@ TCustomBase::~TCustomBase() {
 
 void TCustomBase::Initialize() {
   InitSettings();
+  AfterInitSettings();
   // Large objects of the INSERT and UPDATE texts follow from the column list.
   for (const TColumn& column : Columns()) {
     if (column.has(cfReadOnly)) continue;
@@ -111,15 +114,31 @@ QString TCustomBase::GetDefaultWhere() const {
                            BaseConfig.FirmaID, false, true, TServerType::stCurrent);
 }
 
+QStringList TCustomBase::WrittenColumns() const {
+  QStringList columns;
+  if (FirmaIDActive) columns << FirmaIDField;
+  columns << ExtraWriteColumns();
+  for (const TColumn& column : Columns())
+    if (!column.has(cfReadOnly)) columns << column.name();
+  return columns;
+}
+
+QStringList TCustomBase::ExtraWriteColumns() const { return {}; }
+
+std::unique_ptr<TBaseStore> TCustomBase::CreateStore() const {
+  return IsAlpha ? std::make_unique<TBaseStoreAlpha>() : std::make_unique<TBaseStore>();
+}
+
+void TCustomBase::WriteExtrasToStore(TBaseStore&) const {}
+void TCustomBase::ReadExtrasFromStore(const TBaseStore&) {}
+
 QString TCustomBase::BuildInsertSQL() const {
   QStringList columns;
   if (!IDField.isEmpty() && NewIDMode != TNewIDMode::niIdentity) columns << IDField;
   if (!RVSField.isEmpty()) columns << RVSField;
   if (AuditActive)
     columns << InsertUserField << InsertDateField << UpdateUserField << UpdateDateField;
-  if (FirmaIDActive) columns << FirmaIDField;
-  for (const TColumn& column : Columns())
-    if (!column.has(cfReadOnly)) columns << column.name();
+  columns << WrittenColumns();
   QStringList params;
   for (const QString& column : columns) params << u':' + column;
   return QStringLiteral("Insert into %1 (%2) values (%3)")
@@ -132,9 +151,7 @@ QString TCustomBase::BuildUpdateSQL() const {
   QStringList columns;
   if (AuditActive)
     columns << InsertUserField << InsertDateField << UpdateUserField << UpdateDateField;
-  if (FirmaIDActive) columns << FirmaIDField;
-  for (const TColumn& column : Columns())
-    if (!column.has(cfReadOnly)) columns << column.name();
+  columns << WrittenColumns();
   for (const QString& column : columns) sets << column + QStringLiteral(" = :") + column;
   QString sql = QStringLiteral("Update %1 set %2 where %3 = :%3")
                     .arg(GetTableName(), sets.join(QStringLiteral(", ")), IDField);
@@ -249,14 +266,18 @@ bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool 
   const QString sql = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
                       GetFromClause() + u' ' + BuildWhereClause(condition, GetDefaultWhere()) +
                       u' ' + order;
-  columnFieldIndex_.clear();
-  Found = OpenWithReconnect(*Connection, SelectQuery, TransformSql(sql, ServerType(), LobParams));
+  Found = OpenSelect(TransformSql(sql, ServerType(), LobParams));
   if (Found)
     ReadFields();
   else
     Clear();
   if (closeAfter) SelectQuery->close();
   return Found;
+}
+
+bool TCustomBase::OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind) {
+  columnFieldIndex_.clear();
+  return OpenWithReconnect(*Connection, SelectQuery, sql, bind);
 }
 
 bool TCustomBase::FindFirst(const QString& condition, const QString& order) {

@@ -30,6 +30,8 @@
                                                                                       \
  private:
 
+class TBaseStore;
+
 // The key of a row: an integer ID, or for alpha classes a text key (several key columns joined
 // with ";").
 class TCustomID {
@@ -115,6 +117,14 @@ class TCustomBase : public TCustomID {
 
   // The table's own columns (without key, version, audit and company columns).
   virtual const TColumnList& Columns() const;
+  // A new, empty snapshot of this table's rows (Store classes).
+  virtual std::unique_ptr<TBaseStore> CreateStore() const;
+  // Snapshots carry the framework fields that subclasses add: the visible key of keyed records,
+  // row numbers, sort key and parent key of detail rows.
+  virtual bool IsKeyedRecord() const { return false; }
+  virtual bool IsDetailRecord() const { return false; }
+  virtual void WriteExtrasToStore(TBaseStore& store) const;
+  virtual void ReadExtrasFromStore(const TBaseStore& store);
 
  protected:
   virtual TBaseResult WriteDataInsert();
@@ -123,11 +133,14 @@ class TCustomBase : public TCustomID {
   virtual QString BuildInsertSQL() const;
   virtual QString BuildUpdateSQL() const;
   virtual QString BuildDeleteSQL() const;
+  // Framework columns a subclass adds to the INSERT and UPDATE texts (visible key, sort key, ...);
+  // it binds them in its SetParams.
+  virtual QStringList ExtraWriteColumns() const;
   virtual void InitNewRecord();
   virtual void ReadFields();
   virtual void SetParams();
   virtual void Clear();
-  TBaseResult EndOwnTransaction(TBaseResult code);
+  virtual TBaseResult EndOwnTransaction(TBaseResult code);
   virtual bool FindFirst(const QString& condition, const QString& order = {});
   virtual bool FindByID(int id);
   virtual bool FindByIDAlpha(const QString& id);
@@ -145,9 +158,15 @@ class TCustomBase : public TCustomID {
   virtual TBaseResult AfterWrite();
   virtual void NewID();
   virtual void InitSettings();
+  // Runs right after InitSettings, for base classes that derive defaults from what the table
+  // class set there.
+  virtual void AfterInitSettings() {}
   // Column of the visible key for GetNextNumber without a column; keyed classes answer it.
   virtual QString DefaultNumberColumn() const;
 
+  // Opens `sql` (already rewritten for the server) on the select cursor, reconnecting while the
+  // connection is lost; true when a first row came (not yet read into the fields).
+  bool OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind = {});
   // The cursor of the last Open/FindFirst, for classes that read extra columns in ReadFields.
   const db::Statement& Cursor() const { return *SelectQuery; }
   TServerType ServerType() const;
@@ -167,6 +186,8 @@ class TCustomBase : public TCustomID {
   TBaseResult ClassifyWriteError(const db::SqlError& error, const QString& label);
   void PrepareNewIDSource();
   void BindKey(db::Statement& statement, const QString& name);
+  // Company, extra and own columns, in the order the INSERT and UPDATE texts list them.
+  QStringList WrittenColumns() const;
 
   bool newIDPrepared_ = false;
   // Field positions of the columns in the open cursor, resolved once per open.

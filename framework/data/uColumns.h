@@ -36,14 +36,18 @@ class TColumn {
                               bool TCustomID::*, QString TCustomID::*, QDate TCustomID::*,
                               QDateTime TCustomID::*, QTime TCustomID::*, QByteArray TCustomID::*>;
 
+  // `xmlName`: the element name in XML snapshots when it is not the column name.
   template <class Record, class Value>
-  TColumn(const char* name, Value Record::*member, std::uint32_t flags = cfNone)
+  TColumn(const char* name, Value Record::*member, std::uint32_t flags = cfNone,
+          const char* xmlName = nullptr)
       : name_(QString::fromLatin1(name).toUpper()),
+        xmlName_(xmlName ? QString::fromLatin1(xmlName) : name_),
         member_(static_cast<Value TCustomID::*>(member)),
         type_(typeOf(member_)),
         flags_(flags) {}
 
   const QString& name() const { return name_; }
+  const QString& xmlName() const { return xmlName_; }
   TColumnType type() const { return type_; }
   std::uint32_t flags() const { return flags_; }
   bool has(TColumnFlag flag) const { return (flags_ & flag) != 0; }
@@ -58,6 +62,7 @@ class TColumn {
   static TColumnType typeOf(const Member& member);
 
   QString name_;
+  QString xmlName_;
   Member member_;
   TColumnType type_;
   std::uint32_t flags_;

@@ -52,12 +52,13 @@ void EnsureConnection(db::Connection& connection) {
 }
 
 bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement>& statement,
-                       const QString& sql) {
+                       const QString& sql, const std::function<void(db::Statement&)>& bind) {
   for (;;) {
     EnsureConnection(connection);
     try {
       if (statement && statement->isOpen()) statement->close();
       if (!statement || statement->sql() != sql) statement = connection.prepare(sql);
+      if (bind) bind(*statement);
       statement->open();
       return statement->next();
     } catch (const db::SqlError& error) {

@@ -34,5 +34,7 @@ void EnsureConnection(db::Connection& connection);
 // Prepares `sql` into `statement` (unless it already holds that text), opens the cursor and
 // fetches its first row, reconnecting and repeating while the connection is lost (a dead
 // attachment may show only at the prepare or at the first fetch). Returns whether a row came.
+// `bind` sets the statement's parameters before each attempt.
 bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement>& statement,
-                       const QString& sql);
+                       const QString& sql,
+                       const std::function<void(db::Statement&)>& bind = {});

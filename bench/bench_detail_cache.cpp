@@ -1,0 +1,384 @@
+// Cost of detail lists and caches. A master with 1,000 detail rows is loaded, and saved with
+// every row changed, once through the record classes and once with the same statements straight
+// on the database layer; afterwards the ratio record/raw is printed (target for the save: at
+// most 1.2). A cache filled with 100,000 rows is then asked for every row by visible key and by
+// ID; printed are lookups per second and the resident-set growth per cached row.
+
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uBaseDetail.h"
+#include "framework/data/uBaseVKey.h"
+#include "framework/data/uDataPaths.h"
+#include "framework/data/uLocalDatabase.h"
+
+namespace {
+
+constexpr int kDetailRows = 1000;
+constexpr int kCachedRows = 100000;
+constexpr int kMasterId = 1;
+
+class TBenchDetail : public TBaseDetail {
+  QDL_RECORD_CLASS(TBenchDetail)
+ public:
+  using TBaseDetail::TBaseDetail;
+  int BenchMaster_ID = 0;
+  QString Name;
+  double Betrag = 0;
+  QDate Datum;
+  int Nummer = 0;
+  void SetMaster(TCustomBase* master) override {
+    if (master) BenchMaster_ID = master->ID;
+  }
+
+ protected:
+  const TColumnList& Columns() const override {
+    static const TColumnList columns{{"BENCHMASTER_ID", &TBenchDetail::BenchMaster_ID},
+                                     {"NAME", &TBenchDetail::Name},
+                                     {"BETRAG", &TBenchDetail::Betrag},
+                                     {"DATUM", &TBenchDetail::Datum},
+                                     {"NUMMER", &TBenchDetail::Nummer}};
+    return columns;
+  }
+};
+
+class TBenchMaster : public TBaseVKey {
+  QDL_RECORD_CLASS(TBenchMaster)
+ public:
+  explicit TBenchMaster(db::Connection* connection = nullptr)
+      : TBaseVKey(connection), Details(CreateRecord<TBenchDetail>(Connection)) {}
+  QString Name;
+  std::unique_ptr<TBenchDetail> Details;
+
+ protected:
+  const TColumnList& Columns() const override {
+    static const TColumnList columns{{"NAME", &TBenchMaster::Name}};
+    return columns;
+  }
+  void ReadFields() override {
+    TBaseVKey::ReadFields();
+    if (!SkipDetails) Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(ID));
+  }
+  TBaseResult AfterWrite() override {
+    const TBaseResult code = TBaseVKey::AfterWrite();
+    return code == TBaseResult::bcOK ? Details->SaveRows(this) : code;
+  }
+};
+
+class TBenchCache : public TBaseVKey {
+  QDL_RECORD_CLASS(TBenchCache)
+ public:
+  using TBaseVKey::TBaseVKey;
+  QString Name;
+  double Betrag = 0;
+
+ protected:
+  const TColumnList& Columns() const override {
+    static const TColumnList columns{{"NAME", &TBenchCache::Name},
+                                     {"BETRAG", &TBenchCache::Betrag}};
+    return columns;
+  }
+};
+
+// Fills itself with every row of the table through one cursor.
+class TBenchCacheBuffer : public TBufferOf<TBenchCache> {
+ public:
+  using TBufferOf::TBufferOf;
+  void FillAll() {
+    for (bool row = Base->Open({}); row; row = Base->Next()) AddCurrent(true);
+    Base->Close();
+  }
+};
+
+struct Database {
+  QTemporaryDir folder;
+  std::unique_ptr<db::Connection> connection;
+
+  Database() {
+    SetDataFolder(folder.path());
+    connection = db::createConnection(PrepareLocalDatabase(folder.path() + "/bench.fdb"));
+    connection->open();
+    for (const char* sql : {
+             "CREATE GENERATOR G_COMMON_ID",
+             "SET GENERATOR G_COMMON_ID TO 1000000",
+             "CREATE TABLE BENCHMASTER (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+             "VKEY VARCHAR(20) NOT NULL UNIQUE, NAME VARCHAR(60))",
+             "CREATE TABLE BENCHDETAIL (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+             "BENCHMASTER_ID INTEGER NOT NULL REFERENCES BENCHMASTER(ID), NAME VARCHAR(60), "
+             "BETRAG NUMERIC(15,2), DATUM DATE, NUMMER INTEGER, SORTKEY INTEGER)",
+             "CREATE TABLE BENCHCACHE (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+             "VKEY VARCHAR(20) NOT NULL UNIQUE, NAME VARCHAR(60), BETRAG NUMERIC(15,2))",
+         })
+      connection->executeImmediate(QString::fromLatin1(sql));
+    BaseConfig.Connection = connection.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    BaseConfig.OperatorName = QStringLiteral("BENCH");
+
+    connection->startTransaction();
+    connection->executeImmediate(
+        QStringLiteral(
+            "insert into BENCHMASTER (ID, RVS, VKEY, NAME) values (%1, 0, 'M1', 'Master')")
+            .arg(kMasterId));
+    auto detail = connection->prepare(QStringLiteral(
+        "insert into BENCHDETAIL (ID, RVS, BENCHMASTER_ID, NAME, BETRAG, DATUM, NUMMER, SORTKEY) "
+        "values (:ID, 0, :BENCHMASTER_ID, :NAME, :BETRAG, :DATUM, :NUMMER, :SORTKEY)"));
+    for (int i = 1; i <= kDetailRows; ++i) {
+      detail->setParam(QStringLiteral("ID"), i);
+      detail->setParam(QStringLiteral("BENCHMASTER_ID"), kMasterId);
+      detail->setParam(QStringLiteral("NAME"), QStringLiteral("Position %1").arg(i));
+      detail->setParam(QStringLiteral("BETRAG"), i * 1.25);
+      detail->setParam(QStringLiteral("DATUM"), QDate(2024, 1, 1).addDays(i % 365));
+      detail->setParam(QStringLiteral("NUMMER"), i);
+      detail->setParam(QStringLiteral("SORTKEY"), i);
+      detail->execute();
+    }
+    auto cached =
+        connection->prepare(QStringLiteral("insert into BENCHCACHE (ID, RVS, VKEY, NAME, BETRAG) "
+                                           "values (:ID, 0, :VKEY, :NAME, :BETRAG)"));
+    for (int i = 1; i <= kCachedRows; ++i) {
+      cached->setParam(QStringLiteral("ID"), i);
+      cached->setParam(QStringLiteral("VKEY"), cacheKey(i));
+      cached->setParam(QStringLiteral("NAME"), QStringLiteral("Eintrag %1").arg(i));
+      cached->setParam(QStringLiteral("BETRAG"), i * 0.5);
+      cached->execute();
+    }
+    connection->commit();
+  }
+
+  static QString cacheKey(int i) { return QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')); }
+};
+
+Database& database() {
+  static Database instance;
+  return instance;
+}
+
+// The statements the record classes run, as they build them.
+const QString kLoadSql = QStringLiteral(
+    "Select BENCHDETAIL.* from BENCHDETAIL  where (BENCHMASTER_ID = 1) order by SORTKEY, ID");
+const QString kMasterUpdateSql = QStringLiteral(
+    "Update BENCHMASTER set RVS = RVS + 1, VKEY = :VKEY, NAME = :NAME where ID = :ID and "
+    "(RVS = :RVS or RVS is NULL)");
+const QString kDetailUpdateSql = QStringLiteral(
+    "Update BENCHDETAIL set RVS = RVS + 1, SORTKEY = :SORTKEY, BENCHMASTER_ID = :BENCHMASTER_ID, "
+    "NAME = :NAME, BETRAG = :BETRAG, DATUM = :DATUM, NUMMER = :NUMMER where ID = :ID and "
+    "(RVS = :RVS or RVS is NULL)");
+
+struct RawRow {
+  int id = 0;
+  int rvs = 0;
+  QString name;
+  double betrag = 0;
+  QDate datum;
+  int nummer = 0;
+  int sortKey = 0;
+};
+
+std::vector<RawRow> loadRaw(db::Statement& select) {
+  std::vector<RawRow> rows;
+  rows.reserve(kDetailRows);
+  select.open();
+  const int id = select.fieldIndex(QStringLiteral("ID"));
+  const int rvs = select.fieldIndex(QStringLiteral("RVS"));
+  const int name = select.fieldIndex(QStringLiteral("NAME"));
+  const int betrag = select.fieldIndex(QStringLiteral("BETRAG"));
+  const int datum = select.fieldIndex(QStringLiteral("DATUM"));
+  const int nummer = select.fieldIndex(QStringLiteral("NUMMER"));
+  const int sortKey = select.fieldIndex(QStringLiteral("SORTKEY"));
+  while (select.next())
+    rows.push_back({select.value(id).toInt(), select.value(rvs).toInt(),
+                    select.value(name).toString(), select.value(betrag).toDouble(),
+                    select.value(datum).toDate(), select.value(nummer).toInt(),
+                    select.value(sortKey).toInt()});
+  select.close();
+  return rows;
+}
+
+void BM_Load(benchmark::State& state, bool viaRecord) {
+  database();
+  auto master = CreateRecord<TBenchMaster>();
+  auto select = database().connection->prepare(kLoadSql);
+  for (auto _ : state) {
+    if (viaRecord) {
+      master->Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(kMasterId));
+      if (master->Details->GetRowCount() != kDetailRows) std::abort();
+    } else {
+      const std::vector<RawRow> rows = loadRaw(*select);
+      if (rows.size() != kDetailRows) std::abort();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kDetailRows);
+}
+
+void BM_Save(benchmark::State& state, bool viaRecord) {
+  db::Connection& connection = *database().connection;
+  auto master = CreateRecord<TBenchMaster>();
+  auto updateMaster = connection.prepare(kMasterUpdateSql);
+  auto updateDetail = connection.prepare(kDetailUpdateSql);
+  auto select = connection.prepare(kLoadSql);
+  int masterRvs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<RawRow> rows;
+    if (viaRecord) {
+      // Reads the master with its rows, then changes every row the way an edit form does.
+      if (!master->FindByID(kMasterId)) std::abort();
+      TBenchDetail& details = *master->Details;
+      for (int i = 0; i < details.GetRowCount(); ++i) {
+        details.GotoRow(i);
+        details.Betrag += 1;
+        details.PostRow();
+      }
+    } else {
+      rows = loadRaw(*select);
+      auto probe = connection.prepare(
+          QStringLiteral("select RVS from BENCHMASTER where ID = %1").arg(kMasterId));
+      probe->open();
+      probe->next();
+      masterRvs = probe->value(0).toInt();
+      probe->close();
+      for (RawRow& row : rows) row.betrag += 1;
+    }
+    state.ResumeTiming();
+
+    if (viaRecord) {
+      if (master->WriteData() != TBaseResult::bcOK) std::abort();
+    } else {
+      connection.startTransaction();
+      updateMaster->setParam(QStringLiteral("ID"), kMasterId);
+      updateMaster->setParam(QStringLiteral("RVS"), masterRvs);
+      updateMaster->setParam(QStringLiteral("NAME"), QStringLiteral("Master"));
+      updateMaster->setParam(QStringLiteral("VKEY"), QStringLiteral("M1"));
+      if (updateMaster->execute() != 1) std::abort();
+      for (const RawRow& row : rows) {
+        updateDetail->setParam(QStringLiteral("ID"), row.id);
+        updateDetail->setParam(QStringLiteral("RVS"), row.rvs);
+        updateDetail->setParam(QStringLiteral("SORTKEY"), row.sortKey);
+        updateDetail->setParam(QStringLiteral("BENCHMASTER_ID"), kMasterId);
+        updateDetail->setParam(QStringLiteral("NAME"), row.name);
+        updateDetail->setParam(QStringLiteral("BETRAG"), row.betrag);
+        updateDetail->setParam(QStringLiteral("DATUM"), row.datum);
+        updateDetail->setParam(QStringLiteral("NUMMER"), row.nummer);
+        if (updateDetail->execute() != 1) std::abort();
+      }
+      connection.commit();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kDetailRows);
+}
+
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == "VmRSS:" && status >> value) return value;
+    status.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
+// The cache of the lookup benchmarks, filled once; its memory is measured while it fills.
+struct FilledCache {
+  std::unique_ptr<TBenchCacheBuffer> buffer;
+  std::vector<QString> keys;
+  std::vector<int> ids;
+  double bytesPerRow = 0;
+
+  FilledCache() {
+    database();
+    for (int i = 1; i <= kCachedRows; ++i) {
+      keys.push_back(Database::cacheKey(i));
+      ids.push_back(i);
+    }
+    std::mt19937 random(42);
+    std::shuffle(keys.begin(), keys.end(), random);
+    std::shuffle(ids.begin(), ids.end(), random);
+    const long before = residentKiB();
+    buffer = CreateBuffer<TBenchCacheBuffer>();
+    buffer->FillAll();
+    bytesPerRow = (residentKiB() - before) * 1024.0 / kCachedRows;
+    if (buffer->Items.size() != kCachedRows) std::abort();
+  }
+};
+
+FilledCache& filledCache() {
+  static FilledCache instance;
+  return instance;
+}
+
+void BM_CacheLookup(benchmark::State& state, bool byKey) {
+  FilledCache& cache = filledCache();
+  for (auto _ : state) {
+    for (int i = 0; i < kCachedRows; ++i) {
+      const bool found =
+          byKey ? cache.buffer->FindByVKey(cache.keys[i]) : cache.buffer->FindByID(cache.ids[i]);
+      if (!found) std::abort();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCachedRows);
+}
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      const auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end()) rate_[run.benchmark_name()] = items->second.value;
+    }
+  }
+  void printSummary() const {
+    std::printf("\n%-22s %14s %14s %12s\n", "1,000 detail rows", "record rows/s", "raw rows/s",
+                "record/raw");
+    for (const char* step : {"Load", "Save"}) {
+      const double record = rateOf(std::string("BM_") + step + "/record");
+      const double raw = rateOf(std::string("BM_") + step + "/raw");
+      if (record > 0 && raw > 0)
+        std::printf("%-22s %14.0f %14.0f %12.3f%s\n", step, record, raw, raw / record,
+                    std::string(step) == "Save" ? "  (target <= 1.2)" : "");
+    }
+    std::printf("\ncache of %d rows:\n", kCachedRows);
+    for (const char* kind : {"by_key", "by_id"}) {
+      const double rate = rateOf(std::string("BM_CacheLookup/") + kind);
+      if (rate > 0) std::printf("  lookups %-7s %14.0f per second\n", kind, rate);
+    }
+    if (rateOf("BM_CacheLookup") > 0)
+      std::printf("  memory per cached row %8.0f bytes (resident set growth / rows)\n",
+                  filledCache().bytesPerRow);
+  }
+
+ private:
+  double rateOf(const std::string& prefix) const {
+    for (const auto& [name, rate] : rate_)
+      if (name.rfind(prefix, 0) == 0) return rate;
+    return 0;
+  }
+  std::map<std::string, double> rate_;
+};
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Load, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Load, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Save, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Save, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_CacheLookup, by_key, true)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK_CAPTURE(BM_CacheLookup, by_id, false)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printSummary();
+  benchmark::Shutdown();
+  return 0;
+}

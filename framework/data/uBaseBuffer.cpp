@@ -1,0 +1,71 @@
+#include "uBaseBuffer.h"
+
+TCustomBaseBuffer::TCustomBaseBuffer(db::Connection* connection) : Connection(connection) {}
+
+TCustomBaseBuffer::~TCustomBaseBuffer() { Clear(); }
+
+void TCustomBaseBuffer::Initialize() {
+  if (std::unique_ptr<TBaseVKey> keyed = GetBaseVkeyType(Connection)) {
+    keyedBase_ = keyed.get();
+    Base = std::move(keyed);
+  } else {
+    Base = GetCustomBaseType(Connection);
+    if (!Base)
+      throw EBaseError(QStringLiteral(
+          "GetBaseVkeyType oder GetCustomBaseType muss einen Klassentyp zurückgeben"));
+  }
+  Base->SkipDetails = true;  // a cache holds the row, never its detail lists
+  Current = GetStoreType();
+}
+
+std::unique_ptr<TBaseVKey> TCustomBaseBuffer::GetBaseVkeyType(db::Connection*) const {
+  return nullptr;
+}
+
+std::unique_ptr<TBase> TCustomBaseBuffer::GetCustomBaseType(db::Connection*) const {
+  return nullptr;
+}
+
+std::unique_ptr<TBaseStore> TCustomBaseBuffer::GetStoreType() const { return Base->CreateStore(); }
+
+void TCustomBaseBuffer::Clear() {
+  byVKey_.clear();
+  byID_.clear();
+  Items.clear();
+}
+
+bool TCustomBaseBuffer::AddCurrent(bool found) {
+  if (!found) return false;
+  std::unique_ptr<TBaseStore> item = GetStoreType();
+  item->AssignFromBase(*Base);
+  if (item->IsVKey && !byVKey_.contains(item->VKey)) byVKey_.insert(item->VKey, item.get());
+  if (!item->IsAlpha && !byID_.contains(item->ID)) byID_.insert(item->ID, item.get());
+  Items.push_back(std::move(item));
+  return true;
+}
+
+bool TCustomBaseBuffer::FindCachedOrLoad(const TBaseStore* cached,
+                                         const std::function<bool()>& load) {
+  bool found = true;
+  if (cached)
+    cached->CopyToBase(*Base);
+  else
+    found = AddCurrent(load());
+  Current->AssignFromBase(*Base);
+  return found;
+}
+
+bool TCustomBaseBuffer::FindByVKey(const QString& text) {
+  if (!keyedBase_)
+    throw EBaseError(QStringLiteral("Zugewiesene Basisklasse ist nicht vom Type TBaseVkey"));
+  return FindCachedOrLoad(CachedByVKey(text),
+                          [&] { return keyedBase_->FindByVKey(text, false, true); });
+}
+
+bool TBaseBuffer::FindByID(int id) {
+  if (Base->IsAlpha)
+    throw EBaseError(
+        QStringLiteral("Für der Klasse %1 muss der Buffer von TBaseBufferAlpha abgeleitet werden")
+            .arg(Base->ClassName()));
+  return FindCachedOrLoad(CachedByID(id), [&] { return Base->FindByID(id); });
+}

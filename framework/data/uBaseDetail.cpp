@@ -1,0 +1,399 @@
+#include "uBaseDetail.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <algorithm>
+#include <functional>
+
+#include "uSqlConditions.h"
+#include "uSqlParams.h"
+
+namespace {
+
+QString keyTextOf(const TBaseStore& row) {
+  return row.IsAlpha ? row.IDAlpha : QString::number(row.ID);
+}
+
+QString parentKeyTextOf(const TBaseStore& row) {
+  if (row.IsAlpha) return row.ReferenceIDALPHA;
+  return row.ReferenceID >= 0 ? QString::number(row.ReferenceID) : QString();
+}
+
+}  // namespace
+
+TBaseDetail::TBaseDetail(db::Connection* connection) : TCustomBase(connection) {}
+
+TBaseDetail::~TBaseDetail() = default;
+
+void TBaseDetail::AfterInitSettings() {
+  TCustomBase::AfterInitSettings();
+  if (ReferenceField.isEmpty()) ReferenceField = GetTableName() + QStringLiteral("_ID");
+  ClearRows();
+}
+
+bool TBaseDetail::HasOwnColumn(const QString& name) const {
+  const TColumnList& columns = Columns();
+  return std::any_of(columns.begin(), columns.end(), [&](const TColumn& column) {
+    return column.name().compare(name, Qt::CaseInsensitive) == 0;
+  });
+}
+
+QStringList TBaseDetail::ExtraWriteColumns() const {
+  QStringList columns = TCustomBase::ExtraWriteColumns();
+  if (UseSortKey && !HasOwnColumn(SortKeyField)) columns << SortKeyField;
+  if (Recursive && !HasOwnColumn(ReferenceField)) columns << ReferenceField;
+  return columns;
+}
+
+// ---- fields of the current row ------------------------------------------------------------
+
+void TBaseDetail::InitNewRecord() {
+  TCustomBase::InitNewRecord();
+  RowIndex = -1;
+  SortKey = 0;
+  ClearParentKey();
+  ReferenzRecordNr = -1;
+  RecordNr = NextRecordNr++;
+}
+
+void TBaseDetail::ReadFields() {
+  TCustomBase::ReadFields();
+  const db::Statement& cursor = Cursor();
+  SortKey = UseSortKey ? GetFieldInteger(cursor, SortKeyField) : -1;
+  ClearParentKey();
+  if (Recursive) {
+    const QVariant parent = cursor.value(ReferenceField);
+    if (!parent.isNull()) {
+      if (IsAlpha)
+        ReferenceIDALPHA = parent.toString();
+      else
+        ReferenceID = parent.toInt();
+    }
+  }
+}
+
+void TBaseDetail::SetParams() {
+  TCustomBase::SetParams();
+  db::Statement& statement = *WriteQuery;
+  const TServerType type = ServerType();
+  // After the own columns, so that a class listing these columns itself still writes ours.
+  if (UseSortKey) SetParamInteger(statement, SortKeyField, SortKey, false, false, type);
+  if (Recursive) {
+    if (IsAlpha)
+      SetParamString(statement, ReferenceField, ReferenceIDALPHA, true, type);
+    else if (ReferenceID < 0)
+      statement.setParam(ReferenceField, QVariant());
+    else
+      SetParamInteger(statement, ReferenceField, ReferenceID, false, false, type);
+  }
+}
+
+void TBaseDetail::WriteExtrasToStore(TBaseStore& store) const {
+  TCustomBase::WriteExtrasToStore(store);
+  store.RecordNr = RecordNr;
+  store.SortKey = SortKey;
+  store.ReferenzRecordNr = ReferenzRecordNr;
+  if (IsAlpha)
+    store.ReferenceIDALPHA = ReferenceIDALPHA;
+  else
+    store.ReferenceID = ReferenceID;
+}
+
+void TBaseDetail::ReadExtrasFromStore(const TBaseStore& store) {
+  TCustomBase::ReadExtrasFromStore(store);
+  RecordNr = store.RecordNr;
+  SortKey = store.SortKey;
+  ReferenzRecordNr = store.ReferenzRecordNr;
+  ClearParentKey();
+  if (IsAlpha)
+    ReferenceIDALPHA = store.ReferenceIDALPHA;
+  else
+    ReferenceID = store.ReferenceID;
+}
+
+void TBaseDetail::SetMaster(TCustomBase*) {}
+
+// ---- parent keys --------------------------------------------------------------------------
+
+void TBaseDetail::SetReferenzRecordNr(int value) {
+  if (value >= 0 && !Recursive)
+    throw EBaseError(QStringLiteral(
+        "Eine ReferenzRecordNr > 0 darf nur für rekursive Details übergeben werden"));
+  ReferenzRecordNr = value;
+}
+
+void TBaseDetail::SetReferenceID(int value) {
+  if (IsAlpha)
+    throw EBaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
+                         .arg(ClassName()));
+  ReferenceID = value;
+}
+
+int TBaseDetail::GetReferenceID() const {
+  if (IsAlpha)
+    throw EBaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
+                         .arg(ClassName()));
+  return ReferenceID;
+}
+
+void TBaseDetail::SetReferenceIDAlpha(const QString& value) {
+  if (!IsAlpha)
+    throw EBaseError(
+        QStringLiteral("Für die Klasse %1 muss ReferenceID verwendet werden").arg(ClassName()));
+  ReferenceIDALPHA = value;
+}
+
+QString TBaseDetail::GetReferenceIDAlpha() const {
+  if (!IsAlpha)
+    throw EBaseError(
+        QStringLiteral("Für die Klasse %1 muss ReferenceID verwendet werden").arg(ClassName()));
+  return ReferenceIDALPHA;
+}
+
+QString TBaseDetail::ParentKeyText() const {
+  if (!Recursive) return {};
+  if (IsAlpha) return ReferenceIDALPHA;
+  return ReferenceID >= 0 ? QString::number(ReferenceID) : QString();
+}
+
+void TBaseDetail::ClearParentKey() {
+  ReferenceID = -1;
+  ReferenceIDALPHA.clear();
+}
+
+void TBaseDetail::SetParentKeyText(const QString& key) {
+  if (IsAlpha)
+    SetReferenceIDAlpha(key);
+  else
+    SetReferenceID(key.toInt());
+}
+
+// ---- loading ------------------------------------------------------------------------------
+
+void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order) {
+  ClearRows();
+  int lastSortKey = 0;
+  NextSortKey = 0;
+  const QString keyOrder = ServerType() == TServerType::stOracle && IsAlpha
+                               ? QStringLiteral("NLSSORT (%1, 'NLS_SORT = BINARY')").arg(IDField)
+                               : IDField;
+  const QString orderBy = BuildOrderByClause(Recursive ? ReferenceField : QString(),
+                                             UseSortKey ? SortKeyField : order, keyOrder);
+  // Recursive lists read the top rows first, then the children.
+  const QStringList passes =
+      Recursive
+          ? QStringList{ReferenceField + QStringLiteral(" is null"),
+                        QStringLiteral("not (") + ReferenceField + QStringLiteral(" is null)")}
+          : QStringList{QString()};
+  for (const QString& extra : passes) {
+    const QString condition = BuildWhereClause(masterCondition, extra);
+    for (bool row = Open(condition, orderBy); row; row = Next()) AddLoadedRow(lastSortKey);
+  }
+  ++NextSortKey;  // a new row sorts after all others
+  Close();
+
+  if (Recursive) {
+    // Parents are found after all rows are in, so that a row whose parent is itself a child
+    // read later still keeps its place in the tree.
+    QHash<QString, int> recordNrOfKey;
+    for (const auto& row : Rows) recordNrOfKey.insert(keyTextOf(*row), row->RecordNr);
+    for (const auto& row : Rows) {
+      const QString parent = parentKeyTextOf(*row);
+      row->ReferenzRecordNr = parent.isEmpty() ? -1 : recordNrOfKey.value(parent, -1);
+    }
+  }
+  NewRow(-1);
+}
+
+void TBaseDetail::AddLoadedRow(int& lastSortKey) {
+  auto row = CreateStore();
+  RecordNr = NextRecordNr++;
+  ReferenzRecordNr = -1;
+  Modified = false;
+  if (UseSortKey) {
+    // Sort keys must rise strictly; a row that does not is renumbered and written again. A key
+    // below the last one (not only 0 or a repeat) is repaired too, else 0, 0, 1 became 1, 2, 1.
+    if (SortKey <= lastSortKey) {
+      SortKey = lastSortKey + 1;
+      Modified = true;
+    }
+    lastSortKey = SortKey;
+    NextSortKey = std::max(NextSortKey, SortKey);
+  }
+  row->AssignFromBase(*this);
+  Rows.push_back(std::move(row));
+}
+
+// ---- saving -------------------------------------------------------------------------------
+
+TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
+  if (master) master->DetailsSaved = true;
+
+  for (const auto& row : DeletedRows) {
+    row->CopyToBase(*this);
+    if (State != TRecordState::rsLoaded) continue;
+    const TBaseResult code = DeleteData();
+    if (code != TBaseResult::bcOK) return code;
+  }
+
+  // Row number -> key of every row written or unchanged: the parent keys of recursive rows.
+  QHash<int, QString> keyOfRecordNr;
+  for (bool waiting = true; waiting;) {
+    waiting = false;
+    bool wroteAny = false;
+    for (const auto& row : Rows) {
+      row->CopyToBase(*this);
+      if (Modified && !keyOfRecordNr.contains(RecordNr)) {
+        if (Recursive && ReferenzRecordNr != -1 && !keyOfRecordNr.contains(ReferenzRecordNr)) {
+          waiting = true;  // the parent gets its key in this pass or a later one
+          continue;
+        }
+        SetMaster(master);
+        if (Recursive) {
+          if (ReferenzRecordNr == -1)
+            ClearParentKey();
+          else
+            SetParentKeyText(keyOfRecordNr.value(ReferenzRecordNr));
+        }
+        const TBaseResult code = WriteData();
+        if (code != TBaseResult::bcOK) return code;
+        if (State == TRecordState::rsNew) row->CopyIDFromBase(*this);
+        wroteAny = true;
+      }
+      keyOfRecordNr.insert(RecordNr, GetKeyText());
+    }
+    // A parent that is not in the list, or rows that name each other, would wait for ever.
+    if (waiting && !wroteAny)
+      throw EBaseError(
+          QStringLiteral(
+              "Die Zeilen von %1 können nicht gespeichert werden: eine übergeordnete Zeile fehlt")
+              .arg(ClassName()));
+  }
+  return TBaseResult::bcOK;
+}
+
+// ---- the list in memory -------------------------------------------------------------------
+
+void TBaseDetail::ClearRows() {
+  BookmarkSet = false;
+  NextRecordNr = 1;
+  NextSortKey = 1;
+  Rows.clear();
+  DeletedRows.clear();
+  NewRow(-1);
+}
+
+void TBaseDetail::NewRow(int referenzRecordNr) {
+  Clear();
+  SetReferenzRecordNr(referenzRecordNr);
+}
+
+void TBaseDetail::PostRow() {
+  if (RowIndex == -1) {
+    Rows.push_back(CreateStore());
+    RowIndex = static_cast<int>(Rows.size()) - 1;
+    SortKey = UseSortKey ? NextSortKey++ : -1;
+  }
+  if (!KeepModified) Modified = true;
+  Rows[RowIndex]->AssignFromBase(*this);
+}
+
+void TBaseDetail::CheckRowIndex(int index) const {
+  if (index < 0 || index >= GetRowCount())
+    throw EBaseError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index));
+}
+
+void TBaseDetail::GotoRow(int index) {
+  CheckRowIndex(index);
+  Rows[index]->CopyToBase(*this);
+  RowIndex = index;
+}
+
+void TBaseDetail::CopyRow(int referenzRecordNr) {
+  PrepareCopy();
+  SetReferenzRecordNr(referenzRecordNr);
+  PostRow();
+}
+
+void TBaseDetail::DeleteRow(int index) {
+  CheckRowIndex(index);
+  // The subtree children first, depth first; a row is taken once even if rows name each other.
+  std::vector<int> doomed;
+  QSet<int> seen;
+  const std::function<void(int)> collect = [&](int recordNr) {
+    if (seen.contains(recordNr)) return;
+    seen.insert(recordNr);
+    if (Recursive)
+      for (const auto& row : Rows)
+        if (row->ReferenzRecordNr == recordNr) collect(row->RecordNr);
+    doomed.push_back(recordNr);
+  };
+  collect(Rows[index]->RecordNr);
+
+  for (int recordNr : doomed) {
+    const int at = IndexOfRecordNr(recordNr);
+    const bool wasCurrent = at == RowIndex;
+    std::unique_ptr<TBaseStore> row = std::move(Rows[at]);
+    Rows.erase(Rows.begin() + at);
+    if (RowIndex > at) --RowIndex;  // keeps pointing at the same row
+    if (row->State == TRecordState::rsLoaded) DeletedRows.push_back(std::move(row));
+    if (wasCurrent) NewRow(-1);
+  }
+}
+
+void TBaseDetail::ExchangeRows(int first, int second) {
+  CheckRowIndex(first);
+  CheckRowIndex(second);
+  std::swap(Rows[first], Rows[second]);
+  std::swap(Rows[first]->SortKey, Rows[second]->SortKey);
+  Rows[first]->Modified = true;
+  Rows[second]->Modified = true;
+  // The current row moves with its snapshot and takes its new sort key, so that posting it
+  // again neither overwrites the other row nor brings the old sort key back.
+  if (RowIndex == first || RowIndex == second) {
+    RowIndex = RowIndex == first ? second : first;
+    SortKey = Rows[RowIndex]->SortKey;
+    Modified = true;
+  }
+}
+
+int TBaseDetail::GetRowCount() const { return static_cast<int>(Rows.size()); }
+
+int TBaseDetail::IndexOfRecordNr(int recordNr) const {
+  for (std::size_t i = 0; i < Rows.size(); ++i)
+    if (Rows[i]->RecordNr == recordNr) return static_cast<int>(i);
+  return -1;
+}
+
+bool TBaseDetail::IsModified() const {
+  return !DeletedRows.empty() ||
+         std::any_of(Rows.begin(), Rows.end(), [](const auto& row) { return row->Modified; });
+}
+
+void TBaseDetail::CopyRowsAsNew() {
+  const int current = RowIndex;
+  for (int i = 0; i < GetRowCount(); ++i) {
+    GotoRow(i);
+    if (IsAlpha)
+      IDAlpha.clear();
+    else
+      ID = 0;
+    State = TRecordState::rsNew;
+    PostRow();
+  }
+  if (current >= 0) GotoRow(current);
+}
+
+void TBaseDetail::SetBookmark() {
+  BookmarkSet = true;
+  BookmarkIndex = RowIndex;
+  BookmarkReferenzRecordNr = ReferenzRecordNr;
+}
+
+void TBaseDetail::GotoBookmark() {
+  if (!BookmarkSet) throw EBaseError(QStringLiteral("Bookmark ist ungültig"));
+  if (BookmarkIndex == -1)
+    NewRow(BookmarkReferenzRecordNr);
+  else
+    GotoRow(BookmarkIndex);
+}

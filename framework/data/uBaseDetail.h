@@ -1,0 +1,98 @@
+#pragma once
+// The record class of a detail table: all rows of one master are held in memory as value
+// snapshots, which an edit form walks through, changes, adds, copies, exchanges and deletes; the
+// master's save writes the changes inside its own transaction, deletions first. Rows may form a
+// tree (recursive details) in which a row names a parent row of the same list.
+//
+// The master creates its lists, loads them in its read (unless SkipDetails), saves them in its
+// AfterWrite (SaveRows), deletes them in AfterDelete (DeleteWhere) and turns them into new rows
+// in PrepareCopy (CopyRowsAsNew).
+
+#include <QtCore/QString>
+#include <memory>
+#include <vector>
+
+#include "uBase.h"
+#include "uBaseStore.h"
+
+class TBaseDetail : public TCustomBase {
+ public:
+  explicit TBaseDetail(db::Connection* connection = nullptr);
+  ~TBaseDetail() override;
+
+  // Replaces Rows by the rows matching the master condition (usually "<MASTER>_ID = <key>").
+  // `order` is used only without a sort key.
+  void LoadRows(const QString& masterCondition, const QString& order = {});
+  // Deletions, then the changed rows; parents before their children. Runs inside the
+  // transaction the master's save started.
+  TBaseResult SaveRows(TCustomBase* master);
+  void ClearRows();
+  void NewRow(int referenzRecordNr = -1);
+  // Stores the current fields into their snapshot (a new row is appended).
+  void PostRow();
+  void GotoRow(int index);
+  // Appends a copy of the current values as a new row and makes it current.
+  void CopyRow(int referenzRecordNr = -1);
+  // Removes a row, in recursive lists with its subtree; stored rows are deleted by SaveRows.
+  void DeleteRow(int index);
+  // The two rows change places; each place keeps its sort key.
+  void ExchangeRows(int first, int second);
+  int GetRowCount() const;
+  int IndexOfRecordNr(int recordNr) const;
+  bool IsModified() const;
+  void CopyRowsAsNew();
+  using TCustomBase::DeleteWhere;
+  void SetBookmark();
+  void GotoBookmark();
+  void SetReferenzRecordNr(int value);
+  void SetReferenceID(int value);
+  int GetReferenceID() const;
+  void SetReferenceIDAlpha(const QString& value);
+  QString GetReferenceIDAlpha() const;
+
+  // Sets the master reference column from the master's key; null when saved without a master.
+  virtual void SetMaster(TCustomBase* master);
+
+  bool IsDetailRecord() const override { return true; }
+  void WriteExtrasToStore(TBaseStore& store) const override;
+  void ReadExtrasFromStore(const TBaseStore& store) override;
+
+  int NextRecordNr = 1;
+  std::vector<std::unique_ptr<TBaseStore>> Rows;
+  std::vector<std::unique_ptr<TBaseStore>> DeletedRows;
+  int NextSortKey = 1;
+  int ReferenceID = -1;
+  QString ReferenceIDALPHA;
+  bool BookmarkSet = false;
+  int BookmarkIndex = -1;
+  int BookmarkReferenzRecordNr = -1;
+  int RecordNr = 0;
+  int ReferenzRecordNr = -1;
+  bool Recursive = false;
+  // -1 while the current row is new and not yet posted.
+  int RowIndex = -1;
+  int SortKey = 0;
+  QString SortKeyField = QStringLiteral("SORTKEY");
+  // Parent column of recursive rows; table name + "_ID" unless the class sets another.
+  QString ReferenceField;
+  // PostRow leaves Modified as the class set it.
+  bool KeepModified = false;
+  bool UseSortKey = true;
+
+ protected:
+  void InitNewRecord() override;
+  void ReadFields() override;
+  void SetParams() override;
+  QStringList ExtraWriteColumns() const override;
+  void AfterInitSettings() override;
+
+ private:
+  // The parent key as text: empty for none and in lists that are not recursive.
+  QString ParentKeyText() const;
+  void ClearParentKey();
+  void SetParentKeyText(const QString& key);
+  bool HasOwnColumn(const QString& name) const;
+  void CheckRowIndex(int index) const;
+  // One row read by LoadRows; `lastSortKey` carries the sort-key repair from row to row.
+  void AddLoadedRow(int& lastSortKey);
+};

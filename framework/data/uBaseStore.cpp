@@ -1,0 +1,119 @@
+#include "uBaseStore.h"
+
+#include "uTextEncoders.h"
+
+QString TBaseStore::ClassName() const {
+  return TableName.isEmpty() ? QStringLiteral("TBaseStore")
+                             : u'T' + TableName + QStringLiteral("Store");
+}
+
+void TBaseStore::AssignFromBase(const TCustomBase& record) {
+  TableName = record.GetTableName();
+  IsVKey = record.IsKeyedRecord();
+  IsDetail = record.IsDetailRecord();
+  IsAlpha = record.IsAlpha;
+  CopyFromBase(record);
+}
+
+void TBaseStore::CopyIDFromBase(const TCustomBase& record) {
+  if (IsAlpha)
+    IDAlpha = record.GetIDAlpha();
+  else
+    ID = record.GetID();
+}
+
+void TBaseStore::CopyFromBase(const TCustomBase& record) {
+  CopyIDFromBase(record);
+  State = record.State;
+  RVS = record.RVS;
+  Modified = record.Modified;
+  // Detail and keyed records overwrite these with their own values.
+  RecordNr = -1;
+  SortKey = -1;
+  ReferenzRecordNr = -1;
+  ReferenceID = -1;
+  ReferenceIDALPHA.clear();
+  VKey.clear();
+  record.WriteExtrasToStore(*this);
+  InsertUser = record.InsertUser;
+  InsertDate = record.InsertDate;
+  UpdateUser = record.UpdateUser;
+  UpdateDate = record.UpdateDate;
+
+  Columns = &record.Columns();
+  Values.clear();
+  Values.reserve(Columns->size());
+  for (const TColumn& column : *Columns) Values.push_back(column.get(record));
+}
+
+void TBaseStore::CopyToBase(TCustomBase& record) const {
+  if (IsAlpha) {
+    if (!record.IsAlpha)
+      throw EBaseError(QStringLiteral("Die Zielklasse ist nicht vom Typ TBaseVkeyAlpha"));
+    record.IDAlpha = IDAlpha;
+  } else {
+    record.SetID(ID);
+  }
+  record.State = State;
+  record.RVS = RVS;
+  record.Modified = Modified;
+  record.ReadExtrasFromStore(*this);
+  record.InsertUser = InsertUser;
+  record.InsertDate = InsertDate;
+  record.UpdateUser = UpdateUser;
+  record.UpdateDate = UpdateDate;
+
+  const TColumnList& columns = record.Columns();
+  if (Columns == &columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i].set(record, Values[i]);
+  } else {
+    // Taken from another class: only the columns both have, by name.
+    for (const TColumn& column : columns) {
+      const QVariant value = Value(column.name());
+      if (value.isValid()) column.set(record, value);
+    }
+  }
+}
+
+QVariant TBaseStore::Value(const QString& column) const {
+  if (!Columns) return {};
+  for (std::size_t i = 0; i < Columns->size(); ++i)
+    if ((*Columns)[i].name().compare(column, Qt::CaseInsensitive) == 0) return Values[i];
+  return {};
+}
+
+void TBaseStore::BuildXML(QStringList& lines) const {
+  lines << (IsAlpha ? BuildXmlElement(QStringLiteral("ID"), IDAlpha)
+                    : BuildXmlElementInt(QStringLiteral("ID"), ID));
+  if (IsVKey) lines << BuildXmlElement(QStringLiteral("VKey"), VKey);
+  if (IsDetail) lines << BuildXmlElementInt(QStringLiteral("SortKey"), SortKey);
+  if (!InsertUser.isEmpty()) {
+    lines << BuildXmlElement(QStringLiteral("InsertUser"), InsertUser)
+          << BuildXmlElementDate(QStringLiteral("InsertDate"), InsertDate)
+          << BuildXmlElement(QStringLiteral("UpdateUser"), UpdateUser)
+          << BuildXmlElementDate(QStringLiteral("UpdateDate"), UpdateDate);
+  }
+  if (!Columns) return;
+  for (std::size_t i = 0; i < Columns->size(); ++i) {
+    const TColumn& column = (*Columns)[i];
+    const QVariant& value = Values[i];
+    const QString name = column.xmlName();
+    switch (column.type()) {
+      case TColumnType::Integer:
+      case TColumnType::BigInt:
+        lines << BuildXmlElementInt(name, value.toInt());
+        break;
+      case TColumnType::Float: lines << BuildXmlElementFloat(name, value.toDouble()); break;
+      case TColumnType::Boolean: lines << BuildXmlElementBool(name, value.toBool()); break;
+      case TColumnType::Date:
+        lines << BuildXmlElementDate(name, value.toDate().isValid()
+                                               ? QDateTime(value.toDate(), QTime(0, 0))
+                                               : QDateTime());
+        break;
+      case TColumnType::DateTime: lines << BuildXmlElementDate(name, value.toDateTime()); break;
+      case TColumnType::Time:
+      case TColumnType::String: lines << BuildXmlElement(name, value.toString()); break;
+      case TColumnType::Blob: break;  // binary data has no element
+    }
+  }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One stored procedure of the database. A subclass names the procedure (and, on Oracle, its
+// package and schema) in SetProcedureName, binds its inputs by name in SetParams and reads its
+// outputs with GetParamInteger / GetParamString in GetResults; Execute runs it and reports a
+// TBaseResult instead of raising.
+//
+// Procedures are made in two phases so that SetProcedureName can be virtual:
+//   auto proc = CreateStoredProc<TRegisterNummer>(connection);
+//
+// On Firebird the call is "EXECUTE PROCEDURE NAME(:A, :B)" over the procedure's input
+// parameters, read once from the database's system tables; it runs in the connection's
+// transaction when one runs, otherwise in a short one of its own that is committed.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <memory>
+
+#include "platform/sql/SqlConnection.h"
+#include "uBaseTypes.h"
+#include "uServerType.h"
+
+class TBaseStoredProc {
+ public:
+  // Works on `connection`; none means BaseConfig.Connection.
+  explicit TBaseStoredProc(db::Connection* connection = nullptr);
+  virtual ~TBaseStoredProc();
+  TBaseStoredProc(const TBaseStoredProc&) = delete;
+  TBaseStoredProc& operator=(const TBaseStoredProc&) = delete;
+
+  // Second construction phase: SetProcedureName, then the command text. Raises EBaseError
+  // "Der ProcedureName darf nicht leer sein" when no name was set. CreateStoredProc calls it.
+  void Initialize();
+
+  // SetParams, run, GetResults: bcOK. Any failure (the procedure's own exceptions included)
+  // gives bcUnknownError with its message in LastErrorText; a lost connection is left closed
+  // so that the next use connects again.
+  TBaseResult Execute();
+
+  // The procedure's name as the call uses it: on Oracle with "Schema.Package." in front.
+  QString CommandText() const { return commandText_; }
+
+  db::Connection* Connection = nullptr;  // not owned
+  QString PackageName;                   // Oracle package; may itself begin with the schema
+  QString SchemaName;                    // Oracle schema
+  QString ProcedureName;
+
+ protected:
+  // Clears every input; subclasses call it first and then set their inputs on DataSet.
+  virtual void SetParams();
+  // Subclasses read their outputs from DataSet (its one row).
+  virtual void GetResults();
+  // Subclasses set ProcedureName (and, for Oracle, PackageName and SchemaName).
+  virtual void SetProcedureName();
+
+  // The call of the procedure; prepared at the first Execute.
+  std::unique_ptr<db::Statement> DataSet;
+
+ private:
+  void PrepareCall();
+  QStringList ReadInputParams();
+
+  QString commandText_;
+};
+
+template <class Proc>
+std::unique_ptr<Proc> CreateStoredProc(db::Connection* connection = nullptr) {
+  auto proc = std::make_unique<Proc>(connection);
+  proc->Initialize();
+  return proc;
+}

@@ -1,0 +1,405 @@
+#include "uBaseVKey.h"
+
+#include "uBaseStore.h"
+#include "uConnectionGuard.h"
+#include "uDebugLog.h"
+#include "uMessageDialogs.h"
+#include "uMessageTranslation.h"
+#include "uSQLWhereParser.h"
+#include "uSqlConditions.h"
+#include "uTransformSql.h"
+#include "uUserCan.h"
+
+#include <set>
+
+namespace {
+
+int toIntOr(const QString& text, int fallback) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : fallback;
+}
+
+}  // namespace
+
+TBaseVKey::TBaseVKey(db::Connection* connection) : TBase(connection) {}
+
+TBaseVKey::~TBaseVKey() {
+  Destroying = true;
+  // The windows call back ReleaseEditForm/ReleaseSearchForm while they go.
+  if (IEditForm* form = fmEditForm) {
+    if (form->IsBeingDestroyed())
+      DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmEditForm wird schon freigeben"));
+    else
+      form->Release();
+    fmEditForm = nullptr;
+  }
+  if (ISearchForm* form = fmSearchForm) {
+    if (form->IsBeingDestroyed())
+      DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmSearchForm wird schon freigeben"));
+    else
+      form->Release();
+    fmSearchForm = nullptr;
+  }
+}
+
+void TBaseVKey::AfterInitSettings() {
+  TBase::AfterInitSettings();
+  if (VKeySearchField.isEmpty()) VKeySearchField = VKeyField;
+}
+
+// ---- fields ---------------------------------------------------------------------------------
+
+void TBaseVKey::InitNewRecord() {
+  TBase::InitNewRecord();
+  VKey = NumericKey ? QStringLiteral("0") : QString();
+}
+
+void TBaseVKey::ReadFields() {
+  TBase::ReadFields();
+  VKey = GetFieldString(Cursor(), VKeyField);
+}
+
+void TBaseVKey::SetParams() {
+  TBase::SetParams();
+  WriteQuery->setParam(VKeyField, VKey);
+}
+
+QStringList TBaseVKey::ExtraWriteColumns() const {
+  return TBase::ExtraWriteColumns() << VKeyField;
+}
+
+void TBaseVKey::WriteExtrasToStore(TBaseStore& store) const {
+  TBase::WriteExtrasToStore(store);
+  store.VKey = VKey;
+}
+
+void TBaseVKey::ReadExtrasFromStore(const TBaseStore& store) {
+  TBase::ReadExtrasFromStore(store);
+  VKey = store.VKey;
+}
+
+TBaseResult TBaseVKey::EndOwnTransaction(TBaseResult code) {
+  code = TBase::EndOwnTransaction(code);
+  if (code == TBaseResult::bcOK && fmSearchForm &&
+      (State == TRecordState::rsNew || State == TRecordState::rsLoaded))
+    fmSearchForm->RefreshEditedRow(State == TRecordState::rsLoaded);
+  return code;
+}
+
+// ---- rights and windows ---------------------------------------------------------------------
+
+const TUserCan* TBaseVKey::GetUserCan() const {
+  return UserCanList ? UserCanList->Find(ClassName()) : nullptr;
+}
+
+bool TBaseVKey::ReadAgainByKey() {
+  const bool skip = SkipDetails;
+  SkipDetails = false;
+  const bool found = IsAlpha ? FindByIDAlpha(IDAlpha) : FindByID(ID);
+  SkipDetails = skip;
+  return found;
+}
+
+void TBaseVKey::EnsureEditForm(bool* createdNow) {
+  *createdNow = !fmEditForm;
+  if (fmEditForm) return;
+  IBaseForm* form = TFormRegistry::Instance().Create(EditFormClass);
+  fmEditForm = dynamic_cast<IEditForm*>(form);
+  if (!fmEditForm) {
+    form->Release();
+    throw EBaseError(QStringLiteral("%1 ist kein Bearbeitungsformular").arg(EditFormClass));
+  }
+  fmEditForm->SetDataObject(this);
+}
+
+void TBaseVKey::ShowForm(int showMode, std::unique_ptr<TBaseParameters> parameters) {
+  if (showMode == 4) showMode = DefaultShowMode;
+  if (showMode >= 1 && showMode <= 3) {
+    bool createdNow = false;
+    EnsureEditForm(&createdNow);
+    if (showMode == 1) {
+      fmEditForm->SetEditMode(TEditMode::emChange);
+      const bool skip = SkipDetails;
+      SkipDetails = false;
+      FindByID(GetID());
+      SkipDetails = skip;
+    } else {
+      fmEditForm->SetEditMode(showMode == 3 ? TEditMode::emNewSeries : TEditMode::emNew);
+      Reset();
+    }
+    fmEditForm->SetStartParameters(std::move(parameters), createdNow);
+    fmEditForm->InitForm();
+    fmEditForm->ShowNonModal();
+    return;
+  }
+  if (fmSearchForm) {
+    fmSearchForm->SetStartParameters(std::move(parameters), false);
+  } else {
+    IBaseForm* form = TFormRegistry::Instance().Create(SearchFormClass);
+    fmSearchForm = dynamic_cast<ISearchForm*>(form);
+    if (!fmSearchForm) {
+      form->Release();
+      throw EBaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
+    }
+    fmSearchForm->SetDataObject(this);
+    fmSearchForm->SetStartParameters(std::move(parameters), true);
+    fmSearchForm->StartSearch(QString(), GetDefaultWhere());
+  }
+  fmSearchForm->ShowNonModal();
+}
+
+int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
+                            std::unique_ptr<TBaseParameters> parameters) {
+  if (const TUserCan* rights = GetUserCan()) {
+    bool allowed = true;
+    switch (mode) {
+      case TEditMode::emChange:
+        if (!rights->CanChange) {
+          if (rights->CanView)
+            mode = TEditMode::emView;
+          else
+            allowed = false;
+        }
+        break;
+      case TEditMode::emNew:
+      case TEditMode::emNewSeries:
+      case TEditMode::emCopy:
+        allowed = rights->CanNew;
+        break;
+      case TEditMode::emView:
+        allowed = rights->CanView;
+        break;
+    }
+    if (!allowed) {
+      MessageDlg(TranslateMessageText(
+                     QStringLiteral("Sie sind nicht berechtigt, diese Aktion durchzuführen")),
+                 TMsgDlgType::mtError, mbOK);
+      return mrNone;
+    }
+  }
+
+  if (fmEditForm && (fmEditForm->IsMasterModified() || fmEditForm->IsDetailModified())) {
+    const int answer = MessageDlg(
+        TranslateMessageText(QStringLiteral(
+            "Die Werte im Detailfenster wurden geändert. Trotzdem fortfahren?")),
+        TMsgDlgType::mtConfirmation, mbYes | mbNo);
+    if (answer != mrYes) return mrNone;
+  }
+  bool createdNow = false;
+  {
+    TWaitCursor wait;
+    EnsureEditForm(&createdNow);
+    fmEditForm->SetEditMode(mode);
+    if (mode == TEditMode::emNew || mode == TEditMode::emNewSeries) {
+      Clear();
+    } else if (!ModalEdit) {
+      ReadAgainByKey();
+      if (mode == TEditMode::emCopy) PrepareCopy();
+    } else if (mode == TEditMode::emCopy) {
+      PrepareCopy();
+    }
+    fmEditForm->SetStartParameters(std::move(parameters), createdNow);
+    fmEditForm->SetIsModal(modal);
+    fmEditForm->InitForm();
+  }
+  if (modal || ModalEdit) return fmEditForm->ShowModal();
+  fmEditForm->ShowNonModal();
+  return mrNone;
+}
+
+bool TBaseVKey::ShowSearchModal(const QString& filter, const QString& fixedCondition) {
+  IBaseForm* form = TFormRegistry::Instance().Create(SearchFormClass);
+  auto* search = dynamic_cast<ISearchForm*>(form);
+  if (!search) {
+    form->Release();
+    throw EBaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
+  }
+  fmSearchForm = search;
+  search->SetSelectMode(true);
+  search->SetDataObject(this);
+  search->StartSearch(filter, BuildWhereClause(fixedCondition, GetDefaultWhere()));
+  return search->ShowModal() == mrOk;
+}
+
+bool TBaseVKey::SelectMultiple(QStringList& keys, const QString& filter,
+                               const QString& fixedCondition) {
+  keys.clear();
+  IBaseForm* form = TFormRegistry::Instance().Create(SearchFormClass);
+  auto* search = dynamic_cast<ISearchForm*>(form);
+  if (!search) {
+    form->Release();
+    throw EBaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
+  }
+  fmSearchForm = search;
+  search->SetSelectMode(true);
+  search->SetDataObject(this);
+  search->StartSearch(filter, BuildWhereClause(fixedCondition, GetDefaultWhere()));
+  search->SetMultiSelect(true);
+  if (search->ShowModal() != mrOk) return false;
+  keys = search->GetSelectedIDs();
+  return true;
+}
+
+void TBaseVKey::ReleaseSearchForm(bool keep) {
+  fmSearchForm = nullptr;
+  if (!keep) FreeIfUnused();
+}
+
+void TBaseVKey::ReleaseEditForm(bool keep) {
+  fmEditForm = nullptr;
+  if (!keep) FreeIfUnused();
+}
+
+void TBaseVKey::FreeIfUnused() {
+  // Only an object whose lifetime belongs to its windows may end itself.
+  if (FreedByWindows && !Destroying && !fmSearchForm && !fmEditForm) delete this;
+}
+
+// ---- finding by visible key -------------------------------------------------------------------
+
+bool TBaseVKey::FindByVKey(const QString& text, bool like, bool caseSensitive) {
+  if (like && NumericKey)
+    throw EBaseError(QStringLiteral("Auf numerische Schlüssel darf nicht mit Like gesucht werden"));
+  QString condition;
+  if (NumericKey)
+    condition = VKeyField + QStringLiteral(" = ") + QString::number(toIntOr(text, -1));
+  else if (like)
+    condition = BuildSqlCondition(VKeyField, QStringLiteral("like"), text, false, caseSensitive,
+                                  ServerType());
+  else
+    condition = BuildSqlCondition(VKeyField, QStringLiteral("="), text, false, caseSensitive,
+                                  TServerType::stCurrent);
+  return FindFirst(condition);
+}
+
+bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QString& extraCondition,
+                           const QString& fixedCondition) {
+  const QString fixed = BuildWhereClause(fixedCondition, GetDefaultWhere());
+  const QString searchCondition = BuildWhereClause(fixed, extraCondition);
+  const int number = toIntOr(text, -1);
+  const QString table = GetTableName();
+  const QString keyColumn = table + u'.' + VKeySearchField;
+  const TServerType serverType = ServerType();
+  bool severalRows = false;
+  bool foundByLike = false;
+
+  QString selectList = GetSelectFields();
+  if (selectList.isEmpty()) selectList = table + QStringLiteral(".*");
+  const QString head = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
+                       GetFromClause() + BuildLookupJoins(BuildWhereClause(extraCondition, fixed));
+  auto run = [&](const QString& where, bool bindKey) {
+    return OpenSelect(TransformSql(head + u' ' + where, serverType, LobParams),
+                      [&](db::Statement& statement) {
+                        if (bindKey) statement.setParam(QStringLiteral("VKey"), text);
+                      });
+  };
+
+  bool rows = false;
+  if ((!text.isEmpty() && !NumericKey) || (number >= 0 && NumericKey))
+    rows = run(BuildWhereClause(searchCondition, keyColumn + QStringLiteral(" = :VKey")), true);
+
+  QString likeText = text;
+  if (!likeText.startsWith(u'%')) likeText.prepend(u'%');
+  if (!rows && !text.isEmpty()) {
+    if (SelectQuery && SelectQuery->isOpen()) SelectQuery->close();
+    QString second;
+    if (NumericKey && !ExtraSearchField.isEmpty()) {
+      second = BuildSqlCondition(ExtraSearchField, QStringLiteral("like"), text, false, false,
+                                 TServerType::stCurrent);
+    } else if (!NumericKey && !ExtraSearchField.isEmpty()) {
+      second = u'(' +
+               BuildSqlCondition(keyColumn, QStringLiteral("like"), text, false, false, serverType) +
+               QStringLiteral(" or ") +
+               BuildSqlCondition(ExtraSearchField, QStringLiteral("Like"), likeText, false, false,
+                                 serverType) +
+               u')';
+    } else if (!NumericKey) {
+      second = BuildSqlCondition(keyColumn, QStringLiteral("like"), text, false, false, serverType);
+    }
+    if (!second.isEmpty()) {
+      rows = run(BuildWhereClause(searchCondition, second), false);
+      foundByLike = rows;
+    }
+  }
+
+  if (rows) {
+    ReadFields();
+    Found = true;
+    severalRows = SelectQuery->next();
+    SelectQuery->close();
+    if (!severalRows) return true;
+  } else {
+    if (SelectQuery && SelectQuery->isOpen()) SelectQuery->close();
+  }
+  if (!dialogAllowed) return false;
+
+  QString preset;
+  if (!text.isEmpty() && (severalRows || extraCondition.trimmed().isEmpty())) {
+    if (!ExtraSearchField.isEmpty() && foundByLike) {
+      const QString field =
+          ExtraSearchField.contains(u'.') ? ExtraSearchField : table + u'.' + ExtraSearchField;
+      // Built like every other branch, so that apostrophes in the text stay quoted.
+      preset = BuildSqlCondition(field, QStringLiteral("like"), likeText, false, false, serverType);
+    } else if (NumericKey && number > 0) {
+      preset = keyColumn + QStringLiteral(" = ") + QString::number(number);
+    } else if (!NumericKey) {
+      preset = BuildSqlCondition(keyColumn, QStringLiteral("like"), text, false, false, serverType);
+    }
+  }
+  if (!extraCondition.trimmed().isEmpty()) preset = BuildWhereClause(preset, extraCondition);
+  return ShowSearchModal(preset, fixed);
+}
+
+// ---- lookups ------------------------------------------------------------------------------------
+
+void TBaseVKey::RegisterLookup(
+    const std::function<std::unique_ptr<TCustomBase>(db::Connection*)>& lookup,
+    const QString& referenceColumn, const QString& alias, const QString& keyColumn) {
+  QString lookupTable;
+  QString lookupID;
+  {
+    const auto probe = lookup(Connection);
+    lookupTable = probe->GetTableName();
+    lookupID = probe->IDField;
+  }
+  QString reference = referenceColumn;
+  if (reference.isEmpty()) reference = lookupTable + u'_' + lookupID;
+  if (!reference.contains(u'.')) reference = GetTableName() + u'.' + reference;
+  const QString key = keyColumn.isEmpty() ? lookupID : keyColumn;
+  const QString name = alias.isEmpty() ? lookupTable : alias;
+  LookupTables << lookupTable.toUpper();
+  LookupJoins << QStringLiteral(" inner join ") + lookupTable + u' ' + name + QStringLiteral(" on ") +
+                     reference + QStringLiteral(" = ") + name + u'.' + key;
+}
+
+QString TBaseVKey::BuildLookupJoins(const QString& condition) const {
+  if (LookupTables.isEmpty()) return {};
+  QString inspected = condition;
+  if (ExtraSearchField.contains(u'.'))
+    inspected = BuildWhereClause(ExtraSearchField + QStringLiteral("=0"), inspected);
+  if (inspected.trimmed().isEmpty()) return {};
+
+  TSQLWhereParser parser;
+  parser.Parse(inspected);
+  std::set<QString> qualifiers;
+  for (int i = 0; i < parser.GetCount(); ++i) qualifiers.insert(parser.GetEntry(i).Table.toUpper());
+
+  QString joins;
+  const QString ownTable = GetTableName().toUpper();
+  for (const QString& qualifier : qualifiers) {
+    if (qualifier.isEmpty() || qualifier == ownTable) continue;
+    const qsizetype index = LookupTables.indexOf(qualifier);
+    if (index < 0)
+      throw EBaseError(QStringLiteral("Die Lookuptabelle %1 muss noch in der Klasse %2 registriert werden")
+                           .arg(qualifier, ClassName()));
+    joins += u' ' + LookupJoins.at(index);
+  }
+  return joins;
+}
+
+// ---- alpha ----------------------------------------------------------------------------------
+
+TBaseVKeyAlpha::TBaseVKeyAlpha(db::Connection* connection) : TBaseVKey(connection) {
+  IsAlpha = true;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Records with a user-visible key (VKEY) besides the integer ID. A keyed record is also the
+// centre of its windows: it knows its search list and edit form classes, opens them, checks the
+// operator's data rights, lets a search list choose records, resolves a text typed into a lookup
+// field, and adds the joins of registered lookup tables that a filter names.
+
+#include "uBase.h"
+#include "uBaseParameters.h"
+#include "uFormInterfaces.h"
+
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class TUserCan;
+
+class TBaseVKey : public TBase {
+ public:
+  explicit TBaseVKey(db::Connection* connection = nullptr);
+  ~TBaseVKey() override;
+
+  // Show modes: 0 search list; 1 edit form on the current record; 2 new record; 3 new record in
+  // series mode; 4 the class's DefaultShowMode.
+  void ShowForm(int showMode, std::unique_ptr<TBaseParameters> parameters = {});
+  // Returns the modal result when run modally (mrNone when shown non-modally or refused).
+  int ShowEditForm(TEditMode mode, bool modal, std::unique_ptr<TBaseParameters> parameters = {});
+  bool ShowSearchModal(const QString& filter, const QString& fixedCondition);
+  bool SelectMultiple(QStringList& keys, const QString& filter, const QString& fixedCondition);
+  bool FindByVKey(const QString& text, bool like = false, bool caseSensitive = false);
+  bool LocateVKey(const QString& text, bool dialogAllowed, const QString& extraCondition = {},
+                  const QString& fixedCondition = {});
+  // Lookup class by its factory: a temporary object tells the table name and key column.
+  void RegisterLookup(const std::function<std::unique_ptr<TCustomBase>(db::Connection*)>& lookup,
+                      const QString& referenceColumn = {}, const QString& alias = {},
+                      const QString& keyColumn = {});
+  template <class Lookup>
+  void RegisterLookup(const QString& referenceColumn = {}, const QString& alias = {},
+                      const QString& keyColumn = {}) {
+    RegisterLookup([](db::Connection* c) -> std::unique_ptr<TCustomBase> { return CreateRecord<Lookup>(c); },
+                   referenceColumn, alias, keyColumn);
+  }
+  bool HasEditForm() const { return !EditFormClass.isEmpty(); }
+  const TUserCan* GetUserCan() const;
+  // Called by the windows when they go; `keep` when they ran modally or in selection mode.
+  void ReleaseSearchForm(bool keep);
+  void ReleaseEditForm(bool keep);
+
+  // The joins of the registered lookup tables named in the condition (Lookup qualifiers).
+  QString BuildLookupJoins(const QString& condition) const;
+
+  bool IsKeyedRecord() const override { return true; }
+  void WriteExtrasToStore(TBaseStore& store) const override;
+  void ReadExtrasFromStore(const TBaseStore& store) override;
+
+  ISearchForm* fmSearchForm = nullptr;
+  IEditForm* fmEditForm = nullptr;
+  bool Destroying = false;
+  QStringList LookupTables;
+  QStringList LookupJoins;
+  bool NumericKey = false;
+  int DefaultShowMode = 0;
+  QString SearchFormClass = QStringLiteral("TfmBaseSearch");
+  QString EditFormClass = QStringLiteral("TfmBaseEdit");  // empty: the table has no edit form
+  QString VKey;
+  QString VKeyField = QStringLiteral("VKEY");
+  QString VKeySearchField;
+  QString ExtraSearchField;
+  bool ModalEdit = false;
+  // Set by whoever hands the object's lifetime to its windows (the class collector): it frees
+  // itself when its last window closes.
+  bool FreedByWindows = false;
+
+ protected:
+  void InitNewRecord() override;
+  void ReadFields() override;
+  void SetParams() override;
+  QStringList ExtraWriteColumns() const override;
+  QString DefaultNumberColumn() const override { return VKeyField; }
+  TBaseResult EndOwnTransaction(TBaseResult code) override;
+  void AfterInitSettings() override;
+
+ private:
+  void FreeIfUnused();
+  bool ReadAgainByKey();
+  void EnsureEditForm(bool* createdNow);
+};
+
+// Keyed records with a text key (the accounting tables).
+class TBaseVKeyAlpha : public TBaseVKey {
+ public:
+  explicit TBaseVKeyAlpha(db::Connection* connection = nullptr);
+  using TCustomBase::FindByIDAlpha;
+};

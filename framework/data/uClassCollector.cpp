@@ -1,0 +1,82 @@
+#include "uClassCollector.h"
+
+namespace {
+TReportStartRunner& reportRunner() {
+  static TReportStartRunner runner;
+  return runner;
+}
+}  // namespace
+
+void SetReportStartRunner(TReportStartRunner runner) { reportRunner() = std::move(runner); }
+
+TRecordClassRegistry& TRecordClassRegistry::Instance() {
+  static TRecordClassRegistry registry;
+  return registry;
+}
+
+void TRecordClassRegistry::Register(const TRecordClass& recordClass) {
+  classes_[recordClass.name] = recordClass;
+}
+
+const TRecordClass* TRecordClassRegistry::Find(const QString& name) const {
+  const auto item = classes_.find(name);
+  return item == classes_.end() ? nullptr : &item->second;
+}
+
+TClassCollector::~TClassCollector() {
+  // The objects outlive the collector only until their windows close; they must not call back.
+  for (auto& [name, record] : Items) record->OnDestroy = nullptr;
+}
+
+void TClassCollector::ShowBaseForm(const TRecordClass& recordClass, int showMode,
+                                   std::unique_ptr<TBaseParameters> parameters) {
+  TBaseVKey* record = nullptr;
+  const auto item = Items.find(recordClass.name);
+  if (item != Items.end()) {
+    record = item->second;
+  } else {
+    record = recordClass.create(nullptr).release();
+    record->FreedByWindows = true;
+    record->OnDestroy = [this](TCustomBase* sender) { RemoveBase(sender); };
+    Items[recordClass.name] = record;
+  }
+  record->ShowForm(showMode, std::move(parameters));
+}
+
+int TClassCollector::ShowForm(const QString& formClass, std::unique_ptr<TBaseParameters> parameters,
+                              bool modal) {
+  TFormRegistry& forms = TFormRegistry::Instance();
+  IBaseForm* probe = nullptr;
+  if (!modal) probe = forms.FindOpenForm(formClass);
+  if (!probe) {
+    IBaseForm* form = forms.Create(formClass);
+    if (form->IsReportStartForm()) {
+      if (reportRunner()) reportRunner()(form, std::move(parameters));
+      form->Release();
+      return 1;
+    }
+    if (modal) {
+      if (parameters) form->SetStartParameters(std::move(parameters), true);
+      if (auto* search = dynamic_cast<ISearchForm*>(form)) search->StartSearch({}, {});
+      const int result = form->ShowModal();
+      form->Release();
+      return result;
+    }
+    if (auto* search = dynamic_cast<ISearchForm*>(form)) search->StartSearch({}, {});
+    if (parameters) form->SetStartParameters(std::move(parameters), true);
+    form->ShowNonModal();
+    return 0;
+  }
+  if (parameters) probe->SetStartParameters(std::move(parameters), false);
+  probe->ShowNonModal();
+  return 0;
+}
+
+void TClassCollector::RemoveBase(TCustomBase* sender) {
+  for (auto item = Items.begin(); item != Items.end(); ++item) {
+    if (item->second == sender) {
+      Items.erase(item);
+      return;
+    }
+  }
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The main window's registry of live record objects: at most one per record class, created
+// when an action first asks for it and forgotten when its last window closes. Record classes
+// are reached through descriptors that each subsystem registers by an explicit call.
+
+#include "uBaseParameters.h"
+#include "uBaseVKey.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+// A record class as the actions know it: its stable name and how to make one.
+struct TRecordClass {
+  QString name;
+  std::function<std::unique_ptr<TBaseVKey>(db::Connection*)> create;
+
+  template <class Record>
+  static TRecordClass Of() {
+    return {Record::StaticClassName(),
+            [](db::Connection* c) -> std::unique_ptr<TBaseVKey> { return CreateRecord<Record>(c); }};
+  }
+};
+
+class TRecordClassRegistry {
+ public:
+  static TRecordClassRegistry& Instance();
+  void Register(const TRecordClass& recordClass);
+  // Null when the class is unknown.
+  const TRecordClass* Find(const QString& name) const;
+
+ private:
+  std::map<QString, TRecordClass> classes_;
+};
+
+class TClassCollector {
+ public:
+  TClassCollector() = default;
+  ~TClassCollector();
+  TClassCollector(const TClassCollector&) = delete;
+  TClassCollector& operator=(const TClassCollector&) = delete;
+
+  // Brings up the search list or edit form of the class's live object, creating the object on
+  // the default connection when none is live.
+  void ShowBaseForm(const TRecordClass& recordClass, int showMode,
+                    std::unique_ptr<TBaseParameters> parameters = {});
+  // Opens a window by form class: report dialogs and modal windows run modally (result: the
+  // modal result, 1 for report dialogs); other windows are brought back when open, else created
+  // and shown (result 0).
+  int ShowForm(const QString& formClass, std::unique_ptr<TBaseParameters> parameters = {},
+               bool modal = false);
+  void RemoveBase(TCustomBase* sender);
+
+  // Live record objects by class name; not owned (they end with their last window).
+  std::map<QString, TBaseVKey*> Items;
+};
+
+// Runs a report dialog with its parameters; the form framework installs it.
+using TReportStartRunner = std::function<void(IBaseForm*, std::unique_ptr<TBaseParameters>)>;
+void SetReportStartRunner(TReportStartRunner runner);

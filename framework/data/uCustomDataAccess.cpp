@@ -1,0 +1,289 @@
+#include "uCustomDataAccess.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStringList>
+#include <QtCore/QTime>
+#include <cmath>
+#include <limits>
+
+#include "uBaseConfig.h"
+#include "uBaseTypes.h"
+#include "uCodePage.h"
+#include "uConnectionGuard.h"
+#include "uServerType.h"
+#include "uSqlErrors.h"
+#include "uTextEncoders.h"
+#include "uTransformSql.h"
+
+namespace {
+
+QString errorText(const std::exception& error) {
+  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&error)) return sqlError->message();
+  return QString::fromUtf8(error.what());
+}
+
+// The server type every statement is adapted to: that of the default connection, also for an
+// object on another connection.
+TServerType defaultServerType() {
+  return BaseConfig.Connection ? GetServerType(*BaseConfig.Connection)
+                               : ResolveServerType(TServerType::stCurrent);
+}
+
+int valueToInteger(const QVariant& value) {
+  if (value.isNull()) return 0;
+  switch (value.typeId()) {
+    case QMetaType::Double: {
+      const double number = std::round(value.toDouble());
+      if (!std::isfinite(number) || number < std::numeric_limits<int>::min() ||
+          number > std::numeric_limits<int>::max())
+        throw std::runtime_error("The value is no 32-bit integer");
+      return static_cast<int>(number);
+    }
+    case QMetaType::Bool:
+      return value.toBool() ? 1 : 0;
+    default: {
+      bool ok = false;
+      const int number = value.toString().trimmed().toInt(&ok);
+      if (!ok) throw std::runtime_error("The value is no 32-bit integer");
+      return number;
+    }
+  }
+}
+
+// Writes the lines, each ended by CR LF, in UTF-8. Nothing is left behind when it fails.
+bool writeLines(const QString& fileName, const QStringList& lines) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  QByteArray bytes;
+  for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+}  // namespace
+
+QString DataValueToText(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return {};
+  switch (value.typeId()) {
+    case QMetaType::QString:
+      return value.toString();
+    case QMetaType::Double:
+      return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::Float:
+      return QString::number(value.toFloat(), 'g', 7);
+    case QMetaType::QDate:
+      return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+      return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDateTime: {
+      const QDateTime dateTime = value.toDateTime();
+      return dateTime.toString(dateTime.time().msec() != 0
+                                   ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                   : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+      return DecodeFileText(value.toByteArray());
+    default:
+      return value.toString();
+  }
+}
+
+TCustomDataAccess::TCustomDataAccess(db::Connection* connection)
+    : Connection(connection ? connection : BaseConfig.Connection) {}
+
+TCustomDataAccess::~TCustomDataAccess() { Close(); }
+
+db::Connection& TCustomDataAccess::connection() const {
+  if (!Connection) throw EBaseError(QStringLiteral("Keine Datenbankverbindung vorhanden."));
+  return *Connection;
+}
+
+QString TCustomDataAccess::prepareSql(const QString& sql) {
+  Close();
+  return TransformSql(sql, defaultServerType());
+}
+
+bool TCustomDataAccess::Open(const QString& sql) {
+  LastError.clear();
+  try {
+    const QString text = prepareSql(sql);
+    onRow_ = OpenWithReconnect(connection(), Query, text);
+    empty_ = !onRow_;
+    return onRow_;
+  } catch (const EBaseError&) {
+    throw;
+  } catch (const std::exception& error) {
+    LastError = errorText(error);
+    Close();
+    return false;
+  }
+}
+
+bool TCustomDataAccess::Next() {
+  if (!onRow_ || !Query || !Query->isOpen()) return false;
+  onRow_ = Query->next();
+  return onRow_;
+}
+
+void TCustomDataAccess::Close() {
+  if (Query && Query->isOpen()) {
+    try {
+      Query->close();
+    } catch (const db::SqlError&) {
+      // A cursor of a lost connection is gone anyway.
+    }
+  }
+  onRow_ = false;
+  empty_ = true;
+}
+
+bool TCustomDataAccess::IsEmpty() const { return !Query || !Query->isOpen() || empty_; }
+
+int TCustomDataAccess::GetFieldCount() const {
+  return Query && Query->isOpen() ? Query->fieldCount() : 0;
+}
+
+QString TCustomDataAccess::GetFieldName(int index) const {
+  if (index < 0 || index >= GetFieldCount()) return {};
+  return Query->fieldName(index);
+}
+
+QString TCustomDataAccess::GetValue(const QString& fieldName) const {
+  if (!onRow_) return {};
+  return GetValueByIndex(Query->fieldIndex(fieldName));
+}
+
+QString TCustomDataAccess::GetValueByIndex(int index) const {
+  if (!onRow_ || index < 0 || index >= GetFieldCount()) return {};
+  try {
+    return DataValueToText(Query->value(index));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+int TCustomDataAccess::Execute(const QString& sql) {
+  LastError.clear();
+  if (sql.isEmpty()) return 0;
+  db::Connection& target = connection();
+  try {
+    const QString text = prepareSql(sql);
+    EnsureConnection(target);
+    if (!Query || Query->sql() != text) Query = target.prepare(text);
+    return Query->execute();
+  } catch (const db::SqlError& error) {
+    if (IsConnectionLostError(error, GetServerType(target))) CloseConnection(target);
+    LastError = error.message();
+  } catch (const std::exception& error) {
+    LastError = errorText(error);
+  }
+  return -1;
+}
+
+int TCustomDataAccess::SelectInteger(const QString& sql) {
+  if (sql.isEmpty()) return 0;
+  const QString text = prepareSql(sql);
+  const bool row = OpenWithReconnect(connection(), Query, text);
+  try {
+    const int result = row ? valueToInteger(Query->value(0)) : 0;
+    Close();
+    return result;
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+bool TCustomDataAccess::CheckSql(const QString& sql) {
+  LastError.clear();
+  if (sql.isEmpty()) return false;
+  try {
+    const QString text = prepareSql(sql);
+    OpenWithReconnect(connection(), Query, text);  // an empty result opens as well
+    Close();
+    return true;
+  } catch (const EBaseError&) {
+    throw;
+  } catch (const std::exception& error) {
+    LastError = errorText(error);
+    Close();
+    return false;
+  }
+}
+
+QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
+                                        bool headerRowWhenEmpty) {
+  const int fieldCount = GetFieldCount();
+  if (fieldCount <= 1) return QString::fromUtf8(kHtmlExportFieldsError);
+
+  auto namesRow = [&](const QString& cellTag) {
+    QStringList row{QStringLiteral(" <tr>")};
+    for (int i = 0; i < fieldCount; ++i)
+      row << QStringLiteral("   <%1>%2</%1>").arg(cellTag, EncodeHtmlCell(GetFieldName(i)));
+    row << QStringLiteral(" </tr>");
+    return row;
+  };
+
+  QStringList lines{QStringLiteral("<table>")};
+  lines << namesRow(QStringLiteral("th"));
+  if (onRow_) {
+    int written = 0;
+    do {
+      if (maxRows >= 0 && written >= maxRows) break;
+      lines << QStringLiteral(" <tr>");
+      for (int i = 0; i < fieldCount; ++i)
+        lines << QStringLiteral("   <td>%1</td>").arg(EncodeHtmlCell(GetValueByIndex(i)));
+      lines << QStringLiteral(" </tr>");
+      ++written;
+    } while (Next());
+  } else if (IsEmpty() && headerRowWhenEmpty) {
+    lines << namesRow(QStringLiteral("td"));
+  }
+  lines << QStringLiteral("</table>");
+
+  if (!writeLines(fileName, lines)) return QString::fromUtf8(kHtmlExportWriteError);
+  return {};
+}
+
+QString TCustomDataAccess::ExportToCsv(const QString& fileName, int maxRows,
+                                       const QString& separator, bool withHeader) {
+  // QuoteCsvValue knows only ";"; a value holding another separator is enclosed as well.
+  auto quote = [&](const QString& value) {
+    const QString quoted = QuoteCsvValue(value);
+    if (separator != u";" && !separator.isEmpty() && !quoted.startsWith(u'"') &&
+        value.contains(separator))
+      return u'"' + quoted + u'"';
+    return quoted;
+  };
+
+  const int fieldCount = GetFieldCount();
+  QStringList lines;
+  if (withHeader && fieldCount > 0) {
+    QStringList names;
+    for (int i = 0; i < fieldCount; ++i) names << quote(GetFieldName(i));
+    lines << names.join(separator);
+  }
+  if (onRow_) {
+    int written = 0;
+    do {
+      if (maxRows >= 0 && written >= maxRows) break;
+      QStringList values;
+      for (int i = 0; i < fieldCount; ++i) values << quote(GetValueByIndex(i));
+      lines << values.join(separator);
+      ++written;
+    } while (Next());
+  }
+
+  QString target = fileName;
+  if (QFileInfo(fileName).suffix().isEmpty()) target += QStringLiteral(".csv");
+  if (!writeLines(target, lines)) return QString::fromUtf8(kCsvExportWriteError);
+  return {};
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Runs SQL that belongs to no record class: counts and sums, checks before a delete, bulk
+// updates, data steps of the structure update, the data source of mail merges. A SELECT is
+// opened and stepped through with its values read as text; statements without result are
+// executed; one integer can be read; an open result can be written as an HTML table or a
+// separated text file. Every statement is adapted with TransformSql for the server type of the
+// default connection. Errors of opening are kept in LastError instead of being raised.
+//
+// Values as text (DataValueToText): NULL empty; numbers in the C locale ("1234.5", up to 15
+// significant digits); dates "yyyy-MM-dd", timestamps "yyyy-MM-dd hh:mm:ss" (".zzz" added when
+// there are milliseconds), times "hh:mm:ss" (all readable with Qt::ISODate); booleans "True" or
+// "False"; binary data as UTF-8 when it is valid UTF-8, else as Windows-1252.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+#include <memory>
+
+#include "platform/sql/SqlConnection.h"
+
+QString DataValueToText(const QVariant& value);
+
+class TCustomDataAccess {
+ public:
+  // No connection: the default connection BaseConfig.Connection. The connection is not owned.
+  explicit TCustomDataAccess(db::Connection* connection = nullptr);
+  virtual ~TCustomDataAccess();
+  TCustomDataAccess(const TCustomDataAccess&) = delete;
+  TCustomDataAccess& operator=(const TCustomDataAccess&) = delete;
+
+  // True when the SELECT returned a row; false when it returned none or failed (LastError then
+  // holds the server's message).
+  bool Open(const QString& sql);
+  // False when the query is closed, was already at its end or reaches it now.
+  bool Next();
+  void Close();
+  // True when the query is closed or returned no rows.
+  bool IsEmpty() const;
+  int GetFieldCount() const;
+  QString GetFieldName(int index) const;
+  // The current row's value as text; empty for NULL, an unknown column or no current row.
+  QString GetValue(const QString& fieldName) const;
+  QString GetValueByIndex(int index) const;
+
+  // The number of rows the statement changed, 0 for an empty text. A failed statement gives -1
+  // and leaves the server's message in LastError: callers that show or add up counts must test
+  // for it, so that a failure is never reported as "0 rows".
+  int Execute(const QString& sql);
+  // The first column of the first row as an integer; 0 for an empty text, no row or NULL.
+  // Database errors are raised (db::SqlError).
+  int SelectInteger(const QString& sql);
+  // Whether the SELECT opens; LastError holds the message when not. The query is closed after.
+  bool CheckSql(const QString& sql);
+
+  // The open result from the current row on, at most `maxRows` rows (-1: all), as an HTML table,
+  // written with CR LF line ends. With `headerRowWhenEmpty`, a result without rows gets a row of
+  // the column names as cells, so that a mail merge sees the fields. Empty on success, else the
+  // error text; a failed write leaves no file behind.
+  QString ExportToHtml(const QString& fileName, int maxRows, bool headerRowWhenEmpty);
+  // The open result from the current row on as a separated text file (values quoted where
+  // needed), with a line of column names first when `withHeader`. A file name without
+  // extension gets ".csv". Empty on success, else the error text; a failed write leaves no file
+  // behind.
+  QString ExportToCsv(const QString& fileName, int maxRows, const QString& separator,
+                      bool withHeader);
+
+  QString LastError;
+  db::Connection* const Connection;  // not owned
+  std::unique_ptr<db::Statement> Query;
+
+ private:
+  db::Connection& connection() const;
+  // Closes the query and adapts the text to the server type of the default connection.
+  QString prepareSql(const QString& sql);
+  bool onRow_ = false;  // the query stands on a row
+  bool empty_ = true;   // the last open returned no row
+};
+
+inline constexpr const char* kHtmlExportFieldsError =
+    "Es muss mehr als ein Feld in der Select Anweisung stehen.";
+inline constexpr const char* kHtmlExportWriteError =
+    "Die HTML-Datei konnte nicht geschrieben werden.";
+inline constexpr const char* kCsvExportWriteError =
+    "Die CSV-Datei konnte nicht geschrieben werden.";

@@ -1,0 +1,51 @@
+#pragma once
+// Modal message dialogs of the framework, through an installable service: the user interface
+// shows real dialogs, tests script the answers, and without either nothing blocks.
+
+#include <QtCore/QString>
+
+#include <cstdint>
+#include <memory>
+
+enum class TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation };
+
+enum TMsgDlgButton : std::uint32_t {
+  mbYes = 1,
+  mbNo = 2,
+  mbOK = 4,
+  mbCancel = 8,
+  mbAbort = 16,
+  mbRetry = 32,
+};
+
+// Modal and dialog results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+
+class TMessageDialogService {
+ public:
+  virtual ~TMessageDialogService() = default;
+  // Returns the modal result of the pressed button (mrOk, mrCancel, mrYes, mrNo, ...).
+  virtual int Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) = 0;
+  // Switches the wait cursor on or off while a window is built.
+  virtual void SetWaitCursor(bool) {}
+};
+
+void SetMessageDialogService(std::shared_ptr<TMessageDialogService> service);
+TMessageDialogService* MessageDialogService();
+
+// Shows the dialog. Without a service installed the text goes to the debug log and the answer is
+// the cautious one: mrNo where No is offered, else mrCancel, else mrOk.
+int MessageDlg(const QString& text, TMsgDlgType type, std::uint32_t buttons);
+
+// The wait cursor for the lifetime of the object.
+class TWaitCursor {
+ public:
+  TWaitCursor();
+  ~TWaitCursor();
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};

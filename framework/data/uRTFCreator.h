@@ -1,0 +1,78 @@
+#pragma once
+// Assembles formatted text (help texts, address labels) and hands it out as RTF, written the way
+// a rich-edit control writes it: a font table, a colour table when colours are used, the
+// character formats as control words, one \par after every paragraph, characters of
+// Windows-1252 as \'xx and all others as \uN?. It also reads RTF back (what this class and
+// rich-edit controls write: fonts, sizes, colours, bold, italic, underline, strike-out,
+// paragraphs and line breaks) and takes any other text as plain text.
+//
+// The data layer has no rich-edit control: the operations that copy to or from one take and
+// return RTF text instead, and Paragraphs() gives the document to a view that shows it.
+
+#include <QtCore/QString>
+#include <cstdint>
+#include <vector>
+
+// A colour as 0xAARRGGBB (QRgb). An alpha of 0 stands for the window-text colour, which RTF
+// writes as the automatic colour.
+using TRtfColor = std::uint32_t;
+inline constexpr TRtfColor clWindowText = 0;
+
+struct TRtfFormat {
+  QString FontName = QStringLiteral("MS Sans Serif");
+  int HalfPoints = 16;  // the size in half points (8 points)
+  TRtfColor Color = clWindowText;
+  bool Bold = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  bool Italic = false;
+
+  bool operator==(const TRtfFormat&) const = default;
+};
+
+// Text in one format. A soft line break inside a paragraph is the character U+000B.
+struct TRtfRun {
+  QString Text;
+  TRtfFormat Format;
+};
+
+struct TRtfParagraph {
+  std::vector<TRtfRun> Runs;
+};
+
+class TRTFCreator {
+ public:
+  TRTFCreator();
+
+  // Empties the document.
+  void Clear();
+  // Sets the format of the insertion point (the end of the document). Size in points.
+  void SetFont(const QString& fontName, int size, TRtfColor color, bool bold, bool underline,
+               bool strikeOut, bool italic);
+  // Appends Text in the given format; CR LF, CR and LF in it start new paragraphs.
+  void AddText(const QString& text, const QString& fontName, int size, TRtfColor color, bool bold,
+               bool underline, bool strikeOut, bool italic);
+  // Starts a new paragraph at the end of the document.
+  void AddLineBreak();
+
+  QString GetRtfText() const;
+  // The paragraphs joined by CR LF, without a break after the last one.
+  QString GetPlainText() const;
+  // Replaces the document: RTF (a text beginning with "{\rtf") is interpreted, any other text is
+  // taken as plain text in the format of the insertion point. The caret goes to the end.
+  void SetRtfText(const QString& text);
+
+  // The RTF a rich-edit control loads to show the document.
+  QString CopyToRichEdit() const;
+  // Loads the RTF that a rich-edit control wrote.
+  void CopyFromRichEdit(const QString& rtf);
+
+  // Never empty; the last paragraph holds the caret.
+  const std::vector<TRtfParagraph>& Paragraphs() const { return paragraphs_; }
+
+ private:
+  void appendText(const QString& text);
+
+  std::vector<TRtfParagraph> paragraphs_;
+  TRtfFormat format_;  // of the insertion point
+};

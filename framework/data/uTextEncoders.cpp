@@ -1,0 +1,315 @@
+#include "uTextEncoders.h"
+
+#include <QtCore/QFileDevice>
+#include <QtCore/QIODevice>
+#include <QtCore/QStringList>
+#include <array>
+#include <stdexcept>
+
+#include "uCodePage.h"
+
+namespace {
+
+QString element(const QString& name, const QString& encodedValue) {
+  return u'<' + name + u'>' + encodedValue + QStringLiteral("</") + name + u'>';
+}
+
+// XML 1.0 allows TAB, LF, CR and everything from the blank up, except the surrogate halves and
+// U+FFFE/U+FFFF; the surrogates are checked in pairs by the caller.
+bool isXmlCharacter(char16_t unit) {
+  if (unit < 0x20) return unit == u'\t' || unit == u'\n' || unit == u'\r';
+  return unit != 0xFFFE && unit != 0xFFFF;
+}
+
+bool isBlankOrControl(QChar character) { return character.unicode() <= 32; }
+
+// A text the integer conversion accepts: an optional sign and decimal digits, in 32-bit range.
+bool isInteger(const QString& text) {
+  const qsizetype start = (text.startsWith(u'+') || text.startsWith(u'-')) ? 1 : 0;
+  if (text.size() <= start) return false;
+  for (qsizetype i = start; i < text.size(); ++i) {
+    if (text.at(i) < u'0' || text.at(i) > u'9') return false;
+  }
+  bool ok = false;
+  text.toInt(&ok);
+  return ok;
+}
+
+}  // namespace
+
+// --- XML ---
+
+QString EncodeXmlText(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar character = text.at(i);
+    const char16_t unit = character.unicode();
+    if (character.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      result += character;
+      result += text.at(++i);
+      continue;
+    }
+    if (character.isSurrogate() || !isXmlCharacter(unit)) continue;
+    switch (unit) {
+      case u'&':
+        result += QStringLiteral("&amp;");
+        break;
+      case u'\'':
+        result += QStringLiteral("&apos;");
+        break;
+      case u'<':
+        result += QStringLiteral("&lt;");
+        break;
+      case u'>':
+        result += QStringLiteral("&gt;");
+        break;
+      case u'"':
+        result += QStringLiteral("&quot;");
+        break;
+      case 0x20AC:  // euro sign
+        result += QStringLiteral("&#8364;");
+        break;
+      case 0x00A3:  // pound sign
+        result += QStringLiteral("&#163;");
+        break;
+      default:
+        // Letters from "À" to "ÿ" as references; "×" and "÷" stay.
+        if (unit >= 0xC0 && unit <= 0xFF && unit != 0xD7 && unit != 0xF7)
+          result += QStringLiteral("&#%1;").arg(int(unit));
+        else
+          result += character;
+    }
+  }
+  return result;
+}
+
+QString BuildXmlElement(const QString& name, const QString& value) {
+  return element(name, EncodeXmlText(value));
+}
+
+QString BuildXmlElementInt(const QString& name, int value) {
+  return element(name, QString::number(value));
+}
+
+QString BuildXmlElementFloat(const QString& name, double value) {
+  // "0.######": six decimals at most, trailing zeros and a bare point dropped.
+  QString text = QString::number(value, 'f', 6);
+  if (text.contains(u'.')) {
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+  }
+  if (text == u"-0") text = QStringLiteral("0");
+  return element(name, text);
+}
+
+QString BuildXmlElementBool(const QString& name, bool value) {
+  return element(name, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+QString BuildXmlElementDate(const QString& name, const QDateTime& value) {
+  static const QDate dayZero(1899, 12, 30);
+  if (!value.isValid() || value.date() < dayZero ||
+      (value.date() == dayZero && value.time() == QTime(0, 0)))
+    return element(name, {});
+  const QTime time = value.time();
+  const bool dateOnly = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+  return element(name, value.toString(dateOnly ? QStringLiteral("yyyy-MM-dd")
+                                               : QStringLiteral("yyyy-MM-ddThh:mm:ss")));
+}
+
+// --- ";"-separated values ---
+
+QString QuoteCsvValue(const QString& value) {
+  const bool hasSeparator = value.contains(u';');
+  const bool hasLineBreak = value.contains(u'\r') || value.contains(u'\n');
+  const bool hasQuote = value.contains(u'"');
+  const bool isIdWord = value.compare(u"ID", Qt::CaseInsensitive) == 0;
+
+  QString text = value;
+  text.remove(QChar(0));
+  if (hasLineBreak) text.remove(u'\r');
+  text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+
+  const bool leadingZeroNumber = isInteger(text) && text.size() > 1 && text.startsWith(u'0');
+  const bool padded = !leadingZeroNumber && !text.isEmpty() && isBlankOrControl(text.back());
+  if (hasSeparator || hasLineBreak || hasQuote || isIdWord || text.isEmpty() || leadingZeroNumber ||
+      padded)
+    return u'"' + text + u'"';
+  return text;
+}
+
+QString UnquoteCsvValue(const QString& value) {
+  if (value == u"\"") return {};
+  if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"')) return value;
+  QString text = value.mid(1, value.size() - 2);
+  text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  text.remove(u'\r');
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return text;
+}
+
+QString SplitCsvField(QString& line, QChar separator) {
+  QString field;
+  bool inQuotes = false;
+  qsizetype taken = 0;
+  while (taken < line.size()) {
+    const QChar character = line.at(taken++);
+    if (character == u'"') inQuotes = !inQuotes;
+    if (inQuotes) {
+      field += character;
+      continue;
+    }
+    if (character == separator) break;
+    if (character == u'\r' || character == u'\n' || character == QChar(0)) continue;
+    field += character;
+  }
+  line.remove(0, taken);
+  return field;
+}
+
+// --- Stream reading ---
+
+TCsvStream::TCsvStream(QIODevice& device) {
+  if (!device.isReadable())
+    throw std::runtime_error("The file is not open for reading: " +
+                             device.errorString().toStdString());
+  const QByteArray bytes = device.readAll();
+  const auto* file = qobject_cast<const QFileDevice*>(&device);
+  if (file && file->error() != QFileDevice::NoError)
+    throw std::runtime_error("The file cannot be read: " + file->errorString().toStdString());
+  text_ = DecodeFileText(bytes);
+}
+
+TCsvStream::TCsvStream(const QByteArray& bytes) : text_(DecodeFileText(bytes)) {}
+
+bool TCsvStream::ReadChar(QChar& character) {
+  if (AtEnd()) return false;
+  character = text_.at(position_++);
+  return true;
+}
+
+bool TCsvStream::PeekChar(QChar& character) const {
+  if (AtEnd()) return false;
+  character = text_.at(position_);
+  return true;
+}
+
+QString ReadCsvField(TCsvStream& stream, bool& endOfLine, bool& endOfFile, QChar separator) {
+  QString field;
+  bool inQuotes = false;
+  endOfLine = false;
+  endOfFile = false;
+  QChar character;
+  for (;;) {
+    if (!stream.ReadChar(character)) {
+      endOfLine = true;
+      endOfFile = true;
+      return field;
+    }
+    if (character == u'"') inQuotes = !inQuotes;
+    if (inQuotes) {
+      field += character;
+      continue;
+    }
+    // A field after the separator always follows, even an empty one at the end of the file.
+    if (character == separator) return field;
+    if (character == u'\r' || character == u'\n') {
+      // CR LF, a lone LF (files from Linux) and a lone CR all end the line.
+      QChar next;
+      if (character == u'\r' && stream.PeekChar(next) && next == u'\n') stream.ReadChar(next);
+      endOfLine = true;
+      endOfFile = stream.AtEnd();
+      return field;
+    }
+    if (character != QChar(0)) field += character;
+  }
+}
+
+QString ReadCsvLine(TCsvStream& stream, bool& endOfFile) {
+  QStringList fields;
+  bool endOfLine = false;
+  do {
+    fields << ReadCsvField(stream, endOfLine, endOfFile, u';');
+  } while (!endOfLine && !endOfFile);
+  return fields.join(u';');
+}
+
+// --- HTML ---
+
+QString EncodeHtmlCell(const QString& value) {
+  QString text = value;
+  text.replace(u'&', QStringLiteral("&amp;"));
+  text.replace(u'<', QStringLiteral("&lt;"));
+  text.replace(u'>', QStringLiteral("&gt;"));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+  text.replace(u'\r', QStringLiteral("<BR>"));
+  text.replace(u'\n', QStringLiteral("<BR>"));
+  static const std::array<std::pair<char16_t, const char16_t*>, 7> letters = {{
+      {u'ä', u"&auml;"},
+      {u'Ä', u"&Auml;"},
+      {u'ö', u"&ouml;"},
+      {u'Ö', u"&Ouml;"},
+      {u'ü', u"&uuml;"},
+      {u'Ü', u"&Uuml;"},
+      {u'ß', u"&szlig;"},
+  }};
+  for (const auto& [letter, entity] : letters)
+    text.replace(QChar(letter), QString::fromUtf16(entity));
+  return text;
+}
+
+QString EncodeHtml(const QString& text) {
+  QString html = text;
+  html.replace(u'&', QStringLiteral("&amp;"));
+  html.replace(u'<', QStringLiteral("&lt;"));
+  html.replace(u'>', QStringLiteral("&gt;"));
+  html.replace(u'"', QStringLiteral("&quot;"));
+  html.replace(u'\t', QStringLiteral("        "));
+  // Browsers fold runs of blanks; every pair keeps one as a non-breaking space.
+  while (html.contains(QStringLiteral("  ")))
+    html.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
+  html.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+  html.replace(u'\r', QStringLiteral("<BR>"));
+  html.replace(u'\n', QStringLiteral("<BR>"));
+  return html;
+}
+
+// --- DOS text ---
+
+QString ConvertDosText(const QString& text) {
+  // Code page 850 byte of each letter and its Windows-1252 byte, in this order: "ß" must come
+  // before "á", whose Windows-1252 byte 0xE1 is the code page 850 byte of "ß".
+  static constexpr std::array<std::pair<unsigned char, unsigned char>, 17> letterBytes = {{
+      {0xE1, 0xDF},  // ß
+      {0x84, 0xE4},  // ä
+      {0x94, 0xF6},  // ö
+      {0x81, 0xFC},  // ü
+      {0x8E, 0xC4},  // Ä
+      {0x99, 0xD6},  // Ö
+      {0x9A, 0xDC},  // Ü
+      {0x82, 0xE9},  // é
+      {0x85, 0xE0},  // à
+      {0x8A, 0xE8},  // è
+      {0x8D, 0xEC},  // ì
+      {0x95, 0xF2},  // ò
+      {0x97, 0xF9},  // ù
+      {0xA0, 0xE1},  // á
+      {0xA1, 0xED},  // í
+      {0xA2, 0xF3},  // ó
+      {0xA3, 0xFA},  // ú
+  }};
+  // The same pairs as the characters those bytes stand for in Windows-1252.
+  static const auto letters = [] {
+    std::array<std::pair<QChar, QChar>, letterBytes.size()> characters;
+    for (std::size_t i = 0; i < letterBytes.size(); ++i) {
+      const auto [dosByte, windowsByte] = letterBytes[i];
+      characters[i] = {Windows1252ToUnicode(QByteArray(1, static_cast<char>(dosByte))).at(0),
+                       Windows1252ToUnicode(QByteArray(1, static_cast<char>(windowsByte))).at(0)};
+    }
+    return characters;
+  }();
+  QString result = text;
+  for (const auto& [from, to] : letters) result.replace(from, to);
+  return result;
+}
