@@ -136,13 +136,7 @@ void TBaseVKey::ShowForm(int showMode, std::unique_ptr<TBaseParameters> paramete
   if (fmSearchForm) {
     fmSearchForm->SetStartParameters(std::move(parameters), false);
   } else {
-    IBaseForm* form = TFormRegistry::Instance().Create(SearchFormClass);
-    fmSearchForm = dynamic_cast<ISearchForm*>(form);
-    if (!fmSearchForm) {
-      form->Release();
-      throw EBaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
-    }
-    fmSearchForm->SetDataObject(this);
+    fmSearchForm = CreateSearchForm();
     fmSearchForm->SetStartParameters(std::move(parameters), true);
     fmSearchForm->StartSearch(QString(), GetDefaultWhere());
   }
@@ -208,33 +202,33 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
   return mrNone;
 }
 
-bool TBaseVKey::ShowSearchModal(const QString& filter, const QString& fixedCondition) {
+ISearchForm* TBaseVKey::CreateSearchForm() {
   IBaseForm* form = TFormRegistry::Instance().Create(SearchFormClass);
   auto* search = dynamic_cast<ISearchForm*>(form);
   if (!search) {
     form->Release();
     throw EBaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
   }
+  search->SetDataObject(this);
+  return search;
+}
+
+ISearchForm* TBaseVKey::StartSelection(const QString& filter, const QString& fixedCondition) {
+  ISearchForm* search = CreateSearchForm();
   fmSearchForm = search;
   search->SetSelectMode(true);
-  search->SetDataObject(this);
   search->StartSearch(filter, BuildWhereClause(fixedCondition, GetDefaultWhere()));
-  return search->ShowModal() == mrOk;
+  return search;
+}
+
+bool TBaseVKey::ShowSearchModal(const QString& filter, const QString& fixedCondition) {
+  return StartSelection(filter, fixedCondition)->ShowModal() == mrOk;
 }
 
 bool TBaseVKey::SelectMultiple(QStringList& keys, const QString& filter,
                                const QString& fixedCondition) {
   keys.clear();
-  IBaseForm* form = TFormRegistry::Instance().Create(SearchFormClass);
-  auto* search = dynamic_cast<ISearchForm*>(form);
-  if (!search) {
-    form->Release();
-    throw EBaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
-  }
-  fmSearchForm = search;
-  search->SetSelectMode(true);
-  search->SetDataObject(this);
-  search->StartSearch(filter, BuildWhereClause(fixedCondition, GetDefaultWhere()));
+  ISearchForm* search = StartSelection(filter, fixedCondition);
   search->SetMultiSelect(true);
   if (search->ShowModal() != mrOk) return false;
   keys = search->GetSelectedIDs();

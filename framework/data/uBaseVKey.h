@@ -83,6 +83,9 @@ class TBaseVKey : public TBase {
   void FreeIfUnused();
   bool ReadAgainByKey();
   void EnsureEditForm(bool* createdNow);
+  ISearchForm* CreateSearchForm();
+  // A new search list in selection mode, started on the filter; it becomes fmSearchForm.
+  ISearchForm* StartSelection(const QString& filter, const QString& fixedCondition);
 };
 
 // Keyed records with a text key (the accounting tables).

@@ -19,12 +19,7 @@ class RecordTest : public ::testing::Test {
   void SetUp() override {
     connection = database.connect();
     CreateTables([this](const QString& sql) { database.execute(sql); });
-    BaseConfig = TBaseConfig{};
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("TESTER");
-    LastErrorText.clear();
+    testsupport::UseForRecords(connection.get());
   }
   void TearDown() override {
     SetReconnectPrompt(nullptr);

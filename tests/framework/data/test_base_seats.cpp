@@ -30,11 +30,7 @@ class SeatsTest : public ::testing::TestWithParam<Where> {
     seatB = db::createConnection(params);
     seatB->open();
     CreateTables([this](const QString& sql) { seatA->executeImmediate(sql); });
-    BaseConfig = TBaseConfig{};
-    BaseConfig.Connection = seatA.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("TESTER");
+    testsupport::UseForRecords(seatA.get());
 
     auto adresse = CreateRecord<TTestAdresse>(seatA.get());
     adresse->Clear();

@@ -57,12 +57,7 @@ void KeyedTest::SetUp() {
            "SORTKEY INTEGER)",
        })
     database.execute(QString::fromUtf8(sql));
-  BaseConfig = TBaseConfig{};
-  BaseConfig.Connection = connection.get();
-  BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-  BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-  BaseConfig.OperatorName = QStringLiteral("TESTER");
-  LastErrorText.clear();
+  testsupport::UseForRecords(connection.get());
 }
 
 void KeyedTest::TearDown() {
