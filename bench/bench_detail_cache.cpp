@@ -1,13 +1,17 @@
 // Cost of detail lists and caches. A master with 1,000 detail rows is loaded, and saved with
-// every row changed, once through the record classes and once with the same statements straight
-// on the database layer; afterwards the ratio record/raw is printed (target for the save: at
-// most 1.2). A cache filled with 100,000 rows is then asked for every row by visible key and by
-// ID; printed are lookups per second and the resident-set growth per cached row.
+// every row changed, through the record classes and with the same statements straight on the
+// database layer, the two taking turns; printed are milliseconds per master and the ratio
+// record/raw (target for the save: at most 1.2). A cache filled with 100,000 rows is then asked
+// for every row by visible key and by ID; printed are lookups per second and the resident-set
+// growth per cached row.
 
 #include <benchmark/benchmark.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -97,8 +101,16 @@ class TBenchCacheBuffer : public TBufferOf<TBenchCache> {
   }
 };
 
+// The database lives in memory where the machine offers it (/dev/shm): the page writes of a save
+// are the same for record and raw, and on a shared disk their waiting would drown the difference.
+QString databaseFolderTemplate() {
+  const QFileInfo shm(QStringLiteral("/dev/shm"));
+  const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+  return base + QStringLiteral("/bench_detail_cache-XXXXXX");
+}
+
 struct Database {
-  QTemporaryDir folder;
+  QTemporaryDir folder{databaseFolderTemplate()};
   std::unique_ptr<db::Connection> connection;
 
   Database() {
@@ -107,7 +119,6 @@ struct Database {
     connection->open();
     for (const char* sql : {
              "CREATE GENERATOR G_COMMON_ID",
-             "SET GENERATOR G_COMMON_ID TO 1000000",
              "CREATE TABLE BENCHMASTER (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
              "VKEY VARCHAR(20) NOT NULL UNIQUE, NAME VARCHAR(60))",
              "CREATE TABLE BENCHDETAIL (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
@@ -202,77 +213,122 @@ std::vector<RawRow> loadRaw(db::Statement& select) {
   return rows;
 }
 
-void BM_Load(benchmark::State& state, bool viaRecord) {
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Record and raw take turns within each iteration, the order alternating, so that the state of
+// the database (back versions, caches) and the load of the machine weigh on both alike.
+struct Comparison {
+  double record = 0;
+  double raw = 0;
+  void report(benchmark::State& state) const {
+    state.counters["record_ms"] =
+        benchmark::Counter(record * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["raw_ms"] = benchmark::Counter(raw * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["record/raw"] = raw > 0 ? record / raw : 0;
+  }
+};
+
+void BM_LoadDetails(benchmark::State& state) {
   database();
   auto master = CreateRecord<TBenchMaster>();
   auto select = database().connection->prepare(kLoadSql);
+  const auto viaRecord = [&] {
+    master->Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(kMasterId));
+    if (master->Details->GetRowCount() != kDetailRows) std::abort();
+  };
+  const auto viaRaw = [&] {
+    if (loadRaw(*select).size() != kDetailRows) std::abort();
+  };
+  Comparison times;
+  bool recordFirst = true;
   for (auto _ : state) {
-    if (viaRecord) {
-      master->Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(kMasterId));
-      if (master->Details->GetRowCount() != kDetailRows) std::abort();
-    } else {
-      const std::vector<RawRow> rows = loadRaw(*select);
-      if (rows.size() != kDetailRows) std::abort();
-    }
+    const Clock::time_point start = Clock::now();
+    recordFirst ? viaRecord() : viaRaw();
+    const Clock::time_point between = Clock::now();
+    recordFirst ? viaRaw() : viaRecord();
+    const Clock::time_point end = Clock::now();
+    (recordFirst ? times.record : times.raw) += secondsBetween(start, between);
+    (recordFirst ? times.raw : times.record) += secondsBetween(between, end);
+    state.SetIterationTime(secondsBetween(start, end));
+    recordFirst = !recordFirst;
   }
-  state.SetItemsProcessed(state.iterations() * kDetailRows);
+  times.report(state);
 }
 
-void BM_Save(benchmark::State& state, bool viaRecord) {
+void BM_SaveDetails(benchmark::State& state) {
   db::Connection& connection = *database().connection;
   auto master = CreateRecord<TBenchMaster>();
   auto updateMaster = connection.prepare(kMasterUpdateSql);
   auto updateDetail = connection.prepare(kDetailUpdateSql);
   auto select = connection.prepare(kLoadSql);
-  int masterRvs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<RawRow> rows;
-    if (viaRecord) {
-      // Reads the master with its rows, then changes every row the way an edit form does.
-      if (!master->FindByID(kMasterId)) std::abort();
-      TBenchDetail& details = *master->Details;
-      for (int i = 0; i < details.GetRowCount(); ++i) {
-        details.GotoRow(i);
-        details.Betrag += 1;
-        details.PostRow();
-      }
-    } else {
-      rows = loadRaw(*select);
-      auto probe = connection.prepare(
-          QStringLiteral("select RVS from BENCHMASTER where ID = %1").arg(kMasterId));
-      probe->open();
-      probe->next();
-      masterRvs = probe->value(0).toInt();
-      probe->close();
-      for (RawRow& row : rows) row.betrag += 1;
-    }
-    state.ResumeTiming();
+  auto masterVersion = connection.prepare(
+      QStringLiteral("select RVS from BENCHMASTER where ID = %1").arg(kMasterId));
 
-    if (viaRecord) {
-      if (master->WriteData() != TBaseResult::bcOK) std::abort();
-    } else {
-      connection.startTransaction();
-      updateMaster->setParam(QStringLiteral("ID"), kMasterId);
-      updateMaster->setParam(QStringLiteral("RVS"), masterRvs);
-      updateMaster->setParam(QStringLiteral("NAME"), QStringLiteral("Master"));
-      updateMaster->setParam(QStringLiteral("VKEY"), QStringLiteral("M1"));
-      if (updateMaster->execute() != 1) std::abort();
-      for (const RawRow& row : rows) {
-        updateDetail->setParam(QStringLiteral("ID"), row.id);
-        updateDetail->setParam(QStringLiteral("RVS"), row.rvs);
-        updateDetail->setParam(QStringLiteral("SORTKEY"), row.sortKey);
-        updateDetail->setParam(QStringLiteral("BENCHMASTER_ID"), kMasterId);
-        updateDetail->setParam(QStringLiteral("NAME"), row.name);
-        updateDetail->setParam(QStringLiteral("BETRAG"), row.betrag);
-        updateDetail->setParam(QStringLiteral("DATUM"), row.datum);
-        updateDetail->setParam(QStringLiteral("NUMMER"), row.nummer);
-        if (updateDetail->execute() != 1) std::abort();
-      }
-      connection.commit();
+  // Each returns the seconds of the save alone, after reading and changing every row.
+  const auto viaRecord = [&] {
+    if (!master->FindByID(kMasterId)) std::abort();
+    TBenchDetail& details = *master->Details;
+    for (int i = 0; i < details.GetRowCount(); ++i) {  // as an edit form changes the rows
+      details.GotoRow(i);
+      details.Betrag += 1;
+      details.PostRow();
     }
+    const Clock::time_point start = Clock::now();
+    if (master->WriteData() != TBaseResult::bcOK) std::abort();
+    return secondsBetween(start, Clock::now());
+  };
+  const auto viaRaw = [&] {
+    std::vector<RawRow> rows = loadRaw(*select);
+    for (RawRow& row : rows) row.betrag += 1;
+    masterVersion->open();
+    masterVersion->next();
+    const int masterRvs = masterVersion->value(0).toInt();
+    masterVersion->close();
+
+    const Clock::time_point start = Clock::now();
+    connection.startTransaction();
+    updateMaster->setParam(QStringLiteral("ID"), kMasterId);
+    updateMaster->setParam(QStringLiteral("RVS"), masterRvs);
+    updateMaster->setParam(QStringLiteral("VKEY"), QStringLiteral("M1"));
+    updateMaster->setParam(QStringLiteral("NAME"), QStringLiteral("Master"));
+    if (updateMaster->execute() != 1) std::abort();
+    for (const RawRow& row : rows) {
+      updateDetail->setParam(QStringLiteral("ID"), row.id);
+      updateDetail->setParam(QStringLiteral("RVS"), row.rvs);
+      updateDetail->setParam(QStringLiteral("SORTKEY"), row.sortKey);
+      updateDetail->setParam(QStringLiteral("BENCHMASTER_ID"), kMasterId);
+      updateDetail->setParam(QStringLiteral("NAME"), row.name);
+      updateDetail->setParam(QStringLiteral("BETRAG"), row.betrag);
+      updateDetail->setParam(QStringLiteral("DATUM"), row.datum);
+      updateDetail->setParam(QStringLiteral("NUMMER"), row.nummer);
+      if (updateDetail->execute() != 1) std::abort();
+    }
+    connection.commit();
+    return secondsBetween(start, Clock::now());
+  };
+
+  Comparison times;
+  bool recordFirst = true;
+  for (auto _ : state) {
+    double record = 0;
+    double raw = 0;
+    if (recordFirst) {
+      record = viaRecord();
+      raw = viaRaw();
+    } else {
+      raw = viaRaw();
+      record = viaRecord();
+    }
+    times.record += record;
+    times.raw += raw;
+    state.SetIterationTime(record + raw);
+    recordFirst = !recordFirst;
   }
-  state.SetItemsProcessed(state.iterations() * kDetailRows);
+  times.report(state);
 }
 
 long residentKiB() {
@@ -334,17 +390,23 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const auto items = run.counters.find("items_per_second");
       if (items != run.counters.end()) rate_[run.benchmark_name()] = items->second.value;
+      const auto record = run.counters.find("record_ms");
+      const auto raw = run.counters.find("raw_ms");
+      if (record != run.counters.end() && raw != run.counters.end())
+        comparisons_[run.run_name.function_name] = {record->second.value, raw->second.value};
     }
   }
   void printSummary() const {
-    std::printf("\n%-22s %14s %14s %12s\n", "1,000 detail rows", "record rows/s", "raw rows/s",
+    std::printf("\n%d detail rows, ms per master   %10s %10s %11s\n", kDetailRows, "record", "raw",
                 "record/raw");
-    for (const char* step : {"Load", "Save"}) {
-      const double record = rateOf(std::string("BM_") + step + "/record");
-      const double raw = rateOf(std::string("BM_") + step + "/raw");
-      if (record > 0 && raw > 0)
-        std::printf("%-22s %14.0f %14.0f %12.3f%s\n", step, record, raw, raw / record,
-                    std::string(step) == "Save" ? "  (target <= 1.2)" : "");
+    for (const auto& [step, name] : {std::pair{"load", "BM_LoadDetails"},
+                                     std::pair{"save (all rows changed)", "BM_SaveDetails"}}) {
+      const auto found = comparisons_.find(name);
+      if (found == comparisons_.end()) continue;
+      const Comparison& times = found->second;
+      std::printf("  %-29s %10.2f %10.2f %11.3f%s\n", step, times.record, times.raw,
+                  times.raw > 0 ? times.record / times.raw : 0.0,
+                  std::string(name) == "BM_SaveDetails" ? "  (target: at most 1.2)" : "");
     }
     std::printf("\ncache of %d rows:\n", kCachedRows);
     for (const char* kind : {"by_key", "by_id"}) {
@@ -363,14 +425,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     return 0;
   }
   std::map<std::string, double> rate_;
+  std::map<std::string, Comparison> comparisons_;  // milliseconds per iteration
 };
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Load, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Load, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Save, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Save, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_SaveDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(6);
 BENCHMARK_CAPTURE(BM_CacheLookup, by_key, true)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_CAPTURE(BM_CacheLookup, by_id, false)->Unit(benchmark::kMillisecond)->MinTime(1);
 

@@ -15,6 +15,7 @@ void TCustomBaseBuffer::Initialize() {
           "GetBaseVkeyType oder GetCustomBaseType muss einen Klassentyp zurückgeben"));
   }
   Base->SkipDetails = true;  // a cache holds the row, never its detail lists
+  tableName_ = Base->GetTableName();
   Current = GetStoreType();
 }
 
@@ -38,6 +39,7 @@ bool TCustomBaseBuffer::AddCurrent(bool found) {
   if (!found) return false;
   std::unique_ptr<TBaseStore> item = GetStoreType();
   item->AssignFromBase(*Base);
+  item->TableName = tableName_;  // one shared copy for all rows
   if (item->IsVKey && !byVKey_.contains(item->VKey)) byVKey_.insert(item->VKey, item.get());
   if (!item->IsAlpha && !byID_.contains(item->ID)) byID_.insert(item->ID, item.get());
   Items.push_back(std::move(item));

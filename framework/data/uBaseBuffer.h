@@ -61,6 +61,7 @@ class TCustomBaseBuffer {
 
  private:
   TBaseVKey* keyedBase_ = nullptr;
+  QString tableName_;
   // First cached item per key: the first match wins, as in a search from the front.
   QHash<QString, const TBaseStore*> byVKey_;
   QHash<int, const TBaseStore*> byID_;
