@@ -1,0 +1,60 @@
+#include "uCopyFileStream.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include "framework/data/uDebugLog.h"
+#include "framework/data/uMessageDialogs.h"
+
+namespace {
+// Copies in blocks; false at the first short write or read error.
+bool copyContent(QFile& source, QSaveFile& target) {
+  QByteArray block;
+  while (!source.atEnd()) {
+    block = source.read(1 << 20);
+    if (block.isEmpty() && source.error() != QFileDevice::NoError) return false;
+    if (target.write(block) != block.size()) return false;
+  }
+  return source.error() == QFileDevice::NoError;
+}
+}  // namespace
+
+bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusive*/) {
+  if (!QFileInfo(Source).isFile()) return false;
+  DebugLog(QStringLiteral("Quelldatei"), Source);
+
+  QFile source(Source);
+  if (!source.open(QIODevice::ReadOnly)) {
+    MessageDlg(QStringLiteral("Die Datei %1 konnte nicht geöffnet werden!").arg(Source),
+               TMsgDlgType::mtError, mbOK);
+    return false;
+  }
+
+  const QString folder = QFileInfo(Target).absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    DebugLog(QStringLiteral("Verzeichnis zu lange"), folder);
+    MessageDlg(QStringLiteral("Das Verzeichnis %1 ist zu lang. Datei konnte nicht kopiert werden!")
+                   .arg(folder),
+               TMsgDlgType::mtError, mbOK);
+    return false;
+  }
+
+  DebugLog(QStringLiteral("Zieldatei"), Target);
+  // Written beside the target and renamed over it at the end: a failed copy leaves the old
+  // target as it was, and a copy onto itself keeps its content.
+  QSaveFile target(Target);
+  target.setDirectWriteFallback(true);
+  const bool copied =
+      target.open(QIODevice::WriteOnly) && copyContent(source, target) && target.commit();
+  if (copied) return true;
+
+  const QString error = target.errorString();
+  target.cancelWriting();
+  DebugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
+  DebugLog(QStringLiteral("Kopieren Fehler"), error);
+  MessageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,
+             TMsgDlgType::mtError, mbOK);
+  return false;
+}

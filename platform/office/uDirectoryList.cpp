@@ -1,0 +1,76 @@
+#include "uDirectoryList.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+
+#include "framework/data/uFormatSettings.h"
+
+namespace {
+struct TFolderAndMask {
+  QString Folder;
+  QString Mask;
+};
+
+TFolderAndMask splitPath(const QString& path) {
+  if (path.endsWith(u'/')) return {path, QStringLiteral("*")};
+  const QFileInfo info(path);
+  const QString mask = info.fileName();
+  // "*.*" is every entry, also those without an extension.
+  return {info.path() + u'/', mask == QStringLiteral("*.*") ? QStringLiteral("*") : mask};
+}
+
+QFileInfoList entries(const QString& folder, const QString& mask, int kind) {
+  QDir::Filters filters = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  if (kind == dkFiles)
+    filters |= QDir::Files;
+  else if (kind == dkFolders)
+    filters |= QDir::Dirs;
+  else
+    filters |= QDir::AllEntries;
+  return QDir(folder).entryInfoList({mask}, filters, QDir::Name | QDir::IgnoreCase);
+}
+
+QString entryName(const QFileInfo& info) {
+  return info.isDir() ? info.fileName() + u'/' : info.fileName();
+}
+
+void walk(QStringList& list, const QString& start, const QString& prefix, const QString& mask,
+          int mode) {
+  for (const QFileInfo& folder : entries(start + prefix, QStringLiteral("*"), dkFolders)) {
+    const QString relative = prefix + entryName(folder);
+    if (mode == dkAll || mode == dkFolders) list << relative;
+    if (!folder.isSymLink()) walk(list, start, relative, mask, mode);
+  }
+  if (mode == dkAll || mode == dkFiles)
+    for (const QFileInfo& file : entries(start + prefix, mask, dkFiles))
+      list << prefix + file.fileName();
+}
+}  // namespace
+
+void GetDirectoryEntries(QStringList& List, QStringList* Sizes, QStringList* Times,
+                         const QString& Path, int Kind, bool Clear) {
+  if (Clear) {
+    List.clear();
+    if (Sizes) Sizes->clear();
+    if (Times) Times->clear();
+  }
+  const TFolderAndMask where = splitPath(Path);
+  const TFormatSettings& formats = FormatSettings();
+  const QString timeFormat = formats.ShortDateFormat + u' ' + formats.ShortTimeFormat;
+  for (const QFileInfo& info : entries(where.Folder, where.Mask, Kind)) {
+    List << entryName(info);
+    if (Sizes) Sizes->append(QString::number(info.isDir() ? 0 : info.size()));
+    if (Times) Times->append(info.lastModified().toString(timeFormat));
+  }
+}
+
+void GetDirectoryList(QStringList& List, const QString& Path, int Kind, bool Clear) {
+  GetDirectoryEntries(List, nullptr, nullptr, Path, Kind, Clear);
+}
+
+void GetDirectoryListRecursive(QStringList& List, const QString& Path, int Mode, bool Clear) {
+  if (Clear) List.clear();
+  const TFolderAndMask where = splitPath(Path);
+  walk(List, where.Folder, QString(), where.Mask, Mode);
+}

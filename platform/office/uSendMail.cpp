@@ -1,0 +1,162 @@
+#include "uSendMail.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QTextDocumentFragment>
+
+#include "framework/data/uDebugLog.h"
+#include "platform/office/uFileNames.h"
+#include "platform/office/uPrivateFolders.h"
+
+namespace {
+const QString kLogLabel = QStringLiteral("SendMail");
+// Attachment copies are kept this long for the mail program, then removed at a later mail.
+constexpr qint64 kAttachmentKeepSeconds = 24 * 60 * 60;
+// xdg-email returns once the mail program has the message, unless it runs the mail program in
+// the foreground (a mail program that was not running yet); then it is left running.
+constexpr int kHandOverWaitMs = 5000;
+
+QString mailFolder() {
+  const QString temp = PrivateTempFolder();
+  if (temp.isEmpty()) return {};
+  const QString folder = temp + QStringLiteral("/Mail");
+  return MakePrivateFolder(folder) ? folder : QString();
+}
+
+QString freeNameIn(const QString& folder, const QString& fileName) {
+  const QFileInfo info(fileName);
+  QString candidate = folder + u'/' + fileName;
+  for (int n = 2; QFileInfo::exists(candidate); ++n) {
+    QString name = info.completeBaseName() + QStringLiteral(" (%1)").arg(n);
+    if (!info.suffix().isEmpty()) name += u'.' + info.suffix();
+    candidate = folder + u'/' + name;
+  }
+  return candidate;
+}
+
+// Copies the attachments into a new private folder; their copies' paths, or false.
+bool stageAttachments(const QStringList& attachments, QStringList& copies) {
+  copies.clear();
+  QStringList sources;
+  for (const QString& path : attachments)
+    if (!path.isEmpty()) sources << path;
+  if (sources.isEmpty()) return true;
+
+  const QString root = mailFolder();
+  if (root.isEmpty()) {
+    DebugLog(kLogLabel, QStringLiteral("Kein privater Ordner für die Anhänge"));
+    return false;
+  }
+  RemoveStaleFolders(root, kAttachmentKeepSeconds);
+  const QString folder = MakeUniqueFolder(root, QString());
+  if (folder.isEmpty()) return false;
+  for (const QString& source : sources) {
+    const QString copy = freeNameIn(folder, QFileInfo(source).fileName());
+    if (!QFileInfo(source).isFile() || !QFile::copy(source, copy)) {
+      DebugLog(kLogLabel, QStringLiteral("Anhang nicht lesbar: ") + source);
+      return false;
+    }
+    copies << copy;
+  }
+  return true;
+}
+
+bool runMailProgram(const QStringList& arguments) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+  if (program.isEmpty()) {
+    DebugLog(kLogLabel, QStringLiteral("xdg-email nicht gefunden"));
+    return false;
+  }
+  auto* process = new QProcess;
+  process->setProgram(program);
+  process->setArguments(arguments);
+  process->setProcessChannelMode(QProcess::MergedChannels);
+  process->start();
+  if (!process->waitForStarted()) {
+    DebugLog(kLogLabel, process->errorString());
+    delete process;
+    return false;
+  }
+  if (!process->waitForFinished(kHandOverWaitMs)) {
+    // Deleting the QProcess would end the mail program; it goes once the mail program ends.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
+  }
+  const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+  if (!ok)
+    DebugLog(kLogLabel, QStringLiteral("xdg-email Fehler %1: %2")
+                            .arg(process->exitCode())
+                            .arg(QString::fromLocal8Bit(process->readAll()).trimmed()));
+  delete process;
+  return ok;
+}
+}  // namespace
+
+QString MailHandedOverText() {
+  return QStringLiteral("Die E-Mail wurde an das Mailprogramm übergeben.");
+}
+
+QString MailNotHandedOverText() {
+  return QStringLiteral("Die E-Mail konnte nicht an das Mailprogramm übergeben werden.");
+}
+
+bool SplitMailAddresses(const QString& addresses, QStringList& result) {
+  static const QRegularExpression separators(QStringLiteral("[;,]"));
+  // local@domain without white space, controls or the characters that end an address or start a
+  // query in a mailto link; not starting with "-" (an option to xdg-email).
+  static const QRegularExpression plainAddress(QStringLiteral(
+      R"(^[^\s\x00-\x1f\x7f\-?&#%:;,<>"()\[\]\\@][^\s\x00-\x1f\x7f?&#%:;,<>"()\[\]\\@]*)"
+      R"(@[^\s\x00-\x1f\x7f?&#%:;,<>"()\[\]\\@/]+$)"));
+  result.clear();
+  for (const QString& part : addresses.split(separators, Qt::SkipEmptyParts)) {
+    const QString address = part.trimmed();
+    if (address.isEmpty()) continue;
+    if (!plainAddress.match(address).hasMatch()) {
+      DebugLog(kLogLabel, QStringLiteral("Ungültige E-Mail-Adresse: ") + address);
+      return false;
+    }
+    result << address;
+  }
+  return true;
+}
+
+bool HandToMailProgram(const TMailMessage& message) {
+  QStringList to, cc, bcc, attachments;
+  if (!SplitMailAddresses(message.To, to) || !SplitMailAddresses(message.Cc, cc) ||
+      !SplitMailAddresses(message.Bcc, bcc) || !stageAttachments(message.Attachments, attachments))
+    return false;
+
+  // xdg-email refuses an option with an empty value, so empty parts are left out.
+  QStringList arguments{QStringLiteral("--utf8")};
+  for (const QString& address : cc) arguments << QStringLiteral("--cc") << address;
+  for (const QString& address : bcc) arguments << QStringLiteral("--bcc") << address;
+  if (!message.Subject.isEmpty()) arguments << QStringLiteral("--subject") << message.Subject;
+  if (!message.Body.isEmpty()) arguments << QStringLiteral("--body") << message.Body;
+  for (const QString& path : attachments) arguments << QStringLiteral("--attach") << path;
+  arguments << to;
+  return runMailProgram(arguments);
+}
+
+bool SendMailBcc(const QString& To, const QString& Bcc, const QString& Subject, const QString& Body,
+                 const QStringList& Attachments, bool /*Display*/) {
+  return HandToMailProgram({To, QString(), Bcc, Subject, Body, Attachments});
+}
+
+bool SendMail(const QString& To, const QString& Subject, const QString& Body,
+              const QStringList& Attachments, bool Display) {
+  return SendMailBcc(To, QString(), Subject, Body, Attachments, Display);
+}
+
+bool SendOutlookMail(const QString& To, const QString& CC, const QString& BCC,
+                     const QString& Subject, const QString& Body, const QStringList& Attachments,
+                     bool HtmlBody, bool /*Send*/, const QString& /*SaveAsFileName*/) {
+  QStringList present;
+  for (const QString& path : Attachments)
+    if (!path.isEmpty() && QFileInfo(path).isFile()) present << path;
+  const QString body = HtmlBody ? QTextDocumentFragment::fromHtml(Body).toPlainText() : Body;
+  return HandToMailProgram({To, CC, BCC, Subject, body, present});
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Mail through the desktop's mail program (xdg-email, found on PATH). The program opens its
+// compose window with everything filled in; the user sends from there. So the program never says
+// a mail was sent, only that it was handed to the mail program.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+struct TMailMessage {
+  QString To;  // addresses separated by ";" or ","
+  QString Cc;
+  QString Bcc;
+  QString Subject;
+  QString Body;             // plain text
+  QStringList Attachments;  // paths; empty entries are skipped
+};
+
+// "Die E-Mail wurde an das Mailprogramm übergeben." and its failure counterpart.
+QString MailHandedOverText();
+QString MailNotHandedOverText();
+
+// Hands the message to the mail program. Attachments are copied into a private folder first, so
+// that they are still there when the mail program reads them (those folders are removed a day
+// later). False, with the reason in the debug log, when an address is not a plain address, an
+// attachment cannot be copied, xdg-email is missing or refuses the message.
+bool HandToMailProgram(const TMailMessage& message);
+
+// The mail program always shows its compose window, so Display changes nothing.
+bool SendMailBcc(const QString& To, const QString& Bcc, const QString& Subject, const QString& Body,
+                 const QStringList& Attachments, bool Display);
+bool SendMail(const QString& To, const QString& Subject, const QString& Body,
+              const QStringList& Attachments, bool Display);
+// An HTML body is handed over as its plain text; attachments that do not exist are skipped.
+// Send and SaveAsFileName have no counterpart: the user sends from the compose window.
+bool SendOutlookMail(const QString& To, const QString& CC, const QString& BCC,
+                     const QString& Subject, const QString& Body, const QStringList& Attachments,
+                     bool HtmlBody, bool Send, const QString& SaveAsFileName);
+
+// The single addresses of a ";" or "," separated list; false when one of them is not a plain
+// address (an option, a mailto link, a query or white space inside would reach the mail program).
+bool SplitMailAddresses(const QString& addresses, QStringList& result);

@@ -1,0 +1,128 @@
+#include "uShellFileOps.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include "framework/data/uDebugLog.h"
+#include "framework/data/uMessageDialogs.h"
+#include "platform/office/uPrivateFolders.h"
+
+namespace {
+enum class TOperation { Copy, Move, Rename };
+
+bool isPresent(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+bool copyTree(const QString& source, const QString& target) {
+  const QFileInfo info(source);
+  if (!info.isDir() || info.isSymLink()) return QFile::copy(source, target);
+  if (!QDir().mkdir(target)) return false;
+  const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries)
+    if (!copyTree(entry.absoluteFilePath(), target + u'/' + entry.fileName())) return false;
+  return true;
+}
+
+bool moveTree(const QString& source, const QString& target) {
+  if (QFileInfo(source).isDir() && !QFileInfo(source).isSymLink()) {
+    if (QDir().rename(source, target)) return true;
+    // Another file system: copy, and remove the source only once the copy is complete.
+    if (!copyTree(source, target)) {
+      QDir(target).removeRecursively();
+      return false;
+    }
+    return QDir(source).removeRecursively();
+  }
+  return QFile::rename(source, target);
+}
+
+QString failureText(TOperation operation, const QString& source, const QString& target) {
+  switch (operation) {
+    case TOperation::Copy:
+      return QStringLiteral("Die Datei %1 konnte nicht nach %2 kopiert werden.")
+          .arg(source, target);
+    case TOperation::Move:
+      return QStringLiteral("Die Datei %1 konnte nicht nach %2 verschoben werden.")
+          .arg(source, target);
+    case TOperation::Rename:
+      break;
+  }
+  return QStringLiteral("Die Datei %1 konnte nicht in %2 umbenannt werden.").arg(source, target);
+}
+
+bool fail(const QString& text, bool silent) {
+  DebugLog(QStringLiteral("Dateioperation"), text);
+  if (!silent) MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  return false;
+}
+
+bool run(TOperation operation, const QString& source, const QString& target, bool silent,
+         QString* resultPath) {
+  if (source.isEmpty() || target.isEmpty() || !isPresent(source))
+    return fail(failureText(operation, source, target), silent);
+  QString destination = target;
+  if (operation == TOperation::Rename) {
+    if (!target.contains(u'/')) destination = QFileInfo(source).absolutePath() + u'/' + target;
+  } else if (QFileInfo(target).isDir()) {
+    destination = QDir(target).absoluteFilePath(QFileInfo(source).fileName());
+  }
+  destination = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+  if (destination == QDir::cleanPath(QFileInfo(source).absoluteFilePath()) &&
+      operation != TOperation::Copy) {
+    if (resultPath) *resultPath = destination;
+    return true;
+  }
+  destination = FreeTargetName(destination);
+  // A folder copied or moved into itself would never end.
+  if (IsInsideFolder(source, destination))
+    return fail(failureText(operation, source, destination), silent);
+  const bool parentReady = QDir().mkpath(QFileInfo(destination).absolutePath());
+  const bool done = parentReady && (operation == TOperation::Copy ? copyTree(source, destination)
+                                                                  : moveTree(source, destination));
+  if (!done) return fail(failureText(operation, source, destination), silent);
+  if (resultPath) *resultPath = destination;
+  return true;
+}
+}  // namespace
+
+QString FreeTargetName(const QString& Target) {
+  if (!isPresent(Target)) return Target;
+  const QFileInfo info(Target);
+  // A folder's or a dot file's whole name is its base.
+  const bool hasExtension =
+      !info.isDir() && !info.completeBaseName().isEmpty() && !info.suffix().isEmpty();
+  const QString base = hasExtension ? info.completeBaseName() : info.fileName();
+  const QString extension = hasExtension ? u'.' + info.suffix() : QString();
+  QString candidate;
+  int n = 2;
+  do {
+    candidate = info.absolutePath() + u'/' + base + QStringLiteral(" (%1)").arg(n++) + extension;
+  } while (isPresent(candidate));
+  return candidate;
+}
+
+bool ShellCopyFile(QObject* /*OwnerWindow*/, const QString& Source, const QString& Target,
+                   bool Silent, QString* ResultPath) {
+  return run(TOperation::Copy, Source, Target, Silent, ResultPath);
+}
+
+bool ShellMoveFile(QObject* /*OwnerWindow*/, const QString& Source, const QString& Target,
+                   bool Silent, QString* ResultPath) {
+  return run(TOperation::Move, Source, Target, Silent, ResultPath);
+}
+
+bool ShellRenameFile(QObject* /*OwnerWindow*/, const QString& Source, const QString& Target,
+                     bool Silent, QString* ResultPath) {
+  return run(TOperation::Rename, Source, Target, Silent, ResultPath);
+}
+
+bool ShellDeleteFile(QObject* /*OwnerWindow*/, const QString& Source, bool Silent) {
+  if (!Source.isEmpty() && isPresent(Source) && QFile::moveToTrash(Source)) return true;
+  return fail(
+      QStringLiteral("Die Datei %1 konnte nicht in den Papierkorb verschoben werden.").arg(Source),
+      Silent);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Copying, moving, renaming and deleting files and folders the way the desktop's file manager
+// does: nothing is overwritten (a taken name gets " (2)", " (3)" ...), deleting goes to the
+// desktop's trash so that it can be undone there.
+
+#include <QtCore/QString>
+
+class QObject;
+
+// Copy or move Source into Target; an existing folder Target receives Source under its own name.
+// Missing parent folders of the target are created. Failures are shown in an error dialog unless
+// Silent (then only the debug log has them). ResultPath, when given, gets the path Source ended
+// up at.
+bool ShellCopyFile(QObject* OwnerWindow, const QString& Source, const QString& Target, bool Silent,
+                   QString* ResultPath = nullptr);
+bool ShellMoveFile(QObject* OwnerWindow, const QString& Source, const QString& Target, bool Silent,
+                   QString* ResultPath = nullptr);
+// Target is the new path; a bare name stays in Source's folder.
+bool ShellRenameFile(QObject* OwnerWindow, const QString& Source, const QString& Target,
+                     bool Silent, QString* ResultPath = nullptr);
+// Moves Source to the desktop's trash (freedesktop.org trash: $XDG_DATA_HOME/Trash).
+bool ShellDeleteFile(QObject* OwnerWindow, const QString& Source, bool Silent);
+
+// Target itself when free, else Target with " (2)", " (3)" ... before its extension.
+QString FreeTargetName(const QString& Target);

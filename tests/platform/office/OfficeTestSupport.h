@@ -1,0 +1,72 @@
+#pragma once
+// Shared helpers of the office tests: a recorded debug log and message dialogs that answer OK.
+
+#include <QtCore/QFile>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <memory>
+
+#include "framework/data/uDebugLog.h"
+#include "framework/data/uMessageDialogs.h"
+
+// Records every dialog text instead of showing it.
+class RecordingDialogs : public TMessageDialogService {
+ public:
+  int Show(const QString& text, TMsgDlgType, std::uint32_t) override {
+    texts << text;
+    return mrOk;
+  }
+  QStringList texts;
+};
+
+// Installs the dialog recorder and a debug-log recorder for the lifetime of the object.
+class RecordedOutput {
+ public:
+  RecordedOutput() : dialogs(std::make_shared<RecordingDialogs>()) {
+    SetMessageDialogService(dialogs);
+    SetDebugLogSink([this](const QString& label, const QString& text) {
+      log << label + QStringLiteral(": ") + text;
+    });
+  }
+  ~RecordedOutput() {
+    SetMessageDialogService(nullptr);
+    SetDebugLogSink({});
+  }
+  RecordedOutput(const RecordedOutput&) = delete;
+  RecordedOutput& operator=(const RecordedOutput&) = delete;
+
+  std::shared_ptr<RecordingDialogs> dialogs;
+  QStringList log;
+};
+
+inline void WriteFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(content);
+}
+
+inline QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value)
+      : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
