@@ -1,0 +1,312 @@
+#include "uEnhEdit.h"
+
+#include <QtCore/QMetaMethod>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
+
+#include "framework/data/uClock.h"
+#include "framework/ui/uCalendarPopUp.h"
+
+namespace {
+
+std::function<void(TBeepKind)>& beepHandler() {
+  static std::function<void(TBeepKind)> handler;
+  return handler;
+}
+
+void beep(TBeepKind kind) {
+  if (beepHandler())
+    beepHandler()(kind);
+  else
+    QApplication::beep();
+}
+
+std::uint8_t shiftStateOf(Qt::KeyboardModifiers modifiers) {
+  return static_cast<std::uint8_t>((modifiers & Qt::ShiftModifier ? 1 : 0) |
+                                   (modifiers & Qt::AltModifier ? 2 : 0) |
+                                   (modifiers & Qt::ControlModifier ? 4 : 0));
+}
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// Focus that moves into a pop-up (menu, drop-down calendar) or to another application does not
+// leave the field.
+bool leavesField(const QFocusEvent* event) {
+  return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+}  // namespace
+
+void SetBeepHandler(std::function<void(TBeepKind)> handler) { beepHandler() = std::move(handler); }
+
+void tEnhEditPropertiers::SetCheckMode(tCheckMode mode) {
+  checkMode_ = mode;
+  if (!owner_->CheckValue()) owner_->setText(QString());
+}
+
+void tEnhEditPropertiers::SetEmptyIsValid(bool valid) {
+  emptyIsValid_ = valid || errorAction_.testFlag(CheckEdit::eDoNotExit);
+}
+
+void tEnhEditPropertiers::SetSeparator(bool on) {
+  separator_ = on;
+  const QString text = owner_->text();
+  if ((checkMode_ != CheckEdit::cInteger && checkMode_ != CheckEdit::cReal) || text.isEmpty())
+    return;
+  if (!on) {
+    owner_->setText(RemoveThousandSeparators(text));
+  } else if (const auto value = ParseFloat(RemoveThousandSeparators(text))) {
+    owner_->setText(FormatFloat(*value, true));
+  }
+}
+
+void tEnhEditPropertiers::SetErrorAction(tErrorActions actions) {
+  errorAction_ = actions;
+  if (actions.testFlag(CheckEdit::eDoNotExit)) emptyIsValid_ = true;
+}
+
+TEnhEdit::TEnhEdit(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, &TEnhEdit::textChangedHere);
+}
+
+TEnhEdit::~TEnhEdit() {
+  // The calendar may still be open; it must not call back into a half-destroyed edit.
+  if (calendar_) disconnect(calendar_, nullptr, this, nullptr);
+}
+
+void TEnhEdit::textChangedHere(const QString& text) {
+  const bool empty = text.isEmpty();
+  if (empty == isEmpty_) return;
+  isEmpty_ = empty;
+  emit OnEmptyChange();
+}
+
+bool TEnhEdit::isNumber() const {
+  return CheckMode() == CheckEdit::cInteger || CheckMode() == CheckEdit::cReal;
+}
+
+bool TEnhEdit::CheckValue() {
+  TCheckOutcome out =
+      CheckText(text(), CheckMode(), properties_.EmptyIsValid(), properties_.Separator());
+  if (!out.Valid) {
+    if (properties_.ErrorAction().testFlag(CheckEdit::eClearField)) out.Text.clear();
+    if (properties_.ErrorAction().testFlag(CheckEdit::eBeep)) beep(TBeepKind::Error);
+  }
+  if (out.Text != text()) setText(out.Text);
+  isValid_ = out.Valid;
+  return out.Valid;
+}
+
+QString TEnhEdit::GetStringValue() { return CheckValue() ? text() : QString(); }
+
+void TEnhEdit::SetStringValue(const QString& value) {
+  setText(value);
+  if (CheckMode() != CheckEdit::cNone) CheckValue();
+  isEmpty_ = text().isEmpty();
+  isValid_ = true;
+}
+
+int TEnhEdit::GetIntValue() {
+  if (CheckMode() != CheckEdit::cInteger || !CheckValue() || text().isEmpty()) return 0;
+  return ParseInteger(RemoveThousandSeparators(text())).value_or(0);
+}
+
+void TEnhEdit::SetIntValue(int value) {
+  if (CheckMode() >= CheckEdit::cDate) return;
+  setText(FormatInteger(value, properties_.Separator()));
+  isValid_ = true;
+}
+
+double TEnhEdit::GetFloatValue() {
+  if (!isNumber() || !CheckValue() || text().isEmpty()) return 0;
+  return ParseFloat(RemoveThousandSeparators(text())).value_or(0);
+}
+
+void TEnhEdit::SetFloatValue(double value) {
+  if (CheckMode() >= CheckEdit::cDate) return;
+  setText(FormatFloat(value, properties_.Separator()));
+  isValid_ = true;
+}
+
+QDate TEnhEdit::GetDateValue() {
+  if (CheckMode() != CheckEdit::cDate || !CheckValue() || text().isEmpty()) return {};
+  return ParseDate(text());
+}
+
+void TEnhEdit::SetDateValue(const QDate& value) {
+  if (CheckMode() != CheckEdit::cDate) return;
+  setText(value.isValid() ? FormatDate(value) : QString());
+  isValid_ = true;
+}
+
+void TEnhEdit::Clear() {
+  isValid_ = properties_.EmptyIsValid();
+  LookupID = 0;
+  LookupIDAlpha.clear();
+  clear();
+  isEmpty_ = true;
+}
+
+void TEnhEdit::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool ctrlEnterKey = isEnterKey(event->key()) && modifiers.testFlag(Qt::ControlModifier);
+  if (isReadOnly()) {
+    if (ctrlEnterKey && buttonNeverReadOnly_ && ButtonVisible()) {
+      ButtonClick(modifiers);
+      event->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (ctrlEnterKey) {
+    ctrlEnter(modifiers);
+    emit OnSpecialKey(QChar(u'\n'));
+    event->accept();
+    return;
+  }
+  if (modifiers == Qt::ControlModifier &&
+      (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Period)) {
+    if (const auto current = CurrentValueText(CheckMode())) {
+      setText(*current);
+      event->accept();
+      return;
+    }
+  }
+  if (isEnterKey(event->key()) || event->key() == Qt::Key_Escape) {
+    emit OnSpecialKey(QChar(event->key() == Qt::Key_Escape ? u'\x1b' : u'\r'));
+    // Not typed into the field, but the window's default and cancel buttons still see it.
+    event->ignore();
+    return;
+  }
+  const QString typed = event->text();
+  if (typed.size() == 1 && typed.at(0).isPrint() && !modifiers.testFlag(Qt::ControlModifier)) {
+    const TKeyFilterResult filtered = FilterKey(typed.at(0), text(), CheckMode());
+    if (!filtered.Accepted) {
+      beep(TBeepKind::Default);
+      event->accept();
+      return;
+    }
+    if (filtered.SteppedText) {
+      setText(*filtered.SteppedText);
+      event->accept();
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TEnhEdit::ctrlEnter(Qt::KeyboardModifiers modifiers) {
+  if (properties_.CheckOnEnter() && !CheckValue()) return;
+  if (ButtonVisible()) {
+    ButtonClick(modifiers);
+    return;
+  }
+  if (QAbstractButton* enter = properties_.EnterButton()) {
+    try {
+      enter->click();
+    } catch (...) {  // the button's own failure is not the field's
+    }
+    if (isNumber() && properties_.Separator()) setText(RemoveThousandSeparators(text()));
+  }
+}
+
+void TEnhEdit::focusInEvent(QFocusEvent* event) {
+  // Numbers are edited as plain digits.
+  if (leavesField(event) && isNumber()) setText(RemoveThousandSeparators(text()));
+  QLineEdit::focusInEvent(event);
+}
+
+void TEnhEdit::focusOutEvent(QFocusEvent* event) {
+  if (leavesField(event)) {
+    bool ok = CheckValue();
+    if (ok && OnBeforeExitCheck) {
+      OnBeforeExitCheck(this, ok);
+      isValid_ = ok;
+    }
+    if (!ok && properties_.ErrorAction().testFlag(CheckEdit::eDoNotExit)) {
+      QTimer::singleShot(0, this, [edit = QPointer<TEnhEdit>(this)] {
+        if (edit) edit->setFocus(Qt::OtherFocusReason);
+      });
+    }
+  }
+  QLineEdit::focusOutEvent(event);
+}
+
+void TEnhEdit::setButtonVisible(bool on) {
+  if (on == ButtonVisible()) return;
+  if (!on) {
+    delete button_;
+    button_ = nullptr;
+    setTextMargins(0, 0, 0, 0);
+    return;
+  }
+  button_ = new QToolButton(this);
+  button_->setObjectName(QStringLiteral("ButtonContainer"));
+  button_->setText(QStringLiteral("..."));
+  button_->setAutoRaise(true);
+  button_->setCursor(Qt::PointingHandCursor);
+  button_->setFocusPolicy(Qt::NoFocus);
+  connect(button_, &QToolButton::clicked, this,
+          [this] { ButtonClick(QGuiApplication::keyboardModifiers()); });
+  placeButton();
+  button_->show();
+}
+
+void TEnhEdit::placeButton() {
+  if (!button_) return;
+  const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  const int side = std::max(1, height() - 2 * frame);
+  button_->setGeometry(width() - frame - side, frame, side, side);
+  // The text never runs under the button.
+  setTextMargins(0, 0, side + 1, 0);
+}
+
+QString TEnhEdit::ButtonCaption() const {
+  return button_ ? button_->text() : QStringLiteral("...");
+}
+
+void TEnhEdit::setButtonCaption(const QString& caption) {
+  if (button_) button_->setText(caption);
+}
+
+void TEnhEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  placeButton();
+}
+
+void TEnhEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) placeButton();
+}
+
+void TEnhEdit::ButtonClick(Qt::KeyboardModifiers modifiers) {
+  if (isReadOnly() && !buttonNeverReadOnly_) return;
+  ButtonShiftState = shiftStateOf(modifiers);
+  if (isSignalConnected(QMetaMethod::fromSignal(&TEnhEdit::OnButtonClick)))
+    emit OnButtonClick();
+  else if (CheckMode() == CheckEdit::cDate)
+    DropDownCalendar();
+}
+
+void TEnhEdit::DropDownCalendar() {
+  if (CheckMode() != CheckEdit::cDate) return;
+  if (!calendar_) {
+    calendar_ = new tCalendarPopUpWindow(this);
+    connect(calendar_, &TPopUpWindow::OnPopUpClose, this, &TEnhEdit::calendarDateSelected);
+  }
+  const QDate current = GetDateValue();
+  calendar_->SetDate(current.isValid() ? current : CurrentDateTime().date());
+  calendar_->PopUp();
+}
+
+void TEnhEdit::calendarDateSelected() {
+  SetDateValue(calendar_->Date());
+  setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The single-line input control of every form: a plain text, integer, decimal, date, time, hh:mm
+// or duration field that filters keys, completes short input, checks itself when left and can
+// show a "..." button for lookups or, in date fields, the drop-down calendar.
+//
+// Forms set its properties from .ui files (CheckMode, ErrorAction, Separator, CheckOnEnter,
+// EmptyIsValid, ButtonVisible, ButtonNeverReadOnly, ButtonCaption, StringValue), e.g.
+//   <property name="CheckMode"><enum>TEnhEdit::cDate</enum></property>
+//   <property name="ErrorAction"><set>TEnhEdit::eDoNotExit|TEnhEdit::eBeep</set></property>
+// or as dynamic properties by name ("cDate", "eDoNotExit|eBeep").
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "framework/ui/uEnhEditParse.h"
+
+class QToolButton;
+class TEnhEdit;
+class tCalendarPopUpWindow;
+
+// The control's sounds; tests listen in instead of the speaker.
+enum class TBeepKind { Default, Error };
+void SetBeepHandler(std::function<void(TBeepKind)> handler);
+
+// The check settings of one edit.
+class tEnhEditPropertiers {
+ public:
+  explicit tEnhEditPropertiers(TEnhEdit* owner) : owner_(owner) {}
+
+  tCheckMode CheckMode() const { return checkMode_; }
+  // Checks the text at once; a text that fails is emptied.
+  void SetCheckMode(tCheckMode mode);
+  // Clicked by Ctrl+Enter when the edit shows no button.
+  QAbstractButton* EnterButton() const { return enterButton_; }
+  void SetEnterButton(QAbstractButton* button) { enterButton_ = button; }
+  bool EmptyIsValid() const { return emptyIsValid_; }
+  // Stays true while ErrorAction holds eDoNotExit.
+  void SetEmptyIsValid(bool valid);
+  bool Separator() const { return separator_; }
+  // Shows or removes the thousands separators of a number at once.
+  void SetSeparator(bool on);
+  tErrorActions ErrorAction() const { return errorAction_; }
+  // eDoNotExit makes an empty text valid: a field that holds the focus must be leavable.
+  void SetErrorAction(tErrorActions actions);
+  bool CheckOnEnter() const { return checkOnEnter_; }
+  void SetCheckOnEnter(bool on) { checkOnEnter_ = on; }
+
+ private:
+  TEnhEdit* owner_;
+  tCheckMode checkMode_ = CheckEdit::cNone;
+  QPointer<QAbstractButton> enterButton_;
+  bool emptyIsValid_ = true;
+  bool separator_ = false;
+  tErrorActions errorAction_;
+  bool checkOnEnter_ = true;
+};
+
+class TEnhEdit : public QLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(CheckEdit::tCheckMode CheckMode READ CheckMode WRITE setCheckMode)
+  Q_PROPERTY(CheckEdit::tErrorActions ErrorAction READ ErrorAction WRITE setErrorAction)
+  Q_PROPERTY(bool EmptyIsValid READ EmptyIsValid WRITE setEmptyIsValid)
+  Q_PROPERTY(bool Separator READ Separator WRITE setSeparator)
+  Q_PROPERTY(bool CheckOnEnter READ CheckOnEnter WRITE setCheckOnEnter)
+  Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE setButtonVisible)
+  Q_PROPERTY(bool ButtonNeverReadOnly READ ButtonNeverReadOnly WRITE setButtonNeverReadOnly)
+  Q_PROPERTY(QString ButtonCaption READ ButtonCaption WRITE setButtonCaption)
+  Q_PROPERTY(QString StringValue READ GetStringValue WRITE setStringValue)
+
+ public:
+  using enum CheckEdit::tCheckMode;
+  using enum CheckEdit::tErrorAction;
+
+  explicit TEnhEdit(QWidget* parent = nullptr);
+  ~TEnhEdit() override;
+
+  tEnhEditPropertiers* CheckProperties() { return &properties_; }
+  const tEnhEditPropertiers* CheckProperties() const { return &properties_; }
+
+  // Typed values. Reading checks (and may complete) the text first; an invalid text reads as
+  // empty, 0 or no date. Writing shows the value formatted and counts as valid.
+  QString GetStringValue();
+  void SetStringValue(const QString& value);
+  int GetIntValue();
+  void SetIntValue(int value);  // not in date and time fields
+  double GetFloatValue();
+  void SetFloatValue(double value);  // not in date and time fields
+  QDate GetDateValue();
+  void SetDateValue(const QDate& value);  // date fields only; no date empties the text
+  // Completes and checks the text, applies ErrorAction on failure; the result is also IsValid.
+  bool CheckValue();
+  // Empties the text and forgets the looked-up key.
+  void Clear();
+
+  bool IsValid() const { return isValid_; }
+  bool IsEmpty() const { return isEmpty_; }
+  // Shift 1, Alt 2, Ctrl 4: the modifiers held at the last button click.
+  std::uint8_t ButtonShiftState = 0;
+  // The key of the record chosen through a lookup (kept here, filled by the forms).
+  std::int32_t LookupID = 0;
+  QString LookupIDAlpha;
+  // Asked when focus leaves a field whose check passed; setting ok to false fails the check.
+  std::function<void(TEnhEdit* sender, bool& ok)> OnBeforeExitCheck;
+
+  bool ButtonVisible() const { return button_ != nullptr; }
+  void setButtonVisible(bool on);
+  bool ButtonNeverReadOnly() const { return buttonNeverReadOnly_; }
+  void setButtonNeverReadOnly(bool on) { buttonNeverReadOnly_ = on; }
+  QString ButtonCaption() const;
+  void setButtonCaption(const QString& caption);
+  // The button's click: fires OnButtonClick, or drops the calendar down in a date field.
+  void ButtonClick(Qt::KeyboardModifiers modifiers);
+  void DropDownCalendar();
+  tCalendarPopUpWindow* CalendarPopUp() const { return calendar_; }
+
+  // Property forms of the check settings, for .ui files.
+  CheckEdit::tCheckMode CheckMode() const { return properties_.CheckMode(); }
+  void setCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMode(mode); }
+  CheckEdit::tErrorActions ErrorAction() const { return properties_.ErrorAction(); }
+  void setErrorAction(CheckEdit::tErrorActions actions) { properties_.SetErrorAction(actions); }
+  bool EmptyIsValid() const { return properties_.EmptyIsValid(); }
+  void setEmptyIsValid(bool valid) { properties_.SetEmptyIsValid(valid); }
+  bool Separator() const { return properties_.Separator(); }
+  void setSeparator(bool on) { properties_.SetSeparator(on); }
+  bool CheckOnEnter() const { return properties_.CheckOnEnter(); }
+  void setCheckOnEnter(bool on) { properties_.SetCheckOnEnter(on); }
+  void setStringValue(const QString& value) { SetStringValue(value); }
+
+ signals:
+  // Enter ('\r'), Ctrl+Enter ('\n') or Esc ('\x1b') was typed.
+  void OnSpecialKey(QChar key);
+  // The text changed from empty to filled or back.
+  void OnEmptyChange();
+  void OnButtonClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  bool isNumber() const;
+  void placeButton();
+  void ctrlEnter(Qt::KeyboardModifiers modifiers);
+  void calendarDateSelected();
+  void textChangedHere(const QString& text);
+
+  tEnhEditPropertiers properties_{this};
+  QToolButton* button_ = nullptr;
+  tCalendarPopUpWindow* calendar_ = nullptr;
+  bool buttonNeverReadOnly_ = false;
+  bool isValid_ = true;
+  bool isEmpty_ = true;
+};
