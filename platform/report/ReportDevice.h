@@ -1,0 +1,37 @@
+#pragma once
+// Devices take laid-out pages to their destination. File devices are listed with the facts the
+// export dialog offers: device name, default extension, file-dialog filter, description.
+
+#include <QtCore/QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/report/ReportPage.h"
+
+namespace report {
+
+class Device {
+ public:
+  virtual ~Device() = default;
+  // Outputs every page; throws with the reason when the output fails.
+  virtual void Render(const Document& document) = 0;
+};
+
+// Called with each page before a device outputs it (for instance to adjust display formats).
+using PageReceiveHook = std::function<void(Page&)>;
+
+struct FileDeviceInfo {
+  QString DeviceName;        // "PDF"
+  QString DefaultExtension;  // "pdf"
+  QString FileFilter;
+  QString Description;
+  std::function<std::unique_ptr<Device>(const QString& fileName)> Create;
+};
+
+// The file devices in the order the export dialog lists them.
+const std::vector<FileDeviceInfo>& FileDevices();
+// The device of a name (compared without case), nullptr when unknown.
+const FileDeviceInfo* FindFileDevice(const QString& deviceName);
+
+}  // namespace report

@@ -1,0 +1,3 @@
+#include "platform/report/ReportEnums.h"
+
+// The value names of the enumerations live in the meta-object this unit carries.

@@ -1,0 +1,21 @@
+#pragma once
+// Texts of field values as reports print them, by the elements' display formats.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace report {
+
+// Numbers by a float format ("0,.00", "#,.##", sections for positive;negative;zero), dates and
+// times by a date format ("dd.mm.yyyy hh:nn"), anything else as text. Without a format the
+// workstation's formats apply.
+QString FormatDisplayValue(const QVariant& value, const QString& displayFormat,
+                           bool blankWhenZero = false);
+
+// A number by a float format.
+QString FormatReportNumber(const QString& format, double value);
+
+// A date format of the layouts ("dd.mm.yyyy", "hh:nn") as a Qt date-time format.
+QString QtDateTimeFormat(const QString& format);
+
+}  // namespace report

@@ -1,0 +1,30 @@
+#pragma once
+// Report layouts are JSON files, one per report. Every element has a "name" (its section in the
+// override files) and sets its properties under their own names:
+//
+//   {"name": "ppReport", "PaperName": "A4", "MarginTop": 10,
+//    "bands": [{"kind": "PageHeader", "name": "Titelband", "Height": 20, "components": [
+//                {"type": "Label", "name": "laTitel", "Left": 90, "Width": 60, "Height": 6,
+//                 "Caption": "Honorarnote", "Font_Size": 14, "Font_Bold": true}]}],
+//    "groups": [{"name": "ppGroup1", "BreakName": "Adresse", "KeepTogether": true,
+//                "header": {"name": "ppGroupHeaderBand1", "Height": 8, "components": []},
+//                "footer": {"name": "ppGroupFooterBand1", "Height": 8, "components": []}}]}
+//
+// Band kinds: Title, PageHeader, ColumnHeader, Detail, ColumnFooter, PageFooter, Summary.
+// Component types: Label, DBText, Memo, RichText, Variable, SystemVariable, Calc, Image, Shape,
+// Line, Region (with "components"), SubReport (with its child report under "report").
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <memory>
+
+#include "platform/report/Report.h"
+
+namespace report {
+
+// Reads a layout into an empty report; throws with the file, element and key at fault.
+void LoadReportLayout(Report& report, const QByteArray& json, const QString& source = {});
+void LoadReportLayoutFile(Report& report, const QString& fileName);
+std::unique_ptr<Report> LoadReportLayoutFile(const QString& fileName);
+
+}  // namespace report

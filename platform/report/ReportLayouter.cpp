@@ -1,0 +1,730 @@
+#include "platform/report/ReportLayouter.h"
+
+#include <QtGui/QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "framework/data/uClock.h"
+#include "framework/data/uFormatSettings.h"
+#include "platform/report/ReportFormat.h"
+#include "platform/report/ReportRtf.h"
+#include "platform/report/ReportTextMeasure.h"
+#include "platform/report/ReportTexts.h"
+
+namespace report {
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+constexpr double kMmPerScreenPixel = kMmPerInch / 96.0;
+
+Qt::Alignment AlignmentOf(TAlignment alignment) {
+  switch (alignment) {
+    case taRightJustify:
+      return Qt::AlignRight | Qt::AlignTop;
+    case taCenter:
+      return Qt::AlignHCenter | Qt::AlignTop;
+    case taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+void Translate(DrawCommand& command, double dx, double dy) {
+  command.Rect.translate(dx, dy);
+  for (TextLine& line : command.Lines) line.Rect.translate(dx, dy);
+}
+
+template <class F>
+void ForEachComponent(Report& report, F&& visit) {
+  for (Band* band : report.Bands())
+    for (Component* component : AllComponents(band->Components)) {
+      visit(*component);
+      if (auto* sub = qobject_cast<SubReport*>(component))
+        ForEachComponent(sub->ChildReport(), visit);
+    }
+}
+
+// The report (or child report) an element belongs to.
+Report* OwnerOf(QObject* element) {
+  for (QObject* object = element; object; object = object->parent())
+    if (auto* owner = qobject_cast<Report*>(object)) return owner;
+  return nullptr;
+}
+
+}  // namespace
+
+Document LayoutReport(Report& report) { return Layouter(report).Run(); }
+
+Layouter::Layouter(Report& report)
+    : Main(report),
+      PageSize(report.PageSizeMm()),
+      ContentWidth(PageSize.width() - report.MarginLeft - report.MarginRight) {
+  ForEachComponent(Main, [this](Component& component) {
+    if (auto* calc = qobject_cast<Calc*>(&component)) Calcs.push_back(calc);
+    if (auto* variable = qobject_cast<Variable*>(&component)) Variables.push_back(variable);
+  });
+}
+
+Document Layouter::Run() {
+  Now = CurrentDateTime();
+  bool twoPass = Main.TwoPass;
+  ForEachComponent(Main, [&twoPass](Component& component) {
+    if (auto* variable = qobject_cast<SystemVariable*>(&component))
+      twoPass = twoPass || variable->NeedsPageCount();
+  });
+  if (twoPass) {
+    FinalPass = false;
+    RunPass();
+    PriorSetCounts = SetCounts;
+    FinalPass = true;
+  }
+  RunPass();
+  Document document;
+  document.Name = Main.DocumentName.isEmpty() ? Main.objectName() : Main.DocumentName;
+  document.Pages = std::move(Pages);
+  return document;
+}
+
+void Layouter::RunPass() {
+  Pages.clear();
+  PageSets.clear();
+  SetCounts.clear();
+  PageNo = 0;
+  SetIndex = -1;
+  PendingReset = false;
+  for (Calc* calc : Calcs) calc->Sum = 0, calc->Count = 0;
+  for (Variable* variable : Variables) variable->Value = QVariant();
+  Frames = {Frame{&Main, 0, ContentWidth}};
+  std::vector<int> rows(Main.GetData() ? static_cast<size_t>(Main.GetData()->RowCount()) : 0);
+  std::iota(rows.begin(), rows.end(), 0);
+  StartPage();
+  LayoutBody(Main, rows);
+  FinishPage(true);
+  for (size_t i = 0; i < Pages.size(); ++i)
+    Pages[i].PageCount = SetCounts[static_cast<size_t>(PageSets[i])];
+}
+
+void Layouter::LayoutBody(Report& owner, const std::vector<int>& rows) {
+  if (owner.IsChild()) ResetCalcs(owner, QString(), true);
+  if (Band* title = owner.FindBand(BandKind::Title)) {
+    PrintBand(title);
+    if (title->NewPage && title->Visible) BreakPage();
+  }
+  Frames.back().ColumnHeaderActive = true;
+  PrintBand(owner.FindBand(BandKind::ColumnHeader));
+  if (!owner.GetData())
+    PrintDetail(owner, -1);  // a report without rows prints its detail once
+  else
+    LayoutGroups(owner, rows, 0, 0, rows.size());
+  if (Band* summary = owner.FindBand(BandKind::Summary)) {
+    if (summary->NewPage && summary->Visible && !AtPageTop) BreakPage();
+    PrintBand(summary);
+  }
+}
+
+void Layouter::LayoutGroups(Report& owner, const std::vector<int>& rows, size_t level, size_t begin,
+                            size_t end) {
+  const auto& groups = owner.Groups();
+  if (level == groups.size()) {
+    for (size_t i = begin; i < end; ++i) PrintDetail(owner, rows[i]);
+    return;
+  }
+  const RowSet& data = *owner.GetData();
+  const int column = data.RequireColumn(groups[level]->BreakName);
+  for (size_t i = begin; i < end;) {
+    size_t j = i + 1;
+    const QVariant& key = data.Value(rows[i], column);
+    while (j < end && data.Value(rows[j], column) == key) ++j;
+    LayoutOneGroup(owner, rows, level, i, j, true);
+    i = j;
+  }
+}
+
+void Layouter::LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_t level,
+                              size_t begin, size_t end, bool allowKeepTogether) {
+  Group& group = *owner.Groups()[level];
+  const Mark mark = TakeMark();
+  if (group.ResetPageNo) PendingReset = true;
+  if ((group.NewPage || group.ResetPageNo) && !AtPageTop)
+    BreakPage();
+  else if (PendingReset && AtPageTop)
+    RestartPage();
+  ResetCalcs(owner, group.objectName(), false);
+  Frames.back().Row = rows[begin];
+  PrintBand(group.Header);
+  LayoutGroups(owner, rows, level + 1, begin, end);
+  Frames.back().Row = rows[end - 1];
+  PrintBand(group.Footer);
+  const bool spansPages = Pages.size() > mark.PageCount;
+  if (group.KeepTogether && allowKeepTogether && spansPages && !mark.AtPageTop) {
+    // The group did not fit where it began: start it on a new page instead.
+    Restore(mark);
+    BreakPage();
+    LayoutOneGroup(owner, rows, level, begin, end, false);
+  }
+}
+
+void Layouter::PrintDetail(Report& owner, int row) {
+  Frames.back().Row = row;
+  if (row >= 0) Accumulate(owner, row);
+  PrintBand(owner.FindBand(BandKind::Detail));
+}
+
+void Layouter::PrintBand(Band* band) {
+  if (!band) return;
+  if (band->BeforePrint) band->BeforePrint(*band);
+  if (!band->Visible) return;
+  std::vector<SubReport*> subs;
+  for (Component* component : band->Components)
+    if (auto* sub = qobject_cast<SubReport*>(component); sub && sub->Visible) subs.push_back(sub);
+  if (!subs.empty()) {
+    PrintBandWithSubReports(*band, subs);
+    return;
+  }
+  PlaceImage(Measure(*band, band->Components, 0, band->Height, Frames.back()), band->PrintPosition,
+             band->BottomOffset);
+}
+
+void Layouter::PrintBandWithSubReports(Band& band, const std::vector<SubReport*>& subs) {
+  std::vector<SubReport*> ordered = subs;
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](SubReport* a, SubReport* b) { return a->Top < b->Top; });
+  double subsBottom = 0;
+  for (SubReport* sub : ordered) subsBottom = std::max(subsBottom, sub->Top + sub->Height);
+  std::vector<Component*> above, below;
+  for (Component* component : band.Components) {
+    if (qobject_cast<SubReport*>(component)) continue;
+    (component->Top >= subsBottom - kEpsilon ? below : above).push_back(component);
+  }
+  // The components beside the subreports print first; the subreports flow from their top.
+  const double firstTop = std::max(ordered.front()->Top, 0.0);
+  BandImage head = Measure(band, above, 0, firstTop, Frames.back());
+  const double headHeight = head.Height;
+  head.Height = firstTop;
+  PlaceImage(std::move(head), band.PrintPosition, 0);
+  const size_t pageOfHead = Pages.size();
+  const double headBottom = Y - firstTop + headHeight;
+  for (SubReport* sub : ordered) {
+    const Frame master = Frames.back();
+    const std::vector<int> rows = LinkedRows(*sub, master);
+    Frames.push_back(Frame{&sub->ChildReport(), master.Left + sub->Left,
+                           sub->ParentWidth ? master.Width - sub->Left : sub->Width});
+    LayoutBody(sub->ChildReport(), rows);
+    Frames.pop_back();
+    Y += sub->BottomOffset;
+  }
+  if (Pages.size() == pageOfHead) Y = std::max(Y, headBottom);
+  if (!below.empty() || band.BottomOffset > 0) {
+    BandImage tail =
+        Measure(band, below, subsBottom, std::max(0.0, band.Height - subsBottom), Frames.back());
+    PlaceImage(std::move(tail), 0, band.BottomOffset);
+  }
+}
+
+void Layouter::PlaceImage(BandImage image, double printPosition, double bottomOffset) {
+  if (printPosition > 0) {
+    const double target = Main.MarginTop + printPosition;
+    if (Y > target + kEpsilon && !AtPageTop) BreakPage();
+    Y = std::max(Y, target);
+  }
+  if (Y + image.Height > Limit + kEpsilon && !AtPageTop) BreakPage();
+  while (Y + image.Height > Limit + kEpsilon) {
+    // Taller than a whole page: print what fits, the rest on the next pages.
+    BandImage part = SplitAt(image, Limit - Y);
+    if (part.Commands.empty() && part.Height <= kEpsilon) break;  // nothing can be cut off
+    Emit(part, Y);
+    BreakPage();
+  }
+  Emit(image, Y);
+  Y += image.Height + bottomOffset;
+  AtPageTop = false;
+}
+
+void Layouter::Emit(BandImage& image, double top) {
+  auto& commands = Pages.back().Commands;
+  for (DrawCommand& command : image.Commands) {
+    Translate(command, 0, top);
+    commands.push_back(std::move(command));
+  }
+  image.Commands.clear();
+}
+
+Layouter::BandImage Layouter::SplitAt(BandImage& image, double available) {
+  // The cut lies where no text line is cut in two and nothing but text starts above it and
+  // ends below it.
+  double cut = available;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const DrawCommand& command : image.Commands) {
+      if (command.Rect.bottom() <= cut + kEpsilon || command.Rect.top() >= cut - kEpsilon) continue;
+      double limit = command.Rect.top();
+      if (command.Type == DrawCommand::Kind::Text)
+        for (const TextLine& line : command.Lines)
+          if (line.Rect.bottom() > cut + kEpsilon) {
+            limit = std::max(command.Rect.top(), line.Rect.top());
+            break;
+          }
+      if (limit < cut - kEpsilon) cut = limit, moved = true;
+    }
+  }
+  BandImage part;
+  if (cut <= kEpsilon) {
+    // Not even the first line fits on an empty page: print it clipped rather than never.
+    part = std::move(image);
+    image = BandImage();
+    return part;
+  }
+  BandImage rest;
+  for (DrawCommand& command : image.Commands) {
+    if (command.Rect.bottom() <= cut + kEpsilon) {
+      part.Commands.push_back(std::move(command));
+    } else if (command.Rect.top() >= cut - kEpsilon) {
+      Translate(command, 0, -cut);
+      rest.Commands.push_back(std::move(command));
+    } else {  // text crossing the cut
+      DrawCommand lower = command;
+      lower.Lines.clear();
+      command.Lines.erase(std::remove_if(command.Lines.begin(), command.Lines.end(),
+                                         [&](const TextLine& line) {
+                                           if (line.Rect.top() < cut - kEpsilon) return false;
+                                           lower.Lines.push_back(line);
+                                           return true;
+                                         }),
+                          command.Lines.end());
+      command.Rect.setBottom(cut);
+      lower.Rect.setTop(cut);
+      Translate(lower, 0, -cut);
+      part.Commands.push_back(std::move(command));
+      rest.Commands.push_back(std::move(lower));
+    }
+  }
+  part.Height = cut;
+  rest.Height = image.Height - cut;
+  image = std::move(rest);
+  return part;
+}
+
+Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>& components,
+                                      double origin, double designedHeight, const Frame& frame) {
+  std::vector<Component*> all;
+  for (Component* component : AllComponents(components)) {
+    if (qobject_cast<SubReport*>(component)) continue;
+    if (component->BeforePrint) component->BeforePrint(*component);
+    if (component->Visible) all.push_back(component);
+  }
+  std::stable_sort(all.begin(), all.end(),
+                   [](Component* a, Component* b) { return a->Top < b->Top; });
+
+  struct Placed {
+    Component* Element;
+    double Top;     // after shifting, from the band's top
+    double Height;  // after stretching
+    std::vector<DrawCommand> Commands;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(all.size());
+  const double x0 = Main.MarginLeft + frame.Left;
+  for (Component* component : all) {
+    const double designedTop = component->Top - origin;
+    double shift = 0;
+    for (const Placed& earlier : placed) {
+      const double growth = earlier.Height - earlier.Element->Height;
+      if (growth <= kEpsilon) continue;
+      const bool named = component->ShiftRelativeTo == earlier.Element->objectName();
+      const bool below =
+          component->ShiftRelativeTo.isEmpty() &&
+          component->Top >= earlier.Element->Top + earlier.Element->Height - kEpsilon;
+      if (named || below)
+        shift = std::max(shift, earlier.Top + earlier.Height - earlier.Element->Top -
+                                    earlier.Element->Height + origin);
+    }
+    Placed item{component, designedTop + shift, component->Height, {}};
+    const double x = x0 + component->Left;
+    if (auto* text = qobject_cast<TextComponent*>(component)) {
+      QVariant value;
+      QString format;
+      const QString content = TextOf(*text, frame, value, format);
+      const auto* memo = qobject_cast<Memo*>(component);
+      MakeText(*text, content, x, item.Top, component->Height, memo && memo->Stretch, frame,
+               item.Commands, item.Height);
+      if (!item.Commands.empty() && value.isValid()) {
+        item.Commands.back().Value = value;
+        item.Commands.back().DisplayFormat = format;
+      }
+    } else if (auto* rich = qobject_cast<RichText*>(component)) {
+      const QString source =
+          rich->DataField.isEmpty() ? rich->Text : FieldValue(frame, rich->DataField).toString();
+      DrawCommand command;
+      command.Type = DrawCommand::Kind::RichText;
+      command.Element = rich->objectName();
+      const QString html = RichTextToHtml(source);
+      command.Lines.push_back({QRectF(), html});
+      command.LayoutWidth = rich->Width * TextMeasure::Instance().PixelsPerMm();
+      if (rich->Stretch)
+        item.Height =
+            std::max(rich->Height, TextMeasure::Instance().RichTextHeightMm(html, rich->Width));
+      command.Rect = QRectF(x, item.Top, rich->Width, item.Height);
+      command.Lines.front().Rect = command.Rect;
+      if (!rich->Transparent) command.Fill = ColorFromValue(rich->Color);
+      item.Commands.push_back(std::move(command));
+    } else if (auto* image = qobject_cast<Image*>(component)) {
+      QImage picture = image->Picture;
+      if (picture.isNull() && !image->DataField.isEmpty()) {
+        const QVariant data = FieldValue(frame, image->DataField);
+        picture = data.typeId() == QMetaType::QImage ? data.value<QImage>()
+                                                     : QImage::fromData(data.toByteArray());
+      } else if (picture.isNull() && !image->Filename.isEmpty()) {
+        auto it = ImageFiles.find(image->Filename);
+        if (it == ImageFiles.end())
+          it = ImageFiles.insert(image->Filename, QImage(image->Filename));
+        picture = *it;
+      }
+      if (!picture.isNull()) {
+        const double dpmX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() : 3780;
+        const double dpmY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() : 3780;
+        QSizeF natural(picture.width() * 1000.0 / dpmX, picture.height() * 1000.0 / dpmY);
+        if (image->AutoSize) item.Height = natural.height();
+        const QSizeF box(image->AutoSize ? natural.width() : image->Width, item.Height);
+        QSizeF size = natural;
+        if (image->Stretch)
+          size = image->MaintainAspectRatio ? natural.scaled(box, Qt::KeepAspectRatio) : box;
+        QRectF target(QPointF(x, item.Top), size);
+        if (image->Center)
+          target.moveCenter(QPointF(x + box.width() / 2, item.Top + box.height() / 2));
+        DrawCommand command;
+        command.Type = DrawCommand::Kind::Image;
+        command.Element = image->objectName();
+        command.Rect = target;
+        command.Picture = picture;
+        item.Commands.push_back(std::move(command));
+      }
+    }
+    placed.push_back(std::move(item));
+  }
+
+  BandImage result;
+  result.Height = designedHeight;
+  if (band.PrintHeight == phDynamic) {
+    for (const Placed& item : placed) {
+      double offset = 0;
+      if (auto* memo = qobject_cast<Memo*>(item.Element)) offset = memo->BottomOffset;
+      if (auto* rich = qobject_cast<RichText*>(item.Element)) offset = rich->BottomOffset;
+      if (qobject_cast<Region*>(item.Element)) continue;
+      result.Height = std::max(result.Height, item.Top + item.Height + offset);
+    }
+  }
+  // Regions, shapes and lines take their final size once the band's height is known.
+  for (Placed& item : placed) {
+    const double x = x0 + item.Element->Left;
+    if (auto* region = qobject_cast<Region*>(item.Element)) {
+      double bottom = item.Top + item.Height;
+      if (region->Stretch)
+        for (const Placed& inner : placed)
+          if (std::find(region->Components.begin(), region->Components.end(), inner.Element) !=
+              region->Components.end())
+            bottom = std::max(bottom, inner.Top + inner.Height + region->BottomOffset);
+      DrawCommand command;
+      command.Type = DrawCommand::Kind::Rectangle;
+      command.Element = region->objectName();
+      command.Rect = QRectF(region->ParentWidth ? x0 : x, item.Top,
+                            region->ParentWidth ? frame.Width : region->Width, bottom - item.Top);
+      if (!region->Transparent) command.Fill = ColorFromValue(region->Brush_Color);
+      command.Color = ColorFromValue(region->Pen_Color);
+      command.PenWidth = region->Pen_Width * kMmPerScreenPixel;
+      if (command.Fill.isValid() || command.PenWidth > 0) item.Commands.push_back(command);
+      if (band.PrintHeight == phDynamic) result.Height = std::max(result.Height, bottom);
+    } else if (auto* graphic = qobject_cast<Graphic*>(item.Element)) {
+      const QRectF box(graphic->ParentWidth ? x0 : x, graphic->ParentHeight ? 0 : item.Top,
+                       graphic->ParentWidth ? frame.Width : graphic->Width,
+                       graphic->ParentHeight ? result.Height : graphic->Height);
+      DrawCommand command;
+      command.Element = graphic->objectName();
+      command.Color = ColorFromValue(graphic->Pen_Color);
+      command.PenWidth = graphic->Pen_Width * kMmPerScreenPixel;
+      if (auto* shape = qobject_cast<Shape*>(graphic)) {
+        command.Type = shape->ShapeType == stEllipse     ? DrawCommand::Kind::Ellipse
+                       : shape->ShapeType == stRoundRect ? DrawCommand::Kind::RoundRect
+                                                         : DrawCommand::Kind::Rectangle;
+        command.Rect = box;
+        if (!shape->Transparent) command.Fill = ColorFromValue(shape->Brush_Color);
+      } else if (auto* line = qobject_cast<Line*>(graphic)) {
+        command.Type = DrawCommand::Kind::Line;
+        switch (line->Position) {
+          case lpTop:
+            command.Rect = QRectF(box.topLeft(), box.topRight());
+            break;
+          case lpBottom:
+            command.Rect = QRectF(box.bottomLeft(), box.bottomRight());
+            break;
+          case lpLeft:
+            command.Rect = QRectF(box.topLeft(), box.bottomLeft());
+            break;
+          case lpRight:
+            command.Rect = QRectF(box.topRight(), box.bottomRight());
+            break;
+        }
+      }
+      item.Commands.push_back(std::move(command));
+    }
+  }
+  for (Placed& item : placed)
+    for (DrawCommand& command : item.Commands) {
+      if (band.PrintHeight == phStatic && command.Type == DrawCommand::Kind::Text) {
+        // A band of fixed height shows the lines that fit.
+        auto& lines = command.Lines;
+        while (lines.size() > 1 && lines.back().Rect.top() >= result.Height - kEpsilon)
+          lines.pop_back();
+      }
+      result.Commands.push_back(std::move(command));
+    }
+  return result;
+}
+
+QString Layouter::TextOf(TextComponent& text, const Frame& frame, QVariant& value,
+                         QString& format) {
+  if (auto* label = qobject_cast<Label*>(&text)) return label->Caption;
+  if (auto* field = qobject_cast<DBText*>(&text)) {
+    value = FieldValue(frame, field->DataField);
+    format = field->DisplayFormat;
+    return FormatDisplayValue(value, field->DisplayFormat, field->BlankWhenZero);
+  }
+  if (auto* memo = qobject_cast<Memo*>(&text))
+    return memo->DataField.isEmpty() ? memo->Lines : FieldValue(frame, memo->DataField).toString();
+  if (auto* variable = qobject_cast<Variable*>(&text)) {
+    value = variable->Value;
+    format = variable->DisplayFormat;
+    return FormatDisplayValue(variable->Value, variable->DisplayFormat);
+  }
+  if (auto* system = qobject_cast<SystemVariable*>(&text)) return SystemText(*system);
+  if (auto* calc = qobject_cast<Calc*>(&text)) {
+    value = calc->DBCalcType == dcSum ? QVariant(calc->Sum) : QVariant(calc->Count);
+    format = calc->DisplayFormat;
+    QString result = FormatDisplayValue(value, calc->DisplayFormat, calc->BlankWhenZero);
+    if (calc->OnGetText) calc->OnGetText(*calc, result);
+    return result;
+  }
+  return {};
+}
+
+void Layouter::MakeText(TextComponent& text, const QString& value, double x, double top,
+                        double designedHeight, bool stretch, const Frame& frame,
+                        std::vector<DrawCommand>& out, double& height) {
+  Q_UNUSED(frame);
+  TextMeasure& measure = TextMeasure::Instance();
+  DrawCommand command;
+  command.Type = DrawCommand::Kind::Text;
+  command.Element = text.objectName();
+  command.Font = text.MakeFont();
+  command.Alignment = static_cast<int>(AlignmentOf(text.Alignment));
+  command.Color = ColorFromValue(text.Font_Color);
+  if (!text.Transparent) command.Fill = ColorFromValue(text.Color);
+  double width = text.Width;
+  double left = x;
+  if (text.AutoSize && !text.WordWrap) {
+    width = QFontMetricsF(command.Font, measure.Device()).horizontalAdvance(value) /
+            measure.PixelsPerMm();
+    if (text.Alignment == taRightJustify) left = x + text.Width - width;
+    if (text.Alignment == taCenter) left = x + (text.Width - width) / 2;
+  }
+  command.Lines = measure.BreakLines(value, command.Font, width, text.WordWrap);
+  const double content = command.Lines.size() * measure.LineHeightMm(command.Font);
+  height = stretch ? std::max(designedHeight, content) : designedHeight;
+  if (!stretch)
+    while (command.Lines.size() > 1 && command.Lines.back().Rect.top() >= height - kEpsilon)
+      command.Lines.pop_back();
+  command.Rect = QRectF(left, top, width, height);
+  for (TextLine& line : command.Lines) line.Rect.translate(left, top);
+  out.push_back(std::move(command));
+}
+
+QString Layouter::SystemText(const SystemVariable& variable) const {
+  const int count = SetIndex >= 0 && static_cast<size_t>(SetIndex) < PriorSetCounts.size()
+                        ? PriorSetCounts[static_cast<size_t>(SetIndex)]
+                        : 0;
+  const QString format = variable.DisplayFormat;
+  switch (variable.VarType) {
+    case vtDate:
+      return FormatDisplayValue(Now.date(), format);
+    case vtTime:
+      return FormatDisplayValue(Now.time(), format);
+    case vtDateTime:
+    case vtPrintDateTime:
+      return FormatDisplayValue(Now, format);
+    case vtDocumentName:
+      return Main.DocumentName;
+    case vtPageNo:
+      return QString::number(PageNo);
+    case vtPageNoDesc:
+      return ReportText(ReportTextId::PageNoDesc).arg(PageNo);
+    case vtPageCount:
+      return QString::number(count);
+    case vtPageSet:
+      return ReportText(ReportTextId::PageSet).arg(PageNo).arg(count);
+    case vtPageSetDesc:
+      return ReportText(ReportTextId::PageSetDesc).arg(PageNo).arg(count);
+  }
+  return {};
+}
+
+QVariant Layouter::FieldValue(const Frame& frame, const QString& field) const {
+  const RowSet* data = frame.Owner->GetData();
+  if (!data || frame.Row < 0 || field.isEmpty()) return {};
+  return data->Value(frame.Row, data->RequireColumn(field));
+}
+
+const std::vector<int>& Layouter::LinkedRows(SubReport& sub, const Frame& master) {
+  const bool linked = !sub.MasterField.isEmpty() && !sub.DetailField.isEmpty();
+  auto it = LinkCache.find(&sub);
+  if (it == LinkCache.end()) {
+    it = LinkCache.insert(&sub, {});
+    if (const RowSet* data = sub.ChildReport().GetData()) {
+      const int column = linked ? data->RequireColumn(sub.DetailField) : -1;
+      for (int row = 0; row < data->RowCount(); ++row)
+        (*it)[linked ? data->Value(row, column).toString() : QString()].push_back(row);
+    }
+  }
+  static const std::vector<int> none;
+  const QString key = linked ? FieldValue(master, sub.MasterField).toString() : QString();
+  auto rows = it->constFind(key);
+  return rows == it->constEnd() ? none : *rows;
+}
+
+void Layouter::StartPage() {
+  if (PendingReset || SetIndex < 0) {
+    ++SetIndex;
+    SetCounts.push_back(0);
+    PageNo = 0;
+    PendingReset = false;
+  }
+  ++PageNo;
+  ++SetCounts[static_cast<size_t>(SetIndex)];
+  Page page;
+  page.SizeMm = PageSize;
+  page.PageNo = PageNo;
+  Pages.push_back(std::move(page));
+  PageSets.push_back(SetIndex);
+  Y = Main.MarginTop;
+  Limit = PageSize.height() - Main.MarginBottom;
+  if (Band* footer = Main.FindBand(BandKind::PageFooter); footer && footer->Visible)
+    Limit -= footer->Height;
+  if (Band* footer = Main.FindBand(BandKind::ColumnFooter); footer && footer->Visible)
+    Limit -= footer->Height;
+  Band* header = Main.FindBand(BandKind::PageHeader);
+  if (header && (Pages.size() > 1 || header->PrintOnFirstPage)) PrintPageBand(header, Y, false);
+  AtPageTop = true;
+  // Column headers of the reports in progress repeat on every page.
+  const std::vector<Frame> frames = Frames;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (!frames[i].ColumnHeaderActive) continue;
+    Band* columnHeader = frames[i].Owner->FindBand(BandKind::ColumnHeader);
+    if (!columnHeader) continue;
+    Frames.push_back(frames[i]);
+    Frames.back().ColumnHeaderActive = false;
+    if (columnHeader->BeforePrint) columnHeader->BeforePrint(*columnHeader);
+    if (columnHeader->Visible) {
+      BandImage image =
+          Measure(*columnHeader, columnHeader->Components, 0, columnHeader->Height, Frames.back());
+      Emit(image, Y);
+      Y += image.Height + columnHeader->BottomOffset;
+    }
+    Frames.pop_back();
+  }
+}
+
+void Layouter::PrintPageBand(Band* band, double top, bool atBottom) {
+  if (band->BeforePrint) band->BeforePrint(*band);
+  if (!band->Visible) return;
+  Frames.push_back(Frames.front());
+  BandImage image = Measure(*band, band->Components, 0, band->Height, Frames.back());
+  Frames.pop_back();
+  const double y = atBottom ? top - image.Height : top;
+  Emit(image, y);
+  if (!atBottom) Y = y + image.Height + band->BottomOffset;
+}
+
+void Layouter::FinishPage(bool last) {
+  if (Band* footer = Main.FindBand(BandKind::ColumnFooter)) PrintPageBand(footer, Y, false);
+  Band* footer = Main.FindBand(BandKind::PageFooter);
+  if (!footer) return;
+  if (Pages.size() == 1 && !footer->PrintOnFirstPage) return;
+  if (last && !footer->PrintOnLastPage) return;
+  PrintPageBand(footer, PageSize.height() - Main.MarginBottom, true);
+}
+
+void Layouter::BreakPage() {
+  FinishPage(false);
+  StartPage();
+}
+
+void Layouter::RestartPage() {
+  // Only the page's headers are on it: lay them out again under the new page number.
+  Pages.pop_back();
+  PageSets.pop_back();
+  --SetCounts[static_cast<size_t>(SetIndex)];
+  if (SetCounts[static_cast<size_t>(SetIndex)] == 0) {
+    SetCounts.pop_back();
+    --SetIndex;
+  }
+  PageNo = 0;
+  if (SetIndex < 0) PendingReset = true;
+  StartPage();
+}
+
+void Layouter::Accumulate(Report& owner, int row) {
+  const RowSet& data = *owner.GetData();
+  for (Calc* calc : Calcs) {
+    if (calc->DataField.isEmpty() || OwnerOf(calc) != &owner) continue;
+    const QVariant& value = data.Value(row, data.RequireColumn(calc->DataField));
+    if (value.isNull()) continue;
+    calc->Sum += value.toDouble();
+    ++calc->Count;
+  }
+  for (Variable* variable : Variables)
+    if (variable->OnCalc && OwnerOf(variable) == &owner)
+      variable->OnCalc(*variable, variable->Value);
+}
+
+void Layouter::ResetCalcs(Report& owner, const QString& group, bool all) {
+  for (Calc* calc : Calcs)
+    if (OwnerOf(calc) == &owner && (all || calc->ResetGroup == group))
+      calc->Sum = 0, calc->Count = 0;
+  for (Variable* variable : Variables)
+    if (OwnerOf(variable) == &owner && (all || variable->ResetGroup == group))
+      variable->Value = QVariant();
+}
+
+Layouter::Mark Layouter::TakeMark() const {
+  Mark mark{Pages.size(),
+            Pages.back().Commands.size(),
+            Y,
+            AtPageTop,
+            PageNo,
+            SetIndex,
+            SetCounts,
+            PendingReset,
+            {},
+            {},
+            {}};
+  for (Calc* calc : Calcs) mark.Sums.push_back(calc->Sum), mark.Counts.push_back(calc->Count);
+  for (Variable* variable : Variables) mark.Values.push_back(variable->Value);
+  return mark;
+}
+
+void Layouter::Restore(const Mark& mark) {
+  Pages.resize(mark.PageCount);
+  PageSets.resize(mark.PageCount);
+  Pages.back().Commands.resize(mark.CommandCount);
+  Y = mark.Y;
+  AtPageTop = mark.AtPageTop;
+  PageNo = mark.PageNo;
+  SetIndex = mark.SetIndex;
+  SetCounts = mark.SetCounts;
+  PendingReset = mark.PendingReset;
+  for (size_t i = 0; i < Calcs.size(); ++i)
+    Calcs[i]->Sum = mark.Sums[i], Calcs[i]->Count = mark.Counts[i];
+  for (size_t i = 0; i < Variables.size(); ++i) Variables[i]->Value = mark.Values[i];
+}
+
+}  // namespace report

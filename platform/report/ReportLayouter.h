@@ -1,0 +1,107 @@
+#pragma once
+// Lays a report out into pages of draw commands: bands in their order, groups with their
+// breaks, sums and counts, stretching texts, subreports in the flow of their band, page headers
+// and footers, page numbers per page set. With a page count printed (or TwoPass set) the report
+// is laid out twice, the second time with the page counts of the first.
+
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+#include <vector>
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportPage.h"
+
+namespace report {
+
+// Lays out the report; hooks run during layout. Throws on a break or data field that the rows
+// do not have.
+Document LayoutReport(Report& report);
+
+class Layouter {
+ public:
+  explicit Layouter(Report& report);
+  Document Run();
+
+ private:
+  struct Frame {
+    Report* Owner;
+    double Left;   // mm from the left margin
+    double Width;  // mm
+    int Row = -1;
+    bool ColumnHeaderActive = false;
+  };
+  struct BandImage {
+    std::vector<DrawCommand> Commands;  // x on the page, y from the band's top
+    double Height = 0;
+  };
+  struct Mark {
+    size_t PageCount;
+    size_t CommandCount;
+    double Y;
+    bool AtPageTop;
+    int PageNo;
+    int SetIndex;
+    std::vector<int> SetCounts;
+    bool PendingReset;
+    std::vector<double> Sums;
+    std::vector<qint64> Counts;
+    std::vector<QVariant> Values;
+  };
+
+  void RunPass();
+  void LayoutBody(Report& owner, const std::vector<int>& rows);
+  void LayoutGroups(Report& owner, const std::vector<int>& rows, size_t level, size_t begin,
+                    size_t end);
+  void LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_t level, size_t begin,
+                      size_t end, bool allowKeepTogether);
+  void PrintDetail(Report& owner, int row);
+  void PrintBand(Band* band);
+  void PrintBandWithSubReports(Band& band, const std::vector<SubReport*>& subs);
+  void PlaceImage(BandImage image, double printPosition, double bottomOffset);
+  void Emit(BandImage& image, double top);
+  static BandImage SplitAt(BandImage& image, double available);
+
+  BandImage Measure(Band& band, const std::vector<Component*>& components, double origin,
+                    double designedHeight, const Frame& frame);
+  void MakeText(TextComponent& text, const QString& value, double x, double top,
+                double designedHeight, bool stretch, const Frame& frame,
+                std::vector<DrawCommand>& out, double& height);
+  QString TextOf(TextComponent& text, const Frame& frame, QVariant& value, QString& format);
+  QString SystemText(const SystemVariable& variable) const;
+  QVariant FieldValue(const Frame& frame, const QString& field) const;
+  const std::vector<int>& LinkedRows(SubReport& sub, const Frame& master);
+
+  void StartPage();
+  void FinishPage(bool last);
+  void BreakPage();
+  void RestartPage();
+  void PrintPageBand(Band* band, double top, bool atBottom);
+
+  void Accumulate(Report& owner, int row);
+  void ResetCalcs(Report& owner, const QString& group, bool all);
+  Mark TakeMark() const;
+  void Restore(const Mark& mark);
+
+  Report& Main;
+  QSizeF PageSize;
+  double ContentWidth;
+  QDateTime Now;
+  bool FinalPass = true;
+  std::vector<Page> Pages;
+  std::vector<int> PageSets;  // page set of each page
+  std::vector<int> SetCounts;
+  std::vector<int> PriorSetCounts;
+  std::vector<Frame> Frames;
+  double Y = 0;
+  double Limit = 0;
+  bool AtPageTop = true;
+  int PageNo = 0;
+  int SetIndex = -1;
+  bool PendingReset = false;
+  std::vector<Calc*> Calcs;
+  std::vector<Variable*> Variables;
+  QHash<SubReport*, QHash<QString, std::vector<int>>> LinkCache;
+  QHash<QString, QImage> ImageFiles;
+};
+
+}  // namespace report

@@ -1,0 +1,15 @@
+#pragma once
+// Paints a laid-out page on any QPainter (screen, printer, PDF, image) at a given scale.
+
+#include <QtGui/QPainter>
+
+#include "platform/report/ReportPage.h"
+
+namespace report {
+
+// Paints the page with its top left corner at the painter's origin; pixelsPerMm is the device's
+// resolution (times the zoom for the preview). The painter's device must report its true
+// resolution, so that point sizes keep their size.
+void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm);
+
+}  // namespace report

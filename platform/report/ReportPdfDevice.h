@@ -1,0 +1,18 @@
+#pragma once
+// Writes the pages to a PDF file, each page at its own paper size.
+
+#include "platform/report/ReportDevice.h"
+
+namespace report {
+
+class PdfDevice final : public Device {
+ public:
+  explicit PdfDevice(QString fileName) : FileName(std::move(fileName)) {}
+  void Render(const Document& document) override;
+  int Resolution = 1200;
+
+ private:
+  QString FileName;
+};
+
+}  // namespace report

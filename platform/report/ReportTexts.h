@@ -1,0 +1,40 @@
+#pragma once
+// Every text the report engine shows or prints by itself, in one table, German as written;
+// each passes through the message translation when it is used.
+
+#include <QtCore/QString>
+
+namespace report {
+
+enum class ReportTextId {
+  PageNoDesc,   // "Seite %1"
+  PageSetDesc,  // "Seite %1 von %2"
+  PageSet,      // "%1 von %2"
+  PreviewTitle,
+  FirstPage,
+  PriorPage,
+  NextPage,
+  LastPage,
+  ZoomIn,
+  ZoomOut,
+  WholePage,
+  PageWidth,
+  Search,
+  SearchNext,
+  TextNotFound,
+  Print,
+  Export,
+  Close,
+  PageOfPages,     // "Seite %1 von %2" in the preview's page field
+  FileNotWritten,  // "Die Datei %1 konnte nicht geschrieben werden."
+  PrinterFailed,
+  PdfDescription,
+  PdfFilter,
+};
+
+// The text in the operator's language.
+QString ReportText(ReportTextId id);
+// The German source text (the dictionary's key).
+QString ReportSourceText(ReportTextId id);
+
+}  // namespace report

@@ -1,0 +1,49 @@
+#pragma once
+// Shared by the report tests: the application object, layouts of this folder, and PDFs read
+// back with poppler's tools.
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include "tests/support/QtPrinting.h"
+
+namespace report_test {
+
+// Widgets and fonts need an application; one for the whole test run, created on first use.
+inline void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "test_platform_report";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application =
+      QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  Q_UNUSED(application);
+}
+
+inline QString LayoutPath(const QString& name) {
+  return QStringLiteral(REPORT_TEST_LAYOUTS) + u'/' + name;
+}
+
+inline QString RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of one page (1-based), in reading order.
+inline QString PdfPageText(const QString& file, int page) {
+  return RunTool(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                  QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")});
+}
+
+inline QString PdfInfo(const QString& file) { return RunTool(QStringLiteral("pdfinfo"), {file}); }
+
+inline int PdfPageCount(const QString& file) {
+  for (const QString& line : PdfInfo(file).split(u'\n'))
+    if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+}  // namespace report_test

@@ -1,0 +1,233 @@
+// The element model, layout files, display formats and the preview, without files on disk.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QMetaProperty>
+#include <QtWidgets/QLabel>
+
+#include "framework/data/uClock.h"
+#include "framework/data/uFormatSettings.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportFormat.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "platform/report/ReportLayouter.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+class ReportEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    SetFormatSettings(GermanFormatSettings());
+  }
+};
+
+TEST_F(ReportEngineTest, DisplayFormatsFormatNumbersAndDates) {
+  struct Case {
+    QVariant Value;
+    const char* Format;
+    bool BlankWhenZero;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {1234.5, "0,.00", false, "1.234,50"},
+      {-1234567.891, "0,.00", false, "-1.234.567,89"},
+      {0.005, "0.00", false, "0,01"},  // half away from zero
+      {1234.0, "#,.##", false, "1.234"},
+      {0.5, "#,.##", false, ",5"},
+      {-3.0, "0.00;(0.00);Null", false, "(3,00)"},
+      {0.0, "0.00;(0.00);Null", false, "Null"},
+      {12.0, "0.00 \"Eh.\"", false, "12,00 Eh."},
+      {0.0, "0.00", true, ""},
+      {42, "", false, "42"},
+      {QDate(2024, 3, 1), "dd.mm.yyyy", false, "01.03.2024"},
+      {QDateTime(QDate(2024, 3, 1), QTime(7, 5)), "dd.mm.yy hh:nn", false, "01.03.24 07:05"},
+      {QDate(2024, 3, 1), "", false, "01.03.2024"},
+      {QVariant(), "0.00", false, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatDisplayValue(c.Value, QString::fromUtf8(c.Format), c.BlankWhenZero),
+              QString::fromUtf8(c.Expected))
+        << c.Format << " " << c.Value.toString();
+}
+
+// The override files address these keys on every element; each must be a property.
+TEST_F(ReportEngineTest, ElementsCarryTheOverrideFileKeysAsProperties) {
+  const char* layout = R"({"name": "r", "bands": [
+    {"kind": "Title", "name": "ti"}, {"kind": "PageHeader", "name": "ph"},
+    {"kind": "Detail", "name": "de", "components": [
+      {"type": "Label", "name": "la"}, {"type": "DBText", "name": "db"},
+      {"type": "Memo", "name": "me"}, {"type": "RichText", "name": "rt"},
+      {"type": "Variable", "name": "va"}, {"type": "SystemVariable", "name": "sv"},
+      {"type": "Calc", "name": "dc"}, {"type": "Image", "name": "im"},
+      {"type": "Shape", "name": "sh"}, {"type": "Line", "name": "li"},
+      {"type": "Region", "name": "re", "components": [{"type": "Label", "name": "inner"}]},
+      {"type": "SubReport", "name": "sr", "report": {"name": "child"}}]},
+    {"kind": "PageFooter", "name": "pf"}, {"kind": "Summary", "name": "su"}],
+    "groups": [{"name": "gr", "header": {"name": "gh"}, "footer": {"name": "gf"}}]})";
+  Report report;
+  LoadReportLayout(report, layout);
+  const QString component = QStringLiteral("Visible Left Top Width Height ShiftWithParent ");
+  const QString font = QStringLiteral(
+      "Font_Color Font_Size Font_Name Font_Bold Font_Italic Font_Underline Font_Strikeout "
+      "Alignment Color AutoSize ");
+  struct Case {
+    const char* Name;
+    const char* ClassName;
+    QString Keys;
+  };
+  const Case cases[] = {
+      {"r", "TppReport",
+       "Units MarginBottom MarginLeft MarginRight MarginTop Orientation PaperName"},
+      {"child", "TppChildReport", "Units MarginTop Orientation PaperName"},
+      {"ti", "TppTitleBand", "Height Visible PrintHeight BottomOffset PrintPosition NewPage"},
+      {"ph", "TppHeaderBand", "Height BottomOffset PrintPosition PrintOnFirstPage PrintOnLastPage"},
+      {"pf", "TppFooterBand", "Height Visible PrintOnFirstPage PrintOnLastPage"},
+      {"gh", "TppGroupHeaderBand", "Height Visible PrintHeight BottomOffset PrintPosition"},
+      {"gf", "TppGroupFooterBand", "Height BottomOffset PrintPosition"},
+      {"su", "TppSummaryBand", "Height NewPage BottomOffset"},
+      {"la", "TppLabel", component + font + "Caption"},
+      {"db", "TppDBText", component + font + "BlankWhenZero DisplayFormat"},
+      {"me", "TppMemo", component + font + "BottomOffset"},
+      {"rt", "TppRichText", component + "Color BottomOffset"},
+      {"va", "TppVariable", component + font + "DisplayFormat"},
+      {"sv", "TppSystemVariable", component + font + "DisplayFormat VarType"},
+      {"dc", "TppDBCalc", component + font + "BlankWhenZero DisplayFormat"},
+      {"im", "TppImage",
+       component + "AutoSize Center MaintainAspectRatio Stretch Filename DirectDraw"},
+      {"sh", "TppShape", component + "ParentWidth ParentHeight Pen_Color Pen_Width Brush_Color"},
+      {"li", "TppLine", component + "ParentWidth ParentHeight Pen_Color Pen_Width"},
+      {"re", "TppRegion",
+       component + "BottomOffset Pen_Width Transparent Brush_Color Pen_Color KeepTogether "
+                   "ParentWidth"},
+      {"sr", "TppSubReport", component + "BottomOffset ParentWidth"},
+  };
+  for (const Case& c : cases) {
+    QObject* element = report.FindElement(QString::fromLatin1(c.Name));
+    ASSERT_NE(element, nullptr) << c.Name;
+    QString className;
+    if (auto* comp = qobject_cast<Component*>(element)) className = comp->ClassName();
+    if (auto* band = qobject_cast<Band*>(element)) className = band->ClassName();
+    if (auto* rep = qobject_cast<Report*>(element)) className = rep->ClassName();
+    EXPECT_EQ(className, QString::fromLatin1(c.ClassName)) << c.Name;
+    for (const QString& key : c.Keys.split(u' ', Qt::SkipEmptyParts))
+      EXPECT_GE(element->metaObject()->indexOfProperty(key.toLatin1().constData()), 0)
+          << c.Name << "." << key;
+  }
+  EXPECT_EQ(report.Get<Region>(QStringLiteral("re")).Components.size(), 1u);
+}
+
+TEST_F(ReportEngineTest, FaultyLayoutFilesNameElementAndKey) {
+  struct Case {
+    const char* Json;
+    const char* Mentions;
+  };
+  const Case cases[] = {
+      {R"({"name": "r", "Margin": 3})", "Margin"},
+      {R"({"name": "r", "Orientation": "poSideways"})", "poSideways"},
+      {R"({"name": "r", "bands": [{"kind": "Middle", "name": "b"}]})", "Middle"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "b", "components": [
+          {"type": "Barcode", "name": "bc"}]}]})",
+       "bc"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "b", "components": [
+          {"type": "Label", "name": "b"}]}]})",
+       "doppelt"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "components": []}]})", "name"},
+      {R"({"name": "r", )", "Berichtslayout"},
+  };
+  for (const Case& c : cases) {
+    Report report;
+    try {
+      LoadReportLayout(report, c.Json, QStringLiteral("probe.json"));
+      ADD_FAILURE() << "accepted: " << c.Json;
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromLatin1(c.Mentions)))
+          << error.what();
+    }
+  }
+}
+
+TEST_F(ReportEngineTest, MissingBreakFieldIsReportedByName) {
+  Report report;
+  LoadReportLayout(report, R"({"name": "r", "groups": [{"name": "g", "BreakName": "Fehlt",
+      "header": {"name": "gh"}, "footer": {"name": "gf"}}]})");
+  RowSet rows({QStringLiteral("Da")});
+  rows.AddRow({1});
+  report.SetData(&rows);
+  try {
+    LayoutReport(report);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("Fehlt")));
+  }
+}
+
+TEST_F(ReportEngineTest, HooksChangeElementsAndVariablesSumWhatTheCodeComputes) {
+  Report report;
+  LoadReportLayout(report, R"({"name": "r", "bands": [
+    {"kind": "Detail", "name": "de", "Height": 5, "components": [
+      {"type": "DBText", "name": "dbName", "Width": 50, "Height": 5, "DataField": "Name"},
+      {"type": "Variable", "name": "vaLaenge", "Left": 60, "Width": 30, "Height": 5}]}]})");
+  RowSet rows({QStringLiteral("Name")});
+  for (const char* name : {"Ida", "Otto", "Xaver"}) rows.AddRow({QString::fromLatin1(name)});
+  report.SetData(&rows);
+  report.Get<Variable>(QStringLiteral("vaLaenge")).OnCalc = [&](Variable&, QVariant& value) {
+    value = value.toInt() + 1;
+  };
+  report.Get<DBText>(QStringLiteral("dbName")).BeforePrint = [](Component& component) {
+    auto& text = static_cast<DBText&>(component);
+    text.Font_Bold = !text.Font_Bold;
+  };
+  const Document document = LayoutReport(report);
+  ASSERT_EQ(document.Pages.size(), 1u);
+  std::vector<QString> texts;
+  std::vector<bool> bold;
+  for (const DrawCommand& command : document.Pages[0].Commands) {
+    texts.push_back(command.Text());
+    if (command.Element == QLatin1String("dbName")) bold.push_back(command.Font.bold());
+  }
+  EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("Ida"), QStringLiteral("1"),
+                                         QStringLiteral("Otto"), QStringLiteral("2"),
+                                         QStringLiteral("Xaver"), QStringLiteral("3")}));
+  EXPECT_EQ(bold, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(ReportEngineTest, PreviewShowsTheSamePagesAsAnyOtherLayoutRun) {
+  SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
+  Report report;
+  LoadReportLayout(report, R"({"name": "r", "bands": [
+    {"kind": "PageHeader", "name": "ph", "Height": 8, "components": [
+      {"type": "SystemVariable", "name": "svDatum", "Width": 40, "Height": 5}]},
+    {"kind": "Detail", "name": "de", "Height": 5, "PrintHeight": "phDynamic", "components": [
+      {"type": "Memo", "name": "me", "Width": 40, "Height": 5, "DataField": "T", "Stretch": true}]},
+    {"kind": "PageFooter", "name": "pf", "Height": 6, "components": [
+      {"type": "SystemVariable", "name": "sv", "Width": 60, "Height": 5,
+       "VarType": "vtPageSetDesc"}]}]})");
+  RowSet rows({QStringLiteral("T")});
+  for (int i = 0; i < 120; ++i)
+    rows.AddRow({QStringLiteral("Zeile %1 mit etwas mehr Text, der umbricht").arg(i)});
+  report.SetData(&rows);
+  const Document forPdf = LayoutReport(report);
+  PreviewWindow preview(LayoutReport(report));
+  SetClock({});
+
+  ASSERT_EQ(preview.GetDocument().Pages.size(), forPdf.Pages.size());
+  EXPECT_TRUE(preview.GetDocument().Pages == forPdf.Pages);
+  const int last = static_cast<int>(forPdf.Pages.size());
+  ASSERT_GT(last, 1);
+  EXPECT_EQ(preview.PageCaption(), QStringLiteral("Seite 1 von %1").arg(last));
+  EXPECT_EQ(preview.FindText(QStringLiteral("Zeile 119")), last - 1);
+  EXPECT_EQ(preview.PageCaption(), QStringLiteral("Seite %1 von %1").arg(last));
+  EXPECT_EQ(preview.FindText(QStringLiteral("15.03.2024")), 0);  // wraps round to the first page
+  EXPECT_EQ(preview.FindText(QStringLiteral("gibt es nicht")), -1);
+  preview.SetZoom(2.0);
+  const QPixmap page = preview.findChild<QLabel*>(QStringLiteral("PageCanvas"))->pixmap();
+  EXPECT_NEAR(page.width() / page.devicePixelRatio(), 210 / 25.4 * 96 * 2, 2);
+}
+
+}  // namespace
