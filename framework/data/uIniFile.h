@@ -1,0 +1,69 @@
+#pragma once
+// One INI file held in memory: sections and keys case-insensitive, order and comments kept.
+// Files carried over from Windows read in UTF-8 or Windows-1252 with CR LF or LF; files are
+// written in UTF-8 with LF.
+//
+// Changes are kept as a list and written by Flush: under a lock file beside the INI the file is
+// read afresh, only the changed keys are applied and the file is replaced atomically, so that
+// two programs writing different keys of one file at once lose neither key. A write-through
+// file flushes after every change (the shared installation INI).
+
+#include <QtCore/QFileDevice>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TIniFile {
+ public:
+  enum class TWriteMode { Deferred, WriteThrough };
+
+  // With forced permissions the file gets them at every write (Setting.Ini: owner only);
+  // otherwise a replaced file keeps its own.
+  TIniFile(const QString& fileName, TWriteMode mode,
+           std::optional<QFileDevice::Permissions> forcedPermissions = std::nullopt);
+  ~TIniFile();
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
+
+  // Reads the file; a missing file gives an empty INI. False when the file cannot be read.
+  bool Load();
+  QString FileName() const { return fileName_; }
+  TWriteMode WriteMode() const { return mode_; }
+
+  std::optional<QString> Value(const QString& section, const QString& key) const;
+  bool SectionExists(const QString& section) const;
+  // The section's lines key=value in file order.
+  QStringList SectionLines(const QString& section) const;
+  QStringList SectionNames() const;
+
+  // Each returns false only when a write-through file could not be written.
+  bool SetValue(const QString& section, const QString& key, const QString& value);
+  bool DeleteKey(const QString& section, const QString& key);
+  bool EraseSection(const QString& section);
+  bool CreateSection(const QString& section);
+
+  // Writes the pending changes; false (with LastError) when the file could not be written.
+  bool Flush();
+  bool HasPendingChanges() const { return !pending_.empty(); }
+  QString LastError() const { return lastError_; }
+
+ private:
+  struct TChange {
+    enum class TKind { Set, DeleteKey, EraseSection, CreateSection } kind;
+    QString section;
+    QString key;
+    QString value;
+  };
+  class TDocument;
+
+  bool Apply(TChange change);
+
+  QString fileName_;
+  TWriteMode mode_;
+  std::optional<QFileDevice::Permissions> forcedPermissions_;
+  std::unique_ptr<TDocument> document_;
+  std::vector<TChange> pending_;
+  QString lastError_;
+};

@@ -1,0 +1,142 @@
+#include "fProgress.h"
+
+#include <QtCore/QPointer>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+
+#include "framework/data/uProgress.h"
+
+namespace {
+
+QPointer<QDialog> progressWindow;
+QPointer<QDialog> waitMessageWindow;
+
+QDialog* visibleOrNull(QDialog* window) {
+  if (window == nullptr) return nullptr;
+  return window->isVisible() ? window : nullptr;
+}
+
+// A dialog without border icons that the user cannot close; the program closes it.
+class TFixedDialog : public QDialog {
+ public:
+  TFixedDialog(const QString& caption, int width, int height, bool stayOnTop)
+      : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowType(0))) {
+    setWindowTitle(caption);
+    setFixedSize(width, height);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+  }
+  void reject() override {}  // Escape does not close it
+
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+void showAndRefresh(QDialog* window) {
+  window->show();
+  window->repaint();
+  QCoreApplication::processEvents();
+}
+
+void closeAndRelease(QDialog* window) {
+  if (!window) return;
+  window->hide();
+  window->deleteLater();  // it may be the caller of the pending messages that closed it
+  QCoreApplication::processEvents();
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->setGeometry(geometry);
+  return label;
+}
+
+class TProgressWindow final : public TProgressView {
+ public:
+  TProgressWindow(const QString& message, const QString& remainingText, int max, int position) {
+    window_ = new TFixedDialog(QStringLiteral("Fortschritt"), 247, 74, true);
+    window_->setObjectName(QStringLiteral("fmProgress"));
+    window_->setWindowModality(Qt::ApplicationModal);
+    laMSG_ = addLabel(window_, "laMSG", message, QRect(4, 4, 239, 13));
+    laRemaining_ = addLabel(window_, "laRemaining", remainingText, QRect(4, 24, 239, 13));
+    pbProgress_ = new QProgressBar(window_);
+    pbProgress_->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress_->setGeometry(4, 44, 237, 21);
+    pbProgress_->setTextVisible(false);
+    SetRange(max, position);
+    progressWindow = window_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window_->show();
+  }
+  ~TProgressWindow() override {
+    QApplication::restoreOverrideCursor();
+    closeAndRelease(window_);
+  }
+  void SetMessage(const QString& message) override {
+    if (window_) laMSG_->setText(message);
+  }
+  void SetRemainingText(const QString& text) override {
+    if (window_) laRemaining_->setText(text);
+  }
+  void SetRange(int max, int position) override {
+    if (!window_) return;
+    pbProgress_->setRange(0, max);
+    pbProgress_->setValue(position);
+  }
+  void Refresh() override {
+    if (window_) window_->repaint();
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  QPointer<QDialog> window_;
+  QLabel* laMSG_ = nullptr;
+  QLabel* laRemaining_ = nullptr;
+  QProgressBar* pbProgress_ = nullptr;
+};
+
+class TWaitMessageWindow final : public TWaitMessageView {
+ public:
+  TWaitMessageWindow(const QString& caption, const QString& message) {
+    window_ = new TFixedDialog(caption, 247, 34, false);
+    window_->setObjectName(QStringLiteral("fmWaitMessage"));
+    QLabel* label = addLabel(window_, "laMSG", message, QRect(4, 4, 239, 26));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    waitMessageWindow = window_;
+    showAndRefresh(window_);
+  }
+  ~TWaitMessageWindow() override { closeAndRelease(window_); }
+
+ private:
+  QPointer<QDialog> window_;
+};
+
+}  // namespace
+
+void InstallProgressWindows() {
+  SetProgressViewFactory([](const QString& message, const QString& remainingText, int max,
+                            int position) -> std::unique_ptr<TProgressView> {
+    return std::make_unique<TProgressWindow>(message, remainingText, max, position);
+  });
+  SetWaitMessageViewFactory(
+      [](const QString& caption, const QString& message) -> std::unique_ptr<TWaitMessageView> {
+        return std::make_unique<TWaitMessageWindow>(caption, message);
+      });
+}
+
+void UninstallProgressWindows() {
+  SetProgressViewFactory({});
+  SetWaitMessageViewFactory({});
+}
+
+QDialog* ProgressWindow() { return visibleOrNull(progressWindow.data()); }
+
+QDialog* WaitMessageWindow() { return visibleOrNull(waitMessageWindow.data()); }

@@ -1,0 +1,25 @@
+#pragma once
+// The framework's message dialogs and reconnect prompt as real Qt dialogs (QMessageBox).
+
+#include "framework/data/uConnectionGuard.h"
+#include "framework/data/uMessageDialogs.h"
+
+class TQtMessageDialogService : public TMessageDialogService {
+ public:
+  ~TQtMessageDialogService() override;
+  int Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) override;
+  // Nested calls are counted; the cursor returns when the last one ends.
+  void SetWaitCursor(bool on) override;
+
+ private:
+  int waitCursorDepth_ = 0;
+};
+
+// "Die Datenbankverbindung ging verloren." with Abort and Retry.
+class TQtReconnectPrompt : public TReconnectPrompt {
+ public:
+  bool AskRetry(const QString& message) override;
+};
+
+// Installs both as the framework's services (start-up of the program with a window).
+void InstallQtDialogServices();

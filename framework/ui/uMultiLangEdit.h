@@ -1,0 +1,99 @@
+#pragma once
+// One text in the five data languages of the program: a caption and five rows, one per data
+// language, each a language label and a single-line edit. It shows only the first visible
+// language while it does not hold the focus and unfolds over the controls below while the user
+// works in it.
+
+#include <QtWidgets/QFrame>
+#include <array>
+#include <stdexcept>
+
+class QLabel;
+class QLineEdit;
+
+// A language index outside 1 to 5.
+class EMultiLangEdit : public std::runtime_error {
+ public:
+  EMultiLangEdit();
+};
+
+class tMultiLangEdit : public QFrame {
+  Q_OBJECT
+  Q_PROPERTY(bool AutoHide READ AutoHide WRITE SetAutoHide)
+  Q_PROPERTY(int EditLeft READ EditLeft WRITE SetEditLeft)
+  Q_PROPERTY(QString LabelCaption READ LabelCaption WRITE SetLabelCaption)
+  Q_PROPERTY(TEditCharCase CharCase READ CharCase WRITE SetCharCase)
+  Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+  Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+
+ public:
+  enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+  Q_ENUM(TEditCharCase)
+
+  static constexpr int kLanguageCount = 5;
+  static constexpr int kCollapsedHeight = 29;
+
+  explicit tMultiLangEdit(QWidget* parent = nullptr);
+
+  // Index 1 to 5; any other raises EMultiLangEdit and changes nothing.
+  QString GetLanguageText(int index) const;
+  void SetLanguageText(int index, const QString& text);
+  // These two take effect at the next resize, font change or focus change.
+  void SetLanguageCaption(int index, const QString& caption);
+  void SetLanguageVisible(int index, bool visible);
+
+  bool AutoHide() const { return autoHide_; }
+  // Off: the control stays unfolded. On: it folds at the next focus exit.
+  void SetAutoHide(bool autoHide);
+  int EditLeft() const { return editLeft_; }
+  void SetEditLeft(int left);
+  QString LabelCaption() const { return labelCaption_; }
+  void SetLabelCaption(const QString& caption);
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase charCase);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  // 0: no limit.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int maxLength);
+
+  bool Expanded() const { return expanded_; }
+  QLineEdit* LanguageEdit(int index) const;
+  QLabel* LanguageLabel(int index) const;
+  QLabel* CaptionLabel() const { return caption_; }
+
+  void UpdateLayout();
+
+ signals:
+  // The focus came into the control or left it (the form checks the value then).
+  void entered();
+  void exited();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Row {
+    QLineEdit* edit = nullptr;
+    QLabel* label = nullptr;
+    bool visible = true;
+  };
+  const Row& RowAt(int index) const;
+  void FillEmptyLanguages(const QLineEdit* source);
+  void ApplyCharCase(QLineEdit* edit);
+  bool HoldsFocus() const;
+
+  QLabel* caption_ = nullptr;
+  std::array<Row, kLanguageCount> rows_;
+  bool autoHide_ = true;
+  int editLeft_ = 120;
+  QString labelCaption_;
+  bool expanded_ = false;
+  TEditCharCase charCase_ = ecNormal;
+  bool readOnly_ = false;
+  int maxLength_ = 0;
+  bool inLayout_ = false;
+  bool focusInside_ = false;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The named parts of a grid view: columns and bands. Their object names are the component names
+// ("dxDBGridVKEY") under which layouts are stored, so they never change at run time.
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+// Footer and group-footer summary of a column.
+enum class TSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+
+// How a column shows its value: as text, or as a check box over a Boolean or 0/1 value.
+enum class TCheckBoxKind { ckNone, ckBoolean, ckInteger };
+
+class TGridBand : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString Caption MEMBER Caption)
+  Q_PROPERTY(int Width MEMBER Width)
+  Q_PROPERTY(bool Visible MEMBER Visible)
+ public:
+  TGridBand(const QString& name, int bandId, QObject* parent = nullptr);
+
+  int BandID() const { return bandId_; }  // stable identity, unlike the position
+  QString Caption;
+  int Width = 100;
+  bool Visible = true;
+
+ private:
+  int bandId_;
+};
+
+class TGridColumn : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString Caption MEMBER Caption)
+  Q_PROPERTY(QString FieldName MEMBER FieldName)
+  Q_PROPERTY(int Width MEMBER Width)
+  Q_PROPERTY(bool Visible MEMBER Visible)
+  Q_PROPERTY(QString DisplayFormat MEMBER DisplayFormat)
+  Q_PROPERTY(bool ReadOnly MEMBER ReadOnly)
+  Q_PROPERTY(bool Customizable MEMBER Customizable)
+ public:
+  TGridColumn(const QString& name, const QString& fieldName, const QString& caption,
+              QObject* parent = nullptr);
+
+  QString Caption;
+  QString FieldName;
+  int Width = 80;
+  bool Visible = true;
+  // Position: within its band row for a banded view, in the whole view otherwise.
+  int Index = 0;
+  int BandIndex = 0;
+  int RowIndex = 0;
+  QString DisplayFormat;  // number format such as ",0.00"; empty shows the value as it is
+  TCheckBoxKind CheckBoxKind = TCheckBoxKind::ckNone;
+  TSummaryKind SummaryKind = TSummaryKind::skNone;  // total footer and group footers
+  bool ReadOnly = false;
+  bool Customizable = true;  // offered in the column customization window
+};

@@ -1,0 +1,39 @@
+#include "GridCustomizationDialog.h"
+
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include "GridTexts.h"
+#include "GridViewState.h"
+
+TGridCustomizationDialog::TGridCustomizationDialog(TGridViewState& view, QWidget* parent)
+    : QDialog(parent), view_(view), list_(new QListWidget(this)) {
+  setObjectName(QStringLiteral("TGridCustomizationDialog"));
+  setWindowTitle(GridTexts::Customize);
+  list_->setObjectName(QStringLiteral("lbColumns"));
+  for (TGridColumn* column : view_.DisplayOrder()) {
+    if (!column->Customizable) continue;
+    auto* item = new QListWidgetItem(column->Caption, list_);
+    item->setData(Qt::UserRole, column->objectName());
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(column->Visible ? Qt::Checked : Qt::Unchecked);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(GridTexts::CustomizeHint, this));
+  layout->addWidget(list_);
+  layout->addWidget(buttons);
+}
+
+void TGridCustomizationDialog::Apply() {
+  for (int i = 0; i < list_->count(); ++i) {
+    const QListWidgetItem* item = list_->item(i);
+    if (TGridColumn* column = view_.ColumnByName(item->data(Qt::UserRole).toString()))
+      column->Visible = item->checkState() == Qt::Checked;
+  }
+  view_.NotifyChanged();
+}

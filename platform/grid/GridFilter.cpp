@@ -1,0 +1,139 @@
+#include "GridFilter.h"
+
+#include <QtCore/QDateTime>
+
+#include "GridFormat.h"
+#include "GridTexts.h"
+
+namespace {
+
+bool IsNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QRegularExpression LikePattern(const QString& pattern) {
+  QString expression;
+  for (const QChar c : pattern) {
+    if (c == u'%')
+      expression += QStringLiteral(".*");
+    else if (c == u'_')
+      expression += u'.';
+    else
+      expression += QRegularExpression::escape(QString(c));
+  }
+  return QRegularExpression(
+      QRegularExpression::anchoredPattern(expression),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool IsBlank(const QVariant& value) {
+  return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+}  // namespace
+
+int CompareGridValues(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+  if (IsNumber(a) && IsNumber(b)) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (a.typeId() == b.typeId()) {
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (a.typeId() != QMetaType::QString) {
+      if (order == QPartialOrdering::Less) return -1;
+      if (order == QPartialOrdering::Greater) return 1;
+      if (order == QPartialOrdering::Equivalent) return 0;
+    }
+  }
+  return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+bool TGridFilterCondition::Matches(const QVariant& cellValue) const {
+  switch (Operator) {
+    case TGridFilterOperator::foBlank:
+      return IsBlank(cellValue);
+    case TGridFilterOperator::foNonBlank:
+      return !IsBlank(cellValue);
+    case TGridFilterOperator::foInList:
+      for (const QVariant& value : Values)
+        if (CompareGridValues(cellValue, value) == 0) return true;
+      return false;
+    case TGridFilterOperator::foLike:
+    case TGridFilterOperator::foNotLike: {
+      if (likeSource_ != Value.toString() || !likePattern_.isValid() ||
+          likePattern_.pattern().isEmpty()) {
+        likeSource_ = Value.toString();
+        likePattern_ = LikePattern(likeSource_);
+      }
+      const bool like = !cellValue.isNull() && likePattern_.match(cellValue.toString()).hasMatch();
+      return Operator == TGridFilterOperator::foLike ? like : !like;
+    }
+    default:
+      break;
+  }
+  if (cellValue.isNull()) return Operator == TGridFilterOperator::foNotEqual && !Value.isNull();
+  const int order = CompareGridValues(cellValue, Value);
+  switch (Operator) {
+    case TGridFilterOperator::foEqual:
+      return order == 0;
+    case TGridFilterOperator::foNotEqual:
+      return order != 0;
+    case TGridFilterOperator::foLess:
+      return order < 0;
+    case TGridFilterOperator::foLessEqual:
+      return order <= 0;
+    case TGridFilterOperator::foGreater:
+      return order > 0;
+    case TGridFilterOperator::foGreaterEqual:
+      return order >= 0;
+    default:
+      return false;
+  }
+}
+
+QString TGridFilterCondition::Text() const {
+  const auto shown = [](const QVariant& value) {
+    const QString text = FormatGridValue(value, {});
+    return value.typeId() == QMetaType::QString ? u'\'' + text + u'\'' : text;
+  };
+  switch (Operator) {
+    case TGridFilterOperator::foEqual:
+      return QStringLiteral("= ") + shown(Value);
+    case TGridFilterOperator::foNotEqual:
+      return QStringLiteral("<> ") + shown(Value);
+    case TGridFilterOperator::foLess:
+      return QStringLiteral("< ") + shown(Value);
+    case TGridFilterOperator::foLessEqual:
+      return QStringLiteral("<= ") + shown(Value);
+    case TGridFilterOperator::foGreater:
+      return QStringLiteral("> ") + shown(Value);
+    case TGridFilterOperator::foGreaterEqual:
+      return QStringLiteral(">= ") + shown(Value);
+    case TGridFilterOperator::foLike:
+      return QStringLiteral("like ") + shown(Value);
+    case TGridFilterOperator::foNotLike:
+      return QStringLiteral("not like ") + shown(Value);
+    case TGridFilterOperator::foBlank:
+      return QStringLiteral("= ") + GridTexts::Blanks;
+    case TGridFilterOperator::foNonBlank:
+      return QStringLiteral("<> ") + GridTexts::Blanks;
+    case TGridFilterOperator::foInList: {
+      QStringList texts;
+      for (const QVariant& value : Values) texts << shown(value);
+      return QStringLiteral("in (") + texts.join(QStringLiteral(", ")) + u')';
+    }
+  }
+  return {};
+}

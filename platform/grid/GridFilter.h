@@ -1,0 +1,42 @@
+#pragma once
+// Column filters of in-memory grids: conditions on one column's values, combined with "and".
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QVariant>
+
+enum class TGridFilterOperator {
+  foEqual,
+  foNotEqual,
+  foLess,
+  foLessEqual,
+  foGreater,
+  foGreaterEqual,
+  foLike,  // "%" any text, "_" one character, ignoring case
+  foNotLike,
+  foBlank,
+  foNonBlank,
+  foInList,  // one of `Values` (the column filter's value list)
+};
+
+struct TGridFilterCondition {
+  TGridFilterCondition() = default;
+  TGridFilterCondition(TGridFilterOperator op, const QVariant& value = {},
+                       const QVariantList& values = {})
+      : Operator(op), Value(value), Values(values) {}
+
+  TGridFilterOperator Operator = TGridFilterOperator::foEqual;
+  QVariant Value;
+  QVariantList Values;  // foInList
+
+  bool Matches(const QVariant& cellValue) const;
+  // "= 5", "like 'Mü%'", "is blank": the condition as the filter bar shows it.
+  QString Text() const;
+
+ private:
+  mutable QRegularExpression likePattern_;  // made from Value at the first match
+  mutable QString likeSource_;
+};
+
+// Orders two cell values: numbers by value, dates and times by time, texts ignoring case;
+// NULL comes first.
+int CompareGridValues(const QVariant& a, const QVariant& b);

@@ -1,0 +1,12 @@
+#pragma once
+// How a grid cell shows its value: display formats of numbers, dates and times in the formats
+// in force, and the footer texts of summaries.
+
+#include <QtCore/QVariant>
+
+#include "GridColumn.h"
+
+// The display text of a value under a column's display format (such as ",0.00" or "0.##").
+QString FormatGridValue(const QVariant& value, const QString& displayFormat);
+// The footer text of a summary: the kind's caption, ": " and the formatted value.
+QString FormatGridSummary(TSummaryKind kind, const QVariant& value, const QString& displayFormat);

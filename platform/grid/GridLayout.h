@@ -1,0 +1,30 @@
+#pragma once
+// Grid layouts as text: lines "<path><suffix>.<name>=<value>" holding the order, bands, widths,
+// hidden columns, sorting and grouping of one grid view. The same text lives in the settings
+// file's grid-layout list and in the stored layouts of the search lists.
+
+#include <QtCore/QStringList>
+
+class TGridViewState;
+
+// Flags of SaveGridViewLayout.
+enum TGridLayoutFlag {
+  glSortingUnlessGridMode = 1,  // sorting, except for a data-bound view in grid mode
+  glSortingAlways = 2,
+  glGrouping = 4,
+};
+
+// The settings file's grid-layout list, used wherever a null list is passed. The settings
+// module registers it at start and clears it at exit; without it a null list does nothing.
+void SetGridLayoutSettingsList(QStringList* list);
+QStringList* GridLayoutSettingsList();
+
+// Replaces the view's lines in `list` by its current layout.
+void SaveGridViewLayout(const TGridViewState& view, int flags, QStringList* list,
+                        const QString& keySuffix = {});
+// Applies the view's lines of `list`; missing or unreadable values keep the view's own.
+void LoadGridViewLayout(TGridViewState& view, const QStringList* list,
+                        const QString& keySuffix = {});
+// Removes the view's lines from `list`.
+void DeleteGridViewLayout(const TGridViewState& view, QStringList* list,
+                          const QString& keySuffix = {});

@@ -1,0 +1,420 @@
+#include "GridMemoryModel.h"
+
+#include <algorithm>
+
+#include "GridCells.h"
+#include "GridFormat.h"
+#include "GridTexts.h"
+#include "framework/data/uFormatSettings.h"
+#include "platform/sql/SqlConnection.h"
+
+TGridMemoryModel::TGridMemoryModel(TGridViewState* view, QObject* parent)
+    : QAbstractItemModel(parent), view_(view) {
+  nodes_.emplace_back();
+  connect(view_, &TGridViewState::SortingChanged, this, &TGridMemoryModel::Rebuild);
+  connect(view_, &TGridViewState::GroupingChanged, this, &TGridMemoryModel::Rebuild);
+  connect(view_, &TGridViewState::Changed, this, [this] {
+    beginResetModel();
+    BindFields();
+    endResetModel();
+  });
+}
+
+void TGridMemoryModel::SetFields(const QStringList& fieldNames) {
+  beginResetModel();
+  store_.SetFields(fieldNames);
+  visibleRows_.clear();
+  nodes_.assign(1, Node());
+  BindFields();
+  endResetModel();
+}
+
+int TGridMemoryModel::AppendRow(const QVariantList& values) { return store_.AppendRow(values); }
+
+void TGridMemoryModel::LoadFrom(db::Statement& statement) {
+  QStringList fields;
+  for (int i = 0; i < statement.fieldCount(); ++i) fields << statement.fieldName(i);
+  SetFields(fields);
+  const int count = statement.fieldCount();
+  while (statement.next()) {
+    const int row = store_.AppendEmptyRow();
+    for (int field = 0; field < count; ++field) {
+      const QVariant value = statement.value(field);
+      if (!value.isNull()) store_.SetValue(row, field, value);
+    }
+  }
+  store_.Squeeze();
+  Rebuild();
+}
+
+void TGridMemoryModel::BindFields() {
+  columnFields_.clear();
+  for (const TGridColumn* column : view_->Columns())
+    columnFields_.push_back(column->FieldName.isEmpty() ? -1
+                                                        : store_.FieldIndex(column->FieldName));
+}
+
+int TGridMemoryModel::FieldOfColumn(int column) const {
+  return column >= 0 && column < static_cast<int>(columnFields_.size())
+             ? columnFields_[static_cast<size_t>(column)]
+             : -1;
+}
+
+int TGridMemoryModel::FieldOf(const TGridColumn* column) const {
+  const auto& columns = view_->Columns();
+  const auto at = std::find(columns.begin(), columns.end(), column);
+  return at == columns.end() ? -1 : FieldOfColumn(static_cast<int>(at - columns.begin()));
+}
+
+void TGridMemoryModel::SetColumnFilter(const TGridColumn* column,
+                                       std::vector<TGridFilterCondition> conditions) {
+  if (conditions.empty())
+    filters_.erase(column);
+  else
+    filters_[column] = std::move(conditions);
+  Rebuild();
+}
+
+void TGridMemoryModel::ClearFilters() {
+  filters_.clear();
+  Rebuild();
+}
+
+QString TGridMemoryModel::FilterText() const {
+  QStringList parts;
+  for (const TGridColumn* column : view_->Columns()) {
+    const auto at = filters_.find(column);
+    if (at == filters_.end()) continue;
+    for (const TGridFilterCondition& condition : at->second)
+      parts << column->Caption + u' ' + condition.Text();
+  }
+  return parts.join(u' ' + GridTexts::FilterAnd + u' ');
+}
+
+bool TGridMemoryModel::IsFilteredOrGrouped(const TGridColumn* column) const {
+  const auto& groups = view_->GroupItems();
+  return filters_.count(column) || std::find(groups.begin(), groups.end(), column) != groups.end();
+}
+
+void TGridMemoryModel::Rebuild() {
+  beginResetModel();
+  BindFields();
+  // filter
+  visibleRows_.clear();
+  std::vector<std::pair<int, const std::vector<TGridFilterCondition>*>> filters;
+  for (const auto& [column, conditions] : filters_)
+    filters.emplace_back(FieldOf(column), &conditions);
+  for (int row = 0; row < store_.RowCount(); ++row) {
+    bool shown = true;
+    for (const auto& [field, conditions] : filters) {
+      const QVariant value = field >= 0 ? store_.Value(row, field) : QVariant();
+      for (const TGridFilterCondition& condition : *conditions)
+        if (!condition.Matches(value)) {
+          shown = false;
+          break;
+        }
+      if (!shown) break;
+    }
+    if (shown) visibleRows_.push_back(row);
+  }
+  // sort: group columns first, then the sort columns; each value read once
+  struct Key {
+    int field;
+    bool descending;
+    std::vector<QVariant> values;  // per stored row
+  };
+  std::vector<Key> keys;
+  const auto addKey = [&](const TGridColumn* column, bool descending) {
+    const int field = FieldOf(column);
+    if (field < 0) return;
+    Key key{field, descending, std::vector<QVariant>(static_cast<size_t>(store_.RowCount()))};
+    for (const int row : visibleRows_)
+      key.values[static_cast<size_t>(row)] = store_.Value(row, field);
+    keys.push_back(std::move(key));
+  };
+  for (const TGridColumn* column : view_->GroupItems()) {
+    bool descending = false;
+    for (const TGridSortItem& item : view_->SortItems())
+      if (item.Column == column) descending = item.Descending;
+    addKey(column, descending);
+  }
+  const size_t groupKeys = keys.size();
+  for (const TGridSortItem& item : view_->SortItems()) addKey(item.Column, item.Descending);
+  if (!keys.empty())
+    std::stable_sort(visibleRows_.begin(), visibleRows_.end(), [&](int a, int b) {
+      for (const Key& key : keys) {
+        const int order = CompareGridValues(key.values[static_cast<size_t>(a)],
+                                            key.values[static_cast<size_t>(b)]);
+        if (order != 0) return key.descending ? order > 0 : order < 0;
+      }
+      return false;
+    });
+  // groups: runs of equal group values
+  nodes_.assign(1, Node());
+  nodes_[0].rowCount = static_cast<int>(visibleRows_.size());
+  nodes_[0].leaf = groupKeys == 0;
+  const std::function<void(int, size_t)> split = [&](int nodeId, size_t level) {
+    if (level >= groupKeys) return;
+    const Key& key = keys[level];
+    const int first = nodes_[static_cast<size_t>(nodeId)].firstRow;
+    const int end = first + nodes_[static_cast<size_t>(nodeId)].rowCount;
+    for (int start = first; start < end;) {
+      const QVariant& value =
+          key.values[static_cast<size_t>(visibleRows_[static_cast<size_t>(start)])];
+      int stop = start + 1;
+      while (stop < end &&
+             CompareGridValues(
+                 key.values[static_cast<size_t>(visibleRows_[static_cast<size_t>(stop)])], value) ==
+                 0)
+        ++stop;
+      Node child;
+      child.parent = nodeId;
+      child.level = static_cast<int>(level);
+      child.value = value;
+      child.firstRow = start;
+      child.rowCount = stop - start;
+      child.leaf = level + 1 >= groupKeys;
+      child.rowInParent = static_cast<int>(nodes_[static_cast<size_t>(nodeId)].groups.size());
+      nodes_.push_back(std::move(child));
+      const int childId = static_cast<int>(nodes_.size()) - 1;
+      nodes_[static_cast<size_t>(nodeId)].groups.push_back(childId);
+      split(childId, level + 1);
+      start = stop;
+    }
+  };
+  split(0, 0);
+  ComputeSummaries();
+  endResetModel();
+  emit SummariesChanged();
+}
+
+QVariant TGridMemoryModel::Summary(const Node& node, int column) const {
+  const TGridColumn* gridColumn = view_->Columns()[static_cast<size_t>(column)];
+  const int field = FieldOfColumn(column);
+  if (gridColumn->SummaryKind == TSummaryKind::skNone || field < 0) return {};
+  int count = 0;
+  double sum = 0;
+  QVariant best;
+  const bool numeric = store_.IsNumeric(field);
+  for (int i = node.firstRow; i < node.firstRow + node.rowCount; ++i) {
+    const int row = visibleRows_[static_cast<size_t>(i)];
+    if (store_.IsNull(row, field)) continue;
+    ++count;
+    switch (gridColumn->SummaryKind) {
+      case TSummaryKind::skSum:
+      case TSummaryKind::skAverage:
+        sum += store_.NumberValue(row, field);
+        break;
+      case TSummaryKind::skMin:
+      case TSummaryKind::skMax: {
+        const QVariant value = store_.Value(row, field);
+        const int order = best.isNull() ? 0 : CompareGridValues(value, best);
+        if (best.isNull() ||
+            (gridColumn->SummaryKind == TSummaryKind::skMin ? order < 0 : order > 0))
+          best = value;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  switch (gridColumn->SummaryKind) {
+    case TSummaryKind::skCount:
+      return count;
+    case TSummaryKind::skSum:
+      return numeric ? QVariant(sum) : QVariant();
+    case TSummaryKind::skAverage:
+      return numeric && count > 0 ? QVariant(sum / count) : QVariant();
+    default:
+      return best;
+  }
+}
+
+void TGridMemoryModel::ComputeSummaries() {
+  const int columns = columnCount();
+  for (Node& node : nodes_) {
+    node.summaries.assign(static_cast<size_t>(columns), QVariant());
+    for (int column = 0; column < columns; ++column)
+      node.summaries[static_cast<size_t>(column)] = Summary(node, column);
+  }
+}
+
+QVariant TGridMemoryModel::TotalSummary(const TGridColumn* column) const {
+  const auto& columns = view_->Columns();
+  const auto at = std::find(columns.begin(), columns.end(), column);
+  if (at == columns.end() || nodes_[0].summaries.empty()) return {};
+  return nodes_[0].summaries[static_cast<size_t>(at - columns.begin())];
+}
+
+const TGridMemoryModel::Node* TGridMemoryModel::NodeOf(const QModelIndex& index) const {
+  if (!index.isValid()) return &nodes_[0];
+  const Node& parent = nodes_[static_cast<size_t>(index.internalId())];
+  if (index.row() < static_cast<int>(parent.groups.size()))
+    return &nodes_[static_cast<size_t>(parent.groups[static_cast<size_t>(index.row())])];
+  return nullptr;
+}
+
+QVariant TGridMemoryModel::GroupSummary(const QModelIndex& groupRow,
+                                        const TGridColumn* column) const {
+  const Node* node = NodeOf(groupRow);
+  const auto& columns = view_->Columns();
+  const auto at = std::find(columns.begin(), columns.end(), column);
+  if (!node || at == columns.end() || node->summaries.empty()) return {};
+  return node->summaries[static_cast<size_t>(at - columns.begin())];
+}
+
+TGridMemoryModel::TRowKind TGridMemoryModel::RowKind(const QModelIndex& index) const {
+  const Node& parent = nodes_[static_cast<size_t>(index.internalId())];
+  if (index.row() < static_cast<int>(parent.groups.size())) return TRowKind::rkGroup;
+  if (parent.leaf && index.row() < parent.rowCount) return TRowKind::rkData;
+  return TRowKind::rkGroupFooter;
+}
+
+int TGridMemoryModel::StoreRow(const QModelIndex& index) const {
+  if (!index.isValid() || RowKind(index) != TRowKind::rkData) return -1;
+  const Node& parent = nodes_[static_cast<size_t>(index.internalId())];
+  return visibleRows_[static_cast<size_t>(parent.firstRow + index.row())];
+}
+
+QVariant TGridMemoryModel::GroupValue(const QModelIndex& groupRow) const {
+  const Node* node = NodeOf(groupRow);
+  return node && groupRow.isValid() ? node->value : QVariant();
+}
+
+int TGridMemoryModel::GroupRowCount(const QModelIndex& groupRow) const {
+  const Node* node = NodeOf(groupRow);
+  return node ? node->rowCount : 0;
+}
+
+QModelIndex TGridMemoryModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || column < 0 || column >= columnCount() || row >= rowCount(parent)) return {};
+  const Node* node = NodeOf(parent);
+  if (!node) return {};
+  return createIndex(row, column, static_cast<quintptr>(node - nodes_.data()));
+}
+
+QModelIndex TGridMemoryModel::parent(const QModelIndex& child) const {
+  if (!child.isValid() || child.internalId() == 0) return {};
+  const Node& node = nodes_[static_cast<size_t>(child.internalId())];
+  return createIndex(node.rowInParent, 0, static_cast<quintptr>(node.parent));
+}
+
+int TGridMemoryModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() && parent.column() != 0) return 0;
+  const Node* node = NodeOf(parent);
+  if (!node) return 0;
+  if (!node->leaf)
+    return static_cast<int>(node->groups.size()) + (parent.isValid() && ShowGroupFooters ? 1 : 0);
+  return node->rowCount + (parent.isValid() && ShowGroupFooters ? 1 : 0);
+}
+
+int TGridMemoryModel::columnCount(const QModelIndex&) const {
+  return static_cast<int>(view_->Columns().size());
+}
+
+QVariant TGridMemoryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const TGridColumn& column = *view_->Columns()[static_cast<size_t>(index.column())];
+  switch (RowKind(index)) {
+    case TRowKind::rkGroup: {
+      if (role != Qt::DisplayRole || index.column() != 0) return {};
+      const Node* node = NodeOf(index);
+      const TGridColumn* groupColumn = view_->GroupItems()[static_cast<size_t>(node->level)];
+      return groupColumn->Caption + QStringLiteral(" : ") +
+             FormatGridValue(node->value, groupColumn->DisplayFormat) +
+             QStringLiteral(" (%1)").arg(node->rowCount);
+    }
+    case TRowKind::rkGroupFooter: {
+      if (role != Qt::DisplayRole) return {};
+      const Node& group = nodes_[static_cast<size_t>(index.internalId())];
+      return FormatGridSummary(column.SummaryKind,
+                               group.summaries[static_cast<size_t>(index.column())],
+                               column.DisplayFormat);
+    }
+    case TRowKind::rkData:
+      break;
+  }
+  const int row = StoreRow(index);
+  if (role == Qt::BackgroundRole) {
+    if (RowBackground) {
+      const QColor color = RowBackground(row);
+      if (color.isValid()) return color;
+    }
+    return ContentColor.isValid() ? QVariant(ContentColor) : QVariant();
+  }
+  return GridCellData(store_, row, FieldOfColumn(index.column()), column, role);
+}
+
+Qt::ItemFlags TGridMemoryModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  if (RowKind(index) != TRowKind::rkData) return Qt::ItemIsEnabled;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  const TGridColumn& column = *view_->Columns()[static_cast<size_t>(index.column())];
+  const int field = FieldOfColumn(index.column());
+  if (!Editable || column.ReadOnly || field < 0) return flags;
+  if (column.CheckBoxKind != TCheckBoxKind::ckNone) return flags | Qt::ItemIsUserCheckable;
+  if (store_.IsNumeric(field)) return flags | Qt::ItemIsEditable;
+  return flags;
+}
+
+bool TGridMemoryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  const Qt::ItemFlags itemFlags = flags(index);
+  const int row = StoreRow(index);
+  const int field = FieldOfColumn(index.column());
+  if (row < 0 || field < 0) return false;
+  const TGridColumn& column = *view_->Columns()[static_cast<size_t>(index.column())];
+  QVariant stored;
+  if (role == Qt::CheckStateRole && (itemFlags & Qt::ItemIsUserCheckable)) {
+    stored = GridCheckValue(column, value.toInt() == Qt::Checked);
+  } else if (role == Qt::EditRole && (itemFlags & Qt::ItemIsEditable)) {
+    if (value.isNull() ||
+        (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())) {
+      stored = QVariant();
+    } else {
+      bool ok = false;
+      double number = value.toDouble(&ok);
+      if (!ok && value.typeId() == QMetaType::QString)
+        number = FormatSettings().Locale.toDouble(value.toString().trimmed(), &ok);
+      if (!ok) return false;  // a text that is no number leaves the value as it was
+      const QVariant old = store_.Value(row, field);
+      stored = old.typeId() == QMetaType::Double || number != static_cast<qint64>(number)
+                   ? QVariant(number)
+                   : QVariant(static_cast<qlonglong>(number));
+      if (old.typeId() == QMetaType::Int && number == static_cast<int>(number))
+        stored = static_cast<int>(number);
+    }
+  } else {
+    return false;
+  }
+  store_.SetValue(row, field, stored);
+  if (IsFilteredOrGrouped(&column)) {
+    Rebuild();
+    return true;
+  }
+  ComputeSummaries();
+  emit dataChanged(index, index, {role, Qt::DisplayRole, Qt::EditRole});
+  // group rows and footers of every level may show the new sums
+  if (!view_->GroupItems().empty()) {
+    for (size_t id = 0; id < nodes_.size(); ++id) {
+      const Node& node = nodes_[id];
+      const int rows =
+          rowCount(id == 0 ? QModelIndex()
+                           : createIndex(node.rowInParent, 0, static_cast<quintptr>(node.parent)));
+      if (rows == 0) continue;
+      const QModelIndex parentIndex =
+          id == 0 ? QModelIndex()
+                  : createIndex(node.rowInParent, 0, static_cast<quintptr>(node.parent));
+      emit dataChanged(this->index(rows - 1, 0, parentIndex),
+                       this->index(rows - 1, columnCount() - 1, parentIndex));
+    }
+  }
+  emit SummariesChanged();
+  return true;
+}
+
+QVariant TGridMemoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= columnCount())
+    return QAbstractItemModel::headerData(section, orientation, role);
+  return view_->Columns()[static_cast<size_t>(section)]->Caption;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// In-memory grids (overviews, entry dialogs): the rows live in the model, filtered by column
+// filters, sorted locally, grouped by the view's group columns into group rows with group
+// footers, with a total footer, and editable in check-box and number columns.
+
+#include <QtCore/QAbstractItemModel>
+#include <QtGui/QColor>
+#include <functional>
+#include <map>
+
+#include "GridFilter.h"
+#include "GridRowStore.h"
+#include "GridViewState.h"
+
+namespace db {
+class Statement;
+}
+
+class TGridMemoryModel : public QAbstractItemModel {
+  Q_OBJECT
+ public:
+  // The model's columns are the view's columns in item order, bound to the fields by name.
+  TGridMemoryModel(TGridViewState* view, QObject* parent = nullptr);
+
+  // Drops all rows and takes new fields.
+  void SetFields(const QStringList& fieldNames);
+  // Appends a row (values in field order); call Rebuild() after a batch of rows.
+  int AppendRow(const QVariantList& values);
+  // Replaces the rows by those of an open cursor (its fields become the model's). Throws
+  // db::SqlError.
+  void LoadFrom(db::Statement& statement);
+  const TGridRowStore& Store() const { return store_; }
+  // Filters, sorts and groups the rows anew.
+  void Rebuild();
+
+  bool ShowGroupFooters = true;
+  bool Editable = false;  // check-box and number columns take input
+  // Background of data rows: a fixed colour (such as sky blue) and/or per stored row.
+  QColor ContentColor;
+  std::function<QColor(int storeRow)> RowBackground;
+
+  // Column filters; the filter bar shows FilterText().
+  void SetColumnFilter(const TGridColumn* column, std::vector<TGridFilterCondition> conditions);
+  void ClearFilters();
+  bool HasFilter() const { return !filters_.empty(); }
+  QString FilterText() const;
+  int FilteredRowCount() const { return static_cast<int>(visibleRows_.size()); }
+
+  // Summaries by each column's SummaryKind: over all filtered rows, or one group's rows.
+  QVariant TotalSummary(const TGridColumn* column) const;
+  QVariant GroupSummary(const QModelIndex& groupRow, const TGridColumn* column) const;
+
+  enum class TRowKind { rkData, rkGroup, rkGroupFooter };
+  TRowKind RowKind(const QModelIndex& index) const;
+  int StoreRow(const QModelIndex& index) const;  // -1 for group and footer rows
+  QVariant GroupValue(const QModelIndex& groupRow) const;
+  int GroupRowCount(const QModelIndex& groupRow) const;  // data rows in the group
+  // The filtered, sorted stored rows in display order.
+  const std::vector<int>& VisibleRows() const { return visibleRows_; }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ signals:
+  void SummariesChanged();
+
+ private:
+  struct Node {
+    int parent = -1;
+    int rowInParent = 0;
+    int level = -1;  // -1 for the root
+    QVariant value;
+    std::vector<int> groups;          // child group nodes
+    int firstRow = 0, rowCount = 0;   // the group's span in visibleRows_
+    bool leaf = true;                 // its children are data rows
+    std::vector<QVariant> summaries;  // per view column
+  };
+
+  void BindFields();
+  int FieldOf(const TGridColumn* column) const;
+  int FieldOfColumn(int column) const;
+  void BuildGroups();
+  void ComputeSummaries();
+  QVariant Summary(const Node& node, int column) const;
+  const Node* NodeOf(const QModelIndex& index) const;  // the node a group row stands for
+  bool IsFilteredOrGrouped(const TGridColumn* column) const;
+
+  TGridViewState* view_;
+  TGridRowStore store_;
+  std::vector<int> columnFields_;
+  std::map<const TGridColumn*, std::vector<TGridFilterCondition>> filters_;
+  std::vector<int> visibleRows_;
+  std::vector<Node> nodes_;  // nodes_[0] is the root
+};

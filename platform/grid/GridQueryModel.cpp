@@ -1,0 +1,234 @@
+#include "GridQueryModel.h"
+
+#include "GridCells.h"
+#include "framework/data/uSqlConditions.h"
+
+TGridQueryModel::TGridQueryModel(TGridViewState* view, QObject* parent)
+    : QAbstractTableModel(parent), view_(view) {
+  connect(view_, &TGridViewState::SortingChanged, this, [this] {
+    if (IsOpen() && view_->GridMode) Requery();
+  });
+  connect(view_, &TGridViewState::Changed, this, [this] {
+    beginResetModel();
+    BindFields();
+    endResetModel();
+  });
+}
+
+TGridQueryModel::~TGridQueryModel() = default;
+
+QString TGridQueryModel::BuildOrder() const {
+  QStringList parts;
+  for (const TGridSortItem& item : view_->SortItems()) {
+    const QString text = ColumnOrder ? ColumnOrder(*item.Column, item.Descending)
+                                     : item.Column->FieldName + (item.Descending ? " Desc" : "");
+    if (!text.trimmed().isEmpty()) parts << text;
+  }
+  return BuildOrderByClause(parts.isEmpty() ? DefaultOrder : parts.join(QStringLiteral(", ")));
+}
+
+QString TGridQueryModel::CurrentSql() const { return select_ + order_; }
+
+void TGridQueryModel::BindFields() {
+  columnFields_.clear();
+  for (const TGridColumn* column : view_->Columns())
+    columnFields_.push_back(column->FieldName.isEmpty() ? -1
+                                                        : store_.FieldIndex(column->FieldName));
+  keyField_ = store_.FieldIndex(KeyFieldName);
+}
+
+void TGridQueryModel::Open() {
+  if (!connection_) throw std::logic_error("Grid query without connection");
+  beginResetModel();
+  statement_.reset();
+  store_.SetFields({});
+  atEnd_ = true;
+  try {
+    order_ = BuildOrder();
+    auto statement = connection_->prepare(CurrentSql());
+    statement->open();
+    QStringList fields;
+    for (int i = 0; i < statement->fieldCount(); ++i) fields << statement->fieldName(i);
+    store_.SetFields(fields);
+    statement_ = std::move(statement);
+    atEnd_ = false;
+    BindFields();
+    FetchRows(PacketSize);
+    shownRows_ = store_.RowCount();
+  } catch (...) {
+    shownRows_ = store_.RowCount();
+    BindFields();
+    endResetModel();
+    throw;
+  }
+  endResetModel();
+}
+
+void TGridQueryModel::Requery() {
+  try {
+    Open();
+  } catch (const std::exception& error) {
+    emit FetchFailed(QString::fromUtf8(error.what()));
+  }
+}
+
+void TGridQueryModel::Close() {
+  beginResetModel();
+  statement_.reset();
+  store_.SetFields({});
+  shownRows_ = 0;
+  atEnd_ = true;
+  BindFields();
+  endResetModel();
+}
+
+int TGridQueryModel::FetchRows(int limit) {
+  int fetched = 0;
+  const int fields = store_.FieldCount();
+  while ((limit < 0 || fetched < limit) && !atEnd_) {
+    if (!statement_->next()) {
+      atEnd_ = true;
+      statement_->close();  // ends the cursor's transaction
+      store_.Squeeze();
+      break;
+    }
+    const int row = store_.AppendEmptyRow();
+    for (int field = 0; field < fields; ++field) {
+      QVariant value = statement_->value(field);
+      if (!value.isNull()) store_.SetValue(row, field, value);
+    }
+    ++fetched;
+  }
+  return fetched;
+}
+
+void TGridQueryModel::FetchAll() {
+  if (atEnd_) return;
+  const int first = store_.RowCount();
+  try {
+    FetchRows(-1);
+  } catch (...) {
+    AnnounceRows(first);
+    throw;
+  }
+  AnnounceRows(first);
+}
+
+void TGridQueryModel::AnnounceRows(int first) {
+  if (store_.RowCount() <= first) return;
+  beginInsertRows({}, first, store_.RowCount() - 1);
+  shownRows_ = store_.RowCount();
+  endInsertRows();
+}
+
+bool TGridQueryModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && !atEnd_;
+}
+
+void TGridQueryModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid() || atEnd_) return;
+  const int first = store_.RowCount();
+  try {
+    FetchRows(PacketSize);
+  } catch (const std::exception& error) {
+    atEnd_ = true;
+    statement_->close();
+    emit FetchFailed(QString::fromUtf8(error.what()));
+  }
+  AnnounceRows(first);
+}
+
+QVariant TGridQueryModel::Key(int row) const {
+  return keyField_ < 0 || row < 0 || row >= store_.RowCount() ? QVariant()
+                                                              : store_.Value(row, keyField_);
+}
+
+int TGridQueryModel::RowOfKey(const QVariant& key) const {
+  if (keyField_ < 0 || key.isNull()) return -1;
+  const bool numeric = store_.IsNumeric(keyField_);
+  for (int row = 0; row < store_.RowCount(); ++row) {
+    if (store_.IsNull(row, keyField_)) continue;
+    if (numeric ? store_.NumberValue(row, keyField_) == key.toDouble()
+                : store_.Value(row, keyField_).toString() == key.toString())
+      return row;
+  }
+  return -1;
+}
+
+int TGridQueryModel::UpdateRow(const QVariant& key, const QVariantMap& values,
+                               bool appendWhenMissing) {
+  int row = RowOfKey(key);
+  if (row < 0) {
+    if (!appendWhenMissing || store_.FieldCount() == 0) return -1;
+    beginInsertRows({}, store_.RowCount(), store_.RowCount());
+    row = store_.AppendEmptyRow();
+    if (keyField_ >= 0) store_.SetValue(row, keyField_, key);
+    shownRows_ = store_.RowCount();
+    endInsertRows();
+  }
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const int field = store_.FieldIndex(it.key());
+    if (field >= 0) store_.SetValue(row, field, it.value());
+  }
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  return row;
+}
+
+int TGridQueryModel::ReloadRow(const QVariant& key) {
+  const int row = RowOfKey(key);
+  if (row < 0 || !connection_) return -1;
+  // the key column is one of the program's own names; the value is bound
+  auto statement = connection_->prepare(QStringLiteral("select * from (") + select_ +
+                                        QStringLiteral(") GRID_ROW where GRID_ROW.") +
+                                        KeyFieldName + QStringLiteral(" = :GRID_KEY"));
+  statement->setParam(QStringLiteral("GRID_KEY"), key);
+  statement->open();
+  if (!statement->next()) {
+    RemoveRowOfKey(key);
+    return -1;
+  }
+  for (int i = 0; i < statement->fieldCount(); ++i) {
+    const int field = store_.FieldIndex(statement->fieldName(i));
+    if (field >= 0) store_.SetValue(row, field, statement->value(i));
+  }
+  statement->close();
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+  return row;
+}
+
+void TGridQueryModel::RemoveRowOfKey(const QVariant& key) {
+  const int row = RowOfKey(key);
+  if (row < 0) return;
+  beginRemoveRows({}, row, row);
+  store_.RemoveRow(row);
+  shownRows_ = store_.RowCount();
+  endRemoveRows();
+}
+
+int TGridQueryModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_;
+}
+
+int TGridQueryModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(view_->Columns().size());
+}
+
+QVariant TGridQueryModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.column() >= static_cast<int>(columnFields_.size())) return {};
+  if (role == Qt::BackgroundRole) {
+    if (RowBackground) {
+      const QColor color = RowBackground(index.row());
+      if (color.isValid()) return color;
+    }
+    return {};
+  }
+  return GridCellData(store_, index.row(), columnFields_[static_cast<size_t>(index.column())],
+                      *view_->Columns()[static_cast<size_t>(index.column())], role);
+}
+
+QVariant TGridQueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= columnCount())
+    return QAbstractTableModel::headerData(section, orientation, role);
+  return view_->Columns()[static_cast<size_t>(section)]->Caption;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Grid mode: the rows of one SELECT, fetched from a database cursor in packets as the view
+// scrolls, sorted by the server (a change of the view's sorting runs the query again with a new
+// ORDER BY), with one row refreshed or appended after an edit.
+
+#include <QtCore/QAbstractTableModel>
+#include <QtGui/QColor>
+#include <functional>
+#include <memory>
+
+#include "GridRowStore.h"
+#include "GridViewState.h"
+#include "platform/sql/SqlConnection.h"
+
+class TGridQueryModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  // The model's columns are the view's columns in item order, bound to result fields by name.
+  TGridQueryModel(TGridViewState* view, QObject* parent = nullptr);
+  ~TGridQueryModel() override;
+
+  void SetConnection(db::Connection* connection) { connection_ = connection; }
+  // The SELECT with its WHERE, without ORDER BY: the order comes from the view's sorting.
+  void SetSelect(const QString& selectSql) { select_ = selectSql; }
+  QString Select() const { return select_; }
+  // The key column of the rows ("ID"); one of the program's own column names.
+  QString KeyFieldName = QStringLiteral("ID");
+  int PacketSize = 64;
+  // The order expression of a column; the default is its field name, " Desc" when descending.
+  std::function<QString(const TGridColumn&, bool descending)> ColumnOrder;
+  // The order used while the view has no sorting (such as "ADRESSE.VKEY").
+  QString DefaultOrder;
+  // A row's own background (invalid colour: the view's).
+  std::function<QColor(int row)> RowBackground;
+
+  // Runs the query and fetches the first packet. Throws db::SqlError.
+  void Open();
+  void Close();
+  bool IsOpen() const { return statement_ != nullptr; }
+  // The ORDER BY clause of the last query (" order by ..."), empty when unordered.
+  QString CurrentOrder() const { return order_; }
+  QString CurrentSql() const;
+  // Fetches the remaining rows (counting, printing, export). Throws db::SqlError.
+  void FetchAll();
+  bool AtEnd() const { return atEnd_; }
+
+  const TGridRowStore& Store() const { return store_; }
+  QVariant Key(int row) const;
+  int RowOfKey(const QVariant& key) const;  // among the rows fetched; -1 when absent
+  // Writes `values` (field name -> value) into the row with `key`; appends a row when there is
+  // none and `appendWhenMissing`. Returns the row, -1 when nothing was written.
+  int UpdateRow(const QVariant& key, const QVariantMap& values, bool appendWhenMissing);
+  // Reads the row with `key` again from the server. Returns its row, -1 when it is not in the
+  // grid or no longer matches the query (it is then removed). Throws db::SqlError.
+  int ReloadRow(const QVariant& key);
+  void RemoveRowOfKey(const QVariant& key);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+ signals:
+  // A packet could not be fetched while scrolling; the rows so far stay.
+  void FetchFailed(const QString& message);
+
+ private:
+  QString BuildOrder() const;
+  void BindFields();
+  int FetchRows(int limit);  // -1 = all; returns the number of rows fetched
+  void Requery();
+  void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
+
+  TGridViewState* view_;
+  db::Connection* connection_ = nullptr;
+  QString select_;
+  QString order_;
+  std::unique_ptr<db::Statement> statement_;
+  TGridRowStore store_;
+  std::vector<int> columnFields_;  // store field of each view column, -1 when none
+  bool atEnd_ = true;
+  int keyField_ = -1;
+  int shownRows_ = 0;  // rows the views know of; fetched rows are announced afterwards
+};

@@ -1,0 +1,132 @@
+#include "DebugLogPack.h"
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/sinks/tcp_sink.h>
+#include <spdlog/sinks/udp_sink.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringList>
+#include <QtNetwork/QHostAddress>
+#include <QtNetwork/QHostInfo>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "SecretMask.h"
+
+namespace {
+std::mutex& PackMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<spdlog::logger>& PackLogger() {
+  static std::shared_ptr<spdlog::logger> logger;
+  return logger;
+}
+
+// The UDP destination takes an address; a host name is resolved once here.
+QString Ipv4Address(const QString& host) {
+  const QHostAddress address(host);
+  if (!address.isNull()) return address.toString();
+  const QHostInfo info = QHostInfo::fromName(host);
+  for (const QHostAddress& candidate : info.addresses())
+    if (candidate.protocol() == QHostAddress::IPv4Protocol) return candidate.toString();
+  return {};
+}
+
+spdlog::sink_ptr OpenFileSink(const QString& fileName, QStringList& described) {
+  const QString folder = QFileInfo(fileName).absolutePath();
+  QDir().mkpath(folder);
+  try {
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(fileName.toStdString(), false);
+    // Debug entries may name people and records: the owner alone reads them.
+    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    described << QStringLiteral("Logdatei %1").arg(fileName);
+    return sink;
+  } catch (const spdlog::spdlog_ex&) {
+    described << QStringLiteral("Logdatei %1 nicht beschreibbar").arg(fileName);
+    return nullptr;
+  }
+}
+
+spdlog::sink_ptr OpenNetworkSink(const TLogPackSettings& settings, QStringList& described) {
+  const QString target =
+      QStringLiteral("%1:%2").arg(settings.NetworkHost).arg(settings.NetworkPort);
+  try {
+    if (settings.NetworkUdp) {
+      const QString address = Ipv4Address(settings.NetworkHost);
+      if (address.isEmpty()) throw spdlog::spdlog_ex("unknown host");
+      described << QStringLiteral("UDP %1").arg(target);
+      return std::make_shared<spdlog::sinks::udp_sink_mt>(
+          spdlog::sinks::udp_sink_config(address.toStdString(), settings.NetworkPort));
+    }
+    spdlog::sinks::tcp_sink_config config(settings.NetworkHost.toStdString(), settings.NetworkPort);
+    config.lazy_connect = true;  // connects at the first entry, never while configuring
+    described << QStringLiteral("TCP %1").arg(target);
+    return std::make_shared<spdlog::sinks::tcp_sink_mt>(config);
+  } catch (const spdlog::spdlog_ex&) {
+    described << QStringLiteral("Netzwerk %1 nicht erreichbar").arg(target);
+    return nullptr;
+  }
+}
+}  // namespace
+
+QString ConfigureLogPack(const TLogPackSettings& settings) {
+  QStringList described;
+  std::vector<spdlog::sink_ptr> sinks;
+  if (settings.Active) {
+    if (settings.LogFile && !settings.LogFileName.isEmpty())
+      if (auto sink = OpenFileSink(settings.LogFileName, described)) sinks.push_back(sink);
+    if (settings.LiveViewer) {
+      sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+      described << QStringLiteral("Live-Ansicht stderr");
+    }
+    if (settings.Network)
+      if (auto sink = OpenNetworkSink(settings, described)) sinks.push_back(sink);
+  }
+
+  std::shared_ptr<spdlog::logger> logger;
+  if (settings.Active) {
+    logger = std::make_shared<spdlog::logger>("quendorlast", sinks.begin(), sinks.end());
+    logger->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
+    logger->set_level(spdlog::level::trace);
+    logger->flush_on(spdlog::level::trace);
+    // A destination that fails (a listener gone away) must not disturb the program.
+    logger->set_error_handler([](const std::string&) {});
+  }
+  {
+    std::lock_guard lock(PackMutex());
+    PackLogger() = logger;
+  }
+  if (!settings.Active) return QStringLiteral("Aus");
+  if (described.isEmpty()) described << QStringLiteral("ohne Ziel");
+  return QStringLiteral("Aktiv: ") + described.join(QStringLiteral(", "));
+}
+
+bool LogPackWrite(const QString& label, const QString& text) {
+  std::shared_ptr<spdlog::logger> logger;
+  {
+    std::lock_guard lock(PackMutex());
+    logger = PackLogger();
+  }
+  if (!logger) return false;
+  const QString line = label + QStringLiteral(": ") + MaskSecrets(label, text);
+  logger->info(line.toStdString());
+  return true;
+}
+
+void FlushLogPack() {
+  std::lock_guard lock(PackMutex());
+  if (PackLogger()) PackLogger()->flush();
+}
+
+void ShutdownLogPack() {
+  std::lock_guard lock(PackMutex());
+  if (PackLogger()) PackLogger()->flush();
+  PackLogger().reset();
+}

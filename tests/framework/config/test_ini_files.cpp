@@ -1,0 +1,346 @@
+// The two settings files in a temporary configuration folder: where they are looked for, what an
+// opening applies, and seats writing one shared installation INI at once.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include "framework/data/uDebugLog.h"
+#include "framework/data/uFormatSettings.h"
+#include "framework/data/uIniFiles.h"
+#include "framework/data/uMessageDialogs.h"
+#include "framework/data/uScramble.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+const char* const kChildFolderVariable = "QDL_INI_CHILD_FOLDER";
+const char* const kChildPrefixVariable = "QDL_INI_CHILD_PREFIX";
+constexpr int kKeysPerSeat = 40;
+
+class TRecordingDialogs : public TMessageDialogService {
+ public:
+  int Show(const QString& text, TMsgDlgType, std::uint32_t) override {
+    texts << text;
+    return mrOk;
+  }
+  QStringList texts;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class IniFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
+    SetIniConfigFolder(Config());
+    SetMessageDialogService(dialogs_);
+    SetFormatSettings(WorkstationFormatSettings());
+    InitializeIniFiles();
+  }
+  void TearDown() override {
+    FinalizeIniFiles();
+    SetMessageDialogService(nullptr);
+    SetIniConfigFolder(QString());
+    SetCodeSiteSettingsHandler(nullptr);
+    SetDebugLogSink(nullptr);
+    SetFormatSettings(WorkstationFormatSettings());
+    SetScrambleKey(QString());
+  }
+  QString Config() const { return dir_.filePath(QStringLiteral("config")); }
+  QString SettingIni() const { return Config() + QStringLiteral("/Setting.Ini"); }
+  QString InstallationIni() const { return Config() + QStringLiteral("/Quendorlast.ini"); }
+  void WriteBoth(const QByteArray& setting, const QByteArray& installation) {
+    WriteFile(SettingIni(), setting);
+    WriteFile(InstallationIni(), installation);
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<TRecordingDialogs> dialogs_ = std::make_shared<TRecordingDialogs>();
+};
+
+TEST_F(IniFilesTest, FirstRunCreatesBothFilesAndStoresTheInstallationFolder) {
+  ASSERT_FALSE(QFileInfo::exists(Config()));
+  ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
+  EXPECT_EQ(GlobalIniFolder(), Config() + u'/');
+  ASSERT_TRUE(CloseIniFiles());
+  EXPECT_TRUE(QFileInfo::exists(InstallationIni()));
+  EXPECT_TRUE(ReadFile(SettingIni()).contains("[INI-DATEI]\nGlobal=" + Config().toUtf8() + "/\n"))
+      << ReadFile(SettingIni()).toStdString();
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther;
+  EXPECT_FALSE(QFileInfo(SettingIni()).permissions() & others);
+  EXPECT_TRUE(QFileInfo(SettingIni()).permissions() & QFileDevice::WriteOwner);
+  EXPECT_EQ(GetGlobalIniFileName(), InstallationIni());
+  EXPECT_TRUE(dialogs_->texts.isEmpty());
+}
+
+TEST_F(IniFilesTest, GlobalDotMeansTheFolderTheProgramStartedIn) {
+  const QString start = dir_.filePath(QStringLiteral("start"));
+  WriteFile(start + QStringLiteral("/Quendorlast.ini"), "[System]\nX=1\n");
+  WriteFile(SettingIni(), "[INI-DATEI]\nGlobal=.\n");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(start));
+  InitializeIniFiles();
+  QDir::setCurrent(previous);
+  ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
+  EXPECT_EQ(GlobalIniFolder(), start + u'/');
+  EXPECT_EQ(GlobalIniReadInteger(QStringLiteral("System"), QStringLiteral("X"), 0), 1);
+}
+
+TEST_F(IniFilesTest, MissingFilesAreReportedUnlessTheProgramIsEnding) {
+  const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere"));
+  QDir().mkpath(elsewhere);
+  WriteFile(SettingIni(), "[INI-DATEI]\nGlobal=" + elsewhere.toUtf8() + "\n");
+  EXPECT_FALSE(OpenIniFiles());
+  EXPECT_EQ(dialogs_->texts, QStringList({"Die Quendorlast.ini konnte nicht gefunden werden."}));
+  EXPECT_EQ(LocalIniFile(), nullptr);
+  EXPECT_EQ(GlobalIniFile(), nullptr);
+
+  dialogs_->texts.clear();
+  SetIniApplicationTerminating(true);
+  EXPECT_FALSE(OpenIniFiles());
+  EXPECT_TRUE(dialogs_->texts.isEmpty());
+  SetIniApplicationTerminating(false);
+
+  QFile::remove(SettingIni());
+  EXPECT_FALSE(OpenIniFiles());
+  EXPECT_EQ(dialogs_->texts, QStringList({"Die Setting.Ini konnte nicht gefunden werden."}));
+}
+
+TEST_F(IniFilesTest, InstallationIniNamesStayInsideTheFolder) {
+  WriteBoth("", "[System]\nQuelle=Programm\n");
+  WriteFile(Config() + QStringLiteral("/FIRMA ZWEI.INI"), "[System]\nQuelle=Firma\n");
+  WriteFile(dir_.filePath(QStringLiteral("Fremd.ini")), "[System]\nQuelle=Fremd\n");
+  const struct {
+    const char* name;
+    const char* source;
+  } cases[] = {
+      {"Firma Zwei.ini", "Firma"},  // a file carried over in other case
+      {"../Fremd.ini", "Programm"},
+      {"Fehlt.ini", "Programm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetGlobalIniFileName(QString::fromUtf8(c.name));
+    ASSERT_TRUE(OpenIniFiles());
+    EXPECT_EQ(GlobalIniReadString(QStringLiteral("System"), QStringLiteral("Quelle"), QString()),
+              QString::fromUtf8(c.source));
+    EXPECT_TRUE(GetGlobalIniFileName().startsWith(Config() + u'/'));
+    CloseIniFiles();
+  }
+}
+
+TEST_F(IniFilesTest, UnreadableValuesAreResetWithAMessageNamingSectionAndKey) {
+  WriteBoth("[Allgemein]\nZahl=abc\n", "[Allgemein]\nSchalter=yes\n");
+  ASSERT_TRUE(OpenIniFiles());
+  EXPECT_EQ(LocalIniReadInteger(QStringLiteral("Allgemein"), QStringLiteral("Zahl"), 3), 3);
+  EXPECT_FALSE(GlobalIniReadBool(QStringLiteral("Allgemein"), QStringLiteral("Schalter"), false));
+  ASSERT_EQ(dialogs_->texts.size(), 2);
+  EXPECT_TRUE(dialogs_->texts[0].contains(QStringLiteral("[Allgemein]Zahl")));
+  EXPECT_TRUE(dialogs_->texts[1].contains(QStringLiteral("[Allgemein]Schalter")));
+  // The installation INI is written at once, Setting.Ini when the files are closed.
+  EXPECT_TRUE(ReadFile(InstallationIni()).contains("Schalter=False"));
+  EXPECT_TRUE(ReadFile(SettingIni()).contains("Zahl=abc"));
+  ASSERT_TRUE(CloseIniFiles());
+  EXPECT_TRUE(ReadFile(SettingIni()).contains("Zahl=3"));
+}
+
+TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
+  WriteBoth(
+      "[CodeSite]\nEinstellungenSetzen=True\nAktiv=True\nLiveViewer=-1\n"
+      "VerbindeÜberTPC=True\nNetzwerkProtokoll=udp\n",
+      "[System]\nDatumsformatDeutschErzwingen=True\n");
+  std::vector<TCodeSiteSettings> applied;
+  SetCodeSiteSettingsHandler([&applied](const TCodeSiteSettings& settings) {
+    applied.push_back(settings);
+    return QStringLiteral("Ziele");
+  });
+  QStringList logged;
+  SetDebugLogSink([&logged](const QString&, const QString& text) { logged << text; });
+  TFormatSettings english;
+  english.DecimalSeparator = u'.';
+  SetFormatSettings(english);
+
+  ASSERT_TRUE(OpenIniFiles());
+  ASSERT_TRUE(OpenIniFiles());
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_TRUE(applied[0].Active);
+  EXPECT_TRUE(applied[0].LiveViewer);
+  EXPECT_TRUE(applied[0].LogFile);
+  EXPECT_TRUE(applied[0].Network);
+  EXPECT_TRUE(applied[0].NetworkUdp);
+  EXPECT_EQ(applied[0].NetworkPort, 3434);
+  EXPECT_TRUE(applied[0].LogFileName.endsWith(QStringLiteral("/Quendorlast.csl")));
+  EXPECT_EQ(logged, QStringList({"CodeSite Einstellungen überschrieben: Ziele"}));
+  EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
+  EXPECT_EQ(FormatSettings().ShortDateFormat, u"dd.MM.yyyy");
+
+  // A new run reads them again.
+  CloseIniFiles();
+  InitializeIniFiles();
+  ASSERT_TRUE(OpenIniFiles());
+  EXPECT_EQ(applied.size(), 2u);
+}
+
+TEST_F(IniFilesTest, LoggingSwitchesAreLeftAloneUnlessTheyAreToBeSet) {
+  WriteBoth("", "");
+  int calls = 0;
+  SetCodeSiteSettingsHandler([&calls](const TCodeSiteSettings&) {
+    ++calls;
+    return QString();
+  });
+  ASSERT_TRUE(OpenIniFiles());
+  ASSERT_TRUE(CloseIniFiles());
+  EXPECT_EQ(calls, 0);
+  const QByteArray setting = ReadFile(SettingIni());
+  EXPECT_TRUE(setting.contains("[CodeSite]\nEinstellungenSetzen=False\n")) << setting.toStdString();
+  EXPECT_FALSE(setting.contains("NetzwerkAdresse"));
+}
+
+TEST_F(IniFilesTest, TaskbarButtonPerWindowFollowsInstallationAndWorkstation) {
+  const struct {
+    const char* installation;
+    const char* local;
+    bool expected;
+  } cases[] = {
+      {"False", "Standard", false}, {"True", "Standard", true}, {"False", "true", true},
+      {"True", "nein", false},      {"True", "TRUE", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.installation) + "/" + c.local);
+    WriteBoth(QByteArray("[System]\nProFensterEinTaskiconLokal=") + c.local + "\n",
+              QByteArray("[System]\nProFensterEinTaskicon=") + c.installation + "\n");
+    ASSERT_TRUE(OpenIniFiles());
+    EXPECT_EQ(TaskbarButtonPerWindow(), c.expected);
+    CloseIniFiles();
+  }
+}
+
+TEST_F(IniFilesTest, TheScrambleKeyComesFromTheInstallationIniAndIsNeverWrittenThere) {
+  WriteBoth("", "[System]\nScrambleSchluessel=anderer schluessel\n");
+  ASSERT_TRUE(OpenIniFiles());
+  EXPECT_EQ(ScrambleKey(), u"anderer schluessel");
+  CloseIniFiles();
+  WriteFile(InstallationIni(), "[System]\nA=1\n");
+  ASSERT_TRUE(OpenIniFiles());
+  EXPECT_EQ(ScrambleKey(), DefaultScrambleKey());
+  ASSERT_TRUE(CloseIniFiles());
+  EXPECT_FALSE(ReadFile(InstallationIni()).contains("Scramble"));
+}
+
+TEST_F(IniFilesTest, GridLayoutsAreRewrittenWithoutEmptyValues) {
+  WriteBoth("[GridLayouts]\nTfmA.grid.Alt=x\n[Fensterpositionen]\nTfmA=1,2\n", "");
+  ASSERT_TRUE(OpenIniFiles());
+  LoadLayoutSettings();
+  ASSERT_NE(GetGridLayoutList(), nullptr);
+  EXPECT_EQ(*GetGridLayoutList(), QStringList({"TfmA.grid.Alt=x"}));
+  QStringList& layouts = *GetGridLayoutList();
+  layouts = QStringList({"TfmA.grid.Neu=Spalten;Breiten", "TfmA.grid.Leer="});
+  SaveLayoutSettings();
+  ASSERT_TRUE(CloseIniFiles());
+  const QByteArray setting = ReadFile(SettingIni());
+  EXPECT_TRUE(setting.contains("TfmA.grid.Neu=Spalten;Breiten")) << setting.toStdString();
+  EXPECT_FALSE(setting.contains("TfmA.grid.Alt"));
+  EXPECT_FALSE(setting.contains("TfmA.grid.Leer"));
+  EXPECT_TRUE(setting.contains("TfmA=1,2"));
+}
+
+TEST(IniComponentPath, PathIsTheWindowClassAndTheControlOrViewName) {
+  QObject owner;  // a dialog's owner lies outside the dialog
+  auto* window = new QObject(&owner);
+  window->setProperty(kFormClassNameProperty, QStringLiteral("TfmAdresseSearch"));
+  auto* panel = new QObject(window);
+  auto* grid = new QObject(panel);
+  grid->setObjectName(QStringLiteral("Grid"));
+  auto* view = new QObject(grid);
+  view->setObjectName(QStringLiteral("dxDBGrid"));
+  QObject bare;
+  bare.setObjectName(QStringLiteral("lone"));
+
+  EXPECT_EQ(GetComponentPath(grid, view), u"TfmAdresseSearch.dxDBGrid");
+  EXPECT_EQ(GetComponentPath(grid), u"TfmAdresseSearch.Grid");
+  EXPECT_EQ(GetComponentPath(panel), u"TfmAdresseSearch.");
+  EXPECT_EQ(GetComponentPath(&bare), u"QObject.lone");
+  EXPECT_EQ(GetComponentPath(nullptr), u"");
+}
+
+// --- Two seats writing the shared installation INI at once ---
+
+// Runs only as a child of the test below: writes its own keys into both files.
+TEST(IniSharedWriterChild, WritesItsKeys) {
+  const QString folder = qEnvironmentVariable(kChildFolderVariable);
+  const QString prefix = qEnvironmentVariable(kChildPrefixVariable);
+  if (folder.isEmpty()) GTEST_SKIP() << "started by SeatsWritingAtOnceLoseNoKey";
+  QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
+  SetIniConfigFolder(folder);
+  InitializeIniFiles();
+  for (int i = 0; i < kKeysPerSeat; ++i) {
+    ASSERT_TRUE(OpenIniFiles());
+    ASSERT_TRUE(GlobalIniWriteString(QStringLiteral("Gemeinsam"), prefix + QString::number(i),
+                                     QStringLiteral("Wert %1").arg(i)));
+    ASSERT_TRUE(LocalIniWriteInteger(QStringLiteral("Platz"), prefix + QString::number(i), i));
+    ASSERT_TRUE(CloseIniFiles());
+  }
+  FinalizeIniFiles();
+}
+
+TEST_F(IniFilesTest, SeatsWritingAtOnceLoseNoKey) {
+  WriteBoth("", "; geteilt\n[Gemeinsam]\nAlt=1\n");
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+  const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  std::vector<std::unique_ptr<QProcess>> seats;
+  for (const char* prefix : {"Erster", "Zweiter"}) {
+    auto seat = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildFolderVariable), Config());
+    environment.insert(QString::fromLatin1(kChildPrefixVariable), QString::fromLatin1(prefix));
+    seat->setProcessEnvironment(environment);
+    seat->setProcessChannelMode(QProcess::MergedChannels);
+    seat->start(self, {QStringLiteral("--gtest_filter=IniSharedWriterChild.*")});
+    seats.push_back(std::move(seat));
+  }
+  for (auto& seat : seats) {
+    ASSERT_TRUE(seat->waitForFinished(60000));
+    EXPECT_EQ(seat->exitCode(), 0) << seat->readAll().toStdString();
+  }
+
+  ASSERT_TRUE(OpenIniFiles());
+  QStringList shared;
+  GlobalIniReadSection(QStringLiteral("Gemeinsam"), shared);
+  QStringList seat;
+  LocalIniReadSection(QStringLiteral("Platz"), seat);
+  for (const char* prefix : {"Erster", "Zweiter"}) {
+    for (int i = 0; i < kKeysPerSeat; ++i) {
+      const QString key = QString::fromLatin1(prefix) + QString::number(i);
+      EXPECT_EQ(IniListValue(shared, key), QStringLiteral("Wert %1").arg(i)) << key;
+      EXPECT_EQ(IniListValue(seat, key), QString::number(i)) << key;
+    }
+  }
+  EXPECT_EQ(IniListValue(shared, QStringLiteral("Alt")), u"1");
+  EXPECT_TRUE(ReadFile(InstallationIni()).startsWith("; geteilt\n"));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The Qt dialogs behind the framework's message and reconnect services, answered by a timer that
+// clicks a button of the open dialog; and the component texts with Qt's own translation.
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <set>
+#include <vector>
+
+#include "framework/data/uClock.h"
+#include "framework/data/uConnectionGuard.h"
+#include "framework/data/uMessageDialogs.h"
+#include "framework/ui/uComponentTexts.h"
+#include "framework/ui/uMessageDialogService.h"
+#include "framework/ui/uTypedDate.h"
+#include "test_translate_support.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+struct SeenBox {
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  std::set<QMessageBox::StandardButton> buttons;
+};
+
+// Waits for the modal box, notes what it shows and clicks `answer`.
+void ClickWhenShown(QMessageBox::StandardButton answer, SeenBox& seen) {
+  QTimer::singleShot(10, [answer, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return ClickWhenShown(answer, seen);
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons.insert(box->standardButton(button));
+    box->button(answer)->click();
+  });
+}
+
+class DialogServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { uitest::EnsureApplication(); }
+  void TearDown() override {
+    SetMessageDialogService(nullptr);
+    SetReconnectPrompt(nullptr);
+    ResetComponentTexts();
+  }
+};
+
+TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
+  InstallQtDialogServices();
+  struct Case {
+    TMsgDlgType type;
+    std::uint32_t buttons;
+    QMessageBox::StandardButton click;
+    int expected;
+    QMessageBox::Icon icon;
+    std::set<QMessageBox::StandardButton> shown;
+  };
+  const std::vector<Case> cases = {
+      {TMsgDlgType::mtConfirmation,
+       mbYes | mbNo,
+       QMessageBox::Yes,
+       mrYes,
+       QMessageBox::Question,
+       {QMessageBox::Yes, QMessageBox::No}},
+      {TMsgDlgType::mtConfirmation,
+       mbYes | mbNo,
+       QMessageBox::No,
+       mrNo,
+       QMessageBox::Question,
+       {QMessageBox::Yes, QMessageBox::No}},
+      {TMsgDlgType::mtWarning,
+       mbOK | mbCancel,
+       QMessageBox::Cancel,
+       mrCancel,
+       QMessageBox::Warning,
+       {QMessageBox::Ok, QMessageBox::Cancel}},
+      {TMsgDlgType::mtError, mbOK, QMessageBox::Ok, mrOk, QMessageBox::Critical, {QMessageBox::Ok}},
+  };
+  for (const Case& c : cases) {
+    SeenBox seen;
+    ClickWhenShown(c.click, seen);
+    EXPECT_EQ(MessageDlg(QStringLiteral("Datensatz löschen?"), c.type, c.buttons), c.expected);
+    EXPECT_EQ(seen.text, QStringLiteral("Datensatz löschen?"));
+    EXPECT_EQ(seen.icon, c.icon);
+    EXPECT_EQ(seen.buttons, c.shown);
+  }
+}
+
+TEST_F(DialogServiceTest, ReconnectPromptRetriesOnlyOnRetry) {
+  TQtReconnectPrompt prompt;
+  for (const auto& [click, retry] :
+       {std::pair{QMessageBox::Retry, true}, std::pair{QMessageBox::Abort, false}}) {
+    SeenBox seen;
+    ClickWhenShown(click, seen);
+    EXPECT_EQ(prompt.AskRetry(QString::fromUtf8(kConnectionLostMessage)), retry);
+    EXPECT_EQ(seen.text, QString::fromUtf8(kConnectionLostMessage));
+    EXPECT_EQ(seen.buttons, (std::set{QMessageBox::Abort, QMessageBox::Retry}));
+  }
+}
+
+TEST_F(DialogServiceTest, WaitCursorCallsNestAndNoneIsLeftBehind) {
+  {
+    TQtMessageDialogService service;
+    service.SetWaitCursor(true);
+    service.SetWaitCursor(true);
+    service.SetWaitCursor(false);
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    service.SetWaitCursor(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    service.SetWaitCursor(false);  // one too many does not undo someone else's cursor
+    service.SetWaitCursor(true);
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(DialogServiceTest, OperatorLanguageChoosesTheComponentTextsAndQtsOwn) {
+  struct Case {
+    const char* language;
+    QString filterEquals;
+    QString groupFooters;
+    QString yesButton;
+  };
+  const std::vector<Case> cases = {
+      {"ITA", "uguale", "Group Footers", QStringLiteral("Sì")},
+      {"DEU", "gleich", QStringLiteral("Gruppenfußzeilen"), "Ja"},
+      {"STD", "gleich", QStringLiteral("Gruppenfußzeilen"), "Ja"},
+      {"ENG", "equals", "Group Footers", "Yes"},
+      {"FRA", "equals", "Group Footers", "Yes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ResetComponentTexts();
+    ApplyComponentTexts(QString::fromLatin1(c.language));
+    EXPECT_EQ(ComponentText(TComponentText::foEqual), c.filterEquals);
+    EXPECT_EQ(ComponentText(TComponentText::gmGroupFooters), c.groupFooters);
+    QMessageBox box;
+    EXPECT_EQ(box.addButton(QMessageBox::Yes)->text().remove(u'&'), c.yesButton);
+  }
+}
+
+TEST_F(DialogServiceTest, EveryComponentTextHasEnglishAndGerman) {
+  for (const TComponentTextEntry& entry : ComponentTextTable()) {
+    EXPECT_TRUE(entry.english && *entry.english) << static_cast<int>(entry.id);
+    EXPECT_TRUE(entry.german && *entry.german) << static_cast<int>(entry.id);
+  }
+}
+TEST(TypedDateTest, TheGridsDateEditorsCompleteShortInputLikeTheProgramsFields) {
+  SetFormatSettings(GermanFormatSettings());
+  SetClock([] { return QDateTime(QDate(2024, 3, 14), QTime(10, 0)); });
+  struct Case {
+    const char* text;
+    bool converts;
+    QDate expected;
+  };
+  const std::vector<Case> cases = {
+      {"5", true, QDate(2024, 3, 5)},
+      {"1503", true, QDate(2024, 3, 15)},
+      {"24.12.2023", true, QDate(2023, 12, 24)},
+      {"Ostern", false, QDate(2000, 1, 1)},
+      {"", false, QDate(2000, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    QDate date(2000, 1, 1);
+    EXPECT_EQ(ConvertTypedDate(QString::fromLatin1(c.text), date), c.converts) << c.text;
+    EXPECT_EQ(date, c.expected) << c.text;
+  }
+  SetClock({});
+}
+}  // namespace

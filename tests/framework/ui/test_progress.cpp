@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimer>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
+
+#include "framework/data/uClock.h"
+#include "framework/data/uProgress.h"
+#include "framework/ui/fProgress.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+QString labelText(const char* name) {
+  return ProgressWindow()->findChild<QLabel*>(QLatin1String(name))->text();
+}
+
+class ProgressWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    InstallProgressWindows();
+    SetClock([this] { return now_; });
+  }
+  void TearDown() override {
+    HideProgress();
+    HideWaitMessage();
+    UninstallProgressWindows();
+    SetClock({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void advanceSeconds(int seconds) { now_ = now_.addSecs(seconds); }
+
+  QDateTime now_ = QDateTime(QDate(2024, 3, 1), QTime(10, 0));
+};
+
+TEST_F(ProgressWindowTest, ShowsAModalWindowWithWaitCursorAndCountsSteps) {
+  ShowProgress(QStringLiteral("Adressen werden geladen"), 1000);
+  QDialog* window = ProgressWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Fortschritt"));
+  EXPECT_EQ(labelText("laMSG"), QStringLiteral("Adressen werden geladen"));
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
+  EXPECT_EQ(QApplication::activeModalWidget(), window);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+  advanceSeconds(10);
+  for (int i = 0; i < 19; ++i) StepProgress(1);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
+  StepProgress(1);  // 2 % of the maximum: 20 of 1000 took 10 s, 980 take 490 s
+  EXPECT_EQ(labelText("laRemaining"),
+            QStringLiteral("Verbleibende Zeit: 8 Minuten und 10 Sekunden"));
+  EXPECT_EQ(window->findChild<QProgressBar*>(QStringLiteral("pbProgress"))->value(), 20);
+  EXPECT_EQ(ProgressPosition(), 20);
+
+  HideProgress();
+  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_FALSE(ProgressVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ProgressWindowTest, SmallMaximumRefreshesTheEstimateAtEveryStep) {
+  ShowProgress(QStringLiteral("x"), 40, QStringLiteral("ITA"));
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Tempo rimanente: sconosciuto"));
+  StepProgress(1);  // no time has passed yet
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: ?"));
+  advanceSeconds(3);
+  StepProgress(1);  // 2 of 40 in 3 s
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: 57 Sekunden"));
+}
+
+TEST_F(ProgressWindowTest, RemainingTimeTexts) {
+  const struct {
+    int max, position;
+    qint64 elapsed;
+    const char* text;
+  } cases[] = {{100, 50, 61, "Verbleibende Zeit: 1 Minuten und 1 Sekunden"},
+               {100, 50, 60, "Verbleibende Zeit: 60 Sekunden"},
+               {100, 100, 60, "Verbleibende Zeit: 0 Sekunden"},
+               {3, 1, 1, "Verbleibende Zeit: 2 Sekunden"},
+               {10, 0, 5, "Verbleibende Zeit: ?"},
+               {10, 5, 0, "Verbleibende Zeit: ?"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(RemainingTimeText(c.max, c.position, c.elapsed), QString::fromUtf8(c.text))
+        << c.max << "/" << c.position << "/" << c.elapsed;
+}
+
+TEST_F(ProgressWindowTest, SecondStartWhileRunningChangesNothing) {
+  ShowProgress(QStringLiteral(""), 0);
+  EXPECT_FALSE(ProgressVisible());
+  StepProgress(1);  // nothing open: nothing happens
+  HideProgress();
+
+  ShowProgress(QStringLiteral("erste"), 10, QString(), 3);
+  QDialog* first = ProgressWindow();
+  ShowProgress(QStringLiteral("zweite"), 99);
+  EXPECT_EQ(ProgressWindow(), first);
+  EXPECT_EQ(labelText("laMSG"), QStringLiteral("erste"));
+  EXPECT_EQ(ProgressMax(), 10);
+  EXPECT_EQ(ProgressPosition(), 3);
+}
+
+TEST_F(ProgressWindowTest, UpdateChangesTheOpenWindowOrOpensOne) {
+  UpdateProgress(QStringLiteral("neu"), 50, false);
+  ASSERT_NE(ProgressWindow(), nullptr);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
+  StepProgress(30);
+  UpdateProgress(QString(), 20, false);  // the position follows a lower maximum
+  EXPECT_EQ(labelText("laMSG"), QStringLiteral("neu"));
+  EXPECT_EQ(ProgressMax(), 20);
+  EXPECT_EQ(ProgressPosition(), 20);
+  UpdateProgress(QStringLiteral("zweiter Teil"), 0, true);
+  EXPECT_EQ(labelText("laMSG"), QStringLiteral("zweiter Teil"));
+  EXPECT_EQ(ProgressMax(), 20);
+  EXPECT_EQ(ProgressPosition(), 0);
+  EXPECT_EQ(ProgressWindow()->findChild<QProgressBar*>()->value(), 0);
+}
+
+void postClick(QWidget* button) {
+  QWindow* window = button->window()->windowHandle();
+  const QPointF local = button->mapTo(button->window(), button->rect().center());
+  const QPointF global = button->mapToGlobal(button->rect().center());
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(
+        window, new QMouseEvent(type, local, global, Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+}
+
+TEST_F(ProgressWindowTest, ClicksDuringTheWorkDoNotStartItAgain) {
+  QWidget form;
+  auto* button = new QPushButton(QStringLiteral("Start"), &form);
+  button->setGeometry(10, 10, 80, 25);
+  form.show();
+  int started = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] {
+    if (++started > 1) return;  // a second start shows as a count, not as endless nesting
+    ShowProgress(QStringLiteral("Arbeit"), 10);
+    for (int i = 0; i < 10; ++i) {
+      postClick(button);
+      StepProgress(1);  // lets pending messages run
+    }
+    HideProgress();
+  });
+
+  button->click();
+  QCoreApplication::processEvents();  // clicks posted during the work and still pending
+  EXPECT_EQ(started, 1);
+  QObject::disconnect(button, nullptr, nullptr, nullptr);
+  QObject::connect(button, &QPushButton::clicked, [&] { ++started; });
+  postClick(button);  // with the work done a click does reach the button
+  QCoreApplication::processEvents();
+  EXPECT_EQ(started, 2);
+}
+
+TEST_F(ProgressWindowTest, ClosingFromPendingMessagesIsSafe) {
+  ShowProgress(QStringLiteral("x"), 10);
+  QTimer::singleShot(0, [] { HideProgress(); });
+  StepProgress(1);
+  EXPECT_FALSE(ProgressVisible());
+  QTimer::singleShot(0, [] { HideProgress(); });
+  UpdateProgress(QStringLiteral("y"), 5, false);  // opens, then is closed meanwhile
+  EXPECT_FALSE(ProgressVisible());
+  StepProgress(1);
+}
+
+TEST_F(ProgressWindowTest, WaitMessageOpensOnce) {
+  ShowWaitMessage(QStringLiteral("Druck"),
+                  QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
+  QDialog* window = WaitMessageWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Druck"));
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("laMSG"))->text(),
+            QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
+  EXPECT_FALSE(window->isModal());
+  ShowWaitMessage(QStringLiteral("Anders"), QStringLiteral("y"));
+  EXPECT_EQ(WaitMessageWindow(), window);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Druck"));
+  HideWaitMessage();
+  EXPECT_EQ(WaitMessageWindow(), nullptr);
+  EXPECT_FALSE(WaitMessageVisible());
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The translation service on real dictionary files: reading the forms translators write, looking
+// texts up, collecting new ones and writing them back only over an unchanged file.
+
+#include <QtCore/QDir>
+#include <utility>
+#include <vector>
+
+#include "framework/data/uDebugLog.h"
+#include "framework/data/uDictionary.h"
+#include "framework/data/uMessageTranslation.h"
+#include "framework/ui/uTranslate.h"
+#include "test_translate_support.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+using Entries = std::vector<std::pair<QString, QString>>;
+
+Entries entriesOf(const TDictionary& dictionary, qsizetype from = 0) {
+  Entries entries;
+  for (qsizetype i = from; i < dictionary.Count(); ++i)
+    entries.emplace_back(dictionary.Source(i), dictionary.Target(i));
+  return entries;
+}
+
+class DictionaryFileTest : public uitest::DataFolderTest {
+ protected:
+  QString FormFile() const { return FilePath(QStringLiteral("Quendorlast.ITA")); }
+  QString MessageFile() const { return FilePath(QStringLiteral("Quendorlast_message.ITA")); }
+
+  // A service loaded with ITA over the given files.
+  void Load(const QByteArray& forms, const QByteArray& messages = {}) {
+    uitest::WriteBytes(FormFile(), forms);
+    uitest::WriteBytes(MessageFile(), messages);
+    ASSERT_EQ(translator_.LoadLanguage(QStringLiteral("ITA")), QStringLiteral("ITA"));
+  }
+
+  tTranslate translator_;
+};
+
+struct FileCase {
+  const char* name;
+  QByteArray bytes;
+  Entries expected;
+};
+
+TEST_F(DictionaryFileTest, ReadsTheFormsTranslatorsWrite) {
+  const QString marker = QStringLiteral("Zeile 1#13#10Zeile 2");
+  const QString markerTarget = QStringLiteral("Riga 1#13#10Riga 2");
+  const std::vector<FileCase> cases = {
+      {"Windows-1252 with CR LF",
+       "Adresse;Indirizzo\r\n\xDC"
+       "bersicht;Panoramica\r\n",
+       {{"Adresse", "Indirizzo"}, {QStringLiteral("Übersicht"), "Panoramica"}}},
+      {"UTF-8 with LF",
+       "Adresse;Indirizzo\n\xC3\x9C"
+       "bersicht;Panoramica\n",
+       {{"Adresse", "Indirizzo"}, {QStringLiteral("Übersicht"), "Panoramica"}}},
+      {"UTF-8 with byte-order mark",
+       "\xEF\xBB\xBF\xC3\x9C"
+       "bersicht;Panoramica\r\n",
+       {{QStringLiteral("Übersicht"), "Panoramica"}}},
+      {"quoted line breaks, separators and quotes",
+       "\"Zeile 1\r\nZeile 2\";\"Riga 1\nRiga 2\"\r\n\"a;b\";\"x\"\"y\"\r\n",
+       {{marker, markerTarget}, {"a;b", "x\"y"}}},
+      {"line break markers",
+       "Zeile 1#13#10Zeile 2;Riga 1#13#10Riga 2\r\n",
+       {{marker, markerTarget}}},
+      {"missing translation, empty source, extra fields",
+       "Nur Quelle\r\n;verwaist\r\nDrei;Tre;extra;mehr\r\n\r\n",
+       {{"Nur Quelle", ""}, {"Drei", "Tre"}}},
+      {"last line without separator or line end",
+       "Adresse;Indirizzo\r\nLetzte",
+       {{"Adresse", "Indirizzo"}, {"Letzte", ""}}},
+      {"last line with translation but no line end",
+       "Adresse;Indirizzo",
+       {{"Adresse", "Indirizzo"}}},
+      {"the same source twice",
+       "Name;Nome\r\nNAME;Cognome\r\n",
+       {{"Name", "Nome"}, {"NAME", "Cognome"}}},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    uitest::WriteBytes(FormFile(), c.bytes);
+    TDictionary dictionary;
+    ASSERT_TRUE(dictionary.Load(FormFile()));
+    EXPECT_EQ(entriesOf(dictionary), c.expected);
+    EXPECT_EQ(dictionary.CountAtLoad(), static_cast<qsizetype>(c.expected.size()));
+  }
+}
+
+TEST_F(DictionaryFileTest, LooksUpTextsAndCollectsTheUnknownOnes) {
+  Load(
+      "Adresse;Indirizzo\r\nName;Nome\r\nSpeichern;Salva\r\nName;Cognome\r\nLeer;\r\n"
+      "\"Zeile 1\r\nZeile 2\";Riga 1#13#10Riga 2\r\n");
+  const qsizetype loaded = translator_.FormDictionary().Count();
+  struct Case {
+    QString text;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"Adresse", "Indirizzo"},
+      {"ADRESSE", "Indirizzo"},       // without regard to case
+      {" Name  ", " Nome  "},         // blanks kept; the first entry wins
+      {"&Speichern", "&Speichern"},   // the accelerator is part of the key
+      {"Leer ", "Leer"},              // known, not translated yet: trimmed
+      {"\tUnbekannt ", "Unbekannt"},  // unknown: trimmed and collected
+      {"Zeile 1\r\nZeile 2", "Riga 1\r\nRiga 2"},
+      {"Zeile 1\nZeile 2", "Riga 1\nRiga 2"},  // line breaks as the text had them
+      {"12.05.2020", "12.05.2020"},            // dates, amounts, numbers and signs ...
+      {"1.250,00", "1.250,00"},
+      {"7", "7"},
+      {" -3 ", " -3 "},
+      {":", ":"},
+      {"()", "()"},
+      {"<>", "<>"},
+      {"   ", "   "},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(translator_.TranslateText(c.text, kFormTexts), c.expected) << c.text;
+  // ... are never collected; the unknown texts are, once each, in the order met.
+  EXPECT_EQ(entriesOf(translator_.FormDictionary(), loaded),
+            (Entries{{"&Speichern", ""}, {"Unbekannt", ""}}));
+  EXPECT_EQ(translator_.MessageDictionary().Count(), 0);
+}
+
+TEST_F(DictionaryFileTest, MessagesUseTheirOwnDictionaryAlsoThroughTheFrameworkHook) {
+  Load("Fehler;Errore form\r\n", "Fehler;Errore\r\n");
+  EXPECT_EQ(translator_.TranslateText(QStringLiteral("Fehler"), kMessageTexts), u"Errore");
+  EXPECT_EQ(translator_.TranslateText(QStringLiteral("Fehler"), kFormTexts), u"Errore form");
+
+  auto service = std::make_unique<tTranslate>();
+  ASSERT_EQ(service->LoadLanguage(QStringLiteral("ITA")), u"ITA");
+  SetTranslator(std::move(service));
+  EXPECT_EQ(TranslateMessageText(QStringLiteral("Fehler")), u"Errore");
+  SetTranslator(nullptr);
+  EXPECT_EQ(Translator, nullptr);
+  EXPECT_EQ(TranslateMessageText(QStringLiteral("Fehler")), u"Fehler");
+}
+
+TEST_F(DictionaryFileTest, NoTranslationAndUnknownCodesTouchNoFile) {
+  for (const QString& code :
+       {QStringLiteral("STD"), QStringLiteral("../../etc/x"), QStringLiteral("ita"), QString()}) {
+    SCOPED_TRACE(code.toStdString());
+    tTranslate translator;
+    EXPECT_EQ(translator.LoadLanguage(code), u"STD");
+    EXPECT_EQ(translator.TranslateText(QStringLiteral("Adresse"), kFormTexts), u"Adresse");
+    translator.SaveDictionaries();
+    EXPECT_TRUE(QDir(FilePath(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
+}
+
+TEST_F(DictionaryFileTest, MissingFilesAreCreatedEmptyAndFilledAtShutDown) {
+  tTranslate translator;
+  ASSERT_EQ(translator.LoadLanguage(QStringLiteral("FRA")), u"FRA");
+  const QString forms = FilePath(QStringLiteral("Quendorlast.FRA"));
+  const QString messages = FilePath(QStringLiteral("Quendorlast_message.FRA"));
+  ASSERT_TRUE(QFile::exists(forms));
+  ASSERT_TRUE(QFile::exists(messages));
+  EXPECT_EQ(QFileInfo(forms).size(), 0);
+
+  translator.TranslateText(QStringLiteral("Adresse"), kFormTexts);
+  translator.SaveDictionaries();
+  EXPECT_EQ(uitest::ReadBytes(forms), QByteArray("Adresse;\"\"\r\n"));
+  EXPECT_EQ(uitest::ReadBytes(messages), QByteArray());  // gained nothing: not written
+}
+
+TEST_F(DictionaryFileTest, RewriteKeepsEveryEntryInOrderAndQuotesWhereNeeded) {
+  Load(
+      "Name;Nome\nNAME;Cognome\n\xDC"
+      "bersicht;Panoramica\n\"Zwei\r\nZeilen\";Due#13#10righe\n");
+  for (const char* text :
+       {"Neu; mit Semikolon", "Ende ", "ID", "Adresse\nzweite Zeile", "Neu; mit Semikolon"})
+    translator_.TranslateText(QString::fromUtf8(text), kFormTexts);
+  translator_.SaveDictionaries();
+  EXPECT_EQ(uitest::ReadBytes(FormFile()), QByteArray("Name;Nome\r\n"
+                                                      "NAME;Cognome\r\n"
+                                                      "\xC3\x9C"
+                                                      "bersicht;Panoramica\r\n"
+                                                      "\"Zwei\nZeilen\";\"Due\nrighe\"\r\n"
+                                                      "\"Neu; mit Semikolon\";\"\"\r\n"
+                                                      "Ende;\"\"\r\n"
+                                                      "\"ID\";\"\"\r\n"
+                                                      "\"Adresse\nzweite Zeile\";\"\"\r\n"));
+
+  // What was written reads back to the same entries.
+  TDictionary reread;
+  ASSERT_TRUE(reread.Load(FormFile()));
+  EXPECT_EQ(entriesOf(reread), entriesOf(translator_.FormDictionary()));
+}
+
+TEST_F(DictionaryFileTest, AFileChangedOrDeletedMeanwhileIsNotOverwritten) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> change;
+    bool exists;
+  };
+  const std::vector<Case> cases = {
+      {"changed by another workstation",
+       [](const QString& file) { uitest::WriteBytes(file, "Adresse;Indirizzo\r\nOrt;Luogo\r\n"); },
+       true},
+      {"deleted", [](const QString& file) { QFile::remove(file); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList log;
+    SetDebugLogSink([&](const QString&, const QString& text) { log << text; });
+    Load("Adresse;Indirizzo\r\n");
+    translator_.TranslateText(QStringLiteral("Neu"), kFormTexts);
+    c.change(FormFile());
+    translator_.SaveDictionaries();
+    SetDebugLogSink({});
+
+    EXPECT_EQ(QFile::exists(FormFile()), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(uitest::ReadBytes(FormFile()), QByteArray("Adresse;Indirizzo\r\nOrt;Luogo\r\n"));
+    }
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.front().contains(FormFile())) << log.front();
+  }
+}
+
+TEST_F(DictionaryFileTest, AnUnreadableDictionarySwitchesTranslationOff) {
+  // A folder where the file should be cannot be read as a dictionary.
+  ASSERT_TRUE(QDir().mkpath(FilePath(QStringLiteral("Quendorlast_message.ITA"))));
+  uitest::WriteBytes(FormFile(), "Adresse;Indirizzo\r\n");
+  tTranslate translator;
+  EXPECT_EQ(translator.LoadLanguage(QStringLiteral("ITA")), u"STD");
+  // What was loaded before the failure still serves lookups, but nothing is written.
+  EXPECT_EQ(translator.TranslateText(QStringLiteral("Adresse"), kFormTexts), u"Indirizzo");
+  translator.TranslateText(QStringLiteral("Neu"), kFormTexts);
+  translator.SaveDictionaries();
+  EXPECT_EQ(uitest::ReadBytes(FormFile()), QByteArray("Adresse;Indirizzo\r\n"));
+}
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QTableView>
+
+#include "platform/grid/GridQueryModel.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+// One database of 100,000 addresses for all cases of this suite: NAME1 runs backwards to the ID,
+// ORT cycles through five places.
+class GridQueryModelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    database = new testsupport::TestDatabase;
+    database->execute(
+        "CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), "
+        "ORT VARCHAR(30), BETRAG NUMERIC(15,2), AKTIV SMALLINT)");
+    database->execute(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+            "  WHILE (I <= %1) DO BEGIN\n"
+            "    INSERT INTO ADRESSE VALUES (:I, 'Name ' || LPAD(%1 - :I, 6, '0'), "
+            "      DECODE(MOD(:I, 5), 0, 'Bozen', 1, 'Meran', 2, 'Brixen', 3, 'Bruneck', 'Lana'), "
+            "      :I * 0.01, MOD(:I, 2));\n"
+            "    I = I + 1;\n"
+            "  END\n"
+            "END")
+            .arg(kRows));
+  }
+  static void TearDownTestSuite() {
+    delete database;
+    database = nullptr;
+  }
+
+  GridQueryModelTest() : connection(database->connect()), model(&view) {
+    view.GridMode = true;
+    id = view.AddColumn("dxDBGridID", "ID", "ID für interne Zwecke");
+    name = view.AddColumn("dxDBGridNAME1", "NAME1", "Name");
+    ort = view.AddColumn("dxDBGridORT", "ORT", "Ort");
+    betrag = view.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+    betrag->DisplayFormat = ",0.00";
+    model.SetConnection(connection.get());
+    model.SetSelect("select ID, NAME1, ORT, BETRAG from ADRESSE where ID > 0");
+    model.DefaultOrder = "ID";
+  }
+
+  static inline testsupport::TestDatabase* database = nullptr;
+  std::unique_ptr<db::Connection> connection;
+  TGridViewState view;
+  TGridQueryModel model;
+  TGridColumn *id, *name, *ort, *betrag;
+};
+
+TEST_F(GridQueryModelTest, OpensWithTheFirstPacketAndFetchesMoreAsTheViewScrolls) {
+  model.Open();
+  EXPECT_EQ(model.rowCount(), 64);
+  EXPECT_EQ(model.CurrentSql(),
+            "select ID, NAME1, ORT, BETRAG from ADRESSE where ID > 0 order by ID");
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), "Name 099999");
+  EXPECT_EQ(model.data(model.index(0, 3), Qt::DisplayRole).toString(), "0,01");
+  EXPECT_TRUE(model.canFetchMore({}));
+
+  QTableView table;
+  table.setModel(&model);
+  table.resize(400, 300);
+  table.show();
+  table.scrollToBottom();  // the view asks for the next packet at the end
+  QCoreApplication::processEvents();
+  EXPECT_GT(model.rowCount(), 64);
+  EXPECT_EQ(model.rowCount() % 64, 0);
+  EXPECT_EQ(model.Key(model.rowCount() - 1).toInt(), model.rowCount());
+
+  model.FetchAll();
+  EXPECT_EQ(model.rowCount(), kRows);
+  EXPECT_FALSE(model.canFetchMore({}));
+  EXPECT_EQ(model.Key(kRows - 1).toInt(), kRows);
+}
+
+TEST_F(GridQueryModelTest, SortingChangeQueriesTheServerWithTheNewOrder) {
+  model.Open();
+  struct Case {
+    const char* what;
+    std::vector<TGridSortItem> items;
+    QString order;
+    int firstKey;
+  } cases[] = {
+      {"one column ascending", {{name, false}}, " order by NAME1", kRows},
+      {"one column descending", {{name, true}}, " order by NAME1 Desc", 1},
+      {"several columns", {{ort, false}, {id, true}}, " order by ORT, ID Desc", kRows},
+      {"no sorting uses the default order", {}, " order by ID", 1},
+  };
+  for (const Case& c : cases) {
+    view.SetSortItems(c.items);
+    EXPECT_EQ(model.CurrentOrder(), c.order) << c.what;
+    EXPECT_EQ(model.rowCount(), 64) << c.what;
+    EXPECT_EQ(model.Key(0).toInt(), c.firstKey) << c.what;
+  }
+  // a window's own order expression for a column
+  model.ColumnOrder = [](const TGridColumn& column, bool descending) {
+    return "upper(" + column.FieldName + ")" + (descending ? " Desc" : "");
+  };
+  view.SetSortItems({{ort, true}});
+  EXPECT_EQ(model.CurrentOrder(), " order by upper(ORT) Desc");
+  EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "Meran");
+}
+
+TEST_F(GridQueryModelTest, EditedRowIsUpdatedInPlaceOrAppended) {
+  model.Open();
+  model.fetchMore({});
+  connection->startTransaction();
+  connection->executeImmediate(
+      "update ADRESSE set NAME1 = 'Geändert', BETRAG = 1234.5 where ID = 70");
+  connection->commit();
+
+  EXPECT_EQ(model.ReloadRow(70), 69);
+  EXPECT_EQ(model.data(model.index(69, 1), Qt::DisplayRole).toString(), "Geändert");
+  EXPECT_EQ(model.data(model.index(69, 3), Qt::DisplayRole).toString(), "1.234,50");
+  EXPECT_EQ(model.rowCount(), 128);
+  EXPECT_EQ(model.ReloadRow(99999), -1) << "a row not fetched yet stays untouched";
+
+  // the record object's values written into the grid row
+  EXPECT_EQ(model.UpdateRow(3, {{"NAME1", "Neu geschrieben"}, {"UNKNOWN", 1}}, false), 2);
+  EXPECT_EQ(model.data(model.index(2, 1), Qt::DisplayRole).toString(), "Neu geschrieben");
+  EXPECT_EQ(model.UpdateRow(500000, {{"NAME1", "Neu"}}, false), -1);
+  EXPECT_EQ(model.UpdateRow(500000, {{"NAME1", "Neu"}}, true), 128);
+  EXPECT_EQ(model.Key(128).toInt(), 500000);
+
+  // a row that no longer matches the query leaves the grid
+  connection->startTransaction();
+  connection->executeImmediate("update ADRESSE set ID = -5 where ID = 4");
+  connection->commit();
+  EXPECT_EQ(model.ReloadRow(4), -1);
+  EXPECT_EQ(model.RowOfKey(4), -1);
+  EXPECT_EQ(model.rowCount(), 128);
+}
+
+TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndLeaveAnEmptyGrid) {
+  model.SetSelect("select ID, NICHT_DA from ADRESSE");
+  EXPECT_THROW(model.Open(), db::SqlError);
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_FALSE(model.canFetchMore({}));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The debug logging pack against real destinations: a file, a UDP listener and a TCP listener on
+// loopback, and its connection to the data framework's debug log and [CodeSite] switches.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+#include <QtNetwork/QUdpSocket>
+
+#include "framework/data/uDataPaths.h"
+#include "framework/data/uDebugLog.h"
+#include "framework/data/uIniFiles.h"
+#include "framework/data/uLogSetup.h"
+#include "platform/log/DebugLogPack.h"
+#include "platform/log/SecretMask.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+// Sockets want an application object; one for the whole test program.
+void EnsureApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "test_platform_log";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LogPackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    ASSERT_TRUE(dir_.isValid());
+  }
+  void TearDown() override { ShutdownLogPack(); }
+  QTemporaryDir dir_;
+};
+
+TEST(SecretMask, ValuesOfPasswordKeysAreMasked) {
+  const struct {
+    const char* label;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"SQL", "user=SYSDBA;password=masterkey;role=x", "user=SYSDBA;password=****;role=x"},
+      {"Quarn", "DBPassword: geheim", "DBPassword: ****"},
+      {"Login", "Kennwort = abc, Operator=QDL", "Kennwort = ****, Operator=QDL"},
+      {"Mail", "SmtpPwd=xyz&next=1", "SmtpPwd=****&next=1"},
+      {"Passwort", "anything at all", "****"},
+      {"SQL", "select * from OPERATOR where ID = 5", "select * from OPERATOR where ID = 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MaskSecrets(QString::fromUtf8(c.label), QString::fromUtf8(c.text)),
+              QString::fromUtf8(c.expected));
+  }
+}
+
+TEST_F(LogPackTest, FileDestinationGetsEntriesWithSecretsMasked) {
+  TLogPackSettings settings;
+  settings.Active = true;
+  settings.LogFile = true;
+  settings.LogFileName = dir_.filePath(QStringLiteral("logs/Quendorlast.csl"));
+  const QString description = ConfigureLogPack(settings);
+  EXPECT_TRUE(description.contains(settings.LogFileName)) << description;
+
+  ASSERT_TRUE(LogPackWrite(QStringLiteral("SQL"),
+                           QStringLiteral("connect user=SYSDBA;password=masterkey")));
+  ASSERT_TRUE(LogPackWrite(QStringLiteral("Passwort"), QStringLiteral("masterkey")));
+  FlushLogPack();
+  const QByteArray log = ReadFile(settings.LogFileName);
+  EXPECT_TRUE(log.contains("SQL: connect user=SYSDBA;password=****")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Passwort: ****")) << log.toStdString();
+  EXPECT_FALSE(log.contains("masterkey"));
+  EXPECT_FALSE(QFileInfo(settings.LogFileName).permissions() &
+               (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(LogPackTest, SwitchedOffThePackWritesNothing) {
+  const QString file = dir_.filePath(QStringLiteral("off.csl"));
+  TLogPackSettings settings;
+  settings.Active = false;
+  settings.LogFileName = file;
+  EXPECT_EQ(ConfigureLogPack(settings), u"Aus");
+  EXPECT_FALSE(LogPackWrite(QStringLiteral("SQL"), QStringLiteral("text")));
+  EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(LogPackTest, UdpDestinationSendsEachEntryToTheListener) {
+  QUdpSocket listener;
+  ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+  TLogPackSettings settings;
+  settings.Active = true;
+  settings.LogFile = false;
+  settings.Network = true;
+  settings.NetworkUdp = true;
+  settings.NetworkHost = QStringLiteral("127.0.0.1");
+  settings.NetworkPort = listener.localPort();
+  EXPECT_TRUE(ConfigureLogPack(settings).contains(QStringLiteral("UDP 127.0.0.1:")));
+
+  ASSERT_TRUE(LogPackWrite(QStringLiteral("Start"), QStringLiteral("Anmeldung pwd=geheim")));
+  ASSERT_TRUE(listener.waitForReadyRead(5000));
+  QByteArray datagram(static_cast<int>(listener.pendingDatagramSize()), '\0');
+  listener.readDatagram(datagram.data(), datagram.size());
+  EXPECT_TRUE(datagram.contains("Start: Anmeldung pwd=****")) << datagram.toStdString();
+}
+
+TEST_F(LogPackTest, TcpDestinationConnectsAtTheFirstEntry) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  TLogPackSettings settings;
+  settings.Active = true;
+  settings.LogFile = false;
+  settings.Network = true;
+  settings.NetworkHost = QStringLiteral("127.0.0.1");
+  settings.NetworkPort = server.serverPort();
+  ConfigureLogPack(settings);
+
+  ASSERT_TRUE(LogPackWrite(QStringLiteral("Start"), QStringLiteral("erste Zeile")));
+  ASSERT_TRUE(server.waitForNewConnection(5000));
+  QTcpSocket* client = server.nextPendingConnection();
+  QByteArray received;
+  while (!received.contains("erste Zeile") && client->waitForReadyRead(5000))
+    received += client->readAll();
+  EXPECT_TRUE(received.contains("Start: erste Zeile")) << received.toStdString();
+}
+
+TEST_F(LogPackTest, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
+  const QString config = dir_.filePath(QStringLiteral("config"));
+  QDir().mkpath(config);
+  QFile setting(config + QStringLiteral("/Setting.Ini"));
+  ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
+  setting.write("[CodeSite]\nEinstellungenSetzen=True\nAktiv=True\nLogFile=True\n");
+  setting.close();
+  QFile installation(config + QStringLiteral("/Quendorlast.ini"));
+  ASSERT_TRUE(installation.open(QIODevice::WriteOnly));
+  installation.close();
+  QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
+  SetIniConfigFolder(config);
+  SetDataFolder(dir_.filePath(QStringLiteral("data")));
+  InitializeIniFiles();
+  InstallDebugLogPack();
+
+  ASSERT_TRUE(OpenIniFiles());
+  DebugLog(QStringLiteral("Login"), QStringLiteral("Operator=QDL Passwort=plumtreex"));
+  FlushLogPack();
+  const QByteArray log = ReadFile(dir_.filePath(QStringLiteral("data/Quendorlast.csl")));
+  EXPECT_TRUE(
+      log.contains("CodeSite Einstellungen \xC3\xBC"
+                   "berschrieben"))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains("Login: Operator=QDL Passwort=****")) << log.toStdString();
+  EXPECT_FALSE(log.contains("plumtreex"));
+
+  FinalizeIniFiles();
+  SetDebugLogSink(nullptr);
+  SetCodeSiteSettingsHandler(nullptr);
+  SetIniConfigFolder(QString());
+  SetDataFolder(QString());
+}
+
+}  // namespace
