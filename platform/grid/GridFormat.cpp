@@ -1,7 +1,6 @@
 #include "GridFormat.h"
 
 #include <QtCore/QDateTime>
-#include <cmath>
 
 #include "GridTexts.h"
 #include "framework/data/uFormatSettings.h"

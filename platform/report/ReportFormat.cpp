@@ -1,7 +1,6 @@
 #include "platform/report/ReportFormat.h"
 
 #include <QtCore/QDateTime>
-#include <cmath>
 
 #include "framework/data/uFormatSettings.h"
 #include "framework/data/uNumberFormat.h"
