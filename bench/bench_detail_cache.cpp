@@ -5,6 +5,8 @@
 // for every row by visible key and by ID; printed are lookups per second and the resident-set
 // growth per cached row.
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QDir>
@@ -101,22 +103,8 @@ class TBenchCacheBuffer : public TBufferOf<TBenchCache> {
   }
 };
 
-// The database lives in memory where the machine offers it (/dev/shm): the page writes of a save
-// are the same for record and raw, and on a shared disk their waiting would drown the difference.
-QString databaseFolderTemplate() {
-  const QFileInfo shm(QStringLiteral("/dev/shm"));
-  const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
-  return base + QStringLiteral("/bench_detail_cache-XXXXXX");
-}
-
-struct Database {
-  QTemporaryDir folder{databaseFolderTemplate()};
-  std::unique_ptr<db::Connection> connection;
-
-  Database() {
-    SetDataFolder(folder.path());
-    connection = db::createConnection(PrepareLocalDatabase(folder.path() + "/bench.fdb"));
-    connection->open();
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_detail_cache")) {
     for (const char* sql : {
              "CREATE GENERATOR G_COMMON_ID",
              "CREATE TABLE BENCHMASTER (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
@@ -331,17 +319,6 @@ void BM_SaveDetails(benchmark::State& state) {
   times.report(state);
 }
 
-long residentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == "VmRSS:" && status >> value) return value;
-    status.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
-
 // The cache of the lookup benchmarks, filled once; its memory is measured while it fills.
 struct FilledCache {
   std::unique_ptr<TBenchCacheBuffer> buffer;
@@ -358,10 +335,10 @@ struct FilledCache {
     std::mt19937 random(42);
     std::shuffle(keys.begin(), keys.end(), random);
     std::shuffle(ids.begin(), ids.end(), random);
-    const long before = residentKiB();
+    const long before = bench::residentKiB();
     buffer = CreateBuffer<TBenchCacheBuffer>();
     buffer->FillAll();
-    bytesPerRow = (residentKiB() - before) * 1024.0 / kCachedRows;
+    bytesPerRow = (bench::residentKiB() - before) * 1024.0 / kCachedRows;
     if (buffer->Items.size() != kCachedRows) std::abort();
   }
 };

@@ -4,6 +4,8 @@
 // sums. Afterwards prints each figure, its ratio to the cursor (targets: at most 1.5) and the
 // grid's memory per row against the row's own data (target: at most 2).
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QTemporaryDir>
@@ -21,14 +23,8 @@ namespace {
 constexpr int kRows = 100000;
 const QString kSelect = QStringLiteral("select ID, NAME1, ORT, BETRAG, DATUM, AKTIV from ADRESSE");
 
-struct Database {
-  QTemporaryDir folder;
-  std::unique_ptr<db::Connection> connection;
-
-  Database() {
-    SetDataFolder(folder.path());
-    connection = db::createConnection(PrepareLocalDatabase(folder.path() + "/bench.fdb"));
-    connection->open();
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_grid")) {
     connection->executeImmediate(
         "CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40), "
         "ORT VARCHAR(30), BETRAG NUMERIC(15,2), DATUM DATE, AKTIV SMALLINT)");

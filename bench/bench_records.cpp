@@ -4,6 +4,8 @@
 // prints rows per second per step and the ratio record/raw (target: at most 1.15), and the
 // memory growth while a cursor reads 100,000 rows.
 
+#include "BenchSupport.h"
+
 #include "framework/data/uBase.h"
 #include "framework/data/uDataPaths.h"
 #include "framework/data/uLocalDatabase.h"
@@ -45,15 +47,8 @@ class TBenchRow : public TBase {
   }
 };
 
-struct Database {
-  QTemporaryDir folder;
-  std::unique_ptr<db::Connection> connection;
-
-  Database() {
-    SetDataFolder(folder.path());
-    const db::ConnectionParams params = PrepareLocalDatabase(folder.path() + "/bench.fdb");
-    connection = db::createConnection(params);
-    connection->open();
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_records")) {
     connection->executeImmediate("CREATE GENERATOR G_COMMON_ID");
     connection->executeImmediate(
         "CREATE TABLE BENCHROW (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
@@ -243,17 +238,6 @@ void BM_Delete(benchmark::State& state, bool viaRecord) {
   state.SetItemsProcessed(static_cast<int64_t>(rows));
 }
 
-long residentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == "VmRSS:" && status >> value) return value;
-    status.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
-
 // Reads 100,000 rows through a record cursor and reports how much the resident set grew
 // between the first 10,000 rows and the end: a flat line means nothing accumulates per row.
 void reportCursorMemory() {
@@ -263,8 +247,8 @@ void reportCursorMemory() {
   long afterFirst = 0;
   int count = 0;
   for (bool found = row->Open({}); found; found = row->Next())
-    if (++count == kRows) afterFirst = residentKiB();
-  const long atEnd = residentKiB();
+    if (++count == kRows) afterFirst = bench::residentKiB();
+  const long atEnd = bench::residentKiB();
   std::printf("cursor over %d rows: resident set %ld KiB after %d rows, %ld KiB at the end (%+ld KiB)\n",
               count, afterFirst, kRows, atEnd, atEnd - afterFirst);
 }

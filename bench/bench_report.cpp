@@ -2,6 +2,8 @@
 // lines straight into a QPdfWriter with QPainter; pages per second, the ratio of both, and the
 // peak memory of the process.
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QElapsedTimer>
@@ -49,14 +51,7 @@ report::RowSet MakeRows(int count) {
   return rows;
 }
 
-double PeakMemoryMb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
-  return 0;
-}
+double PeakMemoryMb() { return bench::peakResidentKiB() / 1024.0; }
 
 // The same texts as the report prints, one line each, straight onto PDF pages.
 void WritePlain(const report::Document& document, const QString& file) {

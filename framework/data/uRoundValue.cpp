@@ -38,8 +38,10 @@ TDecimal decimalOf(double value) {
 
 double valueOf(bool negative, std::int64_t mantissa, int exponent) {
   if (mantissa == 0) return 0.0;  // never a negative zero
-  const std::string text =
-      (negative ? "-" : "") + std::to_string(mantissa) + "e" + std::to_string(exponent);
+  std::string text = negative ? "-" : "";
+  text += std::to_string(mantissa);
+  text += 'e';
+  text += std::to_string(exponent);
   double value = 0.0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   return value;

@@ -1,0 +1,50 @@
+#pragma once
+// What the benchmarks share: a fresh embedded database to measure on, and memory readings.
+
+#include "framework/data/uDataPaths.h"
+#include "framework/data/uLocalDatabase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+// A value of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+inline long statusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == field && status >> value) return value;
+    status.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+inline long residentKiB() { return statusKiB("VmRSS:"); }
+inline long peakResidentKiB() { return statusKiB("VmHWM:"); }
+
+// A fresh embedded database, opened. It lives in memory where the machine offers it (/dev/shm):
+// on a shared disk the waiting for page writes would drown the differences being measured.
+struct BenchDatabase {
+  QTemporaryDir folder;
+  std::unique_ptr<db::Connection> connection;
+
+  explicit BenchDatabase(const QString& name) : folder(folderTemplate(name)) {
+    SetDataFolder(folder.path());
+    connection = db::createConnection(PrepareLocalDatabase(folder.path() + QStringLiteral("/bench.fdb")));
+    connection->open();
+  }
+
+  static QString folderTemplate(const QString& name) {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + u'/' + name + QStringLiteral("-XXXXXX");
+  }
+};
+
+}  // namespace bench
