@@ -1,0 +1,275 @@
+// Override files of report layouts, against real files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include "framework/data/uDataPaths.h"
+#include "framework/data/uFormatSettings.h"
+#include "framework/data/uIniFile.h"
+#include "framework/data/uIniFiles.h"
+#include "framework/data/uMessageDialogs.h"
+#include "platform/report/ReportConfigFile.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+using report::Band;
+using report::Label;
+using report::Region;
+using report::Report;
+using report::SystemVariable;
+using report::TReportBuilderConfigFile;
+
+const char* kLayout = R"({
+  "name": "ppListe", "PaperName": "A4", "MarginTop": 10,
+  "bands": [
+    {"kind": "PageHeader", "name": "ppHeaderBand1", "Height": 20, "components": [
+      {"type": "Label", "name": "laTitel", "Left": 12.5, "Top": 2, "Width": 60, "Height": 6,
+       "Caption": "Honorarnote", "Font_Size": 12}]},
+    {"kind": "Detail", "name": "ppDetailBand1", "Height": 8, "components": [
+      {"type": "Region", "name": "rgRahmen", "Left": 0, "Width": 100, "Height": 8,
+       "components": [
+        {"type": "DBText", "name": "dbName", "Left": 1, "Width": 40, "Height": 5,
+         "DataField": "NAME"}]}]},
+    {"kind": "PageFooter", "name": "ppFooterBand1", "Height": 10, "components": [
+      {"type": "SystemVariable", "name": "svSeite", "Left": 150, "Width": 30, "Height": 5,
+       "VarType": "vtPageNo"}]}
+  ]})";
+
+QString ReadAll(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void SetOverrides(const QString& fileName, const QList<QStringList>& overrides) {
+  TIniFile ini(fileName, TIniFile::TWriteMode::Deferred);
+  ASSERT_TRUE(ini.Load());
+  for (const QStringList& o : overrides) ini.SetValue(o[0], o[1], o[2]);
+  ASSERT_TRUE(ini.Flush());
+}
+
+class ReportConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetFormatSettings(GermanFormatSettings());
+    ASSERT_TRUE(dir.isValid());
+  }
+
+  std::unique_ptr<Report> Apply(bool testMode = false) {
+    auto report = std::make_unique<Report>();
+    report::LoadReportLayout(*report, kLayout);
+    TReportBuilderConfigFile config;
+    config.TestMode = testMode;
+    EXPECT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), *report));
+    return report;
+  }
+  QString Rcf() const { return dir.filePath(QStringLiteral("Liste.RCF")); }
+  QString Org() const { return dir.filePath(QStringLiteral("Liste.Org")); }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(ReportConfigFileTest, FirstOutputCreatesOverrideFileOfNilKeysAndDesignedValues) {
+  Apply();
+  TIniFile rcf(Rcf(), TIniFile::TWriteMode::Deferred);
+  ASSERT_TRUE(rcf.Load());
+  EXPECT_EQ(rcf.SectionNames(), (QStringList{"ppListe", "ppHeaderBand1", "laTitel", "ppDetailBand1",
+                                             "rgRahmen", "dbName", "ppFooterBand1", "svSeite"}));
+  EXPECT_EQ(rcf.SectionLines(QStringLiteral("ppHeaderBand1")),
+            (QStringList{"ClassName=TppHeaderBand", "Owner=ppListe", "Height=#Nil", "Visible=#Nil",
+                         "PrintHeight=#Nil", "BottomOffset=#Nil", "PrintPosition=#Nil",
+                         "PrintOnFirstPage=#Nil", "PrintOnLastPage=#Nil"}));
+  EXPECT_EQ(rcf.Value(QStringLiteral("dbName"), QStringLiteral("Owner")), "rgRahmen");
+  EXPECT_EQ(rcf.Value(QStringLiteral("ppFooterBand1"), QStringLiteral("PrintHeight")),
+            std::nullopt);
+  EXPECT_EQ(rcf.Value(QStringLiteral("ppListe"), QStringLiteral("Units")), "utMillimeters");
+  // Information keys are not in the list of designed values.
+  TIniFile org(Org(), TIniFile::TWriteMode::Deferred);
+  ASSERT_TRUE(org.Load());
+  EXPECT_EQ(org.Value(QStringLiteral("laTitel"), QStringLiteral("ClassName")), std::nullopt);
+  const QList<QStringList> designed = {{"laTitel", "Left", "12,5"},
+                                       {"laTitel", "Caption", "Honorarnote"},
+                                       {"laTitel", "Font_Size", "12"},
+                                       {"laTitel", "Alignment", "taLeftJustify"},
+                                       {"ppHeaderBand1", "Visible", "True"},
+                                       {"ppHeaderBand1", "PrintHeight", "phStatic"},
+                                       {"ppListe", "PaperName", "A4"},
+                                       {"svSeite", "VarType", "vtPageNo"},
+                                       {"rgRahmen", "Brush_Color", "16777215"}};
+  for (const QStringList& d : designed) EXPECT_EQ(org.Value(d[0], d[1]), d[2]) << d.join(' ');
+  // Sections are set apart by blank lines.
+  EXPECT_TRUE(ReadAll(Rcf()).contains(QStringLiteral("\n\n[laTitel]")));
+}
+
+TEST_F(ReportConfigFileTest, OverridesReplaceDesignedValuesAndBadValuesAreIgnored) {
+  Apply();
+  SetOverrides(Rcf(), {{"laTitel", "Left", "25,4"},
+                       {"laTitel", "Top", "abc"},
+                       {"laTitel", "Font_Size", "14"},
+                       {"laTitel", "Font_Bold", "tRuE"},
+                       {"laTitel", "Font_Name", "Courier"},
+                       {"laTitel", "Alignment", "TACENTER"},
+                       {"laTitel", "Width", "60.5"},
+                       {"laTitel", "Visible", "no"},
+                       {"laTitel", "Font_Color", "rot"},
+                       {"ppHeaderBand1", "Visible", "false"},
+                       {"ppDetailBand1", "PrintHeight", "phDynamic"},
+                       {"ppListe", "Orientation", "poLandscape"},
+                       {"ppListe", "MarginTop", ""},
+                       {"svSeite", "VarType", "vtPageCount"}});
+  const auto report = Apply();
+  const Label& label = report->Get<Label>(QStringLiteral("laTitel"));
+  EXPECT_DOUBLE_EQ(label.Left, 25.4);
+  EXPECT_DOUBLE_EQ(label.Top, 2);     // letters
+  EXPECT_DOUBLE_EQ(label.Width, 60);  // a point where a comma is the separator
+  EXPECT_DOUBLE_EQ(label.Font_Size, 14);
+  EXPECT_TRUE(label.Font_Bold);
+  EXPECT_EQ(label.Font_Name, "Courier");
+  EXPECT_EQ(label.Alignment, report::taCenter);
+  EXPECT_TRUE(label.Visible);
+  EXPECT_EQ(label.Font_Color, 0);
+  EXPECT_FALSE(report->Get<Band>(QStringLiteral("ppHeaderBand1")).Visible);
+  EXPECT_EQ(report->Get<Band>(QStringLiteral("ppDetailBand1")).PrintHeight, report::phDynamic);
+  EXPECT_EQ(report->Orientation, report::poLandscape);
+  EXPECT_DOUBLE_EQ(report->MarginTop, 10);
+  EXPECT_EQ(report->Get<SystemVariable>(QStringLiteral("svSeite")).VarType, report::vtPageCount);
+  EXPECT_TRUE(report->TwoPass);
+  // The overrides stay in the file; the designed values stay in ".Org".
+  TIniFile rcf(Rcf(), TIniFile::TWriteMode::Deferred);
+  ASSERT_TRUE(rcf.Load());
+  EXPECT_EQ(rcf.Value(QStringLiteral("laTitel"), QStringLiteral("Left")), "25,4");
+}
+
+TEST_F(ReportConfigFileTest, TestModeColoursTextsAndRegions) {
+  const auto report = Apply(true);
+  const Label& label = report->Get<Label>(QStringLiteral("laTitel"));
+  EXPECT_EQ(label.Color, 8421504);
+  EXPECT_FALSE(label.Transparent);
+  const Region& region = report->Get<Region>(QStringLiteral("rgRahmen"));
+  EXPECT_EQ(region.Brush_Color, 0xC0C0C0);
+  EXPECT_FALSE(region.Transparent);
+}
+
+TEST_F(ReportConfigFileTest, RemovedElementLosesItsSectionsAndCommentsSurvive) {
+  Apply();
+  QString text = ReadAll(Rcf());
+  text.replace(QStringLiteral("[laTitel]"), QStringLiteral("; Titel verschoben\n[laTitel]"));
+  text += QStringLiteral("\n[laAlt]\nLeft=5\n");
+  QFile file(Rcf());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+  file.close();
+  SetOverrides(Org(), {{"laAlt", "Left", "5"}});
+
+  Apply();
+  const QString rewritten = ReadAll(Rcf());
+  EXPECT_FALSE(rewritten.contains(QStringLiteral("[laAlt]")));
+  EXPECT_TRUE(rewritten.contains(QStringLiteral("; Titel verschoben\n[laTitel]")));
+  EXPECT_FALSE(ReadAll(Org()).contains(QStringLiteral("[laAlt]")));
+}
+
+TEST_F(ReportConfigFileTest, DesignedValuesAreRewrittenOnlyWhenTheProgramIsNewer) {
+  Apply();
+  struct Case {
+    qint64 programOffsetSeconds;
+    const char* expected;
+  };
+  for (const Case& c : {Case{-3600, "99"}, Case{3600, "12,5"}}) {
+    SetOverrides(Org(), {{"laTitel", "Left", "99"}});
+    auto report = std::make_unique<Report>();
+    report::LoadReportLayout(*report, kLayout);
+    TReportBuilderConfigFile config;
+    config.ProgramTime = QFileInfo(Org()).lastModified().addSecs(c.programOffsetSeconds);
+    config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), *report);
+    TIniFile org(Org(), TIniFile::TWriteMode::Deferred);
+    ASSERT_TRUE(org.Load());
+    EXPECT_EQ(org.Value(QStringLiteral("laTitel"), QStringLiteral("Left")), c.expected)
+        << c.programOffsetSeconds;
+  }
+}
+
+TEST_F(ReportConfigFileTest, ReadOnlyModeAppliesOverridesWithoutWriting) {
+  SetOverrides(Rcf(), {{"laTitel", "Left", "30"}});
+  const QString before = ReadAll(Rcf());
+  auto report = std::make_unique<Report>();
+  report::LoadReportLayout(*report, kLayout);
+  TReportBuilderConfigFile config;
+  config.OpenFile(dir.filePath(QStringLiteral("Liste")), true);
+  EXPECT_TRUE(config.SelectSection(QStringLiteral("[laTitel]")));
+  EXPECT_DOUBLE_EQ(config.ReadFloat(QStringLiteral("Left"), 12.5), 30);
+  EXPECT_DOUBLE_EQ(config.ReadFloat(QStringLiteral("Top"), 2), 2);
+  EXPECT_TRUE(config.SelectSection(QStringLiteral("neu")));
+  config.CloseFile();
+  EXPECT_EQ(ReadAll(Rcf()), before);
+  EXPECT_FALSE(QFile::exists(Org()));
+}
+
+TEST_F(ReportConfigFileTest, MissingFolderCannotOpenOrCreateTheFile) {
+  TReportBuilderConfigFile config;
+  EXPECT_THROW(config.OpenFile(dir.filePath(QStringLiteral("fehlt/Liste")), false),
+               std::runtime_error);
+}
+
+TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {
+  class TSilentDialogs : public TMessageDialogService {
+   public:
+    int Show(const QString&, TMsgDlgType, std::uint32_t) override { return mrOk; }
+  };
+  QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
+  const QString config = dir.filePath(QStringLiteral("config"));
+  const QString data = dir.filePath(QStringLiteral("data"));
+  SetIniConfigFolder(config);
+  SetDataFolder(data);
+  SetMessageDialogService(std::make_shared<TSilentDialogs>());
+  InitializeIniFiles();
+  QDir().mkpath(config);
+  SetOverrides(config + QStringLiteral("/Setting.Ini"), {{"INI-DATEI", "Global", config + "/"}});
+  SetOverrides(config + QStringLiteral("/Quendorlast.ini"), {{"Reports", "TestModus", "1"}});
+
+  Report report;
+  report::LoadReportLayout(report, kLayout);
+  TReportBuilderConfigFile configFile;
+  EXPECT_TRUE(configFile.ApplyToReport(QStringLiteral("Liste"), report));
+  EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Reports/Liste.RCF")));
+  EXPECT_EQ(report.Get<Label>(QStringLiteral("laTitel")).Color, 8421504);
+  TIniFile installation(config + QStringLiteral("/Quendorlast.ini"),
+                        TIniFile::TWriteMode::Deferred);
+  ASSERT_TRUE(installation.Load());
+  EXPECT_EQ(installation.Value(QStringLiteral("Reports"), QStringLiteral("Verzeichnis")),
+            data + QStringLiteral("/Reports"));
+
+  FinalizeIniFiles();
+  SetMessageDialogService(nullptr);
+  SetIniConfigFolder(QString());
+  SetDataFolder(QString());
+}
+
+TEST_F(ReportConfigFileTest, ImageFileOverrideLoadsAnExistingPicture) {
+  const char* layout = R"({"name": "ppLogo", "bands": [{"kind": "Title", "name": "ppTitleBand1",
+    "Height": 30, "components": [{"type": "Image", "name": "imLogo", "Width": 20,
+    "Height": 20}]}]})";
+  const QString picture = dir.filePath(QStringLiteral("logo.png"));
+  QImage logo(4, 3, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(picture));
+  const QString missing = dir.filePath(QStringLiteral("fehlt.png"));
+  for (const QString& file : {picture, missing}) {
+    SetOverrides(dir.filePath(QStringLiteral("Logo.RCF")), {{"imLogo", "Filename", file}});
+    Report report;
+    report::LoadReportLayout(report, layout);
+    TReportBuilderConfigFile configFile;
+    configFile.ApplyToReportInFolder(dir.path(), QStringLiteral("Logo"), report);
+    const auto& image = report.Get<report::Image>(QStringLiteral("imLogo"));
+    EXPECT_EQ(image.Picture.size(), file == picture ? QSize(4, 3) : QSize(0, 0)) << file;
+  }
+  TIniFile org(dir.filePath(QStringLiteral("Logo.Org")), TIniFile::TWriteMode::Deferred);
+  ASSERT_TRUE(org.Load());
+  EXPECT_EQ(org.Value(QStringLiteral("imLogo"), QStringLiteral("Filename")), "?");
+}
+
+}  // namespace
