@@ -87,6 +87,12 @@ constexpr std::array<TComponentTextEntry, static_cast<std::size_t>(T::Count)> kT
     {T::grDateThisMonth, "This month", "Dieser Monat", nullptr},
     {T::grDateOlder, "Older", "Älter", nullptr},
     {T::grDeleteRecordQuestion, "Delete record?", "Datensatz löschen?", "Eliminare il record?"},
+    {T::grFilterBarNone, "<no filter>", "<kein Filter>", "<nessun filtro>"},
+    {T::grFilterAnd, "and", "und", "e"},
+    {T::grBlanks, "(Blanks)", "(Leer)", "(Vuoti)"},
+    {T::grCustomizeCaption, "Customize", "Anpassen", "Personalizza"},
+    {T::grCustomizeHint, "Choose the columns shown", "Angezeigte Spalten wählen",
+     "Scegliere le colonne visualizzate"},
 
     {T::fbCaption, "Filter builder", "Filterdialog", "Generatore di filtri"},
     {T::fbAnd, "AND", "UND", "E"},
@@ -113,6 +119,7 @@ constexpr std::array<TComponentTextEntry, static_cast<std::size_t>(T::Count)> kT
      "Impossibile scrivere il file %1."},
     {T::exNoRows, "There is nothing to export.", "Es gibt nichts zu exportieren.",
      "Non c'è nulla da esportare."},
+    {T::exXmlFiles, "XML files (*.xml)", "XML-Dateien (*.xml)", "File XML (*.xml)"},
 
     {T::gmSortAscending, "Sort Ascending", "Aufsteigend sortieren", "Ordinamento crescente"},
     {T::gmSortDescending, "Sort Descending", "Absteigend sortieren", "Ordinamento decrescente"},

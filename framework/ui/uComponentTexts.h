@@ -81,6 +81,11 @@ enum class TComponentText : std::uint16_t {
   grDateThisMonth,
   grDateOlder,
   grDeleteRecordQuestion,
+  grFilterBarNone,
+  grFilterAnd,
+  grBlanks,
+  grCustomizeCaption,
+  grCustomizeHint,
   // filter builder dialog
   fbCaption,
   fbAnd,
@@ -105,6 +110,7 @@ enum class TComponentText : std::uint16_t {
   exPdfFiles,
   exCannotWrite,
   exNoRows,
+  exXmlFiles,
   // header, footer and group menus of the grid
   gmSortAscending,
   gmSortDescending,

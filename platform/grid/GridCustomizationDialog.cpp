@@ -11,7 +11,7 @@
 TGridCustomizationDialog::TGridCustomizationDialog(TGridViewState& view, QWidget* parent)
     : QDialog(parent), view_(view), list_(new QListWidget(this)) {
   setObjectName(QStringLiteral("TGridCustomizationDialog"));
-  setWindowTitle(GridTexts::Customize);
+  setWindowTitle(GridTexts::Customize());
   list_->setObjectName(QStringLiteral("lbColumns"));
   for (TGridColumn* column : view_.DisplayOrder()) {
     if (!column->Customizable) continue;
@@ -24,7 +24,7 @@ TGridCustomizationDialog::TGridCustomizationDialog(TGridViewState& view, QWidget
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(GridTexts::CustomizeHint, this));
+  layout->addWidget(new QLabel(GridTexts::CustomizeHint(), this));
   layout->addWidget(list_);
   layout->addWidget(buttons);
 }

@@ -126,9 +126,9 @@ QString TGridFilterCondition::Text() const {
     case TGridFilterOperator::foNotLike:
       return QStringLiteral("not like ") + shown(Value);
     case TGridFilterOperator::foBlank:
-      return QStringLiteral("= ") + GridTexts::Blanks;
+      return QStringLiteral("= ") + GridTexts::Blanks();
     case TGridFilterOperator::foNonBlank:
-      return QStringLiteral("<> ") + GridTexts::Blanks;
+      return QStringLiteral("<> ") + GridTexts::Blanks();
     case TGridFilterOperator::foInList: {
       QStringList texts;
       for (const QVariant& value : Values) texts << shown(value);

@@ -39,18 +39,18 @@ QString FormatGridSummary(TSummaryKind kind, const QVariant& value, const QStrin
     case TSummaryKind::skNone:
       return {};
     case TSummaryKind::skSum:
-      caption = GridTexts::Sum;
+      caption = GridTexts::Sum();
       break;
     case TSummaryKind::skMin:
-      caption = GridTexts::Min;
+      caption = GridTexts::Min();
       break;
     case TSummaryKind::skMax:
-      caption = GridTexts::Max;
+      caption = GridTexts::Max();
       break;
     case TSummaryKind::skCount:
-      return GridTexts::Count + QStringLiteral(": ") + value.toString();
+      return GridTexts::Count() + QStringLiteral(": ") + value.toString();
     case TSummaryKind::skAverage:
-      caption = GridTexts::Average;
+      caption = GridTexts::Average();
       break;
   }
   return caption + QStringLiteral(": ") + FormatGridValue(value, displayFormat);

@@ -88,7 +88,7 @@ QString TGridMemoryModel::FilterText() const {
     for (const TGridFilterCondition& condition : at->second)
       parts << column->Caption + u' ' + condition.Text();
   }
-  return parts.join(u' ' + GridTexts::FilterAnd + u' ');
+  return parts.join(u' ' + GridTexts::FilterAnd() + u' ');
 }
 
 bool TGridMemoryModel::IsFilteredOrGrouped(const TGridColumn* column) const {

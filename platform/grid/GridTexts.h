@@ -1,18 +1,20 @@
 #pragma once
-// The grid's own texts, in one place so that the component-text table can take them over.
+// The grid's own texts, taken from the component-text table so that they follow the language
+// set chosen at start-up.
 
 #include <QtCore/QString>
 
+#include "framework/ui/uComponentTexts.h"
+
 namespace GridTexts {
-inline const QString Count = QStringLiteral("Anzahl");
-inline const QString Sum = QStringLiteral("Summe");
-inline const QString Min = QStringLiteral("Min");
-inline const QString Max = QStringLiteral("Max");
-inline const QString Average = QStringLiteral("Mittelwert");
-inline const QString Customize = QStringLiteral("Anpassen");
-inline const QString CustomizeHint = QStringLiteral("Angezeigte Spalten wählen");
-inline const QString FilterBarEmpty = QStringLiteral("<kein Filter>");
-inline const QString ClearFilter = QStringLiteral("Filter löschen");
-inline const QString FilterAnd = QStringLiteral("und");
-inline const QString Blanks = QStringLiteral("(Leer)");
+inline QString Count() { return ComponentText(TComponentText::gmCount); }
+inline QString Sum() { return ComponentText(TComponentText::gmSum); }
+inline QString Min() { return ComponentText(TComponentText::gmMin); }
+inline QString Max() { return ComponentText(TComponentText::gmMax); }
+inline QString Average() { return ComponentText(TComponentText::gmAverage); }
+inline QString Customize() { return ComponentText(TComponentText::grCustomizeCaption); }
+inline QString CustomizeHint() { return ComponentText(TComponentText::grCustomizeHint); }
+inline QString FilterBarEmpty() { return ComponentText(TComponentText::grFilterBarNone); }
+inline QString FilterAnd() { return ComponentText(TComponentText::grFilterAnd); }
+inline QString Blanks() { return ComponentText(TComponentText::grBlanks); }
 }  // namespace GridTexts

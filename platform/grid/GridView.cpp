@@ -179,7 +179,7 @@ void TGridView::SortByColumn(TGridColumn* column, bool addToSorting) {
 void TGridView::UpdateFilterBar() {
   const bool filtered = memoryModel_ && memoryModel_->HasFilter();
   filterBar_->setVisible(filtered);
-  filterBar_->setText(filtered ? memoryModel_->FilterText() : GridTexts::FilterBarEmpty);
+  filterBar_->setText(filtered ? memoryModel_->FilterText() : GridTexts::FilterBarEmpty());
 }
 
 void TGridView::UpdateFooter() {

@@ -1,10 +1,12 @@
 // One QApplication for the whole test program (widgets need it), created before the first test
-// and ended after the last, registered as a global test environment; German formats throughout.
+// and ended after the last, registered as a global test environment; German formats and grid
+// texts throughout.
 #include <gtest/gtest.h>
 
 #include <QtWidgets/QApplication>
 
 #include "framework/data/uFormatSettings.h"
+#include "framework/ui/uComponentTexts.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) application_ = std::make_unique<QApplication>(argc, argv);
     SetFormatSettings(GermanFormatSettings());  // the cases read German numbers and dates
+    SetComponentTextsGerman();                  // and the German grid texts
   }
   // before static destruction, while Qt's own globals still live
   void TearDown() override { application_.reset(); }

@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QTableView>
 
+#include "platform/grid/GridExport.h"
 #include "platform/grid/GridQueryModel.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
@@ -144,6 +145,16 @@ TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndLeaveAnEmptyGrid) {
   EXPECT_THROW(model.Open(), db::SqlError);
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_FALSE(model.canFetchMore({}));
+}
+
+TEST_F(GridQueryModelTest, ExportFetchesEveryRowNotOnlyTheFirstPacket) {
+  model.Open();
+  ASSERT_FALSE(model.AtEnd());
+  const TGridExportTable table = CollectGridRows(view, model);
+  EXPECT_TRUE(model.AtEnd());
+  ASSERT_EQ(table.Rows.size(), static_cast<size_t>(kRows));
+  EXPECT_EQ(table.Rows.back().Values[0].toInt(), kRows);
+  EXPECT_DOUBLE_EQ(table.Rows.back().Values[3].toDouble(), kRows * 0.01);
 }
 
 }  // namespace

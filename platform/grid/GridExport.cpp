@@ -1,0 +1,471 @@
+#include "GridExport.h"
+
+#include <xlsxwriter.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTemporaryFile>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "GridFormat.h"
+#include "GridMemoryModel.h"
+#include "GridQueryModel.h"
+#include "GridView.h"
+#include "framework/data/uFormatSettings.h"
+#include "framework/data/uTextEncoders.h"
+#include "framework/ui/uComponentTexts.h"
+
+namespace {
+
+using TKind = TGridExportRow::TKind;
+
+TGridExportTable EmptyTable(const TGridViewState& view, std::vector<int>& modelColumns) {
+  TGridExportTable table;
+  const auto& items = view.Columns();
+  for (TGridColumn* column : view.DisplayOrder()) {
+    if (!column->Visible) continue;
+    table.Columns.push_back(column);
+    modelColumns.push_back(
+        static_cast<int>(std::find(items.begin(), items.end(), column) - items.begin()));
+  }
+  return table;
+}
+
+void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int level,
+                 const std::vector<int>& modelColumns, TGridExportTable& table) {
+  const auto* memory = qobject_cast<const TGridMemoryModel*>(&model);
+  for (int row = 0; row < model.rowCount(parent); ++row) {
+    TGridExportRow exported;
+    exported.Level = level;
+    const QModelIndex first = model.index(row, 0, parent);
+    const TGridMemoryModel::TRowKind kind =
+        memory ? memory->RowKind(first) : TGridMemoryModel::TRowKind::rkData;
+    if (kind == TGridMemoryModel::TRowKind::rkGroup) {
+      exported.Kind = TKind::rkGroup;
+      exported.Values.assign(modelColumns.size(), QVariant());
+      if (!exported.Values.empty()) exported.Values[0] = model.data(first, Qt::DisplayRole);
+      table.Rows.push_back(std::move(exported));
+      CollectRows(model, first, level + 1, modelColumns, table);
+      continue;
+    }
+    const bool footer = kind == TGridMemoryModel::TRowKind::rkGroupFooter;
+    exported.Kind = footer ? TKind::rkGroupFooter : TKind::rkData;
+    for (int column : modelColumns)
+      exported.Values.push_back(
+          model.data(model.index(row, column, parent), footer ? Qt::DisplayRole : Qt::EditRole));
+    table.Rows.push_back(std::move(exported));
+  }
+}
+
+bool IsNumber(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return !value.isNull();
+    default:
+      return false;
+  }
+}
+
+// The text a cell shows in the grid (check boxes as their stored value).
+QString CellText(const TGridExportRow& row, const TGridColumn& column, const QVariant& value) {
+  if (row.Kind != TKind::rkData || column.CheckBoxKind != TCheckBoxKind::ckNone)
+    return value.toString();
+  return FormatGridValue(value, column.DisplayFormat);
+}
+
+void Fail(QString* error, const QString& fileName) {
+  if (error) *error = ComponentText(TComponentText::exCannotWrite).arg(fileName);
+}
+
+bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* error) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    Fail(error, fileName);
+    return false;
+  }
+  return true;
+}
+
+QByteArray TextContent(const TGridExportTable& table) {
+  QString text;
+  QStringList cells;
+  for (const TGridColumn* column : table.Columns) cells << QuoteCsvValue(column->Caption);
+  text += cells.join(u';') + QStringLiteral("\r\n");
+  for (const TGridExportRow& row : table.Rows) {
+    cells.clear();
+    for (size_t i = 0; i < table.Columns.size(); ++i)
+      cells << QuoteCsvValue(CellText(row, *table.Columns[i], row.Values[i]));
+    text += cells.join(u';') + QStringLiteral("\r\n");
+  }
+  return text.toUtf8();
+}
+
+QByteArray HtmlContent(const TGridExportTable& table) {
+  QString html = QStringLiteral(
+      "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"></head>\n<body>\n"
+      "<table border=\"1\">\n<tr>");
+  for (const TGridColumn* column : table.Columns)
+    html += QStringLiteral("<th>") + EncodeHtmlCell(column->Caption) + QStringLiteral("</th>");
+  html += QStringLiteral("</tr>\n");
+  for (const TGridExportRow& row : table.Rows) {
+    html += QStringLiteral("<tr>");
+    if (row.Kind == TKind::rkGroup) {
+      html += QStringLiteral("<td colspan=\"%1\"><b>").arg(table.Columns.size()) +
+              EncodeHtmlCell(row.Values.empty() ? QString() : row.Values[0].toString()) +
+              QStringLiteral("</b></td>");
+    } else {
+      for (size_t i = 0; i < table.Columns.size(); ++i) {
+        const QVariant& value = row.Values[i];
+        html += IsNumber(value) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
+        html += EncodeHtmlCell(CellText(row, *table.Columns[i], value)) + QStringLiteral("</td>");
+      }
+    }
+    html += QStringLiteral("</tr>\n");
+  }
+  html += QStringLiteral("</table>\n</body>\n</html>\n");
+  return html.toUtf8();
+}
+
+// Values in a form independent of the locale: "." as decimal point, ISO dates.
+QString XmlValue(const QVariant& value) {
+  if (value.isNull()) return {};
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDate:
+      return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+      return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    case QMetaType::QTime:
+      return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    default:
+      return value.toString();
+  }
+}
+
+QByteArray XmlContent(const TGridExportTable& table) {
+  static const char* const kinds[] = {"data", "group", "groupfooter"};
+  QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<grid>\n<columns>\n");
+  for (const TGridColumn* column : table.Columns)
+    xml += QStringLiteral("<column name=\"%1\" caption=\"%2\"/>\n")
+               .arg(EncodeXmlText(column->objectName()), EncodeXmlText(column->Caption));
+  xml += QStringLiteral("</columns>\n<rows>\n");
+  for (const TGridExportRow& row : table.Rows) {
+    xml += QStringLiteral("<row kind=\"%1\" level=\"%2\">")
+               .arg(QLatin1String(kinds[static_cast<int>(row.Kind)]))
+               .arg(row.Level);
+    for (const QVariant& value : row.Values)
+      xml += QStringLiteral("<cell>") + EncodeXmlText(XmlValue(value)) + QStringLiteral("</cell>");
+    xml += QStringLiteral("</row>\n");
+  }
+  xml += QStringLiteral("</rows>\n</grid>\n");
+  return xml.toUtf8();
+}
+
+// --- Excel ---
+
+constexpr int kExcelMaxText = 32767;
+constexpr size_t kExcelMaxRows = 1048576;
+
+class TWorkbookFormats {
+ public:
+  explicit TWorkbookFormats(lxw_workbook* workbook) : workbook_(workbook) {}
+  lxw_format* Bold() {
+    if (!bold_) {
+      bold_ = workbook_add_format(workbook_);
+      format_set_bold(bold_);
+    }
+    return bold_;
+  }
+  lxw_format* Number(const QString& excelFormat) {
+    if (excelFormat.isEmpty()) return nullptr;
+    lxw_format*& format = numbers_[excelFormat];
+    if (!format) {
+      format = workbook_add_format(workbook_);
+      format_set_num_format(format, excelFormat.toUtf8().constData());
+    }
+    return format;
+  }
+
+ private:
+  lxw_workbook* workbook_;
+  lxw_format* bold_ = nullptr;
+  std::map<QString, lxw_format*> numbers_;
+};
+
+lxw_datetime ExcelDateTime(const QDate& date, const QTime& time) {
+  lxw_datetime result{};
+  if (date.isValid()) {
+    result.year = date.year();
+    result.month = date.month();
+    result.day = date.day();
+  }
+  result.hour = time.hour();
+  result.min = time.minute();
+  result.sec = time.second() + time.msec() / 1000.0;
+  return result;
+}
+
+void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text,
+                    lxw_format* format) {
+  if (text.isEmpty()) return;
+  worksheet_write_string(sheet, row, col, text.left(kExcelMaxText).toUtf8().constData(), format);
+}
+
+void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TGridColumn& column,
+                    const QVariant& value, TWorkbookFormats& formats) {
+  if (value.isNull()) return;
+  const TFormatSettings& settings = FormatSettings();
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      worksheet_write_number(sheet, row, col, value.toDouble(),
+                             formats.Number(ExcelNumberFormat(column.DisplayFormat)));
+      return;
+    case QMetaType::Bool:
+      worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
+      return;
+    case QMetaType::QDate: {
+      lxw_datetime date = ExcelDateTime(value.toDate(), QTime(0, 0));
+      worksheet_write_datetime(sheet, row, col, &date,
+                               formats.Number(ExcelDateFormat(settings.ShortDateFormat)));
+      return;
+    }
+    case QMetaType::QDateTime: {
+      const QDateTime stamp = value.toDateTime();
+      lxw_datetime date = ExcelDateTime(stamp.date(), stamp.time());
+      const QString format = stamp.time().msecsSinceStartOfDay() == 0
+                                 ? settings.ShortDateFormat
+                                 : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
+      worksheet_write_datetime(sheet, row, col, &date, formats.Number(ExcelDateFormat(format)));
+      return;
+    }
+    case QMetaType::QTime: {
+      lxw_datetime time = ExcelDateTime(QDate(), value.toTime());
+      worksheet_write_datetime(sheet, row, col, &time,
+                               formats.Number(ExcelDateFormat(settings.ShortTimeFormat)));
+      return;
+    }
+    default:
+      WriteExcelText(sheet, row, col, value.toString(), nullptr);
+  }
+}
+
+bool WriteExcelFile(const TGridExportTable& table, const QString& fileName, QString* error) {
+  if (table.Rows.size() + 1 > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX) {
+    Fail(error, fileName);
+    return false;
+  }
+  // A unique name beside the target, so that the rename at the end stays on one file system.
+  const QFileInfo target(fileName);
+  QTemporaryFile reserved(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
+  reserved.setAutoRemove(false);
+  if (!reserved.open()) {
+    Fail(error, fileName);
+    return false;
+  }
+  const QString temporary = reserved.fileName();
+  reserved.close();
+  const QByteArray temporaryPath = QFile::encodeName(temporary);
+
+  lxw_workbook* workbook = workbook_new(temporaryPath.constData());
+  lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook, nullptr) : nullptr;
+  if (sheet) {
+    TWorkbookFormats formats(workbook);
+    for (size_t col = 0; col < table.Columns.size(); ++col)
+      WriteExcelText(sheet, 0, static_cast<lxw_col_t>(col), table.Columns[col]->Caption,
+                     formats.Bold());
+    lxw_row_t excelRow = 1;
+    for (const TGridExportRow& row : table.Rows) {
+      for (size_t col = 0; col < table.Columns.size(); ++col) {
+        const QVariant& value = row.Values[col];
+        const auto excelCol = static_cast<lxw_col_t>(col);
+        if (row.Kind == TKind::rkData)
+          WriteExcelCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats);
+        else
+          WriteExcelText(sheet, excelRow, excelCol, value.toString(),
+                         row.Kind == TKind::rkGroup ? formats.Bold() : nullptr);
+      }
+      ++excelRow;
+    }
+  }
+  const bool written = workbook && sheet && workbook_close(workbook) == LXW_NO_ERROR;
+  if (workbook && !sheet) workbook_close(workbook);
+  if (!written || std::rename(temporaryPath.constData(), QFile::encodeName(fileName)) != 0) {
+    QFile::remove(temporary);
+    Fail(error, fileName);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TGridExportTable CollectGridRows(const TGridViewState& view, const TGridMemoryModel& model) {
+  std::vector<int> modelColumns;
+  TGridExportTable table = EmptyTable(view, modelColumns);
+  CollectRows(model, {}, 0, modelColumns, table);
+  return table;
+}
+
+TGridExportTable CollectGridRows(const TGridViewState& view, TGridQueryModel& model) {
+  model.FetchAll();
+  std::vector<int> modelColumns;
+  TGridExportTable table = EmptyTable(view, modelColumns);
+  CollectRows(model, {}, 0, modelColumns, table);
+  return table;
+}
+
+TGridExportTable CollectGridRows(TGridView& view) {
+  if (view.MemoryModel() && !view.State().GridMode)
+    return CollectGridRows(view.State(), *view.MemoryModel());
+  if (view.QueryModel()) return CollectGridRows(view.State(), *view.QueryModel());
+  std::vector<int> modelColumns;
+  return EmptyTable(view.State(), modelColumns);
+}
+
+bool WriteGridExport(const TGridExportTable& table, const QString& fileName,
+                     TGridExportFormat format, QString* error) {
+  switch (format) {
+    case TGridExportFormat::efXlsx:
+      return WriteExcelFile(table, fileName, error);
+    case TGridExportFormat::efHtml:
+      return WriteTextFile(fileName, HtmlContent(table), error);
+    case TGridExportFormat::efXml:
+      return WriteTextFile(fileName, XmlContent(table), error);
+    case TGridExportFormat::efText:
+      return WriteTextFile(fileName, TextContent(table), error);
+  }
+  return false;
+}
+
+namespace {
+
+// Literal text of a number format: quoted for Excel, so that "%" or "E" in it do not count.
+QString ExcelLiteral(const QString& text) {
+  QString result;
+  QString run;
+  auto flush = [&] {
+    if (!run.isEmpty()) result += u'"' + run + u'"';
+    run.clear();
+  };
+  for (QChar c : text) {
+    if (c == u'"') {
+      flush();
+      result += QStringLiteral("\\\"");
+    } else {
+      run += c;
+    }
+  }
+  flush();
+  return result;
+}
+
+bool IsNumberChar(QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; }
+
+QString ExcelNumberSection(const QString& section) {
+  QString prefix, number, suffix;
+  bool inNumber = false, numberDone = false;
+  for (qsizetype i = 0; i < section.size(); ++i) {
+    const QChar c = section[i];
+    if (c == u'\'' || c == u'"') {
+      if (inNumber) {
+        numberDone = true;
+        inNumber = false;
+      }
+      const qsizetype end = section.indexOf(c, i + 1);
+      const qsizetype stop = end < 0 ? section.size() : end;
+      (numberDone ? suffix : prefix) += section.mid(i + 1, stop - i - 1);
+      i = stop;
+    } else if (!numberDone && IsNumberChar(c)) {
+      inNumber = true;
+      number += c;
+    } else if (inNumber && (c == u'E' || c == u'e') && i + 1 < section.size() &&
+               (section[i + 1] == u'+' || section[i + 1] == u'-')) {
+      number += c.toUpper();
+      number += section[++i];
+    } else {
+      if (inNumber) {
+        numberDone = true;
+        inNumber = false;
+      }
+      (numberDone ? suffix : prefix) += c;
+    }
+  }
+  if (number.isEmpty()) return ExcelLiteral(prefix + suffix);
+  const bool thousands = number.contains(u',');
+  number.remove(u',');
+  const qsizetype point = number.indexOf(u'.');
+  QString integer = point < 0 ? number : number.left(point);
+  QString decimals = point < 0 ? QString() : number.mid(point + 1).remove(u'.');
+  if (thousands) {
+    while (integer.size() < 4) integer.prepend(u'#');
+    integer.insert(integer.size() - 3, u',');
+  }
+  if (integer.isEmpty() && decimals.isEmpty()) integer = QStringLiteral("0");
+  return ExcelLiteral(prefix) + integer + (point < 0 ? QString() : u'.' + decimals) +
+         ExcelLiteral(suffix);
+}
+
+}  // namespace
+
+QString ExcelNumberFormat(const QString& displayFormat) {
+  if (displayFormat.isEmpty()) return {};
+  QStringList sections;
+  QString section;
+  QChar quote;
+  for (QChar c : displayFormat) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c == u';') {
+      sections << ExcelNumberSection(section);
+      section.clear();
+      continue;
+    }
+    section += c;
+  }
+  sections << ExcelNumberSection(section);
+  return sections.join(u';');
+}
+
+QString ExcelDateFormat(const QString& qtFormat) {
+  QString result;
+  for (qsizetype i = 0; i < qtFormat.size(); ++i) {
+    const QChar c = qtFormat[i];
+    if (c == u'\'') {
+      const qsizetype end = qtFormat.indexOf(u'\'', i + 1);
+      const qsizetype stop = end < 0 ? qtFormat.size() : end;
+      result += ExcelLiteral(qtFormat.mid(i + 1, stop - i - 1));
+      i = stop;
+    } else if (c == u'M') {
+      result += u'm';
+    } else if (c == u'H') {
+      result += u'h';
+    } else if ((c == u'A' || c == u'a') && i + 1 < qtFormat.size() &&
+               qtFormat[i + 1].toUpper() == u'P') {
+      result += QStringLiteral("AM/PM");
+      ++i;
+    } else if (c == u'z') {
+      continue;  // Excel shows no milliseconds in a plain date format
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+QString ReadText(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+// One member of an xlsx package, read back through libzip.
+QString ReadZipMember(const QString& fileName, const char* member) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+  if (!archive) return {};
+  QByteArray content;
+  zip_stat_t stat;
+  if (zip_stat(archive, member, 0, &stat) == 0) {
+    if (zip_file_t* file = zip_fopen(archive, member, 0)) {
+      content.resize(static_cast<qsizetype>(stat.size));
+      zip_fread(file, content.data(), stat.size);
+      zip_fclose(file);
+    }
+  }
+  zip_close(archive);
+  return QString::fromUtf8(content);
+}
+
+// Bookings of two places, grouped by place; a hidden column stays out of every export.
+class GridExportTest : public ::testing::Test {
+ protected:
+  GridExportTest() : model(&view) {
+    ort = view.AddColumn("dxDBGridORT", "ORT", "Ort");
+    note = view.AddColumn("dxDBGridTEXT", "TEXT", "Text");
+    betrag = view.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+    datum = view.AddColumn("dxDBGridDATUM", "DATUM", "Datum");
+    intern = view.AddColumn("dxDBGridINTERN", "INTERN", "Intern");
+    intern->Visible = false;
+    betrag->DisplayFormat = ",0.00";
+    betrag->SummaryKind = TSummaryKind::skSum;
+    model.SetFields({"ORT", "TEXT", "BETRAG", "DATUM", "INTERN"});
+    model.AppendRow({"Meran", "Kurs; \"Yoga\"", 20.5, QDate(2024, 2, 1), "geheim"});
+    model.AppendRow({"Bozen", "<b>Größe</b> & Co", 1234.5, QDate(2024, 1, 3), "geheim"});
+    model.AppendRow({"Bozen", "Sport", 1000.25, QVariant(), "geheim"});
+    model.Rebuild();
+    view.SetGroupItems({ort});
+  }
+
+  QString Export(TGridExportFormat format, const QString& name) {
+    const QString fileName = folder.filePath(name);
+    QString error;
+    EXPECT_TRUE(WriteGridExport(CollectGridRows(view, model), fileName, format, &error)) << error;
+    return fileName;
+  }
+
+  QTemporaryDir folder;
+  TGridViewState view;
+  TGridMemoryModel model;
+  TGridColumn *ort, *note, *betrag, *datum, *intern;
+};
+
+TEST_F(GridExportTest, CollectsGroupsExpandedWithTheirRowsAndFooters) {
+  const TGridExportTable table = CollectGridRows(view, model);
+  ASSERT_EQ(table.Columns.size(), 4u);  // the hidden column is left out
+  using K = TGridExportRow::TKind;
+  std::vector<K> kinds;
+  for (const TGridExportRow& row : table.Rows) kinds.push_back(row.Kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::rkGroup, K::rkData, K::rkData, K::rkGroupFooter, K::rkGroup,
+                                   K::rkData, K::rkGroupFooter}));
+  EXPECT_EQ(table.Rows[0].Values[0].toString(), "Ort : Bozen (2)");
+  EXPECT_EQ(table.Rows[1].Level, 1);
+  EXPECT_EQ(table.Rows[1].Values[2].typeId(), QMetaType::Double);  // stored value, not its text
+  EXPECT_EQ(table.Rows[3].Values[2].toString(), "Summe: 2.234,75");
+}
+
+TEST_F(GridExportTest, ExcelKeepsNumbersAsNumbersWithTheirFormat) {
+  const QString fileName = Export(TGridExportFormat::efXlsx, "export.xlsx");
+  const QString sheet = ReadZipMember(fileName, "xl/worksheets/sheet1.xml");
+  const QString strings = ReadZipMember(fileName, "xl/sharedStrings.xml");
+  const QString styles = ReadZipMember(fileName, "xl/styles.xml");
+  ASSERT_FALSE(sheet.isEmpty());
+  // 1234.5 in the third column of row 3 (header, group row, first data row)
+  const QRegularExpression number(QStringLiteral("<c r=\"C3\" s=\"(\\d+)\"><v>1234.5</v></c>"));
+  const QRegularExpressionMatch cell = number.match(sheet);
+  ASSERT_TRUE(cell.hasMatch()) << sheet;
+  // its style's number format is the converted display format
+  const QString cellStyles = styles.section("<cellXfs", 1).section("</cellXfs>", 0, 0);
+  QStringList xfs;
+  for (const QRegularExpressionMatch& xf :
+       QRegularExpression("<xf [^>]*numFmtId=\"(\\d+)\"").globalMatch(cellStyles))
+    xfs << xf.captured(1);
+  const int style = cell.captured(1).toInt();
+  ASSERT_LT(style, xfs.size()) << styles;
+  EXPECT_TRUE(styles.contains(
+      QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"#,##0.00\"").arg(xfs[style])))
+      << styles;
+  EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles;
+  for (const char* expected :
+       {"Ort : Bozen (2)", "&lt;b&gt;Größe&lt;/b&gt; &amp; Co", "Summe: 2.234,75", "Betrag"})
+    EXPECT_TRUE(strings.contains(QString::fromUtf8(expected))) << expected;
+  EXPECT_FALSE(strings.contains("geheim"));
+  QStringList left = QDir(folder.path()).entryList(QDir::Files);
+  EXPECT_EQ(left, QStringList{"export.xlsx"});  // no temporary file stays behind
+}
+
+TEST_F(GridExportTest, TextAndHtmlShowTheGridsTextsQuotedAndEscaped) {
+  const QString text = ReadText(Export(TGridExportFormat::efText, "export.txt"));
+  EXPECT_EQ(text.split("\r\n").mid(0, 3),
+            (QStringList{"Ort;Text;Betrag;Datum", "Ort : Bozen (2);\"\";\"\";\"\"",
+                         "Bozen;<b>Größe</b> & Co;1.234,50;03.01.2024"}));
+  EXPECT_TRUE(text.contains("Meran;\"Kurs; \"\"Yoga\"\"\";20,50;01.02.2024\r\n")) << text;
+
+  const QString html = ReadText(Export(TGridExportFormat::efHtml, "export.html"));
+  EXPECT_TRUE(html.contains("<td>&lt;b&gt;Gr&ouml;&szlig;e&lt;/b&gt; &amp; Co</td>")) << html;
+  EXPECT_TRUE(html.contains("<td align=\"right\">1.234,50</td>")) << html;
+  EXPECT_TRUE(html.contains("<td colspan=\"4\"><b>Ort : Meran (1)</b></td>")) << html;
+  EXPECT_FALSE(html.contains("geheim"));
+
+  const QString xml = ReadText(Export(TGridExportFormat::efXml, "export.xml"));
+  EXPECT_TRUE(xml.contains("<cell>1234.5</cell><cell>2024-01-03</cell>")) << xml;
+  EXPECT_TRUE(xml.contains("&lt;b&gt;")) << xml;
+}
+
+TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
+  const QString fileName = folder.filePath("export.txt");
+  {
+    QFile old(fileName);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+  }
+  for (TGridExportFormat format : {TGridExportFormat::efXlsx, TGridExportFormat::efText}) {
+    QString error;
+    EXPECT_FALSE(WriteGridExport(CollectGridRows(view, model),
+                                 folder.filePath("missing/export.out"), format, &error));
+    EXPECT_TRUE(error.contains("missing/export.out")) << error;
+  }
+  EXPECT_EQ(ReadText(fileName), "alt");
+  EXPECT_TRUE(WriteGridExport(CollectGridRows(view, model), fileName, TGridExportFormat::efText));
+  EXPECT_NE(ReadText(fileName), "alt");
+}
+
+TEST(ExcelNumberFormat, ConvertsDisplayFormats) {
+  const struct {
+    const char* display;
+    const char* excel;
+  } cases[] = {
+      {"", ""},
+      {",0.00", "#,##0.00"},
+      {"#,##0.00", "#,##0.00"},
+      {"0.##", "0.##"},
+      {"0", "0"},
+      {",0.00 '€'", "#,##0.00\" €\""},
+      {"0 %", "0\" %\""},  // a literal percent sign, not Excel's scaling by 100
+      {",0.00;-,0.00;'-'", "#,##0.00;\"-\"#,##0.00;\"-\""},
+      {"000", "000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExcelNumberFormat(QString::fromUtf8(c.display)), QString::fromUtf8(c.excel))
+        << c.display;
+  EXPECT_EQ(ExcelDateFormat("dd.MM.yyyy HH:mm"), "dd.mm.yyyy hh:mm");
+}
+
+}  // namespace
