@@ -174,3 +174,19 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
   const QString text = render(section, magnitude, settings);
   return value < 0 && !hasOwnNegative ? QStringLiteral("-") + text : text;
 }
+
+bool IsNumericValue(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return true;
+    default:
+      return false;
+  }
+}

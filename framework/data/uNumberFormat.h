@@ -10,8 +10,12 @@
 // the zero section. An empty format gives the shortest text of the value.
 
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include "uFormatSettings.h"
+
+// Whether the value is a number (an integer or floating-point type of any width), whatever it holds.
+bool IsNumericValue(const QVariant& value);
 
 // With the separators of FormatSettings().
 QString FormatFloat(const QString& format, double value);

@@ -1,5 +1,7 @@
 #include "GridExport.h"
 
+#include "framework/data/uNumberFormat.h"
+
 #include <xlsxwriter.h>
 
 #include <QtCore/QDateTime>
@@ -61,19 +63,7 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
   }
 }
 
-bool IsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return !value.isNull();
-    default:
-      return false;
-  }
-}
+bool IsNumber(const QVariant& value) { return IsNumericValue(value) && !value.isNull(); }
 
 // The text a cell shows in the grid (check boxes as their stored value).
 QString CellText(const TGridExportRow& row, const TGridColumn& column, const QVariant& value) {

@@ -1,5 +1,7 @@
 #include "GridFilter.h"
 
+#include "framework/data/uNumberFormat.h"
+
 #include <QtCore/QDateTime>
 
 #include "GridFormat.h"
@@ -7,19 +9,9 @@
 
 namespace {
 
+// Check-box values compare as numbers too.
 bool IsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      return true;
-    default:
-      return false;
-  }
+  return IsNumericValue(value) || value.typeId() == QMetaType::Bool;
 }
 
 QRegularExpression LikePattern(const QString& pattern) {

@@ -7,26 +7,6 @@
 
 namespace report {
 
-namespace {
-
-bool IsNumber(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 QString FormatReportNumber(const QString& format, double value) {
   return FormatFloat(format, value);
 }
@@ -57,7 +37,7 @@ QString QtDateTimeFormat(const QString& format) {
 QString FormatDisplayValue(const QVariant& value, const QString& displayFormat,
                            bool blankWhenZero) {
   if (value.isNull() || !value.isValid()) return {};
-  if (IsNumber(value)) {
+  if (IsNumericValue(value)) {
     const double number = value.toDouble();
     if (blankWhenZero && number == 0) return {};
     if (displayFormat.isEmpty() && value.typeId() != QMetaType::Double &&
