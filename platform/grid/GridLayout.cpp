@@ -5,12 +5,13 @@
 #include <tuple>
 
 #include "GridViewState.h"
+#include "framework/data/uIniFiles.h"
 
 namespace {
 
 QStringList* settingsList = nullptr;
 
-QStringList* ListOrSettings(QStringList* list) { return list ? list : settingsList; }
+QStringList* ListOrSettings(QStringList* list) { return list ? list : GridLayoutSettingsList(); }
 
 // The key prefix of the view's lines; empty when the view has no path.
 QString KeyPrefix(const TGridViewState& view, const QString& keySuffix) {
@@ -147,7 +148,7 @@ std::vector<TGridColumn*> NamedItems(const TGridViewState& view, const TLayoutVa
 }  // namespace
 
 void SetGridLayoutSettingsList(QStringList* list) { settingsList = list; }
-QStringList* GridLayoutSettingsList() { return settingsList; }
+QStringList* GridLayoutSettingsList() { return settingsList ? settingsList : GetGridLayoutList(); }
 
 void DeleteGridViewLayout(const TGridViewState& view, QStringList* list, const QString& keySuffix) {
   list = ListOrSettings(list);
@@ -201,7 +202,7 @@ void SaveGridViewLayout(const TGridViewState& view, int flags, QStringList* list
 }
 
 void LoadGridViewLayout(TGridViewState& view, const QStringList* list, const QString& keySuffix) {
-  if (!list) list = settingsList;
+  if (!list) list = GridLayoutSettingsList();
   const QString prefix = KeyPrefix(view, keySuffix);
   if (!list || prefix.isEmpty()) return;
   const TLayoutValues values(*list, prefix);

@@ -14,8 +14,9 @@ enum TGridLayoutFlag {
   glGrouping = 4,
 };
 
-// The settings file's grid-layout list, used wherever a null list is passed. The settings
-// module registers it at start and clears it at exit; without it a null list does nothing.
+// The list used wherever a null list is passed: the one set here (tests, tools), else the settings
+// file's grid-layout list while the settings files are open; without either a null list does
+// nothing.
 void SetGridLayoutSettingsList(QStringList* list);
 QStringList* GridLayoutSettingsList();
 

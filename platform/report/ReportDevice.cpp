@@ -5,6 +5,16 @@
 
 namespace report {
 
+void Device::Output(const Document& document) {
+  if (!OnPageReceive) {
+    Render(document);
+    return;
+  }
+  Document received = document;
+  for (Page& page : received.Pages) OnPageReceive(page);
+  Render(received);
+}
+
 const std::vector<FileDeviceInfo>& FileDevices() {
   static const std::vector<FileDeviceInfo> devices{
       {QStringLiteral("PDF"), QStringLiteral("pdf"), ReportText(ReportTextId::PdfFilter),

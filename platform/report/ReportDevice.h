@@ -11,15 +11,19 @@
 
 namespace report {
 
+// Called with each page before a device outputs it (for instance to adjust display formats).
+using PageReceiveHook = std::function<void(Page&)>;
+
 class Device {
  public:
   virtual ~Device() = default;
   // Outputs every page; throws with the reason when the output fails.
   virtual void Render(const Document& document) = 0;
-};
+  // Renders the pages, each passed through OnPageReceive first when that is set.
+  void Output(const Document& document);
 
-// Called with each page before a device outputs it (for instance to adjust display formats).
-using PageReceiveHook = std::function<void(Page&)>;
+  PageReceiveHook OnPageReceive;
+};
 
 struct FileDeviceInfo {
   QString DeviceName;        // "PDF"
