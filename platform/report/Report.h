@@ -15,6 +15,34 @@
 
 namespace report {
 
+struct FileDeviceInfo;
+class Device;
+class Report;
+
+// Where and how the printer output goes; empty names mean the system's default.
+struct PrinterSetup {
+  QString PrinterName;  // empty = the default printer
+  int Copies = 1;       // less than 1 prints one copy
+  QString BinName;      // paper source as ReportPrinters lists it; empty = the printer's default
+};
+
+// How the preview window opens.
+struct PreviewFormSettings {
+  bool Maximized = false;
+  int ZoomPercentage = 100;
+  bool Continuous = false;  // all pages stacked one below the other, else one page at a time
+  int PageSeparation = 8;   // pixels between stacked pages
+};
+
+struct PDFSettings {
+  bool ScaleImages = false;
+  bool RichTextAsImage = false;
+};
+
+// Called when a file device has been created for an output, before the pages go to it.
+using FileDeviceCreateHook =
+    std::function<void(Report& report, const FileDeviceInfo& info, Device& device)>;
+
 class Band : public QObject {
   Q_OBJECT
   Q_PROPERTY(double Height MEMBER Height)
@@ -92,6 +120,19 @@ class Report : public QObject {
   double PaperHeight = 0;
   bool TwoPass = false;  // also switched on by a page count printed anywhere
   QString DocumentName;
+
+  // Output, as the report dialogs set it up before PrintReport.
+  QString DeviceType = QStringLiteral("Screen");  // "Screen", "Printer" or a file device name
+  QString TextFileName;                           // output file of a file device
+  bool ShowPrintDialog = true;
+  bool AllowPrintToFile = false;
+  bool TextSearch = true;  // the preview offers its search field
+  report::PrinterSetup PrinterSetup;
+  report::PreviewFormSettings PreviewFormSettings;
+  report::PDFSettings PDFSettings;
+  FileDeviceCreateHook OnFileDeviceCreate;
+  // The preview's export button; the button is disabled while this is not set.
+  std::function<void(Report&)> OnPreviewExport;
 
   // The band of a kind; created on first use (not for group bands).
   Band& GetBand(BandKind kind);

@@ -266,6 +266,33 @@ class Line : public Graphic {
   TLinePosition Position = lpTop;
 };
 
+// A bar code of fixed data, or of a field when DataField is set. Each module is BarWidth
+// millimetres wide (narrowed to fit the width unless AutoSize); the human-readable text prints
+// below the bars in the component's font. Data it cannot encode prints the text alone.
+class BarCode : public TextComponent {
+  Q_OBJECT
+  Q_PROPERTY(TBarCodeType BarCodeType MEMBER BarCodeType)
+  Q_PROPERTY(QString Data MEMBER Data)
+  Q_PROPERTY(QString DataField MEMBER DataField)
+  Q_PROPERTY(bool PrintHumanReadable MEMBER PrintHumanReadable)
+  Q_PROPERTY(double BarWidth MEMBER BarWidth)
+  Q_PROPERTY(int BarColor MEMBER BarColor)
+ public:
+  enum TBarCodeType { bcCode128, bcEAN_13 };
+  Q_ENUM(TBarCodeType)
+
+  using TextComponent::TextComponent;
+  QString ClassName() const override {
+    return DataField.isEmpty() ? QStringLiteral("TppBarCode") : QStringLiteral("TppDBBarCode");
+  }
+  TBarCodeType BarCodeType = bcCode128;
+  QString Data;
+  QString DataField;
+  bool PrintHumanReadable = true;
+  double BarWidth = 0.33;
+  int BarColor = 0;
+};
+
 // A frame around a set of components; its components keep band-relative positions.
 class Region : public Component {
   Q_OBJECT

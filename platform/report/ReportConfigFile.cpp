@@ -433,6 +433,7 @@ void TReportBuilderConfigFile::WalkComponent(Component& c, const QString& owner,
 
 // Grey texts and silver regions show where each element lies in the output.
 void TReportBuilderConfigFile::ApplyTestMode(Component& c) {
+  if (qobject_cast<BarCode*>(&c)) return;  // not a text: a grey ground would spoil the bars
   if (auto* memo = qobject_cast<Memo*>(&c)) {
     memo->Color = kTestModeGrey;
     memo->Transparent = false;

@@ -1,7 +1,12 @@
 #include "platform/report/ReportDevice.h"
 
+#include "platform/report/ReportHtmlDevice.h"
+#include "platform/report/ReportImageDevice.h"
 #include "platform/report/ReportPdfDevice.h"
+#include "platform/report/ReportRtfDevice.h"
+#include "platform/report/ReportTextDevice.h"
 #include "platform/report/ReportTexts.h"
+#include "platform/report/ReportXlsxDevice.h"
 
 namespace report {
 
@@ -20,6 +25,32 @@ const std::vector<FileDeviceInfo>& FileDevices() {
       {QStringLiteral("PDF"), QStringLiteral("pdf"), ReportText(ReportTextId::PdfFilter),
        ReportText(ReportTextId::PdfDescription),
        [](const QString& fileName) { return std::make_unique<PdfDevice>(fileName); }},
+      // Both spreadsheet devices write xlsx; the report layout comes later so that a dialog choosing
+      // by extension (the last match wins) prefers it.
+      {QStringLiteral("XLSData"), QStringLiteral("xlsx"), ReportText(ReportTextId::XlsDataFilter),
+       ReportText(ReportTextId::XlsDataDescription),
+       [](const QString& fileName) { return std::make_unique<XlsDataDevice>(fileName); }},
+      {QStringLiteral("XLSReport"), QStringLiteral("xlsx"),
+       ReportText(ReportTextId::XlsReportFilter), ReportText(ReportTextId::XlsReportDescription),
+       [](const QString& fileName) { return std::make_unique<XlsReportDevice>(fileName); }},
+      {QStringLiteral("RTF"), QStringLiteral("rtf"), ReportText(ReportTextId::RtfFilter),
+       ReportText(ReportTextId::RtfDescription),
+       [](const QString& fileName) { return std::make_unique<RtfDevice>(fileName); }},
+      {QStringLiteral("HTML"), QStringLiteral("html"), ReportText(ReportTextId::HtmlFilter),
+       ReportText(ReportTextId::HtmlDescription),
+       [](const QString& fileName) { return std::make_unique<HtmlDevice>(fileName); }},
+      {QStringLiteral("TextFile"), QStringLiteral("txt"), ReportText(ReportTextId::TextFileFilter),
+       ReportText(ReportTextId::TextFileDescription),
+       [](const QString& fileName) { return std::make_unique<TextFileDevice>(fileName); }},
+      {QStringLiteral("PNG"), QStringLiteral("png"), ReportText(ReportTextId::PngFilter),
+       ReportText(ReportTextId::PngDescription),
+       [](const QString& fileName) { return std::make_unique<ImageDevice>(fileName, "PNG"); }},
+      {QStringLiteral("JPEG"), QStringLiteral("jpg"), ReportText(ReportTextId::JpegFilter),
+       ReportText(ReportTextId::JpegDescription),
+       [](const QString& fileName) { return std::make_unique<ImageDevice>(fileName, "JPEG"); }},
+      {QStringLiteral("BMP"), QStringLiteral("bmp"), ReportText(ReportTextId::BmpFilter),
+       ReportText(ReportTextId::BmpDescription),
+       [](const QString& fileName) { return std::make_unique<ImageDevice>(fileName, "BMP"); }},
   };
   return devices;
 }

@@ -80,6 +80,7 @@ class LayoutReader {
     if (type == QLatin1String("Line")) return new Line(&parent);
     if (type == QLatin1String("Region")) return new Region(&parent);
     if (type == QLatin1String("SubReport")) return new SubReport(&parent);
+    if (type == QLatin1String("BarCode")) return new BarCode(&parent);
     return nullptr;
   }
 

@@ -12,7 +12,7 @@
 //
 // Band kinds: Title, PageHeader, ColumnHeader, Detail, ColumnFooter, PageFooter, Summary.
 // Component types: Label, DBText, Memo, RichText, Variable, SystemVariable, Calc, Image, Shape,
-// Line, Region (with "components"), SubReport (with its child report under "report").
+// Line, BarCode, Region (with "components"), SubReport (with its child report under "report").
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

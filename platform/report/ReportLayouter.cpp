@@ -7,6 +7,7 @@
 
 #include "framework/data/uClock.h"
 #include "framework/data/uFormatSettings.h"
+#include "platform/report/ReportBarCode.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/ReportRtf.h"
 #include "platform/report/ReportTextMeasure.h"
@@ -74,6 +75,10 @@ Document Layouter::Run() {
     if (auto* variable = qobject_cast<SystemVariable*>(&component))
       twoPass = twoPass || variable->NeedsPageCount();
   });
+  // A band left off the last page of a page set needs the page counts beforehand.
+  for (BandKind kind : {BandKind::PageHeader, BandKind::PageFooter})
+    if (Band* band = Main.FindBand(kind); band && band->Visible && !band->PrintOnLastPage)
+      twoPass = true;
   if (twoPass) {
     FinalPass = false;
     RunPass();
@@ -232,7 +237,7 @@ void Layouter::PlaceImage(BandImage image, double printPosition, double bottomOf
   if (Y + image.Height > Limit + kEpsilon && !AtPageTop) BreakPage();
   while (Y + image.Height > Limit + kEpsilon) {
     // Taller than a whole page: print what fits, the rest on the next pages.
-    BandImage part = SplitAt(image, Limit - Y);
+    BandImage part = SplitAt(image, Limit - Y, Limit - ContentTop);
     if (part.Commands.empty() && part.Height <= kEpsilon) break;  // nothing can be cut off
     Emit(part, Y);
     BreakPage();
@@ -251,14 +256,25 @@ void Layouter::Emit(BandImage& image, double top) {
   image.Commands.clear();
 }
 
-Layouter::BandImage Layouter::SplitAt(BandImage& image, double available) {
-  // The cut lies where no text line is cut in two and nothing but text starts above it and
-  // ends below it.
+Layouter::BandImage Layouter::SplitAt(BandImage& image, double available, double pageSpace) {
+  // The cut lies where no text line is cut in two and nothing but text and region frames starts
+  // above it and ends below it. A region kept together goes to the next page whole when an
+  // empty page holds it.
+  const auto isRegionFrame = [&image](const DrawCommand& command) {
+    return command.Type == DrawCommand::Kind::Rectangle &&
+           std::any_of(image.Regions.begin(), image.Regions.end(),
+                       [&](const RegionSpan& region) { return region.Name == command.Element; });
+  };
   double cut = available;
   for (bool moved = true; moved;) {
     moved = false;
+    for (const RegionSpan& region : image.Regions)
+      if (region.KeepTogether && region.Top > kEpsilon && region.Top < cut - kEpsilon &&
+          region.Bottom > cut + kEpsilon && region.Bottom - region.Top <= pageSpace + kEpsilon)
+        cut = region.Top, moved = true;
     for (const DrawCommand& command : image.Commands) {
       if (command.Rect.bottom() <= cut + kEpsilon || command.Rect.top() >= cut - kEpsilon) continue;
+      if (isRegionFrame(command)) continue;
       double limit = command.Rect.top();
       if (command.Type == DrawCommand::Kind::Text)
         for (const TextLine& line : command.Lines)
@@ -283,7 +299,7 @@ Layouter::BandImage Layouter::SplitAt(BandImage& image, double available) {
     } else if (command.Rect.top() >= cut - kEpsilon) {
       Translate(command, 0, -cut);
       rest.Commands.push_back(std::move(command));
-    } else {  // text crossing the cut
+    } else {  // text or a region frame crossing the cut
       DrawCommand lower = command;
       lower.Lines.clear();
       command.Lines.erase(std::remove_if(command.Lines.begin(), command.Lines.end(),
@@ -302,6 +318,10 @@ Layouter::BandImage Layouter::SplitAt(BandImage& image, double available) {
   }
   part.Height = cut;
   rest.Height = image.Height - cut;
+  for (const RegionSpan& region : image.Regions)
+    if (region.Bottom > cut + kEpsilon)
+      rest.Regions.push_back(
+          {region.Name, std::max(0.0, region.Top - cut), region.Bottom - cut, region.KeepTogether});
   image = std::move(rest);
   return part;
 }
@@ -342,7 +362,9 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
     }
     Placed item{component, designedTop + shift, component->Height, {}};
     const double x = x0 + component->Left;
-    if (auto* text = qobject_cast<TextComponent*>(component)) {
+    if (auto* barCode = qobject_cast<BarCode*>(component)) {
+      MakeBarCode(*barCode, x, item.Top, frame, item.Commands);
+    } else if (auto* text = qobject_cast<TextComponent*>(component)) {
       QVariant value;
       QString format;
       const QString content = TextOf(*text, frame, value, format);
@@ -430,6 +452,7 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
       command.Element = region->objectName();
       command.Rect = QRectF(region->ParentWidth ? x0 : x, item.Top,
                             region->ParentWidth ? frame.Width : region->Width, bottom - item.Top);
+      result.Regions.push_back({region->objectName(), item.Top, bottom, region->KeepTogether});
       if (!region->Transparent) command.Fill = ColorFromValue(region->Brush_Color);
       command.Color = ColorFromValue(region->Pen_Color);
       command.PenWidth = region->Pen_Width * kMmPerScreenPixel;
@@ -539,6 +562,61 @@ void Layouter::MakeText(TextComponent& text, const QString& value, double x, dou
   out.push_back(std::move(command));
 }
 
+void Layouter::MakeBarCode(BarCode& barCode, double x, double top, const Frame& frame,
+                           std::vector<DrawCommand>& out) {
+  const QString data =
+      barCode.DataField.isEmpty() ? barCode.Data : FieldValue(frame, barCode.DataField).toString();
+  const BarSymbol symbol =
+      barCode.BarCodeType == BarCode::bcEAN_13 ? EncodeEan13(data) : EncodeCode128(data);
+  const QFont font = barCode.MakeFont();
+  const double textHeight =
+      barCode.PrintHumanReadable ? TextMeasure::Instance().LineHeightMm(font) : 0;
+  const QRectF box(x, top, barCode.Width, barCode.Height);
+  if (!barCode.Transparent) {
+    DrawCommand ground;
+    ground.Type = DrawCommand::Kind::Rectangle;
+    ground.Element = barCode.objectName();
+    ground.Rect = box;
+    ground.Fill = ColorFromValue(barCode.Color);
+    out.push_back(std::move(ground));
+  }
+  double left = x;
+  double width = barCode.Width;
+  if (symbol.IsValid()) {
+    double module = barCode.BarWidth > 0 ? barCode.BarWidth : 0.33;
+    width = symbol.Modules() * module;
+    if (!barCode.AutoSize && barCode.Width > 0 && width > barCode.Width)
+      module = barCode.Width / symbol.Modules(), width = barCode.Width;
+    if (barCode.Alignment == taCenter) left = x + (barCode.Width - width) / 2;
+    if (barCode.Alignment == taRightJustify) left = x + barCode.Width - width;
+    const double barHeight = std::max(0.0, barCode.Height - textHeight);
+    double position = left;
+    for (size_t i = 0; i < symbol.Widths.size(); ++i) {
+      const double barWidth = symbol.Widths[i] * module;
+      if (i % 2 == 0) {
+        DrawCommand bar;
+        bar.Type = DrawCommand::Kind::Rectangle;
+        bar.Element = barCode.objectName();
+        bar.Rect = QRectF(position, top, barWidth, barHeight);
+        bar.Fill = ColorFromValue(barCode.BarColor);
+        out.push_back(std::move(bar));
+      }
+      position += barWidth;
+    }
+  }
+  if (barCode.PrintHumanReadable && !symbol.Text.isEmpty()) {
+    DrawCommand text;
+    text.Type = DrawCommand::Kind::Text;
+    text.Element = barCode.objectName();
+    text.Font = font;
+    text.Alignment = static_cast<int>(Qt::AlignHCenter | Qt::AlignTop);
+    text.Color = ColorFromValue(barCode.Font_Color);
+    text.Rect = QRectF(left, top + std::max(0.0, barCode.Height - textHeight), width, textHeight);
+    text.Lines.push_back({text.Rect, symbol.Text});
+    out.push_back(std::move(text));
+  }
+}
+
 QString Layouter::SystemText(const SystemVariable& variable) const {
   const int count = SetIndex >= 0 && static_cast<size_t>(SetIndex) < PriorSetCounts.size()
                         ? PriorSetCounts[static_cast<size_t>(SetIndex)]
@@ -612,7 +690,7 @@ void Layouter::StartPage() {
   if (Band* footer = Main.FindBand(BandKind::ColumnFooter); footer && footer->Visible)
     Limit -= footer->Height;
   Band* header = Main.FindBand(BandKind::PageHeader);
-  if (header && (Pages.size() > 1 || header->PrintOnFirstPage)) PrintPageBand(header, Y, false);
+  if (header && PrintsPageBand(*header, false)) PrintPageBand(header, Y, false);
   AtPageTop = true;
   // Column headers of the reports in progress repeat on every page.
   const std::vector<Frame> frames = Frames;
@@ -631,6 +709,16 @@ void Layouter::StartPage() {
     }
     Frames.pop_back();
   }
+  ContentTop = Y;
+}
+
+// First and last page count within the page set; the last page is known from the first pass,
+// else only at the report's end.
+bool Layouter::PrintsPageBand(const Band& band, bool reportEnd) const {
+  if (PageNo == 1 && !band.PrintOnFirstPage) return false;
+  const auto set = static_cast<size_t>(SetIndex);
+  const bool last = set < PriorSetCounts.size() ? PageNo == PriorSetCounts[set] : reportEnd;
+  return !last || band.PrintOnLastPage;
 }
 
 void Layouter::PrintPageBand(Band* band, double top, bool atBottom) {
@@ -647,9 +735,7 @@ void Layouter::PrintPageBand(Band* band, double top, bool atBottom) {
 void Layouter::FinishPage(bool last) {
   if (Band* footer = Main.FindBand(BandKind::ColumnFooter)) PrintPageBand(footer, Y, false);
   Band* footer = Main.FindBand(BandKind::PageFooter);
-  if (!footer) return;
-  if (Pages.size() == 1 && !footer->PrintOnFirstPage) return;
-  if (last && !footer->PrintOnLastPage) return;
+  if (!footer || !PrintsPageBand(*footer, last)) return;
   PrintPageBand(footer, PageSize.height() - Main.MarginBottom, true);
 }
 

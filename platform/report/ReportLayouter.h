@@ -1,8 +1,9 @@
 #pragma once
 // Lays a report out into pages of draw commands: bands in their order, groups with their
 // breaks, sums and counts, stretching texts, subreports in the flow of their band, page headers
-// and footers, page numbers per page set. With a page count printed (or TwoPass set) the report
-// is laid out twice, the second time with the page counts of the first.
+// and footers, page numbers per page set, bar codes. With a page count printed, a page band left
+// off the last page (or TwoPass set) the report is laid out twice, the second time with the page
+// counts of the first.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
@@ -30,9 +31,16 @@ class Layouter {
     int Row = -1;
     bool ColumnHeaderActive = false;
   };
+  struct RegionSpan {
+    QString Name;
+    double Top;  // from the band's top
+    double Bottom;
+    bool KeepTogether;
+  };
   struct BandImage {
     std::vector<DrawCommand> Commands;  // x on the page, y from the band's top
     double Height = 0;
+    std::vector<RegionSpan> Regions;
   };
   struct Mark {
     size_t PageCount;
@@ -59,13 +67,15 @@ class Layouter {
   void PrintBandWithSubReports(Band& band, const std::vector<SubReport*>& subs);
   void PlaceImage(BandImage image, double printPosition, double bottomOffset);
   void Emit(BandImage& image, double top);
-  static BandImage SplitAt(BandImage& image, double available);
+  static BandImage SplitAt(BandImage& image, double available, double pageSpace);
 
   BandImage Measure(Band& band, const std::vector<Component*>& components, double origin,
                     double designedHeight, const Frame& frame);
   void MakeText(TextComponent& text, const QString& value, double x, double top,
                 double designedHeight, bool stretch, const Frame& frame,
                 std::vector<DrawCommand>& out, double& height);
+  void MakeBarCode(BarCode& barCode, double x, double top, const Frame& frame,
+                   std::vector<DrawCommand>& out);
   QString TextOf(TextComponent& text, const Frame& frame, QVariant& value, QString& format);
   QString SystemText(const SystemVariable& variable) const;
   QVariant FieldValue(const Frame& frame, const QString& field) const;
@@ -76,6 +86,7 @@ class Layouter {
   void BreakPage();
   void RestartPage();
   void PrintPageBand(Band* band, double top, bool atBottom);
+  bool PrintsPageBand(const Band& band, bool reportEnd) const;
 
   void Accumulate(Report& owner, int row);
   void ResetCalcs(Report& owner, const QString& group, bool all);
@@ -94,6 +105,7 @@ class Layouter {
   std::vector<Frame> Frames;
   double Y = 0;
   double Limit = 0;
+  double ContentTop = 0;  // where the flow begins on the page in progress
   bool AtPageTop = true;
   int PageNo = 0;
   int SetIndex = -1;

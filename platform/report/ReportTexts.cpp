@@ -52,6 +52,44 @@ QString ReportSourceText(ReportTextId id) {
       return QStringLiteral("PDF-Datei");
     case ReportTextId::PdfFilter:
       return QStringLiteral("PDF-Dateien (*.pdf)");
+    case ReportTextId::XlsReportDescription:
+      return QStringLiteral("Excel-Datei (Berichtslayout)");
+    case ReportTextId::XlsReportFilter:
+      return QStringLiteral("Excel-Dateien (*.xlsx)");
+    case ReportTextId::XlsDataDescription:
+      return QStringLiteral("Excel-Datei (nur Daten)");
+    case ReportTextId::XlsDataFilter:
+      return QStringLiteral("Excel-Dateien (*.xlsx)");
+    case ReportTextId::RtfDescription:
+      return QStringLiteral("RTF-Datei");
+    case ReportTextId::RtfFilter:
+      return QStringLiteral("RTF-Dateien (*.rtf)");
+    case ReportTextId::HtmlDescription:
+      return QStringLiteral("HTML-Datei");
+    case ReportTextId::HtmlFilter:
+      return QStringLiteral("HTML-Dateien (*.html *.htm)");
+    case ReportTextId::TextFileDescription:
+      return QStringLiteral("Textdatei");
+    case ReportTextId::TextFileFilter:
+      return QStringLiteral("Textdateien (*.txt)");
+    case ReportTextId::PngDescription:
+      return QStringLiteral("PNG-Bild");
+    case ReportTextId::PngFilter:
+      return QStringLiteral("PNG-Bilder (*.png)");
+    case ReportTextId::JpegDescription:
+      return QStringLiteral("JPEG-Bild");
+    case ReportTextId::JpegFilter:
+      return QStringLiteral("JPEG-Bilder (*.jpg *.jpeg)");
+    case ReportTextId::BmpDescription:
+      return QStringLiteral("BMP-Bild");
+    case ReportTextId::BmpFilter:
+      return QStringLiteral("BMP-Bilder (*.bmp)");
+    case ReportTextId::DataSheetName:
+      return QStringLiteral("Daten");
+    case ReportTextId::UnknownDevice:
+      return QStringLiteral("Das Ausgabegerät %1 ist unbekannt.");
+    case ReportTextId::NoOutputFile:
+      return QStringLiteral("Für die Ausgabe als %1 fehlt der Dateiname.");
   }
   return {};
 }

@@ -30,6 +30,25 @@ enum class ReportTextId {
   PrinterFailed,
   PdfDescription,
   PdfFilter,
+  XlsReportDescription,
+  XlsReportFilter,
+  XlsDataDescription,
+  XlsDataFilter,
+  RtfDescription,
+  RtfFilter,
+  HtmlDescription,
+  HtmlFilter,
+  TextFileDescription,
+  TextFileFilter,
+  PngDescription,
+  PngFilter,
+  JpegDescription,
+  JpegFilter,
+  BmpDescription,
+  BmpFilter,
+  DataSheetName,
+  UnknownDevice,  // "Das Ausgabegerät %1 ist unbekannt."
+  NoOutputFile,   // "Für die Ausgabe als %1 fehlt der Dateiname."
 };
 
 // The text in the operator's language.

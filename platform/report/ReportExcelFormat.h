@@ -1,0 +1,22 @@
+#pragma once
+// Display formats of the layouts as Excel number formats, so that spreadsheets show numbers and
+// dates as the report prints them while keeping them numbers.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace report {
+
+// A float format ("#,##0.00", "0,.00", ",###0.00", sections "0.00;-0.00") as an Excel number
+// format ("#,##0.00"); a "," anywhere in a section asks for thousands separators. Empty stays
+// empty (Excel's general format).
+QString ExcelNumberFormat(const QString& displayFormat);
+
+// A Qt date or time format ("dd.MM.yyyy hh:mm") as an Excel format ("dd.mm.yyyy hh:mm").
+QString ExcelDateFormat(const QString& qtFormat);
+
+// The Excel format for a value printed with a layout's display format: numbers by the float
+// format, dates and times by the date format or, without one, the workstation's formats.
+QString ExcelFormatOfValue(const QVariant& value, const QString& displayFormat);
+
+}  // namespace report

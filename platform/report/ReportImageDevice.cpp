@@ -1,0 +1,53 @@
+#include "platform/report/ReportImageDevice.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtGui/QPainter>
+#include <cmath>
+
+#include "platform/report/ReportFileOutput.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportTextMeasure.h"
+
+namespace report {
+
+QImage RenderPageImage(const Page& page, double dpi) {
+  const double pixelsPerMm = dpi / kMmPerInch;
+  const QSize size(std::max(1, static_cast<int>(std::lround(page.SizeMm.width() * pixelsPerMm))),
+                   std::max(1, static_cast<int>(std::lround(page.SizeMm.height() * pixelsPerMm))));
+  QImage image(size, QImage::Format_RGB32);
+  // Point sizes follow the image's resolution, so the texts keep their size on the page.
+  const int dotsPerMeter = static_cast<int>(std::lround(pixelsPerMm * 1000));
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintPage(painter, page, pixelsPerMm);
+  painter.end();
+  return image;
+}
+
+QStringList ImageDevice::PageFileNames(int pageCount) const {
+  if (pageCount <= 1) return {FileName};
+  const QFileInfo info(FileName);
+  const QString stem = info.dir().filePath(info.completeBaseName());
+  const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+  QStringList names;
+  for (int i = 1; i <= pageCount; ++i) names << stem + u'_' + QString::number(i) + suffix;
+  return names;
+}
+
+void ImageDevice::Render(const Document& document) {
+  const QStringList names = PageFileNames(static_cast<int>(document.Pages.size()));
+  for (size_t i = 0; i < document.Pages.size(); ++i) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!RenderPageImage(document.Pages[i], Dpi).save(&buffer, Format.constData()))
+      ThrowFileNotWritten(names[static_cast<qsizetype>(i)]);
+    WriteFileSafely(names[static_cast<qsizetype>(i)], encoded);
+  }
+}
+
+}  // namespace report

@@ -1,0 +1,70 @@
+#include "platform/report/ReportOutput.h"
+
+#include <QtPrintSupport/QPrintDialog>
+#include <stdexcept>
+
+#include "platform/report/ReportDevice.h"
+#include "platform/report/ReportLayouter.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrinterDevice.h"
+#include "platform/report/ReportTexts.h"
+
+namespace report {
+
+namespace {
+bool IsDevice(const Report& report, const char* name) {
+  return report.DeviceType.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+void Preview(Report& report, Document document) {
+  PreviewWindow preview(std::move(document));
+  preview.ApplySettings(report.PreviewFormSettings, report.TextSearch);
+  preview.OnPrint = [&](const Document& pages) { PrintPages(report, pages, &preview); };
+  if (report.OnPreviewExport)
+    preview.OnExport = [&](const Document&) { report.OnPreviewExport(report); };
+  preview.exec();
+}
+}  // namespace
+
+bool PrintPages(Report& report, const Document& document, QWidget* dialogParent) {
+  QPrinter printer(QPrinter::HighResolution);
+  ApplyPrinterSetup(printer, report.PrinterSetup);
+  if (report.ShowPrintDialog) {
+    QPrintDialog dialog(&printer, dialogParent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, report.AllowPrintToFile);
+    if (dialog.exec() != QDialog::Accepted) return false;
+  }
+  PrinterDevice(printer).Output(document);
+  return true;
+}
+
+void OutputToFile(Report& report, const Document& document) {
+  const FileDeviceInfo* info = FindFileDevice(report.DeviceType);
+  if (!info)
+    throw std::runtime_error(
+        ReportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
+  if (report.TextFileName.isEmpty())
+    throw std::runtime_error(
+        ReportText(ReportTextId::NoOutputFile).arg(info->DeviceName).toStdString());
+  std::unique_ptr<Device> device = info->Create(report.TextFileName);
+  if (report.OnFileDeviceCreate) report.OnFileDeviceCreate(report, *info, *device);
+  device->Output(document);
+}
+
+void PrintReport(Report& report) {
+  // An unknown device fails before the (possibly long) layout.
+  const bool screen = IsDevice(report, "Screen");
+  const bool printer = IsDevice(report, "Printer");
+  if (!screen && !printer && !FindFileDevice(report.DeviceType))
+    throw std::runtime_error(
+        ReportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
+  Document document = LayoutReport(report);
+  if (screen)
+    Preview(report, std::move(document));
+  else if (printer)
+    PrintPages(report, document);
+  else
+    OutputToFile(report, document);
+}
+
+}  // namespace report

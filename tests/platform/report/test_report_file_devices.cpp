@@ -1,0 +1,455 @@
+// Reports written by every file device and read back: workbooks through libzip, HTML, RTF and
+// text as text, images by their pixels; unwritable targets throw.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QXmlStreamReader>
+#include <map>
+
+#include "framework/data/uClock.h"
+#include "framework/data/uFormatSettings.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDevice.h"
+#include "platform/report/ReportExcelFormat.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "platform/report/ReportLayouter.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+QString ReadText(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+QString ReadZipMember(const QString& fileName, const char* member) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+  if (!archive) return {};
+  QByteArray content;
+  zip_stat_t stat;
+  if (zip_stat(archive, member, 0, &stat) == 0) {
+    if (zip_file_t* file = zip_fopen(archive, member, 0)) {
+      content.resize(static_cast<qsizetype>(stat.size));
+      zip_fread(file, content.data(), stat.size);
+      zip_fclose(file);
+    }
+  }
+  zip_close(archive);
+  return QString::fromUtf8(content);
+}
+
+// A worksheet read back: cells by row and column, texts resolved from the shared strings,
+// numbers with the Excel number format of their style.
+struct Cell {
+  bool IsNumber = false;
+  QString Text;  // the string, or the number as written
+  QString Format;
+};
+struct Sheet {
+  std::map<int, std::map<int, Cell>> Rows;  // 0-based
+  QStringList Merges;
+  // The texts of a row in column order.
+  QStringList RowTexts(int row) const {
+    QStringList texts;
+    for (const auto& [col, cell] : Rows.at(row)) texts << cell.Text;
+    return texts;
+  }
+};
+
+int ColumnOf(const QString& ref) {
+  int col = 0;
+  for (QChar c : ref) {
+    if (!c.isLetter()) break;
+    col = col * 26 + (c.unicode() - u'A' + 1);
+  }
+  return col - 1;
+}
+
+Sheet ReadSheet(const QString& file, int number) {
+  QStringList strings;
+  QXmlStreamReader shared(ReadZipMember(file, "xl/sharedStrings.xml"));
+  while (!shared.atEnd())
+    if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == u"si")
+      strings << shared.readElementText(QXmlStreamReader::IncludeChildElements);
+
+  std::map<int, QString> numberFormats;
+  std::vector<QString> styleFormats;
+  QXmlStreamReader styles(ReadZipMember(file, "xl/styles.xml"));
+  bool inCellXfs = false;
+  while (!styles.atEnd()) {
+    const auto token = styles.readNext();
+    if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt")
+      numberFormats[styles.attributes().value(QStringLiteral("numFmtId")).toInt()] =
+          styles.attributes().value(QStringLiteral("formatCode")).toString();
+    if (styles.name() == u"cellXfs") inCellXfs = token == QXmlStreamReader::StartElement;
+    if (token == QXmlStreamReader::StartElement && inCellXfs && styles.name() == u"xf") {
+      const int id = styles.attributes().value(QStringLiteral("numFmtId")).toInt();
+      styleFormats.push_back(numberFormats.count(id) ? numberFormats[id] : QString::number(id));
+    }
+  }
+
+  Sheet sheet;
+  const QByteArray member = "xl/worksheets/sheet" + QByteArray::number(number) + ".xml";
+  QXmlStreamReader xml(ReadZipMember(file, member.constData()));
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"mergeCell")
+      sheet.Merges << xml.attributes().value(QStringLiteral("ref")).toString();
+    if (xml.name() != u"c") continue;
+    const QString ref = xml.attributes().value(QStringLiteral("r")).toString();
+    const QString type = xml.attributes().value(QStringLiteral("t")).toString();
+    const int style = xml.attributes().value(QStringLiteral("s")).toInt();
+    const int row =
+        QStringView(ref).mid(ref.indexOf(QRegularExpression(QStringLiteral("\\d")))).toInt() - 1;
+    QString value;
+    while (!(xml.isEndElement() && xml.name() == u"c") && !xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"v")
+        value = xml.readElementText();
+    if (value.isEmpty()) continue;  // blank cells of a merge
+    Cell cell;
+    cell.IsNumber = type.isEmpty();
+    cell.Text = type == u"s" ? strings.value(value.toInt()) : value;
+    cell.Format = style < static_cast<int>(styleFormats.size()) ? styleFormats[style] : QString();
+    sheet.Rows[row][ColumnOf(ref)] = cell;
+  }
+  return sheet;
+}
+
+// Texts must appear in this order in the output.
+void ExpectInOrder(const QString& content, const QStringList& texts, const QString& what) {
+  qsizetype at = 0;
+  for (const QString& text : texts) {
+    const qsizetype found = content.indexOf(text, at);
+    EXPECT_GE(found, at) << qPrintable(what) << ": " << text << " missing or out of order";
+    if (found >= at) at = found;
+  }
+}
+
+// The grouped sample with three workers; Bernd's 60 lines run over two pages.
+class FileDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    SetFormatSettings(GermanFormatSettings());
+    SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
+    ASSERT_TRUE(Dir.isValid());
+  }
+  void TearDown() override { SetClock({}); }
+
+  Document GroupedDocument() {
+    auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+    Lines.AddRow({QStringLiteral("A"), QStringLiteral("Anna Alber"),
+                  QStringLiteral("Pflege Erstbesuch"), 10.5});
+    Lines.AddRow(
+        {QStringLiteral("A"), QStringLiteral("Anna Alber"), QStringLiteral("Begleitung"), 1000.25});
+    for (int i = 1; i <= 60; ++i)
+      Lines.AddRow({QStringLiteral("B"), QStringLiteral("Bernd Berger"),
+                    QStringLiteral("Zeile B%1").arg(i, 2, 10, QLatin1Char('0')), 1.0});
+    for (int i = 1; i <= 3; ++i)
+      Lines.AddRow({QStringLiteral("C"), QStringLiteral("Clara Christ"),
+                    QStringLiteral("Zeile C%1").arg(i), 2.5});
+    Helpers.AddRow({QStringLiteral("A"), QStringLiteral("Helferin Hanna")});
+    report->SetData(&Lines);
+    report->Get<SubReport>(QStringLiteral("srHelfer")).ChildReport().SetData(&Helpers);
+    return LayoutReport(*report);
+  }
+
+  QString Write(const QString& device, const Document& document, const QString& name,
+                PageReceiveHook hook = {}) {
+    const FileDeviceInfo* info = FindFileDevice(device);
+    EXPECT_NE(info, nullptr) << device;
+    if (!info) return {};
+    const QString file = Dir.filePath(name);
+    auto output = info->Create(file);
+    output->OnPageReceive = std::move(hook);
+    output->Output(document);
+    return file;
+  }
+
+  RowSet Lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
+                QStringLiteral("Betrag")}};
+  RowSet Helpers{{QStringLiteral("Adresse"), QStringLiteral("Helfer")}};
+  QTemporaryDir Dir;
+};
+
+// A page holding one text command, with an optional value for spreadsheets.
+Document SingleTextDocument(const QString& text, QVariant value = {}, QString format = {}) {
+  DrawCommand command;
+  command.Type = DrawCommand::Kind::Text;
+  command.Rect = QRectF(20, 20, 80, 5);
+  command.Element = QStringLiteral("laText");
+  command.Lines.push_back({command.Rect, text});
+  command.Color = Qt::black;
+  command.Value = std::move(value);
+  command.DisplayFormat = std::move(format);
+  Document document;
+  document.Name = QStringLiteral("Probe");
+  document.Pages.push_back(Page{QSizeF(210, 297), 1, 1, {command}});
+  return document;
+}
+
+TEST_F(FileDeviceTest, DevicesAreListedInOrderWithExtensionAndDescription) {
+  const std::vector<std::pair<QString, QString>> expected{
+      {"PDF", "pdf"}, {"XLSData", "xlsx"}, {"XLSReport", "xlsx"},
+      {"RTF", "rtf"}, {"HTML", "html"},      {"TextFile", "txt"},
+      {"PNG", "png"}, {"JPEG", "jpg"},       {"BMP", "bmp"}};
+  const auto& devices = FileDevices();
+  ASSERT_EQ(devices.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(devices[i].DeviceName, expected[i].first);
+    EXPECT_EQ(devices[i].DefaultExtension, expected[i].second);
+    EXPECT_TRUE(devices[i].FileFilter.contains(QStringLiteral("*.") + expected[i].second))
+        << devices[i].FileFilter;
+    EXPECT_FALSE(devices[i].Description.isEmpty());
+    EXPECT_EQ(FindFileDevice(expected[i].first.toLower()), &devices[i]);
+  }
+}
+
+TEST_F(FileDeviceTest, LayoutWorkbookHasASheetPerPageWithNumbersAsFormattedNumbers) {
+  const Document document = GroupedDocument();
+  ASSERT_GE(document.Pages.size(), 3u);
+  const QString file = Write(QStringLiteral("XLSReport"), document, QStringLiteral("layout.xlsx"));
+
+  const QString workbook = ReadZipMember(file, "xl/workbook.xml");
+  for (size_t page = 1; page <= document.Pages.size(); ++page)
+    EXPECT_TRUE(workbook.contains(QStringLiteral("name=\"Seite %1\"").arg(page))) << page;
+
+  const Sheet first = ReadSheet(file, 1);
+  bool sawAmount = false, sawTitle = false;
+  for (const auto& [row, cells] : first.Rows)
+    for (const auto& [col, cell] : cells) {
+      if (cell.Text == u"1000.25") {
+        sawAmount = true;
+        EXPECT_TRUE(cell.IsNumber);
+        EXPECT_EQ(cell.Format, u"#,##0.00");
+      }
+      if (cell.Text == u"Honorarnote Probe") {
+        sawTitle = true;
+        EXPECT_FALSE(cell.IsNumber);
+        // The title is wider than its column: merged over the columns it covers.
+        const QString ref = QChar(u'A' + col) + QString::number(row + 1);
+        EXPECT_TRUE(std::any_of(first.Merges.begin(), first.Merges.end(),
+                                [&](const QString& merge) { return merge.startsWith(ref + u':'); }))
+            << first.Merges.join(u' ').toStdString();
+      }
+    }
+  EXPECT_TRUE(sawAmount);
+  EXPECT_TRUE(sawTitle);
+  // A text and the number printed on one line share a row.
+  bool sameRow = false;
+  for (const auto& [row, cells] : first.Rows) {
+    const QStringList texts = first.RowTexts(row);
+    if (texts.contains(u"Pflege Erstbesuch")) sameRow = texts.contains(u"10.5");
+  }
+  EXPECT_TRUE(sameRow);
+}
+
+TEST_F(FileDeviceTest, WorkbookCellsTakeValuesAndFormatsAsTheHookLeavesThem) {
+  struct Case {
+    const char* Name;
+    QVariant Value;
+    QString DisplayFormat;
+    QString Shown;
+    QString ExpectedValue;
+    QString ExpectedFormat;
+  };
+  const std::vector<Case> cases{
+      {"grouped number", 1234.5, "#,##0.00", "1.234,50", "1234.5", "#,##0.00"},
+      {"comma moved by the hook", 1234.5, ",###0.00;-,###0.00", "1.234,50", "1234.5",
+       "#,##0.00;-#,##0.00"},
+      {"date", QDate(2024, 3, 15), "dd.mm.yyyy", "15.03.2024", "45366", "dd.mm.yyyy"},
+      {"text stays text", QStringLiteral("0815"), "", "0815", "0815", ""},
+  };
+  for (const Case& c : cases) {
+    for (const QString& device : {QStringLiteral("XLSReport"), QStringLiteral("XLSData")}) {
+      const QString file = Write(device, SingleTextDocument(c.Shown, c.Value, c.DisplayFormat),
+                                 device + QStringLiteral(".xlsx"));
+      const Sheet sheet = ReadSheet(file, 1);
+      ASSERT_EQ(sheet.Rows.count(0), 1u) << c.Name;
+      const Cell& cell = sheet.Rows.at(0).begin()->second;
+      EXPECT_EQ(cell.Text, c.ExpectedValue) << c.Name << " " << device;
+      EXPECT_EQ(cell.IsNumber, c.Value.typeId() != QMetaType::QString) << c.Name;
+      if (!c.ExpectedFormat.isEmpty()) {
+        EXPECT_EQ(cell.Format, c.ExpectedFormat) << c.Name;
+      }
+    }
+  }
+  // The page hook runs before the device sees the page.
+  const QString file =
+      Write(QStringLiteral("XLSReport"), SingleTextDocument(QStringLiteral("1,5"), 1.5, "0.00"),
+            QStringLiteral("hooked.xlsx"),
+            [](Page& page) { page.Commands.front().DisplayFormat = "0.000"; });
+  EXPECT_EQ(ReadSheet(file, 1).Rows.at(0).begin()->second.Format, u"0.000");
+}
+
+TEST_F(FileDeviceTest, DataWorkbookHasOneRowPerDetailLineAndThePageHeaderOnce) {
+  const Document document = GroupedDocument();
+  const QString file = Write(QStringLiteral("XLSData"), document, QStringLiteral("data.xlsx"));
+  EXPECT_TRUE(ReadZipMember(file, "xl/worksheets/sheet2.xml").isEmpty());
+  const Sheet sheet = ReadSheet(file, 1);
+
+  std::map<QString, int> rowOf;
+  int titles = 0;
+  int amountColumn = -1;
+  for (const auto& [row, cells] : sheet.Rows) {
+    for (const auto& [col, cell] : cells) {
+      EXPECT_FALSE(cell.Text.startsWith(u"Seite ")) << "page footer in row " << row;
+      if (cell.Text == u"Honorarnote Probe") ++titles;
+      if (cell.Text.startsWith(u"Zeile ")) {
+        EXPECT_EQ(rowOf.count(cell.Text), 0u) << cell.Text << " twice";
+        rowOf[cell.Text] = row;
+        // The line's amount stands in the same row, as a number, always in one column.
+        const QStringList texts = sheet.RowTexts(row);
+        ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+        const auto& amount = std::prev(cells.end())->second;
+        EXPECT_TRUE(amount.IsNumber);
+        EXPECT_EQ(amount.Format, u"#,##0.00");
+        const int column = std::prev(cells.end())->first;
+        if (amountColumn < 0) amountColumn = column;
+        EXPECT_EQ(column, amountColumn);
+      }
+    }
+  }
+  EXPECT_EQ(titles, 1);
+  ASSERT_EQ(rowOf.size(), 63u);
+  EXPECT_EQ(rowOf[QStringLiteral("Zeile B02")], rowOf[QStringLiteral("Zeile B01")] + 1);
+  EXPECT_EQ(sheet.Rows.begin()->second.begin()->second.Text, u"Honorarnote Probe");
+  EXPECT_LT(rowOf[QStringLiteral("Zeile B60")], rowOf[QStringLiteral("Zeile C1")]);
+}
+
+TEST_F(FileDeviceTest, TextFormatsHoldTheTextsInOrderAndSeparateThePages) {
+  const Document document = GroupedDocument();
+  const int pages = static_cast<int>(document.Pages.size());
+  const QStringList inOrder{
+      "Honorarnote Probe", "Anna Alber", "Helferin Hanna", "Erstbesuch",   "10,50",      "Summe",
+      "Bernd Berger",      "Zeile B01",  "Zeile B60",      "Clara Christ", "Gesamtsumme"};
+  struct Case {
+    QString Device;
+    QString PageMark;  // once per page, or between pages
+    int Marks;
+  };
+  for (const Case& c : {Case{"HTML", "<div class=\"page\"", pages},
+                        Case{"TextFile", "\f", pages - 1}, Case{"RTF", "\\sect\n", pages - 1}}) {
+    const QString content = ReadText(Write(c.Device, document, c.Device + QStringLiteral(".out")));
+    ExpectInOrder(content, inOrder, c.Device);
+    EXPECT_EQ(content.count(c.PageMark), c.Marks) << c.Device.toStdString();
+  }
+  // Right-aligned amounts end in one column of the text file.
+  const QString text = ReadText(Dir.filePath(QStringLiteral("TextFile.out")));
+  QSet<qsizetype> ends;
+  for (const QString& line : text.split(u'\n'))
+    if (line.contains(QStringLiteral("Zeile B")))
+      ends.insert(line.trimmed().size() + line.indexOf(line.trimmed()));
+  EXPECT_EQ(ends.size(), 1);
+}
+
+TEST_F(FileDeviceTest, TextsAreEscapedForEachFormat) {
+  const Document document = SingleTextDocument(QStringLiteral("Müller & <Söhne> {x}\\y"));
+  struct Case {
+    QString Device;
+    QString Expected;
+  };
+  for (const Case& c : {Case{"HTML", "Müller &amp; &lt;Söhne&gt; {x}\\y"},
+                        Case{"RTF", "M\\u252?ller & <S\\u246?hne> \\{x\\}\\\\y"},
+                        Case{"TextFile", "Müller & <Söhne> {x}\\y"}}) {
+    const QString content = ReadText(Write(c.Device, document, c.Device + QStringLiteral(".out")));
+    EXPECT_TRUE(content.contains(c.Expected)) << c.Device.toStdString() << ":\n"
+                                              << content.toStdString();
+  }
+  // The HTML stays well-formed even with a font name made to break out of its attribute: the
+  // text comes back whole as the content of its element.
+  Document hostile = document;
+  hostile.Pages.front().Commands.front().Font.setFamily(QStringLiteral("Evil\"' onload='x"));
+  QXmlStreamReader html(ReadText(Write("HTML", hostile, QStringLiteral("hostile.html"))));
+  QStringList texts;
+  while (!html.atEnd())
+    if (html.readNext() == QXmlStreamReader::StartElement && html.name() == u"div" &&
+        html.attributes().value(QStringLiteral("class")) == u"t") {
+      EXPECT_TRUE(html.attributes().hasAttribute(QStringLiteral("style")));
+      EXPECT_FALSE(html.attributes().hasAttribute(QStringLiteral("onload")));
+      texts << html.readElementText();
+    }
+  EXPECT_FALSE(html.hasError()) << html.errorString().toStdString();
+  EXPECT_EQ(texts, QStringList{QStringLiteral("Müller & <Söhne> {x}\\y")});
+
+  const QString rtf = ReadText(Dir.filePath(QStringLiteral("RTF.out")));
+  EXPECT_TRUE(rtf.startsWith(u"{\\rtf1"));
+  EXPECT_TRUE(rtf.contains(QStringLiteral("\\pgwsxn11906\\pghsxn16838")));  // A4 in twips
+  EXPECT_TRUE(rtf.contains(QStringLiteral("\\posx1134\\posy1134")));        // 20 mm, 20 mm
+}
+
+TEST_F(FileDeviceTest, ImageDevicesWriteAFilePerPageAtThePageSize) {
+  const Document several = GroupedDocument();
+  const Document single = SingleTextDocument(QStringLiteral("Einzelseite"));
+  const QSize a4(1240, 1754);  // 210 x 297 mm at 150 dpi
+  for (const char* device : {"PNG", "JPEG", "BMP"}) {
+    const QString extension = FindFileDevice(device)->DefaultExtension;
+    Write(device, several, QStringLiteral("bericht.") + extension);
+    for (size_t page = 1; page <= several.Pages.size(); ++page) {
+      const QImage image(Dir.filePath(QStringLiteral("bericht_%1.%2").arg(page).arg(extension)));
+      EXPECT_EQ(image.size(), a4) << device << " page " << page;
+    }
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("bericht.") + extension))) << device;
+
+    const QImage alone(Write(device, single, QStringLiteral("einzeln.") + extension));
+    ASSERT_EQ(alone.size(), a4) << device;
+    // The text is painted: some pixels of its box are dark.
+    bool dark = false;
+    for (int y = 118; y < 148 && !dark; ++y)
+      for (int x = 118; x < 400 && !dark; ++x) dark = qGray(alone.pixel(x, y)) < 100;
+    EXPECT_TRUE(dark) << device;
+  }
+}
+
+TEST_F(FileDeviceTest, UnwritableTargetThrowsAndLeavesNoFile) {
+  const Document document = SingleTextDocument(QStringLiteral("x"), 1.0, "0.00");
+  for (const FileDeviceInfo& info : FileDevices()) {
+    const QString file = Dir.filePath(QStringLiteral("missing/out.") + info.DefaultExtension);
+    try {
+      info.Create(file)->Output(document);
+      ADD_FAILURE() << "no error from " << info.DeviceName;
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(file)) << error.what();
+    }
+  }
+  // A folder in the target's place cannot be replaced; nothing is left beside it either.
+  const QString blocked = Dir.filePath(QStringLiteral("blocked.xlsx"));
+  ASSERT_TRUE(QDir().mkdir(blocked));
+  EXPECT_THROW(FindFileDevice("XLSReport")->Create(blocked)->Output(document), std::runtime_error);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST(ExcelFormatTest, DisplayFormatsBecomeExcelFormats) {
+  SetFormatSettings(GermanFormatSettings());
+  struct Case {
+    QVariant Value;
+    QString DisplayFormat;
+    QString Expected;
+  };
+  const std::vector<Case> cases{
+      {1.0, "#,##0.00", "#,##0.00"},
+      {1.0, "0,.00", "#,##0.00"},
+      {1.0, ",###0.00;-,###0.00", "#,##0.00;-#,##0.00"},
+      {1.0, "0.00;-0.00", "0.00;-0.00"},
+      {1, "0 'Stk.'", "0\" Stk.\""},
+      {1.0, "", ""},
+      {QDate(2024, 1, 2), "dd.mm.yyyy", "dd.mm.yyyy"},
+      {QDateTime(QDate(2024, 1, 2), QTime(3, 4)), "dd.mm.yyyy hh:nn", "dd.mm.yyyy hh:mm"},
+      {QDate(2024, 1, 2), "", "dd.mm.yyyy"},
+      {QStringLiteral("12"), "0.00", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExcelFormatOfValue(c.Value, c.DisplayFormat), c.Expected)
+        << c.DisplayFormat.toStdString() << " " << c.Value.toString().toStdString();
+}
+
+}  // namespace
