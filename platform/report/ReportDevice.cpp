@@ -25,8 +25,8 @@ const std::vector<FileDeviceInfo>& FileDevices() {
       {QStringLiteral("PDF"), QStringLiteral("pdf"), ReportText(ReportTextId::PdfFilter),
        ReportText(ReportTextId::PdfDescription),
        [](const QString& fileName) { return std::make_unique<PdfDevice>(fileName); }},
-      // Both spreadsheet devices write xlsx; the report layout comes later so that a dialog choosing
-      // by extension (the last match wins) prefers it.
+      // Both spreadsheet devices write xlsx; the report layout comes later so that a dialog
+      // choosing by extension (the last match wins) prefers it.
       {QStringLiteral("XLSData"), QStringLiteral("xlsx"), ReportText(ReportTextId::XlsDataFilter),
        ReportText(ReportTextId::XlsDataDescription),
        [](const QString& fileName) { return std::make_unique<XlsDataDevice>(fileName); }},
