@@ -200,8 +200,8 @@ Document SingleTextDocument(const QString& text, QVariant value = {}, QString fo
 TEST_F(FileDeviceTest, DevicesAreListedInOrderWithExtensionAndDescription) {
   const std::vector<std::pair<QString, QString>> expected{
       {"PDF", "pdf"}, {"XLSData", "xlsx"}, {"XLSReport", "xlsx"},
-      {"RTF", "rtf"}, {"HTML", "html"},      {"TextFile", "txt"},
-      {"PNG", "png"}, {"JPEG", "jpg"},       {"BMP", "bmp"}};
+      {"RTF", "rtf"}, {"HTML", "html"},    {"TextFile", "txt"},
+      {"PNG", "png"}, {"JPEG", "jpg"},     {"BMP", "bmp"}};
   const auto& devices = FileDevices();
   ASSERT_EQ(devices.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
