@@ -93,7 +93,8 @@ std::vector<int> Code128Values(const QString& data) {
     values.push_back(data[i].unicode() - 32);
     ++i;
   }
-  int sum = values.front();
+  if (values.empty()) return values;
+  int sum = values[0];
   for (size_t i = 1; i < values.size(); ++i) sum += static_cast<int>(i) * values[i];
   values.push_back(sum % 103);
   return values;

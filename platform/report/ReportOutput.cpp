@@ -34,7 +34,9 @@ bool PrintPages(Report& report, const Document& document, QWidget* dialogParent)
     dialog.setOption(QAbstractPrintDialog::PrintToFile, report.AllowPrintToFile);
     if (dialog.exec() != QDialog::Accepted) return false;
   }
-  PrinterDevice(printer).Output(document);
+  PrinterDevice device(printer);
+  device.BinName = report.PrinterSetup.BinName;
+  device.Output(document);
   return true;
 }
 

@@ -1,10 +1,15 @@
 #include "platform/report/ReportPrinterDevice.h"
 
+#include <cups/cups.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <stdexcept>
 
 #include "platform/report/ReportPainter.h"
+#include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "platform/report/ReportTexts.h"
@@ -14,11 +19,42 @@ namespace report {
 void ApplyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
   if (!setup.PrinterName.isEmpty()) printer.setPrinterName(setup.PrinterName);
   printer.setCopyCount(std::max(1, setup.Copies));
-  if (!setup.BinName.isEmpty()) SelectPrinterBin(printer, setup.BinName);
 }
 
 void PrinterDevice::Render(const Document& document) {
   if (document.Pages.empty()) return;
+  if (!BinName.isEmpty() && Printer.outputFormat() == QPrinter::NativeFormat &&
+      PrinterBins(Printer.printerName()).contains(BinName))
+    SubmitToBin(document);
+  else
+    PaintPages(document);
+}
+
+void PrinterDevice::SubmitToBin(const Document& document) {
+  const auto fail = [this](const QString& reason) {
+    throw std::runtime_error(ReportText(ReportTextId::PrinterFailed)
+                                 .arg(Printer.printerName() + QStringLiteral(": ") + reason)
+                                 .toStdString());
+  };
+  QTemporaryDir folder;
+  if (!folder.isValid()) fail(folder.errorString());
+  const QString pdf = folder.filePath(QStringLiteral("job.pdf"));
+  PdfDevice(pdf).Render(document);
+
+  const QByteArray printer = Printer.printerName().toUtf8();
+  const QByteArray title = document.Name.toUtf8();
+  const QByteArray copies = QByteArray::number(std::max(1, Printer.copyCount()));
+  const QByteArray bin = BinName.toUtf8();
+  cups_option_t* options = nullptr;
+  int count = cupsAddOption(CUPS_COPIES, copies.constData(), 0, &options);
+  count = cupsAddOption(CUPS_MEDIA_SOURCE, bin.constData(), count, &options);
+  const int job = cupsPrintFile(printer.constData(), QFile::encodeName(pdf).constData(),
+                                title.constData(), count, options);
+  cupsFreeOptions(count, options);
+  if (job == 0) fail(QString::fromUtf8(cupsLastErrorString()));
+}
+
+void PrinterDevice::PaintPages(const Document& document) {
   auto layoutFor = [](const Page& page) {
     return QPageLayout(QPageSize(page.SizeMm, QPageSize::Millimeter), QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);

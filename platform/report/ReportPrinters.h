@@ -17,12 +17,8 @@ QString DefaultPrinterName();
 // The printer an entry of PrinterList() stands for: "Default" is the default printer.
 QString PrinterNameOfEntry(const QString& entry);
 
-// The paper bins of a printer entry, as far as the system tells them: Qt lists a printer's paper
-// sources on Windows only, so elsewhere the list is empty and printers use their default bin.
+// The paper bins (the print system's media sources) of a printer entry; empty for the screen, an
+// unknown printer or one that names none.
 QStringList PrinterBins(const QString& entry);
-// Bin names of the paper sources a printer offers.
-QStringList PaperSourceNames(const QPrinter& printer);
-// Selects a bin of PrinterBins on the printer; false when the printer does not offer it.
-bool SelectPrinterBin(QPrinter& printer, const QString& binName);
 
 }  // namespace report
