@@ -20,10 +20,13 @@
 #include "framework/data/uFormatSettings.h"
 #include "framework/data/uTextEncoders.h"
 #include "framework/ui/uComponentTexts.h"
+#include "platform/report/ReportExcelFormat.h"
 
 namespace {
 
 using TKind = TGridExportRow::TKind;
+
+QString PrefixNumberSections(const QString& excelFormat, const QString& prefix);
 
 TGridExportTable EmptyTable(const TGridViewState& view, std::vector<int>& modelColumns) {
   TGridExportTable table;
@@ -72,6 +75,12 @@ QString CellText(const TGridExportRow& row, const TGridColumn& column, const QVa
   return FormatGridValue(value, column.DisplayFormat);
 }
 
+// The text of a total footer cell as the view's footer shows it.
+QString FooterText(const TGridColumn& column, const QVariant& value) {
+  if (value.isNull()) return {};
+  return FormatGridSummary(column.SummaryKind, value, column.DisplayFormat);
+}
+
 void Fail(QString* error, const QString& fileName) {
   if (error) *error = ComponentText(TComponentText::exCannotWrite).arg(fileName);
 }
@@ -96,6 +105,12 @@ QByteArray TextContent(const TGridExportTable& table) {
       cells << QuoteCsvValue(CellText(row, *table.Columns[i], row.Values[i]));
     text += cells.join(u';') + QStringLiteral("\r\n");
   }
+  if (!table.Footer.empty()) {
+    cells.clear();
+    for (size_t i = 0; i < table.Columns.size(); ++i)
+      cells << QuoteCsvValue(FooterText(*table.Columns[i], table.Footer[i]));
+    text += cells.join(u';') + QStringLiteral("\r\n");
+  }
   return text.toUtf8();
 }
 
@@ -118,6 +133,15 @@ QByteArray HtmlContent(const TGridExportTable& table) {
         html += IsNumber(value) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
         html += EncodeHtmlCell(CellText(row, *table.Columns[i], value)) + QStringLiteral("</td>");
       }
+    }
+    html += QStringLiteral("</tr>\n");
+  }
+  if (!table.Footer.empty()) {
+    html += QStringLiteral("<tr>");
+    for (size_t i = 0; i < table.Columns.size(); ++i) {
+      const QVariant& value = table.Footer[i];
+      html += IsNumber(value) ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
+      html += EncodeHtmlCell(FooterText(*table.Columns[i], value)) + QStringLiteral("</td>");
     }
     html += QStringLiteral("</tr>\n");
   }
@@ -158,7 +182,14 @@ QByteArray XmlContent(const TGridExportTable& table) {
       xml += QStringLiteral("<cell>") + EncodeXmlText(XmlValue(value)) + QStringLiteral("</cell>");
     xml += QStringLiteral("</row>\n");
   }
-  xml += QStringLiteral("</rows>\n</grid>\n");
+  xml += QStringLiteral("</rows>\n");
+  if (!table.Footer.empty()) {
+    xml += QStringLiteral("<footer>");
+    for (const QVariant& value : table.Footer)
+      xml += QStringLiteral("<cell>") + EncodeXmlText(XmlValue(value)) + QStringLiteral("</cell>");
+    xml += QStringLiteral("</footer>\n");
+  }
+  xml += QStringLiteral("</grid>\n");
   return xml.toUtf8();
 }
 
@@ -224,7 +255,7 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
       worksheet_write_number(sheet, row, col, value.toDouble(),
-                             formats.Number(ExcelNumberFormat(column.DisplayFormat)));
+                             formats.Number(report::ExcelNumberFormat(column.DisplayFormat)));
       return;
     case QMetaType::Bool:
       worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
@@ -232,7 +263,7 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
     case QMetaType::QDate: {
       lxw_datetime date = ExcelDateTime(value.toDate(), QTime(0, 0));
       worksheet_write_datetime(sheet, row, col, &date,
-                               formats.Number(ExcelDateFormat(settings.ShortDateFormat)));
+                               formats.Number(report::ExcelDateFormat(settings.ShortDateFormat)));
       return;
     }
     case QMetaType::QDateTime: {
@@ -241,13 +272,13 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
-      worksheet_write_datetime(sheet, row, col, &date, formats.Number(ExcelDateFormat(format)));
+      worksheet_write_datetime(sheet, row, col, &date, formats.Number(report::ExcelDateFormat(format)));
       return;
     }
     case QMetaType::QTime: {
       lxw_datetime time = ExcelDateTime(QDate(), value.toTime());
       worksheet_write_datetime(sheet, row, col, &time,
-                               formats.Number(ExcelDateFormat(settings.ShortTimeFormat)));
+                               formats.Number(report::ExcelDateFormat(settings.ShortTimeFormat)));
       return;
     }
     default:
@@ -255,8 +286,28 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
   }
 }
 
+// A footer sum stays a number in the sheet; its caption ("Summe: ") becomes literal text of the
+// number format, so the cell reads as in the view.
+void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
+                          const TGridColumn& column, const QVariant& value,
+                          TWorkbookFormats& formats) {
+  if (!IsNumber(value)) {
+    WriteExcelText(sheet, row, col, FooterText(column, value), nullptr);
+    return;
+  }
+  const QString text = FooterText(column, value);
+  const QString caption = text.left(text.indexOf(QStringLiteral(": ")) + 2);
+  QString number = column.SummaryKind == TSummaryKind::skCount
+                       ? QStringLiteral("0")
+                       : report::ExcelNumberFormat(column.DisplayFormat);
+  if (number.isEmpty()) number = QStringLiteral("General");
+  worksheet_write_number(sheet, row, col, value.toDouble(),
+                         formats.Number(PrefixNumberSections(number, report::ExcelLiteral(caption))));
+}
+
 bool WriteExcelFile(const TGridExportTable& table, const QString& fileName, QString* error) {
-  if (table.Rows.size() + 1 > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX) {
+  const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
+  if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX) {
     Fail(error, fileName);
     return false;
   }
@@ -292,6 +343,9 @@ bool WriteExcelFile(const TGridExportTable& table, const QString& fileName, QStr
       }
       ++excelRow;
     }
+    for (size_t col = 0; col < table.Footer.size() && col < table.Columns.size(); ++col)
+      WriteExcelFooterCell(sheet, excelRow, static_cast<lxw_col_t>(col), *table.Columns[col],
+                           table.Footer[col], formats);
   }
   const bool written = workbook && sheet && workbook_close(workbook) == LXW_NO_ERROR;
   if (workbook && !sheet) workbook_close(workbook);
@@ -309,6 +363,12 @@ TGridExportTable CollectGridRows(const TGridViewState& view, const TGridMemoryMo
   std::vector<int> modelColumns;
   TGridExportTable table = EmptyTable(view, modelColumns);
   CollectRows(model, {}, 0, modelColumns, table);
+  const bool footer = std::any_of(
+      table.Columns.begin(), table.Columns.end(),
+      [](const TGridColumn* column) { return column->SummaryKind != TSummaryKind::skNone; });
+  if (footer)
+    for (const TGridColumn* column : table.Columns)
+      table.Footer.push_back(model.TotalSummary(column));
   return table;
 }
 
@@ -345,117 +405,22 @@ bool WriteGridExport(const TGridExportTable& table, const QString& fileName,
 
 namespace {
 
-// Literal text of a number format: quoted for Excel, so that "%" or "E" in it do not count.
-QString ExcelLiteral(const QString& text) {
-  QString result;
-  QString run;
-  auto flush = [&] {
-    if (!run.isEmpty()) result += u'"' + run + u'"';
-    run.clear();
-  };
-  for (QChar c : text) {
-    if (c == u'"') {
-      flush();
-      result += QStringLiteral("\\\"");
-    } else {
-      run += c;
+// Puts `prefix` in front of every section of an Excel number format.
+QString PrefixNumberSections(const QString& excelFormat, const QString& prefix) {
+  QString result = prefix;
+  bool quoted = false;
+  for (qsizetype i = 0; i < excelFormat.size(); ++i) {
+    const QChar c = excelFormat[i];
+    result += c;
+    if (c == u'\\' && i + 1 < excelFormat.size()) {
+      result += excelFormat[++i];
+    } else if (c == u'"') {
+      quoted = !quoted;
+    } else if (c == u';' && !quoted) {
+      result += prefix;
     }
   }
-  flush();
   return result;
-}
-
-bool IsNumberChar(QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; }
-
-QString ExcelNumberSection(const QString& section) {
-  QString prefix, number, suffix;
-  bool inNumber = false, numberDone = false;
-  for (qsizetype i = 0; i < section.size(); ++i) {
-    const QChar c = section[i];
-    if (c == u'\'' || c == u'"') {
-      if (inNumber) {
-        numberDone = true;
-        inNumber = false;
-      }
-      const qsizetype end = section.indexOf(c, i + 1);
-      const qsizetype stop = end < 0 ? section.size() : end;
-      (numberDone ? suffix : prefix) += section.mid(i + 1, stop - i - 1);
-      i = stop;
-    } else if (!numberDone && IsNumberChar(c)) {
-      inNumber = true;
-      number += c;
-    } else if (inNumber && (c == u'E' || c == u'e') && i + 1 < section.size() &&
-               (section[i + 1] == u'+' || section[i + 1] == u'-')) {
-      number += c.toUpper();
-      number += section[++i];
-    } else {
-      if (inNumber) {
-        numberDone = true;
-        inNumber = false;
-      }
-      (numberDone ? suffix : prefix) += c;
-    }
-  }
-  if (number.isEmpty()) return ExcelLiteral(prefix + suffix);
-  const bool thousands = number.contains(u',');
-  number.remove(u',');
-  const qsizetype point = number.indexOf(u'.');
-  QString integer = point < 0 ? number : number.left(point);
-  QString decimals = point < 0 ? QString() : number.mid(point + 1).remove(u'.');
-  if (thousands) {
-    while (integer.size() < 4) integer.prepend(u'#');
-    integer.insert(integer.size() - 3, u',');
-  }
-  if (integer.isEmpty() && decimals.isEmpty()) integer = QStringLiteral("0");
-  return ExcelLiteral(prefix) + integer + (point < 0 ? QString() : u'.' + decimals) +
-         ExcelLiteral(suffix);
 }
 
 }  // namespace
-
-QString ExcelNumberFormat(const QString& displayFormat) {
-  if (displayFormat.isEmpty()) return {};
-  QStringList sections;
-  QString section;
-  QChar quote;
-  for (QChar c : displayFormat) {
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u';') {
-      sections << ExcelNumberSection(section);
-      section.clear();
-      continue;
-    }
-    section += c;
-  }
-  sections << ExcelNumberSection(section);
-  return sections.join(u';');
-}
-
-QString ExcelDateFormat(const QString& qtFormat) {
-  QString result;
-  for (qsizetype i = 0; i < qtFormat.size(); ++i) {
-    const QChar c = qtFormat[i];
-    if (c == u'\'') {
-      const qsizetype end = qtFormat.indexOf(u'\'', i + 1);
-      const qsizetype stop = end < 0 ? qtFormat.size() : end;
-      result += ExcelLiteral(qtFormat.mid(i + 1, stop - i - 1));
-      i = stop;
-    } else if (c == u'M') {
-      result += u'm';
-    } else if (c == u'H') {
-      result += u'h';
-    } else if ((c == u'A' || c == u'a') && i + 1 < qtFormat.size() &&
-               qtFormat[i + 1].toUpper() == u'P') {
-      result += QStringLiteral("AM/PM");
-      ++i;
-    } else if (c == u'z') {
-      continue;  // Excel shows no milliseconds in a plain date format
-    } else {
-      result += c;
-    }
-  }
-  return result;
-}

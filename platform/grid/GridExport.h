@@ -27,6 +27,9 @@ struct TGridExportRow {
 struct TGridExportTable {
   std::vector<const TGridColumn*> Columns;  // the visible columns in display order
   std::vector<TGridExportRow> Rows;
+  // The total footer after the rows: per column its summary value (null where the column has
+  // none, shown with the column's SummaryKind); empty when the view shows no footer.
+  std::vector<QVariant> Footer;
 };
 
 TGridExportTable CollectGridRows(const TGridViewState& view, const TGridMemoryModel& model);
@@ -39,7 +42,3 @@ TGridExportTable CollectGridRows(TGridView& view);
 bool WriteGridExport(const TGridExportTable& table, const QString& fileName,
                      TGridExportFormat format, QString* error = nullptr);
 
-// The Excel number format of a display format (",0.00" -> "#,##0.00"); empty stays empty.
-QString ExcelNumberFormat(const QString& displayFormat);
-// The Excel date format of a Qt date or time format ("dd.MM.yyyy" -> "dd.mm.yyyy").
-QString ExcelDateFormat(const QString& qtFormat);

@@ -9,9 +9,6 @@
 
 namespace report {
 
-namespace {
-
-// Literal text of a number format: quoted for Excel, so that "%" or "E" in it do not count.
 QString ExcelLiteral(const QString& text) {
   QString result;
   QString run;
@@ -34,6 +31,8 @@ QString ExcelLiteral(const QString& text) {
   flush();
   return result;
 }
+
+namespace {
 
 bool IsNumberChar(QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; }
 

@@ -12,6 +12,10 @@ namespace report {
 // empty (Excel's general format).
 QString ExcelNumberFormat(const QString& displayFormat);
 
+// Literal text for a number format: quoted, so that "%" or "E" in it do not count; signs,
+// brackets and blanks stand bare.
+QString ExcelLiteral(const QString& text);
+
 // A Qt date or time format ("dd.MM.yyyy hh:mm") as an Excel format ("dd.mm.yyyy hh:mm").
 QString ExcelDateFormat(const QString& qtFormat);
 

@@ -150,25 +150,4 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   EXPECT_NE(ReadText(fileName), "alt");
 }
 
-TEST(ExcelNumberFormat, ConvertsDisplayFormats) {
-  const struct {
-    const char* display;
-    const char* excel;
-  } cases[] = {
-      {"", ""},
-      {",0.00", "#,##0.00"},
-      {"#,##0.00", "#,##0.00"},
-      {"0.##", "0.##"},
-      {"0", "0"},
-      {",0.00 '€'", "#,##0.00\" €\""},
-      {"0 %", "0\" %\""},  // a literal percent sign, not Excel's scaling by 100
-      {",0.00;-,0.00;'-'", "#,##0.00;\"-\"#,##0.00;\"-\""},
-      {"000", "000"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(ExcelNumberFormat(QString::fromUtf8(c.display)), QString::fromUtf8(c.excel))
-        << c.display;
-  EXPECT_EQ(ExcelDateFormat("dd.MM.yyyy HH:mm"), "dd.mm.yyyy hh:mm");
-}
-
 }  // namespace

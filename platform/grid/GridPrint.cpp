@@ -1,0 +1,101 @@
+#include "GridPrint.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtPrintSupport/QPrintDialog>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QFileDialog>
+#include <algorithm>
+#include <exception>
+
+#include "GridExport.h"
+#include "GridPrintLayout.h"
+#include "GridView.h"
+#include "framework/data/uMessageDialogs.h"
+#include "platform/report/ReportDevice.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrinterDevice.h"
+
+namespace {
+
+// The save dialog of the search list.
+const char kExportTitle[] = "Exportiere...";
+const char kExportFilter[] = "MS Excel (*.xlsx)";
+const char kExportExtension[] = "xlsx";
+
+void ShowError(const std::exception& error) {
+  MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+}
+
+void PrintDocument(const report::Document& document, QWidget* parent) {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, parent);
+  if (dialog.exec() != QDialog::Accepted) return;
+  try {
+    report::PrinterDevice(printer).Output(document);
+  } catch (const std::exception& error) {
+    ShowError(error);
+  }
+}
+
+void SaveDocument(const report::Document& document, QWidget* parent) {
+  QStringList filters;
+  for (const report::FileDeviceInfo& device : report::FileDevices()) filters << device.FileFilter;
+  QString chosenFilter;
+  const QString fileName = QFileDialog::getSaveFileName(
+      parent, QString(), QString(), filters.join(QStringLiteral(";;")), &chosenFilter);
+  if (fileName.isEmpty()) return;
+  const auto& devices = report::FileDevices();
+  const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(chosenFilter));
+  try {
+    devices[static_cast<size_t>(chosen)].Create(fileName)->Output(document);
+  } catch (const std::exception& error) {
+    ShowError(error);
+  }
+}
+
+}  // namespace
+
+void PrintGridView(TGridView& view, const QString& caption) {
+  report::Document document;
+  try {
+    TWaitCursor wait;
+    document = BuildGridPrintDocument(view, caption);
+  } catch (const std::exception& error) {
+    ShowError(error);
+    return;
+  }
+  report::PreviewWindow preview(std::move(document), view.window());
+  preview.OnPrint = [&preview](const report::Document& pages) { PrintDocument(pages, &preview); };
+  preview.OnExport = [&preview](const report::Document& pages) { SaveDocument(pages, &preview); };
+  preview.exec();
+}
+
+QString GridExportFileName(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+  return QDir(info.path()).filePath(base + u'.' + QLatin1String(kExportExtension));
+}
+
+bool ExportGridViewTo(TGridView& view, const QString& fileName, QString* error) {
+  try {
+    TWaitCursor wait;
+    return WriteGridExport(CollectGridRows(view), GridExportFileName(fileName),
+                           TGridExportFormat::efXlsx, error);
+  } catch (const std::exception& failure) {
+    if (error) *error = QString::fromUtf8(failure.what());
+    return false;
+  }
+}
+
+bool ExportGridViewAs(TGridView& view, QWidget* parent) {
+  QFileDialog dialog(parent, QString::fromUtf8(kExportTitle), QString(),
+                     QString::fromUtf8(kExportFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QLatin1String(kExportExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  QString error;
+  if (ExportGridViewTo(view, dialog.selectedFiles().constFirst(), &error)) return true;
+  MessageDlg(error, TMsgDlgType::mtError, mbOK);
+  return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The printout of a grid view: every shown row (groups expanded, in grid mode every row fetched)
+// on A4 pages with the band and column headers repeated on each page, group rows and footers,
+// the total footer and the filter line at the end, laid out for the report engine's devices.
+
+#include <QtCore/QString>
+
+#include "platform/report/ReportPage.h"
+
+class TGridView;
+
+// Placeholders of the page header parts.
+inline constexpr char kGridPrintDateTime[] = "[Date & Time Printed]";
+inline constexpr char kGridPrintPageNo[] = "[Page #]";
+inline constexpr char kGridPrintPageCount[] = "[Total Pages]";
+
+struct TGridPrintOptions {
+  // The page header; when all three are empty: print date and time, the caption, page number.
+  QString HeaderLeft;
+  QString HeaderCenter;
+  QString HeaderRight;
+  bool BandHeaders = true;  // printed when the view has bands
+};
+
+// Up to this many pixels of visible column width the page is portrait, above it landscape.
+inline constexpr int kGridPrintPortraitWidth = 1000;
+
+// The width the orientation goes by: the visible columns' widths, or the view's width when the
+// columns fill it and are narrower together.
+int GridPrintWidth(const TGridView& view);
+
+// Throws db::SqlError when the rows of a grid-mode view cannot be fetched.
+report::Document BuildGridPrintDocument(TGridView& view, const QString& caption,
+                                        const TGridPrintOptions& options = {});

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+
+#include "framework/data/uClock.h"
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridPrint.h"
+#include "platform/grid/GridPrintLayout.h"
+#include "platform/grid/GridView.h"
+#include "platform/report/ReportPdfDevice.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// One page's text (1-based) as poppler reads it back.
+QString PdfPageText(const QString& file, int page) {
+  return RunTool("pdftotext",
+                 {"-layout", "-f", QString::number(page), "-l", QString::number(page), file, "-"});
+}
+
+int PdfPageCount(const QString& file) {
+  const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                 QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = pages.match(RunTool("pdfinfo", {file}));
+  return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// One member of an xlsx package.
+QString ReadZipMember(const QString& fileName, const char* member) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+  if (!archive) return {};
+  QByteArray content;
+  zip_stat_t stat;
+  if (zip_stat(archive, member, 0, &stat) == 0) {
+    if (zip_file_t* file = zip_fopen(archive, member, 0)) {
+      content.resize(static_cast<qsizetype>(stat.size));
+      zip_fread(file, content.data(), stat.size);
+      zip_fclose(file);
+    }
+  }
+  zip_close(archive);
+  return QString::fromUtf8(content);
+}
+
+QStringList PageTexts(const report::Page& page) {
+  QStringList texts;
+  for (const report::DrawCommand& command : page.Commands)
+    if (command.Type == report::DrawCommand::Kind::Text) texts << command.Text();
+  return texts;
+}
+
+const report::DrawCommand* FindText(const report::Document& document, const QString& text) {
+  for (const report::Page& page : document.Pages)
+    for (const report::DrawCommand& command : page.Commands)
+      if (command.Type == report::DrawCommand::Kind::Text && command.Text() == text)
+        return &command;
+  return nullptr;
+}
+
+// 200 addresses in four places, grouped by place, with the amount summed per group and in
+// total; the print date is fixed.
+class GridPrintTest : public ::testing::Test {
+ protected:
+  GridPrintTest() : view("dxDBGrid") {
+    SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 30)); });
+    name = view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+    ort = view.State().AddColumn("dxDBGridORT", "ORT", "Ort");
+    betrag = view.State().AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+    aktiv = view.State().AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
+    name->Width = 200;
+    betrag->DisplayFormat = ",0.00";
+    betrag->SummaryKind = TSummaryKind::skSum;
+    aktiv->CheckBoxKind = TCheckBoxKind::ckInteger;
+    model = view.UseMemoryMode();
+    model->SetFields({"NAME1", "ORT", "BETRAG", "AKTIV"});
+    const char* places[] = {"Bozen", "Meran", "Brixen", "Lana"};
+    for (int i = 1; i <= 200; ++i)
+      model->AppendRow(
+          {QStringLiteral("Name %1").arg(i, 3, 10, QChar(u'0')), places[i % 4], i * 1.5, i % 2});
+    model->Rebuild();
+    view.State().SetGroupItems({ort});
+  }
+  ~GridPrintTest() override { SetClock({}); }
+
+  QTemporaryDir folder;
+  TGridView view;
+  TGridMemoryModel* model;
+  TGridColumn *name, *ort, *betrag, *aktiv;
+};
+
+TEST_F(GridPrintTest, PrintsEveryRowWithHeadersOnEveryPageAndTheTotalAtTheEnd) {
+  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  const QString file = folder.filePath("liste.pdf");
+  report::PdfDevice(file).Output(document);
+
+  const int pages = PdfPageCount(file);
+  ASSERT_GT(pages, 2);
+  ASSERT_EQ(pages, static_cast<int>(document.Pages.size()));
+  QString all;
+  for (int page = 1; page <= pages; ++page) {
+    const QString text = PdfPageText(file, page);
+    // page header: print date and time, caption, page number; then the column headers
+    const QString header = text.trimmed().section(u'\n', 0, 0);
+    EXPECT_TRUE(header.startsWith("14.12.2026 08:30")) << header.toStdString();
+    EXPECT_TRUE(header.contains("Adressen")) << header.toStdString();
+    EXPECT_TRUE(header.endsWith(QStringLiteral(" %1").arg(page))) << header.toStdString();
+    EXPECT_TRUE(QRegularExpression("Name\\s+Ort\\s+Betrag\\s+Aktiv").match(text).hasMatch())
+        << "page " << page;
+    EXPECT_EQ(text.contains("Summe: 30.150,00"), page == pages) << "page " << page;
+    all += text;
+  }
+  for (int i = 1; i <= 200; ++i)
+    EXPECT_EQ(all.count(QStringLiteral("Name %1 ").arg(i, 3, 10, QChar(u'0'))), 1) << i;
+  // each group: its row with the count, its rows, its footer with the group's sum
+  const qsizetype bozen = all.indexOf("Ort : Bozen (50)");
+  const qsizetype footer = all.indexOf("Summe: 7.650,00");  // 1.5 * (4 + 8 + ... + 200)
+  EXPECT_GE(bozen, 0);
+  EXPECT_GT(footer, all.indexOf("Name 200 "));
+  EXPECT_GT(all.indexOf("Name 200 "), bozen);
+  for (const char* group : {"Ort : Meran (50)", "Ort : Brixen (50)", "Ort : Lana (50)"})
+    EXPECT_TRUE(all.contains(group)) << group;
+  EXPECT_TRUE(QRegularExpression("Name 001\\s+Meran\\s+1,50\\s+X\\n").match(all).hasMatch())
+      << all.left(2000).toStdString();
+  EXPECT_TRUE(all.contains("Adressen"));
+  EXPECT_EQ(document.Name, "Adressen");
+}
+
+TEST_F(GridPrintTest, PagesAreFilledToTheBottomMarginAndNoFurther) {
+  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  ASSERT_GT(document.Pages.size(), 2u);
+  double rowHeight = 0;
+  for (size_t i = 0; i < document.Pages.size(); ++i) {
+    const report::Page& page = document.Pages[i];
+    EXPECT_EQ(page.PageNo, static_cast<int>(i) + 1);
+    EXPECT_EQ(page.PageCount, static_cast<int>(document.Pages.size()));
+    double bottom = 0;
+    for (const report::DrawCommand& command : page.Commands) {
+      bottom = std::max(bottom, command.Rect.bottom());
+      rowHeight = std::max(rowHeight, command.Rect.height());
+    }
+    EXPECT_LE(bottom, page.SizeMm.height() - 10 + 1e-6) << "page " << i + 1;
+    if (i + 1 < document.Pages.size()) {
+      EXPECT_GT(bottom, page.SizeMm.height() - 10 - rowHeight) << "page " << i + 1;
+    }
+  }
+}
+
+TEST_F(GridPrintTest, NumbersKeepTheirValueAndFormatAndStandRight) {
+  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  const report::DrawCommand* number = FindText(document, "300,00");
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->Value, QVariant(300.0));
+  EXPECT_EQ(number->DisplayFormat, ",0.00");
+  EXPECT_TRUE(number->Alignment & Qt::AlignRight);
+  const report::DrawCommand* text = FindText(document, "Name 200");
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->Value.isValid());
+  EXPECT_TRUE(text->Alignment & Qt::AlignLeft);
+}
+
+TEST_F(GridPrintTest, TheCallersPageHeaderReplacesTheDefault) {
+  TGridPrintOptions options;
+  options.HeaderRight = "Seite [Page #] von [Total Pages]";
+  const report::Document document = BuildGridPrintDocument(view, "Adressen", options);
+  const QString last = QStringLiteral("Seite %1 von %1").arg(document.Pages.size());
+  EXPECT_TRUE(PageTexts(document.Pages.back()).contains(last));
+  EXPECT_FALSE(PageTexts(document.Pages.front()).contains("Adressen"));
+}
+
+// Orientation and scaling by the width of the visible columns.
+TEST(GridPrintOrientation, LandscapeAboveAThousandPixelsAndColumnsScaledToThePage) {
+  struct Case {
+    std::vector<int> widths;
+    bool autoWidth;
+    int viewWidth;
+    bool landscape;
+  };
+  const Case cases[] = {
+      {{300, 300}, false, 2000, false},  // the view's width counts only for auto width
+      {{500, 500}, false, 400, false},   // 1000 pixels still portrait
+      {{500, 501}, false, 400, true},
+      {{300, 300}, true, 1200, true},  // auto width: the wider view counts
+      {{700, 700}, true, 600, true},   // ... but never makes it narrower
+      {{2000, 2000, 2000}, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    TGridView view("dxDBGrid");
+    QStringList fields;
+    for (size_t i = 0; i < c.widths.size(); ++i) {
+      const QString field = QStringLiteral("F%1").arg(i);
+      view.State().AddColumn("dxDBGrid" + field, field, field)->Width = c.widths[i];
+      fields << field;
+    }
+    TGridColumn* hidden = view.State().AddColumn("dxDBGridHIDDEN", "HIDDEN", "Verborgen");
+    hidden->Width = 5000;
+    hidden->Visible = false;
+    view.State().AutoWidth = c.autoWidth;
+    view.resize(c.viewWidth, 300);
+    TGridMemoryModel* model = view.UseMemoryMode();
+    model->SetFields(fields << "HIDDEN");
+    model->AppendRow({1, 2, 3, 4});
+    model->Rebuild();
+
+    const report::Document document = BuildGridPrintDocument(view, "Liste");
+    ASSERT_EQ(document.Pages.size(), 1u);
+    const QSizeF size = document.Pages[0].SizeMm;
+    const std::string label =
+        QStringLiteral("widths %1, view %2").arg(c.widths.front()).arg(c.viewWidth).toStdString();
+    EXPECT_EQ(size, c.landscape ? QSizeF(297, 210) : QSizeF(210, 297)) << label;
+    double right = 0;
+    for (const report::DrawCommand& command : document.Pages[0].Commands)
+      if (command.Type == report::DrawCommand::Kind::Rectangle)
+        right = std::max(right, command.Rect.right());
+    EXPECT_NEAR(right, size.width() - 10, 1e-6) << label;
+    EXPECT_EQ(FindText(document, "Verborgen"), nullptr) << label;
+  }
+}
+
+TEST(GridPrintBands, BandHeadersAboveTheirColumnsAndTheFilterLineAtTheEnd) {
+  TGridView view("dxDBGrid");
+  TGridViewState& state = view.State();
+  state.AddBand("dxDBGridBandPerson", 1, "Person");
+  state.AddBand("dxDBGridBandKonto", 2, "Konto");
+  state.AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  TGridColumn* aktiv = state.AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
+  TGridColumn* betrag = state.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+  aktiv->CheckBoxKind = TCheckBoxKind::ckBoolean;
+  aktiv->BandIndex = 0;
+  aktiv->Index = 1;
+  betrag->BandIndex = 1;
+  betrag->Index = 0;
+  TGridMemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"NAME1", "AKTIV", "BETRAG"});
+  model->AppendRow({"Huber", true, 50.0});
+  model->AppendRow({"Maier", false, 150.0});
+  model->AppendRow({"Gruber", true, 250.0});
+  model->SetColumnFilter(betrag, {{TGridFilterOperator::foGreater, 100.0}});
+
+  const report::Document document = BuildGridPrintDocument(view, "Liste");
+  ASSERT_EQ(document.Pages.size(), 1u);
+  const report::DrawCommand* person = FindText(document, "Person");
+  const report::DrawCommand* konto = FindText(document, "Konto");
+  ASSERT_TRUE(person && konto);
+  const report::DrawCommand* nameHeader = FindText(document, "Name");
+  const report::DrawCommand* aktivHeader = FindText(document, "Aktiv");
+  const report::DrawCommand* betragHeader = FindText(document, "Betrag");
+  ASSERT_TRUE(nameHeader && aktivHeader && betragHeader);
+  EXPECT_DOUBLE_EQ(person->Rect.left(), nameHeader->Rect.left());
+  EXPECT_DOUBLE_EQ(person->Rect.right(), aktivHeader->Rect.right());
+  EXPECT_DOUBLE_EQ(konto->Rect.left(), betragHeader->Rect.left());
+  EXPECT_LT(person->Rect.bottom(), nameHeader->Rect.bottom());
+
+  const QStringList texts = PageTexts(document.Pages[0]);
+  EXPECT_FALSE(texts.contains("Huber"));  // filtered out
+  EXPECT_TRUE(texts.contains("Maier"));
+  EXPECT_TRUE(texts.contains("X"));  // Gruber is active, Maier not
+  EXPECT_EQ(texts.count("X"), 1);
+  // the filter bar's text below the rows; the page header comes last in the commands
+  EXPECT_TRUE(texts.contains(model->FilterText()));
+  EXPECT_GT(FindText(document, model->FilterText())->Rect.top(),
+            FindText(document, "Gruber")->Rect.top());
+}
+
+// A grid-mode view over the database prints all rows, not only the packets fetched so far.
+TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
+  testsupport::TestDatabase database;
+  database.execute("CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME1 VARCHAR(40))");
+  database.execute(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN\n"
+      "  WHILE (I <= 300) DO BEGIN\n"
+      "    INSERT INTO ADRESSE VALUES (:I, 'Name ' || LPAD(:I, 4, '0'));\n"
+      "    I = I + 1;\n"
+      "  END\n"
+      "END");
+  std::unique_ptr<db::Connection> connection = database.connect();
+  TGridView view("dxDBGrid");
+  view.State().AddColumn("dxDBGridID", "ID", "ID für interne Zwecke")->Visible = false;
+  view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  TGridQueryModel* model = view.UseGridMode();
+  model->SetConnection(connection.get());
+  model->SetSelect("select ID, NAME1 from ADRESSE");
+  model->DefaultOrder = "ID";
+  model->Open();
+  ASSERT_EQ(model->rowCount(), 64);
+
+  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  QStringList texts;
+  for (const report::Page& page : document.Pages) texts += PageTexts(page);
+  for (int i : {1, 64, 65, 300})
+    EXPECT_TRUE(texts.contains(QStringLiteral("Name %1").arg(i, 4, 10, QChar(u'0')))) << i;
+  EXPECT_TRUE(view.State().GridMode);
+  EXPECT_TRUE(model->AtEnd());
+}
+
+TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
+  QString error;
+  ASSERT_TRUE(ExportGridViewTo(view, folder.filePath("liste.xls"), &error)) << error;
+  const QString fileName = folder.filePath("liste.xlsx");
+  ASSERT_TRUE(QFile::exists(fileName));
+  EXPECT_FALSE(QFile::exists(folder.filePath("liste.xls")));
+  const QString sheet = ReadZipMember(fileName, "xl/worksheets/sheet1.xml");
+  const QString styles = ReadZipMember(fileName, "xl/styles.xml");
+  // header, 4 groups with 200 rows and 4 footers, then the total in row 210
+  const QRegularExpression total(QStringLiteral("<c r=\"C210\" s=\"\\d+\"><v>30150</v></c>"));
+  EXPECT_TRUE(total.match(sheet).hasMatch()) << sheet.right(600);
+  EXPECT_TRUE(styles.contains("formatCode=\"&quot;Summe: &quot;#,##0.00\"")) << styles;
+
+  const QString text = folder.filePath("liste.txt");
+  ASSERT_TRUE(WriteGridExport(CollectGridRows(view), text, TGridExportFormat::efText, &error));
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.last(), "\"\";\"\";Summe: 30.150,00;\"\"");
+}
+
+TEST(GridExportFileName, TakesTheExcelExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/tmp/liste.xls", "/tmp/liste.xlsx"},
+      {"/tmp/liste", "/tmp/liste.xlsx"},
+      {"/tmp/a.b.txt", "/tmp/a.b.xlsx"},
+      {"/tmp/liste.XLSX", "/tmp/liste.xlsx"},
+  };
+  for (const auto& [given, expected] : cases) EXPECT_EQ(GridExportFileName(given), expected);
+}
+
+}  // namespace
