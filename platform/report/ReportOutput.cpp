@@ -5,6 +5,7 @@
 
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportLayouter.h"
+#include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportTexts.h"
@@ -49,6 +50,8 @@ void OutputToFile(Report& report, const Document& document) {
     throw std::runtime_error(
         ReportText(ReportTextId::NoOutputFile).arg(info->DeviceName).toStdString());
   std::unique_ptr<Device> device = info->Create(report.TextFileName);
+  if (auto* pdf = dynamic_cast<PdfDevice*>(device.get()))
+    pdf->Options = {report.PDFSettings.ScaleImages, report.PDFSettings.RichTextAsImage};
   if (report.OnFileDeviceCreate) report.OnFileDeviceCreate(report, *info, *device);
   device->Output(document);
 }

@@ -1,6 +1,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QtGui/QAbstractTextDocumentLayout>
+#include <QtGui/QImage>
 #include <QtGui/QTextDocument>
 
 #include "platform/report/ReportTextMeasure.h"
@@ -38,9 +39,37 @@ void PaintRichText(QPainter& painter, const DrawCommand& command, double factor)
   painter.restore();
 }
 
+// Resolution of pictures made for a file: sharp on paper, far smaller than the PDF's own.
+constexpr double kPictureDpi = 300;
+constexpr double kPicturePixelsPerMm = kPictureDpi / 25.4;
+
+void PaintRichTextAsImage(QPainter& painter, const DrawCommand& command, double factor) {
+  const QSize size = (command.Rect.size() * kPicturePixelsPerMm).toSize().expandedTo(QSize(1, 1));
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  picture.setDotsPerMeterX(qRound(kPicturePixelsPerMm * 1000));
+  picture.setDotsPerMeterY(qRound(kPicturePixelsPerMm * 1000));
+  picture.fill(Qt::transparent);
+  {
+    QPainter imagePainter(&picture);
+    imagePainter.setRenderHint(QPainter::TextAntialiasing);
+    DrawCommand local = command;
+    local.Rect.moveTopLeft(QPointF(0, 0));
+    PaintRichText(imagePainter, local, kPicturePixelsPerMm);
+  }
+  painter.drawImage(Scaled(command.Rect, factor), picture);
+}
+
+// A picture with more pixels than it prints at 300 dpi, reduced to that.
+QImage ReducedPicture(const QImage& picture, const QRectF& rectMm) {
+  const QSize needed = (rectMm.size() * kPicturePixelsPerMm).toSize().expandedTo(QSize(1, 1));
+  if (picture.width() <= needed.width() && picture.height() <= needed.height()) return picture;
+  return picture.scaled(needed, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 }  // namespace
 
-void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
+void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm,
+               const PaintOptions& options) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -57,7 +86,10 @@ void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
         break;
       case DrawCommand::Kind::RichText:
         if (command.Fill.isValid()) painter.fillRect(rect, command.Fill);
-        PaintRichText(painter, command, pixelsPerMm);
+        if (options.RichTextAsImage)
+          PaintRichTextAsImage(painter, command, pixelsPerMm);
+        else
+          PaintRichText(painter, command, pixelsPerMm);
         break;
       case DrawCommand::Kind::Rectangle:
       case DrawCommand::Kind::RoundRect:
@@ -76,7 +108,8 @@ void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm) {
         painter.drawLine(rect.topLeft(), rect.bottomRight());
         break;
       case DrawCommand::Kind::Image:
-        painter.drawImage(rect, command.Picture);
+        painter.drawImage(rect, options.ScaleImages ? ReducedPicture(command.Picture, command.Rect)
+                                                    : command.Picture);
         break;
     }
   }

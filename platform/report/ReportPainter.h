@@ -7,9 +7,17 @@
 
 namespace report {
 
+// What a file may ask of the painting: pictures reduced to the resolution they print at (smaller
+// files), rich text drawn as a picture (looks the same in every viewer).
+struct PaintOptions {
+  bool ScaleImages = false;
+  bool RichTextAsImage = false;
+};
+
 // Paints the page with its top left corner at the painter's origin; pixelsPerMm is the device's
 // resolution (times the zoom for the preview). The painter's device must report its true
 // resolution, so that point sizes keep their size.
-void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm);
+void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm,
+               const PaintOptions& options = {});
 
 }  // namespace report

@@ -39,7 +39,7 @@ void PdfDevice::Render(const Document& document) {
         writer.setPageLayout(LayoutFor(document.Pages[i]));
         writer.newPage();
       }
-      PaintPage(painter, document.Pages[i], pixelsPerMm);
+      PaintPage(painter, document.Pages[i], pixelsPerMm, Options);
     }
     painter.end();
   }

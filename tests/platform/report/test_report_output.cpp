@@ -19,6 +19,7 @@
 #include "platform/report/ReportDeviceHook.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportPrinters.h"
@@ -80,6 +81,55 @@ Document PagesWith(int count, const std::map<int, QStringList>& extra = {}) {
     document.Pages.push_back(std::move(page));
   }
   return document;
+}
+
+// The PDF settings reach the PDF: a large picture is reduced to what it prints at, rich text
+// becomes a picture (its words are then no longer text in the file).
+TEST_F(ReportOutputTest, PdfSettingsScaleImagesAndDrawRichTextAsPicture) {
+  const QString picture = Dir.filePath(QStringLiteral("gross.png"));
+  QImage big(3000, 3000, QImage::Format_RGB32);
+  big.fill(Qt::darkCyan);
+  ASSERT_TRUE(big.save(picture));
+  for (const bool settingsOn : {false, true}) {
+    Report report;
+    LoadReportLayout(report, QStringLiteral(R"({"name": "rpBild", "bands": [
+      {"kind": "Title", "name": "ti", "Height": 40, "components": [
+        {"type": "Image", "name": "imLogo", "Width": 20, "Height": 20, "Stretch": true,
+         "Filename": "%1"},
+        {"type": "Label", "name": "laText", "Top": 25, "Width": 80, "Height": 6,
+         "Caption": "Reiner Text"}]}]})").arg(picture).toUtf8());
+    report.DeviceType = QStringLiteral("PDF");
+    report.TextFileName = Dir.filePath(QStringLiteral("bild%1.pdf").arg(settingsOn));
+    report.PDFSettings.ScaleImages = settingsOn;
+    PrintReport(report);
+    // pdfimages -list: a header of two lines, then one line per picture with its width.
+    const QStringList lines =
+        RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), report.TextFileName})
+            .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    const int width = lines[2].simplified().split(u' ').value(3).toInt();
+    if (settingsOn)
+      EXPECT_LE(width, 240);  // 20 mm at 300 dpi
+    else
+      EXPECT_EQ(width, 3000);
+    EXPECT_TRUE(PdfPageText(report.TextFileName, 1).contains(QStringLiteral("Reiner Text")));
+  }
+
+  Document document = PagesWith(1);
+  DrawCommand rich;
+  rich.Type = DrawCommand::Kind::RichText;
+  rich.Rect = QRectF(20, 60, 100, 10);
+  rich.LayoutWidth = 100 * 600 / 25.4;
+  rich.Lines = {{rich.Rect, QStringLiteral("<b>Fettes Wort</b>")}};
+  document.Pages[0].Commands.push_back(rich);
+  for (const bool asPicture : {false, true}) {
+    const QString file = Dir.filePath(QStringLiteral("rtf%1.pdf").arg(asPicture));
+    PdfDevice device(file);
+    device.Options.RichTextAsImage = asPicture;
+    device.Output(document);
+    EXPECT_EQ(PdfPageText(file, 1).contains(QStringLiteral("Fettes Wort")), !asPicture);
+    EXPECT_TRUE(PdfPageText(file, 1).contains(QStringLiteral("Seite 1")));
+  }
 }
 
 TEST_F(ReportOutputTest, FileDeviceWritesTheReportAfterTheCreateHookRan) {
