@@ -161,6 +161,12 @@ constexpr std::array<TComponentTextEntry, static_cast<std::size_t>(T::Count)> kT
     {T::pvPageOf, "Page %1 of %2", "Seite %1 von %2", nullptr},
     {T::pvExport, "E&xport...", "E&xportieren...", nullptr},
     {T::pvTextNotFound, "The text was not found.", "Der Text wurde nicht gefunden.", nullptr},
+
+    {T::grFilterAll, "(All)", "(Alle)", "(Tutti)"},
+    {T::grFilterCustom, "(Custom...)", "(Benutzerdefiniert...)", "(Personalizzato...)"},
+    {T::grFilterNonBlanks, "(NonBlanks)", "(Nicht leer)", "(Non vuoti)"},
+    {T::grFilterCustomCaption, "Custom Filter", "Benutzerdefinierter Filter", "Filtro personalizzato"},
+    {T::grFilterCustomPrompt, "Show rows where:", "Zeilen anzeigen, in denen:", "Mostra righe in cui:"},
 }};
 // clang-format on
 

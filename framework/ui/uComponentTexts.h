@@ -151,6 +151,12 @@ enum class TComponentText : std::uint16_t {
   pvPageOf,
   pvExport,
   pvTextNotFound,
+  // column filter drop-down of the grid
+  grFilterAll,
+  grFilterCustom,
+  grFilterNonBlanks,
+  grFilterCustomCaption,
+  grFilterCustomPrompt,
   Count
 };
 

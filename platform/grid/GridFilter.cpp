@@ -1,11 +1,12 @@
 #include "GridFilter.h"
 
-#include "framework/data/uNumberFormat.h"
-
 #include <QtCore/QDateTime>
+#include <algorithm>
 
 #include "GridFormat.h"
+#include "GridRowStore.h"
 #include "GridTexts.h"
+#include "framework/data/uNumberFormat.h"
 
 namespace {
 
@@ -128,4 +129,25 @@ QString TGridFilterCondition::Text() const {
     }
   }
   return {};
+}
+
+std::vector<QVariant> DistinctGridValues(const TGridRowStore& store, int field, size_t limit) {
+  std::vector<QVariant> values;
+  if (field < 0 || field >= store.FieldCount()) return values;
+  values.reserve(static_cast<size_t>(store.RowCount()));
+  for (int row = 0; row < store.RowCount(); ++row) {
+    QVariant value = store.Value(row, field);
+    if (!IsBlank(value)) values.push_back(std::move(value));
+  }
+  // stable: of values equal but for case, the first stored one stands for them
+  std::stable_sort(values.begin(), values.end(), [](const QVariant& a, const QVariant& b) {
+    return CompareGridValues(a, b) < 0;
+  });
+  values.erase(std::unique(values.begin(), values.end(),
+                           [](const QVariant& a, const QVariant& b) {
+                             return CompareGridValues(a, b) == 0;
+                           }),
+               values.end());
+  if (values.size() > limit) values.resize(limit);
+  return values;
 }

@@ -3,6 +3,9 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
+#include <vector>
+
+class TGridRowStore;
 
 enum class TGridFilterOperator {
   foEqual,
@@ -40,3 +43,7 @@ struct TGridFilterCondition {
 // Orders two cell values: numbers by value, dates and times by time, texts ignoring case;
 // NULL comes first.
 int CompareGridValues(const QVariant& a, const QVariant& b);
+
+// The distinct non-blank values of a stored field, in ascending order; only the first `limit`
+// of them, so that a column of a hundred thousand different texts still gives a usable list.
+std::vector<QVariant> DistinctGridValues(const TGridRowStore& store, int field, size_t limit);

@@ -17,4 +17,12 @@ inline QString CustomizeHint() { return ComponentText(TComponentText::grCustomiz
 inline QString FilterBarEmpty() { return ComponentText(TComponentText::grFilterBarNone); }
 inline QString FilterAnd() { return ComponentText(TComponentText::grFilterAnd); }
 inline QString Blanks() { return ComponentText(TComponentText::grBlanks); }
+inline QString FilterAll() { return ComponentText(TComponentText::grFilterAll); }
+inline QString FilterCustom() { return ComponentText(TComponentText::grFilterCustom); }
+inline QString FilterNonBlanks() { return ComponentText(TComponentText::grFilterNonBlanks); }
+inline QString FilterClear() { return ComponentText(TComponentText::grFilterClear); }
+inline QString CustomFilterCaption() { return ComponentText(TComponentText::grFilterCustomCaption); }
+inline QString CustomFilterPrompt() { return ComponentText(TComponentText::grFilterCustomPrompt); }
+inline QString Ok() { return ComponentText(TComponentText::fbOk); }
+inline QString Cancel() { return ComponentText(TComponentText::fbCancel); }
 }  // namespace GridTexts

@@ -1,14 +1,23 @@
 #include "GridView.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "GridBandHeader.h"
+#include "GridCustomFilterDialog.h"
 #include "GridCustomizationDialog.h"
+#include "GridDetailHost.h"
+#include "GridFilterDropDown.h"
+#include "GridFilterHeader.h"
+#include "GridFooterRow.h"
 #include "GridFormat.h"
 #include "GridTexts.h"
 
@@ -18,7 +27,7 @@ TGridView::TGridView(const QString& name, QWidget* parent)
       stack_(new QStackedWidget(this)),
       table_(new QTableView(this)),
       tree_(new QTreeView(this)),
-      footer_(new QLabel(this)) {
+      footer_(new TGridFooterRow(state_, this)) {
   setObjectName(name);
   state_.setObjectName(name);
   state_.SetPathProvider([this] { return ViewPath(); });
@@ -29,6 +38,7 @@ TGridView::TGridView(const QString& name, QWidget* parent)
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     connect(view, &QAbstractItemView::doubleClicked, this, &TGridView::DoubleClicked);
   }
+  InstallFilterHeaders();
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   table_->horizontalHeader()->setSectionsMovable(true);
@@ -65,6 +75,7 @@ TGridView::TGridView(const QString& name, QWidget* parent)
   connect(&state_, &TGridViewState::Changed, this, &TGridView::ApplyColumns);
   connect(&state_, &TGridViewState::GroupingChanged, this,
           [this] { ShowGrouped(memoryModel_ && !state_.GroupItems().empty()); });
+  SetUpHeaderStrips();
 }
 
 TGridView::~TGridView() = default;
@@ -102,6 +113,7 @@ TGridMemoryModel* TGridView::UseMemoryMode() {
       if (!state_.GroupItems().empty()) ExpandAll();
     });
     connect(memoryModel_, &TGridMemoryModel::SummariesChanged, this, &TGridView::UpdateFooter);
+    SetUpColumnFilters();
     ShowGrouped(!state_.GroupItems().empty());
     ApplyColumns();
   }
@@ -118,8 +130,22 @@ QAbstractItemView* TGridView::ActiveView() const {
 }
 
 void TGridView::ShowGrouped(bool grouped) {
-  stack_->setCurrentWidget(grouped ? static_cast<QWidget*>(tree_) : table_);
-  if (grouped) ExpandAll();
+  // master rows with detail levels need the tree's expanders even when not grouped
+  stack_->setCurrentWidget(grouped || detailHost_ ? static_cast<QWidget*>(tree_) : table_);
+  if (grouped && detailHost_)
+    detailHost_->ExpandGroups();
+  else if (grouped)
+    ExpandAll();
+}
+
+TGridDetailLevel* TGridView::AddDetailLevel(const QString& name, const QString& caption) {
+  if (!detailHost_) {
+    UseMemoryMode();
+    detailHost_ = new TGridDetailHost(tree_, memoryModel_, &state_, this);
+    ConnectSelection(tree_);  // the tree has a new selection model
+    ShowGrouped(!state_.GroupItems().empty());
+  }
+  return detailHost_->AddLevel(name, caption);
 }
 
 void TGridView::ApplyColumns() {
@@ -183,15 +209,9 @@ void TGridView::UpdateFilterBar() {
 }
 
 void TGridView::UpdateFooter() {
-  QStringList parts;
-  if (memoryModel_)
-    for (const TGridColumn* column : state_.DisplayOrder())
-      if (column->Visible && column->SummaryKind != TSummaryKind::skNone)
-        parts << column->Caption + u' ' +
-                     FormatGridSummary(column->SummaryKind, memoryModel_->TotalSummary(column),
-                                       column->DisplayFormat);
-  footer_->setVisible(!parts.isEmpty());
-  footer_->setText(parts.join(QStringLiteral("   ")));
+  footer_->SetModel(memoryModel_);
+  footer_->setVisible(footer_->HasSummaries());
+  footer_->update();
 }
 
 void TGridView::SetMultiSelect(bool multi) {
@@ -210,7 +230,10 @@ std::vector<int> TGridView::SelectedRows() const {
     return view->visualRect(a).top() < view->visualRect(b).top();
   });
   for (const QModelIndex& index : selected) {
-    if (memoryModel_) {
+    if (detailHost_ && view == tree_) {
+      const int row = detailHost_->Model()->MasterStoreRow(index);
+      if (row >= 0) rows.push_back(row);
+    } else if (memoryModel_) {
       const int row = memoryModel_->StoreRow(index);
       if (row >= 0) rows.push_back(row);
     } else {
@@ -222,10 +245,158 @@ std::vector<int> TGridView::SelectedRows() const {
 
 void TGridView::SelectAll() { ActiveView()->selectAll(); }
 void TGridView::ClearSelection() { ActiveView()->clearSelection(); }
-void TGridView::ExpandAll() { tree_->expandAll(); }
-void TGridView::CollapseAll() { tree_->collapseAll(); }
+void TGridView::ExpandAll() { detailHost_ ? detailHost_->ExpandAll() : tree_->expandAll(); }
+void TGridView::CollapseAll() { detailHost_ ? detailHost_->CollapseAll() : tree_->collapseAll(); }
 
 void TGridView::ShowCustomization() {
   TGridCustomizationDialog dialog(state_, this);
   if (dialog.exec() == QDialog::Accepted) dialog.Apply();
+}
+
+namespace {
+// More distinct values than this make no usable list; the drop-down shows the first of them.
+constexpr size_t kMaxFilterValues = 5000;
+}  // namespace
+
+void TGridView::InstallFilterHeaders() {
+  auto* tableHeader = new TGridFilterHeader(table_);
+  tableHeader->setHighlightSections(true);
+  table_->setHorizontalHeader(tableHeader);
+  auto* treeHeader = new TGridFilterHeader(tree_);
+  treeHeader->setStretchLastSection(true);
+  treeHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  tree_->setHeader(treeHeader);
+  for (TGridFilterHeader* header : {tableHeader, treeHeader}) {
+    header->Filterable = [this](int logical) { return IsColumnFilterable(logical); };
+    header->Filtered = [this](int logical) {
+      return IsColumnFilterable(logical) &&
+             !ColumnFilter(state_.Columns()[static_cast<size_t>(logical)]).empty();
+    };
+    connect(header, &TGridFilterHeader::FilterButtonClicked, this, [this](int logical) {
+      if (IsColumnFilterable(logical))
+        ShowColumnFilter(state_.Columns()[static_cast<size_t>(logical)]);
+    });
+  }
+}
+
+void TGridView::SetUpHeaderStrips() {
+  bandHeader_ = new TGridBandHeader(state_, this);
+  bandHeader_->hide();
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, bandHeader_);
+  connect(&state_, &TGridViewState::Changed, this, &TGridView::UpdateBandHeader);
+  connect(stack_, &QStackedWidget::currentChanged, this, &TGridView::FollowActiveHeader);
+  FollowActiveHeader();
+  UpdateBandHeader();
+
+  filterBar_->setObjectName(QStringLiteral("FilterBar"));
+  auto* clear = new QToolButton(filterBar_);
+  clear->setObjectName(QStringLiteral("FilterBarClear"));
+  clear->setText(QStringLiteral("\u00D7"));
+  clear->setToolTip(GridTexts::FilterClear());
+  clear->setAutoRaise(true);
+  auto* barLayout = new QHBoxLayout(filterBar_);
+  barLayout->setContentsMargins(0, 0, 0, 0);
+  barLayout->addWidget(clear);
+  barLayout->addStretch();
+  filterBar_->setIndent(clear->sizeHint().width() + 4);
+  connect(clear, &QToolButton::clicked, this, &TGridView::ClearColumnFilters);
+}
+
+void TGridView::SetUpColumnFilters() {
+  connect(memoryModel_, &QAbstractItemModel::modelReset, this, [this] {
+    if (!memoryModel_->HasFilter()) columnFilters_.clear();
+  });
+}
+
+void TGridView::FollowActiveHeader() {
+  QHeaderView* header =
+      stack_->currentWidget() == tree_ ? tree_->header() : table_->horizontalHeader();
+  bandHeader_->Follow(header);
+  footer_->Follow(header);
+}
+
+void TGridView::UpdateBandHeader() {
+  const bool shown = state_.Banded() && bandHeadersVisible_.value_or(state_.Bands().size() > 1);
+  bandHeader_->setVisible(shown);
+  bandHeader_->update();
+}
+
+void TGridView::SetBandHeadersVisible(bool visible) {
+  bandHeadersVisible_ = visible;
+  UpdateBandHeader();
+}
+
+void TGridView::SetColumnFiltering(bool on) {
+  columnFiltering_ = on;
+  table_->horizontalHeader()->viewport()->update();
+  tree_->header()->viewport()->update();
+}
+
+bool TGridView::IsColumnFilterable(int logicalIndex) const {
+  const auto& columns = state_.Columns();
+  if (!columnFiltering_ || !memoryModel_ || logicalIndex < 0 ||
+      logicalIndex >= static_cast<int>(columns.size()))
+    return false;
+  const QString& field = columns[static_cast<size_t>(logicalIndex)]->FieldName;
+  return memoryModel_->Store().FieldIndex(field) >= 0;
+}
+
+const std::vector<TGridFilterCondition>& TGridView::ColumnFilter(const TGridColumn* column) const {
+  static const std::vector<TGridFilterCondition> none;
+  const auto at = columnFilters_.find(column);
+  return at == columnFilters_.end() ? none : at->second;
+}
+
+void TGridView::ApplyColumnFilter(const TGridColumn* column,
+                                  std::vector<TGridFilterCondition> conditions) {
+  if (!memoryModel_) return;
+  if (conditions.empty())
+    columnFilters_.erase(column);
+  else
+    columnFilters_[column] = conditions;
+  memoryModel_->SetColumnFilter(column, std::move(conditions));
+  table_->horizontalHeader()->viewport()->update();
+  tree_->header()->viewport()->update();
+}
+
+void TGridView::ClearColumnFilters() {
+  columnFilters_.clear();
+  if (memoryModel_) memoryModel_->ClearFilters();
+}
+
+TGridFilterDropDown* TGridView::ShowColumnFilter(TGridColumn* column) {
+  const auto& columns = state_.Columns();
+  const int logical =
+      static_cast<int>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+  if (!IsColumnFilterable(logical)) return nullptr;
+  const TGridRowStore& store = memoryModel_->Store();
+  auto* dropDown = new TGridFilterDropDown(
+      *column, DistinctGridValues(store, store.FieldIndex(column->FieldName), kMaxFilterValues),
+      ColumnFilter(column), this);
+  dropDown->FilterChosen = [this, column](std::vector<TGridFilterCondition> conditions) {
+    ApplyColumnFilter(column, std::move(conditions));
+  };
+  // after the drop-down has gone, out of the click that closed it
+  dropDown->CustomChosen = [this, column] {
+    QTimer::singleShot(0, this, [this, column] { ShowCustomColumnFilter(column); });
+  };
+  const QHeaderView* header =
+      stack_->currentWidget() == tree_ ? tree_->header() : table_->horizontalHeader();
+  dropDown->move(header->viewport()->mapToGlobal(
+      QPoint(header->sectionViewportPosition(logical), header->viewport()->height())));
+  dropDown->show();
+  return dropDown;
+}
+
+void TGridView::ShowCustomColumnFilter(TGridColumn* column) {
+  const auto& columns = state_.Columns();
+  const int logical =
+      static_cast<int>(std::find(columns.begin(), columns.end(), column) - columns.begin());
+  if (!IsColumnFilterable(logical)) return;
+  const TGridRowStore& store = memoryModel_->Store();
+  TGridCustomFilterDialog dialog(
+      *column, DistinctGridValues(store, store.FieldIndex(column->FieldName), kMaxFilterValues),
+      ColumnFilter(column), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (const auto condition = dialog.Condition()) ApplyColumnFilter(column, {*condition});
 }

@@ -4,16 +4,23 @@
 // table, or a tree while the in-memory rows are grouped, whole rows selected.
 
 #include <QtWidgets/QWidget>
+#include <map>
+#include <optional>
 
 #include "GridMemoryModel.h"
 #include "GridQueryModel.h"
 #include "GridViewState.h"
 
 class QLabel;
+class TGridDetailHost;
+class TGridDetailLevel;
 class QStackedWidget;
 class QTableView;
 class QTreeView;
 class QAbstractItemView;
+class TGridBandHeader;
+class TGridFilterDropDown;
+class TGridFooterRow;
 
 class TGridView : public QWidget {
   Q_OBJECT
@@ -46,6 +53,23 @@ class TGridView : public QWidget {
   // adds it to the columns sorted so far or turns its direction there.
   void SortByColumn(TGridColumn* column, bool addToSorting);
 
+  // Detail levels under the master rows (in-memory mode; switches to it): named tables linked by
+  // a key, shown as tabs in a row under an expanded master. Null host while there is no level.
+  TGridDetailLevel* AddDetailLevel(const QString& name, const QString& caption);
+  TGridDetailHost* DetailLevels() const { return detailHost_; }
+
+  // Band captions over the column header: shown when there is more than one band, unless set.
+  void SetBandHeadersVisible(bool visible);
+  // Filter buttons in the column headers of in-memory grids; on unless switched off.
+  void SetColumnFiltering(bool on);
+  // Opens a column's filter drop-down under its header (as its filter button does); null when
+  // the column takes no filter. The drop-down closes and deletes itself.
+  TGridFilterDropDown* ShowColumnFilter(TGridColumn* column);
+  // Asks for a custom condition on the column and filters by it when confirmed.
+  void ShowCustomColumnFilter(TGridColumn* column);
+  // Drops every column filter (the filter bar's clear button).
+  void ClearColumnFilters();
+
   // The column customization window: the operator chooses the visible columns.
   void ShowCustomization();
   QAbstractItemView* ActiveView() const;
@@ -62,13 +86,30 @@ class TGridView : public QWidget {
   void ShowGrouped(bool grouped);
   void ConnectSelection(QAbstractItemView* view);
 
+  // header strips and column filters
+  void InstallFilterHeaders();
+  void SetUpHeaderStrips();
+  void SetUpColumnFilters();
+  void FollowActiveHeader();
+  void UpdateBandHeader();
+  bool IsColumnFilterable(int logicalIndex) const;
+  const std::vector<TGridFilterCondition>& ColumnFilter(const TGridColumn* column) const;
+  void ApplyColumnFilter(const TGridColumn* column, std::vector<TGridFilterCondition> conditions);
+
+  TGridBandHeader* bandHeader_ = nullptr;
+  std::optional<bool> bandHeadersVisible_;
+  bool columnFiltering_ = true;
+  // what the drop-downs set, to tick it again; forgotten when the model has no filter left
+  std::map<const TGridColumn*, std::vector<TGridFilterCondition>> columnFilters_;
+
   TGridViewState state_;
   QLabel* filterBar_;
   QStackedWidget* stack_;
   QTableView* table_;
   QTreeView* tree_;
-  QLabel* footer_;
+  TGridFooterRow* footer_;
   TGridQueryModel* queryModel_ = nullptr;
   TGridMemoryModel* memoryModel_ = nullptr;
   bool applying_ = false;
+  TGridDetailHost* detailHost_ = nullptr;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// The custom filter of a grid column: one of the grid filter's operators and a value, typed or
+// taken from the column's values, read as the column's kind of value (number, date, text).
+
+#include <QtWidgets/QDialog>
+#include <optional>
+#include <vector>
+
+#include "GridColumn.h"
+#include "GridFilter.h"
+
+class QComboBox;
+
+class TGridCustomFilterDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `values`: the column's distinct values in order; `current`: its filter now.
+  TGridCustomFilterDialog(const TGridColumn& column, std::vector<QVariant> values,
+                          const std::vector<TGridFilterCondition>& current,
+                          QWidget* parent = nullptr);
+
+  QComboBox* OperatorBox() const { return operator_; }
+  QComboBox* ValueBox() const { return value_; }
+  // The condition as chosen; none while the value does not read as the column's kind.
+  std::optional<TGridFilterCondition> Condition() const;
+
+  void accept() override;  // only with a condition
+
+ private:
+  TGridFilterOperator ChosenOperator() const;
+  std::optional<QVariant> ReadValue(const QString& text) const;
+
+  const TGridColumn& column_;
+  std::vector<QVariant> values_;
+  QComboBox* operator_;
+  QComboBox* value_;
+};

@@ -1,0 +1,216 @@
+#include "GridDetailHost.h"
+
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QVBoxLayout>
+#include <algorithm>
+
+#include "GridDetailRowsModel.h"
+#include "GridFormat.h"
+
+TGridDetailHost::TGridDetailHost(QTreeView* tree, TGridMemoryModel* master,
+                                 const TGridViewState* masterState, QObject* parent)
+    : QObject(parent),
+      tree_(tree),
+      masterState_(masterState),
+      proxy_(new TGridDetailProxyModel(master, this)) {
+  proxy_->DetailSizeHint = [this](int masterStoreRow) { return DetailSize(masterStoreRow); };
+  QItemSelectionModel* oldSelection = tree_->selectionModel();
+  tree_->setModel(proxy_);
+  delete oldSelection;
+  tree_->setUniformRowHeights(false);  // detail rows are taller than master rows
+  tree_->viewport()->installEventFilter(this);
+  connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+    const int masterRow = proxy_->MasterStoreRow(index);
+    if (!expandingAll_ && masterRow >= 0 && !proxy_->IsDetailRow(index)) DetailWidget(masterRow);
+  });
+  connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+    const int masterRow = proxy_->MasterStoreRow(index);
+    if (masterRow >= 0 && !proxy_->IsDetailRow(index)) DropDetailWidget(masterRow);
+  });
+  // the view drops its index widgets on a reset itself
+  connect(proxy_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { widgets_.clear(); });
+  connect(proxy_, &QAbstractItemModel::modelReset, this, &TGridDetailHost::ExpandGroups);
+}
+
+TGridDetailLevel* TGridDetailHost::AddLevel(const QString& name, const QString& caption) {
+  auto* level = new TGridDetailLevel(name, caption, this);
+  level->State().SetPathProvider([this, name] {
+    const QString masterPath = masterState_->ViewPath();
+    const qsizetype dot = masterPath.lastIndexOf(u'.');
+    return dot < 0 ? QString() : masterPath.left(dot + 1) + name;
+  });
+  connect(level, &TGridDetailLevel::RowsChanged, proxy_, &TGridDetailProxyModel::Refresh);
+  proxy_->AddLevel(level);
+  return level;
+}
+
+TGridDetailLevel* TGridDetailHost::LevelByName(const QString& name) const {
+  for (TGridDetailLevel* level : Levels())
+    if (level->objectName().compare(name, Qt::CaseInsensitive) == 0) return level;
+  return nullptr;
+}
+
+bool TGridDetailHost::ExpandMaster(int masterStoreRow) {
+  const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
+  if (!detail.isValid()) return false;
+  for (QModelIndex at = detail.parent(); at.isValid(); at = at.parent()) tree_->expand(at);
+  return DetailWidget(masterStoreRow) != nullptr;
+}
+
+void TGridDetailHost::CollapseMaster(int masterStoreRow) {
+  const QModelIndex master = proxy_->MasterIndex(masterStoreRow);
+  if (master.isValid()) tree_->collapse(master);
+}
+
+bool TGridDetailHost::IsExpanded(int masterStoreRow) const {
+  const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
+  return detail.isValid() && tree_->isExpanded(detail.parent());
+}
+
+void TGridDetailHost::ExpandAll() {
+  if (proxy_->Resetting()) return;  // the rows come again with the reset
+  expandingAll_ = true;             // the tables come as they come into sight
+  tree_->expandAll();
+  expandingAll_ = false;
+  BuildVisibleDetailWidgets();
+}
+
+void TGridDetailHost::CollapseAll() {
+  for (auto& [row, widget] : widgets_)
+    if (widget) tree_->setIndexWidget(proxy_->DetailIndex(row), nullptr);
+  widgets_.clear();
+  tree_->collapseAll();
+}
+
+void TGridDetailHost::ExpandGroups() {
+  for (const QModelIndex& group : proxy_->GroupIndexes()) tree_->expand(group);
+}
+
+int TGridDetailHost::BuiltDetailWidgets() const {
+  return static_cast<int>(std::count_if(widgets_.begin(), widgets_.end(),
+                                        [](const auto& entry) { return !entry.second.isNull(); }));
+}
+
+QTabWidget* TGridDetailHost::DetailWidget(int masterStoreRow) {
+  const auto at = widgets_.find(masterStoreRow);
+  if (at != widgets_.end() && at->second) return at->second;
+  if (!IsExpanded(masterStoreRow)) return nullptr;
+  QTabWidget* widget = BuildDetailWidget(masterStoreRow);
+  const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
+  tree_->setFirstColumnSpanned(0, detail.parent(), true);
+  tree_->setIndexWidget(detail, widget);
+  widgets_[masterStoreRow] = widget;
+  return widget;
+}
+
+void TGridDetailHost::DropDetailWidget(int masterStoreRow) {
+  const auto at = widgets_.find(masterStoreRow);
+  if (at == widgets_.end()) return;
+  const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
+  if (at->second && detail.isValid()) {
+    tree_->setIndexWidget(detail, nullptr);  // deletes the widget
+    tree_->setFirstColumnSpanned(0, detail.parent(), false);
+  }
+  widgets_.erase(at);
+}
+
+QTabWidget* TGridDetailHost::BuildDetailWidget(int masterStoreRow) {
+  auto* tabs = new QTabWidget;
+  tabs->setObjectName(QStringLiteral("DetailTabs"));
+  tabs->setTabBarAutoHide(true);  // a single level needs no tab
+  tabs->setDocumentMode(true);
+  for (TGridDetailLevel* level : Levels())
+    tabs->addTab(BuildLevelPage(level, masterStoreRow), level->Caption);
+  return tabs;
+}
+
+QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStoreRow) {
+  auto* page = new QWidget;
+  auto* table = new QTableView(page);
+  table->setObjectName(level->objectName());
+  auto* model = new TGridDetailRowsModel(
+      level, level->RowsOf(proxy_->MasterKey(level, masterStoreRow)), table);
+  table->setModel(model);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);  // check boxes need none
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(RowHeight());
+  QHeaderView* header = table->horizontalHeader();
+  const auto& columns = level->State().Columns();
+  const auto order = level->State().DisplayOrder();
+  for (size_t visual = 0; visual < order.size(); ++visual) {
+    const int logical = static_cast<int>(std::find(columns.begin(), columns.end(), order[visual]) -
+                                         columns.begin());
+    header->moveSection(header->visualIndex(logical), static_cast<int>(visual));
+  }
+  QStringList footer;
+  for (size_t logical = 0; logical < columns.size(); ++logical) {
+    const TGridColumn* column = columns[logical];
+    header->setSectionHidden(static_cast<int>(logical), !column->Visible);
+    header->resizeSection(static_cast<int>(logical), column->Width);
+    if (column->Visible && column->SummaryKind != TSummaryKind::skNone)
+      footer << column->Caption + u' ' +
+                    FormatGridSummary(column->SummaryKind, model->Summary(column),
+                                      column->DisplayFormat);
+  }
+  connect(header, &QHeaderView::sectionResized, level, [level](int logical, int, int size) {
+    const auto& levelColumns = level->State().Columns();
+    if (logical < static_cast<int>(levelColumns.size()))
+      levelColumns[static_cast<size_t>(logical)]->Width = size;
+  });
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(table);
+  if (!footer.isEmpty()) {
+    auto* summary = new QLabel(footer.join(QStringLiteral("   ")), page);
+    summary->setObjectName(level->objectName() + QStringLiteral("Footer"));
+    layout->addWidget(summary);
+  }
+  return page;
+}
+
+int TGridDetailHost::RowHeight() const { return tree_->fontMetrics().height() + 6; }
+
+QSize TGridDetailHost::DetailSize(int masterStoreRow) const {
+  size_t rows = 1;
+  bool footer = false;
+  for (const TGridDetailLevel* level : Levels()) {
+    rows = std::max(rows, level->RowsOf(proxy_->MasterKey(level, masterStoreRow)).size());
+    for (const TGridColumn* column : level->State().Columns())
+      footer = footer || (column->Visible && column->SummaryKind != TSummaryKind::skNone);
+  }
+  const int line = RowHeight();
+  const int shown = static_cast<int>(std::min<size_t>(rows, MaxVisibleDetailRows));
+  int height = line + 2 + shown * line + 6;  // header, rows, frame
+  if (Levels().size() > 1) height += line + 6;
+  if (footer) height += line;
+  return QSize(0, height);
+}
+
+bool TGridDetailHost::eventFilter(QObject* watched, QEvent* event) {
+  // Tables of expanded masters are built once they come into sight, after the paint.
+  if (watched == tree_->viewport() && event->type() == QEvent::Paint && !buildPending_) {
+    buildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      buildPending_ = false;
+      BuildVisibleDetailWidgets();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TGridDetailHost::BuildVisibleDetailWidgets() {
+  if (!tree_->isVisible() || proxy_->Resetting()) return;
+  const int bottom = tree_->viewport()->height();
+  for (QModelIndex at = tree_->indexAt(QPoint(0, 0)); at.isValid(); at = tree_->indexBelow(at)) {
+    if (tree_->visualRect(at).top() > bottom) break;
+    if (proxy_->IsDetailRow(at)) DetailWidget(proxy_->MasterStoreRow(at));
+  }
+}

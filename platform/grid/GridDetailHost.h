@@ -1,0 +1,66 @@
+#pragma once
+// The detail levels of a grid view's master tree: owns the levels and the tree's model, and shows
+// the tables of an expanded master row in its detail row, as tabs when there are several levels.
+// A master row's tables are built only while it is expanded and then only when its detail row is
+// asked for or comes into sight, so that a grid of thousands of masters stays light.
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <unordered_map>
+#include <vector>
+
+#include "GridDetailLevel.h"
+#include "GridDetailProxyModel.h"
+
+class QTabWidget;
+class QTreeView;
+class QWidget;
+
+class TGridDetailHost : public QObject {
+  Q_OBJECT
+ public:
+  // Puts the tree onto the master rows with their detail rows.
+  TGridDetailHost(QTreeView* tree, TGridMemoryModel* master, const TGridViewState* masterState,
+                  QObject* parent = nullptr);
+
+  // The level is owned by the host; its layout key is the window's class name, "." and `name`.
+  TGridDetailLevel* AddLevel(const QString& name, const QString& caption);
+  const std::vector<TGridDetailLevel*>& Levels() const { return proxy_->Levels(); }
+  TGridDetailLevel* LevelByName(const QString& name) const;  // case-insensitive
+  TGridDetailProxyModel* Model() const { return proxy_; }
+
+  bool HasDetails(int masterStoreRow) const { return proxy_->HasDetails(masterStoreRow); }
+  // Expands a stored master row; false when it has no detail rows or is filtered out.
+  bool ExpandMaster(int masterStoreRow);
+  void CollapseMaster(int masterStoreRow);
+  bool IsExpanded(int masterStoreRow) const;
+  // Group rows and masters; the masters' tables come as they come into sight.
+  void ExpandAll();
+  void CollapseAll();
+  void ExpandGroups();
+  // The tables of an expanded master (built now if need be); null while it is collapsed.
+  QTabWidget* DetailWidget(int masterStoreRow);
+  // The masters whose tables are built at the moment.
+  int BuiltDetailWidgets() const;
+
+  // Detail tables show at most this many rows before they scroll.
+  static constexpr int MaxVisibleDetailRows = 8;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QTabWidget* BuildDetailWidget(int masterStoreRow);
+  QWidget* BuildLevelPage(TGridDetailLevel* level, int masterStoreRow);
+  QSize DetailSize(int masterStoreRow) const;
+  void DropDetailWidget(int masterStoreRow);
+  void BuildVisibleDetailWidgets();
+  int RowHeight() const;
+
+  QTreeView* tree_;
+  const TGridViewState* masterState_;
+  TGridDetailProxyModel* proxy_;
+  std::unordered_map<int, QPointer<QTabWidget>> widgets_;  // stored master row -> its tables
+  bool buildPending_ = false;
+  bool expandingAll_ = false;  // expandAll() may report every row: tables come lazily then
+};

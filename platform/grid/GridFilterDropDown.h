@@ -1,0 +1,41 @@
+#pragma once
+// The filter drop-down of a grid column: "(All)" clears the column's filter, "(Custom...)"
+// asks for an operator and a value, "(Blanks)" and "(NonBlanks)" keep the empty or the filled
+// cells, and the column's distinct values, ticked, keep the rows holding one of them.
+
+#include <QtWidgets/QFrame>
+#include <functional>
+#include <vector>
+
+#include "GridColumn.h"
+#include "GridFilter.h"
+
+class QListWidget;
+class QListWidgetItem;
+
+class TGridFilterDropDown : public QFrame {
+  Q_OBJECT
+ public:
+  enum class TEntry { eAll, eCustom, eBlanks, eNonBlanks, eValue };
+
+  // `values`: the column's distinct values in order; `current`: its filter now (ticks the
+  // values it keeps).
+  TGridFilterDropDown(const TGridColumn& column, std::vector<QVariant> values,
+                      const std::vector<TGridFilterCondition>& current, QWidget* parent = nullptr);
+
+  QListWidget* List() const { return list_; }
+  static TEntry EntryOf(const QListWidgetItem* item);
+
+  // The column's new filter (empty: none), on every choice.
+  std::function<void(std::vector<TGridFilterCondition>)> FilterChosen;
+  // "(Custom...)" was chosen; the drop-down has closed.
+  std::function<void()> CustomChosen;
+
+ private:
+  void AddEntry(TEntry entry, const QString& text);
+  void Clicked(QListWidgetItem* item);
+  void TicksChanged();
+
+  QListWidget* list_;
+  std::vector<QVariant> values_;
+};

@@ -1,0 +1,49 @@
+#include "GridFooterRow.h"
+
+#include <QtGui/QPainter>
+
+#include "GridFormat.h"
+
+TGridFooterRow::TGridFooterRow(const TGridViewState& state, QWidget* parent)
+    : TGridSectionStrip(parent), state_(state) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+bool TGridFooterRow::HasSummaries() const {
+  if (!model_) return false;
+  for (const TGridColumn* column : state_.Columns())
+    if (column->Visible && column->SummaryKind != TSummaryKind::skNone) return true;
+  return false;
+}
+
+std::vector<TGridFooterCell> TGridFooterRow::Cells() const {
+  std::vector<TGridFooterCell> cells;
+  if (!model_) return cells;
+  const auto& columns = state_.Columns();
+  for (size_t logical = 0; logical < columns.size(); ++logical) {
+    const TGridColumn* column = columns[logical];
+    if (!column->Visible || column->SummaryKind == TSummaryKind::skNone) continue;
+    const QRect rect = SectionsRect({static_cast<int>(logical)});
+    if (rect.isEmpty()) continue;
+    cells.push_back({column, rect,
+                     FormatGridSummary(column->SummaryKind, model_->TotalSummary(column),
+                                       column->DisplayFormat)});
+  }
+  return cells;
+}
+
+QSize TGridFooterRow::sizeHint() const { return {0, fontMetrics().height() + 8}; }
+
+void TGridFooterRow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  for (const TGridFooterCell& cell : Cells()) {
+    const QRect frame = cell.Rect.adjusted(1, 1, -2, -2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect textRect = frame.adjusted(3, 0, -3, 0);
+    painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter,
+                     fontMetrics().elidedText(cell.Text, Qt::ElideRight, textRect.width()));
+  }
+}
