@@ -1,7 +1,5 @@
 #include "GridExport.h"
 
-#include "framework/data/uNumberFormat.h"
-
 #include <xlsxwriter.h>
 
 #include <QtCore/QDateTime>
@@ -18,6 +16,7 @@
 #include "GridQueryModel.h"
 #include "GridView.h"
 #include "framework/data/uFormatSettings.h"
+#include "framework/data/uNumberFormat.h"
 #include "framework/data/uTextEncoders.h"
 #include "framework/ui/uComponentTexts.h"
 #include "platform/report/ReportExcelFormat.h"
@@ -272,7 +271,8 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
-      worksheet_write_datetime(sheet, row, col, &date, formats.Number(report::ExcelDateFormat(format)));
+      worksheet_write_datetime(sheet, row, col, &date,
+                               formats.Number(report::ExcelDateFormat(format)));
       return;
     }
     case QMetaType::QTime: {
@@ -301,8 +301,9 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
                        ? QStringLiteral("0")
                        : report::ExcelNumberFormat(column.DisplayFormat);
   if (number.isEmpty()) number = QStringLiteral("General");
-  worksheet_write_number(sheet, row, col, value.toDouble(),
-                         formats.Number(PrefixNumberSections(number, report::ExcelLiteral(caption))));
+  worksheet_write_number(
+      sheet, row, col, value.toDouble(),
+      formats.Number(PrefixNumberSections(number, report::ExcelLiteral(caption))));
 }
 
 bool WriteExcelFile(const TGridExportTable& table, const QString& fileName, QString* error) {

@@ -41,4 +41,3 @@ TGridExportTable CollectGridRows(TGridView& view);
 // complete. Returns false and the reason in `error` when it cannot be written.
 bool WriteGridExport(const TGridExportTable& table, const QString& fileName,
                      TGridExportFormat format, QString* error = nullptr);
-

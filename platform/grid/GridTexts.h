@@ -21,7 +21,9 @@ inline QString FilterAll() { return ComponentText(TComponentText::grFilterAll); 
 inline QString FilterCustom() { return ComponentText(TComponentText::grFilterCustom); }
 inline QString FilterNonBlanks() { return ComponentText(TComponentText::grFilterNonBlanks); }
 inline QString FilterClear() { return ComponentText(TComponentText::grFilterClear); }
-inline QString CustomFilterCaption() { return ComponentText(TComponentText::grFilterCustomCaption); }
+inline QString CustomFilterCaption() {
+  return ComponentText(TComponentText::grFilterCustomCaption);
+}
 inline QString CustomFilterPrompt() { return ComponentText(TComponentText::grFilterCustomPrompt); }
 inline QString Ok() { return ComponentText(TComponentText::fbOk); }
 inline QString Cancel() { return ComponentText(TComponentText::fbCancel); }
