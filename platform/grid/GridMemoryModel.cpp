@@ -66,6 +66,13 @@ int TGridMemoryModel::FieldOf(const TGridColumn* column) const {
   return at == columns.end() ? -1 : FieldOfColumn(static_cast<int>(at - columns.begin()));
 }
 
+const std::vector<TGridFilterCondition>& TGridMemoryModel::ColumnFilter(
+    const TGridColumn* column) const {
+  static const std::vector<TGridFilterCondition> none;
+  const auto at = filters_.find(column);
+  return at == filters_.end() ? none : at->second;
+}
+
 void TGridMemoryModel::SetColumnFilter(const TGridColumn* column,
                                        std::vector<TGridFilterCondition> conditions) {
   if (conditions.empty())

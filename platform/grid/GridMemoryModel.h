@@ -41,6 +41,8 @@ class TGridMemoryModel : public QAbstractItemModel {
 
   // Column filters; the filter bar shows FilterText().
   void SetColumnFilter(const TGridColumn* column, std::vector<TGridFilterCondition> conditions);
+  // The conditions on one column; empty when it is not filtered.
+  const std::vector<TGridFilterCondition>& ColumnFilter(const TGridColumn* column) const;
   void ClearFilters();
   bool HasFilter() const { return !filters_.empty(); }
   QString FilterText() const;

@@ -113,7 +113,6 @@ TGridMemoryModel* TGridView::UseMemoryMode() {
       if (!state_.GroupItems().empty()) ExpandAll();
     });
     connect(memoryModel_, &TGridMemoryModel::SummariesChanged, this, &TGridView::UpdateFooter);
-    SetUpColumnFilters();
     ShowGrouped(!state_.GroupItems().empty());
     ApplyColumns();
   }
@@ -302,12 +301,6 @@ void TGridView::SetUpHeaderStrips() {
   connect(clear, &QToolButton::clicked, this, &TGridView::ClearColumnFilters);
 }
 
-void TGridView::SetUpColumnFilters() {
-  connect(memoryModel_, &QAbstractItemModel::modelReset, this, [this] {
-    if (!memoryModel_->HasFilter()) columnFilters_.clear();
-  });
-}
-
 void TGridView::FollowActiveHeader() {
   QHeaderView* header =
       stack_->currentWidget() == tree_ ? tree_->header() : table_->horizontalHeader();
@@ -343,24 +336,18 @@ bool TGridView::IsColumnFilterable(int logicalIndex) const {
 
 const std::vector<TGridFilterCondition>& TGridView::ColumnFilter(const TGridColumn* column) const {
   static const std::vector<TGridFilterCondition> none;
-  const auto at = columnFilters_.find(column);
-  return at == columnFilters_.end() ? none : at->second;
+  return memoryModel_ ? memoryModel_->ColumnFilter(column) : none;
 }
 
 void TGridView::ApplyColumnFilter(const TGridColumn* column,
                                   std::vector<TGridFilterCondition> conditions) {
   if (!memoryModel_) return;
-  if (conditions.empty())
-    columnFilters_.erase(column);
-  else
-    columnFilters_[column] = conditions;
   memoryModel_->SetColumnFilter(column, std::move(conditions));
   table_->horizontalHeader()->viewport()->update();
   tree_->header()->viewport()->update();
 }
 
 void TGridView::ClearColumnFilters() {
-  columnFilters_.clear();
   if (memoryModel_) memoryModel_->ClearFilters();
 }
 

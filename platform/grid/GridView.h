@@ -89,7 +89,6 @@ class TGridView : public QWidget {
   // header strips and column filters
   void InstallFilterHeaders();
   void SetUpHeaderStrips();
-  void SetUpColumnFilters();
   void FollowActiveHeader();
   void UpdateBandHeader();
   bool IsColumnFilterable(int logicalIndex) const;
@@ -99,8 +98,6 @@ class TGridView : public QWidget {
   TGridBandHeader* bandHeader_ = nullptr;
   std::optional<bool> bandHeadersVisible_;
   bool columnFiltering_ = true;
-  // what the drop-downs set, to tick it again; forgotten when the model has no filter left
-  std::map<const TGridColumn*, std::vector<TGridFilterCondition>> columnFilters_;
 
   TGridViewState state_;
   QLabel* filterBar_;

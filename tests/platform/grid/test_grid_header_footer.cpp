@@ -226,6 +226,13 @@ TEST(GridFilterDropDown, ListsDistinctValuesAndTickedValuesFilterTheRows) {
   dropDown = overview.grid->ShowColumnFilter(overview.name);
   EXPECT_EQ(dropDown->List()->item(5)->checkState(), Qt::Unchecked) << "cleared, no ticks left";
   dropDown->close();
+
+  // A filter the window sets on the rows shows as ticks too.
+  overview.model->SetColumnFilter(overview.name,
+                                  {TGridFilterCondition(TGridFilterOperator::foEqual, "Cäsar")});
+  dropDown = overview.grid->ShowColumnFilter(overview.name);
+  EXPECT_EQ(dropDown->List()->item(6)->checkState(), Qt::Checked);
+  dropDown->close();
 }
 
 TEST(GridFilterDropDown, BlankEntriesAndTheFilterBarsClearButton) {
