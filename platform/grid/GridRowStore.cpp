@@ -1,10 +1,43 @@
 #include "GridRowStore.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QStringEncoder>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 constexpr qint64 kMsPerDay = 86400000;
+
+char* Reallocate(char* bytes, size_t size) {
+  char* moved = static_cast<char*>(std::realloc(bytes, size));
+  if (!moved) throw std::bad_alloc();
+  return moved;
+}
+}  // namespace
+
+void TGridRowStore::BlockBits::Set(size_t i, bool on) {
+  quint64& word = words_[i / 64];
+  const quint64 bit = quint64(1) << (i % 64);
+  word = on ? word | bit : word & ~bit;
+}
+
+void TGridRowStore::BlockBits::push_back(bool on) {
+  if (size_ % 64 == 0) words_.push_back(0);
+  Set(size_++, on);
+}
+
+void TGridRowStore::BlockBits::erase(size_t at) {
+  const size_t words = words_.size();
+  const size_t first = at / 64;
+  const quint64 below = (quint64(1) << (at % 64)) - 1;
+  for (size_t i = first; i < words; ++i) {
+    const quint64 word = words_[i];
+    const quint64 carried = i + 1 < words ? (words_[i + 1] & 1) << 63 : 0;
+    words_[i] = (i == first ? (word & below) | ((word >> 1) & ~below) : word >> 1) | carried;
+  }
+  if (--size_ % 64 == 0) words_.pop_back();
 }
 
 void TGridRowStore::SetFields(const QStringList& fieldNames) {
@@ -89,21 +122,22 @@ void TGridRowStore::Adopt(Field& field, Kind kind) {
 }
 
 void TGridRowStore::ToVariant(Field& field) {
-  std::vector<QVariant> values(static_cast<size_t>(rows_));
-  for (size_t row = 0; row < values.size(); ++row)
-    if (!field.nulls[row]) values[row] = Load(field, row);
-  field.int32s = {};
-  field.int64s = {};
-  field.doubles = {};
-  field.texts = {};
-  field.textBuffer = {};
+  BlockArray<QVariant> values;
+  for (size_t row = 0; row < static_cast<size_t>(rows_); ++row)
+    values.push_back(field.nulls[row] ? QVariant() : Load(field, row));
+  field.int32s.clear();
+  field.int64s.clear();
+  field.doubles.clear();
+  field.texts.clear();
+  field.chunks.clear();
+  field.openChunk = kNoChunk;
   field.variants = std::move(values);
   field.kind = Kind::Variant;
 }
 
 void TGridRowStore::Store(Field& field, size_t row, const QVariant& value) {
   if (value.isNull()) {
-    field.nulls[row] = true;
+    field.nulls.Set(row, true);
     if (field.kind == Kind::Variant) field.variants[row] = QVariant();
     return;
   }
@@ -115,14 +149,16 @@ void TGridRowStore::Store(Field& field, size_t row, const QVariant& value) {
         number <= std::numeric_limits<qint32>::max())
       kind = Kind::Int32;
     else {  // widen the field once
-      field.int64s.assign(field.int32s.begin(), field.int32s.end());
-      field.int32s = {};
+      field.int64s.clear();
+      for (size_t i = 0; i < field.int32s.size(); ++i) field.int64s.push_back(field.int32s[i]);
+      field.int32s.clear();
       field.kind = Kind::Int64;
     }
   }
   if (field.kind == Kind::Int64 && kind == Kind::Int32) kind = Kind::Int64;
   if (kind != field.kind && field.kind != Kind::Variant) ToVariant(field);
-  field.nulls[row] = false;
+  const bool replacing = !field.nulls[row];
+  field.nulls.Set(row, false);
   switch (field.kind) {
     case Kind::Int32:
       field.int32s[row] = value.toInt();
@@ -148,30 +184,91 @@ void TGridRowStore::Store(Field& field, size_t row, const QVariant& value) {
     case Kind::Double:
       field.doubles[row] = value.toDouble();
       break;
-    case Kind::Text: {
-      const QByteArray utf8 = value.toString().toUtf8();
-      TextRef& ref = field.texts[row];
-      if (static_cast<quint32>(utf8.size()) <= ref.length) {
-        // an edit that fits reuses its place
-        std::copy(utf8.begin(), utf8.end(), field.textBuffer.begin() + ref.start);
-      } else {
-        if (static_cast<qint64>(field.textBuffer.size()) + utf8.size() >
-            std::numeric_limits<quint32>::max()) {
-          ToVariant(field);
-          field.variants[row] = value;
-          return;
-        }
-        ref.start = static_cast<quint32>(field.textBuffer.size());
-        field.textBuffer.append(utf8);
-      }
-      ref.length = static_cast<quint32>(utf8.size());
+    case Kind::Text:
+      StoreText(field, row, replacing, value.toString());
       break;
-    }
     case Kind::Variant:
     case Kind::Unknown:
       field.variants[row] = value;
       break;
   }
+}
+
+void TGridRowStore::StoreText(Field& field, size_t row, bool replacing, const QString& text) {
+  TextRef& ref = field.texts[row];
+  if (text.isEmpty()) {
+    ref = TextRef();
+    return;
+  }
+  if (replacing && ref.length > 0) {  // an edit that fits reuses its place
+    TextChunk& chunk = field.chunks[ref.chunk];
+    const bool own = ref.length == kOwnChunk;
+    const QByteArray utf8 = text.toUtf8();
+    const auto size = static_cast<quint32>(utf8.size());
+    if (size <= (own ? chunk.used : ref.length)) {
+      std::memcpy(chunk.bytes.get() + ref.offset, utf8.constData(), size);
+      if (own)
+        chunk.used = size;
+      else
+        ref.length = static_cast<quint16>(size);
+      return;
+    }
+  }
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  char* start = ReserveText(field, ref, encoder.requiredSpace(text.size()));
+  const auto written = static_cast<quint32>(encoder.appendToBuffer(start, text) - start);
+  TextChunk& chunk = field.chunks[ref.chunk];
+  if (ref.length == kOwnChunk) {  // room was kept for the worst case
+    chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
+    chunk.capacity = chunk.used = written;
+  } else {
+    ref.length = static_cast<quint16>(written);
+    chunk.used += written;
+  }
+}
+
+// Finds `most` bytes for a text and points `ref` at them: in the open chunk, which grows up to a
+// full chunk while it is the first; in a fresh chunk; or, for a long text, in a chunk of its own.
+char* TGridRowStore::ReserveText(Field& field, TextRef& ref, qsizetype most) {
+  const auto need = static_cast<size_t>(most);
+  if (need >= kOwnChunk) {
+    field.chunks.push_back({});
+    TextChunk& own = field.chunks.back();
+    own.bytes.reset(Reallocate(nullptr, need));
+    own.capacity = static_cast<quint32>(need);
+    ref = {static_cast<quint32>(field.chunks.size() - 1), 0, kOwnChunk};
+    return own.bytes.get();
+  }
+  if (field.openChunk != kNoChunk) {
+    TextChunk& open = field.chunks[field.openChunk];
+    if (open.capacity - open.used < need && open.used + need <= kChunkBytes) {
+      const auto capacity = std::min<size_t>(kChunkBytes, std::bit_ceil(open.used + need));
+      open.bytes.reset(Reallocate(open.bytes.release(), capacity));
+      open.capacity = static_cast<quint32>(capacity);
+    }
+    if (open.capacity - open.used >= need) {
+      ref = {static_cast<quint32>(field.openChunk), static_cast<quint16>(open.used), 0};
+      return open.bytes.get() + open.used;
+    }
+  }
+  const size_t capacity = field.openChunk == kNoChunk
+                              ? std::max<size_t>(kFirstChunkBytes, std::bit_ceil(need))
+                              : kChunkBytes;
+  field.chunks.push_back({});
+  TextChunk& fresh = field.chunks.back();
+  fresh.bytes.reset(Reallocate(nullptr, capacity));
+  fresh.capacity = static_cast<quint32>(capacity);
+  field.openChunk = field.chunks.size() - 1;
+  ref = {static_cast<quint32>(field.openChunk), 0, 0};
+  return fresh.bytes.get();
+}
+
+QString TGridRowStore::LoadText(const Field& field, size_t row) {
+  const TextRef& ref = field.texts[row];
+  if (ref.length == 0) return QStringLiteral("");
+  const TextChunk& chunk = field.chunks[ref.chunk];
+  const qsizetype length = ref.length == kOwnChunk ? chunk.used : ref.length;
+  return QString::fromUtf8(chunk.bytes.get() + ref.offset, length);
 }
 
 QVariant TGridRowStore::Load(const Field& field, size_t row) const {
@@ -194,10 +291,8 @@ QVariant TGridRowStore::Load(const Field& field, size_t row) const {
     }
     case Kind::Double:
       return field.doubles[row];
-    case Kind::Text: {
-      const TextRef& ref = field.texts[row];
-      return QString::fromUtf8(field.textBuffer.constData() + ref.start, ref.length);
-    }
+    case Kind::Text:
+      return LoadText(field, row);
     case Kind::Variant:
     case Kind::Unknown:
       return field.variants.empty() ? QVariant() : field.variants[row];
@@ -226,7 +321,7 @@ int TGridRowStore::AppendEmptyRow() {
         field.texts.push_back(TextRef());
         break;
       case Kind::Variant:
-        field.variants.emplace_back();
+        field.variants.push_back(QVariant());
         break;
       case Kind::Unknown:
         break;
@@ -279,40 +374,43 @@ double TGridRowStore::NumberValue(int row, int field) const {
 }
 
 void TGridRowStore::RemoveRow(int row) {
-  const auto at = static_cast<std::ptrdiff_t>(row);
+  const auto at = static_cast<size_t>(row);
   for (Field& field : fields_) {
-    field.nulls.erase(field.nulls.begin() + at);
-    if (!field.int32s.empty()) field.int32s.erase(field.int32s.begin() + at);
-    if (!field.int64s.empty()) field.int64s.erase(field.int64s.begin() + at);
-    if (!field.doubles.empty()) field.doubles.erase(field.doubles.begin() + at);
-    if (!field.texts.empty()) field.texts.erase(field.texts.begin() + at);
-    if (!field.variants.empty()) field.variants.erase(field.variants.begin() + at);
+    field.nulls.erase(at);
+    if (!field.int32s.empty()) field.int32s.erase(at);
+    if (!field.int64s.empty()) field.int64s.erase(at);
+    if (!field.doubles.empty()) field.doubles.erase(at);
+    if (!field.texts.empty()) field.texts.erase(at);
+    if (!field.variants.empty()) field.variants.erase(at);
   }
   --rows_;
 }
 
 void TGridRowStore::Squeeze() {
   for (Field& field : fields_) {
-    field.nulls.shrink_to_fit();
-    field.int32s.shrink_to_fit();
-    field.int64s.shrink_to_fit();
-    field.doubles.shrink_to_fit();
-    field.texts.shrink_to_fit();
-    field.variants.shrink_to_fit();
-    field.textBuffer.squeeze();
+    field.nulls.squeeze();
+    field.int32s.squeeze();
+    field.int64s.squeeze();
+    field.doubles.squeeze();
+    field.texts.squeeze();
+    field.variants.squeeze();
+    field.chunks.shrink_to_fit();
+    if (field.openChunk == kNoChunk) continue;
+    TextChunk& open = field.chunks[field.openChunk];
+    if (open.used > 0 && open.used < open.capacity) {
+      open.bytes.reset(Reallocate(open.bytes.release(), open.used));
+      open.capacity = open.used;
+    }
   }
 }
 
 size_t TGridRowStore::MemoryBytes() const {
   size_t bytes = 0;
   for (const Field& field : fields_) {
-    bytes += field.nulls.capacity() / 8;
-    bytes += field.int32s.capacity() * sizeof(qint32);
-    bytes += field.int64s.capacity() * sizeof(qint64);
-    bytes += field.doubles.capacity() * sizeof(double);
-    bytes += field.texts.capacity() * sizeof(TextRef);
-    bytes += static_cast<size_t>(field.textBuffer.capacity());
-    bytes += field.variants.capacity() * sizeof(QVariant);
+    bytes += field.nulls.Bytes() + field.int32s.Bytes() + field.int64s.Bytes() +
+             field.doubles.Bytes() + field.texts.Bytes() + field.variants.Bytes();
+    bytes += field.chunks.capacity() * sizeof(TextChunk);
+    for (const TextChunk& chunk : field.chunks) bytes += chunk.capacity;
   }
   return bytes;
 }

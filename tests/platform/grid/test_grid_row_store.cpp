@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QtCore/QDateTime>
+#include <vector>
+
+#include "platform/grid/GridRowStore.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+// Rows enough for several blocks of every array, with the borders in between.
+constexpr int kRows = 9000;
+
+// A store beside a plain copy of what went in, so any value can be checked against it.
+struct MirroredStore {
+  explicit MirroredStore(const QStringList& fields) : store(fields) {}
+
+  void Append(const QVariantList& values) {
+    store.AppendRow(values);
+    rows.push_back(values);
+  }
+  void Set(int row, int field, const QVariant& value) {
+    store.SetValue(row, field, value);
+    rows[static_cast<size_t>(row)][field] = value;
+  }
+  void Remove(int row) {
+    store.RemoveRow(row);
+    rows.erase(rows.begin() + row);
+  }
+  // Stops at the first difference, naming its row and field.
+  void ExpectSame() const {
+    ASSERT_EQ(store.RowCount(), static_cast<int>(rows.size()));
+    for (size_t row = 0; row < rows.size(); ++row)
+      for (int field = 0; field < store.FieldCount(); ++field) {
+        const QVariant& expected = rows[row][field];
+        const int r = static_cast<int>(row);
+        ASSERT_EQ(store.IsNull(r, field), expected.isNull()) << "row " << row << " field " << field;
+        if (!expected.isNull()) {
+          ASSERT_EQ(store.Value(r, field), expected) << "row " << row << " field " << field;
+        }
+      }
+  }
+
+  TGridRowStore store;
+  std::vector<QVariantList> rows;
+};
+
+// One value of each stored kind for row `i`; every seventh row is NULL throughout.
+QVariantList KindsRow(int i) {
+  if (i % 7 == 3) return QVariantList(9);
+  const QDate day = QDate(2015, 1, 1).addDays(i % 3000);
+  return {i,
+          qint64(i) * 10000000000LL,
+          i * 0.25,
+          i % 2 == 0,
+          day,
+          QDateTime(day, QTime(i % 24, i % 60, i % 60, i % 1000)),
+          QTime::fromMSecsSinceStartOfDay(i * 997 % 86400000),
+          QStringLiteral("Name %1 äöü€").arg(i),
+          QByteArray::number(i)};
+}
+
+const QStringList kKindFields = {"I32", "I64", "DBL", "BOOL", "DAT", "STMP", "ZEIT", "TEXT", "RAW"};
+
+TEST(GridRowStore, EveryKindReadsBackAcrossBlocksBeforeAndAfterSqueeze) {
+  MirroredStore mirror(kKindFields);
+  for (int i = 0; i < kRows; ++i) mirror.Append(KindsRow(i));
+  mirror.ExpectSame();
+  EXPECT_TRUE(mirror.store.IsNumeric(0) && mirror.store.IsNumeric(2) && mirror.store.IsNumeric(3));
+  EXPECT_FALSE(mirror.store.IsNumeric(7));
+  EXPECT_DOUBLE_EQ(mirror.store.NumberValue(4097, 2), 4097 * 0.25);
+
+  const size_t before = mirror.store.MemoryBytes();
+  mirror.store.Squeeze();
+  EXPECT_LT(mirror.store.MemoryBytes(), before);
+  for (int i = kRows; i < kRows + 5000; ++i) mirror.Append(KindsRow(i));  // rows after a squeeze
+  mirror.ExpectSame();
+}
+
+TEST(GridRowStore, RemovedRowsShiftEveryFieldAcrossBlockBorders) {
+  MirroredStore mirror(kKindFields);
+  for (int i = 0; i < kRows; ++i) mirror.Append(KindsRow(i));
+  // the first and last row of a block, a null row, the very first and the very last row
+  for (int row : {4095, 4096, 4095, 8191, 3, 0, kRows - 7, 63, 64}) {
+    SCOPED_TRACE(row);
+    mirror.Remove(row);
+  }
+  mirror.ExpectSame();
+  for (int i = 0; i < 300; ++i) mirror.Append(KindsRow(i));  // refills the freed places
+  mirror.ExpectSame();
+  while (!mirror.rows.empty()) mirror.Remove(static_cast<int>(mirror.rows.size()) / 2);
+  mirror.ExpectSame();
+}
+
+TEST(GridRowStore, TextsFillManyChunksAndLongTextsKeepTheirOwn) {
+  MirroredStore mirror({"TEXT"});
+  const QString longText = QString(QStringLiteral("Grüße 𝄞 ")).repeated(20000);  // > one chunk
+  const struct {
+    const char* what;
+    QVariant value;
+  } cases[] = {
+      {"an empty text is not NULL", QString(QLatin1String(""))},
+      {"a text longer than a chunk", longText},
+      {"a text of exactly the largest shared size", QString(21844, QChar(u'x'))},
+      {"a text of many bytes per character", QString(QStringLiteral("€")).repeated(21000)},
+      {"NULL", QVariant()},
+  };
+  for (int i = 0; i < 3000; ++i) {  // 3000 texts of ~200 bytes: about ten chunks
+    const auto& c = cases[i % std::size(cases)];
+    mirror.Append({i % 100 == 0 ? c.value : QVariant(QString(200, QChar(u'a' + i % 26)))});
+  }
+  mirror.ExpectSame();
+  EXPECT_TRUE(mirror.store.Value(0, 0).toString().isEmpty());
+  EXPECT_FALSE(mirror.store.IsNull(0, 0));
+  mirror.store.Squeeze();
+  mirror.Append({longText});
+  mirror.Append({QStringLiteral("after the squeeze")});
+  mirror.ExpectSame();
+}
+
+TEST(GridRowStore, EditedTextsReplaceTheirValueWhetherShorterOrLonger) {
+  MirroredStore mirror({"TEXT"});
+  const QString longText = QString(70000, QChar(u'L'));
+  for (const QVariant& value :
+       {QVariant(QStringLiteral("Bozen")), QVariant(longText), QVariant(QStringLiteral("Meran"))})
+    mirror.Append({value});
+  const struct {
+    int row;
+    QVariant value;
+  } edits[] = {
+      {0, QStringLiteral("Bo")},                     // shorter: in place
+      {0, QStringLiteral("Bozen-Gries, Südtirol")},  // longer than its place
+      {1, QStringLiteral("short now")},              // a long text's own chunk
+      {1, longText + longText},                      // and longer again
+      {2, QVariant()},                               // to NULL
+      {2, QStringLiteral("Meran again")},            // and back
+      {0, QString(QLatin1String(""))},               // to empty
+  };
+  for (const auto& edit : edits) {
+    mirror.Set(edit.row, 0, edit.value);
+    mirror.ExpectSame();
+  }
+}
+
+TEST(GridRowStore, FieldsChangeKindWithoutLosingRowsInEarlierBlocks) {
+  MirroredStore mirror({"ZAHL", "MIX"});
+  for (int i = 0; i < kRows; ++i) mirror.Append({i, QStringLiteral("T%1").arg(i)});
+  mirror.Set(kRows - 1, 0, qint64(1) << 40);  // widens the integers
+  mirror.Set(5000, 1, 42);                    // text and number: falls back to variants
+  mirror.Append({-1, QDate(2024, 2, 29)});
+  mirror.ExpectSame();
+  EXPECT_DOUBLE_EQ(mirror.store.NumberValue(kRows - 1, 0), double(qint64(1) << 40));
+}
+
+TEST(GridRowStore, ASmallStoreStaysSmallAndClearKeepsTheFields) {
+  TGridRowStore store(kKindFields);
+  for (int i = 0; i < 3; ++i) store.AppendRow(KindsRow(i));
+  // many small stores live side by side (one per detail level): no full block per field
+  EXPECT_LT(store.MemoryBytes(), 4096u);
+  store.Clear();
+  EXPECT_EQ(store.RowCount(), 0);
+  EXPECT_EQ(store.FieldIndex("text"), 7);
+  store.AppendRow({1});
+  EXPECT_EQ(store.Value(0, 0), QVariant(1));
+  EXPECT_TRUE(store.IsNull(0, 7));
+}
+
+}  // namespace
