@@ -1,10 +1,9 @@
-// A grouped report of many rows laid out and written to PDF, against writing the same text
-// lines straight into a QPdfWriter with QPainter; pages per second, the ratio of both, and the
-// peak memory of the process.
-
-#include "BenchSupport.h"
+// A grouped report of many rows laid out and streamed to PDF page by page, against writing the
+// same text lines straight into a QPdfWriter with QPainter; pages per second, the ratio of both,
+// and the peak memory of the streamed output (the rows it reads shown apart).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -13,7 +12,9 @@
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
+#include <algorithm>
 
+#include "BenchSupport.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
@@ -53,6 +54,11 @@ report::RowSet MakeRows(int count) {
 
 double PeakMemoryMb() { return bench::peakResidentKiB() / 1024.0; }
 
+void LoadBenchReport(report::Report& layout, const report::RowSet& rows) {
+  report::LoadReportLayout(layout, kLayout);
+  layout.SetData(&rows);
+}
+
 // The same texts as the report prints, one line each, straight onto PDF pages.
 void WritePlain(const report::Document& document, const QString& file) {
   QPdfWriter writer(file);
@@ -72,23 +78,44 @@ void WritePlain(const report::Document& document, const QString& file) {
   }
 }
 
+// Starts the peak memory reading afresh, so that each size shows its own peak: the memory an
+// earlier size freed goes back to the system first.
+void ResetPeakMemory() {
+  malloc_trim(0);
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
+}
+
+// Layout and PDF as PrintReport writes a file: each page goes to the device once laid out. The
+// peak memory is read right after. The plain writing gets the lines from a second layout,
+// collected whole and untimed, so it times the painting and the writer alone, as before.
 void BM_GroupedReportToPdf(benchmark::State& state) {
   QTemporaryDir dir;
+  ResetPeakMemory();
+  // The rows are input, not layout: what they take shows apart from the peak.
+  const long residentBeforeRows = bench::residentKiB();
   const report::RowSet rows = MakeRows(static_cast<int>(state.range(0)));
-  double reportSeconds = 0, plainSeconds = 0;
+  const double rowsMb = (bench::residentKiB() - residentBeforeRows) / 1024.0;
+  double reportSeconds = 0, plainSeconds = 0, peakMb = 0;
   size_t pages = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
     report::Report layout;
-    report::LoadReportLayout(layout, kLayout);
-    layout.SetData(&rows);
-    const report::Document document = report::LayoutReport(layout);
-    report::PdfDevice(dir.filePath(QStringLiteral("report.pdf"))).Render(document);
+    LoadBenchReport(layout, rows);
+    report::PdfDevice device(dir.filePath(QStringLiteral("report.pdf")));
+    device.Begin(report::DocumentNameOf(layout));
+    pages = 0;
+    report::LayoutReportTo(layout, [&](report::Page page) {
+      device.OutputPage(std::move(page));
+      ++pages;
+    });
+    device.End();
     reportSeconds += timer.nsecsElapsed() / 1e9;
-    pages = document.Pages.size();
 
     state.PauseTiming();
+    peakMb = std::max(peakMb, PeakMemoryMb());
+    const report::Document document = report::LayoutReport(layout);
     timer.restart();
     WritePlain(document, dir.filePath(QStringLiteral("plain.pdf")));
     plainSeconds += timer.nsecsElapsed() / 1e9;
@@ -98,7 +125,8 @@ void BM_GroupedReportToPdf(benchmark::State& state) {
   state.counters["pages_per_s"] =
       benchmark::Counter(static_cast<double>(pages * state.iterations()) / reportSeconds);
   state.counters["ratio_to_plain"] = reportSeconds / plainSeconds;
-  state.counters["peak_rss_mb"] = PeakMemoryMb();
+  state.counters["peak_rss_mb"] = peakMb;
+  state.counters["rows_mb"] = rowsMb;
 }
 BENCHMARK(BM_GroupedReportToPdf)
     ->Arg(10000)

@@ -20,6 +20,24 @@ void Device::Output(const Document& document) {
   Render(received);
 }
 
+void Device::Begin(const QString& documentName) {
+  Collected = Document();
+  Collected.Name = documentName;
+}
+
+void Device::AddPage(const Page& page) { Collected.Pages.push_back(page); }
+
+void Device::End() {
+  Document document = std::move(Collected);
+  Collected = Document();
+  Render(document);
+}
+
+void Device::OutputPage(Page page) {
+  if (OnPageReceive) OnPageReceive(page);
+  AddPage(page);
+}
+
 const std::vector<FileDeviceInfo>& FileDevices() {
   static const std::vector<FileDeviceInfo> devices{
       {QStringLiteral("PDF"), QStringLiteral("pdf"), ReportText(ReportTextId::PdfFilter),

@@ -22,7 +22,18 @@ class Device {
   // Renders the pages, each passed through OnPageReceive first when that is set.
   void Output(const Document& document);
 
+  // Page by page: Begin, the pages, End. By default the pages are collected and rendered at
+  // End; devices that can write each page at once override all three.
+  virtual void Begin(const QString& documentName);
+  virtual void AddPage(const Page& page);
+  virtual void End();
+  // Adds the page after passing it through OnPageReceive when that is set.
+  void OutputPage(Page page);
+
   PageReceiveHook OnPageReceive;
+
+ private:
+  Document Collected;
 };
 
 struct FileDeviceInfo {

@@ -58,6 +58,12 @@ Report* OwnerOf(QObject* element) {
 
 Document LayoutReport(Report& report) { return Layouter(report).Run(); }
 
+void LayoutReportTo(Report& report, const PageSink& sink) { Layouter(report).Run(sink); }
+
+QString DocumentNameOf(const Report& report) {
+  return report.DocumentName.isEmpty() ? report.objectName() : report.DocumentName;
+}
+
 Layouter::Layouter(Report& report)
     : Main(report),
       PageSize(report.PageSizeMm()),
@@ -69,6 +75,13 @@ Layouter::Layouter(Report& report)
 }
 
 Document Layouter::Run() {
+  Document document;
+  document.Name = DocumentNameOf(Main);
+  Run([&document](Page page) { document.Pages.push_back(std::move(page)); });
+  return document;
+}
+
+void Layouter::Run(const PageSink& sink) {
   Now = CurrentDateTime();
   bool twoPass = Main.TwoPass;
   ForEachComponent(Main, [&twoPass](Component& component) {
@@ -80,21 +93,21 @@ Document Layouter::Run() {
     if (Band* band = Main.FindBand(kind); band && band->Visible && !band->PrintOnLastPage)
       twoPass = true;
   if (twoPass) {
-    FinalPass = false;
+    FinalPass = false;  // only counts the pages
     RunPass();
     PriorSetCounts = SetCounts;
     FinalPass = true;
   }
+  Sink = sink;
   RunPass();
-  Document document;
-  document.Name = Main.DocumentName.isEmpty() ? Main.objectName() : Main.DocumentName;
-  document.Pages = std::move(Pages);
-  return document;
+  Sink = nullptr;
 }
 
 void Layouter::RunPass() {
   Pages.clear();
   PageSets.clear();
+  Released = 0;
+  KeepPoints.clear();
   SetCounts.clear();
   PageNo = 0;
   SetIndex = -1;
@@ -107,8 +120,31 @@ void Layouter::RunPass() {
   StartPage();
   LayoutBody(Main, rows);
   FinishPage(true);
-  for (size_t i = 0; i < Pages.size(); ++i)
-    Pages[i].PageCount = SetCounts[static_cast<size_t>(PageSets[i])];
+  ReleasePages(true);
+}
+
+// A page goes out once it is finished, no group kept together can take it back, and the page
+// count of its set is known: the set has ended for good, or the counting pass gave it. Without
+// a counting pass the pages of a set wait for its end.
+void Layouter::ReleasePages(bool reportEnd) {
+  size_t firstKept = reportEnd ? PageTotal() : PageTotal() - 1;
+  int openSet = reportEnd ? static_cast<int>(SetCounts.size()) : SetIndex;
+  if (!KeepPoints.empty()) {
+    firstKept = std::min(firstKept, KeepPoints.front().Page);
+    openSet = std::min(openSet, KeepPoints.front().SetIndex);
+  }
+  while (Released < firstKept) {
+    const auto set = static_cast<size_t>(PageSets.front());
+    const bool known = static_cast<int>(set) < openSet || set < PriorSetCounts.size();
+    if (FinalPass && !known) break;  // the counting pass keeps nothing
+    Page page = std::move(Pages.front());
+    Pages.pop_front();
+    PageSets.pop_front();
+    ++Released;
+    if (!FinalPass) continue;
+    page.PageCount = static_cast<int>(set) < openSet ? SetCounts[set] : PriorSetCounts[set];
+    if (Sink) Sink(std::move(page));
+  }
 }
 
 void Layouter::LayoutBody(Report& owner, const std::vector<int>& rows) {
@@ -151,6 +187,8 @@ void Layouter::LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_
                               size_t begin, size_t end, bool allowKeepTogether) {
   Group& group = *owner.Groups()[level];
   const Mark mark = TakeMark();
+  const bool mayMove = group.KeepTogether && allowKeepTogether && !mark.AtPageTop;
+  if (mayMove) KeepPoints.push_back({mark.PageCount - 1, mark.SetIndex});
   if (group.ResetPageNo) PendingReset = true;
   if ((group.NewPage || group.ResetPageNo) && !AtPageTop)
     BreakPage();
@@ -162,8 +200,8 @@ void Layouter::LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_
   LayoutGroups(owner, rows, level + 1, begin, end);
   Frames.back().Row = rows[end - 1];
   PrintBand(group.Footer);
-  const bool spansPages = Pages.size() > mark.PageCount;
-  if (group.KeepTogether && allowKeepTogether && spansPages && !mark.AtPageTop) {
+  if (mayMove) KeepPoints.pop_back();
+  if (mayMove && PageTotal() > mark.PageCount) {
     // The group did not fit where it began: start it on a new page instead.
     Restore(mark);
     BreakPage();
@@ -209,7 +247,7 @@ void Layouter::PrintBandWithSubReports(Band& band, const std::vector<SubReport*>
   const double headHeight = head.Height;
   head.Height = firstTop;
   PlaceImage(std::move(head), band.PrintPosition, 0);
-  const size_t pageOfHead = Pages.size();
+  const size_t pageOfHead = PageTotal();
   const double headBottom = Y - firstTop + headHeight;
   for (SubReport* sub : ordered) {
     const Frame master = Frames.back();
@@ -220,7 +258,7 @@ void Layouter::PrintBandWithSubReports(Band& band, const std::vector<SubReport*>
     Frames.pop_back();
     Y += sub->BottomOffset;
   }
-  if (Pages.size() == pageOfHead) Y = std::max(Y, headBottom);
+  if (PageTotal() == pageOfHead) Y = std::max(Y, headBottom);
   if (!below.empty() || band.BottomOffset > 0) {
     BandImage tail =
         Measure(band, below, subsBottom, std::max(0.0, band.Height - subsBottom), Frames.back());
@@ -683,6 +721,7 @@ void Layouter::StartPage() {
   page.PageNo = PageNo;
   Pages.push_back(std::move(page));
   PageSets.push_back(SetIndex);
+  ReleasePages(false);
   Y = Main.MarginTop;
   Limit = PageSize.height() - Main.MarginBottom;
   if (Band* footer = Main.FindBand(BandKind::PageFooter); footer && footer->Visible)
@@ -782,25 +821,24 @@ void Layouter::ResetCalcs(Report& owner, const QString& group, bool all) {
 }
 
 Layouter::Mark Layouter::TakeMark() const {
-  Mark mark{Pages.size(),
-            Pages.back().Commands.size(),
-            Y,
-            AtPageTop,
-            PageNo,
-            SetIndex,
-            SetCounts,
-            PendingReset,
-            {},
-            {},
-            {}};
+  Mark mark{};
+  mark.PageCount = PageTotal();
+  mark.CommandCount = Pages.back().Commands.size();
+  mark.Y = Y;
+  mark.AtPageTop = AtPageTop;
+  mark.PageNo = PageNo;
+  mark.SetIndex = SetIndex;
+  mark.SetCounts = SetCounts;
+  mark.PendingReset = PendingReset;
   for (Calc* calc : Calcs) mark.Sums.push_back(calc->Sum), mark.Counts.push_back(calc->Count);
   for (Variable* variable : Variables) mark.Values.push_back(variable->Value);
   return mark;
 }
 
 void Layouter::Restore(const Mark& mark) {
-  Pages.resize(mark.PageCount);
-  PageSets.resize(mark.PageCount);
+  // Pages from the mark's on were kept back while the mark was live.
+  Pages.resize(mark.PageCount - Released);
+  PageSets.resize(mark.PageCount - Released);
   Pages.back().Commands.resize(mark.CommandCount);
   Y = mark.Y;
   AtPageTop = mark.AtPageTop;

@@ -3,10 +3,12 @@
 // breaks, sums and counts, stretching texts, subreports in the flow of their band, page headers
 // and footers, page numbers per page set, bar codes. With a page count printed, a page band left
 // off the last page (or TwoPass set) the report is laid out twice, the second time with the page
-// counts of the first.
+// counts of the first. Pages can stream: each goes out once nothing can change it any more.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/report/Report.h"
@@ -18,10 +20,21 @@ namespace report {
 // do not have.
 Document LayoutReport(Report& report);
 
+// Receives each finished page, in page order.
+using PageSink = std::function<void(Page page)>;
+
+// Lays out the report like LayoutReport, handing each page to the sink as soon as no group kept
+// together can take it back and its page count is known, so that only those pages are held.
+void LayoutReportTo(Report& report, const PageSink& sink);
+
+// The name a report's document carries: its DocumentName, else the report's name.
+QString DocumentNameOf(const Report& report);
+
 class Layouter {
  public:
   explicit Layouter(Report& report);
   Document Run();
+  void Run(const PageSink& sink);
 
  private:
   struct Frame {
@@ -57,6 +70,8 @@ class Layouter {
   };
 
   void RunPass();
+  size_t PageTotal() const { return Released + Pages.size(); }
+  void ReleasePages(bool reportEnd);
   void LayoutBody(Report& owner, const std::vector<int>& rows);
   void LayoutGroups(Report& owner, const std::vector<int>& rows, size_t level, size_t begin,
                     size_t end);
@@ -98,8 +113,17 @@ class Layouter {
   double ContentWidth;
   QDateTime Now;
   bool FinalPass = true;
-  std::vector<Page> Pages;
-  std::vector<int> PageSets;  // page set of each page
+  PageSink Sink;             // receives the pages of the final pass
+  std::deque<Page> Pages;    // the pages not yet released, from page Released on
+  std::deque<int> PageSets;  // page set of each of those pages
+  size_t Released = 0;       // pages handed over (or, in the counting pass, dropped)
+  // Where the groups in progress that may still move to a new page began: their first page
+  // (index from the report's start) and its page set.
+  struct KeepPoint {
+    size_t Page;
+    int SetIndex;
+  };
+  std::vector<KeepPoint> KeepPoints;
   std::vector<int> SetCounts;
   std::vector<int> PriorSetCounts;
   std::vector<Frame> Frames;

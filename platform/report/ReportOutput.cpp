@@ -41,7 +41,9 @@ bool PrintPages(Report& report, const Document& document, QWidget* dialogParent)
   return true;
 }
 
-void OutputToFile(Report& report, const Document& document) {
+namespace {
+// The file device of the report's DeviceType, set up from the report and seen by its hook.
+std::unique_ptr<Device> CreateFileDevice(Report& report) {
   const FileDeviceInfo* info = FindFileDevice(report.DeviceType);
   if (!info)
     throw std::runtime_error(
@@ -53,7 +55,12 @@ void OutputToFile(Report& report, const Document& document) {
   if (auto* pdf = dynamic_cast<PdfDevice*>(device.get()))
     pdf->Options = {report.PDFSettings.ScaleImages, report.PDFSettings.RichTextAsImage};
   if (report.OnFileDeviceCreate) report.OnFileDeviceCreate(report, *info, *device);
-  device->Output(document);
+  return device;
+}
+}  // namespace
+
+void OutputToFile(Report& report, const Document& document) {
+  CreateFileDevice(report)->Output(document);
 }
 
 void PrintReport(Report& report) {
@@ -63,13 +70,17 @@ void PrintReport(Report& report) {
   if (!screen && !printer && !FindFileDevice(report.DeviceType))
     throw std::runtime_error(
         ReportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
-  Document document = LayoutReport(report);
-  if (screen)
-    Preview(report, std::move(document));
-  else if (printer)
-    PrintPages(report, document);
-  else
-    OutputToFile(report, document);
+  if (screen) {
+    Preview(report, LayoutReport(report));
+  } else if (printer) {
+    PrintPages(report, LayoutReport(report));
+  } else {
+    // Each page goes to the file as soon as it is laid out, so long reports need little memory.
+    std::unique_ptr<Device> device = CreateFileDevice(report);
+    device->Begin(DocumentNameOf(report));
+    LayoutReportTo(report, [&device](Page page) { device->OutputPage(std::move(page)); });
+    device->End();
+  }
 }
 
 }  // namespace report

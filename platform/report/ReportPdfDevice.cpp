@@ -1,12 +1,10 @@
 #include "platform/report/ReportPdfDevice.h"
 
-#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 #include <QtGui/QPageSize>
-#include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <stdexcept>
 
-#include "platform/report/ReportPainter.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "platform/report/ReportTexts.h"
 
@@ -19,33 +17,59 @@ QPageLayout LayoutFor(const Page& page) {
 }
 }  // namespace
 
+PdfDevice::PdfDevice(QString fileName) : FileName(std::move(fileName)) {}
+
+// Unfinished output (a failed layout) is dropped; an earlier file of the name stays.
+PdfDevice::~PdfDevice() {
+  if (Painter.isActive()) Painter.end();
+  Writer.reset();
+  if (File) File->cancelWriting();
+}
+
+void PdfDevice::Fail() const {
+  throw std::runtime_error(ReportText(ReportTextId::FileNotWritten).arg(FileName).toStdString());
+}
+
 void PdfDevice::Render(const Document& document) {
-  const auto fail = [this] {
-    throw std::runtime_error(ReportText(ReportTextId::FileNotWritten).arg(FileName).toStdString());
-  };
-  QFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
-  {
-    QPdfWriter writer(&file);
-    writer.setResolution(Resolution);
-    writer.setTitle(document.Name);
-    writer.setCreator(QStringLiteral("Quendorlast"));
-    if (!document.Pages.empty()) writer.setPageLayout(LayoutFor(document.Pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer)) fail();
-    const double pixelsPerMm = Resolution / kMmPerInch;
-    for (size_t i = 0; i < document.Pages.size(); ++i) {
-      if (i > 0) {
-        writer.setPageLayout(LayoutFor(document.Pages[i]));
-        writer.newPage();
-      }
-      PaintPage(painter, document.Pages[i], pixelsPerMm, Options);
-    }
-    painter.end();
+  Begin(document.Name);
+  for (const Page& page : document.Pages) AddPage(page);
+  End();
+}
+
+void PdfDevice::Begin(const QString& documentName) {
+  if (Painter.isActive()) Painter.end();
+  Writer.reset();
+  File = std::make_unique<QSaveFile>(FileName);
+  File->setDirectWriteFallback(true);  // a writable file in a folder that is not
+  if (!File->open(QIODevice::WriteOnly)) Fail();
+  Writer = std::make_unique<QPdfWriter>(File.get());
+  Writer->setResolution(Resolution);
+  Writer->setTitle(documentName);
+  Writer->setCreator(QStringLiteral("Quendorlast"));
+  PagesWritten = 0;
+}
+
+void PdfDevice::AddPage(const Page& page) {
+  if (!Writer) Begin(QString());
+  // Painting begins on the first page; each later page starts at its own paper size.
+  Writer->setPageLayout(LayoutFor(page));
+  if (PagesWritten == 0) {
+    if (!Painter.begin(Writer.get())) Fail();
+  } else {
+    Writer->newPage();
   }
-  if (file.error() != QFileDevice::NoError) fail();
-  file.close();
-  if (file.error() != QFileDevice::NoError) fail();
+  PaintPage(Painter, page, Resolution / kMmPerInch, Options);
+  ++PagesWritten;
+}
+
+void PdfDevice::End() {
+  if (!Writer) Begin(QString());
+  if (PagesWritten == 0 && !Painter.begin(Writer.get())) Fail();  // an empty document
+  Painter.end();
+  Writer.reset();
+  const bool written = File->error() == QFileDevice::NoError && File->commit();
+  File.reset();
+  if (!written) Fail();
 }
 
 }  // namespace report

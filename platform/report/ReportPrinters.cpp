@@ -6,7 +6,6 @@
 
 namespace report {
 
-
 QString DefaultPrinterEntry() { return QStringLiteral("Default"); }
 QString ScreenEntry() { return QStringLiteral("Screen"); }
 

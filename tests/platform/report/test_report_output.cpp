@@ -97,7 +97,9 @@ TEST_F(ReportOutputTest, PdfSettingsScaleImagesAndDrawRichTextAsPicture) {
         {"type": "Image", "name": "imLogo", "Width": 20, "Height": 20, "Stretch": true,
          "Filename": "%1"},
         {"type": "Label", "name": "laText", "Top": 25, "Width": 80, "Height": 6,
-         "Caption": "Reiner Text"}]}]})").arg(picture).toUtf8());
+         "Caption": "Reiner Text"}]}]})")
+                                 .arg(picture)
+                                 .toUtf8());
     report.DeviceType = QStringLiteral("PDF");
     report.TextFileName = Dir.filePath(QStringLiteral("bild%1.pdf").arg(settingsOn));
     report.PDFSettings.ScaleImages = settingsOn;

@@ -1,0 +1,123 @@
+// File output page by page: PrintReport hands each page to the PDF device while the layout
+// runs. The file must show what the collected document shows, and a layout that fails part way
+// must not destroy an earlier file.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <stdexcept>
+
+#include "framework/data/uFormatSettings.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "platform/report/ReportLayouter.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPdfDevice.h"
+#include "tests/platform/report/ReportTestSupport.h"
+
+using namespace report;
+using namespace report_test;
+
+namespace {
+
+// Groups kept together of 3 to 21 lines, so that many move to a new page, and one group longer
+// than a page; some groups have helpers in the subreport.
+struct ManyGroups {
+  RowSet Lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
+                QStringLiteral("Betrag")}};
+  RowSet Helpers{{QStringLiteral("Adresse"), QStringLiteral("Helfer")}};
+
+  ManyGroups() {
+    for (int group = 1; group <= 24; ++group) {
+      const QString key = QStringLiteral("G%1").arg(group, 2, 10, QLatin1Char('0'));
+      const int lines = group == 9 ? 70 : (group * 7) % 19 + 3;
+      for (int line = 1; line <= lines; ++line)
+        Lines.AddRow({key, QStringLiteral("Betreuer %1").arg(key),
+                      QStringLiteral("Zeile %1-%2").arg(key).arg(line), line * 0.5});
+      if (group % 4 == 0) Helpers.AddRow({key, QStringLiteral("Helfer %1").arg(key)});
+    }
+  }
+
+  std::unique_ptr<Report> LoadReport() {
+    auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+    report->SetData(&Lines);
+    report->Get<SubReport>(QStringLiteral("srHelfer")).ChildReport().SetData(&Helpers);
+    return report;
+  }
+};
+
+class ReportStreamingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    SetFormatSettings(GermanFormatSettings());
+    ASSERT_TRUE(Dir.isValid());
+  }
+
+  QTemporaryDir Dir;
+  ManyGroups Data;
+};
+
+TEST_F(ReportStreamingTest, StreamedPdfShowsTheCollectedPagesAndWritesThemDuringLayout) {
+  auto report = Data.LoadReport();
+  const Document collected = LayoutReport(*report);
+  ASSERT_GE(collected.Pages.size(), 6u);
+  const QString collectedFile = Dir.filePath(QStringLiteral("collected.pdf"));
+  PdfDevice(collectedFile).Render(collected);
+
+  // The pages the device received, and how many it had when the summary was printed.
+  std::vector<std::pair<int, int>> received;  // page number and page count
+  size_t receivedAtSummary = 0;
+  report->FindBand(BandKind::Summary)->BeforePrint = [&](Band&) {
+    receivedAtSummary = received.size();
+  };
+  report->OnFileDeviceCreate = [&](Report&, const FileDeviceInfo&, Device& device) {
+    device.OnPageReceive = [&](Page& page) { received.emplace_back(page.PageNo, page.PageCount); };
+  };
+  report->DeviceType = QStringLiteral("PDF");
+  report->TextFileName = Dir.filePath(QStringLiteral("streamed.pdf"));
+  PrintReport(*report);
+
+  const int count = static_cast<int>(collected.Pages.size());
+  ASSERT_EQ(PdfPageCount(report->TextFileName), count);
+  ASSERT_EQ(received.size(), collected.Pages.size());
+  for (int page = 1; page <= count; ++page) {
+    const QString text = PdfPageText(report->TextFileName, page);
+    EXPECT_EQ(text, PdfPageText(collectedFile, page)) << "page " << page;
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(count))) << text;
+    EXPECT_EQ(received[static_cast<size_t>(page - 1)], std::make_pair(page, count));
+  }
+  // Only the pages the last groups may still take back were held when the layout ended.
+  EXPECT_GE(receivedAtSummary, collected.Pages.size() - 2);
+  EXPECT_LT(receivedAtSummary, collected.Pages.size());
+}
+
+TEST_F(ReportStreamingTest, LayoutFailingAfterPagesWereWrittenKeepsTheEarlierFile) {
+  auto report = Data.LoadReport();
+  const QString file = Dir.filePath(QStringLiteral("honorar.pdf"));
+  {
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("frühere Ausgabe");
+  }
+  size_t received = 0;
+  report->OnFileDeviceCreate = [&](Report&, const FileDeviceInfo&, Device& device) {
+    device.OnPageReceive = [&](Page&) { ++received; };
+  };
+  report->FindBand(BandKind::Summary)->BeforePrint = [&](Band&) {
+    if (received > 0) throw std::runtime_error("Summe nicht berechenbar");
+  };
+  report->DeviceType = QStringLiteral("PDF");
+  report->TextFileName = file;
+
+  EXPECT_THROW(PrintReport(*report), std::runtime_error);
+
+  EXPECT_GT(received, 0u);
+  QFile earlier(file);
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("frühere Ausgabe"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("honorar.pdf")});
+}
+
+}  // namespace
