@@ -26,15 +26,7 @@ void TGridDetailLevel::LoadFrom(db::Statement& statement) {
   QStringList fields;
   for (int i = 0; i < statement.fieldCount(); ++i) fields << statement.fieldName(i);
   store_.SetFields(fields);
-  const int count = statement.fieldCount();
-  while (statement.next()) {
-    const int row = store_.AppendEmptyRow();
-    for (int field = 0; field < count; ++field) {
-      const QVariant value = statement.value(field);
-      if (!value.isNull()) store_.SetValue(row, field, value);
-    }
-  }
-  store_.Squeeze();
+  store_.AppendRowsOf(statement);
   RowsReplaced();
 }
 

@@ -20,6 +20,7 @@
 #include "framework/data/uTextEncoders.h"
 #include "framework/ui/uComponentTexts.h"
 #include "platform/report/ReportExcelFormat.h"
+#include "platform/report/ReportXlsxDateTime.h"
 
 namespace {
 
@@ -223,19 +224,6 @@ class TWorkbookFormats {
   std::map<QString, lxw_format*> numbers_;
 };
 
-lxw_datetime ExcelDateTime(const QDate& date, const QTime& time) {
-  lxw_datetime result{};
-  if (date.isValid()) {
-    result.year = date.year();
-    result.month = date.month();
-    result.day = date.day();
-  }
-  result.hour = time.hour();
-  result.min = time.minute();
-  result.sec = time.second() + time.msec() / 1000.0;
-  return result;
-}
-
 void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text,
                     lxw_format* format) {
   if (text.isEmpty()) return;
@@ -260,14 +248,14 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
       worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
       return;
     case QMetaType::QDate: {
-      lxw_datetime date = ExcelDateTime(value.toDate(), QTime(0, 0));
+      lxw_datetime date = report::ExcelDateTime(value.toDate(), QTime(0, 0));
       worksheet_write_datetime(sheet, row, col, &date,
                                formats.Number(report::ExcelDateFormat(settings.ShortDateFormat)));
       return;
     }
     case QMetaType::QDateTime: {
       const QDateTime stamp = value.toDateTime();
-      lxw_datetime date = ExcelDateTime(stamp.date(), stamp.time());
+      lxw_datetime date = report::ExcelDateTime(stamp.date(), stamp.time());
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
@@ -276,7 +264,7 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
       return;
     }
     case QMetaType::QTime: {
-      lxw_datetime time = ExcelDateTime(QDate(), value.toTime());
+      lxw_datetime time = report::ExcelDateTime(QDate(), value.toTime());
       worksheet_write_datetime(sheet, row, col, &time,
                                formats.Number(report::ExcelDateFormat(settings.ShortTimeFormat)));
       return;

@@ -35,15 +35,7 @@ void TGridMemoryModel::LoadFrom(db::Statement& statement) {
   QStringList fields;
   for (int i = 0; i < statement.fieldCount(); ++i) fields << statement.fieldName(i);
   SetFields(fields);
-  const int count = statement.fieldCount();
-  while (statement.next()) {
-    const int row = store_.AppendEmptyRow();
-    for (int field = 0; field < count; ++field) {
-      const QVariant value = statement.value(field);
-      if (!value.isNull()) store_.SetValue(row, field, value);
-    }
-  }
-  store_.Squeeze();
+  store_.AppendRowsOf(statement);
   Rebuild();
 }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+#include "platform/sql/SqlConnection.h"
+
 namespace {
 constexpr qint64 kMsPerDay = 86400000;
 
@@ -413,4 +415,16 @@ size_t TGridRowStore::MemoryBytes() const {
     for (const TextChunk& chunk : field.chunks) bytes += chunk.capacity;
   }
   return bytes;
+}
+
+void TGridRowStore::AppendRowsOf(db::Statement& statement) {
+  const int count = statement.fieldCount();
+  while (statement.next()) {
+    const int row = AppendEmptyRow();
+    for (int field = 0; field < count; ++field) {
+      const QVariant value = statement.value(field);
+      if (!value.isNull()) SetValue(row, field, value);
+    }
+  }
+  Squeeze();
 }

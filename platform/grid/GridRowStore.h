@@ -16,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+namespace db {
+class Statement;
+}
+
 class TGridRowStore {
  public:
   TGridRowStore() = default;
@@ -44,6 +48,8 @@ class TGridRowStore {
   void RemoveRow(int row);
   // Gives back the spare capacity of the arrays (after the last row of a result came in).
   void Squeeze();
+  // Appends every remaining row of the cursor, its fields in the store's order, then squeezes.
+  void AppendRowsOf(db::Statement& statement);
   // Bytes held by the arrays and text buffers (capacity, not size).
   size_t MemoryBytes() const;
 

@@ -15,6 +15,7 @@
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportFileOutput.h"
 #include "platform/report/ReportTexts.h"
+#include "platform/report/ReportXlsxDateTime.h"
 
 namespace report {
 
@@ -87,19 +88,6 @@ class Edges {
   }
   std::vector<double> Starts;
 };
-
-lxw_datetime ExcelDateTime(const QDate& date, const QTime& time) {
-  lxw_datetime result{};
-  if (date.isValid()) {
-    result.year = date.year();
-    result.month = date.month();
-    result.day = date.day();
-  }
-  result.hour = time.hour();
-  result.min = time.minute();
-  result.sec = time.second() + time.msec() / 1000.0;
-  return result;
-}
 
 // The formats of one workbook, made once per distinct look.
 class WorkbookFormats {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -9,33 +8,13 @@
 
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridMemoryModel.h"
+#include "tests/support/FileReading.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {
 
-QString ReadText(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
-// One member of an xlsx package, read back through libzip.
-QString ReadZipMember(const QString& fileName, const char* member) {
-  int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
-  if (!archive) return {};
-  QByteArray content;
-  zip_stat_t stat;
-  if (zip_stat(archive, member, 0, &stat) == 0) {
-    if (zip_file_t* file = zip_fopen(archive, member, 0)) {
-      content.resize(static_cast<qsizetype>(stat.size));
-      zip_fread(file, content.data(), stat.size);
-      zip_fclose(file);
-    }
-  }
-  zip_close(archive);
-  return QString::fromUtf8(content);
-}
+using testsupport::ReadText;
+using testsupport::ReadZipMember;
 
 // Bookings of two places, grouped by place; a hidden column stays out of every export.
 class GridExportTest : public ::testing::Test {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -12,10 +11,13 @@
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportPdfDevice.h"
+#include "tests/support/FileReading.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
+
+using testsupport::ReadZipMember;
 
 QString RunTool(const QString& program, const QStringList& arguments) {
   QProcess process;
@@ -35,24 +37,6 @@ int PdfPageCount(const QString& file) {
                                  QRegularExpression::MultilineOption);
   const QRegularExpressionMatch match = pages.match(RunTool("pdfinfo", {file}));
   return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// One member of an xlsx package.
-QString ReadZipMember(const QString& fileName, const char* member) {
-  int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
-  if (!archive) return {};
-  QByteArray content;
-  zip_stat_t stat;
-  if (zip_stat(archive, member, 0, &stat) == 0) {
-    if (zip_file_t* file = zip_fopen(archive, member, 0)) {
-      content.resize(static_cast<qsizetype>(stat.size));
-      zip_fread(file, content.data(), stat.size);
-      zip_fclose(file);
-    }
-  }
-  zip_close(archive);
-  return QString::fromUtf8(content);
 }
 
 QStringList PageTexts(const report::Page& page) {

@@ -2,7 +2,6 @@
 // text as text, images by their pixels; unwritable targets throw.
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -18,34 +17,15 @@
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/FileReading.h"
 
 using namespace report;
 using namespace report_test;
 
 namespace {
 
-QString ReadText(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
-}
-
-QString ReadZipMember(const QString& fileName, const char* member) {
-  int error = 0;
-  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
-  if (!archive) return {};
-  QByteArray content;
-  zip_stat_t stat;
-  if (zip_stat(archive, member, 0, &stat) == 0) {
-    if (zip_file_t* file = zip_fopen(archive, member, 0)) {
-      content.resize(static_cast<qsizetype>(stat.size));
-      zip_fread(file, content.data(), stat.size);
-      zip_fclose(file);
-    }
-  }
-  zip_close(archive);
-  return QString::fromUtf8(content);
-}
+using testsupport::ReadText;
+using testsupport::ReadZipMember;
 
 // A worksheet read back: cells by row and column, texts resolved from the shared strings,
 // numbers with the Excel number format of their style.
