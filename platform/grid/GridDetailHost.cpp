@@ -10,6 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
+#include "GridCells.h"
 #include "GridDetailRowsModel.h"
 #include "GridFormat.h"
 
@@ -141,6 +142,11 @@ QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStor
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->verticalHeader()->hide();
   table->verticalHeader()->setDefaultSectionSize(RowHeight());
+  if (level->AutoRowHeight) {
+    table->setWordWrap(true);
+    table->verticalHeader()->setMinimumSectionSize(RowHeight());
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  }
   QHeaderView* header = table->horizontalHeader();
   const auto& columns = level->State().Columns();
   const auto order = level->State().DisplayOrder();
@@ -164,6 +170,11 @@ QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStor
     if (logical < static_cast<int>(levelColumns.size()))
       levelColumns[static_cast<size_t>(logical)]->Width = size;
   });
+  if (level->AutoRowHeight)  // wrapped texts take other heights: the detail row follows them
+    connect(header, &QHeaderView::sectionResized, table, [this, masterStoreRow] {
+      const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
+      if (detail.isValid()) emit proxy_->dataChanged(detail, detail, {Qt::SizeHintRole});
+    });
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -179,19 +190,46 @@ QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStor
 int TGridDetailHost::RowHeight() const { return tree_->fontMetrics().height() + 6; }
 
 QSize TGridDetailHost::DetailSize(int masterStoreRow) const {
-  size_t rows = 1;
+  const int line = RowHeight();
+  int rowsHeight = line;  // an empty table still shows one row
   bool footer = false;
   for (const TGridDetailLevel* level : Levels()) {
-    rows = std::max(rows, level->RowsOf(proxy_->MasterKey(level, masterStoreRow)).size());
+    rowsHeight =
+        std::max(rowsHeight,
+                 LevelRowsHeight(level, level->RowsOf(proxy_->MasterKey(level, masterStoreRow))));
     for (const TGridColumn* column : level->State().Columns())
       footer = footer || (column->Visible && column->SummaryKind != TSummaryKind::skNone);
   }
-  const int line = RowHeight();
-  const int shown = static_cast<int>(std::min<size_t>(rows, MaxVisibleDetailRows));
-  int height = line + 2 + shown * line + 6;  // header, rows, frame
+  int height = line + 2 + rowsHeight + 6;  // header, rows, frame
   if (Levels().size() > 1) height += line + 6;
   if (footer) height += line;
   return QSize(0, height);
+}
+
+int TGridDetailHost::LevelRowsHeight(const TGridDetailLevel* level,
+                                     const std::vector<int>& storeRows) const {
+  const size_t shown = std::min<size_t>(storeRows.size(), MaxVisibleDetailRows);
+  if (!level->AutoRowHeight) return static_cast<int>(shown) * RowHeight();
+  int height = 0;
+  for (size_t row = 0; row < shown; ++row) height += ContentRowHeight(level, storeRows[row]);
+  return height;
+}
+
+int TGridDetailHost::ContentRowHeight(const TGridDetailLevel* level, int storeRow) const {
+  constexpr int kTextMargins = 8;  // the cell's padding on both sides
+  const QFontMetrics metrics = tree_->fontMetrics();
+  const TGridRowStore& store = level->Store();
+  int height = RowHeight();
+  for (const TGridColumn* column : level->State().Columns()) {
+    const int field = column->FieldName.isEmpty() ? -1 : store.FieldIndex(column->FieldName);
+    if (!column->Visible || field < 0) continue;
+    const QString text = GridCellData(store, storeRow, field, *column, Qt::DisplayRole).toString();
+    if (text.isEmpty()) continue;
+    const QRect bounds = metrics.boundingRect(
+        QRect(0, 0, std::max(1, column->Width - kTextMargins), 1 << 20), Qt::TextWordWrap, text);
+    height = std::max(height, bounds.height() + 6);
+  }
+  return height;
 }
 
 bool TGridDetailHost::eventFilter(QObject* watched, QEvent* event) {

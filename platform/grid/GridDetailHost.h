@@ -53,6 +53,10 @@ class TGridDetailHost : public QObject {
   QTabWidget* BuildDetailWidget(int masterStoreRow);
   QWidget* BuildLevelPage(TGridDetailLevel* level, int masterStoreRow);
   QSize DetailSize(int masterStoreRow) const;
+  // The height of a level's rows up to the visible cap; rows of automatic height as their texts
+  // need it at the columns' widths.
+  int LevelRowsHeight(const TGridDetailLevel* level, const std::vector<int>& storeRows) const;
+  int ContentRowHeight(const TGridDetailLevel* level, int storeRow) const;
   void DropDetailWidget(int masterStoreRow);
   void BuildVisibleDetailWidgets();
   int RowHeight() const;

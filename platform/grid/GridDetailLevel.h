@@ -25,6 +25,8 @@ class TGridDetailLevel : public QObject {
   QString DetailKeyField;
   QString MasterKeyField;
   bool Editable = false;  // check-box columns take input; everything else stays read-only
+  // Rows as tall as their contents: texts wrap in their columns and memo lines stay lines.
+  bool AutoRowHeight = false;
 
   TGridViewState& State() { return state_; }
   const TGridViewState& State() const { return state_; }

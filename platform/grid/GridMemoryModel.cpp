@@ -324,6 +324,10 @@ QVariant TGridMemoryModel::data(const QModelIndex& index, int role) const {
              QStringLiteral(" (%1)").arg(node->rowCount);
     }
     case TRowKind::rkGroupFooter: {
+      // each summary in its own column's cell, aligned as the total footer shows it
+      if (column.SummaryKind == TSummaryKind::skNone) return {};
+      if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
       if (role != Qt::DisplayRole) return {};
       const Node& group = nodes_[static_cast<size_t>(index.internalId())];
       return FormatGridSummary(column.SummaryKind,

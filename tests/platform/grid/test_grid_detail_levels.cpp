@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
@@ -249,6 +250,103 @@ TEST(GridDetailLevels, LevelColumnsKeepLayoutsUnderTheLevelName) {
   EXPECT_TRUE(
       saved.contains("TfmKurs_Teilnehmer_Anwesend.cxGridDBAnwesend.cxGridDBAnwesendDatum.Width=90"))
       << saved.join('\n');
+}
+
+// Attendances with the helpers' names as a memo, one name a line, and an information text
+// too long for its column: participant 5 has three attendances, participant 6 twenty.
+struct AttendanceMemos {
+  explicit AttendanceMemos(bool autoRowHeight)
+      : grid(new TGridView("cxGridDBTeilnehmer", &window)) {
+    window.setProperty("FormClassName", "TfmKurs_Teilnehmer_Anwesend");
+    grid->State().AddColumn("cxGridDBTeilnehmerName", "Name", "Name");
+    master = grid->UseMemoryMode();
+    master->SetFields({"ID", "Name"});
+    master->AppendRow({5, "Muster Anna"});
+    master->AppendRow({6, "Huber Karl"});
+    anwesend = grid->AddDetailLevel("cxGridDBAnwesend", "Anwesenheit");
+    anwesend->AutoRowHeight = autoRowHeight;
+    anwesend->State().AddColumn("cxGridDBAnwesendDatum", "Datum", "Datum");
+    anwesend->State().AddColumn("cxGridDBAnwesendBetreuer", "BETREUER", "Betreuer")->Width = 120;
+    anwesend->State().AddColumn("cxGridDBAnwesendInfo", "Info", "Info")->Width = 80;
+    anwesend->DetailKeyField = "Teilnehmer_id";
+    anwesend->MasterKeyField = "ID";
+    anwesend->SetFields({"ID", "Teilnehmer_id", "Datum", "BETREUER", "Info"});
+    anwesend->AppendRow({1, 5, QDate(2026, 3, 2), "Anna Muster\nKarl Huber\nEva Gruber", ""});
+    anwesend->AppendRow({2, 5, QDate(2026, 3, 9), "Eva Gruber", "kurz"});
+    anwesend->AppendRow(
+        {3, 5, QDate(2026, 3, 16), "", "Begleitung zum Arzt und anschliessend Einkauf"});
+    for (int id = 10; id < 30; ++id)
+      anwesend->AppendRow({id, 6, QDate(2026, 4, 1), "Anna Muster\nKarl Huber\nEva Gruber", ""});
+    master->Rebuild();
+    host = grid->DetailLevels();
+    grid->resize(600, 900);
+    window.show();
+  }
+
+  QTableView* Table(int masterRow) {
+    EXPECT_TRUE(host->ExpandMaster(masterRow));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QTabWidget* tabs = host->DetailWidget(masterRow);
+    return tabs ? tabs->findChild<QTableView*>("cxGridDBAnwesend") : nullptr;
+  }
+  int DetailHeight(int masterRow) const {
+    return host->Model()
+        ->data(host->Model()->DetailIndex(masterRow), Qt::SizeHintRole)
+        .toSize()
+        .height();
+  }
+
+  QWidget window;
+  TGridView* grid;
+  TGridMemoryModel* master;
+  TGridDetailLevel* anwesend;
+  TGridDetailHost* host;
+};
+
+TEST(GridDetailLevels, RowsOfAutomaticHeightWrapTheirTextsAndTheDetailRowGrowsWithThem) {
+  AttendanceMemos fixed(false);
+  QTableView* fixedTable = fixed.Table(0);
+  ASSERT_NE(fixedTable, nullptr);
+  const int line = fixedTable->rowHeight(1);
+  EXPECT_EQ(fixedTable->rowHeight(0), line) << "without the option every row is one line";
+  EXPECT_EQ(fixedTable->rowHeight(2), line);
+
+  AttendanceMemos memos(true);
+  QTableView* table = memos.Table(0);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->wordWrap());
+  const int lineSpacing = table->fontMetrics().lineSpacing();
+  EXPECT_EQ(table->rowHeight(1), line) << "a one-line row keeps the usual height";
+  EXPECT_GE(table->rowHeight(0), 3 * lineSpacing) << "three memo lines";
+  EXPECT_GE(table->rowHeight(2), 2 * lineSpacing) << "the long text wraps in its column";
+  EXPECT_GT(table->rowHeight(2), line);
+  EXPECT_GE(memos.DetailHeight(0), fixed.DetailHeight(0) + 3 * lineSpacing);
+
+  // a wider column needs fewer lines: row and detail row shrink
+  const int wrapped = table->rowHeight(2), detail = memos.DetailHeight(0);
+  table->horizontalHeader()->resizeSection(2, 500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table->rowHeight(2), line);
+  EXPECT_LT(table->rowHeight(2), wrapped);
+  EXPECT_LT(memos.DetailHeight(0), detail);
+}
+
+TEST(GridDetailLevels, TallRowsScrollBeyondTheVisibleRowCap) {
+  AttendanceMemos memos(true);
+  QTableView* table = memos.Table(1);
+  ASSERT_NE(table, nullptr);
+  int capped = 0;
+  for (int row = 0; row < TGridDetailHost::MaxVisibleDetailRows; ++row)
+    capped += table->rowHeight(row);
+  const int tallRow = table->rowHeight(0);
+  EXPECT_GE(tallRow, 3 * table->fontMetrics().lineSpacing());
+  // the detail row holds the first rows (and the header and frame), the rest scroll
+  EXPECT_GE(memos.DetailHeight(1), capped);
+  EXPECT_LT(memos.DetailHeight(1), capped + 2 * tallRow);
+  EXPECT_GT(table->verticalScrollBar()->maximum(), 0);
+  const QTreeView* tree = memos.grid->findChild<QTreeView*>();
+  EXPECT_EQ(tree->visualRect(memos.host->Model()->DetailIndex(1)).height(), memos.DetailHeight(1))
+      << "the tree's detail row takes that height";
 }
 
 // 10,000 addresses and 20,000 course rows from a real database: the key index is built once
