@@ -64,18 +64,19 @@ std::vector<int> Code128Values(const QString& data) {
     return run >= ((atStart || atEnd) ? 4 : 6);
   };
   bool inC = false;
+  // One character in code set B, switching there first when needed.
+  const auto putB = [&](qsizetype at) {
+    if (values.empty())
+      values.push_back(kStartB);
+    else if (inC)
+      values.push_back(kCodeB), inC = false;
+    values.push_back(data[at].unicode() - 32);
+  };
   for (qsizetype i = 0; i < data.size();) {
     const int run = DigitRun(data, i);
     if (run > 0 && worthC(i, run)) {
       // An odd run leaves its first digit to code set B, unless it is all there is.
-      if (run % 2 == 1) {
-        if (values.empty())
-          values.push_back(kStartB);
-        else if (inC)
-          values.push_back(kCodeB), inC = false;
-        values.push_back(data[i].unicode() - 32);
-        ++i;
-      }
+      if (run % 2 == 1) putB(i++);
       if (values.empty())
         values.push_back(kStartC);
       else if (!inC)
@@ -86,12 +87,7 @@ std::vector<int> Code128Values(const QString& data) {
         values.push_back((data[i].unicode() - '0') * 10 + data[i + 1].unicode() - '0');
       continue;
     }
-    if (values.empty())
-      values.push_back(kStartB);
-    else if (inC)
-      values.push_back(kCodeB), inC = false;
-    values.push_back(data[i].unicode() - 32);
-    ++i;
+    putB(i++);
   }
   if (values.empty()) return values;
   int sum = values[0];

@@ -2,10 +2,14 @@
 // Shared by the report tests: the application object, layouts of this folder, and PDFs read
 // back with poppler's tools.
 
+#include <gtest/gtest.h>
+
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include "framework/data/uClock.h"
+#include "framework/data/uFormatSettings.h"
 #include "tests/support/QtPrinting.h"
 
 namespace report_test {
@@ -45,5 +49,20 @@ inline int PdfPageCount(const QString& file) {
     if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
   return -1;
 }
+
+// Reports written to files: German formats, a fixed clock (printed dates and times stay the
+// same from run to run) and a temporary folder.
+class ReportFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApplication();
+    SetFormatSettings(GermanFormatSettings());
+    SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
+    ASSERT_TRUE(Dir.isValid());
+  }
+  void TearDown() override { SetClock({}); }
+
+  QTemporaryDir Dir;
+};
 
 }  // namespace report_test

@@ -9,7 +9,6 @@
 #include <QtCore/QXmlStreamReader>
 #include <map>
 
-#include "framework/data/uClock.h"
 #include "framework/data/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
@@ -115,16 +114,8 @@ void ExpectInOrder(const QString& content, const QStringList& texts, const QStri
 }
 
 // The grouped sample with three workers; Bernd's 60 lines run over two pages.
-class FileDeviceTest : public ::testing::Test {
+class FileDeviceTest : public ReportFileTest {
  protected:
-  void SetUp() override {
-    EnsureApplication();
-    SetFormatSettings(GermanFormatSettings());
-    SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
-    ASSERT_TRUE(Dir.isValid());
-  }
-  void TearDown() override { SetClock({}); }
-
   Document GroupedDocument() {
     auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
     Lines.AddRow({QStringLiteral("A"), QStringLiteral("Anna Alber"),
@@ -158,7 +149,6 @@ class FileDeviceTest : public ::testing::Test {
   RowSet Lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
                 QStringLiteral("Betrag")}};
   RowSet Helpers{{QStringLiteral("Adresse"), QStringLiteral("Helfer")}};
-  QTemporaryDir Dir;
 };
 
 // A page holding one text command, with an optional value for spreadsheets.

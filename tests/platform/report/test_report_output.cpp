@@ -30,16 +30,7 @@ using namespace report_test;
 
 namespace {
 
-class ReportOutputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    EnsureApplication();
-    SetFormatSettings(GermanFormatSettings());
-    ASSERT_TRUE(Dir.isValid());
-  }
-
-  QTemporaryDir Dir;
-};
+class ReportOutputTest : public ReportFileTest {};
 
 // A list of names, one per detail line.
 void LoadNameList(Report& report, RowSet& rows, int count) {

@@ -4,7 +4,6 @@
 
 #include <QtCore/QRegularExpression>
 
-#include "framework/data/uClock.h"
 #include "framework/data/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
@@ -17,23 +16,13 @@ using namespace report_test;
 
 namespace {
 
-class ReportPdfTest : public ::testing::Test {
+class ReportPdfTest : public ReportFileTest {
  protected:
-  void SetUp() override {
-    EnsureApplication();
-    SetFormatSettings(GermanFormatSettings());
-    SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
-    ASSERT_TRUE(Dir.isValid());
-  }
-  void TearDown() override { SetClock({}); }
-
   QString WritePdf(const Document& document, const QString& name = QStringLiteral("out.pdf")) {
     const QString file = Dir.filePath(name);
     PdfDevice(file).Render(document);
     return file;
   }
-
-  QTemporaryDir Dir;
 };
 
 // Fee-note rows: a worker with few lines, one with many (more than a page), one with few.

@@ -47,15 +47,8 @@ struct ManyGroups {
   }
 };
 
-class ReportStreamingTest : public ::testing::Test {
+class ReportStreamingTest : public ReportFileTest {
  protected:
-  void SetUp() override {
-    EnsureApplication();
-    SetFormatSettings(GermanFormatSettings());
-    ASSERT_TRUE(Dir.isValid());
-  }
-
-  QTemporaryDir Dir;
   ManyGroups Data;
 };
 
