@@ -1,11 +1,9 @@
 // Cost of detail lists and caches. A master with 1,000 detail rows is loaded, and saved with
 // every row changed, through the record classes and with the same statements straight on the
-// database layer, the two taking turns; printed are milliseconds per master and the ratio
-// record/raw (target for the save: at most 1.2). A cache filled with 100,000 rows is then asked
-// for every row by visible key and by ID; printed are lookups per second and the resident-set
-// growth per cached row.
-
-#include "BenchSupport.h"
+// database layer, the two taking turns; printed are the medians over the pairs of milliseconds
+// per master and of the ratio record/raw, as "<step> ratio <N> (target 1.2)". A cache filled with
+// 100,000 rows is then asked for every row by visible key and by ID; printed are lookups per
+// second and the resident-set growth per cached row.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +17,7 @@
 #include <map>
 #include <random>
 
+#include "BenchSupport.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
@@ -30,6 +29,8 @@ namespace {
 constexpr int kDetailRows = 1000;
 constexpr int kCachedRows = 100000;
 constexpr int kMasterId = 1;
+constexpr double kTargetRatio = 1.2;
+constexpr std::size_t kMinPairs = 5;
 
 class TBenchDetail : public TBaseDetail {
   QDL_RECORD_CLASS(TBenchDetail)
@@ -43,6 +44,9 @@ class TBenchDetail : public TBaseDetail {
   void SetMaster(TCustomBase* master) override {
     if (master) BenchMaster_ID = master->ID;
   }
+  // The statements the class ran last, to hold the raw side to the same texts.
+  QString SelectSql() const { return SelectQuery ? SelectQuery->sql() : QString(); }
+  QString UpdateSql() const { return UpdateQuery ? UpdateQuery->sql() : QString(); }
 
  protected:
   const TColumnList& Columns() const override {
@@ -62,6 +66,7 @@ class TBenchMaster : public TBaseVKey {
       : TBaseVKey(connection), Details(CreateRecord<TBenchDetail>(Connection)) {}
   QString Name;
   std::unique_ptr<TBenchDetail> Details;
+  QString UpdateSql() const { return UpdateQuery ? UpdateQuery->sql() : QString(); }
 
  protected:
   const TColumnList& Columns() const override {
@@ -160,14 +165,14 @@ Database& database() {
   return instance;
 }
 
-// The statements the record classes run, as they build them.
+// The statements the record classes run, as they build them (the benchmark checks this).
 const QString kLoadSql = QStringLiteral(
-    "Select BENCHDETAIL.* from BENCHDETAIL  where (BENCHMASTER_ID = 1) order by SORTKEY, ID");
+    "Select BenchDetail.* from BenchDetail  where ((BENCHMASTER_ID = 1))   order by SORTKEY, ID");
 const QString kMasterUpdateSql = QStringLiteral(
-    "Update BENCHMASTER set RVS = RVS + 1, VKEY = :VKEY, NAME = :NAME where ID = :ID and "
+    "Update BenchMaster set RVS = RVS + 1, VKEY = :VKEY, NAME = :NAME where ID = :ID and "
     "(RVS = :RVS or RVS is NULL)");
 const QString kDetailUpdateSql = QStringLiteral(
-    "Update BENCHDETAIL set RVS = RVS + 1, SORTKEY = :SORTKEY, BENCHMASTER_ID = :BENCHMASTER_ID, "
+    "Update BenchDetail set RVS = RVS + 1, SORTKEY = :SORTKEY, BENCHMASTER_ID = :BENCHMASTER_ID, "
     "NAME = :NAME, BETRAG = :BETRAG, DATUM = :DATUM, NUMMER = :NUMMER where ID = :ID and "
     "(RVS = :RVS or RVS is NULL)");
 
@@ -207,16 +212,40 @@ double secondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-// Record and raw take turns within each iteration, the order alternating, so that the state of
-// the database (back versions, caches) and the load of the machine weigh on both alike.
-struct Comparison {
-  double record = 0;
-  double raw = 0;
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Stops the benchmark when the record class ran another text than the raw side.
+void requireSameSql(const char* what, const QString& record, const QString& raw) {
+  if (record == raw) return;
+  std::fprintf(stderr, "%s: the record class ran\n  %s\nthe raw side runs\n  %s\n", what,
+               qPrintable(record), qPrintable(raw));
+  std::abort();
+}
+
+// Record and raw take turns, one pair per iteration, the order alternating from pair to pair, so
+// that the state of the database (back versions, caches) weighs on both alike. Reported are
+// medians over the pairs: a pair that another process on the shared machine slowed down moves
+// neither the times nor the ratio.
+struct Pairs {
+  std::vector<double> record;
+  std::vector<double> raw;
+  std::vector<double> ratio;
+
+  void add(double recordSeconds, double rawSeconds) {
+    record.push_back(recordSeconds);
+    raw.push_back(rawSeconds);
+    ratio.push_back(recordSeconds / rawSeconds);
+  }
   void report(benchmark::State& state) const {
-    state.counters["record_ms"] =
-        benchmark::Counter(record * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["raw_ms"] = benchmark::Counter(raw * 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["record/raw"] = raw > 0 ? record / raw : 0;
+    state.counters["record_ms"] = median(record) * 1e3;
+    state.counters["raw_ms"] = median(raw) * 1e3;
+    state.counters["record/raw"] = median(ratio);
+    state.counters["pairs"] = static_cast<double>(ratio.size());
   }
 };
 
@@ -225,26 +254,41 @@ void BM_LoadDetails(benchmark::State& state) {
   auto master = CreateRecord<TBenchMaster>();
   auto select = database().connection->prepare(kLoadSql);
   const auto viaRecord = [&] {
+    const Clock::time_point start = Clock::now();
     master->Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(kMasterId));
+    const double seconds = secondsBetween(start, Clock::now());
     if (master->Details->GetRowCount() != kDetailRows) std::abort();
+    return seconds;
   };
   const auto viaRaw = [&] {
-    if (loadRaw(*select).size() != kDetailRows) std::abort();
+    const Clock::time_point start = Clock::now();
+    const std::size_t rows = loadRaw(*select).size();
+    const double seconds = secondsBetween(start, Clock::now());
+    if (rows != kDetailRows) std::abort();
+    return seconds;
   };
-  Comparison times;
+  // One pair outside the count: the record class prepares its statement on first use.
+  viaRecord();
+  viaRaw();
+  requireSameSql("load", master->Details->SelectSql(), kLoadSql);
+
+  Pairs pairs;
   bool recordFirst = true;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    recordFirst ? viaRecord() : viaRaw();
-    const Clock::time_point between = Clock::now();
-    recordFirst ? viaRaw() : viaRecord();
-    const Clock::time_point end = Clock::now();
-    (recordFirst ? times.record : times.raw) += secondsBetween(start, between);
-    (recordFirst ? times.raw : times.record) += secondsBetween(between, end);
-    state.SetIterationTime(secondsBetween(start, end));
+    double record = 0;
+    double raw = 0;
+    if (recordFirst) {
+      record = viaRecord();
+      raw = viaRaw();
+    } else {
+      raw = viaRaw();
+      record = viaRecord();
+    }
+    pairs.add(record, raw);
+    state.SetIterationTime(record + raw);
     recordFirst = !recordFirst;
   }
-  times.report(state);
+  pairs.report(state);
 }
 
 void BM_SaveDetails(benchmark::State& state) {
@@ -298,8 +342,13 @@ void BM_SaveDetails(benchmark::State& state) {
     connection.commit();
     return secondsBetween(start, Clock::now());
   };
+  // One pair outside the count: the record classes prepare their statements on first use.
+  viaRecord();
+  viaRaw();
+  requireSameSql("save master", master->UpdateSql(), kMasterUpdateSql);
+  requireSameSql("save details", master->Details->UpdateSql(), kDetailUpdateSql);
 
-  Comparison times;
+  Pairs pairs;
   bool recordFirst = true;
   for (auto _ : state) {
     double record = 0;
@@ -311,12 +360,11 @@ void BM_SaveDetails(benchmark::State& state) {
       raw = viaRaw();
       record = viaRecord();
     }
-    times.record += record;
-    times.raw += raw;
+    pairs.add(record, raw);
     state.SetIterationTime(record + raw);
     recordFirst = !recordFirst;
   }
-  times.report(state);
+  pairs.report(state);
 }
 
 // The cache of the lookup benchmarks, filled once; its memory is measured while it fills.
@@ -367,23 +415,31 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const auto items = run.counters.find("items_per_second");
       if (items != run.counters.end()) rate_[run.benchmark_name()] = items->second.value;
-      const auto record = run.counters.find("record_ms");
-      const auto raw = run.counters.find("raw_ms");
-      if (record != run.counters.end() && raw != run.counters.end())
-        comparisons_[run.run_name.function_name] = {record->second.value, raw->second.value};
+      const auto counter = [&run](const char* name) {
+        const auto found = run.counters.find(name);
+        return found == run.counters.end() ? 0.0 : found->second.value;
+      };
+      if (counter("pairs") > 0)
+        comparisons_[run.run_name.function_name] = {counter("record_ms"), counter("raw_ms"),
+                                                    counter("record/raw"), counter("pairs")};
     }
   }
   void printSummary() const {
-    std::printf("\n%d detail rows, ms per master   %10s %10s %11s\n", kDetailRows, "record", "raw",
-                "record/raw");
-    for (const auto& [step, name] : {std::pair{"load", "BM_LoadDetails"},
-                                     std::pair{"save (all rows changed)", "BM_SaveDetails"}}) {
-      const auto found = comparisons_.find(name);
+    std::printf("\n%d detail rows, ms per master (medians)  %8s %8s %11s %6s\n", kDetailRows,
+                "record", "raw", "record/raw", "pairs");
+    for (const Step& step : kSteps) {
+      const auto found = comparisons_.find(step.function);
       if (found == comparisons_.end()) continue;
       const Comparison& times = found->second;
-      std::printf("  %-29s %10.2f %10.2f %11.3f%s\n", step, times.record, times.raw,
-                  times.raw > 0 ? times.record / times.raw : 0.0,
-                  std::string(name) == "BM_SaveDetails" ? "  (target: at most 1.2)" : "");
+      std::printf("  %-38s %8.2f %8.2f %11.3f %6.0f\n", step.label, times.record, times.raw,
+                  times.ratio, times.pairs);
+    }
+    for (const Step& step : kSteps) {
+      const auto found = comparisons_.find(step.function);
+      if (found == comparisons_.end()) continue;
+      const Comparison& times = found->second;
+      std::printf("%s ratio %.3f (target %.1f)%s\n", step.step, times.ratio, kTargetRatio,
+                  times.pairs < kMinPairs ? "  (too few pairs to count)" : "");
     }
     std::printf("\ncache of %d rows:\n", kCachedRows);
     for (const char* kind : {"by_key", "by_id"}) {
@@ -396,13 +452,27 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  struct Comparison {
+    double record = 0;  // milliseconds
+    double raw = 0;
+    double ratio = 0;
+    double pairs = 0;
+  };
+  struct Step {
+    const char* step;
+    const char* label;
+    const char* function;
+  };
+  static constexpr Step kSteps[] = {{"load", "load", "BM_LoadDetails"},
+                                    {"save", "save (all rows changed)", "BM_SaveDetails"}};
+
   double rateOf(const std::string& prefix) const {
     for (const auto& [name, rate] : rate_)
       if (name.rfind(prefix, 0) == 0) return rate;
     return 0;
   }
   std::map<std::string, double> rate_;
-  std::map<std::string, Comparison> comparisons_;  // milliseconds per iteration
+  std::map<std::string, Comparison> comparisons_;
 };
 
 }  // namespace
