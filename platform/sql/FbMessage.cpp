@@ -279,11 +279,10 @@ std::vector<OutputColumn> describeOutput(Firebird::IMessageMetadata* metadata) {
   return columns;
 }
 
-std::vector<QVariant> decodeRow(const std::vector<OutputColumn>& columns,
-                                const std::vector<unsigned char>& buffer,
-                                Firebird::IAttachment* attachment,
-                                Firebird::ITransaction* transaction) {
-  std::vector<QVariant> row;
+void decodeRow(const std::vector<OutputColumn>& columns, const std::vector<unsigned char>& buffer,
+               Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+               std::vector<QVariant>& row) {
+  row.clear();
   row.reserve(columns.size());
   for (const OutputColumn& column : columns) {
     if (readAt<ISC_SHORT>(buffer, column.nullOffset) != 0) {
@@ -379,7 +378,6 @@ std::vector<QVariant> decodeRow(const std::vector<OutputColumn>& columns,
                        ErrorKind::Misuse);
     }
   }
-  return row;
 }
 
 }  // namespace db::fb

@@ -37,10 +37,10 @@ struct OutputColumn {
 
 std::vector<OutputColumn> describeOutput(Firebird::IMessageMetadata* metadata);
 
-// Decodes one row; BLOBs are read in `transaction`.
-std::vector<QVariant> decodeRow(const std::vector<OutputColumn>& columns,
-                                const std::vector<unsigned char>& buffer,
-                                Firebird::IAttachment* attachment,
-                                Firebird::ITransaction* transaction);
+// Decodes one row into `row`, which keeps its storage from row to row; BLOBs are read in
+// `transaction`.
+void decodeRow(const std::vector<OutputColumn>& columns, const std::vector<unsigned char>& buffer,
+               Firebird::IAttachment* attachment, Firebird::ITransaction* transaction,
+               std::vector<QVariant>& row);
 
 }  // namespace db::fb

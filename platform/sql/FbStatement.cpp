@@ -158,7 +158,7 @@ void FbStatement::open() {
                         outputMetadata_.get(), outputBuffer_.data());
     const bool hasRow = !columns_.empty() && (isProcedureCall(parsed_.sql) ||
                                               statement_->getAffectedRecords(&status) > 0);
-    if (hasRow) row = decodeRow(columns_, outputBuffer_, attachment, transaction);
+    if (hasRow) decodeRow(columns_, outputBuffer_, attachment, transaction, row);
   });
   singletonPending_ = !row.empty();
   row_ = std::move(row);
@@ -173,7 +173,7 @@ bool FbStatement::next() {
     try {
       Status status;
       if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
-        row_ = decodeRow(columns_, outputBuffer_, session_->attachment(), cursorTransaction_);
+        decodeRow(columns_, outputBuffer_, session_->attachment(), cursorTransaction_, row_);
         rowValid_ = true;
       } else {
         atEnd_ = true;
@@ -214,7 +214,10 @@ QString FbStatement::fieldName(int index) const {
 
 int FbStatement::fieldIndex(const QString& name) const {
   for (size_t i = 0; i < columns_.size(); ++i) {
-    if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    // Names that match regardless of case have the same length: the cheap test first.
+    const QString& column = columns_[i].name;
+    if (column.size() == name.size() && column.compare(name, Qt::CaseInsensitive) == 0)
+      return static_cast<int>(i);
   }
   return -1;
 }
