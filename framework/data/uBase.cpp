@@ -64,6 +64,7 @@ TCustomBase::~TCustomBase() {
 }
 
 void TCustomBase::Initialize() {
+  defaultTableName_ = ClassName().mid(1, 32).trimmed();
   InitSettings();
   AfterInitSettings();
   // Large objects of the INSERT and UPDATE texts follow from the column list.
@@ -102,7 +103,10 @@ void TCustomBase::AddLobParam(const QString& name, TLobType type) {
 
 // ---- names and texts ---------------------------------------------------------------------
 
-QString TCustomBase::GetTableName() const { return ClassName().mid(1, 32).trimmed(); }
+QString TCustomBase::GetTableName() const {
+  // Snapshots ask for it once per row.
+  return defaultTableName_.isNull() ? ClassName().mid(1, 32).trimmed() : defaultTableName_;
+}
 
 QString TCustomBase::GetFromClause() const { return GetTableName(); }
 
@@ -205,6 +209,16 @@ void TCustomBase::PrepareCopy() { InitNewRecord(); }
 
 // ---- reading ------------------------------------------------------------------------------
 
+QVariant TCustomBase::CursorValue(const QString& field) const {
+  const db::Statement& cursor = *SelectQuery;
+  for (const auto& [name, index] : namedFieldIndex_)
+    if (name == field) return cursor.value(index);
+  const int index = cursor.fieldIndex(field);
+  if (index < 0) return cursor.value(field);  // raises the statement's own error
+  namedFieldIndex_.emplace_back(field, index);
+  return cursor.value(index);
+}
+
 void TCustomBase::ReadFields() {
   const db::Statement& cursor = *SelectQuery;
   ID = 0;
@@ -212,30 +226,30 @@ void TCustomBase::ReadFields() {
   DetailsSaved = false;
   if (!IDField.isEmpty()) {
     if (!IsAlpha) {
-      ID = GetFieldInteger(cursor, IDField);
+      ID = GetFieldInteger(CursorValue(IDField));
     } else if (IDField.contains(u';')) {
       QStringList parts;
-      for (const QString& field : IDField.split(u';')) parts << GetFieldString(cursor, field);
+      for (const QString& field : IDField.split(u';')) parts << GetFieldString(CursorValue(field));
       IDAlpha = parts.join(u';');
     } else {
-      IDAlpha = GetFieldString(cursor, IDField);
+      IDAlpha = GetFieldString(CursorValue(IDField));
     }
   }
   State = TRecordState::rsLoaded;
-  RVS = RVSField.isEmpty() ? -1 : GetFieldInteger(cursor, RVSField);
+  RVS = RVSField.isEmpty() ? -1 : GetFieldInteger(CursorValue(RVSField));
   Modified = true;
   if (AuditActive) {
-    InsertUser = GetFieldString(cursor, InsertUserField);
-    InsertDate = GetFieldDateTime(cursor, InsertDateField);
-    UpdateUser = GetFieldString(cursor, UpdateUserField);
-    UpdateDate = GetFieldDateTime(cursor, UpdateDateField);
+    InsertUser = GetFieldString(CursorValue(InsertUserField));
+    InsertDate = GetFieldDateTime(CursorValue(InsertDateField));
+    UpdateUser = GetFieldString(CursorValue(UpdateUserField));
+    UpdateDate = GetFieldDateTime(CursorValue(UpdateDateField));
   } else {
     InsertUser.clear();
     InsertDate = {};
     UpdateUser.clear();
     UpdateDate = {};
   }
-  if (FirmaIDActive) FirmaID = GetFieldString(cursor, FirmaIDField);
+  if (FirmaIDActive) FirmaID = GetFieldString(CursorValue(FirmaIDField));
 
   const TColumnList& columns = Columns();
   if (columnFieldIndex_.size() != columns.size()) {
@@ -251,7 +265,7 @@ void TCustomBase::ReadFields() {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const TColumn& column = columns[i];
     const QVariant value = cursor.value(columnFieldIndex_[i]);
-    if (value.isNull() && column.has(cfNullMarker) && column.type() == TColumnType::Integer)
+    if (column.has(cfNullMarker) && column.type() == TColumnType::Integer && value.isNull())
       column.set(*this, NullMarkerInt);
     else if (column.type() == TColumnType::Boolean && value.typeId() != QMetaType::Bool)
       column.set(*this, value.toInt() == 1);  // flags are small integers; only 1 is true
@@ -277,6 +291,7 @@ bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool 
 
 bool TCustomBase::OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind) {
   columnFieldIndex_.clear();
+  namedFieldIndex_.clear();
   return OpenWithReconnect(*Connection, SelectQuery, sql, bind);
 }
 

@@ -169,6 +169,9 @@ class TCustomBase : public TCustomID {
   bool OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind = {});
   // The cursor of the last Open/FindFirst, for classes that read extra columns in ReadFields.
   const db::Statement& Cursor() const { return *SelectQuery; }
+  // A field of the cursor's current row by name, its position looked up once per open, since
+  // ReadFields runs for every row. Throws like db::Statement::value for an unknown field.
+  QVariant CursorValue(const QString& field) const;
   TServerType ServerType() const;
 
   std::unique_ptr<db::Statement> UpdateQuery;
@@ -192,6 +195,10 @@ class TCustomBase : public TCustomID {
   bool newIDPrepared_ = false;
   // Field positions of the columns in the open cursor, resolved once per open.
   std::vector<int> columnFieldIndex_;
+  // The same for the fields read by name (key, version, audit, sort key, ...).
+  mutable std::vector<std::pair<QString, int>> namedFieldIndex_;
+  // GetTableName's default, fixed once the class is known.
+  QString defaultTableName_;
 };
 
 // A plain table: reading, writing and deleting are public.

@@ -58,11 +58,10 @@ void TBaseDetail::InitNewRecord() {
 
 void TBaseDetail::ReadFields() {
   TCustomBase::ReadFields();
-  const db::Statement& cursor = Cursor();
-  SortKey = UseSortKey ? GetFieldInteger(cursor, SortKeyField) : -1;
+  SortKey = UseSortKey ? GetFieldInteger(CursorValue(SortKeyField)) : -1;
   ClearParentKey();
   if (Recursive) {
-    const QVariant parent = cursor.value(ReferenceField);
+    const QVariant parent = CursorValue(ReferenceField);
     if (!parent.isNull()) {
       if (IsAlpha)
         ReferenceIDALPHA = parent.toString();

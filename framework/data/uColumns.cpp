@@ -27,8 +27,8 @@ TColumnType TColumn::typeOf(const Member& member) {
 }
 
 QVariant TColumn::get(const TCustomID& record) const {
-  return std::visit([&record](auto member) { return QVariant::fromValue(record.*member); },
-                    member_);
+  // The typed constructors: cheaper than fromValue, and snapshots take every column of every row.
+  return std::visit([&record](auto member) { return QVariant(record.*member); }, member_);
 }
 
 void TColumn::set(TCustomID& record, const QVariant& value) const {

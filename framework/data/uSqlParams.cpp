@@ -66,17 +66,27 @@ void SetParamFloat(db::Statement& statement, const QString& name, double value,
   statement.setParam(name, value);
 }
 
-QDateTime GetFieldDateTime(const db::Statement& statement, const QString& field) {
-  const QVariant value = statement.value(field);
+QDateTime GetFieldDateTime(const QVariant& value) {
   if (value.isNull()) return {};
   if (value.typeId() == QMetaType::QDate) return QDateTime(value.toDate(), QTime(0, 0));
   return value.toDateTime();
 }
 
-int GetFieldInteger(const db::Statement& statement, const QString& field, bool nullMarker) {
-  const QVariant value = statement.value(field);
+int GetFieldInteger(const QVariant& value, bool nullMarker) {
   if (value.isNull()) return nullMarker ? NullMarkerInt : 0;
   return value.toInt();
+}
+
+QString GetFieldString(const QVariant& value) {
+  return value.isNull() ? QString() : value.toString();
+}
+
+QDateTime GetFieldDateTime(const db::Statement& statement, const QString& field) {
+  return GetFieldDateTime(statement.value(field));
+}
+
+int GetFieldInteger(const db::Statement& statement, const QString& field, bool nullMarker) {
+  return GetFieldInteger(statement.value(field), nullMarker);
 }
 
 bool GetFieldBoolean(const db::Statement& statement, const QString& field) {
@@ -89,8 +99,7 @@ double GetFieldFloat(const db::Statement& statement, const QString& field) {
 }
 
 QString GetFieldString(const db::Statement& statement, const QString& field) {
-  const QVariant value = statement.value(field);
-  return value.isNull() ? QString() : value.toString();
+  return GetFieldString(statement.value(field));
 }
 
 QString GetFieldMemo(const db::Statement& statement, const QString& field) {

@@ -36,6 +36,10 @@ bool GetFieldBoolean(const db::Statement& statement, const QString& field);
 double GetFieldFloat(const db::Statement& statement, const QString& field);
 QString GetFieldString(const db::Statement& statement, const QString& field);
 QString GetFieldMemo(const db::Statement& statement, const QString& field);
+// The same readings of a value already taken from the row (a null QVariant for NULL).
+QDateTime GetFieldDateTime(const QVariant& value);
+int GetFieldInteger(const QVariant& value, bool nullMarker = false);
+QString GetFieldString(const QVariant& value);
 // Output parameters of a stored procedure: Firebird returns them as the statement's one row.
 int GetParamInteger(const db::Statement& statement, const QString& name);
 QString GetParamString(const db::Statement& statement, const QString& name);

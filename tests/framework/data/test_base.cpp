@@ -157,6 +157,42 @@ TEST_F(RecordTest, OpenAndNextWalkTheRowsInOrderAndClearAtTheEnd) {
   EXPECT_EQ(adresse->GetRecordCount(QStringLiteral("NAME starting with 'A'")), 1);
 }
 
+// Reads its table through a select list the test sets.
+class TListedAdresse : public TTestAdresse {
+ public:
+  using TTestAdresse::TTestAdresse;
+  QString SelectList;
+
+ protected:
+  QString GetSelectFields() const override { return SelectList; }
+};
+
+TEST_F(RecordTest, FieldPositionsAreFoundAnewWhenTheSelectListChanges) {
+  const int anna = insertAdresse(QStringLiteral("A"), QStringLiteral("Anna"));
+  const int berta = insertAdresse(QStringLiteral("B"), QStringLiteral("Berta"));
+  // The same columns in reverse order: positions kept from an earlier open would read the key,
+  // version and audit values from the wrong columns.
+  QStringList reversed;
+  const auto all = connection->prepare(QStringLiteral("select * from TESTADRESSE"));
+  for (int i = 0; i < all->fieldCount(); ++i) reversed.prepend(all->fieldName(i));
+  const QString user = BaseConfig.OperatorName;
+  const QStringList expected{QStringLiteral("%1 0 Anna A %2").arg(anna).arg(user),
+                             QStringLiteral("%1 0 Berta B %2").arg(berta).arg(user)};
+
+  auto adresse = CreateRecord<TListedAdresse>();
+  for (const QString& list : {QStringLiteral("TESTADRESSE.*"), reversed.join(QStringLiteral(", ")),
+                              QStringLiteral("TESTADRESSE.*")}) {
+    adresse->SelectList = list;
+    QStringList rows;
+    for (bool row = adresse->Open({}, QStringLiteral("order by NAME")); row; row = adresse->Next())
+      rows << QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(adresse->ID)
+                  .arg(adresse->RVS)
+                  .arg(adresse->Name, adresse->VKey, adresse->InsertUser);
+    EXPECT_EQ(rows, expected) << qPrintable(list);
+  }
+}
+
 TEST_F(RecordTest, DeleteRemovesTheRowAndRefusesAReferencedOrVanishedRow) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
   auto notiz = CreateRecord<TTestNotiz>();
