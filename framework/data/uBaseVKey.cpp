@@ -1,5 +1,7 @@
 #include "uBaseVKey.h"
 
+#include <set>
+
 #include "uBaseStore.h"
 #include "uConnectionGuard.h"
 #include "uDebugLog.h"
@@ -7,10 +9,9 @@
 #include "uMessageTranslation.h"
 #include "uSQLWhereParser.h"
 #include "uSqlConditions.h"
+#include "uSqlErrors.h"
 #include "uTransformSql.h"
 #include "uUserCan.h"
-
-#include <set>
 
 namespace {
 
@@ -65,9 +66,7 @@ void TBaseVKey::SetParams() {
   WriteQuery->setParam(VKeyField, VKey);
 }
 
-QStringList TBaseVKey::ExtraWriteColumns() const {
-  return TBase::ExtraWriteColumns() << VKeyField;
-}
+QStringList TBaseVKey::ExtraWriteColumns() const { return TBase::ExtraWriteColumns() << VKeyField; }
 
 void TBaseVKey::WriteExtrasToStore(TBaseStore& store) const {
   TBase::WriteExtrasToStore(store);
@@ -175,8 +174,8 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
 
   if (fmEditForm && (fmEditForm->IsMasterModified() || fmEditForm->IsDetailModified())) {
     const int answer = MessageDlg(
-        TranslateMessageText(QStringLiteral(
-            "Die Werte im Detailfenster wurden geändert. Trotzdem fortfahren?")),
+        TranslateMessageText(
+            QStringLiteral("Die Werte im Detailfenster wurden geändert. Trotzdem fortfahren?")),
         TMsgDlgType::mtConfirmation, mbYes | mbNo);
     if (answer != mrYes) return mrNone;
   }
@@ -290,8 +289,14 @@ bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QStrin
   };
 
   bool rows = false;
-  if ((!text.isEmpty() && !NumericKey) || (number >= 0 && NumericKey))
-    rows = run(BuildWhereClause(searchCondition, keyColumn + QStringLiteral(" = :VKey")), true);
+  if ((!text.isEmpty() && !NumericKey) || (number >= 0 && NumericKey)) {
+    try {
+      rows = run(BuildWhereClause(searchCondition, keyColumn + QStringLiteral(" = :VKey")), true);
+    } catch (const db::SqlError& error) {
+      // A text longer than the key column is no key; the server refuses to bind it.
+      if (!IsStringTruncationError(error, serverType)) throw;
+    }
+  }
 
   QString likeText = text;
   if (!likeText.startsWith(u'%')) likeText.prepend(u'%');
@@ -302,12 +307,13 @@ bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QStrin
       second = BuildSqlCondition(ExtraSearchField, QStringLiteral("like"), text, false, false,
                                  TServerType::stCurrent);
     } else if (!NumericKey && !ExtraSearchField.isEmpty()) {
-      second = u'(' +
-               BuildSqlCondition(keyColumn, QStringLiteral("like"), text, false, false, serverType) +
-               QStringLiteral(" or ") +
-               BuildSqlCondition(ExtraSearchField, QStringLiteral("Like"), likeText, false, false,
-                                 serverType) +
-               u')';
+      second =
+          u'(' +
+          BuildSqlCondition(keyColumn, QStringLiteral("like"), text, false, false, serverType) +
+          QStringLiteral(" or ") +
+          BuildSqlCondition(ExtraSearchField, QStringLiteral("Like"), likeText, false, false,
+                            serverType) +
+          u')';
     } else if (!NumericKey) {
       second = BuildSqlCondition(keyColumn, QStringLiteral("like"), text, false, false, serverType);
     }
@@ -363,8 +369,8 @@ void TBaseVKey::RegisterLookup(
   const QString key = keyColumn.isEmpty() ? lookupID : keyColumn;
   const QString name = alias.isEmpty() ? lookupTable : alias;
   LookupTables << lookupTable.toUpper();
-  LookupJoins << QStringLiteral(" inner join ") + lookupTable + u' ' + name + QStringLiteral(" on ") +
-                     reference + QStringLiteral(" = ") + name + u'.' + key;
+  LookupJoins << QStringLiteral(" inner join ") + lookupTable + u' ' + name +
+                     QStringLiteral(" on ") + reference + QStringLiteral(" = ") + name + u'.' + key;
 }
 
 QString TBaseVKey::BuildLookupJoins(const QString& condition) const {
@@ -385,8 +391,9 @@ QString TBaseVKey::BuildLookupJoins(const QString& condition) const {
     if (qualifier.isEmpty() || qualifier == ownTable) continue;
     const qsizetype index = LookupTables.indexOf(qualifier);
     if (index < 0)
-      throw EBaseError(QStringLiteral("Die Lookuptabelle %1 muss noch in der Klasse %2 registriert werden")
-                           .arg(qualifier, ClassName()));
+      throw EBaseError(
+          QStringLiteral("Die Lookuptabelle %1 muss noch in der Klasse %2 registriert werden")
+              .arg(qualifier, ClassName()));
     joins += u' ' + LookupJoins.at(index);
   }
   return joins;

@@ -99,3 +99,10 @@ bool IsConnectionLostError(const db::SqlError& error, TServerType type) {
 bool IsRecordConflictError(const db::SqlError& error, TServerType /*type*/) {
   return byKind(error, {ErrorKind::UpdateConflict, ErrorKind::LockConflict}).value_or(false);
 }
+
+bool IsStringTruncationError(const db::SqlError& error, TServerType type) {
+  constexpr std::intptr_t kStringTruncation = 335544914;  // isc_string_truncation
+  if (error.hasCode(kStringTruncation)) return true;
+  if (ResolveServerType(type) != TServerType::stInterBase) return false;
+  return asciiLower(error.message()).contains(u"string right truncation");
+}

@@ -3,7 +3,6 @@
 
 #include "FakeForms.h"
 #include "KeyedFixtures.h"
-
 #include "framework/data/uBaseStore.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uMessageDialogs.h"
@@ -76,8 +75,8 @@ TEST_F(KeyedRecordTest, LocateVKeyOpensThePresetSelectionWhenTheTextIsNotUnique)
   EXPECT_TRUE(person->LocateVKey(QStringLiteral("MAI"), true));
   EXPECT_EQ(person->ID, hofer);
   // Found by the second, like search: the preset is the extra column's condition.
-  EXPECT_TRUE(Calls().contains(QStringLiteral(
-      "search:StartSearch(upper(KPERSON.NAME) like '%MAI%'|)")))
+  EXPECT_TRUE(
+      Calls().contains(QStringLiteral("search:StartSearch(upper(KPERSON.NAME) like '%MAI%'|)")))
       << Calls().join(u'\n');
 
   Calls().clear();
@@ -102,8 +101,8 @@ TEST_F(KeyedRecordTest, LocateVKeyFindsByTheExtraColumnAnywhereAndPresetsIt) {
   FakeSearchForm::NextChoice() = 0;
   EXPECT_FALSE(person->LocateVKey(QStringLiteral("o'neill"), true));
   // The preset keeps the apostrophe inside its quotes.
-  EXPECT_TRUE(Calls().contains(QStringLiteral(
-      "search:StartSearch(upper(KPERSON.NAME) like '%O''NEILL%'|)")))
+  EXPECT_TRUE(Calls().contains(
+      QStringLiteral("search:StartSearch(upper(KPERSON.NAME) like '%O''NEILL%'|)")))
       << Calls().join(u'\n');
 }
 
@@ -114,6 +113,27 @@ TEST_F(KeyedRecordTest, LocateVKeyWithoutTextOrWithANonNumberOnANumericKeyAsksWi
   nummer->SearchFormClass = QStringLiteral("TfmKPersonSearch");
   EXPECT_FALSE(nummer->LocateVKey(QStringLiteral("abc"), true));
   EXPECT_EQ(Calls().filter(QStringLiteral("StartSearch(|)")).size(), 2) << Calls().join(u'\n');
+}
+
+// VKEY holds 20 characters: a longer text can be no key, but it can still be a name.
+TEST_F(KeyedRecordTest, LocateVKeyWithATextLongerThanTheKeyGoesOnToTheLikeSearch) {
+  const QString name = QStringLiteral("Maria Theresia von Habsburg");
+  const int id = addPerson(QStringLiteral("HABSBURG"), name);
+  auto person = CreateRecord<TKPerson>();
+  EXPECT_TRUE(person->LocateVKey(name, false));
+  EXPECT_EQ(person->ID, id);
+  EXPECT_FALSE(person->LocateVKey(QString(21, u'X'), false));
+  EXPECT_FALSE(person->LocateVKey(QString(10000, u'X'), false));  // more than any VARCHAR holds
+
+  FakeSearchForm::NextChoice() = 0;
+  EXPECT_FALSE(person->LocateVKey(QString(21, u'X'), true));
+  EXPECT_TRUE(Calls().contains(
+      QStringLiteral("search:StartSearch(upper(KPerson.VKEY) like '%1%'|)").arg(QString(21, u'X'))))
+      << Calls().join(u'\n');
+
+  // A number written with leading zeros is longer than the column as well.
+  auto nummer = CreateRecord<TKNummer>();
+  EXPECT_FALSE(nummer->LocateVKey(QString(24, u'0') + u'1', false));
 }
 
 TEST_F(KeyedRecordTest, LocateVKeyWithAnExtraConditionPresetsOnlyThatConditionAndJoinsItsLookup) {
@@ -134,7 +154,8 @@ TEST_F(KeyedRecordTest, AFilterOnAnUnregisteredTableIsRefused) {
     FAIL() << "no exception";
   } catch (const EBaseError& error) {
     EXPECT_EQ(error.text(),
-              QStringLiteral("Die Lookuptabelle LAND muss noch in der Klasse TKPerson registriert werden"));
+              QStringLiteral(
+                  "Die Lookuptabelle LAND muss noch in der Klasse TKPerson registriert werden"));
   }
   EXPECT_EQ(person->BuildLookupJoins(QStringLiteral("KBERUF.VKEY = 'PF' and KPERSON.ORT = 'X'")),
             QStringLiteral("  inner join KBeruf KBeruf on KPerson.KBeruf_ID = KBeruf.ID"));
