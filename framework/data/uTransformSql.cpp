@@ -116,6 +116,36 @@ qsizetype FindWord(const QString& text, QStringView word, qsizetype from, QStrin
   return kNone;
 }
 
+// The text with every comment ("--" to the end of its line, "/* */") blanked out; quoted texts
+// are no comments. Positions stay as they are.
+QString WithoutComments(const QString& text) {
+  QString plain = text;
+  const qsizetype size = plain.size();
+  QChar quote;
+  for (qsizetype at = 0; at < size; ++at) {
+    const QChar c = plain.at(at);
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+      continue;
+    }
+    if (isQuote(c)) {
+      quote = c;
+      continue;
+    }
+    if (at + 1 >= size) break;
+    const QChar second = plain.at(at + 1);
+    if (c == u'-' && second == u'-') {
+      for (; at < size && plain.at(at) != u'\n' && plain.at(at) != u'\r'; ++at) plain[at] = u' ';
+    } else if (c == u'/' && second == u'*') {
+      const qsizetype close = plain.indexOf(QStringLiteral("*/"), at + 2);
+      const qsizetype end = close < 0 ? size : close + 2;
+      for (; at < end; ++at) plain[at] = u' ';
+      --at;
+    }
+  }
+  return plain;
+}
+
 // True when the whole text is one parenthesised group, "(a) or (b)" is not.
 bool isOneGroup(const QString& condition) {
   if (!condition.startsWith(u'(') || !condition.endsWith(u')')) return false;
@@ -332,6 +362,9 @@ void RewriteJoins(QString& text, qsizetype& position) {
   QString conditions;
   qsizetype replaceStart = kNone;
   qsizetype at = position;
+  // A word that is neither table, alias nor join: a join after it would replace it with the
+  // rest of its part of the list.
+  QString unknownWord;
 
   for (;;) {
     const Word word = NextWord(text, at, comma);
@@ -344,6 +377,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
       firstTable.clear();
       firstAlias.clear();
       firstWritten = false;
+      unknownWord.clear();
       at = word.end;
       continue;
     }
@@ -361,8 +395,15 @@ void RewriteJoins(QString& text, qsizetype& position) {
       continue;
     }
     if (!isJoinWord(word.text)) {
+      if (unknownWord.isEmpty()) unknownWord = word.text;
       at = word.end;
       continue;
+    }
+    if (!unknownWord.isEmpty()) {
+      throw TransformSqlError(
+          QStringLiteral("Das Wort %1 vor dem Join kann nicht umgeschrieben werden!")
+              .arg(unknownWord)
+              .toStdString());
     }
 
     const JoinPart join = readJoin(text, word, at);
@@ -438,14 +479,24 @@ void RewriteLobs(QString& text, const QStringList& lobParams) {
 QString TransformSql(const QString& sql, TServerType type, const QStringList& lobParams) {
   if (type != TServerType::stOracle) return sql;
   QString text = sql;
-  const QString first = NextWord(text, 0).text;
+  // The scanner knows no comments: it would read their words as the statement's, and words
+  // it moves could end up behind a "--". A commented text passes only when nothing changes.
+  const QString plain = WithoutComments(text);
+  const bool commented = plain != text;
+  QString rewritten = plain;
+  const QString first = NextWord(plain, 0).text;
   if (sameWord(first, u"select")) {
     qsizetype position = 0;
     do {
-      RewriteJoins(text, position);
+      RewriteJoins(commented ? rewritten : text, position);
     } while (position != kNone);
   } else if (sameWord(first, u"update") || sameWord(first, u"insert")) {
-    RewriteLobs(text, lobParams);
+    RewriteLobs(commented ? rewritten : text, lobParams);
+  }
+  if (commented && rewritten != plain) {
+    throw TransformSqlError(
+        QStringLiteral("Eine Anweisung mit Kommentar kann nicht umgeschrieben werden!")
+            .toStdString());
   }
   return text;
 }

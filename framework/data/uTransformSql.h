@@ -10,7 +10,8 @@
 
 #include <stdexcept>
 
-// Raised when a text cannot be rewritten; the statement is then not sent.
+// Raised when a text cannot be rewritten (a join the scanner cannot follow, a word it would
+// drop, a comment in a text it changes); the statement is then not sent.
 class TransformSqlError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -106,6 +106,18 @@ const RewriteCase kRewriteCases[] = {
      "select * from A where A.N = ' from X inner join Y on 1=1 '",
      {},
      "select * from A where A.N = ' from X inner join Y on 1=1 '"},
+    {"a comment passes where nothing is rewritten, even one that names a join",
+     stOracle,
+     "8.0.0.0",
+     "select * from A -- ohne inner join\nwhere A.N = '--' /* Ende */",
+     {},
+     "select * from A -- ohne inner join\nwhere A.N = '--' /* Ende */"},
+    {"a commented statement with joins passes on Oracle 9",
+     stOracle,
+     "9.2.0.1",
+     "select * from A /* Adressen */ inner join B on A.I = B.I",
+     {},
+     "select * from A /* Adressen */ inner join B on A.I = B.I"},
     {"select without join passes on Oracle 8",
      stOracle,
      "8.0.0.0",
@@ -181,6 +193,7 @@ struct RefusedCase {
   const char* name;
   const char* sql;
   const char* message;  // the whole message, or a part of it
+  QStringList lobs = {};
 };
 
 const RefusedCase kRefusedCases[] = {
@@ -202,6 +215,25 @@ const RefusedCase kRefusedCases[] = {
     {"right join after another join",
      "select * from A inner join B on A.I = B.I right outer join C on B.J = C.J",
      "kann nicht umgeschrieben werden"},
+    {"word between the alias and the join", "select * from A X Y inner join B on X.I = B.I",
+     "Y vor dem Join"},
+    {"word between a listed table and its join",
+     "select * from A, B X with inner join C on X.I = C.I", "with vor dem Join"},
+    {"word between two joins",
+     "select * from A inner join B on A.I = B.I outer inner join C on B.J = C.J",
+     "outer vor dem Join"},
+    {"line comment between the table and its join",
+     "select * from A -- Adressen\n inner join B on A.I = B.I", "Kommentar"},
+    {"line comment behind the on condition",
+     "select * from A inner join B on A.I = B.I -- Beruf\n where A.X = 1", "Kommentar"},
+    {"block comment between the table and its join",
+     "select * from A /* Adressen */ inner join B on A.I = B.I", "Kommentar"},
+    {"comment in front of the statement", "/* Liste */ select * from A inner join B on A.I = B.I",
+     "Kommentar"},
+    {"comment at the end of a statement that gets a returning clause",
+     "update T set DATA = :DATA where ID = :ID -- Bild",
+     "Kommentar",
+     {"DATA=ORABLOB"}},
 };
 
 TEST_F(TransformSqlTest, RefusesWhatItCannotRewrite) {
@@ -209,8 +241,8 @@ TEST_F(TransformSqlTest, RefusesWhatItCannotRewrite) {
   for (const RefusedCase& c : kRefusedCases) {
     SCOPED_TRACE(c.name);
     try {
-      TransformSql(QString::fromUtf8(c.sql), stOracle);
-      ADD_FAILURE() << "no error for " << c.sql;
+      const QString sent = TransformSql(QString::fromUtf8(c.sql), stOracle, c.lobs);
+      ADD_FAILURE() << "no error for " << c.sql << "\n  sent: " << sent.toStdString();
     } catch (const TransformSqlError& error) {
       EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message)))
           << error.what();
