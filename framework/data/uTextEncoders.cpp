@@ -126,10 +126,17 @@ QString QuoteCsvValue(const QString& value) {
   const bool hasQuote = value.contains(u'"');
   const bool isIdWord = value.compare(u"ID", Qt::CaseInsensitive) == 0;
 
-  QString text = value;
-  text.remove(QChar(0));
-  if (hasLineBreak) text.remove(u'\r');
-  text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+  // One pass: NULs go, quotes double, each CR LF becomes a lone LF. A lone CR stays, so that
+  // the reader can give it back.
+  QString text;
+  text.reserve(value.size() + 2);
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value.at(i);
+    if (c == QChar(0)) continue;
+    if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n') continue;
+    if (c == u'"') text += c;
+    text += c;
+  }
 
   const bool leadingZeroNumber = isInteger(text) && text.size() > 1 && text.startsWith(u'0');
   const bool padded = !leadingZeroNumber && !text.isEmpty() && isBlankOrControl(text.back());
@@ -142,10 +149,24 @@ QString QuoteCsvValue(const QString& value) {
 QString UnquoteCsvValue(const QString& value) {
   if (value == u"\"") return {};
   if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"')) return value;
-  QString text = value.mid(1, value.size() - 2);
-  text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-  text.remove(u'\r');
-  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  // One pass: doubled quotes become one, every line break CR LF (a CR LF stays one, a lone LF
+  // gets its CR); a lone CR stays as it was written.
+  const QStringView inner = QStringView(value).mid(1, value.size() - 2);
+  QString text;
+  text.reserve(inner.size());
+  for (qsizetype i = 0; i < inner.size(); ++i) {
+    const QChar c = inner.at(i);
+    if (c == u'"' && i + 1 < inner.size() && inner.at(i + 1) == u'"') {
+      text += c;
+      ++i;
+    } else if (c == u'\r' && i + 1 < inner.size() && inner.at(i + 1) == u'\n') {
+      continue;  // written with its LF
+    } else if (c == u'\n') {
+      text += QStringLiteral("\r\n");
+    } else {
+      text += c;
+    }
+  }
   return text;
 }
 

@@ -35,11 +35,12 @@ QString BuildXmlElementDate(const QString& name,
 
 // The value ready to stand between separators: enclosed in double quotes (inner quotes doubled)
 // when it holds ";", a line break or a double quote, is "ID" in any case, is empty, is a number
-// with a leading zero or ends in a blank or control character. NULs are removed; in a value with
-// a line break each CR LF becomes a lone LF.
+// with a leading zero or ends in a blank or control character. NULs are removed; each CR LF
+// becomes a lone LF, a lone CR stays.
 QString QuoteCsvValue(const QString& value);
 // Undoes QuoteCsvValue: a value enclosed in double quotes loses them, its doubled quotes become
-// single ones and its line breaks CR LF. Other values come back unchanged.
+// single ones, each LF and CR LF becomes CR LF and a lone CR stays. Other values come back
+// unchanged.
 QString UnquoteCsvValue(const QString& value);
 // Takes the raw first field (quotes kept) off the front of `line`, together with the separator
 // after it. A separator inside double quotes belongs to the field; CR, LF and NUL outside quotes

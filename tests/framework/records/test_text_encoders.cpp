@@ -143,7 +143,7 @@ TEST(CsvValues, QuotingEnclosesWhatASeparatedFileCannotHoldBare) {
       {u8("say \"hi\""), u8("\"say \"\"hi\"\"\"")},
       {u8("a;b"), u8("\"a;b\"")},
       {u8("Zeile 1\r\nZeile 2"), u8("\"Zeile 1\nZeile 2\"")},
-      {u8("a\rb"), u8("\"ab\"")},  // a lone CR disappears
+      {u8("a\rb"), u8("\"a\rb\"")},  // a lone CR stays
       {u8("n") + QChar(0) + u8("ul"), u8("nul")},
       {QString(QChar(0)), u8("\"\"")},  // empty once the NUL is gone
       {u8("Grüße"), u8("Grüße")},
@@ -173,6 +173,56 @@ TEST(CsvValues, UnquotingUndoesQuoting) {
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(UnquoteCsvValue(u8(value)), u8(expected)) << value;
   }
+}
+
+// Written as the exports write them, read back from a real file as the imports read them.
+TEST(CsvValues, ValuesWrittenToAFileReadBackWithEveryCharacter) {
+  struct Case {
+    const char* name;
+    QString value;
+    QString readBack;
+  };
+  const Case cases[] = {
+      {"plain", u8("Bozen"), u8("Bozen")},
+      {"empty", QString(), QString()},
+      {"separator and quotes", u8("a;\"b\";"), u8("a;\"b\";")},
+      {"CR LF", u8("Zeile 1\r\nZeile 2\r\n"), u8("Zeile 1\r\nZeile 2\r\n")},
+      {"lone CR inside", u8("a\rb"), u8("a\rb")},
+      {"lone CR alone", u8("\r"), u8("\r")},
+      {"lone CRs at both ends", u8("\ra\r"), u8("\ra\r")},
+      {"lone CR after CR LF", u8("a\r\n\rb"), u8("a\r\n\rb")},
+      {"lone CR before a quote and a separator", u8("\r\";\r"), u8("\r\";\r")},
+      {"lone LF becomes CR LF", u8("a\nb"), u8("a\r\nb")},
+      {"LF CR", u8("a\n\rb"), u8("a\r\n\rb")},
+      // Written as CR LF, which reads back as one line break.
+      {"lone CR right before CR LF", u8("a\r\r\nb"), u8("a\r\nb")},
+      {"leading zero", u8("0123"), u8("0123")},
+      {"ID", u8("id"), u8("id")},
+      {"trailing blank", u8("12 "), u8("12 ")},
+      {"letters beyond ASCII", u8("Grüße € 😀"), u8("Grüße € 😀")},
+  };
+  QString content;
+  for (const Case& c : cases)
+    content += QuoteCsvValue(c.value) + u';' + QuoteCsvValue(u8("Ende")) + u8("\r\n");
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath(u8("werte.csv")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content.toUtf8());
+  file.close();
+
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TCsvStream stream(file);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool endOfLine = false;
+    bool endOfFile = false;
+    EXPECT_EQ(UnquoteCsvValue(ReadCsvField(stream, endOfLine, endOfFile)), c.readBack);
+    EXPECT_FALSE(endOfLine);
+    EXPECT_EQ(UnquoteCsvValue(ReadCsvField(stream, endOfLine, endOfFile)), u8("Ende"));
+    EXPECT_TRUE(endOfLine);
+  }
+  EXPECT_TRUE(stream.AtEnd());
 }
 
 TEST(CsvValues, SplitTakesTheFirstFieldOffTheLine) {
