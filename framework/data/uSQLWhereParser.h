@@ -12,6 +12,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <vector>
 
 struct TSQLWhereParserEntry {
   QString Table;
@@ -27,9 +28,25 @@ class TSQLWhereParser {
   // An index outside the list gives an empty entry.
   TSQLWhereParserEntry GetEntry(int index) const;
 
-  // Entry i of each list belongs to condition i.
-  QStringList Tables, Fields, Operators, Values;
+  // Entry i of each list belongs to condition i. Built when asked for.
+  QStringList Tables() const;
+  QStringList Fields() const;
+  QStringList Operators() const;
+  QStringList Values() const;
 
  private:
-  void Add(const QString& table, const QString& field, const QString& op, const QString& value);
+  enum class Kind : unsigned char { Plain, BetweenLower, BetweenUpper, IsNull, IsNotNull };
+  // Where a condition's words begin in the text: its column (operator and value follow it) and
+  // the column that named its table (-1: none).
+  struct Entry {
+    qsizetype field;
+    qsizetype table;
+    Kind kind;
+  };
+  template <class Add>
+  static void Walk(QStringView text, Add&& add);
+  QStringList column(QString TSQLWhereParserEntry::*part) const;
+
+  QString text_;
+  std::vector<Entry> entries_;
 };

@@ -95,7 +95,7 @@ TEST(SQLWhereParser, SplitsConditionsIntoTableFieldOperatorAndValue) {
     TSQLWhereParser parser;
     parser.Parse(c.text);
     ASSERT_EQ(parser.GetCount(), static_cast<int>(c.expected.size()))
-        << parser.Tables.join(u'|') << " / " << parser.Fields.join(u'|');
+        << parser.Tables().join(u'|') << " / " << parser.Fields().join(u'|');
     for (int i = 0; i < parser.GetCount(); ++i) {
       EXPECT_EQ(parser.GetEntry(i), c.expected[static_cast<size_t>(i)]) << "entry " << i;
     }
@@ -107,7 +107,7 @@ TEST(SQLWhereParser, ParsingAgainForgetsTheLastTextAndOutOfRangeEntriesAreEmpty)
   parser.Parse(QStringLiteral("A.X = 1 and A.Y = 2"));
   parser.Parse(QStringLiteral("B.Z = 3"));
   ASSERT_EQ(parser.GetCount(), 1);
-  EXPECT_EQ(parser.Tables, QStringList{QStringLiteral("B")});
+  EXPECT_EQ(parser.Tables(), QStringList{QStringLiteral("B")});
   EXPECT_EQ(parser.GetEntry(1), TSQLWhereParserEntry{});
   EXPECT_EQ(parser.GetEntry(-1), TSQLWhereParserEntry{});
 }
