@@ -2,7 +2,6 @@
 
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
-#include <QtCore/QStringList>
 #include <array>
 #include <stdexcept>
 
@@ -248,51 +247,124 @@ QString ReadCsvField(TCsvStream& stream, bool& endOfLine, bool& endOfFile, QChar
 }
 
 QString ReadCsvLine(TCsvStream& stream, bool& endOfFile) {
-  QStringList fields;
+  // Joined as it is read: a list of many short fields would cost many times the line.
+  QString line;
   bool endOfLine = false;
-  do {
-    fields << ReadCsvField(stream, endOfLine, endOfFile, u';');
-  } while (!endOfLine && !endOfFile);
-  return fields.join(u';');
+  for (bool first = true; first || (!endOfLine && !endOfFile); first = false) {
+    if (!first) line += u';';
+    line += ReadCsvField(stream, endOfLine, endOfFile, u';');
+  }
+  return line;
 }
 
 // --- HTML ---
+//
+// Both encoders go through the text once: replacing one kind of character after the other
+// moves the rest of the text for each hit, which grows with the square of a long text.
 
 QString EncodeHtmlCell(const QString& value) {
-  QString text = value;
-  text.replace(u'&', QStringLiteral("&amp;"));
-  text.replace(u'<', QStringLiteral("&lt;"));
-  text.replace(u'>', QStringLiteral("&gt;"));
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
-  text.replace(u'\r', QStringLiteral("<BR>"));
-  text.replace(u'\n', QStringLiteral("<BR>"));
-  static const std::array<std::pair<char16_t, const char16_t*>, 7> letters = {{
-      {u'ä', u"&auml;"},
-      {u'Ä', u"&Auml;"},
-      {u'ö', u"&ouml;"},
-      {u'Ö', u"&Ouml;"},
-      {u'ü', u"&uuml;"},
-      {u'Ü', u"&Uuml;"},
-      {u'ß', u"&szlig;"},
-  }};
-  for (const auto& [letter, entity] : letters)
-    text.replace(QChar(letter), QString::fromUtf16(entity));
-  return text;
+  QString html;
+  html.reserve(value.size() + value.size() / 8);
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value.at(i);
+    switch (c.unicode()) {
+      case u'&':
+        html += QStringLiteral("&amp;");
+        break;
+      case u'<':
+        html += QStringLiteral("&lt;");
+        break;
+      case u'>':
+        html += QStringLiteral("&gt;");
+        break;
+      case u'\r':
+        if (i + 1 < value.size() && value.at(i + 1) == u'\n') ++i;
+        html += QStringLiteral("<BR>");
+        break;
+      case u'\n':
+        html += QStringLiteral("<BR>");
+        break;
+      case u'ä':
+        html += QStringLiteral("&auml;");
+        break;
+      case u'Ä':
+        html += QStringLiteral("&Auml;");
+        break;
+      case u'ö':
+        html += QStringLiteral("&ouml;");
+        break;
+      case u'Ö':
+        html += QStringLiteral("&Ouml;");
+        break;
+      case u'ü':
+        html += QStringLiteral("&uuml;");
+        break;
+      case u'Ü':
+        html += QStringLiteral("&Uuml;");
+        break;
+      case u'ß':
+        html += QStringLiteral("&szlig;");
+        break;
+      default:
+        html += c;
+    }
+  }
+  return html;
 }
 
 QString EncodeHtml(const QString& text) {
-  QString html = text;
-  html.replace(u'&', QStringLiteral("&amp;"));
-  html.replace(u'<', QStringLiteral("&lt;"));
-  html.replace(u'>', QStringLiteral("&gt;"));
-  html.replace(u'"', QStringLiteral("&quot;"));
-  html.replace(u'\t', QStringLiteral("        "));
-  // Browsers fold runs of blanks; every pair keeps one as a non-breaking space.
-  while (html.contains(QStringLiteral("  ")))
-    html.replace(QStringLiteral("  "), QStringLiteral("&nbsp; "));
-  html.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
-  html.replace(u'\r', QStringLiteral("<BR>"));
-  html.replace(u'\n', QStringLiteral("<BR>"));
+  QString html;
+  html.reserve(text.size() + text.size() / 8);
+  // Browsers fold runs of blanks; every pair keeps one as a non-breaking space, and the odd
+  // blank of a longer run joins the last pair ("&nbsp;&nbsp; "). A TAB counts eight blanks.
+  qsizetype blanks = 0;
+  const auto writeBlanks = [&] {
+    if (blanks == 1) {
+      html += u' ';
+    } else if (blanks > 1) {
+      const qsizetype pairs = blanks / 2;
+      const bool odd = blanks % 2 != 0;
+      for (qsizetype pair = odd ? 1 : 0; pair < pairs; ++pair) html += QStringLiteral("&nbsp; ");
+      if (odd) html += QStringLiteral("&nbsp;&nbsp; ");
+    }
+    blanks = 0;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == u' ') {
+      ++blanks;
+      continue;
+    }
+    if (c == u'\t') {
+      blanks += 8;
+      continue;
+    }
+    writeBlanks();
+    switch (c.unicode()) {
+      case u'&':
+        html += QStringLiteral("&amp;");
+        break;
+      case u'<':
+        html += QStringLiteral("&lt;");
+        break;
+      case u'>':
+        html += QStringLiteral("&gt;");
+        break;
+      case u'"':
+        html += QStringLiteral("&quot;");
+        break;
+      case u'\r':
+        if (i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+        html += QStringLiteral("<BR>");
+        break;
+      case u'\n':
+        html += QStringLiteral("<BR>");
+        break;
+      default:
+        html += c;
+    }
+  }
+  writeBlanks();
   return html;
 }
 

@@ -364,6 +364,9 @@ TEST(Html, PageEncodingKeepsBlanksAndLineBreaksVisible) {
       {"a  b", "a&nbsp; b"},
       {"a   b", "a&nbsp;&nbsp; b"},
       {"a    b", "a&nbsp; &nbsp; b"},
+      {"a       b", "a&nbsp; &nbsp; &nbsp;&nbsp; b"},       // seven
+      {"a \t b", "a&nbsp; &nbsp; &nbsp; &nbsp; &nbsp; b"},  // a TAB joins the blanks around it
+      {"  \r\n ", "&nbsp; <BR> "},
       {"x\ny", "x<BR>y"},
       {"x\r\ny", "x<BR>y"},
       {"x\ry", "x<BR>y"},
