@@ -14,17 +14,20 @@ struct Recognised {
   bool foreignKey = false;
   bool lostConnection = false;
   bool recordConflict = false;
+  bool stringTruncation = false;
   bool operator==(const Recognised&) const = default;
 };
 
 Recognised recognise(const db::SqlError& error, TServerType type) {
   return {IsDuplicateKeyError(error, type), IsForeignKeyError(error, type),
-          IsConnectionLostError(error, type), IsRecordConflictError(error, type)};
+          IsConnectionLostError(error, type), IsRecordConflictError(error, type),
+          IsStringTruncationError(error, type)};
 }
 
 void PrintTo(const Recognised& r, std::ostream* os) {
   *os << "{duplicate " << r.duplicateKey << ", foreign " << r.foreignKey << ", lost "
-      << r.lostConnection << ", conflict " << r.recordConflict << "}";
+      << r.lostConnection << ", conflict " << r.recordConflict << ", truncation "
+      << r.stringTruncation << "}";
 }
 
 constexpr Recognised kNone{};
@@ -32,6 +35,7 @@ constexpr Recognised kDuplicate{.duplicateKey = true};
 constexpr Recognised kForeign{.foreignKey = true};
 constexpr Recognised kLost{.lostConnection = true};
 constexpr Recognised kConflict{.recordConflict = true};
+constexpr Recognised kTruncation{.stringTruncation = true};
 
 struct ErrorCase {
   const char* message;
@@ -49,6 +53,8 @@ const ErrorCase kErrorCases[] = {
     {"violation of FOREIGN KEY constraint \"FK_T\" on table \"T\"", ErrorKind::Other, stInterBase,
      kForeign},
     {"Unable to complete network request to host \"srv\".", ErrorKind::Other, stInterBase, kLost},
+    {"arithmetic exception, numeric overflow, or string truncation\n-string right truncation",
+     ErrorKind::Other, stInterBase, kTruncation},
     {"ORA-00001: unique constraint (Q.PK_T) violated", ErrorKind::Other, stOracle, kDuplicate},
     {"ORA-02292: integrity constraint (Q.FK_T) violated - child record found", ErrorKind::Other,
      stOracle, kForeign},
@@ -122,7 +128,7 @@ class SqlErrorsOnDatabase : public ::testing::Test {
   testsupport::TestDatabase database_;
 };
 
-TEST_F(SqlErrorsOnDatabase, DuplicateKeyAndForeignKeyOnDelete) {
+TEST_F(SqlErrorsOnDatabase, DuplicateKeyForeignKeyOnDeleteAndATextTooLongForItsColumn) {
   auto connection = database_.connect();
   const db::SqlError duplicate =
       errorOf(*connection, QStringLiteral("insert into BERUF (ID) values (1)"));
@@ -130,6 +136,10 @@ TEST_F(SqlErrorsOnDatabase, DuplicateKeyAndForeignKeyOnDelete) {
   const db::SqlError referenced =
       errorOf(*connection, QStringLiteral("delete from BERUF where ID = 1"));
   EXPECT_EQ(recognise(referenced, stInterBase), kForeign) << referenced.message().toStdString();
+  const db::SqlError tooLong =
+      errorOf(*connection,
+              QStringLiteral("update ADRESSE set NAME = '%1' where ID = 1").arg(QString(21, u'x')));
+  EXPECT_EQ(recognise(tooLong, stInterBase), kTruncation) << tooLong.message().toStdString();
 }
 
 TEST_F(SqlErrorsOnDatabase, ConcurrentChangeIsARecordConflictAfterTheLockTimeOut) {
