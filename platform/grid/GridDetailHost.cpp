@@ -25,6 +25,7 @@ TGridDetailHost::TGridDetailHost(QTreeView* tree, TGridMemoryModel* master,
   tree_->setModel(proxy_);
   delete oldSelection;
   tree_->setUniformRowHeights(false);  // detail rows are taller than master rows
+  viewport_ = tree_->viewport();
   tree_->viewport()->installEventFilter(this);
   connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
     const int masterRow = proxy_->MasterStoreRow(index);
@@ -37,6 +38,30 @@ TGridDetailHost::TGridDetailHost(QTreeView* tree, TGridMemoryModel* master,
   // the view drops its index widgets on a reset itself
   connect(proxy_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { widgets_.clear(); });
   connect(proxy_, &QAbstractItemModel::modelReset, this, &TGridDetailHost::ExpandGroups);
+}
+
+TGridDetailHost::~TGridDetailHost() {
+  // a tree that stays keeps no table of levels about to go, nor a size hint calling back here
+  proxy_->DetailSizeHint = nullptr;
+  if (tree_) {
+    for (auto& [row, widget] : widgets_) {
+      if (!widget) continue;
+      const QModelIndex detail = proxy_->DetailIndex(row);
+      if (detail.isValid()) tree_->setIndexWidget(detail, nullptr);
+      delete widget.data();
+    }
+  }
+  widgets_.clear();
+  ReleaseTree();
+}
+
+void TGridDetailHost::ReleaseTree() {
+  if (!viewport_) return;
+  if (tree_) {
+    tree_->viewport()->removeEventFilter(this);
+    disconnect(tree_, nullptr, this, nullptr);
+  }
+  viewport_ = nullptr;  // tables come no more
 }
 
 TGridDetailLevel* TGridDetailHost::AddLevel(const QString& name, const QString& caption) {
@@ -171,7 +196,7 @@ QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStor
       levelColumns[static_cast<size_t>(logical)]->Width = size;
   });
   if (level->AutoRowHeight)  // wrapped texts take other heights: the detail row follows them
-    connect(header, &QHeaderView::sectionResized, table, [this, masterStoreRow] {
+    connect(header, &QHeaderView::sectionResized, this, [this, masterStoreRow] {
       const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
       if (detail.isValid()) emit proxy_->dataChanged(detail, detail, {Qt::SizeHintRole});
     });
@@ -234,7 +259,7 @@ int TGridDetailHost::ContentRowHeight(const TGridDetailLevel* level, int storeRo
 
 bool TGridDetailHost::eventFilter(QObject* watched, QEvent* event) {
   // Tables of expanded masters are built once they come into sight, after the paint.
-  if (watched == tree_->viewport() && event->type() == QEvent::Paint && !buildPending_) {
+  if (watched == viewport_ && event->type() == QEvent::Paint && !buildPending_) {
     buildPending_ = true;
     QTimer::singleShot(0, this, [this] {
       buildPending_ = false;
@@ -245,10 +270,11 @@ bool TGridDetailHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TGridDetailHost::BuildVisibleDetailWidgets() {
-  if (!tree_->isVisible() || proxy_->Resetting()) return;
-  const int bottom = tree_->viewport()->height();
-  for (QModelIndex at = tree_->indexAt(QPoint(0, 0)); at.isValid(); at = tree_->indexBelow(at)) {
-    if (tree_->visualRect(at).top() > bottom) break;
+  QTreeView* const tree = tree_.data();
+  if (!viewport_ || !tree || !tree->isVisible() || proxy_->Resetting()) return;
+  const int bottom = tree->viewport()->height();
+  for (QModelIndex at = tree->indexAt(QPoint(0, 0)); at.isValid(); at = tree->indexBelow(at)) {
+    if (tree->visualRect(at).top() > bottom) break;
     if (proxy_->IsDetailRow(at)) DetailWidget(proxy_->MasterStoreRow(at));
   }
 }

@@ -22,6 +22,11 @@ class TGridDetailHost : public QObject {
   // Puts the tree onto the master rows with their detail rows.
   TGridDetailHost(QTreeView* tree, TGridMemoryModel* master, const TGridViewState* masterState,
                   QObject* parent = nullptr);
+  ~TGridDetailHost() override;
+
+  // Stops watching the tree (its paints and expansions); the owner calls this before the tree
+  // goes. The tables built so far stay in the tree, no more are built.
+  void ReleaseTree();
 
   // The level is owned by the host; its layout key is the window's class name, "." and `name`.
   TGridDetailLevel* AddLevel(const QString& name, const QString& caption);
@@ -61,7 +66,10 @@ class TGridDetailHost : public QObject {
   void BuildVisibleDetailWidgets();
   int RowHeight() const;
 
-  QTreeView* tree_;
+  QPointer<QTreeView> tree_;
+  // the tree's viewport as its events name it: compared without a cast, which a viewport in the
+  // middle of its destruction no longer takes
+  const QObject* viewport_ = nullptr;
   const TGridViewState* masterState_;
   TGridDetailProxyModel* proxy_;
   std::unordered_map<int, QPointer<QTabWidget>> widgets_;  // stored master row -> its tables

@@ -15,16 +15,25 @@ bool IsNumber(const QVariant& value) {
   return IsNumericValue(value) || value.typeId() == QMetaType::Bool;
 }
 
+// Literal runs are escaped whole: escaping a character outside the BMP one UTF-16 unit at a
+// time splits its surrogate pair and leaves a pattern that matches nothing.
 QRegularExpression LikePattern(const QString& pattern) {
   QString expression;
-  for (const QChar c : pattern) {
-    if (c == u'%')
+  qsizetype literalStart = 0;
+  const auto takeLiteral = [&](qsizetype end) {
+    expression += QRegularExpression::escape(pattern.sliced(literalStart, end - literalStart));
+    literalStart = end + 1;
+  };
+  for (qsizetype at = 0; at < pattern.size(); ++at) {
+    if (pattern[at] == u'%') {
+      takeLiteral(at);
       expression += QStringLiteral(".*");
-    else if (c == u'_')
-      expression += u'.';
-    else
-      expression += QRegularExpression::escape(QString(c));
+    } else if (pattern[at] == u'_') {
+      takeLiteral(at);
+      expression += u'.';  // one code point: the pattern is UTF-16
+    }
   }
+  takeLiteral(pattern.size());
   return QRegularExpression(
       QRegularExpression::anchoredPattern(expression),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);

@@ -15,6 +15,7 @@ void TGridSectionStrip::Follow(QHeaderView* header) {
   connections_.clear();
   if (header_) header_->removeEventFilter(this);
   header_ = header;
+  watched_ = header;
   if (header) {
     const auto refresh = [this] { update(); };
     connections_ << connect(header, &QHeaderView::sectionResized, this, refresh)
@@ -31,7 +32,7 @@ void TGridSectionStrip::Follow(QHeaderView* header) {
 }
 
 bool TGridSectionStrip::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == header_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+  if (watched == watched_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
     update();
   return QWidget::eventFilter(watched, event);
 }

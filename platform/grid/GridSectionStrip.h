@@ -14,7 +14,8 @@ class TGridSectionStrip : public QWidget {
  public:
   explicit TGridSectionStrip(QWidget* parent = nullptr);
 
-  // Follows the column header of the view shown (table or tree); null follows none.
+  // Follows the column header of the view shown (table or tree); null follows none. The owner
+  // lets go (null) before the header goes: the strip watches the header's events.
   void Follow(QHeaderView* header);
   QHeaderView* Header() const { return header_; }
 
@@ -30,5 +31,8 @@ class TGridSectionStrip : public QWidget {
   int HeaderOffset() const;
 
   QPointer<QHeaderView> header_;
+  // the header as its events name it: compared without a cast, which a header in the middle of
+  // its destruction no longer takes
+  const QObject* watched_ = nullptr;
   QList<QMetaObject::Connection> connections_;
 };

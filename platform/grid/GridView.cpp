@@ -78,7 +78,14 @@ TGridView::TGridView(const QString& name, QWidget* parent)
   SetUpHeaderStrips();
 }
 
-TGridView::~TGridView() = default;
+TGridView::~TGridView() {
+  // The header strips and the detail host watch the views through event filters: they let go
+  // first. Then the views go, while the state, models and host they report to are still whole.
+  bandHeader_->Follow(nullptr);
+  footer_->Follow(nullptr);
+  if (detailHost_) detailHost_->ReleaseTree();
+  delete stack_;
+}
 
 QString TGridView::ViewPath() const {
   const QWidget* top = window();

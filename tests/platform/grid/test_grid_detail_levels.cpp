@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
@@ -111,6 +112,40 @@ TEST(GridDetailLevels, ExpandedMasterShowsOnlyItsOwnRowsInEveryLevelTab) {
   ASSERT_TRUE(overview.host->ExpandMaster(0));
   EXPECT_EQ(ColumnTexts(overview.Table(0, "cxGridDBKurs"), 2), QStringList({"101"}));
   EXPECT_EQ(overview.Table(0, "cxGridDBSport")->model()->rowCount(), 0);
+}
+
+// The host watches the tree's viewport. Whichever of the two goes first, the other one never
+// calls into it half destroyed: a tree that goes first is watched no more, and a tree that
+// stays keeps neither the host's tables nor its size hints.
+TEST(GridDetailLevels, HostAndTreeGoInEitherOrder) {
+  for (const bool treeFirst : {true, false}) {
+    TGridViewState state;
+    state.AddColumn("dxDBGridNAME1", "NAME1", "Name");
+    TGridMemoryModel master(&state);
+    master.SetFields({"ID", "NAME1"});
+    master.AppendRow({10, "Muster"});
+    auto* tree = new QTreeView;
+    auto* host = new TGridDetailHost(tree, &master, &state);
+    TGridDetailLevel* kurse = host->AddLevel("cxGridDBKurs", "Kurse");
+    ActivityOverview::AddLevelColumns(kurse, {{"VKEY", "Kurs Nr."}});
+    kurse->AppendRow({1, 10, 101});
+    master.Rebuild();
+    tree->show();
+    ASSERT_TRUE(host->ExpandMaster(0)) << treeFirst;
+    QApplication::processEvents();
+    if (treeFirst) {
+      tree->update();
+      delete tree;
+      QApplication::processEvents();  // a build after the last paint finds no tree
+      delete host;
+    } else {
+      delete host;
+      EXPECT_TRUE(tree->findChildren<QTabWidget*>().isEmpty()) << "its tables went with it";
+      tree->repaint();
+      QApplication::processEvents();
+      delete tree;
+    }
+  }
 }
 
 TEST(GridDetailLevels, MasterWithoutDetailRowsHasNoExpanderUntilRowsArrive) {

@@ -24,6 +24,7 @@
 #include "platform/grid/GridFilterHeader.h"
 #include "platform/grid/GridFooterRow.h"
 #include "platform/grid/GridRowStore.h"
+#include "platform/grid/GridSectionStrip.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/QtPrinting.h"
 
@@ -198,6 +199,23 @@ TEST(GridFooterRow, CellsLineUpWithTheirColumnsAndSumTheFilteredRows) {
   overview.betrag->Visible = overview.name->Visible = false;
   overview.grid->State().NotifyChanged();
   EXPECT_FALSE(footer->isVisible()) << "no shown column has a summary";
+}
+
+// A strip watches its header's events; a header that goes first (its view deleted on its own)
+// must not meet the strip's filter half destroyed, and the strip then follows nothing.
+TEST(GridSectionStrip, OutlivesTheHeaderItFollows) {
+  ShownOverview overview;
+  TGridSectionStrip strip(&overview.window);
+  auto* table = new QTableView(&overview.window);
+  table->setModel(overview.model);
+  table->show();
+  strip.Follow(table->horizontalHeader());
+  QApplication::processEvents();
+  EXPECT_FALSE(strip.SectionsRect({0}).isEmpty());
+  delete table;
+  EXPECT_EQ(strip.Header(), nullptr);
+  EXPECT_TRUE(strip.SectionsRect({0}).isEmpty());
+  strip.repaint();
 }
 
 TEST(GridFilterDropDown, ListsDistinctValuesAndTickedValuesFilterTheRows) {
