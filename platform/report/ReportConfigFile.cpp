@@ -369,7 +369,9 @@ namespace {
 void SaveLines(const QString& fileName, const OverrideLines& lines) {
   QSaveFile file(fileName);
   const QByteArray bytes = lines.Serialize();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+  // The flush is checked apart: QSaveFile's commit misses a failure of the last buffered bytes.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+      !file.commit())
     qWarning("Override file %s not written: %s", qPrintable(fileName),
              qPrintable(file.errorString()));
 }

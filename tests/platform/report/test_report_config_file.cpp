@@ -15,6 +15,7 @@
 #include "framework/data/uMessageDialogs.h"
 #include "platform/report/ReportConfigFile.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {
@@ -403,6 +404,26 @@ TEST_F(ReportConfigFileTest, SecondSeatGetsTheFileReadOnlyWhileTheFirstHoldsIt) 
   first.CloseFile();
   Apply();
   EXPECT_TRUE(ReadAll(Rcf()).contains(QStringLiteral("[ppListe]")));
+}
+
+TEST_F(ReportConfigFileTest, FullDiskLeavesTheOverrideFileAsItWas) {
+  const QString folder = dir.filePath(QStringLiteral("klein"));
+  const report_test::SmallFileSystem small(folder, 64 * 1024);
+  if (!small) GTEST_SKIP() << small.Reason();
+  const QString base = folder + QStringLiteral("/Liste");
+  const QByteArray earlier = "[laTitel]\r\nLeft=30\r\n";
+  WriteBytes(base + QStringLiteral(".RCF"), earlier);
+  TReportBuilderConfigFile config;
+  config.OpenFile(base, false);
+  ASSERT_TRUE(config.SelectSection(QStringLiteral("laNeu")));
+  QString value;
+  config.ReadValue(QStringLiteral("Left"), value, true);
+  ASSERT_TRUE(config.Modified);
+  ASSERT_NO_FATAL_FAILURE(report_test::FillUp(folder + QStringLiteral("/voll")));
+  config.CloseFile();
+  EXPECT_EQ(ReadBytes(base + QStringLiteral(".RCF")), earlier);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("Liste.RCF"), QStringLiteral("voll")}));
 }
 
 // Designed texts and element names come from layouts; none of them can add a line of its own.
