@@ -1,6 +1,7 @@
 // A grouped report of many rows laid out and streamed to PDF page by page, against writing the
 // same text lines straight into a QPdfWriter with QPainter; pages per second, the ratio of both,
-// and the peak memory of the streamed output (the rows it reads shown apart).
+// and the peak memory of the streamed output (the rows it reads shown apart). Then the layout
+// override file of that report applied when it holds many sections of elements long gone.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -16,6 +17,7 @@
 
 #include "BenchSupport.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportConfigFile.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
@@ -133,6 +135,39 @@ BENCHMARK(BM_GroupedReportToPdf)
     ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The override file holds the report's own sections and n stale ones; applying it drops them.
+// The time per stale section stays the same as n grows (the fitted complexity is O(n)).
+void BM_OverrideFileWithStaleSections(benchmark::State& state) {
+  QTemporaryDir dir;
+  const report::RowSet rows = MakeRows(1);
+  const QString rcf = dir.filePath(QStringLiteral("bench.RCF"));
+  QByteArray stale;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    stale += "[laAlt" + QByteArray::number(i) + "]\r\nLeft=" + QByteArray::number(i) + "\r\n\r\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile file(rcf);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(stale) != stale.size())
+      state.SkipWithError("override file not written");
+    file.close();
+    report::Report layout;
+    LoadBenchReport(layout, rows);
+    state.ResumeTiming();
+    report::TReportBuilderConfigFile config;
+    config.ApplyToReportInFolder(dir.path(), QStringLiteral("bench"), layout);
+  }
+  state.SetComplexityN(state.range(0));
+  state.counters["stale_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_OverrideFileWithStaleSections)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(80000)
+    ->MinTime(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

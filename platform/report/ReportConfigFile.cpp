@@ -2,13 +2,19 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QLockFile>
 #include <QtCore/QMetaEnum>
+#include <QtCore/QSaveFile>
 #include <QtPrintSupport/QPrinterInfo>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "framework/data/uCodePage.h"
 #include "framework/data/uDataPaths.h"
 #include "framework/data/uFormatSettings.h"
 #include "framework/data/uIniFiles.h"
@@ -21,6 +27,41 @@ const QString kNil = QStringLiteral("#Nil");
 const QString kUnnamed = QStringLiteral("?");
 constexpr int kTestModeGrey = 8421504;  // red, green and blue 128 each
 constexpr int kSilver = 0xC0C0C0;
+// A seat that holds an override file longer than this has died; its lock is taken over.
+constexpr int kStaleLockMilliseconds = 30000;
+
+bool IsHeader(QStringView line) {
+  return line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']');
+}
+
+bool IsBlank(QStringView line) { return line.trimmed().isEmpty(); }
+
+// The key of a "key=value" line with its blanks trimmed, and where the "=" stands; none for
+// blank lines, comments and lines without a key.
+std::optional<QStringView> KeyOf(QStringView line, qsizetype& equals) {
+  if (line.startsWith(u';')) return std::nullopt;
+  equals = line.indexOf(u'=');
+  if (equals < 0) return std::nullopt;
+  const QStringView key = line.left(equals).trimmed();
+  if (key.isEmpty()) return std::nullopt;
+  return key;
+}
+
+// A written value stays on its line: a line break in it (a designed caption of two lines) is
+// written as the two characters "\n", so that no value can start a key or section of its own.
+QString OneLine(const QString& value) {
+  if (!value.contains(u'\n') && !value.contains(u'\r')) return value;
+  QString line = value;
+  line.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+  line.replace(u'\r', QStringLiteral("\\n"));
+  line.replace(u'\n', QStringLiteral("\\n"));
+  return line;
+}
+
+QString RcfOpenError(const QString& rcfName) {
+  return QStringLiteral("Die RCF-Datei ") + rcfName +
+         QStringLiteral(" konnte weder geöffnet noch erstellt werden.");
+}
 
 QString SectionName(const QString& name) {
   if (name.startsWith(u'[')) return name.mid(1, name.endsWith(u']') ? name.size() - 2 : -1);
@@ -64,6 +105,186 @@ void CollectComponents(const std::vector<Component*>& components, const QString&
 
 }  // namespace
 
+// The lines of an override file as they stand, each with its own line end, so that a rewrite
+// changes only the lines the walk changed. A line beginning with "[" starts a block: block 0
+// holds the lines before the first one, each further block a section up to the next. A removed
+// section keeps its block as an empty place, so that block numbers stay valid and removing many
+// sections costs one step each.
+class OverrideLines {
+ public:
+  explicit OverrideLines(Qt::CaseSensitivity keyCase) : keyCase_(keyCase) {
+    blocks_.emplace_back();
+  }
+
+  void Parse(const QByteArray& bytes) {
+    static const QByteArray bom("\xEF\xBB\xBF");
+    bom_ = bytes.startsWith(bom);
+    const QString text = DecodeFileText(bom_ ? bytes.mid(bom.size()) : bytes);
+    blocks_.clear();
+    blocks_.emplace_back();
+    sections_.clear();
+    bool endingSeen = false;
+    for (qsizetype start = 0; start < text.size();) {
+      const qsizetype newline = text.indexOf(u'\n', start);
+      Ending ending = Ending::None;
+      qsizetype stop = text.size();
+      if (newline >= 0) {
+        ending = newline > start && text[newline - 1] == u'\r' ? Ending::CrLf : Ending::Lf;
+        stop = ending == Ending::CrLf ? newline - 1 : newline;
+      }
+      if (!endingSeen && ending != Ending::None) {
+        ending_ = ending;  // new lines follow the file's first line end
+        endingSeen = true;
+      }
+      Add(text.mid(start, stop - start), ending);
+      start = newline < 0 ? text.size() : newline + 1;
+    }
+  }
+
+  // The file as it is to be written, in UTF-8: a blank line goes before every section added
+  // since it was read, unless one stands there already (the first line excepted). Sections that
+  // were there stay as the person editing the file left them, a comment right above included.
+  QByteArray Serialize() const {
+    QString out;
+    bool first = true, afterBlank = false, open = false;
+    auto put = [&](const QString& text, Ending ending) {
+      if (open) out += EndingText(ending_);
+      out += text;
+      out += EndingText(ending);
+      open = ending == Ending::None;
+      afterBlank = IsBlank(text);
+      first = false;
+    };
+    for (const Block& block : blocks_) {
+      if (block.Removed) continue;
+      for (size_t i = 0; i < block.Lines.size(); ++i) {
+        const Line& line = block.Lines[i];
+        if (i == 0 && block.Added && !first && !afterBlank) put(QString(), ending_);
+        put(line.Text, line.End);
+      }
+    }
+    const QByteArray utf8 = out.toUtf8();
+    return bom_ ? QByteArray("\xEF\xBB\xBF") + utf8 : utf8;
+  }
+
+  // The first section with this header line (case is ignored), -1 when there is none.
+  int FindSection(const QString& header) const {
+    const auto found = sections_.constFind(header.toLower());
+    return found == sections_.cend() || found->empty() ? -1 : found->front();
+  }
+
+  int AppendSection(const QString& header) {
+    Add(header, ending_);
+    blocks_.back().Added = true;
+    return static_cast<int>(blocks_.size()) - 1;
+  }
+
+  void RemoveSection(int block) {
+    Block& removed = blocks_[static_cast<size_t>(block)];
+    sections_[removed.Lines.front().Text.toLower()].removeOne(block);
+    removed.Removed = true;
+    removed.Lines = {};
+  }
+
+  QStringList Headers() const {
+    QStringList headers;
+    for (const Block& block : blocks_)
+      if (!block.Removed && !block.Lines.empty() && IsHeader(block.Lines.front().Text))
+        headers << block.Lines.front().Text;
+    return headers;
+  }
+
+  // The value of the first line of the key in the section.
+  std::optional<QString> Value(int block, const QString& key) const {
+    const std::vector<Line>& lines = blocks_[static_cast<size_t>(block)].Lines;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      qsizetype equals = 0;
+      const auto lineKey = KeyOf(lines[i].Text, equals);
+      if (lineKey && lineKey->compare(key, keyCase_) == 0) return lines[i].Text.mid(equals + 1);
+    }
+    return std::nullopt;
+  }
+
+  // The first line of the key becomes "key=value"; a new key goes after the section's last
+  // line that is not blank, or to the end of the file when the section is the last one. True
+  // when the lines changed.
+  bool SetValue(int block, const QString& key, const QString& value) {
+    std::vector<Line>& lines = blocks_[static_cast<size_t>(block)].Lines;
+    const QString text = key + u'=' + value;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      qsizetype equals = 0;
+      const auto lineKey = KeyOf(lines[i].Text, equals);
+      if (!lineKey || lineKey->compare(key, keyCase_) != 0) continue;
+      if (lines[i].Text == text) return false;
+      DropHereDocument(lines, i, QStringView(lines[i].Text).mid(equals + 1));
+      lines[i].Text = text;
+      return true;
+    }
+    size_t at = lines.size();
+    if (!IsLast(block))
+      while (at > 1 && IsBlank(lines[at - 1].Text)) --at;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{text, ending_});
+    return true;
+  }
+
+ private:
+  enum class Ending : quint8 { None, Lf, CrLf };
+  struct Line {
+    QString Text;
+    Ending End;
+  };
+  struct Block {
+    std::vector<Line> Lines;
+    bool Added = false;
+    bool Removed = false;
+  };
+
+  static QLatin1String EndingText(Ending ending) {
+    switch (ending) {
+      case Ending::Lf:
+        return QLatin1String("\n");
+      case Ending::CrLf:
+        return QLatin1String("\r\n");
+      case Ending::None:
+        break;
+    }
+    return QLatin1String("");
+  }
+
+  void Add(const QString& text, Ending ending) {
+    if (text.startsWith(u'[')) {
+      blocks_.emplace_back();
+      if (IsHeader(text)) sections_[text.toLower()].push_back(static_cast<int>(blocks_.size()) - 1);
+    }
+    blocks_.back().Lines.push_back({text, ending});
+  }
+
+  bool IsLast(int block) const {
+    for (size_t b = static_cast<size_t>(block) + 1; b < blocks_.size(); ++b)
+      if (!blocks_[b].Removed) return false;
+    return true;
+  }
+
+  // Earlier versions wrote a value with outer blanks as "key=<<<TAG", its lines, then "TAG".
+  // When such a value is replaced, its other lines go with it.
+  static void DropHereDocument(std::vector<Line>& lines, size_t at, QStringView value) {
+    if (!value.startsWith(QLatin1String("<<<")) || value.size() == 3) return;
+    const QStringView tag = value.mid(3);
+    for (size_t end = at + 1; end < lines.size(); ++end)
+      if (lines[end].Text == tag) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                    lines.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+        return;
+      }
+  }
+
+  Qt::CaseSensitivity keyCase_;
+  std::vector<Block> blocks_;
+  QHash<QString, QList<int>> sections_;  // lower-case header: its live blocks in order
+  Ending ending_ = Ending::CrLf;         // the format's line end, unless the file has its own
+  bool bom_ = false;
+};
+
 TReportBuilderConfigFile::TReportBuilderConfigFile() : ProgramTime(ProgramFileTime()) {}
 
 TReportBuilderConfigFile::~TReportBuilderConfigFile() { CloseFile(); }
@@ -95,11 +316,23 @@ bool TReportBuilderConfigFile::ApplyToReportInFolder(const QString& folder,
   Visited.clear();
   WalkReport(report, report, {});
   if (HasWriteAccess()) {
-    const QStringList sections = Sections;
-    for (const QString& section : sections)
-      if (!Visited.count(section.toLower())) DeleteSection(section);
+    // Each header once for each time it stands in the file: duplicates of a stale section go too.
+    for (const QString& header : Sections())
+      if (!Visited.count(SectionName(header).toLower())) DeleteSection(header);
   }
   CloseFile();
+  return true;
+}
+
+bool TReportBuilderConfigFile::TakeForWriting(const QString& rcfName) {
+  // Writing is ours alone until CloseFile; another seat reads the file meanwhile. The lock file
+  // also shows that the folder takes the new file that replaces the old one.
+  auto lock = std::make_unique<QLockFile>(rcfName + QStringLiteral(".lock"));
+  lock->setStaleLockTime(kStaleLockMilliseconds);
+  if (!lock->tryLock(0)) return false;
+  QFile file(rcfName);
+  if (file.exists() && !file.open(QIODevice::ReadWrite)) return false;
+  Lock = std::move(lock);
   return true;
 }
 
@@ -109,49 +342,59 @@ void TReportBuilderConfigFile::OpenFile(const QString& basePath, bool readOnly) 
   Modified = false;
   OrgModified = false;
   CurrentSection.clear();
+  CurrentBlock = -1;
+  OrgBlock = -1;
   const QString rcfName = basePath + QStringLiteral(".RCF");
-  const QFileInfo rcf(rcfName);
-  Rcf = std::make_unique<TIniFile>(rcfName, TIniFile::TWriteMode::Deferred);
-  if (!Rcf->Load() || (!rcf.exists() && !QFileInfo(rcf.absolutePath()).isDir())) {
-    Rcf.reset();
-    throw std::runtime_error((QStringLiteral("Die RCF-Datei ") + rcfName +
-                              QStringLiteral(" konnte weder geöffnet noch erstellt werden."))
-                                 .toStdString());
-  }
-  // A file we cannot write (read-only medium, foreign owner) still gives its overrides.
-  const bool canWrite =
-      rcf.exists() ? rcf.isWritable() : QFileInfo(rcf.absolutePath()).isWritable();
-  Writable = !readOnly && canWrite;
-  if (!rcf.exists() && !Writable && !readOnly) {
-    Rcf.reset();
-    throw std::runtime_error((QStringLiteral("Die RCF-Datei ") + rcfName +
-                              QStringLiteral(" konnte weder geöffnet noch erstellt werden."))
-                                 .toStdString());
+  Writable = !readOnly && TakeForWriting(rcfName);
+  QFile rcf(rcfName);
+  QByteArray bytes;
+  if (rcf.open(QIODevice::ReadOnly)) {
+    bytes = rcf.readAll();
+  } else if (!Writable || rcf.exists()) {
+    // Missing and not ours to create, or there and unreadable.
+    Writable = false;
+    Lock.reset();
+    throw std::runtime_error(RcfOpenError(rcfName).toStdString());
   }
   FileName = basePath;
-  Sections = Rcf->SectionNames();
-  Sections.removeAll(QString());
-  Org =
-      std::make_unique<TIniFile>(basePath + QStringLiteral(".Org"), TIniFile::TWriteMode::Deferred);
-  Org->Load();  // an unreadable ".Org" is simply rewritten
+  Rcf = std::make_unique<OverrideLines>(Qt::CaseInsensitive);
+  Rcf->Parse(bytes);
+  Org = std::make_unique<OverrideLines>(Qt::CaseSensitive);
+  QFile org(basePath + QStringLiteral(".Org"));
+  if (org.open(QIODevice::ReadOnly)) Org->Parse(org.readAll());  // an unreadable one is rewritten
 }
+
+namespace {
+// The new file replaces the old one only when complete: a full disk leaves the old one as it was.
+void SaveLines(const QString& fileName, const OverrideLines& lines) {
+  QSaveFile file(fileName);
+  const QByteArray bytes = lines.Serialize();
+  // The flush is checked apart: QSaveFile's commit misses a failure of the last buffered bytes.
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+      !file.commit())
+    qWarning("Override file %s not written: %s", qPrintable(fileName),
+             qPrintable(file.errorString()));
+}
+}  // namespace
 
 void TReportBuilderConfigFile::CloseFile() {
   if (FileName.isEmpty()) return;
-  if (Writable && OrgModified && !Org->Flush())
-    qWarning("Override file %s.Org not written: %s", qPrintable(FileName),
-             qPrintable(Org->LastError()));
-  if (Writable && Modified && !Rcf->Flush())
-    qWarning("Override file %s.RCF not written: %s", qPrintable(FileName),
-             qPrintable(Rcf->LastError()));
+  if (Writable && OrgModified) SaveLines(FileName + QStringLiteral(".Org"), *Org);
+  if (Writable && Modified) SaveLines(FileName + QStringLiteral(".RCF"), *Rcf);
   OrgModified = false;
   Modified = false;
   Writable = false;
   Rcf.reset();
   Org.reset();
-  Sections.clear();
+  Lock.reset();
   CurrentSection.clear();
+  CurrentBlock = -1;
+  OrgBlock = -1;
   FileName.clear();
+}
+
+QStringList TReportBuilderConfigFile::Sections() const {
+  return Rcf ? Rcf->Headers() : QStringList();
 }
 
 void TReportBuilderConfigFile::RequireWriteAccess() const {
@@ -160,38 +403,47 @@ void TReportBuilderConfigFile::RequireWriteAccess() const {
 
 bool TReportBuilderConfigFile::SelectSection(const QString& name) {
   CurrentSection.clear();
-  const QString section = SectionName(name);
-  if (section.isEmpty() || !Rcf) return false;
-  if (!Rcf->SectionExists(section)) {
+  CurrentBlock = -1;
+  OrgBlock = -1;
+  if (!Rcf || name.isEmpty() || name == QStringLiteral("[]")) return false;
+  const QString header = name.startsWith(u'[') ? name : u'[' + name + u']';
+  // A header stands on one line of its own.
+  if (!IsHeader(header) || header.contains(u'\n') || header.contains(u'\r')) return false;
+  int block = Rcf->FindSection(header);
+  if (block < 0) {
     if (!HasWriteAccess()) return false;
-    Rcf->CreateSection(section);
-    Sections << section;
+    block = Rcf->AppendSection(header);
     Modified = true;
   }
-  CurrentSection = section;
+  CurrentBlock = block;
+  CurrentSection = SectionName(header);
   return true;
 }
 
 bool TReportBuilderConfigFile::DeleteSection(const QString& name) {
   RequireWriteAccess();
-  const QString section = SectionName(name);
-  if (section.isEmpty() || !Rcf->SectionExists(section)) return false;
-  Rcf->EraseSection(section);
+  if (!Rcf) return false;
+  const QString header = name.startsWith(u'[') ? name : u'[' + name + u']';
+  const int block = Rcf->FindSection(header);
+  if (block < 0) return false;
+  Rcf->RemoveSection(block);
   Modified = true;
-  if (Org->SectionExists(section)) {
-    Org->EraseSection(section);
+  const int orgBlock = Org->FindSection(header);
+  if (orgBlock >= 0) {
+    Org->RemoveSection(orgBlock);
     OrgModified = true;
   }
-  Sections.removeIf([&](const QString& s) { return s.compare(section, Qt::CaseInsensitive) == 0; });
   CurrentSection.clear();
+  CurrentBlock = -1;
+  OrgBlock = -1;
   return true;
 }
 
 bool TReportBuilderConfigFile::ReadValue(const QString& key, QString& value, bool addMissing) {
   const std::optional<QString> stored =
-      CurrentSection.isEmpty() ? std::nullopt : Rcf->Value(CurrentSection, key);
+      CurrentBlock < 0 ? std::nullopt : Rcf->Value(CurrentBlock, key);
   if (!stored) {
-    if (addMissing && !CurrentSection.isEmpty() && HasWriteAccess()) WriteValue(key, kNil);
+    if (addMissing && CurrentBlock >= 0 && HasWriteAccess()) WriteValue(key, kNil);
     value = kNil;
     return false;
   }
@@ -201,15 +453,18 @@ bool TReportBuilderConfigFile::ReadValue(const QString& key, QString& value, boo
 
 void TReportBuilderConfigFile::WriteValue(const QString& key, const QString& value) {
   RequireWriteAccess();
-  if (CurrentSection.isEmpty()) return;
-  if (Rcf->Value(CurrentSection, key) == value) return;
-  Rcf->SetValue(CurrentSection, key, value);
-  Modified = true;
+  if (CurrentBlock < 0) return;
+  if (Rcf->SetValue(CurrentBlock, key, OneLine(value))) Modified = true;
 }
 
 void TReportBuilderConfigFile::WriteOrgValue(const QString& key, const QString& value) {
   if (!OrgModified || CurrentSection.isEmpty()) return;
-  Org->SetValue(CurrentSection, key, value);
+  if (OrgBlock < 0) {
+    const QString header = u'[' + CurrentSection + u']';
+    OrgBlock = Org->FindSection(header);
+    if (OrgBlock < 0) OrgBlock = Org->AppendSection(header);
+  }
+  Org->SetValue(OrgBlock, key, OneLine(value));
 }
 
 void TReportBuilderConfigFile::WriteIfDifferent(const QString& key, const QString& value) {

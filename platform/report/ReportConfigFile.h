@@ -4,7 +4,8 @@
 // key holding "#Nil" leaves the designed value, any other value overrides it at every output.
 // "<report>.Org" beside it lists the designed values for the person editing the overrides.
 // Applying a report creates missing sections and keys, drops sections of elements that no
-// longer exist and rewrites ".Org" when the program is newer than it.
+// longer exist and rewrites ".Org" when the program is newer than it. Both files are rewritten
+// line by line: whatever the walk did not change stays as the person editing it left it.
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -12,10 +13,13 @@
 #include <memory>
 #include <set>
 
-#include "framework/data/uIniFile.h"
 #include "platform/report/Report.h"
 
+class QLockFile;
+
 namespace report {
+
+class OverrideLines;
 
 class TReportBuilderConfigFile {
  public:
@@ -31,7 +35,9 @@ class TReportBuilderConfigFile {
   // The same with a known folder; TestMode as set on this object.
   bool ApplyToReportInFolder(const QString& folder, const QString& reportFileName, Report& report);
 
-  // Throws std::runtime_error when the ".RCF" file can neither be opened nor created.
+  // Throws std::runtime_error when the ".RCF" file can neither be opened nor created. Without
+  // readOnly the file is ours to write until CloseFile; a file another seat holds, or one we may
+  // not replace, is read only.
   void OpenFile(const QString& basePath, bool readOnly);
   // Writes ".Org" and ".RCF" when changed; also run by the destructor.
   void CloseFile();
@@ -60,7 +66,8 @@ class TReportBuilderConfigFile {
   bool OrgModified = false;
   bool TestMode = false;
   QString FileName;  // folder and report name without extension
-  QStringList Sections;
+  // The section headers of the ".RCF" file ("[name]") in file order.
+  QStringList Sections() const;
   QString CurrentSection;  // without brackets
   // When the program file was last built; ".Org" files older than this are rewritten.
   QDateTime ProgramTime;
@@ -78,8 +85,13 @@ class TReportBuilderConfigFile {
   void WriteInformation(const QString& key, const QString& value);
   void Visit(const QObject& element);
 
-  std::unique_ptr<TIniFile> Rcf;
-  std::unique_ptr<TIniFile> Org;
+  bool TakeForWriting(const QString& rcfName);
+
+  std::unique_ptr<OverrideLines> Rcf;
+  std::unique_ptr<OverrideLines> Org;
+  int CurrentBlock = -1;  // the selected section in Rcf
+  int OrgBlock = -1;      // its section in Org, -1 until written there
+  std::unique_ptr<QLockFile> Lock;
   std::set<QString> Visited;  // lower-case section names
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 // Safe writing for the file devices: the target file is replaced only by a complete new file, and
-// every failure throws with the translated "could not be written" text naming the file.
+// every failure throws with the translated "could not be written" text naming the file. A failed
+// write leaves an earlier file of the name as it was and nothing beside it.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <functional>
+#include <vector>
 
 namespace report {
 
@@ -18,5 +20,28 @@ void WriteFileSafely(const QString& fileName, const QByteArray& content);
 // temporary file renamed over the target, otherwise it is removed and the failure thrown.
 void WriteFileThroughTemporary(const QString& fileName,
                                const std::function<bool(const QString& temporaryPath)>& write);
+
+// Files that stand or fall together, such as the pages of an image export: each is written
+// beside its target under a temporary name, and only Commit puts them all in place. A failure
+// before, or the end of the object, removes every temporary file.
+class FileSet {
+ public:
+  FileSet() = default;
+  ~FileSet();
+  FileSet(const FileSet&) = delete;
+  FileSet& operator=(const FileSet&) = delete;
+
+  // Throws naming the file when it cannot be written completely.
+  void Add(const QString& fileName, const QByteArray& content);
+  // Throws when a file cannot be put in place; the files put in place before it are removed.
+  void Commit();
+
+ private:
+  struct Entry {
+    QString Temporary;
+    QString Target;
+  };
+  std::vector<Entry> Entries;
+};
 
 }  // namespace report

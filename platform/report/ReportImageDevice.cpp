@@ -38,16 +38,21 @@ QStringList ImageDevice::PageFileNames(int pageCount) const {
   return names;
 }
 
+// The pages go in place together once all are written: an export failing on a later page
+// leaves none of its pages behind and the earlier files of those names as they were.
 void ImageDevice::Render(const Document& document) {
   const QStringList names = PageFileNames(static_cast<int>(document.Pages.size()));
+  FileSet pages;
   for (size_t i = 0; i < document.Pages.size(); ++i) {
+    const QString& name = names[static_cast<qsizetype>(i)];
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     if (!RenderPageImage(document.Pages[i], Dpi).save(&buffer, Format.constData()))
-      ThrowFileNotWritten(names[static_cast<qsizetype>(i)]);
-    WriteFileSafely(names[static_cast<qsizetype>(i)], encoded);
+      ThrowFileNotWritten(name);
+    pages.Add(name, encoded);
   }
+  pages.Commit();
 }
 
 }  // namespace report

@@ -39,8 +39,9 @@ void PdfDevice::Render(const Document& document) {
 void PdfDevice::Begin(const QString& documentName) {
   if (Painter.isActive()) Painter.end();
   Writer.reset();
+  // No direct-write fallback: where no file can be made beside it (a read-only folder, a full
+  // disk), writing into the earlier file would leave it broken when the disk fills up halfway.
   File = std::make_unique<QSaveFile>(FileName);
-  File->setDirectWriteFallback(true);  // a writable file in a folder that is not
   if (!File->open(QIODevice::WriteOnly)) Fail();
   Writer = std::make_unique<QPdfWriter>(File.get());
   Writer->setResolution(Resolution);
@@ -67,7 +68,8 @@ void PdfDevice::End() {
   if (PagesWritten == 0 && !Painter.begin(Writer.get())) Fail();  // an empty document
   Painter.end();
   Writer.reset();
-  const bool written = File->error() == QFileDevice::NoError && File->commit();
+  // Flushed here: QSaveFile's commit would not tell when its last buffered bytes failed.
+  const bool written = File->flush() && File->error() == QFileDevice::NoError && File->commit();
   File.reset();
   if (!written) Fail();
 }

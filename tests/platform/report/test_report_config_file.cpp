@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -14,6 +15,7 @@
 #include "framework/data/uMessageDialogs.h"
 #include "platform/report/ReportConfigFile.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {
@@ -41,10 +43,23 @@ const char* kLayout = R"({
        "VarType": "vtPageNo"}]}
   ]})";
 
-QString ReadAll(const QString& fileName) {
+QByteArray ReadBytes(const QString& fileName) {
   QFile file(fileName);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QString ReadAll(const QString& fileName) { return QString::fromUtf8(ReadBytes(fileName)); }
+
+void WriteBytes(const QString& fileName, const QByteArray& bytes) {
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// One band with one shape: few enough keys to spell out whole files.
+const char* kSmallLayout = R"({"name": "ppKlein", "bands": [
+  {"kind": "Detail", "name": "ppDetail", "Height": 8, "components": [
+    {"type": "Shape", "name": "shRahmen", "Left": 1, "Width": 50, "Height": 6}]}]})";
 
 void SetOverrides(const QString& fileName, const QList<QStringList>& overrides) {
   TIniFile ini(fileName, TIniFile::TWriteMode::Deferred);
@@ -102,8 +117,12 @@ TEST_F(ReportConfigFileTest, FirstOutputCreatesOverrideFileOfNilKeysAndDesignedV
                                        {"svSeite", "VarType", "vtPageNo"},
                                        {"rgRahmen", "Brush_Color", "16777215"}};
   for (const QStringList& d : designed) EXPECT_EQ(org.Value(d[0], d[1]), d[2]) << d.join(' ');
-  // Sections are set apart by blank lines.
-  EXPECT_TRUE(ReadAll(Rcf()).contains(QStringLiteral("\n\n[laTitel]")));
+  // Lines end in CR LF as the format has it; sections are set apart by blank lines.
+  const QString text = ReadAll(Rcf());
+  EXPECT_TRUE(text.startsWith(QStringLiteral("[ppListe]\r\nClassName=TppReport\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Caption=#Nil\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\n\r\n[laTitel]\r\n")));
+  EXPECT_EQ(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
 }
 
 TEST_F(ReportConfigFileTest, OverridesReplaceDesignedValuesAndBadValuesAreIgnored) {
@@ -143,6 +162,141 @@ TEST_F(ReportConfigFileTest, OverridesReplaceDesignedValuesAndBadValuesAreIgnore
   TIniFile rcf(Rcf(), TIniFile::TWriteMode::Deferred);
   ASSERT_TRUE(rcf.Load());
   EXPECT_EQ(rcf.Value(QStringLiteral("laTitel"), QStringLiteral("Left")), "25,4");
+}
+
+// What the person editing the files wrote stays as it stood: comments, blank lines, blanks
+// around "=", the case of keys and headers, duplicate keys, the order and the line ends. Only
+// missing keys are added (after the section's last line that is not blank, or at the end of the
+// file for the last section), a changed information key is rewritten, stale sections go.
+TEST_F(ReportConfigFileTest, BothFilesKeepTheirLinesAndGainOnlyWhatIsMissing) {
+  WriteBytes(Rcf(),
+             "; Anpassungen der Liste, von Hand\r\n"
+             "\r\n"
+             "[ppKlein]\r\n"
+             "ClassName=TppReport\r\n"
+             "Units=utMillimeters\r\n"
+             "MarginTop = 15 \r\n"
+             "marginleft=#Nil\r\n"
+             "\r\n"
+             "[laAlt]\r\n"
+             "; verwaist\r\n"
+             "Left=5\r\n"
+             "\r\n"
+             "[PPDETAIL]\r\n"
+             "ClassName=TppDetailBand\r\n"
+             "Owner=ppKlein\r\n"
+             "Height=12\r\n"
+             "Height=99\r\n"
+             "; Ende Band\r\n"
+             "[shRahmen]\r\n"
+             "ClassName=TppLabel\r\n"
+             "  Left =  20,5\r\n"
+             "Visible=false");
+  // The designed values as an earlier version wrote them, with line feeds only.
+  WriteBytes(Org(),
+             "; Vorgaben der Liste\n"
+             "[ppKlein]\n"
+             "margintop=99\n"
+             "MarginTop = 99\n"
+             "PaperName=<<<END_OF_TEXT\n"
+             " A4 \n"
+             "END_OF_TEXT\n"
+             "\n"
+             "[laAlt]\n"
+             "Left=5\n"
+             "\n"
+             "[shRahmen]\n"
+             "Left=1\n");
+
+  Report report;
+  report::LoadReportLayout(report, kSmallLayout);
+  TReportBuilderConfigFile config;
+  config.ProgramTime = QFileInfo(Org()).lastModified().addSecs(3600);
+  ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), report));
+
+  EXPECT_DOUBLE_EQ(report.MarginTop, 15);
+  EXPECT_DOUBLE_EQ(report.Get<Band>(QStringLiteral("ppDetail")).Height, 12);  // the first wins
+  EXPECT_DOUBLE_EQ(report.Get<report::Shape>(QStringLiteral("shRahmen")).Left, 20.5);
+  EXPECT_FALSE(report.Get<report::Shape>(QStringLiteral("shRahmen")).Visible);
+
+  EXPECT_EQ(ReadBytes(Rcf()).toStdString(),
+            "; Anpassungen der Liste, von Hand\r\n"
+            "\r\n"
+            "[ppKlein]\r\n"
+            "ClassName=TppReport\r\n"
+            "Units=utMillimeters\r\n"
+            "MarginTop = 15 \r\n"
+            "marginleft=#Nil\r\n"
+            "MarginBottom=#Nil\r\n"
+            "MarginRight=#Nil\r\n"
+            "Orientation=#Nil\r\n"
+            "PaperName=#Nil\r\n"
+            "\r\n"
+            "[PPDETAIL]\r\n"
+            "ClassName=TppDetailBand\r\n"
+            "Owner=ppKlein\r\n"
+            "Height=12\r\n"
+            "Height=99\r\n"
+            "; Ende Band\r\n"
+            "Visible=#Nil\r\n"
+            "PrintHeight=#Nil\r\n"
+            "BottomOffset=#Nil\r\n"
+            "PrintPosition=#Nil\r\n"
+            "[shRahmen]\r\n"
+            "ClassName=TppShape\r\n"
+            "  Left =  20,5\r\n"
+            "Visible=false\r\n"
+            "Owner=ppDetail\r\n"
+            "Top=#Nil\r\n"
+            "Width=#Nil\r\n"
+            "Height=#Nil\r\n"
+            "ShiftWithParent=#Nil\r\n"
+            "ParentWidth=#Nil\r\n"
+            "ParentHeight=#Nil\r\n"
+            "Pen_Color=#Nil\r\n"
+            "Pen_Width=#Nil\r\n"
+            "Brush_Color=#Nil\r\n");
+  // Keys of ".Org" are matched exactly, so "margintop" is another key.
+  EXPECT_EQ(ReadBytes(Org()).toStdString(),
+            "; Vorgaben der Liste\n"
+            "[ppKlein]\n"
+            "margintop=99\n"
+            "MarginTop=10\n"
+            "PaperName=A4\n"
+            "MarginBottom=10\n"
+            "MarginLeft=10\n"
+            "MarginRight=10\n"
+            "Orientation=poPortrait\n"
+            "\n"
+            "[shRahmen]\n"
+            "Left=1\n"
+            "Visible=True\n"
+            "Top=0\n"
+            "Width=50\n"
+            "Height=6\n"
+            "ShiftWithParent=False\n"
+            "ParentWidth=False\n"
+            "ParentHeight=False\n"
+            "Pen_Color=0\n"
+            "Pen_Width=1\n"
+            "Brush_Color=16777215\n"
+            "\n"
+            "[ppDetail]\n"
+            "Height=8\n"
+            "Visible=True\n"
+            "PrintHeight=phStatic\n"
+            "BottomOffset=0\n"
+            "PrintPosition=0\n");
+
+  // A second output finds everything in place and leaves both files alone.
+  const QByteArray rcfBefore = ReadBytes(Rcf()), orgBefore = ReadBytes(Org());
+  Report again;
+  report::LoadReportLayout(again, kSmallLayout);
+  TReportBuilderConfigFile second;
+  second.ProgramTime = QFileInfo(Org()).lastModified().addSecs(3600);
+  ASSERT_TRUE(second.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), again));
+  EXPECT_EQ(ReadBytes(Rcf()), rcfBefore);
+  EXPECT_EQ(ReadBytes(Org()), orgBefore);
 }
 
 TEST_F(ReportConfigFileTest, TestModeColoursTextsAndRegions) {
@@ -209,10 +363,109 @@ TEST_F(ReportConfigFileTest, ReadOnlyModeAppliesOverridesWithoutWriting) {
   EXPECT_FALSE(QFile::exists(Org()));
 }
 
-TEST_F(ReportConfigFileTest, MissingFolderCannotOpenOrCreateTheFile) {
+TEST_F(ReportConfigFileTest, FileThatCanNeitherBeOpenedNorCreatedIsRefusedWithItsName) {
+  struct Case {
+    const char* base;
+    bool readOnly;
+  };
+  for (const Case& c : {Case{"fehlt/Liste", false}, Case{"fehlt/Liste", true},
+                        Case{"Neu", true}}) {  // read only: a missing file is not created
+    const QString base = dir.filePath(QString::fromLatin1(c.base));
+    TReportBuilderConfigFile config;
+    try {
+      config.OpenFile(base, c.readOnly);
+      ADD_FAILURE() << c.base << " opened";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(QString::fromUtf8(error.what()),
+                QStringLiteral("Die RCF-Datei %1.RCF konnte weder geöffnet noch erstellt werden.")
+                    .arg(base))
+          << c.base;
+    }
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".RCF"))) << c.base;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// Two seats output the same report at once: the second applies the overrides and writes nothing.
+TEST_F(ReportConfigFileTest, SecondSeatGetsTheFileReadOnlyWhileTheFirstHoldsIt) {
+  WriteBytes(Rcf(), "[laTitel]\r\nLeft=30\r\n");
+  TReportBuilderConfigFile first;
+  first.OpenFile(dir.filePath(QStringLiteral("Liste")), false);
+  EXPECT_TRUE(first.Writable);
+
+  auto report = std::make_unique<Report>();
+  report::LoadReportLayout(*report, kLayout);
+  TReportBuilderConfigFile second;
+  ASSERT_TRUE(second.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), *report));
+  EXPECT_DOUBLE_EQ(report->Get<Label>(QStringLiteral("laTitel")).Left, 30);
+  EXPECT_EQ(ReadBytes(Rcf()), "[laTitel]\r\nLeft=30\r\n");
+  EXPECT_FALSE(QFile::exists(Org()));
+
+  first.CloseFile();
+  Apply();
+  EXPECT_TRUE(ReadAll(Rcf()).contains(QStringLiteral("[ppListe]")));
+}
+
+TEST_F(ReportConfigFileTest, FullDiskLeavesTheOverrideFileAsItWas) {
+  const QString folder = dir.filePath(QStringLiteral("klein"));
+  const report_test::SmallFileSystem small(folder, 64 * 1024);
+  if (!small) GTEST_SKIP() << small.Reason();
+  const QString base = folder + QStringLiteral("/Liste");
+  const QByteArray earlier = "[laTitel]\r\nLeft=30\r\n";
+  WriteBytes(base + QStringLiteral(".RCF"), earlier);
   TReportBuilderConfigFile config;
-  EXPECT_THROW(config.OpenFile(dir.filePath(QStringLiteral("fehlt/Liste")), false),
-               std::runtime_error);
+  config.OpenFile(base, false);
+  ASSERT_TRUE(config.SelectSection(QStringLiteral("laNeu")));
+  QString value;
+  config.ReadValue(QStringLiteral("Left"), value, true);
+  ASSERT_TRUE(config.Modified);
+  ASSERT_NO_FATAL_FAILURE(report_test::FillUp(folder + QStringLiteral("/voll")));
+  config.CloseFile();
+  EXPECT_EQ(ReadBytes(base + QStringLiteral(".RCF")), earlier);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{QStringLiteral("Liste.RCF"), QStringLiteral("voll")}));
+}
+
+// Designed texts and element names come from layouts; none of them can add a line of its own.
+TEST_F(ReportConfigFileTest, ValuesWithLineBreaksStayOnTheirLine) {
+  const char* layout = R"({"name": "ppListe", "bands": [{"kind": "Detail", "name": "ppDetail",
+    "Height": 8, "components": [
+      {"type": "Label", "name": "laTitel", "Width": 60, "Height": 6,
+       "Caption": "Zeile 1\r\n[ppListe]\nMarginTop=99\rEnde"},
+      {"type": "Label", "name": "la]\n[ppDetail", "Width": 60, "Height": 6}]}]})";
+  for (int output = 0; output < 2; ++output) {
+    Report report;
+    report::LoadReportLayout(report, layout);
+    TReportBuilderConfigFile config;
+    ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), report));
+    EXPECT_DOUBLE_EQ(report.MarginTop, 10);
+  }
+  const QStringList org = ReadAll(Org()).split(QStringLiteral("\r\n"));
+  EXPECT_TRUE(org.contains(QStringLiteral("Caption=Zeile 1\\n[ppListe]\\nMarginTop=99\\nEnde")));
+  EXPECT_EQ(org.count(QStringLiteral("[ppListe]")), 1);
+  EXPECT_EQ(org.count(QStringLiteral("[ppDetail]")), 1);
+  EXPECT_FALSE(org.contains(QStringLiteral("MarginTop=99")));
+  const QStringList rcf = ReadAll(Rcf()).split(QStringLiteral("\r\n"));
+  EXPECT_EQ(rcf.count(QStringLiteral("[ppDetail]")), 1);
+  EXPECT_FALSE(rcf.contains(QStringLiteral("[la]")));
+}
+
+// Sections of elements long gone are dropped in one pass over the file, however many there are:
+// a pass quadratic in them took ten seconds for 20,000 and takes far beyond the bound for these
+// (bench_report measures the growth).
+TEST_F(ReportConfigFileTest, ManyStaleSectionsAreDroppedInOnePass) {
+  Apply();
+  QByteArray stale = ReadBytes(Rcf());
+  for (int i = 0; i < 50000; ++i)
+    stale += "\r\n[laAlt" + QByteArray::number(i) + "]\r\nLeft=" + QByteArray::number(i) + "\r\n";
+  WriteBytes(Rcf(), stale);
+  const QByteArray fresh = ReadBytes(Org());
+  QElapsedTimer timer;
+  timer.start();
+  Apply();
+  EXPECT_LT(timer.elapsed(), 15000) << "many times the half second this takes";
+  EXPECT_FALSE(ReadAll(Rcf()).contains(QStringLiteral("[laAlt")));
+  EXPECT_EQ(ReadBytes(Org()), fresh);
 }
 
 TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {

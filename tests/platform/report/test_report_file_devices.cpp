@@ -398,6 +398,135 @@ TEST_F(FileDeviceTest, UnwritableTargetThrowsAndLeavesNoFile) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 0);
 }
 
+// Each device writes over an earlier file of its own in the folder.
+QString TargetIn(const QString& folder, const FileDeviceInfo& info) {
+  return QDir(folder).filePath(
+      QStringLiteral("bericht-%1.%2").arg(info.DeviceName, info.DefaultExtension));
+}
+
+QByteArray EarlierContent(const FileDeviceInfo& info) {
+  return "frühere Ausgabe " + info.DeviceName.toUtf8();
+}
+
+void PlaceEarlierFiles(const QString& folder) {
+  for (const FileDeviceInfo& info : FileDevices()) {
+    QFile file(TargetIn(folder, info));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(EarlierContent(info)), EarlierContent(info).size());
+  }
+}
+
+QStringList FilesIn(const QString& folder) {
+  QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  files.sort();
+  return files;
+}
+
+// Every device fails naming its file, the earlier file stays byte for byte, and nothing is left
+// beside them. A filler file, when given, takes up any room a device may have freed.
+void ExpectEveryDeviceFailsAndKeepsTheEarlierFile(const QString& folder, const char* situation,
+                                                  const QString& filler = {}) {
+  const QStringList before = FilesIn(folder);
+  const Document document = SingleTextDocument(QStringLiteral("Neue Ausgabe"), 1.0, "0.00");
+  for (const FileDeviceInfo& info : FileDevices()) {
+    if (!filler.isEmpty()) {
+      ASSERT_NO_FATAL_FAILURE(FillUp(filler));
+    }
+    const QString file = TargetIn(folder, info);
+    try {
+      info.Create(file)->Output(document);
+      ADD_FAILURE() << info.DeviceName << " wrote " << file << " (" << situation << ")";
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(file)) << error.what();
+    }
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly)) << file;
+    EXPECT_EQ(earlier.readAll(), EarlierContent(info))
+        << info.DeviceName << " (" << situation << ")";
+  }
+  EXPECT_EQ(FilesIn(folder), before) << situation;
+}
+
+TEST_F(FileDeviceTest, ReadOnlyFolderRefusesEveryDeviceAndKeepsTheEarlierFiles) {
+  const QString folder = Dir.filePath(QStringLiteral("nur-lesen"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_NO_FATAL_FAILURE(PlaceEarlierFiles(folder));
+  ReadOnlyFolder readOnly(folder);
+  if (!readOnly.Holds()) GTEST_SKIP() << "this user may add files to a folder of mode 0555";
+  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "read-only folder");
+}
+
+TEST_F(FileDeviceTest, FullFileSystemFailsEveryDeviceAndKeepsTheEarlierFiles) {
+  const QString folder = Dir.filePath(QStringLiteral("klein"));
+  const SmallFileSystem small(folder, 256 * 1024);
+  if (!small) GTEST_SKIP() << small.Reason();
+  ASSERT_NO_FATAL_FAILURE(PlaceEarlierFiles(folder));
+  const QString filler = QDir(folder).filePath(QStringLiteral("voll"));
+  ASSERT_NO_FATAL_FAILURE(FillUp(filler));
+  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "full file system", filler);
+
+  // Where no file can be added beside it, the earlier file must not be written in its place:
+  // the disk filling up halfway would leave it broken.
+  ReadOnlyFolder readOnly(folder);
+  if (!readOnly.Holds()) GTEST_SKIP() << "this user may add files to a folder of mode 0555";
+  ExpectEveryDeviceFailsAndKeepsTheEarlierFile(folder, "read-only folder, full file system",
+                                               filler);
+}
+
+TEST_F(FileDeviceTest, ImageExportFailingHalfwayRemovesThePagesItWrote) {
+  const Document several = GroupedDocument();
+  ASSERT_GE(several.Pages.size(), 3u);
+  const QString folder = Dir.filePath(QStringLiteral("klein"));
+  // Room for one page as a bitmap (1240 x 1754 pixels), not for two.
+  const SmallFileSystem small(folder, 12 * 1024 * 1024);
+  if (!small) GTEST_SKIP() << small.Reason();
+  const QString firstPage = QDir(folder).filePath(QStringLiteral("bericht_1.bmp"));
+  {
+    QFile earlier(firstPage);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("frühere Seite");
+  }
+  EXPECT_THROW(FindFileDevice("BMP")
+                   ->Create(QDir(folder).filePath(QStringLiteral("bericht.bmp")))
+                   ->Output(several),
+               std::runtime_error);
+  EXPECT_EQ(FilesIn(folder), QStringList{QStringLiteral("bericht_1.bmp")});
+  QFile earlier(firstPage);
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), QByteArray("frühere Seite"));
+}
+
+// The file's mode bits, without Qt's view of them for the current user.
+int ModeOf(const QString& file) {
+  return QFile::permissions(file).toInt() &
+         ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// A replaced file keeps its permissions; a new one gets those of any new file (the umask).
+TEST_F(FileDeviceTest, WrittenFilesKeepOrTakeTheUsualPermissions) {
+  const Document document = SingleTextDocument(QStringLiteral("x"), 1.0, "0.00");
+  QFile plain(Dir.filePath(QStringLiteral("neu.dat")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  const int usual = ModeOf(plain.fileName());
+  const QFileDevice::Permissions kept =
+      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+  for (const FileDeviceInfo& info : FileDevices()) {
+    const QString fresh =
+        Dir.filePath(QStringLiteral("neu-%1.%2").arg(info.DeviceName, info.DefaultExtension));
+    info.Create(fresh)->Output(document);
+    EXPECT_EQ(ModeOf(fresh), usual) << info.DeviceName;
+
+    const QString replaced = TargetIn(Dir.path(), info);
+    QFile earlier(replaced);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
+    ASSERT_TRUE(earlier.setPermissions(kept));
+    info.Create(replaced)->Output(document);
+    EXPECT_EQ(ModeOf(replaced), kept.toInt()) << info.DeviceName;
+    EXPECT_GT(QFileInfo(replaced).size(), 0) << info.DeviceName;
+  }
+}
+
 TEST(ExcelFormatTest, DisplayFormatsBecomeExcelFormats) {
   SetFormatSettings(GermanFormatSettings());
   struct Case {
