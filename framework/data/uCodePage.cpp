@@ -116,10 +116,15 @@ QByteArray UnicodeToWindows1252(const QString& text) {
 }
 
 QString DecodeFileText(const QByteArray& bytes) {
-  const QByteArray bom("\xEF\xBB\xBF");
-  const QByteArray body = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // One mark goes, whichever code page the rest turns out to be in; a U+FEFF after it is text
+  // (the decoder would take it for a second mark).
+  const QByteArrayView bom("\xEF\xBB\xBF");
+  const QByteArrayView body =
+      bytes.startsWith(bom) ? QByteArrayView(bytes).sliced(bom.size()) : QByteArrayView(bytes);
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = utf8.decode(body);
   if (!utf8.hasError()) return text;
-  return Windows1252ToUnicode(bytes);
+  text = QString();
+  return Windows1252ToUnicode(body.size() == bytes.size() ? bytes : body.toByteArray());
 }

@@ -18,5 +18,6 @@ QString Windows1252ToUnicode(const QByteArray& bytes);
 QByteArray UnicodeToWindows1252(const QString& text);
 
 // The text of a file that may come from a Windows installation: UTF-8 when the bytes are valid
-// UTF-8 (a leading byte-order mark is dropped), otherwise Windows-1252.
+// UTF-8, otherwise Windows-1252. One leading byte-order mark is dropped either way; a U+FEFF
+// after it belongs to the text.
 QString DecodeFileText(const QByteArray& bytes);

@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QStringDecoder>
 #include <cstdint>
 
 #include "uCodePage.h"
@@ -88,6 +89,10 @@ std::optional<QString> UnscrambleIniValue(const QString& scrambled, int keyNameL
     bytes += static_cast<char>(code);
     state.Mix(code);
   }
-  // Values are scrambled as UTF-8; bytes that are not read as Windows-1252.
-  return DecodeFileText(bytes);
+  // Values are scrambled as UTF-8; bytes that are not read as Windows-1252. A value that begins
+  // with U+FEFF keeps it: these bytes are no file with a byte-order mark.
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString text = utf8.decode(bytes);
+  return utf8.hasError() ? Windows1252ToUnicode(bytes) : text;
 }
