@@ -1,7 +1,12 @@
 #pragma once
 // One INI file held in memory: sections and keys case-insensitive, order and comments kept.
 // Files carried over from Windows read in UTF-8 or Windows-1252 with CR LF or LF; files are
-// written in UTF-8 with LF.
+// written in UTF-8 with LF. Lines that no change touches are written back as they stood.
+//
+// Every value stands on one line. A value that would not read back as itself (line breaks,
+// control characters, blanks at either end, a leading "<<<") is written as <<<"text" with
+// \\, \n, \r, \t and \xHH escapes. Multi-line blocks (<<<TAG ... TAG) of files written by
+// earlier versions still read; no value written now can open or close one.
 //
 // Changes are kept as a list and written by Flush: under a lock file beside the INI the file is
 // read afresh, only the changed keys are applied and the file is replaced atomically, so that
@@ -15,6 +20,11 @@
 #include <optional>
 #include <vector>
 
+// The text that stands after "=" for a value, and the value of such a text (one line, blanks
+// around it removed). Plain texts stand for themselves.
+QString EncodeIniValue(const QString& value);
+QString DecodeIniValue(QStringView text);
+
 class TIniFile {
  public:
   enum class TWriteMode { Deferred, WriteThrough };
@@ -27,7 +37,8 @@ class TIniFile {
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
 
-  // Reads the file; a missing file gives an empty INI. False when the file cannot be read.
+  // Reads the file; a missing file gives an empty INI. False when the file cannot be read. A file
+  // that another program replaces this moment is read whole, never taken for missing.
   bool Load();
   QString FileName() const { return fileName_; }
   TWriteMode WriteMode() const { return mode_; }
@@ -38,7 +49,10 @@ class TIniFile {
   QStringList SectionLines(const QString& section) const;
   QStringList SectionNames() const;
 
-  // Each returns false only when a write-through file could not be written.
+  // Each returns false when a write-through file could not be written, and SetValue and
+  // CreateSection also for a key or section name that cannot stand in an INI file (line breaks
+  // or other control characters, blanks at either end, "=" or a leading "[", ";" or "#" in a key,
+  // "]" in a section name).
   bool SetValue(const QString& section, const QString& key, const QString& value);
   bool DeleteKey(const QString& section, const QString& key);
   bool EraseSection(const QString& section);
