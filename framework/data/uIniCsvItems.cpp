@@ -4,8 +4,9 @@ QString QuoteCsvItem(const QString& text) {
   const bool hasLineBreak = text.contains(u'\r') || text.contains(u'\n');
   const bool needsQuotes =
       text.isEmpty() || hasLineBreak || text.contains(u';') || text.contains(u'"');
+  // A line break is kept as LF and comes back as CR LF; a lone CR stays what it is.
   QString item = text;
-  if (hasLineBreak) item.remove(u'\r');
+  if (hasLineBreak) item.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   item.replace(u'"', QStringLiteral("\"\""));
   return needsQuotes ? u'"' + item + u'"' : item;
 }

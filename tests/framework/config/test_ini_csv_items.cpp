@@ -41,6 +41,7 @@ TEST(IniCsvItems, ListsSurviveAWriteAndARead) {
       {"", "", "x"},
       {"mit;Semikolon", "mit \"Anführung\"", "\"ganz\""},
       {"Zeile 1\r\nZeile 2", "Ende"},
+      {"vor\rnach", "\r", "a\r\r\nb"},  // lone CRs
   };
   for (const QStringList& list : lists) {
     SCOPED_TRACE(list.join(u'|').toStdString());
