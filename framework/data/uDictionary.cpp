@@ -7,12 +7,19 @@
 #include <QtCore/QSaveFile>
 #include <algorithm>
 #include <array>
+#include <limits>
 
+#include "uCaseFolding_p.h"
 #include "uDataPaths.h"
 #include "uTextEncoders.h"
 
 namespace {
 const QString kMarker = QString::fromUtf16(kLineBreakMarker);
+constexpr qsizetype kMaxTextLength = std::numeric_limits<quint32>::max();
+
+std::size_t SlotOf(std::size_t hash, const std::vector<quint32>& table) {
+  return hash & (table.size() - 1);
+}
 
 QString readField(TCsvStream& stream, bool& endOfLine, bool& endOfFile) {
   return EncodeLineBreaks(UnquoteCsvValue(ReadCsvField(stream, endOfLine, endOfFile, u';')));
@@ -51,9 +58,10 @@ QString DictionaryFileName(const QString& language, bool messages) {
 
 void TDictionary::Clear() {
   fileName_.clear();
-  sources_.clear();
-  targets_.clear();
-  firstIndexByFoldedSource_.clear();
+  texts_ = QString();
+  bounds_ = {};
+  firstIndexSlots_ = {};
+  indexedSources_ = 0;
   countAtLoad_ = 0;
   stampAtLoad_ = {};
 }
@@ -68,21 +76,20 @@ bool TDictionary::Load(const QString& fileName, QString* error) {
   };
   if (fileName.isEmpty()) return fail(QStringLiteral("no dictionary file name"));
 
+  // Created only where there is no file: an existing one is never emptied, not even while
+  // another seat replaces it.
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
   QFile file(fileName);
-  if (!file.exists()) {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    if (!file.open(QIODevice::WriteOnly))
-      return fail(QStringLiteral("cannot create %1: %2").arg(fileName, file.errorString()));
-    file.close();
-  }
+  if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) file.close();
   if (!file.open(QIODevice::ReadOnly))
     return fail(QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
-  const QByteArray content = file.readAll();
+  QByteArray content = file.readAll();
   if (file.error() != QFileDevice::NoError)
     return fail(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
   stampAtLoad_ = StampOf(&content);
 
   TCsvStream stream(content);
+  content = QByteArray();
   while (!stream.AtEnd()) {
     bool endOfLine = false;
     bool endOfFile = false;
@@ -91,23 +98,66 @@ bool TDictionary::Load(const QString& fileName, QString* error) {
     if (!endOfLine) target = readField(stream, endOfLine, endOfFile);
     while (!endOfLine) readField(stream, endOfLine, endOfFile);  // further fields are ignored
     // A last line without ";" and line end counts like any other line without a translation.
-    if (!source.isEmpty()) Append(source, target);
+    if (source.isEmpty()) continue;
+    if (texts_.size() + source.size() + target.size() > kMaxTextLength)
+      return fail(QStringLiteral("%1 is too large").arg(fileName));
+    Append(source, target);
   }
   countAtLoad_ = Count();
   return true;
 }
 
-qsizetype TDictionary::IndexOf(const QString& key) const {
-  return firstIndexByFoldedSource_.value(key.toCaseFolded(), -1);
+QStringView TDictionary::SourceView(qsizetype index) const {
+  const auto at = static_cast<std::size_t>(index) * 2;
+  return QStringView(texts_).sliced(bounds_.at(at), bounds_.at(at + 1) - bounds_.at(at));
+}
+
+QStringView TDictionary::TargetView(qsizetype index) const {
+  const auto at = static_cast<std::size_t>(index) * 2 + 1;
+  const qsizetype end = at + 1 < bounds_.size() ? bounds_[at + 1] : texts_.size();
+  return QStringView(texts_).sliced(bounds_.at(at), end - bounds_.at(at));
+}
+
+qsizetype TDictionary::IndexOf(const QString& key) const { return Find(key); }
+
+qsizetype TDictionary::Find(QStringView key) const {
+  if (firstIndexSlots_.empty()) return -1;
+  for (std::size_t at = SlotOf(qdl::FoldedHash(key), firstIndexSlots_);;
+       at = (at + 1) & (firstIndexSlots_.size() - 1)) {
+    const quint32 slot = firstIndexSlots_[at];
+    if (slot == 0) return -1;
+    if (qdl::FoldedEqual(SourceView(slot - 1), key)) return slot - 1;
+  }
 }
 
 void TDictionary::Append(const QString& source, const QString& target) {
-  // The first of several equal sources wins the lookups; all of them are kept.
-  const QString folded = source.toCaseFolded();
-  if (!firstIndexByFoldedSource_.contains(folded))
-    firstIndexByFoldedSource_.insert(folded, Count());
-  sources_.append(source);
-  targets_.append(target);
+  // Beyond what the positions can address nothing more is taken (four thousand million
+  // characters, far more than any dictionary).
+  if (texts_.size() + source.size() + target.size() > kMaxTextLength) return;
+  bounds_.push_back(static_cast<quint32>(texts_.size()));
+  texts_ += source;
+  bounds_.push_back(static_cast<quint32>(texts_.size()));
+  texts_ += target;
+  Index(Count() - 1);
+}
+
+// The first of several equal sources wins the lookups; all of them are kept.
+void TDictionary::Index(qsizetype index) {
+  if (Find(SourceView(index)) >= 0) return;
+  if (static_cast<std::size_t>(indexedSources_ + 1) * 2 > firstIndexSlots_.size()) {
+    std::vector<quint32> table(std::max<std::size_t>(16, firstIndexSlots_.size() * 2), 0);
+    for (const quint32 slot : firstIndexSlots_) {
+      if (slot == 0) continue;
+      std::size_t at = SlotOf(qdl::FoldedHash(SourceView(slot - 1)), table);
+      while (table[at] != 0) at = (at + 1) & (table.size() - 1);
+      table[at] = slot;
+    }
+    firstIndexSlots_ = std::move(table);
+  }
+  std::size_t at = SlotOf(qdl::FoldedHash(SourceView(index)), firstIndexSlots_);
+  while (firstIndexSlots_[at] != 0) at = (at + 1) & (firstIndexSlots_.size() - 1);
+  firstIndexSlots_[at] = static_cast<quint32>(index + 1);
+  ++indexedSources_;
 }
 
 TDictionary::FileStamp TDictionary::StampOf(const QByteArray* content) {
@@ -137,10 +187,13 @@ bool TDictionary::Save(QString* error) {
 
   QString text;
   for (qsizetype i = 0; i < Count(); ++i) {
-    text += QuoteCsvValue(DecodeLineBreaks(sources_.at(i))) + u';' +
-            QuoteCsvValue(DecodeLineBreaks(targets_.at(i))) + QStringLiteral("\r\n");
+    text += QuoteCsvValue(DecodeLineBreaks(Source(i))) + u';' +
+            QuoteCsvValue(DecodeLineBreaks(Target(i))) + QStringLiteral("\r\n");
   }
-  const QByteArray content = text.toUtf8();
+  QByteArray content = text.toUtf8();
+  // A reader takes a leading U+FEFF for a byte-order mark: a first text that begins with one
+  // gets a mark in front.
+  if (text.startsWith(QChar(0xFEFF))) content.prepend("\xEF\xBB\xBF");
   QSaveFile file(fileName_);
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
     return fail(QStringLiteral("cannot write %1: %2").arg(fileName_, file.errorString()));

@@ -4,9 +4,10 @@
 // as the marker "#13#10".
 
 #include <QtCore/QByteArray>
-#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <deque>
+#include <vector>
 
 // The marker that stands for a line break inside a dictionary text.
 inline constexpr const char16_t* kLineBreakMarker = u"#13#10";
@@ -34,10 +35,10 @@ class TDictionary {
   qsizetype IndexOf(const QString& key) const;
   void Append(const QString& source, const QString& target);
 
-  qsizetype Count() const { return sources_.size(); }
+  qsizetype Count() const { return static_cast<qsizetype>(bounds_.size() / 2); }
   qsizetype CountAtLoad() const { return countAtLoad_; }
-  const QString& Source(qsizetype index) const { return sources_.at(index); }
-  const QString& Target(qsizetype index) const { return targets_.at(index); }
+  QString Source(qsizetype index) const { return SourceView(index).toString(); }
+  QString Target(qsizetype index) const { return TargetView(index).toString(); }
   const QString& FileName() const { return fileName_; }
 
   // Whether the file still holds what was loaded (not changed, replaced or deleted meanwhile).
@@ -56,10 +57,20 @@ class TDictionary {
   static FileStamp StampOf(const QByteArray* content);
   static FileStamp ReadStamp(const QString& fileName);
 
+  qsizetype Find(QStringView key) const;
+  QStringView SourceView(qsizetype index) const;
+  QStringView TargetView(qsizetype index) const;
+  void Index(qsizetype index);
+
   QString fileName_;
-  QStringList sources_;
-  QStringList targets_;
-  QHash<QString, qsizetype> firstIndexByFoldedSource_;
+  // All texts one after the other: entry i's source runs from bounds_[2i] to bounds_[2i+1], its
+  // target from there to the next entry's source. A dictionary file of many short lines would
+  // need many times its size as two strings per entry.
+  QString texts_;
+  std::deque<quint32> bounds_;
+  // Open addressing on the folded source: index + 1 of the first entry with that source.
+  std::vector<quint32> firstIndexSlots_;
+  qsizetype indexedSources_ = 0;
   qsizetype countAtLoad_ = 0;
   FileStamp stampAtLoad_;
 };

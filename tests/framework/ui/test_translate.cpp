@@ -1,7 +1,10 @@
 // The translation service on real dictionary files: reading the forms translators write, looking
 // texts up, collecting new ones and writing them back only over an unchanged file.
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <utility>
 #include <vector>
 
@@ -189,6 +192,22 @@ TEST_F(DictionaryFileTest, RewriteKeepsEveryEntryInOrderAndQuotesWhereNeeded) {
   EXPECT_EQ(entriesOf(reread), entriesOf(translator_.FormDictionary()));
 }
 
+// Only the first bytes of a file can be a byte-order mark: a first text that begins with U+FEFF
+// keeps it.
+TEST_F(DictionaryFileTest, AFirstTextBeginningWithAByteOrderMarkSurvives) {
+  const QString source = QChar(0xFEFF) + QStringLiteral("Anfang");
+  const QString target = QChar(0xFEFF) + QStringLiteral("Inizio");
+  TDictionary dictionary;
+  ASSERT_TRUE(dictionary.Load(FormFile()));
+  dictionary.Append(source, target);
+  QString error;
+  ASSERT_TRUE(dictionary.Save(&error)) << error.toStdString();
+  TDictionary reread;
+  ASSERT_TRUE(reread.Load(FormFile()));
+  EXPECT_EQ(entriesOf(reread), Entries({{source, target}}))
+      << uitest::ReadBytes(FormFile()).toHex().toStdString();
+}
+
 TEST_F(DictionaryFileTest, AFileChangedOrDeletedMeanwhileIsNotOverwritten) {
   struct Case {
     const char* name;
@@ -231,5 +250,58 @@ TEST_F(DictionaryFileTest, AnUnreadableDictionarySwitchesTranslationOff) {
   translator.TranslateText(QStringLiteral("Neu"), kFormTexts);
   translator.SaveDictionaries();
   EXPECT_EQ(uitest::ReadBytes(FormFile()), QByteArray("Adresse;Indirizzo\r\n"));
+}
+// --- A workstation reading a dictionary while another one rewrites it ---
+
+const char* const kRewritingSeatFile = "QDL_DICTIONARY_REWRITING_FILE";
+constexpr int kDictionaryEntries = 50;
+constexpr int kRewrites = 200;
+
+// Runs only as a child of the test below: adds an entry and saves, again and again.
+TEST(DictionaryRewritingSeatChild, SavesAgainAndAgain) {
+  const QString path = qEnvironmentVariable(kRewritingSeatFile);
+  if (path.isEmpty()) GTEST_SKIP() << "started by AReaderNeitherEmptiesNorMissesADictionary";
+  for (int i = 0; i < kRewrites; ++i) {
+    TDictionary dictionary;
+    QString error;
+    ASSERT_TRUE(dictionary.Load(path, &error)) << error.toStdString();
+    dictionary.Append(QStringLiteral("Neu %1").arg(i), QString());
+    ASSERT_TRUE(dictionary.Save(&error)) << error.toStdString();
+  }
+}
+
+TEST_F(DictionaryFileTest, AReaderNeitherEmptiesNorMissesADictionary) {
+  QByteArray content;
+  for (int i = 0; i < kDictionaryEntries; ++i)
+    content += "Text " + QByteArray::number(i) + ";Testo " + QByteArray::number(i) + "\r\n";
+  uitest::WriteBytes(FormFile(), content);
+  QProcess writer;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(kRewritingSeatFile), FormFile());
+  writer.setProcessEnvironment(environment);
+  writer.setProcessChannelMode(QProcess::MergedChannels);
+  writer.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+               {QStringLiteral("--gtest_filter=DictionaryRewritingSeatChild.*")});
+  ASSERT_TRUE(writer.waitForStarted());
+
+  int reads = 0;
+  int short_ = 0;
+  const QDeadlineTimer deadline(120000);
+  while (writer.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    TDictionary dictionary;
+    if (!dictionary.Load(FormFile())) continue;  // a failed read is reported, never content
+    ++reads;
+    if (dictionary.Count() < kDictionaryEntries) ++short_;
+    writer.waitForFinished(0);
+  }
+  if (writer.state() != QProcess::NotRunning) {
+    ASSERT_TRUE(writer.waitForFinished(60000));
+  }
+  EXPECT_EQ(writer.exitCode(), 0) << writer.readAll().toStdString();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(short_, 0) << "of " << reads << " reads";
+  TDictionary last;
+  ASSERT_TRUE(last.Load(FormFile()));
+  EXPECT_EQ(last.Count(), kDictionaryEntries + kRewrites);
 }
 }  // namespace
