@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 #include "framework/data/uDictionary.h"
 #include "framework/data/uIniFile.h"
 

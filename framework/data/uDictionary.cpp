@@ -9,7 +9,7 @@
 #include <array>
 #include <limits>
 
-#include "uCaseFolding_p.h"
+#include "framework/data/uCaseFolding_p.h"
 #include "uDataPaths.h"
 #include "uTextEncoders.h"
 

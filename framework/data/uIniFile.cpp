@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "uCaseFolding_p.h"
+#include "framework/data/uCaseFolding_p.h"
 #include "uCodePage.h"
 
 namespace {
