@@ -1,8 +1,8 @@
 #pragma once
 // What the benchmarks share: a fresh embedded database to measure on, and memory readings.
 
-#include "framework/data/uDataPaths.h"
-#include "framework/data/uLocalDatabase.h"
+#include "base/uDataPaths.h"
+#include "framework/sql/uLocalDatabase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -17,12 +17,12 @@
 #include <map>
 #include <random>
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
-#include "framework/data/uDataPaths.h"
-#include "framework/data/uLocalDatabase.h"
+#include "base/uDataPaths.h"
+#include "framework/sql/uLocalDatabase.h"
 
 namespace {
 

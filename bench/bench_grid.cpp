@@ -4,7 +4,7 @@
 // sums. Afterwards prints each figure, its ratio to the cursor (targets: at most 1.5) and the
 // grid's memory per row against the row's own data (target: at most 2).
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <map>
 
-#include "framework/data/uDataPaths.h"
-#include "framework/data/uLocalDatabase.h"
+#include "base/uDataPaths.h"
+#include "framework/sql/uLocalDatabase.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridQueryModel.h"
 

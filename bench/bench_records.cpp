@@ -4,11 +4,11 @@
 // prints rows per second per step and the ratio record/raw (target: at most 1.15), and the
 // memory growth while a cursor reads 100,000 rows.
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 #include "framework/data/uBase.h"
-#include "framework/data/uDataPaths.h"
-#include "framework/data/uLocalDatabase.h"
+#include "base/uDataPaths.h"
+#include "framework/sql/uLocalDatabase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,9 +15,9 @@
 #include <QtGui/QPdfWriter>
 #include <algorithm>
 
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportConfigFile.h"
+#include "framework/ui/ReportConfigFile.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "framework/data/uDictionary.h"
-#include "framework/data/uIniFile.h"
+#include "framework/config/uDictionary.h"
+#include "framework/config/uIniFile.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <map>
 #include <string>
 
-#include "framework/data/uSQLWhereParser.h"
-#include "framework/data/uTextEncoders.h"
+#include "framework/sql/uSQLWhereParser.h"
+#include "base/uTextEncoders.h"
 
 // ---- heap counting ------------------------------------------------------------------------------
 

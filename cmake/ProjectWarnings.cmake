@@ -9,15 +9,11 @@ function(qdl_configure_target target)
     <memory> <string> <vector> <functional> <stdexcept>)
 endfunction()
 
-# A static library of every *.cpp in the calling folder (none yet: no target, so that a folder can
-# be laid out before its first source lands).
-function(qdl_glob_library target)
+# A static library of every *.cpp in the calling folder, its includes written from the project root.
+# Links are added by the folder itself, PRIVATE unless a public header needs them.
+function(qdl_add_library target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
   add_library(${target} STATIC ${sources})
   qdl_configure_target(${target})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARGN})
 endfunction()

@@ -1,8 +1,10 @@
 // Program start. Until the main window exists the program opens its database, says what it
 // opened, and ends.
 
-#include "framework/data/uDataPaths.h"
-#include "framework/data/uLocalDatabase.h"
+#include "base/uDataPaths.h"
+#include "framework/sql/uLocalDatabase.h"
+#include "framework/ui/GridLayoutSettings.h"
+#include "shell/uLogSetup.h"
 
 #include "platform/sql/SqlConnection.h"
 

@@ -1,14 +1,14 @@
-#include "uBase.h"
+#include "framework/data/uBase.h"
 
-#include "uBaseStore.h"
+#include "framework/data/uBaseStore.h"
 
-#include "uClock.h"
-#include "uConnectionGuard.h"
-#include "uConnectionSetup.h"
-#include "uDebugLog.h"
-#include "uSqlConditions.h"
-#include "uSqlErrors.h"
-#include "uTransformSql.h"
+#include "base/uClock.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uConnectionSetup.h"
+#include "base/uDebugLog.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/sql/uSqlErrors.h"
+#include "framework/sql/uTransformSql.h"
 
 #include <algorithm>
 

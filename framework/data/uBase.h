@@ -8,10 +8,10 @@
 // Records are made in two phases so that the settings hook can be virtual:
 //   auto adresse = CreateRecord<TAdresse>(connection);
 
-#include "uBaseConfig.h"
-#include "uBaseTypes.h"
-#include "uColumns.h"
-#include "uSqlParams.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseTypes.h"
+#include "framework/data/uColumns.h"
+#include "framework/sql/uSqlParams.h"
 
 #include "platform/sql/SqlConnection.h"
 

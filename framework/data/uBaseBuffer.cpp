@@ -1,4 +1,4 @@
-#include "uBaseBuffer.h"
+#include "framework/data/uBaseBuffer.h"
 
 TCustomBaseBuffer::TCustomBaseBuffer(db::Connection* connection) : Connection(connection) {}
 

@@ -15,9 +15,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "uBase.h"
-#include "uBaseStore.h"
-#include "uBaseVKey.h"
+#include "framework/data/uBase.h"
+#include "framework/data/uBaseStore.h"
+#include "framework/data/uBaseVKey.h"
 
 class TCustomBaseBuffer {
  public:

@@ -1,4 +1,4 @@
-#include "uBaseConfig.h"
+#include "framework/data/uBaseConfig.h"
 
 TBaseConfig BaseConfig;
 QString LastErrorText;

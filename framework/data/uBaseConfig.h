@@ -2,7 +2,7 @@
 // The global framework configuration: display options, key-source defaults, the default
 // connection, the current operator, the data languages and the current company.
 
-#include "uBaseTypes.h"
+#include "framework/data/uBaseTypes.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>

@@ -1,12 +1,12 @@
-#include "uBaseDetail.h"
+#include "framework/data/uBaseDetail.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
 #include <algorithm>
 #include <functional>
 
-#include "uSqlConditions.h"
-#include "uSqlParams.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/sql/uSqlParams.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "uBase.h"
-#include "uBaseStore.h"
+#include "framework/data/uBase.h"
+#include "framework/data/uBaseStore.h"
 
 class TBaseDetail : public TCustomBase {
  public:

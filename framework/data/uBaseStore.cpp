@@ -1,6 +1,6 @@
-#include "uBaseStore.h"
+#include "framework/data/uBaseStore.h"
 
-#include "uTextEncoders.h"
+#include "base/uTextEncoders.h"
 
 QString TBaseStore::ClassName() const {
   return TableName.isEmpty() ? QStringLiteral("TBaseStore")

@@ -3,7 +3,7 @@
 // through the record's column list. Detail lists keep their rows as snapshots, caches their
 // hits; snapshots write themselves as XML element lines.
 
-#include "uBase.h"
+#include "framework/data/uBase.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>

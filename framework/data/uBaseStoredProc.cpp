@@ -1,9 +1,9 @@
-#include "uBaseStoredProc.h"
+#include "framework/data/uBaseStoredProc.h"
 
-#include "uBaseConfig.h"
-#include "uConnectionGuard.h"
-#include "uDebugLog.h"
-#include "uSqlErrors.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "base/uDebugLog.h"
+#include "framework/sql/uSqlErrors.h"
 
 namespace {
 

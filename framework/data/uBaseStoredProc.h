@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "platform/sql/SqlConnection.h"
-#include "uBaseTypes.h"
-#include "uServerType.h"
+#include "framework/data/uBaseTypes.h"
+#include "framework/sql/uServerType.h"
 
 class TBaseStoredProc {
  public:

@@ -1,17 +1,17 @@
-#include "uBaseVKey.h"
+#include "framework/data/uBaseVKey.h"
 
 #include <set>
 
-#include "uBaseStore.h"
-#include "uConnectionGuard.h"
-#include "uDebugLog.h"
-#include "uMessageDialogs.h"
-#include "uMessageTranslation.h"
-#include "uSQLWhereParser.h"
-#include "uSqlConditions.h"
-#include "uSqlErrors.h"
-#include "uTransformSql.h"
-#include "uUserCan.h"
+#include "framework/data/uBaseStore.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
+#include "base/uMessageTranslation.h"
+#include "framework/sql/uSQLWhereParser.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/sql/uSqlErrors.h"
+#include "framework/sql/uTransformSql.h"
+#include "framework/data/uUserCan.h"
 
 namespace {
 

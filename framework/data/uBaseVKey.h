@@ -4,9 +4,9 @@
 // operator's data rights, lets a search list choose records, resolves a text typed into a lookup
 // field, and adds the joins of registered lookup tables that a filter names.
 
-#include "uBase.h"
-#include "uBaseParameters.h"
-#include "uFormInterfaces.h"
+#include "framework/data/uBase.h"
+#include "framework/data/uBaseParameters.h"
+#include "framework/data/uFormInterfaces.h"
 
 #include <QtCore/QStringList>
 

@@ -1,4 +1,4 @@
-#include "uClassCollector.h"
+#include "framework/data/uClassCollector.h"
 
 namespace {
 TReportStartRunner& reportRunner() {

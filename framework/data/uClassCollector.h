@@ -3,8 +3,8 @@
 // when an action first asks for it and forgotten when its last window closes. Record classes
 // are reached through descriptors that each subsystem registers by an explicit call.
 
-#include "uBaseParameters.h"
-#include "uBaseVKey.h"
+#include "framework/data/uBaseParameters.h"
+#include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QString>
 

@@ -1,6 +1,6 @@
-#include "uColumns.h"
+#include "framework/data/uColumns.h"
 
-#include "uBase.h"
+#include "framework/data/uBase.h"
 
 namespace {
 template <class... F>

@@ -1,4 +1,4 @@
-#include "uCustomDataAccess.h"
+#include "framework/data/uCustomDataAccess.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -9,14 +9,14 @@
 #include <cmath>
 #include <limits>
 
-#include "uBaseConfig.h"
-#include "uBaseTypes.h"
-#include "uCodePage.h"
-#include "uConnectionGuard.h"
-#include "uServerType.h"
-#include "uSqlErrors.h"
-#include "uTextEncoders.h"
-#include "uTransformSql.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseTypes.h"
+#include "base/uCodePage.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uServerType.h"
+#include "framework/sql/uSqlErrors.h"
+#include "base/uTextEncoders.h"
+#include "framework/sql/uTransformSql.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // interfaces with real windows and registers a factory per form class name; the data framework
 // itself links no widgets.
 
-#include "uBaseParameters.h"
-#include "uMessageDialogs.h"
+#include "framework/data/uBaseParameters.h"
+#include "base/uMessageDialogs.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

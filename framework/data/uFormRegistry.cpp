@@ -1,6 +1,6 @@
-#include "uFormInterfaces.h"
+#include "framework/data/uFormInterfaces.h"
 
-#include "uBaseTypes.h"
+#include "framework/data/uBaseTypes.h"
 
 #include <algorithm>
 

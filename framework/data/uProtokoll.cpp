@@ -1,4 +1,4 @@
-#include "uProtokoll.h"
+#include "framework/data/uProtokoll.h"
 
 void TProtokoll::InitSettings() {
   TBase::InitSettings();

@@ -2,7 +2,7 @@
 // The database log of executed commands: one row per command with the message it produced;
 // the audit columns tell who wrote it and when.
 
-#include "uBase.h"
+#include "framework/data/uBase.h"
 
 class TProtokoll : public TBase {
   QDL_RECORD_CLASS(TProtokoll)

@@ -1,4 +1,4 @@
-#include "uUserCan.h"
+#include "framework/data/uUserCan.h"
 
 TUserCanList* UserCanList = nullptr;
 

@@ -1,4 +1,4 @@
-#include "fProgress.h"
+#include "framework/ui/fProgress.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
@@ -9,7 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 
-#include "framework/data/uProgress.h"
+#include "base/uProgress.h"
 
 namespace {
 

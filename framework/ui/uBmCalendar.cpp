@@ -1,4 +1,4 @@
-#include "uBmCalendar.h"
+#include "framework/ui/uBmCalendar.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -7,7 +7,7 @@
 #include <QtWidgets/QMenu>
 #include <optional>
 
-#include "framework/data/uClock.h"
+#include "base/uClock.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "uCalendarLogic.h"
+#include "framework/ui/uCalendarLogic.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
 
 namespace {
 QDate today() { return CurrentDateTime().date(); }

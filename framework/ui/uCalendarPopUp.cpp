@@ -1,4 +1,4 @@
-#include "uCalendarPopUp.h"
+#include "framework/ui/uCalendarPopUp.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>

@@ -1,4 +1,4 @@
-#include "uEnhEdit.h"
+#include "framework/ui/uEnhEdit.h"
 
 #include <QtCore/QMetaMethod>
 #include <QtCore/QTimer>
@@ -9,7 +9,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
-#include "framework/data/uClock.h"
+#include "base/uClock.h"
 #include "framework/ui/uCalendarPopUp.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "uEnhEditParse.h"
+#include "framework/ui/uEnhEditParse.h"
 
 #include <QtCore/QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uConvertError.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uConvertError.h"
+#include "base/uFormatSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uMessageDialogService.h"
+#include "framework/ui/uMessageDialogService.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "framework/data/uMessageTranslation.h"
+#include "base/uMessageTranslation.h"
 
 namespace {
 // The modal results of the two buttons the framework's header does not name.

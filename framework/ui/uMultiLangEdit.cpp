@@ -1,4 +1,4 @@
-#include "uMultiLangEdit.h"
+#include "framework/ui/uMultiLangEdit.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>

@@ -1,4 +1,4 @@
-#include "uScaleForm.h"
+#include "framework/ui/uScaleForm.h"
 
 #include <QtCore/QtMath>
 #include <QtGui/QScreen>

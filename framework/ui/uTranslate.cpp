@@ -1,14 +1,14 @@
-#include "uTranslate.h"
+#include "framework/ui/uTranslate.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
-#include "framework/data/uDebugLog.h"
+#include "base/uDebugLog.h"
 #include "framework/data/uFormInterfaces.h"
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uMessageTranslation.h"
+#include "base/uFormatSettings.h"
+#include "base/uMessageTranslation.h"
 
 tTranslate* Translator = nullptr;
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "framework/data/uDictionary.h"
+#include "framework/config/uDictionary.h"
 
 class QObject;
 class QWidget;

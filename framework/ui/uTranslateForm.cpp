@@ -15,7 +15,7 @@
 #include <QtWidgets/QToolBox>
 #include <QtWidgets/QToolButton>
 
-#include "uTranslate.h"
+#include "framework/ui/uTranslate.h"
 
 namespace {
 bool isMultiLangEdit(const QObject* component) {

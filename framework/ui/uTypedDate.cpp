@@ -1,9 +1,9 @@
-#include "uTypedDate.h"
+#include "framework/ui/uTypedDate.h"
 
 #include <exception>
 
-#include "framework/data/uFormatSettings.h"
-#include "uEnhEditParse.h"
+#include "base/uFormatSettings.h"
+#include "framework/ui/uEnhEditParse.h"
 
 bool ConvertTypedDate(const QString& text, QDate& date) {
   if (text.isEmpty()) return false;

@@ -1,4 +1,4 @@
-#include "GridBandHeader.h"
+#include "platform/grid/GridBandHeader.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>

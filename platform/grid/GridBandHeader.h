@@ -2,8 +2,8 @@
 // The band captions of a banded grid view: one row over the column header, each band's caption
 // spanning the columns of the band wherever they are moved, sized or scrolled.
 
-#include "GridSectionStrip.h"
-#include "GridViewState.h"
+#include "platform/grid/GridSectionStrip.h"
+#include "platform/grid/GridViewState.h"
 
 struct TGridBandSpan {
   const TGridBand* Band = nullptr;

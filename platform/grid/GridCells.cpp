@@ -1,6 +1,6 @@
-#include "GridCells.h"
+#include "platform/grid/GridCells.h"
 
-#include "GridFormat.h"
+#include "platform/grid/GridFormat.h"
 
 bool GridCellChecked(const QVariant& value) {
   if (value.isNull()) return false;

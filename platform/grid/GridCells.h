@@ -3,8 +3,8 @@
 
 #include <QtCore/QVariant>
 
-#include "GridColumn.h"
-#include "GridRowStore.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridRowStore.h"
 
 // The value of a stored cell for a display, edit, check-state or alignment role.
 QVariant GridCellData(const TGridRowStore& store, int row, int field, const TGridColumn& column,

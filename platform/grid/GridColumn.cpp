@@ -1,4 +1,4 @@
-#include "GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
 TGridBand::TGridBand(const QString& name, int bandId, QObject* parent)
     : QObject(parent), bandId_(bandId) {

@@ -1,4 +1,4 @@
-#include "GridCustomFilterDialog.h"
+#include "platform/grid/GridCustomFilterDialog.h"
 
 #include <QtCore/QDateTime>
 #include <QtWidgets/QComboBox>
@@ -9,10 +9,10 @@
 #include <QtWidgets/QVBoxLayout>
 #include <utility>
 
-#include "GridFormat.h"
-#include "GridTexts.h"
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uNumberFormat.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTexts.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
 
 namespace {
 using Op = TGridFilterOperator;

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "GridColumn.h"
-#include "GridFilter.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridFilter.h"
 
 class QComboBox;
 

@@ -1,12 +1,12 @@
-#include "GridCustomizationDialog.h"
+#include "platform/grid/GridCustomizationDialog.h"
 
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "GridTexts.h"
-#include "GridViewState.h"
+#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridViewState.h"
 
 TGridCustomizationDialog::TGridCustomizationDialog(TGridViewState& view, QWidget* parent)
     : QDialog(parent), view_(view), list_(new QListWidget(this)) {

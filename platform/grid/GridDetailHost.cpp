@@ -1,4 +1,4 @@
-#include "GridDetailHost.h"
+#include "platform/grid/GridDetailHost.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -10,9 +10,9 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "GridCells.h"
-#include "GridDetailRowsModel.h"
-#include "GridFormat.h"
+#include "platform/grid/GridCells.h"
+#include "platform/grid/GridDetailRowsModel.h"
+#include "platform/grid/GridFormat.h"
 
 TGridDetailHost::TGridDetailHost(QTreeView* tree, TGridMemoryModel* master,
                                  const TGridViewState* masterState, QObject* parent)

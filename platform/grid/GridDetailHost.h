@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "GridDetailLevel.h"
-#include "GridDetailProxyModel.h"
+#include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridDetailProxyModel.h"
 
 class QTabWidget;
 class QTreeView;

@@ -1,4 +1,4 @@
-#include "GridDetailLevel.h"
+#include "platform/grid/GridDetailLevel.h"
 
 #include "platform/sql/SqlConnection.h"
 

@@ -7,8 +7,8 @@
 #include <QtCore/QObject>
 #include <vector>
 
-#include "GridRowStore.h"
-#include "GridViewState.h"
+#include "platform/grid/GridRowStore.h"
+#include "platform/grid/GridViewState.h"
 
 namespace db {
 class Statement;

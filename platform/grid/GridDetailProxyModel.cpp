@@ -1,4 +1,4 @@
-#include "GridDetailProxyModel.h"
+#include "platform/grid/GridDetailProxyModel.h"
 
 TGridDetailProxyModel::TGridDetailProxyModel(TGridMemoryModel* master, QObject* parent)
     : QAbstractProxyModel(parent), master_(master) {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "GridDetailLevel.h"
-#include "GridMemoryModel.h"
+#include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridMemoryModel.h"
 
 class TGridDetailProxyModel : public QAbstractProxyModel {
   Q_OBJECT

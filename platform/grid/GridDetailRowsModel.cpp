@@ -1,7 +1,7 @@
-#include "GridDetailRowsModel.h"
+#include "platform/grid/GridDetailRowsModel.h"
 
-#include "GridCells.h"
-#include "GridFilter.h"
+#include "platform/grid/GridCells.h"
+#include "platform/grid/GridFilter.h"
 
 TGridDetailRowsModel::TGridDetailRowsModel(TGridDetailLevel* level, std::vector<int> rows,
                                            QObject* parent)

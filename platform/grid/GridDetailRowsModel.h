@@ -5,7 +5,7 @@
 #include <QtCore/QAbstractTableModel>
 #include <vector>
 
-#include "GridDetailLevel.h"
+#include "platform/grid/GridDetailLevel.h"
 
 class TGridDetailRowsModel : public QAbstractTableModel {
   Q_OBJECT

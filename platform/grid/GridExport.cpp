@@ -1,4 +1,4 @@
-#include "GridExport.h"
+#include "platform/grid/GridExport.h"
 
 #include <xlsxwriter.h>
 
@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <map>
 
-#include "GridFormat.h"
-#include "GridMemoryModel.h"
-#include "GridQueryModel.h"
-#include "GridView.h"
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uNumberFormat.h"
-#include "framework/data/uTextEncoders.h"
-#include "framework/ui/uComponentTexts.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridQueryModel.h"
+#include "platform/grid/GridView.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
+#include "base/uTextEncoders.h"
+#include "base/uComponentTexts.h"
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportXlsxDateTime.h"
 

@@ -6,7 +6,7 @@
 #include <QtCore/QVariant>
 #include <vector>
 
-#include "GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
 class TGridView;
 class TGridViewState;

@@ -1,12 +1,12 @@
-#include "GridFilter.h"
+#include "platform/grid/GridFilter.h"
 
 #include <QtCore/QDateTime>
 #include <algorithm>
 
-#include "GridFormat.h"
-#include "GridRowStore.h"
-#include "GridTexts.h"
-#include "framework/data/uNumberFormat.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridRowStore.h"
+#include "platform/grid/GridTexts.h"
+#include "base/uNumberFormat.h"
 
 namespace {
 

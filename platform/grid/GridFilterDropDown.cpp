@@ -1,11 +1,11 @@
-#include "GridFilterDropDown.h"
+#include "platform/grid/GridFilterDropDown.h"
 
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "GridFormat.h"
-#include "GridTexts.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTexts.h"
 
 namespace {
 constexpr int kEntryRole = Qt::UserRole;

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "GridColumn.h"
-#include "GridFilter.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridFilter.h"
 
 class QListWidget;
 class QListWidgetItem;

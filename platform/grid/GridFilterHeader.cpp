@@ -1,4 +1,4 @@
-#include "GridFilterHeader.h"
+#include "platform/grid/GridFilterHeader.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

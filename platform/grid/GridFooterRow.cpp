@@ -1,8 +1,8 @@
-#include "GridFooterRow.h"
+#include "platform/grid/GridFooterRow.h"
 
 #include <QtGui/QPainter>
 
-#include "GridFormat.h"
+#include "platform/grid/GridFormat.h"
 
 TGridFooterRow::TGridFooterRow(const TGridViewState& state, QWidget* parent)
     : TGridSectionStrip(parent), state_(state) {

@@ -2,8 +2,8 @@
 // The total footer of an in-memory grid: each column's summary (count, sum, min, max, average
 // over the filtered rows) in a cell under that column, following its moves, width and scrolling.
 
-#include "GridMemoryModel.h"
-#include "GridSectionStrip.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridSectionStrip.h"
 
 struct TGridFooterCell {
   const TGridColumn* Column = nullptr;

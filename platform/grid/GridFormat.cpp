@@ -1,10 +1,10 @@
-#include "GridFormat.h"
+#include "platform/grid/GridFormat.h"
 
 #include <QtCore/QDateTime>
 
-#include "GridTexts.h"
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uNumberFormat.h"
+#include "platform/grid/GridTexts.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
 
 QString FormatGridValue(const QVariant& value, const QString& displayFormat) {
   if (value.isNull()) return {};

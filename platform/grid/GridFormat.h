@@ -4,7 +4,7 @@
 
 #include <QtCore/QVariant>
 
-#include "GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
 // The display text of a value under a column's display format (such as ",0.00" or "0.##").
 QString FormatGridValue(const QVariant& value, const QString& displayFormat);

@@ -1,15 +1,17 @@
-#include "GridLayout.h"
+#include "platform/grid/GridLayout.h"
 
 #include <QtCore/QHash>
 #include <algorithm>
 #include <tuple>
 
-#include "GridViewState.h"
-#include "framework/data/uIniFiles.h"
+#include "platform/grid/GridViewState.h"
 
 namespace {
 
-QStringList* settingsList = nullptr;
+std::function<QStringList*()>& settingsSource() {
+  static std::function<QStringList*()> source;
+  return source;
+}
 
 QStringList* ListOrSettings(QStringList* list) { return list ? list : GridLayoutSettingsList(); }
 
@@ -147,8 +149,10 @@ std::vector<TGridColumn*> NamedItems(const TGridViewState& view, const TLayoutVa
 
 }  // namespace
 
-void SetGridLayoutSettingsList(QStringList* list) { settingsList = list; }
-QStringList* GridLayoutSettingsList() { return settingsList ? settingsList : GetGridLayoutList(); }
+void SetGridLayoutSettingsList(std::function<QStringList*()> source) {
+  settingsSource() = std::move(source);
+}
+QStringList* GridLayoutSettingsList() { return settingsSource() ? settingsSource()() : nullptr; }
 
 void DeleteGridViewLayout(const TGridViewState& view, QStringList* list, const QString& keySuffix) {
   list = ListOrSettings(list);

@@ -5,6 +5,8 @@
 
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class TGridViewState;
 
 // Flags of SaveGridViewLayout.
@@ -14,10 +16,10 @@ enum TGridLayoutFlag {
   glGrouping = 4,
 };
 
-// The list used wherever a null list is passed: the one set here (tests, tools), else the settings
-// file's grid-layout list while the settings files are open; without either a null list does
-// nothing.
-void SetGridLayoutSettingsList(QStringList* list);
+// The list used wherever a null list is passed. The program points it at the settings file's
+// grid-layout list, which lives only while the settings files are open, so it is asked for at each
+// use; while the source gives none (or none is set) a null list does nothing.
+void SetGridLayoutSettingsList(std::function<QStringList*()> source);
 QStringList* GridLayoutSettingsList();
 
 // Replaces the view's lines in `list` by its current layout.

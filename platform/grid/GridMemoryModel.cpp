@@ -1,11 +1,11 @@
-#include "GridMemoryModel.h"
+#include "platform/grid/GridMemoryModel.h"
 
 #include <algorithm>
 
-#include "GridCells.h"
-#include "GridFormat.h"
-#include "GridTexts.h"
-#include "framework/data/uFormatSettings.h"
+#include "platform/grid/GridCells.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTexts.h"
+#include "base/uFormatSettings.h"
 #include "platform/sql/SqlConnection.h"
 
 TGridMemoryModel::TGridMemoryModel(TGridViewState* view, QObject* parent)

@@ -8,9 +8,9 @@
 #include <functional>
 #include <map>
 
-#include "GridFilter.h"
-#include "GridRowStore.h"
-#include "GridViewState.h"
+#include "platform/grid/GridFilter.h"
+#include "platform/grid/GridRowStore.h"
+#include "platform/grid/GridViewState.h"
 
 namespace db {
 class Statement;

@@ -1,4 +1,4 @@
-#include "GridPrint.h"
+#include "platform/grid/GridPrint.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "GridExport.h"
-#include "GridPrintLayout.h"
-#include "GridView.h"
-#include "framework/data/uMessageDialogs.h"
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridPrintLayout.h"
+#include "platform/grid/GridView.h"
+#include "base/uMessageDialogs.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"

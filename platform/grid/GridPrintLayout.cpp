@@ -1,15 +1,15 @@
-#include "GridPrintLayout.h"
+#include "platform/grid/GridPrintLayout.h"
 
 #include <QtGui/QFontMetricsF>
 #include <algorithm>
 
-#include "GridCells.h"
-#include "GridExport.h"
-#include "GridFormat.h"
-#include "GridView.h"
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uNumberFormat.h"
+#include "platform/grid/GridCells.h"
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridView.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
 #include "platform/report/ReportTextMeasure.h"
 
 namespace {

@@ -1,7 +1,21 @@
-#include "GridQueryModel.h"
+#include "platform/grid/GridQueryModel.h"
 
-#include "GridCells.h"
-#include "framework/data/uSqlConditions.h"
+#include "platform/grid/GridCells.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+// " order by <order>" for a non-blank order; an order that already says "order by" keeps it once.
+QString OrderByClause(const QString& order) {
+  static const QRegularExpression leading(QStringLiteral("^order\\s+by\\s+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QString text = order.trimmed();
+  text.remove(leading);
+  return text.isEmpty() ? QString() : QStringLiteral(" order by ") + text;
+}
+
+}  // namespace
 
 TGridQueryModel::TGridQueryModel(TGridViewState* view, QObject* parent)
     : QAbstractTableModel(parent), view_(view) {
@@ -24,7 +38,7 @@ QString TGridQueryModel::BuildOrder() const {
                                      : item.Column->FieldName + (item.Descending ? " Desc" : "");
     if (!text.trimmed().isEmpty()) parts << text;
   }
-  return BuildOrderByClause(parts.isEmpty() ? DefaultOrder : parts.join(QStringLiteral(", ")));
+  return OrderByClause(parts.isEmpty() ? DefaultOrder : parts.join(QStringLiteral(", ")));
 }
 
 QString TGridQueryModel::CurrentSql() const { return select_ + order_; }

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "GridRowStore.h"
-#include "GridViewState.h"
+#include "platform/grid/GridRowStore.h"
+#include "platform/grid/GridViewState.h"
 #include "platform/sql/SqlConnection.h"
 
 class TGridQueryModel : public QAbstractTableModel {

@@ -1,4 +1,4 @@
-#include "GridRowStore.h"
+#include "platform/grid/GridRowStore.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QStringEncoder>

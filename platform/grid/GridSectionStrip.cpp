@@ -1,4 +1,4 @@
-#include "GridSectionStrip.h"
+#include "platform/grid/GridSectionStrip.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QAbstractScrollArea>

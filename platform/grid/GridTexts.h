@@ -4,7 +4,7 @@
 
 #include <QtCore/QString>
 
-#include "framework/ui/uComponentTexts.h"
+#include "base/uComponentTexts.h"
 
 namespace GridTexts {
 inline QString Count() { return ComponentText(TComponentText::gmCount); }

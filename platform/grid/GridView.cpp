@@ -1,4 +1,4 @@
-#include "GridView.h"
+#include "platform/grid/GridView.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -11,15 +11,15 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
-#include "GridBandHeader.h"
-#include "GridCustomFilterDialog.h"
-#include "GridCustomizationDialog.h"
-#include "GridDetailHost.h"
-#include "GridFilterDropDown.h"
-#include "GridFilterHeader.h"
-#include "GridFooterRow.h"
-#include "GridFormat.h"
-#include "GridTexts.h"
+#include "platform/grid/GridBandHeader.h"
+#include "platform/grid/GridCustomFilterDialog.h"
+#include "platform/grid/GridCustomizationDialog.h"
+#include "platform/grid/GridDetailHost.h"
+#include "platform/grid/GridFilterDropDown.h"
+#include "platform/grid/GridFilterHeader.h"
+#include "platform/grid/GridFooterRow.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTexts.h"
 
 TGridView::TGridView(const QString& name, QWidget* parent)
     : QWidget(parent),

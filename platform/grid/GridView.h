@@ -7,9 +7,9 @@
 #include <map>
 #include <optional>
 
-#include "GridMemoryModel.h"
-#include "GridQueryModel.h"
-#include "GridViewState.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridQueryModel.h"
+#include "platform/grid/GridViewState.h"
 
 class QLabel;
 class TGridDetailHost;

@@ -1,4 +1,4 @@
-#include "GridViewState.h"
+#include "platform/grid/GridViewState.h"
 
 #include <algorithm>
 #include <map>

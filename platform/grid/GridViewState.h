@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "GridColumn.h"
+#include "platform/grid/GridColumn.h"
 
 struct TGridSortItem {
   TGridColumn* Column = nullptr;

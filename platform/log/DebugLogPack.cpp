@@ -1,4 +1,4 @@
-#include "DebugLogPack.h"
+#include "platform/log/DebugLogPack.h"
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
@@ -16,7 +16,7 @@
 #include <mutex>
 #include <vector>
 
-#include "SecretMask.h"
+#include "platform/log/SecretMask.h"
 
 namespace {
 std::mutex& PackMutex() {

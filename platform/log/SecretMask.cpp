@@ -1,4 +1,4 @@
-#include "SecretMask.h"
+#include "platform/log/SecretMask.h"
 
 #include <QtCore/QRegularExpression>
 

@@ -1,12 +1,12 @@
-#include "uCopyFileStream.h"
+#include "platform/office/uCopyFileStream.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
-#include "framework/data/uDebugLog.h"
-#include "framework/data/uMessageDialogs.h"
+#include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
 
 namespace {
 // Copies in blocks; false at the first short write or read error.

@@ -1,10 +1,10 @@
-#include "uDirectoryList.h"
+#include "platform/office/uDirectoryList.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-#include "framework/data/uFormatSettings.h"
+#include "base/uFormatSettings.h"
 
 namespace {
 struct TFolderAndMask {

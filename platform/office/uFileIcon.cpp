@@ -1,4 +1,4 @@
-#include "uFileIcon.h"
+#include "platform/office/uFileIcon.h"
 
 #include <QtCore/QMimeDatabase>
 

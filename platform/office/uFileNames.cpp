@@ -1,11 +1,11 @@
-#include "uFileNames.h"
+#include "platform/office/uFileNames.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <functional>
 
-#include "framework/data/uClock.h"
+#include "base/uClock.h"
 #include "platform/office/uPrivateFolders.h"
 
 namespace {

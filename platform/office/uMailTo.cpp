@@ -1,4 +1,4 @@
-#include "uMailTo.h"
+#include "platform/office/uMailTo.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>

@@ -1,4 +1,4 @@
-#include "uPrivateFolders.h"
+#include "platform/office/uPrivateFolders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

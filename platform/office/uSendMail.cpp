@@ -1,4 +1,4 @@
-#include "uSendMail.h"
+#include "platform/office/uSendMail.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -8,7 +8,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtGui/QTextDocumentFragment>
 
-#include "framework/data/uDebugLog.h"
+#include "base/uDebugLog.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
 

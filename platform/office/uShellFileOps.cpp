@@ -1,11 +1,11 @@
-#include "uShellFileOps.h"
+#include "platform/office/uShellFileOps.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
-#include "framework/data/uDebugLog.h"
-#include "framework/data/uMessageDialogs.h"
+#include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
 #include "platform/office/uPrivateFolders.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "uShellOpen.h"
+#include "platform/office/uShellOpen.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QDesktopServices>
 
-#include "framework/data/uDebugLog.h"
+#include "base/uDebugLog.h"
 
 namespace {
 TShellOpenHandler& handlerFunction() {

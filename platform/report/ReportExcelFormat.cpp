@@ -3,8 +3,8 @@
 #include <QtCore/QStringList>
 #include <algorithm>
 
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uNumberFormat.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
 #include "platform/report/ReportFormat.h"
 
 namespace report {

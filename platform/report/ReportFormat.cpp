@@ -2,8 +2,8 @@
 
 #include <QtCore/QDateTime>
 
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uNumberFormat.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
 
 namespace report {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
 #include "platform/report/ReportBarCode.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/ReportRtf.h"

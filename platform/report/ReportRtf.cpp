@@ -3,7 +3,7 @@
 #include <QtGui/QTextDocument>
 #include <vector>
 
-#include "framework/data/uCodePage.h"
+#include "base/uCodePage.h"
 
 namespace report {
 

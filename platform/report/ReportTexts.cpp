@@ -1,6 +1,6 @@
 #include "platform/report/ReportTexts.h"
 
-#include "framework/data/uMessageTranslation.h"
+#include "base/uMessageTranslation.h"
 
 namespace report {
 

@@ -11,7 +11,7 @@
 #include <limits>
 #include <map>
 
-#include "framework/data/uNumberFormat.h"
+#include "base/uNumberFormat.h"
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportFileOutput.h"
 #include "platform/report/ReportTexts.h"

@@ -1,6 +1,6 @@
-#include "FbConnection.h"
-#include "QtSqlConnection.h"
-#include "SqlConnection.h"
+#include "platform/sql/FbConnection_p.h"
+#include "platform/sql/QtSqlConnection_p.h"
+#include "platform/sql/SqlConnection.h"
 
 namespace db {
 

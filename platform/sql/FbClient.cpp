@@ -1,6 +1,7 @@
-#include "FbClient.h"
+#include "platform/sql/FbClient_p.h"
 
-#include "FirebirdRoot.h"
+#include "platform/sql/FirebirdRoot.h"
+#include "platform/sql/SqlConnection.h"
 
 namespace db::fb {
 
@@ -24,3 +25,12 @@ Firebird::IProvider* provider() {
 }
 
 }  // namespace db::fb
+
+namespace db {
+
+QString firebirdClientVersion() {
+  const unsigned version = fb::util()->getClientVersion();
+  return QStringLiteral("%1.%2").arg(version >> 8).arg(version & 0xFFu);
+}
+
+}  // namespace db

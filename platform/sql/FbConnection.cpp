@@ -1,10 +1,10 @@
-#include "FbConnection.h"
+#include "platform/sql/FbConnection_p.h"
 
-#include "FbClient.h"
-#include "FbHandles.h"
-#include "FbSession.h"
-#include "FbStatement.h"
-#include "FbStatus.h"
+#include "platform/sql/FbClient_p.h"
+#include "platform/sql/FbHandles_p.h"
+#include "platform/sql/FbSession_p.h"
+#include "platform/sql/FbStatement_p.h"
+#include "platform/sql/FbStatus_p.h"
 
 namespace db {
 

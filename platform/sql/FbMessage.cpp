@@ -1,6 +1,6 @@
-#include "FbMessage.h"
+#include "platform/sql/FbMessage_p.h"
 
-#include "SqlConnection.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "FbClient.h"
-#include "SqlError.h"
+#include "platform/sql/FbClient_p.h"
+#include "platform/sql/SqlError.h"
 
 namespace db::fb {
 namespace {

@@ -1,11 +1,11 @@
-#include "FbSession.h"
+#include "platform/sql/FbSession_p.h"
 
 #include <algorithm>
 
-#include "FbClient.h"
-#include "FbHandles.h"
-#include "FbStatement.h"
-#include "FbStatus.h"
+#include "platform/sql/FbClient_p.h"
+#include "platform/sql/FbHandles_p.h"
+#include "platform/sql/FbStatement_p.h"
+#include "platform/sql/FbStatus_p.h"
 
 namespace db::fb {
 

@@ -1,10 +1,10 @@
-#include "FbStatement.h"
+#include "platform/sql/FbStatement_p.h"
 
 #include <QtCore/QRegularExpression>
 
-#include "FbClient.h"
-#include "FbSession.h"
-#include "FbStatus.h"
+#include "platform/sql/FbClient_p.h"
+#include "platform/sql/FbSession_p.h"
+#include "platform/sql/FbStatus_p.h"
 
 namespace db::fb {
 namespace {

@@ -1,10 +1,10 @@
-#include "FbStatus.h"
+#include "platform/sql/FbStatus_p.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
 
-#include "FbClient.h"
+#include "platform/sql/FbClient_p.h"
 
 namespace db::fb {
 namespace {

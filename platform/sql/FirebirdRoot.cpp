@@ -1,4 +1,4 @@
-#include "FirebirdRoot.h"
+#include "platform/sql/FirebirdRoot.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -1,4 +1,4 @@
-#include "NamedParams.h"
+#include "platform/sql/NamedParams_p.h"
 
 namespace db {
 namespace {

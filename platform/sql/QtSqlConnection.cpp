@@ -1,4 +1,4 @@
-#include "QtSqlConnection.h"
+#include "platform/sql/QtSqlConnection_p.h"
 
 #include <QtCore/QDateTime>
 #include <QtSql/QSqlDatabase>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "NamedParams.h"
-#include "QtSqlDialect.h"
-#include "QtSqlErrors.h"
+#include "platform/sql/NamedParams_p.h"
+#include "platform/sql/QtSqlDialect_p.h"
+#include "platform/sql/QtSqlErrors_p.h"
 
 namespace db::qtsql {
 

@@ -1,4 +1,4 @@
-#include "QtSqlDialect.h"
+#include "platform/sql/QtSqlDialect_p.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "QtSqlErrors.h"
+#include "platform/sql/QtSqlErrors_p.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "SqlConnection.h"
+#include "platform/sql/SqlConnection.h"
 
 namespace db {
 

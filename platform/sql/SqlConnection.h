@@ -6,7 +6,7 @@
 // Firebird is served by its own OO-API backend; other server types by an adaptor over a
 // Qt SQL plugin. Both throw db::SqlError for every database failure.
 
-#include "SqlError.h"
+#include "platform/sql/SqlError.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -134,5 +134,12 @@ bool isNullValue(const QVariant& value);
 // A connection of the kind the parameters name: Firebird through its own backend, the rest
 // through Qt SQL plugins. Not yet opened.
 std::unique_ptr<Connection> createConnection(const ConnectionParams& params);
+
+// Creates a new database file (dialect 3, default character set UTF8) for `params.database`,
+// embedded or on a server. Fails when the file exists.
+void createFirebirdDatabase(const ConnectionParams& params, int pageSize = 8192);
+
+// "major.minor" of the Firebird client library this program runs with.
+QString firebirdClientVersion();
 
 }  // namespace db

@@ -1,4 +1,4 @@
-#include "SqlError.h"
+#include "platform/sql/SqlError.h"
 
 #include <algorithm>
 

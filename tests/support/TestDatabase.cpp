@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -7,7 +7,6 @@
 #include <QtCore/QThread>
 #include <stdexcept>
 
-#include "platform/sql/FbConnection.h"
 #include "platform/sql/FirebirdRoot.h"
 
 namespace testsupport {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/data/uIniCsvItems.h"
+#include "framework/config/uIniCsvItems.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <QtCore/QTemporaryDir>
 #include <string_view>
 
-#include "framework/data/uIniFile.h"
-#include "framework/data/uIniFiles.h"
-#include "framework/data/uIniValues.h"
+#include "framework/config/uIniFile.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniValues.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/data/uDebugLog.h"
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uIniFiles.h"
-#include "framework/data/uMessageDialogs.h"
-#include "framework/data/uScramble.h"
+#include "base/uDebugLog.h"
+#include "base/uFormatSettings.h"
+#include "framework/config/uIniFiles.h"
+#include "base/uMessageDialogs.h"
+#include "base/uScramble.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

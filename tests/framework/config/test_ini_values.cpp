@@ -6,9 +6,9 @@
 #include <QtCore/QTemporaryDir>
 #include <optional>
 
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uIniFile.h"
-#include "framework/data/uIniValues.h"
+#include "base/uFormatSettings.h"
+#include "framework/config/uIniFile.h"
+#include "framework/config/uIniValues.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/data/uIniFiles.h"
-#include "framework/data/uIniWindowPositions.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniWindowPositions.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "RecordFixtures.h"
+#include "tests/framework/data/RecordFixtures.h"
 
 namespace recordtest {
 

@@ -1,10 +1,10 @@
 // The persistence core on a real embedded database: reading, writing with row versions,
 // deleting, result codes, own transactions and the connection guard.
 
-#include "RecordFixtures.h"
+#include "tests/framework/data/RecordFixtures.h"
 
-#include "framework/data/uConnectionGuard.h"
-#include "framework/data/uSqlErrors.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uSqlErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
 #include "framework/ui/uCalendarLogic.h"
 #include "tests/support/QtPrinting.h"
 

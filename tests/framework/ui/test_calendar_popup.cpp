@@ -7,8 +7,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QVBoxLayout>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
 #include "framework/ui/uBmCalendar.h"
 #include "framework/ui/uCalendarPopUp.h"
 #include "framework/ui/uEnhEdit.h"

@@ -8,13 +8,13 @@
 #include <set>
 #include <vector>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uConnectionGuard.h"
-#include "framework/data/uMessageDialogs.h"
-#include "framework/ui/uComponentTexts.h"
+#include "base/uClock.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "base/uMessageDialogs.h"
+#include "base/uComponentTexts.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "framework/ui/uTypedDate.h"
-#include "test_translate_support.h"
+#include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
 #include "framework/ui/uEnhEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"

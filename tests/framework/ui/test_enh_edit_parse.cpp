@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uConvertError.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uConvertError.h"
+#include "base/uFormatSettings.h"
 #include "framework/ui/uEnhEditParse.h"
 #include "tests/support/QtPrinting.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/ui/uMultiLangEdit.h"
-#include "test_translate_support.h"
+#include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

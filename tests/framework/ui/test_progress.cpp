@@ -9,8 +9,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uProgress.h"
+#include "base/uClock.h"
+#include "base/uProgress.h"
 #include "framework/ui/fProgress.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "framework/data/uDebugLog.h"
-#include "framework/data/uDictionary.h"
-#include "framework/data/uMessageTranslation.h"
+#include "base/uDebugLog.h"
+#include "framework/config/uDictionary.h"
+#include "base/uMessageTranslation.h"
 #include "framework/ui/uTranslate.h"
-#include "test_translate_support.h"
+#include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
 
 namespace {

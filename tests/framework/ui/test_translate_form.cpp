@@ -17,7 +17,7 @@
 
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/uTranslate.h"
-#include "test_translate_support.h"
+#include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
 
 // A named object of the program's own with published texts, as the grid's columns are.

@@ -8,8 +8,8 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
-#include "framework/data/uDataPaths.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uDataPaths.h"
+#include "base/uFormatSettings.h"
 
 namespace uitest {
 

@@ -5,8 +5,8 @@
 
 #include <QtWidgets/QApplication>
 
-#include "framework/data/uFormatSettings.h"
-#include "framework/ui/uComponentTexts.h"
+#include "base/uFormatSettings.h"
+#include "base/uComponentTexts.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <map>
 
-#include "framework/ui/uComponentTexts.h"
+#include "base/uComponentTexts.h"
 #include "platform/grid/GridBandHeader.h"
 #include "platform/grid/GridCustomFilterDialog.h"
 #include "platform/grid/GridFilterDropDown.h"

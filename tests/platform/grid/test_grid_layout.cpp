@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
-#include "framework/data/uIniFiles.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridViewState.h"
 #include "tests/support/QtPrinting.h"
@@ -141,32 +137,10 @@ TEST_F(GridLayoutTest, ViewWithoutPathNeitherSavesNorLoads) {
 TEST_F(GridLayoutTest, NullListUsesTheRegisteredSettingsList) {
   QStringList settings;
   SaveGridViewLayout(view, 0, nullptr);  // nothing registered: nothing happens
-  SetGridLayoutSettingsList(&settings);
+  SetGridLayoutSettingsList([&settings] { return &settings; });
   SaveGridViewLayout(view, 0, nullptr);
-  SetGridLayoutSettingsList(nullptr);
+  SetGridLayoutSettingsList({});
   EXPECT_TRUE(settings.contains("TfmAdresseSearch.dxDBGrid.dxDBGridORT.Index=3"));
-}
-
-// Without a registered list the layouts go to the settings file's list and reach Setting.Ini.
-TEST_F(GridLayoutTest, NullListFallsBackToTheSettingsFile) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  SetIniConfigFolder(folder.path());
-  InitializeIniFiles();
-  for (const QString& fileName : {QStringLiteral("Setting.Ini"), GlobalIniFileName()}) {
-    QFile file(QDir(folder.path()).filePath(fileName));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
-  ASSERT_TRUE(OpenIniFiles());
-  LoadLayoutSettings();
-  SaveGridViewLayout(view, 0, nullptr);
-  SaveLayoutSettings();
-  ASSERT_TRUE(CloseIniFiles());
-  FinalizeIniFiles();
-  SetIniConfigFolder({});
-  QFile setting(QDir(folder.path()).filePath(QStringLiteral("Setting.Ini")));
-  ASSERT_TRUE(setting.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(setting.readAll().contains("TfmAdresseSearch.dxDBGrid.dxDBGridORT.Index=3"));
 }
 
 // Damaged or outdated texts: the view keeps what the text does not say readably.

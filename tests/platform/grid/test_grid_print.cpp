@@ -5,7 +5,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/data/uClock.h"
+#include "base/uClock.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridPrintLayout.h"

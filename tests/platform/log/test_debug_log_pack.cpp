@@ -1,10 +1,9 @@
 // The debug logging pack against real destinations: a file, a UDP listener and a TCP listener on
-// loopback, and its connection to the data framework's debug log and [CodeSite] switches.
+// loopback.
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
@@ -12,10 +11,6 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtNetwork/QUdpSocket>
 
-#include "framework/data/uDataPaths.h"
-#include "framework/data/uDebugLog.h"
-#include "framework/data/uIniFiles.h"
-#include "framework/data/uLogSetup.h"
 #include "platform/log/DebugLogPack.h"
 #include "platform/log/SecretMask.h"
 #include "tests/support/QtPrinting.h"
@@ -133,40 +128,6 @@ TEST_F(LogPackTest, TcpDestinationConnectsAtTheFirstEntry) {
   while (!received.contains("erste Zeile") && client->waitForReadyRead(5000))
     received += client->readAll();
   EXPECT_TRUE(received.contains("Start: erste Zeile")) << received.toStdString();
-}
-
-TEST_F(LogPackTest, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
-  const QString config = dir_.filePath(QStringLiteral("config"));
-  QDir().mkpath(config);
-  QFile setting(config + QStringLiteral("/Setting.Ini"));
-  ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
-  setting.write("[CodeSite]\nEinstellungenSetzen=True\nAktiv=True\nLogFile=True\n");
-  setting.close();
-  QFile installation(config + QStringLiteral("/Quendorlast.ini"));
-  ASSERT_TRUE(installation.open(QIODevice::WriteOnly));
-  installation.close();
-  QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
-  SetIniConfigFolder(config);
-  SetDataFolder(dir_.filePath(QStringLiteral("data")));
-  InitializeIniFiles();
-  InstallDebugLogPack();
-
-  ASSERT_TRUE(OpenIniFiles());
-  DebugLog(QStringLiteral("Login"), QStringLiteral("Operator=QDL Passwort=plumtreex"));
-  FlushLogPack();
-  const QByteArray log = ReadFile(dir_.filePath(QStringLiteral("data/Quendorlast.csl")));
-  EXPECT_TRUE(
-      log.contains("CodeSite Einstellungen \xC3\xBC"
-                   "berschrieben"))
-      << log.toStdString();
-  EXPECT_TRUE(log.contains("Login: Operator=QDL Passwort=****")) << log.toStdString();
-  EXPECT_FALSE(log.contains("plumtreex"));
-
-  FinalizeIniFiles();
-  SetDebugLogSink(nullptr);
-  SetCodeSiteSettingsHandler(nullptr);
-  SetIniConfigFolder(QString());
-  SetDataFolder(QString());
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <QtCore/QStringList>
 #include <memory>
 
-#include "framework/data/uDebugLog.h"
-#include "framework/data/uMessageDialogs.h"
+#include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
 
 // Records every dialog text instead of showing it.
 class RecordingDialogs : public TMessageDialogService {

@@ -5,7 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/data/uFormatSettings.h"
+#include "base/uFormatSettings.h"
 #include "platform/office/uDirectoryList.h"
 #include "tests/platform/office/OfficeTestSupport.h"
 #include "tests/support/QtPrinting.h"

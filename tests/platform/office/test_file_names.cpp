@@ -7,7 +7,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/data/uClock.h"
+#include "base/uClock.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
 #include "tests/platform/office/OfficeTestSupport.h"

@@ -2,25 +2,18 @@
 // Shared by the report tests: the application object, layouts of this folder, PDFs read back
 // with poppler's tools, and folders where writing fails (read only, or on a full file system).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
 
 namespace report_test {
@@ -61,83 +54,9 @@ inline int PdfPageCount(const QString& file) {
   return -1;
 }
 
-// A small file system of its own (tmpfs) at a new folder, for as long as the object lives. Only
-// a user allowed to mount (root) gets one; Reason() says why there is none.
-class SmallFileSystem {
- public:
-  SmallFileSystem(const QString& folder, qint64 bytes) : Folder(folder) {
-    QDir().mkpath(folder);
-    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                options.constData()) == 0)
-      Mounted = true;
-    else
-      Why = QStringLiteral("no tmpfs could be mounted at %1: %2")
-                .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-  }
-  ~SmallFileSystem() {
-    if (Mounted && ::umount2(QFile::encodeName(Folder).constData(), MNT_DETACH) != 0)
-      ADD_FAILURE() << "tmpfs left mounted at " << Folder.toStdString() << ": "
-                    << std::strerror(errno);
-  }
-  SmallFileSystem(const SmallFileSystem&) = delete;
-  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  QString Reason() const { return Why; }
-  explicit operator bool() const { return Mounted; }
-
- private:
-  QString Folder;
-  bool Mounted = false;
-  QString Why;
-};
-
-// Fills the file system to the last block, adding to the file of that name.
-inline void FillUp(const QString& fileName) {
-  const int fd =
-      ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  ASSERT_GE(fd, 0) << std::strerror(errno);
-  const std::vector<char> block(4096, 'x');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  const int error = errno;
-  ::close(fd);
-  ASSERT_EQ(error, ENOSPC) << std::strerror(error);
-}
-
-// A folder nobody may add files to (mode 0555) while the object lives; files already in it stay
-// writable. Root passes over file modes by its capabilities: the calling thread gives up those
-// that do so and takes them up again at the end. Holds() tells whether the folder really refuses.
-class ReadOnlyFolder {
- public:
-  explicit ReadOnlyFolder(const QString& folder) : Folder(folder) {
-    ::chmod(QFile::encodeName(folder).constData(), 0555);
-    if (::geteuid() == 0 && ::syscall(SYS_capget, &Header, Saved) == 0) {
-      __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
-      for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-        reduced[capability / 32].effective &= ~(1u << (capability % 32));
-      Dropped = ::syscall(SYS_capset, &Header, reduced) == 0;
-    }
-  }
-  ~ReadOnlyFolder() {
-    if (Dropped) ::syscall(SYS_capset, &Header, Saved);
-    ::chmod(QFile::encodeName(Folder).constData(), 0755);
-  }
-  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-  bool Holds() const {
-    QFile probe(QDir(Folder).filePath(QStringLiteral("probe")));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-    probe.remove();
-    return false;
-  }
-
- private:
-  QString Folder;
-  __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct Saved[2]{};
-  bool Dropped = false;
-};
+using test_support::FillUp;
+using test_support::ReadOnlyFolder;
+using test_support::SmallFileSystem;
 
 // Reports written to files: German formats, a fixed clock (printed dates and times stay the
 // same from run to run) and a temporary folder.

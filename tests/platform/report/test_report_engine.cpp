@@ -5,8 +5,8 @@
 #include <QtCore/QMetaProperty>
 #include <QtWidgets/QLabel>
 
-#include "framework/data/uClock.h"
-#include "framework/data/uFormatSettings.h"
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/ReportLayoutFile.h"

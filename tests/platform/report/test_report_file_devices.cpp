@@ -9,7 +9,7 @@
 #include <QtCore/QXmlStreamReader>
 #include <map>
 
-#include "framework/data/uFormatSettings.h"
+#include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportExcelFormat.h"

@@ -1,5 +1,5 @@
 // Page bands left off first and last pages, regions kept together, and bar codes: encoded
-// symbols, their bars in a laid-out report, and their keys in the override files.
+// symbols and their bars in a laid-out report.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,8 @@
 #include <cmath>
 #include <set>
 
-#include "framework/data/uFormatSettings.h"
-#include "framework/data/uIniFile.h"
+#include "base/uFormatSettings.h"
 #include "platform/report/ReportBarCode.h"
-#include "platform/report/ReportConfigFile.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
@@ -302,38 +300,6 @@ TEST_F(ReportLayoutFeaturesTest, BarCodesInALayoutPrintBarsAndText) {
   ASSERT_EQ(invalid.size(), 1u);
   EXPECT_EQ(invalid.front().second->Type, DrawCommand::Kind::Text);
   EXPECT_EQ(invalid.front().second->Text(), QStringLiteral("4006381333932"));
-}
-
-TEST_F(ReportLayoutFeaturesTest, OverrideFilesAddressBarCodesByTheirClassNames) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("bar_codes.json")));
-  {
-    TReportBuilderConfigFile config;
-    ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Etikett"), *report));
-  }
-  const QString rcf = dir.filePath(QStringLiteral("Etikett.RCF"));
-  TIniFile ini(rcf, TIniFile::TWriteMode::Deferred);
-  ASSERT_TRUE(ini.Load());
-  EXPECT_EQ(ini.Value(QStringLiteral("bcFest"), QStringLiteral("ClassName")).value_or(QString()),
-            QStringLiteral("TppBarCode"));
-  EXPECT_EQ(ini.Value(QStringLiteral("bcArtikel"), QStringLiteral("ClassName")).value_or(QString()),
-            QStringLiteral("TppDBBarCode"));
-  for (const char* key : {"AutoSize", "Font_Size", "Font_Name", "Font_Bold", "Alignment", "Color"})
-    EXPECT_EQ(ini.Value(QStringLiteral("bcArtikel"), QString::fromLatin1(key)).value_or(QString()),
-              QStringLiteral("#Nil"))
-        << key;
-
-  // An override moves the bar code and changes its font on the next output.
-  ini.SetValue(QStringLiteral("bcArtikel"), QStringLiteral("Left"), QStringLiteral("30"));
-  ini.SetValue(QStringLiteral("bcArtikel"), QStringLiteral("Font_Size"), QStringLiteral("12"));
-  ASSERT_TRUE(ini.Flush());
-  auto again = LoadReportLayoutFile(LayoutPath(QStringLiteral("bar_codes.json")));
-  TReportBuilderConfigFile config;
-  ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Etikett"), *again));
-  const auto& barCode = again->Get<BarCode>(QStringLiteral("bcArtikel"));
-  EXPECT_DOUBLE_EQ(barCode.Left, 30);
-  EXPECT_DOUBLE_EQ(barCode.Font_Size, 12);
 }
 
 }  // namespace

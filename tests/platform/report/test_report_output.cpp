@@ -14,7 +14,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "framework/data/uFormatSettings.h"
+#include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDeviceHook.h"
 #include "platform/report/ReportLayoutFile.h"

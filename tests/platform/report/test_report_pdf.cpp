@@ -4,7 +4,7 @@
 
 #include <QtCore/QRegularExpression>
 
-#include "framework/data/uFormatSettings.h"
+#include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"

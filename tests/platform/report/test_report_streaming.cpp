@@ -8,7 +8,7 @@
 #include <QtCore/QFile>
 #include <stdexcept>
 
-#include "framework/data/uFormatSettings.h"
+#include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"

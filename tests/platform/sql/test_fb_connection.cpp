@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/sql/FbConnection.h"
+#include "platform/sql/FbConnection_p.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <ibase.h>
 
-#include "platform/sql/FbStatus.h"
+#include "platform/sql/FbStatus_p.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
-#include "platform/sql/FbConnection.h"
+#include "platform/sql/FbConnection_p.h"
 #include "platform/sql/FirebirdRoot.h"
 #include "tests/support/TestDatabase.h"
 

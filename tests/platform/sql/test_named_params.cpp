@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sql/NamedParams.h"
+#include "platform/sql/NamedParams_p.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <QtSql/QSqlError>
 #include <functional>
 
-#include "platform/sql/QtSqlConnection.h"
-#include "platform/sql/QtSqlErrors.h"
+#include "platform/sql/QtSqlConnection_p.h"
+#include "platform/sql/QtSqlErrors_p.h"
 
 namespace db {
 namespace {

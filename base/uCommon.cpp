@@ -1,0 +1,93 @@
+#include "base/uCommon.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/uFormatSettings.h"
+
+QString FormatZeroPadded(int value, int digits) {
+  const QString magnitude = QString::number(std::abs(static_cast<qint64>(value)));
+  return (value < 0 ? QStringLiteral("-") : QString()) + magnitude.rightJustified(digits, u'0');
+}
+
+QString PadRight(const QString& text, int length, const QString& fill) {
+  const QString kept = text.left(length).trimmed();
+  return kept + fill.repeated(std::max<qsizetype>(0, length - kept.size()));
+}
+
+QString PadLeft(const QString& text, int length, const QString& fill) {
+  const QString kept = text.left(length);
+  return fill.repeated(std::max<qsizetype>(0, length - kept.size())) + kept;
+}
+
+QString UpperCaseText(const QString& text) { return FormatSettings().Locale.toUpper(text); }
+
+int TimeTextToMinutes(const QString& text) {
+  QString rest = text;
+  int sign = 1;
+  if (rest.startsWith(u'-')) {
+    rest.remove(0, 1);
+    sign = -1;
+  }
+  qsizetype separator = rest.indexOf(u':');
+  if (separator < 1) separator = rest.indexOf(u'.');
+  if (separator < 1) return 0;
+  const int hours = StrToInt(rest.left(separator));
+  const int minutes = StrToInt(rest.mid(separator + 1, 2));
+  return sign * (hours * 60 + minutes);
+}
+
+QString MinutesToTimeText(int minutes, bool foldDays) {
+  QString sign;
+  if (minutes < 0) {
+    sign = QStringLiteral("-");
+    minutes = -minutes;
+  }
+  if (foldDays)
+    while (minutes > 1440) minutes -= 1440;
+  return sign + FormatZeroPadded(minutes / 60, 2) + FormatSettings().TimeSeparator +
+         FormatZeroPadded(minutes % 60, 2);
+}
+
+double TimeTextToHours(const QString& text) {
+  if (text.isEmpty() || text == QStringLiteral("00") + FormatSettings().TimeSeparator + "00")
+    return 0.0;
+  return RoundValue(rmHalfAwayFromZero, 5, TimeTextToMinutes(text) / 60.0);
+}
+
+int GetWeekNumber(const QDate& date) { return date.weekNumber(); }
+
+int GetWeekdayNumber(const QDate& date) { return date.dayOfWeek(); }
+
+QString GetWindowsUserName() {
+  QString name;
+  if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name)
+    name = QString::fromLocal8Bit(entry->pw_name);
+  if (name.isEmpty()) name = qEnvironmentVariable("USER");
+  return name.left(255);
+}
+
+QString MakeValidFileName(const QString& name, bool allowPath) {
+  QString result = name;
+  for (QChar& c : result) {
+    switch (c.unicode()) {
+      case u'/':
+      case u':':
+      case u'?':
+      case u'"':
+      case u'>':
+      case u'<':
+      case u'|':
+        c = u'_';
+        break;
+      case u'\\':
+        if (!allowPath) c = u'_';
+        break;
+      default:
+        break;
+    }
+  }
+  return result;
+}

@@ -1,0 +1,24 @@
+#include "base/uDebugLog.h"
+
+#include <QtCore/QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcData, "quendorlast.data")
+
+namespace {
+std::function<void(const QString&, const QString&)>& sinkFunction() {
+  static std::function<void(const QString&, const QString&)> sink;
+  return sink;
+}
+}  // namespace
+
+void DebugLog(const QString& label, const QString& text) {
+  const auto& sink = sinkFunction();
+  if (sink)
+    sink(label, text);
+  else
+    qCWarning(lcData).noquote() << label << ':' << text;
+}
+
+void SetDebugLogSink(std::function<void(const QString&, const QString&)> sink) {
+  sinkFunction() = std::move(sink);
+}

@@ -1,0 +1,140 @@
+#include "base/uProgress.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/uClock.h"
+
+namespace {
+
+const QString kUnknownGerman = QStringLiteral("Verbleibende Zeit: unbekannt");
+const QString kUnknownItalian = QStringLiteral("Tempo rimanente: sconosciuto");
+
+struct TProgressState {
+  int max = 0;
+  int position = 0;
+  int stepsSinceEstimate = 0;
+  QDateTime start;
+  std::unique_ptr<TProgressView> view;
+};
+
+struct TProgressModule {
+  TProgressViewFactory progressFactory;
+  TWaitMessageViewFactory waitFactory;
+  std::optional<TProgressState> progress;
+  bool waitOpen = false;
+  std::unique_ptr<TWaitMessageView> waitView;
+};
+
+TProgressModule& module() {
+  static TProgressModule instance;
+  return instance;
+}
+
+void refresh(TProgressState& state) {
+  if (state.view) state.view->Refresh();
+}
+
+// Pending messages may close the window meanwhile; the state is looked up again afterwards.
+void refreshAndRestartEstimate() {
+  refresh(*module().progress);
+  if (module().progress) module().progress->start = CurrentDateTime();
+}
+
+}  // namespace
+
+void SetProgressViewFactory(TProgressViewFactory factory) {
+  module().progressFactory = std::move(factory);
+}
+
+void SetWaitMessageViewFactory(TWaitMessageViewFactory factory) {
+  module().waitFactory = std::move(factory);
+}
+
+void ShowProgress(const QString& message, int max, const QString& language, int startPosition) {
+  auto& m = module();
+  if (m.progress || max <= 0) return;
+  TProgressState& state = m.progress.emplace();
+  state.max = max;
+  state.position = std::clamp(startPosition, 0, max);
+  const QString& unknown = language == QStringLiteral("ITA") ? kUnknownItalian : kUnknownGerman;
+  if (m.progressFactory) state.view = m.progressFactory(message, unknown, max, state.position);
+  refreshAndRestartEstimate();
+}
+
+void UpdateProgress(const QString& message, int max, bool resetPosition) {
+  auto& m = module();
+  if (!m.progress) {
+    ShowProgress(message, max, QString(), 0);
+    return;
+  }
+  TProgressState& state = *m.progress;
+  if (!message.isEmpty() && state.view) state.view->SetMessage(message);
+  if (resetPosition) state.position = 0;
+  if (max > 0) {
+    state.position = std::min(state.position, max);
+    state.max = max;
+  }
+  if (state.view) state.view->SetRange(state.max, state.position);
+  refreshAndRestartEstimate();
+}
+
+void StepProgress(int delta) {
+  auto& m = module();
+  if (!m.progress) return;
+  TProgressState& state = *m.progress;
+  state.position = std::clamp(state.position + delta, 0, state.max);
+  state.stepsSinceEstimate += delta;
+  if (state.view) state.view->SetRange(state.max, state.position);
+  if (state.stepsSinceEstimate < state.max / 50) return;
+  state.stepsSinceEstimate = 0;
+  const qint64 elapsed = state.start.msecsTo(CurrentDateTime()) / 1000;
+  if (state.view) {
+    state.view->SetRemainingText(RemainingTimeText(state.max, state.position, elapsed));
+    refresh(state);
+  }
+}
+
+void HideProgress() {
+  auto& m = module();
+  if (!m.progress) return;
+  // Cleared before the window goes, so that handlers run by its closing see no window.
+  std::unique_ptr<TProgressView> view = std::move(m.progress->view);
+  m.progress.reset();
+  view.reset();
+}
+
+bool ProgressVisible() { return module().progress.has_value(); }
+
+int ProgressPosition() { return module().progress ? module().progress->position : 0; }
+
+int ProgressMax() { return module().progress ? module().progress->max : 0; }
+
+void ShowWaitMessage(const QString& caption, const QString& message) {
+  auto& m = module();
+  if (m.waitOpen) return;
+  m.waitOpen = true;
+  if (m.waitFactory) m.waitView = m.waitFactory(caption, message);
+}
+
+void HideWaitMessage() {
+  auto& m = module();
+  if (!m.waitOpen) return;
+  m.waitOpen = false;
+  std::unique_ptr<TWaitMessageView> view = std::move(m.waitView);
+  view.reset();
+}
+
+bool WaitMessageVisible() { return module().waitOpen; }
+
+QString RemainingTimeText(int max, int position, qint64 elapsedSeconds) {
+  if (elapsedSeconds * position == 0) return QStringLiteral("Verbleibende Zeit: ?");
+  const double remaining =
+      static_cast<double>(max) / position * static_cast<double>(elapsedSeconds) -
+      static_cast<double>(elapsedSeconds);
+  const qint64 seconds = static_cast<qint64>(remaining);
+  if (seconds <= 60) return QStringLiteral("Verbleibende Zeit: %1 Sekunden").arg(seconds);
+  return QStringLiteral("Verbleibende Zeit: %1 Minuten und %2 Sekunden")
+      .arg(seconds / 60)
+      .arg(seconds % 60);
+}

@@ -1,0 +1,537 @@
+#include "base/uRTFCreator.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+#include <map>
+#include <optional>
+
+#include "base/uCodePage.h"
+
+namespace {
+
+const QString kRtfLineEnd = QStringLiteral("\r\n");
+constexpr char16_t kSoftLineBreak = 0x0B;
+
+bool isAutomatic(TRtfColor color) { return (color >> 24) == 0; }
+
+// The Windows-1252 byte of each character above ASCII that the code page holds.
+const QHash<char16_t, int>& windows1252Bytes() {
+  static const QHash<char16_t, int> bytes = [] {
+    QHash<char16_t, int> table;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const QString character = Windows1252ToUnicode(QByteArray(1, static_cast<char>(byte)));
+      if (character.size() == 1) table.insert(character.at(0).unicode(), byte);
+    }
+    return table;
+  }();
+  return bytes;
+}
+
+// --- Writing ---
+
+class RtfWriter {
+ public:
+  RtfWriter(const std::vector<TRtfParagraph>& paragraphs, const TRtfFormat& caretFormat)
+      : paragraphs_(paragraphs) {
+    for (const auto& paragraph : paragraphs_) {
+      for (const auto& run : paragraph.Runs) addTables(run.Format);
+    }
+    if (fonts_.isEmpty()) addTables(caretFormat);
+    firstFormat_ = caretFormat;
+    for (const auto& paragraph : paragraphs_) {
+      if (!paragraph.Runs.empty()) {
+        firstFormat_ = paragraph.Runs.front().Format;
+        break;
+      }
+    }
+  }
+
+  QString write() {
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
+    for (qsizetype i = 0; i < fonts_.size(); ++i)
+      rtf += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(escapeText(fonts_.at(i)));
+    rtf += u'}' + kRtfLineEnd;
+    if (!colors_.empty()) {
+      rtf += QStringLiteral("{\\colortbl ;");
+      for (TRtfColor color : colors_) {
+        rtf += QStringLiteral("\\red%1\\green%2\\blue%3;")
+                   .arg((color >> 16) & 0xFF)
+                   .arg((color >> 8) & 0xFF)
+                   .arg(color & 0xFF);
+      }
+      rtf += u'}' + kRtfLineEnd;
+    }
+    rtf += QStringLiteral("\\viewkind4\\uc1\\pard");
+    // The first paragraph always names its font and size, also in an empty document.
+    rtf += formatChange(firstFormat_);
+    for (const auto& paragraph : paragraphs_) {
+      for (const auto& run : paragraph.Runs) {
+        rtf += formatChange(run.Format);
+        rtf += escapeText(run.Text);
+      }
+      rtf += QStringLiteral("\\par") + kRtfLineEnd;
+      pendingDelimiter_ = false;
+    }
+    rtf += u'}' + kRtfLineEnd;
+    return rtf;
+  }
+
+ private:
+  void addTables(const TRtfFormat& format) {
+    if (!fonts_.contains(format.FontName)) fonts_ << format.FontName;
+    if (!isAutomatic(format.Color) && colorIndex(format.Color) == 0)
+      colors_.push_back(format.Color & 0xFFFFFF);
+  }
+
+  int colorIndex(TRtfColor color) const {
+    if (isAutomatic(color)) return 0;
+    for (std::size_t i = 0; i < colors_.size(); ++i) {
+      if (colors_[i] == (color & 0xFFFFFF)) return static_cast<int>(i) + 1;
+    }
+    return 0;
+  }
+
+  // The control words that lead from the format written last to `format`.
+  QString formatChange(const TRtfFormat& format) {
+    QString words;
+    const bool first = !written_.has_value();
+    const TRtfFormat before = first ? TRtfFormat{} : *written_;
+    const int color = colorIndex(format.Color);
+    if (color != (first ? 0 : colorIndex(before.Color)))
+      words += QStringLiteral("\\cf%1").arg(color);
+    if (format.Underline != before.Underline)
+      words += format.Underline ? QStringLiteral("\\ul") : QStringLiteral("\\ulnone");
+    if (format.Bold != before.Bold)
+      words += format.Bold ? QStringLiteral("\\b") : QStringLiteral("\\b0");
+    if (format.Italic != before.Italic)
+      words += format.Italic ? QStringLiteral("\\i") : QStringLiteral("\\i0");
+    if (format.StrikeOut != before.StrikeOut)
+      words += format.StrikeOut ? QStringLiteral("\\strike") : QStringLiteral("\\strike0");
+    if (first || format.FontName != before.FontName)
+      words += QStringLiteral("\\f%1").arg(fonts_.indexOf(format.FontName));
+    if (first || format.HalfPoints != before.HalfPoints)
+      words += QStringLiteral("\\fs%1").arg(format.HalfPoints);
+    written_ = format;
+    if (!words.isEmpty()) pendingDelimiter_ = true;
+    return words;
+  }
+
+  // Text with RTF's special characters escaped. A blank ends the control words before it.
+  QString escapeText(const QString& text) {
+    QString rtf;
+    for (const QChar character : text) {
+      const char16_t unit = character.unicode();
+      QString piece;
+      if (unit == u'\\' || unit == u'{' || unit == u'}') {
+        piece = u'\\' + character;
+      } else if (unit == u'\t') {
+        piece = QStringLiteral("\\tab");
+      } else if (unit == kSoftLineBreak) {
+        piece = QStringLiteral("\\line");
+      } else if (unit < 0x20) {
+        continue;
+      } else if (unit < 0x80) {
+        piece = character;
+      } else if (const auto byte = windows1252Bytes().constFind(unit);
+                 byte != windows1252Bytes().constEnd()) {
+        piece = QStringLiteral("\\'%1").arg(*byte, 2, 16, QChar(u'0'));
+      } else {
+        piece = QStringLiteral("\\u%1?").arg(static_cast<int>(static_cast<std::int16_t>(unit)));
+      }
+      const bool startsWithWordCharacter = piece.at(0) != u'\\';
+      if (pendingDelimiter_ && startsWithWordCharacter) rtf += u' ';
+      pendingDelimiter_ = piece == u"\\tab" || piece == u"\\line";
+      rtf += piece;
+    }
+    return rtf;
+  }
+
+  const std::vector<TRtfParagraph>& paragraphs_;
+  QStringList fonts_;
+  std::vector<TRtfColor> colors_;  // 0x00RRGGBB, table index - 1
+  TRtfFormat firstFormat_;
+  std::optional<TRtfFormat> written_;
+  bool pendingDelimiter_ = false;  // a control word was written last
+};
+
+// --- Reading ---
+
+class RtfReader {
+ public:
+  explicit RtfReader(const QString& rtf) : rtf_(rtf) { paragraphs_.emplace_back(); }
+
+  std::vector<TRtfParagraph> read() {
+    while (position_ < rtf_.size()) {
+      const QChar character = rtf_.at(position_++);
+      if (character == u'{') {
+        stack_.push_back(stack_.empty() ? State{} : stack_.back());
+        skipCount_ = 0;
+      } else if (stack_.empty()) {
+        break;  // past the document's closing brace
+      } else if (character == u'}') {
+        endGroup();
+      } else if (character == u'\\') {
+        readControl();
+      } else if (character != u'\r' && character != u'\n') {
+        addCharacter(character);
+      }
+    }
+    // Every paragraph ends in \par; nothing after the last one is not a paragraph of its own.
+    if (paragraphs_.size() > 1 && paragraphs_.back().Runs.empty()) paragraphs_.pop_back();
+    return std::move(paragraphs_);
+  }
+
+  TRtfFormat lastFormat() const { return lastFormat_; }
+
+ private:
+  enum class Destination { Text, Skip, FontTable, ColorTable };
+
+  struct State {
+    Destination destination = Destination::Text;
+    int font = -1;  // -1: the default font
+    int halfPoints = 24;
+    int color = 0;
+    bool bold = false;
+    bool underline = false;
+    bool strikeOut = false;
+    bool italic = false;
+    int unicodeSkip = 1;
+  };
+
+  void endGroup() {
+    if (stack_.back().destination == Destination::FontTable && fontNumber_ >= 0 &&
+        !fontName_.trimmed().isEmpty())
+      fonts_[fontNumber_] = fontName_.trimmed();
+    stack_.pop_back();
+    skipCount_ = 0;
+  }
+
+  void readControl() {
+    if (position_ >= rtf_.size()) return;
+    const QChar symbol = rtf_.at(position_);
+    if (!symbol.isLetter() || symbol.unicode() > 0x7F) {
+      ++position_;
+      readSymbol(symbol);
+      return;
+    }
+    QString word;
+    while (position_ < rtf_.size() && rtf_.at(position_).unicode() < 0x80 &&
+           rtf_.at(position_).isLetter())
+      word += rtf_.at(position_++);
+    std::optional<int> parameter;
+    const qsizetype numberStart = position_;
+    if (position_ + 1 < rtf_.size() && rtf_.at(position_) == u'-' &&
+        rtf_.at(position_ + 1).isDigit())
+      ++position_;
+    while (position_ < rtf_.size() && rtf_.at(position_).isDigit()) ++position_;
+    if (position_ > numberStart) {
+      bool ok = false;
+      const int value = rtf_.mid(numberStart, position_ - numberStart).toInt(&ok);
+      if (ok) parameter = value;
+    }
+    if (position_ < rtf_.size() && rtf_.at(position_) == u' ') ++position_;
+    applyWord(word, parameter);
+  }
+
+  void readSymbol(QChar symbol) {
+    switch (symbol.unicode()) {
+      case u'\'': {
+        const int byte = rtf_.mid(position_, 2).toInt(nullptr, 16);
+        position_ += 2;
+        if (skipCount_ > 0) {
+          --skipCount_;
+          return;
+        }
+        addCharacter(Windows1252ToUnicode(QByteArray(1, static_cast<char>(byte))).at(0), false);
+        return;
+      }
+      case u'*':
+        // An optional destination this reader does not know.
+        stack_.back().destination = Destination::Skip;
+        return;
+      case u'~':
+        addCharacter(QChar(0x00A0));
+        return;
+      case u'_':
+        addCharacter(QChar(0x2011));
+        return;
+      case u'-':
+        return;  // optional hyphen
+      case u'\r':
+      case u'\n':
+        addParagraph();  // "\" before a line end means \par
+        return;
+      default:
+        addCharacter(symbol);
+    }
+  }
+
+  void applyWord(const QString& word, std::optional<int> parameter) {
+    State& state = stack_.back();
+    const int value = parameter.value_or(1);
+    if (word == u"fonttbl") {
+      state.destination = Destination::FontTable;
+    } else if (word == u"colortbl") {
+      state.destination = Destination::ColorTable;
+      colors_.clear();
+      resetColor();
+    } else if (skippedDestinations().contains(word)) {
+      state.destination = Destination::Skip;
+    } else if (state.destination == Destination::FontTable) {
+      if (word == u"f") {
+        fontNumber_ = value;
+        fontName_.clear();
+      }
+    } else if (state.destination == Destination::ColorTable) {
+      int* component = word == u"red"     ? &red_
+                       : word == u"green" ? &green_
+                       : word == u"blue"  ? &blue_
+                                          : nullptr;
+      if (component) {
+        *component = value;
+        hasColor_ = true;
+      }
+    } else if (word == u"deff") {
+      defaultFont_ = value;
+    } else if (word == u"bin") {
+      position_ += std::max(0, value);
+    } else if (state.destination == Destination::Text) {
+      applyTextWord(state, word, parameter, value);
+    }
+  }
+
+  void applyTextWord(State& state, const QString& word, std::optional<int> parameter, int value) {
+    static const QHash<QString, char16_t> characters = {
+        {QStringLiteral("tab"), u'\t'},        {QStringLiteral("line"), kSoftLineBreak},
+        {QStringLiteral("emdash"), 0x2014},    {QStringLiteral("endash"), 0x2013},
+        {QStringLiteral("bullet"), 0x2022},    {QStringLiteral("lquote"), 0x2018},
+        {QStringLiteral("rquote"), 0x2019},    {QStringLiteral("ldblquote"), 0x201C},
+        {QStringLiteral("rdblquote"), 0x201D}, {QStringLiteral("emspace"), 0x2003},
+        {QStringLiteral("enspace"), 0x2002},   {QStringLiteral("qmspace"), 0x2005},
+    };
+    if (word == u"par" || word == u"page" || word == u"sect") {
+      addParagraph();
+    } else if (const auto found = characters.constFind(word); found != characters.constEnd()) {
+      addCharacter(QChar(*found));
+    } else if (word == u"u" && parameter) {
+      addCharacter(QChar(static_cast<char16_t>(*parameter & 0xFFFF)));
+      skipCount_ = state.unicodeSkip;
+    } else if (word == u"uc") {
+      state.unicodeSkip = std::max(0, value);
+    } else if (word == u"plain") {
+      const int unicodeSkip = state.unicodeSkip;
+      state = State{};
+      state.unicodeSkip = unicodeSkip;
+    } else if (word == u"b") {
+      state.bold = value != 0;
+    } else if (word == u"i") {
+      state.italic = value != 0;
+    } else if (word == u"strike" || word == u"striked") {
+      state.strikeOut = value != 0;
+    } else if (word == u"ulnone") {
+      state.underline = false;
+    } else if (word == u"ul" ||
+               (word.startsWith(u"ul") && word.size() > 2 && !parameter && word != u"ulc")) {
+      state.underline = value != 0;
+    } else if (word == u"f") {
+      state.font = value;
+    } else if (word == u"fs") {
+      state.halfPoints = value;
+    } else if (word == u"cf") {
+      state.color = value;
+    }
+  }
+
+  static const QStringList& skippedDestinations() {
+    static const QStringList words = {
+        QStringLiteral("stylesheet"),
+        QStringLiteral("info"),
+        QStringLiteral("pict"),
+        QStringLiteral("object"),
+        QStringLiteral("header"),
+        QStringLiteral("headerl"),
+        QStringLiteral("headerr"),
+        QStringLiteral("headerf"),
+        QStringLiteral("footer"),
+        QStringLiteral("footerl"),
+        QStringLiteral("footerr"),
+        QStringLiteral("footerf"),
+        QStringLiteral("footnote"),
+        QStringLiteral("fldinst"),
+        QStringLiteral("pntext"),
+        QStringLiteral("pntxta"),
+        QStringLiteral("pntxtb"),
+        QStringLiteral("listtable"),
+        QStringLiteral("listoverridetable"),
+        QStringLiteral("revtbl"),
+        QStringLiteral("rsidtbl"),
+        QStringLiteral("generator"),
+        QStringLiteral("xmlnstbl"),
+        QStringLiteral("filetbl"),
+        QStringLiteral("themedata"),
+        QStringLiteral("colorschememapping"),
+        QStringLiteral("latentstyles"),
+        QStringLiteral("datastore"),
+        QStringLiteral("annotation"),
+        QStringLiteral("atnid"),
+        QStringLiteral("atnauthor"),
+        QStringLiteral("nonshppict"),
+        QStringLiteral("shppict"),
+        QStringLiteral("bkmkstart"),
+        QStringLiteral("bkmkend"),
+    };
+    return words;
+  }
+
+  void resetColor() {
+    red_ = green_ = blue_ = 0;
+    hasColor_ = false;
+  }
+
+  void addCharacter(QChar character, bool countsForSkip = true) {
+    const State& state = stack_.back();
+    if (countsForSkip && skipCount_ > 0) {
+      --skipCount_;
+      return;
+    }
+    switch (state.destination) {
+      case Destination::Skip:
+        return;
+      case Destination::FontTable:
+        if (character == u';') {
+          if (fontNumber_ >= 0) fonts_[fontNumber_] = fontName_.trimmed();
+          fontName_.clear();
+        } else {
+          fontName_ += character;
+        }
+        return;
+      case Destination::ColorTable:
+        if (character == u';') {
+          colors_.push_back(hasColor_ ? 0xFF000000u | (red_ & 0xFF) << 16 | (green_ & 0xFF) << 8 |
+                                            (blue_ & 0xFF)
+                                      : clWindowText);
+          resetColor();
+        }
+        return;
+      case Destination::Text:
+        break;
+    }
+    if (character.unicode() < 0x20 && character != u'\t' && character.unicode() != kSoftLineBreak)
+      return;
+    const TRtfFormat format = currentFormat();
+    auto& runs = paragraphs_.back().Runs;
+    if (runs.empty() || !(runs.back().Format == format)) runs.push_back(TRtfRun{{}, format});
+    runs.back().Text += character;
+    lastFormat_ = format;
+  }
+
+  void addParagraph() {
+    if (stack_.back().destination != Destination::Text) return;
+    lastFormat_ = currentFormat();
+    paragraphs_.emplace_back();
+  }
+
+  TRtfFormat currentFormat() const {
+    const State& state = stack_.back();
+    TRtfFormat format;
+    const auto font = fonts_.find(state.font < 0 ? defaultFont_ : state.font);
+    if (font != fonts_.end()) format.FontName = font->second;
+    format.HalfPoints = state.halfPoints;
+    if (state.color >= 0 && static_cast<std::size_t>(state.color) < colors_.size())
+      format.Color = colors_[static_cast<std::size_t>(state.color)];
+    format.Bold = state.bold;
+    format.Underline = state.underline;
+    format.StrikeOut = state.strikeOut;
+    format.Italic = state.italic;
+    return format;
+  }
+
+  const QString& rtf_;
+  qsizetype position_ = 0;
+  std::vector<State> stack_;
+  std::vector<TRtfParagraph> paragraphs_;
+  TRtfFormat lastFormat_;
+  int skipCount_ = 0;  // characters still to drop after \uN
+  std::map<int, QString> fonts_;
+  int defaultFont_ = 0;
+  int fontNumber_ = -1;
+  QString fontName_;
+  std::vector<TRtfColor> colors_;  // the colour table from entry 0 (usually automatic)
+  int red_ = 0;
+  int green_ = 0;
+  int blue_ = 0;
+  bool hasColor_ = false;
+};
+
+}  // namespace
+
+TRTFCreator::TRTFCreator() { Clear(); }
+
+void TRTFCreator::Clear() {
+  paragraphs_.assign(1, TRtfParagraph{});
+  format_ = TRtfFormat{};
+}
+
+void TRTFCreator::SetFont(const QString& fontName, int size, TRtfColor color, bool bold,
+                          bool underline, bool strikeOut, bool italic) {
+  format_.FontName = fontName;
+  format_.HalfPoints = size * 2;
+  format_.Color = color;
+  format_.Bold = bold;
+  format_.Underline = underline;
+  format_.StrikeOut = strikeOut;
+  format_.Italic = italic;
+}
+
+void TRTFCreator::AddText(const QString& text, const QString& fontName, int size, TRtfColor color,
+                          bool bold, bool underline, bool strikeOut, bool italic) {
+  SetFont(fontName, size, color, bold, underline, strikeOut, italic);
+  appendText(text);
+}
+
+void TRTFCreator::AddLineBreak() { paragraphs_.emplace_back(); }
+
+void TRTFCreator::appendText(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar character = text.at(i);
+    if (character == u'\r' || character == u'\n') {
+      if (character == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+      paragraphs_.emplace_back();
+      continue;
+    }
+    auto& runs = paragraphs_.back().Runs;
+    if (runs.empty() || !(runs.back().Format == format_)) runs.push_back(TRtfRun{{}, format_});
+    runs.back().Text += character;
+  }
+}
+
+QString TRTFCreator::GetRtfText() const { return RtfWriter(paragraphs_, format_).write(); }
+
+QString TRTFCreator::GetPlainText() const {
+  QStringList lines;
+  for (const auto& paragraph : paragraphs_) {
+    QString line;
+    for (const auto& run : paragraph.Runs) line += run.Text;
+    line.replace(QChar(kSoftLineBreak), QStringLiteral("\r\n"));
+    lines << line;
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void TRTFCreator::SetRtfText(const QString& text) {
+  const TRtfFormat format = format_;
+  Clear();
+  format_ = format;
+  if (text.isEmpty()) return;
+  if (!text.startsWith(QStringLiteral("{\\rtf"))) {
+    appendText(text);
+    return;
+  }
+  RtfReader reader(text);
+  paragraphs_ = reader.read();
+  format_ = reader.lastFormat();
+}
+
+QString TRTFCreator::CopyToRichEdit() const { return GetRtfText(); }
+
+void TRTFCreator::CopyFromRichEdit(const QString& rtf) { SetRtfText(rtf); }

@@ -1,0 +1,218 @@
+#include "framework/config/uIniValues.h"
+
+#include <cmath>
+
+#include "base/uConvertError.h"
+#include "base/uFormatSettings.h"
+#include "framework/config/uIniScramble.h"
+
+namespace {
+// Stands for "no such key" in the reads; a stored marker counts as missing too.
+const QString kMissingMarker = QStringLiteral("#empty#");
+// Day zero of the old day count stands for "no date".
+const QDate kDayZero(1899, 12, 30);
+
+bool Usable(TIniFile* ini, const QString& section, const QString& key) {
+  return ini && !section.isEmpty() && !key.isEmpty();
+}
+
+bool WriteText(TIniFile* ini, const QString& section, const QString& key, const QString& text) {
+  if (!Usable(ini, section, key)) return true;
+  return ini->SetValue(section, key, text);
+}
+
+void ReportWriteFailure(TIniFile* ini, bool written, const TIniMessageRoutine& message) {
+  if (!written && message) message(IniWriteErrorMessage(*ini));
+}
+
+QString DateTimeFormat() {
+  return FormatSettings().ShortDateFormat + u' ' + FormatSettings().ShortTimeFormat;
+}
+
+template <class T, class ToText, class FromText>
+T ReadTyped(TIniFile* ini, const QString& section, const QString& key, const T& defaultValue,
+            ToText toText, FromText fromText, const TIniMessageRoutine& message) {
+  if (!Usable(ini, section, key)) return defaultValue;
+  const QString defaultText = toText(defaultValue);
+  const QString text = IniFileReadString(ini, section, key, defaultText, message);
+  try {
+    if (text.trimmed().isEmpty()) throw EConvertError(QStringLiteral("empty"));
+    return fromText(text);
+  } catch (const EConvertError&) {
+    IniFileResetValue(ini, section, key, defaultText, message);
+    return defaultValue;
+  }
+}
+}  // namespace
+
+bool IniTextToBool(const QString& text) {
+  const QString value = text.trimmed();
+  if (value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || value == u"-1" ||
+      value == u"1")
+    return true;
+  if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || value == u"0")
+    return false;
+  throw EConvertError(QStringLiteral("Ungütiger BooleanWert"));
+}
+
+QString BoolToIniText(bool value) {
+  return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString IniFloatToText(double value) {
+  QString text = QString::number(value, 'g', 15).toUpper();
+  return text.replace(u'.', FormatSettings().DecimalSeparator);
+}
+
+double IniTextToFloat(const QString& text) {
+  QString value = text.trimmed();
+  const QChar separator = FormatSettings().DecimalSeparator;
+  // The other point character is a thousands separator or a foreign format: not a number here.
+  if (separator != u'.' && value.contains(u'.'))
+    throw EConvertError(QStringLiteral("'%1' is not a number").arg(text));
+  value.replace(separator, u'.');
+  bool ok = false;
+  const double result = value.toDouble(&ok);
+  if (!ok || !std::isfinite(result))
+    throw EConvertError(QStringLiteral("'%1' is not a number").arg(text));
+  return result;
+}
+
+QString IniDateTimeToText(const QDateTime& value) {
+  const QString dateFormat = FormatSettings().ShortDateFormat;
+  if (!value.isValid()) return kDayZero.toString(dateFormat);
+  if (value.time() == QTime(0, 0)) return value.date().toString(dateFormat);
+  return value.toString(DateTimeFormat());
+}
+
+QDateTime IniTextToDateTime(const QString& text) {
+  const QString value = text.trimmed();
+  QDateTime result = QDateTime::fromString(value, DateTimeFormat());
+  if (!result.isValid()) {
+    const QDate date = QDate::fromString(value, FormatSettings().ShortDateFormat);
+    if (date.isValid()) result = QDateTime(date, QTime(0, 0));
+  }
+  if (!result.isValid()) throw EConvertError(QStringLiteral("'%1' is not a date").arg(text));
+  if (result.date() == kDayZero && result.time() == QTime(0, 0)) return {};
+  return result;
+}
+
+QString IniReadErrorMessage(const QString& section, const QString& key) {
+  return QStringLiteral("Beim Lesen des Ini-Eintrag [") + section + u']' + key +
+         QStringLiteral(
+             " trat ein Fehler aus. Der Eintrag wird auf den Standardwert zurückgesetzt. Dieser "
+             "Fehler wird beim nächsten Programmstart behoben.");
+}
+
+QString IniWriteErrorMessage(const TIniFile& ini) {
+  return QStringLiteral("Die Datei ") + ini.FileName() +
+         QStringLiteral(" konnte nicht geschrieben werden.");
+}
+
+QString IniFileReadString(TIniFile* ini, const QString& section, const QString& key,
+                          const QString& defaultValue, const TIniMessageRoutine& message) {
+  if (!Usable(ini, section, key)) return defaultValue;
+  const auto stored = ini->Value(section, key);
+  if (!stored || *stored == kMissingMarker) {
+    ReportWriteFailure(ini, ini->SetValue(section, key, defaultValue), message);
+    return defaultValue;
+  }
+  return *stored;
+}
+
+int IniFileReadInteger(TIniFile* ini, const QString& section, const QString& key, int defaultValue,
+                       const TIniMessageRoutine& message) {
+  return ReadTyped(
+      ini, section, key, defaultValue, [](int v) { return QString::number(v); },
+      [](const QString& t) { return StrToInt(t); }, message);
+}
+
+bool IniFileReadBool(TIniFile* ini, const QString& section, const QString& key, bool defaultValue,
+                     const TIniMessageRoutine& message) {
+  return ReadTyped(ini, section, key, defaultValue, BoolToIniText, IniTextToBool, message);
+}
+
+QDateTime IniFileReadDateTime(TIniFile* ini, const QString& section, const QString& key,
+                              const QDateTime& defaultValue, const TIniMessageRoutine& message) {
+  return ReadTyped(ini, section, key, defaultValue, IniDateTimeToText, IniTextToDateTime, message);
+}
+
+double IniFileReadFloat(TIniFile* ini, const QString& section, const QString& key,
+                        double defaultValue, const TIniMessageRoutine& message) {
+  return ReadTyped(ini, section, key, defaultValue, IniFloatToText, IniTextToFloat, message);
+}
+
+QString IniFileReadScrambled(TIniFile* ini, const QString& section, const QString& key,
+                             const QString& defaultValue, const TIniMessageRoutine& message) {
+  if (!Usable(ini, section, key)) return defaultValue;
+  const int keyLength = static_cast<int>(key.size());
+  const QString defaultText =
+      u'#' + (defaultValue.isEmpty() ? QString() : ScrambleIniValue(defaultValue, keyLength));
+  const QString text = IniFileReadString(ini, section, key, defaultText, message);
+  if (text.isEmpty()) return text;
+  if (!text.startsWith(u'#')) {
+    ReportWriteFailure(ini, IniFileWriteScrambled(ini, section, key, text), message);
+    return text;
+  }
+  const QString scrambled = text.mid(1);
+  if (scrambled.isEmpty()) return {};
+  return UnscrambleIniValue(scrambled, keyLength).value_or(defaultValue);
+}
+
+bool IniFileWriteString(TIniFile* ini, const QString& section, const QString& key,
+                        const QString& value) {
+  return WriteText(ini, section, key, value);
+}
+
+bool IniFileWriteInteger(TIniFile* ini, const QString& section, const QString& key, int value) {
+  return WriteText(ini, section, key, QString::number(value));
+}
+
+bool IniFileWriteBool(TIniFile* ini, const QString& section, const QString& key, bool value) {
+  return WriteText(ini, section, key, BoolToIniText(value));
+}
+
+bool IniFileWriteDateTime(TIniFile* ini, const QString& section, const QString& key,
+                          const QDateTime& value) {
+  return WriteText(ini, section, key, IniDateTimeToText(value));
+}
+
+bool IniFileWriteFloat(TIniFile* ini, const QString& section, const QString& key, double value) {
+  return WriteText(ini, section, key, IniFloatToText(value));
+}
+
+bool IniFileWriteScrambled(TIniFile* ini, const QString& section, const QString& key,
+                           const QString& plainValue) {
+  const QString scrambled =
+      plainValue.isEmpty() ? QString() : ScrambleIniValue(plainValue, static_cast<int>(key.size()));
+  return WriteText(ini, section, key, u'#' + scrambled);
+}
+
+void IniFileResetValue(TIniFile* ini, const QString& section, const QString& key,
+                       const QString& defaultText, const TIniMessageRoutine& message) {
+  if (!ini) return;
+  const bool written = WriteText(ini, section, key, defaultText);
+  if (message) message(IniReadErrorMessage(section, key));
+  ReportWriteFailure(ini, written, message);
+}
+
+void IniFileReadSection(TIniFile* ini, const QString& section, QStringList& list) {
+  list.clear();
+  if (!ini || section.isEmpty()) return;
+  if (!ini->SectionExists(section)) ini->CreateSection(section);
+  list = ini->SectionLines(section);
+}
+
+bool IniFileSectionExists(TIniFile* ini, const QString& section) {
+  return ini && ini->SectionExists(section);
+}
+
+bool IniFileDeleteKey(TIniFile* ini, const QString& section, const QString& key) {
+  if (!Usable(ini, section, key)) return true;
+  return ini->DeleteKey(section, key);
+}
+
+bool IniFileEraseSection(TIniFile* ini, const QString& section) {
+  if (!ini || section.isEmpty()) return true;
+  return ini->EraseSection(section);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Typed reading and writing of one INI file's values. A missing key is written back with its
+// default; a typed value that cannot be read is reset to its default and reported through the
+// message routine, naming section and key (never the value, which may be secret).
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+#include "framework/config/uIniFile.h"
+
+using TIniMessageRoutine = std::function<void(const QString& text)>;
+
+// "True" / "False"; read as true from "True", "-1", "1" and as false from "False", "0"
+// (trimmed, any case). Other texts raise EConvertError.
+bool IniTextToBool(const QString& text);
+QString BoolToIniText(bool value);
+// Floating-point numbers and date-times as text in the formats in force (FormatSettings()).
+QString IniFloatToText(double value);
+double IniTextToFloat(const QString& text);  // raises EConvertError
+QString IniDateTimeToText(const QDateTime& value);
+QDateTime IniTextToDateTime(const QString& text);  // raises EConvertError
+
+// The text with which an unreadable value is reported.
+QString IniReadErrorMessage(const QString& section, const QString& key);
+QString IniWriteErrorMessage(const TIniFile& ini);
+
+// Without INI object, or with an empty section or key, the readers give the default and write
+// nothing.
+QString IniFileReadString(TIniFile* ini, const QString& section, const QString& key,
+                          const QString& defaultValue, const TIniMessageRoutine& message = {});
+int IniFileReadInteger(TIniFile* ini, const QString& section, const QString& key, int defaultValue,
+                       const TIniMessageRoutine& message = {});
+bool IniFileReadBool(TIniFile* ini, const QString& section, const QString& key, bool defaultValue,
+                     const TIniMessageRoutine& message = {});
+QDateTime IniFileReadDateTime(TIniFile* ini, const QString& section, const QString& key,
+                              const QDateTime& defaultValue,
+                              const TIniMessageRoutine& message = {});
+double IniFileReadFloat(TIniFile* ini, const QString& section, const QString& key,
+                        double defaultValue, const TIniMessageRoutine& message = {});
+// A value kept behind "#" in scrambled form, returned plain. A missing key is written scrambled;
+// a plain stored value is returned and written back scrambled; an unreadable one gives the
+// default and nothing is written.
+QString IniFileReadScrambled(TIniFile* ini, const QString& section, const QString& key,
+                             const QString& defaultValue, const TIniMessageRoutine& message = {});
+
+// Writers return false only when the file could not be written (write-through files).
+bool IniFileWriteString(TIniFile* ini, const QString& section, const QString& key,
+                        const QString& value);
+bool IniFileWriteInteger(TIniFile* ini, const QString& section, const QString& key, int value);
+bool IniFileWriteBool(TIniFile* ini, const QString& section, const QString& key, bool value);
+bool IniFileWriteDateTime(TIniFile* ini, const QString& section, const QString& key,
+                          const QDateTime& value);
+bool IniFileWriteFloat(TIniFile* ini, const QString& section, const QString& key, double value);
+bool IniFileWriteScrambled(TIniFile* ini, const QString& section, const QString& key,
+                           const QString& plainValue);
+
+// Writes the default text under the key and reports the read error.
+void IniFileResetValue(TIniFile* ini, const QString& section, const QString& key,
+                       const QString& defaultText, const TIniMessageRoutine& message);
+// Fills List with the section's lines key=value; a missing section is created empty.
+void IniFileReadSection(TIniFile* ini, const QString& section, QStringList& list);
+bool IniFileSectionExists(TIniFile* ini, const QString& section);
+bool IniFileDeleteKey(TIniFile* ini, const QString& section, const QString& key);
+bool IniFileEraseSection(TIniFile* ini, const QString& section);

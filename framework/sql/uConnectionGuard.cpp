@@ -1,0 +1,69 @@
+#include "framework/sql/uConnectionGuard.h"
+
+#include "framework/sql/uConnectionSetup.h"
+#include "base/uMessageTranslation.h"
+#include "framework/sql/uSqlErrors.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::shared_ptr<TReconnectPrompt>& promptInstance() {
+  static std::shared_ptr<TReconnectPrompt> prompt;
+  return prompt;
+}
+
+std::function<void()>& abortHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+[[noreturn]] void abortProgram() {
+  if (const auto& handler = abortHandler()) handler();
+  // Nothing is saved on purpose: the data the program holds may not match the database.
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+void SetReconnectPrompt(std::shared_ptr<TReconnectPrompt> prompt) {
+  promptInstance() = std::move(prompt);
+}
+
+void SetProgramAbortHandler(std::function<void()> handler) { abortHandler() = std::move(handler); }
+
+void CloseConnection(db::Connection& connection) noexcept {
+  connection.close();
+}
+
+void EnsureConnection(db::Connection& connection) {
+  while (!connection.isOpen()) {
+    try {
+      connection.open();
+      PrepareSession(connection);
+      return;
+    } catch (const std::exception&) {
+      const auto& prompt = promptInstance();
+      const QString message = TranslateMessageText(QString::fromUtf8(kConnectionLostMessage));
+      if (!prompt || !prompt->AskRetry(message)) abortProgram();
+      CloseConnection(connection);
+    }
+  }
+}
+
+bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement>& statement,
+                       const QString& sql, const std::function<void(db::Statement&)>& bind) {
+  for (;;) {
+    EnsureConnection(connection);
+    try {
+      if (statement && statement->isOpen()) statement->close();
+      if (!statement || statement->sql() != sql) statement = connection.prepare(sql);
+      if (bind) bind(*statement);
+      statement->open();
+      return statement->next();
+    } catch (const db::SqlError& error) {
+      if (!IsConnectionLostError(error, GetServerType(connection))) throw;
+      CloseConnection(connection);
+    }
+  }
+}

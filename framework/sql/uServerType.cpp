@@ -1,0 +1,28 @@
+#include "framework/sql/uServerType.h"
+
+#include "platform/sql/SqlConnection.h"
+
+TServerType CurrentServerType = TServerType::stInterBase;
+QString ServerVersion;
+
+void SetServerType(TServerType type) { CurrentServerType = type; }
+
+TServerType ResolveServerType(TServerType type) {
+  return type == TServerType::stCurrent ? CurrentServerType : type;
+}
+
+TServerType GetServerType(const db::Connection& connection) {
+  switch (connection.kind()) {
+    case db::ServerKind::Oracle:
+      return TServerType::stOracle;
+    case db::ServerKind::SqlServer:
+      return TServerType::stSqlServer;
+    case db::ServerKind::MySql:
+      // Its own type, so that the builders double backslashes for it.
+      return TServerType::stMySql;
+    case db::ServerKind::Firebird:
+    case db::ServerKind::Other:
+      break;
+  }
+  return TServerType::stInterBase;
+}

@@ -1,0 +1,155 @@
+#include "framework/sql/uSqlConditions.h"
+
+#include <QtCore/QStringView>
+
+namespace {
+
+bool isLineBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
+
+// Removes a leading keyword that is followed by a blank, CR or LF, and trims what is left.
+bool removeLeadingWord(QString& part, QStringView word) {
+  if (part.size() <= word.size() || !part.startsWith(word, Qt::CaseInsensitive) ||
+      !isLineBlank(part.at(word.size()))) {
+    return false;
+  }
+  part = part.mid(word.size()).trimmed();
+  return true;
+}
+
+// The general number format of the program: up to 15 significant digits, fixed notation from
+// 0.00001 up to 15 integer digits, otherwise "1.5E-6" / "1E20". Always with a decimal point.
+QString formatGeneralFloat(double value) {
+  QString text = QString::number(value, 'g', 15);
+  const qsizetype e = text.indexOf(u'e');
+  if (e < 0) return text;
+  const int exponent = text.mid(e + 1).toInt();
+  if (exponent == -5) {
+    // Qt switches to the exponent one decade earlier than the program did.
+    text = QString::number(value, 'f', 19);
+    while (text.endsWith(u'0')) text.chop(1);
+    return text;
+  }
+  return text.left(e) + u'E' + QString::number(exponent);
+}
+
+QString dateText(const QDateTime& value, bool withTime) {
+  // A null date is the program's date-time 0.
+  const QDateTime dateTime = value.isValid() ? value : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+  const QDate date = dateTime.date();
+  QString text = QStringLiteral("%1.%2.%3").arg(date.day()).arg(date.month()).arg(date.year());
+  if (withTime) {
+    const QTime time = dateTime.time();
+    text += QStringLiteral(" %1:%2:%3").arg(time.hour()).arg(time.minute()).arg(time.second());
+  }
+  return text;
+}
+
+}  // namespace
+
+QString SqlUpperCase(const QString& text) {
+  // Character by character, as Firebird's upper() does on UTF8: the simple case mapping, so
+  // that "ß" stays one character where QString::toUpper() would write "SS".
+  QString result;
+  result.reserve(text.size());
+  for (char32_t c : text.toUcs4()) {
+    const char32_t upper = QChar::toUpper(c);
+    result.append(QStringView(QChar::fromUcs4(upper)));
+  }
+  return result;
+}
+
+QString QuoteSqlValue(const QString& value, TServerType type) {
+  QString quoted = value;
+  if (ResolveServerType(type) == TServerType::stMySql) {
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+  }
+  quoted.replace(u'\'', QStringLiteral("''"));
+  return u'\'' + quoted + u'\'';
+}
+
+QString BuildSqlCondition(const QString& field, const QString& op, const QString& value,
+                          bool fieldFolded, bool caseSensitive, TServerType type) {
+  type = ResolveServerType(type);
+  QString text = value;
+  QString fieldText = field;
+
+  if (op.trimmed().compare(u"like", Qt::CaseInsensitive) == 0) {
+    // A plain value matches from the start; "*" or "&" in front matches anywhere.
+    if (text.startsWith(u'&')) text[0] = u'%';
+    if (!text.startsWith(u'*')) {
+      if (!text.endsWith(u'%')) text += u'%';
+    } else {
+      text.remove(0, 1);
+      if (!text.endsWith(u'%')) text += u'%';
+      text.prepend(u'%');
+    }
+  }
+
+  if (!caseSensitive) {
+    text = SqlUpperCase(text);
+    if (!fieldFolded) fieldText = QStringLiteral("upper(") + fieldText + u')';
+  }
+
+  const QString literal = QuoteSqlValue(text, type);
+  if (type == TServerType::stOracle && text.trimmed().isEmpty()) {
+    // Oracle stores an empty text as NULL.
+    const QString nullTest =
+        op.trimmed() == u"<>" ? QStringLiteral(" is not null))") : QStringLiteral(" is null))");
+    return QStringLiteral("((") + fieldText + u' ' + op + u' ' + literal +
+           QStringLiteral(") or (") + fieldText + nullTest;
+  }
+  return fieldText + u' ' + op + u' ' + literal;
+}
+
+QString BuildSqlConditionInt(const QString& field, const QString& op, qint64 value,
+                             TServerType /*type*/) {
+  return field + u' ' + op + u' ' + QString::number(value);
+}
+
+QString BuildSqlConditionDate(const QString& field, const QString& op, const QDateTime& value,
+                              bool withTime, TServerType /*type*/) {
+  return field + u' ' + op + QStringLiteral(" '") + dateText(value, withTime) + u'\'';
+}
+
+QString BuildSqlConditionFloat(const QString& field, const QString& op, double value) {
+  return field + u' ' + op + u' ' + formatGeneralFloat(value);
+}
+
+QString BuildSqlEqualsText(const QString& field, const QString& value) {
+  return BuildSqlCondition(field, QStringLiteral("="), value, false, true, TServerType::stCurrent);
+}
+
+QString BuildSqlEqualsInt(const QString& field, qint64 value) {
+  return BuildSqlConditionInt(field, QStringLiteral("="), value);
+}
+
+QString BuildSqlEqualsDate(const QString& field, const QDateTime& value, bool withTime) {
+  return BuildSqlConditionDate(field, QStringLiteral("="), value, withTime);
+}
+
+QString BuildWhereClause(const QString& part1, const QString& part2, const QString& part3,
+                         const QString& part4) {
+  QString clause;
+  for (const QString* part : {&part1, &part2, &part3, &part4}) {
+    QString text = part->trimmed();
+    removeLeadingWord(text, u"where");
+    removeLeadingWord(text, u"and");
+    if (text.isEmpty()) continue;
+    clause += (clause.isEmpty() ? QStringLiteral(" where (") : QStringLiteral("and (")) + text +
+              QStringLiteral(") ");
+  }
+  return clause;
+}
+
+QString BuildOrderByClause(const QString& part1, const QString& part2, const QString& part3,
+                           const QString& part4) {
+  QString clause;
+  for (const QString* part : {&part1, &part2, &part3, &part4}) {
+    QString text = part->trimmed();
+    removeLeadingWord(text, u"order");
+    removeLeadingWord(text, u"by");
+    if (text.isEmpty()) continue;
+    clause += (clause.isEmpty() ? QStringLiteral(" order by ") : QStringLiteral(", ")) + text;
+  }
+  return clause;
+}

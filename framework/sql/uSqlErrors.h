@@ -1,0 +1,15 @@
+#pragma once
+// Recognition of duplicate-key, foreign-key, lost-connection, concurrent-change and
+// string-truncation errors.
+
+#include "platform/sql/SqlError.h"
+#include "framework/sql/uServerType.h"
+
+bool IsDuplicateKeyError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+bool IsForeignKeyError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+bool IsConnectionLostError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+// Another transaction changed or locked the row (update conflict, deadlock, lock conflict or
+// time-out).
+bool IsRecordConflictError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+// A text was longer than the column or parameter it was to go into ("string right truncation").
+bool IsStringTruncationError(const db::SqlError& error, TServerType type = TServerType::stCurrent);

@@ -1,0 +1,12 @@
+#include "framework/ui/GridLayoutSettings.h"
+
+#include "framework/config/uIniFiles.h"
+#include "platform/grid/GridLayout.h"
+
+namespace qdl {
+
+void InstallGridLayoutSettings() {
+  SetGridLayoutSettingsList([] { return GetGridLayoutList(); });
+}
+
+}  // namespace qdl

@@ -1,0 +1,43 @@
+#pragma once
+// The Firebird backend of db::Connection, on Firebird's OO API.
+//
+// Statements run in the connection's explicit transaction, or, when none runs, in a short
+// transaction of their own that is committed after them. Cursors opened while no explicit
+// transaction runs read in one long-lived read-only read-committed transaction. The
+// connection character set is always UTF8.
+
+#include <memory>
+
+#include "platform/sql/SqlConnection.h"
+
+namespace db {
+
+namespace fb {
+class Session;
+}
+
+class FbConnection final : public Connection {
+ public:
+  explicit FbConnection(const ConnectionParams& params);
+  ~FbConnection() override;
+
+  // Attaches to `params().database`. Does nothing when the connection is open already.
+  void open() override;
+  void close() noexcept override;
+  bool isOpen() const override;
+
+  void startTransaction(const TransactionOptions& options = {}) override;
+  bool inTransaction() const override;
+  void commit() override;
+  void rollback() override;
+
+  std::unique_ptr<Statement> prepare(const QString& sql) override;
+  void executeImmediate(const QString& sql) override;
+
+  QString serverVersion() override;
+
+ private:
+  std::shared_ptr<fb::Session> session_;
+};
+
+}  // namespace db

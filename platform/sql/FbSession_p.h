@@ -1,0 +1,63 @@
+#pragma once
+// The state one Firebird connection shares with its statements: the attachment, the
+// explicit transaction, the long-lived read transaction for cursors, and the statements
+// whose handles must go when the attachment goes.
+
+#include <functional>
+#include <vector>
+
+#include "platform/sql/FbClient_p.h"
+#include "platform/sql/SqlConnection.h"
+
+namespace db::fb {
+
+class FbStatement;
+
+class Session {
+ public:
+  Session() = default;
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void open(const ConnectionParams& params);
+  void close() noexcept;
+  bool isOpen() const { return attachment_ != nullptr; }
+  // Throws SqlError (Misuse) when the connection is not open.
+  Firebird::IAttachment* attachment(const QString& statement = {}) const;
+  const ConnectionParams& params() const { return params_; }
+
+  void startTransaction(const TransactionOptions& options);
+  bool inTransaction() const { return transaction_ != nullptr; }
+  void commit();
+  void rollback();
+  Firebird::ITransaction* currentTransaction() const { return transaction_; }
+  // Read-only, read committed: cursors opened outside an explicit transaction read here.
+  Firebird::ITransaction* readTransaction();
+
+  // Runs `work` in the explicit transaction, or in a short one of its own that is committed
+  // after it (rolled back on failure). Firebird failures become SqlError with `statement`.
+  void run(const QString& statement, const std::function<void(Firebird::ITransaction*)>& work);
+
+  // The SqlError for a Firebird failure. A lost connection closes the session first, so that
+  // a later open() attaches anew.
+  SqlError failure(const Firebird::FbException& error, const QString& statement);
+
+  void add(FbStatement* statement);
+  void remove(FbStatement* statement);
+
+ private:
+  Firebird::ITransaction* start(const TransactionOptions& options);
+  void closeCursorsIn(Firebird::ITransaction* transaction) noexcept;
+
+  ConnectionParams params_;
+  Firebird::IAttachment* attachment_ = nullptr;
+  Firebird::ITransaction* transaction_ = nullptr;
+  Firebird::ITransaction* readTransaction_ = nullptr;
+  std::vector<FbStatement*> statements_;
+};
+
+// Ends a transaction whose outcome no longer matters (roll back, or just drop the handle).
+void dropTransaction(Firebird::ITransaction* transaction) noexcept;
+
+}  // namespace db::fb

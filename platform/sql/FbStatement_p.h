@@ -1,0 +1,71 @@
+#pragma once
+// A statement prepared on a Firebird attachment, run in whichever transaction is current.
+
+#include <memory>
+#include <vector>
+
+#include "platform/sql/FbClient_p.h"
+#include "platform/sql/FbMessage_p.h"
+#include "platform/sql/NamedParams_p.h"
+#include "platform/sql/SqlConnection.h"
+
+namespace db::fb {
+
+class Session;
+
+class FbStatement final : public Statement {
+ public:
+  // Prepares at once, so that a faulty statement fails here.
+  FbStatement(std::shared_ptr<Session> session, const QString& sql);
+  ~FbStatement() override;
+
+  QString sql() const override { return sql_; }
+  QStringList paramNames() const override { return parsed_.names; }
+  void setParam(const QString& name, const QVariant& value) override;
+  void clearParams() override;
+
+  int execute() override;
+
+  void open() override;
+  bool isOpen() const override { return open_; }
+  bool next() override;
+  void close() override;
+
+  int fieldCount() const override { return static_cast<int>(columns_.size()); }
+  QString fieldName(int index) const override;
+  int fieldIndex(const QString& name) const override;
+  QVariant value(int index) const override;
+  using Statement::value;
+
+  // For the session: the transaction the open cursor reads in (nullptr without a cursor),
+  // and dropping every server handle when the attachment goes.
+  Firebird::ITransaction* cursorTransaction() const { return open_ ? cursorTransaction_ : nullptr; }
+  void releaseHandles() noexcept;
+
+ private:
+  void ensurePrepared();
+  std::vector<QVariant> placeholderValues() const;
+  [[noreturn]] void misuse(const QString& message) const;
+
+  std::shared_ptr<Session> session_;
+  QString sql_;
+  ParsedSql parsed_;
+  std::vector<QVariant> values_;  // one per name in parsed_.names
+
+  Firebird::IStatement* statement_ = nullptr;
+  Ref<Firebird::IMessageMetadata> inputMetadata_;
+  Ref<Firebird::IMessageMetadata> outputMetadata_;
+  bool hasCursor_ = false;
+  std::vector<OutputColumn> columns_;  // kept across a reconnect for fieldName()
+
+  bool open_ = false;
+  Firebird::IResultSet* cursor_ = nullptr;
+  Firebird::ITransaction* cursorTransaction_ = nullptr;
+  std::vector<unsigned char> outputBuffer_;
+  std::vector<QVariant> row_;
+  bool rowValid_ = false;
+  bool atEnd_ = false;             // Firebird refuses a fetch after the last row
+  bool singletonPending_ = false;  // EXECUTE PROCEDURE or RETURNING: the one row not yet read
+};
+
+}  // namespace db::fb

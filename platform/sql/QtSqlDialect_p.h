@@ -1,0 +1,27 @@
+#pragma once
+// What differs between the servers reached through Qt SQL plugins: which server it is, and
+// the statements that set a session's isolation and lock time-out or ask for the version.
+
+#include <QtSql/QSqlDriver>
+
+#include "platform/sql/SqlConnection.h"
+
+namespace db::qtsql {
+
+enum class Dialect { Other, SQLite, MySql, SqlServer, Oracle };
+
+// The server behind an open connection (ODBC names the server it reached).
+Dialect dialectOf(QSqlDriver::DbmsType type);
+// The server a connection is meant for before it is open: from its plugin, for ODBC its kind.
+Dialect expectedDialect(const ConnectionParams& params);
+
+// Makes the session's following transactions run at this isolation; empty where the server
+// cannot be told (SQLite is always serializable).
+QString isolationStatement(Dialect dialect, TransactionOptions::Isolation isolation);
+// Limits every lock wait of the session to this many seconds (0: do not wait); empty where
+// the server has no such setting.
+QString lockTimeoutStatement(Dialect dialect, int seconds);
+// A query whose single value is the server's version text; empty where unknown.
+QString versionQuery(Dialect dialect);
+
+}  // namespace db::qtsql

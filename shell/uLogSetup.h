@@ -1,0 +1,35 @@
+#pragma once
+// Connects the debug logging pack to the data framework: DebugLog entries go to the pack (or,
+// while it is off, to Qt's message log, secrets masked either way), and the [CodeSite] switches
+// of Setting.Ini point it at the first opening of the settings files. Header only, so that the
+// data framework itself does not link the pack; call it from a program that links both.
+
+#include <QtCore/QDebug>
+
+#include "base/uDebugLog.h"
+#include "framework/config/uIniFiles.h"
+#include "platform/log/DebugLogPack.h"
+#include "platform/log/SecretMask.h"
+
+inline TLogPackSettings LogPackSettingsFrom(const TCodeSiteSettings& codeSite) {
+  TLogPackSettings settings;
+  settings.Active = codeSite.Active;
+  settings.LiveViewer = codeSite.LiveViewer;
+  settings.LogFile = codeSite.LogFile;
+  settings.LogFileName = codeSite.LogFileName;
+  settings.Network = codeSite.Network;
+  settings.NetworkHost = codeSite.NetworkHost;
+  settings.NetworkPort = static_cast<std::uint16_t>(codeSite.NetworkPort);
+  settings.NetworkUdp = codeSite.NetworkUdp;
+  return settings;
+}
+
+inline void InstallDebugLogPack() {
+  SetCodeSiteSettingsHandler([](const TCodeSiteSettings& codeSite) {
+    return ConfigureLogPack(LogPackSettingsFrom(codeSite));
+  });
+  SetDebugLogSink([](const QString& label, const QString& text) {
+    if (!LogPackWrite(label, text))
+      qWarning().noquote() << label << ':' << MaskSecrets(label, text);
+  });
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "base/uNumberFormat.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+struct FormatCase {
+  const char* format;
+  double value;
+  const char* german;
+  const char* english;
+};
+
+TFormatSettings englishSettings() {
+  TFormatSettings settings;
+  settings.DecimalSeparator = u'.';
+  settings.ThousandSeparator = u',';
+  settings.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  return settings;
+}
+
+TEST(NumberFormat, FormatsDisplayFormatsWithGermanAndWorkstationSeparators) {
+  const FormatCase cases[] = {
+      {"0,.00", 1234567.891, "1.234.567,89", "1,234,567.89"},
+      {"0,.00", -1234.5, "-1.234,50", "-1,234.50"},
+      {"0,.00", 0.005, "0,01", "0.01"},  // half away from zero
+      {"0,.00", -0.005, "-0,01", "-0.01"},
+      {"0,.00", 2.344996, "2,34", "2.34"},  // just below a half
+      {"0,.00", 1.005, "1,01", "1.01"},     // a half the double misses by a hair
+      {"0,.00", -0.001, "0,00", "0.00"},    // rounds to zero: no sign
+      {"0,.00", 999.999, "1.000,00", "1,000.00"},
+      {"#,##0.00", 12345.6, "12.345,60", "12,345.60"},
+      {"0,.##", 1234.5, "1.234,5", "1,234.5"},
+      {"0,.##", 12.0, "12", "12"},
+      {"#,.##", 0.0, "", ""},
+      {"#,.##", 0.25, ",25", ".25"},
+      {"0.######", 3.14159265, "3,141593", "3.141593"},
+      {"0.######", 1e-7, "0", "0"},
+      {"0,", 1234567.0, "1.234.567", "1,234,567"},
+      {"0,", -999.5, "-1.000", "-1,000"},
+      {"0", 2.5, "3", "3"},
+      {"0", -2.5, "-3", "-3"},
+      {"00", 5.0, "05", "05"},
+      {"000000", 1234567.0, "1234567", "1234567"},  // more digits than placeholders
+      {"#", 0.0, "", ""},
+      {"0.00 \"€\"", 12.5, "12,50 €", "12.50 €"},
+      {"0.0 %", 12.34, "12,3 %", "12.3 %"},
+      {"'Nr. '0", 7.0, "Nr. 7", "Nr. 7"},
+      {"#,##0.00;-#,##0.00", -1234.5, "-1.234,50", "-1,234.50"},
+      {"0.00;(0.00)", -3.5, "(3,50)", "(3.50)"},
+      {"0.00;(0.00);\"null\"", 0.0, "null", "null"},
+      {"0.00;(0.00);\"null\"", -0.004, "null", "null"},
+      {"0.00;;\"null\"", -3.5, "-3,50", "-3.50"},
+      {"0.00;(0.00)", 0.0, "0,00", "0.00"},
+      {"", 1234.5, "1234,5", "1234.5"},
+  };
+  const TFormatSettings german = GermanFormatSettings();
+  const TFormatSettings english = englishSettings();
+  for (const FormatCase& c : cases) {
+    const QString format = QString::fromUtf8(c.format);
+    EXPECT_EQ(FormatFloat(format, c.value, german), QString::fromUtf8(c.german))
+        << c.format << " " << c.value;
+    EXPECT_EQ(FormatFloat(format, c.value, english), QString::fromUtf8(c.english))
+        << c.format << " " << c.value;
+  }
+}
+
+TEST(NumberFormat, UsesTheFormatsInForce) {
+  const TFormatSettings saved = FormatSettings();
+  SetFormatSettings(GermanFormatSettings());
+  EXPECT_EQ(FormatFloat(QStringLiteral("0,.00"), 1234.5), QStringLiteral("1.234,50"));
+  SetFormatSettings(englishSettings());
+  EXPECT_EQ(FormatFloat(QStringLiteral("0,.00"), 1234.5), QStringLiteral("1,234.50"));
+  SetFormatSettings(saved);
+}
+
+}  // namespace

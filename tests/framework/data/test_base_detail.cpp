@@ -1,0 +1,557 @@
+// Detail lists on a real embedded database: a master saving its changed, added and deleted rows
+// in one transaction, a failed row rolling back the whole save, copies, the sort-key repair,
+// deletions, recursive rows, bookmarks and the misuse messages.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "tests/framework/data/KeyedFixtures.h"
+#include "framework/data/uBaseDetail.h"
+
+using namespace keyedtest;
+
+namespace {
+
+// Phone numbers of a person: sorted by SORTKEY, NUMMER unique over all persons.
+class TKTelefon : public TBaseDetail {
+  QDL_RECORD_CLASS(TKTelefon)
+ public:
+  using TBaseDetail::TBaseDetail;
+  int KPerson_ID = 0;
+  QString Nummer;
+  void SetMaster(TCustomBase* master) override {
+    if (master) KPerson_ID = master->ID;
+  }
+
+ protected:
+  const TColumnList& Columns() const override {
+    static const TColumnList columns{{"KPERSON_ID", &TKTelefon::KPerson_ID},
+                                     {"NUMMER", &TKTelefon::Nummer}};
+    return columns;
+  }
+};
+
+// Notes of a person: a table without sort key.
+class TKNotiz : public TBaseDetail {
+  QDL_RECORD_CLASS(TKNotiz)
+ public:
+  using TBaseDetail::TBaseDetail;
+  int KPerson_ID = 0;
+  QString Text;
+  void SetMaster(TCustomBase* master) override {
+    if (master) KPerson_ID = master->ID;
+  }
+
+ protected:
+  void InitSettings() override {
+    TBaseDetail::InitSettings();
+    UseSortKey = false;
+  }
+  const TColumnList& Columns() const override {
+    static const TColumnList columns{{"KPERSON_ID", &TKNotiz::KPerson_ID},
+                                     {"TEXT", &TKNotiz::Text}};
+    return columns;
+  }
+};
+
+// A tree of nodes per person: each row may name a parent row through KKNOTEN_ID.
+class TKKnoten : public TBaseDetail {
+  QDL_RECORD_CLASS(TKKnoten)
+ public:
+  using TBaseDetail::TBaseDetail;
+  int KPerson_ID = 0;
+  QString Name;
+  void SetMaster(TCustomBase* master) override {
+    if (master) KPerson_ID = master->ID;
+  }
+
+ protected:
+  void InitSettings() override {
+    TBaseDetail::InitSettings();
+    Recursive = true;
+  }
+  const TColumnList& Columns() const override {
+    static const TColumnList columns{{"KPERSON_ID", &TKKnoten::KPerson_ID},
+                                     {"NAME", &TKKnoten::Name}};
+    return columns;
+  }
+};
+
+QString ofPerson(int personId) { return QStringLiteral("KPERSON_ID = %1").arg(personId); }
+
+// A person that owns its phone and note lists, as the masters of the program do.
+class TKPersonMitDetails : public TKPerson {
+ public:
+  explicit TKPersonMitDetails(db::Connection* connection = nullptr)
+      : TKPerson(connection),
+        Telefone(CreateRecord<TKTelefon>(Connection)),
+        Notizen(CreateRecord<TKNotiz>(Connection)) {}
+
+  std::unique_ptr<TKTelefon> Telefone;
+  std::unique_ptr<TKNotiz> Notizen;
+
+  void Clear() override {
+    TKPerson::Clear();
+    Telefone->ClearRows();
+    Notizen->ClearRows();
+  }
+  void PrepareCopy() override {
+    TKPerson::PrepareCopy();
+    Telefone->CopyRowsAsNew();
+    Notizen->CopyRowsAsNew();
+  }
+
+ protected:
+  void ReadFields() override {
+    TKPerson::ReadFields();
+    if (SkipDetails) return;
+    Telefone->LoadRows(ofPerson(ID));
+    Notizen->LoadRows(ofPerson(ID));
+  }
+  TBaseResult AfterWrite() override {
+    TBaseResult code = TKPerson::AfterWrite();
+    if (code == TBaseResult::bcOK) code = Notizen->SaveRows(this);
+    if (code == TBaseResult::bcOK) code = Telefone->SaveRows(this);
+    return code;
+  }
+  // The detail tables refer to the person by foreign key, so its rows go before it does.
+  TBaseResult BeforeDelete() override {
+    TBaseResult code = TKPerson::BeforeDelete();
+    if (code == TBaseResult::bcOK) code = Notizen->DeleteWhere(ofPerson(ID));
+    if (code == TBaseResult::bcOK) code = Telefone->DeleteWhere(ofPerson(ID));
+    return code;
+  }
+};
+
+template <class Action>
+QString raisedText(Action&& action) {
+  try {
+    action();
+  } catch (const EBaseError& error) {
+    return error.text();
+  }
+  return QStringLiteral("(nothing raised)");
+}
+
+class DetailTest : public KeyedTest {
+ protected:
+  void SetUp() override {
+    KeyedTest::SetUp();
+    database.execute(QStringLiteral(
+        "CREATE TABLE KKNOTEN (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+        "KPERSON_ID INTEGER NOT NULL REFERENCES KPERSON(ID), "
+        "KKNOTEN_ID INTEGER REFERENCES KKNOTEN(ID), NAME VARCHAR(40), SORTKEY INTEGER)"));
+  }
+
+  // Committed behind the back of every record object.
+  void addTelefon(int personId, const QString& nummer, std::optional<int> sortKey = {}) {
+    database.execute(
+        QStringLiteral("insert into KTELEFON (ID, RVS, KPERSON_ID, NUMMER, SORTKEY) "
+                       "values (GEN_ID(G_COMMON_ID, 1), 0, %1, '%2', %3)")
+            .arg(personId)
+            .arg(nummer, sortKey ? QString::number(*sortKey) : QStringLiteral("NULL")));
+  }
+  void addNotiz(int personId, const QString& text) {
+    database.execute(QStringLiteral("insert into KNOTIZ (ID, RVS, KPERSON_ID, TEXT) "
+                                    "values (GEN_ID(G_COMMON_ID, 1), 0, %1, '%2')")
+                         .arg(personId)
+                         .arg(text));
+  }
+
+  QStringList values(const QString& sql) {
+    auto statement = connection->prepare(sql);
+    statement->open();
+    QStringList result;
+    while (statement->next()) result << statement->value(0).toString();
+    statement->close();
+    return result;
+  }
+  QStringList telefone(int personId) {
+    return values(
+        QStringLiteral("select NUMMER from KTELEFON where KPERSON_ID = %1 order by SORTKEY")
+            .arg(personId));
+  }
+  QStringList notizen(int personId) {
+    return values(QStringLiteral("select TEXT from KNOTIZ where KPERSON_ID = %1 order by TEXT")
+                      .arg(personId));
+  }
+
+  static QStringList nummern(const TKTelefon& list) {
+    QStringList result;
+    for (const auto& row : list.Rows) result << row->Value(QStringLiteral("NUMMER")).toString();
+    return result;
+  }
+};
+
+TEST_F(DetailTest, MasterSavesChangedAddedAndDeletedRowsInItsTransaction) {
+  const int personId = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
+  addTelefon(personId, QStringLiteral("111"), 1);
+  addTelefon(personId, QStringLiteral("222"), 2);
+  addTelefon(personId, QStringLiteral("333"), 3);
+  addNotiz(personId, QStringLiteral("alt"));
+
+  auto person = CreateRecord<TKPersonMitDetails>();
+  ASSERT_TRUE(person->FindByID(personId));
+  TKTelefon& list = *person->Telefone;
+  ASSERT_EQ(nummern(list), (QStringList{"111", "222", "333"}));
+  EXPECT_FALSE(list.IsModified());
+  EXPECT_EQ(list.RowIndex, -1);  // a new row waits for input
+
+  list.GotoRow(0);
+  list.Nummer = QStringLiteral("111-neu");
+  list.PostRow();
+  list.DeleteRow(1);
+  list.CopyRow(-1);  // a copy of the current row, appended as a new row
+  EXPECT_EQ(list.State, TRecordState::rsNew);
+  EXPECT_EQ(list.ID, 0);
+  EXPECT_EQ(list.RowIndex, 2);
+  EXPECT_EQ(list.SortKey, 4);
+  list.Nummer = QStringLiteral("444");
+  list.PostRow();
+  person->Notizen->NewRow();
+  person->Notizen->Text = QStringLiteral("neu");
+  person->Notizen->PostRow();
+  EXPECT_TRUE(list.IsModified());
+  person->Name = QStringLiteral("Anna B.");
+
+  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_FALSE(connection->inTransaction());
+  EXPECT_TRUE(person->DetailsSaved);
+  EXPECT_GT(list.Rows[2]->ID, 0);  // the new key reached the snapshot
+  EXPECT_EQ(list.Rows[2]->State, TRecordState::rsNew);
+  EXPECT_EQ(telefone(personId), (QStringList{"111-neu", "333", "444"}));
+  EXPECT_EQ(notizen(personId), (QStringList{"alt", "neu"}));
+
+  auto reread = CreateRecord<TKPersonMitDetails>();
+  ASSERT_TRUE(reread->FindByID(personId));
+  EXPECT_EQ(reread->Name, QStringLiteral("Anna B."));
+  EXPECT_EQ(nummern(*reread->Telefone), (QStringList{"111-neu", "333", "444"}));
+  EXPECT_FALSE(reread->Telefone->IsModified());
+
+  ASSERT_EQ(reread->DeleteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_TRUE(telefone(personId).isEmpty());
+  EXPECT_TRUE(notizen(personId).isEmpty());
+}
+
+TEST_F(DetailTest, FailingRowRollsBackTheWholeSaveAndTheListsAllowASecondTry) {
+  const int otherId = addPerson(QStringLiteral("P0"), QStringLiteral("Otto"));
+  addTelefon(otherId, QStringLiteral("999"), 1);
+  const int personId = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
+  addTelefon(personId, QStringLiteral("111"), 1);
+
+  auto person = CreateRecord<TKPersonMitDetails>();
+  ASSERT_TRUE(person->FindByID(personId));
+  person->Name = QStringLiteral("geändert");
+  person->Notizen->NewRow();
+  person->Notizen->Text = QStringLiteral("Notiz");
+  person->Notizen->PostRow();
+  person->Telefone->DeleteRow(0);
+  person->Telefone->NewRow();
+  person->Telefone->Nummer = QStringLiteral("999");  // belongs to Otto already
+  person->Telefone->PostRow();
+
+  EXPECT_EQ(person->WriteData(), TBaseResult::bcDoubleKey);
+  EXPECT_FALSE(connection->inTransaction());
+  EXPECT_FALSE(person->DetailsSaved);
+  auto stored = CreateRecord<TKPerson>();
+  ASSERT_TRUE(stored->FindByID(personId));
+  EXPECT_EQ(stored->Name, QStringLiteral("Anna"));
+  EXPECT_EQ(telefone(personId), (QStringList{"111"}));
+  EXPECT_TRUE(notizen(personId).isEmpty());
+  // What the user entered is all still there.
+  EXPECT_EQ(nummern(*person->Telefone), (QStringList{"999"}));
+  EXPECT_EQ(person->Telefone->DeletedRows.size(), 1u);
+  EXPECT_EQ(person->Notizen->GetRowCount(), 1);
+
+  person->Telefone->GotoRow(0);
+  person->Telefone->Nummer = QStringLiteral("222");
+  person->Telefone->PostRow();
+  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(telefone(personId), (QStringList{"222"}));
+  EXPECT_EQ(notizen(personId), (QStringList{"Notiz"}));
+  EXPECT_EQ(telefone(otherId), (QStringList{"999"}));
+}
+
+TEST_F(DetailTest, CopiedMasterTakesCopiesOfItsRowsAndLeavesTheOriginalAlone) {
+  const int personId = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
+  addTelefon(personId, QStringLiteral("111"), 1);
+  addTelefon(personId, QStringLiteral("222"), 2);
+  addNotiz(personId, QStringLiteral("Notiz"));
+
+  auto person = CreateRecord<TKPersonMitDetails>();
+  ASSERT_TRUE(person->FindByID(personId));
+  person->Telefone->GotoRow(1);
+  person->PrepareCopy();
+  person->VKey = QStringLiteral("P2");
+  for (const auto& row : person->Telefone->Rows) {
+    EXPECT_EQ(row->State, TRecordState::rsNew);
+    EXPECT_EQ(row->ID, 0);
+    EXPECT_TRUE(row->Modified);
+  }
+  EXPECT_EQ(person->Telefone->RowIndex, 1);  // the row current before stays current
+  for (int i = 0; i < person->Telefone->GetRowCount(); ++i) {  // numbers are unique
+    person->Telefone->GotoRow(i);
+    person->Telefone->Nummer += QStringLiteral("-2");
+    person->Telefone->PostRow();
+  }
+
+  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_NE(person->ID, personId);
+  EXPECT_EQ(telefone(person->ID), (QStringList{"111-2", "222-2"}));
+  EXPECT_EQ(notizen(person->ID), (QStringList{"Notiz"}));
+  EXPECT_EQ(telefone(personId), (QStringList{"111", "222"}));
+  EXPECT_EQ(notizen(personId), (QStringList{"Notiz"}));
+}
+
+TEST_F(DetailTest, SortKeysAreRepairedToRiseStrictlyAndTheRepairIsSaved) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<int>> stored;  // in reading order
+    std::vector<int> loaded;
+    std::vector<bool> modified;
+    int nextPosted;
+  };
+  const Case cases[] = {
+      {"zero and repeated keys", {0, 0, 5, 5}, {1, 2, 5, 6}, {true, true, false, true}, 7},
+      {"NULL reads as zero", {std::nullopt, std::nullopt, 2}, {1, 2, 3}, {true, true, true}, 4},
+      {"a key below a repaired one", {0, 0, 1}, {1, 2, 3}, {true, true, true}, 4},
+      {"rising keys stay", {3, 4}, {3, 4}, {false, false}, 5},
+      {"no rows", {}, {}, {}, 1},
+  };
+  int personNr = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int personId = addPerson(QStringLiteral("S%1").arg(++personNr), QString());
+    for (std::size_t i = 0; i < c.stored.size(); ++i)
+      addTelefon(personId, QStringLiteral("%1-%2").arg(personNr).arg(i), c.stored[i]);
+
+    auto list = CreateRecord<TKTelefon>();
+    list->LoadRows(ofPerson(personId));
+    std::vector<int> loaded;
+    std::vector<bool> modified;
+    for (const auto& row : list->Rows) {
+      loaded.push_back(row->SortKey);
+      modified.push_back(row->Modified);
+    }
+    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_EQ(modified, c.modified);
+    list->NewRow();
+    list->KPerson_ID = personId;
+    list->Nummer = QStringLiteral("%1-neu").arg(personNr);
+    list->PostRow();
+    EXPECT_EQ(list->SortKey, c.nextPosted);
+
+    ASSERT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+    auto reread = CreateRecord<TKTelefon>();
+    reread->LoadRows(ofPerson(personId));
+    std::vector<int> expected = c.loaded;
+    expected.push_back(c.nextPosted);
+    std::vector<int> stored;
+    for (const auto& row : reread->Rows) stored.push_back(row->SortKey);
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(reread->IsModified());
+  }
+}
+
+TEST_F(DetailTest, ExchangedRowsKeepTheSortKeysOfTheirPlacesAndTheCurrentRowMovesAlong) {
+  const int personId = addPerson(QStringLiteral("P1"), QString());
+  addTelefon(personId, QStringLiteral("erste"), 3);
+  addTelefon(personId, QStringLiteral("zweite"), 4);
+  auto list = CreateRecord<TKTelefon>();
+  list->LoadRows(ofPerson(personId));
+
+  list->GotoRow(0);
+  list->ExchangeRows(0, 1);
+  EXPECT_EQ(nummern(*list), (QStringList{"zweite", "erste"}));
+  EXPECT_EQ(list->Rows[0]->SortKey, 3);
+  EXPECT_EQ(list->Rows[1]->SortKey, 4);
+  EXPECT_TRUE(list->Rows[0]->Modified);
+  EXPECT_TRUE(list->Rows[1]->Modified);
+  EXPECT_EQ(list->RowIndex, 1);
+  EXPECT_EQ(list->SortKey, 4);
+  list->PostRow();  // the current row ("erste") again: must not land on the other place
+  EXPECT_EQ(nummern(*list), (QStringList{"zweite", "erste"}));
+  EXPECT_EQ(list->Rows[1]->SortKey, 4);
+
+  ASSERT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(telefone(personId), (QStringList{"zweite", "erste"}));
+}
+
+TEST_F(DetailTest, DeletedRowThatWasNeverStoredGoesWithoutAStatement) {
+  const int personId = addPerson(QStringLiteral("P1"), QString());
+  addTelefon(personId, QStringLiteral("111"), 1);
+  auto list = CreateRecord<TKTelefon>();
+  list->LoadRows(ofPerson(personId));
+  list->NewRow();
+  list->KPerson_ID = personId;
+  list->Nummer = QStringLiteral("neu");
+  list->PostRow();
+  list->DeleteRow(1);
+  EXPECT_TRUE(list->DeletedRows.empty());
+  EXPECT_EQ(list->RowIndex, -1);  // the current row went: a new one is started
+  EXPECT_FALSE(list->IsModified());
+  EXPECT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(telefone(personId), (QStringList{"111"}));
+}
+
+TEST_F(DetailTest, FailedDeleteEndsTheSaveBeforeAnyRowIsWritten) {
+  const int personId = addPerson(QStringLiteral("P1"), QString());
+  addTelefon(personId, QStringLiteral("111"), 1);
+  addTelefon(personId, QStringLiteral("222"), 2);
+  auto list = CreateRecord<TKTelefon>();
+  list->LoadRows(ofPerson(personId));
+  list->GotoRow(1);
+  list->DeleteRow(0);
+  EXPECT_EQ(list->RowIndex, 0);  // still the row "222"
+  list->Nummer = QStringLiteral("222-neu");
+  list->PostRow();
+  database.execute(QStringLiteral("delete from KTELEFON where NUMMER = '111'"));
+
+  EXPECT_EQ(list->SaveRows(nullptr), TBaseResult::bcRecordChanged);
+  EXPECT_EQ(telefone(personId), (QStringList{"222"}));
+}
+
+TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
+  const int personId = addPerson(QStringLiteral("P1"), QString());
+  auto person = CreateRecord<TKPerson>();
+  ASSERT_TRUE(person->FindByID(personId));
+  auto tree = CreateRecord<TKKnoten>();
+  tree->LoadRows(ofPerson(personId));
+  tree->NewRow(-1);
+  tree->Name = QStringLiteral("Kind");
+  tree->PostRow();
+  const int kind = tree->RecordNr;
+  tree->NewRow(-1);
+  tree->Name = QStringLiteral("Eltern");
+  tree->PostRow();
+  const int eltern = tree->RecordNr;
+  tree->GotoRow(tree->IndexOfRecordNr(kind));
+  tree->SetReferenzRecordNr(eltern);
+  tree->PostRow();
+  tree->NewRow(kind);
+  tree->Name = QStringLiteral("Enkel");
+  tree->PostRow();
+
+  ASSERT_EQ(tree->SaveRows(person.get()), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_TRUE(person->DetailsSaved);
+  EXPECT_EQ(
+      values(QStringLiteral(
+          "select k.NAME || ' < ' || coalesce(p.NAME, '-') from KKNOTEN k left join KKNOTEN p "
+          "on p.ID = k.KKNOTEN_ID order by k.NAME")),
+      (QStringList{"Eltern < -", "Enkel < Kind", "Kind < Eltern"}));
+
+  auto reread = CreateRecord<TKKnoten>();
+  reread->LoadRows(ofPerson(personId));
+  QStringList parents;
+  for (const auto& row : reread->Rows) {
+    const int parent = reread->IndexOfRecordNr(row->ReferenzRecordNr);
+    parents << row->Value(QStringLiteral("NAME")).toString() + QStringLiteral(" < ") +
+                   (parent < 0 ? QStringLiteral("-")
+                               : reread->Rows[parent]->Value(QStringLiteral("NAME")).toString());
+  }
+  parents.sort();
+  EXPECT_EQ(parents, (QStringList{"Eltern < -", "Enkel < Kind", "Kind < Eltern"}));
+
+  // A parent that is not in the list would leave its child waiting for ever.
+  reread->NewRow(-1);
+  reread->Name = QStringLiteral("Waise");
+  reread->PostRow();
+  reread->SetReferenzRecordNr(12345);
+  reread->PostRow();
+  EXPECT_THROW(reread->SaveRows(person.get()), EBaseError);
+}
+
+TEST_F(DetailTest, DeletingARecursiveParentTakesItsWholeSubtree) {
+  const int personId = addPerson(QStringLiteral("P1"), QString());
+  // The child's key is below its parent's, so the grandchild is read before its parent.
+  const struct {
+    int id;
+    const char* parent;
+    const char* name;
+    int sortKey;
+  } rows[] = {{1030, "NULL", "Wurzel", 1},
+              {1050, "NULL", "Andere", 2},
+              {1020, "1030", "Kind", 4},
+              {1040, "1020", "Enkel", 3}};
+  for (const auto& row : rows)
+    database.execute(
+        QStringLiteral("insert into KKNOTEN (ID, KPERSON_ID, KKNOTEN_ID, NAME, SORTKEY) "
+                       "values (%1, %2, %3, '%4', %5)")
+            .arg(row.id)
+            .arg(personId)
+            .arg(QString::fromLatin1(row.parent), QString::fromLatin1(row.name))
+            .arg(row.sortKey));
+  auto tree = CreateRecord<TKKnoten>();
+  tree->LoadRows(ofPerson(personId));
+  ASSERT_EQ(tree->GetRowCount(), 4);
+  auto indexOf = [&](int id) {
+    for (int i = 0; i < tree->GetRowCount(); ++i)
+      if (tree->Rows[i]->ID == id) return i;
+    return -1;
+  };
+  EXPECT_EQ(tree->Rows[indexOf(1040)]->ReferenzRecordNr, tree->Rows[indexOf(1020)]->RecordNr);
+  EXPECT_EQ(tree->Rows[indexOf(1020)]->ReferenzRecordNr, tree->Rows[indexOf(1030)]->RecordNr);
+
+  tree->NewRow(tree->Rows[indexOf(1020)]->RecordNr);  // a new, never stored grandchild
+  tree->KPerson_ID = personId;
+  tree->Name = QStringLiteral("Neu");
+  tree->PostRow();
+  tree->GotoRow(indexOf(1040));
+  tree->DeleteRow(indexOf(1030));
+
+  ASSERT_EQ(tree->GetRowCount(), 1);
+  EXPECT_EQ(tree->Rows[0]->ID, 1050);
+  EXPECT_EQ(tree->DeletedRows.size(), 3u);  // the new row is simply dropped
+  EXPECT_EQ(tree->RowIndex, -1);            // the current row was in the subtree
+  ASSERT_EQ(tree->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(values(QStringLiteral("select NAME from KKNOTEN")), (QStringList{"Andere"}));
+}
+
+TEST_F(DetailTest, BookmarkReturnsToTheRememberedRowOrToANewRowUnderItsParent) {
+  auto tree = CreateRecord<TKKnoten>();
+  for (const char* name : {"A", "B"}) {
+    tree->NewRow(-1);
+    tree->Name = QString::fromLatin1(name);
+    tree->PostRow();
+  }
+  tree->GotoRow(1);
+  tree->SetBookmark();
+  tree->GotoRow(0);
+  tree->GotoBookmark();
+  EXPECT_EQ(tree->RowIndex, 1);
+  EXPECT_EQ(tree->Name, QStringLiteral("B"));
+
+  const int parent = tree->RecordNr;
+  tree->NewRow(parent);
+  tree->SetBookmark();
+  tree->GotoRow(0);
+  tree->GotoBookmark();
+  EXPECT_EQ(tree->RowIndex, -1);
+  EXPECT_EQ(tree->ReferenzRecordNr, parent);
+  EXPECT_TRUE(tree->Name.isEmpty());
+}
+
+TEST_F(DetailTest, MisuseRaisesItsMessage) {
+  auto list = CreateRecord<TKTelefon>();
+  const struct {
+    const char* name;
+    std::function<void()> action;
+    QString message;
+  } cases[] = {
+      {"bookmark never set", [&] { list->GotoBookmark(); },
+       QStringLiteral("Bookmark ist ungültig")},
+      {"parent row in a flat list", [&] { list->NewRow(0); },
+       QStringLiteral("Eine ReferenzRecordNr > 0 darf nur für rekursive Details übergeben werden")},
+      {"text parent key on an integer class",
+       [&] { list->SetReferenceIDAlpha(QStringLiteral("X")); },
+       QStringLiteral("Für die Klasse TKTelefon muss ReferenceID verwendet werden")},
+      {"row beyond the list", [&] { list->GotoRow(0); },
+       QStringLiteral("Listenindex überschreitet das Maximum (0)")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(raisedText(c.action), c.message) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Stored procedures on a real embedded database: inputs by name, outputs, the procedure's own
+// exceptions, transactions and a lost connection.
+
+#include <gtest/gtest.h>
+
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseStoredProc.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uSqlParams.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+// Adds A and B and describes the sum; a negative A raises the database exception E_NEGATIV.
+// Every call leaves a row in AUFRUF.
+class TTestSumme : public TBaseStoredProc {
+ public:
+  using TBaseStoredProc::TBaseStoredProc;
+
+  int A = 0;
+  int B = 0;
+  QString Text;
+  bool WithText = true;
+
+  int Summe = 0;
+  QString Beschreibung;
+
+ protected:
+  void SetProcedureName() override { ProcedureName = QStringLiteral("P_SUMME"); }
+  void SetParams() override {
+    TBaseStoredProc::SetParams();
+    // Not in the declared order: the call binds by name.
+    if (WithText) SetParamString(*DataSet, QStringLiteral("TEXT"), Text);
+    SetParamInteger(*DataSet, QStringLiteral("B"), B);
+    SetParamInteger(*DataSet, QStringLiteral("A"), A);
+  }
+  void GetResults() override {
+    Summe = GetParamInteger(*DataSet, QStringLiteral("SUMME"));
+    Beschreibung = GetParamString(*DataSet, QStringLiteral("BESCHREIBUNG"));
+  }
+};
+
+class TTestNoName : public TBaseStoredProc {
+ public:
+  using TBaseStoredProc::TBaseStoredProc;
+};
+
+class TTestPackaged : public TBaseStoredProc {
+ public:
+  using TBaseStoredProc::TBaseStoredProc;
+
+ protected:
+  void SetProcedureName() override {
+    ProcedureName = QStringLiteral("P_NUMMER");
+    PackageName = QStringLiteral("PKG_REGISTER");
+    SchemaName = QStringLiteral("QUARN");
+  }
+};
+
+class StoredProcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    database.execute(QStringLiteral("CREATE TABLE AUFRUF (A INTEGER)"));
+    database.execute(QStringLiteral("CREATE EXCEPTION E_NEGATIV 'negativ'"));
+    database.execute(
+        QStringLiteral("CREATE PROCEDURE P_SUMME (A INTEGER, B INTEGER, TEXT VARCHAR(40))\n"
+                       "RETURNS (SUMME INTEGER, BESCHREIBUNG VARCHAR(80))\n"
+                       "AS\n"
+                       "BEGIN\n"
+                       "  IF (A < 0) THEN EXCEPTION E_NEGATIV 'Negativer Wert ' || A;\n"
+                       "  INSERT INTO AUFRUF (A) VALUES (:A);\n"
+                       "  SUMME = A + B;\n"
+                       "  BESCHREIBUNG = TEXT || ': ' || SUMME;\n"
+                       "END"));
+    connection = database.connect();
+    BaseConfig = TBaseConfig{};
+    BaseConfig.Connection = connection.get();
+    LastErrorText.clear();
+  }
+  void TearDown() override { BaseConfig = TBaseConfig{}; }
+
+  int calls() {
+    const auto reader = database.connect();
+    auto statement = reader->prepare(QStringLiteral("select count(*) from AUFRUF"));
+    statement->open();
+    statement->next();
+    return statement->value(0).toInt();
+  }
+
+  testsupport::TestDatabase database;
+  std::unique_ptr<db::Connection> connection;
+};
+
+TEST_F(StoredProcTest, InputsAreBoundByNameAndBothOutputsReadBack) {
+  auto summe = CreateStoredProc<TTestSumme>();  // the default connection
+  summe->A = 2;
+  summe->B = 40;
+  summe->Text = QStringLiteral("Größe");
+  ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(summe->Summe, 42);
+  EXPECT_EQ(summe->Beschreibung, QStringLiteral("Größe: 42"));
+
+  // Every call starts from cleared inputs: an input not set again is NULL.
+  summe->WithText = false;
+  summe->A = 1;
+  summe->B = 2;
+  ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(summe->Summe, 3);
+  EXPECT_TRUE(summe->Beschreibung.isEmpty());
+  EXPECT_EQ(calls(), 2);  // without a running transaction each call is committed
+}
+
+TEST_F(StoredProcTest, ExceptionOfTheProcedureIsAnUnknownErrorWithItsMessage) {
+  auto summe = CreateStoredProc<TTestSumme>(connection.get());
+  summe->A = -7;
+  EXPECT_EQ(summe->Execute(), TBaseResult::bcUnknownError);
+  EXPECT_TRUE(LastErrorText.contains(QStringLiteral("Negativer Wert -7"))) << LastErrorText;
+  EXPECT_TRUE(connection->isOpen());
+
+  summe->A = 1;
+  EXPECT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_TRUE(LastErrorText.isEmpty());
+  EXPECT_EQ(summe->Summe, 1);
+}
+
+TEST_F(StoredProcTest, RunsInsideTheCallersTransaction) {
+  auto summe = CreateStoredProc<TTestSumme>(connection.get());
+  connection->startTransaction();
+  ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_TRUE(connection->inTransaction());
+  connection->rollback();
+  EXPECT_EQ(calls(), 0);
+}
+
+TEST_F(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain) {
+  auto summe = CreateStoredProc<TTestSumme>(connection.get());
+  ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
+
+  testsupport::killAttachment(*connection, database.params());
+  EXPECT_EQ(summe->Execute(), TBaseResult::bcUnknownError);
+  EXPECT_FALSE(LastErrorText.isEmpty());
+  EXPECT_FALSE(connection->isOpen());
+
+  summe->A = 5;
+  EXPECT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(summe->Summe, 5);
+}
+
+TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
+  try {
+    CreateStoredProc<TTestNoName>(connection.get());
+    FAIL() << "a procedure without a name was created";
+  } catch (const EBaseError& error) {
+    EXPECT_EQ(error.text(), QStringLiteral("Der ProcedureName darf nicht leer sein"));
+  }
+
+  EXPECT_EQ(CreateStoredProc<TTestPackaged>(connection.get())->CommandText(),
+            QStringLiteral("P_NUMMER"));
+
+  db::ConnectionParams oracleParams;
+  oracleParams.kind = db::ServerKind::Oracle;
+  oracleParams.qtDriver = QStringLiteral("QOCI");
+  const auto oracle = db::createConnection(oracleParams);  // never opened
+  EXPECT_EQ(CreateStoredProc<TTestPackaged>(oracle.get())->CommandText(),
+            QStringLiteral("QUARN.PKG_REGISTER.P_NUMMER"));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "framework/sql/uConnectionSetup.h"
+#include "framework/sql/uSqlErrors.h"
+#include "tests/support/TestDatabase.h"
+
+namespace {
+
+using db::ErrorKind;
+using enum TServerType;
+
+struct Recognised {
+  bool duplicateKey = false;
+  bool foreignKey = false;
+  bool lostConnection = false;
+  bool recordConflict = false;
+  bool stringTruncation = false;
+  bool operator==(const Recognised&) const = default;
+};
+
+Recognised recognise(const db::SqlError& error, TServerType type) {
+  return {IsDuplicateKeyError(error, type), IsForeignKeyError(error, type),
+          IsConnectionLostError(error, type), IsRecordConflictError(error, type),
+          IsStringTruncationError(error, type)};
+}
+
+void PrintTo(const Recognised& r, std::ostream* os) {
+  *os << "{duplicate " << r.duplicateKey << ", foreign " << r.foreignKey << ", lost "
+      << r.lostConnection << ", conflict " << r.recordConflict << ", truncation "
+      << r.stringTruncation << "}";
+}
+
+constexpr Recognised kNone{};
+constexpr Recognised kDuplicate{.duplicateKey = true};
+constexpr Recognised kForeign{.foreignKey = true};
+constexpr Recognised kLost{.lostConnection = true};
+constexpr Recognised kConflict{.recordConflict = true};
+constexpr Recognised kTruncation{.stringTruncation = true};
+
+struct ErrorCase {
+  const char* message;
+  ErrorKind kind;
+  TServerType type;
+  Recognised expected;
+};
+
+const ErrorCase kErrorCases[] = {
+    // Unclassified errors: the message decides, per server type.
+    {"violation of PRIMARY or UNIQUE KEY constraint \"PK_T\" on table \"T\"", ErrorKind::Other,
+     stInterBase, kDuplicate},
+    {"attempt to store duplicate value (visible to active transactions) in unique index \"IX\"",
+     ErrorKind::Other, stInterBase, kDuplicate},
+    {"violation of FOREIGN KEY constraint \"FK_T\" on table \"T\"", ErrorKind::Other, stInterBase,
+     kForeign},
+    {"Unable to complete network request to host \"srv\".", ErrorKind::Other, stInterBase, kLost},
+    {"arithmetic exception, numeric overflow, or string truncation\n-string right truncation",
+     ErrorKind::Other, stInterBase, kTruncation},
+    {"ORA-00001: unique constraint (Q.PK_T) violated", ErrorKind::Other, stOracle, kDuplicate},
+    {"ORA-02292: integrity constraint (Q.FK_T) violated - child record found", ErrorKind::Other,
+     stOracle, kForeign},
+    {"ORA-03113: end-of-file on communication channel", ErrorKind::Other, stOracle, kLost},
+    {"ORA-03114: not connected to ORACLE", ErrorKind::Other, stOracle, kLost},
+    {"ORA-12571: TNS:packet writer failure", ErrorKind::Other, stOracle, kLost},
+    {"Eine Zeile mit doppeltem Schlüssel kann in das Objekt mit dem eindeutigen Index nicht "
+     "eingefügt werden.",
+     ErrorKind::Other, stSqlServer, kDuplicate},
+    {"Violation of UNIQUE KEY constraint 'UQ_T'.", ErrorKind::Other, stSqlServer, kDuplicate},
+    {"The DELETE statement conflicted with the REFERENCE constraint \"FK_T\" (FOREIGN KEY)",
+     ErrorKind::Other, stSqlServer, kNone},
+    {"Duplicate entry '1' for key 'PRIMARY'", ErrorKind::Other, stMySql, kNone},
+    // A message of another server type's wording is not recognised.
+    {"ORA-00001: unique constraint (Q.PK_T) violated", ErrorKind::Other, stInterBase, kNone},
+    // The backend's classification from the server's codes counts first.
+    {"Duplicate entry '1' for key 'PRIMARY'", ErrorKind::DuplicateKey, stMySql, kDuplicate},
+    {"Cannot delete or update a parent row: a foreign key constraint fails", ErrorKind::ForeignKey,
+     stMySql, kForeign},
+    {"Lost connection to MySQL server during query", ErrorKind::LostConnection, stMySql, kLost},
+    {"Error writing data to the connection. foreign key", ErrorKind::LostConnection, stInterBase,
+     kLost},
+    {"update conflicts with concurrent update", ErrorKind::UpdateConflict, stInterBase, kConflict},
+    {"lock time-out on wait transaction", ErrorKind::LockConflict, stInterBase, kConflict},
+    {"Deadlock found when trying to get lock", ErrorKind::UpdateConflict, stMySql, kConflict},
+    {"Unknown parameter \"UNIQUE KEY violation\"", ErrorKind::Misuse, stInterBase, kNone},
+};
+
+TEST(SqlErrors, RecognisedByKindThenByMessage) {
+  for (const ErrorCase& c : kErrorCases) {
+    SCOPED_TRACE(c.message);
+    const db::SqlError error(QString::fromUtf8(c.message), c.kind);
+    EXPECT_EQ(recognise(error, c.type), c.expected);
+  }
+}
+
+TEST(SqlErrors, CurrentServerTypeDecidesWhenNoneIsGiven) {
+  const TServerType saved = CurrentServerType;
+  SetServerType(stOracle);
+  const db::SqlError error(QStringLiteral("ORA-00001: unique constraint violated"),
+                           ErrorKind::Other);
+  EXPECT_TRUE(IsDuplicateKeyError(error));
+  SetServerType(stInterBase);
+  EXPECT_FALSE(IsDuplicateKeyError(error));
+  SetServerType(saved);
+}
+
+// Real errors of the embedded server, as the records meet them.
+class SqlErrorsOnDatabase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    database_.execute(QStringLiteral("create table BERUF (ID integer not null primary key)"));
+    database_.execute(
+        QStringLiteral("create table ADRESSE (ID integer not null primary key, BERUF_ID integer "
+                       "references BERUF (ID), NAME varchar(20))"));
+    database_.execute(QStringLiteral("insert into BERUF (ID) values (1)"));
+    database_.execute(QStringLiteral("insert into ADRESSE (ID, BERUF_ID) values (1, 1)"));
+  }
+
+  // The error that `sql` raises on `connection`.
+  static db::SqlError errorOf(db::Connection& connection, const QString& sql) {
+    try {
+      connection.executeImmediate(sql);
+    } catch (const db::SqlError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "no error for " << sql.toStdString();
+    return db::SqlError(QString(), ErrorKind::Other);
+  }
+
+  testsupport::TestDatabase database_;
+};
+
+TEST_F(SqlErrorsOnDatabase, DuplicateKeyForeignKeyOnDeleteAndATextTooLongForItsColumn) {
+  auto connection = database_.connect();
+  const db::SqlError duplicate =
+      errorOf(*connection, QStringLiteral("insert into BERUF (ID) values (1)"));
+  EXPECT_EQ(recognise(duplicate, stInterBase), kDuplicate) << duplicate.message().toStdString();
+  const db::SqlError referenced =
+      errorOf(*connection, QStringLiteral("delete from BERUF where ID = 1"));
+  EXPECT_EQ(recognise(referenced, stInterBase), kForeign) << referenced.message().toStdString();
+  const db::SqlError tooLong =
+      errorOf(*connection,
+              QStringLiteral("update ADRESSE set NAME = '%1' where ID = 1").arg(QString(21, u'x')));
+  EXPECT_EQ(recognise(tooLong, stInterBase), kTruncation) << tooLong.message().toStdString();
+}
+
+TEST_F(SqlErrorsOnDatabase, ConcurrentChangeIsARecordConflictAfterTheLockTimeOut) {
+  auto first = database_.connect();
+  db::ConnectionParams impatient = database_.params();
+  impatient.lockTimeoutSeconds = 1;
+  auto second = db::createConnection(impatient);
+  second->open();
+
+  first->startTransaction(InitTransactionDesc());
+  first->executeImmediate(QStringLiteral("update ADRESSE set NAME = 'first' where ID = 1"));
+  second->startTransaction(InitTransactionDesc());
+  const db::SqlError conflict =
+      errorOf(*second, QStringLiteral("update ADRESSE set NAME = 'second' where ID = 1"));
+  EXPECT_EQ(recognise(conflict, stInterBase), kConflict) << conflict.message().toStdString();
+  second->rollback();
+  first->commit();
+}
+
+}  // namespace
