@@ -4,13 +4,18 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QSet>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace report {
 
 namespace {
+
+constexpr double kMaxLayoutMm = 10000;
 
 class LayoutReader {
  public:
@@ -99,21 +104,87 @@ class LayoutReader {
                       [&](const char* s) { return key == QLatin1String(s); }))
         continue;
       const int index = meta->indexOfProperty(key.toLatin1().constData());
-      if (index < 0 || !meta->property(index).write(&element, it.value().toVariant()))
-        Fail(name, key, it.value().toVariant().toString());
+      if (index < 0) Fail(name, key, Text(it.value()));
+      const QMetaProperty property = meta->property(index);
+      if (!property.write(&element, Checked(property, name, key, it.value())))
+        Fail(name, key, Text(it.value()));
     }
+  }
+
+  // The value a property takes from the file: of the property's own JSON type, an enumeration
+  // by the name of one of its values, a number within bounds that keep the layout on a sheet
+  // of paper (a band or position far beyond any page would lay out endless empty pages).
+  QVariant Checked(const QMetaProperty& property, const QString& element, const QString& key,
+                   const QJsonValue& value) {
+    if (property.isEnumType()) {
+      const QMetaEnum enumeration = property.enumerator();
+      QStringList names;
+      for (int i = 0; i < enumeration.keyCount(); ++i) {
+        names << QString::fromLatin1(enumeration.key(i));
+        if (value.isString() && value.toString() == names.last()) return enumeration.value(i);
+      }
+      Fail(element, key, Text(value),
+           QStringLiteral("erlaubt: %1").arg(names.join(QStringLiteral(", "))));
+    }
+    switch (property.typeId()) {
+      case QMetaType::Bool:
+        if (!value.isBool())
+          Fail(element, key, Text(value), QStringLiteral("erlaubt: true, false"));
+        return value.toBool();
+      case QMetaType::QString:
+        if (!value.isString()) Fail(element, key, Text(value), QStringLiteral("erlaubt: ein Text"));
+        return value.toString();
+      case QMetaType::Int:
+      case QMetaType::Double: {
+        const auto [low, high] = BoundsOf(key, property.typeId());
+        const double number = value.toDouble();
+        const bool integral = property.typeId() != QMetaType::Int || std::trunc(number) == number;
+        if (!value.isDouble() || !std::isfinite(number) || number < low || number > high ||
+            !integral)
+          Fail(element, key, Text(value),
+               QStringLiteral("erlaubt: %1 bis %2%3")
+                   .arg(low, 0, 'f', 0)
+                   .arg(high, 0, 'f', 0)
+                   .arg(property.typeId() == QMetaType::Int ? QStringLiteral(", ganzzahlig")
+                                                            : QString()));
+        if (property.typeId() == QMetaType::Int) return static_cast<int>(number);
+        return number;
+      }
+      default:
+        return value.toVariant();
+    }
+  }
+
+  // Positions and sizes are millimetres, 10 m at most either way; font sizes points; pen widths
+  // screen pixels; colours any value the override files write.
+  static std::pair<double, double> BoundsOf(const QString& key, int typeId) {
+    if (key == QLatin1String("Font_Size")) return {0, 1000};
+    if (key == QLatin1String("Pen_Width")) return {0, 1000};
+    if (typeId == QMetaType::Int)
+      return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    return {-kMaxLayoutMm, kMaxLayoutMm};
+  }
+
+  static QString Text(const QJsonValue& value) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble())
+      return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
   }
 
   static QString NameOf(const QJsonObject& object) {
     return object.value(QLatin1String("name")).toString();
   }
 
-  [[noreturn]] void Fail(const QString& element, const QString& key, const QString& value) {
-    throw std::runtime_error(
-        QStringLiteral("Berichtslayout %1: Element %2, Eigenschaft %3 = \"%4\" "
-                       "ist ungültig")
-            .arg(Source, element, key, value)
-            .toStdString());
+  [[noreturn]] void Fail(const QString& element, const QString& key, const QString& value,
+                         const QString& allowed = {}) {
+    QString message =
+        QStringLiteral("Berichtslayout %1: Element %2, Eigenschaft %3 = \"%4\" ist ungültig")
+            .arg(Source, element, key, value);
+    if (!allowed.isEmpty()) message += QStringLiteral(" (%1)").arg(allowed);
+    throw std::runtime_error(message.toStdString());
   }
 
   QString Source;

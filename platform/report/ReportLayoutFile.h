@@ -10,6 +10,10 @@
 //                "header": {"name": "ppGroupHeaderBand1", "Height": 8, "components": []},
 //                "footer": {"name": "ppGroupFooterBand1", "Height": 8, "components": []}}]}
 //
+// Each key takes its own JSON type: texts, true/false, numbers; enumerations take the names of
+// their values ("phDynamic"). Positions and sizes are millimetres within 10 m either way, font
+// sizes 0 to 1000 points, pen widths 0 to 1000 screen pixels.
+//
 // Band kinds: Title, PageHeader, ColumnHeader, Detail, ColumnFooter, PageFooter, Summary.
 // Component types: Label, DBText, Memo, RichText, Variable, SystemVariable, Calc, Image, Shape,
 // Line, BarCode, Region (with "components"), SubReport (with its child report under "report").

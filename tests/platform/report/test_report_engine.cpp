@@ -122,23 +122,74 @@ TEST_F(ReportEngineTest, ElementsCarryTheOverrideFileKeysAsProperties) {
   EXPECT_EQ(report.Get<Region>(QStringLiteral("re")).Components.size(), 1u);
 }
 
+// Every fault names the element and the key; enumerations take only their values' names,
+// numbers stay within a sheet of paper, every key its own JSON type.
 TEST_F(ReportEngineTest, FaultyLayoutFilesNameElementAndKey) {
   struct Case {
     const char* Json;
-    const char* Mentions;
+    const char* Message;  // after "Berichtslayout probe.json: "
+  };
+  const auto inDetail = [](const char* component) {
+    return QStringLiteral(R"({"name": "r", "bands": [{"kind": "Detail", "name": "de",
+        "components": [%1]}]})")
+        .arg(QString::fromUtf8(component))
+        .toUtf8();
   };
   const Case cases[] = {
-      {R"({"name": "r", "Margin": 3})", "Margin"},
-      {R"({"name": "r", "Orientation": "poSideways"})", "poSideways"},
-      {R"({"name": "r", "bands": [{"kind": "Middle", "name": "b"}]})", "Middle"},
+      {R"({"name": "r", "Margin": 3})", R"(Element r, Eigenschaft Margin = "3" ist ungültig)"},
+      {R"({"name": "r", "bands": [{"kind": "Middle", "name": "b"}]})",
+       R"(Element b, Eigenschaft kind = "Middle" ist ungültig)"},
       {R"({"name": "r", "bands": [{"kind": "Detail", "name": "b", "components": [
           {"type": "Barcode", "name": "bc"}]}]})",
-       "bc"},
+       R"(Element bc, Eigenschaft type = "Barcode" ist ungültig)"},
       {R"({"name": "r", "bands": [{"kind": "Detail", "name": "b", "components": [
           {"type": "Label", "name": "b"}]}]})",
-       "doppelt"},
-      {R"({"name": "r", "bands": [{"kind": "Detail", "components": []}]})", "name"},
-      {R"({"name": "r", )", "Berichtslayout"},
+       R"(Element b, Eigenschaft name = "doppelt" ist ungültig)"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "components": []}]})",
+       R"(Element ?, Eigenschaft name = "" ist ungültig)"},
+      // Geometry far beyond any page.
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "Height": 5.9e55}]})",
+       R"(Element de, Eigenschaft Height = "5.9e+55" ist ungültig (erlaubt: -10000 bis 10000))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "components": [
+          {"type": "Memo", "name": "meText", "Top": 38888888, "Stretch": true}]}]})",
+       R"(Element meText, Eigenschaft Top = "38888888" ist ungültig (erlaubt: -10000 bis 10000))"},
+      {R"({"name": "r", "MarginTop": -20000})",
+       R"(Element r, Eigenschaft MarginTop = "-20000" ist ungültig (erlaubt: -10000 bis 10000))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "components": [
+          {"type": "Label", "name": "la", "Font_Size": 1000000}]}]})",
+       R"(Element la, Eigenschaft Font_Size = "1e+06" ist ungültig (erlaubt: 0 bis 1000))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "components": [
+          {"type": "Shape", "name": "sh", "Pen_Width": 2.5}]}]})",
+       R"(Element sh, Eigenschaft Pen_Width = "2.5" ist ungültig (erlaubt: 0 bis 1000, ganzzahlig))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "components": [
+          {"type": "Label", "name": "la", "Font_Color": 1e12}]}]})",
+       R"(Element la, Eigenschaft Font_Color = "1e+12" ist ungültig )"
+       R"((erlaubt: -2147483648 bis 2147483647, ganzzahlig))"},
+      // Enumerations by the names of their values only.
+      {R"({"name": "r", "Orientation": "poSideways"})",
+       R"(Element r, Eigenschaft Orientation = "poSideways" ist ungültig )"
+       R"((erlaubt: poPortrait, poLandscape))"},
+      {R"({"name": "r", "Orientation": "1"})",
+       R"(Element r, Eigenschaft Orientation = "1" ist ungültig (erlaubt: poPortrait, poLandscape))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "PrintHeight": 1}]})",
+       R"(Element de, Eigenschaft PrintHeight = "1" ist ungültig (erlaubt: phStatic, phDynamic))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "components": [
+          {"type": "Label", "name": "la", "Alignment": 7}]}]})",
+       R"(Element la, Eigenschaft Alignment = "7" ist ungültig )"
+       R"((erlaubt: taLeftJustify, taRightJustify, taCenter))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "components": [
+          {"type": "Label", "name": "la", "Alignment": "taLeftJustify|taCenter"}]}]})",
+       R"(Element la, Eigenschaft Alignment = "taLeftJustify|taCenter" ist ungültig )"
+       R"((erlaubt: taLeftJustify, taRightJustify, taCenter))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "components": [
+          {"type": "BarCode", "name": "bc", "BarCodeType": "bcEAN_8"}]}]})",
+       R"(Element bc, Eigenschaft BarCodeType = "bcEAN_8" ist ungültig )"
+       R"((erlaubt: bcCode128, bcEAN_13))"},
+      // Each key its own JSON type.
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "Visible": "nein"}]})",
+       R"(Element de, Eigenschaft Visible = "nein" ist ungültig (erlaubt: true, false))"},
+      {R"({"name": "r", "bands": [{"kind": "Detail", "name": "de", "Height": null}]})",
+       R"(Element de, Eigenschaft Height = "null" ist ungültig (erlaubt: -10000 bis 10000))"},
   };
   for (const Case& c : cases) {
     Report report;
@@ -146,10 +197,24 @@ TEST_F(ReportEngineTest, FaultyLayoutFilesNameElementAndKey) {
       LoadReportLayout(report, c.Json, QStringLiteral("probe.json"));
       ADD_FAILURE() << "accepted: " << c.Json;
     } catch (const std::runtime_error& error) {
-      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromLatin1(c.Mentions)))
-          << error.what();
+      EXPECT_EQ(QString::fromUtf8(error.what()),
+                QStringLiteral("Berichtslayout probe.json: ") + QString::fromUtf8(c.Message));
     }
   }
+  Report broken;
+  try {
+    LoadReportLayout(broken, R"({"name": "r", )", QStringLiteral("probe.json"));
+    ADD_FAILURE() << "accepted a broken file";
+  } catch (const std::runtime_error& error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(u"Berichtslayout probe.json: "))
+        << error.what();
+  }
+  // The bounds themselves are values of a layout.
+  Report edge;
+  LoadReportLayout(edge, inDetail(R"({"type": "Label", "name": "la", "Top": 10000, "Left": -10000,
+      "Font_Size": 1000, "Font_Color": -16777201, "Alignment": "taCenter"})"));
+  EXPECT_EQ(edge.Get<Label>(QStringLiteral("la")).Top, 10000);
+  EXPECT_EQ(edge.Get<Label>(QStringLiteral("la")).Alignment, taCenter);
 }
 
 TEST_F(ReportEngineTest, MissingBreakFieldIsReportedByName) {
