@@ -1,7 +1,9 @@
 // A grouped report of many rows laid out and streamed to PDF page by page, against writing the
 // same text lines straight into a QPdfWriter with QPainter; pages per second, the ratio of both,
 // and the peak memory of the streamed output (the rows it reads shown apart). Then the layout
-// override file of that report applied when it holds many sections of elements long gone.
+// override file of that report applied when it holds many sections of elements long gone, and
+// one band of many labels over many pages: its layout time grows with the labels alone (printed
+// afterwards: the time for 50,000 labels against five times that for 10,000, target at most 1.5).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -14,6 +16,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "bench/BenchSupport.h"
 #include "platform/report/Report.h"
@@ -169,6 +173,52 @@ BENCHMARK(BM_OverrideFileWithStaleSections)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// Labels in rows of 20 across the page, 4 mm apart, in one band as high as they need.
+QByteArray LabelBandLayout(int labels) {
+  QByteArray json = R"({"name": "labels", "bands": [{"kind": "Detail", "name": "de", "Height": )";
+  json += QByteArray::number((labels + 19) / 20 * 4) + R"(, "components": [)";
+  for (int i = 0; i < labels; ++i) {
+    if (i > 0) json += ',';
+    json += QStringLiteral(R"({"type": "Label", "name": "la%1", "Left": %2, "Top": %3, )"
+                           R"("Width": 9, "Height": 4, "Font_Size": 6, "Caption": "%1"})")
+                .arg(i)
+                .arg(i % 20 * 9.5)
+                .arg(i / 20 * 4)
+                .toUtf8();
+  }
+  return json + "]}]}";
+}
+
+std::map<int, double> labelSeconds;  // labels -> seconds per layout
+
+void BM_LabelsInOneBand(benchmark::State& state) {
+  const int labels = static_cast<int>(state.range(0));
+  report::Report layout;
+  report::LoadReportLayout(layout, LabelBandLayout(labels));
+  size_t pages = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    pages = report::LayoutReport(layout).Pages.size();
+    seconds += timer.nsecsElapsed() / 1e9;
+  }
+  labelSeconds[labels] = seconds / static_cast<double>(state.iterations());
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["labels_per_s"] =
+      benchmark::Counter(static_cast<double>(labels * state.iterations()) / seconds);
+}
+BENCHMARK(BM_LabelsInOneBand)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void PrintLinearity() {
+  const auto small = labelSeconds.find(10000), large = labelSeconds.find(50000);
+  if (small == labelSeconds.end() || large == labelSeconds.end() || small->second <= 0) return;
+  std::printf("\nlabels in one band: 10,000 in %.3f s, 50,000 in %.3f s\n", small->second,
+              large->second);
+  std::printf("labels in one band ratio %.2f (target: at most 1.5; 50,000 against 5 x 10,000)\n",
+              large->second / (5 * small->second));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,6 +226,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  PrintLinearity();
   benchmark::Shutdown();
   return 0;
 }

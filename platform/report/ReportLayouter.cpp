@@ -1,9 +1,12 @@
 #include "platform/report/ReportLayouter.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <queue>
+#include <stdexcept>
 
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
@@ -226,8 +229,8 @@ void Layouter::PrintBand(Band* band) {
     PrintBandWithSubReports(*band, subs);
     return;
   }
-  PlaceImage(Measure(*band, band->Components, 0, band->Height, Frames.back()), band->PrintPosition,
-             band->BottomOffset);
+  PlaceImage(*band, Measure(*band, band->Components, 0, band->Height, Frames.back()),
+             band->PrintPosition, band->BottomOffset);
 }
 
 void Layouter::PrintBandWithSubReports(Band& band, const std::vector<SubReport*>& subs) {
@@ -246,7 +249,7 @@ void Layouter::PrintBandWithSubReports(Band& band, const std::vector<SubReport*>
   BandImage head = Measure(band, above, 0, firstTop, Frames.back());
   const double headHeight = head.Height;
   head.Height = firstTop;
-  PlaceImage(std::move(head), band.PrintPosition, 0);
+  PlaceImage(band, std::move(head), band.PrintPosition, 0);
   const size_t pageOfHead = PageTotal();
   const double headBottom = Y - firstTop + headHeight;
   for (SubReport* sub : ordered) {
@@ -262,27 +265,206 @@ void Layouter::PrintBandWithSubReports(Band& band, const std::vector<SubReport*>
   if (!below.empty() || band.BottomOffset > 0) {
     BandImage tail =
         Measure(band, below, subsBottom, std::max(0.0, band.Height - subsBottom), Frames.back());
-    PlaceImage(std::move(tail), 0, band.BottomOffset);
+    PlaceImage(band, std::move(tail), 0, band.BottomOffset);
   }
 }
 
-void Layouter::PlaceImage(BandImage image, double printPosition, double bottomOffset) {
+// Cuts a band image taller than the space left into parts, page by page from its top. The cut
+// lies where no text line is cut in two and nothing but text and region frames starts above it
+// and ends below it; a region kept together goes to the next page whole when an empty page holds
+// it. The commands stay where they are, in band coordinates, and are visited by their top, so
+// that each cut looks at what starts above it and at the few commands cut in two before: a band
+// of many pages is cut in time linear in its commands.
+class Layouter::BandCutter {
+ public:
+  explicit BandCutter(BandImage image) : Image(std::move(image)) {
+    const auto& commands = Image.Commands;
+    ByTop.resize(commands.size());
+    std::iota(ByTop.begin(), ByTop.end(), size_t{0});
+    std::stable_sort(ByTop.begin(), ByTop.end(), [&commands](size_t a, size_t b) {
+      return TopOf(commands[a]) < TopOf(commands[b]);
+    });
+    RegionsByTop.resize(Image.Regions.size());
+    std::iota(RegionsByTop.begin(), RegionsByTop.end(), size_t{0});
+    std::stable_sort(RegionsByTop.begin(), RegionsByTop.end(), [this](size_t a, size_t b) {
+      return Image.Regions[a].Top < Image.Regions[b].Top;
+    });
+    for (const RegionSpan& region : Image.Regions) RegionNames.insert(region.Name);
+  }
+
+  // Height of what is left.
+  double Height() const { return Image.Height - Offset; }
+
+  // The next part, from y 0, at most `available` mm high; `pageSpace` is what an empty page
+  // holds.
+  BandImage Take(double available, double pageSpace) {
+    double cut = Offset + available;
+    std::vector<Piece> candidates = Open;
+    size_t end = NextByTop;
+    for (; end < ByTop.size() && TopOf(Image.Commands[ByTop[end]]) <= cut + kEpsilon; ++end)
+      candidates.push_back({ByTop[end], 0});
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Piece& a, const Piece& b) { return a.Index < b.Index; });
+    size_t regionEnd = NextRegion;
+    while (regionEnd < RegionsByTop.size() &&
+           Image.Regions[RegionsByTop[regionEnd]].Top < cut - kEpsilon)
+      ++regionEnd;
+
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t r = NextRegion; r < regionEnd; ++r) {
+        const RegionSpan& region = Image.Regions[RegionsByTop[r]];
+        if (region.KeepTogether && region.Top > Offset + kEpsilon && region.Top < cut - kEpsilon &&
+            region.Bottom > cut + kEpsilon && region.Bottom - region.Top <= pageSpace + kEpsilon)
+          cut = region.Top, moved = true;
+      }
+      for (const Piece& piece : candidates) {
+        const DrawCommand& command = Image.Commands[piece.Index];
+        if (command.Rect.bottom() <= cut + kEpsilon || command.Rect.top() >= cut - kEpsilon)
+          continue;
+        if (IsRegionFrame(command)) continue;
+        double limit = command.Rect.top();
+        if (command.Type == DrawCommand::Kind::Text)
+          for (size_t i = piece.LinesTaken; i < command.Lines.size(); ++i)
+            if (command.Lines[i].Rect.bottom() > cut + kEpsilon) {
+              limit = std::max(command.Rect.top(), command.Lines[i].Rect.top());
+              break;
+            }
+        if (limit < cut - kEpsilon) cut = limit, moved = true;
+      }
+    }
+    NextByTop = end;
+    Open = std::move(candidates);
+    // Not even the first line fits on an empty page: print it clipped rather than never.
+    if (cut - Offset <= kEpsilon) return Rest();
+
+    BandImage part;
+    part.Height = cut - Offset;
+    std::vector<Piece> open;
+    for (const Piece& piece : Open) {
+      DrawCommand& command = Image.Commands[piece.Index];
+      if (command.Rect.bottom() <= cut + kEpsilon) {
+        part.Commands.push_back(Release(piece));
+      } else if (command.Rect.top() >= cut - kEpsilon) {
+        open.push_back(piece);
+      } else {  // text or a region frame crossing the cut: the lines above it go now
+        std::vector<TextLine> lines = std::move(command.Lines);
+        DrawCommand upper = command;
+        command.Lines = std::move(lines);
+        size_t taken = piece.LinesTaken;
+        for (; taken < command.Lines.size() && command.Lines[taken].Rect.top() < cut - kEpsilon;
+             ++taken)
+          upper.Lines.push_back(std::move(command.Lines[taken]));
+        upper.Rect.setBottom(cut);
+        command.Rect.setTop(cut);
+        Translate(upper, 0, -Offset);
+        part.Commands.push_back(std::move(upper));
+        open.push_back({piece.Index, taken});
+      }
+    }
+    Open = std::move(open);
+    Offset = cut;
+    while (NextRegion < RegionsByTop.size() &&
+           Image.Regions[RegionsByTop[NextRegion]].Top <= Offset + kEpsilon)
+      ++NextRegion;
+    return part;
+  }
+
+  // What is left, from y 0; nothing is left afterwards.
+  BandImage Rest() {
+    std::vector<Piece> pieces = std::move(Open);
+    for (; NextByTop < ByTop.size(); ++NextByTop) pieces.push_back({ByTop[NextByTop], 0});
+    std::sort(pieces.begin(), pieces.end(),
+              [](const Piece& a, const Piece& b) { return a.Index < b.Index; });
+    BandImage rest;
+    rest.Height = Height();
+    for (const Piece& piece : pieces) rest.Commands.push_back(Release(piece));
+    Open.clear();
+    Offset = Image.Height;
+    return rest;
+  }
+
+  // The element printed next and its top below what is left's top; empty when none is left.
+  std::pair<QString, double> NextElement() const {
+    const DrawCommand* next = nullptr;
+    for (const Piece& piece : Open)
+      if (!next || TopOf(Image.Commands[piece.Index]) < TopOf(*next))
+        next = &Image.Commands[piece.Index];
+    if (NextByTop < ByTop.size() &&
+        (!next || TopOf(Image.Commands[ByTop[NextByTop]]) < TopOf(*next)))
+      next = &Image.Commands[ByTop[NextByTop]];
+    if (!next) return {};
+    return {next->Element, TopOf(*next) - Offset};
+  }
+
+ private:
+  // A command still to print, of which the first lines went out already.
+  struct Piece {
+    size_t Index;
+    size_t LinesTaken;
+  };
+
+  static double TopOf(const DrawCommand& command) {
+    return std::min(command.Rect.top(), command.Rect.bottom());
+  }
+  bool IsRegionFrame(const DrawCommand& command) const {
+    return command.Type == DrawCommand::Kind::Rectangle && RegionNames.contains(command.Element);
+  }
+  DrawCommand Release(const Piece& piece) {
+    DrawCommand command = std::move(Image.Commands[piece.Index]);
+    command.Lines.erase(command.Lines.begin(),
+                        command.Lines.begin() + static_cast<std::ptrdiff_t>(piece.LinesTaken));
+    Translate(command, 0, -Offset);
+    return command;
+  }
+
+  BandImage Image;
+  double Offset = 0;          // band coordinate of what is left's top
+  std::vector<size_t> ByTop;  // command indexes by their top
+  size_t NextByTop = 0;       // from here on, commands not yet looked at
+  std::vector<Piece> Open;    // commands looked at and left for a later part
+  std::vector<size_t> RegionsByTop;
+  size_t NextRegion = 0;  // from here on, regions that start below what is left's top
+  QSet<QString> RegionNames;
+};
+
+void Layouter::PlaceImage(const Band& band, BandImage image, double printPosition,
+                          double bottomOffset) {
   if (printPosition > 0) {
     const double target = Main.MarginTop + printPosition;
     if (Y > target + kEpsilon && !AtPageTop) BreakPage();
     Y = std::max(Y, target);
   }
   if (Y + image.Height > Limit + kEpsilon && !AtPageTop) BreakPage();
-  while (Y + image.Height > Limit + kEpsilon) {
+  if (Y + image.Height > Limit + kEpsilon) {
     // Taller than a whole page: print what fits, the rest on the next pages.
-    BandImage part = SplitAt(image, Limit - Y, Limit - ContentTop);
-    if (part.Commands.empty() && part.Height <= kEpsilon) break;  // nothing can be cut off
-    Emit(part, Y);
-    BreakPage();
+    BandCutter cutter(std::move(image));
+    while (Y + cutter.Height() > Limit + kEpsilon) {
+      const bool emptyPage = Y <= ContentTop + kEpsilon && Limit - Y > kEpsilon;
+      const auto [nextElement, nextTop] = cutter.NextElement();
+      BandImage part = cutter.Take(Limit - Y, Limit - ContentTop);
+      if (part.Commands.empty() && part.Height <= kEpsilon) break;  // nothing can be cut off
+      // A page of the flow left blank would be followed by more of them: the band reaches far
+      // below anything it prints, or prints nothing at all.
+      if (part.Commands.empty() && emptyPage) ThrowBlankPage(band, nextElement, nextTop);
+      Emit(part, Y);
+      BreakPage();
+    }
+    image = cutter.Rest();
   }
   Emit(image, Y);
   Y += image.Height + bottomOffset;
   AtPageTop = false;
+}
+
+void Layouter::ThrowBlankPage(const Band& band, const QString& nextElement, double nextTop) const {
+  QString message = QStringLiteral("Berichtslayout %1: Band %2 ließe eine ganze Seite leer")
+                        .arg(Main.objectName(), band.objectName());
+  if (!nextElement.isEmpty())
+    message += QStringLiteral(" (das Element %1 liegt %2 mm tiefer)")
+                   .arg(nextElement)
+                   .arg(nextTop, 0, 'f', 0);
+  throw std::runtime_error(message.toStdString());
 }
 
 void Layouter::Emit(BandImage& image, double top) {
@@ -292,76 +474,6 @@ void Layouter::Emit(BandImage& image, double top) {
     commands.push_back(std::move(command));
   }
   image.Commands.clear();
-}
-
-Layouter::BandImage Layouter::SplitAt(BandImage& image, double available, double pageSpace) {
-  // The cut lies where no text line is cut in two and nothing but text and region frames starts
-  // above it and ends below it. A region kept together goes to the next page whole when an
-  // empty page holds it.
-  const auto isRegionFrame = [&image](const DrawCommand& command) {
-    return command.Type == DrawCommand::Kind::Rectangle &&
-           std::any_of(image.Regions.begin(), image.Regions.end(),
-                       [&](const RegionSpan& region) { return region.Name == command.Element; });
-  };
-  double cut = available;
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const RegionSpan& region : image.Regions)
-      if (region.KeepTogether && region.Top > kEpsilon && region.Top < cut - kEpsilon &&
-          region.Bottom > cut + kEpsilon && region.Bottom - region.Top <= pageSpace + kEpsilon)
-        cut = region.Top, moved = true;
-    for (const DrawCommand& command : image.Commands) {
-      if (command.Rect.bottom() <= cut + kEpsilon || command.Rect.top() >= cut - kEpsilon) continue;
-      if (isRegionFrame(command)) continue;
-      double limit = command.Rect.top();
-      if (command.Type == DrawCommand::Kind::Text)
-        for (const TextLine& line : command.Lines)
-          if (line.Rect.bottom() > cut + kEpsilon) {
-            limit = std::max(command.Rect.top(), line.Rect.top());
-            break;
-          }
-      if (limit < cut - kEpsilon) cut = limit, moved = true;
-    }
-  }
-  BandImage part;
-  if (cut <= kEpsilon) {
-    // Not even the first line fits on an empty page: print it clipped rather than never.
-    part = std::move(image);
-    image = BandImage();
-    return part;
-  }
-  BandImage rest;
-  for (DrawCommand& command : image.Commands) {
-    if (command.Rect.bottom() <= cut + kEpsilon) {
-      part.Commands.push_back(std::move(command));
-    } else if (command.Rect.top() >= cut - kEpsilon) {
-      Translate(command, 0, -cut);
-      rest.Commands.push_back(std::move(command));
-    } else {  // text or a region frame crossing the cut
-      DrawCommand lower = command;
-      lower.Lines.clear();
-      command.Lines.erase(std::remove_if(command.Lines.begin(), command.Lines.end(),
-                                         [&](const TextLine& line) {
-                                           if (line.Rect.top() < cut - kEpsilon) return false;
-                                           lower.Lines.push_back(line);
-                                           return true;
-                                         }),
-                          command.Lines.end());
-      command.Rect.setBottom(cut);
-      lower.Rect.setTop(cut);
-      Translate(lower, 0, -cut);
-      part.Commands.push_back(std::move(command));
-      rest.Commands.push_back(std::move(lower));
-    }
-  }
-  part.Height = cut;
-  rest.Height = image.Height - cut;
-  for (const RegionSpan& region : image.Regions)
-    if (region.Bottom > cut + kEpsilon)
-      rest.Regions.push_back(
-          {region.Name, std::max(0.0, region.Top - cut), region.Bottom - cut, region.KeepTogether});
-  image = std::move(rest);
-  return part;
 }
 
 Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>& components,
@@ -384,19 +496,31 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
   std::vector<Placed> placed;
   placed.reserve(all.size());
   const double x0 = Main.MarginLeft + frame.Left;
+  // Only grown elements move others. An element moves down by the largest displacement of the
+  // bottom of a grown element named in ShiftRelativeTo, else of those whose designed bottom lies
+  // above its top. The elements come by their top, so a grown element's displacement counts
+  // for good once the tops pass its designed bottom: each element is looked at a few times
+  // only, however many the band holds.
+  struct Grown {
+    double DesignedBottom;
+    double Displacement;
+    bool operator>(const Grown& other) const { return DesignedBottom > other.DesignedBottom; }
+  };
+  std::priority_queue<Grown, std::vector<Grown>, std::greater<>> pending;
+  double shiftBelow = 0;
+  QHash<QString, double> shiftByName;
   for (Component* component : all) {
     const double designedTop = component->Top - origin;
     double shift = 0;
-    for (const Placed& earlier : placed) {
-      const double growth = earlier.Height - earlier.Element->Height;
-      if (growth <= kEpsilon) continue;
-      const bool named = component->ShiftRelativeTo == earlier.Element->objectName();
-      const bool below =
-          component->ShiftRelativeTo.isEmpty() &&
-          component->Top >= earlier.Element->Top + earlier.Element->Height - kEpsilon;
-      if (named || below)
-        shift = std::max(shift, earlier.Top + earlier.Height - earlier.Element->Top -
-                                    earlier.Element->Height + origin);
+    if (component->ShiftRelativeTo.isEmpty()) {
+      while (!pending.empty() && component->Top >= pending.top().DesignedBottom - kEpsilon) {
+        shiftBelow = std::max(shiftBelow, pending.top().Displacement);
+        pending.pop();
+      }
+      shift = shiftBelow;
+    } else if (auto it = shiftByName.constFind(component->ShiftRelativeTo);
+               it != shiftByName.constEnd()) {
+      shift = *it;
     }
     Placed item{component, designedTop + shift, component->Height, {}};
     const double x = x0 + component->Left;
@@ -461,6 +585,13 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
         item.Commands.push_back(std::move(command));
       }
     }
+    if (item.Height - component->Height > kEpsilon) {
+      const double designedBottom = component->Top + component->Height;
+      const double displacement = item.Top + item.Height - designedBottom + origin;
+      pending.push({designedBottom, displacement});
+      double& named = shiftByName[component->objectName()];
+      named = std::max(named, displacement);
+    }
     placed.push_back(std::move(item));
   }
 
@@ -476,15 +607,18 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
     }
   }
   // Regions, shapes and lines take their final size once the band's height is known.
+  QHash<const Component*, size_t> placedIndex;  // filled for the first region
   for (Placed& item : placed) {
     const double x = x0 + item.Element->Left;
     if (auto* region = qobject_cast<Region*>(item.Element)) {
       double bottom = item.Top + item.Height;
+      if (region->Stretch && placedIndex.isEmpty())
+        for (size_t i = 0; i < placed.size(); ++i) placedIndex.insert(placed[i].Element, i);
       if (region->Stretch)
-        for (const Placed& inner : placed)
-          if (std::find(region->Components.begin(), region->Components.end(), inner.Element) !=
-              region->Components.end())
-            bottom = std::max(bottom, inner.Top + inner.Height + region->BottomOffset);
+        for (Component* inner : region->Components)
+          if (auto found = placedIndex.constFind(inner); found != placedIndex.constEnd())
+            bottom =
+                std::max(bottom, placed[*found].Top + placed[*found].Height + region->BottomOffset);
       DrawCommand command;
       command.Type = DrawCommand::Kind::Rectangle;
       command.Element = region->objectName();

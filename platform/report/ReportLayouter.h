@@ -17,7 +17,8 @@
 namespace report {
 
 // Lays out the report; hooks run during layout. Throws on a break or data field that the rows
-// do not have.
+// do not have, and on a band that would leave a whole page blank (it reaches far below anything
+// it prints: more such pages would follow, up to no end).
 Document LayoutReport(Report& report);
 
 // Receives each finished page, in page order.
@@ -80,9 +81,11 @@ class Layouter {
   void PrintDetail(Report& owner, int row);
   void PrintBand(Band* band);
   void PrintBandWithSubReports(Band& band, const std::vector<SubReport*>& subs);
-  void PlaceImage(BandImage image, double printPosition, double bottomOffset);
+  class BandCutter;
+  void PlaceImage(const Band& band, BandImage image, double printPosition, double bottomOffset);
+  [[noreturn]] void ThrowBlankPage(const Band& band, const QString& nextElement,
+                                   double nextTop) const;
   void Emit(BandImage& image, double top);
-  static BandImage SplitAt(BandImage& image, double available, double pageSpace);
 
   BandImage Measure(Band& band, const std::vector<Component*>& components, double origin,
                     double designedHeight, const Frame& frame);

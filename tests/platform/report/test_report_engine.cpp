@@ -4,6 +4,7 @@
 
 #include <QtCore/QMetaProperty>
 #include <QtWidgets/QLabel>
+#include <functional>
 
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
@@ -215,6 +216,62 @@ TEST_F(ReportEngineTest, FaultyLayoutFilesNameElementAndKey) {
       "Font_Size": 1000, "Font_Color": -16777201, "Alignment": "taCenter"})"));
   EXPECT_EQ(edge.Get<Label>(QStringLiteral("la")).Top, 10000);
   EXPECT_EQ(edge.Get<Label>(QStringLiteral("la")).Alignment, taCenter);
+}
+
+// A band whose size or content reaches far below what it prints would lay out blank page
+// after blank page; the layout stops with the band and the element instead. A page header
+// counting the pages stops a runaway layout for the test.
+TEST_F(ReportEngineTest, BandLeavingAWholePageBlankEndsTheLayoutWithAnError) {
+  struct Case {
+    const char* Name;
+    std::function<void(Band&)> Build;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"band 5.9e55 mm high",
+       [](Band& band) {
+         band.Height = 5.9e55;
+         auto* label = new Label(&band);
+         label->setObjectName(QStringLiteral("laOben"));
+         label->Width = 40, label->Height = 5, label->Caption = QStringLiteral("oben");
+         band.Components.push_back(label);
+       },
+       "Berichtslayout r: Band de ließe eine ganze Seite leer"},
+      {"memo at 38,888,888 mm",
+       [](Band& band) {
+         band.Height = 5;
+         band.PrintHeight = phDynamic;
+         auto* memo = new Memo(&band);
+         memo->setObjectName(QStringLiteral("meText"));
+         memo->Top = 38888888, memo->Width = 40, memo->Height = 5, memo->Stretch = true;
+         memo->Lines = QStringLiteral("ganz unten");
+         band.Components.push_back(memo);
+       },
+       "Berichtslayout r: Band de ließe eine ganze Seite leer (das Element meText liegt "
+       "38888888 mm tiefer)"},
+  };
+  for (const Case& c : cases) {
+    Report report;
+    report.setObjectName(QStringLiteral("r"));
+    Band& header = report.GetBand(BandKind::PageHeader);
+    header.Height = 10;
+    int pages = 0;
+    header.BeforePrint = [&pages](Band&) {
+      if (++pages > 1000) throw std::logic_error("1000 pages laid out");
+    };
+    Band& band = report.GetBand(BandKind::Detail);
+    band.setObjectName(QStringLiteral("de"));
+    c.Build(band);
+    try {
+      LayoutReport(report);
+      ADD_FAILURE() << c.Name << ": laid out";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(QString::fromUtf8(error.what()), QString::fromUtf8(c.Message)) << c.Name;
+      EXPECT_LE(pages, 3) << c.Name;
+    } catch (const std::logic_error& error) {
+      ADD_FAILURE() << c.Name << ": " << error.what();
+    }
+  }
 }
 
 TEST_F(ReportEngineTest, MissingBreakFieldIsReportedByName) {
