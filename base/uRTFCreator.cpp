@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -11,6 +12,10 @@ namespace {
 
 const QString kRtfLineEnd = QStringLiteral("\r\n");
 constexpr char16_t kSoftLineBreak = 0x0B;
+// Ends a paragraph in the document's text; no run holds it (line ends in added text start
+// paragraphs, and RTF text drops control characters).
+constexpr QChar kParagraphEnd = u'\n';
+constexpr std::size_t kMaxGroupDepth = 256;
 
 bool isAutomatic(TRtfColor color) { return (color >> 24) == 0; }
 
@@ -31,49 +36,42 @@ const QHash<char16_t, int>& windows1252Bytes() {
 
 class RtfWriter {
  public:
-  RtfWriter(const std::vector<TRtfParagraph>& paragraphs, const TRtfFormat& caretFormat)
-      : paragraphs_(paragraphs) {
-    for (const auto& paragraph : paragraphs_) {
-      for (const auto& run : paragraph.Runs) addTables(run.Format);
-    }
-    if (fonts_.isEmpty()) addTables(caretFormat);
-    firstFormat_ = caretFormat;
-    for (const auto& paragraph : paragraphs_) {
-      if (!paragraph.Runs.empty()) {
-        firstFormat_ = paragraph.Runs.front().Format;
-        break;
+  // The tables hold the formats in the order given; the first format names its font and size
+  // at the start, also in an empty document.
+  RtfWriter(const std::vector<TRtfFormat>& formats, const TRtfFormat& firstFormat) {
+    for (const auto& format : formats) addTables(format);
+    if (fonts_.isEmpty()) addTables(firstFormat);
+    rtf_ = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
+    for (qsizetype i = 0; i < fonts_.size(); ++i)
+      rtf_ += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(escapeText(fonts_.at(i)));
+    rtf_ += u'}' + kRtfLineEnd;
+    if (!colors_.empty()) {
+      rtf_ += QStringLiteral("{\\colortbl ;");
+      for (TRtfColor color : colors_) {
+        rtf_ += QStringLiteral("\\red%1\\green%2\\blue%3;")
+                    .arg((color >> 16) & 0xFF)
+                    .arg((color >> 8) & 0xFF)
+                    .arg(color & 0xFF);
       }
+      rtf_ += u'}' + kRtfLineEnd;
     }
+    rtf_ += QStringLiteral("\\viewkind4\\uc1\\pard");
+    rtf_ += formatChange(firstFormat);
   }
 
-  QString write() {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
-    for (qsizetype i = 0; i < fonts_.size(); ++i)
-      rtf += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(escapeText(fonts_.at(i)));
-    rtf += u'}' + kRtfLineEnd;
-    if (!colors_.empty()) {
-      rtf += QStringLiteral("{\\colortbl ;");
-      for (TRtfColor color : colors_) {
-        rtf += QStringLiteral("\\red%1\\green%2\\blue%3;")
-                   .arg((color >> 16) & 0xFF)
-                   .arg((color >> 8) & 0xFF)
-                   .arg(color & 0xFF);
-      }
-      rtf += u'}' + kRtfLineEnd;
-    }
-    rtf += QStringLiteral("\\viewkind4\\uc1\\pard");
-    // The first paragraph always names its font and size, also in an empty document.
-    rtf += formatChange(firstFormat_);
-    for (const auto& paragraph : paragraphs_) {
-      for (const auto& run : paragraph.Runs) {
-        rtf += formatChange(run.Format);
-        rtf += escapeText(run.Text);
-      }
-      rtf += QStringLiteral("\\par") + kRtfLineEnd;
-      pendingDelimiter_ = false;
-    }
-    rtf += u'}' + kRtfLineEnd;
-    return rtf;
+  void run(QStringView text, const TRtfFormat& format) {
+    rtf_ += formatChange(format);
+    rtf_ += escapeText(text);
+  }
+
+  void paragraphEnd() {
+    rtf_ += QStringLiteral("\\par") + kRtfLineEnd;
+    pendingDelimiter_ = false;
+  }
+
+  QString finish() {
+    rtf_ += u'}' + kRtfLineEnd;
+    return std::move(rtf_);
   }
 
  private:
@@ -117,7 +115,7 @@ class RtfWriter {
   }
 
   // Text with RTF's special characters escaped. A blank ends the control words before it.
-  QString escapeText(const QString& text) {
+  QString escapeText(QStringView text) {
     QString rtf;
     for (const QChar character : text) {
       const char16_t unit = character.unicode();
@@ -146,24 +144,31 @@ class RtfWriter {
     return rtf;
   }
 
-  const std::vector<TRtfParagraph>& paragraphs_;
+  QString rtf_;
   QStringList fonts_;
   std::vector<TRtfColor> colors_;  // 0x00RRGGBB, table index - 1
-  TRtfFormat firstFormat_;
   std::optional<TRtfFormat> written_;
   bool pendingDelimiter_ = false;  // a control word was written last
 };
 
 // --- Reading ---
 
+// Reads RTF into a document through two callbacks: a character in its format, the end of a
+// paragraph.
 class RtfReader {
  public:
-  explicit RtfReader(const QString& rtf) : rtf_(rtf) { paragraphs_.emplace_back(); }
+  using CharacterSink = std::function<void(QChar, const TRtfFormat&)>;
+  using ParagraphSink = std::function<void()>;
 
-  std::vector<TRtfParagraph> read() {
+  RtfReader(const QString& rtf, CharacterSink character, ParagraphSink paragraph)
+      : rtf_(rtf), character_(std::move(character)), paragraph_(std::move(paragraph)) {}
+
+  void read() {
     while (position_ < rtf_.size()) {
       const QChar character = rtf_.at(position_++);
-      if (character == u'{') {
+      if (character == u'{' && stack_.size() >= kMaxGroupDepth) {
+        skipGroup();
+      } else if (character == u'{') {
         stack_.push_back(stack_.empty() ? State{} : stack_.back());
         skipCount_ = 0;
       } else if (stack_.empty()) {
@@ -176,9 +181,6 @@ class RtfReader {
         addCharacter(character);
       }
     }
-    // Every paragraph ends in \par; nothing after the last one is not a paragraph of its own.
-    if (paragraphs_.size() > 1 && paragraphs_.back().Runs.empty()) paragraphs_.pop_back();
-    return std::move(paragraphs_);
   }
 
   TRtfFormat lastFormat() const { return lastFormat_; }
@@ -197,6 +199,20 @@ class RtfReader {
     bool italic = false;
     int unicodeSkip = 1;
   };
+
+  // Drops a group nested deeper than any document needs, with all it holds: a state for each
+  // of many thousand levels would take many times the size of the text.
+  void skipGroup() {
+    for (int depth = 1; depth > 0 && position_ < rtf_.size();) {
+      const QChar character = rtf_.at(position_++);
+      if (character == u'\\')
+        ++position_;
+      else if (character == u'{')
+        ++depth;
+      else if (character == u'}')
+        --depth;
+    }
+  }
 
   void endGroup() {
     if (stack_.back().destination == Destination::FontTable && fontNumber_ >= 0 &&
@@ -418,17 +434,14 @@ class RtfReader {
     }
     if (character.unicode() < 0x20 && character != u'\t' && character.unicode() != kSoftLineBreak)
       return;
-    const TRtfFormat format = currentFormat();
-    auto& runs = paragraphs_.back().Runs;
-    if (runs.empty() || !(runs.back().Format == format)) runs.push_back(TRtfRun{{}, format});
-    runs.back().Text += character;
-    lastFormat_ = format;
+    lastFormat_ = currentFormat();
+    character_(character, lastFormat_);
   }
 
   void addParagraph() {
     if (stack_.back().destination != Destination::Text) return;
     lastFormat_ = currentFormat();
-    paragraphs_.emplace_back();
+    paragraph_();
   }
 
   TRtfFormat currentFormat() const {
@@ -447,9 +460,10 @@ class RtfReader {
   }
 
   const QString& rtf_;
+  CharacterSink character_;
+  ParagraphSink paragraph_;
   qsizetype position_ = 0;
   std::vector<State> stack_;
-  std::vector<TRtfParagraph> paragraphs_;
   TRtfFormat lastFormat_;
   int skipCount_ = 0;  // characters still to drop after \uN
   std::map<int, QString> fonts_;
@@ -465,11 +479,20 @@ class RtfReader {
 
 }  // namespace
 
+size_t qHash(const TRtfFormat& format, size_t seed) noexcept {
+  return qHashMulti(seed, format.FontName, format.HalfPoints, format.Color, format.Bold,
+                    format.Underline, format.StrikeOut, format.Italic);
+}
+
 TRTFCreator::TRTFCreator() { Clear(); }
 
 void TRTFCreator::Clear() {
-  paragraphs_.assign(1, TRtfParagraph{});
+  text_.clear();
+  formatStarts_.clear();
+  formats_.clear();
+  formatIndexes_.clear();
   format_ = TRtfFormat{};
+  paragraphsBuilt_ = false;
 }
 
 void TRTFCreator::SetFont(const QString& fontName, int size, TRtfColor color, bool bold,
@@ -489,33 +512,95 @@ void TRTFCreator::AddText(const QString& text, const QString& fontName, int size
   appendText(text);
 }
 
-void TRTFCreator::AddLineBreak() { paragraphs_.emplace_back(); }
+void TRTFCreator::AddLineBreak() { appendParagraph(); }
 
 void TRTFCreator::appendText(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar character = text.at(i);
     if (character == u'\r' || character == u'\n') {
       if (character == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
-      paragraphs_.emplace_back();
-      continue;
+      appendParagraph();
+    } else {
+      appendCharacter(character, format_);
     }
-    auto& runs = paragraphs_.back().Runs;
-    if (runs.empty() || !(runs.back().Format == format_)) runs.push_back(TRtfRun{{}, format_});
-    runs.back().Text += character;
   }
 }
 
-QString TRTFCreator::GetRtfText() const { return RtfWriter(paragraphs_, format_).write(); }
+void TRTFCreator::appendCharacter(QChar character, const TRtfFormat& format) {
+  if (formatStarts_.empty() || !(formats_[formatStarts_.back().Format] == format)) {
+    auto index = formatIndexes_.constFind(format);
+    if (index == formatIndexes_.constEnd()) {
+      index = formatIndexes_.insert(format, static_cast<int>(formats_.size()));
+      formats_.push_back(format);
+    }
+    formatStarts_.push_back({text_.size(), *index});
+  }
+  text_ += character;
+  paragraphsBuilt_ = false;
+}
+
+void TRTFCreator::appendParagraph() {
+  text_ += kParagraphEnd;
+  paragraphsBuilt_ = false;
+}
+
+template <class Run, class ParagraphEnd>
+void TRTFCreator::forEachRun(Run&& run, ParagraphEnd&& paragraphEnd) const {
+  std::size_t paragraph = 0;
+  std::size_t next = 0;  // the next format start
+  int format = -1;
+  qsizetype runStart = 0;
+  const auto endRun = [&](qsizetype end) {
+    if (end > runStart)
+      run(paragraph, QStringView(text_).sliced(runStart, end - runStart),
+          formats_[static_cast<std::size_t>(format)]);
+    runStart = end;
+  };
+  for (qsizetype i = 0; i <= text_.size(); ++i) {
+    if (i == text_.size() || text_.at(i) == kParagraphEnd) {
+      endRun(i);
+      paragraphEnd(paragraph++);
+      runStart = i + 1;
+      continue;
+    }
+    if (next < formatStarts_.size() && formatStarts_[next].Position == i) {
+      endRun(i);
+      format = formatStarts_[next++].Format;
+    }
+  }
+}
+
+const std::vector<TRtfParagraph>& TRTFCreator::Paragraphs() const {
+  if (!paragraphsBuilt_) {
+    paragraphs_.clear();
+    paragraphs_.emplace_back();
+    forEachRun(
+        [this](std::size_t, QStringView text, const TRtfFormat& format) {
+          paragraphs_.back().Runs.push_back({text.toString(), format});
+        },
+        [this](std::size_t) { paragraphs_.emplace_back(); });
+    paragraphs_.pop_back();
+    paragraphsBuilt_ = true;
+  }
+  return paragraphs_;
+}
+
+QString TRTFCreator::GetRtfText() const {
+  RtfWriter writer(formats_,
+                   formatStarts_.empty()
+                       ? format_
+                       : formats_[static_cast<std::size_t>(formatStarts_.front().Format)]);
+  forEachRun([&writer](std::size_t, QStringView text,
+                       const TRtfFormat& format) { writer.run(text, format); },
+             [&writer](std::size_t) { writer.paragraphEnd(); });
+  return writer.finish();
+}
 
 QString TRTFCreator::GetPlainText() const {
-  QStringList lines;
-  for (const auto& paragraph : paragraphs_) {
-    QString line;
-    for (const auto& run : paragraph.Runs) line += run.Text;
-    line.replace(QChar(kSoftLineBreak), QStringLiteral("\r\n"));
-    lines << line;
-  }
-  return lines.join(QStringLiteral("\r\n"));
+  QString plain = text_;
+  plain.replace(kParagraphEnd, kRtfLineEnd);
+  plain.replace(QChar(kSoftLineBreak), kRtfLineEnd);
+  return plain;
 }
 
 void TRTFCreator::SetRtfText(const QString& text) {
@@ -524,11 +609,16 @@ void TRTFCreator::SetRtfText(const QString& text) {
   format_ = format;
   if (text.isEmpty()) return;
   if (!text.startsWith(QStringLiteral("{\\rtf"))) {
+    text_.reserve(text.size());
     appendText(text);
     return;
   }
-  RtfReader reader(text);
-  paragraphs_ = reader.read();
+  RtfReader reader(
+      text, [this](QChar character, const TRtfFormat& in) { appendCharacter(character, in); },
+      [this] { appendParagraph(); });
+  reader.read();
+  // Every paragraph ends in \par; nothing after the last one is not a paragraph of its own.
+  if (text_.endsWith(kParagraphEnd)) text_.chop(1);
   format_ = reader.lastFormat();
 }
 

@@ -9,6 +9,7 @@
 // The data layer has no rich-edit control: the operations that copy to or from one take and
 // return RTF text instead, and Paragraphs() gives the document to a view that shows it.
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,8 @@ struct TRtfFormat {
 
   bool operator==(const TRtfFormat&) const = default;
 };
+
+size_t qHash(const TRtfFormat& format, size_t seed = 0) noexcept;
 
 // Text in one format. A soft line break inside a paragraph is the character U+000B.
 struct TRtfRun {
@@ -67,12 +70,31 @@ class TRTFCreator {
   // Loads the RTF that a rich-edit control wrote.
   void CopyFromRichEdit(const QString& rtf);
 
-  // Never empty; the last paragraph holds the caret.
-  const std::vector<TRtfParagraph>& Paragraphs() const { return paragraphs_; }
+  // Never empty; the last paragraph holds the caret. Built on first use after a change.
+  const std::vector<TRtfParagraph>& Paragraphs() const;
 
  private:
-  void appendText(const QString& text);
+  // Where a format starts in the text.
+  struct FormatStart {
+    qsizetype Position;
+    int Format;  // index into formats_
+  };
 
-  std::vector<TRtfParagraph> paragraphs_;
+  void appendText(const QString& text);
+  void appendCharacter(QChar character, const TRtfFormat& format);
+  void appendParagraph();
+  // Calls run(paragraph, text, format) for each run and paragraphEnd(paragraph) after each
+  // paragraph.
+  template <class Run, class ParagraphEnd>
+  void forEachRun(Run&& run, ParagraphEnd&& paragraphEnd) const;
+
+  // The document as one text, each paragraph but the last ended by a line feed, and the formats
+  // where they change: a document of many short lines takes little more than its text.
+  QString text_;
+  std::vector<FormatStart> formatStarts_;
+  std::vector<TRtfFormat> formats_;  // each format once, in the order of first use
+  QHash<TRtfFormat, int> formatIndexes_;
   TRtfFormat format_;  // of the insertion point
+  mutable std::vector<TRtfParagraph> paragraphs_;
+  mutable bool paragraphsBuilt_ = false;
 };
