@@ -1,5 +1,6 @@
 #include "platform/report/ReportRtf.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QTextDocument>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace report {
 
 namespace {
+
+constexpr std::size_t kMaxGroupDepth = 256;
 
 struct RtfState {
   bool Bold = false;
@@ -18,31 +21,68 @@ struct RtfState {
   int UnicodeSkip = 1;
 };
 
+// Reads the RTF twice: the first time for the character formats, which become classes of the
+// style sheet, the second time for the HTML. A paragraph then costs a few tags, however short
+// it is.
 class RtfReader {
  public:
   explicit RtfReader(const QString& rtf) : Source(rtf) {}
 
   QString Html() {
+    Collecting = true;
+    Read();
+    Collecting = false;
+    Html_ = QStringLiteral("<html><head><style>p{margin:0}");
+    for (qsizetype i = 0; i < Styles.size(); ++i) {
+      const RtfState& style = Styles[i];
+      Html_ += QStringLiteral(".s%1{font-size:%2pt;font-weight:%3;font-style:%4;%5}")
+                   .arg(i)
+                   .arg(style.HalfPoints / 2.0)
+                   .arg(style.Bold ? 700 : 400)
+                   .arg(style.Italic ? QStringLiteral("italic") : QStringLiteral("normal"))
+                   .arg(style.Underline ? QStringLiteral("text-decoration:underline") : QString());
+    }
+    Html_ += QStringLiteral("</style></head><body><p>");
+    Read();
+    Html_ += QStringLiteral("</p></body></html>");
+    return Html_;
+  }
+
+ private:
+  void Read() {
     std::vector<RtfState> stack{RtfState()};
-    Html_ = QStringLiteral("<p style=\"margin:0\">");
+    RunStyle = -1;
     for (qsizetype i = 0; i < Source.size(); ++i) {
       const QChar c = Source[i];
-      if (c == u'{') {
+      if (c == u'{' && stack.size() >= kMaxGroupDepth) {
+        i = SkipGroup(i);
+      } else if (c == u'{') {
         stack.push_back(stack.back());
       } else if (c == u'}') {
         if (stack.size() > 1) stack.pop_back();
       } else if (c == u'\\') {
         i = ControlWord(i, stack);
       } else if (c != u'\r' && c != u'\n' && !stack.back().Skip) {
-        Append(QString(c), stack.back());
+        Append(c, stack.back());
       }
     }
-    CloseRun();
-    Html_ += QStringLiteral("</p>");
-    return Html_;
   }
 
- private:
+  // Drops a group nested deeper than any document needs, with all it holds; returns where it
+  // ends.
+  qsizetype SkipGroup(qsizetype i) const {
+    for (int depth = 1; depth > 0 && i + 1 < Source.size();) {
+      const QChar c = Source[++i];
+      if (c == u'\\')
+        ++i;
+      else if (c == u'{')
+        ++depth;
+      else if (c == u'}')
+        --depth;
+    }
+    return i;
+  }
+
   qsizetype ControlWord(qsizetype i, std::vector<RtfState>& stack) {
     RtfState& state = stack.back();
     const qsizetype start = i + 1;
@@ -116,33 +156,60 @@ class RtfReader {
     return last;
   }
 
-  void Append(const QString& text, const RtfState& state) {
-    const QString style =
-        QStringLiteral("font-size:%1pt;font-weight:%2;font-style:%3;%4")
-            .arg(state.HalfPoints / 2.0)
-            .arg(state.Bold ? 700 : 400)
-            .arg(state.Italic ? QStringLiteral("italic") : QStringLiteral("normal"))
-            .arg(state.Underline ? QStringLiteral("text-decoration:underline") : QString());
+  void Append(QChar c, const RtfState& state) {
+    const int style = StyleOf(state);
+    if (Collecting) return;
     if (style != RunStyle) {
-      CloseRun();
-      Html_ += QStringLiteral("<span style=\"%1\">").arg(style);
+      if (RunStyle >= 0) Html_ += QStringLiteral("</span>");
+      Html_ += QStringLiteral("<span class=s%1>").arg(style);
       RunStyle = style;
     }
-    Html_ += text.toHtmlEscaped();
+    switch (c.unicode()) {
+      case u'<':
+        Html_ += QStringLiteral("&lt;");
+        break;
+      case u'>':
+        Html_ += QStringLiteral("&gt;");
+        break;
+      case u'&':
+        Html_ += QStringLiteral("&amp;");
+        break;
+      default:
+        Html_ += c;
+    }
   }
-  void Raw(const QString& html) { Html_ += html; }
+  void Append(const QString& text, const RtfState& state) {
+    for (const QChar c : text) Append(c, state);
+  }
+  void Raw(const QString& html) {
+    if (!Collecting) Html_ += html;
+  }
+  // The end of a paragraph closes the run in it.
   void Paragraph() {
-    CloseRun();
-    Html_ += QStringLiteral("</p><p style=\"margin:0\">");
+    RunStyle = -1;
+    if (!Collecting) Html_ += QStringLiteral("</p><p>");
   }
-  void CloseRun() {
-    if (!RunStyle.isEmpty()) Html_ += QStringLiteral("</span>");
-    RunStyle.clear();
+  // The class of a character format, numbered in the order of first use.
+  int StyleOf(const RtfState& state) {
+    const qint64 look = qint64{state.HalfPoints} << 3 | int{state.Bold} << 2 |
+                        int{state.Italic} << 1 | int{state.Underline};
+    if (RunStyle >= 0 && RunLook == look) return RunStyle;
+    auto found = StyleIndexes.constFind(look);
+    if (found == StyleIndexes.constEnd()) {
+      found = StyleIndexes.insert(look, static_cast<int>(Styles.size()));
+      Styles.push_back(state);
+    }
+    RunLook = look;
+    return *found;
   }
 
   const QString& Source;
+  bool Collecting = false;
+  QList<RtfState> Styles;
+  QHash<qint64, int> StyleIndexes;  // size and emphasis -> class
+  int RunStyle = -1;                // class of the open run, -1: none
+  qint64 RunLook = 0;
   QString Html_;
-  QString RunStyle;
 };
 
 }  // namespace
