@@ -5,6 +5,7 @@
 
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
+#include "framework/ui/uEnhEditParse.h"
 
 namespace {
 QDate today() { return CurrentDateTime().date(); }
@@ -123,8 +124,9 @@ bool TCalendarLogic::IsChoosable(const QDate& date) const {
 
 void TCalendarLogic::MoveBy(int days) {
   if (days == 0) return;
-  previousCell_ = hotCell_ = currentCell_;
   QDate moved = (date_.isValid() ? date_ : today()).addDays(days);
+  if (moved > LastStorableDate()) return;  // the date field could not take it
+  previousCell_ = hotCell_ = currentCell_;
   if (OnlyMonth) moved = QDate(moved.year(), moved.month(), 1);
   date_ = moved;
   refillOnMonthChange();

@@ -152,7 +152,9 @@ std::optional<QString> stepDate(const QString& text, int days) {
   try {
     const QDate date = ParseDate(NormalizeInput(text, CheckEdit::cDate));
     if (!date.isValid()) return std::nullopt;
-    return FormatDate(date.addDays(days));
+    const QDate stepped = date.addDays(days);
+    if (stepped > LastStorableDate()) return std::nullopt;
+    return FormatDate(stepped);
   } catch (const EConvertError&) {
     return std::nullopt;
   }
@@ -251,7 +253,7 @@ TCheckOutcome CheckText(const QString& text, tCheckMode mode, bool emptyIsValid,
         break;
       case CheckEdit::cDate: {
         const QDate date = ParseDate(out.Text);
-        if (!date.isValid())
+        if (!date.isValid() || date > LastStorableDate())
           out.Valid = false;
         else  // A date before 1900 stands for "no date".
           out.Text = date < QDate(1900, 1, 1) ? QString() : FormatDate(date);
@@ -360,6 +362,8 @@ QString FormatFloat(double value, bool thousands) {
 }
 
 QString FormatDate(const QDate& date) { return date.toString(FormatSettings().ShortDateFormat); }
+
+QDate LastStorableDate() { return QDate(9999, 12, 31); }
 
 std::optional<QString> CurrentValueText(tCheckMode mode) {
   const QDateTime now = CurrentDateTime();

@@ -69,6 +69,9 @@ QString FormatInteger(qint64 value, bool thousands);
 QString FormatFloat(double value, bool thousands);
 QString FormatDate(const QDate& date);
 
+// 31.12.9999: Firebird stores no later date, so no date field takes one.
+QDate LastStorableDate();
+
 // The text Ctrl+Insert puts into a field: today, now, or the current hour and minute; nothing
 // for the other kinds.
 std::optional<QString> CurrentValueText(tCheckMode mode);

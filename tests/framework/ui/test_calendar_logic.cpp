@@ -50,6 +50,33 @@ TEST_F(CalendarLogic, KeysMoveByDayWeekMonthAndYear) {
   }
 }
 
+TEST_F(CalendarLogic, NoKeyMovesBeyondTheLastStorableDate) {
+  struct KeyCase {
+    QDate from;
+    TCalendarKey key;
+    QDate to;
+  };
+  const KeyCase cases[] = {
+      {QDate(9999, 12, 30), TCalendarKey::Right, QDate(9999, 12, 31)},
+      {QDate(9999, 12, 31), TCalendarKey::Right, QDate(9999, 12, 31)},
+      {QDate(9999, 12, 28), TCalendarKey::Down, QDate(9999, 12, 28)},
+      {QDate(9999, 12, 15), TCalendarKey::PageDown, QDate(9999, 12, 15)},
+      {QDate(9999, 6, 15), TCalendarKey::End, QDate(9999, 6, 15)},
+      {QDate(9999, 12, 31), TCalendarKey::Left, QDate(9999, 12, 30)},
+  };
+  for (const auto& c : cases) {
+    TCalendarLogic calendar;
+    calendar.SetDate(c.from);
+    int changes = 0;
+    calendar.DateChange = [&] { ++changes; };
+    calendar.HandleKey(c.key);
+    const std::string from = c.from.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(calendar.Date(), c.to) << "from " << from;
+    EXPECT_EQ(changes, c.to == c.from ? 0 : 1) << "from " << from;
+    EXPECT_EQ(calendar.DateOfCell(calendar.CurrentCell()), c.to) << "from " << from;
+  }
+}
+
 TEST_F(CalendarLogic, EnterAndEscapeAreReportedWithoutMoving) {
   TCalendarLogic calendar;
   calendar.SetDate(QDate(2024, 6, 1));

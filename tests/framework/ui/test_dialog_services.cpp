@@ -157,6 +157,7 @@ TEST(TypedDateTest, TheGridsDateEditorsCompleteShortInputLikeTheProgramsFields) 
       {"5", true, QDate(2024, 3, 5)},
       {"1503", true, QDate(2024, 3, 15)},
       {"24.12.2023", true, QDate(2023, 12, 24)},
+      {"1.1.10000", false, QDate(2000, 1, 1)},
       {"Ostern", false, QDate(2000, 1, 1)},
       {"", false, QDate(2000, 1, 1)},
   };

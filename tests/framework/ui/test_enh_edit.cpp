@@ -50,6 +50,7 @@ TEST_F(EnhEdit, TypedTextIsFilteredAndCompletedWhenLeavingTheField) {
       {TEnhEdit::cDate, "31.2", "29.02.2024", true, 0},
       {TEnhEdit::cDate, "1a2/", "12.05.2024", true, 2},
       {TEnhEdit::cDate, "12345", "12345", false, 0},
+      {TEnhEdit::cDate, "1.1.10000", "01.01.10000", false, 0},
       {TEnhEdit::cHHMM, "930", "09:30", true, 0},
       {TEnhEdit::cHHMM, "-0930", "09:30", true, 1},
       {TEnhEdit::cHHMM, "2400", "24:00", false, 0},
@@ -69,7 +70,7 @@ TEST_F(EnhEdit, TypedTextIsFilteredAndCompletedWhenLeavingTheField) {
   }
 }
 
-TEST_F(EnhEdit, PlusStepsADateAndBeepsOnAnEmptyOne) {
+TEST_F(EnhEdit, PlusStepsADateAndBeepsOnAnEmptyOrTheLastStorableOne) {
   auto edit = makeEdit(TEnhEdit::cDate);
   edit->setText(QStringLiteral("28.02.2023"));
   TypeText(edit.get(), QStringLiteral("+"));
@@ -81,6 +82,10 @@ TEST_F(EnhEdit, PlusStepsADateAndBeepsOnAnEmptyOne) {
   TypeText(edit.get(), QStringLiteral("+"));
   EXPECT_EQ(edit->text(), QString());
   EXPECT_EQ(beeps, std::vector<TBeepKind>{TBeepKind::Default});
+  edit->setText(QStringLiteral("31.12.9999"));
+  TypeText(edit.get(), QStringLiteral("+"));
+  EXPECT_EQ(edit->text(), QStringLiteral("31.12.9999"));
+  EXPECT_EQ(beeps, std::vector<TBeepKind>(2, TBeepKind::Default));
 }
 
 TEST_F(EnhEdit, GroupedDecimalIsEditedAsPlainDigits) {

@@ -184,6 +184,33 @@ TEST_F(EnhEditParse, PlusAndMinusStepADate) {
   EXPECT_FALSE(step.SteppedText.has_value());
 }
 
+TEST_F(EnhEditParse, NoDateGoesBeyondTheLastOneFirebirdStores) {
+  ExpectChecks(CheckEdit::cDate, {
+                                     {"31.12.9999", true, "31.12.9999"},
+                                     {"31129999", true, "31.12.9999"},
+                                     // Completed, but kept for correction.
+                                     {"1.1.10000", false, "01.01.10000"},
+                                     {"31.12.99999", false, "31.12.99999"},
+                                 });
+  struct StepCase {
+    const char* text;
+    char key;
+    const char* stepped;  // nullptr: refused, the field beeps
+  };
+  const StepCase steps[] = {
+      {"30.12.9999", '+', "31.12.9999"}, {"31.12.9999", '+', nullptr},
+      {"31.12.9999", '-', "30.12.9999"}, {"01.01.10000", '-', "31.12.9999"},
+      {"01.01.10000", '+', nullptr},
+  };
+  for (const auto& c : steps) {
+    const auto result = FilterKey(QChar(c.key), QString::fromUtf8(c.text), CheckEdit::cDate);
+    EXPECT_EQ(result.Accepted, c.stepped != nullptr) << c.text << " " << c.key;
+    EXPECT_EQ(result.SteppedText,
+              c.stepped ? std::optional(QString::fromUtf8(c.stepped)) : std::optional<QString>())
+        << c.text << " " << c.key;
+  }
+}
+
 TEST_F(EnhEditParse, CurrentValueFollowsTheClock) {
   EXPECT_EQ(CurrentValueText(CheckEdit::cDate).value_or(QString()), QStringLiteral("10.05.2024"));
   EXPECT_EQ(CurrentValueText(CheckEdit::cTime).value_or(QString()), QStringLiteral("09:05:07"));
