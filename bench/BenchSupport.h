@@ -3,30 +3,20 @@
 
 #include "base/uDataPaths.h"
 #include "framework/sql/uLocalDatabase.h"
+#include "tests/support/PeakMemory.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace bench {
 
-// A value of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
-inline long statusKiB(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    long value = 0;
-    if (key == field && status >> value) return value;
-    status.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
-inline long residentKiB() { return statusKiB("VmRSS:"); }
-inline long peakResidentKiB() { return statusKiB("VmHWM:"); }
+using testsupport::StatusKiB;
+inline long residentKiB() { return StatusKiB("VmRSS:"); }
+inline long peakResidentKiB() { return StatusKiB("VmHWM:"); }
 
 // A fresh embedded database, opened. It lives in memory where the machine offers it (/dev/shm):
 // on a shared disk the waiting for page writes would drown the differences being measured.

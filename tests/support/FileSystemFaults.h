@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-namespace test_support {
+namespace testsupport {
 
 // A small file system of its own (tmpfs) at a new folder, for as long as the object lives. Only
 // a user allowed to mount (root) gets one; Reason() says why there is none.
@@ -96,4 +96,4 @@ class ReadOnlyFolder {
   bool Dropped = false;
 };
 
-}  // namespace test_support
+}  // namespace testsupport

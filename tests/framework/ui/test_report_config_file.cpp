@@ -408,7 +408,7 @@ TEST_F(ReportConfigFileTest, SecondSeatGetsTheFileReadOnlyWhileTheFirstHoldsIt) 
 
 TEST_F(ReportConfigFileTest, FullDiskLeavesTheOverrideFileAsItWas) {
   const QString folder = dir.filePath(QStringLiteral("klein"));
-  const test_support::SmallFileSystem small(folder, 64 * 1024);
+  const testsupport::SmallFileSystem small(folder, 64 * 1024);
   if (!small) GTEST_SKIP() << small.Reason();
   const QString base = folder + QStringLiteral("/Liste");
   const QByteArray earlier = "[laTitel]\r\nLeft=30\r\n";
@@ -419,7 +419,7 @@ TEST_F(ReportConfigFileTest, FullDiskLeavesTheOverrideFileAsItWas) {
   QString value;
   config.ReadValue(QStringLiteral("Left"), value, true);
   ASSERT_TRUE(config.Modified);
-  ASSERT_NO_FATAL_FAILURE(test_support::FillUp(folder + QStringLiteral("/voll")));
+  ASSERT_NO_FATAL_FAILURE(testsupport::FillUp(folder + QStringLiteral("/voll")));
   config.CloseFile();
   EXPECT_EQ(ReadBytes(base + QStringLiteral(".RCF")), earlier);
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),

@@ -54,9 +54,9 @@ inline int PdfPageCount(const QString& file) {
   return -1;
 }
 
-using test_support::FillUp;
-using test_support::ReadOnlyFolder;
-using test_support::SmallFileSystem;
+using testsupport::FillUp;
+using testsupport::ReadOnlyFolder;
+using testsupport::SmallFileSystem;
 
 // Reports written to files: German formats, a fixed clock (printed dates and times stay the
 // same from run to run) and a temporary folder.
