@@ -527,16 +527,16 @@ E TReportBuilderConfigFile::ReadEnum(const QString& key, E designed) {
   return designed;
 }
 
-TAlignment TReportBuilderConfigFile::ReadAlignment(const QString& key, TAlignment designed) {
+Alignment TReportBuilderConfigFile::ReadAlignment(const QString& key, Alignment designed) {
   return ReadEnum(key, designed);
 }
-TOrientation TReportBuilderConfigFile::ReadOrientation(const QString& key, TOrientation designed) {
+Orientation TReportBuilderConfigFile::ReadOrientation(const QString& key, Orientation designed) {
   return ReadEnum(key, designed);
 }
-TPrintHeight TReportBuilderConfigFile::ReadPrintHeight(const QString& key, TPrintHeight designed) {
+PrintHeight TReportBuilderConfigFile::ReadPrintHeight(const QString& key, PrintHeight designed) {
   return ReadEnum(key, designed);
 }
-TVarType TReportBuilderConfigFile::ReadVarType(const QString& key, TVarType designed) {
+VarType TReportBuilderConfigFile::ReadVarType(const QString& key, VarType designed) {
   return ReadEnum(key, designed);
 }
 

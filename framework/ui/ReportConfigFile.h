@@ -55,10 +55,10 @@ class TReportBuilderConfigFile {
   double ReadFloat(const QString& key, double designed);
   QString ReadText(const QString& key, const QString& designed);
   int ReadInteger(const QString& key, int designed);
-  TAlignment ReadAlignment(const QString& key, TAlignment designed);
-  TOrientation ReadOrientation(const QString& key, TOrientation designed);
-  TPrintHeight ReadPrintHeight(const QString& key, TPrintHeight designed);
-  TVarType ReadVarType(const QString& key, TVarType designed);
+  Alignment ReadAlignment(const QString& key, Alignment designed);
+  Orientation ReadOrientation(const QString& key, Orientation designed);
+  PrintHeight ReadPrintHeight(const QString& key, PrintHeight designed);
+  VarType ReadVarType(const QString& key, VarType designed);
 
   bool Writable = false;
   bool ReadOnlyMode = false;

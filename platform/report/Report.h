@@ -47,7 +47,7 @@ class Band : public QObject {
   Q_OBJECT
   Q_PROPERTY(double Height MEMBER Height)
   Q_PROPERTY(bool Visible MEMBER Visible)
-  Q_PROPERTY(report::TPrintHeight PrintHeight MEMBER PrintHeight)
+  Q_PROPERTY(report::PrintHeight PrintHeight MEMBER PrintHeight)
   Q_PROPERTY(double BottomOffset MEMBER BottomOffset)
   Q_PROPERTY(double PrintPosition MEMBER PrintPosition)
   Q_PROPERTY(bool PrintOnFirstPage MEMBER PrintOnFirstPage)
@@ -60,7 +60,7 @@ class Band : public QObject {
   const BandKind Kind;
   double Height = 0;
   bool Visible = true;
-  TPrintHeight PrintHeight = phStatic;
+  report::PrintHeight PrintHeight = phStatic;
   double BottomOffset = 0;
   double PrintPosition = 0;  // fixed place from the top margin, 0 = where the flow is
   bool PrintOnFirstPage = true;
@@ -92,12 +92,12 @@ class Group : public QObject {
 
 class Report : public QObject {
   Q_OBJECT
-  Q_PROPERTY(report::TUnits Units MEMBER Units)
+  Q_PROPERTY(report::Units Units MEMBER Units)
   Q_PROPERTY(double MarginBottom MEMBER MarginBottom)
   Q_PROPERTY(double MarginLeft MEMBER MarginLeft)
   Q_PROPERTY(double MarginRight MEMBER MarginRight)
   Q_PROPERTY(double MarginTop MEMBER MarginTop)
-  Q_PROPERTY(report::TOrientation Orientation MEMBER Orientation)
+  Q_PROPERTY(report::Orientation Orientation MEMBER Orientation)
   Q_PROPERTY(QString PaperName MEMBER PaperName)
   Q_PROPERTY(double PaperWidth MEMBER PaperWidth)
   Q_PROPERTY(double PaperHeight MEMBER PaperHeight)
@@ -109,12 +109,12 @@ class Report : public QObject {
   QString ClassName() const;
   bool IsChild() const { return Child; }
 
-  TUnits Units = utMillimeters;
+  report::Units Units = utMillimeters;
   double MarginBottom = 10;
   double MarginLeft = 10;
   double MarginRight = 10;
   double MarginTop = 10;
-  TOrientation Orientation = poPortrait;
+  report::Orientation Orientation = poPortrait;
   QString PaperName = QStringLiteral("A4");  // "Custom": PaperWidth x PaperHeight
   double PaperWidth = 0;                     // portrait width and height in mm
   double PaperHeight = 0;

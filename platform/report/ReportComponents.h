@@ -65,7 +65,7 @@ class TextComponent : public Component {
   Q_PROPERTY(bool Font_Italic MEMBER Font_Italic)
   Q_PROPERTY(bool Font_Underline MEMBER Font_Underline)
   Q_PROPERTY(bool Font_Strikeout MEMBER Font_Strikeout)
-  Q_PROPERTY(report::TAlignment Alignment MEMBER Alignment)
+  Q_PROPERTY(report::Alignment Alignment MEMBER Alignment)
   Q_PROPERTY(int Color MEMBER Color)
   Q_PROPERTY(bool Transparent MEMBER Transparent)
   Q_PROPERTY(bool WordWrap MEMBER WordWrap)
@@ -80,7 +80,7 @@ class TextComponent : public Component {
   bool Font_Italic = false;
   bool Font_Underline = false;
   bool Font_Strikeout = false;
-  TAlignment Alignment = taLeftJustify;
+  report::Alignment Alignment = taLeftJustify;
   int Color = kWhite;
   bool Transparent = true;
   bool WordWrap = false;
@@ -170,12 +170,12 @@ class Variable : public TextComponent {
 class SystemVariable : public TextComponent {
   Q_OBJECT
   Q_PROPERTY(QString DisplayFormat MEMBER DisplayFormat)
-  Q_PROPERTY(report::TVarType VarType MEMBER VarType)
+  Q_PROPERTY(report::VarType VarType MEMBER VarType)
  public:
   using TextComponent::TextComponent;
   QString ClassName() const override { return QStringLiteral("TppSystemVariable"); }
   QString DisplayFormat;
-  TVarType VarType = vtDate;
+  report::VarType VarType = vtDate;
   bool NeedsPageCount() const {
     return VarType == vtPageCount || VarType == vtPageSet || VarType == vtPageSetDesc;
   }
@@ -188,7 +188,7 @@ class Calc : public TextComponent {
   Q_PROPERTY(QString DataField MEMBER DataField)
   Q_PROPERTY(QString DisplayFormat MEMBER DisplayFormat)
   Q_PROPERTY(bool BlankWhenZero MEMBER BlankWhenZero)
-  Q_PROPERTY(report::TCalcType DBCalcType MEMBER DBCalcType)
+  Q_PROPERTY(report::CalcType DBCalcType MEMBER DBCalcType)
   Q_PROPERTY(QString ResetGroup MEMBER ResetGroup)
  public:
   using TextComponent::TextComponent;
@@ -196,7 +196,7 @@ class Calc : public TextComponent {
   QString DataField;
   QString DisplayFormat;
   bool BlankWhenZero = false;
-  TCalcType DBCalcType = dcSum;
+  CalcType DBCalcType = dcSum;
   QString ResetGroup;
   double Sum = 0;
   qint64 Count = 0;
@@ -248,22 +248,22 @@ class Shape : public Graphic {
   Q_OBJECT
   Q_PROPERTY(int Brush_Color MEMBER Brush_Color)
   Q_PROPERTY(bool Transparent MEMBER Transparent)
-  Q_PROPERTY(report::TShapeType Shape MEMBER ShapeType)
+  Q_PROPERTY(report::ShapeType Shape MEMBER ShapeType)
  public:
   using Graphic::Graphic;
   QString ClassName() const override { return QStringLiteral("TppShape"); }
   int Brush_Color = kWhite;
   bool Transparent = false;
-  TShapeType ShapeType = stRectangle;
+  report::ShapeType ShapeType = stRectangle;
 };
 
 class Line : public Graphic {
   Q_OBJECT
-  Q_PROPERTY(report::TLinePosition Position MEMBER Position)
+  Q_PROPERTY(report::LinePosition Position MEMBER Position)
  public:
   using Graphic::Graphic;
   QString ClassName() const override { return QStringLiteral("TppLine"); }
-  TLinePosition Position = lpTop;
+  LinePosition Position = lpTop;
 };
 
 // A bar code of fixed data, or of a field when DataField is set. Each module is BarWidth
@@ -271,21 +271,18 @@ class Line : public Graphic {
 // below the bars in the component's font. Data it cannot encode prints the text alone.
 class BarCode : public TextComponent {
   Q_OBJECT
-  Q_PROPERTY(TBarCodeType BarCodeType MEMBER BarCodeType)
+  Q_PROPERTY(report::BarCodeType BarCodeType MEMBER BarCodeType)
   Q_PROPERTY(QString Data MEMBER Data)
   Q_PROPERTY(QString DataField MEMBER DataField)
   Q_PROPERTY(bool PrintHumanReadable MEMBER PrintHumanReadable)
   Q_PROPERTY(double BarWidth MEMBER BarWidth)
   Q_PROPERTY(int BarColor MEMBER BarColor)
  public:
-  enum TBarCodeType { bcCode128, bcEAN_13 };
-  Q_ENUM(TBarCodeType)
-
   using TextComponent::TextComponent;
   QString ClassName() const override {
     return DataField.isEmpty() ? QStringLiteral("TppBarCode") : QStringLiteral("TppDBBarCode");
   }
-  TBarCodeType BarCodeType = bcCode128;
+  report::BarCodeType BarCodeType = bcCode128;
   QString Data;
   QString DataField;
   bool PrintHumanReadable = true;

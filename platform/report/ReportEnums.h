@@ -1,22 +1,23 @@
 #pragma once
 // Value names of the report elements' enumerated properties. The names are those the layout
-// override files use, so a layout file and an override file spell a value alike.
+// override files use, so a layout file and an override file spell a value alike. A member named
+// like its type is declared with the qualified type (report::Alignment Alignment).
 
 #include <QtCore/QObject>
 
 namespace report {
 Q_NAMESPACE
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-Q_ENUM_NS(TAlignment)
+enum Alignment { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(Alignment)
 
-enum TOrientation { poPortrait, poLandscape };
-Q_ENUM_NS(TOrientation)
+enum Orientation { poPortrait, poLandscape };
+Q_ENUM_NS(Orientation)
 
-enum TPrintHeight { phStatic, phDynamic };
-Q_ENUM_NS(TPrintHeight)
+enum PrintHeight { phStatic, phDynamic };
+Q_ENUM_NS(PrintHeight)
 
-enum TVarType {
+enum VarType {
   vtDate,
   vtDateTime,
   vtDocumentName,
@@ -28,19 +29,22 @@ enum TVarType {
   vtPageNoDesc,
   vtTime
 };
-Q_ENUM_NS(TVarType)
+Q_ENUM_NS(VarType)
 
-enum TCalcType { dcSum, dcCount };
-Q_ENUM_NS(TCalcType)
+enum CalcType { dcSum, dcCount };
+Q_ENUM_NS(CalcType)
 
-enum TShapeType { stRectangle, stRoundRect, stEllipse };
-Q_ENUM_NS(TShapeType)
+enum ShapeType { stRectangle, stRoundRect, stEllipse };
+Q_ENUM_NS(ShapeType)
 
-enum TLinePosition { lpTop, lpBottom, lpLeft, lpRight };
-Q_ENUM_NS(TLinePosition)
+enum LinePosition { lpTop, lpBottom, lpLeft, lpRight };
+Q_ENUM_NS(LinePosition)
 
-enum TUnits { utScreenPixels, utInches, utMillimeters, utPrinterPixels, utMMThousandths };
-Q_ENUM_NS(TUnits)
+enum Units { utScreenPixels, utInches, utMillimeters, utPrinterPixels, utMMThousandths };
+Q_ENUM_NS(Units)
+
+enum BarCodeType { bcCode128, bcEAN_13 };
+Q_ENUM_NS(BarCodeType)
 
 enum class BandKind {
   Title,

@@ -23,7 +23,7 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 constexpr double kMmPerScreenPixel = kMmPerInch / 96.0;
 
-Qt::Alignment AlignmentOf(TAlignment alignment) {
+Qt::Alignment AlignmentOf(Alignment alignment) {
   switch (alignment) {
     case taRightJustify:
       return Qt::AlignRight | Qt::AlignTop;
@@ -739,7 +739,7 @@ void Layouter::MakeBarCode(BarCode& barCode, double x, double top, const Frame& 
   const QString data =
       barCode.DataField.isEmpty() ? barCode.Data : FieldValue(frame, barCode.DataField).toString();
   const BarSymbol symbol =
-      barCode.BarCodeType == BarCode::bcEAN_13 ? EncodeEan13(data) : EncodeCode128(data);
+      barCode.BarCodeType == bcEAN_13 ? EncodeEan13(data) : EncodeCode128(data);
   const QFont font = barCode.MakeFont();
   const double textHeight =
       barCode.PrintHumanReadable ? TextMeasure::Instance().LineHeightMm(font) : 0;
