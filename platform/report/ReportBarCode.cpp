@@ -1,4 +1,4 @@
-#include "platform/report/ReportBarCode.h"
+#include "platform/report/ReportBarCode_p.h"
 
 #include <array>
 #include <numeric>

@@ -1,12 +1,12 @@
 #include "platform/report/ReportDevice.h"
 
-#include "platform/report/ReportHtmlDevice.h"
-#include "platform/report/ReportImageDevice.h"
+#include "platform/report/ReportHtmlDevice_p.h"
+#include "platform/report/ReportImageDevice_p.h"
 #include "platform/report/ReportPdfDevice.h"
-#include "platform/report/ReportRtfDevice.h"
-#include "platform/report/ReportTextDevice.h"
-#include "platform/report/ReportTexts.h"
-#include "platform/report/ReportXlsxDevice.h"
+#include "platform/report/ReportRtfDevice_p.h"
+#include "platform/report/ReportTextDevice_p.h"
+#include "platform/report/ReportTexts_p.h"
+#include "platform/report/ReportXlsxDevice_p.h"
 
 namespace report {
 

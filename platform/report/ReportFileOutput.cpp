@@ -1,4 +1,4 @@
-#include "platform/report/ReportFileOutput.h"
+#include "platform/report/ReportFileOutput_p.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

@@ -1,10 +1,10 @@
-#include "platform/report/ReportHtmlDevice.h"
+#include "platform/report/ReportHtmlDevice_p.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QTextDocument>
 
-#include "platform/report/ReportFileOutput.h"
-#include "platform/report/ReportImageDevice.h"
+#include "platform/report/ReportFileOutput_p.h"
+#include "platform/report/ReportImageDevice_p.h"
 #include "platform/report/ReportPainter.h"
 
 namespace report {

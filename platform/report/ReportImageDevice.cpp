@@ -1,4 +1,4 @@
-#include "platform/report/ReportImageDevice.h"
+#include "platform/report/ReportImageDevice_p.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -6,7 +6,7 @@
 #include <QtGui/QPainter>
 #include <cmath>
 
-#include "platform/report/ReportFileOutput.h"
+#include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportTextMeasure.h"
 

@@ -10,11 +10,12 @@
 
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
-#include "platform/report/ReportBarCode.h"
+#include "platform/report/ReportBarCode_p.h"
 #include "platform/report/ReportFormat.h"
+#include "platform/report/ReportLayouter_p.h"
 #include "platform/report/ReportRtf.h"
 #include "platform/report/ReportTextMeasure.h"
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

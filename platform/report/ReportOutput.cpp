@@ -8,7 +8,7 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

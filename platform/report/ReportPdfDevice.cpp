@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/report/ReportTextMeasure.h"
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

@@ -11,7 +11,7 @@
 
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportTextMeasure.h"
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

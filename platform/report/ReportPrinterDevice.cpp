@@ -12,7 +12,7 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTextMeasure.h"
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

@@ -1,4 +1,4 @@
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportTexts_p.h"
 
 #include "base/uMessageTranslation.h"
 

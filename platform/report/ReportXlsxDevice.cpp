@@ -1,4 +1,4 @@
-#include "platform/report/ReportXlsxDevice.h"
+#include "platform/report/ReportXlsxDevice_p.h"
 
 #include <xlsxwriter.h>
 
@@ -13,8 +13,8 @@
 
 #include "base/uNumberFormat.h"
 #include "platform/report/ReportExcelFormat.h"
-#include "platform/report/ReportFileOutput.h"
-#include "platform/report/ReportTexts.h"
+#include "platform/report/ReportFileOutput_p.h"
+#include "platform/report/ReportTexts_p.h"
 #include "platform/report/ReportXlsxDateTime.h"
 
 namespace report {

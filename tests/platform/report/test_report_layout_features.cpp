@@ -9,7 +9,7 @@
 #include <set>
 
 #include "base/uFormatSettings.h"
-#include "platform/report/ReportBarCode.h"
+#include "platform/report/ReportBarCode_p.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
