@@ -11,8 +11,10 @@
 #include "platform/log/DebugLogPack.h"
 #include "platform/log/SecretMask.h"
 
-inline TLogPackSettings LogPackSettingsFrom(const TCodeSiteSettings& codeSite) {
-  TLogPackSettings settings;
+namespace qdl {
+
+inline logpack::Settings logPackSettingsFrom(const TCodeSiteSettings& codeSite) {
+  logpack::Settings settings;
   settings.Active = codeSite.Active;
   settings.LiveViewer = codeSite.LiveViewer;
   settings.LogFile = codeSite.LogFile;
@@ -24,12 +26,14 @@ inline TLogPackSettings LogPackSettingsFrom(const TCodeSiteSettings& codeSite) {
   return settings;
 }
 
-inline void InstallDebugLogPack() {
+inline void installDebugLogPack() {
   SetCodeSiteSettingsHandler([](const TCodeSiteSettings& codeSite) {
-    return ConfigureLogPack(LogPackSettingsFrom(codeSite));
+    return logpack::configure(logPackSettingsFrom(codeSite));
   });
   SetDebugLogSink([](const QString& label, const QString& text) {
-    if (!LogPackWrite(label, text))
-      qWarning().noquote() << label << ':' << MaskSecrets(label, text);
+    if (!logpack::write(label, text))
+      qWarning().noquote() << label << ':' << logpack::maskSecrets(label, text);
   });
 }
+
+}  // namespace qdl

@@ -18,6 +18,8 @@
 
 #include "platform/log/SecretMask.h"
 
+namespace logpack {
+
 namespace {
 std::mutex& PackMutex() {
   static std::mutex mutex;
@@ -54,7 +56,7 @@ spdlog::sink_ptr OpenFileSink(const QString& fileName, QStringList& described) {
   }
 }
 
-spdlog::sink_ptr OpenNetworkSink(const TLogPackSettings& settings, QStringList& described) {
+spdlog::sink_ptr OpenNetworkSink(const Settings& settings, QStringList& described) {
   const QString target =
       QStringLiteral("%1:%2").arg(settings.NetworkHost).arg(settings.NetworkPort);
   try {
@@ -76,7 +78,7 @@ spdlog::sink_ptr OpenNetworkSink(const TLogPackSettings& settings, QStringList& 
 }
 }  // namespace
 
-QString ConfigureLogPack(const TLogPackSettings& settings) {
+QString configure(const Settings& settings) {
   QStringList described;
   std::vector<spdlog::sink_ptr> sinks;
   if (settings.Active) {
@@ -108,25 +110,27 @@ QString ConfigureLogPack(const TLogPackSettings& settings) {
   return QStringLiteral("Aktiv: ") + described.join(QStringLiteral(", "));
 }
 
-bool LogPackWrite(const QString& label, const QString& text) {
+bool write(const QString& label, const QString& text) {
   std::shared_ptr<spdlog::logger> logger;
   {
     std::lock_guard lock(PackMutex());
     logger = PackLogger();
   }
   if (!logger) return false;
-  const QString line = label + QStringLiteral(": ") + MaskSecrets(label, text);
+  const QString line = label + QStringLiteral(": ") + maskSecrets(label, text);
   logger->info(line.toStdString());
   return true;
 }
 
-void FlushLogPack() {
+void flush() {
   std::lock_guard lock(PackMutex());
   if (PackLogger()) PackLogger()->flush();
 }
 
-void ShutdownLogPack() {
+void shutdown() {
   std::lock_guard lock(PackMutex());
   if (PackLogger()) PackLogger()->flush();
   PackLogger().reset();
 }
+
+}  // namespace logpack

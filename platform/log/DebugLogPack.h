@@ -3,12 +3,14 @@
 // destination, each switched on its own. The live destination is the program's standard error
 // (start the program from a terminal, or redirect it, to watch). The network destination sends
 // each entry as one line over TCP (reconnecting when the connection drops) or as one UDP
-// datagram. Texts pass through MaskSecrets before they go anywhere.
+// datagram. Texts pass through maskSecrets before they go anywhere.
 
 #include <QtCore/QString>
 #include <cstdint>
 
-struct TLogPackSettings {
+namespace logpack {
+
+struct Settings {
   bool Active = false;
   bool LiveViewer = false;
   bool LogFile = true;
@@ -21,9 +23,11 @@ struct TLogPackSettings {
 
 // Switches and points the pack; returns a description of the destinations in force. A
 // destination that cannot be opened is left out and named in the description.
-QString ConfigureLogPack(const TLogPackSettings& settings);
+QString configure(const Settings& settings);
 // Writes one entry; false when the pack is off (the caller may log elsewhere).
-bool LogPackWrite(const QString& label, const QString& text);
-void FlushLogPack();
+bool write(const QString& label, const QString& text);
+void flush();
 // Switches the pack off and closes its destinations.
-void ShutdownLogPack();
+void shutdown();
+
+}  // namespace logpack

@@ -2,6 +2,8 @@
 
 #include <QtCore/QRegularExpression>
 
+namespace logpack {
+
 namespace {
 const QString kSecretWord =
     QStringLiteral("(?:passw(?:or[dt])?|passwd|pwd|kennwort|secret|geheim)");
@@ -21,11 +23,13 @@ const QRegularExpression& SecretPairPattern() {
 }
 }  // namespace
 
-bool NamesSecret(const QString& name) { return SecretNamePattern().match(name).hasMatch(); }
+bool namesSecret(const QString& name) { return SecretNamePattern().match(name).hasMatch(); }
 
-QString MaskSecrets(const QString& label, const QString& text) {
-  if (NamesSecret(label)) return QString::fromLatin1(kMaskedSecret);
+QString maskSecrets(const QString& label, const QString& text) {
+  if (namesSecret(label)) return QString::fromLatin1(kMaskedSecret);
   QString masked = text;
   masked.replace(SecretPairPattern(), QStringLiteral("\\1") + QLatin1String(kMaskedSecret));
   return masked;
 }
+
+}  // namespace logpack

@@ -5,8 +5,12 @@
 
 #include <QtCore/QString>
 
+namespace logpack {
+
 inline constexpr const char* kMaskedSecret = "****";
 
 // True for names such as "Password", "DBPassword", "Passwort", "Kennwort", "pwd", "Secret".
-bool NamesSecret(const QString& name);
-QString MaskSecrets(const QString& label, const QString& text);
+bool namesSecret(const QString& name);
+QString maskSecrets(const QString& label, const QString& text);
+
+}  // namespace logpack

@@ -38,11 +38,11 @@ TEST(LogSetup, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
   SetIniConfigFolder(config);
   SetDataFolder(dir_.filePath(QStringLiteral("data")));
   InitializeIniFiles();
-  InstallDebugLogPack();
+  qdl::installDebugLogPack();
 
   ASSERT_TRUE(OpenIniFiles());
   DebugLog(QStringLiteral("Login"), QStringLiteral("Operator=QDL Passwort=plumtreex"));
-  FlushLogPack();
+  logpack::flush();
   const QByteArray log = ReadFile(dir_.filePath(QStringLiteral("data/Quendorlast.csl")));
   EXPECT_TRUE(
       log.contains("CodeSite Einstellungen \xC3\xBC"
@@ -56,7 +56,7 @@ TEST(LogSetup, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
   SetCodeSiteSettingsHandler(nullptr);
   SetIniConfigFolder(QString());
   SetDataFolder(QString());
-  ShutdownLogPack();
+  logpack::shutdown();
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class LogPackTest : public ::testing::Test {
     EnsureApplication();
     ASSERT_TRUE(dir_.isValid());
   }
-  void TearDown() override { ShutdownLogPack(); }
+  void TearDown() override { logpack::shutdown(); }
   QTemporaryDir dir_;
 };
 
@@ -56,23 +56,23 @@ TEST(SecretMask, ValuesOfPasswordKeysAreMasked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(MaskSecrets(QString::fromUtf8(c.label), QString::fromUtf8(c.text)),
+    EXPECT_EQ(logpack::maskSecrets(QString::fromUtf8(c.label), QString::fromUtf8(c.text)),
               QString::fromUtf8(c.expected));
   }
 }
 
 TEST_F(LogPackTest, FileDestinationGetsEntriesWithSecretsMasked) {
-  TLogPackSettings settings;
+  logpack::Settings settings;
   settings.Active = true;
   settings.LogFile = true;
   settings.LogFileName = dir_.filePath(QStringLiteral("logs/Quendorlast.csl"));
-  const QString description = ConfigureLogPack(settings);
+  const QString description = logpack::configure(settings);
   EXPECT_TRUE(description.contains(settings.LogFileName)) << description;
 
-  ASSERT_TRUE(LogPackWrite(QStringLiteral("SQL"),
-                           QStringLiteral("connect user=SYSDBA;password=masterkey")));
-  ASSERT_TRUE(LogPackWrite(QStringLiteral("Passwort"), QStringLiteral("masterkey")));
-  FlushLogPack();
+  ASSERT_TRUE(logpack::write(QStringLiteral("SQL"),
+                             QStringLiteral("connect user=SYSDBA;password=masterkey")));
+  ASSERT_TRUE(logpack::write(QStringLiteral("Passwort"), QStringLiteral("masterkey")));
+  logpack::flush();
   const QByteArray log = ReadFile(settings.LogFileName);
   EXPECT_TRUE(log.contains("SQL: connect user=SYSDBA;password=****")) << log.toStdString();
   EXPECT_TRUE(log.contains("Passwort: ****")) << log.toStdString();
@@ -83,27 +83,27 @@ TEST_F(LogPackTest, FileDestinationGetsEntriesWithSecretsMasked) {
 
 TEST_F(LogPackTest, SwitchedOffThePackWritesNothing) {
   const QString file = dir_.filePath(QStringLiteral("off.csl"));
-  TLogPackSettings settings;
+  logpack::Settings settings;
   settings.Active = false;
   settings.LogFileName = file;
-  EXPECT_EQ(ConfigureLogPack(settings), u"Aus");
-  EXPECT_FALSE(LogPackWrite(QStringLiteral("SQL"), QStringLiteral("text")));
+  EXPECT_EQ(logpack::configure(settings), u"Aus");
+  EXPECT_FALSE(logpack::write(QStringLiteral("SQL"), QStringLiteral("text")));
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(LogPackTest, UdpDestinationSendsEachEntryToTheListener) {
   QUdpSocket listener;
   ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
-  TLogPackSettings settings;
+  logpack::Settings settings;
   settings.Active = true;
   settings.LogFile = false;
   settings.Network = true;
   settings.NetworkUdp = true;
   settings.NetworkHost = QStringLiteral("127.0.0.1");
   settings.NetworkPort = listener.localPort();
-  EXPECT_TRUE(ConfigureLogPack(settings).contains(QStringLiteral("UDP 127.0.0.1:")));
+  EXPECT_TRUE(logpack::configure(settings).contains(QStringLiteral("UDP 127.0.0.1:")));
 
-  ASSERT_TRUE(LogPackWrite(QStringLiteral("Start"), QStringLiteral("Anmeldung pwd=geheim")));
+  ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("Anmeldung pwd=geheim")));
   ASSERT_TRUE(listener.waitForReadyRead(5000));
   QByteArray datagram(static_cast<int>(listener.pendingDatagramSize()), '\0');
   listener.readDatagram(datagram.data(), datagram.size());
@@ -113,15 +113,15 @@ TEST_F(LogPackTest, UdpDestinationSendsEachEntryToTheListener) {
 TEST_F(LogPackTest, TcpDestinationConnectsAtTheFirstEntry) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-  TLogPackSettings settings;
+  logpack::Settings settings;
   settings.Active = true;
   settings.LogFile = false;
   settings.Network = true;
   settings.NetworkHost = QStringLiteral("127.0.0.1");
   settings.NetworkPort = server.serverPort();
-  ConfigureLogPack(settings);
+  logpack::configure(settings);
 
-  ASSERT_TRUE(LogPackWrite(QStringLiteral("Start"), QStringLiteral("erste Zeile")));
+  ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("erste Zeile")));
   ASSERT_TRUE(server.waitForNewConnection(5000));
   QTcpSocket* client = server.nextPendingConnection();
   QByteArray received;
