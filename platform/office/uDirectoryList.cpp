@@ -7,12 +7,12 @@
 #include "base/uFormatSettings.h"
 
 namespace {
-struct TFolderAndMask {
+struct FolderAndMask {
   QString Folder;
   QString Mask;
 };
 
-TFolderAndMask splitPath(const QString& path) {
+FolderAndMask splitPath(const QString& path) {
   if (path.endsWith(u'/')) return {path, QStringLiteral("*")};
   const QFileInfo info(path);
   const QString mask = info.fileName();
@@ -22,9 +22,9 @@ TFolderAndMask splitPath(const QString& path) {
 
 QFileInfoList entries(const QString& folder, const QString& mask, int kind) {
   QDir::Filters filters = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-  if (kind == dkFiles)
+  if (kind == office::dkFiles)
     filters |= QDir::Files;
-  else if (kind == dkFolders)
+  else if (kind == office::dkFolders)
     filters |= QDir::Dirs;
   else
     filters |= QDir::AllEntries;
@@ -37,13 +37,13 @@ QString entryName(const QFileInfo& info) {
 
 void walk(QStringList& list, const QString& start, const QString& prefix, const QString& mask,
           int mode) {
-  for (const QFileInfo& folder : entries(start + prefix, QStringLiteral("*"), dkFolders)) {
+  for (const QFileInfo& folder : entries(start + prefix, QStringLiteral("*"), office::dkFolders)) {
     const QString relative = prefix + entryName(folder);
-    if (mode == dkAll || mode == dkFolders) list << relative;
+    if (mode == office::dkAll || mode == office::dkFolders) list << relative;
     if (!folder.isSymLink()) walk(list, start, relative, mask, mode);
   }
-  if (mode == dkAll || mode == dkFiles)
-    for (const QFileInfo& file : entries(start + prefix, mask, dkFiles))
+  if (mode == office::dkAll || mode == office::dkFiles)
+    for (const QFileInfo& file : entries(start + prefix, mask, office::dkFiles))
       list << prefix + file.fileName();
 }
 }  // namespace
@@ -55,7 +55,7 @@ void GetDirectoryEntries(QStringList& List, QStringList* Sizes, QStringList* Tim
     if (Sizes) Sizes->clear();
     if (Times) Times->clear();
   }
-  const TFolderAndMask where = splitPath(Path);
+  const FolderAndMask where = splitPath(Path);
   const TFormatSettings& formats = FormatSettings();
   const QString timeFormat = formats.ShortDateFormat + u' ' + formats.ShortTimeFormat;
   for (const QFileInfo& info : entries(where.Folder, where.Mask, Kind)) {
@@ -71,6 +71,6 @@ void GetDirectoryList(QStringList& List, const QString& Path, int Kind, bool Cle
 
 void GetDirectoryListRecursive(QStringList& List, const QString& Path, int Mode, bool Clear) {
   if (Clear) List.clear();
-  const TFolderAndMask where = splitPath(Path);
+  const FolderAndMask where = splitPath(Path);
   walk(List, where.Folder, QString(), where.Mask, Mode);
 }

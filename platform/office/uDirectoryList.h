@@ -4,8 +4,10 @@
 
 #include <QtCore/QStringList>
 
+namespace office {
 // Kind and Mode: 0 files and folders, 1 files only, 2 folders only.
-enum TDirectoryKind : int { dkAll = 0, dkFiles = 1, dkFolders = 2 };
+enum DirectoryKind : int { dkAll = 0, dkFiles = 1, dkFolders = 2 };
+}  // namespace office
 
 // Path is a folder ending in "/" (all entries) or a folder plus a mask ("/data/*.pdf"; "*.*" means
 // every entry; case is ignored). Sizes and Times, when given, receive at the same index the size in

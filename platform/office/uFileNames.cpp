@@ -26,7 +26,7 @@ QString probeNames(const QString& folder, const QString& prefix, const QString& 
   for (int tried = 0; tried < kNumberRange; ++tried) {
     const QString name =
         prefix + QStringLiteral("%1").arg(number, 5, 16, QLatin1Char('0')).toUpper() + suffix;
-    if (name.contains(u'/') || !IsInsideFolder(folder, name)) return {};
+    if (name.contains(u'/') || !office::isInsideFolder(folder, name)) return {};
     const QString path = withSlash(folder) + name;
     if (create(path)) return name;
     if (!isPresent(path)) return {};
@@ -48,27 +48,31 @@ QString MakeUniqueFileName(const QString& Folder, const QString& Prefix, const Q
 
 QString MakeTempFileName(const QString& Prefix, const QString& Extension,
                          const QString& SubFolder) {
-  QString folder = PrivateTempFolder();
+  QString folder = office::privateTempFolder();
   if (folder.isEmpty()) return {};
   if (!SubFolder.isEmpty()) {
-    if (!IsInsideFolder(folder, SubFolder)) return {};
+    if (!office::isInsideFolder(folder, SubFolder)) return {};
     folder = QDir::cleanPath(withSlash(folder) + SubFolder);
-    if (!MakePrivateFolder(folder)) return {};
+    if (!office::makePrivateFolder(folder)) return {};
   }
   const QString extension = Extension.isEmpty() ? QStringLiteral(".tmp") : Extension;
   const QString name = MakeUniqueFileName(folder, Prefix.left(3), extension, true, QString());
   return name.isEmpty() ? QString() : withSlash(folder) + name;
 }
 
-QString MakeUniqueFolder(const QString& Parent, const QString& Prefix) {
-  const QString name = probeNames(Parent, Prefix, QString(), [](const QString& path) {
+namespace office {
+
+QString makeUniqueFolder(const QString& parent, const QString& prefix) {
+  const QString name = probeNames(parent, prefix, QString(), [](const QString& path) {
     // mkdir fails when the name exists, which makes it exclusive like O_EXCL.
     return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   });
-  return name.isEmpty() ? QString() : withSlash(Parent) + name;
+  return name.isEmpty() ? QString() : withSlash(parent) + name;
 }
 
-QString MakeTempFolder(const QString& Prefix) {
-  const QString folder = PrivateTempFolder();
-  return folder.isEmpty() ? QString() : MakeUniqueFolder(folder, Prefix);
+QString makeTempFolder(const QString& prefix) {
+  const QString folder = privateTempFolder();
+  return folder.isEmpty() ? QString() : makeUniqueFolder(folder, prefix);
 }
+
+}  // namespace office

@@ -15,10 +15,14 @@ QString MakeUniqueFileName(const QString& Folder, const QString& Prefix, const Q
 // it). Prefix is cut to three characters; an empty Extension becomes ".tmp". Empty on failure.
 QString MakeTempFileName(const QString& Prefix, const QString& Extension, const QString& SubFolder);
 
-// Full path (without trailing "/") of a new folder Prefix + five hex digits, created exclusively
-// in Parent with mode 0700. Empty on failure.
-QString MakeUniqueFolder(const QString& Parent, const QString& Prefix);
+namespace office {
+
+// Full path (without trailing "/") of a new folder prefix + five hex digits, created exclusively
+// in parent with mode 0700. Empty on failure.
+QString makeUniqueFolder(const QString& parent, const QString& prefix);
 
 // A new folder in the private temporary folder, for files that are written and then handed on
 // together (a report to be mailed).
-QString MakeTempFolder(const QString& Prefix);
+QString makeTempFolder(const QString& prefix);
+
+}  // namespace office

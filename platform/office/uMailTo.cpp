@@ -17,24 +17,29 @@ QByteArray encodedAddresses(const QString& addresses) {
 }
 }  // namespace
 
-QUrl MailToUrl(const QString& To, const QString& Cc, const QString& Bcc, const QString& Subject,
-               const QString& Body) {
+namespace office {
+
+QUrl mailToUrl(const QString& to, const QString& cc, const QString& bcc, const QString& subject,
+               const QString& body) {
   QByteArrayList fields;
   const auto add = [&fields](const char* key, const QByteArray& encoded) {
     if (!encoded.isEmpty()) fields << QByteArray(key) + '=' + encoded;
   };
-  add("cc", encodedAddresses(Cc));
-  add("bcc", encodedAddresses(Bcc));
-  add("subject", QUrl::toPercentEncoding(Subject));
-  QString body = Body;
-  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
-  add("body", QUrl::toPercentEncoding(body));
+  add("cc", encodedAddresses(cc));
+  add("bcc", encodedAddresses(bcc));
+  add("subject", QUrl::toPercentEncoding(subject));
+  QString lines = body;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(u'\n', QStringLiteral("\r\n"));
+  add("body", QUrl::toPercentEncoding(lines));
 
-  QByteArray link = "mailto:" + encodedAddresses(To);
+  QByteArray link = "mailto:" + encodedAddresses(to);
   if (!fields.isEmpty()) link += '?' + fields.join('&');
   return QUrl::fromEncoded(link, QUrl::StrictMode);
 }
 
+}  // namespace office
+
 void OpenMailTo(const QString& To, const QString& Bcc) {
-  ShellOpenUrl(MailToUrl(To, QString(), Bcc, QString(), QString()));
+  office::shellOpenUrl(office::mailToUrl(To, QString(), Bcc, QString(), QString()));
 }

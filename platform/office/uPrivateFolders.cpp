@@ -8,6 +8,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+namespace office {
+
 namespace {
 QString& overrideFolder() {
   static QString folder;
@@ -15,19 +17,19 @@ QString& overrideFolder() {
 }
 }  // namespace
 
-QString PrivateTempFolder() {
+QString privateTempFolder() {
   QString folder = overrideFolder();
   if (folder.isEmpty()) {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty()) return {};
     folder = cache + QStringLiteral("/Quendorlast/tmp");
   }
-  return MakePrivateFolder(folder) ? QDir::cleanPath(folder) : QString();
+  return makePrivateFolder(folder) ? QDir::cleanPath(folder) : QString();
 }
 
-void SetPrivateTempFolder(const QString& folder) { overrideFolder() = folder; }
+void setPrivateTempFolder(const QString& folder) { overrideFolder() = folder; }
 
-bool MakePrivateFolder(const QString& folder) {
+bool makePrivateFolder(const QString& folder) {
   if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
   const QByteArray native = QFile::encodeName(folder);
   struct stat info {};
@@ -39,7 +41,7 @@ bool MakePrivateFolder(const QString& folder) {
   return true;
 }
 
-bool IsInsideFolder(const QString& folder, const QString& path) {
+bool isInsideFolder(const QString& folder, const QString& path) {
   if (folder.isEmpty() || path.isEmpty()) return false;
   const QString base = QDir::cleanPath(QDir(folder).absolutePath());
   const QString full = QDir::cleanPath(QDir(base).absoluteFilePath(path));
@@ -47,7 +49,7 @@ bool IsInsideFolder(const QString& folder, const QString& path) {
   return full.startsWith(prefix) && full.size() > prefix.size();
 }
 
-void RemoveStaleFolders(const QString& parent, qint64 maxAgeSeconds) {
+void removeStaleFolders(const QString& parent, qint64 maxAgeSeconds) {
   const QDateTime limit = QDateTime::currentDateTime().addSecs(-maxAgeSeconds);
   const QFileInfoList folders =
       QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -56,3 +58,5 @@ void RemoveStaleFolders(const QString& parent, qint64 maxAgeSeconds) {
     QDir(info.absoluteFilePath()).removeRecursively();
   }
 }
+
+}  // namespace office

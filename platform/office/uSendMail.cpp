@@ -12,6 +12,8 @@
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
 
+namespace office {
+
 namespace {
 const QString kLogLabel = QStringLiteral("SendMail");
 // Attachment copies are kept this long for the mail program, then removed at a later mail.
@@ -21,10 +23,10 @@ constexpr qint64 kAttachmentKeepSeconds = 24 * 60 * 60;
 constexpr int kHandOverWaitMs = 5000;
 
 QString mailFolder() {
-  const QString temp = PrivateTempFolder();
+  const QString temp = privateTempFolder();
   if (temp.isEmpty()) return {};
   const QString folder = temp + QStringLiteral("/Mail");
-  return MakePrivateFolder(folder) ? folder : QString();
+  return makePrivateFolder(folder) ? folder : QString();
 }
 
 QString freeNameIn(const QString& folder, const QString& fileName) {
@@ -51,8 +53,8 @@ bool stageAttachments(const QStringList& attachments, QStringList& copies) {
     DebugLog(kLogLabel, QStringLiteral("Kein privater Ordner für die Anhänge"));
     return false;
   }
-  RemoveStaleFolders(root, kAttachmentKeepSeconds);
-  const QString folder = MakeUniqueFolder(root, QString());
+  removeStaleFolders(root, kAttachmentKeepSeconds);
+  const QString folder = makeUniqueFolder(root, QString());
   if (folder.isEmpty()) return false;
   for (const QString& source : sources) {
     const QString copy = freeNameIn(folder, QFileInfo(source).fileName());
@@ -96,15 +98,15 @@ bool runMailProgram(const QStringList& arguments) {
 }
 }  // namespace
 
-QString MailHandedOverText() {
+QString mailHandedOverText() {
   return QStringLiteral("Die E-Mail wurde an das Mailprogramm übergeben.");
 }
 
-QString MailNotHandedOverText() {
+QString mailNotHandedOverText() {
   return QStringLiteral("Die E-Mail konnte nicht an das Mailprogramm übergeben werden.");
 }
 
-bool SplitMailAddresses(const QString& addresses, QStringList& result) {
+bool splitMailAddresses(const QString& addresses, QStringList& result) {
   static const QRegularExpression separators(QStringLiteral("[;,]"));
   // local@domain without white space, controls or the characters that end an address or start a
   // query in a mailto link; not starting with "-" (an option to xdg-email).
@@ -124,10 +126,10 @@ bool SplitMailAddresses(const QString& addresses, QStringList& result) {
   return true;
 }
 
-bool HandToMailProgram(const TMailMessage& message) {
+bool handToMailProgram(const MailMessage& message) {
   QStringList to, cc, bcc, attachments;
-  if (!SplitMailAddresses(message.To, to) || !SplitMailAddresses(message.Cc, cc) ||
-      !SplitMailAddresses(message.Bcc, bcc) || !stageAttachments(message.Attachments, attachments))
+  if (!splitMailAddresses(message.To, to) || !splitMailAddresses(message.Cc, cc) ||
+      !splitMailAddresses(message.Bcc, bcc) || !stageAttachments(message.Attachments, attachments))
     return false;
 
   // xdg-email refuses an option with an empty value, so empty parts are left out.
@@ -141,9 +143,11 @@ bool HandToMailProgram(const TMailMessage& message) {
   return runMailProgram(arguments);
 }
 
+}  // namespace office
+
 bool SendMailBcc(const QString& To, const QString& Bcc, const QString& Subject, const QString& Body,
                  const QStringList& Attachments, bool /*Display*/) {
-  return HandToMailProgram({To, QString(), Bcc, Subject, Body, Attachments});
+  return office::handToMailProgram({To, QString(), Bcc, Subject, Body, Attachments});
 }
 
 bool SendMail(const QString& To, const QString& Subject, const QString& Body,
@@ -158,5 +162,5 @@ bool SendOutlookMail(const QString& To, const QString& CC, const QString& BCC,
   for (const QString& path : Attachments)
     if (!path.isEmpty() && QFileInfo(path).isFile()) present << path;
   const QString body = HtmlBody ? QTextDocumentFragment::fromHtml(Body).toPlainText() : Body;
-  return HandToMailProgram({To, CC, BCC, Subject, body, present});
+  return office::handToMailProgram({To, CC, BCC, Subject, body, present});
 }

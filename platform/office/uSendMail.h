@@ -6,7 +6,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-struct TMailMessage {
+namespace office {
+
+struct MailMessage {
   QString To;  // addresses separated by ";" or ","
   QString Cc;
   QString Bcc;
@@ -16,14 +18,20 @@ struct TMailMessage {
 };
 
 // "Die E-Mail wurde an das Mailprogramm übergeben." and its failure counterpart.
-QString MailHandedOverText();
-QString MailNotHandedOverText();
+QString mailHandedOverText();
+QString mailNotHandedOverText();
 
 // Hands the message to the mail program. Attachments are copied into a private folder first, so
 // that they are still there when the mail program reads them (those folders are removed a day
 // later). False, with the reason in the debug log, when an address is not a plain address, an
 // attachment cannot be copied, xdg-email is missing or refuses the message.
-bool HandToMailProgram(const TMailMessage& message);
+bool handToMailProgram(const MailMessage& message);
+
+// The single addresses of a ";" or "," separated list; false when one of them is not a plain
+// address (an option, a mailto link, a query or white space inside would reach the mail program).
+bool splitMailAddresses(const QString& addresses, QStringList& result);
+
+}  // namespace office
 
 // The mail program always shows its compose window, so Display changes nothing.
 bool SendMailBcc(const QString& To, const QString& Bcc, const QString& Subject, const QString& Body,
@@ -35,7 +43,3 @@ bool SendMail(const QString& To, const QString& Subject, const QString& Body,
 bool SendOutlookMail(const QString& To, const QString& CC, const QString& BCC,
                      const QString& Subject, const QString& Body, const QStringList& Attachments,
                      bool HtmlBody, bool Send, const QString& SaveAsFileName);
-
-// The single addresses of a ";" or "," separated list; false when one of them is not a plain
-// address (an option, a mailto link, a query or white space inside would reach the mail program).
-bool SplitMailAddresses(const QString& addresses, QStringList& result);

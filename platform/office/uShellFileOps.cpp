@@ -9,7 +9,7 @@
 #include "platform/office/uPrivateFolders.h"
 
 namespace {
-enum class TOperation { Copy, Move, Rename };
+enum class Operation { Copy, Move, Rename };
 
 bool isPresent(const QString& path) {
   const QFileInfo info(path);
@@ -40,15 +40,15 @@ bool moveTree(const QString& source, const QString& target) {
   return QFile::rename(source, target);
 }
 
-QString failureText(TOperation operation, const QString& source, const QString& target) {
+QString failureText(Operation operation, const QString& source, const QString& target) {
   switch (operation) {
-    case TOperation::Copy:
+    case Operation::Copy:
       return QStringLiteral("Die Datei %1 konnte nicht nach %2 kopiert werden.")
           .arg(source, target);
-    case TOperation::Move:
+    case Operation::Move:
       return QStringLiteral("Die Datei %1 konnte nicht nach %2 verschoben werden.")
           .arg(source, target);
-    case TOperation::Rename:
+    case Operation::Rename:
       break;
   }
   return QStringLiteral("Die Datei %1 konnte nicht in %2 umbenannt werden.").arg(source, target);
@@ -60,38 +60,40 @@ bool fail(const QString& text, bool silent) {
   return false;
 }
 
-bool run(TOperation operation, const QString& source, const QString& target, bool silent,
+bool run(Operation operation, const QString& source, const QString& target, bool silent,
          QString* resultPath) {
   if (source.isEmpty() || target.isEmpty() || !isPresent(source))
     return fail(failureText(operation, source, target), silent);
   QString destination = target;
-  if (operation == TOperation::Rename) {
+  if (operation == Operation::Rename) {
     if (!target.contains(u'/')) destination = QFileInfo(source).absolutePath() + u'/' + target;
   } else if (QFileInfo(target).isDir()) {
     destination = QDir(target).absoluteFilePath(QFileInfo(source).fileName());
   }
   destination = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
   if (destination == QDir::cleanPath(QFileInfo(source).absoluteFilePath()) &&
-      operation != TOperation::Copy) {
+      operation != Operation::Copy) {
     if (resultPath) *resultPath = destination;
     return true;
   }
-  destination = FreeTargetName(destination);
+  destination = office::freeTargetName(destination);
   // A folder copied or moved into itself would never end.
-  if (IsInsideFolder(source, destination))
+  if (office::isInsideFolder(source, destination))
     return fail(failureText(operation, source, destination), silent);
   const bool parentReady = QDir().mkpath(QFileInfo(destination).absolutePath());
-  const bool done = parentReady && (operation == TOperation::Copy ? copyTree(source, destination)
-                                                                  : moveTree(source, destination));
+  const bool done = parentReady && (operation == Operation::Copy ? copyTree(source, destination)
+                                                                 : moveTree(source, destination));
   if (!done) return fail(failureText(operation, source, destination), silent);
   if (resultPath) *resultPath = destination;
   return true;
 }
 }  // namespace
 
-QString FreeTargetName(const QString& Target) {
-  if (!isPresent(Target)) return Target;
-  const QFileInfo info(Target);
+namespace office {
+
+QString freeTargetName(const QString& target) {
+  if (!isPresent(target)) return target;
+  const QFileInfo info(target);
   // A folder's or a dot file's whole name is its base.
   const bool hasExtension =
       !info.isDir() && !info.completeBaseName().isEmpty() && !info.suffix().isEmpty();
@@ -105,24 +107,26 @@ QString FreeTargetName(const QString& Target) {
   return candidate;
 }
 
+bool shellDeleteFile(QObject* /*ownerWindow*/, const QString& source, bool silent) {
+  if (!source.isEmpty() && isPresent(source) && QFile::moveToTrash(source)) return true;
+  return fail(
+      QStringLiteral("Die Datei %1 konnte nicht in den Papierkorb verschoben werden.").arg(source),
+      silent);
+}
+
+}  // namespace office
+
 bool ShellCopyFile(QObject* /*OwnerWindow*/, const QString& Source, const QString& Target,
                    bool Silent, QString* ResultPath) {
-  return run(TOperation::Copy, Source, Target, Silent, ResultPath);
+  return run(Operation::Copy, Source, Target, Silent, ResultPath);
 }
 
 bool ShellMoveFile(QObject* /*OwnerWindow*/, const QString& Source, const QString& Target,
                    bool Silent, QString* ResultPath) {
-  return run(TOperation::Move, Source, Target, Silent, ResultPath);
+  return run(Operation::Move, Source, Target, Silent, ResultPath);
 }
 
 bool ShellRenameFile(QObject* /*OwnerWindow*/, const QString& Source, const QString& Target,
                      bool Silent, QString* ResultPath) {
-  return run(TOperation::Rename, Source, Target, Silent, ResultPath);
-}
-
-bool ShellDeleteFile(QObject* /*OwnerWindow*/, const QString& Source, bool Silent) {
-  if (!Source.isEmpty() && isPresent(Source) && QFile::moveToTrash(Source)) return true;
-  return fail(
-      QStringLiteral("Die Datei %1 konnte nicht in den Papierkorb verschoben werden.").arg(Source),
-      Silent);
+  return run(Operation::Rename, Source, Target, Silent, ResultPath);
 }

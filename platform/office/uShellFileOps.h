@@ -18,8 +18,13 @@ bool ShellMoveFile(QObject* OwnerWindow, const QString& Source, const QString& T
 // Target is the new path; a bare name stays in Source's folder.
 bool ShellRenameFile(QObject* OwnerWindow, const QString& Source, const QString& Target,
                      bool Silent, QString* ResultPath = nullptr);
-// Moves Source to the desktop's trash (freedesktop.org trash: $XDG_DATA_HOME/Trash).
-bool ShellDeleteFile(QObject* OwnerWindow, const QString& Source, bool Silent);
 
-// Target itself when free, else Target with " (2)", " (3)" ... before its extension.
-QString FreeTargetName(const QString& Target);
+namespace office {
+
+// Moves source to the desktop's trash (freedesktop.org trash: $XDG_DATA_HOME/Trash).
+bool shellDeleteFile(QObject* ownerWindow, const QString& source, bool silent);
+
+// The target itself when free, else the target with " (2)", " (3)" ... before its extension.
+QString freeTargetName(const QString& target);
+
+}  // namespace office

@@ -5,34 +5,38 @@
 
 #include "base/uDebugLog.h"
 
+namespace office {
+
 namespace {
-TShellOpenHandler& handlerFunction() {
-  static TShellOpenHandler handler;
+ShellOpenHandler& handlerFunction() {
+  static ShellOpenHandler handler;
   return handler;
 }
 }  // namespace
 
-void SetShellOpenHandler(TShellOpenHandler handler) { handlerFunction() = std::move(handler); }
+void setShellOpenHandler(ShellOpenHandler handler) { handlerFunction() = std::move(handler); }
 
-QUrl ShellTargetUrl(const QString& Target) {
-  const QFileInfo file(Target);
+QUrl shellTargetUrl(const QString& target) {
+  const QFileInfo file(target);
   if (file.isAbsolute() || file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());
-  const QUrl url(Target, QUrl::StrictMode);
+  const QUrl url(target, QUrl::StrictMode);
   // One letter before ":" is a Windows drive, not a scheme.
   if (url.isValid() && url.scheme().size() > 1) return url;
-  if (Target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
-    return QUrl(QStringLiteral("http://") + Target, QUrl::StrictMode);
+  if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive))
+    return QUrl(QStringLiteral("http://") + target, QUrl::StrictMode);
   return QUrl::fromLocalFile(file.absoluteFilePath());
 }
 
-void ShellOpenUrl(const QUrl& url) {
+void shellOpenUrl(const QUrl& url) {
   if (url.isEmpty()) return;
   const auto& handler = handlerFunction();
   const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
   if (!opened) DebugLog(QStringLiteral("ShellOpen"), url.toString());
 }
 
+}  // namespace office
+
 void ShellOpen(const QString& Target) {
   if (Target.isEmpty()) return;
-  ShellOpenUrl(ShellTargetUrl(Target));
+  office::shellOpenUrl(office::shellTargetUrl(Target));
 }

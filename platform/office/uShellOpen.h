@@ -5,16 +5,21 @@
 #include <QtCore/QUrl>
 #include <functional>
 
-// Opens a URL; the default is QDesktopServices::openUrl. Returns whether the desktop took it.
-using TShellOpenHandler = std::function<bool(const QUrl&)>;
-// Installs the opener (tests record instead of opening); an empty function restores the default.
-void SetShellOpenHandler(TShellOpenHandler handler);
+namespace office {
 
-// What ShellOpen opens for Target: an existing or absolute path as a file URL, an address with a
+// Opens a URL; the default is QDesktopServices::openUrl. Returns whether the desktop took it.
+using ShellOpenHandler = std::function<bool(const QUrl&)>;
+// Installs the opener (tests record instead of opening); an empty function restores the default.
+void setShellOpenHandler(ShellOpenHandler handler);
+
+// What ShellOpen opens for target: an existing or absolute path as a file URL, an address with a
 // scheme as it stands, "www." addresses over http, anything else as a path in the working folder.
-QUrl ShellTargetUrl(const QString& Target);
+QUrl shellTargetUrl(const QString& target);
+
+// Opens a URL that is already built (mailto links).
+void shellOpenUrl(const QUrl& url);
+
+}  // namespace office
 
 // Opens Target (path or web address); nothing for an empty Target. The desktop's answer is ignored.
 void ShellOpen(const QString& Target);
-// Opens a URL that is already built (mailto links).
-void ShellOpenUrl(const QUrl& url);

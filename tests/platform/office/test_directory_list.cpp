@@ -35,13 +35,13 @@ TEST_F(DirectoryListTest, ListsByKindAndMaskInNameOrder) {
     int kind;
     QStringList expected;
   } cases[] = {
-      {"", dkAll, {".versteckt", "f.txt", "G.PDF", "Leer/", "Makefile", "s/"}},
-      {"", dkFiles, {".versteckt", "f.txt", "G.PDF", "Makefile"}},
-      {"", dkFolders, {"Leer/", "s/"}},
-      {"*.*", dkAll, {".versteckt", "f.txt", "G.PDF", "Leer/", "Makefile", "s/"}},
-      {"*.pdf", dkAll, {"G.PDF"}},
-      {"s*", dkAll, {"s/"}},
-      {"s/", dkAll, {"g.txt", "t/"}},
+      {"", office::dkAll, {".versteckt", "f.txt", "G.PDF", "Leer/", "Makefile", "s/"}},
+      {"", office::dkFiles, {".versteckt", "f.txt", "G.PDF", "Makefile"}},
+      {"", office::dkFolders, {"Leer/", "s/"}},
+      {"*.*", office::dkAll, {".versteckt", "f.txt", "G.PDF", "Leer/", "Makefile", "s/"}},
+      {"*.pdf", office::dkAll, {"G.PDF"}},
+      {"s*", office::dkAll, {"s/"}},
+      {"s/", office::dkAll, {"g.txt", "t/"}},
   };
   for (const auto& c : cases) {
     QStringList list{"stays"};
@@ -58,7 +58,7 @@ TEST_F(DirectoryListTest, SizesAndTimesStayAtTheIndexOfTheirEntry) {
   file.close();
 
   QStringList list{"before"}, sizes{"0"}, times{"x"};
-  GetDirectoryEntries(list, &sizes, &times, root + "f*", dkAll, false);
+  GetDirectoryEntries(list, &sizes, &times, root + "f*", office::dkAll, false);
   EXPECT_EQ(list, (QStringList{"before", "f.txt"}));
   EXPECT_EQ(sizes, (QStringList{"0", "5"}));
   const TFormatSettings& formats = FormatSettings();
@@ -74,11 +74,11 @@ TEST_F(DirectoryListTest, RecursiveListingPutsFoldersBeforeTheirContentAndFilesL
     QStringList expected;
   } cases[] = {
       {"",
-       dkAll,
+       office::dkAll,
        {"Leer/", "s/", "s/t/", "s/t/zurück/", "s/t/h.pdf", "s/g.txt", ".versteckt", "f.txt",
         "G.PDF", "Makefile"}},
-      {"*.pdf", dkFiles, {"s/t/h.pdf", "G.PDF"}},
-      {"*.pdf", dkFolders, {"Leer/", "s/", "s/t/", "s/t/zurück/"}},
+      {"*.pdf", office::dkFiles, {"s/t/h.pdf", "G.PDF"}},
+      {"*.pdf", office::dkFolders, {"Leer/", "s/", "s/t/", "s/t/zurück/"}},
   };
   for (const auto& c : cases) {
     QStringList list{"stays"};

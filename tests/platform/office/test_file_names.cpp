@@ -19,11 +19,11 @@ class FileNamesTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(temp.isValid());
     folder = temp.path();
-    SetPrivateTempFolder(temp.filePath(QStringLiteral("private")));
+    office::setPrivateTempFolder(temp.filePath(QStringLiteral("private")));
   }
   void TearDown() override {
     SetClock({});
-    SetPrivateTempFolder(QString());
+    office::setPrivateTempFolder(QString());
   }
   // Fixes the time of day at Milliseconds after midnight.
   static void setTimeOfDay(int milliseconds) {
@@ -94,8 +94,8 @@ TEST_F(FileNamesTest, TemporaryNamesLiveInThePrivateFolder) {
   EXPECT_TRUE(isPrivate(privateFolder));
   EXPECT_TRUE(isPrivate(privateFolder + "/Export/2024"));
 
-  const QString first = MakeTempFolder(QString());
-  const QString second = MakeTempFolder(QString());
+  const QString first = office::makeTempFolder(QString());
+  const QString second = office::makeTempFolder(QString());
   EXPECT_EQ(first, privateFolder + "/ABCDE");
   EXPECT_EQ(second, privateFolder + "/ABCDF");
   EXPECT_TRUE(isPrivate(first));
@@ -108,11 +108,11 @@ TEST_F(FileNamesTest, APrivateFolderMustBeARealFolderOfOurOwn) {
   const QString link = temp.filePath(QStringLiteral("link"));
   ASSERT_TRUE(QFile::link(elsewhere, link));
 
-  EXPECT_FALSE(MakePrivateFolder(link));
-  SetPrivateTempFolder(link);
+  EXPECT_FALSE(office::makePrivateFolder(link));
+  office::setPrivateTempFolder(link);
   EXPECT_TRUE(MakeTempFileName(QString(), QString(), QString()).isEmpty());
 
-  EXPECT_TRUE(MakePrivateFolder(elsewhere));
+  EXPECT_TRUE(office::makePrivateFolder(elsewhere));
   EXPECT_TRUE(isPrivate(elsewhere)) << "an open folder is closed to others";
 }
 
@@ -127,7 +127,7 @@ TEST(IsInsideFolder, ResolvesDotsBeforeDeciding) {
       {"", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(IsInsideFolder(QStringLiteral("/base"), QString::fromUtf8(c.path)), c.inside)
+    EXPECT_EQ(office::isInsideFolder(QStringLiteral("/base"), QString::fromUtf8(c.path)), c.inside)
         << c.path;
 }
 }  // namespace

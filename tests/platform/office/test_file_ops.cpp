@@ -80,7 +80,7 @@ TEST_F(FileOpsTest, FailuresShowADialogUnlessSilent) {
   EXPECT_FALSE(ShellMoveFile(nullptr, at("docs/missing.txt"), at("archive"), false));
   EXPECT_FALSE(ShellCopyFile(nullptr, at("docs"), at("docs/sub"), false))
       << "a folder copied into itself";
-  EXPECT_FALSE(ShellDeleteFile(nullptr, at("docs/missing.txt"), false));
+  EXPECT_FALSE(office::shellDeleteFile(nullptr, at("docs/missing.txt"), false));
   ASSERT_EQ(output.dialogs->texts.size(), 3);
   EXPECT_TRUE(output.dialogs->texts[0].contains("verschoben werden")) << output.dialogs->texts[0];
   EXPECT_TRUE(output.dialogs->texts[2].contains("Papierkorb")) << output.dialogs->texts[2];
@@ -92,8 +92,9 @@ TEST_F(FileOpsTest, DeletingMovesIntoTheDesktopTrash) {
   ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(at("data")));
   ASSERT_TRUE(QDir().mkpath(at("data")));
 
-  ASSERT_TRUE(ShellDeleteFile(nullptr, at("docs/Brief.txt"), true)) << output.log.join(u'\n');
-  ASSERT_TRUE(ShellDeleteFile(nullptr, at("docs/sub"), true));
+  ASSERT_TRUE(office::shellDeleteFile(nullptr, at("docs/Brief.txt"), true))
+      << output.log.join(u'\n');
+  ASSERT_TRUE(office::shellDeleteFile(nullptr, at("docs/sub"), true));
 
   EXPECT_FALSE(QFileInfo::exists(at("docs/Brief.txt")));
   EXPECT_EQ(ReadFile(at("data/Trash/files/Brief.txt")), "brief");

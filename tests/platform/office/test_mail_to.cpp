@@ -64,7 +64,7 @@ TEST(MailToUrl, EncodesEveryPartAsUtf8WithoutPlusForSpaces) {
        "mailto:max@example.de?cc=cc@x.de&bcc=bcc@x.de&subject=S&body=B"},
   };
   for (const MailToCase& c : cases) {
-    const QUrl url = MailToUrl(c.to, c.cc, c.bcc, c.subject, c.body);
+    const QUrl url = office::mailToUrl(c.to, c.cc, c.bcc, c.subject, c.body);
     EXPECT_TRUE(url.isValid()) << c.name;
     EXPECT_EQ(url.toEncoded(), QByteArray(c.link)) << c.name;
   }
@@ -73,12 +73,12 @@ TEST(MailToUrl, EncodesEveryPartAsUtf8WithoutPlusForSpaces) {
 class ShellOpenTest : public testing::Test {
  protected:
   void SetUp() override {
-    SetShellOpenHandler([this](const QUrl& url) {
+    office::setShellOpenHandler([this](const QUrl& url) {
       opened << url;
       return true;
     });
   }
-  void TearDown() override { SetShellOpenHandler({}); }
+  void TearDown() override { office::setShellOpenHandler({}); }
   QList<QUrl> opened;
 };
 
@@ -106,6 +106,6 @@ TEST(ShellTargetUrl, TellsPathsFromWebAddresses) {
       {"www.example.de/support", QUrl("http://www.example.de/support")},
       {"c:\\daten\\brief.pdf", QUrl::fromLocalFile(here + "/c:\\daten\\brief.pdf")},
   };
-  for (const auto& c : cases) EXPECT_EQ(ShellTargetUrl(c.target), c.url) << c.target;
+  for (const auto& c : cases) EXPECT_EQ(office::shellTargetUrl(c.target), c.url) << c.target;
 }
 }  // namespace

@@ -28,9 +28,9 @@ class SendMailTest : public testing::Test {
               "exit \"${QDL_FAKE_MAIL_EXIT:-0}\"\n");
     QFile::setPermissions(bin + QStringLiteral("/xdg-email"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    SetPrivateTempFolder(privateFolder);
+    office::setPrivateTempFolder(privateFolder);
   }
-  void TearDown() override { SetPrivateTempFolder(QString()); }
+  void TearDown() override { office::setPrivateTempFolder(QString()); }
 
   QStringList recordedArguments() const {
     QString text = QString::fromUtf8(ReadFile(argumentsFile));
@@ -74,7 +74,7 @@ TEST_F(SendMailTest, HandsEveryPartOverAsItsOwnArgumentWithoutAShell) {
   EXPECT_FALSE(QFileInfo::exists(planted));
 
   // The mail program reads copies in the private folder; they stay after the hand-over.
-  EXPECT_TRUE(IsInsideFolder(privateFolder, firstCopy)) << firstCopy;
+  EXPECT_TRUE(office::isInsideFolder(privateFolder, firstCopy)) << firstCopy;
   EXPECT_EQ(QFileInfo(firstCopy).fileName(), QStringLiteral("Rechnung.pdf"));
   EXPECT_EQ(QFileInfo(secondCopy).fileName(), QStringLiteral("Rechnung (2).pdf"));
   EXPECT_EQ(ReadFile(firstCopy), "pdf");
@@ -126,8 +126,8 @@ TEST_F(SendMailTest, FailuresAreReportedAsNotHandedOver) {
     ScopedEnv noMailProgram("PATH", QFile::encodeName(temp.filePath(QStringLiteral("nowhere"))));
     EXPECT_FALSE(SendMail(QStringLiteral("max@example.de"), QStringLiteral("x"), {}, {}, true));
   }
-  EXPECT_TRUE(MailNotHandedOverText().contains(QStringLiteral("Mailprogramm")));
-  EXPECT_FALSE(MailHandedOverText().contains(QStringLiteral("gesendet")));
+  EXPECT_TRUE(office::mailNotHandedOverText().contains(QStringLiteral("Mailprogramm")));
+  EXPECT_FALSE(office::mailHandedOverText().contains(QStringLiteral("gesendet")));
 }
 
 TEST_F(SendMailTest, AttachmentCopiesAreRemovedADayLaterNotAtOnce) {
