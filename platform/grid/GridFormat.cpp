@@ -1,36 +1,13 @@
 #include "platform/grid/GridFormat.h"
 
-#include <QtCore/QDateTime>
-
+#include "base/uDisplayValue.h"
 #include "platform/grid/GridTexts.h"
-#include "base/uFormatSettings.h"
-#include "base/uNumberFormat.h"
 
 QString FormatGridValue(const QVariant& value, const QString& displayFormat) {
-  if (value.isNull()) return {};
-  switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-      if (!displayFormat.isEmpty()) return FormatFloat(displayFormat, value.toDouble());
-      if (value.typeId() == QMetaType::Double)
-        return FormatSettings().Locale.toString(value.toDouble(), 'g', 15);
-      return value.toString();
-    case QMetaType::QDate:
-      return value.toDate().toString(FormatSettings().ShortDateFormat);
-    case QMetaType::QDateTime: {
-      const QDateTime stamp = value.toDateTime();
-      if (stamp.time().msecsSinceStartOfDay() == 0)
-        return stamp.date().toString(FormatSettings().ShortDateFormat);
-      return stamp.toString(FormatSettings().ShortDateFormat + u' ' +
-                            FormatSettings().ShortTimeFormat);
-    }
-    case QMetaType::QTime:
-      return value.toTime().toString(FormatSettings().ShortTimeFormat);
-    default:
-      return value.toString();
-  }
+  // The grid's display formats are for numbers; dates show in the short formats in force.
+  static constexpr qdl::DisplayOptions kGrid{
+      .formatDates = false, .dateOnlyAtMidnight = true, .localeFloats = true};
+  return qdl::formatDisplayValue(value, displayFormat, kGrid);
 }
 
 QString FormatGridSummary(TSummaryKind kind, const QVariant& value, const QString& displayFormat) {

@@ -3,9 +3,9 @@
 #include <QtCore/QStringList>
 #include <algorithm>
 
+#include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
-#include "platform/report/ReportFormat.h"
 
 namespace report {
 
@@ -132,7 +132,7 @@ QString ExcelDateFormat(const QString& qtFormat) {
 QString ExcelFormatOfValue(const QVariant& value, const QString& displayFormat) {
   if (IsNumericValue(value)) return ExcelNumberFormat(displayFormat);
   const TFormatSettings& settings = FormatSettings();
-  const QString own = displayFormat.isEmpty() ? QString() : QtDateTimeFormat(displayFormat);
+  const QString own = displayFormat.isEmpty() ? QString() : qdl::qtDateTimeFormat(displayFormat);
   switch (value.typeId()) {
     case QMetaType::QDate:
       return ExcelDateFormat(own.isEmpty() ? settings.ShortDateFormat : own);

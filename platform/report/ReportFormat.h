@@ -12,10 +12,4 @@ namespace report {
 QString FormatDisplayValue(const QVariant& value, const QString& displayFormat,
                            bool blankWhenZero = false);
 
-// A number by a float format.
-QString FormatReportNumber(const QString& format, double value);
-
-// A date format of the layouts ("dd.mm.yyyy", "hh:nn") as a Qt date-time format.
-QString QtDateTimeFormat(const QString& format);
-
 }  // namespace report

@@ -1,0 +1,32 @@
+#pragma once
+// The display text of a field value, for the grid's cells and the report's texts alike: numbers by
+// a float format (FormatFloat), dates and times by a date format or the short formats in force,
+// anything else as its text. Where the two show a value differently, the options say how.
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace qdl {
+
+struct DisplayOptions {
+  // A number that is zero shows as nothing (a report field's BlankWhenZero).
+  bool blankWhenZero = false;
+  // The display format applies to dates and times as well ("dd.mm.yyyy hh:nn"); without this
+  // they always show in the short formats in force, whatever the format.
+  bool formatDates = true;
+  // A date-time shown in the short formats shows its date alone when its time is midnight.
+  bool dateOnlyAtMidnight = false;
+  // A floating-point number without display format shows in the locale's general form, grouped
+  // ("1.234,5", "1E+20"), instead of the shortest text FormatFloat gives ("1234,5", "1e+20").
+  bool localeFloats = false;
+};
+
+// Null and invalid values show as nothing; whole numbers without a format as their digits.
+QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
+                           const DisplayOptions& options = {});
+
+// A date format of the layouts ("dd.mm.yyyy", "hh:nn", "/" for the date separator) as a Qt
+// date-time format.
+QString qtDateTimeFormat(const QString& format);
+
+}  // namespace qdl

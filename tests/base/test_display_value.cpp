@@ -1,0 +1,95 @@
+// The display text of field values under German formats, with each option the grid and the
+// reports set differently switched on alone.
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QDateTime>
+
+#include "base/uDisplayValue.h"
+#include "base/uFormatSettings.h"
+#include "tests/support/QtPrinting.h"
+
+namespace {
+
+using qdl::DisplayOptions;
+
+class DisplayValue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = FormatSettings();
+    SetFormatSettings(GermanFormatSettings());
+  }
+  void TearDown() override { SetFormatSettings(saved_); }
+
+ private:
+  TFormatSettings saved_;
+};
+
+constexpr DisplayOptions kPlain;
+constexpr DisplayOptions kBlankWhenZero{.blankWhenZero = true};
+constexpr DisplayOptions kDatesUnformatted{.formatDates = false};
+constexpr DisplayOptions kDateOnlyAtMidnight{.dateOnlyAtMidnight = true};
+constexpr DisplayOptions kLocaleFloats{.localeFloats = true};
+
+TEST_F(DisplayValue, EachOptionChangesOnlyItsOwnValues) {
+  struct Case {
+    QVariant value;
+    const char* format;
+    DisplayOptions options;
+    const char* expected;
+  };
+  const QDate day(2024, 3, 1);
+  const QDateTime midnight(day, QTime(0, 0));
+  const QDateTime morning(day, QTime(7, 5));
+  const Case cases[] = {
+      {1234.5, "0,.00", kPlain, "1.234,50"},
+      {1234.5, "0,.00", kLocaleFloats, "1.234,50"},  // a format wins over the locale
+      {1234.5, "", kPlain, "1234,5"},
+      {1234.5, "", kLocaleFloats, "1.234,5"},
+      {1e20, "", kPlain, "1e+20"},
+      {1e20, "", kLocaleFloats, "1E+20"},
+      {1234567, "", kLocaleFloats, "1234567"},  // whole numbers stay digits
+      {qlonglong(42), "0.00", kPlain, "42,00"},
+      {QVariant::fromValue<ushort>(5), "0.00", kPlain, "5,00"},  // numbers of any width
+      {0.0, "0.00", kPlain, "0,00"},
+      {0.0, "0.00", kBlankWhenZero, ""},
+      {0, "", kBlankWhenZero, ""},
+      {0.001, "0.00", kBlankWhenZero, "0,00"},  // only zero itself, not what rounds to it
+      {day, "dd/mm/yy", kPlain, "01.03.24"},
+      {day, "dd/mm/yy", kDatesUnformatted, "01.03.2024"},
+      {day, "", kPlain, "01.03.2024"},
+      {QTime(7, 5), "hh:nn", kPlain, "07:05"},
+      {QTime(7, 5), "hh:nn", kDatesUnformatted, "07:05:00"},
+      {morning, "dd.mm.yy hh:nn", kPlain, "01.03.24 07:05"},
+      {morning, "dd.mm.yy hh:nn", kDatesUnformatted, "01.03.2024 07:05:00"},
+      {midnight, "", kPlain, "01.03.2024 00:00:00"},
+      {midnight, "", kDateOnlyAtMidnight, "01.03.2024"},
+      {morning, "", kDateOnlyAtMidnight, "01.03.2024 07:05:00"},
+      {midnight, "dd.mm.yyyy hh:nn", kDateOnlyAtMidnight, "01.03.2024 00:00"},
+      {QVariant(), "0.00", kPlain, ""},
+      {QVariant(QMetaType::fromType<double>()), "0.00", kPlain, ""},
+      {QVariant(QMetaType::fromType<QDate>()), "", kPlain, ""},
+      {true, "", kPlain, "true"},
+      {QStringLiteral("12"), "0.00", kPlain, "12"},  // text is never a number
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qdl::formatDisplayValue(c.value, QString::fromUtf8(c.format), c.options),
+              QString::fromUtf8(c.expected))
+        << c.value.typeName() << " " << c.value.toString().toStdString() << " \"" << c.format
+        << "\"";
+}
+
+TEST_F(DisplayValue, LayoutDateFormatsBecomeQtFormats) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"dd.mm.yyyy", "dd.MM.yyyy"},
+      {"hh:nn:ss", "hh:mm:ss"},
+      {"hh:mm", "hh:mm"},  // m after h is the minute
+      {"h:m d.m.yy", "h:m d.M.yy"},
+      {"mm/yyyy", "MM.yyyy"},  // "/" is the date separator in force
+      {"DD.MM.YYYY HH:NN", "dd.MM.yyyy hh:mm"},
+  };
+  for (const auto& [layout, qt] : cases)
+    EXPECT_EQ(qdl::qtDateTimeFormat(QString::fromUtf8(layout)), QString::fromUtf8(qt)) << layout;
+}
+
+}  // namespace
