@@ -61,7 +61,7 @@ void tEnhEditPropertiers::SetSeparator(bool on) {
   if (!on) {
     owner_->setText(RemoveThousandSeparators(text));
   } else if (const auto value = ParseFloat(RemoveThousandSeparators(text))) {
-    owner_->setText(FormatFloat(*value, true));
+    owner_->setText(qdl::formatEditNumber(*value, true));
   }
 }
 
@@ -129,7 +129,7 @@ double TEnhEdit::GetFloatValue() {
 
 void TEnhEdit::SetFloatValue(double value) {
   if (CheckMode() >= CheckEdit::cDate) return;
-  setText(FormatFloat(value, properties_.Separator()));
+  setText(qdl::formatEditNumber(value, properties_.Separator()));
   isValid_ = true;
 }
 

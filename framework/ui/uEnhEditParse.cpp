@@ -274,7 +274,7 @@ TCheckOutcome CheckText(const QString& text, tCheckMode mode, bool emptyIsValid,
   if ((mode == CheckEdit::cInteger || mode == CheckEdit::cReal) && out.Valid &&
       !out.Text.isEmpty() && separator) {
     if (const auto value = ParseFloat(RemoveThousandSeparators(out.Text)))
-      out.Text = FormatFloat(*value, true);
+      out.Text = qdl::formatEditNumber(*value, true);
   }
   return out;
 }
@@ -345,7 +345,7 @@ QString FormatInteger(qint64 value, bool thousands) {
          (thousands ? groupThousands(digits) : digits);
 }
 
-QString FormatFloat(double value, bool thousands) {
+QString qdl::formatEditNumber(double value, bool thousands) {
   QString fixed = QString::number(value, 'f', 6);
   const bool negative = fixed.startsWith(u'-');
   if (negative) fixed.remove(0, 1);

@@ -66,7 +66,9 @@ bool IsDurationText(const QString& text);
 
 // "0," and "0" for whole numbers; "0,.######" and "0.######" for decimals.
 QString FormatInteger(qint64 value, bool thousands);
-QString FormatFloat(double value, bool thousands);
+namespace qdl {
+QString formatEditNumber(double value, bool thousands);
+}  // namespace qdl
 QString FormatDate(const QDate& date);
 
 // 31.12.9999: Firebird stores no later date, so no date field takes one.

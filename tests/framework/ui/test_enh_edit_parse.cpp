@@ -226,8 +226,8 @@ TEST_F(EnhEditParse, OtherFormatsFollowTheSettings) {
   us.ShortDateFormat = QStringLiteral("MM/dd/yyyy");
   SetFormatSettings(us);
   EXPECT_EQ(ParseDate(QStringLiteral("3/7/2024")), QDate(2024, 3, 7));
-  EXPECT_EQ(FormatFloat(1234.5, true), QStringLiteral("1,234.5"));
-  EXPECT_EQ(FormatFloat(-0.0000001, false), QStringLiteral("0"));
+  EXPECT_EQ(qdl::formatEditNumber(1234.5, true), QStringLiteral("1,234.5"));
+  EXPECT_EQ(qdl::formatEditNumber(-0.0000001, false), QStringLiteral("0"));
   EXPECT_EQ(FormatInteger(-1234, true), QStringLiteral("-1,234"));
   ExpectChecks(CheckEdit::cReal, {{"1234.5", true, "1,234.5"}}, true);
 }
