@@ -1,5 +1,6 @@
 #pragma once
-// What the benchmarks share: a fresh embedded database to measure on, and memory readings.
+// What the benchmarks share: a fresh embedded database to measure on, memory readings, and the one
+// way a benchmark reports a figure against its target.
 
 #include "base/uDataPaths.h"
 #include "framework/sql/uLocalDatabase.h"
@@ -9,8 +10,15 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -36,5 +44,123 @@ struct BenchDatabase {
     return base + u'/' + name + QStringLiteral("-XXXXXX");
   }
 };
+
+// ---- figures against targets --------------------------------------------------------------------
+//
+// Every figure a benchmark holds against a target is the ratio of our side to a bare side (the same
+// work without our layer, the same work at a smaller size, the input's own size), measured in
+// interleaved pairs: ours and bare alternate, one pair right after the other, and which side goes
+// first turns from pair to pair, so that the state of the machine and the database (back
+// versions, caches, freed memory) weighs on both alike. The figure is the median of the pairs'
+// ratios, so a pair that another process on the shared machine slowed down moves nothing. At the
+// end each figure prints as one line "<step> ratio <N> (target <T>)".
+
+inline constexpr std::size_t kMinPairs = 5;
+
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+template <typename Work>
+double secondsOf(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class RatioReport {
+ public:
+  struct Figure {
+    std::string step;
+    double target = 0;
+    std::vector<double> ours;
+    std::vector<double> bare;
+    std::vector<double> ratios;
+  };
+
+  // Starts the figure afresh: Google Benchmark runs a benchmark again with more iterations until
+  // it has its minimum time, and only its last run counts.
+  Figure& start(const std::string& step, double target) {
+    Figure& figure = find(step);
+    figure = Figure{step, target, {}, {}, {}};
+    return figure;
+  }
+
+  void print() const {
+    if (!figures_.empty()) std::printf("\n");
+    for (const Figure& figure : figures_)
+      std::printf("%s ratio %.3f (target %g)\n", figure.step.c_str(), median(figure.ratios),
+                  figure.target);
+    std::fflush(stdout);
+  }
+
+ private:
+  Figure& find(const std::string& step) {
+    for (Figure& figure : figures_)
+      if (figure.step == step) return figure;
+    return figures_.emplace_back();
+  }
+  std::deque<Figure> figures_;  // in the order first started; a runner holds on to its own
+};
+
+inline RatioReport& ratios() {
+  static RatioReport report;
+  return report;
+}
+
+// Runs the pairs of one figure; `ours` and `bare` each return their measure (seconds, bytes, ...).
+class PairRunner {
+ public:
+  PairRunner(const std::string& step, double target) : figure_(ratios().start(step, target)) {}
+
+  template <typename Ours, typename Bare>
+  void pair(Ours& ours, Bare& bare) {
+    double mine = 0;
+    double theirs = 0;
+    if (oursFirst_) {
+      mine = ours();
+      theirs = bare();
+    } else {
+      theirs = bare();
+      mine = ours();
+    }
+    oursFirst_ = !oursFirst_;
+    figure_.ours.push_back(mine);
+    figure_.bare.push_back(theirs);
+    figure_.ratios.push_back(mine / theirs);
+  }
+  std::size_t pairs() const { return figure_.ratios.size(); }
+  const RatioReport::Figure& figure() const { return figure_; }
+
+ private:
+  RatioReport::Figure& figure_;
+  bool oursFirst_ = true;
+};
+
+// One pair per iteration of the benchmark, and more after it until there are kMinPairs; Google
+// Benchmark shows the medians of both sides and of the ratio.
+template <typename Ours, typename Bare>
+void measurePairs(benchmark::State& state, const std::string& step, double target, Ours ours,
+                  Bare bare) {
+  PairRunner runner(step, target);
+  for (auto _ : state) runner.pair(ours, bare);
+  while (runner.pairs() < kMinPairs) runner.pair(ours, bare);
+  const RatioReport::Figure& figure = runner.figure();
+  state.counters["ours"] = median(figure.ours);
+  state.counters["bare"] = median(figure.bare);
+  state.counters["ratio"] = median(figure.ratios);
+  state.counters["pairs"] = static_cast<double>(runner.pairs());
+}
+
+// kMinPairs pairs, outside a benchmark's timed loop; returns the figure.
+template <typename Ours, typename Bare>
+double measurePairs(const std::string& step, double target, Ours ours, Bare bare) {
+  PairRunner runner(step, target);
+  while (runner.pairs() < kMinPairs) runner.pair(ours, bare);
+  return median(runner.figure().ratios);
+}
 
 }  // namespace bench

@@ -1,9 +1,8 @@
 // Cost of detail lists and caches. A master with 1,000 detail rows is loaded, and saved with
 // every row changed, through the record classes and with the same statements straight on the
-// database layer, the two taking turns; printed are the medians over the pairs of milliseconds
-// per master and of the ratio record/raw, as "<step> ratio <N> (target 1.2)". A cache filled with
-// 100,000 rows is then asked for every row by visible key and by ID; printed are lookups per
-// second and the resident-set growth per cached row.
+// database layer, the two taking turns; printed is the median ratio record/raw over the pairs, as
+// "<step> ratio <N> (target 1.2)". A cache filled with 100,000 rows is then asked for every row by
+// visible key and by ID; printed are lookups per second and the resident-set growth per cached row.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +10,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -30,7 +28,6 @@ constexpr int kDetailRows = 1000;
 constexpr int kCachedRows = 100000;
 constexpr int kMasterId = 1;
 constexpr double kTargetRatio = 1.2;
-constexpr std::size_t kMinPairs = 5;
 
 class TBenchDetail : public TBaseDetail {
   QDL_RECORD_CLASS(TBenchDetail)
@@ -206,19 +203,6 @@ std::vector<RawRow> loadRaw(db::Statement& select) {
   return rows;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Stops the benchmark when the record class ran another text than the raw side.
 void requireSameSql(const char* what, const QString& record, const QString& raw) {
   if (record == raw) return;
@@ -227,43 +211,19 @@ void requireSameSql(const char* what, const QString& record, const QString& raw)
   std::abort();
 }
 
-// Record and raw take turns, one pair per iteration, the order alternating from pair to pair, so
-// that the state of the database (back versions, caches) weighs on both alike. Reported are
-// medians over the pairs: a pair that another process on the shared machine slowed down moves
-// neither the times nor the ratio.
-struct Pairs {
-  std::vector<double> record;
-  std::vector<double> raw;
-  std::vector<double> ratio;
-
-  void add(double recordSeconds, double rawSeconds) {
-    record.push_back(recordSeconds);
-    raw.push_back(rawSeconds);
-    ratio.push_back(recordSeconds / rawSeconds);
-  }
-  void report(benchmark::State& state) const {
-    state.counters["record_ms"] = median(record) * 1e3;
-    state.counters["raw_ms"] = median(raw) * 1e3;
-    state.counters["record/raw"] = median(ratio);
-    state.counters["pairs"] = static_cast<double>(ratio.size());
-  }
-};
-
 void BM_LoadDetails(benchmark::State& state) {
   database();
   auto master = CreateRecord<TBenchMaster>();
   auto select = database().connection->prepare(kLoadSql);
   const auto viaRecord = [&] {
-    const Clock::time_point start = Clock::now();
-    master->Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(kMasterId));
-    const double seconds = secondsBetween(start, Clock::now());
+    const double seconds = bench::secondsOf(
+        [&] { master->Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(kMasterId)); });
     if (master->Details->GetRowCount() != kDetailRows) std::abort();
     return seconds;
   };
   const auto viaRaw = [&] {
-    const Clock::time_point start = Clock::now();
-    const std::size_t rows = loadRaw(*select).size();
-    const double seconds = secondsBetween(start, Clock::now());
+    std::size_t rows = 0;
+    const double seconds = bench::secondsOf([&] { rows = loadRaw(*select).size(); });
     if (rows != kDetailRows) std::abort();
     return seconds;
   };
@@ -271,24 +231,7 @@ void BM_LoadDetails(benchmark::State& state) {
   viaRecord();
   viaRaw();
   requireSameSql("load", master->Details->SelectSql(), kLoadSql);
-
-  Pairs pairs;
-  bool recordFirst = true;
-  for (auto _ : state) {
-    double record = 0;
-    double raw = 0;
-    if (recordFirst) {
-      record = viaRecord();
-      raw = viaRaw();
-    } else {
-      raw = viaRaw();
-      record = viaRecord();
-    }
-    pairs.add(record, raw);
-    state.SetIterationTime(record + raw);
-    recordFirst = !recordFirst;
-  }
-  pairs.report(state);
+  bench::measurePairs(state, "load", kTargetRatio, viaRecord, viaRaw);
 }
 
 void BM_SaveDetails(benchmark::State& state) {
@@ -309,9 +252,9 @@ void BM_SaveDetails(benchmark::State& state) {
       details.Betrag += 1;
       details.PostRow();
     }
-    const Clock::time_point start = Clock::now();
-    if (master->WriteData() != TBaseResult::bcOK) std::abort();
-    return secondsBetween(start, Clock::now());
+    return bench::secondsOf([&] {
+      if (master->WriteData() != TBaseResult::bcOK) std::abort();
+    });
   };
   const auto viaRaw = [&] {
     std::vector<RawRow> rows = loadRaw(*select);
@@ -321,50 +264,33 @@ void BM_SaveDetails(benchmark::State& state) {
     const int masterRvs = masterVersion->value(0).toInt();
     masterVersion->close();
 
-    const Clock::time_point start = Clock::now();
-    connection.startTransaction();
-    updateMaster->setParam(QStringLiteral("ID"), kMasterId);
-    updateMaster->setParam(QStringLiteral("RVS"), masterRvs);
-    updateMaster->setParam(QStringLiteral("VKEY"), QStringLiteral("M1"));
-    updateMaster->setParam(QStringLiteral("NAME"), QStringLiteral("Master"));
-    if (updateMaster->execute() != 1) std::abort();
-    for (const RawRow& row : rows) {
-      updateDetail->setParam(QStringLiteral("ID"), row.id);
-      updateDetail->setParam(QStringLiteral("RVS"), row.rvs);
-      updateDetail->setParam(QStringLiteral("SORTKEY"), row.sortKey);
-      updateDetail->setParam(QStringLiteral("BENCHMASTER_ID"), kMasterId);
-      updateDetail->setParam(QStringLiteral("NAME"), row.name);
-      updateDetail->setParam(QStringLiteral("BETRAG"), row.betrag);
-      updateDetail->setParam(QStringLiteral("DATUM"), row.datum);
-      updateDetail->setParam(QStringLiteral("NUMMER"), row.nummer);
-      if (updateDetail->execute() != 1) std::abort();
-    }
-    connection.commit();
-    return secondsBetween(start, Clock::now());
+    return bench::secondsOf([&] {
+      connection.startTransaction();
+      updateMaster->setParam(QStringLiteral("ID"), kMasterId);
+      updateMaster->setParam(QStringLiteral("RVS"), masterRvs);
+      updateMaster->setParam(QStringLiteral("VKEY"), QStringLiteral("M1"));
+      updateMaster->setParam(QStringLiteral("NAME"), QStringLiteral("Master"));
+      if (updateMaster->execute() != 1) std::abort();
+      for (const RawRow& row : rows) {
+        updateDetail->setParam(QStringLiteral("ID"), row.id);
+        updateDetail->setParam(QStringLiteral("RVS"), row.rvs);
+        updateDetail->setParam(QStringLiteral("SORTKEY"), row.sortKey);
+        updateDetail->setParam(QStringLiteral("BENCHMASTER_ID"), kMasterId);
+        updateDetail->setParam(QStringLiteral("NAME"), row.name);
+        updateDetail->setParam(QStringLiteral("BETRAG"), row.betrag);
+        updateDetail->setParam(QStringLiteral("DATUM"), row.datum);
+        updateDetail->setParam(QStringLiteral("NUMMER"), row.nummer);
+        if (updateDetail->execute() != 1) std::abort();
+      }
+      connection.commit();
+    });
   };
   // One pair outside the count: the record classes prepare their statements on first use.
   viaRecord();
   viaRaw();
   requireSameSql("save master", master->UpdateSql(), kMasterUpdateSql);
   requireSameSql("save details", master->Details->UpdateSql(), kDetailUpdateSql);
-
-  Pairs pairs;
-  bool recordFirst = true;
-  for (auto _ : state) {
-    double record = 0;
-    double raw = 0;
-    if (recordFirst) {
-      record = viaRecord();
-      raw = viaRaw();
-    } else {
-      raw = viaRaw();
-      record = viaRecord();
-    }
-    pairs.add(record, raw);
-    state.SetIterationTime(record + raw);
-    recordFirst = !recordFirst;
-  }
-  pairs.report(state);
+  bench::measurePairs(state, "save", kTargetRatio, viaRecord, viaRaw);
 }
 
 // The cache of the lookup benchmarks, filled once; its memory is measured while it fills.
@@ -415,32 +341,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const auto items = run.counters.find("items_per_second");
       if (items != run.counters.end()) rate_[run.benchmark_name()] = items->second.value;
-      const auto counter = [&run](const char* name) {
-        const auto found = run.counters.find(name);
-        return found == run.counters.end() ? 0.0 : found->second.value;
-      };
-      if (counter("pairs") > 0)
-        comparisons_[run.run_name.function_name] = {counter("record_ms"), counter("raw_ms"),
-                                                    counter("record/raw"), counter("pairs")};
     }
   }
-  void printSummary() const {
-    std::printf("\n%d detail rows, ms per master (medians)  %8s %8s %11s %6s\n", kDetailRows,
-                "record", "raw", "record/raw", "pairs");
-    for (const Step& step : kSteps) {
-      const auto found = comparisons_.find(step.function);
-      if (found == comparisons_.end()) continue;
-      const Comparison& times = found->second;
-      std::printf("  %-38s %8.2f %8.2f %11.3f %6.0f\n", step.label, times.record, times.raw,
-                  times.ratio, times.pairs);
-    }
-    for (const Step& step : kSteps) {
-      const auto found = comparisons_.find(step.function);
-      if (found == comparisons_.end()) continue;
-      const Comparison& times = found->second;
-      std::printf("%s ratio %.3f (target %.1f)%s\n", step.step, times.ratio, kTargetRatio,
-                  times.pairs < kMinPairs ? "  (too few pairs to count)" : "");
-    }
+  void printCache() const {
     std::printf("\ncache of %d rows:\n", kCachedRows);
     for (const char* kind : {"by_key", "by_id"}) {
       const double rate = rateOf(std::string("BM_CacheLookup/") + kind);
@@ -452,33 +355,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  struct Comparison {
-    double record = 0;  // milliseconds
-    double raw = 0;
-    double ratio = 0;
-    double pairs = 0;
-  };
-  struct Step {
-    const char* step;
-    const char* label;
-    const char* function;
-  };
-  static constexpr Step kSteps[] = {{"load", "load", "BM_LoadDetails"},
-                                    {"save", "save (all rows changed)", "BM_SaveDetails"}};
-
   double rateOf(const std::string& prefix) const {
     for (const auto& [name, rate] : rate_)
       if (name.rfind(prefix, 0) == 0) return rate;
     return 0;
   }
   std::map<std::string, double> rate_;
-  std::map<std::string, Comparison> comparisons_;
 };
 
 }  // namespace
 
-BENCHMARK(BM_LoadDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_SaveDetails)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(BM_LoadDetails)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_SaveDetails)->Unit(benchmark::kMillisecond)->MinTime(6);
 BENCHMARK_CAPTURE(BM_CacheLookup, by_key, true)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK_CAPTURE(BM_CacheLookup, by_id, false)->Unit(benchmark::kMillisecond)->MinTime(1);
 
@@ -486,7 +374,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printSummary();
+  bench::ratios().print();
+  reporter.printCache();
   benchmark::Shutdown();
   return 0;
 }

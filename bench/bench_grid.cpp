@@ -1,17 +1,15 @@
 // Cost of the grid over the bare cursor on 100,000 rows: the first packet of a grid-mode view
 // against opening the cursor and reading the same 64 rows; fetching all rows into the grid
 // against reading them all from the cursor; and grouping the rows in memory by two columns with
-// sums. Afterwards prints each figure, its ratio to the cursor (targets: at most 1.5) and the
-// grid's memory per row against the row's own data (target: at most 2).
+// sums against reading them all from the cursor. Grid and cursor take turns; afterwards prints
+// each figure's median ratio to the cursor (targets: at most 1.5) and the grid's memory per row
+// against the row's own data (target: at most 2).
 
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QTemporaryDir>
-#include <chrono>
-#include <cstdio>
-#include <map>
 
 #include "base/uDataPaths.h"
 #include "framework/sql/uLocalDatabase.h"
@@ -21,6 +19,8 @@
 namespace {
 
 constexpr int kRows = 100000;
+constexpr double kTargetRatio = 1.5;
+constexpr double kTargetMemory = 2;
 const QString kSelect = QStringLiteral("select ID, NAME1, ORT, BETRAG, DATUM, AKTIV from ADRESSE");
 
 struct Database : bench::BenchDatabase {
@@ -47,24 +47,9 @@ Database& database() {
   return instance;
 }
 
-std::map<std::string, double> secondsPerRun;  // by figure
-double dataBytesPerRow = 0;
-double gridBytesPerRow = 0;
-
-// Times the loop body; keeps the mean seconds per run under `figure`.
-template <typename Body>
-void Measure(benchmark::State& state, const char* figure, Body body) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  secondsPerRun[figure] = total / static_cast<double>(state.iterations());
-}
-
-// The bare cursor: open and read `limit` rows (-1: all), touching every value.
-void ReadCursor(int limit) {
+// The bare cursor: open and read `limit` rows (-1: all), touching every value. Returns the
+// bytes of a row's own data when it read all rows.
+double ReadCursor(int limit) {
   auto statement = database().connection->prepare(kSelect + " order by ID");
   statement->open();
   int rows = 0;
@@ -83,7 +68,7 @@ void ReadCursor(int limit) {
     ++rows;
   }
   statement->close();
-  if (limit < 0) dataBytesPerRow = bytes / rows;
+  return limit < 0 && rows > 0 ? bytes / rows : 0;
 }
 
 struct GridModel {
@@ -99,29 +84,32 @@ struct GridModel {
   }
 };
 
-void BM_CursorFirstPacket(benchmark::State& state) {
-  Measure(state, "cursor first packet", [] { ReadCursor(64); });
+double CursorSeconds(int limit) {
+  return bench::secondsOf([limit] { ReadCursor(limit); });
 }
 
-void BM_GridFirstPacket(benchmark::State& state) {
-  Measure(state, "grid first packet", [] {
-    GridModel grid;
-    grid.model.Open();
-    benchmark::DoNotOptimize(grid.model.rowCount());
-  });
+void BM_FirstPacket(benchmark::State& state) {
+  const auto viaGrid = [] {
+    return bench::secondsOf([] {
+      GridModel grid;
+      grid.model.Open();
+      benchmark::DoNotOptimize(grid.model.rowCount());
+    });
+  };
+  bench::measurePairs(state, "grid first packet", kTargetRatio, viaGrid,
+                      [] { return CursorSeconds(64); });
 }
 
-void BM_CursorFetchAll(benchmark::State& state) {
-  Measure(state, "cursor fetch all", [] { ReadCursor(-1); });
-}
-
-void BM_GridFetchAll(benchmark::State& state) {
-  Measure(state, "grid fetch all", [] {
-    GridModel grid;
-    grid.model.Open();
-    grid.model.FetchAll();
-    gridBytesPerRow = static_cast<double>(grid.model.Store().MemoryBytes()) / grid.model.rowCount();
-  });
+void BM_FetchAll(benchmark::State& state) {
+  const auto viaGrid = [] {
+    return bench::secondsOf([] {
+      GridModel grid;
+      grid.model.Open();
+      grid.model.FetchAll();
+    });
+  };
+  bench::measurePairs(state, "grid fetch all", kTargetRatio, viaGrid,
+                      [] { return CursorSeconds(-1); });
 }
 
 void BM_GroupInMemory(benchmark::State& state) {
@@ -134,38 +122,43 @@ void BM_GroupInMemory(benchmark::State& state) {
   statement->open();
   model.LoadFrom(*statement);
   statement->close();
-  Measure(state, "group 2 columns with sums", [&] {
-    view.SetGroupItems({ort, aktiv});  // rebuilds: sort, split, sums
-    benchmark::DoNotOptimize(model.rowCount());
-    view.SetGroupItems({});
-  });
+  const auto grouping = [&] {
+    return bench::secondsOf([&] {
+      view.SetGroupItems({ort, aktiv});  // rebuilds: sort, split, sums
+      benchmark::DoNotOptimize(model.rowCount());
+      view.SetGroupItems({});
+    });
+  };
+  bench::measurePairs(state, "group 2 columns with sums", kTargetRatio, grouping,
+                      [] { return CursorSeconds(-1); });
+}
+
+// The grid's memory per row against the bytes of the row's own values.
+void BM_MemoryPerRow(benchmark::State& state) {
+  for (auto _ : state) {
+    const auto viaGrid = [] {
+      GridModel grid;
+      grid.model.Open();
+      grid.model.FetchAll();
+      return static_cast<double>(grid.model.Store().MemoryBytes()) / grid.model.rowCount();
+    };
+    bench::measurePairs("memory per row", kTargetMemory, viaGrid, [] { return ReadCursor(-1); });
+  }
 }
 
 }  // namespace
 
-BENCHMARK(BM_CursorFirstPacket)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_GridFirstPacket)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_CursorFetchAll)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_GridFetchAll)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_GroupInMemory)->Unit(benchmark::kMillisecond)->MinTime(3);
+// One iteration is one pair, grid and cursor.
+BENCHMARK(BM_FirstPacket)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_FetchAll)->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(BM_GroupInMemory)->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(BM_MemoryPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   database();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const auto ratio = [](const char* figure, const char* base) {
-    if (!secondsPerRun.count(figure) || !secondsPerRun.count(base)) return;
-    std::printf("%-28s %10.2f ms   %-20s %10.2f ms   ratio %5.2f\n", figure,
-                secondsPerRun[figure] * 1000, base, secondsPerRun[base] * 1000,
-                secondsPerRun[figure] / secondsPerRun[base]);
-  };
-  std::printf("\n");
-  ratio("grid first packet", "cursor first packet");
-  ratio("grid fetch all", "cursor fetch all");
-  ratio("group 2 columns with sums", "cursor fetch all");
-  if (dataBytesPerRow > 0 && gridBytesPerRow > 0)
-    std::printf("memory per row: grid %.1f bytes, row data %.1f bytes, ratio %.2f\n",
-                gridBytesPerRow, dataBytesPerRow, gridBytesPerRow / dataBytesPerRow);
+  bench::ratios().print();
   return 0;
 }

@@ -1,8 +1,8 @@
 // Cost of the record classes over the raw database layer: insert 10,000 rows in one
-// transaction, read them back by cursor, update each by ID, delete each by ID, once through a
-// record class and once with the same statements straight on the database layer. Afterwards
-// prints rows per second per step and the ratio record/raw (target: at most 1.15), and the
-// memory growth while a cursor reads 100,000 rows.
+// transaction, read them back by cursor, update each by ID, delete each by ID, through a record
+// class and with the same statements straight on the database layer, the two taking turns.
+// Afterwards prints per step the median ratio record/raw over the pairs (target: at most 1.15),
+// and the memory growth while a cursor reads 100,000 rows.
 
 #include "bench/BenchSupport.h"
 
@@ -17,12 +17,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 
 namespace {
 
 constexpr int kRows = 10000;
 constexpr int kCursorRows = 100000;
+constexpr double kTargetRatio = 1.15;
 
 class TBenchRow : public TBase {
   QDL_RECORD_CLASS(TBenchRow)
@@ -127,26 +127,32 @@ void insertRaw() {
   connection.commit();
 }
 
-void BM_Insert(benchmark::State& state, bool viaRecord) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    database().clear();
-    state.ResumeTiming();
-    viaRecord ? insertRecords() : insertRaw();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+void BM_Insert(benchmark::State& state) {
+  const auto into = [](void (*insert)()) {
+    return [insert] {
+      database().clear();
+      return bench::secondsOf(insert);
+    };
+  };
+  bench::measurePairs(state, "Insert", kTargetRatio, into(insertRecords), into(insertRaw));
 }
 
-void BM_Read(benchmark::State& state, bool viaRecord) {
+void BM_Read(benchmark::State& state) {
   database().clear();
   insertRaw();
-  for (auto _ : state) {
+  const auto viaRecord = [] {
     double sum = 0;
-    if (viaRecord) {
+    const double seconds = bench::secondsOf([&] {
       auto row = CreateRecord<TBenchRow>();
       for (bool found = row->Open({}); found; found = row->Next()) sum += row->Betrag;
       row->Close();
-    } else {
+    });
+    benchmark::DoNotOptimize(sum);
+    return seconds;
+  };
+  const auto viaRaw = [] {
+    double sum = 0;
+    const double seconds = bench::secondsOf([&] {
       auto select = database().connection->prepare("Select BENCHROW.* from BENCHROW");
       select->open();
       while (select->next()) {
@@ -162,19 +168,20 @@ void BM_Read(benchmark::State& state, bool viaRecord) {
         benchmark::DoNotOptimize(select->value("NUMMER"));
       }
       select->close();
-    }
+    });
     benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+    return seconds;
+  };
+  bench::measurePairs(state, "Read", kTargetRatio, viaRecord, viaRaw);
 }
 
-void BM_Update(benchmark::State& state, bool viaRecord) {
+void BM_Update(benchmark::State& state) {
   database().clear();
   insertRaw();
   const std::vector<int> ids = allIds();
   db::Connection& connection = *database().connection;
-  for (auto _ : state) {
-    if (viaRecord) {
+  const auto viaRecord = [&] {
+    return bench::secondsOf([&] {
       auto row = CreateRecord<TBenchRow>();
       row->StartTransaction();
       for (int id : ids) {
@@ -183,7 +190,10 @@ void BM_Update(benchmark::State& state, bool viaRecord) {
         if (row->WriteData() != TBaseResult::bcOK) std::abort();
       }
       row->EndTransaction(TBaseResult::bcOK);
-    } else {
+    });
+  };
+  const auto viaRaw = [&] {
+    return bench::secondsOf([&] {
       connection.startTransaction();
       auto update = connection.prepare(kUpdateSql);
       for (int id : ids) {
@@ -201,22 +211,22 @@ void BM_Update(benchmark::State& state, bool viaRecord) {
         if (update->execute() != 1) std::abort();
       }
       connection.commit();
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ids.size()));
+    });
+  };
+  bench::measurePairs(state, "Update", kTargetRatio, viaRecord, viaRaw);
 }
 
-void BM_Delete(benchmark::State& state, bool viaRecord) {
+void BM_Delete(benchmark::State& state) {
   db::Connection& connection = *database().connection;
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  // Each side deletes rows of its own: the table is filled afresh, untimed, before it.
+  const auto freshIds = [] {
     database().clear();
     insertRaw();
-    const std::vector<int> ids = allIds();
-    rows += ids.size();
-    state.ResumeTiming();
-    if (viaRecord) {
+    return allIds();
+  };
+  const auto viaRecord = [&] {
+    const std::vector<int> ids = freshIds();
+    return bench::secondsOf([&] {
       auto row = CreateRecord<TBenchRow>();
       row->StartTransaction();
       for (int id : ids) {
@@ -225,7 +235,11 @@ void BM_Delete(benchmark::State& state, bool viaRecord) {
         if (row->DeleteData() != TBaseResult::bcOK) std::abort();
       }
       row->EndTransaction(TBaseResult::bcOK);
-    } else {
+    });
+  };
+  const auto viaRaw = [&] {
+    const std::vector<int> ids = freshIds();
+    return bench::secondsOf([&] {
       connection.startTransaction();
       auto remove = connection.prepare("Delete from BENCHROW  where (ID = :ID) ");
       for (int id : ids) {
@@ -233,9 +247,9 @@ void BM_Delete(benchmark::State& state, bool viaRecord) {
         if (remove->execute() != 1) std::abort();
       }
       connection.commit();
-    }
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(rows));
+    });
+  };
+  bench::measurePairs(state, "Delete", kTargetRatio, viaRecord, viaRaw);
 }
 
 // Reads 100,000 rows through a record cursor and reports how much the resident set grew
@@ -253,50 +267,18 @@ void reportCursorMemory() {
               count, afterFirst, kRows, atEnd, atEnd - afterFirst);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto items = run.counters.find("items_per_second");
-      if (items != run.counters.end()) rate_[run.benchmark_name()] = items->second.value;
-    }
-  }
-  void printRatios() const {
-    std::printf("\n%-8s %14s %14s %12s\n", "step", "record rows/s", "raw rows/s", "record/raw");
-    for (const char* step : {"Insert", "Read", "Update", "Delete"}) {
-      const double record = rateOf(std::string("BM_") + step + "/record");
-      const double raw = rateOf(std::string("BM_") + step + "/raw");
-      if (record > 0 && raw > 0)
-        std::printf("%-8s %14.0f %14.0f %12.3f\n", step, record, raw, raw / record);
-    }
-  }
-
- private:
-  double rateOf(const std::string& prefix) const {
-    for (const auto& [name, rate] : rate_)
-      if (name.rfind(prefix, 0) == 0) return rate;
-    return 0;
-  }
-  std::map<std::string, double> rate_;
-};
-
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Insert, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Insert, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Read, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Read, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Update, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Update, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Delete, record, true)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Delete, raw, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+// One iteration is one pair, record and raw.
+BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs);
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatios();
+  benchmark::RunSpecifiedBenchmarks();
+  bench::ratios().print();
   reportCursorMemory();
   benchmark::Shutdown();
   return 0;

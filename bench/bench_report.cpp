@@ -3,7 +3,8 @@
 // and the peak memory of the streamed output (the rows it reads shown apart). Then the layout
 // override file of that report applied when it holds many sections of elements long gone, and
 // one band of many labels over many pages: its layout time grows with the labels alone (printed
-// afterwards: the time for 50,000 labels against five times that for 10,000, target at most 1.5).
+// afterwards: the median over pairs of the time for 50,000 labels against five times that for
+// 10,000, target at most 1.5).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -16,8 +17,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <algorithm>
-#include <cstdio>
-#include <map>
 
 #include "bench/BenchSupport.h"
 #include "platform/report/Report.h"
@@ -189,35 +188,21 @@ QByteArray LabelBandLayout(int labels) {
   return json + "]}]}";
 }
 
-std::map<int, double> labelSeconds;  // labels -> seconds per layout
-
+// Layout time of 50,000 labels against five times that of 10,000, the two sizes taking turns.
 void BM_LabelsInOneBand(benchmark::State& state) {
-  const int labels = static_cast<int>(state.range(0));
-  report::Report layout;
-  report::LoadReportLayout(layout, LabelBandLayout(labels));
-  size_t pages = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    pages = report::LayoutReport(layout).Pages.size();
-    seconds += timer.nsecsElapsed() / 1e9;
-  }
-  labelSeconds[labels] = seconds / static_cast<double>(state.iterations());
-  state.counters["pages"] = static_cast<double>(pages);
-  state.counters["labels_per_s"] =
-      benchmark::Counter(static_cast<double>(labels * state.iterations()) / seconds);
+  report::Report small;
+  report::Report large;
+  report::LoadReportLayout(small, LabelBandLayout(10000));
+  report::LoadReportLayout(large, LabelBandLayout(50000));
+  const auto layoutSeconds = [](report::Report& layout) {
+    return bench::secondsOf(
+        [&] { benchmark::DoNotOptimize(report::LayoutReport(layout).Pages.size()); });
+  };
+  bench::measurePairs(
+      state, "labels in one band", 1.5, [&] { return layoutSeconds(large); },
+      [&] { return 5 * layoutSeconds(small); });
 }
-BENCHMARK(BM_LabelsInOneBand)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void PrintLinearity() {
-  const auto small = labelSeconds.find(10000), large = labelSeconds.find(50000);
-  if (small == labelSeconds.end() || large == labelSeconds.end() || small->second <= 0) return;
-  std::printf("\nlabels in one band: 10,000 in %.3f s, 50,000 in %.3f s\n", small->second,
-              large->second);
-  std::printf("labels in one band ratio %.2f (target: at most 1.5; 50,000 against 5 x 10,000)\n",
-              large->second / (5 * small->second));
-}
+BENCHMARK(BM_LabelsInOneBand)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs);
 
 }  // namespace
 
@@ -226,7 +211,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  PrintLinearity();
+  bench::ratios().print();
   benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,7 @@
 // Memory and time of reading the settings files that come from outside: INI files with many
 // sections or many keys, and translation dictionaries. Each file is about 8 MB. The peak memory
 // of one read is taken in a fresh child process (VmHWM after a reset, less the resident size
-// before) and printed as a multiple of the file size (target: at most 10).
+// before), five times, and printed as the median multiple of the file size (target: at most 10).
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +11,6 @@
 #include <QtCore/QTemporaryDir>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "bench/BenchSupport.h"
@@ -21,6 +20,7 @@
 namespace {
 
 constexpr qsizetype kFileBytes = 8 * 1024 * 1024;
+constexpr double kTargetFactor = 10;
 
 struct TInput {
   const char* name;
@@ -75,17 +75,15 @@ bool Read(const TInput& input, const QString& path) {
 
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// Run as "--peak NAME FILE": reads the file once and prints the peak memory of the read as a
-// multiple of the file size.
+// Run as "--peak NAME FILE": reads the file once and prints the bytes by which the read raised
+// the peak memory.
 int MeasurePeak(const std::string& name, const QString& path) {
   for (const TInput& input : kInputs) {
     if (name != input.name) continue;
     ResetPeak();
     const long before = bench::residentKiB();
     if (!Read(input, path)) return 1;
-    const double factor =
-        (bench::peakResidentKiB() - before) * 1024.0 / static_cast<double>(QFileInfo(path).size());
-    std::printf("%f\n", factor);
+    std::printf("%f\n", (bench::peakResidentKiB() - before) * 1024.0);
     return 0;
   }
   return 1;
@@ -93,19 +91,14 @@ int MeasurePeak(const std::string& name, const QString& path) {
 
 // Peak memory of one read in a fresh process, so that memory freed by earlier reads does not
 // hide the cost; -1 when it could not be measured.
-double PeakFactor(const TInput& input, const QString& path) {
+double PeakBytes(const TInput& input, const QString& path) {
   QProcess child;
   child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
               {QStringLiteral("--peak"), QString::fromLatin1(input.name), path});
   if (!child.waitForFinished(600000) || child.exitCode() != 0) return -1;
   bool ok = false;
-  const double factor = child.readAllStandardOutput().trimmed().toDouble(&ok);
-  return ok ? factor : -1;
-}
-
-std::map<std::string, double>& Factors() {
-  static std::map<std::string, double> factors;
-  return factors;
+  const double bytes = child.readAllStandardOutput().trimmed().toDouble(&ok);
+  return ok ? bytes : -1;
 }
 
 void BM_Read(benchmark::State& state, const TInput* input) {
@@ -117,10 +110,11 @@ void BM_Read(benchmark::State& state, const TInput* input) {
   }
   for (auto _ : state)
     if (!Read(*input, path)) state.SkipWithError("read failed");
-  state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
-  const double factor = PeakFactor(*input, path);
-  state.counters["peak/input"] = factor;
-  Factors()[input->name] = factor;
+  const qint64 fileBytes = QFileInfo(path).size();
+  state.SetBytesProcessed(state.iterations() * fileBytes);
+  state.counters["peak/input"] = bench::measurePairs(
+      input->name, kTargetFactor, [&] { return PeakBytes(*input, path); },
+      [&] { return static_cast<double>(fileBytes); });
 }
 
 void RegisterAll() {
@@ -139,8 +133,6 @@ int main(int argc, char** argv) {
   RegisterAll();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\npeak memory of one read as a multiple of the file size (target: at most 10)\n");
-  for (const auto& [name, factor] : Factors())
-    std::printf("  %-20s %6.1f%s\n", name.c_str(), factor, factor > 10 ? "  over target" : "");
+  bench::ratios().print();
   return 0;
 }

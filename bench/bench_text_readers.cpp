@@ -1,23 +1,20 @@
 // Readers of outside text and the HTML encoder on large inputs. Prints, per step, the heap a
 // reader needs at its peak (its result included) over the size of its input in UTF-8 (target:
 // at most 10), and how the time per character of the encoders grows when the input grows
-// eightfold (target: at most 2; linear work stays near 1).
+// eightfold (target: at most 2; linear work stays near 1), each the median over pairs (the large
+// and the small input taking turns).
 //
 // The heap is counted exactly: this program puts its own malloc family in front of glibc's.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <limits>
-#include <map>
-#include <string>
 
+#include "bench/BenchSupport.h"
 #include "framework/sql/uSQLWhereParser.h"
 #include "base/uTextEncoders.h"
 
@@ -93,6 +90,8 @@ long long peakHeapOf(const std::function<void()>& step) {
 // ---- inputs -------------------------------------------------------------------------------------
 
 constexpr qsizetype kInputCharacters = 8 << 20;
+constexpr double kTargetMemory = 10;
+constexpr double kTargetGrowth = 2;
 
 QString repeated(const QString& piece, qsizetype characters) {
   QString text;
@@ -101,11 +100,10 @@ QString repeated(const QString& piece, qsizetype characters) {
   return text;
 }
 
-std::map<std::string, double> memoryRatios;
-std::map<std::string, std::map<qsizetype, double>> nanosecondsPerCharacter;
-
 void measureMemory(const char* step, qsizetype inputBytes, const std::function<void()>& read) {
-  memoryRatios[step] = static_cast<double>(peakHeapOf(read)) / static_cast<double>(inputBytes);
+  bench::measurePairs(
+      step, kTargetMemory, [&] { return static_cast<double>(peakHeapOf(read)); },
+      [&] { return static_cast<double>(inputBytes); });
 }
 
 void measureWhereParser(const char* step, const QString& text) {
@@ -151,20 +149,24 @@ void BM_Memory(benchmark::State& state) {
 
 using Encoder = QString (*)(const QString&);
 
+constexpr qsizetype kSmall = 2 << 20;
+constexpr qsizetype kLarge = kSmall * 8;
+
+// Seconds per character on the large input against the small one.
 void timeEncoder(benchmark::State& state, const char* name, Encoder encode, const QString& piece) {
-  const qsizetype characters = state.range(0);
-  const QString input = repeated(piece, characters);
-  double best = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const QString html = encode(input);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(html.size());
-    state.SetIterationTime(seconds);
-    best = best == 0 ? seconds : std::min(best, seconds);
-  }
-  nanosecondsPerCharacter[name][characters] = best * 1e9 / static_cast<double>(input.size());
+  const QString small = repeated(piece, kSmall);
+  const QString large = repeated(piece, kLarge);
+  const auto perCharacter = [encode](const QString& input) {
+    qsizetype size = 0;
+    const double seconds = bench::secondsOf([&] { size = encode(input).size(); });
+    benchmark::DoNotOptimize(size);
+    return seconds / static_cast<double>(input.size());
+  };
+  perCharacter(large);  // the first run maps the pages the later ones reuse
+  perCharacter(small);
+  bench::measurePairs(
+      state, name, kTargetGrowth, [&] { return perCharacter(large); },
+      [&] { return perCharacter(small); });
 }
 
 void BM_EncodeHtmlBlanks(benchmark::State& state) {
@@ -179,30 +181,13 @@ void BM_EncodeHtmlCell(benchmark::State& state) {
               QStringLiteral("Äpfel & <Öl>\r\nÜbel\rß\n"));
 }
 
-constexpr qsizetype kSmall = 2 << 20;
-constexpr qsizetype kLarge = kSmall * 8;
-
 }  // namespace
 
 BENCHMARK(BM_Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeHtmlBlanks)
-    ->Arg(kSmall)
-    ->Arg(kLarge)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeHtmlText)
-    ->Arg(kSmall)
-    ->Arg(kLarge)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeHtmlCell)
-    ->Arg(kSmall)
-    ->Arg(kLarge)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// One iteration is one pair, the large input and the small one.
+BENCHMARK(BM_EncodeHtmlBlanks)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeHtmlText)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeHtmlCell)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // Freed memory stays with the process, so that a run after the first shows the encoder's work
@@ -212,16 +197,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nheap at the peak over the input (UTF-8 bytes, %lld MiB of characters):\n",
-              static_cast<long long>(kInputCharacters >> 20));
-  for (const auto& [step, ratio] : memoryRatios)
-    std::printf("%s ratio %.2f (target 10)\n", step.c_str(), ratio);
-  std::printf("\ntime per character at %lld MiB over %lld MiB:\n",
-              static_cast<long long>(kLarge >> 20), static_cast<long long>(kSmall >> 20));
-  for (const auto& [step, perSize] : nanosecondsPerCharacter) {
-    if (!perSize.count(kSmall) || !perSize.count(kLarge)) continue;
-    std::printf("%s ratio %.2f (target 2)  [%.2f ns, %.2f ns per character]\n", step.c_str(),
-                perSize.at(kLarge) / perSize.at(kSmall), perSize.at(kSmall), perSize.at(kLarge));
-  }
+  bench::ratios().print();
   return 0;
 }
