@@ -42,8 +42,8 @@ class TBenchDetail : public TBaseDetail {
     if (master) BenchMaster_ID = master->ID;
   }
   // The statements the class ran last, to hold the raw side to the same texts.
-  QString SelectSql() const { return SelectQuery ? SelectQuery->sql() : QString(); }
-  QString UpdateSql() const { return UpdateQuery ? UpdateQuery->sql() : QString(); }
+  QString SelectSql() const { return SelectQuery() ? SelectQuery()->sql() : QString(); }
+  QString UpdateSql() const { return WriteQuery() ? WriteQuery()->sql() : QString(); }
 
  protected:
   const TColumnList& Columns() const override {
@@ -60,10 +60,10 @@ class TBenchMaster : public TBaseVKey {
   QDL_RECORD_CLASS(TBenchMaster)
  public:
   explicit TBenchMaster(db::Connection* connection = nullptr)
-      : TBaseVKey(connection), Details(CreateRecord<TBenchDetail>(Connection)) {}
+      : TBaseVKey(connection), Details(CreateRecord<TBenchDetail>(Connection())) {}
   QString Name;
   std::unique_ptr<TBenchDetail> Details;
-  QString UpdateSql() const { return UpdateQuery ? UpdateQuery->sql() : QString(); }
+  QString UpdateSql() const { return WriteQuery() ? WriteQuery()->sql() : QString(); }
 
  protected:
   const TColumnList& Columns() const override {
@@ -72,7 +72,7 @@ class TBenchMaster : public TBaseVKey {
   }
   void ReadFields() override {
     TBaseVKey::ReadFields();
-    if (!SkipDetails) Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(ID));
+    if (!SkipDetails()) Details->LoadRows(QStringLiteral("BENCHMASTER_ID = %1").arg(ID));
   }
   TBaseResult AfterWrite() override {
     const TBaseResult code = TBaseVKey::AfterWrite();
@@ -100,8 +100,8 @@ class TBenchCacheBuffer : public TBufferOf<TBenchCache> {
  public:
   using TBufferOf::TBufferOf;
   void FillAll() {
-    for (bool row = Base->Open({}); row; row = Base->Next()) AddCurrent(true);
-    Base->Close();
+    for (bool row = Base()->Open({}); row; row = Base()->Next()) AddCurrent(true);
+    Base()->Close();
   }
 };
 
@@ -313,7 +313,7 @@ struct FilledCache {
     buffer = CreateBuffer<TBenchCacheBuffer>();
     buffer->FillAll();
     bytesPerRow = (bench::residentKiB() - before) * 1024.0 / kCachedRows;
-    if (buffer->Items.size() != kCachedRows) std::abort();
+    if (buffer->Items().size() != kCachedRows) std::abort();
   }
 };
 

@@ -231,7 +231,7 @@ void BM_Delete(benchmark::State& state) {
       row->StartTransaction();
       for (int id : ids) {
         row->ID = id;
-        row->State = TRecordState::rsLoaded;
+        row->SetState(TRecordState::rsLoaded);
         if (row->DeleteData() != TBaseResult::bcOK) std::abort();
       }
       row->EndTransaction(TBaseResult::bcOK);

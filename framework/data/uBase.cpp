@@ -29,38 +29,38 @@ QString qualified(const QString& table, const QString& field) {
 }  // namespace
 
 void TCustomID::SetID(int value) {
-  if (IsAlpha) throw EBaseError(mustUseText(*this, "IDAlpha"));
+  if (IsAlpha()) throw EBaseError(mustUseText(*this, "IDAlpha"));
   ID = value;
 }
 
 int TCustomID::GetID() const {
-  if (IsAlpha) throw EBaseError(mustUseText(*this, "IDAlpha"));
+  if (IsAlpha()) throw EBaseError(mustUseText(*this, "IDAlpha"));
   return ID;
 }
 
 QString TCustomID::GetIDAlpha() const {
-  if (!IsAlpha) throw EBaseError(mustUseText(*this, "ID"));
+  if (!IsAlpha()) throw EBaseError(mustUseText(*this, "ID"));
   return IDAlpha;
 }
 
 void TCustomID::SetIDAlpha(const QString& value) {
-  if (!IsAlpha) throw EBaseError(mustUseText(*this, "ID"));
+  if (!IsAlpha()) throw EBaseError(mustUseText(*this, "ID"));
   IDAlpha = value;
 }
 
-bool TCustomID::IsIDEmpty() const { return IsAlpha ? IDAlpha.isEmpty() : ID == 0; }
+bool TCustomID::IsIDEmpty() const { return IsAlpha() ? IDAlpha.isEmpty() : ID == 0; }
 
 // ---- construction ------------------------------------------------------------------------
 
 TCustomBase::TCustomBase(db::Connection* connection)
-    : Connection(connection ? connection : BaseConfig.Connection),
-      NewIDSource(BaseConfig.NewIDSource),
-      NewIDMode(BaseConfig.NewIDMode) {}
+    : NewIDSource(BaseConfig.NewIDSource),
+      NewIDMode(BaseConfig.NewIDMode),
+      connection_(connection ? connection : BaseConfig.Connection) {}
 
 TCustomBase::~TCustomBase() {
-  for (auto* statement : {SelectQuery.get(), UtilityQuery.get()})
+  for (auto* statement : {selectQuery_.get(), utilityQuery_.get()})
     if (statement && statement->isOpen()) statement->close();
-  if (OnDestroy) OnDestroy(this);
+  if (onDestroy_) onDestroy_(this);
 }
 
 void TCustomBase::Initialize() {
@@ -90,15 +90,15 @@ const TColumnList& TCustomBase::Columns() const {
 QString TCustomBase::DefaultNumberColumn() const { return {}; }
 
 TServerType TCustomBase::ServerType() const {
-  return Connection ? GetServerType(*Connection) : ResolveServerType(TServerType::stCurrent);
+  return connection_ ? GetServerType(*connection_) : ResolveServerType(TServerType::stCurrent);
 }
 
 void TCustomBase::AddLobParam(const QString& name, TLobType type) {
   const QString prefix = name + u'=';
-  LobParams.erase(std::remove_if(LobParams.begin(), LobParams.end(),
-                                 [&](const QString& entry) { return entry.startsWith(prefix); }),
-                  LobParams.end());
-  LobParams << prefix + LobTypeToText(type);
+  lobParams_.erase(std::remove_if(lobParams_.begin(), lobParams_.end(),
+                                  [&](const QString& entry) { return entry.startsWith(prefix); }),
+                   lobParams_.end());
+  lobParams_ << prefix + LobTypeToText(type);
 }
 
 // ---- names and texts ---------------------------------------------------------------------
@@ -113,7 +113,7 @@ QString TCustomBase::GetFromClause() const { return GetTableName(); }
 QString TCustomBase::GetSelectFields() const { return {}; }
 
 QString TCustomBase::GetDefaultWhere() const {
-  if (!FirmaIDActive || IgnoreFirmaID) return {};
+  if (!FirmaIDActive || ignoreFirmaID_) return {};
   return BuildSqlCondition(GetTableName() + u'.' + FirmaIDField, QStringLiteral("="),
                            BaseConfig.FirmaID, false, true, TServerType::stCurrent);
 }
@@ -130,7 +130,7 @@ QStringList TCustomBase::WrittenColumns() const {
 QStringList TCustomBase::ExtraWriteColumns() const { return {}; }
 
 std::unique_ptr<TBaseStore> TCustomBase::CreateStore() const {
-  return IsAlpha ? std::make_unique<TBaseStoreAlpha>() : std::make_unique<TBaseStore>();
+  return IsAlpha() ? std::make_unique<TBaseStoreAlpha>() : std::make_unique<TBaseStore>();
 }
 
 void TCustomBase::WriteExtrasToStore(TBaseStore&) const {}
@@ -171,12 +171,12 @@ QString TCustomBase::BuildDeleteSQL() const {
          BuildWhereClause(IDField + QStringLiteral(" = :ID"), GetDefaultWhere());
 }
 
-QString TCustomBase::GetKeyText() const { return IsAlpha ? IDAlpha : QString::number(ID); }
+QString TCustomBase::GetKeyText() const { return IsAlpha() ? IDAlpha : QString::number(ID); }
 
 void TCustomBase::PrepareStatement(std::unique_ptr<db::Statement>& statement, const QString& sql) {
   if (statement && statement->sql() == sql) return;
   if (statement && statement->isOpen()) statement->close();
-  statement = Connection->prepare(sql);
+  statement = connection_->prepare(sql);
 }
 
 // ---- record state -------------------------------------------------------------------------
@@ -186,13 +186,13 @@ void TCustomBase::InitNewRecord() {
   IDAlpha.clear();
   RVS = 0;
   FirmaID = BaseConfig.FirmaID;
-  State = TRecordState::rsNew;
-  Modified = true;
+  SetState(TRecordState::rsNew);
+  modified_ = true;
   InsertUser.clear();
   InsertDate = {};
   UpdateUser.clear();
   UpdateDate = {};
-  DetailsSaved = false;
+  detailsSaved_ = false;
 }
 
 void TCustomBase::Clear() {
@@ -202,7 +202,7 @@ void TCustomBase::Clear() {
 
 void TCustomBase::Reset() {
   Clear();
-  Found = false;
+  found_ = false;
 }
 
 void TCustomBase::PrepareCopy() { InitNewRecord(); }
@@ -210,7 +210,7 @@ void TCustomBase::PrepareCopy() { InitNewRecord(); }
 // ---- reading ------------------------------------------------------------------------------
 
 QVariant TCustomBase::CursorValue(const QString& field) const {
-  const db::Statement& cursor = *SelectQuery;
+  const db::Statement& cursor = *selectQuery_;
   for (const auto& [name, index] : namedFieldIndex_)
     if (name == field) return cursor.value(index);
   const int index = cursor.fieldIndex(field);
@@ -220,12 +220,12 @@ QVariant TCustomBase::CursorValue(const QString& field) const {
 }
 
 void TCustomBase::ReadFields() {
-  const db::Statement& cursor = *SelectQuery;
+  const db::Statement& cursor = *selectQuery_;
   ID = 0;
   IDAlpha.clear();
-  DetailsSaved = false;
+  detailsSaved_ = false;
   if (!IDField.isEmpty()) {
-    if (!IsAlpha) {
+    if (!IsAlpha()) {
       ID = GetFieldInteger(CursorValue(IDField));
     } else if (IDField.contains(u';')) {
       QStringList parts;
@@ -235,9 +235,9 @@ void TCustomBase::ReadFields() {
       IDAlpha = GetFieldString(CursorValue(IDField));
     }
   }
-  State = TRecordState::rsLoaded;
+  SetState(TRecordState::rsLoaded);
   RVS = RVSField.isEmpty() ? -1 : GetFieldInteger(CursorValue(RVSField));
-  Modified = true;
+  modified_ = true;
   if (AuditActive) {
     InsertUser = GetFieldString(CursorValue(InsertUserField));
     InsertDate = GetFieldDateTime(CursorValue(InsertDateField));
@@ -280,19 +280,19 @@ bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool 
   const QString sql = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
                       GetFromClause() + u' ' + BuildWhereClause(condition, GetDefaultWhere()) +
                       u' ' + order;
-  Found = OpenSelect(TransformSql(sql, ServerType(), LobParams));
-  if (Found)
+  found_ = OpenSelect(TransformSql(sql, ServerType(), lobParams_));
+  if (found_)
     ReadFields();
   else
     Clear();
-  if (closeAfter) SelectQuery->close();
-  return Found;
+  if (closeAfter) selectQuery_->close();
+  return found_;
 }
 
 bool TCustomBase::OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind) {
   columnFieldIndex_.clear();
   namedFieldIndex_.clear();
-  return OpenWithReconnect(*Connection, SelectQuery, sql, bind);
+  return OpenWithReconnect(*connection_, selectQuery_, sql, bind);
 }
 
 bool TCustomBase::FindFirst(const QString& condition, const QString& order) {
@@ -317,18 +317,18 @@ bool TCustomBase::FindByIDAlpha(const QString& id) {
 
 bool TCustomBase::Next() {
   bool row = false;
-  if (SelectQuery && SelectQuery->isOpen()) row = SelectQuery->next();
+  if (selectQuery_ && selectQuery_->isOpen()) row = selectQuery_->next();
   if (row)
     ReadFields();
   else
     Clear();
-  Found = row;
+  found_ = row;
   return row;
 }
 
 void TCustomBase::Close() {
-  if (SelectQuery && SelectQuery->isOpen()) SelectQuery->close();
-  Found = false;
+  if (selectQuery_ && selectQuery_->isOpen()) selectQuery_->close();
+  found_ = false;
 }
 
 // ---- counting and numbering ---------------------------------------------------------------
@@ -342,15 +342,15 @@ int TCustomBase::GetRecordCount(const QString& condition) {
                                : QStringLiteral("Select Count(*) from ") + GetFromClause() + u' ' +
                                      where;
   const bool row =
-      OpenWithReconnect(*Connection, UtilityQuery, TransformSql(sql, ServerType(), LobParams));
+      OpenWithReconnect(*connection_, utilityQuery_, TransformSql(sql, ServerType(), lobParams_));
   int count = 0;
   if (distinct) {
     if (row) ++count;
-    while (UtilityQuery->next()) ++count;
+    while (utilityQuery_->next()) ++count;
   } else if (row) {
-    count = UtilityQuery->value(0).toInt();
+    count = utilityQuery_->value(0).toInt();
   }
-  UtilityQuery->close();
+  utilityQuery_->close();
   return count;
 }
 
@@ -364,36 +364,36 @@ int TCustomBase::GetNextNumber(const QString& column, const QString& condition,
   const QString sql =
       QStringLiteral("Select Max(") + field + QStringLiteral(") from ") + GetFromClause() + u' ' + where;
   qint64 maximum = 0;
-  if (OpenWithReconnect(*Connection, UtilityQuery, TransformSql(sql, ServerType(), LobParams)))
-    maximum = UtilityQuery->value(0).toLongLong();
-  UtilityQuery->close();
+  if (OpenWithReconnect(*connection_, utilityQuery_, TransformSql(sql, ServerType(), lobParams_)))
+    maximum = utilityQuery_->value(0).toLongLong();
+  utilityQuery_->close();
   return static_cast<int>(maximum + 1);
 }
 
 // ---- transactions -------------------------------------------------------------------------
 
 void TCustomBase::CheckConnection(bool force) {
-  if (!force && Connection->isOpen()) return;
+  if (!force && connection_->isOpen()) return;
   QString sql;
   switch (ServerType()) {
     case TServerType::stInterBase: sql = QStringLiteral("SELECT * FROM RDB$DATABASE"); break;
     case TServerType::stOracle: sql = QStringLiteral("SELECT * FROM dual"); break;
     default: sql = QStringLiteral("SELECT 1"); break;  // MySQL and SQL Server know no dual table
   }
-  OpenWithReconnect(*Connection, UtilityQuery, sql);
-  UtilityQuery->close();
+  OpenWithReconnect(*connection_, utilityQuery_, sql);
+  utilityQuery_->close();
 }
 
 TBaseResult TCustomBase::StartTransaction() {
   try {
     CheckConnection();
-    TransactionDesc = InitTransactionDesc();
-    Connection->startTransaction(TransactionDesc);
+    transactionDesc_ = InitTransactionDesc();
+    connection_->startTransaction(transactionDesc_);
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     LastErrorText.clear();
     if (IsConnectionLostError(error, ServerType())) {
-      CloseConnection(*Connection);
+      CloseConnection(*connection_);
       return TBaseResult::bcLostConnection;
     }
     LastErrorText = error.message();
@@ -402,45 +402,45 @@ TBaseResult TCustomBase::StartTransaction() {
 }
 
 TBaseResult TCustomBase::EndTransaction(TBaseResult code) {
-  if (Connection->isOpen() && Connection->inTransaction()) {
+  if (connection_->isOpen() && connection_->inTransaction()) {
     if (code == TBaseResult::bcOK) {
       try {
-        Connection->commit();
+        connection_->commit();
       } catch (const db::SqlError& error) {
         // A commit that fails must not be reported as a save.
         try {
-          Connection->rollback();
+          connection_->rollback();
         } catch (const db::SqlError&) {
         }
         code = ClassifyWriteError(error, QStringLiteral("Commit"));
       }
     } else {
       try {
-        Connection->rollback();
+        connection_->rollback();
       } catch (const db::SqlError&) {
       }
     }
   }
-  if (code == TBaseResult::bcLostConnection) CloseConnection(*Connection);
+  if (code == TBaseResult::bcLostConnection) CloseConnection(*connection_);
   return code;
 }
 
 TBaseResult TCustomBase::BeginOwnTransaction() {
-  OwnsTransaction = false;
+  ownsTransaction_ = false;
   try {
     CheckConnection();
   } catch (const db::SqlError& error) {
     return ClassifyWriteError(error, QStringLiteral("BeginOwnTransaction"));
   }
-  if (Connection->inTransaction()) return TBaseResult::bcOK;
+  if (connection_->inTransaction()) return TBaseResult::bcOK;
   const TBaseResult code = StartTransaction();
-  OwnsTransaction = code == TBaseResult::bcOK;
+  ownsTransaction_ = code == TBaseResult::bcOK;
   return code;
 }
 
 TBaseResult TCustomBase::EndOwnTransaction(TBaseResult code) {
-  if (OwnsTransaction) code = EndTransaction(code);
-  OwnsTransaction = false;
+  if (ownsTransaction_) code = EndTransaction(code);
+  ownsTransaction_ = false;
   return code;
 }
 
@@ -448,7 +448,7 @@ TBaseResult TCustomBase::ClassifyWriteError(const db::SqlError& error, const QSt
   LastErrorText.clear();
   const TServerType type = ServerType();
   if (IsConnectionLostError(error, type)) {
-    CloseConnection(*Connection);
+    CloseConnection(*connection_);
     return TBaseResult::bcLostConnection;
   }
   if (IsDuplicateKeyError(error, type)) return TBaseResult::bcDoubleKey;
@@ -461,18 +461,18 @@ TBaseResult TCustomBase::ClassifyWriteError(const db::SqlError& error, const QSt
 // ---- writing ------------------------------------------------------------------------------
 
 void TCustomBase::BindKey(db::Statement& statement, const QString& name) {
-  if (IsAlpha)
+  if (IsAlpha())
     statement.setParam(name, IDAlpha);
   else
     statement.setParam(name, ID);
 }
 
 void TCustomBase::SetParams() {
-  db::Statement& statement = *WriteQuery;
+  db::Statement& statement = *writeQuery_;
   if (IDField.isEmpty() || IDField.contains(u';'))
     throw EBaseError(QStringLiteral("ID-Feld ist zusammengesetzt oder leer!"));
   const TServerType type = ServerType();
-  if (!(NewIDMode == TNewIDMode::niIdentity && State == TRecordState::rsNew))
+  if (!(NewIDMode == TNewIDMode::niIdentity && State() == TRecordState::rsNew))
     BindKey(statement, IDField);
   if (!RVSField.isEmpty()) SetParamInteger(statement, RVSField, RVS, false, false, type);
   if (AuditActive) {
@@ -559,27 +559,29 @@ void TCustomBase::PrepareNewIDSource() {
     case TNewIDMode::niNone:
       break;
   }
-  if (!sql.isEmpty()) NewIDDataSet = Connection->prepare(sql);
+  if (!sql.isEmpty()) newIDDataSet_ = connection_->prepare(sql);
 }
 
 void TCustomBase::NewID() {
   if (!newIDPrepared_) PrepareNewIDSource();
-  if (State != TRecordState::rsNew || !IsIDEmpty()) return;
-  if (NewIDMode == TNewIDMode::niNone || NewIDMode == TNewIDMode::niIdentity || !NewIDDataSet) return;
+  if (State() != TRecordState::rsNew || !IsIDEmpty()) return;
+  if (NewIDMode == TNewIDMode::niNone || NewIDMode == TNewIDMode::niIdentity || !newIDDataSet_)
+    return;
   // Runs inside the write's transaction; a lost connection becomes the write's result code.
-  NewIDDataSet->open();
-  if (!NewIDDataSet->next()) {
-    NewIDDataSet->close();
+  newIDDataSet_->open();
+  if (!newIDDataSet_->next()) {
+    newIDDataSet_->close();
     throw db::SqlError(QStringLiteral("Die Schlüsselquelle lieferte keinen Wert"),
-                       db::ErrorKind::Other, {}, 0, NewIDDataSet->sql());
+                       db::ErrorKind::Other, {}, 0, newIDDataSet_->sql());
   }
-  if (IsAlpha)
-    IDAlpha = NewIDMode == TNewIDMode::niStoredProc ? GetParamString(*NewIDDataSet, NewIDField)
-                                                    : FormatAlphaID(GetFieldString(*NewIDDataSet, NewIDField));
+  if (IsAlpha())
+    IDAlpha = NewIDMode == TNewIDMode::niStoredProc
+                  ? GetParamString(*newIDDataSet_, NewIDField)
+                  : FormatAlphaID(GetFieldString(*newIDDataSet_, NewIDField));
   else
-    ID = NewIDMode == TNewIDMode::niStoredProc ? GetParamInteger(*NewIDDataSet, NewIDField)
-                                               : GetFieldInteger(*NewIDDataSet, NewIDField);
-  NewIDDataSet->close();
+    ID = NewIDMode == TNewIDMode::niStoredProc ? GetParamInteger(*newIDDataSet_, NewIDField)
+                                               : GetFieldInteger(*newIDDataSet_, NewIDField);
+  newIDDataSet_->close();
 }
 
 TBaseResult TCustomBase::WriteDataInsert() {
@@ -589,34 +591,34 @@ TBaseResult TCustomBase::WriteDataInsert() {
       InsertDate = CurrentDateTime();
     }
     NewID();
-    if (!InsertQuery) {
-      QString sql = TransformSql(BuildInsertSQL(), ServerType(), LobParams);
+    if (!insertQuery_) {
+      QString sql = TransformSql(BuildInsertSQL(), ServerType(), lobParams_);
       if (NewIDMode == TNewIDMode::niIdentity) {
         sql = RemoveColumnReference(sql, u':' + IDField + u',');
         sql = RemoveColumnReference(sql, IDField + u',');
       }
-      InsertQuery = Connection->prepare(sql);
+      insertQuery_ = connection_->prepare(sql);
     }
-    WriteQuery = InsertQuery.get();
+    writeQuery_ = insertQuery_.get();
     SetParams();
-    InsertQuery->execute();
-    if (NewIDMode == TNewIDMode::niIdentity && NewIDDataSet) {
-      NewIDDataSet->open();
-      if (NewIDDataSet->next()) {
-        if (IsAlpha)
-          IDAlpha = NewIDDataSet->value(0).toString();
+    insertQuery_->execute();
+    if (NewIDMode == TNewIDMode::niIdentity && newIDDataSet_) {
+      newIDDataSet_->open();
+      if (newIDDataSet_->next()) {
+        if (IsAlpha())
+          IDAlpha = newIDDataSet_->value(0).toString();
         else
-          ID = NewIDDataSet->value(0).toInt();
+          ID = newIDDataSet_->value(0).toInt();
       }
-      NewIDDataSet->close();
+      newIDDataSet_->close();
     }
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     const TBaseResult code = ClassifyWriteError(error, QStringLiteral("WriteDataInsert"));
-    if (code == TBaseResult::bcUnknownError && NewIDDataSet)
+    if (code == TBaseResult::bcUnknownError && newIDDataSet_)
       DebugLog(NewIDMode == TNewIDMode::niStoredProc ? QStringLiteral("NewID - CommandText")
                                                      : QStringLiteral("NewID - Sql"),
-               NewIDDataSet->sql());
+               newIDDataSet_->sql());
     return code;
   }
 }
@@ -627,10 +629,11 @@ TBaseResult TCustomBase::WriteDataUpdate() {
       UpdateUser = BaseConfig.OperatorName;
       UpdateDate = CurrentDateTime();
     }
-    if (!UpdateQuery) UpdateQuery = Connection->prepare(TransformSql(BuildUpdateSQL(), ServerType(), LobParams));
-    WriteQuery = UpdateQuery.get();
+    if (!updateQuery_)
+      updateQuery_ = connection_->prepare(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));
+    writeQuery_ = updateQuery_.get();
     SetParams();
-    return UpdateQuery->execute() == 0 ? TBaseResult::bcRecordChanged : TBaseResult::bcOK;
+    return updateQuery_->execute() == 0 ? TBaseResult::bcRecordChanged : TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     // Another seat holds or changed the row: the same answer as a version that no longer matches.
     if (IsRecordConflictError(error, ServerType())) {
@@ -644,37 +647,37 @@ TBaseResult TCustomBase::WriteDataUpdate() {
 TBaseResult TCustomBase::AfterWrite() { return TBaseResult::bcOK; }
 
 TBaseResult TCustomBase::WriteData() {
-  if (DetailsSaved)
+  if (detailsSaved_)
     throw EBaseError(QStringLiteral(
         "Interner Fehler: Master-Detail Objekte dürfen nicht mehrfach hintereinander gespeichert "
         "werden!"));
-  if (State == TRecordState::rsDeleted)
+  if (State() == TRecordState::rsDeleted)
     throw EBaseError(QStringLiteral(
         "Interner Fehler: Die Daten können nicht geschrieben werden, da bereits DeleteData "
         "aufgerufen wurde"));
 
   TBaseResult code = BeginOwnTransaction();
   if (code != TBaseResult::bcOK) {
-    DetailsSaved = false;
+    detailsSaved_ = false;
     return code;  // nothing is written outside a transaction
   }
   bool ranUpdate = false;
   try {
-    if (Modified) {
-      ranUpdate = State == TRecordState::rsLoaded;
-      code = State == TRecordState::rsNew ? WriteDataInsert() : WriteDataUpdate();
+    if (modified_) {
+      ranUpdate = State() == TRecordState::rsLoaded;
+      code = State() == TRecordState::rsNew ? WriteDataInsert() : WriteDataUpdate();
     }
     if (code == TBaseResult::bcOK) code = AfterWrite();
   } catch (...) {
     EndOwnTransaction(TBaseResult::bcUnknownError);
-    DetailsSaved = false;
+    detailsSaved_ = false;
     throw;
   }
   code = EndOwnTransaction(code);
   if (code == TBaseResult::bcOK) {
     if (ranUpdate) ++RVS;
   } else {
-    DetailsSaved = false;
+    detailsSaved_ = false;
   }
   return code;
 }
@@ -696,12 +699,12 @@ TBaseResult TCustomBase::AfterDelete() { return TBaseResult::bcOK; }
 
 TBaseResult TCustomBase::DeleteData() {
   const QString sql = BuildDeleteSQL();
-  const int id = IsAlpha ? 0 : GetID();
-  const QString idAlpha = IsAlpha ? GetIDAlpha() : QString();
+  const int id = IsAlpha() ? 0 : GetID();
+  const QString idAlpha = IsAlpha() ? GetIDAlpha() : QString();
   TBaseResult code = CheckDelete();
   if (code != TBaseResult::bcOK) return code;
   // A CheckDelete that read through this object must not change which row goes.
-  if (IsAlpha)
+  if (IsAlpha())
     IDAlpha = idAlpha;
   else
     ID = id;
@@ -711,9 +714,9 @@ TBaseResult TCustomBase::DeleteData() {
   try {
     code = BeforeDelete();
     if (code == TBaseResult::bcOK) {
-      PrepareStatement(DeleteQuery, TransformSql(sql, ServerType(), LobParams));
-      BindKey(*DeleteQuery, QStringLiteral("ID"));
-      code = DeleteQuery->execute() == 1 ? AfterDelete() : TBaseResult::bcRecordChanged;
+      PrepareStatement(deleteQuery_, TransformSql(sql, ServerType(), lobParams_));
+      BindKey(*deleteQuery_, QStringLiteral("ID"));
+      code = deleteQuery_->execute() == 1 ? AfterDelete() : TBaseResult::bcRecordChanged;
     }
   } catch (const db::SqlError& error) {
     LastErrorText.clear();
@@ -728,7 +731,7 @@ TBaseResult TCustomBase::DeleteData() {
     throw;
   }
   code = EndOwnTransaction(code);
-  if (code == TBaseResult::bcOK) State = TRecordState::rsDeleted;
+  if (code == TBaseResult::bcOK) SetState(TRecordState::rsDeleted);
   return code;
 }
 
@@ -736,9 +739,9 @@ TBaseResult TCustomBase::DeleteWhere(const QString& condition) {
   const QString sql = QStringLiteral("Delete from ") + GetTableName() + u' ' +
                       BuildWhereClause(condition, GetDefaultWhere());
   try {
-    EnsureConnection(*Connection);
-    PrepareStatement(DeleteQuery, TransformSql(sql, ServerType(), LobParams));
-    DeleteQuery->execute();
+    EnsureConnection(*connection_);
+    PrepareStatement(deleteQuery_, TransformSql(sql, ServerType(), lobParams_));
+    deleteQuery_->execute();
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     LastErrorText.clear();
@@ -749,9 +752,9 @@ TBaseResult TCustomBase::DeleteWhere(const QString& condition) {
 
 // ---- alpha and view classes ---------------------------------------------------------------
 
-TBaseAlpha::TBaseAlpha(db::Connection* connection) : TBase(connection) { IsAlpha = true; }
+TBaseAlpha::TBaseAlpha(db::Connection* connection) : TBase(connection) { SetIsAlpha(true); }
 
-TBaseView::TBaseView(db::Connection* connection) : TCustomBase(connection) { IsAlpha = true; }
+TBaseView::TBaseView(db::Connection* connection) : TCustomBase(connection) { SetIsAlpha(true); }
 
 void TBaseView::InitSettings() {
   TCustomBase::InitSettings();

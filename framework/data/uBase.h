@@ -46,10 +46,23 @@ class TCustomID {
   void SetIDAlpha(const QString& value);
   bool IsIDEmpty() const;
 
+  // The class keys its rows by IDAlpha instead of ID.
+  bool IsAlpha() const { return isAlpha_; }
+  TRecordState State() const { return state_; }
+  // Snapshots hand a row's state back to their record; detail lists turn rows into new ones.
+  void SetState(TRecordState state) { state_ = state; }
+
+  // The key columns.
   int ID = 0;
   QString IDAlpha;
-  bool IsAlpha = false;
-  TRecordState State = TRecordState::rsNew;
+
+ protected:
+  // Set by the alpha classes after construction and by snapshots from their record.
+  void SetIsAlpha(bool value) { isAlpha_ = value; }
+
+ private:
+  bool isAlpha_ = false;
+  TRecordState state_ = TRecordState::rsNew;
 };
 
 class TCustomBase : public TCustomID {
@@ -79,14 +92,40 @@ class TCustomBase : public TCustomID {
   // the same number meanwhile), `renumber` assigns a fresh one and the save is tried once more.
   TBaseResult WriteDataNumbered(const std::function<void()>& renumber);
 
-  // Framework fields (see the column list for the table's own).
+  db::Connection* Connection() const { return connection_; }  // not owned
+  // The object started the running transaction itself (between BeginOwnTransaction and
+  // EndOwnTransaction).
+  bool OwnsTransaction() const { return ownsTransaction_; }
+  const db::TransactionOptions& TransactionDesc() const { return transactionDesc_; }
+  // "NAME=ORACLOB" / "NAME=ORABLOB", filled by AddLobParam.
+  const QStringList& LobParams() const { return lobParams_; }
+  // Set on a master by its detail lists while they save: a second save without a read or Clear
+  // in between is refused.
+  bool DetailsSaved() const { return detailsSaved_; }
+  void SetDetailsSaved(bool value) { detailsSaved_ = value; }
+  // The last read delivered a row.
+  bool Found() const { return found_; }
+  // The row is to be written: WriteData runs no statement without it. Edit forms and detail
+  // lists set it from their change tests.
+  bool Modified() const { return modified_; }
+  void SetModified(bool value) { modified_ = value; }
+  // Masters read without their detail lists (lookups, caches).
+  bool SkipDetails() const { return skipDetails_; }
+  void SetSkipDetails(bool value) { skipDetails_ = value; }
+  // Reads and deletes leave out the company condition.
+  bool IgnoreFirmaID() const { return ignoreFirmaID_; }
+  void SetIgnoreFirmaID(bool value) { ignoreFirmaID_ = value; }
+  // Called once by the destructor; the class collector forgets the object through it.
+  const std::function<void(TCustomBase*)>& OnDestroy() const { return onDestroy_; }
+  void SetOnDestroy(std::function<void(TCustomBase*)> handler) { onDestroy_ = std::move(handler); }
+  // The statement of the last insert or update (the one SetParams binds), and of the last delete;
+  // null before the first. What a failed write ran can be read from them.
+  db::Statement* WriteQuery() const { return writeQuery_; }
+  db::Statement* DeleteQuery() const { return deleteQuery_.get(); }
+
+  // Settings (InitSettings) and the framework's columns; the table's own columns follow in the
+  // record classes.
   QString FirmaID;
-  db::Connection* Connection = nullptr;  // not owned
-  bool OwnsTransaction = false;
-  db::TransactionOptions TransactionDesc;
-  QStringList LobParams;  // "NAME=ORACLOB" / "NAME=ORABLOB"
-  bool DetailsSaved = false;
-  bool Found = false;
   QString IDField = QStringLiteral("ID");
   QString RVSField = QStringLiteral("RVS");
   QString InsertDateField = QStringLiteral("INSERTDATE");
@@ -98,16 +137,12 @@ class TCustomBase : public TCustomID {
   QString NewIDSource;
   TNewIDMode NewIDMode = TNewIDMode::niStoredProc;
   int RVS = 0;
-  std::function<void(TCustomBase*)> OnDestroy;
   bool AuditActive = false;
   QString InsertUser;
   QDateTime InsertDate;
   QString UpdateUser;
   QDateTime UpdateDate;
   bool FirmaIDActive = false;
-  bool IgnoreFirmaID = false;
-  bool Modified = false;
-  bool SkipDetails = false;
   // The UPDATE demands the row version read with the row strictly (no "or RVS is NULL").
   bool StrictRVS = false;
 
@@ -167,20 +202,15 @@ class TCustomBase : public TCustomID {
   // Opens `sql` (already rewritten for the server) on the select cursor, reconnecting while the
   // connection is lost; true when a first row came (not yet read into the fields).
   bool OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind = {});
-  // The cursor of the last Open/FindFirst, for classes that read extra columns in ReadFields.
-  const db::Statement& Cursor() const { return *SelectQuery; }
+  // The cursor of the last read, for classes that read extra columns in ReadFields; null
+  // before the first.
+  db::Statement* SelectQuery() const { return selectQuery_.get(); }
+  // For reads that step the cursor themselves (LocateVKey).
+  void SetFound(bool value) { found_ = value; }
   // A field of the cursor's current row by name, its position looked up once per open, since
   // ReadFields runs for every row. Throws like db::Statement::value for an unknown field.
   QVariant CursorValue(const QString& field) const;
   TServerType ServerType() const;
-
-  std::unique_ptr<db::Statement> UpdateQuery;
-  std::unique_ptr<db::Statement> InsertQuery;
-  std::unique_ptr<db::Statement> DeleteQuery;
-  std::unique_ptr<db::Statement> SelectQuery;
-  std::unique_ptr<db::Statement> UtilityQuery;
-  std::unique_ptr<db::Statement> NewIDDataSet;
-  db::Statement* WriteQuery = nullptr;
 
  private:
   bool ReadCore(const QString& condition, const QString& order, bool closeAfter);
@@ -192,6 +222,23 @@ class TCustomBase : public TCustomID {
   // Company, extra and own columns, in the order the INSERT and UPDATE texts list them.
   QStringList WrittenColumns() const;
 
+  db::Connection* connection_ = nullptr;
+  bool ownsTransaction_ = false;
+  db::TransactionOptions transactionDesc_;
+  QStringList lobParams_;
+  bool detailsSaved_ = false;
+  bool found_ = false;
+  bool modified_ = false;
+  bool skipDetails_ = false;
+  bool ignoreFirmaID_ = false;
+  std::function<void(TCustomBase*)> onDestroy_;
+  std::unique_ptr<db::Statement> updateQuery_;
+  std::unique_ptr<db::Statement> insertQuery_;
+  std::unique_ptr<db::Statement> deleteQuery_;
+  std::unique_ptr<db::Statement> selectQuery_;
+  std::unique_ptr<db::Statement> utilityQuery_;
+  std::unique_ptr<db::Statement> newIDDataSet_;
+  db::Statement* writeQuery_ = nullptr;
   bool newIDPrepared_ = false;
   // Field positions of the columns in the open cursor, resolved once per open.
   std::vector<int> columnFieldIndex_;

@@ -1,22 +1,21 @@
 #include "framework/data/uBaseBuffer.h"
 
-TCustomBaseBuffer::TCustomBaseBuffer(db::Connection* connection) : Connection(connection) {}
+TCustomBaseBuffer::TCustomBaseBuffer(db::Connection* connection) : connection_(connection) {}
 
 TCustomBaseBuffer::~TCustomBaseBuffer() { Clear(); }
 
 void TCustomBaseBuffer::Initialize() {
-  if (std::unique_ptr<TBaseVKey> keyed = GetBaseVkeyType(Connection)) {
+  if (std::unique_ptr<TBaseVKey> keyed = GetBaseVkeyType(connection_)) {
     keyedBase_ = keyed.get();
-    Base = std::move(keyed);
+    base_ = std::move(keyed);
   } else {
-    Base = GetCustomBaseType(Connection);
-    if (!Base)
+    base_ = GetCustomBaseType(connection_);
+    if (!base_)
       throw EBaseError(QStringLiteral(
           "GetBaseVkeyType oder GetCustomBaseType muss einen Klassentyp zurückgeben"));
   }
-  Base->SkipDetails = true;  // a cache holds the row, never its detail lists
-  tableName_ = Base->GetTableName();
-  Current = GetStoreType();
+  base_->SetSkipDetails(true);  // a cache holds the row, never its detail lists
+  current_ = GetStoreType();
 }
 
 std::unique_ptr<TBaseVKey> TCustomBaseBuffer::GetBaseVkeyType(db::Connection*) const {
@@ -27,22 +26,21 @@ std::unique_ptr<TBase> TCustomBaseBuffer::GetCustomBaseType(db::Connection*) con
   return nullptr;
 }
 
-std::unique_ptr<TBaseStore> TCustomBaseBuffer::GetStoreType() const { return Base->CreateStore(); }
+std::unique_ptr<TBaseStore> TCustomBaseBuffer::GetStoreType() const { return base_->CreateStore(); }
 
 void TCustomBaseBuffer::Clear() {
   byVKey_.clear();
   byID_.clear();
-  Items.clear();
+  items_.clear();
 }
 
 bool TCustomBaseBuffer::AddCurrent(bool found) {
   if (!found) return false;
   std::unique_ptr<TBaseStore> item = GetStoreType();
-  item->AssignFromBase(*Base);
-  item->TableName = tableName_;  // one shared copy for all rows
-  if (item->IsVKey && !byVKey_.contains(item->VKey)) byVKey_.insert(item->VKey, item.get());
-  if (!item->IsAlpha && !byID_.contains(item->ID)) byID_.insert(item->ID, item.get());
-  Items.push_back(std::move(item));
+  item->AssignFromBase(*base_);
+  if (item->IsVKey() && !byVKey_.contains(item->VKey)) byVKey_.insert(item->VKey, item.get());
+  if (!item->IsAlpha() && !byID_.contains(item->ID)) byID_.insert(item->ID, item.get());
+  items_.push_back(std::move(item));
   return true;
 }
 
@@ -50,10 +48,10 @@ bool TCustomBaseBuffer::FindCachedOrLoad(const TBaseStore* cached,
                                          const std::function<bool()>& load) {
   bool found = true;
   if (cached)
-    cached->CopyToBase(*Base);
+    cached->CopyToBase(*base_);
   else
     found = AddCurrent(load());
-  Current->AssignFromBase(*Base);
+  current_->AssignFromBase(*base_);
   return found;
 }
 
@@ -65,9 +63,9 @@ bool TCustomBaseBuffer::FindByVKey(const QString& text) {
 }
 
 bool TBaseBuffer::FindByID(int id) {
-  if (Base->IsAlpha)
+  if (Base()->IsAlpha())
     throw EBaseError(
         QStringLiteral("Für der Klasse %1 muss der Buffer von TBaseBufferAlpha abgeleitet werden")
-            .arg(Base->ClassName()));
-  return FindCachedOrLoad(CachedByID(id), [&] { return Base->FindByID(id); });
+            .arg(Base()->ClassName()));
+  return FindCachedOrLoad(CachedByID(id), [&] { return Base()->FindByID(id); });
 }

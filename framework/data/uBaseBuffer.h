@@ -34,11 +34,13 @@ class TCustomBaseBuffer {
   virtual bool FindByVKey(const QString& text);
   void Clear();
 
-  db::Connection* Connection = nullptr;  // not owned
-  std::vector<std::unique_ptr<TBaseStore>> Items;
+  db::Connection* Connection() const { return connection_; }  // not owned
+  // The cached rows, in the order they were read.
+  const std::vector<std::unique_ptr<TBaseStore>>& Items() const { return items_; }
   // Loads the misses; holds the last row asked for.
-  std::unique_ptr<TBase> Base;
-  std::unique_ptr<TBaseStore> Current;
+  TBase* Base() const { return base_.get(); }
+  // Snapshot of the last row asked for.
+  const TBaseStore* Current() const { return current_.get(); }
 
  protected:
   // Caches the row in Base when `found`; returns `found`. Overrides call this one, which also
@@ -60,8 +62,11 @@ class TCustomBaseBuffer {
   const TBaseStore* CachedByID(int id) const { return byID_.value(id, nullptr); }
 
  private:
+  db::Connection* connection_ = nullptr;
+  std::vector<std::unique_ptr<TBaseStore>> items_;
+  std::unique_ptr<TBase> base_;
+  std::unique_ptr<TBaseStore> current_;
   TBaseVKey* keyedBase_ = nullptr;
-  QString tableName_;
   // First cached item per key: the first match wins, as in a search from the front.
   QHash<QString, const TBaseStore*> byVKey_;
   QHash<int, const TBaseStore*> byID_;
@@ -83,7 +88,7 @@ class TBufferOf : public Buffer {
  public:
   using Buffer::Buffer;
   // The row of the last lookup.
-  Record& GetRecord() { return static_cast<Record&>(*this->Base); }
+  Record& GetRecord() { return static_cast<Record&>(*this->Base()); }
 
  protected:
   std::unique_ptr<TBaseVKey> GetBaseVkeyType(db::Connection* connection) const override {

@@ -11,11 +11,11 @@
 namespace {
 
 QString keyTextOf(const TBaseStore& row) {
-  return row.IsAlpha ? row.IDAlpha : QString::number(row.ID);
+  return row.IsAlpha() ? row.IDAlpha : QString::number(row.ID);
 }
 
 QString parentKeyTextOf(const TBaseStore& row) {
-  if (row.IsAlpha) return row.ReferenceIDALPHA;
+  if (row.IsAlpha()) return row.ReferenceIDALPHA;
   return row.ReferenceID >= 0 ? QString::number(row.ReferenceID) : QString();
 }
 
@@ -49,11 +49,11 @@ QStringList TBaseDetail::ExtraWriteColumns() const {
 
 void TBaseDetail::InitNewRecord() {
   TCustomBase::InitNewRecord();
-  RowIndex = -1;
+  rowIndex_ = -1;
   SortKey = 0;
   ClearParentKey();
-  ReferenzRecordNr = -1;
-  RecordNr = NextRecordNr++;
+  referenzRecordNr_ = -1;
+  recordNr_ = nextRecordNr_++;
 }
 
 void TBaseDetail::ReadFields() {
@@ -63,51 +63,51 @@ void TBaseDetail::ReadFields() {
   if (Recursive) {
     const QVariant parent = CursorValue(ReferenceField);
     if (!parent.isNull()) {
-      if (IsAlpha)
-        ReferenceIDALPHA = parent.toString();
+      if (IsAlpha())
+        referenceIDAlpha_ = parent.toString();
       else
-        ReferenceID = parent.toInt();
+        referenceID_ = parent.toInt();
     }
   }
 }
 
 void TBaseDetail::SetParams() {
   TCustomBase::SetParams();
-  db::Statement& statement = *WriteQuery;
+  db::Statement& statement = *WriteQuery();
   const TServerType type = ServerType();
   // After the own columns, so that a class listing these columns itself still writes ours.
   if (UseSortKey) SetParamInteger(statement, SortKeyField, SortKey, false, false, type);
   if (Recursive) {
-    if (IsAlpha)
-      SetParamString(statement, ReferenceField, ReferenceIDALPHA, true, type);
-    else if (ReferenceID < 0)
+    if (IsAlpha())
+      SetParamString(statement, ReferenceField, referenceIDAlpha_, true, type);
+    else if (referenceID_ < 0)
       statement.setParam(ReferenceField, QVariant());
     else
-      SetParamInteger(statement, ReferenceField, ReferenceID, false, false, type);
+      SetParamInteger(statement, ReferenceField, referenceID_, false, false, type);
   }
 }
 
 void TBaseDetail::WriteExtrasToStore(TBaseStore& store) const {
   TCustomBase::WriteExtrasToStore(store);
-  store.RecordNr = RecordNr;
+  store.SetRecordNr(recordNr_);
   store.SortKey = SortKey;
-  store.ReferenzRecordNr = ReferenzRecordNr;
-  if (IsAlpha)
-    store.ReferenceIDALPHA = ReferenceIDALPHA;
+  store.SetReferenzRecordNr(referenzRecordNr_);
+  if (IsAlpha())
+    store.ReferenceIDALPHA = referenceIDAlpha_;
   else
-    store.ReferenceID = ReferenceID;
+    store.ReferenceID = referenceID_;
 }
 
 void TBaseDetail::ReadExtrasFromStore(const TBaseStore& store) {
   TCustomBase::ReadExtrasFromStore(store);
-  RecordNr = store.RecordNr;
+  recordNr_ = store.RecordNr();
   SortKey = store.SortKey;
-  ReferenzRecordNr = store.ReferenzRecordNr;
+  referenzRecordNr_ = store.ReferenzRecordNr();
   ClearParentKey();
-  if (IsAlpha)
-    ReferenceIDALPHA = store.ReferenceIDALPHA;
+  if (IsAlpha())
+    referenceIDAlpha_ = store.ReferenceIDALPHA;
   else
-    ReferenceID = store.ReferenceID;
+    referenceID_ = store.ReferenceID;
 }
 
 void TBaseDetail::SetMaster(TCustomBase*) {}
@@ -118,50 +118,50 @@ void TBaseDetail::SetReferenzRecordNr(int value) {
   if (value >= 0 && !Recursive)
     throw EBaseError(QStringLiteral(
         "Eine ReferenzRecordNr > 0 darf nur für rekursive Details übergeben werden"));
-  ReferenzRecordNr = value;
+  referenzRecordNr_ = value;
 }
 
 void TBaseDetail::SetReferenceID(int value) {
-  if (IsAlpha)
+  if (IsAlpha())
     throw EBaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
                          .arg(ClassName()));
-  ReferenceID = value;
+  referenceID_ = value;
 }
 
 int TBaseDetail::GetReferenceID() const {
-  if (IsAlpha)
+  if (IsAlpha())
     throw EBaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
                          .arg(ClassName()));
-  return ReferenceID;
+  return referenceID_;
 }
 
 void TBaseDetail::SetReferenceIDAlpha(const QString& value) {
-  if (!IsAlpha)
+  if (!IsAlpha())
     throw EBaseError(
         QStringLiteral("Für die Klasse %1 muss ReferenceID verwendet werden").arg(ClassName()));
-  ReferenceIDALPHA = value;
+  referenceIDAlpha_ = value;
 }
 
 QString TBaseDetail::GetReferenceIDAlpha() const {
-  if (!IsAlpha)
+  if (!IsAlpha())
     throw EBaseError(
         QStringLiteral("Für die Klasse %1 muss ReferenceID verwendet werden").arg(ClassName()));
-  return ReferenceIDALPHA;
+  return referenceIDAlpha_;
 }
 
 QString TBaseDetail::ParentKeyText() const {
   if (!Recursive) return {};
-  if (IsAlpha) return ReferenceIDALPHA;
-  return ReferenceID >= 0 ? QString::number(ReferenceID) : QString();
+  if (IsAlpha()) return referenceIDAlpha_;
+  return referenceID_ >= 0 ? QString::number(referenceID_) : QString();
 }
 
 void TBaseDetail::ClearParentKey() {
-  ReferenceID = -1;
-  ReferenceIDALPHA.clear();
+  referenceID_ = -1;
+  referenceIDAlpha_.clear();
 }
 
 void TBaseDetail::SetParentKeyText(const QString& key) {
-  if (IsAlpha)
+  if (IsAlpha())
     SetReferenceIDAlpha(key);
   else
     SetReferenceID(key.toInt());
@@ -172,8 +172,8 @@ void TBaseDetail::SetParentKeyText(const QString& key) {
 void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order) {
   ClearRows();
   int lastSortKey = 0;
-  NextSortKey = 0;
-  const QString keyOrder = ServerType() == TServerType::stOracle && IsAlpha
+  nextSortKey_ = 0;
+  const QString keyOrder = ServerType() == TServerType::stOracle && IsAlpha()
                                ? QStringLiteral("NLSSORT (%1, 'NLS_SORT = BINARY')").arg(IDField)
                                : IDField;
   const QString orderBy = BuildOrderByClause(Recursive ? ReferenceField : QString(),
@@ -188,17 +188,17 @@ void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order)
     const QString condition = BuildWhereClause(masterCondition, extra);
     for (bool row = Open(condition, orderBy); row; row = Next()) AddLoadedRow(lastSortKey);
   }
-  ++NextSortKey;  // a new row sorts after all others
+  ++nextSortKey_;  // a new row sorts after all others
   Close();
 
   if (Recursive) {
     // Parents are found after all rows are in, so that a row whose parent is itself a child
     // read later still keeps its place in the tree.
     QHash<QString, int> recordNrOfKey;
-    for (const auto& row : Rows) recordNrOfKey.insert(keyTextOf(*row), row->RecordNr);
-    for (const auto& row : Rows) {
+    for (const auto& row : rows_) recordNrOfKey.insert(keyTextOf(*row), row->RecordNr());
+    for (const auto& row : rows_) {
       const QString parent = parentKeyTextOf(*row);
-      row->ReferenzRecordNr = parent.isEmpty() ? -1 : recordNrOfKey.value(parent, -1);
+      row->SetReferenzRecordNr(parent.isEmpty() ? -1 : recordNrOfKey.value(parent, -1));
     }
   }
   NewRow(-1);
@@ -206,31 +206,31 @@ void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order)
 
 void TBaseDetail::AddLoadedRow(int& lastSortKey) {
   auto row = CreateStore();
-  RecordNr = NextRecordNr++;
-  ReferenzRecordNr = -1;
-  Modified = false;
+  recordNr_ = nextRecordNr_++;
+  referenzRecordNr_ = -1;
+  SetModified(false);
   if (UseSortKey) {
     // Sort keys must rise strictly; a row that does not is renumbered and written again. A key
     // below the last one (not only 0 or a repeat) is repaired too, else 0, 0, 1 became 1, 2, 1.
     if (SortKey <= lastSortKey) {
       SortKey = lastSortKey + 1;
-      Modified = true;
+      SetModified(true);
     }
     lastSortKey = SortKey;
-    NextSortKey = std::max(NextSortKey, SortKey);
+    nextSortKey_ = std::max(nextSortKey_, SortKey);
   }
   row->AssignFromBase(*this);
-  Rows.push_back(std::move(row));
+  rows_.push_back(std::move(row));
 }
 
 // ---- saving -------------------------------------------------------------------------------
 
 TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
-  if (master) master->DetailsSaved = true;
+  if (master) master->SetDetailsSaved(true);
 
-  for (const auto& row : DeletedRows) {
+  for (const auto& row : deletedRows_) {
     row->CopyToBase(*this);
-    if (State != TRecordState::rsLoaded) continue;
+    if (State() != TRecordState::rsLoaded) continue;
     const TBaseResult code = DeleteData();
     if (code != TBaseResult::bcOK) return code;
   }
@@ -240,26 +240,26 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
   for (bool waiting = true; waiting;) {
     waiting = false;
     bool wroteAny = false;
-    for (const auto& row : Rows) {
+    for (const auto& row : rows_) {
       row->CopyToBase(*this);
-      if (Modified && !keyOfRecordNr.contains(RecordNr)) {
-        if (Recursive && ReferenzRecordNr != -1 && !keyOfRecordNr.contains(ReferenzRecordNr)) {
+      if (Modified() && !keyOfRecordNr.contains(recordNr_)) {
+        if (Recursive && referenzRecordNr_ != -1 && !keyOfRecordNr.contains(referenzRecordNr_)) {
           waiting = true;  // the parent gets its key in this pass or a later one
           continue;
         }
         SetMaster(master);
         if (Recursive) {
-          if (ReferenzRecordNr == -1)
+          if (referenzRecordNr_ == -1)
             ClearParentKey();
           else
-            SetParentKeyText(keyOfRecordNr.value(ReferenzRecordNr));
+            SetParentKeyText(keyOfRecordNr.value(referenzRecordNr_));
         }
         const TBaseResult code = WriteData();
         if (code != TBaseResult::bcOK) return code;
-        if (State == TRecordState::rsNew) row->CopyIDFromBase(*this);
+        if (State() == TRecordState::rsNew) row->CopyIDFromBase(*this);
         wroteAny = true;
       }
-      keyOfRecordNr.insert(RecordNr, GetKeyText());
+      keyOfRecordNr.insert(recordNr_, GetKeyText());
     }
     // A parent that is not in the list, or rows that name each other, would wait for ever.
     if (waiting && !wroteAny)
@@ -274,11 +274,11 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
 // ---- the list in memory -------------------------------------------------------------------
 
 void TBaseDetail::ClearRows() {
-  BookmarkSet = false;
-  NextRecordNr = 1;
-  NextSortKey = 1;
-  Rows.clear();
-  DeletedRows.clear();
+  bookmarkSet_ = false;
+  nextRecordNr_ = 1;
+  nextSortKey_ = 1;
+  rows_.clear();
+  deletedRows_.clear();
   NewRow(-1);
 }
 
@@ -288,13 +288,13 @@ void TBaseDetail::NewRow(int referenzRecordNr) {
 }
 
 void TBaseDetail::PostRow() {
-  if (RowIndex == -1) {
-    Rows.push_back(CreateStore());
-    RowIndex = static_cast<int>(Rows.size()) - 1;
-    SortKey = UseSortKey ? NextSortKey++ : -1;
+  if (rowIndex_ == -1) {
+    rows_.push_back(CreateStore());
+    rowIndex_ = static_cast<int>(rows_.size()) - 1;
+    SortKey = UseSortKey ? nextSortKey_++ : -1;
   }
-  if (!KeepModified) Modified = true;
-  Rows[RowIndex]->AssignFromBase(*this);
+  if (!KeepModified) SetModified(true);
+  rows_[rowIndex_]->AssignFromBase(*this);
 }
 
 void TBaseDetail::CheckRowIndex(int index) const {
@@ -304,8 +304,8 @@ void TBaseDetail::CheckRowIndex(int index) const {
 
 void TBaseDetail::GotoRow(int index) {
   CheckRowIndex(index);
-  Rows[index]->CopyToBase(*this);
-  RowIndex = index;
+  rows_[index]->CopyToBase(*this);
+  rowIndex_ = index;
 }
 
 void TBaseDetail::CopyRow(int referenzRecordNr) {
@@ -323,19 +323,19 @@ void TBaseDetail::DeleteRow(int index) {
     if (seen.contains(recordNr)) return;
     seen.insert(recordNr);
     if (Recursive)
-      for (const auto& row : Rows)
-        if (row->ReferenzRecordNr == recordNr) collect(row->RecordNr);
+      for (const auto& row : rows_)
+        if (row->ReferenzRecordNr() == recordNr) collect(row->RecordNr());
     doomed.push_back(recordNr);
   };
-  collect(Rows[index]->RecordNr);
+  collect(rows_[index]->RecordNr());
 
   for (int recordNr : doomed) {
     const int at = IndexOfRecordNr(recordNr);
-    const bool wasCurrent = at == RowIndex;
-    std::unique_ptr<TBaseStore> row = std::move(Rows[at]);
-    Rows.erase(Rows.begin() + at);
-    if (RowIndex > at) --RowIndex;  // keeps pointing at the same row
-    if (row->State == TRecordState::rsLoaded) DeletedRows.push_back(std::move(row));
+    const bool wasCurrent = at == rowIndex_;
+    std::unique_ptr<TBaseStore> row = std::move(rows_[at]);
+    rows_.erase(rows_.begin() + at);
+    if (rowIndex_ > at) --rowIndex_;  // keeps pointing at the same row
+    if (row->State() == TRecordState::rsLoaded) deletedRows_.push_back(std::move(row));
     if (wasCurrent) NewRow(-1);
   }
 }
@@ -343,56 +343,56 @@ void TBaseDetail::DeleteRow(int index) {
 void TBaseDetail::ExchangeRows(int first, int second) {
   CheckRowIndex(first);
   CheckRowIndex(second);
-  std::swap(Rows[first], Rows[second]);
-  std::swap(Rows[first]->SortKey, Rows[second]->SortKey);
-  Rows[first]->Modified = true;
-  Rows[second]->Modified = true;
+  std::swap(rows_[first], rows_[second]);
+  std::swap(rows_[first]->SortKey, rows_[second]->SortKey);
+  rows_[first]->SetModified(true);
+  rows_[second]->SetModified(true);
   // The current row moves with its snapshot and takes its new sort key, so that posting it
   // again neither overwrites the other row nor brings the old sort key back.
-  if (RowIndex == first || RowIndex == second) {
-    RowIndex = RowIndex == first ? second : first;
-    SortKey = Rows[RowIndex]->SortKey;
-    Modified = true;
+  if (rowIndex_ == first || rowIndex_ == second) {
+    rowIndex_ = rowIndex_ == first ? second : first;
+    SortKey = rows_[rowIndex_]->SortKey;
+    SetModified(true);
   }
 }
 
-int TBaseDetail::GetRowCount() const { return static_cast<int>(Rows.size()); }
+int TBaseDetail::GetRowCount() const { return static_cast<int>(rows_.size()); }
 
 int TBaseDetail::IndexOfRecordNr(int recordNr) const {
-  for (std::size_t i = 0; i < Rows.size(); ++i)
-    if (Rows[i]->RecordNr == recordNr) return static_cast<int>(i);
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i]->RecordNr() == recordNr) return static_cast<int>(i);
   return -1;
 }
 
 bool TBaseDetail::IsModified() const {
-  return !DeletedRows.empty() ||
-         std::any_of(Rows.begin(), Rows.end(), [](const auto& row) { return row->Modified; });
+  return !deletedRows_.empty() ||
+         std::any_of(rows_.begin(), rows_.end(), [](const auto& row) { return row->Modified(); });
 }
 
 void TBaseDetail::CopyRowsAsNew() {
-  const int current = RowIndex;
+  const int current = rowIndex_;
   for (int i = 0; i < GetRowCount(); ++i) {
     GotoRow(i);
-    if (IsAlpha)
+    if (IsAlpha())
       IDAlpha.clear();
     else
       ID = 0;
-    State = TRecordState::rsNew;
+    SetState(TRecordState::rsNew);
     PostRow();
   }
   if (current >= 0) GotoRow(current);
 }
 
 void TBaseDetail::SetBookmark() {
-  BookmarkSet = true;
-  BookmarkIndex = RowIndex;
-  BookmarkReferenzRecordNr = ReferenzRecordNr;
+  bookmarkSet_ = true;
+  bookmarkIndex_ = rowIndex_;
+  bookmarkReferenzRecordNr_ = referenzRecordNr_;
 }
 
 void TBaseDetail::GotoBookmark() {
-  if (!BookmarkSet) throw EBaseError(QStringLiteral("Bookmark ist ungültig"));
-  if (BookmarkIndex == -1)
-    NewRow(BookmarkReferenzRecordNr);
+  if (!bookmarkSet_) throw EBaseError(QStringLiteral("Bookmark ist ungültig"));
+  if (bookmarkIndex_ == -1)
+    NewRow(bookmarkReferenzRecordNr_);
   else
-    GotoRow(BookmarkIndex);
+    GotoRow(bookmarkIndex_);
 }

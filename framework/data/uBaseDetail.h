@@ -57,21 +57,20 @@ class TBaseDetail : public TCustomBase {
   void WriteExtrasToStore(TBaseStore& store) const override;
   void ReadExtrasFromStore(const TBaseStore& store) override;
 
-  int NextRecordNr = 1;
-  std::vector<std::unique_ptr<TBaseStore>> Rows;
-  std::vector<std::unique_ptr<TBaseStore>> DeletedRows;
-  int NextSortKey = 1;
-  int ReferenceID = -1;
-  QString ReferenceIDALPHA;
-  bool BookmarkSet = false;
-  int BookmarkIndex = -1;
-  int BookmarkReferenzRecordNr = -1;
-  int RecordNr = 0;
-  int ReferenzRecordNr = -1;
-  bool Recursive = false;
-  // -1 while the current row is new and not yet posted.
-  int RowIndex = -1;
+  // The rows in display order, and the rows removed in memory that exist in the database
+  // (SaveRows deletes them).
+  const std::vector<std::unique_ptr<TBaseStore>>& Rows() const { return rows_; }
+  const std::vector<std::unique_ptr<TBaseStore>>& DeletedRows() const { return deletedRows_; }
+  // Index of the current row in Rows; -1 while the current row is new and not yet posted.
+  int RowIndex() const { return rowIndex_; }
+  // In-memory number of the current row (never written), and that of its parent row (-1: none).
+  int RecordNr() const { return recordNr_; }
+  int ReferenzRecordNr() const { return referenzRecordNr_; }
+
+  // Sort key of the current row (column SortKeyField).
   int SortKey = 0;
+  // Settings (InitSettings).
+  bool Recursive = false;
   QString SortKeyField = QStringLiteral("SORTKEY");
   // Parent column of recursive rows; table name + "_ID" unless the class sets another.
   QString ReferenceField;
@@ -95,4 +94,18 @@ class TBaseDetail : public TCustomBase {
   void CheckRowIndex(int index) const;
   // One row read by LoadRows; `lastSortKey` carries the sort-key repair from row to row.
   void AddLoadedRow(int& lastSortKey);
+
+  int nextRecordNr_ = 1;
+  std::vector<std::unique_ptr<TBaseStore>> rows_;
+  std::vector<std::unique_ptr<TBaseStore>> deletedRows_;
+  int nextSortKey_ = 1;
+  // Parent key of the current row (recursive lists).
+  int referenceID_ = -1;
+  QString referenceIDAlpha_;
+  bool bookmarkSet_ = false;
+  int bookmarkIndex_ = -1;
+  int bookmarkReferenzRecordNr_ = -1;
+  int recordNr_ = 0;
+  int referenzRecordNr_ = -1;
+  int rowIndex_ = -1;
 };

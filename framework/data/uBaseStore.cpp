@@ -3,20 +3,20 @@
 #include "base/uTextEncoders.h"
 
 QString TBaseStore::ClassName() const {
-  return TableName.isEmpty() ? QStringLiteral("TBaseStore")
-                             : u'T' + TableName + QStringLiteral("Store");
+  return tableName_.isEmpty() ? QStringLiteral("TBaseStore")
+                              : u'T' + tableName_ + QStringLiteral("Store");
 }
 
 void TBaseStore::AssignFromBase(const TCustomBase& record) {
-  TableName = record.GetTableName();
-  IsVKey = record.IsKeyedRecord();
-  IsDetail = record.IsDetailRecord();
-  IsAlpha = record.IsAlpha;
+  tableName_ = record.GetTableName();
+  isVKey_ = record.IsKeyedRecord();
+  isDetail_ = record.IsDetailRecord();
+  SetIsAlpha(record.IsAlpha());
   CopyFromBase(record);
 }
 
 void TBaseStore::CopyIDFromBase(const TCustomBase& record) {
-  if (IsAlpha)
+  if (IsAlpha())
     IDAlpha = record.GetIDAlpha();
   else
     ID = record.GetID();
@@ -24,13 +24,13 @@ void TBaseStore::CopyIDFromBase(const TCustomBase& record) {
 
 void TBaseStore::CopyFromBase(const TCustomBase& record) {
   CopyIDFromBase(record);
-  State = record.State;
+  SetState(record.State());
   RVS = record.RVS;
-  Modified = record.Modified;
+  modified_ = record.Modified();
   // Detail and keyed records overwrite these with their own values.
-  RecordNr = -1;
+  recordNr_ = -1;
   SortKey = -1;
-  ReferenzRecordNr = -1;
+  referenzRecordNr_ = -1;
   ReferenceID = -1;
   ReferenceIDALPHA.clear();
   VKey.clear();
@@ -40,23 +40,23 @@ void TBaseStore::CopyFromBase(const TCustomBase& record) {
   UpdateUser = record.UpdateUser;
   UpdateDate = record.UpdateDate;
 
-  Columns = &record.Columns();
-  Values.clear();
-  Values.reserve(Columns->size());
-  for (const TColumn& column : *Columns) Values.push_back(column.get(record));
+  columns_ = &record.Columns();
+  values_.clear();
+  values_.reserve(columns_->size());
+  for (const TColumn& column : *columns_) values_.push_back(column.get(record));
 }
 
 void TBaseStore::CopyToBase(TCustomBase& record) const {
-  if (IsAlpha) {
-    if (!record.IsAlpha)
+  if (IsAlpha()) {
+    if (!record.IsAlpha())
       throw EBaseError(QStringLiteral("Die Zielklasse ist nicht vom Typ TBaseVkeyAlpha"));
     record.IDAlpha = IDAlpha;
   } else {
     record.SetID(ID);
   }
-  record.State = State;
+  record.SetState(State());
   record.RVS = RVS;
-  record.Modified = Modified;
+  record.SetModified(modified_);
   record.ReadExtrasFromStore(*this);
   record.InsertUser = InsertUser;
   record.InsertDate = InsertDate;
@@ -64,8 +64,8 @@ void TBaseStore::CopyToBase(TCustomBase& record) const {
   record.UpdateDate = UpdateDate;
 
   const TColumnList& columns = record.Columns();
-  if (Columns == &columns) {
-    for (std::size_t i = 0; i < columns.size(); ++i) columns[i].set(record, Values[i]);
+  if (columns_ == &columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) columns[i].set(record, values_[i]);
   } else {
     // Taken from another class: only the columns both have, by name.
     for (const TColumn& column : columns) {
@@ -76,27 +76,27 @@ void TBaseStore::CopyToBase(TCustomBase& record) const {
 }
 
 QVariant TBaseStore::Value(const QString& column) const {
-  if (!Columns) return {};
-  for (std::size_t i = 0; i < Columns->size(); ++i)
-    if ((*Columns)[i].name().compare(column, Qt::CaseInsensitive) == 0) return Values[i];
+  if (!columns_) return {};
+  for (std::size_t i = 0; i < columns_->size(); ++i)
+    if ((*columns_)[i].name().compare(column, Qt::CaseInsensitive) == 0) return values_[i];
   return {};
 }
 
 void TBaseStore::BuildXML(QStringList& lines) const {
-  lines << (IsAlpha ? BuildXmlElement(QStringLiteral("ID"), IDAlpha)
-                    : BuildXmlElementInt(QStringLiteral("ID"), ID));
-  if (IsVKey) lines << BuildXmlElement(QStringLiteral("VKey"), VKey);
-  if (IsDetail) lines << BuildXmlElementInt(QStringLiteral("SortKey"), SortKey);
+  lines << (IsAlpha() ? BuildXmlElement(QStringLiteral("ID"), IDAlpha)
+                      : BuildXmlElementInt(QStringLiteral("ID"), ID));
+  if (isVKey_) lines << BuildXmlElement(QStringLiteral("VKey"), VKey);
+  if (isDetail_) lines << BuildXmlElementInt(QStringLiteral("SortKey"), SortKey);
   if (!InsertUser.isEmpty()) {
     lines << BuildXmlElement(QStringLiteral("InsertUser"), InsertUser)
           << BuildXmlElementDate(QStringLiteral("InsertDate"), InsertDate)
           << BuildXmlElement(QStringLiteral("UpdateUser"), UpdateUser)
           << BuildXmlElementDate(QStringLiteral("UpdateDate"), UpdateDate);
   }
-  if (!Columns) return;
-  for (std::size_t i = 0; i < Columns->size(); ++i) {
-    const TColumn& column = (*Columns)[i];
-    const QVariant& value = Values[i];
+  if (!columns_) return;
+  for (std::size_t i = 0; i < columns_->size(); ++i) {
+    const TColumn& column = (*columns_)[i];
+    const QVariant& value = values_[i];
     const QString name = column.xmlName();
     switch (column.type()) {
       case TColumnType::Integer:

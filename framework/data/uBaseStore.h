@@ -30,14 +30,23 @@ class TBaseStore : public TCustomID {
   // The value of one of the table's own columns (a null QVariant when the column is unknown).
   QVariant Value(const QString& column) const;
 
-  QString TableName;
-  bool IsVKey = false;
-  bool IsDetail = false;
+  // Table and kind of the record the snapshot was taken from.
+  const QString& TableName() const { return tableName_; }
+  bool IsVKey() const { return isVKey_; }
+  bool IsDetail() const { return isDetail_; }
+  // The row must be written; detail lists mark rows they reorder.
+  bool Modified() const { return modified_; }
+  void SetModified(bool value) { modified_ = value; }
+  // In-memory row number of a detail row and that of its parent row (-1: none); detail lists
+  // keep them.
+  int RecordNr() const { return recordNr_; }
+  void SetRecordNr(int value) { recordNr_ = value; }
+  int ReferenzRecordNr() const { return referenzRecordNr_; }
+  void SetReferenzRecordNr(int value) { referenzRecordNr_ = value; }
+
+  // The framework's columns: row version, visible key, sort key, parent key, audit values.
   int RVS = 0;
-  bool Modified = false;
   QString VKey;
-  int RecordNr = -1;
-  int ReferenzRecordNr = -1;
   int SortKey = -1;
   int ReferenceID = -1;
   QString ReferenceIDALPHA;
@@ -45,13 +54,21 @@ class TBaseStore : public TCustomID {
   QDateTime InsertDate;
   QString UpdateUser;
   QDateTime UpdateDate;
+
+ private:
+  QString tableName_;
+  bool isVKey_ = false;
+  bool isDetail_ = false;
+  bool modified_ = false;
+  int recordNr_ = -1;
+  int referenzRecordNr_ = -1;
   // The table's own columns in the order of the record's column list.
-  const TColumnList* Columns = nullptr;
-  std::vector<QVariant> Values;
+  const TColumnList* columns_ = nullptr;
+  std::vector<QVariant> values_;
 };
 
 // Snapshot of a record with a text key.
 class TBaseStoreAlpha : public TBaseStore {
  public:
-  TBaseStoreAlpha() { IsAlpha = true; }
+  TBaseStoreAlpha() { SetIsAlpha(true); }
 };

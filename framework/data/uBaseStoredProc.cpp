@@ -18,10 +18,10 @@ QString storedName(const QString& name) {
 }  // namespace
 
 TBaseStoredProc::TBaseStoredProc(db::Connection* connection)
-    : Connection(connection ? connection : BaseConfig.Connection) {}
+    : connection_(connection ? connection : BaseConfig.Connection) {}
 
 TBaseStoredProc::~TBaseStoredProc() {
-  if (DataSet && DataSet->isOpen()) DataSet->close();
+  if (dataSet_ && dataSet_->isOpen()) dataSet_->close();
 }
 
 void TBaseStoredProc::Initialize() {
@@ -29,13 +29,13 @@ void TBaseStoredProc::Initialize() {
   if (ProcedureName.trimmed().isEmpty())
     throw EBaseError(QStringLiteral("Der ProcedureName darf nicht leer sein"));
   commandText_ = ProcedureName;
-  if (Connection && GetServerType(*Connection) == TServerType::stOracle) {
+  if (connection_ && GetServerType(*connection_) == TServerType::stOracle) {
     if (!PackageName.isEmpty()) commandText_.prepend(PackageName + u'.');
     if (!SchemaName.isEmpty()) commandText_.prepend(SchemaName + u'.');
   }
 }
 
-void TBaseStoredProc::SetParams() { DataSet->clearParams(); }
+void TBaseStoredProc::SetParams() { dataSet_->clearParams(); }
 
 void TBaseStoredProc::GetResults() {}
 
@@ -43,11 +43,11 @@ void TBaseStoredProc::SetProcedureName() {}
 
 TBaseResult TBaseStoredProc::Execute() {
   LastErrorText.clear();
-  if (!Connection) {
+  if (!connection_) {
     LastErrorText = QStringLiteral("Keine Datenbankverbindung");
     return TBaseResult::bcUnknownError;
   }
-  const TServerType type = GetServerType(*Connection);
+  const TServerType type = GetServerType(*connection_);
   if (type != TServerType::stInterBase) {
     // The adaptor for other servers cannot hand back output parameters.
     LastErrorText = QStringLiteral(
@@ -56,18 +56,18 @@ TBaseResult TBaseStoredProc::Execute() {
                     commandText_;
     return TBaseResult::bcUnknownError;
   }
-  EnsureConnection(*Connection);
+  EnsureConnection(*connection_);
   try {
     PrepareCall();
     SetParams();
-    DataSet->open();
-    DataSet->next();  // the output parameters
+    dataSet_->open();
+    dataSet_->next();  // the output parameters
     GetResults();
-    DataSet->close();
+    dataSet_->close();
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     // The layer below already drops a dead attachment; closing again makes sure of it.
-    if (IsConnectionLostError(error, type)) CloseConnection(*Connection);
+    if (IsConnectionLostError(error, type)) CloseConnection(*connection_);
     LastErrorText = error.message();
     DebugLog(QStringLiteral("ExecProc"), error.message());
     if (!error.statement().isEmpty()) DebugLog(QStringLiteral("ExecProc - Sql"), error.statement());
@@ -76,20 +76,20 @@ TBaseResult TBaseStoredProc::Execute() {
   } catch (const std::exception& error) {
     LastErrorText = QString::fromUtf8(error.what());
   }
-  if (DataSet && DataSet->isOpen()) DataSet->close();
+  if (dataSet_ && dataSet_->isOpen()) dataSet_->close();
   return TBaseResult::bcUnknownError;
 }
 
 void TBaseStoredProc::PrepareCall() {
-  if (DataSet) return;
+  if (dataSet_) return;
   const QStringList inputs = ReadInputParams();
   QString sql = QStringLiteral("EXECUTE PROCEDURE ") + commandText_;
   if (!inputs.isEmpty()) sql += QStringLiteral("(:") + inputs.join(QStringLiteral(", :")) + u')';
-  DataSet = Connection->prepare(sql);
+  dataSet_ = connection_->prepare(sql);
 }
 
 QStringList TBaseStoredProc::ReadInputParams() {
-  auto query = Connection->prepare(QStringLiteral(
+  auto query = connection_->prepare(QStringLiteral(
       "SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
       "WHERE RDB$PROCEDURE_NAME = :NAME AND RDB$PACKAGE_NAME IS NULL AND RDB$PARAMETER_TYPE = 0 "
       "ORDER BY RDB$PARAMETER_NUMBER"));

@@ -39,9 +39,11 @@ class TBaseStoredProc {
   // The procedure's name as the call uses it: on Oracle with "Schema.Package." in front.
   QString CommandText() const { return commandText_; }
 
-  db::Connection* Connection = nullptr;  // not owned
-  QString PackageName;                   // Oracle package; may itself begin with the schema
-  QString SchemaName;                    // Oracle schema
+  db::Connection* Connection() const { return connection_; }  // not owned
+
+  // Settings (SetProcedureName).
+  QString PackageName;  // Oracle package; may itself begin with the schema
+  QString SchemaName;   // Oracle schema
   QString ProcedureName;
 
  protected:
@@ -53,12 +55,14 @@ class TBaseStoredProc {
   virtual void SetProcedureName();
 
   // The call of the procedure; prepared at the first Execute.
-  std::unique_ptr<db::Statement> DataSet;
+  db::Statement* DataSet() const { return dataSet_.get(); }
 
  private:
   void PrepareCall();
   QStringList ReadInputParams();
 
+  db::Connection* connection_ = nullptr;
+  std::unique_ptr<db::Statement> dataSet_;
   QString commandText_;
 };
 

@@ -26,21 +26,21 @@ int toIntOr(const QString& text, int fallback) {
 TBaseVKey::TBaseVKey(db::Connection* connection) : TBase(connection) {}
 
 TBaseVKey::~TBaseVKey() {
-  Destroying = true;
+  destroying_ = true;
   // The windows call back ReleaseEditForm/ReleaseSearchForm while they go.
-  if (IEditForm* form = fmEditForm) {
+  if (IEditForm* form = fmEditForm_) {
     if (form->IsBeingDestroyed())
       DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmEditForm wird schon freigeben"));
     else
       form->Release();
-    fmEditForm = nullptr;
+    fmEditForm_ = nullptr;
   }
-  if (ISearchForm* form = fmSearchForm) {
+  if (ISearchForm* form = fmSearchForm_) {
     if (form->IsBeingDestroyed())
       DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmSearchForm wird schon freigeben"));
     else
       form->Release();
-    fmSearchForm = nullptr;
+    fmSearchForm_ = nullptr;
   }
 }
 
@@ -58,12 +58,12 @@ void TBaseVKey::InitNewRecord() {
 
 void TBaseVKey::ReadFields() {
   TBase::ReadFields();
-  VKey = GetFieldString(Cursor(), VKeyField);
+  VKey = GetFieldString(*SelectQuery(), VKeyField);
 }
 
 void TBaseVKey::SetParams() {
   TBase::SetParams();
-  WriteQuery->setParam(VKeyField, VKey);
+  WriteQuery()->setParam(VKeyField, VKey);
 }
 
 QStringList TBaseVKey::ExtraWriteColumns() const { return TBase::ExtraWriteColumns() << VKeyField; }
@@ -80,9 +80,9 @@ void TBaseVKey::ReadExtrasFromStore(const TBaseStore& store) {
 
 TBaseResult TBaseVKey::EndOwnTransaction(TBaseResult code) {
   code = TBase::EndOwnTransaction(code);
-  if (code == TBaseResult::bcOK && fmSearchForm &&
-      (State == TRecordState::rsNew || State == TRecordState::rsLoaded))
-    fmSearchForm->RefreshEditedRow(State == TRecordState::rsLoaded);
+  if (code == TBaseResult::bcOK && fmSearchForm_ &&
+      (State() == TRecordState::rsNew || State() == TRecordState::rsLoaded))
+    fmSearchForm_->RefreshEditedRow(State() == TRecordState::rsLoaded);
   return code;
 }
 
@@ -93,23 +93,23 @@ const TUserCan* TBaseVKey::GetUserCan() const {
 }
 
 bool TBaseVKey::ReadAgainByKey() {
-  const bool skip = SkipDetails;
-  SkipDetails = false;
-  const bool found = IsAlpha ? FindByIDAlpha(IDAlpha) : FindByID(ID);
-  SkipDetails = skip;
+  const bool skip = SkipDetails();
+  SetSkipDetails(false);
+  const bool found = IsAlpha() ? FindByIDAlpha(IDAlpha) : FindByID(ID);
+  SetSkipDetails(skip);
   return found;
 }
 
 void TBaseVKey::EnsureEditForm(bool* createdNow) {
-  *createdNow = !fmEditForm;
-  if (fmEditForm) return;
+  *createdNow = !fmEditForm_;
+  if (fmEditForm_) return;
   IBaseForm* form = TFormRegistry::Instance().Create(EditFormClass);
-  fmEditForm = dynamic_cast<IEditForm*>(form);
-  if (!fmEditForm) {
+  fmEditForm_ = dynamic_cast<IEditForm*>(form);
+  if (!fmEditForm_) {
     form->Release();
     throw EBaseError(QStringLiteral("%1 ist kein Bearbeitungsformular").arg(EditFormClass));
   }
-  fmEditForm->SetDataObject(this);
+  fmEditForm_->SetDataObject(this);
 }
 
 void TBaseVKey::ShowForm(int showMode, std::unique_ptr<TBaseParameters> parameters) {
@@ -118,28 +118,28 @@ void TBaseVKey::ShowForm(int showMode, std::unique_ptr<TBaseParameters> paramete
     bool createdNow = false;
     EnsureEditForm(&createdNow);
     if (showMode == 1) {
-      fmEditForm->SetEditMode(TEditMode::emChange);
-      const bool skip = SkipDetails;
-      SkipDetails = false;
+      fmEditForm_->SetEditMode(TEditMode::emChange);
+      const bool skip = SkipDetails();
+      SetSkipDetails(false);
       FindByID(GetID());
-      SkipDetails = skip;
+      SetSkipDetails(skip);
     } else {
-      fmEditForm->SetEditMode(showMode == 3 ? TEditMode::emNewSeries : TEditMode::emNew);
+      fmEditForm_->SetEditMode(showMode == 3 ? TEditMode::emNewSeries : TEditMode::emNew);
       Reset();
     }
-    fmEditForm->SetStartParameters(std::move(parameters), createdNow);
-    fmEditForm->InitForm();
-    fmEditForm->ShowNonModal();
+    fmEditForm_->SetStartParameters(std::move(parameters), createdNow);
+    fmEditForm_->InitForm();
+    fmEditForm_->ShowNonModal();
     return;
   }
-  if (fmSearchForm) {
-    fmSearchForm->SetStartParameters(std::move(parameters), false);
+  if (fmSearchForm_) {
+    fmSearchForm_->SetStartParameters(std::move(parameters), false);
   } else {
-    fmSearchForm = CreateSearchForm();
-    fmSearchForm->SetStartParameters(std::move(parameters), true);
-    fmSearchForm->StartSearch(QString(), GetDefaultWhere());
+    fmSearchForm_ = CreateSearchForm();
+    fmSearchForm_->SetStartParameters(std::move(parameters), true);
+    fmSearchForm_->StartSearch(QString(), GetDefaultWhere());
   }
-  fmSearchForm->ShowNonModal();
+  fmSearchForm_->ShowNonModal();
 }
 
 int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
@@ -172,7 +172,7 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
     }
   }
 
-  if (fmEditForm && (fmEditForm->IsMasterModified() || fmEditForm->IsDetailModified())) {
+  if (fmEditForm_ && (fmEditForm_->IsMasterModified() || fmEditForm_->IsDetailModified())) {
     const int answer = MessageDlg(
         TranslateMessageText(
             QStringLiteral("Die Werte im Detailfenster wurden geändert. Trotzdem fortfahren?")),
@@ -183,7 +183,7 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
   {
     TWaitCursor wait;
     EnsureEditForm(&createdNow);
-    fmEditForm->SetEditMode(mode);
+    fmEditForm_->SetEditMode(mode);
     if (mode == TEditMode::emNew || mode == TEditMode::emNewSeries) {
       Clear();
     } else if (!ModalEdit) {
@@ -192,12 +192,12 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
     } else if (mode == TEditMode::emCopy) {
       PrepareCopy();
     }
-    fmEditForm->SetStartParameters(std::move(parameters), createdNow);
-    fmEditForm->SetIsModal(modal);
-    fmEditForm->InitForm();
+    fmEditForm_->SetStartParameters(std::move(parameters), createdNow);
+    fmEditForm_->SetIsModal(modal);
+    fmEditForm_->InitForm();
   }
-  if (modal || ModalEdit) return fmEditForm->ShowModal();
-  fmEditForm->ShowNonModal();
+  if (modal || ModalEdit) return fmEditForm_->ShowModal();
+  fmEditForm_->ShowNonModal();
   return mrNone;
 }
 
@@ -214,7 +214,7 @@ ISearchForm* TBaseVKey::CreateSearchForm() {
 
 ISearchForm* TBaseVKey::StartSelection(const QString& filter, const QString& fixedCondition) {
   ISearchForm* search = CreateSearchForm();
-  fmSearchForm = search;
+  fmSearchForm_ = search;
   search->SetSelectMode(true);
   search->StartSearch(filter, BuildWhereClause(fixedCondition, GetDefaultWhere()));
   return search;
@@ -235,18 +235,18 @@ bool TBaseVKey::SelectMultiple(QStringList& keys, const QString& filter,
 }
 
 void TBaseVKey::ReleaseSearchForm(bool keep) {
-  fmSearchForm = nullptr;
+  fmSearchForm_ = nullptr;
   if (!keep) FreeIfUnused();
 }
 
 void TBaseVKey::ReleaseEditForm(bool keep) {
-  fmEditForm = nullptr;
+  fmEditForm_ = nullptr;
   if (!keep) FreeIfUnused();
 }
 
 void TBaseVKey::FreeIfUnused() {
   // Only an object whose lifetime belongs to its windows may end itself.
-  if (FreedByWindows && !Destroying && !fmSearchForm && !fmEditForm) delete this;
+  if (freedByWindows_ && !destroying_ && !fmSearchForm_ && !fmEditForm_) delete this;
 }
 
 // ---- finding by visible key -------------------------------------------------------------------
@@ -282,7 +282,7 @@ bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QStrin
   const QString head = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
                        GetFromClause() + BuildLookupJoins(BuildWhereClause(extraCondition, fixed));
   auto run = [&](const QString& where, bool bindKey) {
-    return OpenSelect(TransformSql(head + u' ' + where, serverType, LobParams),
+    return OpenSelect(TransformSql(head + u' ' + where, serverType, LobParams()),
                       [&](db::Statement& statement) {
                         if (bindKey) statement.setParam(QStringLiteral("VKey"), text);
                       });
@@ -301,7 +301,7 @@ bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QStrin
   QString likeText = text;
   if (!likeText.startsWith(u'%')) likeText.prepend(u'%');
   if (!rows && !text.isEmpty()) {
-    if (SelectQuery && SelectQuery->isOpen()) SelectQuery->close();
+    if (SelectQuery() && SelectQuery()->isOpen()) SelectQuery()->close();
     QString second;
     if (NumericKey && !ExtraSearchField.isEmpty()) {
       second = BuildSqlCondition(ExtraSearchField, QStringLiteral("like"), text, false, false,
@@ -325,12 +325,12 @@ bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QStrin
 
   if (rows) {
     ReadFields();
-    Found = true;
-    severalRows = SelectQuery->next();
-    SelectQuery->close();
+    SetFound(true);
+    severalRows = SelectQuery()->next();
+    SelectQuery()->close();
     if (!severalRows) return true;
   } else {
-    if (SelectQuery && SelectQuery->isOpen()) SelectQuery->close();
+    if (SelectQuery() && SelectQuery()->isOpen()) SelectQuery()->close();
   }
   if (!dialogAllowed) return false;
 
@@ -359,7 +359,7 @@ void TBaseVKey::RegisterLookup(
   QString lookupTable;
   QString lookupID;
   {
-    const auto probe = lookup(Connection);
+    const auto probe = lookup(Connection());
     lookupTable = probe->GetTableName();
     lookupID = probe->IDField;
   }
@@ -368,13 +368,14 @@ void TBaseVKey::RegisterLookup(
   if (!reference.contains(u'.')) reference = GetTableName() + u'.' + reference;
   const QString key = keyColumn.isEmpty() ? lookupID : keyColumn;
   const QString name = alias.isEmpty() ? lookupTable : alias;
-  LookupTables << lookupTable.toUpper();
-  LookupJoins << QStringLiteral(" inner join ") + lookupTable + u' ' + name +
-                     QStringLiteral(" on ") + reference + QStringLiteral(" = ") + name + u'.' + key;
+  lookupTables_ << lookupTable.toUpper();
+  lookupJoins_ << QStringLiteral(" inner join ") + lookupTable + u' ' + name +
+                      QStringLiteral(" on ") + reference + QStringLiteral(" = ") + name + u'.' +
+                      key;
 }
 
 QString TBaseVKey::BuildLookupJoins(const QString& condition) const {
-  if (LookupTables.isEmpty()) return {};
+  if (lookupTables_.isEmpty()) return {};
   QString inspected = condition;
   if (ExtraSearchField.contains(u'.'))
     inspected = BuildWhereClause(ExtraSearchField + QStringLiteral("=0"), inspected);
@@ -389,12 +390,12 @@ QString TBaseVKey::BuildLookupJoins(const QString& condition) const {
   const QString ownTable = GetTableName().toUpper();
   for (const QString& qualifier : qualifiers) {
     if (qualifier.isEmpty() || qualifier == ownTable) continue;
-    const qsizetype index = LookupTables.indexOf(qualifier);
+    const qsizetype index = lookupTables_.indexOf(qualifier);
     if (index < 0)
       throw EBaseError(
           QStringLiteral("Die Lookuptabelle %1 muss noch in der Klasse %2 registriert werden")
               .arg(qualifier, ClassName()));
-    joins += u' ' + LookupJoins.at(index);
+    joins += u' ' + lookupJoins_.at(index);
   }
   return joins;
 }
@@ -402,5 +403,5 @@ QString TBaseVKey::BuildLookupJoins(const QString& condition) const {
 // ---- alpha ----------------------------------------------------------------------------------
 
 TBaseVKeyAlpha::TBaseVKeyAlpha(db::Connection* connection) : TBaseVKey(connection) {
-  IsAlpha = true;
+  SetIsAlpha(true);
 }

@@ -52,11 +52,20 @@ class TBaseVKey : public TBase {
   void WriteExtrasToStore(TBaseStore& store) const override;
   void ReadExtrasFromStore(const TBaseStore& store) override;
 
-  ISearchForm* fmSearchForm = nullptr;
-  IEditForm* fmEditForm = nullptr;
-  bool Destroying = false;
-  QStringList LookupTables;
-  QStringList LookupJoins;
+  // The open windows of this object, or none.
+  ISearchForm* fmSearchForm() const { return fmSearchForm_; }
+  IEditForm* fmEditForm() const { return fmEditForm_; }
+  // Set at the start of the destructor.
+  bool Destroying() const { return destroying_; }
+  // The registered lookup tables (upper case) and their join texts, same index (RegisterLookup).
+  const QStringList& LookupTables() const { return lookupTables_; }
+  const QStringList& LookupJoins() const { return lookupJoins_; }
+  // Set by whoever hands the object's lifetime to its windows (the class collector): it frees
+  // itself when its last window closes.
+  bool FreedByWindows() const { return freedByWindows_; }
+  void SetFreedByWindows(bool value) { freedByWindows_ = value; }
+
+  // Settings (InitSettings) and the visible key column.
   bool NumericKey = false;
   int DefaultShowMode = 0;
   QString SearchFormClass = QStringLiteral("TfmBaseSearch");
@@ -66,9 +75,6 @@ class TBaseVKey : public TBase {
   QString VKeySearchField;
   QString ExtraSearchField;
   bool ModalEdit = false;
-  // Set by whoever hands the object's lifetime to its windows (the class collector): it frees
-  // itself when its last window closes.
-  bool FreedByWindows = false;
 
  protected:
   void InitNewRecord() override;
@@ -86,6 +92,13 @@ class TBaseVKey : public TBase {
   ISearchForm* CreateSearchForm();
   // A new search list in selection mode, started on the filter; it becomes fmSearchForm.
   ISearchForm* StartSelection(const QString& filter, const QString& fixedCondition);
+
+  ISearchForm* fmSearchForm_ = nullptr;
+  IEditForm* fmEditForm_ = nullptr;
+  bool destroying_ = false;
+  QStringList lookupTables_;
+  QStringList lookupJoins_;
+  bool freedByWindows_ = false;
 };
 
 // Keyed records with a text key (the accounting tables).

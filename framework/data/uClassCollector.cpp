@@ -25,20 +25,20 @@ const TRecordClass* TRecordClassRegistry::Find(const QString& name) const {
 
 TClassCollector::~TClassCollector() {
   // The objects outlive the collector only until their windows close; they must not call back.
-  for (auto& [name, record] : Items) record->OnDestroy = nullptr;
+  for (auto& [name, record] : items_) record->SetOnDestroy(nullptr);
 }
 
 void TClassCollector::ShowBaseForm(const TRecordClass& recordClass, int showMode,
                                    std::unique_ptr<TBaseParameters> parameters) {
   TBaseVKey* record = nullptr;
-  const auto item = Items.find(recordClass.name);
-  if (item != Items.end()) {
+  const auto item = items_.find(recordClass.name);
+  if (item != items_.end()) {
     record = item->second;
   } else {
     record = recordClass.create(nullptr).release();
-    record->FreedByWindows = true;
-    record->OnDestroy = [this](TCustomBase* sender) { RemoveBase(sender); };
-    Items[recordClass.name] = record;
+    record->SetFreedByWindows(true);
+    record->SetOnDestroy([this](TCustomBase* sender) { RemoveBase(sender); });
+    items_[recordClass.name] = record;
   }
   record->ShowForm(showMode, std::move(parameters));
 }
@@ -73,9 +73,9 @@ int TClassCollector::ShowForm(const QString& formClass, std::unique_ptr<TBasePar
 }
 
 void TClassCollector::RemoveBase(TCustomBase* sender) {
-  for (auto item = Items.begin(); item != Items.end(); ++item) {
+  for (auto item = items_.begin(); item != items_.end(); ++item) {
     if (item->second == sender) {
-      Items.erase(item);
+      items_.erase(item);
       return;
     }
   }

@@ -54,7 +54,10 @@ class TClassCollector {
   void RemoveBase(TCustomBase* sender);
 
   // Live record objects by class name; not owned (they end with their last window).
-  std::map<QString, TBaseVKey*> Items;
+  const std::map<QString, TBaseVKey*>& Items() const { return items_; }
+
+ private:
+  std::map<QString, TBaseVKey*> items_;
 };
 
 // Runs a report dialog with its parameters; the form framework installs it.

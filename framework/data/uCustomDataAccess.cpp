@@ -97,13 +97,13 @@ QString DataValueToText(const QVariant& value) {
 }
 
 TCustomDataAccess::TCustomDataAccess(db::Connection* connection)
-    : Connection(connection ? connection : BaseConfig.Connection) {}
+    : connection_(connection ? connection : BaseConfig.Connection) {}
 
 TCustomDataAccess::~TCustomDataAccess() { Close(); }
 
-db::Connection& TCustomDataAccess::connection() const {
-  if (!Connection) throw EBaseError(QStringLiteral("Keine Datenbankverbindung vorhanden."));
-  return *Connection;
+db::Connection& TCustomDataAccess::requireConnection() const {
+  if (!connection_) throw EBaseError(QStringLiteral("Keine Datenbankverbindung vorhanden."));
+  return *connection_;
 }
 
 QString TCustomDataAccess::prepareSql(const QString& sql) {
@@ -112,31 +112,31 @@ QString TCustomDataAccess::prepareSql(const QString& sql) {
 }
 
 bool TCustomDataAccess::Open(const QString& sql) {
-  LastError.clear();
+  lastError_.clear();
   try {
     const QString text = prepareSql(sql);
-    onRow_ = OpenWithReconnect(connection(), Query, text);
+    onRow_ = OpenWithReconnect(requireConnection(), query_, text);
     empty_ = !onRow_;
     return onRow_;
   } catch (const EBaseError&) {
     throw;
   } catch (const std::exception& error) {
-    LastError = errorText(error);
+    lastError_ = errorText(error);
     Close();
     return false;
   }
 }
 
 bool TCustomDataAccess::Next() {
-  if (!onRow_ || !Query || !Query->isOpen()) return false;
-  onRow_ = Query->next();
+  if (!onRow_ || !query_ || !query_->isOpen()) return false;
+  onRow_ = query_->next();
   return onRow_;
 }
 
 void TCustomDataAccess::Close() {
-  if (Query && Query->isOpen()) {
+  if (query_ && query_->isOpen()) {
     try {
-      Query->close();
+      query_->close();
     } catch (const db::SqlError&) {
       // A cursor of a lost connection is gone anyway.
     }
@@ -145,45 +145,45 @@ void TCustomDataAccess::Close() {
   empty_ = true;
 }
 
-bool TCustomDataAccess::IsEmpty() const { return !Query || !Query->isOpen() || empty_; }
+bool TCustomDataAccess::IsEmpty() const { return !query_ || !query_->isOpen() || empty_; }
 
 int TCustomDataAccess::GetFieldCount() const {
-  return Query && Query->isOpen() ? Query->fieldCount() : 0;
+  return query_ && query_->isOpen() ? query_->fieldCount() : 0;
 }
 
 QString TCustomDataAccess::GetFieldName(int index) const {
   if (index < 0 || index >= GetFieldCount()) return {};
-  return Query->fieldName(index);
+  return query_->fieldName(index);
 }
 
 QString TCustomDataAccess::GetValue(const QString& fieldName) const {
   if (!onRow_) return {};
-  return GetValueByIndex(Query->fieldIndex(fieldName));
+  return GetValueByIndex(query_->fieldIndex(fieldName));
 }
 
 QString TCustomDataAccess::GetValueByIndex(int index) const {
   if (!onRow_ || index < 0 || index >= GetFieldCount()) return {};
   try {
-    return DataValueToText(Query->value(index));
+    return DataValueToText(query_->value(index));
   } catch (const std::exception&) {
     return {};
   }
 }
 
 int TCustomDataAccess::Execute(const QString& sql) {
-  LastError.clear();
+  lastError_.clear();
   if (sql.isEmpty()) return 0;
-  db::Connection& target = connection();
+  db::Connection& target = requireConnection();
   try {
     const QString text = prepareSql(sql);
     EnsureConnection(target);
-    if (!Query || Query->sql() != text) Query = target.prepare(text);
-    return Query->execute();
+    if (!query_ || query_->sql() != text) query_ = target.prepare(text);
+    return query_->execute();
   } catch (const db::SqlError& error) {
     if (IsConnectionLostError(error, GetServerType(target))) CloseConnection(target);
-    LastError = error.message();
+    lastError_ = error.message();
   } catch (const std::exception& error) {
-    LastError = errorText(error);
+    lastError_ = errorText(error);
   }
   return -1;
 }
@@ -191,9 +191,9 @@ int TCustomDataAccess::Execute(const QString& sql) {
 int TCustomDataAccess::SelectInteger(const QString& sql) {
   if (sql.isEmpty()) return 0;
   const QString text = prepareSql(sql);
-  const bool row = OpenWithReconnect(connection(), Query, text);
+  const bool row = OpenWithReconnect(requireConnection(), query_, text);
   try {
-    const int result = row ? valueToInteger(Query->value(0)) : 0;
+    const int result = row ? valueToInteger(query_->value(0)) : 0;
     Close();
     return result;
   } catch (...) {
@@ -203,17 +203,17 @@ int TCustomDataAccess::SelectInteger(const QString& sql) {
 }
 
 bool TCustomDataAccess::CheckSql(const QString& sql) {
-  LastError.clear();
+  lastError_.clear();
   if (sql.isEmpty()) return false;
   try {
     const QString text = prepareSql(sql);
-    OpenWithReconnect(connection(), Query, text);  // an empty result opens as well
+    OpenWithReconnect(requireConnection(), query_, text);  // an empty result opens as well
     Close();
     return true;
   } catch (const EBaseError&) {
     throw;
   } catch (const std::exception& error) {
-    LastError = errorText(error);
+    lastError_ = errorText(error);
     Close();
     return false;
   }

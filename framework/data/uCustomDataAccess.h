@@ -63,14 +63,19 @@ class TCustomDataAccess {
   QString ExportToCsv(const QString& fileName, int maxRows, const QString& separator,
                       bool withHeader);
 
-  QString LastError;
-  db::Connection* const Connection;  // not owned
-  std::unique_ptr<db::Statement> Query;
+  // The message of the last failed open, check or statement; cleared when one starts.
+  const QString& LastError() const { return lastError_; }
+  db::Connection* Connection() const { return connection_; }  // not owned
 
  private:
-  db::Connection& connection() const;
+  // The connection; raises when there is none.
+  db::Connection& requireConnection() const;
   // Closes the query and adapts the text to the server type of the default connection.
   QString prepareSql(const QString& sql);
+
+  db::Connection* const connection_;
+  std::unique_ptr<db::Statement> query_;
+  QString lastError_;
   bool onRow_ = false;  // the query stands on a row
   bool empty_ = true;   // the last open returned no row
 };

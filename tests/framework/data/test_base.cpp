@@ -67,13 +67,14 @@ TEST_F(RecordTest, InsertedRowReadsBackWithEveryColumnTypeAndAuditValues) {
   adresse->Bild = QByteArray("\x00\x01\xff", 3);
   ASSERT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText;
   EXPECT_GT(adresse->ID, 0);
-  EXPECT_EQ(adresse->State, TRecordState::rsNew);  // an insert leaves the state for the detail lists
+  // An insert leaves the state as it was, for the detail lists.
+  EXPECT_EQ(adresse->State(), TRecordState::rsNew);
   EXPECT_EQ(adresse->RVS, 0);
 
   auto read = CreateRecord<TTestAdresse>();
   ASSERT_TRUE(read->FindByID(adresse->ID));
-  EXPECT_TRUE(read->Found);
-  EXPECT_EQ(read->State, TRecordState::rsLoaded);
+  EXPECT_TRUE(read->Found());
+  EXPECT_EQ(read->State(), TRecordState::rsLoaded);
   EXPECT_EQ(read->Name, adresse->Name);
   EXPECT_DOUBLE_EQ(read->Betrag, 1234.56);
   EXPECT_EQ(read->Geburt, adresse->Geburt);
@@ -120,7 +121,7 @@ TEST_F(RecordTest, SaveWithoutChangesRunsNoStatementButCallsAfterWrite) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
   auto adresse = CreateRecord<TTestAdresse>();
   ASSERT_TRUE(adresse->FindByID(id));
-  adresse->Modified = false;
+  adresse->SetModified(false);
   adresse->Name = QStringLiteral("nicht gespeichert");
   EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK);
   EXPECT_EQ(adresse->afterWriteCalls, 1);
@@ -134,9 +135,9 @@ TEST_F(RecordTest, FindFirstWithoutRowsLeavesTheObjectCleared) {
   auto adresse = CreateRecord<TTestAdresse>();
   adresse->Name = QStringLiteral("vorher");
   EXPECT_FALSE(adresse->FindFirst(QStringLiteral("TESTADRESSE.ID = -1")));
-  EXPECT_FALSE(adresse->Found);
-  EXPECT_EQ(adresse->State, TRecordState::rsNew);
-  EXPECT_TRUE(adresse->Modified);
+  EXPECT_FALSE(adresse->Found());
+  EXPECT_EQ(adresse->State(), TRecordState::rsNew);
+  EXPECT_TRUE(adresse->Modified());
   EXPECT_TRUE(adresse->Name.isEmpty());
 }
 
@@ -150,7 +151,7 @@ TEST_F(RecordTest, OpenAndNextWalkTheRowsInOrderAndClearAtTheEnd) {
        row; row = adresse->Next())
     names << adresse->Name;
   EXPECT_EQ(names, (QStringList{QStringLiteral("Anna"), QStringLiteral("Berta")}));
-  EXPECT_FALSE(adresse->Found);
+  EXPECT_FALSE(adresse->Found());
   EXPECT_TRUE(adresse->Name.isEmpty());
   adresse->Close();
   EXPECT_FALSE(adresse->Next());  // closed cursor
@@ -203,10 +204,10 @@ TEST_F(RecordTest, DeleteRemovesTheRowAndRefusesAReferencedOrVanishedRow) {
   auto adresse = CreateRecord<TTestAdresse>();
   ASSERT_TRUE(adresse->FindByID(id));
   EXPECT_EQ(adresse->DeleteData(), TBaseResult::bcForeignKey);
-  EXPECT_EQ(adresse->State, TRecordState::rsLoaded);
+  EXPECT_EQ(adresse->State(), TRecordState::rsLoaded);
 
   ASSERT_EQ(notiz->DeleteData(), TBaseResult::bcOK);
-  EXPECT_EQ(notiz->State, TRecordState::rsDeleted);
+  EXPECT_EQ(notiz->State(), TRecordState::rsDeleted);
   EXPECT_THROW(notiz->WriteData(), EBaseError);
 
   auto other = CreateRecord<TTestAdresse>();
@@ -307,7 +308,7 @@ TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
 TEST_F(RecordTest, SecondSaveOfSavedDetailsIsRefused) {
   auto adresse = CreateRecord<TTestAdresse>();
   adresse->Clear();
-  adresse->DetailsSaved = true;
+  adresse->SetDetailsSaved(true);
   try {
     adresse->WriteData();
     FAIL() << "no exception";
@@ -358,7 +359,7 @@ TEST_F(RecordTest, CompanyBoundClassesNeedACompanyAndSeeOnlyItsRows) {
 
   EXPECT_EQ(other->GetRecordCount(), 1);
   EXPECT_FALSE(other->FindByID(konto->ID));
-  other->IgnoreFirmaID = true;
+  other->SetIgnoreFirmaID(true);
   EXPECT_EQ(other->GetRecordCount(), 2);
   EXPECT_TRUE(other->FindByID(konto->ID));
   EXPECT_EQ(other->FirmaID, QStringLiteral("F1"));

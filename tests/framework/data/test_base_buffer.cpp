@@ -84,15 +84,15 @@ TEST_F(BufferTest, RowReadOnceIsFoundByKeyAndByIDWithoutTheDatabase) {
   const int anna = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
   const int bert = addPerson(QStringLiteral("P2"), QStringLiteral("Bert"));
   auto buffer = CreateBuffer<TKPersonBuffer>();
-  EXPECT_TRUE(buffer->Base->SkipDetails);
+  EXPECT_TRUE(buffer->Base()->SkipDetails());
 
   ASSERT_TRUE(buffer->FindByVKey(QStringLiteral("P1")));
   EXPECT_EQ(buffer->GetRecord().Name, QStringLiteral("Anna"));
-  EXPECT_EQ(buffer->Current->ID, anna);
-  EXPECT_EQ(buffer->Current->VKey, QStringLiteral("P1"));
+  EXPECT_EQ(buffer->Current()->ID, anna);
+  EXPECT_EQ(buffer->Current()->VKey, QStringLiteral("P1"));
   ASSERT_TRUE(buffer->FindByID(bert));
   EXPECT_EQ(buffer->GetRecord().VKey, QStringLiteral("P2"));
-  EXPECT_EQ(buffer->Items.size(), 2u);
+  EXPECT_EQ(buffer->Items().size(), 2u);
 
   execute(QStringLiteral("delete from KPERSON"));
   const struct {
@@ -107,16 +107,16 @@ TEST_F(BufferTest, RowReadOnceIsFoundByKeyAndByIDWithoutTheDatabase) {
   for (const auto& hit : hits) {
     EXPECT_TRUE(hit.find()) << hit.name;
     EXPECT_EQ(buffer->GetRecord().Name, hit.expectedName) << hit.name;
-    EXPECT_EQ(buffer->Current->Value(QStringLiteral("NAME")).toString(), hit.expectedName)
+    EXPECT_EQ(buffer->Current()->Value(QStringLiteral("NAME")).toString(), hit.expectedName)
         << hit.name;
   }
-  EXPECT_EQ(buffer->Items.size(), 2u);
+  EXPECT_EQ(buffer->Items().size(), 2u);
 
   buffer->Clear();
-  EXPECT_TRUE(buffer->Items.empty());
+  EXPECT_TRUE(buffer->Items().empty());
   EXPECT_FALSE(buffer->FindByVKey(QStringLiteral("P1")));
   EXPECT_TRUE(buffer->GetRecord().Name.isEmpty());
-  EXPECT_EQ(buffer->Current->ID, 0);
+  EXPECT_EQ(buffer->Current()->ID, 0);
 }
 
 TEST_F(BufferTest, MissIsReadAgainAndTheKeyMustMatchExactly) {
@@ -124,7 +124,7 @@ TEST_F(BufferTest, MissIsReadAgainAndTheKeyMustMatchExactly) {
   auto buffer = CreateBuffer<TKPersonBuffer>();
   EXPECT_FALSE(buffer->FindByVKey(QStringLiteral("p1")));  // case matters
   EXPECT_FALSE(buffer->FindByVKey(QStringLiteral("P9")));
-  EXPECT_TRUE(buffer->Items.empty());
+  EXPECT_TRUE(buffer->Items().empty());
 
   const int neu = addPerson(QStringLiteral("P9"), QStringLiteral("Neu"));
   EXPECT_TRUE(buffer->FindByVKey(QStringLiteral("P9")));

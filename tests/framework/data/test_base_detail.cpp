@@ -87,8 +87,8 @@ class TKPersonMitDetails : public TKPerson {
  public:
   explicit TKPersonMitDetails(db::Connection* connection = nullptr)
       : TKPerson(connection),
-        Telefone(CreateRecord<TKTelefon>(Connection)),
-        Notizen(CreateRecord<TKNotiz>(Connection)) {}
+        Telefone(CreateRecord<TKTelefon>(Connection())),
+        Notizen(CreateRecord<TKNotiz>(Connection())) {}
 
   std::unique_ptr<TKTelefon> Telefone;
   std::unique_ptr<TKNotiz> Notizen;
@@ -107,7 +107,7 @@ class TKPersonMitDetails : public TKPerson {
  protected:
   void ReadFields() override {
     TKPerson::ReadFields();
-    if (SkipDetails) return;
+    if (SkipDetails()) return;
     Telefone->LoadRows(ofPerson(ID));
     Notizen->LoadRows(ofPerson(ID));
   }
@@ -181,7 +181,7 @@ class DetailTest : public KeyedTest {
 
   static QStringList nummern(const TKTelefon& list) {
     QStringList result;
-    for (const auto& row : list.Rows) result << row->Value(QStringLiteral("NUMMER")).toString();
+    for (const auto& row : list.Rows()) result << row->Value(QStringLiteral("NUMMER")).toString();
     return result;
   }
 };
@@ -198,16 +198,16 @@ TEST_F(DetailTest, MasterSavesChangedAddedAndDeletedRowsInItsTransaction) {
   TKTelefon& list = *person->Telefone;
   ASSERT_EQ(nummern(list), (QStringList{"111", "222", "333"}));
   EXPECT_FALSE(list.IsModified());
-  EXPECT_EQ(list.RowIndex, -1);  // a new row waits for input
+  EXPECT_EQ(list.RowIndex(), -1);  // a new row waits for input
 
   list.GotoRow(0);
   list.Nummer = QStringLiteral("111-neu");
   list.PostRow();
   list.DeleteRow(1);
   list.CopyRow(-1);  // a copy of the current row, appended as a new row
-  EXPECT_EQ(list.State, TRecordState::rsNew);
+  EXPECT_EQ(list.State(), TRecordState::rsNew);
   EXPECT_EQ(list.ID, 0);
-  EXPECT_EQ(list.RowIndex, 2);
+  EXPECT_EQ(list.RowIndex(), 2);
   EXPECT_EQ(list.SortKey, 4);
   list.Nummer = QStringLiteral("444");
   list.PostRow();
@@ -219,9 +219,9 @@ TEST_F(DetailTest, MasterSavesChangedAddedAndDeletedRowsInItsTransaction) {
 
   ASSERT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
   EXPECT_FALSE(connection->inTransaction());
-  EXPECT_TRUE(person->DetailsSaved);
-  EXPECT_GT(list.Rows[2]->ID, 0);  // the new key reached the snapshot
-  EXPECT_EQ(list.Rows[2]->State, TRecordState::rsNew);
+  EXPECT_TRUE(person->DetailsSaved());
+  EXPECT_GT(list.Rows()[2]->ID, 0);  // the new key reached the snapshot
+  EXPECT_EQ(list.Rows()[2]->State(), TRecordState::rsNew);
   EXPECT_EQ(telefone(personId), (QStringList{"111-neu", "333", "444"}));
   EXPECT_EQ(notizen(personId), (QStringList{"alt", "neu"}));
 
@@ -255,7 +255,7 @@ TEST_F(DetailTest, FailingRowRollsBackTheWholeSaveAndTheListsAllowASecondTry) {
 
   EXPECT_EQ(person->WriteData(), TBaseResult::bcDoubleKey);
   EXPECT_FALSE(connection->inTransaction());
-  EXPECT_FALSE(person->DetailsSaved);
+  EXPECT_FALSE(person->DetailsSaved());
   auto stored = CreateRecord<TKPerson>();
   ASSERT_TRUE(stored->FindByID(personId));
   EXPECT_EQ(stored->Name, QStringLiteral("Anna"));
@@ -263,7 +263,7 @@ TEST_F(DetailTest, FailingRowRollsBackTheWholeSaveAndTheListsAllowASecondTry) {
   EXPECT_TRUE(notizen(personId).isEmpty());
   // What the user entered is all still there.
   EXPECT_EQ(nummern(*person->Telefone), (QStringList{"999"}));
-  EXPECT_EQ(person->Telefone->DeletedRows.size(), 1u);
+  EXPECT_EQ(person->Telefone->DeletedRows().size(), 1u);
   EXPECT_EQ(person->Notizen->GetRowCount(), 1);
 
   person->Telefone->GotoRow(0);
@@ -286,12 +286,12 @@ TEST_F(DetailTest, CopiedMasterTakesCopiesOfItsRowsAndLeavesTheOriginalAlone) {
   person->Telefone->GotoRow(1);
   person->PrepareCopy();
   person->VKey = QStringLiteral("P2");
-  for (const auto& row : person->Telefone->Rows) {
-    EXPECT_EQ(row->State, TRecordState::rsNew);
+  for (const auto& row : person->Telefone->Rows()) {
+    EXPECT_EQ(row->State(), TRecordState::rsNew);
     EXPECT_EQ(row->ID, 0);
-    EXPECT_TRUE(row->Modified);
+    EXPECT_TRUE(row->Modified());
   }
-  EXPECT_EQ(person->Telefone->RowIndex, 1);  // the row current before stays current
+  EXPECT_EQ(person->Telefone->RowIndex(), 1);  // the row current before stays current
   for (int i = 0; i < person->Telefone->GetRowCount(); ++i) {  // numbers are unique
     person->Telefone->GotoRow(i);
     person->Telefone->Nummer += QStringLiteral("-2");
@@ -332,9 +332,9 @@ TEST_F(DetailTest, SortKeysAreRepairedToRiseStrictlyAndTheRepairIsSaved) {
     list->LoadRows(ofPerson(personId));
     std::vector<int> loaded;
     std::vector<bool> modified;
-    for (const auto& row : list->Rows) {
+    for (const auto& row : list->Rows()) {
       loaded.push_back(row->SortKey);
-      modified.push_back(row->Modified);
+      modified.push_back(row->Modified());
     }
     EXPECT_EQ(loaded, c.loaded);
     EXPECT_EQ(modified, c.modified);
@@ -350,7 +350,7 @@ TEST_F(DetailTest, SortKeysAreRepairedToRiseStrictlyAndTheRepairIsSaved) {
     std::vector<int> expected = c.loaded;
     expected.push_back(c.nextPosted);
     std::vector<int> stored;
-    for (const auto& row : reread->Rows) stored.push_back(row->SortKey);
+    for (const auto& row : reread->Rows()) stored.push_back(row->SortKey);
     EXPECT_EQ(stored, expected);
     EXPECT_FALSE(reread->IsModified());
   }
@@ -366,15 +366,15 @@ TEST_F(DetailTest, ExchangedRowsKeepTheSortKeysOfTheirPlacesAndTheCurrentRowMove
   list->GotoRow(0);
   list->ExchangeRows(0, 1);
   EXPECT_EQ(nummern(*list), (QStringList{"zweite", "erste"}));
-  EXPECT_EQ(list->Rows[0]->SortKey, 3);
-  EXPECT_EQ(list->Rows[1]->SortKey, 4);
-  EXPECT_TRUE(list->Rows[0]->Modified);
-  EXPECT_TRUE(list->Rows[1]->Modified);
-  EXPECT_EQ(list->RowIndex, 1);
+  EXPECT_EQ(list->Rows()[0]->SortKey, 3);
+  EXPECT_EQ(list->Rows()[1]->SortKey, 4);
+  EXPECT_TRUE(list->Rows()[0]->Modified());
+  EXPECT_TRUE(list->Rows()[1]->Modified());
+  EXPECT_EQ(list->RowIndex(), 1);
   EXPECT_EQ(list->SortKey, 4);
   list->PostRow();  // the current row ("erste") again: must not land on the other place
   EXPECT_EQ(nummern(*list), (QStringList{"zweite", "erste"}));
-  EXPECT_EQ(list->Rows[1]->SortKey, 4);
+  EXPECT_EQ(list->Rows()[1]->SortKey, 4);
 
   ASSERT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
   EXPECT_EQ(telefone(personId), (QStringList{"zweite", "erste"}));
@@ -390,8 +390,8 @@ TEST_F(DetailTest, DeletedRowThatWasNeverStoredGoesWithoutAStatement) {
   list->Nummer = QStringLiteral("neu");
   list->PostRow();
   list->DeleteRow(1);
-  EXPECT_TRUE(list->DeletedRows.empty());
-  EXPECT_EQ(list->RowIndex, -1);  // the current row went: a new one is started
+  EXPECT_TRUE(list->DeletedRows().empty());
+  EXPECT_EQ(list->RowIndex(), -1);  // the current row went: a new one is started
   EXPECT_FALSE(list->IsModified());
   EXPECT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
   EXPECT_EQ(telefone(personId), (QStringList{"111"}));
@@ -405,7 +405,7 @@ TEST_F(DetailTest, FailedDeleteEndsTheSaveBeforeAnyRowIsWritten) {
   list->LoadRows(ofPerson(personId));
   list->GotoRow(1);
   list->DeleteRow(0);
-  EXPECT_EQ(list->RowIndex, 0);  // still the row "222"
+  EXPECT_EQ(list->RowIndex(), 0);  // still the row "222"
   list->Nummer = QStringLiteral("222-neu");
   list->PostRow();
   database.execute(QStringLiteral("delete from KTELEFON where NUMMER = '111'"));
@@ -423,11 +423,11 @@ TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
   tree->NewRow(-1);
   tree->Name = QStringLiteral("Kind");
   tree->PostRow();
-  const int kind = tree->RecordNr;
+  const int kind = tree->RecordNr();
   tree->NewRow(-1);
   tree->Name = QStringLiteral("Eltern");
   tree->PostRow();
-  const int eltern = tree->RecordNr;
+  const int eltern = tree->RecordNr();
   tree->GotoRow(tree->IndexOfRecordNr(kind));
   tree->SetReferenzRecordNr(eltern);
   tree->PostRow();
@@ -436,7 +436,7 @@ TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
   tree->PostRow();
 
   ASSERT_EQ(tree->SaveRows(person.get()), TBaseResult::bcOK) << LastErrorText;
-  EXPECT_TRUE(person->DetailsSaved);
+  EXPECT_TRUE(person->DetailsSaved());
   EXPECT_EQ(
       values(QStringLiteral(
           "select k.NAME || ' < ' || coalesce(p.NAME, '-') from KKNOTEN k left join KKNOTEN p "
@@ -446,11 +446,11 @@ TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
   auto reread = CreateRecord<TKKnoten>();
   reread->LoadRows(ofPerson(personId));
   QStringList parents;
-  for (const auto& row : reread->Rows) {
-    const int parent = reread->IndexOfRecordNr(row->ReferenzRecordNr);
+  for (const auto& row : reread->Rows()) {
+    const int parent = reread->IndexOfRecordNr(row->ReferenzRecordNr());
     parents << row->Value(QStringLiteral("NAME")).toString() + QStringLiteral(" < ") +
                    (parent < 0 ? QStringLiteral("-")
-                               : reread->Rows[parent]->Value(QStringLiteral("NAME")).toString());
+                               : reread->Rows()[parent]->Value(QStringLiteral("NAME")).toString());
   }
   parents.sort();
   EXPECT_EQ(parents, (QStringList{"Eltern < -", "Enkel < Kind", "Kind < Eltern"}));
@@ -489,13 +489,15 @@ TEST_F(DetailTest, DeletingARecursiveParentTakesItsWholeSubtree) {
   ASSERT_EQ(tree->GetRowCount(), 4);
   auto indexOf = [&](int id) {
     for (int i = 0; i < tree->GetRowCount(); ++i)
-      if (tree->Rows[i]->ID == id) return i;
+      if (tree->Rows()[i]->ID == id) return i;
     return -1;
   };
-  EXPECT_EQ(tree->Rows[indexOf(1040)]->ReferenzRecordNr, tree->Rows[indexOf(1020)]->RecordNr);
-  EXPECT_EQ(tree->Rows[indexOf(1020)]->ReferenzRecordNr, tree->Rows[indexOf(1030)]->RecordNr);
+  EXPECT_EQ(tree->Rows()[indexOf(1040)]->ReferenzRecordNr(),
+            tree->Rows()[indexOf(1020)]->RecordNr());
+  EXPECT_EQ(tree->Rows()[indexOf(1020)]->ReferenzRecordNr(),
+            tree->Rows()[indexOf(1030)]->RecordNr());
 
-  tree->NewRow(tree->Rows[indexOf(1020)]->RecordNr);  // a new, never stored grandchild
+  tree->NewRow(tree->Rows()[indexOf(1020)]->RecordNr());  // a new, never stored grandchild
   tree->KPerson_ID = personId;
   tree->Name = QStringLiteral("Neu");
   tree->PostRow();
@@ -503,9 +505,9 @@ TEST_F(DetailTest, DeletingARecursiveParentTakesItsWholeSubtree) {
   tree->DeleteRow(indexOf(1030));
 
   ASSERT_EQ(tree->GetRowCount(), 1);
-  EXPECT_EQ(tree->Rows[0]->ID, 1050);
-  EXPECT_EQ(tree->DeletedRows.size(), 3u);  // the new row is simply dropped
-  EXPECT_EQ(tree->RowIndex, -1);            // the current row was in the subtree
+  EXPECT_EQ(tree->Rows()[0]->ID, 1050);
+  EXPECT_EQ(tree->DeletedRows().size(), 3u);  // the new row is simply dropped
+  EXPECT_EQ(tree->RowIndex(), -1);            // the current row was in the subtree
   ASSERT_EQ(tree->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
   EXPECT_EQ(values(QStringLiteral("select NAME from KKNOTEN")), (QStringList{"Andere"}));
 }
@@ -521,16 +523,16 @@ TEST_F(DetailTest, BookmarkReturnsToTheRememberedRowOrToANewRowUnderItsParent) {
   tree->SetBookmark();
   tree->GotoRow(0);
   tree->GotoBookmark();
-  EXPECT_EQ(tree->RowIndex, 1);
+  EXPECT_EQ(tree->RowIndex(), 1);
   EXPECT_EQ(tree->Name, QStringLiteral("B"));
 
-  const int parent = tree->RecordNr;
+  const int parent = tree->RecordNr();
   tree->NewRow(parent);
   tree->SetBookmark();
   tree->GotoRow(0);
   tree->GotoBookmark();
-  EXPECT_EQ(tree->RowIndex, -1);
-  EXPECT_EQ(tree->ReferenzRecordNr, parent);
+  EXPECT_EQ(tree->RowIndex(), -1);
+  EXPECT_EQ(tree->ReferenzRecordNr(), parent);
   EXPECT_TRUE(tree->Name.isEmpty());
 }
 

@@ -102,7 +102,7 @@ TEST_P(SeatsTest, DeleteOfARowTheOtherSeatHoldsIsReportedAsChanged) {
   ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
 
   EXPECT_EQ(second->DeleteData(), TBaseResult::bcRecordChanged);
-  EXPECT_EQ(second->State, TRecordState::rsLoaded);
+  EXPECT_EQ(second->State(), TRecordState::rsLoaded);
   first->EndTransaction(TBaseResult::bcOK);
   EXPECT_EQ(storedName(), QStringLiteral("Sitz A"));
 }

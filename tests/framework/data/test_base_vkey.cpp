@@ -186,7 +186,7 @@ TEST_F(KeyedRecordTest, UnsavedChangesInTheOpenEditWindowAreNotDroppedWithoutAsk
   auto person = CreateRecord<TKPerson>();
   ASSERT_TRUE(person->FindByID(id));
   person->ShowEditForm(TEditMode::emChange, false);
-  static_cast<fakeforms::FakeEditForm*>(person->fmEditForm)->modified = true;
+  static_cast<fakeforms::FakeEditForm*>(person->fmEditForm())->modified = true;
   Calls().clear();
   dialogs->answer = mrNo;
   person->ShowEditForm(TEditMode::emNew, false);
@@ -213,19 +213,19 @@ TEST_F(KeyedRecordTest, TheCollectorKeepsOneLiveObjectPerClassUntilItsLastWindow
   TClassCollector collector;
   const TRecordClass personClass = TRecordClass::Of<TKPerson>();
   collector.ShowBaseForm(personClass, 0);
-  ASSERT_EQ(collector.Items.size(), 1u);
-  TBaseVKey* first = collector.Items.at(QStringLiteral("TKPerson"));
-  ISearchForm* list = first->fmSearchForm;
+  ASSERT_EQ(collector.Items().size(), 1u);
+  TBaseVKey* first = collector.Items().at(QStringLiteral("TKPerson"));
+  ISearchForm* list = first->fmSearchForm();
   collector.ShowBaseForm(personClass, 0);  // brought back, handed the new parameters
-  EXPECT_EQ(collector.Items.at(QStringLiteral("TKPerson")), first);
-  EXPECT_EQ(first->fmSearchForm, list);
+  EXPECT_EQ(collector.Items().at(QStringLiteral("TKPerson")), first);
+  EXPECT_EQ(first->fmSearchForm(), list);
   EXPECT_TRUE(Calls().contains(QStringLiteral("search:SetStartParameters(0)")));
 
   list->Release();  // the operator closes the list: the object ends and is forgotten
-  EXPECT_TRUE(collector.Items.empty());
+  EXPECT_TRUE(collector.Items().empty());
   collector.ShowBaseForm(personClass, 0);
-  EXPECT_EQ(collector.Items.size(), 1u);
-  collector.Items.begin()->second->fmSearchForm->Release();
+  EXPECT_EQ(collector.Items().size(), 1u);
+  collector.Items().begin()->second->fmSearchForm()->Release();
 }
 
 TEST_F(KeyedRecordTest, TheCollectorBringsBackAnOpenOverviewInsteadOfASecondOne) {

@@ -86,7 +86,7 @@ TEST_F(CustomDataAccessTest, OpenStepsThroughTheRowsAndReadsValuesAsText) {
   ASSERT_TRUE(
       query.Open(u8("select ID, NAME, BETRAG, DATUM, ZEIT, INFO from LISTE "
                     "where ID <= 2 order by ID")))
-      << query.LastError;
+      << query.LastError();
   EXPECT_FALSE(query.IsEmpty());
   EXPECT_EQ(query.GetFieldCount(), 6);
   EXPECT_EQ(query.GetFieldName(1), u8("NAME"));
@@ -132,9 +132,9 @@ TEST_F(CustomDataAccessTest, OpenTellsAnEmptyResultFromAFailure) {
     EXPECT_FALSE(query.Open(u8(c.sql)));
     EXPECT_TRUE(query.IsEmpty());
     if (*c.error == '\0') {
-      EXPECT_TRUE(query.LastError.isEmpty()) << query.LastError;
+      EXPECT_TRUE(query.LastError().isEmpty()) << query.LastError();
     } else {
-      EXPECT_TRUE(query.LastError.contains(u8(c.error))) << query.LastError;
+      EXPECT_TRUE(query.LastError().contains(u8(c.error))) << query.LastError();
     }
   }
 }
@@ -142,7 +142,7 @@ TEST_F(CustomDataAccessTest, OpenTellsAnEmptyResultFromAFailure) {
 TEST_F(CustomDataAccessTest, ExecuteCountsChangedRowsAndReportsAFailureAsMinusOne) {
   TCustomDataAccess query;
   EXPECT_EQ(query.Execute(u8("update LISTE set BETRAG = 0 where ID between 4 and 6")), 3);
-  EXPECT_TRUE(query.LastError.isEmpty());
+  EXPECT_TRUE(query.LastError().isEmpty());
   EXPECT_EQ(query.SelectInteger(u8("select count(*) from LISTE where BETRAG = 0")), 3);
   EXPECT_EQ(query.Execute(QString()), 0);
 
@@ -152,10 +152,10 @@ TEST_F(CustomDataAccessTest, ExecuteCountsChangedRowsAndReportsAFailureAsMinusOn
   };
   for (const auto& [sql, error] : failures) {
     EXPECT_EQ(query.Execute(u8(sql)), -1) << sql;
-    EXPECT_TRUE(query.LastError.contains(u8(error), Qt::CaseInsensitive)) << query.LastError;
+    EXPECT_TRUE(query.LastError().contains(u8(error), Qt::CaseInsensitive)) << query.LastError();
   }
   EXPECT_EQ(query.Execute(u8("delete from LISTE where ID = 10")), 1);
-  EXPECT_TRUE(query.LastError.isEmpty());
+  EXPECT_TRUE(query.LastError().isEmpty());
   EXPECT_EQ(countRows(), 9);
 }
 
@@ -172,9 +172,9 @@ TEST_F(CustomDataAccessTest, AWriteOnALostConnectionFailsAndTheNextReadReconnect
   TCustomDataAccess query;
   testsupport::killAttachment(*connection, database.params());
   EXPECT_EQ(query.Execute(u8("delete from LISTE where ID = 10")), -1);
-  EXPECT_FALSE(query.LastError.isEmpty());
+  EXPECT_FALSE(query.LastError().isEmpty());
   EXPECT_FALSE(connection->isOpen());
-  EXPECT_TRUE(query.Open(u8("select count(*), max(ID) from LISTE"))) << query.LastError;
+  EXPECT_TRUE(query.Open(u8("select count(*), max(ID) from LISTE"))) << query.LastError();
   EXPECT_EQ(query.GetValueByIndex(0), u8("10"));
 
   testsupport::killAttachment(*connection, database.params());
@@ -201,14 +201,15 @@ TEST_F(CustomDataAccessTest, CheckSqlOpensOnceAndClosesAgain) {
   for (const auto& [sql, opens] : cases) {
     TCustomDataAccess query;
     EXPECT_EQ(query.CheckSql(u8(sql)), opens) << sql;
-    EXPECT_EQ(query.LastError.isEmpty(), opens || *sql == '\0') << sql << ": " << query.LastError;
+    EXPECT_EQ(query.LastError().isEmpty(), opens || *sql == '\0')
+        << sql << ": " << query.LastError();
     EXPECT_EQ(query.GetFieldCount(), 0) << sql;
   }
 }
 
 TEST_F(CustomDataAccessTest, HtmlExportWritesTheHeaderAndAtMostTheGivenRowsFromTheCurrentOne) {
   TCustomDataAccess query;
-  ASSERT_TRUE(query.Open(u8("select ID, NAME, INFO from LISTE order by ID"))) << query.LastError;
+  ASSERT_TRUE(query.Open(u8("select ID, NAME, INFO from LISTE order by ID"))) << query.LastError();
   const QString first = folder.filePath(u8("erste.html"));
   ASSERT_EQ(query.ExportToHtml(first, 5, true), QString());
 
@@ -323,12 +324,12 @@ TEST_F(CustomDataAccessTest, StatementsFollowTheServerTypeOfTheDefaultConnection
   ServerVersion = u8("8.1.7");
   TCustomDataAccess onFirebird(connection.get());
   EXPECT_FALSE(onFirebird.Open(sql));
-  EXPECT_TRUE(onFirebird.LastError.contains(u8("outer"))) << onFirebird.LastError;
+  EXPECT_TRUE(onFirebird.LastError().contains(u8("outer"))) << onFirebird.LastError();
   EXPECT_EQ(onFirebird.Execute(sql), -1);
-  EXPECT_TRUE(onFirebird.LastError.contains(u8("outer"))) << onFirebird.LastError;
+  EXPECT_TRUE(onFirebird.LastError().contains(u8("outer"))) << onFirebird.LastError();
 
   BaseConfig.Connection = connection.get();
-  EXPECT_TRUE(onFirebird.Open(sql)) << onFirebird.LastError;
+  EXPECT_TRUE(onFirebird.Open(sql)) << onFirebird.LastError();
   ServerVersion = savedVersion;
 }
 

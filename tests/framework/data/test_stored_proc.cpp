@@ -31,13 +31,13 @@ class TTestSumme : public TBaseStoredProc {
   void SetParams() override {
     TBaseStoredProc::SetParams();
     // Not in the declared order: the call binds by name.
-    if (WithText) SetParamString(*DataSet, QStringLiteral("TEXT"), Text);
-    SetParamInteger(*DataSet, QStringLiteral("B"), B);
-    SetParamInteger(*DataSet, QStringLiteral("A"), A);
+    if (WithText) SetParamString(*DataSet(), QStringLiteral("TEXT"), Text);
+    SetParamInteger(*DataSet(), QStringLiteral("B"), B);
+    SetParamInteger(*DataSet(), QStringLiteral("A"), A);
   }
   void GetResults() override {
-    Summe = GetParamInteger(*DataSet, QStringLiteral("SUMME"));
-    Beschreibung = GetParamString(*DataSet, QStringLiteral("BESCHREIBUNG"));
+    Summe = GetParamInteger(*DataSet(), QStringLiteral("SUMME"));
+    Beschreibung = GetParamString(*DataSet(), QStringLiteral("BESCHREIBUNG"));
   }
 };
 
