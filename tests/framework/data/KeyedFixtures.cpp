@@ -71,7 +71,7 @@ int KeyedTest::addPerson(const QString& vkey, const QString& name, int berufId) 
   person->VKey = vkey;
   person->Name = name;
   person->KBeruf_ID = berufId;
-  EXPECT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
   return person->ID;
 }
 
@@ -80,7 +80,7 @@ int KeyedTest::addBeruf(const QString& vkey, const QString& bezeichnung) {
   beruf->Clear();
   beruf->VKey = vkey;
   beruf->Bezeichnung = bezeichnung;
-  EXPECT_EQ(beruf->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, beruf->WriteData(), *beruf);
   return beruf->ID;
 }
 

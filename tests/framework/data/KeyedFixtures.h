@@ -5,6 +5,7 @@
 #include "framework/data/uBaseVKey.h"
 
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 

@@ -4,6 +4,7 @@
 #include "framework/data/uBase.h"
 
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 

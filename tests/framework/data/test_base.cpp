@@ -32,7 +32,7 @@ class RecordTest : public ::testing::Test {
     adresse->Clear();
     adresse->VKey = vkey;
     adresse->Name = name;
-    EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText;
+    EXPECT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
     return adresse->ID;
   }
 
@@ -52,7 +52,7 @@ TEST_F(RecordTest, InsertedRowReadsBackWithEveryColumnTypeAndAuditValues) {
   auto beruf = CreateRecord<TTestBeruf>();
   beruf->Clear();
   beruf->Bezeichnung = QStringLiteral("Pfleger");
-  ASSERT_EQ(beruf->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, beruf->WriteData(), *beruf);
 
   auto adresse = CreateRecord<TTestAdresse>();
   adresse->Clear();
@@ -65,7 +65,7 @@ TEST_F(RecordTest, InsertedRowReadsBackWithEveryColumnTypeAndAuditValues) {
   adresse->Info = QStringLiteral("Zeile 1\r\nZeile 2 – äöü");
   adresse->Beruf_ID = beruf->ID;
   adresse->Bild = QByteArray("\x00\x01\xff", 3);
-  ASSERT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
   EXPECT_GT(adresse->ID, 0);
   // An insert leaves the state as it was, for the detail lists.
   EXPECT_EQ(adresse->State(), TRecordState::rsNew);
@@ -102,7 +102,7 @@ TEST_F(RecordTest, UpdateRaisesTheRowVersionAndAChangedVersionIsRefused) {
   ASSERT_TRUE(second->FindByID(id));
 
   first->Name = QStringLiteral("Erster");
-  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);
   EXPECT_EQ(first->RVS, 1);
   EXPECT_EQ(first->UpdateUser, QStringLiteral("TESTER"));
 
@@ -123,7 +123,7 @@ TEST_F(RecordTest, SaveWithoutChangesRunsNoStatementButCallsAfterWrite) {
   ASSERT_TRUE(adresse->FindByID(id));
   adresse->SetModified(false);
   adresse->Name = QStringLiteral("nicht gespeichert");
-  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK);
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
   EXPECT_EQ(adresse->afterWriteCalls, 1);
   EXPECT_EQ(adresse->RVS, 0);
   auto check = CreateRecord<TTestAdresse>();
@@ -199,20 +199,20 @@ TEST_F(RecordTest, DeleteRemovesTheRowAndRefusesAReferencedOrVanishedRow) {
   auto notiz = CreateRecord<TTestNotiz>();
   notiz->Clear();
   notiz->TestAdresse_ID = id;
-  ASSERT_EQ(notiz->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, notiz->WriteData(), *notiz);
 
   auto adresse = CreateRecord<TTestAdresse>();
   ASSERT_TRUE(adresse->FindByID(id));
   EXPECT_EQ(adresse->DeleteData(), TBaseResult::bcForeignKey);
   EXPECT_EQ(adresse->State(), TRecordState::rsLoaded);
 
-  ASSERT_EQ(notiz->DeleteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, notiz->DeleteData(), *notiz);
   EXPECT_EQ(notiz->State(), TRecordState::rsDeleted);
   EXPECT_THROW(notiz->WriteData(), EBaseError);
 
   auto other = CreateRecord<TTestAdresse>();
   ASSERT_TRUE(other->FindByID(id));
-  ASSERT_EQ(adresse->DeleteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->DeleteData(), *adresse);
   EXPECT_EQ(other->DeleteData(), TBaseResult::bcRecordChanged);
 }
 
@@ -236,8 +236,32 @@ TEST_F(RecordTest, DuplicateKeyIsReportedAndNothingIsLeftBehind) {
   EXPECT_GT(adresse->ID, 0);  // the fetched key stays for the next attempt
   adresse->VKey = QStringLiteral("K2");
   const int key = adresse->ID;
-  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK);
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
   EXPECT_EQ(adresse->ID, key);
+}
+
+// The assertion the record tests use: a failed write names its code, the server's message and
+// the statement the record ran.
+TEST_F(RecordTest, AFailedWriteIsReportedWithItsCodeErrorTextAndStatement) {
+  auto adresse = CreateRecord<TTestAdresse>();
+  adresse->Clear();
+  adresse->VKey = QStringLiteral("K1");
+  adresse->Beruf_ID = 4711;  // no such profession
+  const TBaseResult code = adresse->WriteData();
+  const ::testing::AssertionResult result =
+      testsupport::recordOk("adresse->WriteData()", "*adresse", code, *adresse);
+  ASSERT_FALSE(result);
+  ASSERT_FALSE(LastErrorText.isEmpty());
+  const QString message = QString::fromStdString(result.message());
+  EXPECT_TRUE(message.startsWith(
+      QStringLiteral("adresse->WriteData() gave bcUnknownError instead of bcOK\n")))
+      << message;
+  EXPECT_TRUE(message.contains(QStringLiteral("error text: ") + LastErrorText)) << message;
+  EXPECT_TRUE(message.contains(QStringLiteral("of TTestAdresse: Insert into TestAdresse (")))
+      << message;
+
+  adresse->Beruf_ID = 0;
+  EXPECT_TRUE(testsupport::recordOk("", "", adresse->WriteData(), *adresse));
 }
 
 TEST_F(RecordTest, AFailingLaterWriteInTheOwnTransactionLeavesNothingBehind) {
@@ -261,11 +285,11 @@ TEST_F(RecordTest, CallersTransactionIsUsedAndEndedOnlyByTheCaller) {
   ASSERT_EQ(adresse->StartTransaction(), TBaseResult::bcOK);
   adresse->Clear();
   adresse->VKey = QStringLiteral("T1");
-  ASSERT_EQ(adresse->WriteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
   auto second = CreateRecord<TTestAdresse>();
   second->Clear();
   second->VKey = QStringLiteral("T2");
-  ASSERT_EQ(second->WriteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, second->WriteData(), *second);
   EXPECT_TRUE(connection->inTransaction());  // neither record owned it
   EXPECT_EQ(adresse->EndTransaction(TBaseResult::bcUnknownError), TBaseResult::bcUnknownError);
   EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE")), 0);
@@ -281,9 +305,10 @@ TEST_F(RecordTest, NextNumberIsOneOnAnEmptyTableAndARacingDuplicateIsNumberedAga
   second->VKey = QStringLiteral("B");
   first->Nummer = first->GetNextNumber();
   second->Nummer = second->GetNextNumber();  // both saw the same maximum
-  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
-  EXPECT_EQ(second->WriteDataNumbered([&] { second->Nummer = second->GetNextNumber(); }),
-            TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);
+  EXPECT_PRED_FORMAT2(testsupport::recordOk,
+                      second->WriteDataNumbered([&] { second->Nummer = second->GetNextNumber(); }),
+                      *second);
   EXPECT_EQ(second->Nummer, 2);
   EXPECT_THROW(first->GetNextNumber(QStringLiteral("KEINE_SPALTE")), db::SqlError);
   auto beruf = CreateRecord<TTestBeruf>();
@@ -298,10 +323,10 @@ TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
   BaseConfig.NewIDSource = QStringLiteral("P_GET_COMMON_ID");
   auto first = CreateRecord<TTestBeruf>();
   first->Clear();
-  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);
   auto second = CreateRecord<TTestBeruf>();
   second->Clear();
-  ASSERT_EQ(second->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, second->WriteData(), *second);
   EXPECT_EQ(second->ID - first->ID, 10);
 }
 
@@ -324,7 +349,7 @@ TEST_F(RecordTest, AlphaKeyedClassesRefuseIntegerKeysAndFindByTextKey) {
   land->Clear();
   land->IDAlpha = QStringLiteral("IT");
   land->Name = QStringLiteral("Italien");
-  ASSERT_EQ(land->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, land->WriteData(), *land);
 
   auto read = CreateRecord<TTestLand>();
   ASSERT_TRUE(read->FindByIDAlpha(QStringLiteral("it")));  // the key is compared in upper case
@@ -350,12 +375,12 @@ TEST_F(RecordTest, CompanyBoundClassesNeedACompanyAndSeeOnlyItsRows) {
   auto konto = CreateRecord<TTestKonto>();
   konto->Clear();
   konto->Name = QStringLiteral("eins");
-  ASSERT_EQ(konto->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, konto->WriteData(), *konto);
   BaseConfig.FirmaID = QStringLiteral("F2");
   auto other = CreateRecord<TTestKonto>();
   other->Clear();
   other->Name = QStringLiteral("zwei");
-  ASSERT_EQ(other->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, other->WriteData(), *other);
 
   EXPECT_EQ(other->GetRecordCount(), 1);
   EXPECT_FALSE(other->FindByID(konto->ID));
@@ -387,7 +412,7 @@ TEST_F(RecordTest, AWriteOnALostConnectionWritesNothingAndTheNextOneReconnects) 
   testsupport::killAttachment(*connection, database.params());
   EXPECT_EQ(adresse->WriteData(), TBaseResult::bcLostConnection);
   EXPECT_FALSE(connection->isOpen());
-  EXPECT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
   EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE")), 1);
 }
 

@@ -217,7 +217,7 @@ TEST_F(DetailTest, MasterSavesChangedAddedAndDeletedRowsInItsTransaction) {
   EXPECT_TRUE(list.IsModified());
   person->Name = QStringLiteral("Anna B.");
 
-  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
   EXPECT_FALSE(connection->inTransaction());
   EXPECT_TRUE(person->DetailsSaved());
   EXPECT_GT(list.Rows()[2]->ID, 0);  // the new key reached the snapshot
@@ -231,7 +231,7 @@ TEST_F(DetailTest, MasterSavesChangedAddedAndDeletedRowsInItsTransaction) {
   EXPECT_EQ(nummern(*reread->Telefone), (QStringList{"111-neu", "333", "444"}));
   EXPECT_FALSE(reread->Telefone->IsModified());
 
-  ASSERT_EQ(reread->DeleteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, reread->DeleteData(), *reread);
   EXPECT_TRUE(telefone(personId).isEmpty());
   EXPECT_TRUE(notizen(personId).isEmpty());
 }
@@ -269,7 +269,7 @@ TEST_F(DetailTest, FailingRowRollsBackTheWholeSaveAndTheListsAllowASecondTry) {
   person->Telefone->GotoRow(0);
   person->Telefone->Nummer = QStringLiteral("222");
   person->Telefone->PostRow();
-  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
   EXPECT_EQ(telefone(personId), (QStringList{"222"}));
   EXPECT_EQ(notizen(personId), (QStringList{"Notiz"}));
   EXPECT_EQ(telefone(otherId), (QStringList{"999"}));
@@ -298,7 +298,7 @@ TEST_F(DetailTest, CopiedMasterTakesCopiesOfItsRowsAndLeavesTheOriginalAlone) {
     person->Telefone->PostRow();
   }
 
-  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
   ASSERT_NE(person->ID, personId);
   EXPECT_EQ(telefone(person->ID), (QStringList{"111-2", "222-2"}));
   EXPECT_EQ(notizen(person->ID), (QStringList{"Notiz"}));
@@ -344,7 +344,7 @@ TEST_F(DetailTest, SortKeysAreRepairedToRiseStrictlyAndTheRepairIsSaved) {
     list->PostRow();
     EXPECT_EQ(list->SortKey, c.nextPosted);
 
-    ASSERT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+    ASSERT_PRED_FORMAT2(testsupport::recordOk, list->SaveRows(nullptr), *list);
     auto reread = CreateRecord<TKTelefon>();
     reread->LoadRows(ofPerson(personId));
     std::vector<int> expected = c.loaded;
@@ -376,7 +376,7 @@ TEST_F(DetailTest, ExchangedRowsKeepTheSortKeysOfTheirPlacesAndTheCurrentRowMove
   EXPECT_EQ(nummern(*list), (QStringList{"zweite", "erste"}));
   EXPECT_EQ(list->Rows()[1]->SortKey, 4);
 
-  ASSERT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, list->SaveRows(nullptr), *list);
   EXPECT_EQ(telefone(personId), (QStringList{"zweite", "erste"}));
 }
 
@@ -393,7 +393,7 @@ TEST_F(DetailTest, DeletedRowThatWasNeverStoredGoesWithoutAStatement) {
   EXPECT_TRUE(list->DeletedRows().empty());
   EXPECT_EQ(list->RowIndex(), -1);  // the current row went: a new one is started
   EXPECT_FALSE(list->IsModified());
-  EXPECT_EQ(list->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, list->SaveRows(nullptr), *list);
   EXPECT_EQ(telefone(personId), (QStringList{"111"}));
 }
 
@@ -435,7 +435,7 @@ TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
   tree->Name = QStringLiteral("Enkel");
   tree->PostRow();
 
-  ASSERT_EQ(tree->SaveRows(person.get()), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, tree->SaveRows(person.get()), *tree);
   EXPECT_TRUE(person->DetailsSaved());
   EXPECT_EQ(
       values(QStringLiteral(
@@ -508,7 +508,7 @@ TEST_F(DetailTest, DeletingARecursiveParentTakesItsWholeSubtree) {
   EXPECT_EQ(tree->Rows()[0]->ID, 1050);
   EXPECT_EQ(tree->DeletedRows().size(), 3u);  // the new row is simply dropped
   EXPECT_EQ(tree->RowIndex(), -1);            // the current row was in the subtree
-  ASSERT_EQ(tree->SaveRows(nullptr), TBaseResult::bcOK) << LastErrorText;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, tree->SaveRows(nullptr), *tree);
   EXPECT_EQ(values(QStringLiteral("select NAME from KKNOTEN")), (QStringList{"Andere"}));
 }
 

@@ -36,7 +36,7 @@ class SeatsTest : public ::testing::TestWithParam<Where> {
     adresse->Clear();
     adresse->VKey = QStringLiteral("K1");
     adresse->Name = QStringLiteral("Ausgang");
-    ASSERT_EQ(adresse->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+    ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
     id = adresse->ID;
   }
 
@@ -67,7 +67,7 @@ TEST_P(SeatsTest, SecondSeatIsToldTheRowChangedAndTheFirstChangeStays) {
   auto [first, second] = loadOnBothSeats();
 
   first->Name = QStringLiteral("Sitz A");
-  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);
   second->Name = QStringLiteral("Sitz B");
   EXPECT_EQ(second->WriteData(), TBaseResult::bcRecordChanged);
   EXPECT_EQ(storedName(), QStringLiteral("Sitz A"));
@@ -76,7 +76,7 @@ TEST_P(SeatsTest, SecondSeatIsToldTheRowChangedAndTheFirstChangeStays) {
   ASSERT_TRUE(second->FindByID(id));
   EXPECT_EQ(second->Name, QStringLiteral("Sitz A"));
   second->Name = QStringLiteral("Sitz B");
-  EXPECT_EQ(second->WriteData(), TBaseResult::bcOK);
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, second->WriteData(), *second);
   EXPECT_EQ(storedName(), QStringLiteral("Sitz B"));
 }
 
@@ -85,7 +85,7 @@ TEST_P(SeatsTest, UncommittedChangeOfTheOtherSeatMakesTheUpdateReportAChangedRow
 
   ASSERT_EQ(first->StartTransaction(), TBaseResult::bcOK);
   first->Name = QStringLiteral("Sitz A");
-  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);  // not yet committed
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);  // not yet committed
 
   second->Name = QStringLiteral("Sitz B");
   EXPECT_EQ(second->WriteData(), TBaseResult::bcRecordChanged);  // after the lock time-out
@@ -99,7 +99,7 @@ TEST_P(SeatsTest, DeleteOfARowTheOtherSeatHoldsIsReportedAsChanged) {
   auto [first, second] = loadOnBothSeats();
   ASSERT_EQ(first->StartTransaction(), TBaseResult::bcOK);
   first->Name = QStringLiteral("Sitz A");
-  ASSERT_EQ(first->WriteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);
 
   EXPECT_EQ(second->DeleteData(), TBaseResult::bcRecordChanged);
   EXPECT_EQ(second->State(), TRecordState::rsLoaded);

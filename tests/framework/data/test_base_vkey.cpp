@@ -200,10 +200,10 @@ TEST_F(KeyedRecordTest, ASavedRecordRefreshesItsRowInTheOpenSearchList) {
   person->ShowForm(0);
   person->Clear();
   person->VKey = QStringLiteral("NEU");
-  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
   person->FindByVKey(QStringLiteral("NEU"));
   person->Name = QStringLiteral("geändert");
-  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
   EXPECT_EQ(Calls().filter(QStringLiteral("RefreshEditedRow")),
             (QStringList{QStringLiteral("search:RefreshEditedRow(0)"),
                          QStringLiteral("search:RefreshEditedRow(1)")}));

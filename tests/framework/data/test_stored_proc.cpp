@@ -8,6 +8,7 @@
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uSqlParams.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordAssertions.h"
 #include "tests/support/TestDatabase.h"
 
 namespace {
