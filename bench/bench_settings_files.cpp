@@ -62,12 +62,12 @@ QString WriteInput(const QTemporaryDir& dir, const TInput& input) {
 
 bool Read(const TInput& input, const QString& path) {
   if (input.dictionary) {
-    TDictionary dictionary;
+    qdl::Dictionary dictionary;
     if (!dictionary.Load(path)) return false;
     benchmark::DoNotOptimize(dictionary.Count());
     return true;
   }
-  TIniFile ini(path, TIniFile::TWriteMode::Deferred);
+  qdl::IniFile ini(path, qdl::IniFile::Mode::Deferred);
   if (!ini.Load()) return false;
   benchmark::DoNotOptimize(ini.SectionExists(QStringLiteral("Liste")));
   return true;

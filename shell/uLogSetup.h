@@ -13,7 +13,7 @@
 
 namespace qdl {
 
-inline logpack::Settings logPackSettingsFrom(const TCodeSiteSettings& codeSite) {
+inline logpack::Settings logPackSettingsFrom(const qdl::CodeSiteSettings& codeSite) {
   logpack::Settings settings;
   settings.Active = codeSite.Active;
   settings.LiveViewer = codeSite.LiveViewer;
@@ -27,7 +27,7 @@ inline logpack::Settings logPackSettingsFrom(const TCodeSiteSettings& codeSite) 
 }
 
 inline void installDebugLogPack() {
-  SetCodeSiteSettingsHandler([](const TCodeSiteSettings& codeSite) {
+  SetCodeSiteSettingsHandler([](const qdl::CodeSiteSettings& codeSite) {
     return logpack::configure(logPackSettingsFrom(codeSite));
   });
   SetDebugLogSink([](const QString& label, const QString& text) {

@@ -56,7 +56,9 @@ QString DictionaryFileName(const QString& language, bool messages) {
   return QDir(DataFolder()).filePath(name + language);
 }
 
-void TDictionary::Clear() {
+namespace qdl {
+
+void Dictionary::Clear() {
   fileName_.clear();
   texts_ = QString();
   bounds_ = {};
@@ -66,7 +68,7 @@ void TDictionary::Clear() {
   stampAtLoad_ = {};
 }
 
-bool TDictionary::Load(const QString& fileName, QString* error) {
+bool Dictionary::Load(const QString& fileName, QString* error) {
   Clear();
   fileName_ = fileName;
   const auto fail = [&](const QString& text) {
@@ -107,20 +109,20 @@ bool TDictionary::Load(const QString& fileName, QString* error) {
   return true;
 }
 
-QStringView TDictionary::SourceView(qsizetype index) const {
+QStringView Dictionary::SourceView(qsizetype index) const {
   const auto at = static_cast<std::size_t>(index) * 2;
   return QStringView(texts_).sliced(bounds_.at(at), bounds_.at(at + 1) - bounds_.at(at));
 }
 
-QStringView TDictionary::TargetView(qsizetype index) const {
+QStringView Dictionary::TargetView(qsizetype index) const {
   const auto at = static_cast<std::size_t>(index) * 2 + 1;
   const qsizetype end = at + 1 < bounds_.size() ? bounds_[at + 1] : texts_.size();
   return QStringView(texts_).sliced(bounds_.at(at), end - bounds_.at(at));
 }
 
-qsizetype TDictionary::IndexOf(const QString& key) const { return Find(key); }
+qsizetype Dictionary::IndexOf(const QString& key) const { return Find(key); }
 
-qsizetype TDictionary::Find(QStringView key) const {
+qsizetype Dictionary::Find(QStringView key) const {
   if (firstIndexSlots_.empty()) return -1;
   for (std::size_t at = SlotOf(qdl::FoldedHash(key), firstIndexSlots_);;
        at = (at + 1) & (firstIndexSlots_.size() - 1)) {
@@ -130,7 +132,7 @@ qsizetype TDictionary::Find(QStringView key) const {
   }
 }
 
-void TDictionary::Append(const QString& source, const QString& target) {
+void Dictionary::Append(const QString& source, const QString& target) {
   // Beyond what the positions can address nothing more is taken (four thousand million
   // characters, far more than any dictionary).
   if (texts_.size() + source.size() + target.size() > kMaxTextLength) return;
@@ -142,7 +144,7 @@ void TDictionary::Append(const QString& source, const QString& target) {
 }
 
 // The first of several equal sources wins the lookups; all of them are kept.
-void TDictionary::Index(qsizetype index) {
+void Dictionary::Index(qsizetype index) {
   if (Find(SourceView(index)) >= 0) return;
   if (static_cast<std::size_t>(indexedSources_ + 1) * 2 > firstIndexSlots_.size()) {
     std::vector<quint32> table(std::max<std::size_t>(16, firstIndexSlots_.size() * 2), 0);
@@ -160,12 +162,12 @@ void TDictionary::Index(qsizetype index) {
   ++indexedSources_;
 }
 
-TDictionary::FileStamp TDictionary::StampOf(const QByteArray* content) {
+Dictionary::FileStamp Dictionary::StampOf(const QByteArray* content) {
   if (!content) return {};
   return {true, content->size(), QCryptographicHash::hash(*content, QCryptographicHash::Sha256)};
 }
 
-TDictionary::FileStamp TDictionary::ReadStamp(const QString& fileName) {
+Dictionary::FileStamp Dictionary::ReadStamp(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray content = file.readAll();
@@ -173,11 +175,11 @@ TDictionary::FileStamp TDictionary::ReadStamp(const QString& fileName) {
   return StampOf(&content);
 }
 
-bool TDictionary::FileUnchangedSinceLoad() const {
+bool Dictionary::FileUnchangedSinceLoad() const {
   return stampAtLoad_.exists && ReadStamp(fileName_) == stampAtLoad_;
 }
 
-bool TDictionary::Save(QString* error) {
+bool Dictionary::Save(QString* error) {
   const auto fail = [&](const QString& text) {
     if (error) *error = text;
     return false;
@@ -201,3 +203,5 @@ bool TDictionary::Save(QString* error) {
   countAtLoad_ = Count();
   return true;
 }
+
+}  // namespace qdl

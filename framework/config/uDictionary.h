@@ -23,7 +23,9 @@ bool IsKnownLanguageCode(const QString& code);
 // data folder; empty for a code that is not a known language.
 QString DictionaryFileName(const QString& language, bool messages);
 
-class TDictionary {
+namespace qdl {
+
+class Dictionary {
  public:
   // Reads the file, creating it empty when it is missing. Entries read before a failure stay.
   // Returns false (with `error` set) when the file cannot be created, opened or read.
@@ -74,3 +76,5 @@ class TDictionary {
   qsizetype countAtLoad_ = 0;
   FileStamp stampAtLoad_;
 };
+
+}  // namespace qdl

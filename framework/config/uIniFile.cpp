@@ -74,28 +74,28 @@ bool StorableSection(const QString& section) {
 }
 
 // The whole file, read through one open: only a failed open with "no such file" means missing.
-enum class TRead { Done, Missing, Failed };
+enum class ReadResult { Done, Missing, Failed };
 
-TRead ReadWhole(const QString& fileName, QByteArray& bytes, QString& error) {
+ReadResult ReadWhole(const QString& fileName, QByteArray& bytes, QString& error) {
   const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;
-    if (code == ENOENT) return TRead::Missing;
+    if (code == ENOENT) return ReadResult::Missing;
     error = QString::fromLocal8Bit(std::strerror(code));
-    return TRead::Failed;
+    return ReadResult::Failed;
   }
   QFile file;
   if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     error = file.errorString();
-    return TRead::Failed;
+    return ReadResult::Failed;
   }
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     error = file.errorString();
-    return TRead::Failed;
+    return ReadResult::Failed;
   }
-  return TRead::Done;
+  return ReadResult::Done;
 }
 
 void PrepareLock(QLockFile& lock) { lock.setStaleLockTime(kStaleLockMilliseconds); }
@@ -177,13 +177,15 @@ QString DecodeIniValue(QStringView text) {
   return value;
 }
 
+namespace qdl {
+
 // The file as its text and, for every section and key, where its lines stand. The comment lines
 // the file begins with stay first; after them a section owns the comment and blank lines before
 // its header, a key those before its line; what follows the last key of the file stays at the
 // end of the original sections. Changed and new lines are kept in
 // a second text. Names are held as positions in the text, so that a file with many short
 // sections needs not much more memory than its text.
-class TIniFile::TDocument {
+class IniFile::Document {
  public:
   // False when the text is too large to be held.
   bool Parse(QString text) {
@@ -191,15 +193,15 @@ class TIniFile::TDocument {
     text.replace(u'\r', u'\n');
     if (!text.isEmpty() && !text.endsWith(u'\n')) text += u'\n';
     if (text.size() > kMaxOffset) return false;
-    *this = TDocument();
+    *this = Document();
     text_ = std::move(text);
     const QStringView all(text_);
 
     // A first pass counts, so that the tables are allocated once at their size.
     qsizetype headers = 0;
     qsizetype keys = 0;
-    ScanLines(all, [&](TLineKind kind, qsizetype, qsizetype, QStringView) {
-      (kind == TLineKind::Header ? headers : keys) += 1;
+    ScanLines(all, [&](LineKind kind, qsizetype, qsizetype, QStringView) {
+      (kind == LineKind::Header ? headers : keys) += 1;
     });
     sections_.reserve(static_cast<std::size_t>(headers) + 1);
     entries_.reserve(static_cast<std::size_t>(keys));
@@ -221,8 +223,8 @@ class TIniFile::TDocument {
     quint32 current = 0;
     qsizetype gap = head;  // start of the lines that belong to the next section or key
     std::vector<quint32> unterminated;
-    ScanLines(all, [&](TLineKind kind, qsizetype line, qsizetype end, QStringView name) {
-      if (kind == TLineKind::Header) {
+    ScanLines(all, [&](LineKind kind, qsizetype line, qsizetype end, QStringView name) {
+      if (kind == LineKind::Header) {
         // A repeated header adds its keys to the first section of that name; its line then
         // travels with the next key.
         const quint32 existing = FindSection(name);
@@ -235,7 +237,7 @@ class TIniFile::TDocument {
       } else {
         const quint32 entry =
             AddEntryRecord({Offset(gap), Offset(line - gap), Offset(end), current, kNone}, true);
-        if (kind == TLineKind::UnterminatedBlock) unterminated.push_back(entry);
+        if (kind == LineKind::UnterminatedBlock) unterminated.push_back(entry);
       }
       gap = end;
     });
@@ -252,7 +254,7 @@ class TIniFile::TDocument {
     out.reserve(text_.size() + added_.size());
     out += QStringView(text_).first(headEnd_);
     const auto appendSection = [&](quint32 index) {
-      const TSection& section = sections_[index];
+      const Section& section = sections_[index];
       if (index != 0) out += Span(section.begin, section.end);
       for (quint32 entry = section.first; entry != kNone; entry = entries_[entry].next)
         out += Span(entries_[entry].begin, entries_[entry].end);
@@ -305,10 +307,10 @@ class TIniFile::TDocument {
     return names;
   }
 
-  void Apply(const TChange& change) {
+  void Apply(const Change& change) {
     quint32 section = FindSection(change.section);
     switch (change.kind) {
-      case TChange::TKind::Set: {
+      case Change::Kind::Set: {
         if (section == kNone) section = AddSection(change.section);
         const QString text = EncodeIniValue(change.value);
         const quint32 entry = FindEntry(section, change.key);
@@ -318,16 +320,16 @@ class TIniFile::TDocument {
           AddEntryRecord(Appended(change.key + u'=' + text + u'\n', section), false);
         break;
       }
-      case TChange::TKind::DeleteKey:
+      case Change::Kind::DeleteKey:
         if (section != kNone) Unlink(section, change.key);
         break;
-      case TChange::TKind::EraseSection:
+      case Change::Kind::EraseSection:
         if (section == 0)
           Unlink(0, {});
         else if (section != kNone)
           sections_[section].erased = true;
         break;
-      case TChange::TKind::CreateSection:
+      case Change::Kind::CreateSection:
         if (section == kNone) AddSection(change.section);
         break;
     }
@@ -339,7 +341,7 @@ class TIniFile::TDocument {
   static constexpr quint32 kAdded = 0x80000000;
   static constexpr qsizetype kMaxOffset = 0x7FFFFFFF;
 
-  struct TSection {
+  struct Section {
     quint32 begin;  // its lines: comments before it and the header line
     quint32 end;
     quint32 name;  // from begin
@@ -348,14 +350,14 @@ class TIniFile::TDocument {
     quint32 last = kNone;
     bool erased = false;
   };
-  struct TEntry {
+  struct Entry {
     quint32 begin;    // its lines: comments before it, the key line, the lines of an old block
     quint32 keyLine;  // from begin; kNone once the key is deleted
     quint32 end;
     quint32 section;
     quint32 next;
   };
-  enum class TLineKind { Header, Key, UnterminatedBlock };
+  enum class LineKind { Header, Key, UnterminatedBlock };
 
   static quint32 Offset(qsizetype value) { return static_cast<quint32>(value); }
 
@@ -379,14 +381,14 @@ class TIniFile::TDocument {
       } else if (content.front() == u'[') {
         const qsizetype close = content.indexOf(u']');
         if (close > 0)
-          visit(TLineKind::Header, line, next, TrimBlanks(content.sliced(1, close - 1)));
+          visit(LineKind::Header, line, next, TrimBlanks(content.sliced(1, close - 1)));
       } else if (const qsizetype equals = content.indexOf(u'=');
                  equals > 0 && !TrimBlanks(content.first(equals)).isEmpty()) {
-        TLineKind kind = TLineKind::Key;
+        LineKind kind = LineKind::Key;
         const QStringView value = TrimBlanks(content.sliced(equals + 1));
         if (value.startsWith(kBlockOpener) && !IsEncoded(value)) {
           // An old multi-line block: its lines up to the one that holds only the tag.
-          kind = TLineKind::UnterminatedBlock;
+          kind = LineKind::UnterminatedBlock;
           next = BlockEnd(text, next, value.sliced(kBlockOpener.size()), kind);
         }
         visit(kind, line, next, {});
@@ -401,11 +403,11 @@ class TIniFile::TDocument {
   }
 
   // End of a block whose lines start at `at`: after its closing line, or the end of the text.
-  static qsizetype BlockEnd(QStringView text, qsizetype at, QStringView tag, TLineKind& kind) {
+  static qsizetype BlockEnd(QStringView text, qsizetype at, QStringView tag, LineKind& kind) {
     while (at < text.size()) {
       const qsizetype end = text.indexOf(u'\n', at);
       if (qdl::FoldedEqual(RightTrimmed(text.sliced(at, end - at)), tag)) {
-        kind = TLineKind::Key;
+        kind = LineKind::Key;
         return end + 1;
       }
       at = end + 1;
@@ -419,7 +421,7 @@ class TIniFile::TDocument {
     return QStringView(buffer).sliced(from, end - from);
   }
 
-  QStringView Lines(const TEntry& entry) const { return Span(entry.begin, entry.end); }
+  QStringView Lines(const Entry& entry) const { return Span(entry.begin, entry.end); }
 
   QStringView KeyLine(quint32 entry) const {
     const QStringView lines = Lines(entries_[entry]).sliced(entries_[entry].keyLine);
@@ -436,18 +438,18 @@ class TIniFile::TDocument {
     const QStringView value = TrimBlanks(line.sliced(line.indexOf(u'=') + 1));
     if (!value.startsWith(kBlockOpener) || IsEncoded(value)) return DecodeIniValue(value);
     // An old block: its lines joined by line breaks, without the closing line.
-    const TEntry& record = entries_[entry];
+    const Entry& record = entries_[entry];
     const QStringView lines = Lines(record).sliced(record.keyLine + line.size() + 1);
     const QStringView tag = value.sliced(kBlockOpener.size());
-    TLineKind kind = TLineKind::UnterminatedBlock;
+    LineKind kind = LineKind::UnterminatedBlock;
     const qsizetype end = BlockEnd(lines, 0, tag, kind);
-    if (kind == TLineKind::UnterminatedBlock) return lines.toString();
+    if (kind == LineKind::UnterminatedBlock) return lines.toString();
     const qsizetype closing = end < 2 ? 0 : lines.lastIndexOf(u'\n', end - 2) + 1;
     return closing == 0 ? QString() : lines.first(closing - 1).toString();
   }
 
   QStringView SectionName(quint32 index) const {
-    const TSection& section = sections_[index];
+    const Section& section = sections_[index];
     return Span(section.begin, section.end).sliced(section.name, section.nameLength);
   }
 
@@ -474,7 +476,7 @@ class TIniFile::TDocument {
 
   quint32 FindEntry(quint32 section, QStringView key) const {
     return Probe(entrySlots_, EntryHash(section, key), [&](quint32 index) {
-      const TEntry& entry = entries_[index];
+      const Entry& entry = entries_[index];
       return entry.section == section && entry.keyLine != kNone &&
              qdl::FoldedEqual(KeyOf(index), key);
     });
@@ -493,7 +495,7 @@ class TIniFile::TDocument {
     }
   }
 
-  quint32 AddSectionRecord(TSection section) {
+  quint32 AddSectionRecord(Section section) {
     const auto index = static_cast<quint32>(sections_.size());
     sections_.push_back(section);
     if (SlotCount(static_cast<qsizetype>(sections_.size())) > sectionSlots_.size()) {
@@ -511,10 +513,10 @@ class TIniFile::TDocument {
   }
 
   // A later key of the same name takes the earlier one's slot when `replace` is set.
-  quint32 AddEntryRecord(TEntry entry, bool replace) {
+  quint32 AddEntryRecord(Entry entry, bool replace) {
     const auto index = static_cast<quint32>(entries_.size());
     entries_.push_back(entry);
-    TSection& section = sections_[entry.section];
+    Section& section = sections_[entry.section];
     if (section.last == kNone)
       section.first = index;
     else
@@ -533,7 +535,7 @@ class TIniFile::TDocument {
     const quint32 section = entries_[index].section;
     const QStringView key = KeyOf(index);
     Insert(entrySlots_, EntryHash(section, key), index, [&](quint32 other) {
-      const TEntry& entry = entries_[other];
+      const Entry& entry = entries_[other];
       return replace && entry.section == section && entry.keyLine != kNone &&
              qdl::FoldedEqual(KeyOf(other), key);
     });
@@ -549,7 +551,7 @@ class TIniFile::TDocument {
     return at;
   }
 
-  TEntry Appended(const QString& line, quint32 section) {
+  Entry Appended(const QString& line, quint32 section) {
     const quint32 at = Append(line);
     return {at | kAdded, 0, at + Offset(line.size()), section, kNone};
   }
@@ -558,7 +560,7 @@ class TIniFile::TDocument {
     const bool anythingBefore = headEnd_ > 0 || sections_[0].first != kNone ||
                                 tailBegin_ < text_.size() ||
                                 std::any_of(sections_.begin() + 1, sections_.end(),
-                                            [](const TSection& s) { return !s.erased; });
+                                            [](const Section& s) { return !s.erased; });
     const QString text = (anythingBefore ? QStringLiteral("\n[") : QStringLiteral("[")) + name +
                          QStringLiteral("]\n");
     const quint32 at = Append(text);
@@ -569,7 +571,7 @@ class TIniFile::TDocument {
   // The key line gets the new value text; its spelling of the key, the spacing around "=" and
   // the comments before it stay.
   void RewriteEntry(quint32 index, const QString& valueText) {
-    TEntry& entry = entries_[index];
+    Entry& entry = entries_[index];
     const QStringView lines = Lines(entry);
     const QStringView line = KeyLine(index);
     qsizetype valueStart = line.indexOf(u'=') + 1;
@@ -583,7 +585,7 @@ class TIniFile::TDocument {
 
   // Takes every key of that name (all keys for an empty name) out of the section.
   void Unlink(quint32 sectionIndex, QStringView key) {
-    TSection& section = sections_[sectionIndex];
+    Section& section = sections_[sectionIndex];
     quint32 previous = kNone;
     for (quint32 entry = section.first; entry != kNone;) {
       const quint32 next = entries_[entry].next;
@@ -600,8 +602,8 @@ class TIniFile::TDocument {
 
   QString text_;
   QString added_;
-  std::vector<TSection> sections_;  // [0]: the keys before the first header
-  std::vector<TEntry> entries_;
+  std::vector<Section> sections_;  // [0]: the keys before the first header
+  std::vector<Entry> entries_;
   std::vector<quint32> sectionSlots_;
   std::vector<quint32> entrySlots_;
   quint32 headEnd_ = 0;
@@ -609,21 +611,21 @@ class TIniFile::TDocument {
   std::size_t originalSections_ = 1;
 };
 
-TIniFile::TIniFile(const QString& fileName, TWriteMode mode,
-                   std::optional<QFileDevice::Permissions> forcedPermissions)
+IniFile::IniFile(const QString& fileName, Mode mode,
+                 std::optional<QFileDevice::Permissions> forcedPermissions)
     : fileName_(fileName),
       mode_(mode),
       forcedPermissions_(forcedPermissions),
-      document_(std::make_unique<TDocument>()) {
+      document_(std::make_unique<Document>()) {
   document_->Parse({});
 }
 
-TIniFile::~TIniFile() = default;
+IniFile::~IniFile() = default;
 
-bool TIniFile::Load() {
+bool IniFile::Load() {
   QByteArray bytes;
-  TRead read = ReadWhole(fileName_, bytes, lastError_);
-  if (read == TRead::Missing) {
+  ReadResult read = ReadWhole(fileName_, bytes, lastError_);
+  if (read == ReadResult::Missing) {
     // Another seat may be replacing the file this moment; only under the lock is it surely
     // missing. Where no lock can be made, no seat can write either.
     QLockFile lock(fileName_ + QStringLiteral(".lock"));
@@ -635,10 +637,10 @@ bool TIniFile::Load() {
       return false;
     }
   }
-  if (read == TRead::Failed) return false;
+  if (read == ReadResult::Failed) return false;
   QString text = DecodeFileText(bytes);
   bytes = QByteArray();
-  auto document = std::make_unique<TDocument>();
+  auto document = std::make_unique<Document>();
   if (!document->Parse(std::move(text))) {
     lastError_ = QStringLiteral("file too large");
     return false;
@@ -648,52 +650,52 @@ bool TIniFile::Load() {
   return true;
 }
 
-std::optional<QString> TIniFile::Value(const QString& section, const QString& key) const {
+std::optional<QString> IniFile::Value(const QString& section, const QString& key) const {
   return document_->Value(section, key);
 }
 
-bool TIniFile::SectionExists(const QString& section) const {
+bool IniFile::SectionExists(const QString& section) const {
   return document_->SectionExists(section);
 }
 
-QStringList TIniFile::SectionLines(const QString& section) const {
+QStringList IniFile::SectionLines(const QString& section) const {
   return document_->SectionLines(section);
 }
 
-QStringList TIniFile::SectionNames() const { return document_->SectionNames(); }
+QStringList IniFile::SectionNames() const { return document_->SectionNames(); }
 
-bool TIniFile::SetValue(const QString& section, const QString& key, const QString& value) {
+bool IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
   if (!StorableSection(section) || !StorableKey(key)) {
     lastError_ = QStringLiteral("key [%1]%2 cannot be stored").arg(section, key);
     return false;
   }
-  return Apply({TChange::TKind::Set, section, key, value});
+  return Apply({Change::Kind::Set, section, key, value});
 }
 
-bool TIniFile::DeleteKey(const QString& section, const QString& key) {
+bool IniFile::DeleteKey(const QString& section, const QString& key) {
   if (key.isEmpty()) return true;
-  return Apply({TChange::TKind::DeleteKey, section, key, {}});
+  return Apply({Change::Kind::DeleteKey, section, key, {}});
 }
 
-bool TIniFile::EraseSection(const QString& section) {
-  return Apply({TChange::TKind::EraseSection, section, {}, {}});
+bool IniFile::EraseSection(const QString& section) {
+  return Apply({Change::Kind::EraseSection, section, {}, {}});
 }
 
-bool TIniFile::CreateSection(const QString& section) {
+bool IniFile::CreateSection(const QString& section) {
   if (!StorableSection(section)) {
     lastError_ = QStringLiteral("section [%1] cannot be stored").arg(section);
     return false;
   }
-  return Apply({TChange::TKind::CreateSection, section, {}, {}});
+  return Apply({Change::Kind::CreateSection, section, {}, {}});
 }
 
-bool TIniFile::Apply(TChange change) {
+bool IniFile::Apply(Change change) {
   document_->Apply(change);
   pending_.push_back(std::move(change));
-  return mode_ == TWriteMode::Deferred || Flush();
+  return mode_ == Mode::Deferred || Flush();
 }
 
-bool TIniFile::Flush() {
+bool IniFile::Flush() {
   if (pending_.empty()) return true;
   QLockFile lock(fileName_ + QStringLiteral(".lock"));
   PrepareLock(lock);
@@ -704,10 +706,10 @@ bool TIniFile::Flush() {
   // Another program may have written the file since we read it: apply our changes to its
   // current content, not to our copy.
   QByteArray bytes;
-  const TRead read = ReadWhole(fileName_, bytes, lastError_);
-  if (read == TRead::Failed) return false;
-  const bool exists = read == TRead::Done;
-  auto current = std::make_unique<TDocument>();
+  const ReadResult read = ReadWhole(fileName_, bytes, lastError_);
+  if (read == ReadResult::Failed) return false;
+  const bool exists = read == ReadResult::Done;
+  auto current = std::make_unique<Document>();
   QString text = DecodeFileText(bytes);
   bytes = QByteArray();
   if (!current->Parse(std::move(text))) {
@@ -736,3 +738,5 @@ bool TIniFile::Flush() {
   pending_.clear();
   return true;
 }
+
+}  // namespace qdl

@@ -25,23 +25,25 @@
 QString EncodeIniValue(const QString& value);
 QString DecodeIniValue(QStringView text);
 
-class TIniFile {
+namespace qdl {
+
+class IniFile {
  public:
-  enum class TWriteMode { Deferred, WriteThrough };
+  enum class Mode { Deferred, WriteThrough };
 
   // With forced permissions the file gets them at every write (Setting.Ini: owner only);
   // otherwise a replaced file keeps its own.
-  TIniFile(const QString& fileName, TWriteMode mode,
-           std::optional<QFileDevice::Permissions> forcedPermissions = std::nullopt);
-  ~TIniFile();
-  TIniFile(const TIniFile&) = delete;
-  TIniFile& operator=(const TIniFile&) = delete;
+  IniFile(const QString& fileName, Mode mode,
+          std::optional<QFileDevice::Permissions> forcedPermissions = std::nullopt);
+  ~IniFile();
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
 
   // Reads the file; a missing file gives an empty INI. False when the file cannot be read. A file
   // that another program replaces this moment is read whole, never taken for missing.
   bool Load();
   QString FileName() const { return fileName_; }
-  TWriteMode WriteMode() const { return mode_; }
+  Mode WriteMode() const { return mode_; }
 
   std::optional<QString> Value(const QString& section, const QString& key) const;
   bool SectionExists(const QString& section) const;
@@ -64,20 +66,22 @@ class TIniFile {
   QString LastError() const { return lastError_; }
 
  private:
-  struct TChange {
-    enum class TKind { Set, DeleteKey, EraseSection, CreateSection } kind;
+  struct Change {
+    enum class Kind { Set, DeleteKey, EraseSection, CreateSection } kind;
     QString section;
     QString key;
     QString value;
   };
-  class TDocument;
+  class Document;
 
-  bool Apply(TChange change);
+  bool Apply(Change change);
 
   QString fileName_;
-  TWriteMode mode_;
+  Mode mode_;
   std::optional<QFileDevice::Permissions> forcedPermissions_;
-  std::unique_ptr<TDocument> document_;
-  std::vector<TChange> pending_;
+  std::unique_ptr<Document> document_;
+  std::vector<Change> pending_;
   QString lastError_;
 };
+
+}  // namespace qdl

@@ -18,24 +18,24 @@ namespace {
 const QString kSettingIniName = QStringLiteral("Setting.Ini");
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-struct TIniState {
+struct IniState {
   QString ConfigFolderOverride;
   QString StartDirectory;
   QString GlobalIniFileName;
   QString GlobalIniFolder;
-  std::unique_ptr<TIniFile> Local;
-  std::unique_ptr<TIniFile> Global;
+  std::unique_ptr<qdl::IniFile> Local;
+  std::unique_ptr<qdl::IniFile> Global;
   std::unique_ptr<QStringList> WindowPositionList;
   std::unique_ptr<QStringList> GridLayoutList;
   bool TaskbarButtonPerWindow = false;
   bool LoggingApplied = false;
   bool FormatsApplied = false;
   bool Terminating = false;
-  std::function<QString(const TCodeSiteSettings&)> CodeSiteHandler;
+  std::function<QString(const qdl::CodeSiteSettings&)> CodeSiteHandler;
 };
 
-TIniState& State() {
-  static TIniState state;
+IniState& State() {
+  static IniState state;
   return state;
 }
 
@@ -91,7 +91,7 @@ void WarnUnlessTerminating(const QString& text) {
   if (!State().Terminating) MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
 }
 
-bool ReportWrite(TIniFile* ini, bool written) {
+bool ReportWrite(qdl::IniFile* ini, bool written) {
   if (!written && ini) ShowIniErrorMessage(IniWriteErrorMessage(*ini));
   return written;
 }
@@ -102,7 +102,7 @@ void ApplyLoggingSettingsOnce() {
   state.LoggingApplied = true;
   const QString section = QStringLiteral("CodeSite");
   if (!LocalIniReadBool(section, QStringLiteral("EinstellungenSetzen"), false)) return;
-  TCodeSiteSettings settings;
+  qdl::CodeSiteSettings settings;
   settings.Active = LocalIniReadBool(section, QStringLiteral("Aktiv"), false);
   settings.LiveViewer = LocalIniReadBool(section, QStringLiteral("LiveViewer"), false);
   settings.LogFile = LocalIniReadBool(section, QStringLiteral("LogFile"), true);
@@ -239,7 +239,8 @@ bool OpenIniFiles() {
     WarnUnlessTerminating(QStringLiteral("Die Setting.Ini konnte nicht gefunden werden."));
     return false;
   }
-  state.Local = std::make_unique<TIniFile>(settingName, TIniFile::TWriteMode::Deferred, kOwnerOnly);
+  state.Local =
+      std::make_unique<qdl::IniFile>(settingName, qdl::IniFile::Mode::Deferred, kOwnerOnly);
   if (!state.Local->Load()) {
     state.Local.reset();
     WarnUnlessTerminating(QStringLiteral("Die Setting.Ini konnte nicht gefunden werden."));
@@ -257,7 +258,7 @@ bool OpenIniFiles() {
     state.GlobalIniFileName = ProgramIniName();
   const QString globalName = FindFileIgnoringCase(folder, state.GlobalIniFileName);
   if (!globalName.isEmpty()) {
-    state.Global = std::make_unique<TIniFile>(globalName, TIniFile::TWriteMode::WriteThrough);
+    state.Global = std::make_unique<qdl::IniFile>(globalName, qdl::IniFile::Mode::WriteThrough);
     if (state.Global->Load()) {
       state.GlobalIniFileName = QFileInfo(globalName).fileName();
       ApplyLoggingSettingsOnce();
@@ -298,8 +299,8 @@ QString GetGlobalIniFileName() {
   return state.GlobalIniFolder + state.GlobalIniFileName;
 }
 
-TIniFile* LocalIniFile() { return State().Local.get(); }
-TIniFile* GlobalIniFile() { return State().Global.get(); }
+qdl::IniFile* LocalIniFile() { return State().Local.get(); }
+qdl::IniFile* GlobalIniFile() { return State().Global.get(); }
 
 void ShowIniErrorMessage(const QString& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); }
 
@@ -442,6 +443,6 @@ QString GetComponentPath(const QObject* control, const QObject* view) {
   return className + u'.' + name;
 }
 
-void SetCodeSiteSettingsHandler(std::function<QString(const TCodeSiteSettings&)> handler) {
+void SetCodeSiteSettingsHandler(std::function<QString(const qdl::CodeSiteSettings&)> handler) {
   State().CodeSiteHandler = std::move(handler);
 }

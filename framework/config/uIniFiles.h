@@ -55,8 +55,8 @@ bool CloseIniFiles();
 // Folder and name of the installation INI.
 QString GetGlobalIniFileName();
 // The open files (null while closed), for the file-level routines.
-TIniFile* LocalIniFile();
-TIniFile* GlobalIniFile();
+qdl::IniFile* LocalIniFile();
+qdl::IniFile* GlobalIniFile();
 
 // The error dialog of the typed accessors (OK button).
 void ShowIniErrorMessage(const QString& text);
@@ -109,7 +109,8 @@ QString GetComponentPath(const QObject* control, const QObject* view = nullptr);
 
 // --- Debug logging switches ([CodeSite] of Setting.Ini) ---
 
-struct TCodeSiteSettings {
+namespace qdl {
+struct CodeSiteSettings {
   bool Active = false;
   bool LiveViewer = false;
   bool LogFile = true;
@@ -119,9 +120,10 @@ struct TCodeSiteSettings {
   int NetworkPort = 3434;
   bool NetworkUdp = false;  // TCP unless "UDP"
 };
+}  // namespace qdl
 // Applies the settings and returns a description of the destinations; installed by the
 // logging set-up (uLogSetup.h). Called once per run at the first successful open.
-void SetCodeSiteSettingsHandler(std::function<QString(const TCodeSiteSettings&)> handler);
+void SetCodeSiteSettingsHandler(std::function<QString(const qdl::CodeSiteSettings&)> handler);
 
 // The installation INI's [System] key that names the text scrambler's key; without it the
 // built-in key stays in force. The key is never written back.

@@ -12,9 +12,9 @@ namespace {
 constexpr std::uint32_t kMultiplier = 0x5A4D;
 constexpr std::uint32_t kAddend = 0x3C6B;
 
-class TScrambleState {
+class ScrambleState {
  public:
-  explicit TScrambleState(int keyNameLength) : state_(static_cast<std::uint16_t>(keyNameLength)) {}
+  explicit ScrambleState(int keyNameLength) : state_(static_cast<std::uint16_t>(keyNameLength)) {}
   void Mix(std::uint32_t number) {
     state_ = static_cast<std::uint16_t>((state_ + number) * kMultiplier + kAddend);
   }
@@ -46,7 +46,7 @@ QString Hex2(std::uint32_t byte) {
 QString ScrambleIniValue(const QString& value, int keyNameLength) {
   auto* random = QRandomGenerator::global();
   const std::uint32_t seed = random->bounded(255u);
-  TScrambleState state(keyNameLength);
+  ScrambleState state(keyNameLength);
   state.Mix(seed);
   const QByteArray bytes = value.toUtf8();
   QString out = QStringLiteral("A");
@@ -68,7 +68,7 @@ std::optional<QString> UnscrambleIniValue(const QString& scrambled, int keyNameL
   const int seedHigh = HexDigitValue(scrambled[scrambled.size() - 2]);
   const int seedLow = HexDigitValue(scrambled[scrambled.size() - 1]);
   if (seedHigh < 0 || seedLow < 0) return std::nullopt;
-  TScrambleState state(keyNameLength);
+  ScrambleState state(keyNameLength);
   state.Mix(static_cast<std::uint32_t>(seedHigh * 16 + seedLow));
 
   const QString body = scrambled.mid(1, scrambled.size() - 3);

@@ -12,16 +12,16 @@ const QString kMissingMarker = QStringLiteral("#empty#");
 // Day zero of the old day count stands for "no date".
 const QDate kDayZero(1899, 12, 30);
 
-bool Usable(TIniFile* ini, const QString& section, const QString& key) {
+bool Usable(qdl::IniFile* ini, const QString& section, const QString& key) {
   return ini && !section.isEmpty() && !key.isEmpty();
 }
 
-bool WriteText(TIniFile* ini, const QString& section, const QString& key, const QString& text) {
+bool WriteText(qdl::IniFile* ini, const QString& section, const QString& key, const QString& text) {
   if (!Usable(ini, section, key)) return true;
   return ini->SetValue(section, key, text);
 }
 
-void ReportWriteFailure(TIniFile* ini, bool written, const TIniMessageRoutine& message) {
+void ReportWriteFailure(qdl::IniFile* ini, bool written, const qdl::IniMessageRoutine& message) {
   if (!written && message) message(IniWriteErrorMessage(*ini));
 }
 
@@ -30,8 +30,8 @@ QString DateTimeFormat() {
 }
 
 template <class T, class ToText, class FromText>
-T ReadTyped(TIniFile* ini, const QString& section, const QString& key, const T& defaultValue,
-            ToText toText, FromText fromText, const TIniMessageRoutine& message) {
+T ReadTyped(qdl::IniFile* ini, const QString& section, const QString& key, const T& defaultValue,
+            ToText toText, FromText fromText, const qdl::IniMessageRoutine& message) {
   if (!Usable(ini, section, key)) return defaultValue;
   const QString defaultText = toText(defaultValue);
   const QString text = IniFileReadString(ini, section, key, defaultText, message);
@@ -104,13 +104,13 @@ QString IniReadErrorMessage(const QString& section, const QString& key) {
              "Fehler wird beim nächsten Programmstart behoben.");
 }
 
-QString IniWriteErrorMessage(const TIniFile& ini) {
+QString IniWriteErrorMessage(const qdl::IniFile& ini) {
   return QStringLiteral("Die Datei ") + ini.FileName() +
          QStringLiteral(" konnte nicht geschrieben werden.");
 }
 
-QString IniFileReadString(TIniFile* ini, const QString& section, const QString& key,
-                          const QString& defaultValue, const TIniMessageRoutine& message) {
+QString IniFileReadString(qdl::IniFile* ini, const QString& section, const QString& key,
+                          const QString& defaultValue, const qdl::IniMessageRoutine& message) {
   if (!Usable(ini, section, key)) return defaultValue;
   const auto stored = ini->Value(section, key);
   if (!stored || *stored == kMissingMarker) {
@@ -120,30 +120,31 @@ QString IniFileReadString(TIniFile* ini, const QString& section, const QString& 
   return *stored;
 }
 
-int IniFileReadInteger(TIniFile* ini, const QString& section, const QString& key, int defaultValue,
-                       const TIniMessageRoutine& message) {
+int IniFileReadInteger(qdl::IniFile* ini, const QString& section, const QString& key,
+                       int defaultValue, const qdl::IniMessageRoutine& message) {
   return ReadTyped(
       ini, section, key, defaultValue, [](int v) { return QString::number(v); },
       [](const QString& t) { return StrToInt(t); }, message);
 }
 
-bool IniFileReadBool(TIniFile* ini, const QString& section, const QString& key, bool defaultValue,
-                     const TIniMessageRoutine& message) {
+bool IniFileReadBool(qdl::IniFile* ini, const QString& section, const QString& key,
+                     bool defaultValue, const qdl::IniMessageRoutine& message) {
   return ReadTyped(ini, section, key, defaultValue, BoolToIniText, IniTextToBool, message);
 }
 
-QDateTime IniFileReadDateTime(TIniFile* ini, const QString& section, const QString& key,
-                              const QDateTime& defaultValue, const TIniMessageRoutine& message) {
+QDateTime IniFileReadDateTime(qdl::IniFile* ini, const QString& section, const QString& key,
+                              const QDateTime& defaultValue,
+                              const qdl::IniMessageRoutine& message) {
   return ReadTyped(ini, section, key, defaultValue, IniDateTimeToText, IniTextToDateTime, message);
 }
 
-double IniFileReadFloat(TIniFile* ini, const QString& section, const QString& key,
-                        double defaultValue, const TIniMessageRoutine& message) {
+double IniFileReadFloat(qdl::IniFile* ini, const QString& section, const QString& key,
+                        double defaultValue, const qdl::IniMessageRoutine& message) {
   return ReadTyped(ini, section, key, defaultValue, IniFloatToText, IniTextToFloat, message);
 }
 
-QString IniFileReadScrambled(TIniFile* ini, const QString& section, const QString& key,
-                             const QString& defaultValue, const TIniMessageRoutine& message) {
+QString IniFileReadScrambled(qdl::IniFile* ini, const QString& section, const QString& key,
+                             const QString& defaultValue, const qdl::IniMessageRoutine& message) {
   if (!Usable(ini, section, key)) return defaultValue;
   const int keyLength = static_cast<int>(key.size());
   const QString defaultText =
@@ -159,60 +160,61 @@ QString IniFileReadScrambled(TIniFile* ini, const QString& section, const QStrin
   return UnscrambleIniValue(scrambled, keyLength).value_or(defaultValue);
 }
 
-bool IniFileWriteString(TIniFile* ini, const QString& section, const QString& key,
+bool IniFileWriteString(qdl::IniFile* ini, const QString& section, const QString& key,
                         const QString& value) {
   return WriteText(ini, section, key, value);
 }
 
-bool IniFileWriteInteger(TIniFile* ini, const QString& section, const QString& key, int value) {
+bool IniFileWriteInteger(qdl::IniFile* ini, const QString& section, const QString& key, int value) {
   return WriteText(ini, section, key, QString::number(value));
 }
 
-bool IniFileWriteBool(TIniFile* ini, const QString& section, const QString& key, bool value) {
+bool IniFileWriteBool(qdl::IniFile* ini, const QString& section, const QString& key, bool value) {
   return WriteText(ini, section, key, BoolToIniText(value));
 }
 
-bool IniFileWriteDateTime(TIniFile* ini, const QString& section, const QString& key,
+bool IniFileWriteDateTime(qdl::IniFile* ini, const QString& section, const QString& key,
                           const QDateTime& value) {
   return WriteText(ini, section, key, IniDateTimeToText(value));
 }
 
-bool IniFileWriteFloat(TIniFile* ini, const QString& section, const QString& key, double value) {
+bool IniFileWriteFloat(qdl::IniFile* ini, const QString& section, const QString& key,
+                       double value) {
   return WriteText(ini, section, key, IniFloatToText(value));
 }
 
-bool IniFileWriteScrambled(TIniFile* ini, const QString& section, const QString& key,
+bool IniFileWriteScrambled(qdl::IniFile* ini, const QString& section, const QString& key,
                            const QString& plainValue) {
   const QString scrambled =
       plainValue.isEmpty() ? QString() : ScrambleIniValue(plainValue, static_cast<int>(key.size()));
   return WriteText(ini, section, key, u'#' + scrambled);
 }
 
-void IniFileResetValue(TIniFile* ini, const QString& section, const QString& key,
-                       const QString& defaultText, const TIniMessageRoutine& message) {
+void IniFileResetValue(qdl::IniFile* ini, const QString& section, const QString& key,
+                       const QString& defaultText, const qdl::IniMessageRoutine& message) {
   if (!ini) return;
   const bool written = WriteText(ini, section, key, defaultText);
   if (message) message(IniReadErrorMessage(section, key));
   ReportWriteFailure(ini, written, message);
 }
 
-void IniFileReadSection(TIniFile* ini, const QString& section, QStringList& list) {
+void IniFileReadSection(qdl::IniFile* ini, const QString& section, QStringList& list) {
   list.clear();
   if (!ini || section.isEmpty()) return;
   if (!ini->SectionExists(section)) ini->CreateSection(section);
   list = ini->SectionLines(section);
 }
 
-bool IniFileSectionExists(TIniFile* ini, const QString& section) {
+bool IniFileSectionExists(qdl::IniFile* ini, const QString& section) {
   return ini && ini->SectionExists(section);
 }
 
-bool IniFileDeleteKey(TIniFile* ini, const QString& section, const QString& key) {
+bool IniFileDeleteKey(qdl::IniFile* ini, const QString& section, const QString& key) {
   if (!Usable(ini, section, key)) return true;
   return ini->DeleteKey(section, key);
 }
 
-bool IniFileEraseSection(TIniFile* ini, const QString& section) {
+bool IniFileEraseSection(qdl::IniFile* ini, const QString& section) {
   if (!ini || section.isEmpty()) return true;
   return ini->EraseSection(section);
 }

@@ -10,7 +10,9 @@
 
 #include "framework/config/uIniFile.h"
 
-using TIniMessageRoutine = std::function<void(const QString& text)>;
+namespace qdl {
+using IniMessageRoutine = std::function<void(const QString& text)>;
+}
 
 // "True" / "False"; read as true from "True", "-1", "1" and as false from "False", "0"
 // (trimmed, any case). Other texts raise EConvertError.
@@ -24,43 +26,44 @@ QDateTime IniTextToDateTime(const QString& text);  // raises EConvertError
 
 // The text with which an unreadable value is reported.
 QString IniReadErrorMessage(const QString& section, const QString& key);
-QString IniWriteErrorMessage(const TIniFile& ini);
+QString IniWriteErrorMessage(const qdl::IniFile& ini);
 
 // Without INI object, or with an empty section or key, the readers give the default and write
 // nothing.
-QString IniFileReadString(TIniFile* ini, const QString& section, const QString& key,
-                          const QString& defaultValue, const TIniMessageRoutine& message = {});
-int IniFileReadInteger(TIniFile* ini, const QString& section, const QString& key, int defaultValue,
-                       const TIniMessageRoutine& message = {});
-bool IniFileReadBool(TIniFile* ini, const QString& section, const QString& key, bool defaultValue,
-                     const TIniMessageRoutine& message = {});
-QDateTime IniFileReadDateTime(TIniFile* ini, const QString& section, const QString& key,
+QString IniFileReadString(qdl::IniFile* ini, const QString& section, const QString& key,
+                          const QString& defaultValue, const qdl::IniMessageRoutine& message = {});
+int IniFileReadInteger(qdl::IniFile* ini, const QString& section, const QString& key,
+                       int defaultValue, const qdl::IniMessageRoutine& message = {});
+bool IniFileReadBool(qdl::IniFile* ini, const QString& section, const QString& key,
+                     bool defaultValue, const qdl::IniMessageRoutine& message = {});
+QDateTime IniFileReadDateTime(qdl::IniFile* ini, const QString& section, const QString& key,
                               const QDateTime& defaultValue,
-                              const TIniMessageRoutine& message = {});
-double IniFileReadFloat(TIniFile* ini, const QString& section, const QString& key,
-                        double defaultValue, const TIniMessageRoutine& message = {});
+                              const qdl::IniMessageRoutine& message = {});
+double IniFileReadFloat(qdl::IniFile* ini, const QString& section, const QString& key,
+                        double defaultValue, const qdl::IniMessageRoutine& message = {});
 // A value kept behind "#" in scrambled form, returned plain. A missing key is written scrambled;
 // a plain stored value is returned and written back scrambled; an unreadable one gives the
 // default and nothing is written.
-QString IniFileReadScrambled(TIniFile* ini, const QString& section, const QString& key,
-                             const QString& defaultValue, const TIniMessageRoutine& message = {});
+QString IniFileReadScrambled(qdl::IniFile* ini, const QString& section, const QString& key,
+                             const QString& defaultValue,
+                             const qdl::IniMessageRoutine& message = {});
 
 // Writers return false only when the file could not be written (write-through files).
-bool IniFileWriteString(TIniFile* ini, const QString& section, const QString& key,
+bool IniFileWriteString(qdl::IniFile* ini, const QString& section, const QString& key,
                         const QString& value);
-bool IniFileWriteInteger(TIniFile* ini, const QString& section, const QString& key, int value);
-bool IniFileWriteBool(TIniFile* ini, const QString& section, const QString& key, bool value);
-bool IniFileWriteDateTime(TIniFile* ini, const QString& section, const QString& key,
+bool IniFileWriteInteger(qdl::IniFile* ini, const QString& section, const QString& key, int value);
+bool IniFileWriteBool(qdl::IniFile* ini, const QString& section, const QString& key, bool value);
+bool IniFileWriteDateTime(qdl::IniFile* ini, const QString& section, const QString& key,
                           const QDateTime& value);
-bool IniFileWriteFloat(TIniFile* ini, const QString& section, const QString& key, double value);
-bool IniFileWriteScrambled(TIniFile* ini, const QString& section, const QString& key,
+bool IniFileWriteFloat(qdl::IniFile* ini, const QString& section, const QString& key, double value);
+bool IniFileWriteScrambled(qdl::IniFile* ini, const QString& section, const QString& key,
                            const QString& plainValue);
 
 // Writes the default text under the key and reports the read error.
-void IniFileResetValue(TIniFile* ini, const QString& section, const QString& key,
-                       const QString& defaultText, const TIniMessageRoutine& message);
+void IniFileResetValue(qdl::IniFile* ini, const QString& section, const QString& key,
+                       const QString& defaultText, const qdl::IniMessageRoutine& message);
 // Fills List with the section's lines key=value; a missing section is created empty.
-void IniFileReadSection(TIniFile* ini, const QString& section, QStringList& list);
-bool IniFileSectionExists(TIniFile* ini, const QString& section);
-bool IniFileDeleteKey(TIniFile* ini, const QString& section, const QString& key);
-bool IniFileEraseSection(TIniFile* ini, const QString& section);
+void IniFileReadSection(qdl::IniFile* ini, const QString& section, QStringList& list);
+bool IniFileSectionExists(qdl::IniFile* ini, const QString& section);
+bool IniFileDeleteKey(qdl::IniFile* ini, const QString& section, const QString& key);
+bool IniFileEraseSection(qdl::IniFile* ini, const QString& section);

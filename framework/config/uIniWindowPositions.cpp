@@ -6,8 +6,8 @@
 #include "framework/config/uIniFiles.h"
 
 namespace {
-std::shared_ptr<TScreenLayout>& Layout() {
-  static std::shared_ptr<TScreenLayout> layout;
+std::shared_ptr<qdl::ScreenLayout>& Layout() {
+  static std::shared_ptr<qdl::ScreenLayout> layout;
   return layout;
 }
 
@@ -15,14 +15,14 @@ QRect Desktop() { return Layout() ? Layout()->DesktopGeometry() : QRect(); }
 
 bool Outside(int value, int first, int span) { return value < first || value >= first + span; }
 
-void CentreOn(TPlaceableWindow& window, const QRect& monitor) {
+void CentreOn(qdl::PlaceableWindow& window, const QRect& monitor) {
   if (monitor.isEmpty()) return;
   const QRect geometry = window.Geometry();
   window.MoveTo({monitor.left() + (monitor.width() - geometry.width()) / 2,
                  monitor.top() + (monitor.height() - geometry.height()) / 2});
 }
 
-void PlaceFromEntry(TPlaceableWindow& window, const TWindowEntry& entry) {
+void PlaceFromEntry(qdl::PlaceableWindow& window, const qdl::WindowEntry& entry) {
   const QRect desktop = Desktop();
   if (entry.Left && entry.Top) {
     int left = *entry.Left;
@@ -56,10 +56,10 @@ void PlaceFromEntry(TPlaceableWindow& window, const TWindowEntry& entry) {
 }
 }  // namespace
 
-void SetScreenLayout(std::shared_ptr<TScreenLayout> layout) { Layout() = std::move(layout); }
+void SetScreenLayout(std::shared_ptr<qdl::ScreenLayout> layout) { Layout() = std::move(layout); }
 
-TWindowEntry ParseWindowEntry(const QString& entry) {
-  TWindowEntry result;
+qdl::WindowEntry ParseWindowEntry(const QString& entry) {
+  qdl::WindowEntry result;
   std::optional<int>* numbers[] = {&result.Left, &result.Top, &result.Width, &result.Height};
   int taken = 0;
   for (const QString& field : entry.split(u',')) {
@@ -77,7 +77,7 @@ TWindowEntry ParseWindowEntry(const QString& entry) {
   return result;
 }
 
-void RestoreWindowPosition(TPlaceableWindow& window) {
+void RestoreWindowPosition(qdl::PlaceableWindow& window) {
   const QStringList* list = GetWindowPositionList();
   if (!list) return;
   const QString entry = IniListValue(*list, window.WindowName());
@@ -90,7 +90,7 @@ void RestoreWindowPosition(TPlaceableWindow& window) {
   if (TaskbarButtonPerWindow()) window.SetOwnTaskbarButton();
 }
 
-void SaveWindowPosition(const TPlaceableWindow& window) {
+void SaveWindowPosition(const qdl::PlaceableWindow& window) {
   QStringList* list = GetWindowPositionList();
   if (!list || !window.IsNormalState()) return;
   const QRect geometry = window.Geometry();
@@ -98,7 +98,7 @@ void SaveWindowPosition(const TPlaceableWindow& window) {
                   QStringLiteral("%1,%2").arg(geometry.left()).arg(geometry.top()));
 }
 
-void SaveWindowBounds(const TPlaceableWindow& window) {
+void SaveWindowBounds(const qdl::PlaceableWindow& window) {
   QStringList* list = GetWindowPositionList();
   if (!list) return;
   const QRect monitor = window.MonitorGeometry();

@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 
-class TPlaceableWindow {
+namespace qdl {
+
+class PlaceableWindow {
  public:
-  virtual ~TPlaceableWindow() = default;
+  virtual ~PlaceableWindow() = default;
   virtual QString WindowName() const = 0;
   virtual QRect Geometry() const = 0;
   // Sizeable border or sizeable tool window.
@@ -30,9 +32,9 @@ class TPlaceableWindow {
   virtual void SetOwnTaskbarButton() = 0;
 };
 
-class TScreenLayout {
+class ScreenLayout {
  public:
-  virtual ~TScreenLayout() = default;
+  virtual ~ScreenLayout() = default;
   // The span of all monitors.
   virtual QRect DesktopGeometry() const = 0;
   // The monitor of the application's main window; empty when there is none.
@@ -40,20 +42,23 @@ class TScreenLayout {
   virtual QRect PrimaryMonitor() const = 0;
 };
 
-void SetScreenLayout(std::shared_ptr<TScreenLayout> layout);
-
 // One parsed entry: at most four numbers; a field "M" marks the form maximised and ends the
 // parsing; a field that is no number leaves its value unknown.
-struct TWindowEntry {
+struct WindowEntry {
   std::optional<int> Left, Top, Width, Height;
   bool Maximized = false;
 };
-TWindowEntry ParseWindowEntry(const QString& entry);
+
+}  // namespace qdl
+
+void SetScreenLayout(std::shared_ptr<qdl::ScreenLayout> layout);
+
+qdl::WindowEntry ParseWindowEntry(const QString& entry);
 
 // Places the window from its entry (call when it is shown); without an entry it is centred on
 // the main window's monitor. Does nothing while the layout lists are not loaded.
-void RestoreWindowPosition(TPlaceableWindow& window);
+void RestoreWindowPosition(qdl::PlaceableWindow& window);
 // Stores "left,top" of a window in normal state.
-void SaveWindowPosition(const TPlaceableWindow& window);
+void SaveWindowPosition(const qdl::PlaceableWindow& window);
 // Stores position and size, or the monitor's corner and "M" for a maximised window.
-void SaveWindowBounds(const TPlaceableWindow& window);
+void SaveWindowBounds(const qdl::PlaceableWindow& window);

@@ -71,9 +71,9 @@ void TCustomBase::Initialize() {
   for (const TColumn& column : Columns()) {
     if (column.has(cfReadOnly)) continue;
     if (column.has(cfMemo))
-      AddLobParam(column.name(), TLobType::ltCLOB);
+      AddLobParam(column.name(), qdl::LobType::Clob);
     else if (column.type() == TColumnType::Blob)
-      AddLobParam(column.name(), TLobType::ltBLOB);
+      AddLobParam(column.name(), qdl::LobType::Blob);
   }
   if (FirmaIDActive && BaseConfig.FirmaID.isEmpty())
     throw EBaseError(
@@ -93,7 +93,7 @@ TServerType TCustomBase::ServerType() const {
   return connection_ ? GetServerType(*connection_) : ResolveServerType(TServerType::stCurrent);
 }
 
-void TCustomBase::AddLobParam(const QString& name, TLobType type) {
+void TCustomBase::AddLobParam(const QString& name, qdl::LobType type) {
   const QString prefix = name + u'=';
   lobParams_.erase(std::remove_if(lobParams_.begin(), lobParams_.end(),
                                   [&](const QString& entry) { return entry.startsWith(prefix); }),

@@ -80,7 +80,7 @@ class TCustomBase : public TCustomID {
   // visible-key column of a keyed class. A failed query raises: a key is never -1.
   int GetNextNumber(const QString& column = {}, const QString& condition = {},
                     bool skipDefaultWhere = false);
-  void AddLobParam(const QString& name, TLobType type);
+  void AddLobParam(const QString& name, qdl::LobType type);
 
   void CheckConnection(bool force = false);
   TBaseResult StartTransaction();

@@ -8,8 +8,8 @@
 
 namespace {
 
-std::shared_ptr<TReconnectPrompt>& promptInstance() {
-  static std::shared_ptr<TReconnectPrompt> prompt;
+std::shared_ptr<qdl::ReconnectPrompt>& promptInstance() {
+  static std::shared_ptr<qdl::ReconnectPrompt> prompt;
   return prompt;
 }
 
@@ -26,7 +26,7 @@ std::function<void()>& abortHandler() {
 
 }  // namespace
 
-void SetReconnectPrompt(std::shared_ptr<TReconnectPrompt> prompt) {
+void SetReconnectPrompt(std::shared_ptr<qdl::ReconnectPrompt> prompt) {
   promptInstance() = std::move(prompt);
 }
 

@@ -10,17 +10,21 @@
 #include <functional>
 #include <memory>
 
+namespace qdl {
+
 // Asks the operator whether to try connecting again. The user interface installs a dialog;
 // tests install a scripted answer.
-class TReconnectPrompt {
+class ReconnectPrompt {
  public:
-  virtual ~TReconnectPrompt() = default;
+  virtual ~ReconnectPrompt() = default;
   // True for Retry, false for Abort.
   virtual bool AskRetry(const QString& message) = 0;
 };
 
+}  // namespace qdl
+
 // Without a prompt installed the answer is Abort: a program without a window cannot ask.
-void SetReconnectPrompt(std::shared_ptr<TReconnectPrompt> prompt);
+void SetReconnectPrompt(std::shared_ptr<qdl::ReconnectPrompt> prompt);
 // What Abort does before the process ends at once with exit code 1 (tests throw from it to
 // observe the abort without ending).
 void SetProgramAbortHandler(std::function<void()> handler);

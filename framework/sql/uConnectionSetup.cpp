@@ -106,8 +106,8 @@ void prepareOracleSession(db::Connection& connection) {
 
 }  // namespace
 
-TServerDefaults& ServerDefaults(TServerType type) {
-  static std::array<TServerDefaults, 4> defaults = {{
+qdl::ServerDefaults& ServerDefaults(TServerType type) {
+  static std::array<qdl::ServerDefaults, 4> defaults = {{
       {QStringLiteral("sysdba"), QStringLiteral("plumtreex")},
       {QString(), QStringLiteral("qoj")},  // Oracle: no user means the database text
       {QStringLiteral("sa"), QString()},
@@ -127,7 +127,7 @@ db::ConnectionParams SetupConnection(TServerType type, const QString& database,
     params.kind = db::ServerKind::Other;
     return params;
   }
-  const TServerDefaults& defaults = ServerDefaults(type);
+  const qdl::ServerDefaults& defaults = ServerDefaults(type);
   params.user = userName.isEmpty() ? defaults.userName : userName;
   params.password = password.isEmpty() ? defaults.password : password;
 

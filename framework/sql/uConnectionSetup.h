@@ -8,13 +8,18 @@
 
 #include <QtCore/QString>
 
+namespace qdl {
+
 // User name and password taken when a connection is set up without them. These were built into
 // the program; they are settings now (the installation INI may override them), with the same defaults.
-struct TServerDefaults {
+struct ServerDefaults {
   QString userName;
   QString password;
 };
-TServerDefaults& ServerDefaults(TServerType type);
+
+}  // namespace qdl
+
+qdl::ServerDefaults& ServerDefaults(TServerType type);
 
 // Builds the parameters of a connection to `database` for the server type (stInterBase..stMySql).
 // Empty user and password take the server type's defaults (Oracle: the database text as user).

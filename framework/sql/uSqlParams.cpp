@@ -14,22 +14,22 @@ QString nonNullText(const QString& value) {
 
 }  // namespace
 
-QString LobTypeToText(TLobType type) {
+QString LobTypeToText(qdl::LobType type) {
   switch (type) {
-    case TLobType::ltCLOB:
+    case qdl::LobType::Clob:
       return QStringLiteral("ORACLOB");
-    case TLobType::ltBLOB:
+    case qdl::LobType::Blob:
       return QStringLiteral("ORABLOB");
-    case TLobType::ltNone:
+    case qdl::LobType::None:
       break;
   }
   return {};
 }
 
-TLobType TextToLobType(const QString& text) {
-  if (text.compare(u"ORACLOB", Qt::CaseInsensitive) == 0) return TLobType::ltCLOB;
-  if (text.compare(u"ORABLOB", Qt::CaseInsensitive) == 0) return TLobType::ltBLOB;
-  return TLobType::ltNone;
+qdl::LobType TextToLobType(const QString& text) {
+  if (text.compare(u"ORACLOB", Qt::CaseInsensitive) == 0) return qdl::LobType::Clob;
+  if (text.compare(u"ORABLOB", Qt::CaseInsensitive) == 0) return qdl::LobType::Blob;
+  return qdl::LobType::None;
 }
 
 void SetParamDateTime(db::Statement& statement, const QString& name, const QDateTime& value) {

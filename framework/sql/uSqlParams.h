@@ -11,10 +11,13 @@
 // Stands for NULL in the integer routines when their null-marker flag is set.
 constexpr int NullMarkerInt = -2147483647;
 
+namespace qdl {
 // Large-object types of INSERT and UPDATE parameters.
-enum class TLobType : int { ltCLOB = 0, ltBLOB = 1, ltNone = 2 };
-QString LobTypeToText(TLobType type);       // "ORACLOB", "ORABLOB", ""
-TLobType TextToLobType(const QString& text);  // case-insensitive; ltNone otherwise
+enum class LobType : int { Clob = 0, Blob = 1, None = 2 };
+}  // namespace qdl
+
+QString LobTypeToText(qdl::LobType type);         // "ORACLOB", "ORABLOB", ""
+qdl::LobType TextToLobType(const QString& text);  // case-insensitive; None otherwise
 
 // A null or invalid date-time binds NULL (the original's "not after 0").
 void SetParamDateTime(db::Statement& statement, const QString& name, const QDateTime& value);

@@ -195,20 +195,20 @@ JoinPart readJoin(const QString& text, const Word& joinWord, qsizetype& at) {
     join.kind = JoinKind::Right;
   } else if (sameWord(kind, u"left") || sameWord(kind, u"right")) {
     const Word outer = NextWord(text, at, comma);
-    if (!sameWord(outer.text, u"outer")) throw TransformSqlError(noOuter.toStdString());
+    if (!sameWord(outer.text, u"outer")) throw qdl::TransformSqlError(noOuter.toStdString());
     at = outer.end;
     join.kind = sameWord(kind, u"left") ? JoinKind::Left : JoinKind::Right;
   } else {
-    throw TransformSqlError(noJoin.toStdString());
+    throw qdl::TransformSqlError(noJoin.toStdString());
   }
 
   const Word joinKeyword = NextWord(text, at, comma);
-  if (!sameWord(joinKeyword.text, u"join")) throw TransformSqlError(noJoin.toStdString());
+  if (!sameWord(joinKeyword.text, u"join")) throw qdl::TransformSqlError(noJoin.toStdString());
   const Word table = NextWord(text, joinKeyword.end, comma);
   join.table = table.text;
   Word next = NextWord(text, table.end, comma);
   if (sameWord(next.text, u"as")) {
-    throw TransformSqlError(
+    throw qdl::TransformSqlError(
         QStringLiteral("Ein Tabellenalias mit AS kann nicht umgeschrieben werden!").toStdString());
   }
   if (sameWord(next.text, u"on")) {
@@ -216,7 +216,7 @@ JoinPart readJoin(const QString& text, const Word& joinWord, qsizetype& at) {
   } else {
     join.alias = next.text;
     next = NextWord(text, next.end, comma);
-    if (!sameWord(next.text, u"on")) throw TransformSqlError(noOn.toStdString());
+    if (!sameWord(next.text, u"on")) throw qdl::TransformSqlError(noOn.toStdString());
   }
   at = next.end;
   return join;
@@ -262,10 +262,10 @@ OnCondition readOnCondition(const QString& text, qsizetype at, const QStringList
   words = words.trimmed();
   if (words.isEmpty() || depth > 0) {
     // A sub-select or an open parenthesis: moving it into the WHERE clause would break it.
-    throw TransformSqlError(QStringLiteral("Die ON-Bedingung zu %1 kann nicht umgeschrieben "
-                                           "werden (leer, offene Klammer oder Unterabfrage)!")
-                                .arg(joinedTable)
-                                .toStdString());
+    throw qdl::TransformSqlError(QStringLiteral("Die ON-Bedingung zu %1 kann nicht umgeschrieben "
+                                                "werden (leer, offene Klammer oder Unterabfrage)!")
+                                     .arg(joinedTable)
+                                     .toStdString());
   }
   if (!isOneGroup(words)) words = u'(' + words + u')';
   condition.text = u' ' + words + u' ';
@@ -400,7 +400,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
       continue;
     }
     if (!unknownWord.isEmpty()) {
-      throw TransformSqlError(
+      throw qdl::TransformSqlError(
           QStringLiteral("Das Wort %1 vor dem Join kann nicht umgeschrieben werden!")
               .arg(unknownWord)
               .toStdString());
@@ -408,7 +408,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
 
     const JoinPart join = readJoin(text, word, at);
     if (sameWord(firstAlias, u"as")) {
-      throw TransformSqlError(
+      throw qdl::TransformSqlError(
           QStringLiteral("Ein Tabellenalias mit AS kann nicht umgeschrieben werden!")
               .toStdString());
     }
@@ -419,9 +419,9 @@ void RewriteJoins(QString& text, qsizetype& position) {
     } else if (join.kind == JoinKind::Right) {
       if (firstWritten) {
         // After another join the optional side is the whole join before it.
-        throw TransformSqlError(QStringLiteral("Ein right outer join nach einem anderen Join "
-                                               "kann nicht umgeschrieben werden!")
-                                    .toStdString());
+        throw qdl::TransformSqlError(QStringLiteral("Ein right outer join nach einem anderen Join "
+                                                    "kann nicht umgeschrieben werden!")
+                                         .toStdString());
       }
       markers << firstTable + u'.';
       if (!sameWord(firstAlias, firstTable)) markers << firstAlias + u'.';
@@ -457,14 +457,14 @@ void RewriteLobs(QString& text, const QStringList& lobParams) {
     const qsizetype equals = entry.indexOf(u'=');
     if (equals < 0) continue;
     const QString name = entry.left(equals);
-    const TLobType type = TextToLobType(entry.mid(equals + 1));
-    if (type == TLobType::ltNone) continue;
+    const qdl::LobType type = TextToLobType(entry.mid(equals + 1));
+    if (type == qdl::LobType::None) continue;
     const QString parameter = u':' + name;
     const qsizetype found = FindWord(text, parameter, 0, u",");
     if (found == kNone) continue;
-    text.replace(
-        found, parameter.size(),
-        type == TLobType::ltCLOB ? QStringLiteral("EMPTY_CLOB()") : QStringLiteral("EMPTY_BLOB()"));
+    text.replace(found, parameter.size(),
+                 type == qdl::LobType::Clob ? QStringLiteral("EMPTY_CLOB()")
+                                            : QStringLiteral("EMPTY_BLOB()"));
     columns << name;
     targets << parameter;
   }
@@ -494,7 +494,7 @@ QString TransformSql(const QString& sql, TServerType type, const QStringList& lo
     RewriteLobs(commented ? rewritten : text, lobParams);
   }
   if (commented && rewritten != plain) {
-    throw TransformSqlError(
+    throw qdl::TransformSqlError(
         QStringLiteral("Eine Anweisung mit Kommentar kann nicht umgeschrieben werden!")
             .toStdString());
   }

@@ -10,12 +10,16 @@
 
 #include <stdexcept>
 
+namespace qdl {
+
 // Raised when a text cannot be rewritten (a join the scanner cannot follow, a word it would
 // drop, a comment in a text it changes); the statement is then not sent.
 class TransformSqlError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+}  // namespace qdl
 
 // `lobParams`: entries "NAME=ORACLOB" or "NAME=ORABLOB" (see LobTypeToText).
 QString TransformSql(const QString& sql, TServerType type, const QStringList& lobParams = {});

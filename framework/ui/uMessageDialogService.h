@@ -16,7 +16,7 @@ class TQtMessageDialogService : public TMessageDialogService {
 };
 
 // "Die Datenbankverbindung ging verloren." with Abort and Retry.
-class TQtReconnectPrompt : public TReconnectPrompt {
+class TQtReconnectPrompt : public qdl::ReconnectPrompt {
  public:
   bool AskRetry(const QString& message) override;
 };

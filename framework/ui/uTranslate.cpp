@@ -82,7 +82,7 @@ QString tTranslate::LoadLanguage(const QString& language) {
 
 bool tTranslate::Translate(QString& text, int kind) {
   if (!isTranslatable(text)) return false;
-  TDictionary& dictionary = kind == kFormTexts ? forms_ : messages_;
+  qdl::Dictionary& dictionary = kind == kFormTexts ? forms_ : messages_;
 
   const qsizetype leading = countBlanks(text, false);
   const qsizetype trailing = countBlanks(text, true);
@@ -122,7 +122,7 @@ bool tTranslate::IsExcluded(const QString& formClass, const QObject* component) 
 
 void tTranslate::SaveDictionaries() {
   if (language_ == kNoTranslation) return;
-  for (TDictionary* dictionary : {&forms_, &messages_}) {
+  for (qdl::Dictionary* dictionary : {&forms_, &messages_}) {
     if (dictionary->Count() <= dictionary->CountAtLoad()) continue;
     QString error;
     if (!dictionary->Save(&error)) DebugLog(QStringLiteral("tTranslate"), error);

@@ -47,8 +47,8 @@ class tTranslate {
   // For every component of every form walked from now on (the grid registers its columns here).
   static void AddComponentHook(TComponentHook hook);
 
-  const TDictionary& FormDictionary() const { return forms_; }
-  const TDictionary& MessageDictionary() const { return messages_; }
+  const qdl::Dictionary& FormDictionary() const { return forms_; }
+  const qdl::Dictionary& MessageDictionary() const { return messages_; }
 
  private:
   static std::vector<TComponentHook>& ComponentHooks();
@@ -57,8 +57,8 @@ class tTranslate {
   void TranslateComponent(const QString& formClass, QObject* component);
   void TranslateChildren(const QString& formClass, QObject* parent);
 
-  TDictionary forms_;
-  TDictionary messages_;
+  qdl::Dictionary forms_;
+  qdl::Dictionary messages_;
   QString language_;
   std::set<QString> exclusions_;
 };

@@ -45,8 +45,8 @@ class IniFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   QString Path() const { return dir_.filePath(QStringLiteral("test.ini")); }
-  std::unique_ptr<TIniFile> Fresh() {
-    auto ini = std::make_unique<TIniFile>(Path(), TIniFile::TWriteMode::Deferred);
+  std::unique_ptr<qdl::IniFile> Fresh() {
+    auto ini = std::make_unique<qdl::IniFile>(Path(), qdl::IniFile::Mode::Deferred);
     EXPECT_TRUE(ini->Load()) << ini->LastError();
     return ini;
   }
@@ -242,7 +242,7 @@ TEST(IniReplacingWriterChild, ReplacesTheFile) {
   const QString path = qEnvironmentVariable(kReplacingWriterFile);
   if (path.isEmpty()) GTEST_SKIP() << "started by AReaderNeverSeesAPartOfAFileBeingReplaced";
   for (int i = 0; i < kReplacements; ++i) {
-    TIniFile ini(path, TIniFile::TWriteMode::WriteThrough);
+    qdl::IniFile ini(path, qdl::IniFile::Mode::WriteThrough);
     ASSERT_TRUE(ini.Load()) << ini.LastError();
     ASSERT_TRUE(ini.SetValue(QStringLiteral("Zaehler"), QStringLiteral("N"), QString::number(i)))
         << ini.LastError();
@@ -279,7 +279,7 @@ TEST_F(IniFileTest, AReaderNeverSeesAPartOfAFileBeingReplaced) {
   const QDeadlineTimer deadline(120000);
   while (writer.state() != QProcess::NotRunning && !deadline.hasExpired()) {
     if (GetSettingIniFileName().isEmpty()) ++notFound;
-    TIniFile ini(path, TIniFile::TWriteMode::Deferred);
+    qdl::IniFile ini(path, qdl::IniFile::Mode::Deferred);
     if (!ini.Load()) continue;  // a failed read is reported, never taken for content
     ++reads;
     if (ini.SectionLines(QStringLiteral("Fest")).size() != kFixedKeys) {
@@ -295,7 +295,7 @@ TEST_F(IniFileTest, AReaderNeverSeesAPartOfAFileBeingReplaced) {
   EXPECT_GT(reads, 0);
   EXPECT_EQ(torn, 0) << "of " << reads << " reads, first: " << firstTorn;
   EXPECT_EQ(notFound, 0);
-  TIniFile last(path, TIniFile::TWriteMode::Deferred);
+  qdl::IniFile last(path, qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(last.Load());
   EXPECT_EQ(last.Value(QStringLiteral("Zaehler"), QStringLiteral("N")),
             QString::number(kReplacements - 1));

@@ -168,8 +168,8 @@ TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
       "[CodeSite]\nEinstellungenSetzen=True\nAktiv=True\nLiveViewer=-1\n"
       "VerbindeÜberTPC=True\nNetzwerkProtokoll=udp\n",
       "[System]\nDatumsformatDeutschErzwingen=True\n");
-  std::vector<TCodeSiteSettings> applied;
-  SetCodeSiteSettingsHandler([&applied](const TCodeSiteSettings& settings) {
+  std::vector<qdl::CodeSiteSettings> applied;
+  SetCodeSiteSettingsHandler([&applied](const qdl::CodeSiteSettings& settings) {
     applied.push_back(settings);
     return QStringLiteral("Ziele");
   });
@@ -203,7 +203,7 @@ TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
 TEST_F(IniFilesTest, LoggingSwitchesAreLeftAloneUnlessTheyAreToBeSet) {
   WriteBoth("", "");
   int calls = 0;
-  SetCodeSiteSettingsHandler([&calls](const TCodeSiteSettings&) {
+  SetCodeSiteSettingsHandler([&calls](const qdl::CodeSiteSettings&) {
     ++calls;
     return QString();
   });

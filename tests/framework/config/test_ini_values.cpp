@@ -35,14 +35,14 @@ class IniValuesTest : public ::testing::Test {
   }
 
   // A file as the program leaves it: written, then read afresh.
-  std::unique_ptr<TIniFile> Reopen(TIniFile& ini) {
+  std::unique_ptr<qdl::IniFile> Reopen(qdl::IniFile& ini) {
     EXPECT_TRUE(ini.Flush());
-    auto fresh = std::make_unique<TIniFile>(Path(), TIniFile::TWriteMode::Deferred);
+    auto fresh = std::make_unique<qdl::IniFile>(Path(), qdl::IniFile::Mode::Deferred);
     EXPECT_TRUE(fresh->Load());
     return fresh;
   }
 
-  TIniMessageRoutine Collect() {
+  qdl::IniMessageRoutine Collect() {
     return [this](const QString& text) { messages_ << text; };
   }
 
@@ -62,7 +62,7 @@ struct TReadCase {
   bool reported;
 };
 
-QString ReadAsText(TIniFile& ini, const TReadCase& c, const TIniMessageRoutine& message) {
+QString ReadAsText(qdl::IniFile& ini, const TReadCase& c, const qdl::IniMessageRoutine& message) {
   const QString section = QStringLiteral("Sektion");
   const QString key = QStringLiteral("Schluessel");
   const QString def = QString::fromUtf8(c.defaultText);
@@ -119,7 +119,7 @@ TEST_F(IniValuesTest, TypedReadersWriteMissingKeysAndResetUnreadableValues) {
     QByteArray content = "[Other]\nA=1\n";
     if (c.stored) content += QByteArray("[Sektion]\nSchluessel=") + *c.stored + "\n";
     WriteFile(content);
-    TIniFile ini(Path(), TIniFile::TWriteMode::Deferred);
+    qdl::IniFile ini(Path(), qdl::IniFile::Mode::Deferred);
     ASSERT_TRUE(ini.Load());
 
     EXPECT_EQ(ReadAsText(ini, c, Collect()), QString::fromUtf8(c.expected));
@@ -139,7 +139,7 @@ TEST_F(IniValuesTest, TypedReadersWriteMissingKeysAndResetUnreadableValues) {
 
 TEST_F(IniValuesTest, WithoutFileOrKeyTheDefaultComesBackAndNothingIsWritten) {
   EXPECT_EQ(IniFileReadInteger(nullptr, QStringLiteral("S"), QStringLiteral("K"), 5, Collect()), 5);
-  TIniFile ini(Path(), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile ini(Path(), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(IniFileReadString(&ini, QStringLiteral("S"), QString(), QStringLiteral("d")), u"d");
   EXPECT_EQ(IniFileReadBool(&ini, QString(), QStringLiteral("K"), true, Collect()), true);
@@ -149,7 +149,7 @@ TEST_F(IniValuesTest, WithoutFileOrKeyTheDefaultComesBackAndNothingIsWritten) {
 
 TEST_F(IniValuesTest, ScrambledValuesRoundTripAndPlainValuesAreRewrittenScrambled) {
   WriteFile("[Quarn]\nDBPassword=geheim\n");
-  TIniFile ini(Path(), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile ini(Path(), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(ini.Load());
   const QString section = QStringLiteral("Quarn");
 
@@ -202,7 +202,7 @@ TEST_F(IniValuesTest, WindowsFilesReadAndAreWrittenBackAsUtf8WithCommentsAndOrde
       "e=Hauptstra\xDF"
       "e 1\r\n"
       "[Zweite]\r\nB=2\r\nA=1\r\n");
-  TIniFile ini(Path(), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile ini(Path(), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(ini.Value(QStringLiteral("allgemein"), QStringLiteral("ORT")), u"Köln");
   EXPECT_EQ(ini.SectionLines(QStringLiteral("Zweite")), QStringList({"B=2", "A=1"}));
@@ -223,7 +223,7 @@ TEST_F(IniValuesTest, WindowsFilesReadAndAreWrittenBackAsUtf8WithCommentsAndOrde
 
 TEST_F(IniValuesTest, SectionReadsCreateMissingSectionsAndErasingRemovesThem) {
   WriteFile("[Liste]\nb=2\na=1\n");
-  TIniFile ini(Path(), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile ini(Path(), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(ini.Load());
   QStringList list{"stale"};
   IniFileReadSection(&ini, QStringLiteral("LISTE"), list);

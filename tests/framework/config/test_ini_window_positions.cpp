@@ -11,7 +11,7 @@
 
 namespace {
 
-class TFakeWindow : public TPlaceableWindow {
+class TFakeWindow : public qdl::PlaceableWindow {
  public:
   QString name = QStringLiteral("TfmTest");
   QRect geometry{100, 100, 400, 300};
@@ -37,7 +37,7 @@ class TFakeWindow : public TPlaceableWindow {
 };
 
 // Two monitors side by side, 3840 by 1080; the main window sits on the right one.
-class TFakeScreens : public TScreenLayout {
+class TFakeScreens : public qdl::ScreenLayout {
  public:
   QRect DesktopGeometry() const override { return {0, 0, 3840, 1080}; }
   QRect MainWindowMonitor() const override { return {1920, 0, 1920, 1080}; }
@@ -54,16 +54,16 @@ struct TPlaceCase {
 };
 
 TEST(WindowEntry, FieldsAreTakenInOrder) {
-  const TWindowEntry full = ParseWindowEntry(QStringLiteral("10,20,800,600,5"));
+  const qdl::WindowEntry full = ParseWindowEntry(QStringLiteral("10,20,800,600,5"));
   EXPECT_EQ(full.Left, 10);
   EXPECT_EQ(full.Top, 20);
   EXPECT_EQ(full.Width, 800);
   EXPECT_EQ(full.Height, 600);
   EXPECT_FALSE(full.Maximized);
-  const TWindowEntry unknownLeft = ParseWindowEntry(QStringLiteral("x,20"));
+  const qdl::WindowEntry unknownLeft = ParseWindowEntry(QStringLiteral("x,20"));
   EXPECT_FALSE(unknownLeft.Left.has_value());
   EXPECT_EQ(unknownLeft.Top, 20);
-  const TWindowEntry maximized = ParseWindowEntry(QStringLiteral("1920,0,M,5"));
+  const qdl::WindowEntry maximized = ParseWindowEntry(QStringLiteral("1920,0,M,5"));
   EXPECT_TRUE(maximized.Maximized);
   EXPECT_EQ(maximized.Left, 1920);
   EXPECT_FALSE(maximized.Width.has_value());

@@ -392,7 +392,7 @@ TEST_F(RecordTest, CompanyBoundClassesNeedACompanyAndSeeOnlyItsRows) {
 
 // ---- lost connection -----------------------------------------------------------------------
 
-class ScriptedPrompt : public TReconnectPrompt {
+class ScriptedPrompt : public qdl::ReconnectPrompt {
  public:
   explicit ScriptedPrompt(std::function<bool()> answer) : answer_(std::move(answer)) {}
   bool AskRetry(const QString& message) override {

@@ -65,8 +65,8 @@ TEST(SqlConnectionSetup, ParametersPerServerType) {
 }
 
 TEST(SqlConnectionSetup, DefaultsComeFromTheSettings) {
-  TServerDefaults& defaults = ServerDefaults(stInterBase);
-  const TServerDefaults saved = defaults;
+  qdl::ServerDefaults& defaults = ServerDefaults(stInterBase);
+  const qdl::ServerDefaults saved = defaults;
   defaults = {QStringLiteral("QUENDOR"), QStringLiteral("anders")};
   const db::ConnectionParams params =
       SetupConnection(stInterBase, QStringLiteral("q.fdb"), QString(), QString(), QString());

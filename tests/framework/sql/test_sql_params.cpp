@@ -8,13 +8,14 @@ namespace {
 using enum TServerType;
 
 TEST(SqlLobTypes, NamesAndTheirReading) {
-  EXPECT_EQ(LobTypeToText(TLobType::ltCLOB).toStdString(), "ORACLOB");
-  EXPECT_EQ(LobTypeToText(TLobType::ltBLOB).toStdString(), "ORABLOB");
-  EXPECT_TRUE(LobTypeToText(TLobType::ltNone).isEmpty());
-  const std::pair<const char*, TLobType> readings[] = {
-      {"ORACLOB", TLobType::ltCLOB}, {"oraClob", TLobType::ltCLOB}, {"ORABLOB", TLobType::ltBLOB},
-      {"orablob", TLobType::ltBLOB}, {"", TLobType::ltNone},        {"CLOB", TLobType::ltNone},
-      {"ORACLOB ", TLobType::ltNone}};
+  EXPECT_EQ(LobTypeToText(qdl::LobType::Clob).toStdString(), "ORACLOB");
+  EXPECT_EQ(LobTypeToText(qdl::LobType::Blob).toStdString(), "ORABLOB");
+  EXPECT_TRUE(LobTypeToText(qdl::LobType::None).isEmpty());
+  const std::pair<const char*, qdl::LobType> readings[] = {
+      {"ORACLOB", qdl::LobType::Clob}, {"oraClob", qdl::LobType::Clob},
+      {"ORABLOB", qdl::LobType::Blob}, {"orablob", qdl::LobType::Blob},
+      {"", qdl::LobType::None},        {"CLOB", qdl::LobType::None},
+      {"ORACLOB ", qdl::LobType::None}};
   for (const auto& [text, type] : readings) {
     EXPECT_EQ(TextToLobType(QString::fromLatin1(text)), type) << text;
   }

@@ -243,7 +243,7 @@ TEST_F(TransformSqlTest, RefusesWhatItCannotRewrite) {
     try {
       const QString sent = TransformSql(QString::fromUtf8(c.sql), stOracle, c.lobs);
       ADD_FAILURE() << "no error for " << c.sql << "\n  sent: " << sent.toStdString();
-    } catch (const TransformSqlError& error) {
+    } catch (const qdl::TransformSqlError& error) {
       EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.message)))
           << error.what();
     }

@@ -62,7 +62,7 @@ const char* kSmallLayout = R"({"name": "ppKlein", "bands": [
     {"type": "Shape", "name": "shRahmen", "Left": 1, "Width": 50, "Height": 6}]}]})";
 
 void SetOverrides(const QString& fileName, const QList<QStringList>& overrides) {
-  TIniFile ini(fileName, TIniFile::TWriteMode::Deferred);
+  qdl::IniFile ini(fileName, qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(ini.Load());
   for (const QStringList& o : overrides) ini.SetValue(o[0], o[1], o[2]);
   ASSERT_TRUE(ini.Flush());
@@ -91,7 +91,7 @@ class ReportConfigFileTest : public ::testing::Test {
 
 TEST_F(ReportConfigFileTest, FirstOutputCreatesOverrideFileOfNilKeysAndDesignedValues) {
   Apply();
-  TIniFile rcf(Rcf(), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile rcf(Rcf(), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(rcf.Load());
   EXPECT_EQ(rcf.SectionNames(), (QStringList{"ppListe", "ppHeaderBand1", "laTitel", "ppDetailBand1",
                                              "rgRahmen", "dbName", "ppFooterBand1", "svSeite"}));
@@ -104,7 +104,7 @@ TEST_F(ReportConfigFileTest, FirstOutputCreatesOverrideFileOfNilKeysAndDesignedV
             std::nullopt);
   EXPECT_EQ(rcf.Value(QStringLiteral("ppListe"), QStringLiteral("Units")), "utMillimeters");
   // Information keys are not in the list of designed values.
-  TIniFile org(Org(), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile org(Org(), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(org.Load());
   EXPECT_EQ(org.Value(QStringLiteral("laTitel"), QStringLiteral("ClassName")), std::nullopt);
   const QList<QStringList> designed = {{"laTitel", "Left", "12,5"},
@@ -159,7 +159,7 @@ TEST_F(ReportConfigFileTest, OverridesReplaceDesignedValuesAndBadValuesAreIgnore
   EXPECT_EQ(report->Get<SystemVariable>(QStringLiteral("svSeite")).VarType, report::vtPageCount);
   EXPECT_TRUE(report->TwoPass);
   // The overrides stay in the file; the designed values stay in ".Org".
-  TIniFile rcf(Rcf(), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile rcf(Rcf(), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(rcf.Load());
   EXPECT_EQ(rcf.Value(QStringLiteral("laTitel"), QStringLiteral("Left")), "25,4");
 }
@@ -340,7 +340,7 @@ TEST_F(ReportConfigFileTest, DesignedValuesAreRewrittenOnlyWhenTheProgramIsNewer
     TReportBuilderConfigFile config;
     config.ProgramTime = QFileInfo(Org()).lastModified().addSecs(c.programOffsetSeconds);
     config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), *report);
-    TIniFile org(Org(), TIniFile::TWriteMode::Deferred);
+    qdl::IniFile org(Org(), qdl::IniFile::Mode::Deferred);
     ASSERT_TRUE(org.Load());
     EXPECT_EQ(org.Value(QStringLiteral("laTitel"), QStringLiteral("Left")), c.expected)
         << c.programOffsetSeconds;
@@ -490,8 +490,8 @@ TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {
   EXPECT_TRUE(configFile.ApplyToReport(QStringLiteral("Liste"), report));
   EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Reports/Liste.RCF")));
   EXPECT_EQ(report.Get<Label>(QStringLiteral("laTitel")).Color, 8421504);
-  TIniFile installation(config + QStringLiteral("/Quendorlast.ini"),
-                        TIniFile::TWriteMode::Deferred);
+  qdl::IniFile installation(config + QStringLiteral("/Quendorlast.ini"),
+                            qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(installation.Load());
   EXPECT_EQ(installation.Value(QStringLiteral("Reports"), QStringLiteral("Verzeichnis")),
             data + QStringLiteral("/Reports"));
@@ -520,7 +520,7 @@ TEST_F(ReportConfigFileTest, ImageFileOverrideLoadsAnExistingPicture) {
     const auto& image = report.Get<report::Image>(QStringLiteral("imLogo"));
     EXPECT_EQ(image.Picture.size(), file == picture ? QSize(4, 3) : QSize(0, 0)) << file;
   }
-  TIniFile org(dir.filePath(QStringLiteral("Logo.Org")), TIniFile::TWriteMode::Deferred);
+  qdl::IniFile org(dir.filePath(QStringLiteral("Logo.Org")), qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(org.Load());
   EXPECT_EQ(org.Value(QStringLiteral("imLogo"), QStringLiteral("Filename")), "?");
 }
@@ -545,7 +545,7 @@ TEST_F(ReportConfigFileTest, OverrideFilesAddressBarCodesByTheirClassNames) {
     ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Etikett"), *report));
   }
   const QString rcf = dir.filePath(QStringLiteral("Etikett.RCF"));
-  TIniFile ini(rcf, TIniFile::TWriteMode::Deferred);
+  qdl::IniFile ini(rcf, qdl::IniFile::Mode::Deferred);
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(ini.Value(QStringLiteral("bcFest"), QStringLiteral("ClassName")).value_or(QString()),
             QStringLiteral("TppBarCode"));

@@ -18,7 +18,7 @@
 namespace {
 using Entries = std::vector<std::pair<QString, QString>>;
 
-Entries entriesOf(const TDictionary& dictionary, qsizetype from = 0) {
+Entries entriesOf(const qdl::Dictionary& dictionary, qsizetype from = 0) {
   Entries entries;
   for (qsizetype i = from; i < dictionary.Count(); ++i)
     entries.emplace_back(dictionary.Source(i), dictionary.Target(i));
@@ -84,7 +84,7 @@ TEST_F(DictionaryFileTest, ReadsTheFormsTranslatorsWrite) {
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     uitest::WriteBytes(FormFile(), c.bytes);
-    TDictionary dictionary;
+    qdl::Dictionary dictionary;
     ASSERT_TRUE(dictionary.Load(FormFile()));
     EXPECT_EQ(entriesOf(dictionary), c.expected);
     EXPECT_EQ(dictionary.CountAtLoad(), static_cast<qsizetype>(c.expected.size()));
@@ -187,7 +187,7 @@ TEST_F(DictionaryFileTest, RewriteKeepsEveryEntryInOrderAndQuotesWhereNeeded) {
                                                       "\"Adresse\nzweite Zeile\";\"\"\r\n"));
 
   // What was written reads back to the same entries.
-  TDictionary reread;
+  qdl::Dictionary reread;
   ASSERT_TRUE(reread.Load(FormFile()));
   EXPECT_EQ(entriesOf(reread), entriesOf(translator_.FormDictionary()));
 }
@@ -197,12 +197,12 @@ TEST_F(DictionaryFileTest, RewriteKeepsEveryEntryInOrderAndQuotesWhereNeeded) {
 TEST_F(DictionaryFileTest, AFirstTextBeginningWithAByteOrderMarkSurvives) {
   const QString source = QChar(0xFEFF) + QStringLiteral("Anfang");
   const QString target = QChar(0xFEFF) + QStringLiteral("Inizio");
-  TDictionary dictionary;
+  qdl::Dictionary dictionary;
   ASSERT_TRUE(dictionary.Load(FormFile()));
   dictionary.Append(source, target);
   QString error;
   ASSERT_TRUE(dictionary.Save(&error)) << error.toStdString();
-  TDictionary reread;
+  qdl::Dictionary reread;
   ASSERT_TRUE(reread.Load(FormFile()));
   EXPECT_EQ(entriesOf(reread), Entries({{source, target}}))
       << uitest::ReadBytes(FormFile()).toHex().toStdString();
@@ -262,7 +262,7 @@ TEST(DictionaryRewritingSeatChild, SavesAgainAndAgain) {
   const QString path = qEnvironmentVariable(kRewritingSeatFile);
   if (path.isEmpty()) GTEST_SKIP() << "started by AReaderNeitherEmptiesNorMissesADictionary";
   for (int i = 0; i < kRewrites; ++i) {
-    TDictionary dictionary;
+    qdl::Dictionary dictionary;
     QString error;
     ASSERT_TRUE(dictionary.Load(path, &error)) << error.toStdString();
     dictionary.Append(QStringLiteral("Neu %1").arg(i), QString());
@@ -288,7 +288,7 @@ TEST_F(DictionaryFileTest, AReaderNeitherEmptiesNorMissesADictionary) {
   int short_ = 0;
   const QDeadlineTimer deadline(120000);
   while (writer.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-    TDictionary dictionary;
+    qdl::Dictionary dictionary;
     if (!dictionary.Load(FormFile())) continue;  // a failed read is reported, never content
     ++reads;
     if (dictionary.Count() < kDictionaryEntries) ++short_;
@@ -300,7 +300,7 @@ TEST_F(DictionaryFileTest, AReaderNeitherEmptiesNorMissesADictionary) {
   EXPECT_EQ(writer.exitCode(), 0) << writer.readAll().toStdString();
   EXPECT_GT(reads, 0);
   EXPECT_EQ(short_, 0) << "of " << reads << " reads";
-  TDictionary last;
+  qdl::Dictionary last;
   ASSERT_TRUE(last.Load(FormFile()));
   EXPECT_EQ(last.Count(), kDictionaryEntries + kRewrites);
 }
