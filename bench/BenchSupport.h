@@ -34,7 +34,8 @@ struct BenchDatabase {
 
   explicit BenchDatabase(const QString& name) : folder(folderTemplate(name)) {
     SetDataFolder(folder.path());
-    connection = db::createConnection(PrepareLocalDatabase(folder.path() + QStringLiteral("/bench.fdb")));
+    connection = db::createConnection(
+        qdl::prepareLocalDatabase(folder.path() + QStringLiteral("/bench.fdb")));
     connection->open();
   }
 

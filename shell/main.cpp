@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
       // Never on the command line, where every user of the machine could read it.
       params.password = qEnvironmentVariable("QUENDORLAST_DB_PASSWORD");
     } else {
-      params = PrepareLocalDatabase(DefaultDatabaseFile(), &created);
+      params = qdl::prepareLocalDatabase(qdl::defaultDatabaseFile(), &created);
     }
     auto connection = db::createConnection(params);
     connection->open();

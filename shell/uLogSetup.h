@@ -27,7 +27,7 @@ inline logpack::Settings logPackSettingsFrom(const qdl::CodeSiteSettings& codeSi
 }
 
 inline void installDebugLogPack() {
-  SetCodeSiteSettingsHandler([](const qdl::CodeSiteSettings& codeSite) {
+  qdl::setCodeSiteSettingsHandler([](const qdl::CodeSiteSettings& codeSite) {
     return logpack::configure(logPackSettingsFrom(codeSite));
   });
   SetDebugLogSink([](const QString& label, const QString& text) {

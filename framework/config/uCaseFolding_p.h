@@ -11,7 +11,7 @@
 namespace qdl {
 
 // The folded code point at `at`, which moves past it; an unpaired surrogate stands for itself.
-inline char32_t NextFoldedCodePoint(QStringView text, qsizetype& at) {
+inline char32_t nextFoldedCodePoint(QStringView text, qsizetype& at) {
   char32_t c = text[at++].unicode();
   if (c < 0x80) return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
   if (QChar::isHighSurrogate(c) && at < text.size() && text[at].isLowSurrogate())
@@ -19,20 +19,20 @@ inline char32_t NextFoldedCodePoint(QStringView text, qsizetype& at) {
   return QChar::toCaseFolded(c);
 }
 
-inline std::size_t FoldedHash(QStringView text, std::size_t seed = 0) {
+inline std::size_t foldedHash(QStringView text, std::size_t seed = 0) {
   std::uint64_t hash = 0xcbf29ce484222325ULL ^ seed;
   for (qsizetype at = 0; at < text.size();) {
-    hash ^= NextFoldedCodePoint(text, at);
+    hash ^= nextFoldedCodePoint(text, at);
     hash *= 0x100000001b3ULL;
   }
   return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
-inline bool FoldedEqual(QStringView a, QStringView b) {
+inline bool foldedEqual(QStringView a, QStringView b) {
   qsizetype i = 0;
   qsizetype j = 0;
   while (i < a.size() && j < b.size())
-    if (NextFoldedCodePoint(a, i) != NextFoldedCodePoint(b, j)) return false;
+    if (nextFoldedCodePoint(a, i) != nextFoldedCodePoint(b, j)) return false;
   return i == a.size() && j == b.size();
 }
 

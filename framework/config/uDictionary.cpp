@@ -13,6 +13,8 @@
 #include "base/uDataPaths.h"
 #include "base/uTextEncoders.h"
 
+namespace qdl {
+
 namespace {
 const QString kMarker = QString::fromUtf16(kLineBreakMarker);
 constexpr qsizetype kMaxTextLength = std::numeric_limits<quint32>::max();
@@ -22,11 +24,11 @@ std::size_t SlotOf(std::size_t hash, const std::vector<quint32>& table) {
 }
 
 QString readField(TCsvStream& stream, bool& endOfLine, bool& endOfFile) {
-  return EncodeLineBreaks(UnquoteCsvValue(ReadCsvField(stream, endOfLine, endOfFile, u';')));
+  return encodeLineBreaks(UnquoteCsvValue(ReadCsvField(stream, endOfLine, endOfFile, u';')));
 }
 }  // namespace
 
-QString EncodeLineBreaks(const QString& text) {
+QString encodeLineBreaks(const QString& text) {
   QString encoded = text;
   encoded.replace(QStringLiteral("\r\n"), kMarker);
   encoded.replace(QStringLiteral("\n\r"), kMarker);
@@ -35,28 +37,26 @@ QString EncodeLineBreaks(const QString& text) {
   return encoded;
 }
 
-QString DecodeLineBreaks(const QString& text, const QString& lineBreak) {
+QString decodeLineBreaks(const QString& text, const QString& lineBreak) {
   QString decoded = text;
   decoded.replace(kMarker, lineBreak);
   return decoded;
 }
 
-bool IsKnownLanguageCode(const QString& code) {
+bool isKnownLanguageCode(const QString& code) {
   static const std::array<QString, 6> codes = {QStringLiteral("STD"), QStringLiteral("DEU"),
                                                QStringLiteral("ITA"), QStringLiteral("ENG"),
                                                QStringLiteral("FRA"), QStringLiteral("BTZ")};
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-QString DictionaryFileName(const QString& language, bool messages) {
+QString dictionaryFileName(const QString& language, bool messages) {
   // The code becomes part of a path: only the program's own codes may.
-  if (!IsKnownLanguageCode(language)) return {};
+  if (!isKnownLanguageCode(language)) return {};
   const QString name =
       messages ? QStringLiteral("Quendorlast_message.") : QStringLiteral("Quendorlast.");
   return QDir(DataFolder()).filePath(name + language);
 }
-
-namespace qdl {
 
 void Dictionary::Clear() {
   fileName_.clear();
@@ -124,11 +124,11 @@ qsizetype Dictionary::IndexOf(const QString& key) const { return Find(key); }
 
 qsizetype Dictionary::Find(QStringView key) const {
   if (firstIndexSlots_.empty()) return -1;
-  for (std::size_t at = SlotOf(qdl::FoldedHash(key), firstIndexSlots_);;
+  for (std::size_t at = SlotOf(foldedHash(key), firstIndexSlots_);;
        at = (at + 1) & (firstIndexSlots_.size() - 1)) {
     const quint32 slot = firstIndexSlots_[at];
     if (slot == 0) return -1;
-    if (qdl::FoldedEqual(SourceView(slot - 1), key)) return slot - 1;
+    if (foldedEqual(SourceView(slot - 1), key)) return slot - 1;
   }
 }
 
@@ -150,13 +150,13 @@ void Dictionary::Index(qsizetype index) {
     std::vector<quint32> table(std::max<std::size_t>(16, firstIndexSlots_.size() * 2), 0);
     for (const quint32 slot : firstIndexSlots_) {
       if (slot == 0) continue;
-      std::size_t at = SlotOf(qdl::FoldedHash(SourceView(slot - 1)), table);
+      std::size_t at = SlotOf(foldedHash(SourceView(slot - 1)), table);
       while (table[at] != 0) at = (at + 1) & (table.size() - 1);
       table[at] = slot;
     }
     firstIndexSlots_ = std::move(table);
   }
-  std::size_t at = SlotOf(qdl::FoldedHash(SourceView(index)), firstIndexSlots_);
+  std::size_t at = SlotOf(foldedHash(SourceView(index)), firstIndexSlots_);
   while (firstIndexSlots_[at] != 0) at = (at + 1) & (firstIndexSlots_.size() - 1);
   firstIndexSlots_[at] = static_cast<quint32>(index + 1);
   ++indexedSources_;
@@ -189,8 +189,8 @@ bool Dictionary::Save(QString* error) {
 
   QString text;
   for (qsizetype i = 0; i < Count(); ++i) {
-    text += QuoteCsvValue(DecodeLineBreaks(Source(i))) + u';' +
-            QuoteCsvValue(DecodeLineBreaks(Target(i))) + QStringLiteral("\r\n");
+    text += QuoteCsvValue(decodeLineBreaks(Source(i))) + u';' +
+            QuoteCsvValue(decodeLineBreaks(Target(i))) + QStringLiteral("\r\n");
   }
   QByteArray content = text.toUtf8();
   // A reader takes a leading U+FEFF for a byte-order mark: a first text that begins with one

@@ -9,21 +9,21 @@
 #include <deque>
 #include <vector>
 
+namespace qdl {
+
 // The marker that stands for a line break inside a dictionary text.
 inline constexpr const char16_t* kLineBreakMarker = u"#13#10";
 
 // CR LF, LF CR, a lone CR and a lone LF (in this order) each become the marker.
-QString EncodeLineBreaks(const QString& text);
+QString encodeLineBreaks(const QString& text);
 // Every marker becomes `lineBreak`.
-QString DecodeLineBreaks(const QString& text, const QString& lineBreak = QStringLiteral("\r\n"));
+QString decodeLineBreaks(const QString& text, const QString& lineBreak = QStringLiteral("\r\n"));
 
 // The operator language codes that may name a dictionary file ("STD" means no translation).
-bool IsKnownLanguageCode(const QString& code);
+bool isKnownLanguageCode(const QString& code);
 // The file of form texts ("Quendorlast.ITA") or of messages ("Quendorlast_message.ITA") in the
 // data folder; empty for a code that is not a known language.
-QString DictionaryFileName(const QString& language, bool messages);
-
-namespace qdl {
+QString dictionaryFileName(const QString& language, bool messages);
 
 class Dictionary {
  public:

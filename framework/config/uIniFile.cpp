@@ -15,6 +15,8 @@
 #include "framework/config/uCaseFolding_p.h"
 #include "base/uCodePage.h"
 
+namespace qdl {
+
 namespace {
 // A seat that holds the lock longer than this has died; its lock is taken over.
 constexpr int kStaleLockMilliseconds = 30000;
@@ -101,7 +103,7 @@ ReadResult ReadWhole(const QString& fileName, QByteArray& bytes, QString& error)
 void PrepareLock(QLockFile& lock) { lock.setStaleLockTime(kStaleLockMilliseconds); }
 }  // namespace
 
-QString EncodeIniValue(const QString& value) {
+QString encodeIniValue(const QString& value) {
   if (!NeedsEncoding(value)) return value;
   QString text = kEncodedOpener;
   text.reserve(value.size() + 8);
@@ -129,7 +131,7 @@ QString EncodeIniValue(const QString& value) {
   return text + u'"';
 }
 
-QString DecodeIniValue(QStringView text) {
+QString decodeIniValue(QStringView text) {
   text = TrimBlanks(text);
   if (!IsEncoded(text)) return text.toString();
   const QStringView body =
@@ -176,8 +178,6 @@ QString DecodeIniValue(QStringView text) {
   }
   return value;
 }
-
-namespace qdl {
 
 // The file as its text and, for every section and key, where its lines stand. The comment lines
 // the file begins with stay first; after them a section owns the comment and blank lines before
@@ -245,7 +245,7 @@ class IniFile::Document {
     originalSections_ = sections_.size();
     // A block without its closing line runs to the end of the file: a key added behind it
     // would vanish into it, so it is written in the one-line form.
-    for (quint32 entry : unterminated) RewriteEntry(entry, EncodeIniValue(ValueOf(entry)));
+    for (quint32 entry : unterminated) RewriteEntry(entry, encodeIniValue(ValueOf(entry)));
     return true;
   }
 
@@ -312,7 +312,7 @@ class IniFile::Document {
     switch (change.kind) {
       case Change::Kind::Set: {
         if (section == kNone) section = AddSection(change.section);
-        const QString text = EncodeIniValue(change.value);
+        const QString text = encodeIniValue(change.value);
         const quint32 entry = FindEntry(section, change.key);
         if (entry != kNone)
           RewriteEntry(entry, text);
@@ -406,7 +406,7 @@ class IniFile::Document {
   static qsizetype BlockEnd(QStringView text, qsizetype at, QStringView tag, LineKind& kind) {
     while (at < text.size()) {
       const qsizetype end = text.indexOf(u'\n', at);
-      if (qdl::FoldedEqual(RightTrimmed(text.sliced(at, end - at)), tag)) {
+      if (foldedEqual(RightTrimmed(text.sliced(at, end - at)), tag)) {
         kind = LineKind::Key;
         return end + 1;
       }
@@ -436,7 +436,7 @@ class IniFile::Document {
   QString ValueOf(quint32 entry) const {
     const QStringView line = KeyLine(entry);
     const QStringView value = TrimBlanks(line.sliced(line.indexOf(u'=') + 1));
-    if (!value.startsWith(kBlockOpener) || IsEncoded(value)) return DecodeIniValue(value);
+    if (!value.startsWith(kBlockOpener) || IsEncoded(value)) return decodeIniValue(value);
     // An old block: its lines joined by line breaks, without the closing line.
     const Entry& record = entries_[entry];
     const QStringView lines = Lines(record).sliced(record.keyLine + line.size() + 1);
@@ -465,20 +465,19 @@ class IniFile::Document {
   }
 
   static std::size_t EntryHash(quint32 section, QStringView key) {
-    return qdl::FoldedHash(key, section * 0x9E3779B97F4A7C15ULL);
+    return foldedHash(key, section * 0x9E3779B97F4A7C15ULL);
   }
 
   quint32 FindSection(QStringView name) const {
-    return Probe(sectionSlots_, qdl::FoldedHash(name), [&](quint32 index) {
-      return !sections_[index].erased && qdl::FoldedEqual(SectionName(index), name);
+    return Probe(sectionSlots_, foldedHash(name), [&](quint32 index) {
+      return !sections_[index].erased && foldedEqual(SectionName(index), name);
     });
   }
 
   quint32 FindEntry(quint32 section, QStringView key) const {
     return Probe(entrySlots_, EntryHash(section, key), [&](quint32 index) {
       const Entry& entry = entries_[index];
-      return entry.section == section && entry.keyLine != kNone &&
-             qdl::FoldedEqual(KeyOf(index), key);
+      return entry.section == section && entry.keyLine != kNone && foldedEqual(KeyOf(index), key);
     });
   }
 
@@ -508,8 +507,7 @@ class IniFile::Document {
   }
 
   void InsertSection(quint32 index) {
-    Insert(sectionSlots_, qdl::FoldedHash(SectionName(index)), index,
-           [](quint32) { return false; });
+    Insert(sectionSlots_, foldedHash(SectionName(index)), index, [](quint32) { return false; });
   }
 
   // A later key of the same name takes the earlier one's slot when `replace` is set.
@@ -537,7 +535,7 @@ class IniFile::Document {
     Insert(entrySlots_, EntryHash(section, key), index, [&](quint32 other) {
       const Entry& entry = entries_[other];
       return replace && entry.section == section && entry.keyLine != kNone &&
-             qdl::FoldedEqual(KeyOf(other), key);
+             foldedEqual(KeyOf(other), key);
     });
   }
 
@@ -589,7 +587,7 @@ class IniFile::Document {
     quint32 previous = kNone;
     for (quint32 entry = section.first; entry != kNone;) {
       const quint32 next = entries_[entry].next;
-      if (key.isEmpty() || qdl::FoldedEqual(KeyOf(entry), key)) {
+      if (key.isEmpty() || foldedEqual(KeyOf(entry), key)) {
         (previous == kNone ? section.first : entries_[previous].next) = next;
         if (section.last == entry) section.last = previous;
         entries_[entry].keyLine = kNone;

@@ -20,12 +20,12 @@
 #include <optional>
 #include <vector>
 
+namespace qdl {
+
 // The text that stands after "=" for a value, and the value of such a text (one line, blanks
 // around it removed). Plain texts stand for themselves.
-QString EncodeIniValue(const QString& value);
-QString DecodeIniValue(QStringView text);
-
-namespace qdl {
+QString encodeIniValue(const QString& value);
+QString decodeIniValue(QStringView text);
 
 class IniFile {
  public:

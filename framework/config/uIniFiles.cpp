@@ -52,7 +52,7 @@ QString ProgramName() {
 QString ProgramIniName() { return ProgramName() + QStringLiteral(".ini"); }
 
 // The configuration folder takes the place of the Windows program folder.
-QString ProgramFolder() { return WithTrailingSlash(IniConfigFolder()); }
+QString ProgramFolder() { return WithTrailingSlash(qdl::iniConfigFolder()); }
 
 // The installation INI's name comes from database and company names: only a plain file name
 // may reach the path.
@@ -92,7 +92,7 @@ void WarnUnlessTerminating(const QString& text) {
 }
 
 bool ReportWrite(qdl::IniFile* ini, bool written) {
-  if (!written && ini) ShowIniErrorMessage(IniWriteErrorMessage(*ini));
+  if (!written && ini) ShowIniErrorMessage(qdl::iniWriteErrorMessage(*ini));
   return written;
 }
 
@@ -146,7 +146,8 @@ void ApplyTaskbarSetting() {
 
 // Read without writing back, so that the built-in key never lands in the file.
 void ApplyScrambleKey() {
-  const auto key = State().Global->Value(QStringLiteral("System"), QLatin1String(kScrambleKeyName));
+  const auto key =
+      State().Global->Value(QStringLiteral("System"), QLatin1String(qdl::kScrambleKeyName));
   SetScrambleKey(key ? key->trimmed() : QString());
 }
 
@@ -170,7 +171,7 @@ qsizetype FindListLine(const QStringList& list, const QString& name) {
 
 // --- Locations and state ---
 
-QString IniConfigFolder() {
+QString qdl::iniConfigFolder() {
   const auto& state = State();
   if (!state.ConfigFolderOverride.isEmpty()) return state.ConfigFolderOverride;
   const QString fromEnvironment = qEnvironmentVariable("QUENDORLAST_CONFIG_DIR");
@@ -180,9 +181,9 @@ QString IniConfigFolder() {
   return base + QStringLiteral("/Quendorlast");
 }
 
-void SetIniConfigFolder(const QString& folder) { State().ConfigFolderOverride = folder; }
+void qdl::setIniConfigFolder(const QString& folder) { State().ConfigFolderOverride = folder; }
 
-void InitializeIniFiles() {
+void qdl::initializeIniFiles() {
   auto& state = State();
   CloseIniFiles();
   state.GlobalIniFileName = ProgramIniName();
@@ -196,7 +197,7 @@ void InitializeIniFiles() {
   state.Terminating = false;
 }
 
-void FinalizeIniFiles() {
+void qdl::finalizeIniFiles() {
   auto& state = State();
   CloseIniFiles();
   state.WindowPositionList.reset();
@@ -205,7 +206,7 @@ void FinalizeIniFiles() {
   state.GlobalIniFileName.clear();
 }
 
-void SetIniApplicationTerminating(bool terminating) { State().Terminating = terminating; }
+void qdl::setIniApplicationTerminating(bool terminating) { State().Terminating = terminating; }
 
 QString StartDirectory() {
   auto& state = State();
@@ -214,7 +215,7 @@ QString StartDirectory() {
 }
 
 QString GlobalIniFileName() { return State().GlobalIniFileName; }
-void SetGlobalIniFileName(const QString& fileName) { State().GlobalIniFileName = fileName; }
+void qdl::setGlobalIniFileName(const QString& fileName) { State().GlobalIniFileName = fileName; }
 QString GlobalIniFolder() { return State().GlobalIniFolder; }
 bool TaskbarButtonPerWindow() { return State().TaskbarButtonPerWindow; }
 
@@ -299,77 +300,87 @@ QString GetGlobalIniFileName() {
   return state.GlobalIniFolder + state.GlobalIniFileName;
 }
 
-qdl::IniFile* LocalIniFile() { return State().Local.get(); }
-qdl::IniFile* GlobalIniFile() { return State().Global.get(); }
+qdl::IniFile* qdl::localIniFile() { return State().Local.get(); }
+qdl::IniFile* qdl::globalIniFile() { return State().Global.get(); }
 
 void ShowIniErrorMessage(const QString& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); }
 
 // --- Typed accessors ---
 
 QString LocalIniReadString(const QString& section, const QString& key, const QString& def) {
-  return IniFileReadString(LocalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadString(qdl::localIniFile(), section, key, def, ShowIniErrorMessage);
 }
 QString GlobalIniReadString(const QString& section, const QString& key, const QString& def) {
-  return IniFileReadString(GlobalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadString(qdl::globalIniFile(), section, key, def, ShowIniErrorMessage);
 }
 int LocalIniReadInteger(const QString& section, const QString& key, int def) {
-  return IniFileReadInteger(LocalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadInteger(qdl::localIniFile(), section, key, def, ShowIniErrorMessage);
 }
 int GlobalIniReadInteger(const QString& section, const QString& key, int def) {
-  return IniFileReadInteger(GlobalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadInteger(qdl::globalIniFile(), section, key, def, ShowIniErrorMessage);
 }
 bool LocalIniReadBool(const QString& section, const QString& key, bool def) {
-  return IniFileReadBool(LocalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadBool(qdl::localIniFile(), section, key, def, ShowIniErrorMessage);
 }
 bool GlobalIniReadBool(const QString& section, const QString& key, bool def) {
-  return IniFileReadBool(GlobalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadBool(qdl::globalIniFile(), section, key, def, ShowIniErrorMessage);
 }
 QDateTime LocalIniReadDateTime(const QString& section, const QString& key, const QDateTime& def) {
-  return IniFileReadDateTime(LocalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadDateTime(qdl::localIniFile(), section, key, def, ShowIniErrorMessage);
 }
 double GlobalIniReadFloat(const QString& section, const QString& key, double def) {
-  return IniFileReadFloat(GlobalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadFloat(qdl::globalIniFile(), section, key, def, ShowIniErrorMessage);
 }
 QString GlobalIniReadScrambled(const QString& section, const QString& key, const QString& def) {
-  return IniFileReadScrambled(GlobalIniFile(), section, key, def, ShowIniErrorMessage);
+  return IniFileReadScrambled(qdl::globalIniFile(), section, key, def, ShowIniErrorMessage);
 }
 
 bool LocalIniWriteString(const QString& section, const QString& key, const QString& value) {
-  return ReportWrite(LocalIniFile(), IniFileWriteString(LocalIniFile(), section, key, value));
+  return ReportWrite(qdl::localIniFile(),
+                     IniFileWriteString(qdl::localIniFile(), section, key, value));
 }
 bool GlobalIniWriteString(const QString& section, const QString& key, const QString& value) {
-  return ReportWrite(GlobalIniFile(), IniFileWriteString(GlobalIniFile(), section, key, value));
+  return ReportWrite(qdl::globalIniFile(),
+                     IniFileWriteString(qdl::globalIniFile(), section, key, value));
 }
 bool LocalIniWriteInteger(const QString& section, const QString& key, int value) {
-  return ReportWrite(LocalIniFile(), IniFileWriteInteger(LocalIniFile(), section, key, value));
+  return ReportWrite(qdl::localIniFile(),
+                     IniFileWriteInteger(qdl::localIniFile(), section, key, value));
 }
 bool GlobalIniWriteInteger(const QString& section, const QString& key, int value) {
-  return ReportWrite(GlobalIniFile(), IniFileWriteInteger(GlobalIniFile(), section, key, value));
+  return ReportWrite(qdl::globalIniFile(),
+                     IniFileWriteInteger(qdl::globalIniFile(), section, key, value));
 }
 bool LocalIniWriteBool(const QString& section, const QString& key, bool value) {
-  return ReportWrite(LocalIniFile(), IniFileWriteBool(LocalIniFile(), section, key, value));
+  return ReportWrite(qdl::localIniFile(),
+                     IniFileWriteBool(qdl::localIniFile(), section, key, value));
 }
 bool GlobalIniWriteBool(const QString& section, const QString& key, bool value) {
-  return ReportWrite(GlobalIniFile(), IniFileWriteBool(GlobalIniFile(), section, key, value));
+  return ReportWrite(qdl::globalIniFile(),
+                     IniFileWriteBool(qdl::globalIniFile(), section, key, value));
 }
 bool LocalIniWriteDateTime(const QString& section, const QString& key, const QDateTime& value) {
-  return ReportWrite(LocalIniFile(), IniFileWriteDateTime(LocalIniFile(), section, key, value));
+  return ReportWrite(qdl::localIniFile(),
+                     IniFileWriteDateTime(qdl::localIniFile(), section, key, value));
 }
 bool GlobalIniWriteFloat(const QString& section, const QString& key, double value) {
-  return ReportWrite(GlobalIniFile(), IniFileWriteFloat(GlobalIniFile(), section, key, value));
+  return ReportWrite(qdl::globalIniFile(),
+                     IniFileWriteFloat(qdl::globalIniFile(), section, key, value));
 }
-bool GlobalIniWriteScrambled(const QString& section, const QString& key, const QString& value) {
-  return ReportWrite(GlobalIniFile(), IniFileWriteScrambled(GlobalIniFile(), section, key, value));
+bool qdl::globalIniWriteScrambled(const QString& section, const QString& key,
+                                  const QString& value) {
+  return ReportWrite(qdl::globalIniFile(),
+                     IniFileWriteScrambled(qdl::globalIniFile(), section, key, value));
 }
 
 void LocalIniReadSection(const QString& section, QStringList& list) {
-  IniFileReadSection(LocalIniFile(), section, list);
+  IniFileReadSection(qdl::localIniFile(), section, list);
 }
 void GlobalIniReadSection(const QString& section, QStringList& list) {
-  IniFileReadSection(GlobalIniFile(), section, list);
+  IniFileReadSection(qdl::globalIniFile(), section, list);
 }
 bool LocalIniEraseSection(const QString& section) {
-  return ReportWrite(LocalIniFile(), IniFileEraseSection(LocalIniFile(), section));
+  return ReportWrite(qdl::localIniFile(), IniFileEraseSection(qdl::localIniFile(), section));
 }
 
 // --- Window positions and grid layouts ---
@@ -405,15 +416,15 @@ void SaveLayoutSettings() {
   state.GridLayoutList.reset();
 }
 
-QStringList* GetWindowPositionList() { return State().WindowPositionList.get(); }
+QStringList* qdl::windowPositionList() { return State().WindowPositionList.get(); }
 QStringList* GetGridLayoutList() { return State().GridLayoutList.get(); }
 
-QString IniListValue(const QStringList& list, const QString& name) {
+QString qdl::iniListValue(const QStringList& list, const QString& name) {
   const qsizetype at = FindListLine(list, name);
   return at < 0 ? QString() : list[at].mid(list[at].indexOf(u'=') + 1);
 }
 
-void SetIniListValue(QStringList& list, const QString& name, const QString& value) {
+void qdl::setIniListValue(QStringList& list, const QString& name, const QString& value) {
   const qsizetype at = FindListLine(list, name);
   const QString line = name + u'=' + value;
   if (at < 0)
@@ -431,7 +442,7 @@ QString GetComponentPath(const QObject* control, const QObject* view) {
   QString className;
   const QObject* outermost = control;
   for (const QObject* object = control; object; object = object->parent()) {
-    const QVariant stableName = object->property(kFormClassNameProperty);
+    const QVariant stableName = object->property(qdl::kFormClassNameProperty);
     if (stableName.isValid() && !stableName.toString().isEmpty()) {
       className = stableName.toString();
       break;
@@ -443,6 +454,6 @@ QString GetComponentPath(const QObject* control, const QObject* view) {
   return className + u'.' + name;
 }
 
-void SetCodeSiteSettingsHandler(std::function<QString(const qdl::CodeSiteSettings&)> handler) {
+void qdl::setCodeSiteSettingsHandler(std::function<QString(const qdl::CodeSiteSettings&)> handler) {
   State().CodeSiteHandler = std::move(handler);
 }

@@ -24,22 +24,27 @@ class QObject;
 
 // --- Locations and state ---
 
+namespace qdl {
+
 // $QUENDORLAST_CONFIG_DIR, else $XDG_CONFIG_HOME/Quendorlast (~/.config/Quendorlast).
-QString IniConfigFolder();
+QString iniConfigFolder();
 // Overrides the configuration folder for this run (command line); empty restores the default.
-void SetIniConfigFolder(const QString& folder);
+void setIniConfigFolder(const QString& folder);
 
 // Start of the configuration layer: names, folders, lists and once-per-run marks reset.
-void InitializeIniFiles();
+void initializeIniFiles();
 // End of the run: closes the files and frees the lists.
-void FinalizeIniFiles();
+void finalizeIniFiles();
 // While the application shuts down no "not found" warning is shown.
-void SetIniApplicationTerminating(bool terminating);
+void setIniApplicationTerminating(bool terminating);
+// Replaces the file name (no folder) of the installation INI.
+void setGlobalIniFileName(const QString& fileName);
+
+}  // namespace qdl
 
 QString StartDirectory();
 // File name (no folder) of the installation INI; other parts of the program replace it.
 QString GlobalIniFileName();
-void SetGlobalIniFileName(const QString& fileName);
 QString GlobalIniFolder();
 // Every window placed by RestoreWindowPosition gets a taskbar button of its own.
 bool TaskbarButtonPerWindow();
@@ -54,9 +59,11 @@ bool OpenIniFiles();
 bool CloseIniFiles();
 // Folder and name of the installation INI.
 QString GetGlobalIniFileName();
+namespace qdl {
 // The open files (null while closed), for the file-level routines.
-qdl::IniFile* LocalIniFile();
-qdl::IniFile* GlobalIniFile();
+IniFile* localIniFile();
+IniFile* globalIniFile();
+}  // namespace qdl
 
 // The error dialog of the typed accessors (OK button).
 void ShowIniErrorMessage(const QString& text);
@@ -81,7 +88,9 @@ bool LocalIniWriteBool(const QString& section, const QString& key, bool value);
 bool GlobalIniWriteBool(const QString& section, const QString& key, bool value);
 bool LocalIniWriteDateTime(const QString& section, const QString& key, const QDateTime& value);
 bool GlobalIniWriteFloat(const QString& section, const QString& key, double value);
-bool GlobalIniWriteScrambled(const QString& section, const QString& key, const QString& value);
+namespace qdl {
+bool globalIniWriteScrambled(const QString& section, const QString& key, const QString& value);
+}  // namespace qdl
 
 void LocalIniReadSection(const QString& section, QStringList& list);
 void GlobalIniReadSection(const QString& section, QStringList& list);
@@ -94,22 +103,28 @@ void LoadLayoutSettings();
 // Writes both lists into Setting.Ini (files open) and frees them.
 void SaveLayoutSettings();
 // Null until LoadLayoutSettings.
-QStringList* GetWindowPositionList();
 QStringList* GetGridLayoutList();
+namespace qdl {
+// Null until LoadLayoutSettings.
+QStringList* windowPositionList();
 // Name=value lines, names compared case-insensitively.
-QString IniListValue(const QStringList& list, const QString& name);
-void SetIniListValue(QStringList& list, const QString& name, const QString& value);
+QString iniListValue(const QStringList& list, const QString& name);
+void setIniListValue(QStringList& list, const QString& name, const QString& value);
+}  // namespace qdl
 
 // --- Key path of a control ---
 
+namespace qdl {
 // The dynamic property in which a window keeps its stable class name ("TfmAdresseSearch").
 inline constexpr const char* kFormClassNameProperty = "FormClassName";
+}  // namespace qdl
 // Class name of the outermost window holding Control, ".", and the name of View (or of Control).
 QString GetComponentPath(const QObject* control, const QObject* view = nullptr);
 
 // --- Debug logging switches ([CodeSite] of Setting.Ini) ---
 
 namespace qdl {
+
 struct CodeSiteSettings {
   bool Active = false;
   bool LiveViewer = false;
@@ -120,11 +135,13 @@ struct CodeSiteSettings {
   int NetworkPort = 3434;
   bool NetworkUdp = false;  // TCP unless "UDP"
 };
-}  // namespace qdl
+
 // Applies the settings and returns a description of the destinations; installed by the
 // logging set-up (uLogSetup.h). Called once per run at the first successful open.
-void SetCodeSiteSettingsHandler(std::function<QString(const qdl::CodeSiteSettings&)> handler);
+void setCodeSiteSettingsHandler(std::function<QString(const CodeSiteSettings&)> handler);
 
 // The installation INI's [System] key that names the text scrambler's key; without it the
 // built-in key stays in force. The key is never written back.
 inline constexpr const char* kScrambleKeyName = "ScrambleSchluessel";
+
+}  // namespace qdl

@@ -22,7 +22,7 @@ bool WriteText(qdl::IniFile* ini, const QString& section, const QString& key, co
 }
 
 void ReportWriteFailure(qdl::IniFile* ini, bool written, const qdl::IniMessageRoutine& message) {
-  if (!written && message) message(IniWriteErrorMessage(*ini));
+  if (!written && message) message(qdl::iniWriteErrorMessage(*ini));
 }
 
 QString DateTimeFormat() {
@@ -59,12 +59,14 @@ QString BoolToIniText(bool value) {
   return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QString IniFloatToText(double value) {
+namespace qdl {
+
+QString iniFloatToText(double value) {
   QString text = QString::number(value, 'g', 15).toUpper();
   return text.replace(u'.', FormatSettings().DecimalSeparator);
 }
 
-double IniTextToFloat(const QString& text) {
+double iniTextToFloat(const QString& text) {
   QString value = text.trimmed();
   const QChar separator = FormatSettings().DecimalSeparator;
   // The other point character is a thousands separator or a foreign format: not a number here.
@@ -78,14 +80,14 @@ double IniTextToFloat(const QString& text) {
   return result;
 }
 
-QString IniDateTimeToText(const QDateTime& value) {
+QString iniDateTimeToText(const QDateTime& value) {
   const QString dateFormat = FormatSettings().ShortDateFormat;
   if (!value.isValid()) return kDayZero.toString(dateFormat);
   if (value.time() == QTime(0, 0)) return value.date().toString(dateFormat);
   return value.toString(DateTimeFormat());
 }
 
-QDateTime IniTextToDateTime(const QString& text) {
+QDateTime iniTextToDateTime(const QString& text) {
   const QString value = text.trimmed();
   QDateTime result = QDateTime::fromString(value, DateTimeFormat());
   if (!result.isValid()) {
@@ -97,17 +99,19 @@ QDateTime IniTextToDateTime(const QString& text) {
   return result;
 }
 
-QString IniReadErrorMessage(const QString& section, const QString& key) {
+QString iniReadErrorMessage(const QString& section, const QString& key) {
   return QStringLiteral("Beim Lesen des Ini-Eintrag [") + section + u']' + key +
          QStringLiteral(
              " trat ein Fehler aus. Der Eintrag wird auf den Standardwert zurückgesetzt. Dieser "
              "Fehler wird beim nächsten Programmstart behoben.");
 }
 
-QString IniWriteErrorMessage(const qdl::IniFile& ini) {
+QString iniWriteErrorMessage(const IniFile& ini) {
   return QStringLiteral("Die Datei ") + ini.FileName() +
          QStringLiteral(" konnte nicht geschrieben werden.");
 }
+
+}  // namespace qdl
 
 QString IniFileReadString(qdl::IniFile* ini, const QString& section, const QString& key,
                           const QString& defaultValue, const qdl::IniMessageRoutine& message) {
@@ -135,12 +139,14 @@ bool IniFileReadBool(qdl::IniFile* ini, const QString& section, const QString& k
 QDateTime IniFileReadDateTime(qdl::IniFile* ini, const QString& section, const QString& key,
                               const QDateTime& defaultValue,
                               const qdl::IniMessageRoutine& message) {
-  return ReadTyped(ini, section, key, defaultValue, IniDateTimeToText, IniTextToDateTime, message);
+  return ReadTyped(ini, section, key, defaultValue, qdl::iniDateTimeToText, qdl::iniTextToDateTime,
+                   message);
 }
 
 double IniFileReadFloat(qdl::IniFile* ini, const QString& section, const QString& key,
                         double defaultValue, const qdl::IniMessageRoutine& message) {
-  return ReadTyped(ini, section, key, defaultValue, IniFloatToText, IniTextToFloat, message);
+  return ReadTyped(ini, section, key, defaultValue, qdl::iniFloatToText, qdl::iniTextToFloat,
+                   message);
 }
 
 QString IniFileReadScrambled(qdl::IniFile* ini, const QString& section, const QString& key,
@@ -175,12 +181,12 @@ bool IniFileWriteBool(qdl::IniFile* ini, const QString& section, const QString& 
 
 bool IniFileWriteDateTime(qdl::IniFile* ini, const QString& section, const QString& key,
                           const QDateTime& value) {
-  return WriteText(ini, section, key, IniDateTimeToText(value));
+  return WriteText(ini, section, key, qdl::iniDateTimeToText(value));
 }
 
 bool IniFileWriteFloat(qdl::IniFile* ini, const QString& section, const QString& key,
                        double value) {
-  return WriteText(ini, section, key, IniFloatToText(value));
+  return WriteText(ini, section, key, qdl::iniFloatToText(value));
 }
 
 bool IniFileWriteScrambled(qdl::IniFile* ini, const QString& section, const QString& key,
@@ -194,7 +200,7 @@ void IniFileResetValue(qdl::IniFile* ini, const QString& section, const QString&
                        const QString& defaultText, const qdl::IniMessageRoutine& message) {
   if (!ini) return;
   const bool written = WriteText(ini, section, key, defaultText);
-  if (message) message(IniReadErrorMessage(section, key));
+  if (message) message(qdl::iniReadErrorMessage(section, key));
   ReportWriteFailure(ini, written, message);
 }
 

@@ -11,22 +11,25 @@
 #include "framework/config/uIniFile.h"
 
 namespace qdl {
+
 using IniMessageRoutine = std::function<void(const QString& text)>;
-}
+
+// Floating-point numbers and date-times as text in the formats in force (FormatSettings()).
+QString iniFloatToText(double value);
+double iniTextToFloat(const QString& text);  // raises EConvertError
+QString iniDateTimeToText(const QDateTime& value);
+QDateTime iniTextToDateTime(const QString& text);  // raises EConvertError
+
+// The text with which an unreadable value is reported.
+QString iniReadErrorMessage(const QString& section, const QString& key);
+QString iniWriteErrorMessage(const IniFile& ini);
+
+}  // namespace qdl
 
 // "True" / "False"; read as true from "True", "-1", "1" and as false from "False", "0"
 // (trimmed, any case). Other texts raise EConvertError.
 bool IniTextToBool(const QString& text);
 QString BoolToIniText(bool value);
-// Floating-point numbers and date-times as text in the formats in force (FormatSettings()).
-QString IniFloatToText(double value);
-double IniTextToFloat(const QString& text);  // raises EConvertError
-QString IniDateTimeToText(const QDateTime& value);
-QDateTime IniTextToDateTime(const QString& text);  // raises EConvertError
-
-// The text with which an unreadable value is reported.
-QString IniReadErrorMessage(const QString& section, const QString& key);
-QString IniWriteErrorMessage(const qdl::IniFile& ini);
 
 // Without INI object, or with an empty section or key, the readers give the default and write
 // nothing.

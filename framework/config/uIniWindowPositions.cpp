@@ -56,10 +56,12 @@ void PlaceFromEntry(qdl::PlaceableWindow& window, const qdl::WindowEntry& entry)
 }
 }  // namespace
 
-void SetScreenLayout(std::shared_ptr<qdl::ScreenLayout> layout) { Layout() = std::move(layout); }
+namespace qdl {
 
-qdl::WindowEntry ParseWindowEntry(const QString& entry) {
-  qdl::WindowEntry result;
+void setScreenLayout(std::shared_ptr<ScreenLayout> layout) { Layout() = std::move(layout); }
+
+WindowEntry parseWindowEntry(const QString& entry) {
+  WindowEntry result;
   std::optional<int>* numbers[] = {&result.Left, &result.Top, &result.Width, &result.Height};
   int taken = 0;
   for (const QString& field : entry.split(u',')) {
@@ -77,12 +79,14 @@ qdl::WindowEntry ParseWindowEntry(const QString& entry) {
   return result;
 }
 
+}  // namespace qdl
+
 void RestoreWindowPosition(qdl::PlaceableWindow& window) {
-  const QStringList* list = GetWindowPositionList();
+  const QStringList* list = qdl::windowPositionList();
   if (!list) return;
-  const QString entry = IniListValue(*list, window.WindowName());
+  const QString entry = qdl::iniListValue(*list, window.WindowName());
   if (!entry.isEmpty()) {
-    PlaceFromEntry(window, ParseWindowEntry(entry));
+    PlaceFromEntry(window, qdl::parseWindowEntry(entry));
   } else if (Layout()) {
     const QRect mainMonitor = Layout()->MainWindowMonitor();
     CentreOn(window, mainMonitor.isEmpty() ? Layout()->PrimaryMonitor() : mainMonitor);
@@ -91,26 +95,26 @@ void RestoreWindowPosition(qdl::PlaceableWindow& window) {
 }
 
 void SaveWindowPosition(const qdl::PlaceableWindow& window) {
-  QStringList* list = GetWindowPositionList();
+  QStringList* list = qdl::windowPositionList();
   if (!list || !window.IsNormalState()) return;
   const QRect geometry = window.Geometry();
-  SetIniListValue(*list, window.WindowName(),
-                  QStringLiteral("%1,%2").arg(geometry.left()).arg(geometry.top()));
+  qdl::setIniListValue(*list, window.WindowName(),
+                       QStringLiteral("%1,%2").arg(geometry.left()).arg(geometry.top()));
 }
 
 void SaveWindowBounds(const qdl::PlaceableWindow& window) {
-  QStringList* list = GetWindowPositionList();
+  QStringList* list = qdl::windowPositionList();
   if (!list) return;
   const QRect monitor = window.MonitorGeometry();
   const QRect geometry = window.Geometry();
   if (window.IsMaximized() && window.HasMaximizeButton() && !monitor.isEmpty())
-    SetIniListValue(*list, window.WindowName(),
-                    QStringLiteral("%1,%2,M").arg(monitor.left()).arg(monitor.top()));
+    qdl::setIniListValue(*list, window.WindowName(),
+                         QStringLiteral("%1,%2,M").arg(monitor.left()).arg(monitor.top()));
   else
-    SetIniListValue(*list, window.WindowName(),
-                    QStringLiteral("%1,%2,%3,%4")
-                        .arg(geometry.left())
-                        .arg(geometry.top())
-                        .arg(geometry.width())
-                        .arg(geometry.height()));
+    qdl::setIniListValue(*list, window.WindowName(),
+                         QStringLiteral("%1,%2,%3,%4")
+                             .arg(geometry.left())
+                             .arg(geometry.top())
+                             .arg(geometry.width())
+                             .arg(geometry.height()));
 }

@@ -48,12 +48,11 @@ struct WindowEntry {
   std::optional<int> Left, Top, Width, Height;
   bool Maximized = false;
 };
+WindowEntry parseWindowEntry(const QString& entry);
+
+void setScreenLayout(std::shared_ptr<ScreenLayout> layout);
 
 }  // namespace qdl
-
-void SetScreenLayout(std::shared_ptr<qdl::ScreenLayout> layout);
-
-qdl::WindowEntry ParseWindowEntry(const QString& entry);
 
 // Places the window from its entry (call when it is shown); without an entry it is centred on
 // the main window's monitor. Does nothing while the layout lists are not loaded.

@@ -90,7 +90,7 @@ const TColumnList& TCustomBase::Columns() const {
 QString TCustomBase::DefaultNumberColumn() const { return {}; }
 
 TServerType TCustomBase::ServerType() const {
-  return connection_ ? GetServerType(*connection_) : ResolveServerType(TServerType::stCurrent);
+  return connection_ ? GetServerType(*connection_) : qdl::resolveServerType(TServerType::stCurrent);
 }
 
 void TCustomBase::AddLobParam(const QString& name, qdl::LobType type) {
@@ -266,7 +266,7 @@ void TCustomBase::ReadFields() {
     const TColumn& column = columns[i];
     const QVariant value = cursor.value(columnFieldIndex_[i]);
     if (column.has(cfNullMarker) && column.type() == TColumnType::Integer && value.isNull())
-      column.set(*this, NullMarkerInt);
+      column.set(*this, qdl::kNullMarkerInt);
     else if (column.type() == TColumnType::Boolean && value.typeId() != QMetaType::Bool)
       column.set(*this, value.toInt() == 1);  // flags are small integers; only 1 is true
     else
@@ -636,7 +636,7 @@ TBaseResult TCustomBase::WriteDataUpdate() {
     return updateQuery_->execute() == 0 ? TBaseResult::bcRecordChanged : TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     // Another seat holds or changed the row: the same answer as a version that no longer matches.
-    if (IsRecordConflictError(error, ServerType())) {
+    if (qdl::isRecordConflictError(error, ServerType())) {
       LastErrorText.clear();
       return TBaseResult::bcRecordChanged;
     }
@@ -722,7 +722,7 @@ TBaseResult TCustomBase::DeleteData() {
     LastErrorText.clear();
     if (IsForeignKeyError(error, ServerType()))
       code = TBaseResult::bcForeignKey;
-    else if (IsRecordConflictError(error, ServerType()))
+    else if (qdl::isRecordConflictError(error, ServerType()))
       code = TBaseResult::bcRecordChanged;
     else
       code = ClassifyWriteError(error, QStringLiteral("DeleteData"));

@@ -294,7 +294,7 @@ bool TBaseVKey::LocateVKey(const QString& text, bool dialogAllowed, const QStrin
       rows = run(BuildWhereClause(searchCondition, keyColumn + QStringLiteral(" = :VKey")), true);
     } catch (const db::SqlError& error) {
       // A text longer than the key column is no key; the server refuses to bind it.
-      if (!IsStringTruncationError(error, serverType)) throw;
+      if (!qdl::isStringTruncationError(error, serverType)) throw;
     }
   }
 

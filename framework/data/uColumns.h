@@ -21,7 +21,7 @@ enum TColumnFlag : std::uint32_t {
   cfNone = 0,
   cfZeroAsNull = 1,   // integer 0 is stored as NULL (references to other tables)
   cfEmptyAsNull = 2,  // empty text is stored as NULL
-  cfNullMarker = 4,   // integer NullMarkerInt stands for NULL
+  cfNullMarker = 4,   // integer qdl::kNullMarkerInt stands for NULL
   cfMemo = 8,         // text large object (BLOB SUB_TYPE TEXT / CLOB)
   cfReadOnly = 16,    // read with the row but never written (joined or computed columns)
 };

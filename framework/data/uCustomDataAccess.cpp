@@ -29,7 +29,7 @@ QString errorText(const std::exception& error) {
 // object on another connection.
 TServerType defaultServerType() {
   return BaseConfig.Connection ? GetServerType(*BaseConfig.Connection)
-                               : ResolveServerType(TServerType::stCurrent);
+                               : qdl::resolveServerType(TServerType::stCurrent);
 }
 
 int valueToInteger(const QVariant& value) {

@@ -26,11 +26,15 @@ std::function<void()>& abortHandler() {
 
 }  // namespace
 
-void SetReconnectPrompt(std::shared_ptr<qdl::ReconnectPrompt> prompt) {
+namespace qdl {
+
+void setReconnectPrompt(std::shared_ptr<ReconnectPrompt> prompt) {
   promptInstance() = std::move(prompt);
 }
 
-void SetProgramAbortHandler(std::function<void()> handler) { abortHandler() = std::move(handler); }
+void setProgramAbortHandler(std::function<void()> handler) { abortHandler() = std::move(handler); }
+
+}  // namespace qdl
 
 void CloseConnection(db::Connection& connection) noexcept {
   connection.close();
@@ -44,7 +48,7 @@ void EnsureConnection(db::Connection& connection) {
       return;
     } catch (const std::exception&) {
       const auto& prompt = promptInstance();
-      const QString message = TranslateMessageText(QString::fromUtf8(kConnectionLostMessage));
+      const QString message = TranslateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
       if (!prompt || !prompt->AskRetry(message)) abortProgram();
       CloseConnection(connection);
     }

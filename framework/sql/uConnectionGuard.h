@@ -21,16 +21,16 @@ class ReconnectPrompt {
   virtual bool AskRetry(const QString& message) = 0;
 };
 
-}  // namespace qdl
-
 // Without a prompt installed the answer is Abort: a program without a window cannot ask.
-void SetReconnectPrompt(std::shared_ptr<qdl::ReconnectPrompt> prompt);
+void setReconnectPrompt(std::shared_ptr<ReconnectPrompt> prompt);
 // What Abort does before the process ends at once with exit code 1 (tests throw from it to
 // observe the abort without ending).
-void SetProgramAbortHandler(std::function<void()> handler);
+void setProgramAbortHandler(std::function<void()> handler);
 
 // Connection lost message shown by the prompt (German; translated when a translator exists).
 inline constexpr const char* kConnectionLostMessage = "Die Datenbankverbindung ging verloren.";
+
+}  // namespace qdl
 
 void CloseConnection(db::Connection& connection) noexcept;
 // Connects (and runs the session set-up) until it succeeds or the operator chooses Abort.

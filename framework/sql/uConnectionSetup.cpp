@@ -106,14 +106,14 @@ void prepareOracleSession(db::Connection& connection) {
 
 }  // namespace
 
-qdl::ServerDefaults& ServerDefaults(TServerType type) {
+qdl::ServerDefaults& qdl::serverDefaults(TServerType type) {
   static std::array<qdl::ServerDefaults, 4> defaults = {{
       {QStringLiteral("sysdba"), QStringLiteral("plumtreex")},
       {QString(), QStringLiteral("qoj")},  // Oracle: no user means the database text
       {QStringLiteral("sa"), QString()},
       {QStringLiteral("root"), QString()},
   }};
-  const auto index = static_cast<std::size_t>(ResolveServerType(type));
+  const auto index = static_cast<std::size_t>(qdl::resolveServerType(type));
   return defaults.at(index < defaults.size() ? index : 0);
 }
 
@@ -121,13 +121,13 @@ db::ConnectionParams SetupConnection(TServerType type, const QString& database,
                                      const QString& userName, const QString& password,
                                      const QString& hostName,
                                      const QString& expectedDriverVersion) {
-  type = ResolveServerType(type);
+  type = qdl::resolveServerType(type);
   db::ConnectionParams params;
   if (type == TServerType::stCurrent) {
     params.kind = db::ServerKind::Other;
     return params;
   }
-  const qdl::ServerDefaults& defaults = ServerDefaults(type);
+  const qdl::ServerDefaults& defaults = qdl::serverDefaults(type);
   params.user = userName.isEmpty() ? defaults.userName : userName;
   params.password = password.isEmpty() ? defaults.password : password;
 

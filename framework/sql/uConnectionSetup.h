@@ -16,10 +16,9 @@ struct ServerDefaults {
   QString userName;
   QString password;
 };
+ServerDefaults& serverDefaults(TServerType type);
 
 }  // namespace qdl
-
-qdl::ServerDefaults& ServerDefaults(TServerType type);
 
 // Builds the parameters of a connection to `database` for the server type (stInterBase..stMySql).
 // Empty user and password take the server type's defaults (Oracle: the database text as user).

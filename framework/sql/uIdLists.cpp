@@ -2,6 +2,8 @@
 
 #include "framework/sql/uSqlConditions.h"
 
+namespace qdl {
+
 namespace {
 
 // Firebird refuses more than 1500 values in one IN list.
@@ -11,7 +13,7 @@ constexpr int kOracleMaxInList = 1000;
 
 QString buildCondition(const QString& field, const QStringList& literals, TServerType type) {
   if (literals.isEmpty()) return QStringLiteral("1 = 0");
-  const qsizetype chunkSize = MaxInListValues(type);
+  const qsizetype chunkSize = maxInListValues(type);
   QStringList chunks;
   for (qsizetype start = 0; start < literals.size(); start += chunkSize) {
     // No blanks inside the list, so that the WHERE parser reads it as one value.
@@ -23,20 +25,22 @@ QString buildCondition(const QString& field, const QStringList& literals, TServe
 
 }  // namespace
 
-int MaxInListValues(TServerType type) {
-  return ResolveServerType(type) == TServerType::stOracle ? kOracleMaxInList : kFirebirdMaxInList;
+int maxInListValues(TServerType type) {
+  return resolveServerType(type) == TServerType::stOracle ? kOracleMaxInList : kFirebirdMaxInList;
 }
 
-QString BuildIdListCondition(const QString& field, const QList<int>& ids, TServerType type) {
+QString buildIdListCondition(const QString& field, const QList<int>& ids, TServerType type) {
   QStringList literals;
   literals.reserve(ids.size());
   for (int id : ids) literals.append(QString::number(id));  // QString::number ignores the locale
   return buildCondition(field, literals, type);
 }
 
-QString BuildIdListCondition(const QString& field, const QStringList& keys, TServerType type) {
+QString buildIdListCondition(const QString& field, const QStringList& keys, TServerType type) {
   QStringList literals;
   literals.reserve(keys.size());
-  for (const QString& key : keys) literals.append(QuoteSqlValue(key, type));
+  for (const QString& key : keys) literals.append(quoteSqlValue(key, type));
   return buildCondition(field, literals, type);
 }
+
+}  // namespace qdl

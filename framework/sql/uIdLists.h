@@ -5,7 +5,7 @@
 //   "(T.ID in (1,2,...) or T.ID in (...))"
 // An empty list gives a condition that is false ("1 = 0"), never an empty IN list.
 // The column comes from the program's own code; values are written by the program, never
-// pasted as given (integers in the C locale, texts through QuoteSqlValue).
+// pasted as given (integers in the C locale, texts through quoteSqlValue).
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -13,11 +13,15 @@
 
 #include "framework/sql/uServerType.h"
 
-// The most values one IN list may hold on the server type.
-int MaxInListValues(TServerType type = TServerType::stCurrent);
+namespace qdl {
 
-QString BuildIdListCondition(const QString& field, const QList<int>& ids,
+// The most values one IN list may hold on the server type.
+int maxInListValues(TServerType type = TServerType::stCurrent);
+
+QString buildIdListCondition(const QString& field, const QList<int>& ids,
                              TServerType type = TServerType::stCurrent);
 // Text keys, each quoted for the server type.
-QString BuildIdListCondition(const QString& field, const QStringList& keys,
+QString buildIdListCondition(const QString& field, const QStringList& keys,
                              TServerType type = TServerType::stCurrent);
+
+}  // namespace qdl

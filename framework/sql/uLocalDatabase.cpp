@@ -8,9 +8,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 
-QString DefaultDatabaseFile() { return DataFolder() + QStringLiteral("/quendorlast.fdb"); }
+namespace qdl {
 
-db::ConnectionParams PrepareLocalDatabase(const QString& file, bool* created) {
+QString defaultDatabaseFile() { return DataFolder() + QStringLiteral("/quendorlast.fdb"); }
+
+db::ConnectionParams prepareLocalDatabase(const QString& file, bool* created) {
   const QString root = DataFolder() + QStringLiteral("/firebird");
   if (!QDir().mkpath(root)) throw std::runtime_error("cannot create " + root.toStdString());
   db::prepareFirebirdRoot(root);
@@ -28,3 +30,5 @@ db::ConnectionParams PrepareLocalDatabase(const QString& file, bool* created) {
   if (created) *created = missing;
   return params;
 }
+
+}  // namespace qdl

@@ -6,10 +6,14 @@
 
 #include <QtCore/QString>
 
+namespace qdl {
+
 // DataFolder()/quendorlast.fdb
-QString DefaultDatabaseFile();
+QString defaultDatabaseFile();
 
 // Prepares the private Firebird root (DataFolder()/firebird), points this process at it and
 // creates `file` when it is missing. Returns the parameters to open it with. `created` tells
 // whether the file was made now. Throws db::SqlError or std::runtime_error.
-db::ConnectionParams PrepareLocalDatabase(const QString& file, bool* created = nullptr);
+db::ConnectionParams prepareLocalDatabase(const QString& file, bool* created = nullptr);
+
+}  // namespace qdl

@@ -7,9 +7,13 @@ QString ServerVersion;
 
 void SetServerType(TServerType type) { CurrentServerType = type; }
 
-TServerType ResolveServerType(TServerType type) {
+namespace qdl {
+
+TServerType resolveServerType(TServerType type) {
   return type == TServerType::stCurrent ? CurrentServerType : type;
 }
+
+}  // namespace qdl
 
 TServerType GetServerType(const db::Connection& connection) {
   switch (connection.kind()) {

@@ -17,7 +17,11 @@ extern TServerType CurrentServerType;
 extern QString ServerVersion;
 
 void SetServerType(TServerType type);
+
+namespace qdl {
 // stCurrent becomes CurrentServerType; every other value stays.
-TServerType ResolveServerType(TServerType type);
+TServerType resolveServerType(TServerType type);
+}  // namespace qdl
+
 // The server type of a connection, from the kind of server it talks to.
 TServerType GetServerType(const db::Connection& connection);

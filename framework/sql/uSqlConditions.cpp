@@ -46,7 +46,9 @@ QString dateText(const QDateTime& value, bool withTime) {
 
 }  // namespace
 
-QString SqlUpperCase(const QString& text) {
+namespace qdl {
+
+QString sqlUpperCase(const QString& text) {
   // Character by character, as Firebird's upper() does on UTF8: the simple case mapping, so
   // that "ß" stays one character where QString::toUpper() would write "SS".
   QString result;
@@ -58,18 +60,20 @@ QString SqlUpperCase(const QString& text) {
   return result;
 }
 
-QString QuoteSqlValue(const QString& value, TServerType type) {
+QString quoteSqlValue(const QString& value, TServerType type) {
   QString quoted = value;
-  if (ResolveServerType(type) == TServerType::stMySql) {
+  if (resolveServerType(type) == TServerType::stMySql) {
     quoted.replace(u'\\', QStringLiteral("\\\\"));
   }
   quoted.replace(u'\'', QStringLiteral("''"));
   return u'\'' + quoted + u'\'';
 }
 
+}  // namespace qdl
+
 QString BuildSqlCondition(const QString& field, const QString& op, const QString& value,
                           bool fieldFolded, bool caseSensitive, TServerType type) {
-  type = ResolveServerType(type);
+  type = qdl::resolveServerType(type);
   QString text = value;
   QString fieldText = field;
 
@@ -86,11 +90,11 @@ QString BuildSqlCondition(const QString& field, const QString& op, const QString
   }
 
   if (!caseSensitive) {
-    text = SqlUpperCase(text);
+    text = qdl::sqlUpperCase(text);
     if (!fieldFolded) fieldText = QStringLiteral("upper(") + fieldText + u')';
   }
 
-  const QString literal = QuoteSqlValue(text, type);
+  const QString literal = qdl::quoteSqlValue(text, type);
   if (type == TServerType::stOracle && text.trimmed().isEmpty()) {
     // Oracle stores an empty text as NULL.
     const QString nullTest =

@@ -7,11 +7,15 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+namespace qdl {
+
 // Upper case exactly as the server's upper() folds (German sharp s stays one character).
-QString SqlUpperCase(const QString& text);
+QString sqlUpperCase(const QString& text);
 
 // Quotes a text value for SQL on the server type: apostrophes doubled (MySQL also doubles backslashes).
-QString QuoteSqlValue(const QString& value, TServerType type = TServerType::stCurrent);
+QString quoteSqlValue(const QString& value, TServerType type = TServerType::stCurrent);
+
+}  // namespace qdl
 
 QString BuildSqlCondition(const QString& field, const QString& op, const QString& value,
                           bool fieldFolded, bool caseSensitive,

@@ -48,7 +48,7 @@ std::optional<bool> byKind(const db::SqlError& error, std::initializer_list<Erro
 bool IsDuplicateKeyError(const db::SqlError& error, TServerType type) {
   if (const auto known = byKind(error, {ErrorKind::DuplicateKey})) return *known;
   const QString message = asciiLower(error.message());
-  switch (ResolveServerType(type)) {
+  switch (qdl::resolveServerType(type)) {
     case TServerType::stInterBase:
       return containsAll(message, {u"duplicate value", u"unique index"}) ||
              containsAll(message, {u"violation", u"unique key"});
@@ -67,7 +67,7 @@ bool IsDuplicateKeyError(const db::SqlError& error, TServerType type) {
 bool IsForeignKeyError(const db::SqlError& error, TServerType type) {
   if (const auto known = byKind(error, {ErrorKind::ForeignKey})) return *known;
   const QString message = asciiLower(error.message());
-  switch (ResolveServerType(type)) {
+  switch (qdl::resolveServerType(type)) {
     case TServerType::stInterBase:
       return containsAll(message, {u"foreign", u"key"});
     case TServerType::stOracle:
@@ -83,7 +83,7 @@ bool IsForeignKeyError(const db::SqlError& error, TServerType type) {
 bool IsConnectionLostError(const db::SqlError& error, TServerType type) {
   if (const auto known = byKind(error, {ErrorKind::LostConnection})) return *known;
   const QString message = asciiLower(error.message());
-  switch (ResolveServerType(type)) {
+  switch (qdl::resolveServerType(type)) {
     case TServerType::stInterBase:
       return message.contains(u"unable to complete network request");
     case TServerType::stOracle:
@@ -96,13 +96,17 @@ bool IsConnectionLostError(const db::SqlError& error, TServerType type) {
   return false;
 }
 
-bool IsRecordConflictError(const db::SqlError& error, TServerType /*type*/) {
+namespace qdl {
+
+bool isRecordConflictError(const db::SqlError& error, TServerType /*type*/) {
   return byKind(error, {ErrorKind::UpdateConflict, ErrorKind::LockConflict}).value_or(false);
 }
 
-bool IsStringTruncationError(const db::SqlError& error, TServerType type) {
+bool isStringTruncationError(const db::SqlError& error, TServerType type) {
   constexpr std::intptr_t kStringTruncation = 335544914;  // isc_string_truncation
   if (error.hasCode(kStringTruncation)) return true;
-  if (ResolveServerType(type) != TServerType::stInterBase) return false;
+  if (resolveServerType(type) != TServerType::stInterBase) return false;
   return asciiLower(error.message()).contains(u"string right truncation");
 }
+
+}  // namespace qdl

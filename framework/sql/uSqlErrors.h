@@ -8,8 +8,13 @@
 bool IsDuplicateKeyError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
 bool IsForeignKeyError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
 bool IsConnectionLostError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+
+namespace qdl {
+
 // Another transaction changed or locked the row (update conflict, deadlock, lock conflict or
 // time-out).
-bool IsRecordConflictError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+bool isRecordConflictError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
 // A text was longer than the column or parameter it was to go into ("string right truncation").
-bool IsStringTruncationError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+bool isStringTruncationError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+
+}  // namespace qdl

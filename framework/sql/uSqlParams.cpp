@@ -38,7 +38,7 @@ void SetParamDateTime(db::Statement& statement, const QString& name, const QDate
 
 void SetParamInteger(db::Statement& statement, const QString& name, int value, bool zeroAsNull,
                      bool nullMarker, TServerType /*type*/) {
-  const bool isNull = (zeroAsNull && value == 0) || (nullMarker && value == NullMarkerInt);
+  const bool isNull = (zeroAsNull && value == 0) || (nullMarker && value == qdl::kNullMarkerInt);
   statement.setParam(name, isNull ? typedNull<int>() : QVariant(value));
 }
 
@@ -73,7 +73,7 @@ QDateTime GetFieldDateTime(const QVariant& value) {
 }
 
 int GetFieldInteger(const QVariant& value, bool nullMarker) {
-  if (value.isNull()) return nullMarker ? NullMarkerInt : 0;
+  if (value.isNull()) return nullMarker ? qdl::kNullMarkerInt : 0;
   return value.toInt();
 }
 

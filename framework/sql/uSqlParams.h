@@ -8,12 +8,14 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
-// Stands for NULL in the integer routines when their null-marker flag is set.
-constexpr int NullMarkerInt = -2147483647;
-
 namespace qdl {
+
+// Stands for NULL in the integer routines when their null-marker flag is set.
+inline constexpr int kNullMarkerInt = -2147483647;
+
 // Large-object types of INSERT and UPDATE parameters.
 enum class LobType : int { Clob = 0, Blob = 1, None = 2 };
+
 }  // namespace qdl
 
 QString LobTypeToText(qdl::LobType type);         // "ORACLOB", "ORABLOB", ""
@@ -32,7 +34,7 @@ void SetParamBoolean(db::Statement& statement, const QString& name, bool value,
 void SetParamFloat(db::Statement& statement, const QString& name, double value,
                    TServerType type = TServerType::stCurrent);
 
-// NULL reads as a null QDateTime, 0, false, 0.0 or an empty text (or NullMarkerInt with the flag).
+// NULL reads as a null QDateTime, 0, false, 0.0 or an empty text (or kNullMarkerInt with the flag).
 QDateTime GetFieldDateTime(const db::Statement& statement, const QString& field);
 int GetFieldInteger(const db::Statement& statement, const QString& field, bool nullMarker = false);
 bool GetFieldBoolean(const db::Statement& statement, const QString& field);

@@ -116,5 +116,5 @@ bool TQtReconnectPrompt::AskRetry(const QString& message) {
 
 void InstallQtDialogServices() {
   SetMessageDialogService(std::make_shared<TQtMessageDialogService>());
-  SetReconnectPrompt(std::make_shared<TQtReconnectPrompt>());
+  qdl::setReconnectPrompt(std::make_shared<TQtReconnectPrompt>());
 }

@@ -69,9 +69,9 @@ QString tTranslate::LoadLanguage(const QString& language) {
 
   QString error;
   const bool loaded =
-      IsKnownLanguageCode(language)
-          ? forms_.Load(DictionaryFileName(language, false), &error) &&
-                messages_.Load(DictionaryFileName(language, true), &error)
+      qdl::isKnownLanguageCode(language)
+          ? forms_.Load(qdl::dictionaryFileName(language, false), &error) &&
+                messages_.Load(qdl::dictionaryFileName(language, true), &error)
           : (error = QStringLiteral("unknown language code %1").arg(language), false);
   if (!loaded) {
     DebugLog(QStringLiteral("tTranslate"), error);
@@ -87,7 +87,7 @@ bool tTranslate::Translate(QString& text, int kind) {
   const qsizetype leading = countBlanks(text, false);
   const qsizetype trailing = countBlanks(text, true);
   const QString trimmed = trimControlsAndBlanks(text);
-  const QString key = EncodeLineBreaks(trimmed);
+  const QString key = qdl::encodeLineBreaks(trimmed);
 
   const qsizetype index = dictionary.IndexOf(key);
   if (index < 0) dictionary.Append(key, QString());
@@ -97,7 +97,7 @@ bool tTranslate::Translate(QString& text, int kind) {
   }
   // Texts written for this platform break lines with LF alone; keep what the text used.
   const QString lineBreak = text.contains(u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n");
-  text = QString(leading, u' ') + DecodeLineBreaks(dictionary.Target(index), lineBreak) +
+  text = QString(leading, u' ') + qdl::decodeLineBreaks(dictionary.Target(index), lineBreak) +
          QString(trailing, u' ');
   return true;
 }

@@ -35,9 +35,9 @@ TEST(LogSetup, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
   ASSERT_TRUE(installation.open(QIODevice::WriteOnly));
   installation.close();
   QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
-  SetIniConfigFolder(config);
+  qdl::setIniConfigFolder(config);
   SetDataFolder(dir_.filePath(QStringLiteral("data")));
-  InitializeIniFiles();
+  qdl::initializeIniFiles();
   qdl::installDebugLogPack();
 
   ASSERT_TRUE(OpenIniFiles());
@@ -51,10 +51,10 @@ TEST(LogSetup, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
   EXPECT_TRUE(log.contains("Login: Operator=QDL Passwort=****")) << log.toStdString();
   EXPECT_FALSE(log.contains("plumtreex"));
 
-  FinalizeIniFiles();
+  qdl::finalizeIniFiles();
   SetDebugLogSink(nullptr);
-  SetCodeSiteSettingsHandler(nullptr);
-  SetIniConfigFolder(QString());
+  qdl::setCodeSiteSettingsHandler(nullptr);
+  qdl::setIniConfigFolder(QString());
   SetDataFolder(QString());
   logpack::shutdown();
 }

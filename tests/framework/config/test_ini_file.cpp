@@ -251,7 +251,7 @@ TEST(IniReplacingWriterChild, ReplacesTheFile) {
 
 TEST_F(IniFileTest, AReaderNeverSeesAPartOfAFileBeingReplaced) {
   // The file is the workstation's Setting.Ini, which is also looked for by name.
-  SetIniConfigFolder(dir_.path());
+  qdl::setIniConfigFolder(dir_.path());
   const QString path = dir_.filePath(QStringLiteral("Setting.Ini"));
   QByteArray content = "[Fest]\n";
   for (int i = 0; i < kFixedKeys; ++i)
@@ -287,7 +287,7 @@ TEST_F(IniFileTest, AReaderNeverSeesAPartOfAFileBeingReplaced) {
     }
     writer.waitForFinished(0);
   }
-  SetIniConfigFolder(QString());
+  qdl::setIniConfigFolder(QString());
   if (writer.state() != QProcess::NotRunning) {
     ASSERT_TRUE(writer.waitForFinished(60000));
   }

@@ -50,16 +50,16 @@ class IniFilesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
-    SetIniConfigFolder(Config());
+    qdl::setIniConfigFolder(Config());
     SetMessageDialogService(dialogs_);
     SetFormatSettings(WorkstationFormatSettings());
-    InitializeIniFiles();
+    qdl::initializeIniFiles();
   }
   void TearDown() override {
-    FinalizeIniFiles();
+    qdl::finalizeIniFiles();
     SetMessageDialogService(nullptr);
-    SetIniConfigFolder(QString());
-    SetCodeSiteSettingsHandler(nullptr);
+    qdl::setIniConfigFolder(QString());
+    qdl::setCodeSiteSettingsHandler(nullptr);
     SetDebugLogSink(nullptr);
     SetFormatSettings(WorkstationFormatSettings());
     SetScrambleKey(QString());
@@ -98,7 +98,7 @@ TEST_F(IniFilesTest, GlobalDotMeansTheFolderTheProgramStartedIn) {
   WriteFile(SettingIni(), "[INI-DATEI]\nGlobal=.\n");
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(start));
-  InitializeIniFiles();
+  qdl::initializeIniFiles();
   QDir::setCurrent(previous);
   ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
   EXPECT_EQ(GlobalIniFolder(), start + u'/');
@@ -111,14 +111,14 @@ TEST_F(IniFilesTest, MissingFilesAreReportedUnlessTheProgramIsEnding) {
   WriteFile(SettingIni(), "[INI-DATEI]\nGlobal=" + elsewhere.toUtf8() + "\n");
   EXPECT_FALSE(OpenIniFiles());
   EXPECT_EQ(dialogs_->texts, QStringList({"Die Quendorlast.ini konnte nicht gefunden werden."}));
-  EXPECT_EQ(LocalIniFile(), nullptr);
-  EXPECT_EQ(GlobalIniFile(), nullptr);
+  EXPECT_EQ(qdl::localIniFile(), nullptr);
+  EXPECT_EQ(qdl::globalIniFile(), nullptr);
 
   dialogs_->texts.clear();
-  SetIniApplicationTerminating(true);
+  qdl::setIniApplicationTerminating(true);
   EXPECT_FALSE(OpenIniFiles());
   EXPECT_TRUE(dialogs_->texts.isEmpty());
-  SetIniApplicationTerminating(false);
+  qdl::setIniApplicationTerminating(false);
 
   QFile::remove(SettingIni());
   EXPECT_FALSE(OpenIniFiles());
@@ -139,7 +139,7 @@ TEST_F(IniFilesTest, InstallationIniNamesStayInsideTheFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetGlobalIniFileName(QString::fromUtf8(c.name));
+    qdl::setGlobalIniFileName(QString::fromUtf8(c.name));
     ASSERT_TRUE(OpenIniFiles());
     EXPECT_EQ(GlobalIniReadString(QStringLiteral("System"), QStringLiteral("Quelle"), QString()),
               QString::fromUtf8(c.source));
@@ -169,7 +169,7 @@ TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
       "VerbindeÜberTPC=True\nNetzwerkProtokoll=udp\n",
       "[System]\nDatumsformatDeutschErzwingen=True\n");
   std::vector<qdl::CodeSiteSettings> applied;
-  SetCodeSiteSettingsHandler([&applied](const qdl::CodeSiteSettings& settings) {
+  qdl::setCodeSiteSettingsHandler([&applied](const qdl::CodeSiteSettings& settings) {
     applied.push_back(settings);
     return QStringLiteral("Ziele");
   });
@@ -195,7 +195,7 @@ TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
 
   // A new run reads them again.
   CloseIniFiles();
-  InitializeIniFiles();
+  qdl::initializeIniFiles();
   ASSERT_TRUE(OpenIniFiles());
   EXPECT_EQ(applied.size(), 2u);
 }
@@ -203,7 +203,7 @@ TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
 TEST_F(IniFilesTest, LoggingSwitchesAreLeftAloneUnlessTheyAreToBeSet) {
   WriteBoth("", "");
   int calls = 0;
-  SetCodeSiteSettingsHandler([&calls](const qdl::CodeSiteSettings&) {
+  qdl::setCodeSiteSettingsHandler([&calls](const qdl::CodeSiteSettings&) {
     ++calls;
     return QString();
   });
@@ -266,7 +266,7 @@ TEST_F(IniFilesTest, GridLayoutsAreRewrittenWithoutEmptyValues) {
 TEST(IniComponentPath, PathIsTheWindowClassAndTheControlOrViewName) {
   QObject owner;  // a dialog's owner lies outside the dialog
   auto* window = new QObject(&owner);
-  window->setProperty(kFormClassNameProperty, QStringLiteral("TfmAdresseSearch"));
+  window->setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmAdresseSearch"));
   auto* panel = new QObject(window);
   auto* grid = new QObject(panel);
   grid->setObjectName(QStringLiteral("Grid"));
@@ -290,8 +290,8 @@ TEST(IniSharedWriterChild, WritesItsKeys) {
   const QString prefix = qEnvironmentVariable(kChildPrefixVariable);
   if (folder.isEmpty()) GTEST_SKIP() << "started by SeatsWritingAtOnceLoseNoKey";
   QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
-  SetIniConfigFolder(folder);
-  InitializeIniFiles();
+  qdl::setIniConfigFolder(folder);
+  qdl::initializeIniFiles();
   for (int i = 0; i < kKeysPerSeat; ++i) {
     ASSERT_TRUE(OpenIniFiles());
     ASSERT_TRUE(GlobalIniWriteString(QStringLiteral("Gemeinsam"), prefix + QString::number(i),
@@ -299,7 +299,7 @@ TEST(IniSharedWriterChild, WritesItsKeys) {
     ASSERT_TRUE(LocalIniWriteInteger(QStringLiteral("Platz"), prefix + QString::number(i), i));
     ASSERT_TRUE(CloseIniFiles());
   }
-  FinalizeIniFiles();
+  qdl::finalizeIniFiles();
 }
 
 TEST_F(IniFilesTest, SeatsWritingAtOnceLoseNoKey) {
@@ -335,11 +335,11 @@ TEST_F(IniFilesTest, SeatsWritingAtOnceLoseNoKey) {
   for (const char* prefix : {"Erster", "Zweiter"}) {
     for (int i = 0; i < kKeysPerSeat; ++i) {
       const QString key = QString::fromLatin1(prefix) + QString::number(i);
-      EXPECT_EQ(IniListValue(shared, key), QStringLiteral("Wert %1").arg(i)) << key;
-      EXPECT_EQ(IniListValue(seat, key), QString::number(i)) << key;
+      EXPECT_EQ(qdl::iniListValue(shared, key), QStringLiteral("Wert %1").arg(i)) << key;
+      EXPECT_EQ(qdl::iniListValue(seat, key), QString::number(i)) << key;
     }
   }
-  EXPECT_EQ(IniListValue(shared, QStringLiteral("Alt")), u"1");
+  EXPECT_EQ(qdl::iniListValue(shared, QStringLiteral("Alt")), u"1");
   EXPECT_TRUE(ReadFile(InstallationIni()).startsWith("; geteilt\n"));
 }
 

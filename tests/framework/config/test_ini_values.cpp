@@ -74,10 +74,11 @@ QString ReadAsText(qdl::IniFile& ini, const TReadCase& c, const qdl::IniMessageR
     case TKind::Bool:
       return BoolToIniText(IniFileReadBool(&ini, section, key, IniTextToBool(def), message));
     case TKind::Float:
-      return IniFloatToText(IniFileReadFloat(&ini, section, key, IniTextToFloat(def), message));
+      return qdl::iniFloatToText(
+          IniFileReadFloat(&ini, section, key, qdl::iniTextToFloat(def), message));
     case TKind::DateTime:
-      return IniDateTimeToText(
-          IniFileReadDateTime(&ini, section, key, IniTextToDateTime(def), message));
+      return qdl::iniDateTimeToText(
+          IniFileReadDateTime(&ini, section, key, qdl::iniTextToDateTime(def), message));
   }
   return {};
 }

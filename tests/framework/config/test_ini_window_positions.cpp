@@ -54,16 +54,16 @@ struct TPlaceCase {
 };
 
 TEST(WindowEntry, FieldsAreTakenInOrder) {
-  const qdl::WindowEntry full = ParseWindowEntry(QStringLiteral("10,20,800,600,5"));
+  const qdl::WindowEntry full = qdl::parseWindowEntry(QStringLiteral("10,20,800,600,5"));
   EXPECT_EQ(full.Left, 10);
   EXPECT_EQ(full.Top, 20);
   EXPECT_EQ(full.Width, 800);
   EXPECT_EQ(full.Height, 600);
   EXPECT_FALSE(full.Maximized);
-  const qdl::WindowEntry unknownLeft = ParseWindowEntry(QStringLiteral("x,20"));
+  const qdl::WindowEntry unknownLeft = qdl::parseWindowEntry(QStringLiteral("x,20"));
   EXPECT_FALSE(unknownLeft.Left.has_value());
   EXPECT_EQ(unknownLeft.Top, 20);
-  const qdl::WindowEntry maximized = ParseWindowEntry(QStringLiteral("1920,0,M,5"));
+  const qdl::WindowEntry maximized = qdl::parseWindowEntry(QStringLiteral("1920,0,M,5"));
   EXPECT_TRUE(maximized.Maximized);
   EXPECT_EQ(maximized.Left, 1920);
   EXPECT_FALSE(maximized.Width.has_value());
@@ -75,14 +75,14 @@ class WindowPlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetIniConfigFolder(dir_.path());
-    SetScreenLayout(std::make_shared<TFakeScreens>());
-    InitializeIniFiles();
+    qdl::setIniConfigFolder(dir_.path());
+    qdl::setScreenLayout(std::make_shared<TFakeScreens>());
+    qdl::initializeIniFiles();
   }
   void TearDown() override {
-    FinalizeIniFiles();
-    SetScreenLayout(nullptr);
-    SetIniConfigFolder(QString());
+    qdl::finalizeIniFiles();
+    qdl::setScreenLayout(nullptr);
+    qdl::setIniConfigFolder(QString());
   }
   void LoadPositions(const QByteArray& lines) {
     QFile setting(dir_.filePath(QStringLiteral("Setting.Ini")));
@@ -94,7 +94,7 @@ class WindowPlacementTest : public ::testing::Test {
     global.close();
     ASSERT_TRUE(OpenIniFiles());
     LoadLayoutSettings();
-    ASSERT_NE(GetWindowPositionList(), nullptr);
+    ASSERT_NE(qdl::windowPositionList(), nullptr);
   }
   QTemporaryDir dir_;
 };
@@ -165,15 +165,15 @@ TEST_F(WindowPlacementTest, SavedEntriesSurviveARestart) {
   positionOnly.geometry = {7, 8, 10, 10};
   SaveWindowPosition(positionOnly);
   SaveLayoutSettings();
-  EXPECT_EQ(GetWindowPositionList(), nullptr);
+  EXPECT_EQ(qdl::windowPositionList(), nullptr);
   ASSERT_TRUE(CloseIniFiles());
 
   ASSERT_TRUE(OpenIniFiles());
   LoadLayoutSettings();
-  const QStringList& list = *GetWindowPositionList();
-  EXPECT_EQ(IniListValue(list, QStringLiteral("TfmNormal")), u"30,40,640,480");
-  EXPECT_EQ(IniListValue(list, QStringLiteral("TfmMax")), u"1920,0,M");
-  EXPECT_EQ(IniListValue(list, QStringLiteral("TfmAlt")), u"7,8");
+  const QStringList& list = *qdl::windowPositionList();
+  EXPECT_EQ(qdl::iniListValue(list, QStringLiteral("TfmNormal")), u"30,40,640,480");
+  EXPECT_EQ(qdl::iniListValue(list, QStringLiteral("TfmMax")), u"1920,0,M");
+  EXPECT_EQ(qdl::iniListValue(list, QStringLiteral("TfmAlt")), u"7,8");
 }
 
 TEST_F(WindowPlacementTest, NothingHappensBeforeTheListsAreLoaded) {
@@ -181,7 +181,7 @@ TEST_F(WindowPlacementTest, NothingHappensBeforeTheListsAreLoaded) {
   RestoreWindowPosition(window);
   SaveWindowBounds(window);
   EXPECT_EQ(window.geometry, QRect(100, 100, 400, 300));
-  EXPECT_EQ(GetWindowPositionList(), nullptr);
+  EXPECT_EQ(qdl::windowPositionList(), nullptr);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ void KeyedTest::SetUp() {
 
 void KeyedTest::TearDown() {
   SetMessageDialogService(nullptr);
-  SetReconnectPrompt(nullptr);
+  qdl::setReconnectPrompt(nullptr);
 }
 
 int KeyedTest::addPerson(const QString& vkey, const QString& name, int berufId) {

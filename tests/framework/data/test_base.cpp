@@ -22,8 +22,8 @@ class RecordTest : public ::testing::Test {
     testsupport::UseForRecords(connection.get());
   }
   void TearDown() override {
-    SetReconnectPrompt(nullptr);
-    SetProgramAbortHandler(nullptr);
+    qdl::setReconnectPrompt(nullptr);
+    qdl::setProgramAbortHandler(nullptr);
   }
 
   // A row written and committed through a record of its own.
@@ -423,7 +423,7 @@ TEST_F(RecordTest, AReadOnALostConnectionAsksUntilTheDatabaseIsBackAndRepeats) {
     QFile::rename(moved, database.path());
     return true;
   });
-  SetReconnectPrompt(prompt);
+  qdl::setReconnectPrompt(prompt);
   connection->close();
   ASSERT_TRUE(QFile::rename(database.path(), moved));
 
@@ -437,7 +437,7 @@ TEST_F(RecordTest, AbortInTheReconnectPromptEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        SetReconnectPrompt(std::make_shared<ScriptedPrompt>([] { return false; }));
+        qdl::setReconnectPrompt(std::make_shared<ScriptedPrompt>([] { return false; }));
         connection->close();
         QFile::remove(database.path());
         auto adresse = CreateRecord<TTestAdresse>();

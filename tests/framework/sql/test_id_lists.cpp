@@ -23,11 +23,11 @@ TEST(IdLists, ConditionText) {
   const QLocale saved;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   const QString field = QStringLiteral("T.ID");
-  EXPECT_EQ(BuildIdListCondition(field, QList<int>{}, stInterBase), QStringLiteral("1 = 0"));
-  EXPECT_EQ(BuildIdListCondition(field, QStringList{}, stInterBase), QStringLiteral("1 = 0"));
-  EXPECT_EQ(BuildIdListCondition(field, QList<int>{1234567, -3}, stInterBase),
+  EXPECT_EQ(qdl::buildIdListCondition(field, QList<int>{}, stInterBase), QStringLiteral("1 = 0"));
+  EXPECT_EQ(qdl::buildIdListCondition(field, QStringList{}, stInterBase), QStringLiteral("1 = 0"));
+  EXPECT_EQ(qdl::buildIdListCondition(field, QList<int>{1234567, -3}, stInterBase),
             QStringLiteral("(T.ID in (1234567,-3))"));
-  EXPECT_EQ(BuildIdListCondition(
+  EXPECT_EQ(qdl::buildIdListCondition(
                 field, QStringList{QStringLiteral("O'Brien"), QStringLiteral("a\\b")}, stMySql),
             QStringLiteral("(T.ID in ('O''Brien','a\\\\b'))"));
   QLocale::setDefault(saved);
@@ -43,7 +43,8 @@ TEST(IdLists, ChunksStayWithinTheServersLimit) {
                              ChunkCase{stInterBase, 4000, 3}, ChunkCase{stOracle, 1000, 1},
                              ChunkCase{stOracle, 1001, 2}}) {
     SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << ", " << c.count);
-    const QString text = BuildIdListCondition(QStringLiteral("T.ID"), idRange(1, c.count), c.type);
+    const QString text =
+        qdl::buildIdListCondition(QStringLiteral("T.ID"), idRange(1, c.count), c.type);
     EXPECT_EQ(text.count(QStringLiteral(" in (")), c.chunks);
     EXPECT_EQ(text.count(QStringLiteral(" or ")), c.chunks - 1);
     EXPECT_TRUE(text.startsWith(u'(') && text.endsWith(QStringLiteral("))")));
@@ -83,18 +84,18 @@ TEST_F(IdListsDatabaseTest, FourThousandIdsAreAcceptedAndMatchExactly) {
   const QString plain = QStringLiteral("T.ID in (") + numbers.join(u',') + u')';
   EXPECT_THROW(count(plain), db::SqlError) << "the server took one IN list of 4000 values";
 
-  EXPECT_EQ(count(BuildIdListCondition(QStringLiteral("T.ID"), ids, stInterBase)), 2500);
-  EXPECT_EQ(count(BuildIdListCondition(QStringLiteral("T.ID"), ids, stInterBase) +
+  EXPECT_EQ(count(qdl::buildIdListCondition(QStringLiteral("T.ID"), ids, stInterBase)), 2500);
+  EXPECT_EQ(count(qdl::buildIdListCondition(QStringLiteral("T.ID"), ids, stInterBase) +
                   QStringLiteral(" and T.ID > 4000")),
             500);
-  EXPECT_EQ(count(BuildIdListCondition(QStringLiteral("T.ID"), QList<int>{}, stInterBase)), 0);
+  EXPECT_EQ(count(qdl::buildIdListCondition(QStringLiteral("T.ID"), QList<int>{}, stInterBase)), 0);
 }
 
 TEST_F(IdListsDatabaseTest, FourThousandTextKeysWithApostrophesMatchExactly) {
   QStringList keys;
   for (int id = 1001; id <= 5000; ++id) keys.append(QStringLiteral("K'%1").arg(id));
   keys.append(QStringLiteral("K'9999' or 1=1 --"));
-  EXPECT_EQ(count(BuildIdListCondition(QStringLiteral("T.VKEY"), keys, stInterBase)), 4000);
+  EXPECT_EQ(count(qdl::buildIdListCondition(QStringLiteral("T.VKEY"), keys, stInterBase)), 4000);
 }
 
 }  // namespace

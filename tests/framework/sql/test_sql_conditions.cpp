@@ -67,9 +67,9 @@ TEST_F(SqlConditionsTest, CurrentServerTypeDecidesWhenNoneIsGiven) {
   SetServerType(stOracle);
   EXPECT_EQ(BuildSqlEqualsText(QStringLiteral("NAME"), QString()).toStdString(),
             "((NAME = '') or (NAME is null))");
-  EXPECT_EQ(QuoteSqlValue(QStringLiteral("a\\b")).toStdString(), "'a\\b'");
+  EXPECT_EQ(qdl::quoteSqlValue(QStringLiteral("a\\b")).toStdString(), "'a\\b'");
   SetServerType(stMySql);
-  EXPECT_EQ(QuoteSqlValue(QStringLiteral("a\\b")).toStdString(), "'a\\\\b'");
+  EXPECT_EQ(qdl::quoteSqlValue(QStringLiteral("a\\b")).toStdString(), "'a\\\\b'");
 }
 
 TEST_F(SqlConditionsTest, NumbersAndDatesAreWrittenTheSameInEveryLocale) {
@@ -187,7 +187,7 @@ TEST_F(SqlConditionsOnDatabase, FoldMatchesTheServersUpper) {
     query->setParam(QStringLiteral("T"), text);
     query->open();
     ASSERT_TRUE(query->next());
-    EXPECT_EQ(SqlUpperCase(text).toStdString(), query->value(0).toString().toStdString());
+    EXPECT_EQ(qdl::sqlUpperCase(text).toStdString(), query->value(0).toString().toStdString());
     query->close();
   }
 }

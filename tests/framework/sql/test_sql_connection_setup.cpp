@@ -65,7 +65,7 @@ TEST(SqlConnectionSetup, ParametersPerServerType) {
 }
 
 TEST(SqlConnectionSetup, DefaultsComeFromTheSettings) {
-  qdl::ServerDefaults& defaults = ServerDefaults(stInterBase);
+  qdl::ServerDefaults& defaults = qdl::serverDefaults(stInterBase);
   const qdl::ServerDefaults saved = defaults;
   defaults = {QStringLiteral("QUENDOR"), QStringLiteral("anders")};
   const db::ConnectionParams params =

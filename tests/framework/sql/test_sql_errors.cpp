@@ -20,8 +20,8 @@ struct Recognised {
 
 Recognised recognise(const db::SqlError& error, TServerType type) {
   return {IsDuplicateKeyError(error, type), IsForeignKeyError(error, type),
-          IsConnectionLostError(error, type), IsRecordConflictError(error, type),
-          IsStringTruncationError(error, type)};
+          IsConnectionLostError(error, type), qdl::isRecordConflictError(error, type),
+          qdl::isStringTruncationError(error, type)};
 }
 
 void PrintTo(const Recognised& r, std::ostream* os) {

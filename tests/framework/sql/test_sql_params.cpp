@@ -70,8 +70,8 @@ TEST_F(SqlParamsOnDatabase, IntegerNullRules) {
       {0, true, false, true},
       {0, false, false, false},
       {7, true, true, false},
-      {NullMarkerInt, false, true, true},
-      {NullMarkerInt, false, false, false},
+      {qdl::kNullMarkerInt, false, true, true},
+      {qdl::kNullMarkerInt, false, false, false},
       {0, false, true, false},
   };
   for (TServerType type : {stInterBase, stOracle}) {
@@ -83,7 +83,7 @@ TEST_F(SqlParamsOnDatabase, IntegerNullRules) {
       });
       EXPECT_EQ(row.value(QStringLiteral("I_NULL")).toBool(), c.storedNull);
       const int expectedPlain = c.storedNull ? 0 : c.value;
-      const int expectedMarked = c.storedNull ? NullMarkerInt : c.value;
+      const int expectedMarked = c.storedNull ? qdl::kNullMarkerInt : c.value;
       EXPECT_EQ(GetFieldInteger(row, QStringLiteral("I")), expectedPlain);
       EXPECT_EQ(GetFieldInteger(row, QStringLiteral("I"), true), expectedMarked);
     }

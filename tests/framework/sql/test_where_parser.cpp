@@ -83,7 +83,7 @@ std::vector<ParseCase> parseCases() {
        QStringLiteral("X.A is not null and X.B = 1"),
        {entry("X", "A", "<>", ""), entry("X", "B", "=", "1")}},
       {"long ID list: one condition per chunk",
-       BuildIdListCondition(QStringLiteral("T.ID"), QList<int>{1, 2, 3}, stInterBase) +
+       qdl::buildIdListCondition(QStringLiteral("T.ID"), QList<int>{1, 2, 3}, stInterBase) +
            QStringLiteral(" and U.ID in (4,5)"),
        {entry("T", "ID", "in", "1,2,3"), entry("U", "ID", "in", "4,5")}},
   };

@@ -41,7 +41,7 @@ class DialogServiceTest : public ::testing::Test {
   void SetUp() override { uitest::EnsureApplication(); }
   void TearDown() override {
     SetMessageDialogService(nullptr);
-    SetReconnectPrompt(nullptr);
+    qdl::setReconnectPrompt(nullptr);
     ResetComponentTexts();
   }
 };
@@ -93,8 +93,8 @@ TEST_F(DialogServiceTest, ReconnectPromptRetriesOnlyOnRetry) {
        {std::pair{QMessageBox::Retry, true}, std::pair{QMessageBox::Abort, false}}) {
     SeenBox seen;
     ClickWhenShown(click, seen);
-    EXPECT_EQ(prompt.AskRetry(QString::fromUtf8(kConnectionLostMessage)), retry);
-    EXPECT_EQ(seen.text, QString::fromUtf8(kConnectionLostMessage));
+    EXPECT_EQ(prompt.AskRetry(QString::fromUtf8(qdl::kConnectionLostMessage)), retry);
+    EXPECT_EQ(seen.text, QString::fromUtf8(qdl::kConnectionLostMessage));
     EXPECT_EQ(seen.buttons, (std::set{QMessageBox::Abort, QMessageBox::Retry}));
   }
 }

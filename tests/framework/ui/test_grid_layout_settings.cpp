@@ -21,8 +21,8 @@ TEST(GridLayoutSettings, NullListReachesSettingIni) {
   view.AddColumn("dxDBGridORT", "ORT", "Ort");
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  SetIniConfigFolder(folder.path());
-  InitializeIniFiles();
+  qdl::setIniConfigFolder(folder.path());
+  qdl::initializeIniFiles();
   for (const QString& fileName : {QStringLiteral("Setting.Ini"), GlobalIniFileName()}) {
     QFile file(QDir(folder.path()).filePath(fileName));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -32,8 +32,8 @@ TEST(GridLayoutSettings, NullListReachesSettingIni) {
   SaveGridViewLayout(view, 0, nullptr);
   SaveLayoutSettings();
   ASSERT_TRUE(CloseIniFiles());
-  FinalizeIniFiles();
-  SetIniConfigFolder({});
+  qdl::finalizeIniFiles();
+  qdl::setIniConfigFolder({});
   SetGridLayoutSettingsList({});
   QFile setting(QDir(folder.path()).filePath(QStringLiteral("Setting.Ini")));
   ASSERT_TRUE(setting.open(QIODevice::ReadOnly));

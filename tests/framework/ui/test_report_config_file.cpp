@@ -476,10 +476,10 @@ TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {
   QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
   const QString config = dir.filePath(QStringLiteral("config"));
   const QString data = dir.filePath(QStringLiteral("data"));
-  SetIniConfigFolder(config);
+  qdl::setIniConfigFolder(config);
   SetDataFolder(data);
   SetMessageDialogService(std::make_shared<TSilentDialogs>());
-  InitializeIniFiles();
+  qdl::initializeIniFiles();
   QDir().mkpath(config);
   SetOverrides(config + QStringLiteral("/Setting.Ini"), {{"INI-DATEI", "Global", config + "/"}});
   SetOverrides(config + QStringLiteral("/Quendorlast.ini"), {{"Reports", "TestModus", "1"}});
@@ -496,9 +496,9 @@ TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {
   EXPECT_EQ(installation.Value(QStringLiteral("Reports"), QStringLiteral("Verzeichnis")),
             data + QStringLiteral("/Reports"));
 
-  FinalizeIniFiles();
+  qdl::finalizeIniFiles();
   SetMessageDialogService(nullptr);
-  SetIniConfigFolder(QString());
+  qdl::setIniConfigFolder(QString());
   SetDataFolder(QString());
 }
 
