@@ -72,8 +72,8 @@ double ReadCursor(int limit) {
 }
 
 struct GridModel {
-  TGridViewState view;
-  TGridQueryModel model{&view};
+  grid::ViewState view;
+  grid::QueryModel model{&view};
   GridModel() {
     view.GridMode = true;
     for (const char* field : {"ID", "NAME1", "ORT", "BETRAG", "DATUM", "AKTIV"})
@@ -113,11 +113,11 @@ void BM_FetchAll(benchmark::State& state) {
 }
 
 void BM_GroupInMemory(benchmark::State& state) {
-  TGridViewState view;
-  TGridMemoryModel model(&view);
-  TGridColumn* ort = view.AddColumn("dxDBGridORT", "ORT", "Ort");
-  TGridColumn* aktiv = view.AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
-  view.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag")->SummaryKind = TSummaryKind::skSum;
+  grid::ViewState view;
+  grid::MemoryModel model(&view);
+  grid::Column* ort = view.AddColumn("dxDBGridORT", "ORT", "Ort");
+  grid::Column* aktiv = view.AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
+  view.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag")->SummaryKind = grid::SummaryKind::skSum;
   auto statement = database().connection->prepare(kSelect);
   statement->open();
   model.LoadFrom(*statement);

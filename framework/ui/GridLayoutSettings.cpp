@@ -6,7 +6,7 @@
 namespace qdl {
 
 void InstallGridLayoutSettings() {
-  SetGridLayoutSettingsList([] { return GetGridLayoutList(); });
+  grid::setLayoutSettingsList([] { return GetGridLayoutList(); });
 }
 
 }  // namespace qdl

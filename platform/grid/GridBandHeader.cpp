@@ -5,13 +5,15 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 
-TGridBandHeader::TGridBandHeader(const TGridViewState& state, QWidget* parent)
-    : TGridSectionStrip(parent), state_(state) {
+namespace grid {
+
+BandHeader::BandHeader(const ViewState& state, QWidget* parent)
+    : SectionStrip(parent), state_(state) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-std::vector<TGridBandSpan> TGridBandHeader::Spans() const {
-  std::vector<TGridBandSpan> spans;
+std::vector<BandSpan> BandHeader::Spans() const {
+  std::vector<BandSpan> spans;
   const auto& bands = state_.Bands();
   const auto& columns = state_.Columns();
   for (size_t position = 0; position < bands.size(); ++position) {
@@ -27,14 +29,14 @@ std::vector<TGridBandSpan> TGridBandHeader::Spans() const {
   return spans;
 }
 
-QSize TGridBandHeader::sizeHint() const {
+QSize BandHeader::sizeHint() const {
   if (const QHeaderView* header = Header()) return {0, header->sizeHint().height()};
   return {0, fontMetrics().height() + 8};
 }
 
-void TGridBandHeader::paintEvent(QPaintEvent*) {
+void BandHeader::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  for (const TGridBandSpan& span : Spans()) {
+  for (const BandSpan& span : Spans()) {
     QStyleOptionHeader option;
     option.initFrom(this);
     option.rect = span.Rect;
@@ -45,3 +47,5 @@ void TGridBandHeader::paintEvent(QPaintEvent*) {
     style()->drawControl(QStyle::CE_Header, &option, &painter, this);
   }
 }
+
+}  // namespace grid

@@ -5,23 +5,27 @@
 #include "platform/grid/GridSectionStrip.h"
 #include "platform/grid/GridViewState.h"
 
-struct TGridBandSpan {
-  const TGridBand* Band = nullptr;
+namespace grid {
+
+struct BandSpan {
+  const grid::Band* Band = nullptr;
   QRect Rect;  // in the strip's coordinates
 };
 
-class TGridBandHeader : public TGridSectionStrip {
+class BandHeader : public SectionStrip {
   Q_OBJECT
  public:
-  explicit TGridBandHeader(const TGridViewState& state, QWidget* parent = nullptr);
+  explicit BandHeader(const ViewState& state, QWidget* parent = nullptr);
 
   // The visible bands that have a visible column, in band position order.
-  std::vector<TGridBandSpan> Spans() const;
+  std::vector<BandSpan> Spans() const;
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const TGridViewState& state_;
+  const ViewState& state_;
 };
+
+}  // namespace grid

@@ -1,12 +1,15 @@
 #include "platform/grid/GridColumn.h"
 
-TGridBand::TGridBand(const QString& name, int bandId, QObject* parent)
-    : QObject(parent), bandId_(bandId) {
+namespace grid {
+
+Band::Band(const QString& name, int bandId, QObject* parent) : QObject(parent), bandId_(bandId) {
   setObjectName(name);
 }
 
-TGridColumn::TGridColumn(const QString& name, const QString& fieldName, const QString& caption,
-                         QObject* parent)
+Column::Column(const QString& name, const QString& fieldName, const QString& caption,
+               QObject* parent)
     : QObject(parent), Caption(caption), FieldName(fieldName) {
   setObjectName(name);
 }
+
+}  // namespace grid

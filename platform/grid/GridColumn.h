@@ -5,19 +5,21 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+namespace grid {
+
 // Footer and group-footer summary of a column.
-enum class TSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+enum class SummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
 
 // How a column shows its value: as text, or as a check box over a Boolean or 0/1 value.
-enum class TCheckBoxKind { ckNone, ckBoolean, ckInteger };
+enum class CheckBoxKind { ckNone, ckBoolean, ckInteger };
 
-class TGridBand : public QObject {
+class Band : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Caption MEMBER Caption)
   Q_PROPERTY(int Width MEMBER Width)
   Q_PROPERTY(bool Visible MEMBER Visible)
  public:
-  TGridBand(const QString& name, int bandId, QObject* parent = nullptr);
+  Band(const QString& name, int bandId, QObject* parent = nullptr);
 
   int BandID() const { return bandId_; }  // stable identity, unlike the position
   QString Caption;
@@ -28,7 +30,7 @@ class TGridBand : public QObject {
   int bandId_;
 };
 
-class TGridColumn : public QObject {
+class Column : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Caption MEMBER Caption)
   Q_PROPERTY(QString FieldName MEMBER FieldName)
@@ -38,8 +40,8 @@ class TGridColumn : public QObject {
   Q_PROPERTY(bool ReadOnly MEMBER ReadOnly)
   Q_PROPERTY(bool Customizable MEMBER Customizable)
  public:
-  TGridColumn(const QString& name, const QString& fieldName, const QString& caption,
-              QObject* parent = nullptr);
+  Column(const QString& name, const QString& fieldName, const QString& caption,
+         QObject* parent = nullptr);
 
   QString Caption;
   QString FieldName;
@@ -50,8 +52,13 @@ class TGridColumn : public QObject {
   int BandIndex = 0;
   int RowIndex = 0;
   QString DisplayFormat;  // number format such as ",0.00"; empty shows the value as it is
-  TCheckBoxKind CheckBoxKind = TCheckBoxKind::ckNone;
-  TSummaryKind SummaryKind = TSummaryKind::skNone;  // total footer and group footers
+  grid::CheckBoxKind CheckBoxKind = grid::CheckBoxKind::ckNone;
+  grid::SummaryKind SummaryKind = grid::SummaryKind::skNone;  // total footer and group footers
   bool ReadOnly = false;
   bool Customizable = true;  // offered in the column customization window
 };
+
+}  // namespace grid
+
+// The former name, for the cell formats until they take grid::SummaryKind themselves.
+using TSummaryKind = grid::SummaryKind;

@@ -10,12 +10,14 @@
 #include <utility>
 
 #include "platform/grid/GridFormat.h"
-#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridTexts_p.h"
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
 
+namespace grid {
+
 namespace {
-using Op = TGridFilterOperator;
+using Op = FilterOperator;
 using Text = TComponentText;
 
 // The operators offered, with the texts naming them in the set in force.
@@ -30,16 +32,14 @@ constexpr std::pair<Op, Text> kOperators[] = {
 bool TakesValue(Op op) { return op != Op::foBlank && op != Op::foNonBlank; }
 }  // namespace
 
-TGridCustomFilterDialog::TGridCustomFilterDialog(const TGridColumn& column,
-                                                 std::vector<QVariant> values,
-                                                 const std::vector<TGridFilterCondition>& current,
-                                                 QWidget* parent)
+CustomFilterDialog::CustomFilterDialog(const Column& column, std::vector<QVariant> values,
+                                       const std::vector<FilterCondition>& current, QWidget* parent)
     : QDialog(parent),
       column_(column),
       values_(std::move(values)),
       operator_(new QComboBox(this)),
       value_(new QComboBox(this)) {
-  setWindowTitle(GridTexts::CustomFilterCaption());
+  setWindowTitle(texts::customFilterCaption());
   operator_->setObjectName(QStringLiteral("cbOperator"));
   value_->setObjectName(QStringLiteral("cbValue"));
   for (const auto& [op, text] : kOperators)
@@ -62,8 +62,8 @@ TGridCustomFilterDialog::TGridCustomFilterDialog(const TGridColumn& column,
   valueNeeded();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(GridTexts::Ok());
-  buttons->button(QDialogButtonBox::Cancel)->setText(GridTexts::Cancel());
+  buttons->button(QDialogButtonBox::Ok)->setText(texts::ok());
+  buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel());
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* row = new QHBoxLayout;
@@ -71,16 +71,16 @@ TGridCustomFilterDialog::TGridCustomFilterDialog(const TGridColumn& column,
   row->addWidget(operator_);
   row->addWidget(value_, 1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(GridTexts::CustomFilterPrompt(), this));
+  layout->addWidget(new QLabel(texts::customFilterPrompt(), this));
   layout->addLayout(row);
   layout->addWidget(buttons);
 }
 
-TGridFilterOperator TGridCustomFilterDialog::ChosenOperator() const {
+FilterOperator CustomFilterDialog::ChosenOperator() const {
   return static_cast<Op>(operator_->currentData().toInt());
 }
 
-std::optional<QVariant> TGridCustomFilterDialog::ReadValue(const QString& typed) const {
+std::optional<QVariant> CustomFilterDialog::ReadValue(const QString& typed) const {
   const QString text = typed.trimmed();
   if (text.isEmpty()) return std::nullopt;
   const Op op = ChosenOperator();
@@ -104,14 +104,16 @@ std::optional<QVariant> TGridCustomFilterDialog::ReadValue(const QString& typed)
   return QVariant(text);
 }
 
-std::optional<TGridFilterCondition> TGridCustomFilterDialog::Condition() const {
+std::optional<FilterCondition> CustomFilterDialog::Condition() const {
   const Op op = ChosenOperator();
-  if (!TakesValue(op)) return TGridFilterCondition(op);
+  if (!TakesValue(op)) return FilterCondition(op);
   const std::optional<QVariant> value = ReadValue(value_->currentText());
   if (!value) return std::nullopt;
-  return TGridFilterCondition(op, *value);
+  return FilterCondition(op, *value);
 }
 
-void TGridCustomFilterDialog::accept() {
+void CustomFilterDialog::accept() {
   if (Condition()) QDialog::accept();
 }
+
+}  // namespace grid

@@ -11,27 +11,30 @@
 
 class QComboBox;
 
-class TGridCustomFilterDialog : public QDialog {
+namespace grid {
+
+class CustomFilterDialog : public QDialog {
   Q_OBJECT
  public:
   // `values`: the column's distinct values in order; `current`: its filter now.
-  TGridCustomFilterDialog(const TGridColumn& column, std::vector<QVariant> values,
-                          const std::vector<TGridFilterCondition>& current,
-                          QWidget* parent = nullptr);
+  CustomFilterDialog(const Column& column, std::vector<QVariant> values,
+                     const std::vector<FilterCondition>& current, QWidget* parent = nullptr);
 
   QComboBox* OperatorBox() const { return operator_; }
   QComboBox* ValueBox() const { return value_; }
   // The condition as chosen; none while the value does not read as the column's kind.
-  std::optional<TGridFilterCondition> Condition() const;
+  std::optional<FilterCondition> Condition() const;
 
   void accept() override;  // only with a condition
 
  private:
-  TGridFilterOperator ChosenOperator() const;
+  FilterOperator ChosenOperator() const;
   std::optional<QVariant> ReadValue(const QString& text) const;
 
-  const TGridColumn& column_;
+  const Column& column_;
   std::vector<QVariant> values_;
   QComboBox* operator_;
   QComboBox* value_;
 };
+
+}  // namespace grid

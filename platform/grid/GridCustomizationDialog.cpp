@@ -5,15 +5,17 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
 
-#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridTexts_p.h"
 #include "platform/grid/GridViewState.h"
 
-TGridCustomizationDialog::TGridCustomizationDialog(TGridViewState& view, QWidget* parent)
+namespace grid {
+
+CustomizationDialog::CustomizationDialog(ViewState& view, QWidget* parent)
     : QDialog(parent), view_(view), list_(new QListWidget(this)) {
   setObjectName(QStringLiteral("TGridCustomizationDialog"));
-  setWindowTitle(GridTexts::Customize());
+  setWindowTitle(texts::customize());
   list_->setObjectName(QStringLiteral("lbColumns"));
-  for (TGridColumn* column : view_.DisplayOrder()) {
+  for (Column* column : view_.DisplayOrder()) {
     if (!column->Customizable) continue;
     auto* item = new QListWidgetItem(column->Caption, list_);
     item->setData(Qt::UserRole, column->objectName());
@@ -24,16 +26,18 @@ TGridCustomizationDialog::TGridCustomizationDialog(TGridViewState& view, QWidget
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(GridTexts::CustomizeHint(), this));
+  layout->addWidget(new QLabel(texts::customizeHint(), this));
   layout->addWidget(list_);
   layout->addWidget(buttons);
 }
 
-void TGridCustomizationDialog::Apply() {
+void CustomizationDialog::Apply() {
   for (int i = 0; i < list_->count(); ++i) {
     const QListWidgetItem* item = list_->item(i);
-    if (TGridColumn* column = view_.ColumnByName(item->data(Qt::UserRole).toString()))
+    if (Column* column = view_.ColumnByName(item->data(Qt::UserRole).toString()))
       column->Visible = item->checkState() == Qt::Checked;
   }
   view_.NotifyChanged();
 }
+
+}  // namespace grid

@@ -4,17 +4,22 @@
 
 #include <QtWidgets/QDialog>
 
-class TGridViewState;
 class QListWidget;
 
-class TGridCustomizationDialog : public QDialog {
+namespace grid {
+
+class ViewState;
+
+class CustomizationDialog : public QDialog {
   Q_OBJECT
  public:
-  TGridCustomizationDialog(TGridViewState& view, QWidget* parent = nullptr);
+  CustomizationDialog(ViewState& view, QWidget* parent = nullptr);
   // Writes the chosen visibility into the columns.
   void Apply();
 
  private:
-  TGridViewState& view_;
+  ViewState& view_;
   QListWidget* list_;
 };
+
+}  // namespace grid

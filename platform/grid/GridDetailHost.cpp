@@ -10,16 +10,18 @@
 #include <QtWidgets/QVBoxLayout>
 #include <algorithm>
 
-#include "platform/grid/GridCells.h"
-#include "platform/grid/GridDetailRowsModel.h"
+#include "platform/grid/GridCells_p.h"
+#include "platform/grid/GridDetailRowsModel_p.h"
 #include "platform/grid/GridFormat.h"
 
-TGridDetailHost::TGridDetailHost(QTreeView* tree, TGridMemoryModel* master,
-                                 const TGridViewState* masterState, QObject* parent)
+namespace grid {
+
+DetailHost::DetailHost(QTreeView* tree, MemoryModel* master, const ViewState* masterState,
+                       QObject* parent)
     : QObject(parent),
       tree_(tree),
       masterState_(masterState),
-      proxy_(new TGridDetailProxyModel(master, this)) {
+      proxy_(new DetailProxyModel(master, this)) {
   proxy_->DetailSizeHint = [this](int masterStoreRow) { return DetailSize(masterStoreRow); };
   QItemSelectionModel* oldSelection = tree_->selectionModel();
   tree_->setModel(proxy_);
@@ -37,10 +39,10 @@ TGridDetailHost::TGridDetailHost(QTreeView* tree, TGridMemoryModel* master,
   });
   // the view drops its index widgets on a reset itself
   connect(proxy_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { widgets_.clear(); });
-  connect(proxy_, &QAbstractItemModel::modelReset, this, &TGridDetailHost::ExpandGroups);
+  connect(proxy_, &QAbstractItemModel::modelReset, this, &DetailHost::ExpandGroups);
 }
 
-TGridDetailHost::~TGridDetailHost() {
+DetailHost::~DetailHost() {
   // a tree that stays keeps no table of levels about to go, nor a size hint calling back here
   proxy_->DetailSizeHint = nullptr;
   if (tree_) {
@@ -55,7 +57,7 @@ TGridDetailHost::~TGridDetailHost() {
   ReleaseTree();
 }
 
-void TGridDetailHost::ReleaseTree() {
+void DetailHost::ReleaseTree() {
   if (!viewport_) return;
   if (tree_) {
     tree_->viewport()->removeEventFilter(this);
@@ -64,42 +66,42 @@ void TGridDetailHost::ReleaseTree() {
   viewport_ = nullptr;  // tables come no more
 }
 
-TGridDetailLevel* TGridDetailHost::AddLevel(const QString& name, const QString& caption) {
-  auto* level = new TGridDetailLevel(name, caption, this);
+DetailLevel* DetailHost::AddLevel(const QString& name, const QString& caption) {
+  auto* level = new DetailLevel(name, caption, this);
   level->State().SetPathProvider([this, name] {
     const QString masterPath = masterState_->ViewPath();
     const qsizetype dot = masterPath.lastIndexOf(u'.');
     return dot < 0 ? QString() : masterPath.left(dot + 1) + name;
   });
-  connect(level, &TGridDetailLevel::RowsChanged, proxy_, &TGridDetailProxyModel::Refresh);
+  connect(level, &DetailLevel::RowsChanged, proxy_, &DetailProxyModel::Refresh);
   proxy_->AddLevel(level);
   return level;
 }
 
-TGridDetailLevel* TGridDetailHost::LevelByName(const QString& name) const {
-  for (TGridDetailLevel* level : Levels())
+DetailLevel* DetailHost::LevelByName(const QString& name) const {
+  for (DetailLevel* level : Levels())
     if (level->objectName().compare(name, Qt::CaseInsensitive) == 0) return level;
   return nullptr;
 }
 
-bool TGridDetailHost::ExpandMaster(int masterStoreRow) {
+bool DetailHost::ExpandMaster(int masterStoreRow) {
   const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
   if (!detail.isValid()) return false;
   for (QModelIndex at = detail.parent(); at.isValid(); at = at.parent()) tree_->expand(at);
   return DetailWidget(masterStoreRow) != nullptr;
 }
 
-void TGridDetailHost::CollapseMaster(int masterStoreRow) {
+void DetailHost::CollapseMaster(int masterStoreRow) {
   const QModelIndex master = proxy_->MasterIndex(masterStoreRow);
   if (master.isValid()) tree_->collapse(master);
 }
 
-bool TGridDetailHost::IsExpanded(int masterStoreRow) const {
+bool DetailHost::IsExpanded(int masterStoreRow) const {
   const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
   return detail.isValid() && tree_->isExpanded(detail.parent());
 }
 
-void TGridDetailHost::ExpandAll() {
+void DetailHost::ExpandAll() {
   if (proxy_->Resetting()) return;  // the rows come again with the reset
   expandingAll_ = true;             // the tables come as they come into sight
   tree_->expandAll();
@@ -107,23 +109,23 @@ void TGridDetailHost::ExpandAll() {
   BuildVisibleDetailWidgets();
 }
 
-void TGridDetailHost::CollapseAll() {
+void DetailHost::CollapseAll() {
   for (auto& [row, widget] : widgets_)
     if (widget) tree_->setIndexWidget(proxy_->DetailIndex(row), nullptr);
   widgets_.clear();
   tree_->collapseAll();
 }
 
-void TGridDetailHost::ExpandGroups() {
+void DetailHost::ExpandGroups() {
   for (const QModelIndex& group : proxy_->GroupIndexes()) tree_->expand(group);
 }
 
-int TGridDetailHost::BuiltDetailWidgets() const {
+int DetailHost::BuiltDetailWidgets() const {
   return static_cast<int>(std::count_if(widgets_.begin(), widgets_.end(),
                                         [](const auto& entry) { return !entry.second.isNull(); }));
 }
 
-QTabWidget* TGridDetailHost::DetailWidget(int masterStoreRow) {
+QTabWidget* DetailHost::DetailWidget(int masterStoreRow) {
   const auto at = widgets_.find(masterStoreRow);
   if (at != widgets_.end() && at->second) return at->second;
   if (!IsExpanded(masterStoreRow)) return nullptr;
@@ -135,7 +137,7 @@ QTabWidget* TGridDetailHost::DetailWidget(int masterStoreRow) {
   return widget;
 }
 
-void TGridDetailHost::DropDetailWidget(int masterStoreRow) {
+void DetailHost::DropDetailWidget(int masterStoreRow) {
   const auto at = widgets_.find(masterStoreRow);
   if (at == widgets_.end()) return;
   const QModelIndex detail = proxy_->DetailIndex(masterStoreRow);
@@ -146,22 +148,22 @@ void TGridDetailHost::DropDetailWidget(int masterStoreRow) {
   widgets_.erase(at);
 }
 
-QTabWidget* TGridDetailHost::BuildDetailWidget(int masterStoreRow) {
+QTabWidget* DetailHost::BuildDetailWidget(int masterStoreRow) {
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QStringLiteral("DetailTabs"));
   tabs->setTabBarAutoHide(true);  // a single level needs no tab
   tabs->setDocumentMode(true);
-  for (TGridDetailLevel* level : Levels())
+  for (DetailLevel* level : Levels())
     tabs->addTab(BuildLevelPage(level, masterStoreRow), level->Caption);
   return tabs;
 }
 
-QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStoreRow) {
+QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
   auto* page = new QWidget;
   auto* table = new QTableView(page);
   table->setObjectName(level->objectName());
-  auto* model = new TGridDetailRowsModel(
-      level, level->RowsOf(proxy_->MasterKey(level, masterStoreRow)), table);
+  auto* model =
+      new DetailRowsModel(level, level->RowsOf(proxy_->MasterKey(level, masterStoreRow)), table);
   table->setModel(model);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);  // check boxes need none
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -182,10 +184,10 @@ QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStor
   }
   QStringList footer;
   for (size_t logical = 0; logical < columns.size(); ++logical) {
-    const TGridColumn* column = columns[logical];
+    const Column* column = columns[logical];
     header->setSectionHidden(static_cast<int>(logical), !column->Visible);
     header->resizeSection(static_cast<int>(logical), column->Width);
-    if (column->Visible && column->SummaryKind != TSummaryKind::skNone)
+    if (column->Visible && column->SummaryKind != SummaryKind::skNone)
       footer << column->Caption + u' ' +
                     FormatGridSummary(column->SummaryKind, model->Summary(column),
                                       column->DisplayFormat);
@@ -212,18 +214,18 @@ QWidget* TGridDetailHost::BuildLevelPage(TGridDetailLevel* level, int masterStor
   return page;
 }
 
-int TGridDetailHost::RowHeight() const { return tree_->fontMetrics().height() + 6; }
+int DetailHost::RowHeight() const { return tree_->fontMetrics().height() + 6; }
 
-QSize TGridDetailHost::DetailSize(int masterStoreRow) const {
+QSize DetailHost::DetailSize(int masterStoreRow) const {
   const int line = RowHeight();
   int rowsHeight = line;  // an empty table still shows one row
   bool footer = false;
-  for (const TGridDetailLevel* level : Levels()) {
+  for (const DetailLevel* level : Levels()) {
     rowsHeight =
         std::max(rowsHeight,
                  LevelRowsHeight(level, level->RowsOf(proxy_->MasterKey(level, masterStoreRow))));
-    for (const TGridColumn* column : level->State().Columns())
-      footer = footer || (column->Visible && column->SummaryKind != TSummaryKind::skNone);
+    for (const Column* column : level->State().Columns())
+      footer = footer || (column->Visible && column->SummaryKind != SummaryKind::skNone);
   }
   int height = line + 2 + rowsHeight + 6;  // header, rows, frame
   if (Levels().size() > 1) height += line + 6;
@@ -231,8 +233,7 @@ QSize TGridDetailHost::DetailSize(int masterStoreRow) const {
   return QSize(0, height);
 }
 
-int TGridDetailHost::LevelRowsHeight(const TGridDetailLevel* level,
-                                     const std::vector<int>& storeRows) const {
+int DetailHost::LevelRowsHeight(const DetailLevel* level, const std::vector<int>& storeRows) const {
   const size_t shown = std::min<size_t>(storeRows.size(), MaxVisibleDetailRows);
   if (!level->AutoRowHeight) return static_cast<int>(shown) * RowHeight();
   int height = 0;
@@ -240,15 +241,15 @@ int TGridDetailHost::LevelRowsHeight(const TGridDetailLevel* level,
   return height;
 }
 
-int TGridDetailHost::ContentRowHeight(const TGridDetailLevel* level, int storeRow) const {
+int DetailHost::ContentRowHeight(const DetailLevel* level, int storeRow) const {
   constexpr int kTextMargins = 8;  // the cell's padding on both sides
   const QFontMetrics metrics = tree_->fontMetrics();
-  const TGridRowStore& store = level->Store();
+  const RowStore& store = level->Store();
   int height = RowHeight();
-  for (const TGridColumn* column : level->State().Columns()) {
+  for (const Column* column : level->State().Columns()) {
     const int field = column->FieldName.isEmpty() ? -1 : store.FieldIndex(column->FieldName);
     if (!column->Visible || field < 0) continue;
-    const QString text = GridCellData(store, storeRow, field, *column, Qt::DisplayRole).toString();
+    const QString text = cellData(store, storeRow, field, *column, Qt::DisplayRole).toString();
     if (text.isEmpty()) continue;
     const QRect bounds = metrics.boundingRect(
         QRect(0, 0, std::max(1, column->Width - kTextMargins), 1 << 20), Qt::TextWordWrap, text);
@@ -257,7 +258,7 @@ int TGridDetailHost::ContentRowHeight(const TGridDetailLevel* level, int storeRo
   return height;
 }
 
-bool TGridDetailHost::eventFilter(QObject* watched, QEvent* event) {
+bool DetailHost::eventFilter(QObject* watched, QEvent* event) {
   // Tables of expanded masters are built once they come into sight, after the paint.
   if (watched == viewport_ && event->type() == QEvent::Paint && !buildPending_) {
     buildPending_ = true;
@@ -269,7 +270,7 @@ bool TGridDetailHost::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void TGridDetailHost::BuildVisibleDetailWidgets() {
+void DetailHost::BuildVisibleDetailWidgets() {
   QTreeView* const tree = tree_.data();
   if (!viewport_ || !tree || !tree->isVisible() || proxy_->Resetting()) return;
   const int bottom = tree->viewport()->height();
@@ -278,3 +279,5 @@ void TGridDetailHost::BuildVisibleDetailWidgets() {
     if (proxy_->IsDetailRow(at)) DetailWidget(proxy_->MasterStoreRow(at));
   }
 }
+
+}  // namespace grid

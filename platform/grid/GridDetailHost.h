@@ -16,23 +16,25 @@ class QTabWidget;
 class QTreeView;
 class QWidget;
 
-class TGridDetailHost : public QObject {
+namespace grid {
+
+class DetailHost : public QObject {
   Q_OBJECT
  public:
   // Puts the tree onto the master rows with their detail rows.
-  TGridDetailHost(QTreeView* tree, TGridMemoryModel* master, const TGridViewState* masterState,
-                  QObject* parent = nullptr);
-  ~TGridDetailHost() override;
+  DetailHost(QTreeView* tree, MemoryModel* master, const ViewState* masterState,
+             QObject* parent = nullptr);
+  ~DetailHost() override;
 
   // Stops watching the tree (its paints and expansions); the owner calls this before the tree
   // goes. The tables built so far stay in the tree, no more are built.
   void ReleaseTree();
 
   // The level is owned by the host; its layout key is the window's class name, "." and `name`.
-  TGridDetailLevel* AddLevel(const QString& name, const QString& caption);
-  const std::vector<TGridDetailLevel*>& Levels() const { return proxy_->Levels(); }
-  TGridDetailLevel* LevelByName(const QString& name) const;  // case-insensitive
-  TGridDetailProxyModel* Model() const { return proxy_; }
+  DetailLevel* AddLevel(const QString& name, const QString& caption);
+  const std::vector<DetailLevel*>& Levels() const { return proxy_->Levels(); }
+  DetailLevel* LevelByName(const QString& name) const;  // case-insensitive
+  DetailProxyModel* Model() const { return proxy_; }
 
   bool HasDetails(int masterStoreRow) const { return proxy_->HasDetails(masterStoreRow); }
   // Expands a stored master row; false when it has no detail rows or is filtered out.
@@ -56,12 +58,12 @@ class TGridDetailHost : public QObject {
 
  private:
   QTabWidget* BuildDetailWidget(int masterStoreRow);
-  QWidget* BuildLevelPage(TGridDetailLevel* level, int masterStoreRow);
+  QWidget* BuildLevelPage(DetailLevel* level, int masterStoreRow);
   QSize DetailSize(int masterStoreRow) const;
   // The height of a level's rows up to the visible cap; rows of automatic height as their texts
   // need it at the columns' widths.
-  int LevelRowsHeight(const TGridDetailLevel* level, const std::vector<int>& storeRows) const;
-  int ContentRowHeight(const TGridDetailLevel* level, int storeRow) const;
+  int LevelRowsHeight(const DetailLevel* level, const std::vector<int>& storeRows) const;
+  int ContentRowHeight(const DetailLevel* level, int storeRow) const;
   void DropDetailWidget(int masterStoreRow);
   void BuildVisibleDetailWidgets();
   int RowHeight() const;
@@ -70,9 +72,11 @@ class TGridDetailHost : public QObject {
   // the tree's viewport as its events name it: compared without a cast, which a viewport in the
   // middle of its destruction no longer takes
   const QObject* viewport_ = nullptr;
-  const TGridViewState* masterState_;
-  TGridDetailProxyModel* proxy_;
+  const ViewState* masterState_;
+  DetailProxyModel* proxy_;
   std::unordered_map<int, QPointer<QTabWidget>> widgets_;  // stored master row -> its tables
   bool buildPending_ = false;
   bool expandingAll_ = false;  // expandAll() may report every row: tables come lazily then
 };
+
+}  // namespace grid

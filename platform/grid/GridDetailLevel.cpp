@@ -2,18 +2,20 @@
 
 #include "platform/sql/SqlConnection.h"
 
-TGridDetailLevel::TGridDetailLevel(const QString& name, const QString& caption, QObject* parent)
+namespace grid {
+
+DetailLevel::DetailLevel(const QString& name, const QString& caption, QObject* parent)
     : QObject(parent), Caption(caption) {
   setObjectName(name);
   state_.setObjectName(name);
 }
 
-void TGridDetailLevel::SetFields(const QStringList& fieldNames) {
+void DetailLevel::SetFields(const QStringList& fieldNames) {
   store_.SetFields(fieldNames);
   RowsReplaced();
 }
 
-int TGridDetailLevel::AppendRow(const QVariantList& values) {
+int DetailLevel::AppendRow(const QVariantList& values) {
   const int row = store_.AppendRow(values);
   if (indexed_) {  // keep the index instead of building it again for every appended row
     const QString key = KeyOf(store_.Value(row, store_.FieldIndex(DetailKeyField)));
@@ -22,7 +24,7 @@ int TGridDetailLevel::AppendRow(const QVariantList& values) {
   return row;
 }
 
-void TGridDetailLevel::LoadFrom(db::Statement& statement) {
+void DetailLevel::LoadFrom(db::Statement& statement) {
   QStringList fields;
   for (int i = 0; i < statement.fieldCount(); ++i) fields << statement.fieldName(i);
   store_.SetFields(fields);
@@ -30,18 +32,18 @@ void TGridDetailLevel::LoadFrom(db::Statement& statement) {
   RowsReplaced();
 }
 
-void TGridDetailLevel::ClearRows() {
+void DetailLevel::ClearRows() {
   store_.Clear();
   RowsReplaced();
 }
 
-void TGridDetailLevel::RowsReplaced() {
+void DetailLevel::RowsReplaced() {
   indexed_ = false;
   index_.clear();
   emit RowsChanged();
 }
 
-QString TGridDetailLevel::KeyOf(const QVariant& value) {
+QString DetailLevel::KeyOf(const QVariant& value) {
   if (value.isNull()) return {};
   switch (value.typeId()) {
     case QMetaType::Int:
@@ -63,7 +65,7 @@ QString TGridDetailLevel::KeyOf(const QVariant& value) {
   }
 }
 
-const std::vector<int>& TGridDetailLevel::RowsOf(const QVariant& masterKey) const {
+const std::vector<int>& DetailLevel::RowsOf(const QVariant& masterKey) const {
   static const std::vector<int> none;
   if (!indexed_) {
     index_.clear();
@@ -81,3 +83,5 @@ const std::vector<int>& TGridDetailLevel::RowsOf(const QVariant& masterKey) cons
   const auto at = index_.constFind(key);
   return at == index_.cend() ? none : *at;
 }
+
+}  // namespace grid

@@ -14,11 +14,13 @@ namespace db {
 class Statement;
 }
 
-class TGridDetailLevel : public QObject {
+namespace grid {
+
+class DetailLevel : public QObject {
   Q_OBJECT
  public:
   // `name` is the level's component name, the last part of its columns' layout key.
-  TGridDetailLevel(const QString& name, const QString& caption, QObject* parent = nullptr);
+  DetailLevel(const QString& name, const QString& caption, QObject* parent = nullptr);
 
   QString Caption;  // the tab text
   // Set before the rows are looked up.
@@ -28,8 +30,8 @@ class TGridDetailLevel : public QObject {
   // Rows as tall as their contents: texts wrap in their columns and memo lines stay lines.
   bool AutoRowHeight = false;
 
-  TGridViewState& State() { return state_; }
-  const TGridViewState& State() const { return state_; }
+  ViewState& State() { return state_; }
+  const ViewState& State() const { return state_; }
 
   // Drops all rows and takes new fields.
   void SetFields(const QStringList& fieldNames);
@@ -40,8 +42,8 @@ class TGridDetailLevel : public QObject {
   // Replaces the rows by those of an open cursor. Throws db::SqlError.
   void LoadFrom(db::Statement& statement);
   void ClearRows();
-  const TGridRowStore& Store() const { return store_; }
-  TGridRowStore& Store() { return store_; }
+  const RowStore& Store() const { return store_; }
+  RowStore& Store() { return store_; }
 
   // The stored rows whose detail key equals `masterKey`, in stored order; NULL matches nothing.
   const std::vector<int>& RowsOf(const QVariant& masterKey) const;
@@ -57,9 +59,11 @@ class TGridDetailLevel : public QObject {
  private:
   void RowsReplaced();
 
-  TGridViewState state_;
-  TGridRowStore store_;
+  ViewState state_;
+  RowStore store_;
   mutable QHash<QString, std::vector<int>> index_;
   mutable bool indexed_ = false;
   mutable int indexBuilds_ = 0;
 };
+
+}  // namespace grid

@@ -1,6 +1,8 @@
 #include "platform/grid/GridDetailProxyModel.h"
 
-TGridDetailProxyModel::TGridDetailProxyModel(TGridMemoryModel* master, QObject* parent)
+namespace grid {
+
+DetailProxyModel::DetailProxyModel(MemoryModel* master, QObject* parent)
     : QAbstractProxyModel(parent), master_(master) {
   entries_.emplace_back();
   setSourceModel(master);
@@ -24,36 +26,36 @@ TGridDetailProxyModel::TGridDetailProxyModel(TGridMemoryModel* master, QObject* 
   Build();
 }
 
-void TGridDetailProxyModel::AddLevel(TGridDetailLevel* level) {
+void DetailProxyModel::AddLevel(DetailLevel* level) {
   levels_.push_back(level);
   Refresh();
 }
 
-void TGridDetailProxyModel::Refresh() {
+void DetailProxyModel::Refresh() {
   beginResetModel();
   Build();
   endResetModel();
 }
 
-quint64 TGridDetailProxyModel::SourceKey(const QModelIndex& index) {
+quint64 DetailProxyModel::SourceKey(const QModelIndex& index) {
   return (static_cast<quint64>(index.internalId()) << 32) | static_cast<quint32>(index.row());
 }
 
-QVariant TGridDetailProxyModel::MasterKey(const TGridDetailLevel* level, int masterStoreRow) const {
-  const TGridRowStore& store = master_->Store();
+QVariant DetailProxyModel::MasterKey(const DetailLevel* level, int masterStoreRow) const {
+  const RowStore& store = master_->Store();
   const int field = store.FieldIndex(level->MasterKeyField);
   return field >= 0 && masterStoreRow >= 0 && masterStoreRow < store.RowCount()
              ? store.Value(masterStoreRow, field)
              : QVariant();
 }
 
-bool TGridDetailProxyModel::HasDetails(int masterStoreRow) const {
-  for (const TGridDetailLevel* level : levels_)
+bool DetailProxyModel::HasDetails(int masterStoreRow) const {
+  for (const DetailLevel* level : levels_)
     if (!level->RowsOf(MasterKey(level, masterStoreRow)).empty()) return true;
   return false;
 }
 
-void TGridDetailProxyModel::Build() {
+void DetailProxyModel::Build() {
   entries_.assign(1, Entry());
   groupEntries_.clear();
   const size_t stored = static_cast<size_t>(master_->Store().RowCount());
@@ -62,7 +64,7 @@ void TGridDetailProxyModel::Build() {
   Walk(0);
 }
 
-void TGridDetailProxyModel::Walk(int entry) {
+void DetailProxyModel::Walk(int entry) {
   const QModelIndex source = entries_[static_cast<size_t>(entry)].source;
   const int rows = master_->rowCount(source);
   entries_[static_cast<size_t>(entry)].children.assign(static_cast<size_t>(rows), -1);
@@ -93,7 +95,7 @@ void TGridDetailProxyModel::Walk(int entry) {
   }
 }
 
-int TGridDetailProxyModel::ChildEntry(const QModelIndex& index) const {
+int DetailProxyModel::ChildEntry(const QModelIndex& index) const {
   if (!index.isValid()) return 0;
   if (index.column() != 0 || resetting_) return -1;
   const Entry& entry = entries_[static_cast<size_t>(index.internalId())];
@@ -102,30 +104,30 @@ int TGridDetailProxyModel::ChildEntry(const QModelIndex& index) const {
   return row < entry.children.size() ? entry.children[row] : -1;
 }
 
-bool TGridDetailProxyModel::IsDetailRow(const QModelIndex& index) const {
+bool DetailProxyModel::IsDetailRow(const QModelIndex& index) const {
   return index.isValid() && index.model() == this && !resetting_ &&
          entries_[static_cast<size_t>(index.internalId())].masterStoreRow >= 0;
 }
 
-int TGridDetailProxyModel::MasterStoreRow(const QModelIndex& index) const {
+int DetailProxyModel::MasterStoreRow(const QModelIndex& index) const {
   if (!index.isValid() || resetting_) return -1;
   if (IsDetailRow(index)) return entries_[static_cast<size_t>(index.internalId())].masterStoreRow;
   return master_->StoreRow(mapToSource(index));
 }
 
-QModelIndex TGridDetailProxyModel::MasterIndex(int masterStoreRow) const {
+QModelIndex DetailProxyModel::MasterIndex(int masterStoreRow) const {
   if (masterStoreRow < 0 || static_cast<size_t>(masterStoreRow) >= masters_.size()) return {};
   const auto [entry, row] = masters_[static_cast<size_t>(masterStoreRow)];
   return entry < 0 ? QModelIndex() : createIndex(row, 0, static_cast<quintptr>(entry));
 }
 
-QModelIndex TGridDetailProxyModel::DetailIndex(int masterStoreRow) const {
+QModelIndex DetailProxyModel::DetailIndex(int masterStoreRow) const {
   if (masterStoreRow < 0 || static_cast<size_t>(masterStoreRow) >= detailEntries_.size()) return {};
   const int entry = detailEntries_[static_cast<size_t>(masterStoreRow)];
   return entry < 0 ? QModelIndex() : createIndex(0, 0, static_cast<quintptr>(entry));
 }
 
-std::vector<QModelIndex> TGridDetailProxyModel::GroupIndexes() const {
+std::vector<QModelIndex> DetailProxyModel::GroupIndexes() const {
   std::vector<QModelIndex> groups;
   for (size_t id = 1; id < entries_.size(); ++id)
     if (entries_[id].masterStoreRow < 0)
@@ -134,14 +136,14 @@ std::vector<QModelIndex> TGridDetailProxyModel::GroupIndexes() const {
   return groups;
 }
 
-QModelIndex TGridDetailProxyModel::mapToSource(const QModelIndex& proxyIndex) const {
+QModelIndex DetailProxyModel::mapToSource(const QModelIndex& proxyIndex) const {
   if (!proxyIndex.isValid() || resetting_) return {};
   const Entry& entry = entries_[static_cast<size_t>(proxyIndex.internalId())];
   if (entry.masterStoreRow >= 0) return {};
   return master_->index(proxyIndex.row(), proxyIndex.column(), entry.source);
 }
 
-QModelIndex TGridDetailProxyModel::mapFromSource(const QModelIndex& sourceIndex) const {
+QModelIndex DetailProxyModel::mapFromSource(const QModelIndex& sourceIndex) const {
   if (!sourceIndex.isValid() || resetting_) return {};
   const QModelIndex sourceParent = sourceIndex.parent();
   const int entry = sourceParent.isValid() ? groupEntries_.value(SourceKey(sourceParent), -1) : 0;
@@ -150,18 +152,18 @@ QModelIndex TGridDetailProxyModel::mapFromSource(const QModelIndex& sourceIndex)
              : createIndex(sourceIndex.row(), sourceIndex.column(), static_cast<quintptr>(entry));
 }
 
-QModelIndex TGridDetailProxyModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex DetailProxyModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column >= columnCount() || row >= rowCount(parent)) return {};
   return createIndex(row, column, static_cast<quintptr>(ChildEntry(parent)));
 }
 
-QModelIndex TGridDetailProxyModel::parent(const QModelIndex& child) const {
+QModelIndex DetailProxyModel::parent(const QModelIndex& child) const {
   if (!child.isValid() || child.internalId() == 0 || resetting_) return {};
   const Entry& entry = entries_[static_cast<size_t>(child.internalId())];
   return createIndex(entry.row, 0, static_cast<quintptr>(entry.parent));
 }
 
-int TGridDetailProxyModel::rowCount(const QModelIndex& parent) const {
+int DetailProxyModel::rowCount(const QModelIndex& parent) const {
   if (resetting_) return 0;
   const int entry = ChildEntry(parent);
   if (entry < 0) return 0;
@@ -169,13 +171,11 @@ int TGridDetailProxyModel::rowCount(const QModelIndex& parent) const {
   return master_->rowCount(entries_[static_cast<size_t>(entry)].source);
 }
 
-int TGridDetailProxyModel::columnCount(const QModelIndex&) const { return master_->columnCount(); }
+int DetailProxyModel::columnCount(const QModelIndex&) const { return master_->columnCount(); }
 
-bool TGridDetailProxyModel::hasChildren(const QModelIndex& parent) const {
-  return rowCount(parent) > 0;
-}
+bool DetailProxyModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
 
-QVariant TGridDetailProxyModel::data(const QModelIndex& index, int role) const {
+QVariant DetailProxyModel::data(const QModelIndex& index, int role) const {
   if (IsDetailRow(index)) {
     if (role == Qt::SizeHintRole && index.column() == 0 && DetailSizeHint)
       return DetailSizeHint(entries_[static_cast<size_t>(index.internalId())].masterStoreRow);
@@ -184,7 +184,7 @@ QVariant TGridDetailProxyModel::data(const QModelIndex& index, int role) const {
   return master_->data(mapToSource(index), role);
 }
 
-Qt::ItemFlags TGridDetailProxyModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags DetailProxyModel::flags(const QModelIndex& index) const {
   if (IsDetailRow(index)) return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
   Qt::ItemFlags flags = master_->flags(mapToSource(index));
   if (index.isValid() && ChildEntry(index.siblingAtColumn(0)) >= 0)
@@ -192,11 +192,12 @@ Qt::ItemFlags TGridDetailProxyModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
-QVariant TGridDetailProxyModel::headerData(int section, Qt::Orientation orientation,
-                                           int role) const {
+QVariant DetailProxyModel::headerData(int section, Qt::Orientation orientation, int role) const {
   return master_->headerData(section, orientation, role);
 }
 
-QModelIndex TGridDetailProxyModel::sibling(int row, int column, const QModelIndex& index) const {
+QModelIndex DetailProxyModel::sibling(int row, int column, const QModelIndex& index) const {
   return index.isValid() ? this->index(row, column, parent(index)) : QModelIndex();
 }
+
+}  // namespace grid

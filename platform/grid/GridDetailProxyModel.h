@@ -13,19 +13,21 @@
 #include "platform/grid/GridDetailLevel.h"
 #include "platform/grid/GridMemoryModel.h"
 
-class TGridDetailProxyModel : public QAbstractProxyModel {
+namespace grid {
+
+class DetailProxyModel : public QAbstractProxyModel {
   Q_OBJECT
  public:
-  TGridDetailProxyModel(TGridMemoryModel* master, QObject* parent = nullptr);
+  DetailProxyModel(MemoryModel* master, QObject* parent = nullptr);
 
-  void AddLevel(TGridDetailLevel* level);
-  const std::vector<TGridDetailLevel*>& Levels() const { return levels_; }
+  void AddLevel(DetailLevel* level);
+  const std::vector<DetailLevel*>& Levels() const { return levels_; }
   // Builds the rows anew (after the rows of a level changed).
   void Refresh();
   bool Resetting() const { return resetting_; }
 
   // The master's key value for a level, read from the stored master row.
-  QVariant MasterKey(const TGridDetailLevel* level, int masterStoreRow) const;
+  QVariant MasterKey(const DetailLevel* level, int masterStoreRow) const;
   bool HasDetails(int masterStoreRow) const;
   // The stored master row of a master row or of its detail row; -1 for group rows.
   int MasterStoreRow(const QModelIndex& index) const;
@@ -66,11 +68,13 @@ class TGridDetailProxyModel : public QAbstractProxyModel {
   int ChildEntry(const QModelIndex& index) const;  // -1 when the row has no children
   static quint64 SourceKey(const QModelIndex& index);
 
-  TGridMemoryModel* master_;
-  std::vector<TGridDetailLevel*> levels_;
+  MemoryModel* master_;
+  std::vector<DetailLevel*> levels_;
   std::vector<Entry> entries_;                // entries_[0] is the root
   QHash<quint64, int> groupEntries_;          // source group row -> its entry
   std::vector<std::pair<int, int>> masters_;  // stored master row -> (entry, row); entry -1: hidden
   std::vector<int> detailEntries_;            // stored master row -> detail entry or -1
   bool resetting_ = false;
 };
+
+}  // namespace grid

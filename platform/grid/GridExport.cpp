@@ -22,16 +22,18 @@
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportXlsxDateTime.h"
 
+namespace grid {
+
 namespace {
 
-using TKind = TGridExportRow::TKind;
+using RowType = ExportRow::Type;
 
 QString PrefixNumberSections(const QString& excelFormat, const QString& prefix);
 
-TGridExportTable EmptyTable(const TGridViewState& view, std::vector<int>& modelColumns) {
-  TGridExportTable table;
+ExportTable EmptyTable(const ViewState& view, std::vector<int>& modelColumns) {
+  ExportTable table;
   const auto& items = view.Columns();
-  for (TGridColumn* column : view.DisplayOrder()) {
+  for (Column* column : view.DisplayOrder()) {
     if (!column->Visible) continue;
     table.Columns.push_back(column);
     modelColumns.push_back(
@@ -41,24 +43,24 @@ TGridExportTable EmptyTable(const TGridViewState& view, std::vector<int>& modelC
 }
 
 void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int level,
-                 const std::vector<int>& modelColumns, TGridExportTable& table) {
-  const auto* memory = qobject_cast<const TGridMemoryModel*>(&model);
+                 const std::vector<int>& modelColumns, ExportTable& table) {
+  const auto* memory = qobject_cast<const MemoryModel*>(&model);
   for (int row = 0; row < model.rowCount(parent); ++row) {
-    TGridExportRow exported;
+    ExportRow exported;
     exported.Level = level;
     const QModelIndex first = model.index(row, 0, parent);
-    const TGridMemoryModel::TRowKind kind =
-        memory ? memory->RowKind(first) : TGridMemoryModel::TRowKind::rkData;
-    if (kind == TGridMemoryModel::TRowKind::rkGroup) {
-      exported.Kind = TKind::rkGroup;
+    const MemoryModel::RowType kind =
+        memory ? memory->RowKind(first) : MemoryModel::RowType::rkData;
+    if (kind == MemoryModel::RowType::rkGroup) {
+      exported.Kind = RowType::rkGroup;
       exported.Values.assign(modelColumns.size(), QVariant());
       if (!exported.Values.empty()) exported.Values[0] = model.data(first, Qt::DisplayRole);
       table.Rows.push_back(std::move(exported));
       CollectRows(model, first, level + 1, modelColumns, table);
       continue;
     }
-    const bool footer = kind == TGridMemoryModel::TRowKind::rkGroupFooter;
-    exported.Kind = footer ? TKind::rkGroupFooter : TKind::rkData;
+    const bool footer = kind == MemoryModel::RowType::rkGroupFooter;
+    exported.Kind = footer ? RowType::rkGroupFooter : RowType::rkData;
     for (int column : modelColumns)
       exported.Values.push_back(
           model.data(model.index(row, column, parent), footer ? Qt::DisplayRole : Qt::EditRole));
@@ -69,14 +71,14 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
 bool IsNumber(const QVariant& value) { return IsNumericValue(value) && !value.isNull(); }
 
 // The text a cell shows in the grid (check boxes as their stored value).
-QString CellText(const TGridExportRow& row, const TGridColumn& column, const QVariant& value) {
-  if (row.Kind != TKind::rkData || column.CheckBoxKind != TCheckBoxKind::ckNone)
+QString CellText(const ExportRow& row, const Column& column, const QVariant& value) {
+  if (row.Kind != RowType::rkData || column.CheckBoxKind != CheckBoxKind::ckNone)
     return value.toString();
   return FormatGridValue(value, column.DisplayFormat);
 }
 
 // The text of a total footer cell as the view's footer shows it.
-QString FooterText(const TGridColumn& column, const QVariant& value) {
+QString FooterText(const Column& column, const QVariant& value) {
   if (value.isNull()) return {};
   return FormatGridSummary(column.SummaryKind, value, column.DisplayFormat);
 }
@@ -94,12 +96,12 @@ bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* 
   return true;
 }
 
-QByteArray TextContent(const TGridExportTable& table) {
+QByteArray TextContent(const ExportTable& table) {
   QString text;
   QStringList cells;
-  for (const TGridColumn* column : table.Columns) cells << QuoteCsvValue(column->Caption);
+  for (const Column* column : table.Columns) cells << QuoteCsvValue(column->Caption);
   text += cells.join(u';') + QStringLiteral("\r\n");
-  for (const TGridExportRow& row : table.Rows) {
+  for (const ExportRow& row : table.Rows) {
     cells.clear();
     for (size_t i = 0; i < table.Columns.size(); ++i)
       cells << QuoteCsvValue(CellText(row, *table.Columns[i], row.Values[i]));
@@ -114,16 +116,16 @@ QByteArray TextContent(const TGridExportTable& table) {
   return text.toUtf8();
 }
 
-QByteArray HtmlContent(const TGridExportTable& table) {
+QByteArray HtmlContent(const ExportTable& table) {
   QString html = QStringLiteral(
       "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"></head>\n<body>\n"
       "<table border=\"1\">\n<tr>");
-  for (const TGridColumn* column : table.Columns)
+  for (const Column* column : table.Columns)
     html += QStringLiteral("<th>") + EncodeHtmlCell(column->Caption) + QStringLiteral("</th>");
   html += QStringLiteral("</tr>\n");
-  for (const TGridExportRow& row : table.Rows) {
+  for (const ExportRow& row : table.Rows) {
     html += QStringLiteral("<tr>");
-    if (row.Kind == TKind::rkGroup) {
+    if (row.Kind == RowType::rkGroup) {
       html += QStringLiteral("<td colspan=\"%1\"><b>").arg(table.Columns.size()) +
               EncodeHtmlCell(row.Values.empty() ? QString() : row.Values[0].toString()) +
               QStringLiteral("</b></td>");
@@ -167,14 +169,14 @@ QString XmlValue(const QVariant& value) {
   }
 }
 
-QByteArray XmlContent(const TGridExportTable& table) {
+QByteArray XmlContent(const ExportTable& table) {
   static const char* const kinds[] = {"data", "group", "groupfooter"};
   QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<grid>\n<columns>\n");
-  for (const TGridColumn* column : table.Columns)
+  for (const Column* column : table.Columns)
     xml += QStringLiteral("<column name=\"%1\" caption=\"%2\"/>\n")
                .arg(EncodeXmlText(column->objectName()), EncodeXmlText(column->Caption));
   xml += QStringLiteral("</columns>\n<rows>\n");
-  for (const TGridExportRow& row : table.Rows) {
+  for (const ExportRow& row : table.Rows) {
     xml += QStringLiteral("<row kind=\"%1\" level=\"%2\">")
                .arg(QLatin1String(kinds[static_cast<int>(row.Kind)]))
                .arg(row.Level);
@@ -198,9 +200,9 @@ QByteArray XmlContent(const TGridExportTable& table) {
 constexpr int kExcelMaxText = 32767;
 constexpr size_t kExcelMaxRows = 1048576;
 
-class TWorkbookFormats {
+class WorkbookFormats {
  public:
-  explicit TWorkbookFormats(lxw_workbook* workbook) : workbook_(workbook) {}
+  explicit WorkbookFormats(lxw_workbook* workbook) : workbook_(workbook) {}
   lxw_format* Bold() {
     if (!bold_) {
       bold_ = workbook_add_format(workbook_);
@@ -230,8 +232,8 @@ void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QS
   worksheet_write_string(sheet, row, col, text.left(kExcelMaxText).toUtf8().constData(), format);
 }
 
-void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TGridColumn& column,
-                    const QVariant& value, TWorkbookFormats& formats) {
+void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column,
+                    const QVariant& value, WorkbookFormats& formats) {
   if (value.isNull()) return;
   const TFormatSettings& settings = FormatSettings();
   switch (value.typeId()) {
@@ -276,16 +278,15 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TG
 
 // A footer sum stays a number in the sheet; its caption ("Summe: ") becomes literal text of the
 // number format, so the cell reads as in the view.
-void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
-                          const TGridColumn& column, const QVariant& value,
-                          TWorkbookFormats& formats) {
+void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column,
+                          const QVariant& value, WorkbookFormats& formats) {
   if (!IsNumber(value)) {
     WriteExcelText(sheet, row, col, FooterText(column, value), nullptr);
     return;
   }
   const QString text = FooterText(column, value);
   const QString caption = text.left(text.indexOf(QStringLiteral(": ")) + 2);
-  QString number = column.SummaryKind == TSummaryKind::skCount
+  QString number = column.SummaryKind == SummaryKind::skCount
                        ? QStringLiteral("0")
                        : report::ExcelNumberFormat(column.DisplayFormat);
   if (number.isEmpty()) number = QStringLiteral("General");
@@ -294,7 +295,7 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
       formats.Number(PrefixNumberSections(number, report::ExcelLiteral(caption))));
 }
 
-bool WriteExcelFile(const TGridExportTable& table, const QString& fileName, QString* error) {
+bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error) {
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
   if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX) {
     Fail(error, fileName);
@@ -315,20 +316,20 @@ bool WriteExcelFile(const TGridExportTable& table, const QString& fileName, QStr
   lxw_workbook* workbook = workbook_new(temporaryPath.constData());
   lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook, nullptr) : nullptr;
   if (sheet) {
-    TWorkbookFormats formats(workbook);
+    WorkbookFormats formats(workbook);
     for (size_t col = 0; col < table.Columns.size(); ++col)
       WriteExcelText(sheet, 0, static_cast<lxw_col_t>(col), table.Columns[col]->Caption,
                      formats.Bold());
     lxw_row_t excelRow = 1;
-    for (const TGridExportRow& row : table.Rows) {
+    for (const ExportRow& row : table.Rows) {
       for (size_t col = 0; col < table.Columns.size(); ++col) {
         const QVariant& value = row.Values[col];
         const auto excelCol = static_cast<lxw_col_t>(col);
-        if (row.Kind == TKind::rkData)
+        if (row.Kind == RowType::rkData)
           WriteExcelCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats);
         else
           WriteExcelText(sheet, excelRow, excelCol, value.toString(),
-                         row.Kind == TKind::rkGroup ? formats.Bold() : nullptr);
+                         row.Kind == RowType::rkGroup ? formats.Bold() : nullptr);
       }
       ++excelRow;
     }
@@ -348,45 +349,44 @@ bool WriteExcelFile(const TGridExportTable& table, const QString& fileName, QStr
 
 }  // namespace
 
-TGridExportTable CollectGridRows(const TGridViewState& view, const TGridMemoryModel& model) {
+ExportTable collectRows(const ViewState& view, const MemoryModel& model) {
   std::vector<int> modelColumns;
-  TGridExportTable table = EmptyTable(view, modelColumns);
+  ExportTable table = EmptyTable(view, modelColumns);
   CollectRows(model, {}, 0, modelColumns, table);
-  const bool footer = std::any_of(
-      table.Columns.begin(), table.Columns.end(),
-      [](const TGridColumn* column) { return column->SummaryKind != TSummaryKind::skNone; });
+  const bool footer =
+      std::any_of(table.Columns.begin(), table.Columns.end(),
+                  [](const Column* column) { return column->SummaryKind != SummaryKind::skNone; });
   if (footer)
-    for (const TGridColumn* column : table.Columns)
-      table.Footer.push_back(model.TotalSummary(column));
+    for (const Column* column : table.Columns) table.Footer.push_back(model.TotalSummary(column));
   return table;
 }
 
-TGridExportTable CollectGridRows(const TGridViewState& view, TGridQueryModel& model) {
+ExportTable collectRows(const ViewState& view, QueryModel& model) {
   model.FetchAll();
   std::vector<int> modelColumns;
-  TGridExportTable table = EmptyTable(view, modelColumns);
+  ExportTable table = EmptyTable(view, modelColumns);
   CollectRows(model, {}, 0, modelColumns, table);
   return table;
 }
 
-TGridExportTable CollectGridRows(TGridView& view) {
+ExportTable collectRows(View& view) {
   if (view.MemoryModel() && !view.State().GridMode)
-    return CollectGridRows(view.State(), *view.MemoryModel());
-  if (view.QueryModel()) return CollectGridRows(view.State(), *view.QueryModel());
+    return collectRows(view.State(), *view.MemoryModel());
+  if (view.QueryModel()) return collectRows(view.State(), *view.QueryModel());
   std::vector<int> modelColumns;
   return EmptyTable(view.State(), modelColumns);
 }
 
-bool WriteGridExport(const TGridExportTable& table, const QString& fileName,
-                     TGridExportFormat format, QString* error) {
+bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
+                 QString* error) {
   switch (format) {
-    case TGridExportFormat::efXlsx:
+    case ExportFormat::efXlsx:
       return WriteExcelFile(table, fileName, error);
-    case TGridExportFormat::efHtml:
+    case ExportFormat::efHtml:
       return WriteTextFile(fileName, HtmlContent(table), error);
-    case TGridExportFormat::efXml:
+    case ExportFormat::efXml:
       return WriteTextFile(fileName, XmlContent(table), error);
-    case TGridExportFormat::efText:
+    case ExportFormat::efText:
       return WriteTextFile(fileName, TextContent(table), error);
   }
   return false;
@@ -413,3 +413,5 @@ QString PrefixNumberSections(const QString& excelFormat, const QString& prefix) 
 }
 
 }  // namespace
+
+}  // namespace grid

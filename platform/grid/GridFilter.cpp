@@ -5,8 +5,10 @@
 
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridRowStore.h"
-#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridTexts_p.h"
 #include "base/uNumberFormat.h"
+
+namespace grid {
 
 namespace {
 
@@ -45,7 +47,7 @@ bool IsBlank(const QVariant& value) {
 
 }  // namespace
 
-int CompareGridValues(const QVariant& a, const QVariant& b) {
+int compareValues(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
   if (IsNumber(a) && IsNumber(b)) {
     const double x = a.toDouble(), y = b.toDouble();
@@ -62,76 +64,76 @@ int CompareGridValues(const QVariant& a, const QVariant& b) {
   return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
-bool TGridFilterCondition::Matches(const QVariant& cellValue) const {
+bool FilterCondition::Matches(const QVariant& cellValue) const {
   switch (Operator) {
-    case TGridFilterOperator::foBlank:
+    case FilterOperator::foBlank:
       return IsBlank(cellValue);
-    case TGridFilterOperator::foNonBlank:
+    case FilterOperator::foNonBlank:
       return !IsBlank(cellValue);
-    case TGridFilterOperator::foInList:
+    case FilterOperator::foInList:
       for (const QVariant& value : Values)
-        if (CompareGridValues(cellValue, value) == 0) return true;
+        if (compareValues(cellValue, value) == 0) return true;
       return false;
-    case TGridFilterOperator::foLike:
-    case TGridFilterOperator::foNotLike: {
+    case FilterOperator::foLike:
+    case FilterOperator::foNotLike: {
       if (likeSource_ != Value.toString() || !likePattern_.isValid() ||
           likePattern_.pattern().isEmpty()) {
         likeSource_ = Value.toString();
         likePattern_ = LikePattern(likeSource_);
       }
       const bool like = !cellValue.isNull() && likePattern_.match(cellValue.toString()).hasMatch();
-      return Operator == TGridFilterOperator::foLike ? like : !like;
+      return Operator == FilterOperator::foLike ? like : !like;
     }
     default:
       break;
   }
-  if (cellValue.isNull()) return Operator == TGridFilterOperator::foNotEqual && !Value.isNull();
-  const int order = CompareGridValues(cellValue, Value);
+  if (cellValue.isNull()) return Operator == FilterOperator::foNotEqual && !Value.isNull();
+  const int order = compareValues(cellValue, Value);
   switch (Operator) {
-    case TGridFilterOperator::foEqual:
+    case FilterOperator::foEqual:
       return order == 0;
-    case TGridFilterOperator::foNotEqual:
+    case FilterOperator::foNotEqual:
       return order != 0;
-    case TGridFilterOperator::foLess:
+    case FilterOperator::foLess:
       return order < 0;
-    case TGridFilterOperator::foLessEqual:
+    case FilterOperator::foLessEqual:
       return order <= 0;
-    case TGridFilterOperator::foGreater:
+    case FilterOperator::foGreater:
       return order > 0;
-    case TGridFilterOperator::foGreaterEqual:
+    case FilterOperator::foGreaterEqual:
       return order >= 0;
     default:
       return false;
   }
 }
 
-QString TGridFilterCondition::Text() const {
+QString FilterCondition::Text() const {
   const auto shown = [](const QVariant& value) {
     const QString text = FormatGridValue(value, {});
     return value.typeId() == QMetaType::QString ? u'\'' + text + u'\'' : text;
   };
   switch (Operator) {
-    case TGridFilterOperator::foEqual:
+    case FilterOperator::foEqual:
       return QStringLiteral("= ") + shown(Value);
-    case TGridFilterOperator::foNotEqual:
+    case FilterOperator::foNotEqual:
       return QStringLiteral("<> ") + shown(Value);
-    case TGridFilterOperator::foLess:
+    case FilterOperator::foLess:
       return QStringLiteral("< ") + shown(Value);
-    case TGridFilterOperator::foLessEqual:
+    case FilterOperator::foLessEqual:
       return QStringLiteral("<= ") + shown(Value);
-    case TGridFilterOperator::foGreater:
+    case FilterOperator::foGreater:
       return QStringLiteral("> ") + shown(Value);
-    case TGridFilterOperator::foGreaterEqual:
+    case FilterOperator::foGreaterEqual:
       return QStringLiteral(">= ") + shown(Value);
-    case TGridFilterOperator::foLike:
+    case FilterOperator::foLike:
       return QStringLiteral("like ") + shown(Value);
-    case TGridFilterOperator::foNotLike:
+    case FilterOperator::foNotLike:
       return QStringLiteral("not like ") + shown(Value);
-    case TGridFilterOperator::foBlank:
-      return QStringLiteral("= ") + GridTexts::Blanks();
-    case TGridFilterOperator::foNonBlank:
-      return QStringLiteral("<> ") + GridTexts::Blanks();
-    case TGridFilterOperator::foInList: {
+    case FilterOperator::foBlank:
+      return QStringLiteral("= ") + texts::blanks();
+    case FilterOperator::foNonBlank:
+      return QStringLiteral("<> ") + texts::blanks();
+    case FilterOperator::foInList: {
       QStringList texts;
       for (const QVariant& value : Values) texts << shown(value);
       return QStringLiteral("in (") + texts.join(QStringLiteral(", ")) + u')';
@@ -140,7 +142,7 @@ QString TGridFilterCondition::Text() const {
   return {};
 }
 
-std::vector<QVariant> DistinctGridValues(const TGridRowStore& store, int field, size_t limit) {
+std::vector<QVariant> distinctValues(const RowStore& store, int field, size_t limit) {
   std::vector<QVariant> values;
   if (field < 0 || field >= store.FieldCount()) return values;
   values.reserve(static_cast<size_t>(store.RowCount()));
@@ -149,14 +151,14 @@ std::vector<QVariant> DistinctGridValues(const TGridRowStore& store, int field, 
     if (!IsBlank(value)) values.push_back(std::move(value));
   }
   // stable: of values equal but for case, the first stored one stands for them
-  std::stable_sort(values.begin(), values.end(), [](const QVariant& a, const QVariant& b) {
-    return CompareGridValues(a, b) < 0;
-  });
-  values.erase(std::unique(values.begin(), values.end(),
-                           [](const QVariant& a, const QVariant& b) {
-                             return CompareGridValues(a, b) == 0;
-                           }),
-               values.end());
+  std::stable_sort(values.begin(), values.end(),
+                   [](const QVariant& a, const QVariant& b) { return compareValues(a, b) < 0; });
+  values.erase(
+      std::unique(values.begin(), values.end(),
+                  [](const QVariant& a, const QVariant& b) { return compareValues(a, b) == 0; }),
+      values.end());
   if (values.size() > limit) values.resize(limit);
   return values;
 }
+
+}  // namespace grid

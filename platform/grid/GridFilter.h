@@ -5,9 +5,11 @@
 #include <QtCore/QVariant>
 #include <vector>
 
-class TGridRowStore;
+namespace grid {
 
-enum class TGridFilterOperator {
+class RowStore;
+
+enum class FilterOperator {
   foEqual,
   foNotEqual,
   foLess,
@@ -21,13 +23,12 @@ enum class TGridFilterOperator {
   foInList,  // one of `Values` (the column filter's value list)
 };
 
-struct TGridFilterCondition {
-  TGridFilterCondition() = default;
-  TGridFilterCondition(TGridFilterOperator op, const QVariant& value = {},
-                       const QVariantList& values = {})
+struct FilterCondition {
+  FilterCondition() = default;
+  FilterCondition(FilterOperator op, const QVariant& value = {}, const QVariantList& values = {})
       : Operator(op), Value(value), Values(values) {}
 
-  TGridFilterOperator Operator = TGridFilterOperator::foEqual;
+  FilterOperator Operator = FilterOperator::foEqual;
   QVariant Value;
   QVariantList Values;  // foInList
 
@@ -42,8 +43,10 @@ struct TGridFilterCondition {
 
 // Orders two cell values: numbers by value, dates and times by time, texts ignoring case;
 // NULL comes first.
-int CompareGridValues(const QVariant& a, const QVariant& b);
+int compareValues(const QVariant& a, const QVariant& b);
 
 // The distinct non-blank values of a stored field, in ascending order; only the first `limit`
 // of them, so that a column of a hundred thousand different texts still gives a usable list.
-std::vector<QVariant> DistinctGridValues(const TGridRowStore& store, int field, size_t limit);
+std::vector<QVariant> distinctValues(const RowStore& store, int field, size_t limit);
+
+}  // namespace grid

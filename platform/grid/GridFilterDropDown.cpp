@@ -5,27 +5,28 @@
 #include <algorithm>
 
 #include "platform/grid/GridFormat.h"
-#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridTexts_p.h"
+
+namespace grid {
 
 namespace {
 constexpr int kEntryRole = Qt::UserRole;
 constexpr int kValueRole = Qt::UserRole + 1;  // index into the values
 
-bool Keeps(const std::vector<TGridFilterCondition>& current, const QVariant& value) {
+bool Keeps(const std::vector<FilterCondition>& current, const QVariant& value) {
   if (current.size() != 1) return false;
-  const TGridFilterCondition& condition = current.front();
-  if (condition.Operator == TGridFilterOperator::foEqual)
-    return CompareGridValues(condition.Value, value) == 0;
-  if (condition.Operator == TGridFilterOperator::foInList)
+  const FilterCondition& condition = current.front();
+  if (condition.Operator == FilterOperator::foEqual)
+    return compareValues(condition.Value, value) == 0;
+  if (condition.Operator == FilterOperator::foInList)
     for (const QVariant& kept : condition.Values)
-      if (CompareGridValues(kept, value) == 0) return true;
+      if (compareValues(kept, value) == 0) return true;
   return false;
 }
 }  // namespace
 
-TGridFilterDropDown::TGridFilterDropDown(const TGridColumn& column, std::vector<QVariant> values,
-                                         const std::vector<TGridFilterCondition>& current,
-                                         QWidget* parent)
+FilterDropDown::FilterDropDown(const Column& column, std::vector<QVariant> values,
+                               const std::vector<FilterCondition>& current, QWidget* parent)
     : QFrame(parent, Qt::Popup), list_(new QListWidget(this)), values_(std::move(values)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -33,53 +34,53 @@ TGridFilterDropDown::TGridFilterDropDown(const TGridColumn& column, std::vector<
   layout->setContentsMargins(1, 1, 1, 1);
   layout->addWidget(list_);
   list_->setUniformItemSizes(true);
-  AddEntry(TEntry::eAll, GridTexts::FilterAll());
-  AddEntry(TEntry::eCustom, GridTexts::FilterCustom());
-  AddEntry(TEntry::eBlanks, GridTexts::Blanks());
-  AddEntry(TEntry::eNonBlanks, GridTexts::FilterNonBlanks());
+  AddEntry(Entry::eAll, texts::filterAll());
+  AddEntry(Entry::eCustom, texts::filterCustom());
+  AddEntry(Entry::eBlanks, texts::blanks());
+  AddEntry(Entry::eNonBlanks, texts::filterNonBlanks());
   for (size_t i = 0; i < values_.size(); ++i) {
     auto* item = new QListWidgetItem(FormatGridValue(values_[i], column.DisplayFormat), list_);
-    item->setData(kEntryRole, static_cast<int>(TEntry::eValue));
+    item->setData(kEntryRole, static_cast<int>(Entry::eValue));
     item->setData(kValueRole, static_cast<int>(i));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Keeps(current, values_[i]) ? Qt::Checked : Qt::Unchecked);
   }
-  connect(list_, &QListWidget::itemClicked, this, &TGridFilterDropDown::Clicked);
-  connect(list_, &QListWidget::itemChanged, this, &TGridFilterDropDown::TicksChanged);
+  connect(list_, &QListWidget::itemClicked, this, &FilterDropDown::Clicked);
+  connect(list_, &QListWidget::itemChanged, this, &FilterDropDown::TicksChanged);
   const int rows = std::min(list_->count(), 16);
   resize(std::max(column.Width, 160),
          rows * std::max(list_->sizeHintForRow(0), fontMetrics().height()) + 8);
 }
 
-void TGridFilterDropDown::AddEntry(TEntry entry, const QString& text) {
+void FilterDropDown::AddEntry(Entry entry, const QString& text) {
   auto* item = new QListWidgetItem(text, list_);
   item->setData(kEntryRole, static_cast<int>(entry));
   item->setFlags(Qt::ItemIsEnabled);
 }
 
-TGridFilterDropDown::TEntry TGridFilterDropDown::EntryOf(const QListWidgetItem* item) {
-  return static_cast<TEntry>(item->data(kEntryRole).toInt());
+FilterDropDown::Entry FilterDropDown::EntryOf(const QListWidgetItem* item) {
+  return static_cast<Entry>(item->data(kEntryRole).toInt());
 }
 
-void TGridFilterDropDown::Clicked(QListWidgetItem* item) {
-  std::vector<TGridFilterCondition> conditions;
+void FilterDropDown::Clicked(QListWidgetItem* item) {
+  std::vector<FilterCondition> conditions;
   switch (EntryOf(item)) {
-    case TEntry::eValue:  // a click on the text ticks like a click on the box
+    case Entry::eValue:  // a click on the text ticks like a click on the box
       item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
       return;
-    case TEntry::eCustom: {
+    case Entry::eCustom: {
       const auto custom = CustomChosen;  // the drop-down is on its way out
       close();
       if (custom) custom();
       return;
     }
-    case TEntry::eBlanks:
-      conditions.emplace_back(TGridFilterOperator::foBlank);
+    case Entry::eBlanks:
+      conditions.emplace_back(FilterOperator::foBlank);
       break;
-    case TEntry::eNonBlanks:
-      conditions.emplace_back(TGridFilterOperator::foNonBlank);
+    case Entry::eNonBlanks:
+      conditions.emplace_back(FilterOperator::foNonBlank);
       break;
-    case TEntry::eAll:
+    case Entry::eAll:
       break;
   }
   const auto chosen = FilterChosen;
@@ -87,17 +88,19 @@ void TGridFilterDropDown::Clicked(QListWidgetItem* item) {
   if (chosen) chosen(std::move(conditions));
 }
 
-void TGridFilterDropDown::TicksChanged() {
+void FilterDropDown::TicksChanged() {
   QVariantList kept;
   for (int row = 0; row < list_->count(); ++row) {
     const QListWidgetItem* item = list_->item(row);
-    if (EntryOf(item) == TEntry::eValue && item->checkState() == Qt::Checked)
+    if (EntryOf(item) == Entry::eValue && item->checkState() == Qt::Checked)
       kept << values_[static_cast<size_t>(item->data(kValueRole).toInt())];
   }
-  std::vector<TGridFilterCondition> conditions;
+  std::vector<FilterCondition> conditions;
   if (kept.size() == 1)
-    conditions.emplace_back(TGridFilterOperator::foEqual, kept.front());
+    conditions.emplace_back(FilterOperator::foEqual, kept.front());
   else if (kept.size() > 1)
-    conditions.emplace_back(TGridFilterOperator::foInList, QVariant(), kept);
+    conditions.emplace_back(FilterOperator::foInList, QVariant(), kept);
   if (FilterChosen) FilterChosen(std::move(conditions));
 }
+
+}  // namespace grid

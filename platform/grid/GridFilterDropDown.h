@@ -13,29 +13,33 @@
 class QListWidget;
 class QListWidgetItem;
 
-class TGridFilterDropDown : public QFrame {
+namespace grid {
+
+class FilterDropDown : public QFrame {
   Q_OBJECT
  public:
-  enum class TEntry { eAll, eCustom, eBlanks, eNonBlanks, eValue };
+  enum class Entry { eAll, eCustom, eBlanks, eNonBlanks, eValue };
 
   // `values`: the column's distinct values in order; `current`: its filter now (ticks the
   // values it keeps).
-  TGridFilterDropDown(const TGridColumn& column, std::vector<QVariant> values,
-                      const std::vector<TGridFilterCondition>& current, QWidget* parent = nullptr);
+  FilterDropDown(const Column& column, std::vector<QVariant> values,
+                 const std::vector<FilterCondition>& current, QWidget* parent = nullptr);
 
   QListWidget* List() const { return list_; }
-  static TEntry EntryOf(const QListWidgetItem* item);
+  static Entry EntryOf(const QListWidgetItem* item);
 
   // The column's new filter (empty: none), on every choice.
-  std::function<void(std::vector<TGridFilterCondition>)> FilterChosen;
+  std::function<void(std::vector<FilterCondition>)> FilterChosen;
   // "(Custom...)" was chosen; the drop-down has closed.
   std::function<void()> CustomChosen;
 
  private:
-  void AddEntry(TEntry entry, const QString& text);
+  void AddEntry(Entry entry, const QString& text);
   void Clicked(QListWidgetItem* item);
   void TicksChanged();
 
   QListWidget* list_;
   std::vector<QVariant> values_;
 };
+
+}  // namespace grid

@@ -6,31 +6,33 @@
 #include <QtWidgets/QStyleOption>
 #include <utility>
 
+namespace grid {
+
 namespace {
 constexpr int kButtonWidth = 14;
 constexpr int kResizeGrip = 4;  // left free at the section's edge for resizing
 }  // namespace
 
-TGridFilterHeader::TGridFilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
-bool TGridFilterHeader::HasButton(int logicalIndex) const {
+bool FilterHeader::HasButton(int logicalIndex) const {
   return Filterable && logicalIndex >= 0 && logicalIndex < count() &&
          !isSectionHidden(logicalIndex) && sectionSize(logicalIndex) >= 3 * kButtonWidth &&
          Filterable(logicalIndex);
 }
 
-QRect TGridFilterHeader::FilterButtonRect(int logicalIndex) const {
+QRect FilterHeader::FilterButtonRect(int logicalIndex) const {
   if (!HasButton(logicalIndex)) return {};
   const int right = sectionViewportPosition(logicalIndex) + sectionSize(logicalIndex) - kResizeGrip;
   return QRect(right - kButtonWidth, 0, kButtonWidth, viewport()->height());
 }
 
-int TGridFilterHeader::ButtonAt(const QPoint& position) const {
+int FilterHeader::ButtonAt(const QPoint& position) const {
   const int logical = logicalIndexAt(position);
   return FilterButtonRect(logical).contains(position) ? logical : -1;
 }
 
-void TGridFilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   if (!HasButton(logicalIndex)) {
     QHeaderView::paintSection(painter, rect, logicalIndex);
     return;
@@ -59,7 +61,7 @@ void TGridFilterHeader::paintSection(QPainter* painter, const QRect& rect, int l
   style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, this);
 }
 
-void TGridFilterHeader::mousePressEvent(QMouseEvent* event) {
+void FilterHeader::mousePressEvent(QMouseEvent* event) {
   const int logical =
       event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint()) : -1;
   if (logical < 0) {
@@ -71,11 +73,11 @@ void TGridFilterHeader::mousePressEvent(QMouseEvent* event) {
   emit FilterButtonClicked(logical);
 }
 
-void TGridFilterHeader::mouseMoveEvent(QMouseEvent* event) {
+void FilterHeader::mouseMoveEvent(QMouseEvent* event) {
   if (!pressedOnButton_) QHeaderView::mouseMoveEvent(event);
 }
 
-void TGridFilterHeader::mouseReleaseEvent(QMouseEvent* event) {
+void FilterHeader::mouseReleaseEvent(QMouseEvent* event) {
   if (std::exchange(pressedOnButton_, false)) {
     event->accept();
     return;
@@ -83,6 +85,8 @@ void TGridFilterHeader::mouseReleaseEvent(QMouseEvent* event) {
   QHeaderView::mouseReleaseEvent(event);
 }
 
-void TGridFilterHeader::mouseDoubleClickEvent(QMouseEvent* event) {
+void FilterHeader::mouseDoubleClickEvent(QMouseEvent* event) {
   if (ButtonAt(event->position().toPoint()) < 0) QHeaderView::mouseDoubleClickEvent(event);
 }
+
+}  // namespace grid

@@ -6,10 +6,12 @@
 #include <QtWidgets/QHeaderView>
 #include <functional>
 
-class TGridFilterHeader : public QHeaderView {
+namespace grid {
+
+class FilterHeader : public QHeaderView {
   Q_OBJECT
  public:
-  explicit TGridFilterHeader(QWidget* parent = nullptr);
+  explicit FilterHeader(QWidget* parent = nullptr);
 
   std::function<bool(int logicalIndex)> Filterable;
   std::function<bool(int logicalIndex)> Filtered;
@@ -33,3 +35,5 @@ class TGridFilterHeader : public QHeaderView {
 
   bool pressedOnButton_ = false;
 };
+
+}  // namespace grid

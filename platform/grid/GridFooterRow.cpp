@@ -4,25 +4,27 @@
 
 #include "platform/grid/GridFormat.h"
 
-TGridFooterRow::TGridFooterRow(const TGridViewState& state, QWidget* parent)
-    : TGridSectionStrip(parent), state_(state) {
+namespace grid {
+
+FooterRow::FooterRow(const ViewState& state, QWidget* parent)
+    : SectionStrip(parent), state_(state) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-bool TGridFooterRow::HasSummaries() const {
+bool FooterRow::HasSummaries() const {
   if (!model_) return false;
-  for (const TGridColumn* column : state_.Columns())
-    if (column->Visible && column->SummaryKind != TSummaryKind::skNone) return true;
+  for (const Column* column : state_.Columns())
+    if (column->Visible && column->SummaryKind != SummaryKind::skNone) return true;
   return false;
 }
 
-std::vector<TGridFooterCell> TGridFooterRow::Cells() const {
-  std::vector<TGridFooterCell> cells;
+std::vector<FooterCell> FooterRow::Cells() const {
+  std::vector<FooterCell> cells;
   if (!model_) return cells;
   const auto& columns = state_.Columns();
   for (size_t logical = 0; logical < columns.size(); ++logical) {
-    const TGridColumn* column = columns[logical];
-    if (!column->Visible || column->SummaryKind == TSummaryKind::skNone) continue;
+    const Column* column = columns[logical];
+    if (!column->Visible || column->SummaryKind == SummaryKind::skNone) continue;
     const QRect rect = SectionsRect({static_cast<int>(logical)});
     if (rect.isEmpty()) continue;
     cells.push_back({column, rect,
@@ -32,12 +34,12 @@ std::vector<TGridFooterCell> TGridFooterRow::Cells() const {
   return cells;
 }
 
-QSize TGridFooterRow::sizeHint() const { return {0, fontMetrics().height() + 8}; }
+QSize FooterRow::sizeHint() const { return {0, fontMetrics().height() + 8}; }
 
-void TGridFooterRow::paintEvent(QPaintEvent*) {
+void FooterRow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
-  for (const TGridFooterCell& cell : Cells()) {
+  for (const FooterCell& cell : Cells()) {
     const QRect frame = cell.Rect.adjusted(1, 1, -2, -2);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(frame);
@@ -47,3 +49,5 @@ void TGridFooterRow::paintEvent(QPaintEvent*) {
                      fontMetrics().elidedText(cell.Text, Qt::ElideRight, textRect.width()));
   }
 }
+
+}  // namespace grid

@@ -5,28 +5,32 @@
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridSectionStrip.h"
 
-struct TGridFooterCell {
-  const TGridColumn* Column = nullptr;
+namespace grid {
+
+struct FooterCell {
+  const grid::Column* Column = nullptr;
   QRect Rect;  // in the strip's coordinates
   QString Text;
 };
 
-class TGridFooterRow : public TGridSectionStrip {
+class FooterRow : public SectionStrip {
   Q_OBJECT
  public:
-  explicit TGridFooterRow(const TGridViewState& state, QWidget* parent = nullptr);
+  explicit FooterRow(const ViewState& state, QWidget* parent = nullptr);
 
-  void SetModel(const TGridMemoryModel* model) { model_ = model; }
+  void SetModel(const MemoryModel* model) { model_ = model; }
   // Whether a shown column has a summary: the row is worth showing.
   bool HasSummaries() const;
   // The cells of the shown columns with a summary, in column item order.
-  std::vector<TGridFooterCell> Cells() const;
+  std::vector<FooterCell> Cells() const;
   QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const TGridViewState& state_;
-  const TGridMemoryModel* model_ = nullptr;
+  const ViewState& state_;
+  const MemoryModel* model_ = nullptr;
 };
+
+}  // namespace grid

@@ -6,6 +6,8 @@
 
 #include "platform/grid/GridViewState.h"
 
+namespace grid {
+
 namespace {
 
 std::function<QStringList*()>& settingsSource() {
@@ -13,18 +15,18 @@ std::function<QStringList*()>& settingsSource() {
   return source;
 }
 
-QStringList* ListOrSettings(QStringList* list) { return list ? list : GridLayoutSettingsList(); }
+QStringList* ListOrSettings(QStringList* list) { return list ? list : layoutSettingsList(); }
 
 // The key prefix of the view's lines; empty when the view has no path.
-QString KeyPrefix(const TGridViewState& view, const QString& keySuffix) {
+QString KeyPrefix(const ViewState& view, const QString& keySuffix) {
   const QString path = view.ViewPath();
   return path.isEmpty() ? QString() : path + keySuffix + u'.';
 }
 
 // The view's lines as name (after the prefix, lower case) -> value; the first line of a name wins.
-class TLayoutValues {
+class LayoutValues {
  public:
-  TLayoutValues(const QStringList& lines, const QString& prefix) {
+  LayoutValues(const QStringList& lines, const QString& prefix) {
     for (const QString& line : lines) {
       if (!line.startsWith(prefix, Qt::CaseInsensitive)) continue;
       const qsizetype equals = line.indexOf(u'=');
@@ -56,18 +58,18 @@ class TLayoutValues {
   QHash<QString, QString> values_;
 };
 
-bool SavesSorting(const TGridViewState& view, int flags) {
+bool SavesSorting(const ViewState& view, int flags) {
   if (flags & glSortingUnlessGridMode) return !(view.DataBound && view.GridMode);
   return (flags & glSortingAlways) != 0;
 }
 
-void LoadBands(TGridViewState& view, const TLayoutValues& values) {
+void LoadBands(ViewState& view, const LayoutValues& values) {
   if (view.Bands().size() < 2) return;
   struct Target {
     int position, bandId;
   };
   std::vector<Target> targets;
-  for (TGridBand* band : view.Bands()) {
+  for (Band* band : view.Bands()) {
     const QString key = QStringLiteral("Band%1.").arg(band->BandID());
     targets.push_back({values.Number(key + "Index", view.BandPosition(band)), band->BandID()});
   }
@@ -75,7 +77,7 @@ void LoadBands(TGridViewState& view, const TLayoutValues& values) {
     return std::tie(a.position, a.bandId) < std::tie(b.position, b.bandId);
   });
   for (const Target& target : targets) {
-    TGridBand* band = view.BandByID(target.bandId);
+    Band* band = view.BandByID(target.bandId);
     if (!band) continue;
     view.MoveBand(band, target.position);
     const QString key = QStringLiteral("Band%1.").arg(band->BandID());
@@ -85,15 +87,15 @@ void LoadBands(TGridViewState& view, const TLayoutValues& values) {
   }
 }
 
-void LoadColumns(TGridViewState& view, const TLayoutValues& values) {
+void LoadColumns(ViewState& view, const LayoutValues& values) {
   struct Target {
     int band, row, index;
-    TGridColumn* column;
+    Column* column;
     bool placed;  // the text gives its position
   };
   const int bandCount = static_cast<int>(view.Bands().size());
   std::vector<Target> targets;
-  for (TGridColumn* column : view.DisplayOrder()) {
+  for (Column* column : view.DisplayOrder()) {
     Target target{view.Banded() ? column->BandIndex : 0, view.Banded() ? column->RowIndex : 0,
                   column->Index, column, false};
     const QString key = column->objectName() + u'.';
@@ -120,7 +122,7 @@ void LoadColumns(TGridViewState& view, const TLayoutValues& values) {
   std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
     return std::tie(a.band, a.row, a.index, b.placed) < std::tie(b.band, b.row, b.index, a.placed);
   });
-  std::vector<TGridColumn*> order;
+  std::vector<Column*> order;
   for (const Target& target : targets) {
     target.column->BandIndex = target.band;
     target.column->RowIndex = target.row;
@@ -130,14 +132,13 @@ void LoadColumns(TGridViewState& view, const TLayoutValues& values) {
 }
 
 // The columns named by "<name>Items[i]" for i below the count line, each once.
-std::vector<TGridColumn*> NamedItems(const TGridViewState& view, const TLayoutValues& values,
-                                     const QString& name, int count,
-                                     std::vector<bool>* descending) {
-  std::vector<TGridColumn*> columns;
+std::vector<Column*> NamedItems(const ViewState& view, const LayoutValues& values,
+                                const QString& name, int count, std::vector<bool>* descending) {
+  std::vector<Column*> columns;
   count = std::min(count, values.Count());  // a damaged count cannot run away
   for (int i = 0; i < count; ++i) {
     const QString key = QStringLiteral("%1Items[%2]").arg(name).arg(i);
-    TGridColumn* column = view.ColumnByName(values.Value(key).trimmed());
+    Column* column = view.ColumnByName(values.Value(key).trimmed());
     if (!column || std::find(columns.begin(), columns.end(), column) != columns.end()) continue;
     columns.push_back(column);
     if (descending)
@@ -149,34 +150,37 @@ std::vector<TGridColumn*> NamedItems(const TGridViewState& view, const TLayoutVa
 
 }  // namespace
 
-void SetGridLayoutSettingsList(std::function<QStringList*()> source) {
+void setLayoutSettingsList(std::function<QStringList*()> source) {
   settingsSource() = std::move(source);
 }
-QStringList* GridLayoutSettingsList() { return settingsSource() ? settingsSource()() : nullptr; }
+QStringList* layoutSettingsList() { return settingsSource() ? settingsSource()() : nullptr; }
 
-void DeleteGridViewLayout(const TGridViewState& view, QStringList* list, const QString& keySuffix) {
-  list = ListOrSettings(list);
-  const QString prefix = KeyPrefix(view, keySuffix);
+}  // namespace grid
+
+void DeleteGridViewLayout(const grid::ViewState& view, QStringList* list,
+                          const QString& keySuffix) {
+  list = grid::ListOrSettings(list);
+  const QString prefix = grid::KeyPrefix(view, keySuffix);
   if (!list || prefix.isEmpty()) return;
   list->removeIf([&](const QString& line) { return line.startsWith(prefix, Qt::CaseInsensitive); });
 }
 
-void SaveGridViewLayout(const TGridViewState& view, int flags, QStringList* list,
+void SaveGridViewLayout(const grid::ViewState& view, int flags, QStringList* list,
                         const QString& keySuffix) {
-  list = ListOrSettings(list);
-  const QString p = KeyPrefix(view, keySuffix);
+  list = grid::ListOrSettings(list);
+  const QString p = grid::KeyPrefix(view, keySuffix);
   if (!list || p.isEmpty()) return;
   DeleteGridViewLayout(view, list, keySuffix);
 
   if (view.DataBound && view.Bands().size() > 1) {
-    for (const TGridBand* band : view.Bands()) {
+    for (const grid::Band* band : view.Bands()) {
       const QString key = p + QStringLiteral("Band%1.").arg(band->BandID());
       list->append(key + QStringLiteral("Index=%1").arg(view.BandPosition(band)));
       list->append(key + QStringLiteral("Width=%1").arg(band->Width));
       if (!band->Visible) list->append(key + QStringLiteral("Visible=False"));
     }
   }
-  for (const TGridColumn* column : view.Columns()) {
+  for (const grid::Column* column : view.Columns()) {
     const QString key = p + column->objectName() + u'.';
     if (column->Index >= 0) list->append(key + QStringLiteral("Index=%1").arg(column->Index));
     if (view.Banded() && column->BandIndex > 0)
@@ -189,7 +193,7 @@ void SaveGridViewLayout(const TGridViewState& view, int flags, QStringList* list
       list->append(key + QStringLiteral("Width=%1").arg(column->Width));
   }
   const auto& sortItems = view.SortItems();
-  if (SavesSorting(view, flags) && !sortItems.empty()) {
+  if (grid::SavesSorting(view, flags) && !sortItems.empty()) {
     list->append(p + QStringLiteral("SortedItemCount=%1").arg(sortItems.size()));
     for (size_t i = 0; i < sortItems.size(); ++i) {
       const QString key = p + QStringLiteral("SortedItems[%1]").arg(i);
@@ -198,30 +202,31 @@ void SaveGridViewLayout(const TGridViewState& view, int flags, QStringList* list
     }
   }
   const auto& groupItems = view.GroupItems();
-  if ((flags & glGrouping) && !groupItems.empty()) {
+  if ((flags & grid::glGrouping) && !groupItems.empty()) {
     list->append(p + QStringLiteral("GroupedItemCount=%1").arg(groupItems.size()));
     for (size_t i = 0; i < groupItems.size(); ++i)
       list->append(p + QStringLiteral("GroupedItems[%1]=").arg(i) + groupItems[i]->objectName());
   }
 }
 
-void LoadGridViewLayout(TGridViewState& view, const QStringList* list, const QString& keySuffix) {
-  if (!list) list = GridLayoutSettingsList();
-  const QString prefix = KeyPrefix(view, keySuffix);
+void LoadGridViewLayout(grid::ViewState& view, const QStringList* list, const QString& keySuffix) {
+  if (!list) list = grid::layoutSettingsList();
+  const QString prefix = grid::KeyPrefix(view, keySuffix);
   if (!list || prefix.isEmpty()) return;
-  const TLayoutValues values(*list, prefix);
+  const grid::LayoutValues values(*list, prefix);
   view.BeginUpdate();
-  LoadBands(view, values);
-  LoadColumns(view, values);
+  grid::LoadBands(view, values);
+  grid::LoadColumns(view, values);
   if (const int count = values.Number("SortedItemCount", 0); count > 0) {
     std::vector<bool> descending;
-    const auto columns = NamedItems(view, values, QStringLiteral("Sorted"), count, &descending);
-    std::vector<TGridSortItem> items;
+    const auto columns =
+        grid::NamedItems(view, values, QStringLiteral("Sorted"), count, &descending);
+    std::vector<grid::SortItem> items;
     for (size_t i = 0; i < columns.size(); ++i) items.push_back({columns[i], descending[i]});
     view.SetSortItems(std::move(items));
   }
   if (const int count = values.Number("GroupedItemCount", 0); count > 0)
-    view.SetGroupItems(NamedItems(view, values, QStringLiteral("Grouped"), count, nullptr));
+    view.SetGroupItems(grid::NamedItems(view, values, QStringLiteral("Grouped"), count, nullptr));
   view.NotifyChanged();
   view.EndUpdate();
 }

@@ -2,25 +2,27 @@
 
 #include <algorithm>
 
-#include "platform/grid/GridCells.h"
+#include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridFormat.h"
-#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridTexts_p.h"
 #include "base/uFormatSettings.h"
 #include "platform/sql/SqlConnection.h"
 
-TGridMemoryModel::TGridMemoryModel(TGridViewState* view, QObject* parent)
+namespace grid {
+
+MemoryModel::MemoryModel(ViewState* view, QObject* parent)
     : QAbstractItemModel(parent), view_(view) {
   nodes_.emplace_back();
-  connect(view_, &TGridViewState::SortingChanged, this, &TGridMemoryModel::Rebuild);
-  connect(view_, &TGridViewState::GroupingChanged, this, &TGridMemoryModel::Rebuild);
-  connect(view_, &TGridViewState::Changed, this, [this] {
+  connect(view_, &ViewState::SortingChanged, this, &MemoryModel::Rebuild);
+  connect(view_, &ViewState::GroupingChanged, this, &MemoryModel::Rebuild);
+  connect(view_, &ViewState::Changed, this, [this] {
     beginResetModel();
     BindFields();
     endResetModel();
   });
 }
 
-void TGridMemoryModel::SetFields(const QStringList& fieldNames) {
+void MemoryModel::SetFields(const QStringList& fieldNames) {
   beginResetModel();
   store_.SetFields(fieldNames);
   visibleRows_.clear();
@@ -29,9 +31,9 @@ void TGridMemoryModel::SetFields(const QStringList& fieldNames) {
   endResetModel();
 }
 
-int TGridMemoryModel::AppendRow(const QVariantList& values) { return store_.AppendRow(values); }
+int MemoryModel::AppendRow(const QVariantList& values) { return store_.AppendRow(values); }
 
-void TGridMemoryModel::LoadFrom(db::Statement& statement) {
+void MemoryModel::LoadFrom(db::Statement& statement) {
   QStringList fields;
   for (int i = 0; i < statement.fieldCount(); ++i) fields << statement.fieldName(i);
   SetFields(fields);
@@ -39,34 +41,32 @@ void TGridMemoryModel::LoadFrom(db::Statement& statement) {
   Rebuild();
 }
 
-void TGridMemoryModel::BindFields() {
+void MemoryModel::BindFields() {
   columnFields_.clear();
-  for (const TGridColumn* column : view_->Columns())
+  for (const Column* column : view_->Columns())
     columnFields_.push_back(column->FieldName.isEmpty() ? -1
                                                         : store_.FieldIndex(column->FieldName));
 }
 
-int TGridMemoryModel::FieldOfColumn(int column) const {
+int MemoryModel::FieldOfColumn(int column) const {
   return column >= 0 && column < static_cast<int>(columnFields_.size())
              ? columnFields_[static_cast<size_t>(column)]
              : -1;
 }
 
-int TGridMemoryModel::FieldOf(const TGridColumn* column) const {
+int MemoryModel::FieldOf(const Column* column) const {
   const auto& columns = view_->Columns();
   const auto at = std::find(columns.begin(), columns.end(), column);
   return at == columns.end() ? -1 : FieldOfColumn(static_cast<int>(at - columns.begin()));
 }
 
-const std::vector<TGridFilterCondition>& TGridMemoryModel::ColumnFilter(
-    const TGridColumn* column) const {
-  static const std::vector<TGridFilterCondition> none;
+const std::vector<FilterCondition>& MemoryModel::ColumnFilter(const Column* column) const {
+  static const std::vector<FilterCondition> none;
   const auto at = filters_.find(column);
   return at == filters_.end() ? none : at->second;
 }
 
-void TGridMemoryModel::SetColumnFilter(const TGridColumn* column,
-                                       std::vector<TGridFilterCondition> conditions) {
+void MemoryModel::SetColumnFilter(const Column* column, std::vector<FilterCondition> conditions) {
   if (conditions.empty())
     filters_.erase(column);
   else
@@ -74,40 +74,40 @@ void TGridMemoryModel::SetColumnFilter(const TGridColumn* column,
   Rebuild();
 }
 
-void TGridMemoryModel::ClearFilters() {
+void MemoryModel::ClearFilters() {
   filters_.clear();
   Rebuild();
 }
 
-QString TGridMemoryModel::FilterText() const {
+QString MemoryModel::FilterText() const {
   QStringList parts;
-  for (const TGridColumn* column : view_->Columns()) {
+  for (const Column* column : view_->Columns()) {
     const auto at = filters_.find(column);
     if (at == filters_.end()) continue;
-    for (const TGridFilterCondition& condition : at->second)
+    for (const FilterCondition& condition : at->second)
       parts << column->Caption + u' ' + condition.Text();
   }
-  return parts.join(u' ' + GridTexts::FilterAnd() + u' ');
+  return parts.join(u' ' + texts::filterAnd() + u' ');
 }
 
-bool TGridMemoryModel::IsFilteredOrGrouped(const TGridColumn* column) const {
+bool MemoryModel::IsFilteredOrGrouped(const Column* column) const {
   const auto& groups = view_->GroupItems();
   return filters_.count(column) || std::find(groups.begin(), groups.end(), column) != groups.end();
 }
 
-void TGridMemoryModel::Rebuild() {
+void MemoryModel::Rebuild() {
   beginResetModel();
   BindFields();
   // filter
   visibleRows_.clear();
-  std::vector<std::pair<int, const std::vector<TGridFilterCondition>*>> filters;
+  std::vector<std::pair<int, const std::vector<FilterCondition>*>> filters;
   for (const auto& [column, conditions] : filters_)
     filters.emplace_back(FieldOf(column), &conditions);
   for (int row = 0; row < store_.RowCount(); ++row) {
     bool shown = true;
     for (const auto& [field, conditions] : filters) {
       const QVariant value = field >= 0 ? store_.Value(row, field) : QVariant();
-      for (const TGridFilterCondition& condition : *conditions)
+      for (const FilterCondition& condition : *conditions)
         if (!condition.Matches(value)) {
           shown = false;
           break;
@@ -123,7 +123,7 @@ void TGridMemoryModel::Rebuild() {
     std::vector<QVariant> values;  // per stored row
   };
   std::vector<Key> keys;
-  const auto addKey = [&](const TGridColumn* column, bool descending) {
+  const auto addKey = [&](const Column* column, bool descending) {
     const int field = FieldOf(column);
     if (field < 0) return;
     Key key{field, descending, std::vector<QVariant>(static_cast<size_t>(store_.RowCount()))};
@@ -131,19 +131,19 @@ void TGridMemoryModel::Rebuild() {
       key.values[static_cast<size_t>(row)] = store_.Value(row, field);
     keys.push_back(std::move(key));
   };
-  for (const TGridColumn* column : view_->GroupItems()) {
+  for (const Column* column : view_->GroupItems()) {
     bool descending = false;
-    for (const TGridSortItem& item : view_->SortItems())
+    for (const SortItem& item : view_->SortItems())
       if (item.Column == column) descending = item.Descending;
     addKey(column, descending);
   }
   const size_t groupKeys = keys.size();
-  for (const TGridSortItem& item : view_->SortItems()) addKey(item.Column, item.Descending);
+  for (const SortItem& item : view_->SortItems()) addKey(item.Column, item.Descending);
   if (!keys.empty())
     std::stable_sort(visibleRows_.begin(), visibleRows_.end(), [&](int a, int b) {
       for (const Key& key : keys) {
-        const int order = CompareGridValues(key.values[static_cast<size_t>(a)],
-                                            key.values[static_cast<size_t>(b)]);
+        const int order =
+            compareValues(key.values[static_cast<size_t>(a)], key.values[static_cast<size_t>(b)]);
         if (order != 0) return key.descending ? order > 0 : order < 0;
       }
       return false;
@@ -162,9 +162,8 @@ void TGridMemoryModel::Rebuild() {
           key.values[static_cast<size_t>(visibleRows_[static_cast<size_t>(start)])];
       int stop = start + 1;
       while (stop < end &&
-             CompareGridValues(
-                 key.values[static_cast<size_t>(visibleRows_[static_cast<size_t>(stop)])], value) ==
-                 0)
+             compareValues(key.values[static_cast<size_t>(visibleRows_[static_cast<size_t>(stop)])],
+                           value) == 0)
         ++stop;
       Node child;
       child.parent = nodeId;
@@ -187,10 +186,10 @@ void TGridMemoryModel::Rebuild() {
   emit SummariesChanged();
 }
 
-QVariant TGridMemoryModel::Summary(const Node& node, int column) const {
-  const TGridColumn* gridColumn = view_->Columns()[static_cast<size_t>(column)];
+QVariant MemoryModel::Summary(const Node& node, int column) const {
+  const Column* gridColumn = view_->Columns()[static_cast<size_t>(column)];
   const int field = FieldOfColumn(column);
-  if (gridColumn->SummaryKind == TSummaryKind::skNone || field < 0) return {};
+  if (gridColumn->SummaryKind == SummaryKind::skNone || field < 0) return {};
   int count = 0;
   double sum = 0;
   QVariant best;
@@ -200,16 +199,16 @@ QVariant TGridMemoryModel::Summary(const Node& node, int column) const {
     if (store_.IsNull(row, field)) continue;
     ++count;
     switch (gridColumn->SummaryKind) {
-      case TSummaryKind::skSum:
-      case TSummaryKind::skAverage:
+      case SummaryKind::skSum:
+      case SummaryKind::skAverage:
         sum += store_.NumberValue(row, field);
         break;
-      case TSummaryKind::skMin:
-      case TSummaryKind::skMax: {
+      case SummaryKind::skMin:
+      case SummaryKind::skMax: {
         const QVariant value = store_.Value(row, field);
-        const int order = best.isNull() ? 0 : CompareGridValues(value, best);
+        const int order = best.isNull() ? 0 : compareValues(value, best);
         if (best.isNull() ||
-            (gridColumn->SummaryKind == TSummaryKind::skMin ? order < 0 : order > 0))
+            (gridColumn->SummaryKind == SummaryKind::skMin ? order < 0 : order > 0))
           best = value;
         break;
       }
@@ -218,18 +217,18 @@ QVariant TGridMemoryModel::Summary(const Node& node, int column) const {
     }
   }
   switch (gridColumn->SummaryKind) {
-    case TSummaryKind::skCount:
+    case SummaryKind::skCount:
       return count;
-    case TSummaryKind::skSum:
+    case SummaryKind::skSum:
       return numeric ? QVariant(sum) : QVariant();
-    case TSummaryKind::skAverage:
+    case SummaryKind::skAverage:
       return numeric && count > 0 ? QVariant(sum / count) : QVariant();
     default:
       return best;
   }
 }
 
-void TGridMemoryModel::ComputeSummaries() {
+void MemoryModel::ComputeSummaries() {
   const int columns = columnCount();
   for (Node& node : nodes_) {
     node.summaries.assign(static_cast<size_t>(columns), QVariant());
@@ -238,14 +237,14 @@ void TGridMemoryModel::ComputeSummaries() {
   }
 }
 
-QVariant TGridMemoryModel::TotalSummary(const TGridColumn* column) const {
+QVariant MemoryModel::TotalSummary(const Column* column) const {
   const auto& columns = view_->Columns();
   const auto at = std::find(columns.begin(), columns.end(), column);
   if (at == columns.end() || nodes_[0].summaries.empty()) return {};
   return nodes_[0].summaries[static_cast<size_t>(at - columns.begin())];
 }
 
-const TGridMemoryModel::Node* TGridMemoryModel::NodeOf(const QModelIndex& index) const {
+const MemoryModel::Node* MemoryModel::NodeOf(const QModelIndex& index) const {
   if (!index.isValid()) return &nodes_[0];
   const Node& parent = nodes_[static_cast<size_t>(index.internalId())];
   if (index.row() < static_cast<int>(parent.groups.size()))
@@ -253,8 +252,7 @@ const TGridMemoryModel::Node* TGridMemoryModel::NodeOf(const QModelIndex& index)
   return nullptr;
 }
 
-QVariant TGridMemoryModel::GroupSummary(const QModelIndex& groupRow,
-                                        const TGridColumn* column) const {
+QVariant MemoryModel::GroupSummary(const QModelIndex& groupRow, const Column* column) const {
   const Node* node = NodeOf(groupRow);
   const auto& columns = view_->Columns();
   const auto at = std::find(columns.begin(), columns.end(), column);
@@ -262,43 +260,43 @@ QVariant TGridMemoryModel::GroupSummary(const QModelIndex& groupRow,
   return node->summaries[static_cast<size_t>(at - columns.begin())];
 }
 
-TGridMemoryModel::TRowKind TGridMemoryModel::RowKind(const QModelIndex& index) const {
+MemoryModel::RowType MemoryModel::RowKind(const QModelIndex& index) const {
   const Node& parent = nodes_[static_cast<size_t>(index.internalId())];
-  if (index.row() < static_cast<int>(parent.groups.size())) return TRowKind::rkGroup;
-  if (parent.leaf && index.row() < parent.rowCount) return TRowKind::rkData;
-  return TRowKind::rkGroupFooter;
+  if (index.row() < static_cast<int>(parent.groups.size())) return RowType::rkGroup;
+  if (parent.leaf && index.row() < parent.rowCount) return RowType::rkData;
+  return RowType::rkGroupFooter;
 }
 
-int TGridMemoryModel::StoreRow(const QModelIndex& index) const {
-  if (!index.isValid() || RowKind(index) != TRowKind::rkData) return -1;
+int MemoryModel::StoreRow(const QModelIndex& index) const {
+  if (!index.isValid() || RowKind(index) != RowType::rkData) return -1;
   const Node& parent = nodes_[static_cast<size_t>(index.internalId())];
   return visibleRows_[static_cast<size_t>(parent.firstRow + index.row())];
 }
 
-QVariant TGridMemoryModel::GroupValue(const QModelIndex& groupRow) const {
+QVariant MemoryModel::GroupValue(const QModelIndex& groupRow) const {
   const Node* node = NodeOf(groupRow);
   return node && groupRow.isValid() ? node->value : QVariant();
 }
 
-int TGridMemoryModel::GroupRowCount(const QModelIndex& groupRow) const {
+int MemoryModel::GroupRowCount(const QModelIndex& groupRow) const {
   const Node* node = NodeOf(groupRow);
   return node ? node->rowCount : 0;
 }
 
-QModelIndex TGridMemoryModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex MemoryModel::index(int row, int column, const QModelIndex& parent) const {
   if (row < 0 || column < 0 || column >= columnCount() || row >= rowCount(parent)) return {};
   const Node* node = NodeOf(parent);
   if (!node) return {};
   return createIndex(row, column, static_cast<quintptr>(node - nodes_.data()));
 }
 
-QModelIndex TGridMemoryModel::parent(const QModelIndex& child) const {
+QModelIndex MemoryModel::parent(const QModelIndex& child) const {
   if (!child.isValid() || child.internalId() == 0) return {};
   const Node& node = nodes_[static_cast<size_t>(child.internalId())];
   return createIndex(node.rowInParent, 0, static_cast<quintptr>(node.parent));
 }
 
-int TGridMemoryModel::rowCount(const QModelIndex& parent) const {
+int MemoryModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid() && parent.column() != 0) return 0;
   const Node* node = NodeOf(parent);
   if (!node) return 0;
@@ -307,25 +305,25 @@ int TGridMemoryModel::rowCount(const QModelIndex& parent) const {
   return node->rowCount + (parent.isValid() && ShowGroupFooters ? 1 : 0);
 }
 
-int TGridMemoryModel::columnCount(const QModelIndex&) const {
+int MemoryModel::columnCount(const QModelIndex&) const {
   return static_cast<int>(view_->Columns().size());
 }
 
-QVariant TGridMemoryModel::data(const QModelIndex& index, int role) const {
+QVariant MemoryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const TGridColumn& column = *view_->Columns()[static_cast<size_t>(index.column())];
+  const Column& column = *view_->Columns()[static_cast<size_t>(index.column())];
   switch (RowKind(index)) {
-    case TRowKind::rkGroup: {
+    case RowType::rkGroup: {
       if (role != Qt::DisplayRole || index.column() != 0) return {};
       const Node* node = NodeOf(index);
-      const TGridColumn* groupColumn = view_->GroupItems()[static_cast<size_t>(node->level)];
+      const Column* groupColumn = view_->GroupItems()[static_cast<size_t>(node->level)];
       return groupColumn->Caption + QStringLiteral(" : ") +
              FormatGridValue(node->value, groupColumn->DisplayFormat) +
              QStringLiteral(" (%1)").arg(node->rowCount);
     }
-    case TRowKind::rkGroupFooter: {
+    case RowType::rkGroupFooter: {
       // each summary in its own column's cell, aligned as the total footer shows it
-      if (column.SummaryKind == TSummaryKind::skNone) return {};
+      if (column.SummaryKind == SummaryKind::skNone) return {};
       if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
       if (role != Qt::DisplayRole) return {};
@@ -334,7 +332,7 @@ QVariant TGridMemoryModel::data(const QModelIndex& index, int role) const {
                                group.summaries[static_cast<size_t>(index.column())],
                                column.DisplayFormat);
     }
-    case TRowKind::rkData:
+    case RowType::rkData:
       break;
   }
   const int row = StoreRow(index);
@@ -345,30 +343,30 @@ QVariant TGridMemoryModel::data(const QModelIndex& index, int role) const {
     }
     return ContentColor.isValid() ? QVariant(ContentColor) : QVariant();
   }
-  return GridCellData(store_, row, FieldOfColumn(index.column()), column, role);
+  return cellData(store_, row, FieldOfColumn(index.column()), column, role);
 }
 
-Qt::ItemFlags TGridMemoryModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags MemoryModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  if (RowKind(index) != TRowKind::rkData) return Qt::ItemIsEnabled;
+  if (RowKind(index) != RowType::rkData) return Qt::ItemIsEnabled;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-  const TGridColumn& column = *view_->Columns()[static_cast<size_t>(index.column())];
+  const Column& column = *view_->Columns()[static_cast<size_t>(index.column())];
   const int field = FieldOfColumn(index.column());
   if (!Editable || column.ReadOnly || field < 0) return flags;
-  if (column.CheckBoxKind != TCheckBoxKind::ckNone) return flags | Qt::ItemIsUserCheckable;
+  if (column.CheckBoxKind != CheckBoxKind::ckNone) return flags | Qt::ItemIsUserCheckable;
   if (store_.IsNumeric(field)) return flags | Qt::ItemIsEditable;
   return flags;
 }
 
-bool TGridMemoryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool MemoryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   const Qt::ItemFlags itemFlags = flags(index);
   const int row = StoreRow(index);
   const int field = FieldOfColumn(index.column());
   if (row < 0 || field < 0) return false;
-  const TGridColumn& column = *view_->Columns()[static_cast<size_t>(index.column())];
+  const Column& column = *view_->Columns()[static_cast<size_t>(index.column())];
   QVariant stored;
   if (role == Qt::CheckStateRole && (itemFlags & Qt::ItemIsUserCheckable)) {
-    stored = GridCheckValue(column, value.toInt() == Qt::Checked);
+    stored = checkValue(column, value.toInt() == Qt::Checked);
   } else if (role == Qt::EditRole && (itemFlags & Qt::ItemIsEditable)) {
     if (value.isNull() ||
         (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())) {
@@ -415,9 +413,11 @@ bool TGridMemoryModel::setData(const QModelIndex& index, const QVariant& value, 
   return true;
 }
 
-QVariant TGridMemoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant MemoryModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
       section >= columnCount())
     return QAbstractItemModel::headerData(section, orientation, role);
   return view_->Columns()[static_cast<size_t>(section)]->Caption;
 }
+
+}  // namespace grid

@@ -16,11 +16,13 @@ namespace db {
 class Statement;
 }
 
-class TGridMemoryModel : public QAbstractItemModel {
+namespace grid {
+
+class MemoryModel : public QAbstractItemModel {
   Q_OBJECT
  public:
   // The model's columns are the view's columns in item order, bound to the fields by name.
-  TGridMemoryModel(TGridViewState* view, QObject* parent = nullptr);
+  MemoryModel(ViewState* view, QObject* parent = nullptr);
 
   // Drops all rows and takes new fields.
   void SetFields(const QStringList& fieldNames);
@@ -29,7 +31,7 @@ class TGridMemoryModel : public QAbstractItemModel {
   // Replaces the rows by those of an open cursor (its fields become the model's). Throws
   // db::SqlError.
   void LoadFrom(db::Statement& statement);
-  const TGridRowStore& Store() const { return store_; }
+  const RowStore& Store() const { return store_; }
   // Filters, sorts and groups the rows anew.
   void Rebuild();
 
@@ -40,20 +42,20 @@ class TGridMemoryModel : public QAbstractItemModel {
   std::function<QColor(int storeRow)> RowBackground;
 
   // Column filters; the filter bar shows FilterText().
-  void SetColumnFilter(const TGridColumn* column, std::vector<TGridFilterCondition> conditions);
+  void SetColumnFilter(const Column* column, std::vector<FilterCondition> conditions);
   // The conditions on one column; empty when it is not filtered.
-  const std::vector<TGridFilterCondition>& ColumnFilter(const TGridColumn* column) const;
+  const std::vector<FilterCondition>& ColumnFilter(const Column* column) const;
   void ClearFilters();
   bool HasFilter() const { return !filters_.empty(); }
   QString FilterText() const;
   int FilteredRowCount() const { return static_cast<int>(visibleRows_.size()); }
 
   // Summaries by each column's SummaryKind: over all filtered rows, or one group's rows.
-  QVariant TotalSummary(const TGridColumn* column) const;
-  QVariant GroupSummary(const QModelIndex& groupRow, const TGridColumn* column) const;
+  QVariant TotalSummary(const Column* column) const;
+  QVariant GroupSummary(const QModelIndex& groupRow, const Column* column) const;
 
-  enum class TRowKind { rkData, rkGroup, rkGroupFooter };
-  TRowKind RowKind(const QModelIndex& index) const;
+  enum class RowType { rkData, rkGroup, rkGroupFooter };
+  RowType RowKind(const QModelIndex& index) const;
   int StoreRow(const QModelIndex& index) const;  // -1 for group and footer rows
   QVariant GroupValue(const QModelIndex& groupRow) const;
   int GroupRowCount(const QModelIndex& groupRow) const;  // data rows in the group
@@ -85,18 +87,20 @@ class TGridMemoryModel : public QAbstractItemModel {
   };
 
   void BindFields();
-  int FieldOf(const TGridColumn* column) const;
+  int FieldOf(const Column* column) const;
   int FieldOfColumn(int column) const;
   void BuildGroups();
   void ComputeSummaries();
   QVariant Summary(const Node& node, int column) const;
   const Node* NodeOf(const QModelIndex& index) const;  // the node a group row stands for
-  bool IsFilteredOrGrouped(const TGridColumn* column) const;
+  bool IsFilteredOrGrouped(const Column* column) const;
 
-  TGridViewState* view_;
-  TGridRowStore store_;
+  ViewState* view_;
+  RowStore store_;
   std::vector<int> columnFields_;
-  std::map<const TGridColumn*, std::vector<TGridFilterCondition>> filters_;
+  std::map<const Column*, std::vector<FilterCondition>> filters_;
   std::vector<int> visibleRows_;
   std::vector<Node> nodes_;  // nodes_[0] is the root
 };
+
+}  // namespace grid

@@ -16,6 +16,8 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 
+namespace grid {
+
 namespace {
 
 // The save dialog of the search list.
@@ -56,11 +58,11 @@ void SaveDocument(const report::Document& document, QWidget* parent) {
 
 }  // namespace
 
-void PrintGridView(TGridView& view, const QString& caption) {
+void printView(View& view, const QString& caption) {
   report::Document document;
   try {
     TWaitCursor wait;
-    document = BuildGridPrintDocument(view, caption);
+    document = buildPrintDocument(view, caption);
   } catch (const std::exception& error) {
     ShowError(error);
     return;
@@ -71,31 +73,32 @@ void PrintGridView(TGridView& view, const QString& caption) {
   preview.exec();
 }
 
-QString GridExportFileName(const QString& fileName) {
+QString exportFileName(const QString& fileName) {
   const QFileInfo info(fileName);
   const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
   return QDir(info.path()).filePath(base + u'.' + QLatin1String(kExportExtension));
 }
 
-bool ExportGridViewTo(TGridView& view, const QString& fileName, QString* error) {
+bool exportViewTo(View& view, const QString& fileName, QString* error) {
   try {
     TWaitCursor wait;
-    return WriteGridExport(CollectGridRows(view), GridExportFileName(fileName),
-                           TGridExportFormat::efXlsx, error);
+    return writeExport(collectRows(view), exportFileName(fileName), ExportFormat::efXlsx, error);
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
     return false;
   }
 }
 
-bool ExportGridViewAs(TGridView& view, QWidget* parent) {
+bool exportViewAs(View& view, QWidget* parent) {
   QFileDialog dialog(parent, QString::fromUtf8(kExportTitle), QString(),
                      QString::fromUtf8(kExportFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QLatin1String(kExportExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   QString error;
-  if (ExportGridViewTo(view, dialog.selectedFiles().constFirst(), &error)) return true;
+  if (exportViewTo(view, dialog.selectedFiles().constFirst(), &error)) return true;
   MessageDlg(error, TMsgDlgType::mtError, mbOK);
   return false;
 }
+
+}  // namespace grid

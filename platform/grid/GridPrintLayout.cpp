@@ -3,7 +3,7 @@
 #include <QtGui/QFontMetricsF>
 #include <algorithm>
 
-#include "platform/grid/GridCells.h"
+#include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridView.h"
@@ -12,10 +12,12 @@
 #include "base/uNumberFormat.h"
 #include "platform/report/ReportTextMeasure.h"
 
+namespace grid {
+
 namespace {
 
 using report::DrawCommand;
-using TKind = TGridExportRow::TKind;
+using RowType = ExportRow::Type;
 
 constexpr double kA4WidthMm = 210;
 constexpr double kA4HeightMm = 297;
@@ -41,22 +43,22 @@ QString SingleLine(QString text) {
   return text;
 }
 
-struct TColumnPlace {
+struct ColumnPlace {
   double Left = 0;
   double Width = 0;
   Qt::Alignment Alignment = Qt::AlignLeft;
 };
 
-class TGridPrintLayouter {
+class PrintLayouter {
  public:
-  TGridPrintLayouter(const TGridView& view, const TGridExportTable& table, const QString& caption,
-                     const TGridPrintOptions& options)
+  PrintLayouter(const View& view, const ExportTable& table, const QString& caption,
+                const PrintOptions& options)
       : view_(view), table_(table), options_(options) {
     document_.Name = caption;
-    const bool landscape = GridPrintWidth(view) > kGridPrintPortraitWidth;
+    const bool landscape = printWidth(view) > kPrintPortraitWidth;
     pageSize_ = landscape ? QSizeF(kA4HeightMm, kA4WidthMm) : QSizeF(kA4WidthMm, kA4HeightMm);
     const double contentWidth = pageSize_.width() - 2 * kMarginMm;
-    const double naturalWidth = std::max(1, GridPrintWidth(view)) * 25.4 / kScreenDpi;
+    const double naturalWidth = std::max(1, printWidth(view)) * 25.4 / kScreenDpi;
     const double scale = std::clamp(contentWidth / naturalWidth, kMinFontScale, 1.0);
     font_.setFamily(view.font().family());
     font_.setPointSizeF(kFontPoints * scale);
@@ -71,15 +73,15 @@ class TGridPrintLayouter {
 
   report::Document Build(const QString& caption, const QString& filterText) {
     NewPage();
-    for (const TGridExportRow& row : table_.Rows) {
+    for (const ExportRow& row : table_.Rows) {
       switch (row.Kind) {
-        case TKind::rkGroup:
+        case RowType::rkGroup:
           PrintGroupRow(row);
           break;
-        case TKind::rkData:
+        case RowType::rkData:
           PrintDataRow(row);
           break;
-        case TKind::rkGroupFooter:
+        case RowType::rkGroupFooter:
           PrintFooterRow(row.Values);
           break;
       }
@@ -88,7 +90,7 @@ class TGridPrintLayouter {
       std::vector<QVariant> texts;
       for (size_t i = 0; i < table_.Columns.size(); ++i) {
         const QVariant& value = i < table_.Footer.size() ? table_.Footer[i] : QVariant();
-        const TGridColumn& column = *table_.Columns[i];
+        const Column& column = *table_.Columns[i];
         texts.push_back(value.isNull()
                             ? QString()
                             : FormatGridSummary(column.SummaryKind, value, column.DisplayFormat));
@@ -108,22 +110,22 @@ class TGridPrintLayouter {
  private:
   void PlaceColumns(double contentWidth) {
     int depth = 0;
-    for (const TGridExportRow& row : table_.Rows) depth = std::max(depth, row.Level);
+    for (const ExportRow& row : table_.Rows) depth = std::max(depth, row.Level);
     const double tableLeft = kMarginMm + depth * indent_;
     const double available = kMarginMm + contentWidth - tableLeft;
     int totalPixels = 0;
-    for (const TGridColumn* column : table_.Columns) totalPixels += std::max(0, column->Width);
+    for (const Column* column : table_.Columns) totalPixels += std::max(0, column->Width);
     double x = tableLeft;
     for (size_t i = 0; i < table_.Columns.size(); ++i) {
-      const TGridColumn& column = *table_.Columns[i];
-      TColumnPlace place;
+      const Column& column = *table_.Columns[i];
+      ColumnPlace place;
       place.Left = x;
       place.Width = totalPixels > 0 ? available * std::max(0, column.Width) / totalPixels
                                     : available / static_cast<double>(table_.Columns.size());
-      if (column.CheckBoxKind != TCheckBoxKind::ckNone)
+      if (column.CheckBoxKind != CheckBoxKind::ckNone)
         place.Alignment = Qt::AlignHCenter;
-      else if (std::any_of(table_.Rows.begin(), table_.Rows.end(), [i](const TGridExportRow& row) {
-                 return row.Kind == TKind::rkData && IsNumber(row.Values[i]);
+      else if (std::any_of(table_.Rows.begin(), table_.Rows.end(), [i](const ExportRow& row) {
+                 return row.Kind == RowType::rkData && IsNumber(row.Values[i]);
                }))
         place.Alignment = Qt::AlignRight;
       x += place.Width;
@@ -147,11 +149,11 @@ class TGridPrintLayouter {
   }
 
   void PrintBandHeaders() {
-    const TGridViewState& state = view_.State();
+    const ViewState& state = view_.State();
     if (!options_.BandHeaders || !state.Banded()) return;
     bool any = false;
     for (size_t position = 0; position < state.Bands().size(); ++position) {
-      const TGridBand* band = state.Bands()[position];
+      const Band* band = state.Bands()[position];
       if (!band->Visible) continue;
       double left = -1, right = -1;
       for (size_t i = 0; i < table_.Columns.size(); ++i) {
@@ -173,7 +175,7 @@ class TGridPrintLayouter {
     y_ += rowHeight_;
   }
 
-  void PrintGroupRow(const TGridExportRow& row) {
+  void PrintGroupRow(const ExportRow& row) {
     MakeRoom();
     const double left = kMarginMm + row.Level * indent_;
     const QString text = row.Values.empty() ? QString() : row.Values[0].toString();
@@ -182,13 +184,13 @@ class TGridPrintLayouter {
     y_ += rowHeight_;
   }
 
-  void PrintDataRow(const TGridExportRow& row) {
+  void PrintDataRow(const ExportRow& row) {
     MakeRoom();
     for (size_t i = 0; i < table_.Columns.size(); ++i) {
-      const TGridColumn& column = *table_.Columns[i];
+      const Column& column = *table_.Columns[i];
       const QVariant& value = row.Values[i];
-      if (column.CheckBoxKind != TCheckBoxKind::ckNone) {
-        Cell(ColumnRect(i), GridCellChecked(value) ? QStringLiteral("X") : QString(),
+      if (column.CheckBoxKind != CheckBoxKind::ckNone) {
+        Cell(ColumnRect(i), cellChecked(value) ? QStringLiteral("X") : QString(),
              columns_[i].Alignment, font_, QColor());
         continue;
       }
@@ -251,9 +253,9 @@ class TGridPrintLayouter {
     QString left = options_.HeaderLeft, center = options_.HeaderCenter,
             right = options_.HeaderRight;
     if (left.isEmpty() && center.isEmpty() && right.isEmpty()) {
-      left = QString::fromLatin1(kGridPrintDateTime);
+      left = QString::fromLatin1(kPrintDateTime);
       center = caption;
-      right = QString::fromLatin1(kGridPrintPageNo);
+      right = QString::fromLatin1(kPrintPageNo);
     }
     const TFormatSettings& settings = FormatSettings();
     const QString printed =
@@ -264,9 +266,9 @@ class TGridPrintLayouter {
     for (report::Page& page : document_.Pages) {
       page.PageCount = count;
       auto fill = [&](QString text) {
-        text.replace(QLatin1String(kGridPrintDateTime), printed);
-        text.replace(QLatin1String(kGridPrintPageNo), QString::number(page.PageNo));
-        text.replace(QLatin1String(kGridPrintPageCount), QString::number(count));
+        text.replace(QLatin1String(kPrintDateTime), printed);
+        text.replace(QLatin1String(kPrintPageNo), QString::number(page.PageNo));
+        text.replace(QLatin1String(kPrintPageCount), QString::number(count));
         return text;
       };
       const std::pair<QString, Qt::Alignment> parts[] = {
@@ -277,32 +279,34 @@ class TGridPrintLayouter {
     }
   }
 
-  const TGridView& view_;
-  const TGridExportTable& table_;
-  const TGridPrintOptions& options_;
+  const View& view_;
+  const ExportTable& table_;
+  const PrintOptions& options_;
   report::Document document_;
   QSizeF pageSize_;
   QFont font_, bold_, headerFont_;
   double rowHeight_ = 0;
   double indent_ = 0;
   double y_ = 0;
-  std::vector<TColumnPlace> columns_;
+  std::vector<ColumnPlace> columns_;
 };
 
 }  // namespace
 
-int GridPrintWidth(const TGridView& view) {
+int printWidth(const View& view) {
   int width = 0;
-  for (const TGridColumn* column : view.State().Columns())
+  for (const Column* column : view.State().Columns())
     if (column->Visible) width += std::max(0, column->Width);
   if (view.State().AutoWidth && width < view.width()) width = view.width();
   return width;
 }
 
-report::Document BuildGridPrintDocument(TGridView& view, const QString& caption,
-                                        const TGridPrintOptions& options) {
-  const TGridExportTable table = CollectGridRows(view);
-  const TGridMemoryModel* memory = view.State().GridMode ? nullptr : view.MemoryModel();
+report::Document buildPrintDocument(View& view, const QString& caption,
+                                    const PrintOptions& options) {
+  const ExportTable table = collectRows(view);
+  const MemoryModel* memory = view.State().GridMode ? nullptr : view.MemoryModel();
   const QString filterText = memory && memory->HasFilter() ? memory->FilterText() : QString();
-  return TGridPrintLayouter(view, table, caption, options).Build(caption, filterText);
+  return PrintLayouter(view, table, caption, options).Build(caption, filterText);
 }
+
+}  // namespace grid

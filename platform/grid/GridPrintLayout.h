@@ -7,14 +7,16 @@
 
 #include "platform/report/ReportPage.h"
 
-class TGridView;
+namespace grid {
+
+class View;
 
 // Placeholders of the page header parts.
-inline constexpr char kGridPrintDateTime[] = "[Date & Time Printed]";
-inline constexpr char kGridPrintPageNo[] = "[Page #]";
-inline constexpr char kGridPrintPageCount[] = "[Total Pages]";
+inline constexpr char kPrintDateTime[] = "[Date & Time Printed]";
+inline constexpr char kPrintPageNo[] = "[Page #]";
+inline constexpr char kPrintPageCount[] = "[Total Pages]";
 
-struct TGridPrintOptions {
+struct PrintOptions {
   // The page header; when all three are empty: print date and time, the caption, page number.
   QString HeaderLeft;
   QString HeaderCenter;
@@ -23,12 +25,14 @@ struct TGridPrintOptions {
 };
 
 // Up to this many pixels of visible column width the page is portrait, above it landscape.
-inline constexpr int kGridPrintPortraitWidth = 1000;
+inline constexpr int kPrintPortraitWidth = 1000;
 
 // The width the orientation goes by: the visible columns' widths, or the view's width when the
 // columns fill it and are narrower together.
-int GridPrintWidth(const TGridView& view);
+int printWidth(const View& view);
 
 // Throws db::SqlError when the rows of a grid-mode view cannot be fetched.
-report::Document BuildGridPrintDocument(TGridView& view, const QString& caption,
-                                        const TGridPrintOptions& options = {});
+report::Document buildPrintDocument(View& view, const QString& caption,
+                                    const PrintOptions& options = {});
+
+}  // namespace grid

@@ -1,8 +1,10 @@
 #include "platform/grid/GridQueryModel.h"
 
-#include "platform/grid/GridCells.h"
+#include "platform/grid/GridCells_p.h"
 
 #include <QtCore/QRegularExpression>
+
+namespace grid {
 
 namespace {
 
@@ -17,23 +19,23 @@ QString OrderByClause(const QString& order) {
 
 }  // namespace
 
-TGridQueryModel::TGridQueryModel(TGridViewState* view, QObject* parent)
+QueryModel::QueryModel(ViewState* view, QObject* parent)
     : QAbstractTableModel(parent), view_(view) {
-  connect(view_, &TGridViewState::SortingChanged, this, [this] {
+  connect(view_, &ViewState::SortingChanged, this, [this] {
     if (IsOpen() && view_->GridMode) Requery();
   });
-  connect(view_, &TGridViewState::Changed, this, [this] {
+  connect(view_, &ViewState::Changed, this, [this] {
     beginResetModel();
     BindFields();
     endResetModel();
   });
 }
 
-TGridQueryModel::~TGridQueryModel() = default;
+QueryModel::~QueryModel() = default;
 
-QString TGridQueryModel::BuildOrder() const {
+QString QueryModel::BuildOrder() const {
   QStringList parts;
-  for (const TGridSortItem& item : view_->SortItems()) {
+  for (const SortItem& item : view_->SortItems()) {
     const QString text = ColumnOrder ? ColumnOrder(*item.Column, item.Descending)
                                      : item.Column->FieldName + (item.Descending ? " Desc" : "");
     if (!text.trimmed().isEmpty()) parts << text;
@@ -41,17 +43,17 @@ QString TGridQueryModel::BuildOrder() const {
   return OrderByClause(parts.isEmpty() ? DefaultOrder : parts.join(QStringLiteral(", ")));
 }
 
-QString TGridQueryModel::CurrentSql() const { return select_ + order_; }
+QString QueryModel::CurrentSql() const { return select_ + order_; }
 
-void TGridQueryModel::BindFields() {
+void QueryModel::BindFields() {
   columnFields_.clear();
-  for (const TGridColumn* column : view_->Columns())
+  for (const Column* column : view_->Columns())
     columnFields_.push_back(column->FieldName.isEmpty() ? -1
                                                         : store_.FieldIndex(column->FieldName));
   keyField_ = store_.FieldIndex(KeyFieldName);
 }
 
-void TGridQueryModel::Open() {
+void QueryModel::Open() {
   if (!connection_) throw std::logic_error("Grid query without connection");
   beginResetModel();
   statement_.reset();
@@ -78,7 +80,7 @@ void TGridQueryModel::Open() {
   endResetModel();
 }
 
-void TGridQueryModel::Requery() {
+void QueryModel::Requery() {
   try {
     Open();
   } catch (const std::exception& error) {
@@ -86,7 +88,7 @@ void TGridQueryModel::Requery() {
   }
 }
 
-void TGridQueryModel::Close() {
+void QueryModel::Close() {
   beginResetModel();
   statement_.reset();
   store_.SetFields({});
@@ -96,7 +98,7 @@ void TGridQueryModel::Close() {
   endResetModel();
 }
 
-int TGridQueryModel::FetchRows(int limit) {
+int QueryModel::FetchRows(int limit) {
   int fetched = 0;
   const int fields = store_.FieldCount();
   while ((limit < 0 || fetched < limit) && !atEnd_) {
@@ -116,7 +118,7 @@ int TGridQueryModel::FetchRows(int limit) {
   return fetched;
 }
 
-void TGridQueryModel::FetchAll() {
+void QueryModel::FetchAll() {
   if (atEnd_) return;
   const int first = store_.RowCount();
   try {
@@ -128,18 +130,18 @@ void TGridQueryModel::FetchAll() {
   AnnounceRows(first);
 }
 
-void TGridQueryModel::AnnounceRows(int first) {
+void QueryModel::AnnounceRows(int first) {
   if (store_.RowCount() <= first) return;
   beginInsertRows({}, first, store_.RowCount() - 1);
   shownRows_ = store_.RowCount();
   endInsertRows();
 }
 
-bool TGridQueryModel::canFetchMore(const QModelIndex& parent) const {
+bool QueryModel::canFetchMore(const QModelIndex& parent) const {
   return !parent.isValid() && !atEnd_;
 }
 
-void TGridQueryModel::fetchMore(const QModelIndex& parent) {
+void QueryModel::fetchMore(const QModelIndex& parent) {
   if (parent.isValid() || atEnd_) return;
   const int first = store_.RowCount();
   try {
@@ -152,12 +154,12 @@ void TGridQueryModel::fetchMore(const QModelIndex& parent) {
   AnnounceRows(first);
 }
 
-QVariant TGridQueryModel::Key(int row) const {
+QVariant QueryModel::Key(int row) const {
   return keyField_ < 0 || row < 0 || row >= store_.RowCount() ? QVariant()
                                                               : store_.Value(row, keyField_);
 }
 
-int TGridQueryModel::RowOfKey(const QVariant& key) const {
+int QueryModel::RowOfKey(const QVariant& key) const {
   if (keyField_ < 0 || key.isNull()) return -1;
   const bool numeric = store_.IsNumeric(keyField_);
   for (int row = 0; row < store_.RowCount(); ++row) {
@@ -169,8 +171,7 @@ int TGridQueryModel::RowOfKey(const QVariant& key) const {
   return -1;
 }
 
-int TGridQueryModel::UpdateRow(const QVariant& key, const QVariantMap& values,
-                               bool appendWhenMissing) {
+int QueryModel::UpdateRow(const QVariant& key, const QVariantMap& values, bool appendWhenMissing) {
   int row = RowOfKey(key);
   if (row < 0) {
     if (!appendWhenMissing || store_.FieldCount() == 0) return -1;
@@ -188,7 +189,7 @@ int TGridQueryModel::UpdateRow(const QVariant& key, const QVariantMap& values,
   return row;
 }
 
-int TGridQueryModel::ReloadRow(const QVariant& key) {
+int QueryModel::ReloadRow(const QVariant& key) {
   const int row = RowOfKey(key);
   if (row < 0 || !connection_) return -1;
   // the key column is one of the program's own names; the value is bound
@@ -210,7 +211,7 @@ int TGridQueryModel::ReloadRow(const QVariant& key) {
   return row;
 }
 
-void TGridQueryModel::RemoveRowOfKey(const QVariant& key) {
+void QueryModel::RemoveRowOfKey(const QVariant& key) {
   const int row = RowOfKey(key);
   if (row < 0) return;
   beginRemoveRows({}, row, row);
@@ -219,15 +220,15 @@ void TGridQueryModel::RemoveRowOfKey(const QVariant& key) {
   endRemoveRows();
 }
 
-int TGridQueryModel::rowCount(const QModelIndex& parent) const {
+int QueryModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shownRows_;
 }
 
-int TGridQueryModel::columnCount(const QModelIndex& parent) const {
+int QueryModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(view_->Columns().size());
 }
 
-QVariant TGridQueryModel::data(const QModelIndex& index, int role) const {
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.column() >= static_cast<int>(columnFields_.size())) return {};
   if (role == Qt::BackgroundRole) {
     if (RowBackground) {
@@ -236,13 +237,15 @@ QVariant TGridQueryModel::data(const QModelIndex& index, int role) const {
     }
     return {};
   }
-  return GridCellData(store_, index.row(), columnFields_[static_cast<size_t>(index.column())],
-                      *view_->Columns()[static_cast<size_t>(index.column())], role);
+  return cellData(store_, index.row(), columnFields_[static_cast<size_t>(index.column())],
+                  *view_->Columns()[static_cast<size_t>(index.column())], role);
 }
 
-QVariant TGridQueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
       section >= columnCount())
     return QAbstractTableModel::headerData(section, orientation, role);
   return view_->Columns()[static_cast<size_t>(section)]->Caption;
 }
+
+}  // namespace grid

@@ -12,12 +12,14 @@
 #include "platform/grid/GridViewState.h"
 #include "platform/sql/SqlConnection.h"
 
-class TGridQueryModel : public QAbstractTableModel {
+namespace grid {
+
+class QueryModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   // The model's columns are the view's columns in item order, bound to result fields by name.
-  TGridQueryModel(TGridViewState* view, QObject* parent = nullptr);
-  ~TGridQueryModel() override;
+  QueryModel(ViewState* view, QObject* parent = nullptr);
+  ~QueryModel() override;
 
   void SetConnection(db::Connection* connection) { connection_ = connection; }
   // The SELECT with its WHERE, without ORDER BY: the order comes from the view's sorting.
@@ -27,7 +29,7 @@ class TGridQueryModel : public QAbstractTableModel {
   QString KeyFieldName = QStringLiteral("ID");
   int PacketSize = 64;
   // The order expression of a column; the default is its field name, " Desc" when descending.
-  std::function<QString(const TGridColumn&, bool descending)> ColumnOrder;
+  std::function<QString(const Column&, bool descending)> ColumnOrder;
   // The order used while the view has no sorting (such as "ADRESSE.VKEY").
   QString DefaultOrder;
   // A row's own background (invalid colour: the view's).
@@ -44,7 +46,7 @@ class TGridQueryModel : public QAbstractTableModel {
   void FetchAll();
   bool AtEnd() const { return atEnd_; }
 
-  const TGridRowStore& Store() const { return store_; }
+  const RowStore& Store() const { return store_; }
   QVariant Key(int row) const;
   int RowOfKey(const QVariant& key) const;  // among the rows fetched; -1 when absent
   // Writes `values` (field name -> value) into the row with `key`; appends a row when there is
@@ -73,14 +75,16 @@ class TGridQueryModel : public QAbstractTableModel {
   void Requery();
   void AnnounceRows(int first);  // tells the views about the rows fetched from `first` on
 
-  TGridViewState* view_;
+  ViewState* view_;
   db::Connection* connection_ = nullptr;
   QString select_;
   QString order_;
   std::unique_ptr<db::Statement> statement_;
-  TGridRowStore store_;
+  RowStore store_;
   std::vector<int> columnFields_;  // store field of each view column, -1 when none
   bool atEnd_ = true;
   int keyField_ = -1;
   int shownRows_ = 0;  // rows the views know of; fetched rows are announced afterwards
 };
+
+}  // namespace grid

@@ -9,6 +9,8 @@
 
 #include "platform/sql/SqlConnection.h"
 
+namespace grid {
+
 namespace {
 constexpr qint64 kMsPerDay = 86400000;
 
@@ -19,18 +21,18 @@ char* Reallocate(char* bytes, size_t size) {
 }
 }  // namespace
 
-void TGridRowStore::BlockBits::Set(size_t i, bool on) {
+void RowStore::BlockBits::Set(size_t i, bool on) {
   quint64& word = words_[i / 64];
   const quint64 bit = quint64(1) << (i % 64);
   word = on ? word | bit : word & ~bit;
 }
 
-void TGridRowStore::BlockBits::push_back(bool on) {
+void RowStore::BlockBits::push_back(bool on) {
   if (size_ % 64 == 0) words_.push_back(0);
   Set(size_++, on);
 }
 
-void TGridRowStore::BlockBits::erase(size_t at) {
+void RowStore::BlockBits::erase(size_t at) {
   const size_t words = words_.size();
   const size_t first = at / 64;
   const quint64 below = (quint64(1) << (at % 64)) - 1;
@@ -42,7 +44,7 @@ void TGridRowStore::BlockBits::erase(size_t at) {
   if (--size_ % 64 == 0) words_.pop_back();
 }
 
-void TGridRowStore::SetFields(const QStringList& fieldNames) {
+void RowStore::SetFields(const QStringList& fieldNames) {
   fields_.clear();
   fields_.resize(static_cast<size_t>(fieldNames.size()));
   for (qsizetype i = 0; i < fieldNames.size(); ++i)
@@ -50,7 +52,7 @@ void TGridRowStore::SetFields(const QStringList& fieldNames) {
   rows_ = 0;
 }
 
-void TGridRowStore::Clear() {
+void RowStore::Clear() {
   for (Field& field : fields_) {
     const QString name = field.name;
     field = Field();
@@ -59,13 +61,13 @@ void TGridRowStore::Clear() {
   rows_ = 0;
 }
 
-int TGridRowStore::FieldIndex(const QString& name) const {
+int RowStore::FieldIndex(const QString& name) const {
   for (size_t i = 0; i < fields_.size(); ++i)
     if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   return -1;
 }
 
-TGridRowStore::Kind TGridRowStore::KindOf(const QVariant& value) {
+RowStore::Kind RowStore::KindOf(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::Short:
@@ -96,7 +98,7 @@ TGridRowStore::Kind TGridRowStore::KindOf(const QVariant& value) {
   }
 }
 
-void TGridRowStore::Adopt(Field& field, Kind kind) {
+void RowStore::Adopt(Field& field, Kind kind) {
   const size_t rows = static_cast<size_t>(rows_);
   field.kind = kind;
   switch (kind) {
@@ -123,7 +125,7 @@ void TGridRowStore::Adopt(Field& field, Kind kind) {
   }
 }
 
-void TGridRowStore::ToVariant(Field& field) {
+void RowStore::ToVariant(Field& field) {
   BlockArray<QVariant> values;
   for (size_t row = 0; row < static_cast<size_t>(rows_); ++row)
     values.push_back(field.nulls[row] ? QVariant() : Load(field, row));
@@ -137,7 +139,7 @@ void TGridRowStore::ToVariant(Field& field) {
   field.kind = Kind::Variant;
 }
 
-void TGridRowStore::Store(Field& field, size_t row, const QVariant& value) {
+void RowStore::Store(Field& field, size_t row, const QVariant& value) {
   if (value.isNull()) {
     field.nulls.Set(row, true);
     if (field.kind == Kind::Variant) field.variants[row] = QVariant();
@@ -196,7 +198,7 @@ void TGridRowStore::Store(Field& field, size_t row, const QVariant& value) {
   }
 }
 
-void TGridRowStore::StoreText(Field& field, size_t row, bool replacing, const QString& text) {
+void RowStore::StoreText(Field& field, size_t row, bool replacing, const QString& text) {
   TextRef& ref = field.texts[row];
   if (text.isEmpty()) {
     ref = TextRef();
@@ -231,7 +233,7 @@ void TGridRowStore::StoreText(Field& field, size_t row, bool replacing, const QS
 
 // Finds `most` bytes for a text and points `ref` at them: in the open chunk, which grows up to a
 // full chunk while it is the first; in a fresh chunk; or, for a long text, in a chunk of its own.
-char* TGridRowStore::ReserveText(Field& field, TextRef& ref, qsizetype most) {
+char* RowStore::ReserveText(Field& field, TextRef& ref, qsizetype most) {
   const auto need = static_cast<size_t>(most);
   if (need >= kOwnChunk) {
     field.chunks.push_back({});
@@ -265,7 +267,7 @@ char* TGridRowStore::ReserveText(Field& field, TextRef& ref, qsizetype most) {
   return fresh.bytes.get();
 }
 
-QString TGridRowStore::LoadText(const Field& field, size_t row) {
+QString RowStore::LoadText(const Field& field, size_t row) {
   const TextRef& ref = field.texts[row];
   if (ref.length == 0) return QStringLiteral("");
   const TextChunk& chunk = field.chunks[ref.chunk];
@@ -273,7 +275,7 @@ QString TGridRowStore::LoadText(const Field& field, size_t row) {
   return QString::fromUtf8(chunk.bytes.get() + ref.offset, length);
 }
 
-QVariant TGridRowStore::Load(const Field& field, size_t row) const {
+QVariant RowStore::Load(const Field& field, size_t row) const {
   if (field.nulls[row]) return {};
   switch (field.kind) {
     case Kind::Int32:
@@ -302,7 +304,7 @@ QVariant TGridRowStore::Load(const Field& field, size_t row) const {
   return {};
 }
 
-int TGridRowStore::AppendEmptyRow() {
+int RowStore::AppendEmptyRow() {
   for (Field& field : fields_) {
     field.nulls.push_back(true);
     switch (field.kind) {
@@ -332,31 +334,31 @@ int TGridRowStore::AppendEmptyRow() {
   return rows_++;
 }
 
-int TGridRowStore::AppendRow(const QVariantList& values) {
+int RowStore::AppendRow(const QVariantList& values) {
   const int row = AppendEmptyRow();
   for (qsizetype i = 0; i < values.size() && i < FieldCount(); ++i)
     if (!values[i].isNull()) SetValue(row, static_cast<int>(i), values[i]);
   return row;
 }
 
-void TGridRowStore::SetValue(int row, int field, const QVariant& value) {
+void RowStore::SetValue(int row, int field, const QVariant& value) {
   Store(fields_[static_cast<size_t>(field)], static_cast<size_t>(row), value);
 }
 
-QVariant TGridRowStore::Value(int row, int field) const {
+QVariant RowStore::Value(int row, int field) const {
   return Load(fields_[static_cast<size_t>(field)], static_cast<size_t>(row));
 }
 
-bool TGridRowStore::IsNull(int row, int field) const {
+bool RowStore::IsNull(int row, int field) const {
   return fields_[static_cast<size_t>(field)].nulls[static_cast<size_t>(row)];
 }
 
-bool TGridRowStore::IsNumeric(int field) const {
+bool RowStore::IsNumeric(int field) const {
   const Kind kind = fields_[static_cast<size_t>(field)].kind;
   return kind == Kind::Int32 || kind == Kind::Int64 || kind == Kind::Double || kind == Kind::Bool;
 }
 
-double TGridRowStore::NumberValue(int row, int field) const {
+double RowStore::NumberValue(int row, int field) const {
   const Field& f = fields_[static_cast<size_t>(field)];
   const size_t r = static_cast<size_t>(row);
   if (f.nulls[r]) return 0;
@@ -375,7 +377,7 @@ double TGridRowStore::NumberValue(int row, int field) const {
   }
 }
 
-void TGridRowStore::RemoveRow(int row) {
+void RowStore::RemoveRow(int row) {
   const auto at = static_cast<size_t>(row);
   for (Field& field : fields_) {
     field.nulls.erase(at);
@@ -388,7 +390,7 @@ void TGridRowStore::RemoveRow(int row) {
   --rows_;
 }
 
-void TGridRowStore::Squeeze() {
+void RowStore::Squeeze() {
   for (Field& field : fields_) {
     field.nulls.squeeze();
     field.int32s.squeeze();
@@ -406,7 +408,7 @@ void TGridRowStore::Squeeze() {
   }
 }
 
-size_t TGridRowStore::MemoryBytes() const {
+size_t RowStore::MemoryBytes() const {
   size_t bytes = 0;
   for (const Field& field : fields_) {
     bytes += field.nulls.Bytes() + field.int32s.Bytes() + field.int64s.Bytes() +
@@ -417,7 +419,7 @@ size_t TGridRowStore::MemoryBytes() const {
   return bytes;
 }
 
-void TGridRowStore::AppendRowsOf(db::Statement& statement) {
+void RowStore::AppendRowsOf(db::Statement& statement) {
   const int count = statement.fieldCount();
   while (statement.next()) {
     const int row = AppendEmptyRow();
@@ -428,3 +430,5 @@ void TGridRowStore::AppendRowsOf(db::Statement& statement) {
   }
   Squeeze();
 }
+
+}  // namespace grid

@@ -20,10 +20,12 @@ namespace db {
 class Statement;
 }
 
-class TGridRowStore {
+namespace grid {
+
+class RowStore {
  public:
-  TGridRowStore() = default;
-  explicit TGridRowStore(const QStringList& fieldNames) { SetFields(fieldNames); }
+  RowStore() = default;
+  explicit RowStore(const QStringList& fieldNames) { SetFields(fieldNames); }
 
   // Drops all rows and fields.
   void SetFields(const QStringList& fieldNames);
@@ -196,3 +198,5 @@ class TGridRowStore {
   std::vector<Field> fields_;
   int rows_ = 0;
 };
+
+}  // namespace grid

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <climits>
 
-TGridSectionStrip::TGridSectionStrip(QWidget* parent) : QWidget(parent) {}
+namespace grid {
 
-void TGridSectionStrip::Follow(QHeaderView* header) {
+SectionStrip::SectionStrip(QWidget* parent) : QWidget(parent) {}
+
+void SectionStrip::Follow(QHeaderView* header) {
   if (header_ == header) return;
   for (const QMetaObject::Connection& connection : connections_) disconnect(connection);
   connections_.clear();
@@ -31,19 +33,19 @@ void TGridSectionStrip::Follow(QHeaderView* header) {
   update();
 }
 
-bool TGridSectionStrip::eventFilter(QObject* watched, QEvent* event) {
+bool SectionStrip::eventFilter(QObject* watched, QEvent* event) {
   if (watched == watched_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
     update();
   return QWidget::eventFilter(watched, event);
 }
 
-int TGridSectionStrip::HeaderOffset() const {
+int SectionStrip::HeaderOffset() const {
   if (!header_) return 0;
   const QWidget* top = window();
   return header_->viewport()->mapTo(top, QPoint(0, 0)).x() - mapTo(top, QPoint(0, 0)).x();
 }
 
-QRect TGridSectionStrip::SectionsRect(const std::vector<int>& logicalIndexes) const {
+QRect SectionStrip::SectionsRect(const std::vector<int>& logicalIndexes) const {
   if (!header_) return {};
   int left = INT_MAX, right = INT_MIN;
   for (const int logical : logicalIndexes) {
@@ -55,3 +57,5 @@ QRect TGridSectionStrip::SectionsRect(const std::vector<int>& logicalIndexes) co
   if (left >= right) return {};
   return QRect(HeaderOffset() + left, 0, right - left, height());
 }
+
+}  // namespace grid

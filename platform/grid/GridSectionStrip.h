@@ -9,10 +9,12 @@
 #include <QtWidgets/QWidget>
 #include <vector>
 
-class TGridSectionStrip : public QWidget {
+namespace grid {
+
+class SectionStrip : public QWidget {
   Q_OBJECT
  public:
-  explicit TGridSectionStrip(QWidget* parent = nullptr);
+  explicit SectionStrip(QWidget* parent = nullptr);
 
   // Follows the column header of the view shown (table or tree); null follows none. The owner
   // lets go (null) before the header goes: the strip watches the header's events.
@@ -36,3 +38,5 @@ class TGridSectionStrip : public QWidget {
   const QObject* watched_ = nullptr;
   QList<QMetaObject::Connection> connections_;
 };
+
+}  // namespace grid

@@ -19,15 +19,17 @@
 #include "platform/grid/GridFilterHeader.h"
 #include "platform/grid/GridFooterRow.h"
 #include "platform/grid/GridFormat.h"
-#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridTexts_p.h"
 
-TGridView::TGridView(const QString& name, QWidget* parent)
+namespace grid {
+
+View::View(const QString& name, QWidget* parent)
     : QWidget(parent),
       filterBar_(new QLabel(this)),
       stack_(new QStackedWidget(this)),
       table_(new QTableView(this)),
       tree_(new QTreeView(this)),
-      footer_(new TGridFooterRow(state_, this)) {
+      footer_(new FooterRow(state_, this)) {
   setObjectName(name);
   state_.setObjectName(name);
   state_.SetPathProvider([this] { return ViewPath(); });
@@ -36,7 +38,7 @@ TGridView::TGridView(const QString& name, QWidget* parent)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    connect(view, &QAbstractItemView::doubleClicked, this, &TGridView::DoubleClicked);
+    connect(view, &QAbstractItemView::doubleClicked, this, &View::DoubleClicked);
   }
   InstallFilterHeaders();
   table_->verticalHeader()->hide();
@@ -46,14 +48,14 @@ TGridView::TGridView(const QString& name, QWidget* parent)
   tree_->setUniformRowHeights(true);
   for (QHeaderView* header : {table_->horizontalHeader(), tree_->header()}) {
     header->setSectionsClickable(true);
-    connect(header, &QHeaderView::sectionClicked, this, &TGridView::HeaderClicked);
+    connect(header, &QHeaderView::sectionClicked, this, &View::HeaderClicked);
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
       if (applying_ || logical >= static_cast<int>(state_.Columns().size())) return;
       state_.Columns()[static_cast<size_t>(logical)]->Width = size;
     });
     connect(header, &QHeaderView::sectionMoved, this, [this, header] {
       if (applying_) return;
-      std::vector<TGridColumn*> order;
+      std::vector<Column*> order;
       for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         if (logical < static_cast<int>(state_.Columns().size()))
@@ -72,13 +74,13 @@ TGridView::TGridView(const QString& name, QWidget* parent)
   layout->addWidget(stack_);
   layout->addWidget(footer_);
   layout->addWidget(filterBar_);
-  connect(&state_, &TGridViewState::Changed, this, &TGridView::ApplyColumns);
-  connect(&state_, &TGridViewState::GroupingChanged, this,
+  connect(&state_, &ViewState::Changed, this, &View::ApplyColumns);
+  connect(&state_, &ViewState::GroupingChanged, this,
           [this] { ShowGrouped(memoryModel_ && !state_.GroupItems().empty()); });
   SetUpHeaderStrips();
 }
 
-TGridView::~TGridView() {
+View::~View() {
   // The header strips and the detail host watch the views through event filters: they let go
   // first. Then the views go, while the state, models and host they report to are still whole.
   bandHeader_->Follow(nullptr);
@@ -87,7 +89,7 @@ TGridView::~TGridView() {
   delete stack_;
 }
 
-QString TGridView::ViewPath() const {
+QString View::ViewPath() const {
   const QWidget* top = window();
   QString form = top->property("FormClassName").toString();
   if (form.isEmpty()) form = top->objectName();
@@ -95,9 +97,9 @@ QString TGridView::ViewPath() const {
   return form + u'.' + objectName();
 }
 
-TGridQueryModel* TGridView::UseGridMode() {
+QueryModel* View::UseGridMode() {
   if (!queryModel_) {
-    queryModel_ = new TGridQueryModel(&state_, this);
+    queryModel_ = new grid::QueryModel(&state_, this);
     state_.GridMode = true;
     table_->setModel(queryModel_);
     ConnectSelection(table_);
@@ -107,9 +109,9 @@ TGridQueryModel* TGridView::UseGridMode() {
   return queryModel_;
 }
 
-TGridMemoryModel* TGridView::UseMemoryMode() {
+MemoryModel* View::UseMemoryMode() {
   if (!memoryModel_) {
-    memoryModel_ = new TGridMemoryModel(&state_, this);
+    memoryModel_ = new grid::MemoryModel(&state_, this);
     state_.GridMode = false;
     table_->setModel(memoryModel_);
     tree_->setModel(memoryModel_);
@@ -119,23 +121,23 @@ TGridMemoryModel* TGridView::UseMemoryMode() {
       UpdateFilterBar();
       if (!state_.GroupItems().empty()) ExpandAll();
     });
-    connect(memoryModel_, &TGridMemoryModel::SummariesChanged, this, &TGridView::UpdateFooter);
+    connect(memoryModel_, &grid::MemoryModel::SummariesChanged, this, &View::UpdateFooter);
     ShowGrouped(!state_.GroupItems().empty());
     ApplyColumns();
   }
   return memoryModel_;
 }
 
-void TGridView::ConnectSelection(QAbstractItemView* view) {
+void View::ConnectSelection(QAbstractItemView* view) {
   connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TGridView::SelectionChanged);
+          &View::SelectionChanged);
 }
 
-QAbstractItemView* TGridView::ActiveView() const {
+QAbstractItemView* View::ActiveView() const {
   return stack_->currentWidget() == tree_ ? static_cast<QAbstractItemView*>(tree_) : table_;
 }
 
-void TGridView::ShowGrouped(bool grouped) {
+void View::ShowGrouped(bool grouped) {
   // master rows with detail levels need the tree's expanders even when not grouped
   stack_->setCurrentWidget(grouped || detailHost_ ? static_cast<QWidget*>(tree_) : table_);
   if (grouped && detailHost_)
@@ -144,17 +146,17 @@ void TGridView::ShowGrouped(bool grouped) {
     ExpandAll();
 }
 
-TGridDetailLevel* TGridView::AddDetailLevel(const QString& name, const QString& caption) {
+DetailLevel* View::AddDetailLevel(const QString& name, const QString& caption) {
   if (!detailHost_) {
     UseMemoryMode();
-    detailHost_ = new TGridDetailHost(tree_, memoryModel_, &state_, this);
+    detailHost_ = new DetailHost(tree_, memoryModel_, &state_, this);
     ConnectSelection(tree_);  // the tree has a new selection model
     ShowGrouped(!state_.GroupItems().empty());
   }
   return detailHost_->AddLevel(name, caption);
 }
 
-void TGridView::ApplyColumns() {
+void View::ApplyColumns() {
   applying_ = true;
   const auto& columns = state_.Columns();
   const auto order = state_.DisplayOrder();
@@ -166,7 +168,7 @@ void TGridView::ApplyColumns() {
       header->moveSection(header->visualIndex(logical), static_cast<int>(visual));
     }
     for (size_t logical = 0; logical < columns.size(); ++logical) {
-      const TGridColumn* column = columns[logical];
+      const Column* column = columns[logical];
       header->setSectionHidden(static_cast<int>(logical), !column->Visible);
       if (!state_.AutoWidth) header->resizeSection(static_cast<int>(logical), column->Width);
     }
@@ -184,17 +186,16 @@ void TGridView::ApplyColumns() {
   UpdateFooter();
 }
 
-void TGridView::HeaderClicked(int logicalIndex) {
+void View::HeaderClicked(int logicalIndex) {
   if (logicalIndex < 0 || logicalIndex >= static_cast<int>(state_.Columns().size())) return;
   SortByColumn(state_.Columns()[static_cast<size_t>(logicalIndex)],
                QApplication::keyboardModifiers() & Qt::ShiftModifier);
 }
 
-void TGridView::SortByColumn(TGridColumn* column, bool addToSorting) {
-  std::vector<TGridSortItem> items = state_.SortItems();
-  const auto at = std::find_if(items.begin(), items.end(), [column](const TGridSortItem& item) {
-    return item.Column == column;
-  });
+void View::SortByColumn(Column* column, bool addToSorting) {
+  std::vector<SortItem> items = state_.SortItems();
+  const auto at = std::find_if(items.begin(), items.end(),
+                               [column](const SortItem& item) { return item.Column == column; });
   if (addToSorting) {
     if (at == items.end())
       items.push_back({column, false});
@@ -208,26 +209,26 @@ void TGridView::SortByColumn(TGridColumn* column, bool addToSorting) {
   ApplyColumns();
 }
 
-void TGridView::UpdateFilterBar() {
+void View::UpdateFilterBar() {
   const bool filtered = memoryModel_ && memoryModel_->HasFilter();
   filterBar_->setVisible(filtered);
-  filterBar_->setText(filtered ? memoryModel_->FilterText() : GridTexts::FilterBarEmpty());
+  filterBar_->setText(filtered ? memoryModel_->FilterText() : texts::filterBarEmpty());
 }
 
-void TGridView::UpdateFooter() {
+void View::UpdateFooter() {
   footer_->SetModel(memoryModel_);
   footer_->setVisible(footer_->HasSummaries());
   footer_->update();
 }
 
-void TGridView::SetMultiSelect(bool multi) {
+void View::SetMultiSelect(bool multi) {
   const auto mode =
       multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
   table_->setSelectionMode(mode);
   tree_->setSelectionMode(mode);
 }
 
-std::vector<int> TGridView::SelectedRows() const {
+std::vector<int> View::SelectedRows() const {
   std::vector<int> rows;
   const QAbstractItemView* view = ActiveView();
   if (!view->selectionModel()) return rows;
@@ -249,13 +250,13 @@ std::vector<int> TGridView::SelectedRows() const {
   return rows;
 }
 
-void TGridView::SelectAll() { ActiveView()->selectAll(); }
-void TGridView::ClearSelection() { ActiveView()->clearSelection(); }
-void TGridView::ExpandAll() { detailHost_ ? detailHost_->ExpandAll() : tree_->expandAll(); }
-void TGridView::CollapseAll() { detailHost_ ? detailHost_->CollapseAll() : tree_->collapseAll(); }
+void View::SelectAll() { ActiveView()->selectAll(); }
+void View::ClearSelection() { ActiveView()->clearSelection(); }
+void View::ExpandAll() { detailHost_ ? detailHost_->ExpandAll() : tree_->expandAll(); }
+void View::CollapseAll() { detailHost_ ? detailHost_->CollapseAll() : tree_->collapseAll(); }
 
-void TGridView::ShowCustomization() {
-  TGridCustomizationDialog dialog(state_, this);
+void View::ShowCustomization() {
+  CustomizationDialog dialog(state_, this);
   if (dialog.exec() == QDialog::Accepted) dialog.Apply();
 }
 
@@ -264,33 +265,33 @@ namespace {
 constexpr size_t kMaxFilterValues = 5000;
 }  // namespace
 
-void TGridView::InstallFilterHeaders() {
-  auto* tableHeader = new TGridFilterHeader(table_);
+void View::InstallFilterHeaders() {
+  auto* tableHeader = new FilterHeader(table_);
   tableHeader->setHighlightSections(true);
   table_->setHorizontalHeader(tableHeader);
-  auto* treeHeader = new TGridFilterHeader(tree_);
+  auto* treeHeader = new FilterHeader(tree_);
   treeHeader->setStretchLastSection(true);
   treeHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   tree_->setHeader(treeHeader);
-  for (TGridFilterHeader* header : {tableHeader, treeHeader}) {
+  for (FilterHeader* header : {tableHeader, treeHeader}) {
     header->Filterable = [this](int logical) { return IsColumnFilterable(logical); };
     header->Filtered = [this](int logical) {
       return IsColumnFilterable(logical) &&
              !ColumnFilter(state_.Columns()[static_cast<size_t>(logical)]).empty();
     };
-    connect(header, &TGridFilterHeader::FilterButtonClicked, this, [this](int logical) {
+    connect(header, &FilterHeader::FilterButtonClicked, this, [this](int logical) {
       if (IsColumnFilterable(logical))
         ShowColumnFilter(state_.Columns()[static_cast<size_t>(logical)]);
     });
   }
 }
 
-void TGridView::SetUpHeaderStrips() {
-  bandHeader_ = new TGridBandHeader(state_, this);
+void View::SetUpHeaderStrips() {
+  bandHeader_ = new BandHeader(state_, this);
   bandHeader_->hide();
   static_cast<QVBoxLayout*>(layout())->insertWidget(0, bandHeader_);
-  connect(&state_, &TGridViewState::Changed, this, &TGridView::UpdateBandHeader);
-  connect(stack_, &QStackedWidget::currentChanged, this, &TGridView::FollowActiveHeader);
+  connect(&state_, &ViewState::Changed, this, &View::UpdateBandHeader);
+  connect(stack_, &QStackedWidget::currentChanged, this, &View::FollowActiveHeader);
   FollowActiveHeader();
   UpdateBandHeader();
 
@@ -298,41 +299,41 @@ void TGridView::SetUpHeaderStrips() {
   auto* clear = new QToolButton(filterBar_);
   clear->setObjectName(QStringLiteral("FilterBarClear"));
   clear->setText(QStringLiteral("\u00D7"));
-  clear->setToolTip(GridTexts::FilterClear());
+  clear->setToolTip(texts::filterClear());
   clear->setAutoRaise(true);
   auto* barLayout = new QHBoxLayout(filterBar_);
   barLayout->setContentsMargins(0, 0, 0, 0);
   barLayout->addWidget(clear);
   barLayout->addStretch();
   filterBar_->setIndent(clear->sizeHint().width() + 4);
-  connect(clear, &QToolButton::clicked, this, &TGridView::ClearColumnFilters);
+  connect(clear, &QToolButton::clicked, this, &View::ClearColumnFilters);
 }
 
-void TGridView::FollowActiveHeader() {
+void View::FollowActiveHeader() {
   QHeaderView* header =
       stack_->currentWidget() == tree_ ? tree_->header() : table_->horizontalHeader();
   bandHeader_->Follow(header);
   footer_->Follow(header);
 }
 
-void TGridView::UpdateBandHeader() {
+void View::UpdateBandHeader() {
   const bool shown = state_.Banded() && bandHeadersVisible_.value_or(state_.Bands().size() > 1);
   bandHeader_->setVisible(shown);
   bandHeader_->update();
 }
 
-void TGridView::SetBandHeadersVisible(bool visible) {
+void View::SetBandHeadersVisible(bool visible) {
   bandHeadersVisible_ = visible;
   UpdateBandHeader();
 }
 
-void TGridView::SetColumnFiltering(bool on) {
+void View::SetColumnFiltering(bool on) {
   columnFiltering_ = on;
   table_->horizontalHeader()->viewport()->update();
   tree_->header()->viewport()->update();
 }
 
-bool TGridView::IsColumnFilterable(int logicalIndex) const {
+bool View::IsColumnFilterable(int logicalIndex) const {
   const auto& columns = state_.Columns();
   if (!columnFiltering_ || !memoryModel_ || logicalIndex < 0 ||
       logicalIndex >= static_cast<int>(columns.size()))
@@ -341,33 +342,32 @@ bool TGridView::IsColumnFilterable(int logicalIndex) const {
   return memoryModel_->Store().FieldIndex(field) >= 0;
 }
 
-const std::vector<TGridFilterCondition>& TGridView::ColumnFilter(const TGridColumn* column) const {
-  static const std::vector<TGridFilterCondition> none;
+const std::vector<FilterCondition>& View::ColumnFilter(const Column* column) const {
+  static const std::vector<FilterCondition> none;
   return memoryModel_ ? memoryModel_->ColumnFilter(column) : none;
 }
 
-void TGridView::ApplyColumnFilter(const TGridColumn* column,
-                                  std::vector<TGridFilterCondition> conditions) {
+void View::ApplyColumnFilter(const Column* column, std::vector<FilterCondition> conditions) {
   if (!memoryModel_) return;
   memoryModel_->SetColumnFilter(column, std::move(conditions));
   table_->horizontalHeader()->viewport()->update();
   tree_->header()->viewport()->update();
 }
 
-void TGridView::ClearColumnFilters() {
+void View::ClearColumnFilters() {
   if (memoryModel_) memoryModel_->ClearFilters();
 }
 
-TGridFilterDropDown* TGridView::ShowColumnFilter(TGridColumn* column) {
+FilterDropDown* View::ShowColumnFilter(Column* column) {
   const auto& columns = state_.Columns();
   const int logical =
       static_cast<int>(std::find(columns.begin(), columns.end(), column) - columns.begin());
   if (!IsColumnFilterable(logical)) return nullptr;
-  const TGridRowStore& store = memoryModel_->Store();
-  auto* dropDown = new TGridFilterDropDown(
-      *column, DistinctGridValues(store, store.FieldIndex(column->FieldName), kMaxFilterValues),
+  const RowStore& store = memoryModel_->Store();
+  auto* dropDown = new FilterDropDown(
+      *column, distinctValues(store, store.FieldIndex(column->FieldName), kMaxFilterValues),
       ColumnFilter(column), this);
-  dropDown->FilterChosen = [this, column](std::vector<TGridFilterCondition> conditions) {
+  dropDown->FilterChosen = [this, column](std::vector<FilterCondition> conditions) {
     ApplyColumnFilter(column, std::move(conditions));
   };
   // after the drop-down has gone, out of the click that closed it
@@ -382,15 +382,17 @@ TGridFilterDropDown* TGridView::ShowColumnFilter(TGridColumn* column) {
   return dropDown;
 }
 
-void TGridView::ShowCustomColumnFilter(TGridColumn* column) {
+void View::ShowCustomColumnFilter(Column* column) {
   const auto& columns = state_.Columns();
   const int logical =
       static_cast<int>(std::find(columns.begin(), columns.end(), column) - columns.begin());
   if (!IsColumnFilterable(logical)) return;
-  const TGridRowStore& store = memoryModel_->Store();
-  TGridCustomFilterDialog dialog(
-      *column, DistinctGridValues(store, store.FieldIndex(column->FieldName), kMaxFilterValues),
+  const RowStore& store = memoryModel_->Store();
+  CustomFilterDialog dialog(
+      *column, distinctValues(store, store.FieldIndex(column->FieldName), kMaxFilterValues),
       ColumnFilter(column), this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (const auto condition = dialog.Condition()) ApplyColumnFilter(column, {*condition});
 }
+
+}  // namespace grid

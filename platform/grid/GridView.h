@@ -12,34 +12,37 @@
 #include "platform/grid/GridViewState.h"
 
 class QLabel;
-class TGridDetailHost;
-class TGridDetailLevel;
 class QStackedWidget;
 class QTableView;
 class QTreeView;
 class QAbstractItemView;
-class TGridBandHeader;
-class TGridFilterDropDown;
-class TGridFooterRow;
 
-class TGridView : public QWidget {
+namespace grid {
+
+class DetailHost;
+class DetailLevel;
+class BandHeader;
+class FilterDropDown;
+class FooterRow;
+
+class View : public QWidget {
   Q_OBJECT
  public:
   // `name` is the view's component name ("dxDBGrid"), the last part of its layout key.
-  explicit TGridView(const QString& name, QWidget* parent = nullptr);
-  ~TGridView() override;
+  explicit View(const QString& name, QWidget* parent = nullptr);
+  ~View() override;
 
-  TGridViewState& State() { return state_; }
-  const TGridViewState& State() const { return state_; }
+  ViewState& State() { return state_; }
+  const ViewState& State() const { return state_; }
   // The window's class name (its "FormClassName" property, else its object name), "." and the
   // view's name; empty while either is missing.
   QString ViewPath() const;
 
   // Grid mode on a query model, or in-memory rows; the model is owned by the view.
-  TGridQueryModel* UseGridMode();
-  TGridMemoryModel* UseMemoryMode();
-  TGridQueryModel* QueryModel() const { return queryModel_; }
-  TGridMemoryModel* MemoryModel() const { return memoryModel_; }
+  grid::QueryModel* UseGridMode();
+  grid::MemoryModel* UseMemoryMode();
+  grid::QueryModel* QueryModel() const { return queryModel_; }
+  grid::MemoryModel* MemoryModel() const { return memoryModel_; }
 
   void SetMultiSelect(bool multi);
   // Stored rows of the selected data rows (grid mode: row numbers), in display order.
@@ -51,12 +54,12 @@ class TGridView : public QWidget {
 
   // A header click: sorts by the column (again: the other direction); `addToSorting` (Shift held)
   // adds it to the columns sorted so far or turns its direction there.
-  void SortByColumn(TGridColumn* column, bool addToSorting);
+  void SortByColumn(Column* column, bool addToSorting);
 
   // Detail levels under the master rows (in-memory mode; switches to it): named tables linked by
   // a key, shown as tabs in a row under an expanded master. Null host while there is no level.
-  TGridDetailLevel* AddDetailLevel(const QString& name, const QString& caption);
-  TGridDetailHost* DetailLevels() const { return detailHost_; }
+  DetailLevel* AddDetailLevel(const QString& name, const QString& caption);
+  DetailHost* DetailLevels() const { return detailHost_; }
 
   // Band captions over the column header: shown when there is more than one band, unless set.
   void SetBandHeadersVisible(bool visible);
@@ -64,9 +67,9 @@ class TGridView : public QWidget {
   void SetColumnFiltering(bool on);
   // Opens a column's filter drop-down under its header (as its filter button does); null when
   // the column takes no filter. The drop-down closes and deletes itself.
-  TGridFilterDropDown* ShowColumnFilter(TGridColumn* column);
+  FilterDropDown* ShowColumnFilter(Column* column);
   // Asks for a custom condition on the column and filters by it when confirmed.
-  void ShowCustomColumnFilter(TGridColumn* column);
+  void ShowCustomColumnFilter(Column* column);
   // Drops every column filter (the filter bar's clear button).
   void ClearColumnFilters();
 
@@ -92,21 +95,23 @@ class TGridView : public QWidget {
   void FollowActiveHeader();
   void UpdateBandHeader();
   bool IsColumnFilterable(int logicalIndex) const;
-  const std::vector<TGridFilterCondition>& ColumnFilter(const TGridColumn* column) const;
-  void ApplyColumnFilter(const TGridColumn* column, std::vector<TGridFilterCondition> conditions);
+  const std::vector<FilterCondition>& ColumnFilter(const Column* column) const;
+  void ApplyColumnFilter(const Column* column, std::vector<FilterCondition> conditions);
 
-  TGridBandHeader* bandHeader_ = nullptr;
+  BandHeader* bandHeader_ = nullptr;
   std::optional<bool> bandHeadersVisible_;
   bool columnFiltering_ = true;
 
-  TGridViewState state_;
+  ViewState state_;
   QLabel* filterBar_;
   QStackedWidget* stack_;
   QTableView* table_;
   QTreeView* tree_;
-  TGridFooterRow* footer_;
-  TGridQueryModel* queryModel_ = nullptr;
-  TGridMemoryModel* memoryModel_ = nullptr;
+  FooterRow* footer_;
+  grid::QueryModel* queryModel_ = nullptr;
+  grid::MemoryModel* memoryModel_ = nullptr;
   bool applying_ = false;
-  TGridDetailHost* detailHost_ = nullptr;
+  DetailHost* detailHost_ = nullptr;
 };
+
+}  // namespace grid

@@ -15,7 +15,7 @@ using namespace qdl;
 // Without a registered list the layouts go to the settings file's list and reach Setting.Ini.
 TEST(GridLayoutSettings, NullListReachesSettingIni) {
   InstallGridLayoutSettings();
-  TGridViewState view;
+  grid::ViewState view;
   view.SetPathProvider([] { return QStringLiteral("TfmAdresseSearch.dxDBGrid"); });
   view.AddColumn("dxDBGridID", "ID", "ID");
   view.AddColumn("dxDBGridORT", "ORT", "Ort");
@@ -34,7 +34,7 @@ TEST(GridLayoutSettings, NullListReachesSettingIni) {
   ASSERT_TRUE(CloseIniFiles());
   qdl::finalizeIniFiles();
   qdl::setIniConfigFolder({});
-  SetGridLayoutSettingsList({});
+  grid::setLayoutSettingsList({});
   QFile setting(QDir(folder.path()).filePath(QStringLiteral("Setting.Ini")));
   ASSERT_TRUE(setting.open(QIODevice::ReadOnly));
   EXPECT_TRUE(setting.readAll().contains("TfmAdresseSearch.dxDBGrid.dxDBGridORT.Index=1"));

@@ -35,7 +35,7 @@ QStringList TabTexts(const QTabWidget* tabs) {
 // An activity overview: addresses as masters, courses and sports as levels keyed by ADRESSE_ID.
 // Muster (10) has one course, Huber (20) two courses and a sports event, Gruber (30) nothing.
 struct ActivityOverview {
-  ActivityOverview() : grid(new TGridView("dxDBGrid", &window)) {
+  ActivityOverview() : grid(new grid::View("dxDBGrid", &window)) {
     window.setProperty("FormClassName", "TfmAdresseTaetigkeitUebersicht");
     grid->State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
     grid->State().AddColumn("dxDBGridORT", "ORT", "Wohnort");
@@ -48,7 +48,7 @@ struct ActivityOverview {
 
     kurse = grid->AddDetailLevel("cxGridDBKurs", "Kurse");
     AddLevelColumns(kurse, {{"VKEY", "Kurs Nr."}, {"KURSART", "Kursart"}});
-    kurse->State().ColumnByField("VKEY")->SummaryKind = TSummaryKind::skCount;
+    kurse->State().ColumnByField("VKEY")->SummaryKind = grid::SummaryKind::skCount;
     kurse->AppendRow({1, 10, 101, "Reiten"});
     kurse->AppendRow({2, 20, 201, "Schwimmen"});
     kurse->AppendRow({3, 20, 202, "Malen"});
@@ -61,7 +61,7 @@ struct ActivityOverview {
   }
 
   // Hidden ID and ADRESSE_ID columns first, then the shown ones.
-  static void AddLevelColumns(TGridDetailLevel* level,
+  static void AddLevelColumns(grid::DetailLevel* level,
                               std::initializer_list<std::pair<QString, QString>> shown) {
     QStringList fields = {"ID", "ADRESSE_ID"};
     const QString prefix = level->objectName();
@@ -82,10 +82,10 @@ struct ActivityOverview {
   }
 
   QWidget window;
-  TGridView* grid;
-  TGridMemoryModel* master;
-  TGridDetailLevel *kurse, *sport;
-  TGridDetailHost* host;
+  grid::View* grid;
+  grid::MemoryModel* master;
+  grid::DetailLevel *kurse, *sport;
+  grid::DetailHost* host;
   QTreeView* tree;
 };
 
@@ -119,14 +119,14 @@ TEST(GridDetailLevels, ExpandedMasterShowsOnlyItsOwnRowsInEveryLevelTab) {
 // stays keeps neither the host's tables nor its size hints.
 TEST(GridDetailLevels, HostAndTreeGoInEitherOrder) {
   for (const bool treeFirst : {true, false}) {
-    TGridViewState state;
+    grid::ViewState state;
     state.AddColumn("dxDBGridNAME1", "NAME1", "Name");
-    TGridMemoryModel master(&state);
+    grid::MemoryModel master(&state);
     master.SetFields({"ID", "NAME1"});
     master.AppendRow({10, "Muster"});
     auto* tree = new QTreeView;
-    auto* host = new TGridDetailHost(tree, &master, &state);
-    TGridDetailLevel* kurse = host->AddLevel("cxGridDBKurs", "Kurse");
+    auto* host = new grid::DetailHost(tree, &master, &state);
+    grid::DetailLevel* kurse = host->AddLevel("cxGridDBKurs", "Kurse");
     ActivityOverview::AddLevelColumns(kurse, {{"VKEY", "Kurs Nr."}});
     kurse->AppendRow({1, 10, 101});
     master.Rebuild();
@@ -150,7 +150,7 @@ TEST(GridDetailLevels, HostAndTreeGoInEitherOrder) {
 
 TEST(GridDetailLevels, MasterWithoutDetailRowsHasNoExpanderUntilRowsArrive) {
   ActivityOverview overview;
-  TGridDetailProxyModel* model = overview.host->Model();
+  grid::DetailProxyModel* model = overview.host->Model();
   const QModelIndex gruber = model->MasterIndex(2);
   ASSERT_TRUE(gruber.isValid());
   EXPECT_EQ(gruber.data().toString(), "Gruber");
@@ -196,7 +196,7 @@ TEST(GridDetailLevels, ExpandAllOpensMastersWithRowsAndBuildsTablesOnlyInSight) 
 TEST(GridDetailLevels, GroupedMastersKeepTheirDetailsAndSelectionReportsStoredRows) {
   ActivityOverview overview;
   overview.grid->State().SetGroupItems({overview.grid->State().ColumnByField("ORT")});
-  TGridDetailProxyModel* model = overview.host->Model();
+  grid::DetailProxyModel* model = overview.host->Model();
   const QModelIndex huber = model->MasterIndex(1);
   ASSERT_TRUE(huber.parent().isValid()) << "Huber sits in the group Meran";
   EXPECT_TRUE(overview.tree->isExpanded(huber.parent())) << "groups open, masters stay closed";
@@ -211,11 +211,11 @@ TEST(GridDetailLevels, GroupedMastersKeepTheirDetailsAndSelectionReportsStoredRo
 
 // The attendance dialog: participants with a tick to set, their attendances under them.
 struct AttendanceEntry {
-  AttendanceEntry() : grid(new TGridView("cxGridDBTeilnehmer", &window)) {
+  AttendanceEntry() : grid(new grid::View("cxGridDBTeilnehmer", &window)) {
     window.setProperty("FormClassName", "TfmKurs_Teilnehmer_Anwesend");
     grid->State().AddColumn("cxGridDBTeilnehmerName", "Name", "Name")->ReadOnly = true;
     eintragen = grid->State().AddColumn("cxGridDBTeilnehmerEintragen", "Eintragen", "Eintragen");
-    eintragen->CheckBoxKind = TCheckBoxKind::ckInteger;
+    eintragen->CheckBoxKind = grid::CheckBoxKind::ckInteger;
     master = grid->UseMemoryMode();
     master->Editable = true;
     master->SetFields({"ID", "Name", "Eintragen"});
@@ -224,7 +224,7 @@ struct AttendanceEntry {
     anwesend->State().AddColumn("cxGridDBAnwesendDatum", "Datum", "Datum");
     abgerechnet =
         anwesend->State().AddColumn("cxGridDBAnwesendAbgerechnet", "Abgerechnet", "Abgerechnet");
-    abgerechnet->CheckBoxKind = TCheckBoxKind::ckInteger;
+    abgerechnet->CheckBoxKind = grid::CheckBoxKind::ckInteger;
     anwesend->DetailKeyField = "Teilnehmer_id";
     anwesend->MasterKeyField = "ID";
     anwesend->SetFields({"ID", "Teilnehmer_id", "Datum", "Abgerechnet"});
@@ -232,15 +232,15 @@ struct AttendanceEntry {
     master->Rebuild();
   }
   QWidget window;
-  TGridView* grid;
-  TGridMemoryModel* master;
-  TGridDetailLevel* anwesend;
-  TGridColumn *eintragen, *abgerechnet;
+  grid::View* grid;
+  grid::MemoryModel* master;
+  grid::DetailLevel* anwesend;
+  grid::Column *eintragen, *abgerechnet;
 };
 
 TEST(GridDetailLevels, DetailTablesAreReadOnlyUnlessTheLevelIsEditable) {
   AttendanceEntry entry;
-  TGridDetailHost* host = entry.grid->DetailLevels();
+  grid::DetailHost* host = entry.grid->DetailLevels();
   // the master's ticks stay editable through the tree
   QAbstractItemModel* tree = entry.grid->findChild<QTreeView*>()->model();
   const QModelIndex tick = host->Model()->MasterIndex(0).siblingAtColumn(1);
@@ -291,7 +291,7 @@ TEST(GridDetailLevels, LevelColumnsKeepLayoutsUnderTheLevelName) {
 // too long for its column: participant 5 has three attendances, participant 6 twenty.
 struct AttendanceMemos {
   explicit AttendanceMemos(bool autoRowHeight)
-      : grid(new TGridView("cxGridDBTeilnehmer", &window)) {
+      : grid(new grid::View("cxGridDBTeilnehmer", &window)) {
     window.setProperty("FormClassName", "TfmKurs_Teilnehmer_Anwesend");
     grid->State().AddColumn("cxGridDBTeilnehmerName", "Name", "Name");
     master = grid->UseMemoryMode();
@@ -332,10 +332,10 @@ struct AttendanceMemos {
   }
 
   QWidget window;
-  TGridView* grid;
-  TGridMemoryModel* master;
-  TGridDetailLevel* anwesend;
-  TGridDetailHost* host;
+  grid::View* grid;
+  grid::MemoryModel* master;
+  grid::DetailLevel* anwesend;
+  grid::DetailHost* host;
 };
 
 TEST(GridDetailLevels, RowsOfAutomaticHeightWrapTheirTextsAndTheDetailRowGrowsWithThem) {
@@ -371,7 +371,7 @@ TEST(GridDetailLevels, TallRowsScrollBeyondTheVisibleRowCap) {
   QTableView* table = memos.Table(1);
   ASSERT_NE(table, nullptr);
   int capped = 0;
-  for (int row = 0; row < TGridDetailHost::MaxVisibleDetailRows; ++row)
+  for (int row = 0; row < grid::DetailHost::MaxVisibleDetailRows; ++row)
     capped += table->rowHeight(row);
   const int tallRow = table->rowHeight(0);
   EXPECT_GE(tallRow, 3 * table->fontMetrics().lineSpacing());
@@ -408,9 +408,9 @@ TEST(GridDetailLevels, ThousandsOfMastersIndexTheirDetailRowsOnce) {
 
   QWidget window;
   window.setProperty("FormClassName", "TfmAdresseTaetigkeitUebersicht");
-  auto* grid = new TGridView("dxDBGrid", &window);
+  auto* grid = new grid::View("dxDBGrid", &window);
   grid->State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
-  TGridDetailLevel* kurse = grid->AddDetailLevel("cxGridDBKurs", "Kurse");
+  grid::DetailLevel* kurse = grid->AddDetailLevel("cxGridDBKurs", "Kurse");
   kurse->State().AddColumn("cxGridDBKursVKEY", "VKEY", "Kurs Nr.");
   kurse->DetailKeyField = "ADRESSE_ID";
   kurse->MasterKeyField = "ID";
@@ -422,7 +422,7 @@ TEST(GridDetailLevels, ThousandsOfMastersIndexTheirDetailRowsOnce) {
   grid->MemoryModel()->LoadFrom(*masters);
   connection->commit();
 
-  TGridDetailHost* host = grid->DetailLevels();
+  grid::DetailHost* host = grid->DetailLevels();
   grid->ExpandAll();
   for (const int row : {0, 4999, kMasters - 1}) {
     ASSERT_TRUE(host->IsExpanded(row));

@@ -27,7 +27,7 @@ class GridExportTest : public ::testing::Test {
     intern = view.AddColumn("dxDBGridINTERN", "INTERN", "Intern");
     intern->Visible = false;
     betrag->DisplayFormat = ",0.00";
-    betrag->SummaryKind = TSummaryKind::skSum;
+    betrag->SummaryKind = grid::SummaryKind::skSum;
     model.SetFields({"ORT", "TEXT", "BETRAG", "DATUM", "INTERN"});
     model.AppendRow({"Meran", "Kurs; \"Yoga\"", 20.5, QDate(2024, 2, 1), "geheim"});
     model.AppendRow({"Bozen", "<b>Größe</b> & Co", 1234.5, QDate(2024, 1, 3), "geheim"});
@@ -36,25 +36,26 @@ class GridExportTest : public ::testing::Test {
     view.SetGroupItems({ort});
   }
 
-  QString Export(TGridExportFormat format, const QString& name) {
+  QString Export(grid::ExportFormat format, const QString& name) {
     const QString fileName = folder.filePath(name);
     QString error;
-    EXPECT_TRUE(WriteGridExport(CollectGridRows(view, model), fileName, format, &error)) << error;
+    EXPECT_TRUE(grid::writeExport(grid::collectRows(view, model), fileName, format, &error))
+        << error;
     return fileName;
   }
 
   QTemporaryDir folder;
-  TGridViewState view;
-  TGridMemoryModel model;
-  TGridColumn *ort, *note, *betrag, *datum, *intern;
+  grid::ViewState view;
+  grid::MemoryModel model;
+  grid::Column *ort, *note, *betrag, *datum, *intern;
 };
 
 TEST_F(GridExportTest, CollectsGroupsExpandedWithTheirRowsAndFooters) {
-  const TGridExportTable table = CollectGridRows(view, model);
+  const grid::ExportTable table = grid::collectRows(view, model);
   ASSERT_EQ(table.Columns.size(), 4u);  // the hidden column is left out
-  using K = TGridExportRow::TKind;
+  using K = grid::ExportRow::Type;
   std::vector<K> kinds;
-  for (const TGridExportRow& row : table.Rows) kinds.push_back(row.Kind);
+  for (const grid::ExportRow& row : table.Rows) kinds.push_back(row.Kind);
   EXPECT_EQ(kinds, (std::vector<K>{K::rkGroup, K::rkData, K::rkData, K::rkGroupFooter, K::rkGroup,
                                    K::rkData, K::rkGroupFooter}));
   EXPECT_EQ(table.Rows[0].Values[0].toString(), "Ort : Bozen (2)");
@@ -64,7 +65,7 @@ TEST_F(GridExportTest, CollectsGroupsExpandedWithTheirRowsAndFooters) {
 }
 
 TEST_F(GridExportTest, ExcelKeepsNumbersAsNumbersWithTheirFormat) {
-  const QString fileName = Export(TGridExportFormat::efXlsx, "export.xlsx");
+  const QString fileName = Export(grid::ExportFormat::efXlsx, "export.xlsx");
   const QString sheet = ReadZipMember(fileName, "xl/worksheets/sheet1.xml");
   const QString strings = ReadZipMember(fileName, "xl/sharedStrings.xml");
   const QString styles = ReadZipMember(fileName, "xl/styles.xml");
@@ -94,19 +95,19 @@ TEST_F(GridExportTest, ExcelKeepsNumbersAsNumbersWithTheirFormat) {
 }
 
 TEST_F(GridExportTest, TextAndHtmlShowTheGridsTextsQuotedAndEscaped) {
-  const QString text = ReadText(Export(TGridExportFormat::efText, "export.txt"));
+  const QString text = ReadText(Export(grid::ExportFormat::efText, "export.txt"));
   EXPECT_EQ(text.split("\r\n").mid(0, 3),
             (QStringList{"Ort;Text;Betrag;Datum", "Ort : Bozen (2);\"\";\"\";\"\"",
                          "Bozen;<b>Größe</b> & Co;1.234,50;03.01.2024"}));
   EXPECT_TRUE(text.contains("Meran;\"Kurs; \"\"Yoga\"\"\";20,50;01.02.2024\r\n")) << text;
 
-  const QString html = ReadText(Export(TGridExportFormat::efHtml, "export.html"));
+  const QString html = ReadText(Export(grid::ExportFormat::efHtml, "export.html"));
   EXPECT_TRUE(html.contains("<td>&lt;b&gt;Gr&ouml;&szlig;e&lt;/b&gt; &amp; Co</td>")) << html;
   EXPECT_TRUE(html.contains("<td align=\"right\">1.234,50</td>")) << html;
   EXPECT_TRUE(html.contains("<td colspan=\"4\"><b>Ort : Meran (1)</b></td>")) << html;
   EXPECT_FALSE(html.contains("geheim"));
 
-  const QString xml = ReadText(Export(TGridExportFormat::efXml, "export.xml"));
+  const QString xml = ReadText(Export(grid::ExportFormat::efXml, "export.xml"));
   EXPECT_TRUE(xml.contains("<cell>1234.5</cell><cell>2024-01-03</cell>")) << xml;
   EXPECT_TRUE(xml.contains("&lt;b&gt;")) << xml;
 }
@@ -118,14 +119,15 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("alt");
   }
-  for (TGridExportFormat format : {TGridExportFormat::efXlsx, TGridExportFormat::efText}) {
+  for (grid::ExportFormat format : {grid::ExportFormat::efXlsx, grid::ExportFormat::efText}) {
     QString error;
-    EXPECT_FALSE(WriteGridExport(CollectGridRows(view, model),
-                                 folder.filePath("missing/export.out"), format, &error));
+    EXPECT_FALSE(grid::writeExport(grid::collectRows(view, model),
+                                   folder.filePath("missing/export.out"), format, &error));
     EXPECT_TRUE(error.contains("missing/export.out")) << error;
   }
   EXPECT_EQ(ReadText(fileName), "alt");
-  EXPECT_TRUE(WriteGridExport(CollectGridRows(view, model), fileName, TGridExportFormat::efText));
+  EXPECT_TRUE(
+      grid::writeExport(grid::collectRows(view, model), fileName, grid::ExportFormat::efText));
   EXPECT_NE(ReadText(fileName), "alt");
 }
 

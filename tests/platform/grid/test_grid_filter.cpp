@@ -34,8 +34,8 @@ TEST(GridFilterTest, LikeMatchesCharactersOutsideTheBasicPlane) {
       {"and match themselves", smile + QStringLiteral(".*"), smile + QStringLiteral(".*"), true},
   };
   for (const Case& c : cases) {
-    const TGridFilterCondition like(TGridFilterOperator::foLike, c.pattern);
-    const TGridFilterCondition notLike(TGridFilterOperator::foNotLike, c.pattern);
+    const grid::FilterCondition like(grid::FilterOperator::foLike, c.pattern);
+    const grid::FilterCondition notLike(grid::FilterOperator::foNotLike, c.pattern);
     EXPECT_EQ(like.Matches(c.value), c.like) << c.what;
     EXPECT_EQ(notLike.Matches(c.value), !c.like) << c.what;
   }

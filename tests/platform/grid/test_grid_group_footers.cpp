@@ -12,23 +12,23 @@ namespace {
 
 // A member overview grouped by place: the member number counts, the dues sum per group.
 struct GroupedMembers {
-  explicit GroupedMembers(bool withDetailLevel) : grid(new TGridView("dxDBGrid", &window)) {
+  explicit GroupedMembers(bool withDetailLevel) : grid(new grid::View("dxDBGrid", &window)) {
     window.setProperty("FormClassName", "TfmMitgliedUebersicht");
-    TGridViewState& state = grid->State();
-    state.AddColumn("dxDBGridVKEY", "VKEY", "Mitgl. Nr.")->SummaryKind = TSummaryKind::skCount;
+    grid::ViewState& state = grid->State();
+    state.AddColumn("dxDBGridVKEY", "VKEY", "Mitgl. Nr.")->SummaryKind = grid::SummaryKind::skCount;
     state.AddColumn("dxDBGridNAME1", "NAME1", "Name1");
     ort = state.AddColumn("dxDBGridORT", "ORT", "Ort");
     betrag = state.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
-    betrag->SummaryKind = TSummaryKind::skSum;
+    betrag->SummaryKind = grid::SummaryKind::skSum;
     betrag->DisplayFormat = ",0.00";
-    TGridMemoryModel* model = grid->UseMemoryMode();
+    grid::MemoryModel* model = grid->UseMemoryMode();
     model->SetFields({"ID", "VKEY", "NAME1", "ORT", "BETRAG"});
     model->AppendRow({1, 101, "Muster", "Bozen", 1000.25});
     model->AppendRow({2, 102, "Huber", "Meran", 20.0});
     model->AppendRow({3, 103, "Gruber", "Bozen", 100.5});
     model->AppendRow({4, QVariant(), "Egger", "Bozen", 3.0});
     if (withDetailLevel) {  // the tree then runs through the detail rows' model
-      TGridDetailLevel* kurse = grid->AddDetailLevel("cxGridDBKurs", "Kurse");
+      grid::DetailLevel* kurse = grid->AddDetailLevel("cxGridDBKurs", "Kurse");
       kurse->State().AddColumn("cxGridDBKursVKEY", "VKEY", "Kurs Nr.");
       kurse->DetailKeyField = "ADRESSE_ID";
       kurse->MasterKeyField = "ID";
@@ -50,8 +50,8 @@ struct GroupedMembers {
   }
 
   QWidget window;
-  TGridView* grid;
-  TGridColumn *ort, *betrag;
+  grid::View* grid;
+  grid::Column *ort, *betrag;
   QTreeView* tree;
 };
 

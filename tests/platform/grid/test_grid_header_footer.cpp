@@ -33,10 +33,10 @@ namespace {
 // An overview with two bands (person, amounts), shown narrower than its columns so that it
 // scrolls sideways.
 struct ShownOverview {
-  ShownOverview() : grid(new TGridView("dxDBGrid", &window)) {
+  ShownOverview() : grid(new grid::View("dxDBGrid", &window)) {
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(grid);
-    TGridViewState& state = grid->State();
+    grid::ViewState& state = grid->State();
     state.BeginUpdate();
     person = state.AddBand("dxDBGridBand0", 0, "Person");
     amounts = state.AddBand("dxDBGridBand1", 1, "Beträge");
@@ -48,10 +48,10 @@ struct ShownOverview {
     betrag->BandIndex = datum->BandIndex = 1;
     betrag->Index = 0;  // within its band
     datum->Index = 1;
-    for (TGridColumn* column : {name, ort, betrag, datum}) column->Width = 120;
-    betrag->SummaryKind = TSummaryKind::skSum;
+    for (grid::Column* column : {name, ort, betrag, datum}) column->Width = 120;
+    betrag->SummaryKind = grid::SummaryKind::skSum;
     betrag->DisplayFormat = ",0.00";
-    name->SummaryKind = TSummaryKind::skCount;
+    name->SummaryKind = grid::SummaryKind::skCount;
     state.EndUpdate();
     model = grid->UseMemoryMode();
     model->SetFields({"ID", "NAME", "ORT", "BETRAG", "DATUM"});
@@ -66,12 +66,12 @@ struct ShownOverview {
   }
 
   QHeaderView* Header() const { return grid->findChild<QTableView*>()->horizontalHeader(); }
-  int Logical(const TGridColumn* column) const {
+  int Logical(const grid::Column* column) const {
     const auto& columns = grid->State().Columns();
     return static_cast<int>(std::find(columns.begin(), columns.end(), column) - columns.begin());
   }
   // Screen x of where a column's section begins, and of a strip rectangle's left edge.
-  int SectionX(const TGridColumn* column) const {
+  int SectionX(const grid::Column* column) const {
     return Header()
         ->viewport()
         ->mapToGlobal(QPoint(Header()->sectionViewportPosition(Logical(column)), 0))
@@ -87,7 +87,7 @@ struct ShownOverview {
     return ids;
   }
   QLabel* FilterBar() const { return grid->findChild<QLabel*>("FilterBar"); }
-  QStringList Entries(const TGridFilterDropDown& dropDown) const {
+  QStringList Entries(const grid::FilterDropDown& dropDown) const {
     QStringList texts;
     for (int row = 0; row < dropDown.List()->count(); ++row)
       texts << dropDown.List()->item(row)->text();
@@ -95,21 +95,21 @@ struct ShownOverview {
   }
 
   QWidget window;
-  TGridView* grid;
-  TGridMemoryModel* model;
-  TGridBand *person, *amounts;
-  TGridColumn *name, *ort, *betrag, *datum;
+  grid::View* grid;
+  grid::MemoryModel* model;
+  grid::Band *person, *amounts;
+  grid::Column *name, *ort, *betrag, *datum;
 };
 
 TEST(GridBandHeader, CaptionsSpanTheirColumnsThroughResizeBandMovesAndScrolling) {
   ShownOverview overview;
-  auto* bands = overview.grid->findChild<TGridBandHeader*>();
+  auto* bands = overview.grid->findChild<grid::BandHeader*>();
   ASSERT_NE(bands, nullptr);
   ASSERT_TRUE(bands->isVisible()) << "two bands show their captions";
-  const auto expectSpans = [&](const TGridColumn* firstOfPerson,
-                               const TGridColumn* firstOfAmounts) {
+  const auto expectSpans = [&](const grid::Column* firstOfPerson,
+                               const grid::Column* firstOfAmounts) {
     const QHeaderView* header = overview.Header();
-    for (const TGridBandSpan& span : bands->Spans()) {
+    for (const grid::BandSpan& span : bands->Spans()) {
       const bool isPerson = span.Band == overview.person;
       SCOPED_TRACE(span.Band->Caption);
       EXPECT_EQ(ShownOverview::StripX(bands, span.Rect),
@@ -154,27 +154,27 @@ TEST(GridBandHeader, CaptionsSpanTheirColumnsThroughResizeBandMovesAndScrolling)
 
 TEST(GridBandHeader, ShownForSeveralBandsUnlessTheViewHidesThem) {
   ShownOverview overview;
-  auto* bands = overview.grid->findChild<TGridBandHeader*>();
+  auto* bands = overview.grid->findChild<grid::BandHeader*>();
   overview.grid->SetBandHeadersVisible(false);
   EXPECT_FALSE(bands->isVisible());
   overview.grid->SetBandHeadersVisible(true);
   EXPECT_TRUE(bands->isVisible());
 
   QWidget window;
-  auto* plain = new TGridView("dxDBGrid", &window);
+  auto* plain = new grid::View("dxDBGrid", &window);
   plain->State().AddColumn("dxDBGridNAME", "NAME", "Name");
   window.show();
-  EXPECT_FALSE(plain->findChild<TGridBandHeader*>()->isVisible()) << "no bands, no captions";
+  EXPECT_FALSE(plain->findChild<grid::BandHeader*>()->isVisible()) << "no bands, no captions";
 }
 
 TEST(GridFooterRow, CellsLineUpWithTheirColumnsAndSumTheFilteredRows) {
   ShownOverview overview;
-  auto* footer = overview.grid->findChild<TGridFooterRow*>();
+  auto* footer = overview.grid->findChild<grid::FooterRow*>();
   ASSERT_NE(footer, nullptr);
   ASSERT_TRUE(footer->isVisible());
   const auto texts = [&] {
-    std::map<const TGridColumn*, QString> byColumn;
-    for (const TGridFooterCell& cell : footer->Cells()) {
+    std::map<const grid::Column*, QString> byColumn;
+    for (const grid::FooterCell& cell : footer->Cells()) {
       EXPECT_EQ(ShownOverview::StripX(footer, cell.Rect), overview.SectionX(cell.Column))
           << cell.Column->Caption;
       EXPECT_EQ(cell.Rect.width(), overview.Header()->sectionSize(overview.Logical(cell.Column)));
@@ -187,7 +187,7 @@ TEST(GridFooterRow, CellsLineUpWithTheirColumnsAndSumTheFilteredRows) {
   EXPECT_EQ(shown[overview.name], "Anzahl: 4");
   EXPECT_EQ(shown.count(overview.ort), 0u) << "no summary, no cell";
 
-  overview.model->SetColumnFilter(overview.betrag, {{TGridFilterOperator::foLess, 5.0}});
+  overview.model->SetColumnFilter(overview.betrag, {{grid::FilterOperator::foLess, 5.0}});
   QHeaderView* header = overview.Header();
   header->moveSection(header->visualIndex(overview.Logical(overview.datum)),
                       header->visualIndex(overview.Logical(overview.betrag)));
@@ -205,7 +205,7 @@ TEST(GridFooterRow, CellsLineUpWithTheirColumnsAndSumTheFilteredRows) {
 // must not meet the strip's filter half destroyed, and the strip then follows nothing.
 TEST(GridSectionStrip, OutlivesTheHeaderItFollows) {
   ShownOverview overview;
-  TGridSectionStrip strip(&overview.window);
+  grid::SectionStrip strip(&overview.window);
   auto* table = new QTableView(&overview.window);
   table->setModel(overview.model);
   table->show();
@@ -220,7 +220,7 @@ TEST(GridSectionStrip, OutlivesTheHeaderItFollows) {
 
 TEST(GridFilterDropDown, ListsDistinctValuesAndTickedValuesFilterTheRows) {
   ShownOverview overview;
-  TGridFilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.name);
+  grid::FilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.name);
   ASSERT_NE(dropDown, nullptr);
   EXPECT_EQ(overview.Entries(*dropDown), QStringList({"(Alle)", "(Benutzerdefiniert...)", "(Leer)",
                                                       "(Nicht leer)", "Anton", "Berta", "Cäsar"}))
@@ -247,7 +247,7 @@ TEST(GridFilterDropDown, ListsDistinctValuesAndTickedValuesFilterTheRows) {
 
   // A filter the window sets on the rows shows as ticks too.
   overview.model->SetColumnFilter(overview.name,
-                                  {TGridFilterCondition(TGridFilterOperator::foEqual, "Cäsar")});
+                                  {grid::FilterCondition(grid::FilterOperator::foEqual, "Cäsar")});
   dropDown = overview.grid->ShowColumnFilter(overview.name);
   EXPECT_EQ(dropDown->List()->item(6)->checkState(), Qt::Checked);
   dropDown->close();
@@ -265,11 +265,11 @@ TEST(GridFilterDropDown, BlankEntriesAndTheFilterBarsClearButton) {
   };
   for (const Case& c : cases) {
     ShownOverview overview;
-    TGridFilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.ort);
+    grid::FilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.ort);
     emit dropDown->List()->itemClicked(dropDown->List()->item(c.entry));
     EXPECT_EQ(overview.Ids(), c.ids) << c.filterBar;
     EXPECT_EQ(overview.FilterBar()->text(), c.filterBar);
-    auto* header = qobject_cast<TGridFilterHeader*>(overview.Header());
+    auto* header = qobject_cast<grid::FilterHeader*>(overview.Header());
     ASSERT_NE(header, nullptr);
     EXPECT_TRUE(header->Filtered(overview.Logical(overview.ort)));
 
@@ -282,7 +282,7 @@ TEST(GridFilterDropDown, BlankEntriesAndTheFilterBarsClearButton) {
 
 TEST(GridFilterHeader, APressOnTheFilterButtonOpensTheDropDownAndDoesNotSort) {
   ShownOverview overview;
-  auto* header = qobject_cast<TGridFilterHeader*>(overview.Header());
+  auto* header = qobject_cast<grid::FilterHeader*>(overview.Header());
   ASSERT_NE(header, nullptr);
   const int logical = overview.Logical(overview.name);
   const QRect button = header->FilterButtonRect(logical);
@@ -296,7 +296,7 @@ TEST(GridFilterHeader, APressOnTheFilterButtonOpensTheDropDownAndDoesNotSort) {
     }
   };
   click(button.center());
-  auto* dropDown = overview.grid->findChild<TGridFilterDropDown*>();
+  auto* dropDown = overview.grid->findChild<grid::FilterDropDown*>();
   ASSERT_NE(dropDown, nullptr);
   EXPECT_TRUE(dropDown->isVisible());
   EXPECT_TRUE(overview.grid->State().SortItems().empty());
@@ -313,7 +313,7 @@ TEST(GridFilterHeader, APressOnTheFilterButtonOpensTheDropDownAndDoesNotSort) {
 // Fills the custom filter dialog once it is up, and confirms it.
 void AnswerCustomFilter(QWidget* owner, int operatorIndex, const QString& value) {
   QTimer::singleShot(0, owner, [owner, operatorIndex, value] {
-    auto* dialog = owner->findChild<TGridCustomFilterDialog*>();
+    auto* dialog = owner->findChild<grid::CustomFilterDialog*>();
     ASSERT_NE(dialog, nullptr);
     dialog->OperatorBox()->setCurrentIndex(operatorIndex);
     dialog->ValueBox()->setEditText(value);
@@ -323,14 +323,14 @@ void AnswerCustomFilter(QWidget* owner, int operatorIndex, const QString& value)
 
 TEST(GridCustomFilterDialog, TheCustomEntryFiltersByTheChosenOperator) {
   ShownOverview overview;
-  TGridFilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.betrag);
+  grid::FilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.betrag);
   emit dropDown->List()->itemClicked(dropDown->List()->item(1));  // "(Benutzerdefiniert...)"
   AnswerCustomFilter(overview.grid, 4, "2,5");                    // "größer als"
   QApplication::processEvents();
   EXPECT_EQ(overview.Ids(), std::vector<int>({3, 4}));
   EXPECT_EQ(overview.FilterBar()->text(), "Betrag > 2,5");
 
-  TGridCustomFilterDialog again(*overview.betrag, {}, {{TGridFilterOperator::foGreater, 2.5}});
+  grid::CustomFilterDialog again(*overview.betrag, {}, {{grid::FilterOperator::foGreater, 2.5}});
   EXPECT_EQ(again.OperatorBox()->currentText(), "größer als") << "opens with the filter in force";
   EXPECT_EQ(again.ValueBox()->currentText(), "2,50");
 }
@@ -338,26 +338,26 @@ TEST(GridCustomFilterDialog, TheCustomEntryFiltersByTheChosenOperator) {
 TEST(GridCustomFilterDialog, ReadsTheValueAsTheColumnsKind) {
   ShownOverview overview;
   struct Case {
-    TGridColumn* ShownOverview::*column;
-    TGridFilterOperator op;
+    grid::Column* ShownOverview::*column;
+    grid::FilterOperator op;
     const char* typed;
     std::vector<int> ids;  // empty: the value does not read, the dialog stays open
   };
   const Case cases[] = {
-      {&ShownOverview::betrag, TGridFilterOperator::foLessEqual, "2,5", {1, 2}},
-      {&ShownOverview::betrag, TGridFilterOperator::foEqual, "zehn", {}},
-      {&ShownOverview::datum, TGridFilterOperator::foEqual, "01.02.2024", {2, 4}},
-      {&ShownOverview::datum, TGridFilterOperator::foGreater, "31.02.2024", {}},
-      {&ShownOverview::name, TGridFilterOperator::foLike, "b%", {1, 4}},
-      {&ShownOverview::name, TGridFilterOperator::foNotEqual, "Anton", {1, 3, 4}},
-      {&ShownOverview::ort, TGridFilterOperator::foBlank, "", {3, 4}},
+      {&ShownOverview::betrag, grid::FilterOperator::foLessEqual, "2,5", {1, 2}},
+      {&ShownOverview::betrag, grid::FilterOperator::foEqual, "zehn", {}},
+      {&ShownOverview::datum, grid::FilterOperator::foEqual, "01.02.2024", {2, 4}},
+      {&ShownOverview::datum, grid::FilterOperator::foGreater, "31.02.2024", {}},
+      {&ShownOverview::name, grid::FilterOperator::foLike, "b%", {1, 4}},
+      {&ShownOverview::name, grid::FilterOperator::foNotEqual, "Anton", {1, 3, 4}},
+      {&ShownOverview::ort, grid::FilterOperator::foBlank, "", {3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    TGridColumn* column = overview.*c.column;
-    const TGridRowStore& store = overview.model->Store();
-    TGridCustomFilterDialog dialog(
-        *column, DistinctGridValues(store, store.FieldIndex(column->FieldName), 100), {});
+    grid::Column* column = overview.*c.column;
+    const grid::RowStore& store = overview.model->Store();
+    grid::CustomFilterDialog dialog(
+        *column, grid::distinctValues(store, store.FieldIndex(column->FieldName), 100), {});
     dialog.OperatorBox()->setCurrentIndex(dialog.OperatorBox()->findData(static_cast<int>(c.op)));
     dialog.ValueBox()->setEditText(QString::fromUtf8(c.typed));
     const auto condition = dialog.Condition();
@@ -377,23 +377,23 @@ TEST(GridFilterDropDown, ItalianOperatorsAndEntriesFromTheComponentTexts) {
     ~BackToGerman() { SetComponentTextsGerman(); }
   } restore;
   ShownOverview overview;
-  TGridFilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.name);
+  grid::FilterDropDown* dropDown = overview.grid->ShowColumnFilter(overview.name);
   EXPECT_EQ(overview.Entries(*dropDown).mid(0, 4),
             QStringList({"(Tutti)", "(Personalizzato...)", "(Vuoti)", "(Non vuoti)"}));
   dropDown->close();
-  TGridCustomFilterDialog dialog(*overview.name, {}, {});
+  grid::CustomFilterDialog dialog(*overview.name, {}, {});
   EXPECT_EQ(dialog.OperatorBox()->itemText(0), "uguale");
   EXPECT_EQ(dialog.OperatorBox()->itemText(1), "diverso");
 }
 
 TEST(GridFilterValues, DistinctValuesAreSortedWithoutBlanksAndCapped) {
-  TGridRowStore store(QStringList{"WERT"});
+  grid::RowStore store(QStringList{"WERT"});
   for (const QVariant& value :
        {QVariant(3), QVariant(), QVariant(1), QVariant(3), QVariant(2), QVariant(10)})
     store.AppendRow({value});
-  const auto values = DistinctGridValues(store, 0, 3);
+  const auto values = grid::distinctValues(store, 0, 3);
   EXPECT_EQ(values, std::vector<QVariant>({1, 2, 3})) << "numbers by value, the first three";
-  EXPECT_TRUE(DistinctGridValues(store, 5, 3).empty()) << "an unknown field has none";
+  EXPECT_TRUE(grid::distinctValues(store, 5, 3).empty()) << "an unknown field has none";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridViewState.h"
 #include "tests/support/QtPrinting.h"
@@ -20,12 +19,12 @@ struct SearchListView {
 
   QStringList Names() const {
     QStringList names;
-    for (const TGridColumn* column : view.DisplayOrder()) names << column->objectName();
+    for (const grid::Column* column : view.DisplayOrder()) names << column->objectName();
     return names;
   }
 
-  TGridViewState view;
-  TGridColumn *id, *vkey, *name, *ort;
+  grid::ViewState view;
+  grid::Column *id, *vkey, *name, *ort;
 };
 
 class GridLayoutTest : public ::testing::Test, public SearchListView {};
@@ -35,7 +34,7 @@ TEST_F(GridLayoutTest, SavedLinesFollowTheLineFormat) {
   view.SetSortItems({{ort, true}, {name, false}});
   view.SetGroupItems({ort});
   QStringList list{"TfmOther.dxDBGrid.dxDBGridID.Index=3"};
-  SaveGridViewLayout(view, glSortingAlways | glGrouping, &list);
+  SaveGridViewLayout(view, grid::glSortingAlways | grid::glGrouping, &list);
   const QStringList expected{
       "TfmOther.dxDBGrid.dxDBGridID.Index=3",
       "TfmAdresseSearch.dxDBGrid.dxDBGridID.Index=0",
@@ -64,15 +63,15 @@ TEST_F(GridLayoutTest, RoundTripRestoresOrderWidthsVisibilitySortingAndGrouping)
   view.SetSortItems({{name, true}});
   view.SetGroupItems({ort});
   QStringList list;
-  SaveGridViewLayout(view, glSortingAlways | glGrouping, &list, "_2");
+  SaveGridViewLayout(view, grid::glSortingAlways | grid::glGrouping, &list, "_2");
 
-  TGridViewState fresh;
+  grid::ViewState fresh;
   fresh.SetPathProvider([] { return QStringLiteral("TfmAdresseSearch.dxDBGrid"); });
-  for (const TGridColumn* column : view.Columns())
+  for (const grid::Column* column : view.Columns())
     fresh.AddColumn(column->objectName(), column->FieldName, column->Caption);
   LoadGridViewLayout(fresh, &list, "_2");
   QStringList names;
-  for (const TGridColumn* column : fresh.DisplayOrder())
+  for (const grid::Column* column : fresh.DisplayOrder())
     names << column->objectName() + (column->Visible ? "" : "-") + QString::number(column->Width);
   EXPECT_EQ(names,
             QStringList({"dxDBGridORT210", "dxDBGridID80", "dxDBGridNAME180", "dxDBGridVKEY-80"}));
@@ -83,9 +82,9 @@ TEST_F(GridLayoutTest, RoundTripRestoresOrderWidthsVisibilitySortingAndGrouping)
   EXPECT_EQ(fresh.GroupItems()[0]->objectName(), "dxDBGridORT");
 
   // saving again gives the same text, in place of the old lines
-  SaveGridViewLayout(fresh, glSortingAlways | glGrouping, &list, "_2");
+  SaveGridViewLayout(fresh, grid::glSortingAlways | grid::glGrouping, &list, "_2");
   QStringList again;
-  SaveGridViewLayout(fresh, glSortingAlways | glGrouping, &again, "_2");
+  SaveGridViewLayout(fresh, grid::glSortingAlways | grid::glGrouping, &again, "_2");
   EXPECT_EQ(list, again);
 }
 
@@ -98,10 +97,11 @@ TEST_F(GridLayoutTest, SortingFlagsDecideWhetherSortLinesAreWritten) {
     bool written;
   } cases[] = {
       {"no flags", 0, false, false},
-      {"sorting unless grid mode, not in grid mode", glSortingUnlessGridMode, false, true},
-      {"sorting unless grid mode, in grid mode", glSortingUnlessGridMode, true, false},
-      {"sorting always, in grid mode", glSortingAlways, true, true},
-      {"both flags behave like the first", glSortingUnlessGridMode | glSortingAlways, true, false},
+      {"sorting unless grid mode, not in grid mode", grid::glSortingUnlessGridMode, false, true},
+      {"sorting unless grid mode, in grid mode", grid::glSortingUnlessGridMode, true, false},
+      {"sorting always, in grid mode", grid::glSortingAlways, true, true},
+      {"both flags behave like the first", grid::glSortingUnlessGridMode | grid::glSortingAlways,
+       true, false},
   };
   for (const Case& c : cases) {
     view.GridMode = c.gridMode;
@@ -127,7 +127,7 @@ TEST_F(GridLayoutTest, PrefixIsMatchedIgnoringCaseAndOtherViewsAreKept) {
 TEST_F(GridLayoutTest, ViewWithoutPathNeitherSavesNorLoads) {
   view.SetPathProvider({});
   QStringList list{".dxDBGridORT.Index=0"};
-  SaveGridViewLayout(view, glSortingAlways, &list);
+  SaveGridViewLayout(view, grid::glSortingAlways, &list);
   LoadGridViewLayout(view, &list);
   DeleteGridViewLayout(view, &list);
   EXPECT_EQ(list, QStringList({".dxDBGridORT.Index=0"}));
@@ -137,9 +137,9 @@ TEST_F(GridLayoutTest, ViewWithoutPathNeitherSavesNorLoads) {
 TEST_F(GridLayoutTest, NullListUsesTheRegisteredSettingsList) {
   QStringList settings;
   SaveGridViewLayout(view, 0, nullptr);  // nothing registered: nothing happens
-  SetGridLayoutSettingsList([&settings] { return &settings; });
+  grid::setLayoutSettingsList([&settings] { return &settings; });
   SaveGridViewLayout(view, 0, nullptr);
-  SetGridLayoutSettingsList({});
+  grid::setLayoutSettingsList({});
   EXPECT_TRUE(settings.contains("TfmAdresseSearch.dxDBGrid.dxDBGridORT.Index=3"));
 }
 
@@ -208,20 +208,20 @@ TEST_F(GridLayoutTest, DamagedTextsFallBackToTheViewsOwnValues) {
     EXPECT_EQ(fixture.Names(), c.order) << c.what;
     EXPECT_EQ(fixture.name->Width, c.nameWidth) << c.what;
     QStringList sorted;
-    for (const TGridSortItem& item : fixture.view.SortItems()) sorted << item.Column->objectName();
+    for (const grid::SortItem& item : fixture.view.SortItems()) sorted << item.Column->objectName();
     EXPECT_EQ(sorted, c.sortedColumns) << c.what;
   }
 }
 
 // Banded views: bands move by their ID, columns keep their band and row.
 TEST(GridLayoutBands, BandsAndBandedColumnsRoundTrip) {
-  TGridViewState view;
+  grid::ViewState view;
   view.SetPathProvider([] { return QStringLiteral("TfmKurs.dxDBGrid"); });
-  TGridBand* left = view.AddBand("bandLeft", 0, "Links");
-  TGridBand* right = view.AddBand("bandRight", 7, "Rechts");
-  TGridColumn* a = view.AddColumn("colA", "A", "A");
-  TGridColumn* b = view.AddColumn("colB", "B", "B");
-  TGridColumn* c = view.AddColumn("colC", "C", "C");
+  grid::Band* left = view.AddBand("bandLeft", 0, "Links");
+  grid::Band* right = view.AddBand("bandRight", 7, "Rechts");
+  grid::Column* a = view.AddColumn("colA", "A", "A");
+  grid::Column* b = view.AddColumn("colB", "B", "B");
+  grid::Column* c = view.AddColumn("colC", "C", "C");
   b->BandIndex = 1;
   c->BandIndex = 1;
   c->RowIndex = 1;
@@ -237,7 +237,7 @@ TEST(GridLayoutBands, BandsAndBandedColumnsRoundTrip) {
   EXPECT_TRUE(list.contains("TfmKurs.dxDBGrid.colA.BandIndex=1"));
   EXPECT_TRUE(list.contains("TfmKurs.dxDBGrid.colC.RowIndex=1"));
 
-  TGridViewState fresh;
+  grid::ViewState fresh;
   fresh.SetPathProvider([] { return QStringLiteral("TfmKurs.dxDBGrid"); });
   fresh.AddBand("bandLeft", 0, "Links");
   fresh.AddBand("bandRight", 7, "Rechts");

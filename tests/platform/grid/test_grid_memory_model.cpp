@@ -17,11 +17,11 @@ class GridMemoryModelTest : public ::testing::Test {
     betrag = view.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
     datum = view.AddColumn("dxDBGridDATUM", "DATUM", "Datum");
     aktiv = view.AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
-    betrag->SummaryKind = TSummaryKind::skSum;
+    betrag->SummaryKind = grid::SummaryKind::skSum;
     betrag->DisplayFormat = ",0.00";
-    datum->SummaryKind = TSummaryKind::skMax;
-    aktiv->CheckBoxKind = TCheckBoxKind::ckInteger;
-    aktiv->SummaryKind = TSummaryKind::skCount;
+    datum->SummaryKind = grid::SummaryKind::skMax;
+    aktiv->CheckBoxKind = grid::CheckBoxKind::ckInteger;
+    aktiv->SummaryKind = grid::SummaryKind::skCount;
     model.SetFields({"ORT", "ART", "BETRAG", "DATUM", "AKTIV"});
     model.AppendRow({"Bozen", "Kurs", 100.5, QDate(2024, 1, 3), 1});
     model.AppendRow({"Meran", "Kurs", 20.0, QDate(2024, 2, 1), 0});
@@ -35,16 +35,16 @@ class GridMemoryModelTest : public ::testing::Test {
   QModelIndex Group(const QVariant& value, const QModelIndex& parent = {}) const {
     for (int row = 0; row < model.rowCount(parent); ++row) {
       const QModelIndex index = model.index(row, 0, parent);
-      if (model.RowKind(index) == TGridMemoryModel::TRowKind::rkGroup &&
+      if (model.RowKind(index) == grid::MemoryModel::RowType::rkGroup &&
           model.GroupValue(index) == value)
         return index;
     }
     return {};
   }
 
-  TGridViewState view;
-  TGridMemoryModel model;
-  TGridColumn *ort, *art, *betrag, *datum, *aktiv;
+  grid::ViewState view;
+  grid::MemoryModel model;
+  grid::Column *ort, *art, *betrag, *datum, *aktiv;
 };
 
 TEST_F(GridMemoryModelTest, TotalFooterSumsCountsAndExtremes) {
@@ -69,7 +69,7 @@ TEST_F(GridMemoryModelTest, GroupsByTwoColumnsWithGroupFooters) {
   EXPECT_DOUBLE_EQ(model.GroupSummary(bozenKurs, betrag).toDouble(), 103.5);
   ASSERT_EQ(model.rowCount(bozenKurs), 3);  // two rows and the footer
   const QModelIndex footer = model.index(2, 2, bozenKurs);
-  EXPECT_EQ(model.RowKind(footer), TGridMemoryModel::TRowKind::rkGroupFooter);
+  EXPECT_EQ(model.RowKind(footer), grid::MemoryModel::RowType::rkGroupFooter);
   EXPECT_EQ(model.data(footer, Qt::DisplayRole).toString(), "Summe: 103,50");
   EXPECT_EQ(model.parent(footer), bozenKurs);
   EXPECT_EQ(model.parent(bozenKurs), bozen);
@@ -96,11 +96,11 @@ TEST_F(GridMemoryModelTest, GroupsFollowTheSortOrderOfTheGroupColumn) {
 }
 
 TEST_F(GridMemoryModelTest, ColumnFiltersNarrowRowsAndFooters) {
-  using Op = TGridFilterOperator;
+  using Op = grid::FilterOperator;
   struct Case {
     const char* what;
-    const TGridColumn* column;
-    std::vector<TGridFilterCondition> conditions;
+    const grid::Column* column;
+    std::vector<grid::FilterCondition> conditions;
     int rows;
     double sum;
     QString barText;

@@ -66,8 +66,8 @@ class GridPrintTest : public ::testing::Test {
     aktiv = view.State().AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
     name->Width = 200;
     betrag->DisplayFormat = ",0.00";
-    betrag->SummaryKind = TSummaryKind::skSum;
-    aktiv->CheckBoxKind = TCheckBoxKind::ckInteger;
+    betrag->SummaryKind = grid::SummaryKind::skSum;
+    aktiv->CheckBoxKind = grid::CheckBoxKind::ckInteger;
     model = view.UseMemoryMode();
     model->SetFields({"NAME1", "ORT", "BETRAG", "AKTIV"});
     const char* places[] = {"Bozen", "Meran", "Brixen", "Lana"};
@@ -80,13 +80,13 @@ class GridPrintTest : public ::testing::Test {
   ~GridPrintTest() override { SetClock({}); }
 
   QTemporaryDir folder;
-  TGridView view;
-  TGridMemoryModel* model;
-  TGridColumn *name, *ort, *betrag, *aktiv;
+  grid::View view;
+  grid::MemoryModel* model;
+  grid::Column *name, *ort, *betrag, *aktiv;
 };
 
 TEST_F(GridPrintTest, PrintsEveryRowWithHeadersOnEveryPageAndTheTotalAtTheEnd) {
-  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  const report::Document document = grid::buildPrintDocument(view, "Adressen");
   const QString file = folder.filePath("liste.pdf");
   report::PdfDevice(file).Output(document);
 
@@ -123,7 +123,7 @@ TEST_F(GridPrintTest, PrintsEveryRowWithHeadersOnEveryPageAndTheTotalAtTheEnd) {
 }
 
 TEST_F(GridPrintTest, PagesAreFilledToTheBottomMarginAndNoFurther) {
-  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  const report::Document document = grid::buildPrintDocument(view, "Adressen");
   ASSERT_GT(document.Pages.size(), 2u);
   double rowHeight = 0;
   for (size_t i = 0; i < document.Pages.size(); ++i) {
@@ -143,7 +143,7 @@ TEST_F(GridPrintTest, PagesAreFilledToTheBottomMarginAndNoFurther) {
 }
 
 TEST_F(GridPrintTest, NumbersKeepTheirValueAndFormatAndStandRight) {
-  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  const report::Document document = grid::buildPrintDocument(view, "Adressen");
   const report::DrawCommand* number = FindText(document, "300,00");
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->Value, QVariant(300.0));
@@ -156,9 +156,9 @@ TEST_F(GridPrintTest, NumbersKeepTheirValueAndFormatAndStandRight) {
 }
 
 TEST_F(GridPrintTest, TheCallersPageHeaderReplacesTheDefault) {
-  TGridPrintOptions options;
+  grid::PrintOptions options;
   options.HeaderRight = "Seite [Page #] von [Total Pages]";
-  const report::Document document = BuildGridPrintDocument(view, "Adressen", options);
+  const report::Document document = grid::buildPrintDocument(view, "Adressen", options);
   const QString last = QStringLiteral("Seite %1 von %1").arg(document.Pages.size());
   EXPECT_TRUE(PageTexts(document.Pages.back()).contains(last));
   EXPECT_FALSE(PageTexts(document.Pages.front()).contains("Adressen"));
@@ -181,24 +181,24 @@ TEST(GridPrintOrientation, LandscapeAboveAThousandPixelsAndColumnsScaledToThePag
       {{2000, 2000, 2000}, false, 0, true},
   };
   for (const Case& c : cases) {
-    TGridView view("dxDBGrid");
+    grid::View view("dxDBGrid");
     QStringList fields;
     for (size_t i = 0; i < c.widths.size(); ++i) {
       const QString field = QStringLiteral("F%1").arg(i);
       view.State().AddColumn("dxDBGrid" + field, field, field)->Width = c.widths[i];
       fields << field;
     }
-    TGridColumn* hidden = view.State().AddColumn("dxDBGridHIDDEN", "HIDDEN", "Verborgen");
+    grid::Column* hidden = view.State().AddColumn("dxDBGridHIDDEN", "HIDDEN", "Verborgen");
     hidden->Width = 5000;
     hidden->Visible = false;
     view.State().AutoWidth = c.autoWidth;
     view.resize(c.viewWidth, 300);
-    TGridMemoryModel* model = view.UseMemoryMode();
+    grid::MemoryModel* model = view.UseMemoryMode();
     model->SetFields(fields << "HIDDEN");
     model->AppendRow({1, 2, 3, 4});
     model->Rebuild();
 
-    const report::Document document = BuildGridPrintDocument(view, "Liste");
+    const report::Document document = grid::buildPrintDocument(view, "Liste");
     ASSERT_EQ(document.Pages.size(), 1u);
     const QSizeF size = document.Pages[0].SizeMm;
     const std::string label =
@@ -214,26 +214,26 @@ TEST(GridPrintOrientation, LandscapeAboveAThousandPixelsAndColumnsScaledToThePag
 }
 
 TEST(GridPrintBands, BandHeadersAboveTheirColumnsAndTheFilterLineAtTheEnd) {
-  TGridView view("dxDBGrid");
-  TGridViewState& state = view.State();
+  grid::View view("dxDBGrid");
+  grid::ViewState& state = view.State();
   state.AddBand("dxDBGridBandPerson", 1, "Person");
   state.AddBand("dxDBGridBandKonto", 2, "Konto");
   state.AddColumn("dxDBGridNAME1", "NAME1", "Name");
-  TGridColumn* aktiv = state.AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
-  TGridColumn* betrag = state.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
-  aktiv->CheckBoxKind = TCheckBoxKind::ckBoolean;
+  grid::Column* aktiv = state.AddColumn("dxDBGridAKTIV", "AKTIV", "Aktiv");
+  grid::Column* betrag = state.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+  aktiv->CheckBoxKind = grid::CheckBoxKind::ckBoolean;
   aktiv->BandIndex = 0;
   aktiv->Index = 1;
   betrag->BandIndex = 1;
   betrag->Index = 0;
-  TGridMemoryModel* model = view.UseMemoryMode();
+  grid::MemoryModel* model = view.UseMemoryMode();
   model->SetFields({"NAME1", "AKTIV", "BETRAG"});
   model->AppendRow({"Huber", true, 50.0});
   model->AppendRow({"Maier", false, 150.0});
   model->AppendRow({"Gruber", true, 250.0});
-  model->SetColumnFilter(betrag, {{TGridFilterOperator::foGreater, 100.0}});
+  model->SetColumnFilter(betrag, {{grid::FilterOperator::foGreater, 100.0}});
 
-  const report::Document document = BuildGridPrintDocument(view, "Liste");
+  const report::Document document = grid::buildPrintDocument(view, "Liste");
   ASSERT_EQ(document.Pages.size(), 1u);
   const report::DrawCommand* person = FindText(document, "Person");
   const report::DrawCommand* konto = FindText(document, "Konto");
@@ -270,17 +270,17 @@ TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
       "  END\n"
       "END");
   std::unique_ptr<db::Connection> connection = database.connect();
-  TGridView view("dxDBGrid");
+  grid::View view("dxDBGrid");
   view.State().AddColumn("dxDBGridID", "ID", "ID für interne Zwecke")->Visible = false;
   view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
-  TGridQueryModel* model = view.UseGridMode();
+  grid::QueryModel* model = view.UseGridMode();
   model->SetConnection(connection.get());
   model->SetSelect("select ID, NAME1 from ADRESSE");
   model->DefaultOrder = "ID";
   model->Open();
   ASSERT_EQ(model->rowCount(), 64);
 
-  const report::Document document = BuildGridPrintDocument(view, "Adressen");
+  const report::Document document = grid::buildPrintDocument(view, "Adressen");
   QStringList texts;
   for (const report::Page& page : document.Pages) texts += PageTexts(page);
   for (int i : {1, 64, 65, 300})
@@ -291,7 +291,7 @@ TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
 
 TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   QString error;
-  ASSERT_TRUE(ExportGridViewTo(view, folder.filePath("liste.xls"), &error)) << error;
+  ASSERT_TRUE(grid::exportViewTo(view, folder.filePath("liste.xls"), &error)) << error;
   const QString fileName = folder.filePath("liste.xlsx");
   ASSERT_TRUE(QFile::exists(fileName));
   EXPECT_FALSE(QFile::exists(folder.filePath("liste.xls")));
@@ -303,7 +303,7 @@ TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   EXPECT_TRUE(styles.contains("formatCode=\"&quot;Summe: &quot;#,##0.00\"")) << styles;
 
   const QString text = folder.filePath("liste.txt");
-  ASSERT_TRUE(WriteGridExport(CollectGridRows(view), text, TGridExportFormat::efText, &error));
+  ASSERT_TRUE(grid::writeExport(grid::collectRows(view), text, grid::ExportFormat::efText, &error));
   QFile file(text);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
@@ -317,7 +317,7 @@ TEST(GridExportFileName, TakesTheExcelExtension) {
       {"/tmp/a.b.txt", "/tmp/a.b.xlsx"},
       {"/tmp/liste.XLSX", "/tmp/liste.xlsx"},
   };
-  for (const auto& [given, expected] : cases) EXPECT_EQ(GridExportFileName(given), expected);
+  for (const auto& [given, expected] : cases) EXPECT_EQ(grid::exportFileName(given), expected);
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ class GridQueryModelTest : public ::testing::Test {
 
   static inline testsupport::TestDatabase* database = nullptr;
   std::unique_ptr<db::Connection> connection;
-  TGridViewState view;
-  TGridQueryModel model;
-  TGridColumn *id, *name, *ort, *betrag;
+  grid::ViewState view;
+  grid::QueryModel model;
+  grid::Column *id, *name, *ort, *betrag;
 };
 
 TEST_F(GridQueryModelTest, OpensWithTheFirstPacketAndFetchesMoreAsTheViewScrolls) {
@@ -86,7 +86,7 @@ TEST_F(GridQueryModelTest, SortingChangeQueriesTheServerWithTheNewOrder) {
   model.Open();
   struct Case {
     const char* what;
-    std::vector<TGridSortItem> items;
+    std::vector<grid::SortItem> items;
     QString order;
     int firstKey;
   } cases[] = {
@@ -102,7 +102,7 @@ TEST_F(GridQueryModelTest, SortingChangeQueriesTheServerWithTheNewOrder) {
     EXPECT_EQ(model.Key(0).toInt(), c.firstKey) << c.what;
   }
   // a window's own order expression for a column
-  model.ColumnOrder = [](const TGridColumn& column, bool descending) {
+  model.ColumnOrder = [](const grid::Column& column, bool descending) {
     return "upper(" + column.FieldName + ")" + (descending ? " Desc" : "");
   };
   view.SetSortItems({{ort, true}});
@@ -150,7 +150,7 @@ TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndLeaveAnEmptyGrid) {
 TEST_F(GridQueryModelTest, ExportFetchesEveryRowNotOnlyTheFirstPacket) {
   model.Open();
   ASSERT_FALSE(model.AtEnd());
-  const TGridExportTable table = CollectGridRows(view, model);
+  const grid::ExportTable table = grid::collectRows(view, model);
   EXPECT_TRUE(model.AtEnd());
   ASSERT_EQ(table.Rows.size(), static_cast<size_t>(kRows));
   EXPECT_EQ(table.Rows.back().Values[0].toInt(), kRows);

@@ -41,7 +41,7 @@ struct MirroredStore {
       }
   }
 
-  TGridRowStore store;
+  grid::RowStore store;
   std::vector<QVariantList> rows;
 };
 
@@ -153,7 +153,7 @@ TEST(GridRowStore, FieldsChangeKindWithoutLosingRowsInEarlierBlocks) {
 }
 
 TEST(GridRowStore, ASmallStoreStaysSmallAndClearKeepsTheFields) {
-  TGridRowStore store(kKindFields);
+  grid::RowStore store(kKindFields);
   for (int i = 0; i < 3; ++i) store.AppendRow(KindsRow(i));
   // many small stores live side by side (one per detail level): no full block per field
   EXPECT_LT(store.MemoryBytes(), 4096u);

@@ -13,13 +13,13 @@ namespace {
 
 // An overview window holding one in-memory grid.
 struct Overview {
-  Overview() : grid(new TGridView("dxDBGrid", &window)) {
+  Overview() : grid(new grid::View("dxDBGrid", &window)) {
     window.setProperty("FormClassName", "TfmTestUebersicht");
     name = grid->State().AddColumn("dxDBGridNAME", "NAME", "Name");
     betrag = grid->State().AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
     id = grid->State().AddColumn("dxDBGridID", "ID", "ID");
     id->Customizable = false;
-    betrag->SummaryKind = TSummaryKind::skSum;
+    betrag->SummaryKind = grid::SummaryKind::skSum;
     model = grid->UseMemoryMode();
     model->SetFields({"ID", "NAME", "BETRAG"});
     model->AppendRow({1, "Berta", 2.5});
@@ -28,12 +28,12 @@ struct Overview {
     model->Rebuild();
   }
   QWidget window;
-  TGridView* grid;
-  TGridMemoryModel* model;
-  TGridColumn *name, *betrag, *id;
+  grid::View* grid;
+  grid::MemoryModel* model;
+  grid::Column *name, *betrag, *id;
 };
 
-QStringList Names(const TGridMemoryModel& model) {
+QStringList Names(const grid::MemoryModel& model) {
   QStringList names;
   for (int row = 0; row < model.rowCount(); ++row)
     names << model.data(model.index(row, 0), Qt::DisplayRole).toString();
@@ -64,13 +64,13 @@ TEST(GridView, LayoutKeyIsTheWindowClassAndTheViewName) {
   QStringList list;
   SaveGridViewLayout(overview.grid->State(), 0, &list);
   EXPECT_TRUE(list.contains("TfmTestUebersicht.dxDBGrid.dxDBGridBETRAG.Index=1"));
-  TGridView loose("dxDBGrid");
+  grid::View loose("dxDBGrid");
   EXPECT_EQ(loose.ViewPath(), "") << "a view without a window has no key";
 }
 
 TEST(GridView, CustomizationWindowOffersCustomizableColumnsAndHidesTheUnchecked) {
   Overview overview;
-  TGridCustomizationDialog dialog(overview.grid->State());
+  grid::CustomizationDialog dialog(overview.grid->State());
   auto* list = dialog.findChild<QListWidget*>("lbColumns");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 2) << "the key column is not offered";

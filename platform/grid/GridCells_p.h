@@ -6,10 +6,13 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridRowStore.h"
 
+namespace grid {
+
 // The value of a stored cell for a display, edit, check-state or alignment role.
-QVariant GridCellData(const TGridRowStore& store, int row, int field, const TGridColumn& column,
-                      int role);
+QVariant cellData(const RowStore& store, int row, int field, const Column& column, int role);
 // Whether a check-box column's value counts as checked.
-bool GridCellChecked(const QVariant& value);
+bool cellChecked(const QVariant& value);
 // The stored value for a check state of a check-box column.
-QVariant GridCheckValue(const TGridColumn& column, bool checked);
+QVariant checkValue(const Column& column, bool checked);
+
+}  // namespace grid

@@ -7,16 +7,18 @@
 
 #include "platform/grid/GridDetailLevel.h"
 
-class TGridDetailRowsModel : public QAbstractTableModel {
+namespace grid {
+
+class DetailRowsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   // `rows` are stored rows of the level, shown in this order.
-  TGridDetailRowsModel(TGridDetailLevel* level, std::vector<int> rows, QObject* parent = nullptr);
+  DetailRowsModel(DetailLevel* level, std::vector<int> rows, QObject* parent = nullptr);
 
-  TGridDetailLevel* Level() const { return level_; }
+  DetailLevel* Level() const { return level_; }
   int StoreRow(int row) const { return rows_[static_cast<size_t>(row)]; }
   // The summary of a column (by its SummaryKind) over these rows.
-  QVariant Summary(const TGridColumn* column) const;
+  QVariant Summary(const Column* column) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,9 +28,11 @@ class TGridDetailRowsModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  const TGridColumn& Column(int column) const;
-  int FieldOf(const TGridColumn& column) const;
+  const Column& ColumnAt(int column) const;
+  int FieldOf(const Column& column) const;
 
-  TGridDetailLevel* level_;
+  DetailLevel* level_;
   std::vector<int> rows_;
 };
+
+}  // namespace grid
