@@ -1,5 +1,7 @@
 #include "platform/grid/GridDetailProxyModel.h"
 
+#include "platform/grid/GridDetailProxyModel_p.h"
+
 namespace grid {
 
 DetailProxyModel::DetailProxyModel(MemoryModel* master, QObject* parent)
@@ -25,6 +27,8 @@ DetailProxyModel::DetailProxyModel(MemoryModel* master, QObject* parent)
           &QAbstractItemModel::headerDataChanged);
   Build();
 }
+
+DetailProxyModel::~DetailProxyModel() = default;
 
 void DetailProxyModel::AddLevel(DetailLevel* level) {
   levels_.push_back(level);

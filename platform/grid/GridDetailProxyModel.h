@@ -19,6 +19,7 @@ class DetailProxyModel : public QAbstractProxyModel {
   Q_OBJECT
  public:
   DetailProxyModel(MemoryModel* master, QObject* parent = nullptr);
+  ~DetailProxyModel() override;
 
   void AddLevel(DetailLevel* level);
   const std::vector<DetailLevel*>& Levels() const { return levels_; }
@@ -54,14 +55,7 @@ class DetailProxyModel : public QAbstractProxyModel {
   QModelIndex sibling(int row, int column, const QModelIndex& index) const override;
 
  private:
-  // A list of child rows: the root, a group row's rows, or a master's single detail row.
-  struct Entry {
-    QModelIndex source;         // the source row whose children these are; invalid for the root
-    int parent = -1;            // the entry the owning row belongs to
-    int row = 0;                // the owning row's row there
-    int masterStoreRow = -1;    // >= 0: the detail row of this stored master row
-    std::vector<int> children;  // per row: the entry of its child rows, or -1
-  };
+  struct Entry;  // GridDetailProxyModel_p.h
 
   void Build();
   void Walk(int entry);

@@ -4,6 +4,7 @@
 
 #include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridFormat.h"
+#include "platform/grid/GridMemoryModel_p.h"
 #include "platform/grid/GridTexts_p.h"
 #include "base/uFormatSettings.h"
 #include "platform/sql/SqlConnection.h"
@@ -21,6 +22,8 @@ MemoryModel::MemoryModel(ViewState* view, QObject* parent)
     endResetModel();
   });
 }
+
+MemoryModel::~MemoryModel() = default;
 
 void MemoryModel::SetFields(const QStringList& fieldNames) {
   beginResetModel();

@@ -23,6 +23,7 @@ class MemoryModel : public QAbstractItemModel {
  public:
   // The model's columns are the view's columns in item order, bound to the fields by name.
   MemoryModel(ViewState* view, QObject* parent = nullptr);
+  ~MemoryModel() override;
 
   // Drops all rows and takes new fields.
   void SetFields(const QStringList& fieldNames);
@@ -75,16 +76,7 @@ class MemoryModel : public QAbstractItemModel {
   void SummariesChanged();
 
  private:
-  struct Node {
-    int parent = -1;
-    int rowInParent = 0;
-    int level = -1;  // -1 for the root
-    QVariant value;
-    std::vector<int> groups;          // child group nodes
-    int firstRow = 0, rowCount = 0;   // the group's span in visibleRows_
-    bool leaf = true;                 // its children are data rows
-    std::vector<QVariant> summaries;  // per view column
-  };
+  struct Node;  // GridMemoryModel_p.h
 
   void BindFields();
   int FieldOf(const Column* column) const;

@@ -7,32 +7,23 @@
 #include <limits>
 #include <new>
 
+#include "platform/grid/GridRowStore_p.h"
 #include "platform/sql/SqlConnection.h"
 
 namespace grid {
 
-namespace {
-constexpr qint64 kMsPerDay = 86400000;
-
-char* Reallocate(char* bytes, size_t size) {
-  char* moved = static_cast<char*>(std::realloc(bytes, size));
-  if (!moved) throw std::bad_alloc();
-  return moved;
-}
-}  // namespace
-
-void RowStore::BlockBits::Set(size_t i, bool on) {
+void BlockBits::Set(size_t i, bool on) {
   quint64& word = words_[i / 64];
   const quint64 bit = quint64(1) << (i % 64);
   word = on ? word | bit : word & ~bit;
 }
 
-void RowStore::BlockBits::push_back(bool on) {
+void BlockBits::push_back(bool on) {
   if (size_ % 64 == 0) words_.push_back(0);
   Set(size_++, on);
 }
 
-void RowStore::BlockBits::erase(size_t at) {
+void BlockBits::erase(size_t at) {
   const size_t words = words_.size();
   const size_t first = at / 64;
   const quint64 below = (quint64(1) << (at % 64)) - 1;
@@ -44,30 +35,16 @@ void RowStore::BlockBits::erase(size_t at) {
   if (--size_ % 64 == 0) words_.pop_back();
 }
 
-void RowStore::SetFields(const QStringList& fieldNames) {
-  fields_.clear();
-  fields_.resize(static_cast<size_t>(fieldNames.size()));
-  for (qsizetype i = 0; i < fieldNames.size(); ++i)
-    fields_[static_cast<size_t>(i)].name = fieldNames[i];
-  rows_ = 0;
+namespace {
+constexpr qint64 kMsPerDay = 86400000;
+
+char* Reallocate(char* bytes, size_t size) {
+  char* moved = static_cast<char*>(std::realloc(bytes, size));
+  if (!moved) throw std::bad_alloc();
+  return moved;
 }
 
-void RowStore::Clear() {
-  for (Field& field : fields_) {
-    const QString name = field.name;
-    field = Field();
-    field.name = name;
-  }
-  rows_ = 0;
-}
-
-int RowStore::FieldIndex(const QString& name) const {
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-  return -1;
-}
-
-RowStore::Kind RowStore::KindOf(const QVariant& value) {
+FieldKind KindOf(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::Short:
@@ -75,59 +52,95 @@ RowStore::Kind RowStore::KindOf(const QVariant& value) {
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-      return Kind::Int32;
+      return FieldKind::Int32;
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::Long:
-      return Kind::Int64;
+      return FieldKind::Int64;
     case QMetaType::Double:
     case QMetaType::Float:
-      return Kind::Double;
+      return FieldKind::Double;
     case QMetaType::Bool:
-      return Kind::Bool;
+      return FieldKind::Bool;
     case QMetaType::QDate:
-      return Kind::Date;
+      return FieldKind::Date;
     case QMetaType::QDateTime:
-      return Kind::DateTime;
+      return FieldKind::DateTime;
     case QMetaType::QTime:
-      return Kind::Time;
+      return FieldKind::Time;
     case QMetaType::QString:
-      return Kind::Text;
+      return FieldKind::Text;
     default:
-      return Kind::Variant;
+      return FieldKind::Variant;
   }
 }
 
-void RowStore::Adopt(Field& field, Kind kind) {
-  const size_t rows = static_cast<size_t>(rows_);
+void Adopt(StoreField& field, FieldKind kind, size_t rows) {
   field.kind = kind;
   switch (kind) {
-    case Kind::Int32:
-    case Kind::Bool:
-    case Kind::Date:
-    case Kind::Time:
+    case FieldKind::Int32:
+    case FieldKind::Bool:
+    case FieldKind::Date:
+    case FieldKind::Time:
       field.int32s.assign(rows, 0);
       break;
-    case Kind::Int64:
-    case Kind::DateTime:
+    case FieldKind::Int64:
+    case FieldKind::DateTime:
       field.int64s.assign(rows, 0);
       break;
-    case Kind::Double:
+    case FieldKind::Double:
       field.doubles.assign(rows, 0);
       break;
-    case Kind::Text:
+    case FieldKind::Text:
       field.texts.assign(rows, TextRef());
       break;
-    case Kind::Variant:
-    case Kind::Unknown:
+    case FieldKind::Variant:
+    case FieldKind::Unknown:
       field.variants.assign(rows, QVariant());
       break;
   }
 }
 
-void RowStore::ToVariant(Field& field) {
+QString LoadText(const StoreField& field, size_t row) {
+  const TextRef& ref = field.texts[row];
+  if (ref.length == 0) return QStringLiteral("");
+  const TextChunk& chunk = field.chunks[ref.chunk];
+  const qsizetype length = ref.length == kOwnChunk ? chunk.used : ref.length;
+  return QString::fromUtf8(chunk.bytes.get() + ref.offset, length);
+}
+
+QVariant Load(const StoreField& field, size_t row) {
+  if (field.nulls[row]) return {};
+  switch (field.kind) {
+    case FieldKind::Int32:
+      return field.int32s[row];
+    case FieldKind::Bool:
+      return field.int32s[row] != 0;
+    case FieldKind::Date:
+      return QDate::fromJulianDay(field.int32s[row]);
+    case FieldKind::Time:
+      return QTime::fromMSecsSinceStartOfDay(field.int32s[row]);
+    case FieldKind::Int64:
+      return field.int64s[row];
+    case FieldKind::DateTime: {
+      const qint64 ms = field.int64s[row];
+      return QDateTime(QDate::fromJulianDay(ms / kMsPerDay),
+                       QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms % kMsPerDay)));
+    }
+    case FieldKind::Double:
+      return field.doubles[row];
+    case FieldKind::Text:
+      return LoadText(field, row);
+    case FieldKind::Variant:
+    case FieldKind::Unknown:
+      return field.variants.empty() ? QVariant() : field.variants[row];
+  }
+  return {};
+}
+
+void ToVariant(StoreField& field, size_t rows) {
   BlockArray<QVariant> values;
-  for (size_t row = 0; row < static_cast<size_t>(rows_); ++row)
+  for (size_t row = 0; row < rows; ++row)
     values.push_back(field.nulls[row] ? QVariant() : Load(field, row));
   field.int32s.clear();
   field.int64s.clear();
@@ -136,104 +149,12 @@ void RowStore::ToVariant(Field& field) {
   field.chunks.clear();
   field.openChunk = kNoChunk;
   field.variants = std::move(values);
-  field.kind = Kind::Variant;
-}
-
-void RowStore::Store(Field& field, size_t row, const QVariant& value) {
-  if (value.isNull()) {
-    field.nulls.Set(row, true);
-    if (field.kind == Kind::Variant) field.variants[row] = QVariant();
-    return;
-  }
-  Kind kind = KindOf(value);
-  if (field.kind == Kind::Unknown) Adopt(field, kind == Kind::Unknown ? Kind::Variant : kind);
-  if (field.kind == Kind::Int32 && kind == Kind::Int64) {
-    const qint64 number = value.toLongLong();
-    if (number >= std::numeric_limits<qint32>::min() &&
-        number <= std::numeric_limits<qint32>::max())
-      kind = Kind::Int32;
-    else {  // widen the field once
-      field.int64s.clear();
-      for (size_t i = 0; i < field.int32s.size(); ++i) field.int64s.push_back(field.int32s[i]);
-      field.int32s.clear();
-      field.kind = Kind::Int64;
-    }
-  }
-  if (field.kind == Kind::Int64 && kind == Kind::Int32) kind = Kind::Int64;
-  if (kind != field.kind && field.kind != Kind::Variant) ToVariant(field);
-  const bool replacing = !field.nulls[row];
-  field.nulls.Set(row, false);
-  switch (field.kind) {
-    case Kind::Int32:
-      field.int32s[row] = value.toInt();
-      break;
-    case Kind::Bool:
-      field.int32s[row] = value.toBool() ? 1 : 0;
-      break;
-    case Kind::Date:
-      field.int32s[row] = static_cast<qint32>(value.toDate().toJulianDay());
-      break;
-    case Kind::Time:
-      field.int32s[row] = value.toTime().msecsSinceStartOfDay();
-      break;
-    case Kind::Int64:
-      field.int64s[row] = value.toLongLong();
-      break;
-    case Kind::DateTime: {
-      const QDateTime stamp = value.toDateTime();
-      field.int64s[row] =
-          stamp.date().toJulianDay() * kMsPerDay + stamp.time().msecsSinceStartOfDay();
-      break;
-    }
-    case Kind::Double:
-      field.doubles[row] = value.toDouble();
-      break;
-    case Kind::Text:
-      StoreText(field, row, replacing, value.toString());
-      break;
-    case Kind::Variant:
-    case Kind::Unknown:
-      field.variants[row] = value;
-      break;
-  }
-}
-
-void RowStore::StoreText(Field& field, size_t row, bool replacing, const QString& text) {
-  TextRef& ref = field.texts[row];
-  if (text.isEmpty()) {
-    ref = TextRef();
-    return;
-  }
-  if (replacing && ref.length > 0) {  // an edit that fits reuses its place
-    TextChunk& chunk = field.chunks[ref.chunk];
-    const bool own = ref.length == kOwnChunk;
-    const QByteArray utf8 = text.toUtf8();
-    const auto size = static_cast<quint32>(utf8.size());
-    if (size <= (own ? chunk.used : ref.length)) {
-      std::memcpy(chunk.bytes.get() + ref.offset, utf8.constData(), size);
-      if (own)
-        chunk.used = size;
-      else
-        ref.length = static_cast<quint16>(size);
-      return;
-    }
-  }
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-  char* start = ReserveText(field, ref, encoder.requiredSpace(text.size()));
-  const auto written = static_cast<quint32>(encoder.appendToBuffer(start, text) - start);
-  TextChunk& chunk = field.chunks[ref.chunk];
-  if (ref.length == kOwnChunk) {  // room was kept for the worst case
-    chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
-    chunk.capacity = chunk.used = written;
-  } else {
-    ref.length = static_cast<quint16>(written);
-    chunk.used += written;
-  }
+  field.kind = FieldKind::Variant;
 }
 
 // Finds `most` bytes for a text and points `ref` at them: in the open chunk, which grows up to a
 // full chunk while it is the first; in a fresh chunk; or, for a long text, in a chunk of its own.
-char* RowStore::ReserveText(Field& field, TextRef& ref, qsizetype most) {
+char* ReserveText(StoreField& field, TextRef& ref, qsizetype most) {
   const auto need = static_cast<size_t>(most);
   if (need >= kOwnChunk) {
     field.chunks.push_back({});
@@ -267,67 +188,158 @@ char* RowStore::ReserveText(Field& field, TextRef& ref, qsizetype most) {
   return fresh.bytes.get();
 }
 
-QString RowStore::LoadText(const Field& field, size_t row) {
-  const TextRef& ref = field.texts[row];
-  if (ref.length == 0) return QStringLiteral("");
-  const TextChunk& chunk = field.chunks[ref.chunk];
-  const qsizetype length = ref.length == kOwnChunk ? chunk.used : ref.length;
-  return QString::fromUtf8(chunk.bytes.get() + ref.offset, length);
+void StoreText(StoreField& field, size_t row, bool replacing, const QString& text) {
+  TextRef& ref = field.texts[row];
+  if (text.isEmpty()) {
+    ref = TextRef();
+    return;
+  }
+  if (replacing && ref.length > 0) {  // an edit that fits reuses its place
+    TextChunk& chunk = field.chunks[ref.chunk];
+    const bool own = ref.length == kOwnChunk;
+    const QByteArray utf8 = text.toUtf8();
+    const auto size = static_cast<quint32>(utf8.size());
+    if (size <= (own ? chunk.used : ref.length)) {
+      std::memcpy(chunk.bytes.get() + ref.offset, utf8.constData(), size);
+      if (own)
+        chunk.used = size;
+      else
+        ref.length = static_cast<quint16>(size);
+      return;
+    }
+  }
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  char* start = ReserveText(field, ref, encoder.requiredSpace(text.size()));
+  const auto written = static_cast<quint32>(encoder.appendToBuffer(start, text) - start);
+  TextChunk& chunk = field.chunks[ref.chunk];
+  if (ref.length == kOwnChunk) {  // room was kept for the worst case
+    chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
+    chunk.capacity = chunk.used = written;
+  } else {
+    ref.length = static_cast<quint16>(written);
+    chunk.used += written;
+  }
 }
 
-QVariant RowStore::Load(const Field& field, size_t row) const {
-  if (field.nulls[row]) return {};
-  switch (field.kind) {
-    case Kind::Int32:
-      return field.int32s[row];
-    case Kind::Bool:
-      return field.int32s[row] != 0;
-    case Kind::Date:
-      return QDate::fromJulianDay(field.int32s[row]);
-    case Kind::Time:
-      return QTime::fromMSecsSinceStartOfDay(field.int32s[row]);
-    case Kind::Int64:
-      return field.int64s[row];
-    case Kind::DateTime: {
-      const qint64 ms = field.int64s[row];
-      return QDateTime(QDate::fromJulianDay(ms / kMsPerDay),
-                       QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms % kMsPerDay)));
-    }
-    case Kind::Double:
-      return field.doubles[row];
-    case Kind::Text:
-      return LoadText(field, row);
-    case Kind::Variant:
-    case Kind::Unknown:
-      return field.variants.empty() ? QVariant() : field.variants[row];
+void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
+  if (value.isNull()) {
+    field.nulls.Set(row, true);
+    if (field.kind == FieldKind::Variant) field.variants[row] = QVariant();
+    return;
   }
-  return {};
+  FieldKind kind = KindOf(value);
+  if (field.kind == FieldKind::Unknown)
+    Adopt(field, kind == FieldKind::Unknown ? FieldKind::Variant : kind, rows);
+  if (field.kind == FieldKind::Int32 && kind == FieldKind::Int64) {
+    const qint64 number = value.toLongLong();
+    if (number >= std::numeric_limits<qint32>::min() &&
+        number <= std::numeric_limits<qint32>::max())
+      kind = FieldKind::Int32;
+    else {  // widen the field once
+      field.int64s.clear();
+      for (size_t i = 0; i < field.int32s.size(); ++i) field.int64s.push_back(field.int32s[i]);
+      field.int32s.clear();
+      field.kind = FieldKind::Int64;
+    }
+  }
+  if (field.kind == FieldKind::Int64 && kind == FieldKind::Int32) kind = FieldKind::Int64;
+  if (kind != field.kind && field.kind != FieldKind::Variant) ToVariant(field, rows);
+  const bool replacing = !field.nulls[row];
+  field.nulls.Set(row, false);
+  switch (field.kind) {
+    case FieldKind::Int32:
+      field.int32s[row] = value.toInt();
+      break;
+    case FieldKind::Bool:
+      field.int32s[row] = value.toBool() ? 1 : 0;
+      break;
+    case FieldKind::Date:
+      field.int32s[row] = static_cast<qint32>(value.toDate().toJulianDay());
+      break;
+    case FieldKind::Time:
+      field.int32s[row] = value.toTime().msecsSinceStartOfDay();
+      break;
+    case FieldKind::Int64:
+      field.int64s[row] = value.toLongLong();
+      break;
+    case FieldKind::DateTime: {
+      const QDateTime stamp = value.toDateTime();
+      field.int64s[row] =
+          stamp.date().toJulianDay() * kMsPerDay + stamp.time().msecsSinceStartOfDay();
+      break;
+    }
+    case FieldKind::Double:
+      field.doubles[row] = value.toDouble();
+      break;
+    case FieldKind::Text:
+      StoreText(field, row, replacing, value.toString());
+      break;
+    case FieldKind::Variant:
+    case FieldKind::Unknown:
+      field.variants[row] = value;
+      break;
+  }
+}
+
+}  // namespace
+
+RowStore::RowStore() = default;
+RowStore::RowStore(const QStringList& fieldNames) { SetFields(fieldNames); }
+RowStore::~RowStore() = default;
+RowStore::RowStore(RowStore&&) noexcept = default;
+RowStore& RowStore::operator=(RowStore&&) noexcept = default;
+
+void RowStore::SetFields(const QStringList& fieldNames) {
+  fields_.clear();
+  fields_.resize(static_cast<size_t>(fieldNames.size()));
+  for (qsizetype i = 0; i < fieldNames.size(); ++i)
+    fields_[static_cast<size_t>(i)].name = fieldNames[i];
+  rows_ = 0;
+}
+
+void RowStore::Clear() {
+  for (StoreField& field : fields_) {
+    const QString name = field.name;
+    field = StoreField();
+    field.name = name;
+  }
+  rows_ = 0;
+}
+
+int RowStore::FieldCount() const { return static_cast<int>(fields_.size()); }
+
+QString RowStore::FieldName(int field) const { return fields_[static_cast<size_t>(field)].name; }
+
+int RowStore::FieldIndex(const QString& name) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  return -1;
 }
 
 int RowStore::AppendEmptyRow() {
-  for (Field& field : fields_) {
+  for (StoreField& field : fields_) {
     field.nulls.push_back(true);
     switch (field.kind) {
-      case Kind::Int32:
-      case Kind::Bool:
-      case Kind::Date:
-      case Kind::Time:
+      case FieldKind::Int32:
+      case FieldKind::Bool:
+      case FieldKind::Date:
+      case FieldKind::Time:
         field.int32s.push_back(0);
         break;
-      case Kind::Int64:
-      case Kind::DateTime:
+      case FieldKind::Int64:
+      case FieldKind::DateTime:
         field.int64s.push_back(0);
         break;
-      case Kind::Double:
+      case FieldKind::Double:
         field.doubles.push_back(0);
         break;
-      case Kind::Text:
+      case FieldKind::Text:
         field.texts.push_back(TextRef());
         break;
-      case Kind::Variant:
+      case FieldKind::Variant:
         field.variants.push_back(QVariant());
         break;
-      case Kind::Unknown:
+      case FieldKind::Unknown:
         break;
     }
   }
@@ -342,7 +354,8 @@ int RowStore::AppendRow(const QVariantList& values) {
 }
 
 void RowStore::SetValue(int row, int field, const QVariant& value) {
-  Store(fields_[static_cast<size_t>(field)], static_cast<size_t>(row), value);
+  Store(fields_[static_cast<size_t>(field)], static_cast<size_t>(rows_), static_cast<size_t>(row),
+        value);
 }
 
 QVariant RowStore::Value(int row, int field) const {
@@ -354,23 +367,24 @@ bool RowStore::IsNull(int row, int field) const {
 }
 
 bool RowStore::IsNumeric(int field) const {
-  const Kind kind = fields_[static_cast<size_t>(field)].kind;
-  return kind == Kind::Int32 || kind == Kind::Int64 || kind == Kind::Double || kind == Kind::Bool;
+  const FieldKind kind = fields_[static_cast<size_t>(field)].kind;
+  return kind == FieldKind::Int32 || kind == FieldKind::Int64 || kind == FieldKind::Double ||
+         kind == FieldKind::Bool;
 }
 
 double RowStore::NumberValue(int row, int field) const {
-  const Field& f = fields_[static_cast<size_t>(field)];
+  const StoreField& f = fields_[static_cast<size_t>(field)];
   const size_t r = static_cast<size_t>(row);
   if (f.nulls[r]) return 0;
   switch (f.kind) {
-    case Kind::Int32:
-    case Kind::Bool:
+    case FieldKind::Int32:
+    case FieldKind::Bool:
       return f.int32s[r];
-    case Kind::Int64:
+    case FieldKind::Int64:
       return static_cast<double>(f.int64s[r]);
-    case Kind::Double:
+    case FieldKind::Double:
       return f.doubles[r];
-    case Kind::Variant:
+    case FieldKind::Variant:
       return f.variants[r].toDouble();
     default:
       return 0;
@@ -379,7 +393,7 @@ double RowStore::NumberValue(int row, int field) const {
 
 void RowStore::RemoveRow(int row) {
   const auto at = static_cast<size_t>(row);
-  for (Field& field : fields_) {
+  for (StoreField& field : fields_) {
     field.nulls.erase(at);
     if (!field.int32s.empty()) field.int32s.erase(at);
     if (!field.int64s.empty()) field.int64s.erase(at);
@@ -391,7 +405,7 @@ void RowStore::RemoveRow(int row) {
 }
 
 void RowStore::Squeeze() {
-  for (Field& field : fields_) {
+  for (StoreField& field : fields_) {
     field.nulls.squeeze();
     field.int32s.squeeze();
     field.int64s.squeeze();
@@ -410,7 +424,7 @@ void RowStore::Squeeze() {
 
 size_t RowStore::MemoryBytes() const {
   size_t bytes = 0;
-  for (const Field& field : fields_) {
+  for (const StoreField& field : fields_) {
     bytes += field.nulls.Bytes() + field.int32s.Bytes() + field.int64s.Bytes() +
              field.doubles.Bytes() + field.texts.Bytes() + field.variants.Bytes();
     bytes += field.chunks.capacity() * sizeof(TextChunk);
