@@ -46,8 +46,8 @@ class TBenchDetail : public TBaseDetail {
   QString UpdateSql() const { return WriteQuery() ? WriteQuery()->sql() : QString(); }
 
  protected:
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"BENCHMASTER_ID", &TBenchDetail::BenchMaster_ID},
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"BENCHMASTER_ID", &TBenchDetail::BenchMaster_ID},
                                      {"NAME", &TBenchDetail::Name},
                                      {"BETRAG", &TBenchDetail::Betrag},
                                      {"DATUM", &TBenchDetail::Datum},
@@ -60,14 +60,14 @@ class TBenchMaster : public TBaseVKey {
   QDL_RECORD_CLASS(TBenchMaster)
  public:
   explicit TBenchMaster(db::Connection* connection = nullptr)
-      : TBaseVKey(connection), Details(CreateRecord<TBenchDetail>(Connection())) {}
+      : TBaseVKey(connection), Details(qdl::createRecord<TBenchDetail>(Connection())) {}
   QString Name;
   std::unique_ptr<TBenchDetail> Details;
   QString UpdateSql() const { return WriteQuery() ? WriteQuery()->sql() : QString(); }
 
  protected:
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"NAME", &TBenchMaster::Name}};
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"NAME", &TBenchMaster::Name}};
     return columns;
   }
   void ReadFields() override {
@@ -88,17 +88,17 @@ class TBenchCache : public TBaseVKey {
   double Betrag = 0;
 
  protected:
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"NAME", &TBenchCache::Name},
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"NAME", &TBenchCache::Name},
                                      {"BETRAG", &TBenchCache::Betrag}};
     return columns;
   }
 };
 
 // Fills itself with every row of the table through one cursor.
-class TBenchCacheBuffer : public TBufferOf<TBenchCache> {
+class TBenchCacheBuffer : public qdl::BufferOf<TBenchCache> {
  public:
-  using TBufferOf::TBufferOf;
+  using BufferOf::BufferOf;
   void FillAll() {
     for (bool row = Base()->Open({}); row; row = Base()->Next()) AddCurrent(true);
     Base()->Close();
@@ -213,7 +213,7 @@ void requireSameSql(const char* what, const QString& record, const QString& raw)
 
 void BM_LoadDetails(benchmark::State& state) {
   database();
-  auto master = CreateRecord<TBenchMaster>();
+  auto master = qdl::createRecord<TBenchMaster>();
   auto select = database().connection->prepare(kLoadSql);
   const auto viaRecord = [&] {
     const double seconds = bench::secondsOf(
@@ -236,7 +236,7 @@ void BM_LoadDetails(benchmark::State& state) {
 
 void BM_SaveDetails(benchmark::State& state) {
   db::Connection& connection = *database().connection;
-  auto master = CreateRecord<TBenchMaster>();
+  auto master = qdl::createRecord<TBenchMaster>();
   auto updateMaster = connection.prepare(kMasterUpdateSql);
   auto updateDetail = connection.prepare(kDetailUpdateSql);
   auto select = connection.prepare(kLoadSql);
@@ -310,7 +310,7 @@ struct FilledCache {
     std::shuffle(keys.begin(), keys.end(), random);
     std::shuffle(ids.begin(), ids.end(), random);
     const long before = bench::residentKiB();
-    buffer = CreateBuffer<TBenchCacheBuffer>();
+    buffer = qdl::createBuffer<TBenchCacheBuffer>();
     buffer->FillAll();
     bytesPerRow = (bench::residentKiB() - before) * 1024.0 / kCachedRows;
     if (buffer->Items().size() != kCachedRows) std::abort();

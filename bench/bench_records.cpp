@@ -38,8 +38,8 @@ class TBenchRow : public TBase {
     TBase::InitSettings();
     AuditActive = true;
   }
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"NAME", &TBenchRow::Name},
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"NAME", &TBenchRow::Name},
                                      {"BETRAG", &TBenchRow::Betrag},
                                      {"DATUM", &TBenchRow::Datum},
                                      {"NUMMER", &TBenchRow::Nummer}};
@@ -89,7 +89,7 @@ std::vector<int> allIds() {
 }
 
 void insertRecords() {
-  auto row = CreateRecord<TBenchRow>();
+  auto row = qdl::createRecord<TBenchRow>();
   row->StartTransaction();
   for (int i = 0; i < kRows; ++i) {
     row->Clear();
@@ -143,7 +143,7 @@ void BM_Read(benchmark::State& state) {
   const auto viaRecord = [] {
     double sum = 0;
     const double seconds = bench::secondsOf([&] {
-      auto row = CreateRecord<TBenchRow>();
+      auto row = qdl::createRecord<TBenchRow>();
       for (bool found = row->Open({}); found; found = row->Next()) sum += row->Betrag;
       row->Close();
     });
@@ -182,7 +182,7 @@ void BM_Update(benchmark::State& state) {
   db::Connection& connection = *database().connection;
   const auto viaRecord = [&] {
     return bench::secondsOf([&] {
-      auto row = CreateRecord<TBenchRow>();
+      auto row = qdl::createRecord<TBenchRow>();
       row->StartTransaction();
       for (int id : ids) {
         row->FindByID(id);
@@ -227,7 +227,7 @@ void BM_Delete(benchmark::State& state) {
   const auto viaRecord = [&] {
     const std::vector<int> ids = freshIds();
     return bench::secondsOf([&] {
-      auto row = CreateRecord<TBenchRow>();
+      auto row = qdl::createRecord<TBenchRow>();
       row->StartTransaction();
       for (int id : ids) {
         row->ID = id;
@@ -257,7 +257,7 @@ void BM_Delete(benchmark::State& state) {
 void reportCursorMemory() {
   database().clear();
   for (int i = 0; i < kCursorRows / kRows; ++i) insertRaw();
-  auto row = CreateRecord<TBenchRow>();
+  auto row = qdl::createRecord<TBenchRow>();
   long afterFirst = 0;
   int count = 0;
   for (bool found = row->Open({}); found; found = row->Next())

@@ -29,22 +29,22 @@ QString qualified(const QString& table, const QString& field) {
 }  // namespace
 
 void TCustomID::SetID(int value) {
-  if (IsAlpha()) throw EBaseError(mustUseText(*this, "IDAlpha"));
+  if (IsAlpha()) throw qdl::BaseError(mustUseText(*this, "IDAlpha"));
   ID = value;
 }
 
 int TCustomID::GetID() const {
-  if (IsAlpha()) throw EBaseError(mustUseText(*this, "IDAlpha"));
+  if (IsAlpha()) throw qdl::BaseError(mustUseText(*this, "IDAlpha"));
   return ID;
 }
 
 QString TCustomID::GetIDAlpha() const {
-  if (!IsAlpha()) throw EBaseError(mustUseText(*this, "ID"));
+  if (!IsAlpha()) throw qdl::BaseError(mustUseText(*this, "ID"));
   return IDAlpha;
 }
 
 void TCustomID::SetIDAlpha(const QString& value) {
-  if (!IsAlpha()) throw EBaseError(mustUseText(*this, "ID"));
+  if (!IsAlpha()) throw qdl::BaseError(mustUseText(*this, "ID"));
   IDAlpha = value;
 }
 
@@ -68,22 +68,22 @@ void TCustomBase::Initialize() {
   InitSettings();
   AfterInitSettings();
   // Large objects of the INSERT and UPDATE texts follow from the column list.
-  for (const TColumn& column : Columns()) {
-    if (column.has(cfReadOnly)) continue;
-    if (column.has(cfMemo))
+  for (const qdl::Column& column : Columns()) {
+    if (column.has(qdl::Column::ReadOnly)) continue;
+    if (column.has(qdl::Column::Memo))
       AddLobParam(column.name(), qdl::LobType::Clob);
-    else if (column.type() == TColumnType::Blob)
+    else if (column.type() == qdl::ColumnType::Blob)
       AddLobParam(column.name(), qdl::LobType::Blob);
   }
   if (FirmaIDActive && BaseConfig.FirmaID.isEmpty())
-    throw EBaseError(
+    throw qdl::BaseError(
         QStringLiteral("Ist FirmaIDActive, dann darf die BaseConfig.FirmaID nicht leer sein"));
 }
 
 void TCustomBase::InitSettings() {}
 
-const TColumnList& TCustomBase::Columns() const {
-  static const TColumnList none;
+const qdl::ColumnList& TCustomBase::Columns() const {
+  static const qdl::ColumnList none;
   return none;
 }
 
@@ -122,8 +122,8 @@ QStringList TCustomBase::WrittenColumns() const {
   QStringList columns;
   if (FirmaIDActive) columns << FirmaIDField;
   columns << ExtraWriteColumns();
-  for (const TColumn& column : Columns())
-    if (!column.has(cfReadOnly)) columns << column.name();
+  for (const qdl::Column& column : Columns())
+    if (!column.has(qdl::Column::ReadOnly)) columns << column.name();
   return columns;
 }
 
@@ -196,7 +196,7 @@ void TCustomBase::InitNewRecord() {
 }
 
 void TCustomBase::Clear() {
-  for (const TColumn& column : Columns()) column.clear(*this);
+  for (const qdl::Column& column : Columns()) column.clear(*this);
   InitNewRecord();
 }
 
@@ -251,10 +251,10 @@ void TCustomBase::ReadFields() {
   }
   if (FirmaIDActive) FirmaID = GetFieldString(CursorValue(FirmaIDField));
 
-  const TColumnList& columns = Columns();
+  const qdl::ColumnList& columns = Columns();
   if (columnFieldIndex_.size() != columns.size()) {
     columnFieldIndex_.clear();
-    for (const TColumn& column : columns) {
+    for (const qdl::Column& column : columns) {
       const int index = cursor.fieldIndex(column.name());
       if (index < 0)
         throw db::SqlError(QStringLiteral("Feld %1 nicht gefunden").arg(column.name()),
@@ -263,11 +263,12 @@ void TCustomBase::ReadFields() {
     }
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const TColumn& column = columns[i];
+    const qdl::Column& column = columns[i];
     const QVariant value = cursor.value(columnFieldIndex_[i]);
-    if (column.has(cfNullMarker) && column.type() == TColumnType::Integer && value.isNull())
+    if (column.has(qdl::Column::NullMarker) && column.type() == qdl::ColumnType::Integer &&
+        value.isNull())
       column.set(*this, qdl::kNullMarkerInt);
-    else if (column.type() == TColumnType::Boolean && value.typeId() != QMetaType::Bool)
+    else if (column.type() == qdl::ColumnType::Boolean && value.typeId() != QMetaType::Bool)
       column.set(*this, value.toInt() == 1);  // flags are small integers; only 1 is true
     else
       column.set(*this, value);
@@ -304,13 +305,13 @@ bool TCustomBase::Open(const QString& condition, const QString& order) {
 }
 
 bool TCustomBase::FindByID(int id) {
-  if (IDField.isEmpty()) throw EBaseError(QStringLiteral("ID-Feld nicht definiert"));
+  if (IDField.isEmpty()) throw qdl::BaseError(QStringLiteral("ID-Feld nicht definiert"));
   return FindFirst(BuildSqlConditionInt(qualified(GetTableName(), IDField), QStringLiteral("="), id,
                                         TServerType::stCurrent));
 }
 
 bool TCustomBase::FindByIDAlpha(const QString& id) {
-  if (IDField.isEmpty()) throw EBaseError(QStringLiteral("ID-Feld nicht definiert"));
+  if (IDField.isEmpty()) throw qdl::BaseError(QStringLiteral("ID-Feld nicht definiert"));
   return FindFirst(BuildSqlCondition(qualified(GetTableName(), IDField), QStringLiteral("="), id,
                                      true, false, TServerType::stCurrent));
 }
@@ -358,7 +359,7 @@ int TCustomBase::GetNextNumber(const QString& column, const QString& condition,
                                bool skipDefaultWhere) {
   QString field = column;
   if (field.isEmpty()) field = DefaultNumberColumn();
-  if (field.isEmpty()) throw EBaseError(QStringLiteral("Der Feldname ist nicht definiert"));
+  if (field.isEmpty()) throw qdl::BaseError(QStringLiteral("Der Feldname ist nicht definiert"));
   const QString where =
       BuildWhereClause(condition, skipDefaultWhere ? QString() : GetDefaultWhere());
   const QString sql =
@@ -470,7 +471,7 @@ void TCustomBase::BindKey(db::Statement& statement, const QString& name) {
 void TCustomBase::SetParams() {
   db::Statement& statement = *writeQuery_;
   if (IDField.isEmpty() || IDField.contains(u';'))
-    throw EBaseError(QStringLiteral("ID-Feld ist zusammengesetzt oder leer!"));
+    throw qdl::BaseError(QStringLiteral("ID-Feld ist zusammengesetzt oder leer!"));
   const TServerType type = ServerType();
   if (!(NewIDMode == TNewIDMode::niIdentity && State() == TRecordState::rsNew))
     BindKey(statement, IDField);
@@ -483,41 +484,48 @@ void TCustomBase::SetParams() {
   }
   if (FirmaIDActive) SetParamString(statement, FirmaIDField, FirmaID, false, type);
 
-  for (const TColumn& column : Columns()) {
-    if (column.has(cfReadOnly)) continue;
+  for (const qdl::Column& column : Columns()) {
+    if (column.has(qdl::Column::ReadOnly)) continue;
     const QString& name = column.name();
     const QVariant value = column.get(*this);
     switch (column.type()) {
-      case TColumnType::Integer:
-        SetParamInteger(statement, name, value.toInt(), column.has(cfZeroAsNull),
-                        column.has(cfNullMarker), type);
+      case qdl::ColumnType::Integer:
+        SetParamInteger(statement, name, value.toInt(), column.has(qdl::Column::ZeroAsNull),
+                        column.has(qdl::Column::NullMarker), type);
         break;
-      case TColumnType::BigInt:
-        if (column.has(cfZeroAsNull) && value.toLongLong() == 0)
+      case qdl::ColumnType::BigInt:
+        if (column.has(qdl::Column::ZeroAsNull) && value.toLongLong() == 0)
           statement.setParam(name, QVariant(QMetaType::fromType<qint64>()));
         else
           statement.setParam(name, value);
         break;
-      case TColumnType::Float: SetParamFloat(statement, name, value.toDouble(), type); break;
-      case TColumnType::Boolean: SetParamBoolean(statement, name, value.toBool(), type); break;
-      case TColumnType::String:
-        if (column.has(cfMemo))
+      case qdl::ColumnType::Float:
+        SetParamFloat(statement, name, value.toDouble(), type);
+        break;
+      case qdl::ColumnType::Boolean:
+        SetParamBoolean(statement, name, value.toBool(), type);
+        break;
+      case qdl::ColumnType::String:
+        if (column.has(qdl::Column::Memo))
           SetParamMemo(statement, name, value.toString(), type);
         else
-          SetParamString(statement, name, value.toString(), column.has(cfEmptyAsNull), type);
+          SetParamString(statement, name, value.toString(), column.has(qdl::Column::EmptyAsNull),
+                         type);
         break;
-      case TColumnType::Date: {
+      case qdl::ColumnType::Date: {
         const QDate date = value.toDate();
         statement.setParam(name, date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>()));
         break;
       }
-      case TColumnType::DateTime: SetParamDateTime(statement, name, value.toDateTime()); break;
-      case TColumnType::Time: {
+      case qdl::ColumnType::DateTime:
+        SetParamDateTime(statement, name, value.toDateTime());
+        break;
+      case qdl::ColumnType::Time: {
         const QTime time = value.toTime();
         statement.setParam(name, time.isValid() ? QVariant(time) : QVariant(QMetaType::fromType<QTime>()));
         break;
       }
-      case TColumnType::Blob: {
+      case qdl::ColumnType::Blob: {
         const QByteArray bytes = value.toByteArray();
         statement.setParam(name, bytes.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
                                                 : QVariant(bytes));
@@ -544,7 +552,8 @@ void TCustomBase::PrepareNewIDSource() {
       switch (ServerType()) {
         case TServerType::stInterBase:
           if (NewIDMode == TNewIDMode::niQuarn)
-            throw EBaseError(QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
+            throw qdl::BaseError(
+                QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
           sql = QStringLiteral("SELECT GEN_ID(%1, 1) %2 FROM RDB$DATABASE").arg(NewIDSource, NewIDField);
           break;
         case TServerType::stOracle:
@@ -648,11 +657,11 @@ TBaseResult TCustomBase::AfterWrite() { return TBaseResult::bcOK; }
 
 TBaseResult TCustomBase::WriteData() {
   if (detailsSaved_)
-    throw EBaseError(QStringLiteral(
+    throw qdl::BaseError(QStringLiteral(
         "Interner Fehler: Master-Detail Objekte dürfen nicht mehrfach hintereinander gespeichert "
         "werden!"));
   if (State() == TRecordState::rsDeleted)
-    throw EBaseError(QStringLiteral(
+    throw qdl::BaseError(QStringLiteral(
         "Interner Fehler: Die Daten können nicht geschrieben werden, da bereits DeleteData "
         "aufgerufen wurde"));
 

@@ -6,7 +6,7 @@
 // errors rise (after restoring a lost connection).
 //
 // Records are made in two phases so that the settings hook can be virtual:
-//   auto adresse = CreateRecord<TAdresse>(connection);
+//   auto adresse = qdl::createRecord<TAdresse>(connection);
 
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
@@ -72,7 +72,7 @@ class TCustomBase : public TCustomID {
   TCustomBase(const TCustomBase&) = delete;
   TCustomBase& operator=(const TCustomBase&) = delete;
 
-  // Second construction phase: settings hook, derived lists, company check. CreateRecord calls it.
+  // Second construction phase (qdl::createRecord): settings hook, derived lists, company check.
   void Initialize();
 
   int GetRecordCount(const QString& condition = {});
@@ -151,7 +151,7 @@ class TCustomBase : public TCustomID {
   virtual QString GetDefaultWhere() const;
 
   // The table's own columns (without key, version, audit and company columns).
-  virtual const TColumnList& Columns() const;
+  virtual const qdl::ColumnList& Columns() const;
   // A new, empty snapshot of this table's rows (Store classes).
   virtual std::unique_ptr<TBaseStore> CreateStore() const;
   // Snapshots carry the framework fields that subclasses add: the visible key of keyed records,
@@ -289,12 +289,16 @@ class TBaseView : public TCustomBase {
   void InitSettings() override;
 };
 
+namespace qdl {
+
 template <class Record>
-std::unique_ptr<Record> CreateRecord(db::Connection* connection = nullptr) {
+std::unique_ptr<Record> createRecord(db::Connection* connection = nullptr) {
   auto record = std::make_unique<Record>(connection);
   record->Initialize();
   return record;
 }
+
+}  // namespace qdl
 
 // "bcOK", "bcRecordChanged", ..., "bcUnknownError (" + LastErrorText + ")".
 QString GetResultCodeText(TBaseResult code);

@@ -11,7 +11,7 @@ void TCustomBaseBuffer::Initialize() {
   } else {
     base_ = GetCustomBaseType(connection_);
     if (!base_)
-      throw EBaseError(QStringLiteral(
+      throw qdl::BaseError(QStringLiteral(
           "GetBaseVkeyType oder GetCustomBaseType muss einen Klassentyp zurückgeben"));
   }
   base_->SetSkipDetails(true);  // a cache holds the row, never its detail lists
@@ -57,14 +57,14 @@ bool TCustomBaseBuffer::FindCachedOrLoad(const TBaseStore* cached,
 
 bool TCustomBaseBuffer::FindByVKey(const QString& text) {
   if (!keyedBase_)
-    throw EBaseError(QStringLiteral("Zugewiesene Basisklasse ist nicht vom Type TBaseVkey"));
+    throw qdl::BaseError(QStringLiteral("Zugewiesene Basisklasse ist nicht vom Type TBaseVkey"));
   return FindCachedOrLoad(CachedByVKey(text),
                           [&] { return keyedBase_->FindByVKey(text, false, true); });
 }
 
 bool TBaseBuffer::FindByID(int id) {
   if (Base()->IsAlpha())
-    throw EBaseError(
+    throw qdl::BaseError(
         QStringLiteral("Für der Klasse %1 muss der Buffer von TBaseBufferAlpha abgeleitet werden")
             .arg(Base()->ClassName()));
   return FindCachedOrLoad(CachedByID(id), [&] { return Base()->FindByID(id); });

@@ -4,8 +4,8 @@
 // (asking again reads again), and the cache never refreshes itself: Clear empties it.
 // Lookups go through hash indexes, so their cost does not grow with the number of cached rows.
 //
-//   class TSpracheBuffer : public TBufferOf<TSprache> {};
-//   auto buffer = CreateBuffer<TSpracheBuffer>(connection);
+//   class TSpracheBuffer : public qdl::BufferOf<TSprache> {};
+//   auto buffer = qdl::createBuffer<TSpracheBuffer>(connection);
 //   if (buffer->FindByVKey("DEU")) use(buffer->GetRecord().Bezeichnung);
 
 #include <QtCore/QHash>
@@ -26,7 +26,7 @@ class TCustomBaseBuffer {
   TCustomBaseBuffer(const TCustomBaseBuffer&) = delete;
   TCustomBaseBuffer& operator=(const TCustomBaseBuffer&) = delete;
 
-  // Second construction phase: makes the record of the cached table. CreateBuffer calls it.
+  // Second construction phase: makes the record of the cached table. qdl::createBuffer calls it.
   void Initialize();
 
   // Exact, case-sensitive visible key. Afterwards Base holds the row (cleared when there is
@@ -81,8 +81,10 @@ class TBaseBuffer : public TCustomBaseBuffer {
 
 // Typed access to the record of a cache of `Record` rows; keyed records are found by visible
 // key, the others by ID only.
+namespace qdl {
+
 template <class Record, class Buffer = TBaseBuffer>
-class TBufferOf : public Buffer {
+class BufferOf : public Buffer {
   static_assert(std::is_base_of_v<TBase, Record>, "a cached record class derives from TBase");
 
  public:
@@ -93,7 +95,7 @@ class TBufferOf : public Buffer {
  protected:
   std::unique_ptr<TBaseVKey> GetBaseVkeyType(db::Connection* connection) const override {
     if constexpr (std::is_base_of_v<TBaseVKey, Record>)
-      return CreateRecord<Record>(connection);
+      return createRecord<Record>(connection);
     else
       return nullptr;
   }
@@ -101,13 +103,15 @@ class TBufferOf : public Buffer {
     if constexpr (std::is_base_of_v<TBaseVKey, Record>)
       return nullptr;
     else
-      return CreateRecord<Record>(connection);
+      return createRecord<Record>(connection);
   }
 };
 
 template <class Buffer>
-std::unique_ptr<Buffer> CreateBuffer(db::Connection* connection = nullptr) {
+std::unique_ptr<Buffer> createBuffer(db::Connection* connection = nullptr) {
   auto buffer = std::make_unique<Buffer>(connection);
   buffer->Initialize();
   return buffer;
 }
+
+}  // namespace qdl

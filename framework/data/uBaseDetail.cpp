@@ -32,8 +32,8 @@ void TBaseDetail::AfterInitSettings() {
 }
 
 bool TBaseDetail::HasOwnColumn(const QString& name) const {
-  const TColumnList& columns = Columns();
-  return std::any_of(columns.begin(), columns.end(), [&](const TColumn& column) {
+  const qdl::ColumnList& columns = Columns();
+  return std::any_of(columns.begin(), columns.end(), [&](const qdl::Column& column) {
     return column.name().compare(name, Qt::CaseInsensitive) == 0;
   });
 }
@@ -116,35 +116,35 @@ void TBaseDetail::SetMaster(TCustomBase*) {}
 
 void TBaseDetail::SetReferenzRecordNr(int value) {
   if (value >= 0 && !Recursive)
-    throw EBaseError(QStringLiteral(
+    throw qdl::BaseError(QStringLiteral(
         "Eine ReferenzRecordNr > 0 darf nur für rekursive Details übergeben werden"));
   referenzRecordNr_ = value;
 }
 
 void TBaseDetail::SetReferenceID(int value) {
   if (IsAlpha())
-    throw EBaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
-                         .arg(ClassName()));
+    throw qdl::BaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
+                             .arg(ClassName()));
   referenceID_ = value;
 }
 
 int TBaseDetail::GetReferenceID() const {
   if (IsAlpha())
-    throw EBaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
-                         .arg(ClassName()));
+    throw qdl::BaseError(QStringLiteral("Für die Klasse %1 muss ReferenceIDALPHA verwendet werden")
+                             .arg(ClassName()));
   return referenceID_;
 }
 
 void TBaseDetail::SetReferenceIDAlpha(const QString& value) {
   if (!IsAlpha())
-    throw EBaseError(
+    throw qdl::BaseError(
         QStringLiteral("Für die Klasse %1 muss ReferenceID verwendet werden").arg(ClassName()));
   referenceIDAlpha_ = value;
 }
 
 QString TBaseDetail::GetReferenceIDAlpha() const {
   if (!IsAlpha())
-    throw EBaseError(
+    throw qdl::BaseError(
         QStringLiteral("Für die Klasse %1 muss ReferenceID verwendet werden").arg(ClassName()));
   return referenceIDAlpha_;
 }
@@ -263,7 +263,7 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
     }
     // A parent that is not in the list, or rows that name each other, would wait for ever.
     if (waiting && !wroteAny)
-      throw EBaseError(
+      throw qdl::BaseError(
           QStringLiteral(
               "Die Zeilen von %1 können nicht gespeichert werden: eine übergeordnete Zeile fehlt")
               .arg(ClassName()));
@@ -299,7 +299,7 @@ void TBaseDetail::PostRow() {
 
 void TBaseDetail::CheckRowIndex(int index) const {
   if (index < 0 || index >= GetRowCount())
-    throw EBaseError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index));
+    throw qdl::BaseError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index));
 }
 
 void TBaseDetail::GotoRow(int index) {
@@ -390,7 +390,7 @@ void TBaseDetail::SetBookmark() {
 }
 
 void TBaseDetail::GotoBookmark() {
-  if (!bookmarkSet_) throw EBaseError(QStringLiteral("Bookmark ist ungültig"));
+  if (!bookmarkSet_) throw qdl::BaseError(QStringLiteral("Bookmark ist ungültig"));
   if (bookmarkIndex_ == -1)
     NewRow(bookmarkReferenzRecordNr_);
   else

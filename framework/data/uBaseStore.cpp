@@ -43,13 +43,13 @@ void TBaseStore::CopyFromBase(const TCustomBase& record) {
   columns_ = &record.Columns();
   values_.clear();
   values_.reserve(columns_->size());
-  for (const TColumn& column : *columns_) values_.push_back(column.get(record));
+  for (const qdl::Column& column : *columns_) values_.push_back(column.get(record));
 }
 
 void TBaseStore::CopyToBase(TCustomBase& record) const {
   if (IsAlpha()) {
     if (!record.IsAlpha())
-      throw EBaseError(QStringLiteral("Die Zielklasse ist nicht vom Typ TBaseVkeyAlpha"));
+      throw qdl::BaseError(QStringLiteral("Die Zielklasse ist nicht vom Typ TBaseVkeyAlpha"));
     record.IDAlpha = IDAlpha;
   } else {
     record.SetID(ID);
@@ -63,12 +63,12 @@ void TBaseStore::CopyToBase(TCustomBase& record) const {
   record.UpdateUser = UpdateUser;
   record.UpdateDate = UpdateDate;
 
-  const TColumnList& columns = record.Columns();
+  const qdl::ColumnList& columns = record.Columns();
   if (columns_ == &columns) {
     for (std::size_t i = 0; i < columns.size(); ++i) columns[i].set(record, values_[i]);
   } else {
     // Taken from another class: only the columns both have, by name.
-    for (const TColumn& column : columns) {
+    for (const qdl::Column& column : columns) {
       const QVariant value = Value(column.name());
       if (value.isValid()) column.set(record, value);
     }
@@ -95,25 +95,34 @@ void TBaseStore::BuildXML(QStringList& lines) const {
   }
   if (!columns_) return;
   for (std::size_t i = 0; i < columns_->size(); ++i) {
-    const TColumn& column = (*columns_)[i];
+    const qdl::Column& column = (*columns_)[i];
     const QVariant& value = values_[i];
     const QString name = column.xmlName();
     switch (column.type()) {
-      case TColumnType::Integer:
-      case TColumnType::BigInt:
+      case qdl::ColumnType::Integer:
+      case qdl::ColumnType::BigInt:
         lines << BuildXmlElementInt(name, value.toInt());
         break;
-      case TColumnType::Float: lines << BuildXmlElementFloat(name, value.toDouble()); break;
-      case TColumnType::Boolean: lines << BuildXmlElementBool(name, value.toBool()); break;
-      case TColumnType::Date:
+      case qdl::ColumnType::Float:
+        lines << BuildXmlElementFloat(name, value.toDouble());
+        break;
+      case qdl::ColumnType::Boolean:
+        lines << BuildXmlElementBool(name, value.toBool());
+        break;
+      case qdl::ColumnType::Date:
         lines << BuildXmlElementDate(name, value.toDate().isValid()
                                                ? QDateTime(value.toDate(), QTime(0, 0))
                                                : QDateTime());
         break;
-      case TColumnType::DateTime: lines << BuildXmlElementDate(name, value.toDateTime()); break;
-      case TColumnType::Time:
-      case TColumnType::String: lines << BuildXmlElement(name, value.toString()); break;
-      case TColumnType::Blob: break;  // binary data has no element
+      case qdl::ColumnType::DateTime:
+        lines << BuildXmlElementDate(name, value.toDateTime());
+        break;
+      case qdl::ColumnType::Time:
+      case qdl::ColumnType::String:
+        lines << BuildXmlElement(name, value.toString());
+        break;
+      case qdl::ColumnType::Blob:
+        break;  // binary data has no element
     }
   }
 }

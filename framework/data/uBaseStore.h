@@ -63,7 +63,7 @@ class TBaseStore : public TCustomID {
   int recordNr_ = -1;
   int referenzRecordNr_ = -1;
   // The table's own columns in the order of the record's column list.
-  const TColumnList* columns_ = nullptr;
+  const qdl::ColumnList* columns_ = nullptr;
   std::vector<QVariant> values_;
 };
 

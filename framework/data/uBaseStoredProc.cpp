@@ -27,7 +27,7 @@ TBaseStoredProc::~TBaseStoredProc() {
 void TBaseStoredProc::Initialize() {
   SetProcedureName();
   if (ProcedureName.trimmed().isEmpty())
-    throw EBaseError(QStringLiteral("Der ProcedureName darf nicht leer sein"));
+    throw qdl::BaseError(QStringLiteral("Der ProcedureName darf nicht leer sein"));
   commandText_ = ProcedureName;
   if (connection_ && GetServerType(*connection_) == TServerType::stOracle) {
     if (!PackageName.isEmpty()) commandText_.prepend(PackageName + u'.');
@@ -71,7 +71,7 @@ TBaseResult TBaseStoredProc::Execute() {
     LastErrorText = error.message();
     DebugLog(QStringLiteral("ExecProc"), error.message());
     if (!error.statement().isEmpty()) DebugLog(QStringLiteral("ExecProc - Sql"), error.statement());
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     LastErrorText = error.text();
   } catch (const std::exception& error) {
     LastErrorText = QString::fromUtf8(error.what());

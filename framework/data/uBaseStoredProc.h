@@ -5,7 +5,7 @@
 // TBaseResult instead of raising.
 //
 // Procedures are made in two phases so that SetProcedureName can be virtual:
-//   auto proc = CreateStoredProc<TRegisterNummer>(connection);
+//   auto proc = qdl::createStoredProc<TRegisterNummer>(connection);
 //
 // On Firebird the call is "EXECUTE PROCEDURE NAME(:A, :B)" over the procedure's input
 // parameters, read once from the database's system tables; it runs in the connection's
@@ -27,8 +27,8 @@ class TBaseStoredProc {
   TBaseStoredProc(const TBaseStoredProc&) = delete;
   TBaseStoredProc& operator=(const TBaseStoredProc&) = delete;
 
-  // Second construction phase: SetProcedureName, then the command text. Raises EBaseError
-  // "Der ProcedureName darf nicht leer sein" when no name was set. CreateStoredProc calls it.
+  // Second construction phase: SetProcedureName, then the command text. Raises qdl::BaseError
+  // "Der ProcedureName darf nicht leer sein" when no name was set. qdl::createStoredProc calls it.
   void Initialize();
 
   // SetParams, run, GetResults: bcOK. Any failure (the procedure's own exceptions included)
@@ -66,9 +66,13 @@ class TBaseStoredProc {
   QString commandText_;
 };
 
+namespace qdl {
+
 template <class Proc>
-std::unique_ptr<Proc> CreateStoredProc(db::Connection* connection = nullptr) {
+std::unique_ptr<Proc> createStoredProc(db::Connection* connection = nullptr) {
   auto proc = std::make_unique<Proc>(connection);
   proc->Initialize();
   return proc;
 }
+
+}  // namespace qdl

@@ -37,12 +37,16 @@ extern QString LastErrorText;
 // Text a record class sets before it returns bcCustomError; forms read and clear it.
 extern QString CustomErrorText;
 
+namespace qdl {
+
 // Raised when a record class is used wrongly; carries the framework's German text.
-class EBaseError : public std::runtime_error {
+class BaseError : public std::runtime_error {
  public:
-  explicit EBaseError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+  explicit BaseError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
   QString text() const { return text_; }
 
  private:
   QString text_;
 };
+
+}  // namespace qdl

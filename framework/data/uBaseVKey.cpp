@@ -28,14 +28,14 @@ TBaseVKey::TBaseVKey(db::Connection* connection) : TBase(connection) {}
 TBaseVKey::~TBaseVKey() {
   destroying_ = true;
   // The windows call back ReleaseEditForm/ReleaseSearchForm while they go.
-  if (IEditForm* form = fmEditForm_) {
+  if (qdl::EditForm* form = fmEditForm_) {
     if (form->IsBeingDestroyed())
       DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmEditForm wird schon freigeben"));
     else
       form->Release();
     fmEditForm_ = nullptr;
   }
-  if (ISearchForm* form = fmSearchForm_) {
+  if (qdl::SearchForm* form = fmSearchForm_) {
     if (form->IsBeingDestroyed())
       DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmSearchForm wird schon freigeben"));
     else
@@ -103,11 +103,11 @@ bool TBaseVKey::ReadAgainByKey() {
 void TBaseVKey::EnsureEditForm(bool* createdNow) {
   *createdNow = !fmEditForm_;
   if (fmEditForm_) return;
-  IBaseForm* form = TFormRegistry::Instance().Create(EditFormClass);
-  fmEditForm_ = dynamic_cast<IEditForm*>(form);
+  qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(EditFormClass);
+  fmEditForm_ = dynamic_cast<qdl::EditForm*>(form);
   if (!fmEditForm_) {
     form->Release();
-    throw EBaseError(QStringLiteral("%1 ist kein Bearbeitungsformular").arg(EditFormClass));
+    throw qdl::BaseError(QStringLiteral("%1 ist kein Bearbeitungsformular").arg(EditFormClass));
   }
   fmEditForm_->SetDataObject(this);
 }
@@ -201,19 +201,19 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
   return mrNone;
 }
 
-ISearchForm* TBaseVKey::CreateSearchForm() {
-  IBaseForm* form = TFormRegistry::Instance().Create(SearchFormClass);
-  auto* search = dynamic_cast<ISearchForm*>(form);
+qdl::SearchForm* TBaseVKey::CreateSearchForm() {
+  qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(SearchFormClass);
+  auto* search = dynamic_cast<qdl::SearchForm*>(form);
   if (!search) {
     form->Release();
-    throw EBaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
+    throw qdl::BaseError(QStringLiteral("%1 ist keine Suchliste").arg(SearchFormClass));
   }
   search->SetDataObject(this);
   return search;
 }
 
-ISearchForm* TBaseVKey::StartSelection(const QString& filter, const QString& fixedCondition) {
-  ISearchForm* search = CreateSearchForm();
+qdl::SearchForm* TBaseVKey::StartSelection(const QString& filter, const QString& fixedCondition) {
+  qdl::SearchForm* search = CreateSearchForm();
   fmSearchForm_ = search;
   search->SetSelectMode(true);
   search->StartSearch(filter, BuildWhereClause(fixedCondition, GetDefaultWhere()));
@@ -227,7 +227,7 @@ bool TBaseVKey::ShowSearchModal(const QString& filter, const QString& fixedCondi
 bool TBaseVKey::SelectMultiple(QStringList& keys, const QString& filter,
                                const QString& fixedCondition) {
   keys.clear();
-  ISearchForm* search = StartSelection(filter, fixedCondition);
+  qdl::SearchForm* search = StartSelection(filter, fixedCondition);
   search->SetMultiSelect(true);
   if (search->ShowModal() != mrOk) return false;
   keys = search->GetSelectedIDs();
@@ -253,7 +253,8 @@ void TBaseVKey::FreeIfUnused() {
 
 bool TBaseVKey::FindByVKey(const QString& text, bool like, bool caseSensitive) {
   if (like && NumericKey)
-    throw EBaseError(QStringLiteral("Auf numerische Schlüssel darf nicht mit Like gesucht werden"));
+    throw qdl::BaseError(
+        QStringLiteral("Auf numerische Schlüssel darf nicht mit Like gesucht werden"));
   QString condition;
   if (NumericKey)
     condition = VKeyField + QStringLiteral(" = ") + QString::number(toIntOr(text, -1));
@@ -392,7 +393,7 @@ QString TBaseVKey::BuildLookupJoins(const QString& condition) const {
     if (qualifier.isEmpty() || qualifier == ownTable) continue;
     const qsizetype index = lookupTables_.indexOf(qualifier);
     if (index < 0)
-      throw EBaseError(
+      throw qdl::BaseError(
           QStringLiteral("Die Lookuptabelle %1 muss noch in der Klasse %2 registriert werden")
               .arg(qualifier, ClassName()));
     joins += u' ' + lookupJoins_.at(index);

@@ -36,8 +36,11 @@ class TBaseVKey : public TBase {
   template <class Lookup>
   void RegisterLookup(const QString& referenceColumn = {}, const QString& alias = {},
                       const QString& keyColumn = {}) {
-    RegisterLookup([](db::Connection* c) -> std::unique_ptr<TCustomBase> { return CreateRecord<Lookup>(c); },
-                   referenceColumn, alias, keyColumn);
+    RegisterLookup(
+        [](db::Connection* c) -> std::unique_ptr<TCustomBase> {
+          return qdl::createRecord<Lookup>(c);
+        },
+        referenceColumn, alias, keyColumn);
   }
   bool HasEditForm() const { return !EditFormClass.isEmpty(); }
   const TUserCan* GetUserCan() const;
@@ -53,8 +56,8 @@ class TBaseVKey : public TBase {
   void ReadExtrasFromStore(const TBaseStore& store) override;
 
   // The open windows of this object, or none.
-  ISearchForm* fmSearchForm() const { return fmSearchForm_; }
-  IEditForm* fmEditForm() const { return fmEditForm_; }
+  qdl::SearchForm* fmSearchForm() const { return fmSearchForm_; }
+  qdl::EditForm* fmEditForm() const { return fmEditForm_; }
   // Set at the start of the destructor.
   bool Destroying() const { return destroying_; }
   // The registered lookup tables (upper case) and their join texts, same index (RegisterLookup).
@@ -89,12 +92,12 @@ class TBaseVKey : public TBase {
   void FreeIfUnused();
   bool ReadAgainByKey();
   void EnsureEditForm(bool* createdNow);
-  ISearchForm* CreateSearchForm();
+  qdl::SearchForm* CreateSearchForm();
   // A new search list in selection mode, started on the filter; it becomes fmSearchForm.
-  ISearchForm* StartSelection(const QString& filter, const QString& fixedCondition);
+  qdl::SearchForm* StartSelection(const QString& filter, const QString& fixedCondition);
 
-  ISearchForm* fmSearchForm_ = nullptr;
-  IEditForm* fmEditForm_ = nullptr;
+  qdl::SearchForm* fmSearchForm_ = nullptr;
+  qdl::EditForm* fmEditForm_ = nullptr;
   bool destroying_ = false;
   QStringList lookupTables_;
   QStringList lookupJoins_;

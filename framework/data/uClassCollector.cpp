@@ -1,34 +1,38 @@
 #include "framework/data/uClassCollector.h"
 
 namespace {
-TReportStartRunner& reportRunner() {
-  static TReportStartRunner runner;
+qdl::ReportStartRunner& reportRunner() {
+  static qdl::ReportStartRunner runner;
   return runner;
 }
 }  // namespace
 
-void SetReportStartRunner(TReportStartRunner runner) { reportRunner() = std::move(runner); }
+namespace qdl {
 
-TRecordClassRegistry& TRecordClassRegistry::Instance() {
-  static TRecordClassRegistry registry;
+void setReportStartRunner(ReportStartRunner runner) { reportRunner() = std::move(runner); }
+
+RecordClassRegistry& RecordClassRegistry::Instance() {
+  static RecordClassRegistry registry;
   return registry;
 }
 
-void TRecordClassRegistry::Register(const TRecordClass& recordClass) {
+void RecordClassRegistry::Register(const RecordClass& recordClass) {
   classes_[recordClass.name] = recordClass;
 }
 
-const TRecordClass* TRecordClassRegistry::Find(const QString& name) const {
+const RecordClass* RecordClassRegistry::Find(const QString& name) const {
   const auto item = classes_.find(name);
   return item == classes_.end() ? nullptr : &item->second;
 }
+
+}  // namespace qdl
 
 TClassCollector::~TClassCollector() {
   // The objects outlive the collector only until their windows close; they must not call back.
   for (auto& [name, record] : items_) record->SetOnDestroy(nullptr);
 }
 
-void TClassCollector::ShowBaseForm(const TRecordClass& recordClass, int showMode,
+void TClassCollector::ShowBaseForm(const qdl::RecordClass& recordClass, int showMode,
                                    std::unique_ptr<TBaseParameters> parameters) {
   TBaseVKey* record = nullptr;
   const auto item = items_.find(recordClass.name);
@@ -45,11 +49,11 @@ void TClassCollector::ShowBaseForm(const TRecordClass& recordClass, int showMode
 
 int TClassCollector::ShowForm(const QString& formClass, std::unique_ptr<TBaseParameters> parameters,
                               bool modal) {
-  TFormRegistry& forms = TFormRegistry::Instance();
-  IBaseForm* probe = nullptr;
+  qdl::FormRegistry& forms = qdl::FormRegistry::Instance();
+  qdl::BaseForm* probe = nullptr;
   if (!modal) probe = forms.FindOpenForm(formClass);
   if (!probe) {
-    IBaseForm* form = forms.Create(formClass);
+    qdl::BaseForm* form = forms.Create(formClass);
     if (form->IsReportStartForm()) {
       if (reportRunner()) reportRunner()(form, std::move(parameters));
       form->Release();
@@ -57,12 +61,12 @@ int TClassCollector::ShowForm(const QString& formClass, std::unique_ptr<TBasePar
     }
     if (modal) {
       if (parameters) form->SetStartParameters(std::move(parameters), true);
-      if (auto* search = dynamic_cast<ISearchForm*>(form)) search->StartSearch({}, {});
+      if (auto* search = dynamic_cast<qdl::SearchForm*>(form)) search->StartSearch({}, {});
       const int result = form->ShowModal();
       form->Release();
       return result;
     }
-    if (auto* search = dynamic_cast<ISearchForm*>(form)) search->StartSearch({}, {});
+    if (auto* search = dynamic_cast<qdl::SearchForm*>(form)) search->StartSearch({}, {});
     if (parameters) form->SetStartParameters(std::move(parameters), true);
     form->ShowNonModal();
     return 0;

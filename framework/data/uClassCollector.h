@@ -12,28 +12,37 @@
 #include <map>
 #include <memory>
 
+namespace qdl {
+
 // A record class as the actions know it: its stable name and how to make one.
-struct TRecordClass {
+struct RecordClass {
   QString name;
   std::function<std::unique_ptr<TBaseVKey>(db::Connection*)> create;
 
   template <class Record>
-  static TRecordClass Of() {
-    return {Record::StaticClassName(),
-            [](db::Connection* c) -> std::unique_ptr<TBaseVKey> { return CreateRecord<Record>(c); }};
+  static RecordClass Of() {
+    return {Record::StaticClassName(), [](db::Connection* c) -> std::unique_ptr<TBaseVKey> {
+              return createRecord<Record>(c);
+            }};
   }
 };
 
-class TRecordClassRegistry {
+class RecordClassRegistry {
  public:
-  static TRecordClassRegistry& Instance();
-  void Register(const TRecordClass& recordClass);
+  static RecordClassRegistry& Instance();
+  void Register(const RecordClass& recordClass);
   // Null when the class is unknown.
-  const TRecordClass* Find(const QString& name) const;
+  const RecordClass* Find(const QString& name) const;
 
  private:
-  std::map<QString, TRecordClass> classes_;
+  std::map<QString, RecordClass> classes_;
 };
+
+// Runs a report dialog with its parameters; the form framework installs it.
+using ReportStartRunner = std::function<void(BaseForm*, std::unique_ptr<TBaseParameters>)>;
+void setReportStartRunner(ReportStartRunner runner);
+
+}  // namespace qdl
 
 class TClassCollector {
  public:
@@ -44,7 +53,7 @@ class TClassCollector {
 
   // Brings up the search list or edit form of the class's live object, creating the object on
   // the default connection when none is live.
-  void ShowBaseForm(const TRecordClass& recordClass, int showMode,
+  void ShowBaseForm(const qdl::RecordClass& recordClass, int showMode,
                     std::unique_ptr<TBaseParameters> parameters = {});
   // Opens a window by form class: report dialogs and modal windows run modally (result: the
   // modal result, 1 for report dialogs); other windows are brought back when open, else created
@@ -59,7 +68,3 @@ class TClassCollector {
  private:
   std::map<QString, TBaseVKey*> items_;
 };
-
-// Runs a report dialog with its parameters; the form framework installs it.
-using TReportStartRunner = std::function<void(IBaseForm*, std::unique_ptr<TBaseParameters>)>;
-void SetReportStartRunner(TReportStartRunner runner);

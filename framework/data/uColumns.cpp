@@ -2,6 +2,8 @@
 
 #include "framework/data/uBase.h"
 
+namespace qdl {
+
 namespace {
 template <class... F>
 struct Overloaded : F... {
@@ -11,27 +13,27 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 }  // namespace
 
-TColumnType TColumn::typeOf(const Member& member) {
+ColumnType Column::typeOf(const Member& member) {
   return std::visit(Overloaded{
-                        [](int TCustomID::*) { return TColumnType::Integer; },
-                        [](qint64 TCustomID::*) { return TColumnType::BigInt; },
-                        [](double TCustomID::*) { return TColumnType::Float; },
-                        [](bool TCustomID::*) { return TColumnType::Boolean; },
-                        [](QString TCustomID::*) { return TColumnType::String; },
-                        [](QDate TCustomID::*) { return TColumnType::Date; },
-                        [](QDateTime TCustomID::*) { return TColumnType::DateTime; },
-                        [](QTime TCustomID::*) { return TColumnType::Time; },
-                        [](QByteArray TCustomID::*) { return TColumnType::Blob; },
+                        [](int TCustomID::*) { return ColumnType::Integer; },
+                        [](qint64 TCustomID::*) { return ColumnType::BigInt; },
+                        [](double TCustomID::*) { return ColumnType::Float; },
+                        [](bool TCustomID::*) { return ColumnType::Boolean; },
+                        [](QString TCustomID::*) { return ColumnType::String; },
+                        [](QDate TCustomID::*) { return ColumnType::Date; },
+                        [](QDateTime TCustomID::*) { return ColumnType::DateTime; },
+                        [](QTime TCustomID::*) { return ColumnType::Time; },
+                        [](QByteArray TCustomID::*) { return ColumnType::Blob; },
                     },
                     member);
 }
 
-QVariant TColumn::get(const TCustomID& record) const {
+QVariant Column::get(const TCustomID& record) const {
   // The typed constructors: cheaper than fromValue, and snapshots take every column of every row.
   return std::visit([&record](auto member) { return QVariant(record.*member); }, member_);
 }
 
-void TColumn::set(TCustomID& record, const QVariant& value) const {
+void Column::set(TCustomID& record, const QVariant& value) const {
   std::visit(
       [&record, &value](auto member) {
         using Value = std::remove_reference_t<decltype(record.*member)>;
@@ -40,7 +42,7 @@ void TColumn::set(TCustomID& record, const QVariant& value) const {
       member_);
 }
 
-void TColumn::clear(TCustomID& record) const {
+void Column::clear(TCustomID& record) const {
   std::visit(
       [&record](auto member) {
         using Value = std::remove_reference_t<decltype(record.*member)>;
@@ -48,3 +50,5 @@ void TColumn::clear(TCustomID& record) const {
       },
       member_);
 }
+
+}  // namespace qdl

@@ -17,19 +17,21 @@
 
 class TCustomID;
 
-enum TColumnFlag : std::uint32_t {
-  cfNone = 0,
-  cfZeroAsNull = 1,   // integer 0 is stored as NULL (references to other tables)
-  cfEmptyAsNull = 2,  // empty text is stored as NULL
-  cfNullMarker = 4,   // integer qdl::kNullMarkerInt stands for NULL
-  cfMemo = 8,         // text large object (BLOB SUB_TYPE TEXT / CLOB)
-  cfReadOnly = 16,    // read with the row but never written (joined or computed columns)
-};
+namespace qdl {
 
-enum class TColumnType { Integer, BigInt, Float, Boolean, String, Date, DateTime, Time, Blob };
+enum class ColumnType { Integer, BigInt, Float, Boolean, String, Date, DateTime, Time, Blob };
 
-class TColumn {
+class Column {
  public:
+  enum Flag : std::uint32_t {
+    NoFlags = 0,
+    ZeroAsNull = 1,   // integer 0 is stored as NULL (references to other tables)
+    EmptyAsNull = 2,  // empty text is stored as NULL
+    NullMarker = 4,   // integer kNullMarkerInt stands for NULL
+    Memo = 8,         // text large object (BLOB SUB_TYPE TEXT / CLOB)
+    ReadOnly = 16,    // read with the row but never written (joined or computed columns)
+  };
+
   // Members of TCustomID-derived classes, seen through the base (a valid pointer-to-member
   // conversion as long as the object really is of the declaring class).
   using Member = std::variant<int TCustomID::*, qint64 TCustomID::*, double TCustomID::*,
@@ -38,8 +40,8 @@ class TColumn {
 
   // `xmlName`: the element name in XML snapshots when it is not the column name.
   template <class Record, class Value>
-  TColumn(const char* name, Value Record::*member, std::uint32_t flags = cfNone,
-          const char* xmlName = nullptr)
+  Column(const char* name, Value Record::*member, std::uint32_t flags = NoFlags,
+         const char* xmlName = nullptr)
       : name_(QString::fromLatin1(name).toUpper()),
         xmlName_(xmlName ? QString::fromLatin1(xmlName) : name_),
         member_(static_cast<Value TCustomID::*>(member)),
@@ -48,9 +50,9 @@ class TColumn {
 
   const QString& name() const { return name_; }
   const QString& xmlName() const { return xmlName_; }
-  TColumnType type() const { return type_; }
+  ColumnType type() const { return type_; }
   std::uint32_t flags() const { return flags_; }
-  bool has(TColumnFlag flag) const { return (flags_ & flag) != 0; }
+  bool has(Flag flag) const { return (flags_ & flag) != 0; }
   const Member& member() const { return member_; }
 
   QVariant get(const TCustomID& record) const;
@@ -59,13 +61,15 @@ class TColumn {
   void clear(TCustomID& record) const;
 
  private:
-  static TColumnType typeOf(const Member& member);
+  static ColumnType typeOf(const Member& member);
 
   QString name_;
   QString xmlName_;
   Member member_;
-  TColumnType type_;
+  ColumnType type_;
   std::uint32_t flags_;
 };
 
-using TColumnList = std::vector<TColumn>;
+using ColumnList = std::vector<Column>;
+
+}  // namespace qdl

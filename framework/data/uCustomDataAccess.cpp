@@ -68,7 +68,9 @@ bool writeLines(const QString& fileName, const QStringList& lines) {
 
 }  // namespace
 
-QString DataValueToText(const QVariant& value) {
+namespace qdl {
+
+QString dataValueToText(const QVariant& value) {
   if (!value.isValid() || value.isNull()) return {};
   switch (value.typeId()) {
     case QMetaType::QString:
@@ -96,13 +98,15 @@ QString DataValueToText(const QVariant& value) {
   }
 }
 
+}  // namespace qdl
+
 TCustomDataAccess::TCustomDataAccess(db::Connection* connection)
     : connection_(connection ? connection : BaseConfig.Connection) {}
 
 TCustomDataAccess::~TCustomDataAccess() { Close(); }
 
 db::Connection& TCustomDataAccess::requireConnection() const {
-  if (!connection_) throw EBaseError(QStringLiteral("Keine Datenbankverbindung vorhanden."));
+  if (!connection_) throw qdl::BaseError(QStringLiteral("Keine Datenbankverbindung vorhanden."));
   return *connection_;
 }
 
@@ -118,7 +122,7 @@ bool TCustomDataAccess::Open(const QString& sql) {
     onRow_ = OpenWithReconnect(requireConnection(), query_, text);
     empty_ = !onRow_;
     return onRow_;
-  } catch (const EBaseError&) {
+  } catch (const qdl::BaseError&) {
     throw;
   } catch (const std::exception& error) {
     lastError_ = errorText(error);
@@ -164,7 +168,7 @@ QString TCustomDataAccess::GetValue(const QString& fieldName) const {
 QString TCustomDataAccess::GetValueByIndex(int index) const {
   if (!onRow_ || index < 0 || index >= GetFieldCount()) return {};
   try {
-    return DataValueToText(query_->value(index));
+    return qdl::dataValueToText(query_->value(index));
   } catch (const std::exception&) {
     return {};
   }
@@ -210,7 +214,7 @@ bool TCustomDataAccess::CheckSql(const QString& sql) {
     OpenWithReconnect(requireConnection(), query_, text);  // an empty result opens as well
     Close();
     return true;
-  } catch (const EBaseError&) {
+  } catch (const qdl::BaseError&) {
     throw;
   } catch (const std::exception& error) {
     lastError_ = errorText(error);
@@ -222,7 +226,7 @@ bool TCustomDataAccess::CheckSql(const QString& sql) {
 QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
                                         bool headerRowWhenEmpty) {
   const int fieldCount = GetFieldCount();
-  if (fieldCount <= 1) return QString::fromUtf8(kHtmlExportFieldsError);
+  if (fieldCount <= 1) return QString::fromUtf8(qdl::kHtmlExportFieldsError);
 
   auto namesRow = [&](const QString& cellTag) {
     QStringList row{QStringLiteral(" <tr>")};
@@ -249,7 +253,7 @@ QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
   }
   lines << QStringLiteral("</table>");
 
-  if (!writeLines(fileName, lines)) return QString::fromUtf8(kHtmlExportWriteError);
+  if (!writeLines(fileName, lines)) return QString::fromUtf8(qdl::kHtmlExportWriteError);
   return {};
 }
 
@@ -284,6 +288,6 @@ QString TCustomDataAccess::ExportToCsv(const QString& fileName, int maxRows,
 
   QString target = fileName;
   if (QFileInfo(fileName).suffix().isEmpty()) target += QStringLiteral(".csv");
-  if (!writeLines(target, lines)) return QString::fromUtf8(kCsvExportWriteError);
+  if (!writeLines(target, lines)) return QString::fromUtf8(qdl::kCsvExportWriteError);
   return {};
 }

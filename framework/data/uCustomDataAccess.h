@@ -6,7 +6,7 @@
 // separated text file. Every statement is adapted with TransformSql for the server type of the
 // default connection. Errors of opening are kept in LastError instead of being raised.
 //
-// Values as text (DataValueToText): NULL empty; numbers in the C locale ("1234.5", up to 15
+// Values as text (qdl::dataValueToText): NULL empty; numbers in the C locale ("1234.5", up to 15
 // significant digits); dates "yyyy-MM-dd", timestamps "yyyy-MM-dd hh:mm:ss" (".zzz" added when
 // there are milliseconds), times "hh:mm:ss" (all readable with Qt::ISODate); booleans "True" or
 // "False"; binary data as UTF-8 when it is valid UTF-8, else as Windows-1252.
@@ -17,7 +17,11 @@
 
 #include "platform/sql/SqlConnection.h"
 
-QString DataValueToText(const QVariant& value);
+namespace qdl {
+
+QString dataValueToText(const QVariant& value);
+
+}  // namespace qdl
 
 class TCustomDataAccess {
  public:
@@ -80,9 +84,13 @@ class TCustomDataAccess {
   bool empty_ = true;   // the last open returned no row
 };
 
+namespace qdl {
+
 inline constexpr const char* kHtmlExportFieldsError =
     "Es muss mehr als ein Feld in der Select Anweisung stehen.";
 inline constexpr const char* kHtmlExportWriteError =
     "Die HTML-Datei konnte nicht geschrieben werden.";
 inline constexpr const char* kCsvExportWriteError =
     "Die CSV-Datei konnte nicht geschrieben werden.";
+
+}  // namespace qdl

@@ -19,11 +19,13 @@ class TBaseVKey;
 
 enum class TEditMode : std::uint8_t { emNew = 0, emNewSeries = 1, emChange = 2, emView = 3, emCopy = 4 };
 
+namespace qdl {
+
 // Any framework window. Windows free themselves when closed; their record object learns of it
 // through ReleaseSearchForm / ReleaseEditForm.
-class IBaseForm {
+class BaseForm {
  public:
-  virtual ~IBaseForm() = default;
+  virtual ~BaseForm() = default;
   virtual QString FormClassName() const = 0;
   virtual bool IsReportStartForm() const { return false; }
   virtual bool IsSearchForm() const { return false; }
@@ -39,12 +41,12 @@ class IBaseForm {
 };
 
 // A window that shows one record object's data.
-class IDataForm : public IBaseForm {
+class DataForm : public BaseForm {
  public:
   virtual void SetDataObject(TBaseVKey* record) = 0;
 };
 
-class IEditForm : public IDataForm {
+class EditForm : public DataForm {
  public:
   virtual void SetEditMode(TEditMode mode) = 0;
   virtual TEditMode EditMode() const = 0;
@@ -54,7 +56,7 @@ class IEditForm : public IDataForm {
   virtual bool IsDetailModified() const = 0;
 };
 
-class ISearchForm : public IDataForm {
+class SearchForm : public DataForm {
  public:
   bool IsSearchForm() const override { return true; }
   virtual void SetSelectMode(bool select) = 0;
@@ -67,25 +69,27 @@ class ISearchForm : public IDataForm {
 
 // Creates windows by form class name ("TfmAdresseSearch", "TfmBaseEdit", ...) and knows which
 // are open. The form framework registers its classes at start-up; tests register fakes.
-class TFormRegistry {
+class FormRegistry {
  public:
-  using Factory = std::function<IBaseForm*()>;
+  using Factory = std::function<BaseForm*()>;
 
-  static TFormRegistry& Instance();
+  static FormRegistry& Instance();
 
   void Register(const QString& formClass, Factory factory);
   void Unregister(const QString& formClass);
   bool IsRegistered(const QString& formClass) const;
   // A new window of the class; raises when the class is unknown.
-  IBaseForm* Create(const QString& formClass) const;
+  BaseForm* Create(const QString& formClass) const;
 
   // Open windows announce themselves and leave when destroyed.
-  void FormOpened(IBaseForm* form);
-  void FormClosed(IBaseForm* form);
+  void FormOpened(BaseForm* form);
+  void FormClosed(BaseForm* form);
   // The first open window of the class, or none.
-  IBaseForm* FindOpenForm(const QString& formClass) const;
+  BaseForm* FindOpenForm(const QString& formClass) const;
 
  private:
   std::map<QString, Factory> factories_;
-  std::vector<IBaseForm*> openForms_;
+  std::vector<BaseForm*> openForms_;
 };
+
+}  // namespace qdl

@@ -5,18 +5,22 @@ void TProtokoll::InitSettings() {
   AuditActive = true;
 }
 
-const TColumnList& TProtokoll::Columns() const {
-  static const TColumnList columns{{"BEFEHL", &TProtokoll::BEFEHL},
-                                   {"MELDUNG", &TProtokoll::MELDUNG}};
+const qdl::ColumnList& TProtokoll::Columns() const {
+  static const qdl::ColumnList columns{{"BEFEHL", &TProtokoll::BEFEHL},
+                                       {"MELDUNG", &TProtokoll::MELDUNG}};
   return columns;
 }
 
-TBaseResult WriteProtokoll(const QString& command, const QString& message,
+namespace qdl {
+
+TBaseResult writeProtokoll(const QString& command, const QString& message,
                            db::Connection* connection) {
   if (command.trimmed().isEmpty()) return TBaseResult::bcOK;
-  auto protokoll = CreateRecord<TProtokoll>(connection);
+  auto protokoll = createRecord<TProtokoll>(connection);
   protokoll->Reset();
   protokoll->BEFEHL = command.left(100);
   protokoll->MELDUNG = message.left(250);
   return protokoll->WriteData();
 }
+
+}  // namespace qdl

@@ -13,10 +13,14 @@ class TProtokoll : public TBase {
 
  protected:
   void InitSettings() override;
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
+
+namespace qdl {
 
 // Appends one row (command cut to 100, message to 250 characters) in a transaction of its own.
 // A blank command writes nothing. The result of the write is returned; callers may ignore it.
-TBaseResult WriteProtokoll(const QString& command, const QString& message,
+TBaseResult writeProtokoll(const QString& command, const QString& message,
                            db::Connection* connection = nullptr);
+
+}  // namespace qdl

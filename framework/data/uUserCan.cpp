@@ -1,18 +1,22 @@
 #include "framework/data/uUserCan.h"
 
-TUserCanList* UserCanList = nullptr;
+qdl::UserCanMap* UserCanList = nullptr;
 
-const TUserCan* TUserCanList::Find(const QString& className) const {
+namespace qdl {
+
+const TUserCan* UserCanMap::Find(const QString& className) const {
   const auto item = items_.find(className.toUpper());
   return item == items_.end() ? nullptr : &item->second;
 }
 
-void TUserCanList::Set(const QString& className, const TUserCan& rights) {
+void UserCanMap::Set(const QString& className, const TUserCan& rights) {
   items_[className.toUpper()] = rights;
 }
 
+}  // namespace qdl
+
 void CreateUserCanList() {
-  if (!UserCanList) UserCanList = new TUserCanList;
+  if (!UserCanList) UserCanList = new qdl::UserCanMap;
 }
 
 void FreeUserCanList() {

@@ -14,7 +14,9 @@ struct TUserCan {
   bool CanPrint = true;
 };
 
-class TUserCanList {
+namespace qdl {
+
+class UserCanMap {
  public:
   // Keyed by class name without regard to case.
   const TUserCan* Find(const QString& className) const;
@@ -26,7 +28,9 @@ class TUserCanList {
   std::map<QString, TUserCan> items_;
 };
 
+}  // namespace qdl
+
 // Created once at start-up before the login (a second call does nothing), filled at login.
-extern TUserCanList* UserCanList;
+extern qdl::UserCanMap* UserCanList;
 void CreateUserCanList();
 void FreeUserCanList();

@@ -140,14 +140,15 @@ void tTranslate::AddComponentHook(TComponentHook hook) {
 
 QString TranslationFormClass(const QObject* form) {
   if (!form) return {};
-  if (const auto* baseForm = dynamic_cast<const IBaseForm*>(form)) return baseForm->FormClassName();
+  if (const auto* baseForm = dynamic_cast<const qdl::BaseForm*>(form))
+    return baseForm->FormClassName();
   const QVariant className = form->property("FormClassName");
   if (className.isValid() && !className.toString().isEmpty()) return className.toString();
   return form->objectName();
 }
 
 bool IsTranslatedFrame(const QObject* component) {
-  return dynamic_cast<const IBaseForm*>(component) ||
+  return dynamic_cast<const qdl::BaseForm*>(component) ||
          !component->property("FormClassName").toString().isEmpty();
 }
 

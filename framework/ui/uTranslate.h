@@ -63,7 +63,7 @@ class tTranslate {
   std::set<QString> exclusions_;
 };
 
-// The stable class name of a window or frame ("TfmAdresseEdit"): its IBaseForm name, else its
+// The stable class name of a window or frame ("TfmAdresseEdit"): its qdl::BaseForm name, else its
 // "FormClassName" property, else its object name. Exclusion keys are built from it.
 QString TranslationFormClass(const QObject* form);
 // Whether a widget inside a window is a frame with a class name of its own.

@@ -18,7 +18,7 @@ QStringList& FakeSearchForm::NextSelection() {
 }
 
 FakeSearchForm::~FakeSearchForm() {
-  TFormRegistry::Instance().FormClosed(this);
+  qdl::FormRegistry::Instance().FormClosed(this);
   if (record_) record_->ReleaseSearchForm(selectMode_);
 }
 
@@ -49,7 +49,7 @@ void FakeSearchForm::RefreshEditedRow(bool existingRow) {
 }
 
 FakeEditForm::~FakeEditForm() {
-  TFormRegistry::Instance().FormClosed(this);
+  qdl::FormRegistry::Instance().FormClosed(this);
   if (record_) record_->ReleaseEditForm(modal_);
 }
 
@@ -75,8 +75,10 @@ void FakeOverview::SetStartParameters(std::unique_ptr<TBaseParameters>, bool cre
 void FakeOverview::ShowNonModal() { Calls() << QStringLiteral("%1:ShowNonModal").arg(className_); }
 
 void RegisterFakes(const QString& searchClass, const QString& editClass) {
-  TFormRegistry::Instance().Register(searchClass, [searchClass] { return new FakeSearchForm(searchClass); });
-  TFormRegistry::Instance().Register(editClass, [editClass] { return new FakeEditForm(editClass); });
+  qdl::FormRegistry::Instance().Register(searchClass,
+                                         [searchClass] { return new FakeSearchForm(searchClass); });
+  qdl::FormRegistry::Instance().Register(editClass,
+                                         [editClass] { return new FakeEditForm(editClass); });
   Calls().clear();
   FakeSearchForm::NextChoice() = 0;
   FakeSearchForm::NextSelection().clear();

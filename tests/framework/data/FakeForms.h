@@ -13,10 +13,10 @@ namespace fakeforms {
 // Everything the fakes were asked, in order, e.g. "search:StartSearch(filter|fixed)".
 QStringList& Calls();
 
-class FakeSearchForm : public ISearchForm {
+class FakeSearchForm : public qdl::SearchForm {
  public:
   explicit FakeSearchForm(QString className) : className_(std::move(className)) {
-    TFormRegistry::Instance().FormOpened(this);
+    qdl::FormRegistry::Instance().FormOpened(this);
   }
   ~FakeSearchForm() override;
 
@@ -44,10 +44,10 @@ class FakeSearchForm : public ISearchForm {
   QStringList selectedIDs_;
 };
 
-class FakeEditForm : public IEditForm {
+class FakeEditForm : public qdl::EditForm {
  public:
   explicit FakeEditForm(QString className) : className_(std::move(className)) {
-    TFormRegistry::Instance().FormOpened(this);
+    qdl::FormRegistry::Instance().FormOpened(this);
   }
   ~FakeEditForm() override;
 
@@ -74,12 +74,12 @@ class FakeEditForm : public IEditForm {
 };
 
 // A plain window (an overview) for the class collector.
-class FakeOverview : public IBaseForm {
+class FakeOverview : public qdl::BaseForm {
  public:
   explicit FakeOverview(QString className) : className_(std::move(className)) {
-    TFormRegistry::Instance().FormOpened(this);
+    qdl::FormRegistry::Instance().FormOpened(this);
   }
-  ~FakeOverview() override { TFormRegistry::Instance().FormClosed(this); }
+  ~FakeOverview() override { qdl::FormRegistry::Instance().FormClosed(this); }
   QString FormClassName() const override { return className_; }
   void SetStartParameters(std::unique_ptr<TBaseParameters>, bool createdNow) override;
   void ShowNonModal() override;

@@ -5,8 +5,8 @@
 
 namespace keyedtest {
 
-const TColumnList& TKBeruf::Columns() const {
-  static const TColumnList columns{{"BEZEICHNUNG", &TKBeruf::Bezeichnung}};
+const qdl::ColumnList& TKBeruf::Columns() const {
+  static const qdl::ColumnList columns{{"BEZEICHNUNG", &TKBeruf::Bezeichnung}};
   return columns;
 }
 
@@ -19,11 +19,11 @@ void TKPerson::InitSettings() {
   RegisterLookup<TKBeruf>();
 }
 
-const TColumnList& TKPerson::Columns() const {
-  static const TColumnList columns{
+const qdl::ColumnList& TKPerson::Columns() const {
+  static const qdl::ColumnList columns{
       {"NAME", &TKPerson::Name},
       {"ORT", &TKPerson::Ort},
-      {"KBERUF_ID", &TKPerson::KBeruf_ID, cfZeroAsNull},
+      {"KBERUF_ID", &TKPerson::KBeruf_ID, qdl::Column::ZeroAsNull},
   };
   return columns;
 }
@@ -33,8 +33,8 @@ void TKNummer::InitSettings() {
   NumericKey = true;
 }
 
-const TColumnList& TKNummer::Columns() const {
-  static const TColumnList columns{{"NAME", &TKNummer::Name}};
+const qdl::ColumnList& TKNummer::Columns() const {
+  static const qdl::ColumnList columns{{"NAME", &TKNummer::Name}};
   return columns;
 }
 
@@ -66,7 +66,7 @@ void KeyedTest::TearDown() {
 }
 
 int KeyedTest::addPerson(const QString& vkey, const QString& name, int berufId) {
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   person->Clear();
   person->VKey = vkey;
   person->Name = name;
@@ -76,7 +76,7 @@ int KeyedTest::addPerson(const QString& vkey, const QString& name, int berufId) 
 }
 
 int KeyedTest::addBeruf(const QString& vkey, const QString& bezeichnung) {
-  auto beruf = CreateRecord<TKBeruf>();
+  auto beruf = qdl::createRecord<TKBeruf>();
   beruf->Clear();
   beruf->VKey = vkey;
   beruf->Bezeichnung = bezeichnung;

@@ -21,7 +21,7 @@ class TKBeruf : public TBaseVKey {
   QString Bezeichnung;
 
  protected:
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
 
 // Master table: persons with a profession.
@@ -35,7 +35,7 @@ class TKPerson : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
 
 // The same table with a numeric visible key.
@@ -47,7 +47,7 @@ class TKNummer : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
 
 // Creates the tables and points BaseConfig at a connection of its own.

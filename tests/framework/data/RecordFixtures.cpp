@@ -23,8 +23,8 @@ void CreateTables(const std::function<void(const QString&)>& execute) {
       "FIRMAID VARCHAR(10), NAME VARCHAR(40))"));
 }
 
-const TColumnList& TTestBeruf::Columns() const {
-  static const TColumnList columns{{"BEZEICHNUNG", &TTestBeruf::Bezeichnung}};
+const qdl::ColumnList& TTestBeruf::Columns() const {
+  static const qdl::ColumnList columns{{"BEZEICHNUNG", &TTestBeruf::Bezeichnung}};
   return columns;
 }
 
@@ -33,17 +33,17 @@ void TTestAdresse::InitSettings() {
   AuditActive = true;
 }
 
-const TColumnList& TTestAdresse::Columns() const {
-  static const TColumnList columns{
+const qdl::ColumnList& TTestAdresse::Columns() const {
+  static const qdl::ColumnList columns{
       {"VKEY", &TTestAdresse::VKey},
       {"NAME", &TTestAdresse::Name},
       {"BETRAG", &TTestAdresse::Betrag},
       {"GEBURT", &TTestAdresse::Geburt},
       {"TERMIN", &TTestAdresse::Termin},
       {"AKTIV", &TTestAdresse::Aktiv},
-      {"INFO", &TTestAdresse::Info, cfMemo},
-      {"BERUF_ID", &TTestAdresse::Beruf_ID, cfZeroAsNull},
-      {"NUMMER", &TTestAdresse::Nummer, cfZeroAsNull},
+      {"INFO", &TTestAdresse::Info, qdl::Column::Memo},
+      {"BERUF_ID", &TTestAdresse::Beruf_ID, qdl::Column::ZeroAsNull},
+      {"NUMMER", &TTestAdresse::Nummer, qdl::Column::ZeroAsNull},
       {"BILD", &TTestAdresse::Bild},
   };
   return columns;
@@ -58,8 +58,8 @@ TBaseResult TTestAdresse::CheckDelete() {
   return checkDeleteHook ? checkDeleteHook() : TBase::CheckDelete();
 }
 
-const TColumnList& TTestNotiz::Columns() const {
-  static const TColumnList columns{
+const qdl::ColumnList& TTestNotiz::Columns() const {
+  static const qdl::ColumnList columns{
       {"TESTADRESSE_ID", &TTestNotiz::TestAdresse_ID},
       {"TEXT", &TTestNotiz::Text},
   };
@@ -71,8 +71,8 @@ void TTestLand::InitSettings() {
   NewIDMode = TNewIDMode::niNone;
 }
 
-const TColumnList& TTestLand::Columns() const {
-  static const TColumnList columns{{"NAME", &TTestLand::Name}};
+const qdl::ColumnList& TTestLand::Columns() const {
+  static const qdl::ColumnList columns{{"NAME", &TTestLand::Name}};
   return columns;
 }
 
@@ -81,8 +81,8 @@ void TTestKonto::InitSettings() {
   FirmaIDActive = true;
 }
 
-const TColumnList& TTestKonto::Columns() const {
-  static const TColumnList columns{{"NAME", &TTestKonto::Name}};
+const qdl::ColumnList& TTestKonto::Columns() const {
+  static const qdl::ColumnList columns{{"NAME", &TTestKonto::Name}};
   return columns;
 }
 

@@ -23,7 +23,7 @@ class TTestBeruf : public TBase {
   QString Bezeichnung;
 
  protected:
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
 
 class TTestAdresse : public TBase {
@@ -47,7 +47,7 @@ class TTestAdresse : public TBase {
 
  protected:
   void InitSettings() override;
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
   QString DefaultNumberColumn() const override { return QStringLiteral("NUMMER"); }
   TBaseResult AfterWrite() override;
   TBaseResult CheckDelete() override;
@@ -61,7 +61,7 @@ class TTestNotiz : public TBase {
   QString Text;
 
  protected:
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
 
 class TTestLand : public TBaseAlpha {
@@ -72,7 +72,7 @@ class TTestLand : public TBaseAlpha {
 
  protected:
   void InitSettings() override;
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
 
 class TTestKonto : public TBase {
@@ -83,7 +83,7 @@ class TTestKonto : public TBase {
 
  protected:
   void InitSettings() override;
-  const TColumnList& Columns() const override;
+  const qdl::ColumnList& Columns() const override;
 };
 
 }  // namespace recordtest

@@ -28,7 +28,7 @@ class RecordTest : public ::testing::Test {
 
   // A row written and committed through a record of its own.
   int insertAdresse(const QString& vkey, const QString& name) {
-    auto adresse = CreateRecord<TTestAdresse>();
+    auto adresse = qdl::createRecord<TTestAdresse>();
     adresse->Clear();
     adresse->VKey = vkey;
     adresse->Name = name;
@@ -49,12 +49,12 @@ class RecordTest : public ::testing::Test {
 };
 
 TEST_F(RecordTest, InsertedRowReadsBackWithEveryColumnTypeAndAuditValues) {
-  auto beruf = CreateRecord<TTestBeruf>();
+  auto beruf = qdl::createRecord<TTestBeruf>();
   beruf->Clear();
   beruf->Bezeichnung = QStringLiteral("Pfleger");
   ASSERT_PRED_FORMAT2(testsupport::recordOk, beruf->WriteData(), *beruf);
 
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   adresse->Clear();
   adresse->VKey = QStringLiteral("K1");
   adresse->Name = QStringLiteral("Müller Weiß");
@@ -71,7 +71,7 @@ TEST_F(RecordTest, InsertedRowReadsBackWithEveryColumnTypeAndAuditValues) {
   EXPECT_EQ(adresse->State(), TRecordState::rsNew);
   EXPECT_EQ(adresse->RVS, 0);
 
-  auto read = CreateRecord<TTestAdresse>();
+  auto read = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(read->FindByID(adresse->ID));
   EXPECT_TRUE(read->Found());
   EXPECT_EQ(read->State(), TRecordState::rsLoaded);
@@ -96,8 +96,8 @@ TEST_F(RecordTest, ZeroReferenceIsStoredAsNull) {
 
 TEST_F(RecordTest, UpdateRaisesTheRowVersionAndAChangedVersionIsRefused) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Alt"));
-  auto first = CreateRecord<TTestAdresse>();
-  auto second = CreateRecord<TTestAdresse>();
+  auto first = qdl::createRecord<TTestAdresse>();
+  auto second = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(first->FindByID(id));
   ASSERT_TRUE(second->FindByID(id));
 
@@ -111,7 +111,7 @@ TEST_F(RecordTest, UpdateRaisesTheRowVersionAndAChangedVersionIsRefused) {
   EXPECT_EQ(second->RVS, 0);                          // unchanged in memory
   EXPECT_EQ(second->Name, QStringLiteral("Zweiter"));  // what the user typed stays
 
-  auto check = CreateRecord<TTestAdresse>();
+  auto check = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(check->FindByID(id));
   EXPECT_EQ(check->Name, QStringLiteral("Erster"));
   EXPECT_EQ(check->RVS, 1);
@@ -119,20 +119,20 @@ TEST_F(RecordTest, UpdateRaisesTheRowVersionAndAChangedVersionIsRefused) {
 
 TEST_F(RecordTest, SaveWithoutChangesRunsNoStatementButCallsAfterWrite) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(adresse->FindByID(id));
   adresse->SetModified(false);
   adresse->Name = QStringLiteral("nicht gespeichert");
   EXPECT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
   EXPECT_EQ(adresse->afterWriteCalls, 1);
   EXPECT_EQ(adresse->RVS, 0);
-  auto check = CreateRecord<TTestAdresse>();
+  auto check = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(check->FindByID(id));
   EXPECT_EQ(check->Name, QStringLiteral("Name"));
 }
 
 TEST_F(RecordTest, FindFirstWithoutRowsLeavesTheObjectCleared) {
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   adresse->Name = QStringLiteral("vorher");
   EXPECT_FALSE(adresse->FindFirst(QStringLiteral("TESTADRESSE.ID = -1")));
   EXPECT_FALSE(adresse->Found());
@@ -145,7 +145,7 @@ TEST_F(RecordTest, OpenAndNextWalkTheRowsInOrderAndClearAtTheEnd) {
   insertAdresse(QStringLiteral("B"), QStringLiteral("Berta"));
   insertAdresse(QStringLiteral("A"), QStringLiteral("Anna"));
   insertAdresse(QStringLiteral("C"), QStringLiteral("Carl"));
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   QStringList names;
   for (bool row = adresse->Open(QStringLiteral("NAME <> 'Carl'"), QStringLiteral("order by NAME"));
        row; row = adresse->Next())
@@ -180,7 +180,7 @@ TEST_F(RecordTest, FieldPositionsAreFoundAnewWhenTheSelectListChanges) {
   const QStringList expected{QStringLiteral("%1 0 Anna A %2").arg(anna).arg(user),
                              QStringLiteral("%1 0 Berta B %2").arg(berta).arg(user)};
 
-  auto adresse = CreateRecord<TListedAdresse>();
+  auto adresse = qdl::createRecord<TListedAdresse>();
   for (const QString& list : {QStringLiteral("TESTADRESSE.*"), reversed.join(QStringLiteral(", ")),
                               QStringLiteral("TESTADRESSE.*")}) {
     adresse->SelectList = list;
@@ -196,21 +196,21 @@ TEST_F(RecordTest, FieldPositionsAreFoundAnewWhenTheSelectListChanges) {
 
 TEST_F(RecordTest, DeleteRemovesTheRowAndRefusesAReferencedOrVanishedRow) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
-  auto notiz = CreateRecord<TTestNotiz>();
+  auto notiz = qdl::createRecord<TTestNotiz>();
   notiz->Clear();
   notiz->TestAdresse_ID = id;
   ASSERT_PRED_FORMAT2(testsupport::recordOk, notiz->WriteData(), *notiz);
 
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(adresse->FindByID(id));
   EXPECT_EQ(adresse->DeleteData(), TBaseResult::bcForeignKey);
   EXPECT_EQ(adresse->State(), TRecordState::rsLoaded);
 
   ASSERT_PRED_FORMAT2(testsupport::recordOk, notiz->DeleteData(), *notiz);
   EXPECT_EQ(notiz->State(), TRecordState::rsDeleted);
-  EXPECT_THROW(notiz->WriteData(), EBaseError);
+  EXPECT_THROW(notiz->WriteData(), qdl::BaseError);
 
-  auto other = CreateRecord<TTestAdresse>();
+  auto other = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(other->FindByID(id));
   ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->DeleteData(), *adresse);
   EXPECT_EQ(other->DeleteData(), TBaseResult::bcRecordChanged);
@@ -218,7 +218,7 @@ TEST_F(RecordTest, DeleteRemovesTheRowAndRefusesAReferencedOrVanishedRow) {
 
 TEST_F(RecordTest, CheckDeleteCanStopTheDeleteBeforeAnyTransaction) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   ASSERT_TRUE(adresse->FindByID(id));
   adresse->checkDeleteHook = [] { return TBaseResult::bcCustomError; };
   EXPECT_EQ(adresse->DeleteData(), TBaseResult::bcCustomError);
@@ -228,7 +228,7 @@ TEST_F(RecordTest, CheckDeleteCanStopTheDeleteBeforeAnyTransaction) {
 
 TEST_F(RecordTest, DuplicateKeyIsReportedAndNothingIsLeftBehind) {
   insertAdresse(QStringLiteral("K1"), QStringLiteral("Erste"));
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   adresse->Clear();
   adresse->VKey = QStringLiteral("K1");
   EXPECT_EQ(adresse->WriteData(), TBaseResult::bcDoubleKey);
@@ -243,7 +243,7 @@ TEST_F(RecordTest, DuplicateKeyIsReportedAndNothingIsLeftBehind) {
 // The assertion the record tests use: a failed write names its code, the server's message and
 // the statement the record ran.
 TEST_F(RecordTest, AFailedWriteIsReportedWithItsCodeErrorTextAndStatement) {
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   adresse->Clear();
   adresse->VKey = QStringLiteral("K1");
   adresse->Beruf_ID = 4711;  // no such profession
@@ -266,8 +266,8 @@ TEST_F(RecordTest, AFailedWriteIsReportedWithItsCodeErrorTextAndStatement) {
 
 TEST_F(RecordTest, AFailingLaterWriteInTheOwnTransactionLeavesNothingBehind) {
   insertAdresse(QStringLiteral("K1"), QStringLiteral("Erste"));
-  auto master = CreateRecord<TTestAdresse>();
-  auto detail = CreateRecord<TTestAdresse>();
+  auto master = qdl::createRecord<TTestAdresse>();
+  auto detail = qdl::createRecord<TTestAdresse>();
   master->Clear();
   master->VKey = QStringLiteral("NEU");
   master->afterWriteHook = [&] {
@@ -281,12 +281,12 @@ TEST_F(RecordTest, AFailingLaterWriteInTheOwnTransactionLeavesNothingBehind) {
 }
 
 TEST_F(RecordTest, CallersTransactionIsUsedAndEndedOnlyByTheCaller) {
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   ASSERT_EQ(adresse->StartTransaction(), TBaseResult::bcOK);
   adresse->Clear();
   adresse->VKey = QStringLiteral("T1");
   ASSERT_PRED_FORMAT2(testsupport::recordOk, adresse->WriteData(), *adresse);
-  auto second = CreateRecord<TTestAdresse>();
+  auto second = qdl::createRecord<TTestAdresse>();
   second->Clear();
   second->VKey = QStringLiteral("T2");
   ASSERT_PRED_FORMAT2(testsupport::recordOk, second->WriteData(), *second);
@@ -296,9 +296,9 @@ TEST_F(RecordTest, CallersTransactionIsUsedAndEndedOnlyByTheCaller) {
 }
 
 TEST_F(RecordTest, NextNumberIsOneOnAnEmptyTableAndARacingDuplicateIsNumberedAgain) {
-  auto first = CreateRecord<TTestAdresse>();
+  auto first = qdl::createRecord<TTestAdresse>();
   EXPECT_EQ(first->GetNextNumber(), 1);
-  auto second = CreateRecord<TTestAdresse>();
+  auto second = qdl::createRecord<TTestAdresse>();
   first->Clear();
   second->Clear();
   first->VKey = QStringLiteral("A");
@@ -311,8 +311,8 @@ TEST_F(RecordTest, NextNumberIsOneOnAnEmptyTableAndARacingDuplicateIsNumberedAga
                       *second);
   EXPECT_EQ(second->Nummer, 2);
   EXPECT_THROW(first->GetNextNumber(QStringLiteral("KEINE_SPALTE")), db::SqlError);
-  auto beruf = CreateRecord<TTestBeruf>();
-  EXPECT_THROW(beruf->GetNextNumber(), EBaseError);
+  auto beruf = qdl::createRecord<TTestBeruf>();
+  EXPECT_THROW(beruf->GetNextNumber(), qdl::BaseError);
 }
 
 TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
@@ -321,23 +321,23 @@ TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
       "BEGIN ID = GEN_ID(G_COMMON_ID, 10); END"));
   BaseConfig.NewIDMode = TNewIDMode::niStoredProc;
   BaseConfig.NewIDSource = QStringLiteral("P_GET_COMMON_ID");
-  auto first = CreateRecord<TTestBeruf>();
+  auto first = qdl::createRecord<TTestBeruf>();
   first->Clear();
   ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);
-  auto second = CreateRecord<TTestBeruf>();
+  auto second = qdl::createRecord<TTestBeruf>();
   second->Clear();
   ASSERT_PRED_FORMAT2(testsupport::recordOk, second->WriteData(), *second);
   EXPECT_EQ(second->ID - first->ID, 10);
 }
 
 TEST_F(RecordTest, SecondSaveOfSavedDetailsIsRefused) {
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   adresse->Clear();
   adresse->SetDetailsSaved(true);
   try {
     adresse->WriteData();
     FAIL() << "no exception";
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     EXPECT_EQ(error.text(),
               QStringLiteral("Interner Fehler: Master-Detail Objekte dürfen nicht mehrfach "
                              "hintereinander gespeichert werden!"));
@@ -345,39 +345,39 @@ TEST_F(RecordTest, SecondSaveOfSavedDetailsIsRefused) {
 }
 
 TEST_F(RecordTest, AlphaKeyedClassesRefuseIntegerKeysAndFindByTextKey) {
-  auto land = CreateRecord<TTestLand>();
+  auto land = qdl::createRecord<TTestLand>();
   land->Clear();
   land->IDAlpha = QStringLiteral("IT");
   land->Name = QStringLiteral("Italien");
   ASSERT_PRED_FORMAT2(testsupport::recordOk, land->WriteData(), *land);
 
-  auto read = CreateRecord<TTestLand>();
+  auto read = qdl::createRecord<TTestLand>();
   ASSERT_TRUE(read->FindByIDAlpha(QStringLiteral("it")));  // the key is compared in upper case
   EXPECT_EQ(read->Name, QStringLiteral("Italien"));
   try {
     read->GetID();
     FAIL() << "no exception";
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     EXPECT_EQ(error.text(), QStringLiteral("Für die Klasse TTestLand muss IDAlpha verwendet werden"));
   }
-  auto beruf = CreateRecord<TTestBeruf>();
+  auto beruf = qdl::createRecord<TTestBeruf>();
   try {
     beruf->SetIDAlpha(QStringLiteral("X"));
     FAIL() << "no exception";
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     EXPECT_EQ(error.text(), QStringLiteral("Für die Klasse TTestBeruf muss ID verwendet werden"));
   }
 }
 
 TEST_F(RecordTest, CompanyBoundClassesNeedACompanyAndSeeOnlyItsRows) {
-  EXPECT_THROW(CreateRecord<TTestKonto>(), EBaseError);
+  EXPECT_THROW(qdl::createRecord<TTestKonto>(), qdl::BaseError);
   BaseConfig.FirmaID = QStringLiteral("F1");
-  auto konto = CreateRecord<TTestKonto>();
+  auto konto = qdl::createRecord<TTestKonto>();
   konto->Clear();
   konto->Name = QStringLiteral("eins");
   ASSERT_PRED_FORMAT2(testsupport::recordOk, konto->WriteData(), *konto);
   BaseConfig.FirmaID = QStringLiteral("F2");
-  auto other = CreateRecord<TTestKonto>();
+  auto other = qdl::createRecord<TTestKonto>();
   other->Clear();
   other->Name = QStringLiteral("zwei");
   ASSERT_PRED_FORMAT2(testsupport::recordOk, other->WriteData(), *other);
@@ -406,7 +406,7 @@ class ScriptedPrompt : public qdl::ReconnectPrompt {
 };
 
 TEST_F(RecordTest, AWriteOnALostConnectionWritesNothingAndTheNextOneReconnects) {
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   adresse->Clear();
   adresse->VKey = QStringLiteral("K1");
   testsupport::killAttachment(*connection, database.params());
@@ -427,7 +427,7 @@ TEST_F(RecordTest, AReadOnALostConnectionAsksUntilTheDatabaseIsBackAndRepeats) {
   connection->close();
   ASSERT_TRUE(QFile::rename(database.path(), moved));
 
-  auto adresse = CreateRecord<TTestAdresse>();
+  auto adresse = qdl::createRecord<TTestAdresse>();
   EXPECT_TRUE(adresse->FindByID(id));
   EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
@@ -440,7 +440,7 @@ TEST_F(RecordTest, AbortInTheReconnectPromptEndsTheProgram) {
         qdl::setReconnectPrompt(std::make_shared<ScriptedPrompt>([] { return false; }));
         connection->close();
         QFile::remove(database.path());
-        auto adresse = CreateRecord<TTestAdresse>();
+        auto adresse = qdl::createRecord<TTestAdresse>();
         adresse->FindByID(1);
       },
       ::testing::ExitedWithCode(1), "");

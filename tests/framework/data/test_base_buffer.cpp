@@ -13,9 +13,9 @@ using namespace keyedtest;
 
 namespace {
 
-class TKPersonBuffer : public TBufferOf<TKPerson> {
+class TKPersonBuffer : public qdl::BufferOf<TKPerson> {
  public:
-  using TBufferOf::TBufferOf;
+  using BufferOf::BufferOf;
 };
 
 // Notes as a plain table: cached by ID only.
@@ -27,16 +27,16 @@ class TKNotiz : public TBase {
   QString Text;
 
  protected:
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"KPERSON_ID", &TKNotiz::KPerson_ID},
-                                     {"TEXT", &TKNotiz::Text}};
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"KPERSON_ID", &TKNotiz::KPerson_ID},
+                                         {"TEXT", &TKNotiz::Text}};
     return columns;
   }
 };
 
-class TKNotizBuffer : public TBufferOf<TKNotiz> {
+class TKNotizBuffer : public qdl::BufferOf<TKNotiz> {
  public:
-  using TBufferOf::TBufferOf;
+  using BufferOf::BufferOf;
 };
 
 // A table with a text key.
@@ -47,15 +47,15 @@ class TKLand : public TBaseAlpha {
   QString Name;
 
  protected:
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"NAME", &TKLand::Name}};
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"NAME", &TKLand::Name}};
     return columns;
   }
 };
 
-class TKLandBuffer : public TBufferOf<TKLand> {
+class TKLandBuffer : public qdl::BufferOf<TKLand> {
  public:
-  using TBufferOf::TBufferOf;
+  using BufferOf::BufferOf;
 };
 
 // A cache that names no record class.
@@ -68,7 +68,7 @@ template <class Action>
 QString raisedText(Action&& action) {
   try {
     action();
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     return error.text();
   }
   return QStringLiteral("(nothing raised)");
@@ -83,7 +83,7 @@ class BufferTest : public KeyedTest {
 TEST_F(BufferTest, RowReadOnceIsFoundByKeyAndByIDWithoutTheDatabase) {
   const int anna = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
   const int bert = addPerson(QStringLiteral("P2"), QStringLiteral("Bert"));
-  auto buffer = CreateBuffer<TKPersonBuffer>();
+  auto buffer = qdl::createBuffer<TKPersonBuffer>();
   EXPECT_TRUE(buffer->Base()->SkipDetails());
 
   ASSERT_TRUE(buffer->FindByVKey(QStringLiteral("P1")));
@@ -121,7 +121,7 @@ TEST_F(BufferTest, RowReadOnceIsFoundByKeyAndByIDWithoutTheDatabase) {
 
 TEST_F(BufferTest, MissIsReadAgainAndTheKeyMustMatchExactly) {
   addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
-  auto buffer = CreateBuffer<TKPersonBuffer>();
+  auto buffer = qdl::createBuffer<TKPersonBuffer>();
   EXPECT_FALSE(buffer->FindByVKey(QStringLiteral("p1")));  // case matters
   EXPECT_FALSE(buffer->FindByVKey(QStringLiteral("P9")));
   EXPECT_TRUE(buffer->Items().empty());
@@ -130,7 +130,7 @@ TEST_F(BufferTest, MissIsReadAgainAndTheKeyMustMatchExactly) {
   EXPECT_TRUE(buffer->FindByVKey(QStringLiteral("P9")));
   EXPECT_EQ(buffer->GetRecord().ID, neu);
 
-  auto notizen = CreateBuffer<TKNotizBuffer>();
+  auto notizen = qdl::createBuffer<TKNotizBuffer>();
   EXPECT_FALSE(notizen->FindByID(4711));
   execute(
       QStringLiteral("insert into KNOTIZ (ID, RVS, KPERSON_ID, TEXT) values (4711, 0, %1, 'da')")
@@ -145,13 +145,14 @@ TEST_F(BufferTest, MisuseRaisesItsMessage) {
     std::function<void()> action;
     QString message;
   } cases[] = {
-      {"search by ID in a cache of text keys", [] { CreateBuffer<TKLandBuffer>()->FindByID(1); },
+      {"search by ID in a cache of text keys",
+       [] { qdl::createBuffer<TKLandBuffer>()->FindByID(1); },
        QStringLiteral(
            "Für der Klasse TKLand muss der Buffer von TBaseBufferAlpha abgeleitet werden")},
       {"search by key in a cache without visible key",
-       [] { CreateBuffer<TKNotizBuffer>()->FindByVKey(QStringLiteral("X")); },
+       [] { qdl::createBuffer<TKNotizBuffer>()->FindByVKey(QStringLiteral("X")); },
        QStringLiteral("Zugewiesene Basisklasse ist nicht vom Type TBaseVkey")},
-      {"cache without record class", [] { CreateBuffer<TLeererBuffer>(); },
+      {"cache without record class", [] { qdl::createBuffer<TLeererBuffer>(); },
        QStringLiteral("GetBaseVkeyType oder GetCustomBaseType muss einen Klassentyp zurückgeben")},
   };
   for (const auto& c : cases) EXPECT_EQ(raisedText(c.action), c.message) << c.name;

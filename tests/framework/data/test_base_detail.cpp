@@ -27,9 +27,9 @@ class TKTelefon : public TBaseDetail {
   }
 
  protected:
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"KPERSON_ID", &TKTelefon::KPerson_ID},
-                                     {"NUMMER", &TKTelefon::Nummer}};
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"KPERSON_ID", &TKTelefon::KPerson_ID},
+                                         {"NUMMER", &TKTelefon::Nummer}};
     return columns;
   }
 };
@@ -50,9 +50,9 @@ class TKNotiz : public TBaseDetail {
     TBaseDetail::InitSettings();
     UseSortKey = false;
   }
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"KPERSON_ID", &TKNotiz::KPerson_ID},
-                                     {"TEXT", &TKNotiz::Text}};
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"KPERSON_ID", &TKNotiz::KPerson_ID},
+                                         {"TEXT", &TKNotiz::Text}};
     return columns;
   }
 };
@@ -73,9 +73,9 @@ class TKKnoten : public TBaseDetail {
     TBaseDetail::InitSettings();
     Recursive = true;
   }
-  const TColumnList& Columns() const override {
-    static const TColumnList columns{{"KPERSON_ID", &TKKnoten::KPerson_ID},
-                                     {"NAME", &TKKnoten::Name}};
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"KPERSON_ID", &TKKnoten::KPerson_ID},
+                                         {"NAME", &TKKnoten::Name}};
     return columns;
   }
 };
@@ -87,8 +87,8 @@ class TKPersonMitDetails : public TKPerson {
  public:
   explicit TKPersonMitDetails(db::Connection* connection = nullptr)
       : TKPerson(connection),
-        Telefone(CreateRecord<TKTelefon>(Connection())),
-        Notizen(CreateRecord<TKNotiz>(Connection())) {}
+        Telefone(qdl::createRecord<TKTelefon>(Connection())),
+        Notizen(qdl::createRecord<TKNotiz>(Connection())) {}
 
   std::unique_ptr<TKTelefon> Telefone;
   std::unique_ptr<TKNotiz> Notizen;
@@ -130,7 +130,7 @@ template <class Action>
 QString raisedText(Action&& action) {
   try {
     action();
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     return error.text();
   }
   return QStringLiteral("(nothing raised)");
@@ -193,7 +193,7 @@ TEST_F(DetailTest, MasterSavesChangedAddedAndDeletedRowsInItsTransaction) {
   addTelefon(personId, QStringLiteral("333"), 3);
   addNotiz(personId, QStringLiteral("alt"));
 
-  auto person = CreateRecord<TKPersonMitDetails>();
+  auto person = qdl::createRecord<TKPersonMitDetails>();
   ASSERT_TRUE(person->FindByID(personId));
   TKTelefon& list = *person->Telefone;
   ASSERT_EQ(nummern(list), (QStringList{"111", "222", "333"}));
@@ -225,7 +225,7 @@ TEST_F(DetailTest, MasterSavesChangedAddedAndDeletedRowsInItsTransaction) {
   EXPECT_EQ(telefone(personId), (QStringList{"111-neu", "333", "444"}));
   EXPECT_EQ(notizen(personId), (QStringList{"alt", "neu"}));
 
-  auto reread = CreateRecord<TKPersonMitDetails>();
+  auto reread = qdl::createRecord<TKPersonMitDetails>();
   ASSERT_TRUE(reread->FindByID(personId));
   EXPECT_EQ(reread->Name, QStringLiteral("Anna B."));
   EXPECT_EQ(nummern(*reread->Telefone), (QStringList{"111-neu", "333", "444"}));
@@ -242,7 +242,7 @@ TEST_F(DetailTest, FailingRowRollsBackTheWholeSaveAndTheListsAllowASecondTry) {
   const int personId = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
   addTelefon(personId, QStringLiteral("111"), 1);
 
-  auto person = CreateRecord<TKPersonMitDetails>();
+  auto person = qdl::createRecord<TKPersonMitDetails>();
   ASSERT_TRUE(person->FindByID(personId));
   person->Name = QStringLiteral("geändert");
   person->Notizen->NewRow();
@@ -256,7 +256,7 @@ TEST_F(DetailTest, FailingRowRollsBackTheWholeSaveAndTheListsAllowASecondTry) {
   EXPECT_EQ(person->WriteData(), TBaseResult::bcDoubleKey);
   EXPECT_FALSE(connection->inTransaction());
   EXPECT_FALSE(person->DetailsSaved());
-  auto stored = CreateRecord<TKPerson>();
+  auto stored = qdl::createRecord<TKPerson>();
   ASSERT_TRUE(stored->FindByID(personId));
   EXPECT_EQ(stored->Name, QStringLiteral("Anna"));
   EXPECT_EQ(telefone(personId), (QStringList{"111"}));
@@ -281,7 +281,7 @@ TEST_F(DetailTest, CopiedMasterTakesCopiesOfItsRowsAndLeavesTheOriginalAlone) {
   addTelefon(personId, QStringLiteral("222"), 2);
   addNotiz(personId, QStringLiteral("Notiz"));
 
-  auto person = CreateRecord<TKPersonMitDetails>();
+  auto person = qdl::createRecord<TKPersonMitDetails>();
   ASSERT_TRUE(person->FindByID(personId));
   person->Telefone->GotoRow(1);
   person->PrepareCopy();
@@ -328,7 +328,7 @@ TEST_F(DetailTest, SortKeysAreRepairedToRiseStrictlyAndTheRepairIsSaved) {
     for (std::size_t i = 0; i < c.stored.size(); ++i)
       addTelefon(personId, QStringLiteral("%1-%2").arg(personNr).arg(i), c.stored[i]);
 
-    auto list = CreateRecord<TKTelefon>();
+    auto list = qdl::createRecord<TKTelefon>();
     list->LoadRows(ofPerson(personId));
     std::vector<int> loaded;
     std::vector<bool> modified;
@@ -345,7 +345,7 @@ TEST_F(DetailTest, SortKeysAreRepairedToRiseStrictlyAndTheRepairIsSaved) {
     EXPECT_EQ(list->SortKey, c.nextPosted);
 
     ASSERT_PRED_FORMAT2(testsupport::recordOk, list->SaveRows(nullptr), *list);
-    auto reread = CreateRecord<TKTelefon>();
+    auto reread = qdl::createRecord<TKTelefon>();
     reread->LoadRows(ofPerson(personId));
     std::vector<int> expected = c.loaded;
     expected.push_back(c.nextPosted);
@@ -360,7 +360,7 @@ TEST_F(DetailTest, ExchangedRowsKeepTheSortKeysOfTheirPlacesAndTheCurrentRowMove
   const int personId = addPerson(QStringLiteral("P1"), QString());
   addTelefon(personId, QStringLiteral("erste"), 3);
   addTelefon(personId, QStringLiteral("zweite"), 4);
-  auto list = CreateRecord<TKTelefon>();
+  auto list = qdl::createRecord<TKTelefon>();
   list->LoadRows(ofPerson(personId));
 
   list->GotoRow(0);
@@ -383,7 +383,7 @@ TEST_F(DetailTest, ExchangedRowsKeepTheSortKeysOfTheirPlacesAndTheCurrentRowMove
 TEST_F(DetailTest, DeletedRowThatWasNeverStoredGoesWithoutAStatement) {
   const int personId = addPerson(QStringLiteral("P1"), QString());
   addTelefon(personId, QStringLiteral("111"), 1);
-  auto list = CreateRecord<TKTelefon>();
+  auto list = qdl::createRecord<TKTelefon>();
   list->LoadRows(ofPerson(personId));
   list->NewRow();
   list->KPerson_ID = personId;
@@ -401,7 +401,7 @@ TEST_F(DetailTest, FailedDeleteEndsTheSaveBeforeAnyRowIsWritten) {
   const int personId = addPerson(QStringLiteral("P1"), QString());
   addTelefon(personId, QStringLiteral("111"), 1);
   addTelefon(personId, QStringLiteral("222"), 2);
-  auto list = CreateRecord<TKTelefon>();
+  auto list = qdl::createRecord<TKTelefon>();
   list->LoadRows(ofPerson(personId));
   list->GotoRow(1);
   list->DeleteRow(0);
@@ -416,9 +416,9 @@ TEST_F(DetailTest, FailedDeleteEndsTheSaveBeforeAnyRowIsWritten) {
 
 TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
   const int personId = addPerson(QStringLiteral("P1"), QString());
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   ASSERT_TRUE(person->FindByID(personId));
-  auto tree = CreateRecord<TKKnoten>();
+  auto tree = qdl::createRecord<TKKnoten>();
   tree->LoadRows(ofPerson(personId));
   tree->NewRow(-1);
   tree->Name = QStringLiteral("Kind");
@@ -443,7 +443,7 @@ TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
           "on p.ID = k.KKNOTEN_ID order by k.NAME")),
       (QStringList{"Eltern < -", "Enkel < Kind", "Kind < Eltern"}));
 
-  auto reread = CreateRecord<TKKnoten>();
+  auto reread = qdl::createRecord<TKKnoten>();
   reread->LoadRows(ofPerson(personId));
   QStringList parents;
   for (const auto& row : reread->Rows()) {
@@ -461,7 +461,7 @@ TEST_F(DetailTest, RecursiveChildPostedBeforeItsParentIsWrittenInALaterPass) {
   reread->PostRow();
   reread->SetReferenzRecordNr(12345);
   reread->PostRow();
-  EXPECT_THROW(reread->SaveRows(person.get()), EBaseError);
+  EXPECT_THROW(reread->SaveRows(person.get()), qdl::BaseError);
 }
 
 TEST_F(DetailTest, DeletingARecursiveParentTakesItsWholeSubtree) {
@@ -484,7 +484,7 @@ TEST_F(DetailTest, DeletingARecursiveParentTakesItsWholeSubtree) {
             .arg(personId)
             .arg(QString::fromLatin1(row.parent), QString::fromLatin1(row.name))
             .arg(row.sortKey));
-  auto tree = CreateRecord<TKKnoten>();
+  auto tree = qdl::createRecord<TKKnoten>();
   tree->LoadRows(ofPerson(personId));
   ASSERT_EQ(tree->GetRowCount(), 4);
   auto indexOf = [&](int id) {
@@ -513,7 +513,7 @@ TEST_F(DetailTest, DeletingARecursiveParentTakesItsWholeSubtree) {
 }
 
 TEST_F(DetailTest, BookmarkReturnsToTheRememberedRowOrToANewRowUnderItsParent) {
-  auto tree = CreateRecord<TKKnoten>();
+  auto tree = qdl::createRecord<TKKnoten>();
   for (const char* name : {"A", "B"}) {
     tree->NewRow(-1);
     tree->Name = QString::fromLatin1(name);
@@ -537,7 +537,7 @@ TEST_F(DetailTest, BookmarkReturnsToTheRememberedRowOrToANewRowUnderItsParent) {
 }
 
 TEST_F(DetailTest, MisuseRaisesItsMessage) {
-  auto list = CreateRecord<TKTelefon>();
+  auto list = qdl::createRecord<TKTelefon>();
   const struct {
     const char* name;
     std::function<void()> action;

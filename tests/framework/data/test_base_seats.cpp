@@ -32,7 +32,7 @@ class SeatsTest : public ::testing::TestWithParam<Where> {
     CreateTables([this](const QString& sql) { seatA->executeImmediate(sql); });
     testsupport::UseForRecords(seatA.get());
 
-    auto adresse = CreateRecord<TTestAdresse>(seatA.get());
+    auto adresse = qdl::createRecord<TTestAdresse>(seatA.get());
     adresse->Clear();
     adresse->VKey = QStringLiteral("K1");
     adresse->Name = QStringLiteral("Ausgang");
@@ -42,15 +42,15 @@ class SeatsTest : public ::testing::TestWithParam<Where> {
 
   // The same row, read by each seat.
   std::pair<std::unique_ptr<TTestAdresse>, std::unique_ptr<TTestAdresse>> loadOnBothSeats() {
-    auto first = CreateRecord<TTestAdresse>(seatA.get());
-    auto second = CreateRecord<TTestAdresse>(seatB.get());
+    auto first = qdl::createRecord<TTestAdresse>(seatA.get());
+    auto second = qdl::createRecord<TTestAdresse>(seatB.get());
     EXPECT_TRUE(first->FindByID(id));
     EXPECT_TRUE(second->FindByID(id));
     return {std::move(first), std::move(second)};
   }
 
   QString storedName() {
-    auto check = CreateRecord<TTestAdresse>(seatA.get());
+    auto check = qdl::createRecord<TTestAdresse>(seatA.get());
     EXPECT_TRUE(check->FindByID(id));
     return check->Name;
   }
@@ -109,7 +109,7 @@ TEST_P(SeatsTest, DeleteOfARowTheOtherSeatHoldsIsReportedAsChanged) {
 
 TEST_P(SeatsTest, ReadAfterTheServerDroppedTheAttachmentReconnectsAndRepeats) {
   testsupport::killAttachment(*seatB, params);
-  auto adresse = CreateRecord<TTestAdresse>(seatB.get());
+  auto adresse = qdl::createRecord<TTestAdresse>(seatB.get());
   EXPECT_TRUE(adresse->FindByID(id));
   EXPECT_EQ(adresse->Name, QStringLiteral("Ausgang"));
   EXPECT_TRUE(seatB->isOpen());

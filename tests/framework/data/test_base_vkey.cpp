@@ -43,7 +43,7 @@ class KeyedRecordTest : public KeyedTest {
 TEST_F(KeyedRecordTest, FindByVKeyComparesExactlyOrAsPrefixAndRefusesLikeOnNumbers) {
   addPerson(QStringLiteral("MAIER"), QStringLiteral("Hans"));
   addPerson(QStringLiteral("MAIERHOFER"), QStringLiteral("Eva"));
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   EXPECT_TRUE(person->FindByVKey(QStringLiteral("maier")));  // not case-sensitive
   EXPECT_EQ(person->Name, QStringLiteral("Hans"));
   EXPECT_FALSE(person->FindByVKey(QStringLiteral("maier"), false, true));
@@ -51,15 +51,15 @@ TEST_F(KeyedRecordTest, FindByVKeyComparesExactlyOrAsPrefixAndRefusesLikeOnNumbe
   EXPECT_EQ(person->Name, QStringLiteral("Eva"));
   EXPECT_FALSE(person->FindByVKey(QStringLiteral("O'Brien")));  // quoted, not broken
 
-  auto nummer = CreateRecord<TKNummer>();
-  EXPECT_THROW(nummer->FindByVKey(QStringLiteral("1"), true), EBaseError);
+  auto nummer = qdl::createRecord<TKNummer>();
+  EXPECT_THROW(nummer->FindByVKey(QStringLiteral("1"), true), qdl::BaseError);
   EXPECT_FALSE(nummer->FindByVKey(QStringLiteral("abc")));  // not a number: -1
 }
 
 TEST_F(KeyedRecordTest, LocateVKeyTakesAnExactKeyWithoutAskingEvenWhenOthersBeginTheSame) {
   const int maier = addPerson(QStringLiteral("MAIER"), QStringLiteral("Hans"));
   addPerson(QStringLiteral("MAIERHOFER"), QStringLiteral("Eva"));
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   EXPECT_TRUE(person->LocateVKey(QStringLiteral("MAIER"), true));
   EXPECT_EQ(person->ID, maier);
   EXPECT_TRUE(Calls().isEmpty());
@@ -69,7 +69,7 @@ TEST_F(KeyedRecordTest, LocateVKeyOpensThePresetSelectionWhenTheTextIsNotUnique)
   addPerson(QStringLiteral("MAIER"), QStringLiteral("Hans"));
   const int hofer = addPerson(QStringLiteral("MAIERHOFER"), QStringLiteral("Eva"));
   addPerson(QStringLiteral("MAIERL"), QStringLiteral("Udo"));
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
 
   FakeSearchForm::NextChoice() = hofer;
   EXPECT_TRUE(person->LocateVKey(QStringLiteral("MAI"), true));
@@ -87,7 +87,7 @@ TEST_F(KeyedRecordTest, LocateVKeyOpensThePresetSelectionWhenTheTextIsNotUnique)
   // Without an extra column the preset is the like condition on the key.
   addBeruf(QStringLiteral("PF1"), QStringLiteral("Pfleger"));
   addBeruf(QStringLiteral("PF2"), QStringLiteral("Pflegehelfer"));
-  auto beruf = CreateRecord<TKBeruf>();
+  auto beruf = qdl::createRecord<TKBeruf>();
   beruf->SearchFormClass = QStringLiteral("TfmKPersonSearch");
   Calls().clear();
   EXPECT_FALSE(beruf->LocateVKey(QStringLiteral("pf"), true));
@@ -97,7 +97,7 @@ TEST_F(KeyedRecordTest, LocateVKeyOpensThePresetSelectionWhenTheTextIsNotUnique)
 TEST_F(KeyedRecordTest, LocateVKeyFindsByTheExtraColumnAnywhereAndPresetsIt) {
   addPerson(QStringLiteral("A1"), QStringLiteral("Anna O'Neill"));
   addPerson(QStringLiteral("A2"), QStringLiteral("Bert O'Neill"));
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   FakeSearchForm::NextChoice() = 0;
   EXPECT_FALSE(person->LocateVKey(QStringLiteral("o'neill"), true));
   // The preset keeps the apostrophe inside its quotes.
@@ -107,9 +107,9 @@ TEST_F(KeyedRecordTest, LocateVKeyFindsByTheExtraColumnAnywhereAndPresetsIt) {
 }
 
 TEST_F(KeyedRecordTest, LocateVKeyWithoutTextOrWithANonNumberOnANumericKeyAsksWithoutPreset) {
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   EXPECT_FALSE(person->LocateVKey(QString(), true));
-  auto nummer = CreateRecord<TKNummer>();
+  auto nummer = qdl::createRecord<TKNummer>();
   nummer->SearchFormClass = QStringLiteral("TfmKPersonSearch");
   EXPECT_FALSE(nummer->LocateVKey(QStringLiteral("abc"), true));
   EXPECT_EQ(Calls().filter(QStringLiteral("StartSearch(|)")).size(), 2) << Calls().join(u'\n');
@@ -119,7 +119,7 @@ TEST_F(KeyedRecordTest, LocateVKeyWithoutTextOrWithANonNumberOnANumericKeyAsksWi
 TEST_F(KeyedRecordTest, LocateVKeyWithATextLongerThanTheKeyGoesOnToTheLikeSearch) {
   const QString name = QStringLiteral("Maria Theresia von Habsburg");
   const int id = addPerson(QStringLiteral("HABSBURG"), name);
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   EXPECT_TRUE(person->LocateVKey(name, false));
   EXPECT_EQ(person->ID, id);
   EXPECT_FALSE(person->LocateVKey(QString(21, u'X'), false));
@@ -132,14 +132,14 @@ TEST_F(KeyedRecordTest, LocateVKeyWithATextLongerThanTheKeyGoesOnToTheLikeSearch
       << Calls().join(u'\n');
 
   // A number written with leading zeros is longer than the column as well.
-  auto nummer = CreateRecord<TKNummer>();
+  auto nummer = qdl::createRecord<TKNummer>();
   EXPECT_FALSE(nummer->LocateVKey(QString(24, u'0') + u'1', false));
 }
 
 TEST_F(KeyedRecordTest, LocateVKeyWithAnExtraConditionPresetsOnlyThatConditionAndJoinsItsLookup) {
   const int pfleger = addBeruf(QStringLiteral("PF"), QStringLiteral("Pfleger"));
   addPerson(QStringLiteral("MAIER"), QStringLiteral("Hans"), pfleger);
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   const QString extra = QStringLiteral("KBERUF.VKEY = 'PF'");
   EXPECT_TRUE(person->LocateVKey(QStringLiteral("MAIER"), true, extra));
   EXPECT_FALSE(person->LocateVKey(QStringLiteral("XYZ"), true, extra));
@@ -148,11 +148,11 @@ TEST_F(KeyedRecordTest, LocateVKeyWithAnExtraConditionPresetsOnlyThatConditionAn
 }
 
 TEST_F(KeyedRecordTest, AFilterOnAnUnregisteredTableIsRefused) {
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   try {
     person->BuildLookupJoins(QStringLiteral("LAND.VKEY = 'IT'"));
     FAIL() << "no exception";
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     EXPECT_EQ(error.text(),
               QStringLiteral(
                   "Die Lookuptabelle LAND muss noch in der Klasse TKPerson registriert werden"));
@@ -169,7 +169,7 @@ TEST_F(KeyedRecordTest, EditRightsTurnChangeIntoViewOrRefuseWithAMessage) {
   viewOnly.CanNew = false;
   UserCanList->Set(QStringLiteral("TKPerson"), viewOnly);
 
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   ASSERT_TRUE(person->FindByID(id));
   person->ShowEditForm(TEditMode::emChange, true);
   EXPECT_TRUE(Calls().contains(QStringLiteral("edit:InitForm(3)"))) << Calls().join(u'\n');
@@ -183,7 +183,7 @@ TEST_F(KeyedRecordTest, EditRightsTurnChangeIntoViewOrRefuseWithAMessage) {
 
 TEST_F(KeyedRecordTest, UnsavedChangesInTheOpenEditWindowAreNotDroppedWithoutAsking) {
   const int id = addPerson(QStringLiteral("MAIER"), QStringLiteral("Hans"));
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   ASSERT_TRUE(person->FindByID(id));
   person->ShowEditForm(TEditMode::emChange, false);
   static_cast<fakeforms::FakeEditForm*>(person->fmEditForm())->modified = true;
@@ -196,7 +196,7 @@ TEST_F(KeyedRecordTest, UnsavedChangesInTheOpenEditWindowAreNotDroppedWithoutAsk
 }
 
 TEST_F(KeyedRecordTest, ASavedRecordRefreshesItsRowInTheOpenSearchList) {
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   person->ShowForm(0);
   person->Clear();
   person->VKey = QStringLiteral("NEU");
@@ -211,11 +211,11 @@ TEST_F(KeyedRecordTest, ASavedRecordRefreshesItsRowInTheOpenSearchList) {
 
 TEST_F(KeyedRecordTest, TheCollectorKeepsOneLiveObjectPerClassUntilItsLastWindowCloses) {
   TClassCollector collector;
-  const TRecordClass personClass = TRecordClass::Of<TKPerson>();
+  const qdl::RecordClass personClass = qdl::RecordClass::Of<TKPerson>();
   collector.ShowBaseForm(personClass, 0);
   ASSERT_EQ(collector.Items().size(), 1u);
   TBaseVKey* first = collector.Items().at(QStringLiteral("TKPerson"));
-  ISearchForm* list = first->fmSearchForm();
+  qdl::SearchForm* list = first->fmSearchForm();
   collector.ShowBaseForm(personClass, 0);  // brought back, handed the new parameters
   EXPECT_EQ(collector.Items().at(QStringLiteral("TKPerson")), first);
   EXPECT_EQ(first->fmSearchForm(), list);
@@ -229,22 +229,23 @@ TEST_F(KeyedRecordTest, TheCollectorKeepsOneLiveObjectPerClassUntilItsLastWindow
 }
 
 TEST_F(KeyedRecordTest, TheCollectorBringsBackAnOpenOverviewInsteadOfASecondOne) {
-  TFormRegistry::Instance().Register(QStringLiteral("TfmKUebersicht"), [] {
+  qdl::FormRegistry::Instance().Register(QStringLiteral("TfmKUebersicht"), [] {
     return new fakeforms::FakeOverview(QStringLiteral("TfmKUebersicht"));
   });
   TClassCollector collector;
   EXPECT_EQ(collector.ShowForm(QStringLiteral("TfmKUebersicht")), 0);
-  IBaseForm* open = TFormRegistry::Instance().FindOpenForm(QStringLiteral("TfmKUebersicht"));
+  qdl::BaseForm* open =
+      qdl::FormRegistry::Instance().FindOpenForm(QStringLiteral("TfmKUebersicht"));
   ASSERT_NE(open, nullptr);
   collector.ShowForm(QStringLiteral("TfmKUebersicht"), std::make_unique<TBaseParameters>());
-  EXPECT_EQ(TFormRegistry::Instance().FindOpenForm(QStringLiteral("TfmKUebersicht")), open);
+  EXPECT_EQ(qdl::FormRegistry::Instance().FindOpenForm(QStringLiteral("TfmKUebersicht")), open);
   EXPECT_TRUE(Calls().contains(QStringLiteral("TfmKUebersicht:SetStartParameters(0)")));
   open->Release();
 }
 
 TEST_F(KeyedRecordTest, SnapshotsWriteTheKeyTheVisibleKeyTheAuditValuesAndTheColumns) {
   const int id = addPerson(QStringLiteral("K<1>"), QStringLiteral("Anna & Bert"));
-  auto person = CreateRecord<TKPerson>();
+  auto person = qdl::createRecord<TKPerson>();
   ASSERT_TRUE(person->FindByID(id));
   auto store = person->CreateStore();
   store->AssignFromBase(*person);
@@ -255,7 +256,7 @@ TEST_F(KeyedRecordTest, SnapshotsWriteTheKeyTheVisibleKeyTheAuditValuesAndTheCol
   EXPECT_EQ(lines.value(2), QStringLiteral("<InsertUser>TESTER</InsertUser>"));
   EXPECT_TRUE(lines.contains(QStringLiteral("<NAME>Anna &amp; Bert</NAME>"))) << lines.join(u'\n');
 
-  auto copy = CreateRecord<TKPerson>();
+  auto copy = qdl::createRecord<TKPerson>();
   store->CopyToBase(*copy);
   EXPECT_EQ(copy->ID, id);
   EXPECT_EQ(copy->VKey, QStringLiteral("K<1>"));
@@ -267,10 +268,11 @@ TEST_F(KeyedRecordTest, TheProtocolKeepsTheFirst250CharactersAndSkipsBlankComman
       "CREATE TABLE PROTOKOLL (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, BEFEHL VARCHAR(100), "
       "MELDUNG VARCHAR(250), INSERTUSER VARCHAR(20), INSERTDATE TIMESTAMP, UPDATEUSER VARCHAR(20), "
       "UPDATEDATE TIMESTAMP)"));
-  EXPECT_EQ(WriteProtokoll(QStringLiteral("   "), QStringLiteral("nichts")), TBaseResult::bcOK);
-  EXPECT_EQ(WriteProtokoll(QStringLiteral("Buchen"), QString(300, u'x')), TBaseResult::bcOK)
+  EXPECT_EQ(qdl::writeProtokoll(QStringLiteral("   "), QStringLiteral("nichts")),
+            TBaseResult::bcOK);
+  EXPECT_EQ(qdl::writeProtokoll(QStringLiteral("Buchen"), QString(300, u'x')), TBaseResult::bcOK)
       << LastErrorText;
-  auto protokoll = CreateRecord<TProtokoll>();
+  auto protokoll = qdl::createRecord<TProtokoll>();
   EXPECT_EQ(protokoll->GetRecordCount(), 1);
   ASSERT_TRUE(protokoll->FindFirst({}));
   EXPECT_EQ(protokoll->MELDUNG, QString(250, u'x'));

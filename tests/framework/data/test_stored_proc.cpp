@@ -94,7 +94,7 @@ class StoredProcTest : public ::testing::Test {
 };
 
 TEST_F(StoredProcTest, InputsAreBoundByNameAndBothOutputsReadBack) {
-  auto summe = CreateStoredProc<TTestSumme>();  // the default connection
+  auto summe = qdl::createStoredProc<TTestSumme>();  // the default connection
   summe->A = 2;
   summe->B = 40;
   summe->Text = QStringLiteral("Größe");
@@ -113,7 +113,7 @@ TEST_F(StoredProcTest, InputsAreBoundByNameAndBothOutputsReadBack) {
 }
 
 TEST_F(StoredProcTest, ExceptionOfTheProcedureIsAnUnknownErrorWithItsMessage) {
-  auto summe = CreateStoredProc<TTestSumme>(connection.get());
+  auto summe = qdl::createStoredProc<TTestSumme>(connection.get());
   summe->A = -7;
   EXPECT_EQ(summe->Execute(), TBaseResult::bcUnknownError);
   EXPECT_TRUE(LastErrorText.contains(QStringLiteral("Negativer Wert -7"))) << LastErrorText;
@@ -126,7 +126,7 @@ TEST_F(StoredProcTest, ExceptionOfTheProcedureIsAnUnknownErrorWithItsMessage) {
 }
 
 TEST_F(StoredProcTest, RunsInsideTheCallersTransaction) {
-  auto summe = CreateStoredProc<TTestSumme>(connection.get());
+  auto summe = qdl::createStoredProc<TTestSumme>(connection.get());
   connection->startTransaction();
   ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
   EXPECT_TRUE(connection->inTransaction());
@@ -135,7 +135,7 @@ TEST_F(StoredProcTest, RunsInsideTheCallersTransaction) {
 }
 
 TEST_F(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain) {
-  auto summe = CreateStoredProc<TTestSumme>(connection.get());
+  auto summe = qdl::createStoredProc<TTestSumme>(connection.get());
   ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
 
   testsupport::killAttachment(*connection, database.params());
@@ -150,20 +150,20 @@ TEST_F(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain
 
 TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
   try {
-    CreateStoredProc<TTestNoName>(connection.get());
+    qdl::createStoredProc<TTestNoName>(connection.get());
     FAIL() << "a procedure without a name was created";
-  } catch (const EBaseError& error) {
+  } catch (const qdl::BaseError& error) {
     EXPECT_EQ(error.text(), QStringLiteral("Der ProcedureName darf nicht leer sein"));
   }
 
-  EXPECT_EQ(CreateStoredProc<TTestPackaged>(connection.get())->CommandText(),
+  EXPECT_EQ(qdl::createStoredProc<TTestPackaged>(connection.get())->CommandText(),
             QStringLiteral("P_NUMMER"));
 
   db::ConnectionParams oracleParams;
   oracleParams.kind = db::ServerKind::Oracle;
   oracleParams.qtDriver = QStringLiteral("QOCI");
   const auto oracle = db::createConnection(oracleParams);  // never opened
-  EXPECT_EQ(CreateStoredProc<TTestPackaged>(oracle.get())->CommandText(),
+  EXPECT_EQ(qdl::createStoredProc<TTestPackaged>(oracle.get())->CommandText(),
             QStringLiteral("QUARN.PKG_REGISTER.P_NUMMER"));
 }
 
