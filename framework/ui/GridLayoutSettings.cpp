@@ -5,7 +5,7 @@
 
 namespace qdl {
 
-void InstallGridLayoutSettings() {
+void installGridLayoutSettings() {
   grid::setLayoutSettingsList([] { return GetGridLayoutList(); });
 }
 

@@ -4,6 +4,6 @@
 
 namespace qdl {
 
-void InstallGridLayoutSettings();
+void installGridLayoutSettings();
 
 }  // namespace qdl

@@ -13,8 +13,8 @@
 
 namespace {
 
-QPointer<QDialog> progressWindow;
-QPointer<QDialog> waitMessageWindow;
+QPointer<QDialog> openProgressWindow;
+QPointer<QDialog> openWaitMessageWindow;
 
 QDialog* visibleOrNull(QDialog* window) {
   if (window == nullptr) return nullptr;
@@ -22,9 +22,9 @@ QDialog* visibleOrNull(QDialog* window) {
 }
 
 // A dialog without border icons that the user cannot close; the program closes it.
-class TFixedDialog : public QDialog {
+class FixedDialog : public QDialog {
  public:
-  TFixedDialog(const QString& caption, int width, int height, bool stayOnTop)
+  FixedDialog(const QString& caption, int width, int height, bool stayOnTop)
       : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              (stayOnTop ? Qt::WindowStaysOnTopHint : Qt::WindowType(0))) {
     setWindowTitle(caption);
@@ -58,10 +58,10 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
   return label;
 }
 
-class TProgressWindow final : public TProgressView {
+class ProgressWindowView final : public TProgressView {
  public:
-  TProgressWindow(const QString& message, const QString& remainingText, int max, int position) {
-    window_ = new TFixedDialog(QStringLiteral("Fortschritt"), 247, 74, true);
+  ProgressWindowView(const QString& message, const QString& remainingText, int max, int position) {
+    window_ = new FixedDialog(QStringLiteral("Fortschritt"), 247, 74, true);
     window_->setObjectName(QStringLiteral("fmProgress"));
     window_->setWindowModality(Qt::ApplicationModal);
     laMSG_ = addLabel(window_, "laMSG", message, QRect(4, 4, 239, 13));
@@ -71,11 +71,11 @@ class TProgressWindow final : public TProgressView {
     pbProgress_->setGeometry(4, 44, 237, 21);
     pbProgress_->setTextVisible(false);
     SetRange(max, position);
-    progressWindow = window_;
+    openProgressWindow = window_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     window_->show();
   }
-  ~TProgressWindow() override {
+  ~ProgressWindowView() override {
     QApplication::restoreOverrideCursor();
     closeAndRelease(window_);
   }
@@ -102,18 +102,18 @@ class TProgressWindow final : public TProgressView {
   QProgressBar* pbProgress_ = nullptr;
 };
 
-class TWaitMessageWindow final : public TWaitMessageView {
+class WaitMessageWindowView final : public TWaitMessageView {
  public:
-  TWaitMessageWindow(const QString& caption, const QString& message) {
-    window_ = new TFixedDialog(caption, 247, 34, false);
+  WaitMessageWindowView(const QString& caption, const QString& message) {
+    window_ = new FixedDialog(caption, 247, 34, false);
     window_->setObjectName(QStringLiteral("fmWaitMessage"));
     QLabel* label = addLabel(window_, "laMSG", message, QRect(4, 4, 239, 26));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    waitMessageWindow = window_;
+    openWaitMessageWindow = window_;
     showAndRefresh(window_);
   }
-  ~TWaitMessageWindow() override { closeAndRelease(window_); }
+  ~WaitMessageWindowView() override { closeAndRelease(window_); }
 
  private:
   QPointer<QDialog> window_;
@@ -121,22 +121,26 @@ class TWaitMessageWindow final : public TWaitMessageView {
 
 }  // namespace
 
-void InstallProgressWindows() {
+namespace qdl {
+
+void installProgressWindows() {
   SetProgressViewFactory([](const QString& message, const QString& remainingText, int max,
                             int position) -> std::unique_ptr<TProgressView> {
-    return std::make_unique<TProgressWindow>(message, remainingText, max, position);
+    return std::make_unique<ProgressWindowView>(message, remainingText, max, position);
   });
   SetWaitMessageViewFactory(
       [](const QString& caption, const QString& message) -> std::unique_ptr<TWaitMessageView> {
-        return std::make_unique<TWaitMessageWindow>(caption, message);
+        return std::make_unique<WaitMessageWindowView>(caption, message);
       });
 }
 
-void UninstallProgressWindows() {
+void uninstallProgressWindows() {
   SetProgressViewFactory({});
   SetWaitMessageViewFactory({});
 }
 
-QDialog* ProgressWindow() { return visibleOrNull(progressWindow.data()); }
+QDialog* progressWindow() { return visibleOrNull(openProgressWindow.data()); }
 
-QDialog* WaitMessageWindow() { return visibleOrNull(waitMessageWindow.data()); }
+QDialog* waitMessageWindow() { return visibleOrNull(openWaitMessageWindow.data()); }
+
+}  // namespace qdl

@@ -7,11 +7,15 @@
 
 class QDialog;
 
+namespace qdl {
+
 // Makes ShowProgress and ShowWaitMessage show real windows (called once at program start).
-void InstallProgressWindows();
+void installProgressWindows();
 // Back to counting only (tests, program end).
-void UninstallProgressWindows();
+void uninstallProgressWindows();
 
 // The open windows, or nullptr.
-QDialog* ProgressWindow();
-QDialog* WaitMessageWindow();
+QDialog* progressWindow();
+QDialog* waitMessageWindow();
+
+}  // namespace qdl

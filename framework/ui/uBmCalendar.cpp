@@ -11,39 +11,39 @@
 
 namespace {
 
-std::optional<TCalendarKey> calendarKey(int key) {
+std::optional<qdl::CalendarKey> calendarKey(int key) {
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      return TCalendarKey::Enter;
+      return qdl::CalendarKey::Enter;
     case Qt::Key_Escape:
-      return TCalendarKey::Escape;
+      return qdl::CalendarKey::Escape;
     case Qt::Key_Space:
-      return TCalendarKey::Space;
+      return qdl::CalendarKey::Space;
     case Qt::Key_Left:
-      return TCalendarKey::Left;
+      return qdl::CalendarKey::Left;
     case Qt::Key_Right:
-      return TCalendarKey::Right;
+      return qdl::CalendarKey::Right;
     case Qt::Key_Up:
-      return TCalendarKey::Up;
+      return qdl::CalendarKey::Up;
     case Qt::Key_Down:
-      return TCalendarKey::Down;
+      return qdl::CalendarKey::Down;
     case Qt::Key_PageUp:
-      return TCalendarKey::PageUp;
+      return qdl::CalendarKey::PageUp;
     case Qt::Key_PageDown:
-      return TCalendarKey::PageDown;
+      return qdl::CalendarKey::PageDown;
     case Qt::Key_Home:
-      return TCalendarKey::Home;
+      return qdl::CalendarKey::Home;
     case Qt::Key_End:
-      return TCalendarKey::End;
+      return qdl::CalendarKey::End;
     default:
       return std::nullopt;
   }
 }
 
-bool isArrow(TCalendarArea area) {
-  return area == TCalendarArea::PrevYear || area == TCalendarArea::PrevMonth ||
-         area == TCalendarArea::NextMonth || area == TCalendarArea::NextYear;
+bool isArrow(qdl::CalendarArea area) {
+  return area == qdl::CalendarArea::PrevYear || area == qdl::CalendarArea::PrevMonth ||
+         area == qdl::CalendarArea::NextMonth || area == qdl::CalendarArea::NextYear;
 }
 
 }  // namespace
@@ -147,26 +147,26 @@ void TBmCalendar::CalcSize() {
   // A month picker has neither week numbers nor a today button.
   if (logic_.OnlyMonth) showNumWeek_ = showToday_ = false;
   const QFontMetrics metrics(font());
-  metrics_ = ::CalcSize(metrics.averageCharWidth(), metrics.height(), showNumWeek_);
-  layout_ = TCalendarLayout(metrics_, showCancelButton_, showToday_);
+  metrics_ = qdl::calendarMetrics(metrics.averageCharWidth(), metrics.height(), showNumWeek_);
+  layout_ = qdl::CalendarLayout(metrics_, showCancelButton_, showToday_);
   setFixedSize(metrics_.Width, metrics_.Height);
   update();
 }
 
-void TBmCalendar::runArrow(TCalendarArea arrow) {
+void TBmCalendar::runArrow(qdl::CalendarArea arrow) {
   const QDate from = logic_.Date().isValid() ? logic_.Date() : logic_.FirstShown();
   switch (arrow) {
-    case TCalendarArea::PrevYear:
-      logic_.MoveTo(AddYearsClamped(from, -1));
+    case qdl::CalendarArea::PrevYear:
+      logic_.MoveTo(qdl::addYearsClamped(from, -1));
       break;
-    case TCalendarArea::PrevMonth:
-      logic_.MoveTo(AddMonthsClamped(from, -1));
+    case qdl::CalendarArea::PrevMonth:
+      logic_.MoveTo(qdl::addMonthsClamped(from, -1));
       break;
-    case TCalendarArea::NextMonth:
-      logic_.MoveTo(AddMonthsClamped(from, 1));
+    case qdl::CalendarArea::NextMonth:
+      logic_.MoveTo(qdl::addMonthsClamped(from, 1));
       break;
-    case TCalendarArea::NextYear:
-      logic_.MoveTo(AddYearsClamped(from, 1));
+    case qdl::CalendarArea::NextYear:
+      logic_.MoveTo(qdl::addYearsClamped(from, 1));
       break;
     default:
       return;
@@ -181,10 +181,10 @@ void TBmCalendar::keyPressEvent(QKeyEvent* event) {
     return;
   }
   switch (logic_.HandleKey(*key)) {
-    case TCalendarKeyResult::Enter:
+    case qdl::CalendarKeyResult::Enter:
       emit OnKeyEnter();
       break;
-    case TCalendarKeyResult::Cancel:
+    case qdl::CalendarKeyResult::Cancel:
       emit OnKeyCancel();
       break;
     default:
@@ -203,19 +203,19 @@ void TBmCalendar::chooseCell(int cell) {
 void TBmCalendar::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   int cell = 0;
-  const TCalendarArea area = layout_.HitTest(event->position().toPoint(), &cell);
+  const qdl::CalendarArea area = layout_.HitTest(event->position().toPoint(), &cell);
   if (isArrow(area)) {
     runArrow(area);
     repeating_ = area;
     repeatTimer_.start();
-  } else if (area == TCalendarArea::Cancel) {
+  } else if (area == qdl::CalendarArea::Cancel) {
     emit OnKeyCancel();
-  } else if (area == TCalendarArea::Today) {
-    logic_.HandleKey(TCalendarKey::Space);
+  } else if (area == qdl::CalendarArea::Today) {
+    logic_.HandleKey(qdl::CalendarKey::Space);
     update();
-  } else if (area == TCalendarArea::Title) {
+  } else if (area == qdl::CalendarArea::Title) {
     monthMenu_->popup(event->globalPosition().toPoint());
-  } else if (area == TCalendarArea::Grid && !logic_.OnlyMonth) {
+  } else if (area == qdl::CalendarArea::Grid && !logic_.OnlyMonth) {
     chooseCell(cell);
     tracking_ = true;
   }
@@ -223,8 +223,8 @@ void TBmCalendar::mousePressEvent(QMouseEvent* event) {
 
 void TBmCalendar::mouseMoveEvent(QMouseEvent* event) {
   int cell = 0;
-  const TCalendarArea area = layout_.HitTest(event->position().toPoint(), &cell);
-  if (area != TCalendarArea::Grid) cell = 0;
+  const qdl::CalendarArea area = layout_.HitTest(event->position().toPoint(), &cell);
+  if (area != qdl::CalendarArea::Grid) cell = 0;
   if (tracking_) {
     chooseCell(cell);
     return;
@@ -238,16 +238,16 @@ void TBmCalendar::mouseMoveEvent(QMouseEvent* event) {
 
 void TBmCalendar::mouseReleaseEvent(QMouseEvent* event) {
   repeatTimer_.stop();
-  repeating_ = TCalendarArea::None;
+  repeating_ = qdl::CalendarArea::None;
   const bool wasTracking = tracking_;
   tracking_ = false;
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
   if (event->button() != Qt::LeftButton) return;
   int cell = 0;
-  const TCalendarArea area = layout_.HitTest(event->position().toPoint(), &cell);
-  const bool onDay = area == TCalendarArea::Grid && !logic_.OnlyMonth &&
+  const qdl::CalendarArea area = layout_.HitTest(event->position().toPoint(), &cell);
+  const bool onDay = area == qdl::CalendarArea::Grid && !logic_.OnlyMonth &&
                      logic_.IsChoosable(logic_.DateOfCell(cell));
-  if ((onDay && wasTracking) || area == TCalendarArea::Today) emit OnDateClick();
+  if ((onDay && wasTracking) || area == qdl::CalendarArea::Today) emit OnDateClick();
 }
 
 void TBmCalendar::leaveEvent(QEvent* event) {
@@ -276,9 +276,9 @@ void TBmCalendar::showEvent(QShowEvent* event) {
 
 QColor TBmCalendar::dayColor(const QDate& date) const {
   switch (logic_.DayColor(date)) {
-    case TDayColorKind::Valid:
+    case qdl::DayColorKind::Valid:
       return colors_.ColorValid;
-    case TDayColorKind::WeekEnd:
+    case qdl::DayColorKind::WeekEnd:
       return colors_.ColorWeekEnd;
     default:
       return colors_.ColorDates;
@@ -296,11 +296,11 @@ void TBmCalendar::paintButton(QPainter& painter, const QRect& rect, bool sunken)
   painter.drawLine(rect.topRight(), rect.bottomRight());
 }
 
-void TBmCalendar::paintArrow(QPainter& painter, TCalendarArea arrow) const {
+void TBmCalendar::paintArrow(QPainter& painter, qdl::CalendarArea arrow) const {
   const QRect rect = layout_.AreaRect(arrow);
   paintButton(painter, rect, repeating_ == arrow);
-  const bool left = arrow == TCalendarArea::PrevYear || arrow == TCalendarArea::PrevMonth;
-  const bool twice = arrow == TCalendarArea::PrevYear || arrow == TCalendarArea::NextYear;
+  const bool left = arrow == qdl::CalendarArea::PrevYear || arrow == qdl::CalendarArea::PrevMonth;
+  const bool twice = arrow == qdl::CalendarArea::PrevYear || arrow == qdl::CalendarArea::NextYear;
   const int size = std::max(3, rect.height() / 4);
   const QPointF centre = QRectF(rect).center();
   painter.setPen(Qt::NoPen);
@@ -368,10 +368,10 @@ void TBmCalendar::paintEvent(QPaintEvent*) {
   const QDate shown = logic_.FirstShown();
   painter.setFont(titleFont);
   painter.setPen(colors_.ColorTitle);
-  painter.drawText(layout_.AreaRect(TCalendarArea::Title), Qt::AlignCenter,
+  painter.drawText(layout_.AreaRect(qdl::CalendarArea::Title), Qt::AlignCenter,
                    monthNames_.Of(shown.month()) + u' ' + QString::number(shown.year()));
 
-  const QRect names = layout_.AreaRect(TCalendarArea::DayNames);
+  const QRect names = layout_.AreaRect(qdl::CalendarArea::DayNames);
   if (showNumWeek_) {
     painter.drawText(QRect(names.left(), names.top(), metrics_.WeekColumn, names.height()),
                      Qt::AlignCenter, QStringLiteral("N°"));
@@ -385,7 +385,7 @@ void TBmCalendar::paintEvent(QPaintEvent*) {
   painter.setPen(pal.color(QPalette::Light));
   painter.drawLine(names.bottomLeft() + QPoint(0, 1), names.bottomRight() + QPoint(0, 1));
   if (showNumWeek_) {
-    const QRect grid = layout_.AreaRect(TCalendarArea::Grid);
+    const QRect grid = layout_.AreaRect(qdl::CalendarArea::Grid);
     painter.setPen(pal.color(QPalette::Dark));
     painter.drawLine(grid.left() - 3, names.top(), grid.left() - 3, grid.bottom());
     painter.drawLine(grid.left() - 1, names.top(), grid.left() - 1, grid.bottom());
@@ -398,13 +398,13 @@ void TBmCalendar::paintEvent(QPaintEvent*) {
       painter.drawText(layout_.WeekRect(row), Qt::AlignCenter, QString::number(week));
     }
   }
-  for (int cell = 1; cell <= kCalendarCells; ++cell) paintDay(painter, cell);
+  for (int cell = 1; cell <= qdl::kCalendarCells; ++cell) paintDay(painter, cell);
 
-  for (const auto arrow : {TCalendarArea::PrevYear, TCalendarArea::PrevMonth,
-                           TCalendarArea::NextMonth, TCalendarArea::NextYear})
+  for (const auto arrow : {qdl::CalendarArea::PrevYear, qdl::CalendarArea::PrevMonth,
+                           qdl::CalendarArea::NextMonth, qdl::CalendarArea::NextYear})
     paintArrow(painter, arrow);
   if (showCancelButton_) {
-    const QRect cancel = layout_.AreaRect(TCalendarArea::Cancel);
+    const QRect cancel = layout_.AreaRect(qdl::CalendarArea::Cancel);
     paintButton(painter, cancel, false);
     painter.setPen(QPen(QColor(128, 0, 0), 2));  // maroon
     const QRect cross = cancel.adjusted(4, 4, -4, -4);
@@ -413,7 +413,7 @@ void TBmCalendar::paintEvent(QPaintEvent*) {
   }
   if (showToday_) {
     // The today picture: a small calendar sheet with the day of today.
-    const QRect today = layout_.AreaRect(TCalendarArea::Today);
+    const QRect today = layout_.AreaRect(qdl::CalendarArea::Today);
     paintButton(painter, today, false);
     const QRect sheet = today.adjusted(3, 2, -3, -2);
     painter.fillRect(sheet, Qt::white);

@@ -70,8 +70,8 @@ class TBmCalendar : public QWidget {
 
   // Sizes the control to its font.
   void CalcSize();
-  const TCalendarLayout& Layout() const { return layout_; }
-  const TCalendarLogic& Logic() const { return logic_; }
+  const qdl::CalendarLayout& Layout() const { return layout_; }
+  const qdl::CalendarLogic& Logic() const { return logic_; }
 
  signals:
   void OnDateChange();
@@ -95,16 +95,16 @@ class TBmCalendar : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void runArrow(TCalendarArea arrow);
+  void runArrow(qdl::CalendarArea arrow);
   void paintButton(QPainter& painter, const QRect& rect, bool sunken) const;
-  void paintArrow(QPainter& painter, TCalendarArea arrow) const;
+  void paintArrow(QPainter& painter, qdl::CalendarArea arrow) const;
   void paintDay(QPainter& painter, int cell) const;
   QColor dayColor(const QDate& date) const;
   void chooseCell(int cell);
 
-  TCalendarLogic logic_;
-  TCalendarMetrics metrics_;
-  TCalendarLayout layout_{metrics_, false, true};
+  qdl::CalendarLogic logic_;
+  qdl::CalendarMetrics metrics_;
+  qdl::CalendarLayout layout_{metrics_, false, true};
   TCalendarColors colors_;
   TDayName dayNames_;
   TMonthName monthNames_;
@@ -113,7 +113,7 @@ class TBmCalendar : public QWidget {
   bool showToday_ = true;
   bool showNumWeek_ = false;
   bool tracking_ = false;
-  TCalendarArea repeating_ = TCalendarArea::None;
+  qdl::CalendarArea repeating_ = qdl::CalendarArea::None;
   QTimer repeatTimer_{this};
   QMenu* monthMenu_ = nullptr;
 };

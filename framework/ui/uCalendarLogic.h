@@ -13,15 +13,6 @@
 // 1 = Monday ... 7 = Sunday.
 using TDayOfWeek = int;
 
-inline constexpr int kCalendarCells = 42;
-
-// ISO 8601 week of the date; 0 for an invalid date.
-int IsoWeekNumber(const QDate& date);
-
-// The same day of another month or year, clamped to that month's last day.
-QDate AddMonthsClamped(const QDate& date, int months);
-QDate AddYearsClamped(const QDate& date, int years);
-
 // The two-letter day names and the month names of the calendar (initially the locale's).
 struct TDayName {
   std::array<QString, 7> Names;  // Monday first
@@ -37,26 +28,25 @@ struct TMonthName {
   const QString& Of(int month) const { return Names.at(month - 1); }
 };
 
-enum class TCalendarKey {
-  Enter,
-  Escape,
-  Space,
-  Left,
-  Right,
-  Up,
-  Down,
-  PageUp,
-  PageDown,
-  Home,
-  End
-};
-enum class TCalendarKeyResult { None, Moved, Enter, Cancel };
-// Which colour a day is drawn in.
-enum class TDayColorKind { Dates, Valid, WeekEnd };
+namespace qdl {
 
-class TCalendarLogic {
+inline constexpr int kCalendarCells = 42;
+
+// ISO 8601 week of the date; 0 for an invalid date.
+int isoWeekNumber(const QDate& date);
+
+// The same day of another month or year, clamped to that month's last day.
+QDate addMonthsClamped(const QDate& date, int months);
+QDate addYearsClamped(const QDate& date, int years);
+
+enum class CalendarKey { Enter, Escape, Space, Left, Right, Up, Down, PageUp, PageDown, Home, End };
+enum class CalendarKeyResult { None, Moved, Enter, Cancel };
+// Which colour a day is drawn in.
+enum class DayColorKind { Dates, Valid, WeekEnd };
+
+class CalendarLogic {
  public:
-  TCalendarLogic();
+  CalendarLogic();
 
   // A null date means no date: no current cell.
   QDate Date() const { return date_; }
@@ -87,14 +77,14 @@ class TCalendarLogic {
   int RowWeekNumber(int row) const;
   // The day of the week named in column 1 to 7.
   TDayOfWeek DayOfColumn(int column) const;
-  TDayColorKind DayColor(const QDate& date) const;
+  DayColorKind DayColor(const QDate& date) const;
   bool IsWeekEnd(TDayOfWeek day) const;
   bool IsChoosable(const QDate& date) const;
 
   // Moves the date (key, mouse, menu): refills on a month change and reports DateChange.
   void MoveBy(int days);
   void MoveTo(const QDate& date);
-  TCalendarKeyResult HandleKey(TCalendarKey key);
+  CalendarKeyResult HandleKey(CalendarKey key);
   // The same day in month 1 to 12 of the shown year.
   void ChooseMonth(int month);
 
@@ -119,7 +109,7 @@ class TCalendarLogic {
 };
 
 // Sizes from the font's average character width and height.
-struct TCalendarMetrics {
+struct CalendarMetrics {
   int ColumnUnit = 0;  // a day cell is three units wide
   int RowHeight = 0;
   int ButtonSize = 0;
@@ -128,9 +118,9 @@ struct TCalendarMetrics {
   int Width = 0;
   int Height = 0;
 };
-TCalendarMetrics CalcSize(int averageCharWidth, int charHeight, bool showNumWeek);
+CalendarMetrics calendarMetrics(int averageCharWidth, int charHeight, bool showNumWeek);
 
-enum class TCalendarArea {
+enum class CalendarArea {
   None,
   PrevYear,
   PrevMonth,
@@ -144,18 +134,20 @@ enum class TCalendarArea {
 };
 
 // The areas of a calendar laid out by metrics; optional buttons are left out when not shown.
-class TCalendarLayout {
+class CalendarLayout {
  public:
   static constexpr int kTodayPictureWidth = 22;
-  TCalendarLayout(const TCalendarMetrics& metrics, bool showCancel, bool showToday)
+  CalendarLayout(const CalendarMetrics& metrics, bool showCancel, bool showToday)
       : m_(metrics), showCancel_(showCancel), showToday_(showToday) {}
-  QRect AreaRect(TCalendarArea area) const;
+  QRect AreaRect(CalendarArea area) const;
   QRect CellRect(int cell) const;
   QRect WeekRect(int row) const;
-  TCalendarArea HitTest(const QPoint& point, int* cell = nullptr) const;
+  CalendarArea HitTest(const QPoint& point, int* cell = nullptr) const;
 
  private:
-  TCalendarMetrics m_;
+  CalendarMetrics m_;
   bool showCancel_;
   bool showToday_;
 };
+
+}  // namespace qdl

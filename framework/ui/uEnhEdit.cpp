@@ -14,12 +14,12 @@
 
 namespace {
 
-std::function<void(TBeepKind)>& beepHandler() {
-  static std::function<void(TBeepKind)> handler;
+std::function<void(qdl::BeepKind)>& beepHandler() {
+  static std::function<void(qdl::BeepKind)> handler;
   return handler;
 }
 
-void beep(TBeepKind kind) {
+void beep(qdl::BeepKind kind) {
   if (beepHandler())
     beepHandler()(kind);
   else
@@ -42,7 +42,11 @@ bool leavesField(const QFocusEvent* event) {
 
 }  // namespace
 
-void SetBeepHandler(std::function<void(TBeepKind)> handler) { beepHandler() = std::move(handler); }
+namespace qdl {
+
+void setBeepHandler(std::function<void(BeepKind)> handler) { beepHandler() = std::move(handler); }
+
+}  // namespace qdl
 
 void tEnhEditPropertiers::SetCheckMode(tCheckMode mode) {
   checkMode_ = mode;
@@ -60,7 +64,7 @@ void tEnhEditPropertiers::SetSeparator(bool on) {
     return;
   if (!on) {
     owner_->setText(RemoveThousandSeparators(text));
-  } else if (const auto value = ParseFloat(RemoveThousandSeparators(text))) {
+  } else if (const auto value = qdl::parseFloat(RemoveThousandSeparators(text))) {
     owner_->setText(qdl::formatEditNumber(*value, true));
   }
 }
@@ -91,11 +95,11 @@ bool TEnhEdit::isNumber() const {
 }
 
 bool TEnhEdit::CheckValue() {
-  TCheckOutcome out =
-      CheckText(text(), CheckMode(), properties_.EmptyIsValid(), properties_.Separator());
+  qdl::CheckOutcome out =
+      qdl::checkText(text(), CheckMode(), properties_.EmptyIsValid(), properties_.Separator());
   if (!out.Valid) {
     if (properties_.ErrorAction().testFlag(CheckEdit::eClearField)) out.Text.clear();
-    if (properties_.ErrorAction().testFlag(CheckEdit::eBeep)) beep(TBeepKind::Error);
+    if (properties_.ErrorAction().testFlag(CheckEdit::eBeep)) beep(qdl::BeepKind::Error);
   }
   if (out.Text != text()) setText(out.Text);
   isValid_ = out.Valid;
@@ -113,18 +117,18 @@ void TEnhEdit::SetStringValue(const QString& value) {
 
 int TEnhEdit::GetIntValue() {
   if (CheckMode() != CheckEdit::cInteger || !CheckValue() || text().isEmpty()) return 0;
-  return ParseInteger(RemoveThousandSeparators(text())).value_or(0);
+  return qdl::parseInteger(RemoveThousandSeparators(text())).value_or(0);
 }
 
 void TEnhEdit::SetIntValue(int value) {
   if (CheckMode() >= CheckEdit::cDate) return;
-  setText(FormatInteger(value, properties_.Separator()));
+  setText(qdl::formatInteger(value, properties_.Separator()));
   isValid_ = true;
 }
 
 double TEnhEdit::GetFloatValue() {
   if (!isNumber() || !CheckValue() || text().isEmpty()) return 0;
-  return ParseFloat(RemoveThousandSeparators(text())).value_or(0);
+  return qdl::parseFloat(RemoveThousandSeparators(text())).value_or(0);
 }
 
 void TEnhEdit::SetFloatValue(double value) {
@@ -135,12 +139,12 @@ void TEnhEdit::SetFloatValue(double value) {
 
 QDate TEnhEdit::GetDateValue() {
   if (CheckMode() != CheckEdit::cDate || !CheckValue() || text().isEmpty()) return {};
-  return ParseDate(text());
+  return qdl::parseDate(text());
 }
 
 void TEnhEdit::SetDateValue(const QDate& value) {
   if (CheckMode() != CheckEdit::cDate) return;
-  setText(value.isValid() ? FormatDate(value) : QString());
+  setText(value.isValid() ? qdl::formatDate(value) : QString());
   isValid_ = true;
 }
 
@@ -173,7 +177,7 @@ void TEnhEdit::keyPressEvent(QKeyEvent* event) {
   }
   if (modifiers == Qt::ControlModifier &&
       (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Period)) {
-    if (const auto current = CurrentValueText(CheckMode())) {
+    if (const auto current = qdl::currentValueText(CheckMode())) {
       setText(*current);
       event->accept();
       return;
@@ -187,9 +191,9 @@ void TEnhEdit::keyPressEvent(QKeyEvent* event) {
   }
   const QString typed = event->text();
   if (typed.size() == 1 && typed.at(0).isPrint() && !modifiers.testFlag(Qt::ControlModifier)) {
-    const TKeyFilterResult filtered = FilterKey(typed.at(0), text(), CheckMode());
+    const qdl::KeyFilterResult filtered = FilterKey(typed.at(0), text(), CheckMode());
     if (!filtered.Accepted) {
-      beep(TBeepKind::Default);
+      beep(qdl::BeepKind::Default);
       event->accept();
       return;
     }

@@ -22,9 +22,13 @@ class QToolButton;
 class TEnhEdit;
 class tCalendarPopUpWindow;
 
+namespace qdl {
+
 // The control's sounds; tests listen in instead of the speaker.
-enum class TBeepKind { Default, Error };
-void SetBeepHandler(std::function<void(TBeepKind)> handler);
+enum class BeepKind { Default, Error };
+void setBeepHandler(std::function<void(BeepKind)> handler);
+
+}  // namespace qdl
 
 // The check settings of one edit.
 class tEnhEditPropertiers {

@@ -150,11 +150,11 @@ bool isStepKey(QChar key) { return key == u'+' || key == u'-'; }
 
 std::optional<QString> stepDate(const QString& text, int days) {
   try {
-    const QDate date = ParseDate(NormalizeInput(text, CheckEdit::cDate));
+    const QDate date = qdl::parseDate(NormalizeInput(text, CheckEdit::cDate));
     if (!date.isValid()) return std::nullopt;
     const QDate stepped = date.addDays(days);
-    if (stepped > LastStorableDate()) return std::nullopt;
-    return FormatDate(stepped);
+    if (stepped > qdl::lastStorableDate()) return std::nullopt;
+    return qdl::formatDate(stepped);
   } catch (const EConvertError&) {
     return std::nullopt;
   }
@@ -193,7 +193,7 @@ QString NormalizeInput(const QString& text, tCheckMode mode) {
   }
 }
 
-TKeyFilterResult FilterKey(QChar key, const QString& text, tCheckMode mode) {
+qdl::KeyFilterResult FilterKey(QChar key, const QString& text, tCheckMode mode) {
   if (mode == CheckEdit::cNone) return {};
   if (mode == CheckEdit::cDate && isStepKey(key)) {
     const auto stepped = stepDate(text, key == u'+' ? 1 : -1);
@@ -233,8 +233,10 @@ TKeyFilterResult FilterKey(QChar key, const QString& text, tCheckMode mode) {
   return {accepted, std::nullopt};
 }
 
-TCheckOutcome CheckText(const QString& text, tCheckMode mode, bool emptyIsValid, bool separator) {
-  TCheckOutcome out{true, text};
+namespace qdl {
+
+CheckOutcome checkText(const QString& text, tCheckMode mode, bool emptyIsValid, bool separator) {
+  CheckOutcome out{true, text};
   if (mode >= CheckEdit::cDate) {
     try {
       out.Text = NormalizeInput(text, mode);
@@ -246,25 +248,25 @@ TCheckOutcome CheckText(const QString& text, tCheckMode mode, bool emptyIsValid,
   if (!out.Text.isEmpty()) {
     switch (mode) {
       case CheckEdit::cInteger:
-        out.Valid = out.Valid && ParseInteger(RemoveThousandSeparators(out.Text)).has_value();
+        out.Valid = out.Valid && parseInteger(RemoveThousandSeparators(out.Text)).has_value();
         break;
       case CheckEdit::cReal:
-        out.Valid = out.Valid && ParseFloat(RemoveThousandSeparators(out.Text)).has_value();
+        out.Valid = out.Valid && parseFloat(RemoveThousandSeparators(out.Text)).has_value();
         break;
       case CheckEdit::cDate: {
-        const QDate date = ParseDate(out.Text);
-        if (!date.isValid() || date > LastStorableDate())
+        const QDate date = parseDate(out.Text);
+        if (!date.isValid() || date > lastStorableDate())
           out.Valid = false;
         else  // A date before 1900 stands for "no date".
-          out.Text = date < QDate(1900, 1, 1) ? QString() : FormatDate(date);
+          out.Text = date < QDate(1900, 1, 1) ? QString() : formatDate(date);
         break;
       }
       case CheckEdit::cTime:
       case CheckEdit::cHHMM:
-        out.Valid = out.Valid && IsTimeText(out.Text);
+        out.Valid = out.Valid && isTimeText(out.Text);
         break;
       case CheckEdit::cHHMMDuration:
-        out.Valid = out.Valid && IsDurationText(out.Text);
+        out.Valid = out.Valid && isDurationText(out.Text);
         break;
       default:
         break;
@@ -273,13 +275,13 @@ TCheckOutcome CheckText(const QString& text, tCheckMode mode, bool emptyIsValid,
   if (out.Text.isEmpty()) out.Valid = out.Valid && emptyIsValid;
   if ((mode == CheckEdit::cInteger || mode == CheckEdit::cReal) && out.Valid &&
       !out.Text.isEmpty() && separator) {
-    if (const auto value = ParseFloat(RemoveThousandSeparators(out.Text)))
-      out.Text = qdl::formatEditNumber(*value, true);
+    if (const auto value = parseFloat(RemoveThousandSeparators(out.Text)))
+      out.Text = formatEditNumber(*value, true);
   }
   return out;
 }
 
-std::optional<int> ParseInteger(const QString& text) {
+std::optional<int> parseInteger(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
   const QString trimmed = text.trimmed();
   if (!pattern.match(trimmed).hasMatch()) return std::nullopt;
@@ -288,7 +290,7 @@ std::optional<int> ParseInteger(const QString& text) {
   return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<double> ParseFloat(const QString& text) {
+std::optional<double> parseFloat(const QString& text) {
   static const QRegularExpression pattern(
       QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
   QString plain = text.trimmed();
@@ -303,7 +305,7 @@ std::optional<double> ParseFloat(const QString& text) {
   return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-QDate ParseDate(const QString& text) {
+QDate parseDate(const QString& text) {
   const TFormatSettings& formats = FormatSettings();
   const QStringList parts = text.trimmed().split(formats.DateSeparator);
   if (parts.size() != 3 || !std::all_of(parts.begin(), parts.end(), isDigits)) return {};
@@ -322,7 +324,7 @@ QDate ParseDate(const QString& text) {
   return QDate(year, month, day);
 }
 
-bool IsTimeText(const QString& text) {
+bool isTimeText(const QString& text) {
   const QStringList parts = text.trimmed().split(FormatSettings().TimeSeparator);
   if (parts.size() < 2 || parts.size() > 3 || !std::all_of(parts.begin(), parts.end(), isDigits))
     return false;
@@ -332,20 +334,20 @@ bool IsTimeText(const QString& text) {
   return true;
 }
 
-bool IsDurationText(const QString& text) {
+bool isDurationText(const QString& text) {
   const QString plain = text.startsWith(u'-') ? text.mid(1) : text;
   const QStringList parts = plain.split(FormatSettings().TimeSeparator);
   return parts.size() == 2 && isDigits(parts.at(0)) && isDigits(parts.at(1)) &&
          parts.at(1).toInt() <= 59;
 }
 
-QString FormatInteger(qint64 value, bool thousands) {
+QString formatInteger(qint64 value, bool thousands) {
   const QString digits = QString::number(value < 0 ? -value : value);
   return (value < 0 ? QStringLiteral("-") : QString()) +
          (thousands ? groupThousands(digits) : digits);
 }
 
-QString qdl::formatEditNumber(double value, bool thousands) {
+QString formatEditNumber(double value, bool thousands) {
   QString fixed = QString::number(value, 'f', 6);
   const bool negative = fixed.startsWith(u'-');
   if (negative) fixed.remove(0, 1);
@@ -361,15 +363,15 @@ QString qdl::formatEditNumber(double value, bool thousands) {
   return result;
 }
 
-QString FormatDate(const QDate& date) { return date.toString(FormatSettings().ShortDateFormat); }
+QString formatDate(const QDate& date) { return date.toString(FormatSettings().ShortDateFormat); }
 
-QDate LastStorableDate() { return QDate(9999, 12, 31); }
+QDate lastStorableDate() { return QDate(9999, 12, 31); }
 
-std::optional<QString> CurrentValueText(tCheckMode mode) {
+std::optional<QString> currentValueText(tCheckMode mode) {
   const QDateTime now = CurrentDateTime();
   switch (mode) {
     case CheckEdit::cDate:
-      return FormatDate(now.date());
+      return formatDate(now.date());
     case CheckEdit::cTime:
       return now.time().toString(FormatSettings().ShortTimeFormat);
     case CheckEdit::cHHMM:
@@ -380,3 +382,5 @@ std::optional<QString> CurrentValueText(tCheckMode mode) {
       return std::nullopt;
   }
 }
+
+}  // namespace qdl

@@ -36,44 +36,51 @@ int CountChar(QChar ch, const QString& text);
 // for an hh:mm value out of range and for a six-digit date whose year is not a number.
 QString NormalizeInput(const QString& text, tCheckMode mode);
 
+namespace qdl {
+
 // The outcome of one typed character: taken, refused (the caller beeps), or consumed because it
 // stepped a date, in which case the field shows SteppedText.
-struct TKeyFilterResult {
+struct KeyFilterResult {
   bool Accepted = true;
   std::optional<QString> SteppedText;
 };
-TKeyFilterResult FilterKey(QChar key, const QString& text, tCheckMode mode);
+
+}  // namespace qdl
+
+qdl::KeyFilterResult FilterKey(QChar key, const QString& text, tCheckMode mode);
+
+namespace qdl {
 
 // The outcome of checking a field's text: whether it passes and the text the field then shows.
-struct TCheckOutcome {
+struct CheckOutcome {
   bool Valid = true;
   QString Text;
 };
 // Completes, converts and normalises the text; the separator flag reformats numbers with
 // thousands separators.
-TCheckOutcome CheckText(const QString& text, tCheckMode mode, bool emptyIsValid, bool separator);
+CheckOutcome checkText(const QString& text, tCheckMode mode, bool emptyIsValid, bool separator);
 
 // Conversions with the formats in force (thousands separators already removed for numbers).
-std::optional<int> ParseInteger(const QString& text);
-std::optional<double> ParseFloat(const QString& text);
+std::optional<int> parseInteger(const QString& text);
+std::optional<double> parseFloat(const QString& text);
 // Day, month and year in the order of the short date format, each part with or without its
 // leading zeros.
-QDate ParseDate(const QString& text);
+QDate parseDate(const QString& text);
 // Hours, minutes and optional seconds of one day, joined by the time separator.
-bool IsTimeText(const QString& text);
+bool isTimeText(const QString& text);
 // Hours (any non-negative number) and minutes 0 to 59, an optional leading "-".
-bool IsDurationText(const QString& text);
+bool isDurationText(const QString& text);
 
 // "0," and "0" for whole numbers; "0,.######" and "0.######" for decimals.
-QString FormatInteger(qint64 value, bool thousands);
-namespace qdl {
+QString formatInteger(qint64 value, bool thousands);
 QString formatEditNumber(double value, bool thousands);
-}  // namespace qdl
-QString FormatDate(const QDate& date);
+QString formatDate(const QDate& date);
 
 // 31.12.9999: Firebird stores no later date, so no date field takes one.
-QDate LastStorableDate();
+QDate lastStorableDate();
 
 // The text Ctrl+Insert puts into a field: today, now, or the current hour and minute; nothing
 // for the other kinds.
-std::optional<QString> CurrentValueText(tCheckMode mode);
+std::optional<QString> currentValueText(tCheckMode mode);
+
+}  // namespace qdl

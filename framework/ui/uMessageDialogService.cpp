@@ -78,11 +78,13 @@ int cautiousResult(std::uint32_t buttons) {
 }
 }  // namespace
 
-TQtMessageDialogService::~TQtMessageDialogService() {
+namespace qdl {
+
+QtMessageDialogService::~QtMessageDialogService() {
   while (waitCursorDepth_ > 0) SetWaitCursor(false);
 }
 
-int TQtMessageDialogService::Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) {
+int QtMessageDialogService::Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) {
   QMessageBox box(iconOf(type), titleOf(type), text, QMessageBox::NoButton,
                   QApplication::activeWindow());
   for (const auto& [flag, standard] : kButtons)
@@ -99,7 +101,7 @@ int TQtMessageDialogService::Show(const QString& text, TMsgDlgType type, std::ui
   return result == mrNone ? cautiousResult(buttons) : result;
 }
 
-void TQtMessageDialogService::SetWaitCursor(bool on) {
+void QtMessageDialogService::SetWaitCursor(bool on) {
   if (on) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ++waitCursorDepth_;
@@ -109,12 +111,14 @@ void TQtMessageDialogService::SetWaitCursor(bool on) {
   }
 }
 
-bool TQtReconnectPrompt::AskRetry(const QString& message) {
-  TQtMessageDialogService dialogs;
+bool QtReconnectPrompt::AskRetry(const QString& message) {
+  QtMessageDialogService dialogs;
   return dialogs.Show(message, TMsgDlgType::mtConfirmation, mbAbort | mbRetry) == kResultRetry;
 }
 
-void InstallQtDialogServices() {
-  SetMessageDialogService(std::make_shared<TQtMessageDialogService>());
-  qdl::setReconnectPrompt(std::make_shared<TQtReconnectPrompt>());
+void installQtDialogServices() {
+  SetMessageDialogService(std::make_shared<QtMessageDialogService>());
+  setReconnectPrompt(std::make_shared<QtReconnectPrompt>());
 }
+
+}  // namespace qdl

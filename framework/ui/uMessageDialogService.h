@@ -4,9 +4,11 @@
 #include "framework/sql/uConnectionGuard.h"
 #include "base/uMessageDialogs.h"
 
-class TQtMessageDialogService : public TMessageDialogService {
+namespace qdl {
+
+class QtMessageDialogService : public TMessageDialogService {
  public:
-  ~TQtMessageDialogService() override;
+  ~QtMessageDialogService() override;
   int Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) override;
   // Nested calls are counted; the cursor returns when the last one ends.
   void SetWaitCursor(bool on) override;
@@ -16,10 +18,12 @@ class TQtMessageDialogService : public TMessageDialogService {
 };
 
 // "Die Datenbankverbindung ging verloren." with Abort and Retry.
-class TQtReconnectPrompt : public qdl::ReconnectPrompt {
+class QtReconnectPrompt : public ReconnectPrompt {
  public:
   bool AskRetry(const QString& message) override;
 };
 
 // Installs both as the framework's services (start-up of the program with a window).
-void InstallQtDialogServices();
+void installQtDialogServices();
+
+}  // namespace qdl

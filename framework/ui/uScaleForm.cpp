@@ -27,10 +27,10 @@ void scaleChildren(QWidget* parent, int design, int screen) {
       const QRect old = child->geometry();
       // Single-line controls keep the height their font gives them.
       const bool fixedHeight = child->sizePolicy().verticalPolicy() == QSizePolicy::Fixed;
-      child->setGeometry(ScaleToDpi(old.left(), screen, design),
-                         ScaleToDpi(old.top(), screen, design),
-                         ScaleToDpi(old.width(), screen, design),
-                         fixedHeight ? old.height() : ScaleToDpi(old.height(), screen, design));
+      child->setGeometry(
+          qdl::scaleToDpi(old.left(), screen, design), qdl::scaleToDpi(old.top(), screen, design),
+          qdl::scaleToDpi(old.width(), screen, design),
+          fixedHeight ? old.height() : qdl::scaleToDpi(old.height(), screen, design));
     }
     scaleChildren(child, design, screen);
   }
@@ -40,26 +40,20 @@ int grownBy(int value, double percent) { return value + qRound(value * percent /
 
 }  // namespace
 
-int ScaleToDpi(int value, int screenPixelsPerInch, int designPixelsPerInch) {
+namespace qdl {
+
+int scaleToDpi(int value, int screenPixelsPerInch, int designPixelsPerInch) {
   return (value * screenPixelsPerInch + designPixelsPerInch / 2) / designPixelsPerInch;
 }
 
-void ScaleFormToScreen(QWidget* form, int designPixelsPerInch, int /*captionCorrection*/) {
-  if (form) ScaleFormToDpi(form, designPixelsPerInch, logicalDpiOf(form));
-}
-
-void ScaleFormToDpi(QWidget* form, int designPixelsPerInch, int screenPixelsPerInch) {
+void scaleFormToDpi(QWidget* form, int designPixelsPerInch, int screenPixelsPerInch) {
   if (!form || designPixelsPerInch <= 0 || designPixelsPerInch == screenPixelsPerInch) return;
-  form->resize(ScaleToDpi(form->width(), screenPixelsPerInch, designPixelsPerInch),
-               ScaleToDpi(form->height(), screenPixelsPerInch, designPixelsPerInch));
+  form->resize(scaleToDpi(form->width(), screenPixelsPerInch, designPixelsPerInch),
+               scaleToDpi(form->height(), screenPixelsPerInch, designPixelsPerInch));
   scaleChildren(form, designPixelsPerInch, screenPixelsPerInch);
 }
 
-void ScaleControlForDpi(QWidget* control) {
-  if (control) ScaleControlToDpi(control, logicalDpiOf(control));
-}
-
-void ScaleControlToDpi(QWidget* control, int screenPixelsPerInch) {
+void scaleControlToDpi(QWidget* control, int screenPixelsPerInch) {
   if (!control || screenPixelsPerInch == 96) return;
   const double percent = (screenPixelsPerInch * 100 - 9600) / 96.0;
   control->resize(grownBy(control->width(), percent), grownBy(control->height(), percent));
@@ -68,4 +62,14 @@ void ScaleControlToDpi(QWidget* control, int screenPixelsPerInch) {
     for (int column = 0; column < header->count(); ++column)
       header->resizeSection(column, grownBy(header->sectionSize(column), percent));
   }
+}
+
+}  // namespace qdl
+
+void ScaleFormToScreen(QWidget* form, int designPixelsPerInch, int /*captionCorrection*/) {
+  if (form) qdl::scaleFormToDpi(form, designPixelsPerInch, logicalDpiOf(form));
+}
+
+void ScaleControlForDpi(QWidget* control) {
+  if (control) qdl::scaleControlToDpi(control, logicalDpiOf(control));
 }

@@ -10,13 +10,17 @@
 
 class QWidget;
 
-// (value * screenPixelsPerInch + designPixelsPerInch div 2) div designPixelsPerInch.
-int ScaleToDpi(int value, int screenPixelsPerInch, int designPixelsPerInch);
-
 // Scales form by the logical DPI of its screen; nothing at the design DPI.
 void ScaleFormToScreen(QWidget* form, int designPixelsPerInch = 96, int captionCorrection = 16);
-void ScaleFormToDpi(QWidget* form, int designPixelsPerInch, int screenPixelsPerInch);
-
 // Enlarges a control, and the columns of the tables on it, by the logical DPI against 96.
 void ScaleControlForDpi(QWidget* control);
-void ScaleControlToDpi(QWidget* control, int screenPixelsPerInch);
+
+namespace qdl {
+
+// (value * screenPixelsPerInch + designPixelsPerInch div 2) div designPixelsPerInch.
+int scaleToDpi(int value, int screenPixelsPerInch, int designPixelsPerInch);
+// ScaleFormToScreen and ScaleControlForDpi with a given logical DPI.
+void scaleFormToDpi(QWidget* form, int designPixelsPerInch, int screenPixelsPerInch);
+void scaleControlToDpi(QWidget* control, int screenPixelsPerInch);
+
+}  // namespace qdl

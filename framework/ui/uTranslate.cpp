@@ -57,7 +57,7 @@ std::unique_ptr<tTranslate>& ownedTranslator() {
 }
 
 QString exclusionKey(const QWidget* form, const QString& name) {
-  return (TranslationFormClass(form) + u'.' + name).toLower();
+  return (qdl::translationFormClass(form) + u'.' + name).toLower();
 }
 }  // namespace
 
@@ -82,7 +82,7 @@ QString tTranslate::LoadLanguage(const QString& language) {
 
 bool tTranslate::Translate(QString& text, int kind) {
   if (!isTranslatable(text)) return false;
-  qdl::Dictionary& dictionary = kind == kFormTexts ? forms_ : messages_;
+  qdl::Dictionary& dictionary = kind == qdl::kFormTexts ? forms_ : messages_;
 
   const qsizetype leading = countBlanks(text, false);
   const qsizetype trailing = countBlanks(text, true);
@@ -129,30 +129,31 @@ void tTranslate::SaveDictionaries() {
   }
 }
 
-std::vector<tTranslate::TComponentHook>& tTranslate::ComponentHooks() {
-  static std::vector<TComponentHook> hooks;
+std::vector<tTranslate::ComponentHook>& tTranslate::ComponentHooks() {
+  static std::vector<ComponentHook> hooks;
   return hooks;
 }
 
-void tTranslate::AddComponentHook(TComponentHook hook) {
+void tTranslate::AddComponentHook(ComponentHook hook) {
   ComponentHooks().push_back(std::move(hook));
 }
 
-QString TranslationFormClass(const QObject* form) {
+namespace qdl {
+
+QString translationFormClass(const QObject* form) {
   if (!form) return {};
-  if (const auto* baseForm = dynamic_cast<const qdl::BaseForm*>(form))
-    return baseForm->FormClassName();
+  if (const auto* baseForm = dynamic_cast<const BaseForm*>(form)) return baseForm->FormClassName();
   const QVariant className = form->property("FormClassName");
   if (className.isValid() && !className.toString().isEmpty()) return className.toString();
   return form->objectName();
 }
 
-bool IsTranslatedFrame(const QObject* component) {
-  return dynamic_cast<const qdl::BaseForm*>(component) ||
+bool isTranslatedFrame(const QObject* component) {
+  return dynamic_cast<const BaseForm*>(component) ||
          !component->property("FormClassName").toString().isEmpty();
 }
 
-void SetTranslator(std::unique_ptr<tTranslate> translator) {
+void setTranslator(std::unique_ptr<tTranslate> translator) {
   SetMessageTranslator({});
   Translator = nullptr;
   ownedTranslator() = std::move(translator);
@@ -163,3 +164,5 @@ void SetTranslator(std::unique_ptr<tTranslate> translator) {
   else
     SetMessageTranslator({});
 }
+
+}  // namespace qdl

@@ -14,17 +14,21 @@
 class QObject;
 class QWidget;
 
+namespace qdl {
+
 // Which dictionary a text belongs to.
 inline constexpr int kFormTexts = 0;
 inline constexpr int kMessageTexts = 1;
 
+}  // namespace qdl
+
 class tTranslate {
  public:
   // Translates one text of a component in place; returns whether it changed it.
-  using TTextTranslator = std::function<bool(QString& text)>;
+  using TextTranslator = std::function<bool(QString& text)>;
   // Translates the texts of a component the form walk does not know (the grid's columns, for
   // one); returns true when it handled the component.
-  using TComponentHook = std::function<bool(QObject* component, const TTextTranslator& translate)>;
+  using ComponentHook = std::function<bool(QObject* component, const TextTranslator& translate)>;
 
   // Empties both dictionaries and loads the files of `language` from the data folder. Returns the
   // language in use afterwards: `language`, or "STD" when the files could not be loaded.
@@ -45,13 +49,13 @@ class tTranslate {
   void SaveDictionaries();
 
   // For every component of every form walked from now on (the grid registers its columns here).
-  static void AddComponentHook(TComponentHook hook);
+  static void AddComponentHook(ComponentHook hook);
 
   const qdl::Dictionary& FormDictionary() const { return forms_; }
   const qdl::Dictionary& MessageDictionary() const { return messages_; }
 
  private:
-  static std::vector<TComponentHook>& ComponentHooks();
+  static std::vector<ComponentHook>& ComponentHooks();
   bool Translate(QString& text, int kind);
   bool IsExcluded(const QString& formClass, const QObject* component) const;
   void TranslateComponent(const QString& formClass, QObject* component);
@@ -63,14 +67,19 @@ class tTranslate {
   std::set<QString> exclusions_;
 };
 
-// The stable class name of a window or frame ("TfmAdresseEdit"): its qdl::BaseForm name, else its
-// "FormClassName" property, else its object name. Exclusion keys are built from it.
-QString TranslationFormClass(const QObject* form);
-// Whether a widget inside a window is a frame with a class name of its own.
-bool IsTranslatedFrame(const QObject* component);
-
 // The run's translation service; null before start-up created it and after shut-down.
 extern tTranslate* Translator;
+
+namespace qdl {
+
+// The stable class name of a window or frame ("TfmAdresseEdit"): its BaseForm name, else its
+// "FormClassName" property, else its object name. Exclusion keys are built from it.
+QString translationFormClass(const QObject* form);
+// Whether a widget inside a window is a frame with a class name of its own.
+bool isTranslatedFrame(const QObject* component);
+
 // Makes `translator` the run's service (null frees it) and routes the framework's standard
 // messages through it.
-void SetTranslator(std::unique_ptr<tTranslate> translator);
+void setTranslator(std::unique_ptr<tTranslate> translator);
+
+}  // namespace qdl

@@ -49,12 +49,12 @@ bool textsComeFromElsewhere(const QObject* component) {
 
 // A text is looked up only when it is not empty and written back only when it was translated.
 template <typename Getter, typename Setter>
-void translateText(const tTranslate::TTextTranslator& translate, Getter get, Setter set) {
+void translateText(const tTranslate::TextTranslator& translate, Getter get, Setter set) {
   QString text = get();
   if (!text.isEmpty() && translate(text)) set(text);
 }
 
-void translateProperty(const tTranslate::TTextTranslator& translate, QObject* component,
+void translateProperty(const tTranslate::TextTranslator& translate, QObject* component,
                        const char* name) {
   const int index = component->metaObject()->indexOfProperty(name);
   if (index < 0 || component->metaObject()->property(index).metaType().id() != QMetaType::QString)
@@ -71,7 +71,7 @@ bool hasOwnToolTip(const QAction* action) {
   return action->toolTip() != probe.toolTip();
 }
 
-void translateItems(const tTranslate::TTextTranslator& translate, QComboBox* combo) {
+void translateItems(const tTranslate::TextTranslator& translate, QComboBox* combo) {
   const int selected = combo->currentIndex();
   for (int i = 0; i < combo->count(); ++i)
     translateText(
@@ -80,7 +80,7 @@ void translateItems(const tTranslate::TTextTranslator& translate, QComboBox* com
   if (selected >= 0) combo->setCurrentIndex(selected);
 }
 
-void translateItems(const tTranslate::TTextTranslator& translate, QListWidget* list) {
+void translateItems(const tTranslate::TextTranslator& translate, QListWidget* list) {
   const int selected = list->currentRow();
   for (int i = 0; i < list->count(); ++i) {
     QListWidgetItem* item = list->item(i);
@@ -90,7 +90,7 @@ void translateItems(const tTranslate::TTextTranslator& translate, QListWidget* l
   if (selected >= 0) list->setCurrentRow(selected);
 }
 
-void translateTabs(const tTranslate::TTextTranslator& translate, QTabWidget* tabs) {
+void translateTabs(const tTranslate::TextTranslator& translate, QTabWidget* tabs) {
   for (int i = 0; i < tabs->count(); ++i) {
     translateText(
         translate, [&] { return tabs->tabText(i); },
@@ -101,7 +101,7 @@ void translateTabs(const tTranslate::TTextTranslator& translate, QTabWidget* tab
   }
 }
 
-void translateToolBox(const tTranslate::TTextTranslator& translate, QToolBox* box) {
+void translateToolBox(const tTranslate::TextTranslator& translate, QToolBox* box) {
   for (int i = 0; i < box->count(); ++i) {
     translateText(
         translate, [&] { return box->itemText(i); },
@@ -112,7 +112,7 @@ void translateToolBox(const tTranslate::TTextTranslator& translate, QToolBox* bo
   }
 }
 
-void translateWidget(const tTranslate::TTextTranslator& translate, QWidget* widget) {
+void translateWidget(const tTranslate::TextTranslator& translate, QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     translateText(
         translate, [&] { return label->text(); }, [&](const QString& t) { label->setText(t); });
@@ -146,7 +146,7 @@ void translateWidget(const tTranslate::TTextTranslator& translate, QWidget* widg
       [&](const QString& t) { widget->setToolTip(t); });
 }
 
-void translateAction(const tTranslate::TTextTranslator& translate, QAction* action) {
+void translateAction(const tTranslate::TextTranslator& translate, QAction* action) {
   const bool ownToolTip = hasOwnToolTip(action);
   translateText(
       translate, [&] { return action->text(); }, [&](const QString& t) { action->setText(t); });
@@ -159,18 +159,20 @@ void translateAction(const tTranslate::TTextTranslator& translate, QAction* acti
 
 void tTranslate::TranslateForm(QWidget* form) {
   if (!form || language_ == QStringLiteral("STD")) return;
-  const TTextTranslator translate = [this](QString& text) { return Translate(text, kFormTexts); };
+  const TextTranslator translate = [this](QString& text) {
+    return Translate(text, qdl::kFormTexts);
+  };
   translateText(
       translate, [&] { return form->windowTitle(); },
       [&](const QString& t) { form->setWindowTitle(t); });
   translateText(
       translate, [&] { return form->toolTip(); }, [&](const QString& t) { form->setToolTip(t); });
-  TranslateChildren(TranslationFormClass(form), form);
+  TranslateChildren(qdl::translationFormClass(form), form);
 }
 
 void tTranslate::TranslateChildren(const QString& formClass, QObject* parent) {
   for (QObject* child : parent->children()) {
-    if (child->isWidgetType() && IsTranslatedFrame(child)) continue;  // it translates itself
+    if (child->isWidgetType() && qdl::isTranslatedFrame(child)) continue;  // it translates itself
     TranslateComponent(formClass, child);
     if (!ownsItsChildren(child)) TranslateChildren(formClass, child);
   }
@@ -178,8 +180,10 @@ void tTranslate::TranslateChildren(const QString& formClass, QObject* parent) {
 
 void tTranslate::TranslateComponent(const QString& formClass, QObject* component) {
   if (IsExcluded(formClass, component) || textsComeFromElsewhere(component)) return;
-  const TTextTranslator translate = [this](QString& text) { return Translate(text, kFormTexts); };
-  for (const TComponentHook& hook : ComponentHooks())
+  const TextTranslator translate = [this](QString& text) {
+    return Translate(text, qdl::kFormTexts);
+  };
+  for (const ComponentHook& hook : ComponentHooks())
     if (hook(component, translate)) return;
 
   if (auto* widget = qobject_cast<QWidget*>(component)) {

@@ -21,29 +21,29 @@ class CalendarLogic : public ::testing::Test {
 TEST_F(CalendarLogic, KeysMoveByDayWeekMonthAndYear) {
   struct KeyCase {
     QDate from;
-    TCalendarKey key;
+    qdl::CalendarKey key;
     QDate to;
   };
   const KeyCase cases[] = {
-      {QDate(2024, 1, 31), TCalendarKey::PageDown, QDate(2024, 2, 29)},
-      {QDate(2024, 3, 31), TCalendarKey::PageUp, QDate(2024, 2, 29)},
-      {QDate(2024, 12, 15), TCalendarKey::PageDown, QDate(2025, 1, 15)},
-      {QDate(2024, 1, 15), TCalendarKey::End, QDate(2025, 1, 15)},
-      {QDate(2024, 3, 15), TCalendarKey::Home, QDate(2023, 3, 15)},
-      {QDate(2024, 2, 29), TCalendarKey::Home, QDate(2023, 2, 28)},
-      {QDate(2024, 2, 29), TCalendarKey::End, QDate(2025, 2, 28)},
-      {QDate(2024, 3, 1), TCalendarKey::Left, QDate(2024, 2, 29)},
-      {QDate(2024, 12, 31), TCalendarKey::Right, QDate(2025, 1, 1)},
-      {QDate(2024, 1, 3), TCalendarKey::Up, QDate(2023, 12, 27)},
-      {QDate(2024, 1, 30), TCalendarKey::Down, QDate(2024, 2, 6)},
-      {QDate(2020, 6, 6), TCalendarKey::Space, QDate(2024, 1, 31)},
+      {QDate(2024, 1, 31), qdl::CalendarKey::PageDown, QDate(2024, 2, 29)},
+      {QDate(2024, 3, 31), qdl::CalendarKey::PageUp, QDate(2024, 2, 29)},
+      {QDate(2024, 12, 15), qdl::CalendarKey::PageDown, QDate(2025, 1, 15)},
+      {QDate(2024, 1, 15), qdl::CalendarKey::End, QDate(2025, 1, 15)},
+      {QDate(2024, 3, 15), qdl::CalendarKey::Home, QDate(2023, 3, 15)},
+      {QDate(2024, 2, 29), qdl::CalendarKey::Home, QDate(2023, 2, 28)},
+      {QDate(2024, 2, 29), qdl::CalendarKey::End, QDate(2025, 2, 28)},
+      {QDate(2024, 3, 1), qdl::CalendarKey::Left, QDate(2024, 2, 29)},
+      {QDate(2024, 12, 31), qdl::CalendarKey::Right, QDate(2025, 1, 1)},
+      {QDate(2024, 1, 3), qdl::CalendarKey::Up, QDate(2023, 12, 27)},
+      {QDate(2024, 1, 30), qdl::CalendarKey::Down, QDate(2024, 2, 6)},
+      {QDate(2020, 6, 6), qdl::CalendarKey::Space, QDate(2024, 1, 31)},
   };
   for (const auto& c : cases) {
-    TCalendarLogic calendar;
+    qdl::CalendarLogic calendar;
     calendar.SetDate(c.from);
     int changes = 0;
     calendar.DateChange = [&] { ++changes; };
-    EXPECT_EQ(calendar.HandleKey(c.key), TCalendarKeyResult::Moved);
+    EXPECT_EQ(calendar.HandleKey(c.key), qdl::CalendarKeyResult::Moved);
     EXPECT_EQ(calendar.Date(), c.to) << "from " << c.from.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(calendar.DateOfCell(calendar.CurrentCell()), c.to);
@@ -53,19 +53,19 @@ TEST_F(CalendarLogic, KeysMoveByDayWeekMonthAndYear) {
 TEST_F(CalendarLogic, NoKeyMovesBeyondTheLastStorableDate) {
   struct KeyCase {
     QDate from;
-    TCalendarKey key;
+    qdl::CalendarKey key;
     QDate to;
   };
   const KeyCase cases[] = {
-      {QDate(9999, 12, 30), TCalendarKey::Right, QDate(9999, 12, 31)},
-      {QDate(9999, 12, 31), TCalendarKey::Right, QDate(9999, 12, 31)},
-      {QDate(9999, 12, 28), TCalendarKey::Down, QDate(9999, 12, 28)},
-      {QDate(9999, 12, 15), TCalendarKey::PageDown, QDate(9999, 12, 15)},
-      {QDate(9999, 6, 15), TCalendarKey::End, QDate(9999, 6, 15)},
-      {QDate(9999, 12, 31), TCalendarKey::Left, QDate(9999, 12, 30)},
+      {QDate(9999, 12, 30), qdl::CalendarKey::Right, QDate(9999, 12, 31)},
+      {QDate(9999, 12, 31), qdl::CalendarKey::Right, QDate(9999, 12, 31)},
+      {QDate(9999, 12, 28), qdl::CalendarKey::Down, QDate(9999, 12, 28)},
+      {QDate(9999, 12, 15), qdl::CalendarKey::PageDown, QDate(9999, 12, 15)},
+      {QDate(9999, 6, 15), qdl::CalendarKey::End, QDate(9999, 6, 15)},
+      {QDate(9999, 12, 31), qdl::CalendarKey::Left, QDate(9999, 12, 30)},
   };
   for (const auto& c : cases) {
-    TCalendarLogic calendar;
+    qdl::CalendarLogic calendar;
     calendar.SetDate(c.from);
     int changes = 0;
     calendar.DateChange = [&] { ++changes; };
@@ -78,15 +78,15 @@ TEST_F(CalendarLogic, NoKeyMovesBeyondTheLastStorableDate) {
 }
 
 TEST_F(CalendarLogic, EnterAndEscapeAreReportedWithoutMoving) {
-  TCalendarLogic calendar;
+  qdl::CalendarLogic calendar;
   calendar.SetDate(QDate(2024, 6, 1));
-  EXPECT_EQ(calendar.HandleKey(TCalendarKey::Enter), TCalendarKeyResult::Enter);
-  EXPECT_EQ(calendar.HandleKey(TCalendarKey::Escape), TCalendarKeyResult::Cancel);
+  EXPECT_EQ(calendar.HandleKey(qdl::CalendarKey::Enter), qdl::CalendarKeyResult::Enter);
+  EXPECT_EQ(calendar.HandleKey(qdl::CalendarKey::Escape), qdl::CalendarKeyResult::Cancel);
   EXPECT_EQ(calendar.Date(), QDate(2024, 6, 1));
 }
 
 TEST_F(CalendarLogic, CellsOfJuneWithMondayOrSundayFirst) {
-  TCalendarLogic calendar;
+  qdl::CalendarLogic calendar;
   calendar.SetDate(QDate(2024, 6, 12));
   EXPECT_EQ(calendar.CellOfDate(QDate(2024, 6, 1)), 6);
   EXPECT_EQ(calendar.CellOfDate(QDate(2024, 6, 30)), 35);
@@ -106,14 +106,14 @@ TEST_F(CalendarLogic, CellsOfJuneWithMondayOrSundayFirst) {
 }
 
 TEST_F(CalendarLogic, IsoWeekNumbers) {
-  EXPECT_EQ(IsoWeekNumber(QDate(2024, 12, 31)), 1);
-  EXPECT_EQ(IsoWeekNumber(QDate(2021, 1, 1)), 53);
-  EXPECT_EQ(IsoWeekNumber(QDate(2024, 6, 3)), 23);
-  EXPECT_EQ(IsoWeekNumber(QDate()), 0);
+  EXPECT_EQ(qdl::isoWeekNumber(QDate(2024, 12, 31)), 1);
+  EXPECT_EQ(qdl::isoWeekNumber(QDate(2021, 1, 1)), 53);
+  EXPECT_EQ(qdl::isoWeekNumber(QDate(2024, 6, 3)), 23);
+  EXPECT_EQ(qdl::isoWeekNumber(QDate()), 0);
 }
 
 TEST_F(CalendarLogic, MonthChangeIsAnnouncedAroundTheRefill) {
-  TCalendarLogic calendar;
+  qdl::CalendarLogic calendar;
   calendar.SetDate(QDate(2024, 1, 31));
   std::vector<std::pair<QDate, QDate>> before, after;
   calendar.BeforeNewMonth = [&](const QDate& f, const QDate& l) {
@@ -121,65 +121,65 @@ TEST_F(CalendarLogic, MonthChangeIsAnnouncedAroundTheRefill) {
     EXPECT_EQ(calendar.CellOfDate(QDate(2024, 2, 1)), 0) << "still the old month";
   };
   calendar.AfterNewMonth = [&](const QDate& f, const QDate& l) { after.emplace_back(f, l); };
-  calendar.HandleKey(TCalendarKey::Left);  // same month: no refill
+  calendar.HandleKey(qdl::CalendarKey::Left);  // same month: no refill
   EXPECT_TRUE(before.empty());
-  calendar.HandleKey(TCalendarKey::PageDown);
+  calendar.HandleKey(qdl::CalendarKey::PageDown);
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(before, after);
   EXPECT_EQ(after.front(), std::make_pair(QDate(2024, 2, 1), QDate(2024, 2, 29)));
 }
 
 TEST_F(CalendarLogic, NoDateHasNoCurrentCellAndMovesFromToday) {
-  TCalendarLogic calendar;
+  qdl::CalendarLogic calendar;
   calendar.SetDate(QDate(2024, 1, 10));
   calendar.SetDate(QDate());
   EXPECT_EQ(calendar.CurrentCell(), 0);
-  calendar.HandleKey(TCalendarKey::Right);
+  calendar.HandleKey(qdl::CalendarKey::Right);
   EXPECT_EQ(calendar.Date(), QDate(2024, 2, 1));
 }
 
 TEST_F(CalendarLogic, ValidDatesLimitLeftRightAndChoice) {
-  TCalendarLogic calendar;
+  qdl::CalendarLogic calendar;
   calendar.OnlyValidDates = true;
   calendar.SetValidDates({QDate(2024, 1, 20), QDate(2024, 1, 5), QDate(2024, 2, 2)});
   calendar.SetDate(QDate(2024, 1, 10));
-  calendar.HandleKey(TCalendarKey::Right);
+  calendar.HandleKey(qdl::CalendarKey::Right);
   EXPECT_EQ(calendar.Date(), QDate(2024, 1, 10)) << "a date not listed does not move";
   calendar.SetDate(QDate(2024, 1, 20));
-  calendar.HandleKey(TCalendarKey::Right);
+  calendar.HandleKey(qdl::CalendarKey::Right);
   EXPECT_EQ(calendar.Date(), QDate(2024, 2, 2));
-  calendar.HandleKey(TCalendarKey::Right);
+  calendar.HandleKey(qdl::CalendarKey::Right);
   EXPECT_EQ(calendar.Date(), QDate(2024, 2, 2)) << "no neighbour";
-  calendar.HandleKey(TCalendarKey::Left);
+  calendar.HandleKey(qdl::CalendarKey::Left);
   EXPECT_EQ(calendar.Date(), QDate(2024, 1, 20));
   EXPECT_TRUE(calendar.IsChoosable(QDate(2024, 1, 5)));
   EXPECT_FALSE(calendar.IsChoosable(QDate(2024, 1, 6)));
   EXPECT_FALSE(calendar.IsChoosable(QDate(2024, 2, 2))) << "not in the shown month";
-  EXPECT_EQ(calendar.DayColor(QDate(2024, 1, 5)), TDayColorKind::Valid);
+  EXPECT_EQ(calendar.DayColor(QDate(2024, 1, 5)), qdl::DayColorKind::Valid);
 }
 
 TEST_F(CalendarLogic, WeekendDaysWrapFromSundayToMonday) {
-  TCalendarLogic calendar;
-  EXPECT_EQ(calendar.DayColor(QDate(2024, 6, 1)), TDayColorKind::WeekEnd);  // Saturday
-  EXPECT_EQ(calendar.DayColor(QDate(2024, 6, 3)), TDayColorKind::Dates);    // Monday
+  qdl::CalendarLogic calendar;
+  EXPECT_EQ(calendar.DayColor(QDate(2024, 6, 1)), qdl::DayColorKind::WeekEnd);  // Saturday
+  EXPECT_EQ(calendar.DayColor(QDate(2024, 6, 3)), qdl::DayColorKind::Dates);    // Monday
   calendar.StartOfWeekEnd = 7;
   EXPECT_TRUE(calendar.IsWeekEnd(7));
   EXPECT_TRUE(calendar.IsWeekEnd(1));
   EXPECT_FALSE(calendar.IsWeekEnd(6));
   calendar.OnlyMonth = true;
-  EXPECT_EQ(calendar.DayColor(QDate(2024, 6, 2)), TDayColorKind::Dates);
+  EXPECT_EQ(calendar.DayColor(QDate(2024, 6, 2)), qdl::DayColorKind::Dates);
 }
 
 TEST_F(CalendarLogic, OnlyMonthMovesToTheFirst) {
-  TCalendarLogic calendar;
+  qdl::CalendarLogic calendar;
   calendar.OnlyMonth = true;
   calendar.SetDate(QDate(2024, 1, 15));
-  calendar.HandleKey(TCalendarKey::PageDown);
+  calendar.HandleKey(qdl::CalendarKey::PageDown);
   EXPECT_EQ(calendar.Date(), QDate(2024, 2, 1));
 }
 
 TEST_F(CalendarLogic, MonthMenuKeepsTheDayWithinTheMonth) {
-  TCalendarLogic calendar;
+  qdl::CalendarLogic calendar;
   calendar.SetDate(QDate(2024, 3, 31));
   calendar.ChooseMonth(4);
   EXPECT_EQ(calendar.Date(), QDate(2024, 4, 30));
@@ -197,35 +197,35 @@ TEST_F(CalendarLogic, GermanNamesAreCut) {
 }
 
 TEST_F(CalendarLogic, LayoutOfThePopUpFont) {
-  const TCalendarMetrics metrics = CalcSize(5, 13, true);
+  const qdl::CalendarMetrics metrics = qdl::calendarMetrics(5, 13, true);
   EXPECT_EQ(metrics.ColumnUnit, 8);
   EXPECT_EQ(metrics.RowHeight, 17);
   EXPECT_EQ(metrics.ButtonSize, 16);
   EXPECT_EQ(metrics.Margin, 3);
   EXPECT_EQ(metrics.Width, 204);
   EXPECT_EQ(metrics.Height, 142);
-  EXPECT_EQ(CalcSize(5, 13, false).Width, 180);
+  EXPECT_EQ(qdl::calendarMetrics(5, 13, false).Width, 180);
 
-  const TCalendarLayout layout(metrics, true, true);
-  EXPECT_EQ(layout.AreaRect(TCalendarArea::PrevYear), QRect(6, 3, 16, 16));
-  EXPECT_EQ(layout.AreaRect(TCalendarArea::NextYear), QRect(182, 3, 16, 16));
+  const qdl::CalendarLayout layout(metrics, true, true);
+  EXPECT_EQ(layout.AreaRect(qdl::CalendarArea::PrevYear), QRect(6, 3, 16, 16));
+  EXPECT_EQ(layout.AreaRect(qdl::CalendarArea::NextYear), QRect(182, 3, 16, 16));
   EXPECT_EQ(layout.CellRect(1), QRect(30, 37, 24, 17));
   EXPECT_EQ(layout.CellRect(9), QRect(54, 54, 24, 17));
-  EXPECT_EQ(layout.AreaRect(TCalendarArea::Cancel), QRect(182, 122, 16, 16));
-  EXPECT_EQ(layout.AreaRect(TCalendarArea::Today), QRect(156, 122, 26, 16));
+  EXPECT_EQ(layout.AreaRect(qdl::CalendarArea::Cancel), QRect(182, 122, 16, 16));
+  EXPECT_EQ(layout.AreaRect(qdl::CalendarArea::Today), QRect(156, 122, 26, 16));
 
   int cell = -1;
-  EXPECT_EQ(layout.HitTest(QPoint(60, 60), &cell), TCalendarArea::Grid);
+  EXPECT_EQ(layout.HitTest(QPoint(60, 60), &cell), qdl::CalendarArea::Grid);
   EXPECT_EQ(cell, 9);
-  EXPECT_EQ(layout.HitTest(QPoint(10, 10)), TCalendarArea::PrevYear);
-  EXPECT_EQ(layout.HitTest(QPoint(30, 10)), TCalendarArea::PrevMonth);
-  EXPECT_EQ(layout.HitTest(QPoint(170, 10)), TCalendarArea::NextMonth);
-  EXPECT_EQ(layout.HitTest(QPoint(100, 8)), TCalendarArea::Title);
-  EXPECT_EQ(layout.HitTest(QPoint(190, 130)), TCalendarArea::Cancel);
-  EXPECT_EQ(layout.HitTest(QPoint(160, 130)), TCalendarArea::Today);
-  EXPECT_EQ(layout.HitTest(QPoint(10, 60)), TCalendarArea::None) << "week column";
-  EXPECT_EQ(TCalendarLayout(metrics, false, false).HitTest(QPoint(190, 130), &cell),
-            TCalendarArea::Grid);
+  EXPECT_EQ(layout.HitTest(QPoint(10, 10)), qdl::CalendarArea::PrevYear);
+  EXPECT_EQ(layout.HitTest(QPoint(30, 10)), qdl::CalendarArea::PrevMonth);
+  EXPECT_EQ(layout.HitTest(QPoint(170, 10)), qdl::CalendarArea::NextMonth);
+  EXPECT_EQ(layout.HitTest(QPoint(100, 8)), qdl::CalendarArea::Title);
+  EXPECT_EQ(layout.HitTest(QPoint(190, 130)), qdl::CalendarArea::Cancel);
+  EXPECT_EQ(layout.HitTest(QPoint(160, 130)), qdl::CalendarArea::Today);
+  EXPECT_EQ(layout.HitTest(QPoint(10, 60)), qdl::CalendarArea::None) << "week column";
+  EXPECT_EQ(qdl::CalendarLayout(metrics, false, false).HitTest(QPoint(190, 130), &cell),
+            qdl::CalendarArea::Grid);
 }
 
 }  // namespace

@@ -124,12 +124,12 @@ TEST_F(CalendarPopUp, MouseChoosesADayOrTodayAndCancelButtonCancels) {
   EXPECT_EQ(edit->text(), QStringLiteral("20.03.2024"));
 
   dropDown();
-  ClickAt(calendar, calendar->Layout().AreaRect(TCalendarArea::Cancel).center());
+  ClickAt(calendar, calendar->Layout().AreaRect(qdl::CalendarArea::Cancel).center());
   EXPECT_FALSE(popUp->isVisible());
   EXPECT_EQ(edit->text(), QStringLiteral("20.03.2024"));
 
   dropDown();
-  ClickAt(calendar, calendar->Layout().AreaRect(TCalendarArea::Today).center());
+  ClickAt(calendar, calendar->Layout().AreaRect(qdl::CalendarArea::Today).center());
   EXPECT_FALSE(popUp->isVisible());
   EXPECT_EQ(edit->text(), QStringLiteral("31.01.2024"));
 }
@@ -140,7 +140,7 @@ TEST_F(CalendarPopUp, ArrowButtonStepsAtOnceAndRepeatsWhileHeld) {
   std::vector<QDate> shownMonths;
   QObject::connect(&calendar, &TBmCalendar::AfterNewMonth,
                    [&](const QDate& first, const QDate&) { shownMonths.push_back(first); });
-  const QPoint next = calendar.Layout().AreaRect(TCalendarArea::NextMonth).center();
+  const QPoint next = calendar.Layout().AreaRect(qdl::CalendarArea::NextMonth).center();
   Click(&calendar, next, QEvent::MouseButtonPress);
   EXPECT_EQ(calendar.Date(), QDate(2024, 2, 29));
   auto* timer = calendar.findChild<QTimer*>();
@@ -153,7 +153,7 @@ TEST_F(CalendarPopUp, ArrowButtonStepsAtOnceAndRepeatsWhileHeld) {
   EXPECT_FALSE(timer->isActive());
   EXPECT_EQ(shownMonths, (std::vector<QDate>{QDate(2024, 2, 1), QDate(2024, 3, 1)}));
 
-  ClickAt(&calendar, calendar.Layout().AreaRect(TCalendarArea::PrevYear).center());
+  ClickAt(&calendar, calendar.Layout().AreaRect(qdl::CalendarArea::PrevYear).center());
   EXPECT_EQ(calendar.Date(), QDate(2023, 3, 29));
 }
 

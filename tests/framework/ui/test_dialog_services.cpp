@@ -47,7 +47,7 @@ class DialogServiceTest : public ::testing::Test {
 };
 
 TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
-  InstallQtDialogServices();
+  qdl::installQtDialogServices();
   struct Case {
     TMsgDlgType type;
     std::uint32_t buttons;
@@ -88,7 +88,7 @@ TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
 }
 
 TEST_F(DialogServiceTest, ReconnectPromptRetriesOnlyOnRetry) {
-  TQtReconnectPrompt prompt;
+  qdl::QtReconnectPrompt prompt;
   for (const auto& [click, retry] :
        {std::pair{QMessageBox::Retry, true}, std::pair{QMessageBox::Abort, false}}) {
     SeenBox seen;
@@ -101,7 +101,7 @@ TEST_F(DialogServiceTest, ReconnectPromptRetriesOnlyOnRetry) {
 
 TEST_F(DialogServiceTest, WaitCursorCallsNestAndNoneIsLeftBehind) {
   {
-    TQtMessageDialogService service;
+    qdl::QtMessageDialogService service;
     service.SetWaitCursor(true);
     service.SetWaitCursor(true);
     service.SetWaitCursor(false);

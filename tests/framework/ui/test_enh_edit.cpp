@@ -21,10 +21,10 @@ class EnhEdit : public ::testing::Test {
     TestApplication();
     SetFormatSettings(GermanFormatSettings());
     SetClock([] { return QDateTime(QDate(2024, 5, 10), QTime(14, 30, 15)); });
-    SetBeepHandler([this](TBeepKind kind) { beeps.push_back(kind); });
+    qdl::setBeepHandler([this](qdl::BeepKind kind) { beeps.push_back(kind); });
   }
   void TearDown() override {
-    SetBeepHandler({});
+    qdl::setBeepHandler({});
     SetClock({});
   }
   std::unique_ptr<TEnhEdit> makeEdit(tCheckMode mode) {
@@ -32,7 +32,7 @@ class EnhEdit : public ::testing::Test {
     edit->setCheckMode(mode);
     return edit;
   }
-  std::vector<TBeepKind> beeps;
+  std::vector<qdl::BeepKind> beeps;
 };
 
 TEST_F(EnhEdit, TypedTextIsFilteredAndCompletedWhenLeavingTheField) {
@@ -81,11 +81,11 @@ TEST_F(EnhEdit, PlusStepsADateAndBeepsOnAnEmptyOrTheLastStorableOne) {
   edit->setText(QString());
   TypeText(edit.get(), QStringLiteral("+"));
   EXPECT_EQ(edit->text(), QString());
-  EXPECT_EQ(beeps, std::vector<TBeepKind>{TBeepKind::Default});
+  EXPECT_EQ(beeps, std::vector<qdl::BeepKind>{qdl::BeepKind::Default});
   edit->setText(QStringLiteral("31.12.9999"));
   TypeText(edit.get(), QStringLiteral("+"));
   EXPECT_EQ(edit->text(), QStringLiteral("31.12.9999"));
-  EXPECT_EQ(beeps, std::vector<TBeepKind>(2, TBeepKind::Default));
+  EXPECT_EQ(beeps, std::vector<qdl::BeepKind>(2, qdl::BeepKind::Default));
 }
 
 TEST_F(EnhEdit, GroupedDecimalIsEditedAsPlainDigits) {
@@ -116,7 +116,7 @@ TEST_F(EnhEdit, PastedTextIsTakenButFailsTheCheck) {
   edit->setErrorAction(TEnhEdit::eClearField | TEnhEdit::eBeep);
   EXPECT_FALSE(edit->CheckValue());
   EXPECT_EQ(edit->text(), QString());
-  EXPECT_EQ(beeps, std::vector<TBeepKind>{TBeepKind::Error});
+  EXPECT_EQ(beeps, std::vector<qdl::BeepKind>{qdl::BeepKind::Error});
 }
 
 TEST_F(EnhEdit, AccessorsKeepToTheirKindOfField) {

@@ -27,7 +27,7 @@ struct TextCase {
 
 void ExpectChecks(tCheckMode mode, const std::vector<TextCase>& cases, bool separator = false) {
   for (const auto& c : cases) {
-    const TCheckOutcome out = CheckText(QString::fromUtf8(c.typed), mode, true, separator);
+    const qdl::CheckOutcome out = qdl::checkText(QString::fromUtf8(c.typed), mode, true, separator);
     EXPECT_EQ(out.Valid, c.valid) << "typed " << c.typed;
     EXPECT_EQ(out.Text, QString::fromUtf8(c.shown)) << "typed " << c.typed;
   }
@@ -128,13 +128,13 @@ TEST_F(EnhEditParse, NumbersWithGermanSeparators) {
                    {"99999999999", false, "99999999999"},
                },
                true);
-  EXPECT_DOUBLE_EQ(*ParseFloat(RemoveThousandSeparators(QStringLiteral("1.234,5"))), 1234.5);
+  EXPECT_DOUBLE_EQ(*qdl::parseFloat(RemoveThousandSeparators(QStringLiteral("1.234,5"))), 1234.5);
 }
 
 TEST_F(EnhEditParse, EmptyTextPassesOnlyWhenAllowed) {
-  EXPECT_TRUE(CheckText(QString(), CheckEdit::cInteger, true, false).Valid);
-  EXPECT_FALSE(CheckText(QString(), CheckEdit::cInteger, false, false).Valid);
-  EXPECT_TRUE(CheckText(QStringLiteral("anything"), CheckEdit::cNone, true, false).Valid);
+  EXPECT_TRUE(qdl::checkText(QString(), CheckEdit::cInteger, true, false).Valid);
+  EXPECT_FALSE(qdl::checkText(QString(), CheckEdit::cInteger, false, false).Valid);
+  EXPECT_TRUE(qdl::checkText(QStringLiteral("anything"), CheckEdit::cNone, true, false).Valid);
 }
 
 TEST_F(EnhEditParse, KeysAreFilteredPerMode) {
@@ -212,10 +212,12 @@ TEST_F(EnhEditParse, NoDateGoesBeyondTheLastOneFirebirdStores) {
 }
 
 TEST_F(EnhEditParse, CurrentValueFollowsTheClock) {
-  EXPECT_EQ(CurrentValueText(CheckEdit::cDate).value_or(QString()), QStringLiteral("10.05.2024"));
-  EXPECT_EQ(CurrentValueText(CheckEdit::cTime).value_or(QString()), QStringLiteral("09:05:07"));
-  EXPECT_EQ(CurrentValueText(CheckEdit::cHHMM).value_or(QString()), QStringLiteral("09:05"));
-  EXPECT_FALSE(CurrentValueText(CheckEdit::cInteger).has_value());
+  EXPECT_EQ(qdl::currentValueText(CheckEdit::cDate).value_or(QString()),
+            QStringLiteral("10.05.2024"));
+  EXPECT_EQ(qdl::currentValueText(CheckEdit::cTime).value_or(QString()),
+            QStringLiteral("09:05:07"));
+  EXPECT_EQ(qdl::currentValueText(CheckEdit::cHHMM).value_or(QString()), QStringLiteral("09:05"));
+  EXPECT_FALSE(qdl::currentValueText(CheckEdit::cInteger).has_value());
 }
 
 TEST_F(EnhEditParse, OtherFormatsFollowTheSettings) {
@@ -225,10 +227,10 @@ TEST_F(EnhEditParse, OtherFormatsFollowTheSettings) {
   us.DateSeparator = u'/';
   us.ShortDateFormat = QStringLiteral("MM/dd/yyyy");
   SetFormatSettings(us);
-  EXPECT_EQ(ParseDate(QStringLiteral("3/7/2024")), QDate(2024, 3, 7));
+  EXPECT_EQ(qdl::parseDate(QStringLiteral("3/7/2024")), QDate(2024, 3, 7));
   EXPECT_EQ(qdl::formatEditNumber(1234.5, true), QStringLiteral("1,234.5"));
   EXPECT_EQ(qdl::formatEditNumber(-0.0000001, false), QStringLiteral("0"));
-  EXPECT_EQ(FormatInteger(-1234, true), QStringLiteral("-1,234"));
+  EXPECT_EQ(qdl::formatInteger(-1234, true), QStringLiteral("-1,234"));
   ExpectChecks(CheckEdit::cReal, {{"1234.5", true, "1,234.5"}}, true);
 }
 

@@ -14,7 +14,7 @@ using namespace qdl;
 
 // Without a registered list the layouts go to the settings file's list and reach Setting.Ini.
 TEST(GridLayoutSettings, NullListReachesSettingIni) {
-  InstallGridLayoutSettings();
+  installGridLayoutSettings();
   grid::ViewState view;
   view.SetPathProvider([] { return QStringLiteral("TfmAdresseSearch.dxDBGrid"); });
   view.AddColumn("dxDBGridID", "ID", "ID");

@@ -18,20 +18,20 @@
 namespace {
 
 QString labelText(const char* name) {
-  return ProgressWindow()->findChild<QLabel*>(QLatin1String(name))->text();
+  return qdl::progressWindow()->findChild<QLabel*>(QLatin1String(name))->text();
 }
 
 class ProgressWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    InstallProgressWindows();
+    qdl::installProgressWindows();
     SetClock([this] { return now_; });
   }
   void TearDown() override {
     HideProgress();
     HideWaitMessage();
-    UninstallProgressWindows();
+    qdl::uninstallProgressWindows();
     SetClock({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -42,7 +42,7 @@ class ProgressWindowTest : public testing::Test {
 
 TEST_F(ProgressWindowTest, ShowsAModalWindowWithWaitCursorAndCountsSteps) {
   ShowProgress(QStringLiteral("Adressen werden geladen"), 1000);
-  QDialog* window = ProgressWindow();
+  QDialog* window = qdl::progressWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Fortschritt"));
   EXPECT_EQ(labelText("laMSG"), QStringLiteral("Adressen werden geladen"));
@@ -61,7 +61,7 @@ TEST_F(ProgressWindowTest, ShowsAModalWindowWithWaitCursorAndCountsSteps) {
   EXPECT_EQ(ProgressPosition(), 20);
 
   HideProgress();
-  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_EQ(qdl::progressWindow(), nullptr);
   EXPECT_FALSE(ProgressVisible());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -99,9 +99,9 @@ TEST_F(ProgressWindowTest, SecondStartWhileRunningChangesNothing) {
   HideProgress();
 
   ShowProgress(QStringLiteral("erste"), 10, QString(), 3);
-  QDialog* first = ProgressWindow();
+  QDialog* first = qdl::progressWindow();
   ShowProgress(QStringLiteral("zweite"), 99);
-  EXPECT_EQ(ProgressWindow(), first);
+  EXPECT_EQ(qdl::progressWindow(), first);
   EXPECT_EQ(labelText("laMSG"), QStringLiteral("erste"));
   EXPECT_EQ(ProgressMax(), 10);
   EXPECT_EQ(ProgressPosition(), 3);
@@ -109,7 +109,7 @@ TEST_F(ProgressWindowTest, SecondStartWhileRunningChangesNothing) {
 
 TEST_F(ProgressWindowTest, UpdateChangesTheOpenWindowOrOpensOne) {
   UpdateProgress(QStringLiteral("neu"), 50, false);
-  ASSERT_NE(ProgressWindow(), nullptr);
+  ASSERT_NE(qdl::progressWindow(), nullptr);
   EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
   StepProgress(30);
   UpdateProgress(QString(), 20, false);  // the position follows a lower maximum
@@ -120,7 +120,7 @@ TEST_F(ProgressWindowTest, UpdateChangesTheOpenWindowOrOpensOne) {
   EXPECT_EQ(labelText("laMSG"), QStringLiteral("zweiter Teil"));
   EXPECT_EQ(ProgressMax(), 20);
   EXPECT_EQ(ProgressPosition(), 0);
-  EXPECT_EQ(ProgressWindow()->findChild<QProgressBar*>()->value(), 0);
+  EXPECT_EQ(qdl::progressWindow()->findChild<QProgressBar*>()->value(), 0);
 }
 
 void postClick(QWidget* button) {
@@ -174,17 +174,17 @@ TEST_F(ProgressWindowTest, ClosingFromPendingMessagesIsSafe) {
 TEST_F(ProgressWindowTest, WaitMessageOpensOnce) {
   ShowWaitMessage(QStringLiteral("Druck"),
                   QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
-  QDialog* window = WaitMessageWindow();
+  QDialog* window = qdl::waitMessageWindow();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Druck"));
   EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("laMSG"))->text(),
             QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
   EXPECT_FALSE(window->isModal());
   ShowWaitMessage(QStringLiteral("Anders"), QStringLiteral("y"));
-  EXPECT_EQ(WaitMessageWindow(), window);
+  EXPECT_EQ(qdl::waitMessageWindow(), window);
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Druck"));
   HideWaitMessage();
-  EXPECT_EQ(WaitMessageWindow(), nullptr);
+  EXPECT_EQ(qdl::waitMessageWindow(), nullptr);
   EXPECT_FALSE(WaitMessageVisible());
 }
 

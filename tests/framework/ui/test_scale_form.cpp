@@ -15,7 +15,8 @@ TEST(ScaleForm, ScalesByLogicalDpiRoundingHalfUp) {
     int value, screen, design, expected;
   } cases[] = {{100, 120, 96, 125}, {75, 144, 96, 113}, {1, 120, 96, 1}, {247, 96, 96, 247}};
   for (const auto& c : cases)
-    EXPECT_EQ(ScaleToDpi(c.value, c.screen, c.design), c.expected) << c.value << "@" << c.screen;
+    EXPECT_EQ(qdl::scaleToDpi(c.value, c.screen, c.design), c.expected)
+        << c.value << "@" << c.screen;
 }
 
 TEST(ScaleForm, ScalesTheFormAndItsFixedPositionControlsOnly) {
@@ -31,10 +32,10 @@ TEST(ScaleForm, ScalesTheFormAndItsFixedPositionControlsOnly) {
   auto* inLayout = new QLabel(QStringLiteral("im Layout"), panel);
   (new QVBoxLayout(panel))->addWidget(inLayout);
 
-  ScaleFormToDpi(&form, 96, 96);
+  qdl::scaleFormToDpi(&form, 96, 96);
   EXPECT_EQ(form.size(), QSize(300, 200));
 
-  ScaleFormToDpi(&form, 96, 144);
+  qdl::scaleFormToDpi(&form, 96, 144);
   EXPECT_EQ(form.size(), QSize(450, 300));
   EXPECT_EQ(label->geometry(), QRect(15, 30, 90, 45));
   EXPECT_EQ(edit->geometry(), QRect(120, 30, 150, 21));  // a single-line edit keeps its height
@@ -45,9 +46,9 @@ TEST(ScaleForm, ControlGrowsByItsDpiPercent) {
   TestApplication();
   QWidget control;
   control.resize(200, 100);
-  ScaleControlToDpi(&control, 96);
+  qdl::scaleControlToDpi(&control, 96);
   EXPECT_EQ(control.size(), QSize(200, 100));
-  ScaleControlToDpi(&control, 120);  // 25 %
+  qdl::scaleControlToDpi(&control, 120);  // 25 %
   EXPECT_EQ(control.size(), QSize(250, 125));
 }
 

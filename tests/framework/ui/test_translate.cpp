@@ -120,7 +120,7 @@ TEST_F(DictionaryFileTest, LooksUpTextsAndCollectsTheUnknownOnes) {
       {"", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(translator_.TranslateText(c.text, kFormTexts), c.expected) << c.text;
+    EXPECT_EQ(translator_.TranslateText(c.text, qdl::kFormTexts), c.expected) << c.text;
   // ... are never collected; the unknown texts are, once each, in the order met.
   EXPECT_EQ(entriesOf(translator_.FormDictionary(), loaded),
             (Entries{{"&Speichern", ""}, {"Unbekannt", ""}}));
@@ -129,14 +129,14 @@ TEST_F(DictionaryFileTest, LooksUpTextsAndCollectsTheUnknownOnes) {
 
 TEST_F(DictionaryFileTest, MessagesUseTheirOwnDictionaryAlsoThroughTheFrameworkHook) {
   Load("Fehler;Errore form\r\n", "Fehler;Errore\r\n");
-  EXPECT_EQ(translator_.TranslateText(QStringLiteral("Fehler"), kMessageTexts), u"Errore");
-  EXPECT_EQ(translator_.TranslateText(QStringLiteral("Fehler"), kFormTexts), u"Errore form");
+  EXPECT_EQ(translator_.TranslateText(QStringLiteral("Fehler"), qdl::kMessageTexts), u"Errore");
+  EXPECT_EQ(translator_.TranslateText(QStringLiteral("Fehler"), qdl::kFormTexts), u"Errore form");
 
   auto service = std::make_unique<tTranslate>();
   ASSERT_EQ(service->LoadLanguage(QStringLiteral("ITA")), u"ITA");
-  SetTranslator(std::move(service));
+  qdl::setTranslator(std::move(service));
   EXPECT_EQ(TranslateMessageText(QStringLiteral("Fehler")), u"Errore");
-  SetTranslator(nullptr);
+  qdl::setTranslator(nullptr);
   EXPECT_EQ(Translator, nullptr);
   EXPECT_EQ(TranslateMessageText(QStringLiteral("Fehler")), u"Fehler");
 }
@@ -147,7 +147,7 @@ TEST_F(DictionaryFileTest, NoTranslationAndUnknownCodesTouchNoFile) {
     SCOPED_TRACE(code.toStdString());
     tTranslate translator;
     EXPECT_EQ(translator.LoadLanguage(code), u"STD");
-    EXPECT_EQ(translator.TranslateText(QStringLiteral("Adresse"), kFormTexts), u"Adresse");
+    EXPECT_EQ(translator.TranslateText(QStringLiteral("Adresse"), qdl::kFormTexts), u"Adresse");
     translator.SaveDictionaries();
     EXPECT_TRUE(QDir(FilePath(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
   }
@@ -162,7 +162,7 @@ TEST_F(DictionaryFileTest, MissingFilesAreCreatedEmptyAndFilledAtShutDown) {
   ASSERT_TRUE(QFile::exists(messages));
   EXPECT_EQ(QFileInfo(forms).size(), 0);
 
-  translator.TranslateText(QStringLiteral("Adresse"), kFormTexts);
+  translator.TranslateText(QStringLiteral("Adresse"), qdl::kFormTexts);
   translator.SaveDictionaries();
   EXPECT_EQ(uitest::ReadBytes(forms), QByteArray("Adresse;\"\"\r\n"));
   EXPECT_EQ(uitest::ReadBytes(messages), QByteArray());  // gained nothing: not written
@@ -174,7 +174,7 @@ TEST_F(DictionaryFileTest, RewriteKeepsEveryEntryInOrderAndQuotesWhereNeeded) {
       "bersicht;Panoramica\n\"Zwei\r\nZeilen\";Due#13#10righe\n");
   for (const char* text :
        {"Neu; mit Semikolon", "Ende ", "ID", "Adresse\nzweite Zeile", "Neu; mit Semikolon"})
-    translator_.TranslateText(QString::fromUtf8(text), kFormTexts);
+    translator_.TranslateText(QString::fromUtf8(text), qdl::kFormTexts);
   translator_.SaveDictionaries();
   EXPECT_EQ(uitest::ReadBytes(FormFile()), QByteArray("Name;Nome\r\n"
                                                       "NAME;Cognome\r\n"
@@ -225,7 +225,7 @@ TEST_F(DictionaryFileTest, AFileChangedOrDeletedMeanwhileIsNotOverwritten) {
     QStringList log;
     SetDebugLogSink([&](const QString&, const QString& text) { log << text; });
     Load("Adresse;Indirizzo\r\n");
-    translator_.TranslateText(QStringLiteral("Neu"), kFormTexts);
+    translator_.TranslateText(QStringLiteral("Neu"), qdl::kFormTexts);
     c.change(FormFile());
     translator_.SaveDictionaries();
     SetDebugLogSink({});
@@ -246,8 +246,8 @@ TEST_F(DictionaryFileTest, AnUnreadableDictionarySwitchesTranslationOff) {
   tTranslate translator;
   EXPECT_EQ(translator.LoadLanguage(QStringLiteral("ITA")), u"STD");
   // What was loaded before the failure still serves lookups, but nothing is written.
-  EXPECT_EQ(translator.TranslateText(QStringLiteral("Adresse"), kFormTexts), u"Indirizzo");
-  translator.TranslateText(QStringLiteral("Neu"), kFormTexts);
+  EXPECT_EQ(translator.TranslateText(QStringLiteral("Adresse"), qdl::kFormTexts), u"Indirizzo");
+  translator.TranslateText(QStringLiteral("Neu"), qdl::kFormTexts);
   translator.SaveDictionaries();
   EXPECT_EQ(uitest::ReadBytes(FormFile()), QByteArray("Adresse;Indirizzo\r\n"));
 }

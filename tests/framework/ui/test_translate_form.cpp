@@ -175,13 +175,12 @@ TEST_F(FormTranslationTest, NoTranslationLeavesTheWindowAndCollectsNothing) {
 
 TEST_F(FormTranslationTest, ARegisteredHookTranslatesComponentsTheWalkDoesNotKnow) {
   // The grid registers such a hook for its column headers.
-  tTranslate::AddComponentHook(
-      [](QObject* component, const tTranslate::TTextTranslator& translate) {
-        if (component->objectName() != u"grAdressen") return false;
-        QString header = component->property("headerText").toString();
-        if (translate(header)) component->setProperty("headerText", header);
-        return true;
-      });
+  tTranslate::AddComponentHook([](QObject* component, const tTranslate::TextTranslator& translate) {
+    if (component->objectName() != u"grAdressen") return false;
+    QString header = component->property("headerText").toString();
+    if (translate(header)) component->setProperty("headerText", header);
+    return true;
+  });
   tTranslate translator;
   ASSERT_EQ(translator.LoadLanguage(QStringLiteral("ITA")), u"ITA");
   QWidget form;
