@@ -1,5 +1,7 @@
 #include "base/uClock.h"
 
+namespace qdl {
+
 namespace {
 std::function<QDateTime()>& clockFunction() {
   static std::function<QDateTime()> clock;
@@ -7,9 +9,11 @@ std::function<QDateTime()>& clockFunction() {
 }
 }  // namespace
 
-QDateTime CurrentDateTime() {
+QDateTime currentDateTime() {
   const auto& clock = clockFunction();
   return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void SetClock(std::function<QDateTime()> clock) { clockFunction() = std::move(clock); }
+void setClock(std::function<QDateTime()> clock) { clockFunction() = std::move(clock); }
+
+}  // namespace qdl

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace qdl {
+
 namespace {
 
 constexpr const char* kCp850 = "CP850";
@@ -103,19 +105,19 @@ QByteArray encodeSingleByte(const QString& text, const char* codePage, bool keep
 
 }  // namespace
 
-QString Cp850ToUnicode(const QByteArray& bytes) { return decodeSingleByte(bytes, kCp850); }
+QString cp850ToUnicode(const QByteArray& bytes) { return decodeSingleByte(bytes, kCp850); }
 
-QByteArray UnicodeToCp850(const QString& text) { return encodeSingleByte(text, kCp850, false); }
+QByteArray unicodeToCp850(const QString& text) { return encodeSingleByte(text, kCp850, false); }
 
-QString Windows1252ToUnicode(const QByteArray& bytes) {
+QString windows1252ToUnicode(const QByteArray& bytes) {
   return decodeSingleByte(bytes, kWindows1252);
 }
 
-QByteArray UnicodeToWindows1252(const QString& text) {
+QByteArray unicodeToWindows1252(const QString& text) {
   return encodeSingleByte(text, kWindows1252, true);
 }
 
-QString DecodeFileText(const QByteArray& bytes) {
+QString decodeFileText(const QByteArray& bytes) {
   // One mark goes, whichever code page the rest turns out to be in; a U+FEFF after it is text
   // (the decoder would take it for a second mark).
   const QByteArrayView bom("\xEF\xBB\xBF");
@@ -126,5 +128,7 @@ QString DecodeFileText(const QByteArray& bytes) {
   QString text = utf8.decode(body);
   if (!utf8.hasError()) return text;
   text = QString();
-  return Windows1252ToUnicode(body.size() == bytes.size() ? bytes : body.toByteArray());
+  return windows1252ToUnicode(body.size() == bytes.size() ? bytes : body.toByteArray());
 }
+
+}  // namespace qdl

@@ -22,7 +22,7 @@ QString PadLeft(const QString& text, int length, const QString& fill) {
   return fill.repeated(std::max<qsizetype>(0, length - kept.size())) + kept;
 }
 
-QString UpperCaseText(const QString& text) { return FormatSettings().Locale.toUpper(text); }
+QString UpperCaseText(const QString& text) { return qdl::formatSettings().Locale.toUpper(text); }
 
 int TimeTextToMinutes(const QString& text) {
   QString rest = text;
@@ -34,8 +34,8 @@ int TimeTextToMinutes(const QString& text) {
   qsizetype separator = rest.indexOf(u':');
   if (separator < 1) separator = rest.indexOf(u'.');
   if (separator < 1) return 0;
-  const int hours = StrToInt(rest.left(separator));
-  const int minutes = StrToInt(rest.mid(separator + 1, 2));
+  const int hours = qdl::strToInt(rest.left(separator));
+  const int minutes = qdl::strToInt(rest.mid(separator + 1, 2));
   return sign * (hours * 60 + minutes);
 }
 
@@ -47,14 +47,14 @@ QString MinutesToTimeText(int minutes, bool foldDays) {
   }
   if (foldDays)
     while (minutes > 1440) minutes -= 1440;
-  return sign + FormatZeroPadded(minutes / 60, 2) + FormatSettings().TimeSeparator +
+  return sign + FormatZeroPadded(minutes / 60, 2) + qdl::formatSettings().TimeSeparator +
          FormatZeroPadded(minutes % 60, 2);
 }
 
 double TimeTextToHours(const QString& text) {
-  if (text.isEmpty() || text == QStringLiteral("00") + FormatSettings().TimeSeparator + "00")
+  if (text.isEmpty() || text == QStringLiteral("00") + qdl::formatSettings().TimeSeparator + "00")
     return 0.0;
-  return RoundValue(rmHalfAwayFromZero, 5, TimeTextToMinutes(text) / 60.0);
+  return RoundValue(qdl::rmHalfAwayFromZero, 5, TimeTextToMinutes(text) / 60.0);
 }
 
 int GetWeekNumber(const QDate& date) { return date.weekNumber(); }

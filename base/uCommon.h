@@ -20,7 +20,7 @@ QString UpperCaseText(const QString& text);
 inline int IfThenInt(bool flag, int a, int b) { return flag ? a : b; }
 
 // Signed whole minutes of an "h:mm" or "h.mm" text ("-1:30" gives -90); 0 when the text has
-// no separator after its first character. Non-numeric parts raise EConvertError.
+// no separator after its first character. Non-numeric parts raise qdl::ConvertError.
 int TimeTextToMinutes(const QString& text);
 // "hh:mm" with the time separator in force; FoldDays takes whole days off above 24:00.
 QString MinutesToTimeText(int minutes, bool foldDays);

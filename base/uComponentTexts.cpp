@@ -9,10 +9,10 @@
 #include "base/uDebugLog.h"
 
 namespace {
-using T = TComponentText;
+using T = qdl::ComponentText;
 
 // clang-format off
-constexpr std::array<TComponentTextEntry, static_cast<std::size_t>(T::Count)> kTexts = {{
+constexpr std::array<qdl::ComponentTextEntry, static_cast<std::size_t>(T::Count)> kTexts = {{
     {T::foEqual, "equals", "gleich", "uguale"},
     {T::foNotEqual, "does not equal", "ungleich", "diverso"},
     {T::foLess, "is less than", "kleiner als", "minore di"},
@@ -175,9 +175,9 @@ constexpr bool tableInIdentifierOrder() {
     if (static_cast<std::size_t>(kTexts[i].id) != i) return false;
   return true;
 }
-static_assert(tableInIdentifierOrder(), "component texts must follow the order of TComponentText");
+static_assert(tableInIdentifierOrder(), "component texts must follow the order of ComponentText");
 
-TComponentTextSet currentSet = TComponentTextSet::English;
+qdl::ComponentTextSet currentSet = qdl::ComponentTextSet::English;
 
 std::unique_ptr<QTranslator>& qtTranslator() {
   static std::unique_ptr<QTranslator> translator;
@@ -194,8 +194,8 @@ void installQtTranslation(const QString& locale) {
   auto translator = std::make_unique<QTranslator>();
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (!translator->load(QStringLiteral("qtbase_") + locale, folder)) {
-    DebugLog(QStringLiteral("ComponentTexts"),
-             QStringLiteral("Qt translation qtbase_%1 not found in %2").arg(locale, folder));
+    qdl::debugLog(QStringLiteral("ComponentTexts"),
+                  QStringLiteral("Qt translation qtbase_%1 not found in %2").arg(locale, folder));
     return;
   }
   QCoreApplication::installTranslator(translator.get());
@@ -203,36 +203,40 @@ void installQtTranslation(const QString& locale) {
 }
 }  // namespace
 
-QString ComponentText(TComponentText id) {
-  const TComponentTextEntry& entry = kTexts.at(static_cast<std::size_t>(id));
-  const char* text = currentSet == TComponentTextSet::German    ? entry.german
-                     : currentSet == TComponentTextSet::Italian ? entry.italian
-                                                                : entry.english;
+namespace qdl {
+
+QString componentText(ComponentText id) {
+  const ComponentTextEntry& entry = kTexts.at(static_cast<std::size_t>(id));
+  const char* text = currentSet == ComponentTextSet::German    ? entry.german
+                     : currentSet == ComponentTextSet::Italian ? entry.italian
+                                                               : entry.english;
   return QString::fromUtf8(text ? text : entry.english);
 }
 
-TComponentTextSet CurrentComponentTexts() { return currentSet; }
+ComponentTextSet currentComponentTexts() { return currentSet; }
 
-std::span<const TComponentTextEntry> ComponentTextTable() { return kTexts; }
+std::span<const ComponentTextEntry> componentTextTable() { return kTexts; }
 
-void SetComponentTextsGerman() {
-  currentSet = TComponentTextSet::German;
-  installQtTranslation(QStringLiteral("de"));
-}
-
-void SetComponentTextsItalian() {
-  currentSet = TComponentTextSet::Italian;
-  installQtTranslation(QStringLiteral("it"));
-}
-
-void ResetComponentTexts() {
-  currentSet = TComponentTextSet::English;
+void resetComponentTexts() {
+  currentSet = ComponentTextSet::English;
   installQtTranslation(QString());
 }
 
-void ApplyComponentTexts(const QString& language) {
+void applyComponentTexts(const QString& language) {
   if (language == QStringLiteral("ITA"))
     SetComponentTextsItalian();
   else if (language == QStringLiteral("STD") || language == QStringLiteral("DEU"))
     SetComponentTextsGerman();
+}
+
+}  // namespace qdl
+
+void SetComponentTextsGerman() {
+  currentSet = qdl::ComponentTextSet::German;
+  installQtTranslation(QStringLiteral("de"));
+}
+
+void SetComponentTextsItalian() {
+  currentSet = qdl::ComponentTextSet::Italian;
+  installQtTranslation(QStringLiteral("it"));
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 
-enum class TComponentText : std::uint16_t {
+namespace qdl {
+
+enum class ComponentText : std::uint16_t {
   // filter operators
   foEqual,
   foNotEqual,
@@ -160,25 +162,28 @@ enum class TComponentText : std::uint16_t {
   Count
 };
 
-enum class TComponentTextSet : std::uint8_t { English, German, Italian };
+enum class ComponentTextSet : std::uint8_t { English, German, Italian };
 
-struct TComponentTextEntry {
-  TComponentText id;
+struct ComponentTextEntry {
+  ComponentText id;
   const char* english;  // UTF-8
   const char* german;
   const char* italian;  // null: the component keeps its English text
 };
 
 // The text of the set in force ("%1" and "%2" stand for numbers where a text has them).
-QString ComponentText(TComponentText id);
-TComponentTextSet CurrentComponentTexts();
+QString componentText(ComponentText id);
+ComponentTextSet currentComponentTexts();
 // The whole table, in the order of the identifiers.
-std::span<const TComponentTextEntry> ComponentTextTable();
+std::span<const ComponentTextEntry> componentTextTable();
+
+// Back to the built-in English texts (no start-up path needs it; tests do).
+void resetComponentTexts();
+// The start-up rule: "ITA" the Italian set, "STD" and "DEU" the German set, other codes none.
+void applyComponentTexts(const QString& language);
+
+}  // namespace qdl
 
 // Replace the components' texts process-wide; Qt's dialogs follow with Qt's own translation.
 void SetComponentTextsGerman();
 void SetComponentTextsItalian();
-// Back to the built-in English texts (no start-up path needs it; tests do).
-void ResetComponentTexts();
-// The start-up rule: "ITA" the Italian set, "STD" and "DEU" the German set, other codes none.
-void ApplyComponentTexts(const QString& language);

@@ -1,8 +1,12 @@
 #include "base/uConvertError.h"
 
-int StrToInt(const QString& text) {
+namespace qdl {
+
+int strToInt(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok, 10);
-  if (!ok) throw EConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
+  if (!ok) throw ConvertError(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text));
   return value;
 }
+
+}  // namespace qdl

@@ -4,9 +4,11 @@
 #include <QtCore/QString>
 #include <stdexcept>
 
-class EConvertError : public std::runtime_error {
+namespace qdl {
+
+class ConvertError : public std::runtime_error {
  public:
-  explicit EConvertError(const QString& text)
+  explicit ConvertError(const QString& text)
       : std::runtime_error(text.toStdString()), text_(text) {}
   QString text() const { return text_; }
 
@@ -14,5 +16,7 @@ class EConvertError : public std::runtime_error {
   QString text_;
 };
 
-// Reads a whole number (optional sign, surrounding blanks allowed) or raises EConvertError.
-int StrToInt(const QString& text);
+// Reads a whole number (optional sign, surrounding blanks allowed) or raises ConvertError.
+int strToInt(const QString& text);
+
+}  // namespace qdl

@@ -3,6 +3,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QStandardPaths>
 
+namespace qdl {
+
 namespace {
 QString& overrideFolder() {
   static QString folder;
@@ -10,7 +12,7 @@ QString& overrideFolder() {
 }
 }  // namespace
 
-QString DataFolder() {
+QString dataFolder() {
   if (!overrideFolder().isEmpty()) return overrideFolder();
   const QString fromEnvironment = qEnvironmentVariable("QUENDORLAST_DATA_DIR");
   if (!fromEnvironment.isEmpty()) return QDir::cleanPath(fromEnvironment);
@@ -18,6 +20,8 @@ QString DataFolder() {
          QStringLiteral("/Quendorlast");
 }
 
-void SetDataFolder(const QString& folder) {
+void setDataFolder(const QString& folder) {
   overrideFolder() = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
 }
+
+}  // namespace qdl

@@ -5,7 +5,11 @@
 
 #include <QtCore/QString>
 
+namespace qdl {
+
 // $QUENDORLAST_DATA_DIR, else $XDG_DATA_HOME/Quendorlast (~/.local/share/Quendorlast).
-QString DataFolder();
+QString dataFolder();
 // Overrides the data folder for this run (command-line option); empty restores the default.
-void SetDataFolder(const QString& folder);
+void setDataFolder(const QString& folder);
+
+}  // namespace qdl

@@ -4,6 +4,8 @@
 
 Q_LOGGING_CATEGORY(lcData, "quendorlast.data")
 
+namespace qdl {
+
 namespace {
 std::function<void(const QString&, const QString&)>& sinkFunction() {
   static std::function<void(const QString&, const QString&)> sink;
@@ -11,7 +13,7 @@ std::function<void(const QString&, const QString&)>& sinkFunction() {
 }
 }  // namespace
 
-void DebugLog(const QString& label, const QString& text) {
+void debugLog(const QString& label, const QString& text) {
   const auto& sink = sinkFunction();
   if (sink)
     sink(label, text);
@@ -19,6 +21,8 @@ void DebugLog(const QString& label, const QString& text) {
     qCWarning(lcData).noquote() << label << ':' << text;
 }
 
-void SetDebugLogSink(std::function<void(const QString&, const QString&)> sink) {
+void setDebugLogSink(std::function<void(const QString&, const QString&)> sink) {
   sinkFunction() = std::move(sink);
 }
+
+}  // namespace qdl

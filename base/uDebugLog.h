@@ -4,9 +4,12 @@
 // Never hand it a password.
 
 #include <QtCore/QString>
-
 #include <functional>
 
-void DebugLog(const QString& label, const QString& text);
+namespace qdl {
+
+void debugLog(const QString& label, const QString& text);
 // An empty function restores the default destination.
-void SetDebugLogSink(std::function<void(const QString& label, const QString& text)> sink);
+void setDebugLogSink(std::function<void(const QString& label, const QString& text)> sink);
+
+}  // namespace qdl

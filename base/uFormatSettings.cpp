@@ -1,8 +1,10 @@
 #include "base/uFormatSettings.h"
 
+namespace qdl {
+
 namespace {
-TFormatSettings& current() {
-  static TFormatSettings settings = WorkstationFormatSettings();
+FormatSettings& current() {
+  static FormatSettings settings = workstationFormatSettings();
   return settings;
 }
 
@@ -14,19 +16,19 @@ QChar separatorOf(const QString& format, QChar fallback) {
 }
 }  // namespace
 
-const TFormatSettings& FormatSettings() { return current(); }
+const FormatSettings& formatSettings() { return current(); }
 
-void SetFormatSettings(const TFormatSettings& settings) { current() = settings; }
+void setFormatSettings(const FormatSettings& settings) { current() = settings; }
 
-TFormatSettings GermanFormatSettings() { return TFormatSettings{}; }
+FormatSettings germanFormatSettings() { return FormatSettings{}; }
 
-TFormatSettings WorkstationFormatSettings() {
+FormatSettings workstationFormatSettings() {
   const QLocale locale = QLocale::system();
-  TFormatSettings settings;
+  FormatSettings settings;
   settings.Locale = locale;
   settings.DecimalSeparator = locale.decimalPoint().at(0);
-  settings.ThousandSeparator = locale.groupSeparator().isEmpty() ? QChar(u' ')
-                                                                 : locale.groupSeparator().at(0);
+  settings.ThousandSeparator =
+      locale.groupSeparator().isEmpty() ? QChar(u' ') : locale.groupSeparator().at(0);
   settings.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat);
   // Years always with four digits: a two-digit year is ambiguous in a register of births.
   if (!settings.ShortDateFormat.contains(QStringLiteral("yyyy")))
@@ -39,3 +41,5 @@ TFormatSettings WorkstationFormatSettings() {
   settings.CurrencySymbol = locale.currencySymbol();
   return settings;
 }
+
+}  // namespace qdl

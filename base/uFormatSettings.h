@@ -6,7 +6,9 @@
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 
-struct TFormatSettings {
+namespace qdl {
+
+struct FormatSettings {
   QChar DecimalSeparator = u',';
   QChar ThousandSeparator = u'.';
   QChar DateSeparator = u'.';
@@ -18,10 +20,12 @@ struct TFormatSettings {
 };
 
 // The formats in force.
-const TFormatSettings& FormatSettings();
+const FormatSettings& formatSettings();
 // The workstation's formats (from the system locale).
-TFormatSettings WorkstationFormatSettings();
+FormatSettings workstationFormatSettings();
 // German formats ("dd.MM.yyyy", "hh:mm:ss", "," and ".", "€").
-TFormatSettings GermanFormatSettings();
+FormatSettings germanFormatSettings();
 // Replaces the formats in force (start-up, tests).
-void SetFormatSettings(const TFormatSettings& settings);
+void setFormatSettings(const FormatSettings& settings);
+
+}  // namespace qdl

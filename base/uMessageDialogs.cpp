@@ -2,31 +2,35 @@
 
 #include "base/uDebugLog.h"
 
+namespace qdl {
+
 namespace {
-std::shared_ptr<TMessageDialogService>& serviceInstance() {
-  static std::shared_ptr<TMessageDialogService> service;
+std::shared_ptr<MessageDialogService>& serviceInstance() {
+  static std::shared_ptr<MessageDialogService> service;
   return service;
 }
 }  // namespace
 
-void SetMessageDialogService(std::shared_ptr<TMessageDialogService> service) {
+void setMessageDialogService(std::shared_ptr<MessageDialogService> service) {
   serviceInstance() = std::move(service);
 }
 
-TMessageDialogService* MessageDialogService() { return serviceInstance().get(); }
+MessageDialogService* messageDialogService() { return serviceInstance().get(); }
 
-int MessageDlg(const QString& text, TMsgDlgType type, std::uint32_t buttons) {
-  if (auto* service = MessageDialogService()) return service->Show(text, type, buttons);
-  DebugLog(QStringLiteral("MessageDlg"), text);
+int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons) {
+  if (auto* service = messageDialogService()) return service->Show(text, type, buttons);
+  debugLog(QStringLiteral("MessageDlg"), text);
   if (buttons & mbNo) return mrNo;
   if (buttons & mbCancel) return mrCancel;
   return mrOk;
 }
 
-TWaitCursor::TWaitCursor() {
-  if (auto* service = MessageDialogService()) service->SetWaitCursor(true);
+WaitCursor::WaitCursor() {
+  if (auto* service = messageDialogService()) service->SetWaitCursor(true);
 }
 
-TWaitCursor::~TWaitCursor() {
-  if (auto* service = MessageDialogService()) service->SetWaitCursor(false);
+WaitCursor::~WaitCursor() {
+  if (auto* service = messageDialogService()) service->SetWaitCursor(false);
 }
+
+}  // namespace qdl

@@ -3,13 +3,14 @@
 // shows real dialogs, tests script the answers, and without either nothing blocks.
 
 #include <QtCore/QString>
-
 #include <cstdint>
 #include <memory>
 
-enum class TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation };
+namespace qdl {
 
-enum TMsgDlgButton : std::uint32_t {
+enum class MsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation };
+
+enum MsgDlgButton : std::uint32_t {
   mbYes = 1,
   mbNo = 2,
   mbOK = 4,
@@ -25,27 +26,29 @@ inline constexpr int mrCancel = 2;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
-class TMessageDialogService {
+class MessageDialogService {
  public:
-  virtual ~TMessageDialogService() = default;
+  virtual ~MessageDialogService() = default;
   // Returns the modal result of the pressed button (mrOk, mrCancel, mrYes, mrNo, ...).
-  virtual int Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) = 0;
+  virtual int Show(const QString& text, MsgDlgType type, std::uint32_t buttons) = 0;
   // Switches the wait cursor on or off while a window is built.
   virtual void SetWaitCursor(bool) {}
 };
 
-void SetMessageDialogService(std::shared_ptr<TMessageDialogService> service);
-TMessageDialogService* MessageDialogService();
+void setMessageDialogService(std::shared_ptr<MessageDialogService> service);
+MessageDialogService* messageDialogService();
 
 // Shows the dialog. Without a service installed the text goes to the debug log and the answer is
 // the cautious one: mrNo where No is offered, else mrCancel, else mrOk.
-int MessageDlg(const QString& text, TMsgDlgType type, std::uint32_t buttons);
+int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons);
 
 // The wait cursor for the lifetime of the object.
-class TWaitCursor {
+class WaitCursor {
  public:
-  TWaitCursor();
-  ~TWaitCursor();
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
+  WaitCursor();
+  ~WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+}  // namespace qdl

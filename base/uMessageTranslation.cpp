@@ -1,5 +1,7 @@
 #include "base/uMessageTranslation.h"
 
+namespace qdl {
+
 namespace {
 std::function<QString(const QString&)>& translatorFunction() {
   static std::function<QString(const QString&)> translator;
@@ -7,11 +9,13 @@ std::function<QString(const QString&)>& translatorFunction() {
 }
 }  // namespace
 
-QString TranslateMessageText(const QString& text) {
+QString translateMessageText(const QString& text) {
   const auto& translator = translatorFunction();
   return translator ? translator(text) : text;
 }
 
-void SetMessageTranslator(std::function<QString(const QString&)> translator) {
+void setMessageTranslator(std::function<QString(const QString&)> translator) {
   translatorFunction() = std::move(translator);
 }
+
+}  // namespace qdl

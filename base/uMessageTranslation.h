@@ -3,9 +3,12 @@
 // then (and in tests) they stay German.
 
 #include <QtCore/QString>
-
 #include <functional>
 
-QString TranslateMessageText(const QString& text);
+namespace qdl {
+
+QString translateMessageText(const QString& text);
 // An empty function switches translation off.
-void SetMessageTranslator(std::function<QString(const QString&)> translator);
+void setMessageTranslator(std::function<QString(const QString&)> translator);
+
+}  // namespace qdl

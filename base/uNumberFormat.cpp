@@ -5,10 +5,12 @@
 
 #include "base/uRoundValue.h"
 
+namespace qdl {
+
 namespace {
 
 // One section of a format, split into what is shown before, inside and after the number.
-struct TSection {
+struct Section {
   QString text;
   qsizetype pointAt = -1;  // index of the decimal point in text, -1 when none
   int integerPlaceholders = 0;
@@ -44,8 +46,8 @@ QStringList splitSections(const QString& format) {
   return sections;
 }
 
-TSection scanSection(const QString& text) {
-  TSection section;
+Section scanSection(const QString& text) {
+  Section section;
   section.text = text;
   bool zeroSeen = false;
   for (qsizetype i = 0; i < text.size();) {
@@ -87,7 +89,7 @@ void digitsOf(double magnitude, int decimals, QString& whole, QString& fraction)
   if (whole == QStringLiteral("0")) whole.clear();
 }
 
-QString render(const TSection& section, double magnitude, const TFormatSettings& settings) {
+QString render(const Section& section, double magnitude, const FormatSettings& settings) {
   QString whole;
   QString fraction;
   digitsOf(magnitude, section.decimalPlaceholders, whole, fraction);
@@ -137,7 +139,7 @@ QString render(const TSection& section, double magnitude, const TFormatSettings&
   return out;
 }
 
-QString shortestText(double value, const TFormatSettings& settings) {
+QString shortestText(double value, const FormatSettings& settings) {
   char buffer[64];
   const auto end =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
@@ -148,11 +150,11 @@ QString shortestText(double value, const TFormatSettings& settings) {
 
 }  // namespace
 
-QString FormatFloat(const QString& format, double value) {
-  return FormatFloat(format, value, FormatSettings());
+QString formatFloat(const QString& format, double value) {
+  return formatFloat(format, value, formatSettings());
 }
 
-QString FormatFloat(const QString& format, double value, const TFormatSettings& settings) {
+QString formatFloat(const QString& format, double value, const FormatSettings& settings) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (format.isEmpty()) return shortestText(value, settings);
@@ -165,7 +167,7 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
   const bool hasOwnNegative = sections.size() > 1 && !sections[1].isEmpty();
   const bool hasOwnZero = sections.size() > 2 && !sections[2].isEmpty();
 
-  TSection section = value < 0 ? sectionAt(1) : sectionAt(0);
+  Section section = value < 0 ? sectionAt(1) : sectionAt(0);
   const double magnitude =
       RoundValue(rmHalfAwayFromZero, section.decimalPlaceholders, std::fabs(value));
   if (magnitude == 0.0) {
@@ -175,7 +177,7 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
   return value < 0 && !hasOwnNegative ? QStringLiteral("-") + text : text;
 }
 
-bool IsNumericValue(const QVariant& value) {
+bool isNumericValue(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -190,3 +192,5 @@ bool IsNumericValue(const QVariant& value) {
       return false;
   }
 }
+
+}  // namespace qdl

@@ -14,9 +14,14 @@
 
 #include "base/uFormatSettings.h"
 
-// Whether the value is a number (an integer or floating-point type of any width), whatever it holds.
-bool IsNumericValue(const QVariant& value);
+namespace qdl {
 
-// With the separators of FormatSettings().
-QString FormatFloat(const QString& format, double value);
-QString FormatFloat(const QString& format, double value, const TFormatSettings& settings);
+// Whether the value is a number (an integer or floating-point type of any width), whatever it
+// holds.
+bool isNumericValue(const QVariant& value);
+
+// With the separators of formatSettings().
+QString formatFloat(const QString& format, double value);
+QString formatFloat(const QString& format, double value, const FormatSettings& settings);
+
+}  // namespace qdl

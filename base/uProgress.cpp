@@ -10,51 +10,75 @@ namespace {
 const QString kUnknownGerman = QStringLiteral("Verbleibende Zeit: unbekannt");
 const QString kUnknownItalian = QStringLiteral("Tempo rimanente: sconosciuto");
 
-struct TProgressState {
+struct ProgressState {
   int max = 0;
   int position = 0;
   int stepsSinceEstimate = 0;
   QDateTime start;
-  std::unique_ptr<TProgressView> view;
+  std::unique_ptr<qdl::ProgressView> view;
 };
 
-struct TProgressModule {
-  TProgressViewFactory progressFactory;
-  TWaitMessageViewFactory waitFactory;
-  std::optional<TProgressState> progress;
+struct ProgressModule {
+  qdl::ProgressViewFactory progressFactory;
+  qdl::WaitMessageViewFactory waitFactory;
+  std::optional<ProgressState> progress;
   bool waitOpen = false;
-  std::unique_ptr<TWaitMessageView> waitView;
+  std::unique_ptr<qdl::WaitMessageView> waitView;
 };
 
-TProgressModule& module() {
-  static TProgressModule instance;
+ProgressModule& module() {
+  static ProgressModule instance;
   return instance;
 }
 
-void refresh(TProgressState& state) {
+void refresh(ProgressState& state) {
   if (state.view) state.view->Refresh();
 }
 
 // Pending messages may close the window meanwhile; the state is looked up again afterwards.
 void refreshAndRestartEstimate() {
   refresh(*module().progress);
-  if (module().progress) module().progress->start = CurrentDateTime();
+  if (module().progress) module().progress->start = qdl::currentDateTime();
 }
 
 }  // namespace
 
-void SetProgressViewFactory(TProgressViewFactory factory) {
+namespace qdl {
+
+void setProgressViewFactory(ProgressViewFactory factory) {
   module().progressFactory = std::move(factory);
 }
 
-void SetWaitMessageViewFactory(TWaitMessageViewFactory factory) {
+void setWaitMessageViewFactory(WaitMessageViewFactory factory) {
   module().waitFactory = std::move(factory);
 }
+
+bool progressVisible() { return module().progress.has_value(); }
+
+int progressPosition() { return module().progress ? module().progress->position : 0; }
+
+int progressMax() { return module().progress ? module().progress->max : 0; }
+
+bool waitMessageVisible() { return module().waitOpen; }
+
+QString remainingTimeText(int max, int position, qint64 elapsedSeconds) {
+  if (elapsedSeconds * position == 0) return QStringLiteral("Verbleibende Zeit: ?");
+  const double remaining =
+      static_cast<double>(max) / position * static_cast<double>(elapsedSeconds) -
+      static_cast<double>(elapsedSeconds);
+  const qint64 seconds = static_cast<qint64>(remaining);
+  if (seconds <= 60) return QStringLiteral("Verbleibende Zeit: %1 Sekunden").arg(seconds);
+  return QStringLiteral("Verbleibende Zeit: %1 Minuten und %2 Sekunden")
+      .arg(seconds / 60)
+      .arg(seconds % 60);
+}
+
+}  // namespace qdl
 
 void ShowProgress(const QString& message, int max, const QString& language, int startPosition) {
   auto& m = module();
   if (m.progress || max <= 0) return;
-  TProgressState& state = m.progress.emplace();
+  ProgressState& state = m.progress.emplace();
   state.max = max;
   state.position = std::clamp(startPosition, 0, max);
   const QString& unknown = language == QStringLiteral("ITA") ? kUnknownItalian : kUnknownGerman;
@@ -68,7 +92,7 @@ void UpdateProgress(const QString& message, int max, bool resetPosition) {
     ShowProgress(message, max, QString(), 0);
     return;
   }
-  TProgressState& state = *m.progress;
+  ProgressState& state = *m.progress;
   if (!message.isEmpty() && state.view) state.view->SetMessage(message);
   if (resetPosition) state.position = 0;
   if (max > 0) {
@@ -82,15 +106,15 @@ void UpdateProgress(const QString& message, int max, bool resetPosition) {
 void StepProgress(int delta) {
   auto& m = module();
   if (!m.progress) return;
-  TProgressState& state = *m.progress;
+  ProgressState& state = *m.progress;
   state.position = std::clamp(state.position + delta, 0, state.max);
   state.stepsSinceEstimate += delta;
   if (state.view) state.view->SetRange(state.max, state.position);
   if (state.stepsSinceEstimate < state.max / 50) return;
   state.stepsSinceEstimate = 0;
-  const qint64 elapsed = state.start.msecsTo(CurrentDateTime()) / 1000;
+  const qint64 elapsed = state.start.msecsTo(qdl::currentDateTime()) / 1000;
   if (state.view) {
-    state.view->SetRemainingText(RemainingTimeText(state.max, state.position, elapsed));
+    state.view->SetRemainingText(qdl::remainingTimeText(state.max, state.position, elapsed));
     refresh(state);
   }
 }
@@ -99,16 +123,10 @@ void HideProgress() {
   auto& m = module();
   if (!m.progress) return;
   // Cleared before the window goes, so that handlers run by its closing see no window.
-  std::unique_ptr<TProgressView> view = std::move(m.progress->view);
+  std::unique_ptr<qdl::ProgressView> view = std::move(m.progress->view);
   m.progress.reset();
   view.reset();
 }
-
-bool ProgressVisible() { return module().progress.has_value(); }
-
-int ProgressPosition() { return module().progress ? module().progress->position : 0; }
-
-int ProgressMax() { return module().progress ? module().progress->max : 0; }
 
 void ShowWaitMessage(const QString& caption, const QString& message) {
   auto& m = module();
@@ -121,20 +139,6 @@ void HideWaitMessage() {
   auto& m = module();
   if (!m.waitOpen) return;
   m.waitOpen = false;
-  std::unique_ptr<TWaitMessageView> view = std::move(m.waitView);
+  std::unique_ptr<qdl::WaitMessageView> view = std::move(m.waitView);
   view.reset();
-}
-
-bool WaitMessageVisible() { return module().waitOpen; }
-
-QString RemainingTimeText(int max, int position, qint64 elapsedSeconds) {
-  if (elapsedSeconds * position == 0) return QStringLiteral("Verbleibende Zeit: ?");
-  const double remaining =
-      static_cast<double>(max) / position * static_cast<double>(elapsedSeconds) -
-      static_cast<double>(elapsedSeconds);
-  const qint64 seconds = static_cast<qint64>(remaining);
-  if (seconds <= 60) return QStringLiteral("Verbleibende Zeit: %1 Sekunden").arg(seconds);
-  return QStringLiteral("Verbleibende Zeit: %1 Minuten und %2 Sekunden")
-      .arg(seconds / 60)
-      .arg(seconds % 60);
 }

@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 
+namespace qdl {
+
 // What the progress window shows.
-class TProgressView {
+class ProgressView {
  public:
-  virtual ~TProgressView() = default;
+  virtual ~ProgressView() = default;
   virtual void SetMessage(const QString& message) = 0;
   virtual void SetRemainingText(const QString& text) = 0;
   virtual void SetRange(int max, int position) = 0;
@@ -21,19 +23,30 @@ class TProgressView {
 };
 
 // The wait-message window lives as long as the object.
-class TWaitMessageView {
+class WaitMessageView {
  public:
-  virtual ~TWaitMessageView() = default;
+  virtual ~WaitMessageView() = default;
 };
 
-using TProgressViewFactory = std::function<std::unique_ptr<TProgressView>(
+using ProgressViewFactory = std::function<std::unique_ptr<ProgressView>(
     const QString& message, const QString& remainingText, int max, int position)>;
-using TWaitMessageViewFactory = std::function<std::unique_ptr<TWaitMessageView>(
-    const QString& caption, const QString& message)>;
+using WaitMessageViewFactory =
+    std::function<std::unique_ptr<WaitMessageView>(const QString& caption, const QString& message)>;
 
 // An empty factory shows nothing.
-void SetProgressViewFactory(TProgressViewFactory factory);
-void SetWaitMessageViewFactory(TWaitMessageViewFactory factory);
+void setProgressViewFactory(ProgressViewFactory factory);
+void setWaitMessageViewFactory(WaitMessageViewFactory factory);
+
+// Whether the windows are open; the position and maximum of the progress window (0 when none).
+bool progressVisible();
+int progressPosition();
+int progressMax();
+bool waitMessageVisible();
+
+// "Verbleibende Zeit: ..." for the time left when Position of Max took ElapsedSeconds.
+QString remainingTimeText(int max, int position, qint64 elapsedSeconds);
+
+}  // namespace qdl
 
 // Opens the progress window unless one is open or Max is not positive. Language "ITA" gives
 // the Italian first estimate text.
@@ -45,13 +58,6 @@ void UpdateProgress(const QString& message, int max, bool resetPosition = false)
 // Advances the bar and refreshes the estimate every 2 % of the maximum.
 void StepProgress(int delta = 1);
 void HideProgress();
-bool ProgressVisible();
-int ProgressPosition();
-int ProgressMax();
 
 void ShowWaitMessage(const QString& caption, const QString& message);
 void HideWaitMessage();
-bool WaitMessageVisible();
-
-// "Verbleibende Zeit: ..." for the time left when Position of Max took ElapsedSeconds.
-QString RemainingTimeText(int max, int position, qint64 elapsedSeconds);

@@ -17,14 +17,14 @@ constexpr char16_t kSoftLineBreak = 0x0B;
 constexpr QChar kParagraphEnd = u'\n';
 constexpr std::size_t kMaxGroupDepth = 256;
 
-bool isAutomatic(TRtfColor color) { return (color >> 24) == 0; }
+bool isAutomatic(qdl::RtfColor color) { return (color >> 24) == 0; }
 
 // The Windows-1252 byte of each character above ASCII that the code page holds.
 const QHash<char16_t, int>& windows1252Bytes() {
   static const QHash<char16_t, int> bytes = [] {
     QHash<char16_t, int> table;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
-      const QString character = Windows1252ToUnicode(QByteArray(1, static_cast<char>(byte)));
+      const QString character = qdl::windows1252ToUnicode(QByteArray(1, static_cast<char>(byte)));
       if (character.size() == 1) table.insert(character.at(0).unicode(), byte);
     }
     return table;
@@ -38,7 +38,7 @@ class RtfWriter {
  public:
   // The tables hold the formats in the order given; the first format names its font and size
   // at the start, also in an empty document.
-  RtfWriter(const std::vector<TRtfFormat>& formats, const TRtfFormat& firstFormat) {
+  RtfWriter(const std::vector<qdl::RtfFormat>& formats, const qdl::RtfFormat& firstFormat) {
     for (const auto& format : formats) addTables(format);
     if (fonts_.isEmpty()) addTables(firstFormat);
     rtf_ = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
@@ -47,7 +47,7 @@ class RtfWriter {
     rtf_ += u'}' + kRtfLineEnd;
     if (!colors_.empty()) {
       rtf_ += QStringLiteral("{\\colortbl ;");
-      for (TRtfColor color : colors_) {
+      for (qdl::RtfColor color : colors_) {
         rtf_ += QStringLiteral("\\red%1\\green%2\\blue%3;")
                     .arg((color >> 16) & 0xFF)
                     .arg((color >> 8) & 0xFF)
@@ -59,7 +59,7 @@ class RtfWriter {
     rtf_ += formatChange(firstFormat);
   }
 
-  void run(QStringView text, const TRtfFormat& format) {
+  void run(QStringView text, const qdl::RtfFormat& format) {
     rtf_ += formatChange(format);
     rtf_ += escapeText(text);
   }
@@ -75,13 +75,13 @@ class RtfWriter {
   }
 
  private:
-  void addTables(const TRtfFormat& format) {
+  void addTables(const qdl::RtfFormat& format) {
     if (!fonts_.contains(format.FontName)) fonts_ << format.FontName;
     if (!isAutomatic(format.Color) && colorIndex(format.Color) == 0)
       colors_.push_back(format.Color & 0xFFFFFF);
   }
 
-  int colorIndex(TRtfColor color) const {
+  int colorIndex(qdl::RtfColor color) const {
     if (isAutomatic(color)) return 0;
     for (std::size_t i = 0; i < colors_.size(); ++i) {
       if (colors_[i] == (color & 0xFFFFFF)) return static_cast<int>(i) + 1;
@@ -90,10 +90,10 @@ class RtfWriter {
   }
 
   // The control words that lead from the format written last to `format`.
-  QString formatChange(const TRtfFormat& format) {
+  QString formatChange(const qdl::RtfFormat& format) {
     QString words;
     const bool first = !written_.has_value();
-    const TRtfFormat before = first ? TRtfFormat{} : *written_;
+    const qdl::RtfFormat before = first ? qdl::RtfFormat{} : *written_;
     const int color = colorIndex(format.Color);
     if (color != (first ? 0 : colorIndex(before.Color)))
       words += QStringLiteral("\\cf%1").arg(color);
@@ -146,8 +146,8 @@ class RtfWriter {
 
   QString rtf_;
   QStringList fonts_;
-  std::vector<TRtfColor> colors_;  // 0x00RRGGBB, table index - 1
-  std::optional<TRtfFormat> written_;
+  std::vector<qdl::RtfColor> colors_;  // 0x00RRGGBB, table index - 1
+  std::optional<qdl::RtfFormat> written_;
   bool pendingDelimiter_ = false;  // a control word was written last
 };
 
@@ -157,7 +157,7 @@ class RtfWriter {
 // paragraph.
 class RtfReader {
  public:
-  using CharacterSink = std::function<void(QChar, const TRtfFormat&)>;
+  using CharacterSink = std::function<void(QChar, const qdl::RtfFormat&)>;
   using ParagraphSink = std::function<void()>;
 
   RtfReader(const QString& rtf, CharacterSink character, ParagraphSink paragraph)
@@ -183,7 +183,7 @@ class RtfReader {
     }
   }
 
-  TRtfFormat lastFormat() const { return lastFormat_; }
+  qdl::RtfFormat lastFormat() const { return lastFormat_; }
 
  private:
   enum class Destination { Text, Skip, FontTable, ColorTable };
@@ -258,7 +258,8 @@ class RtfReader {
           --skipCount_;
           return;
         }
-        addCharacter(Windows1252ToUnicode(QByteArray(1, static_cast<char>(byte))).at(0), false);
+        addCharacter(qdl::windows1252ToUnicode(QByteArray(1, static_cast<char>(byte))).at(0),
+                     false);
         return;
       }
       case u'*':
@@ -444,9 +445,9 @@ class RtfReader {
     paragraph_();
   }
 
-  TRtfFormat currentFormat() const {
+  qdl::RtfFormat currentFormat() const {
     const State& state = stack_.back();
-    TRtfFormat format;
+    qdl::RtfFormat format;
     const auto font = fonts_.find(state.font < 0 ? defaultFont_ : state.font);
     if (font != fonts_.end()) format.FontName = font->second;
     format.HalfPoints = state.halfPoints;
@@ -464,13 +465,13 @@ class RtfReader {
   ParagraphSink paragraph_;
   qsizetype position_ = 0;
   std::vector<State> stack_;
-  TRtfFormat lastFormat_;
+  qdl::RtfFormat lastFormat_;
   int skipCount_ = 0;  // characters still to drop after \uN
   std::map<int, QString> fonts_;
   int defaultFont_ = 0;
   int fontNumber_ = -1;
   QString fontName_;
-  std::vector<TRtfColor> colors_;  // the colour table from entry 0 (usually automatic)
+  std::vector<qdl::RtfColor> colors_;  // the colour table from entry 0 (usually automatic)
   int red_ = 0;
   int green_ = 0;
   int blue_ = 0;
@@ -479,10 +480,14 @@ class RtfReader {
 
 }  // namespace
 
-size_t qHash(const TRtfFormat& format, size_t seed) noexcept {
+namespace qdl {
+
+size_t qHash(const RtfFormat& format, size_t seed) noexcept {
   return qHashMulti(seed, format.FontName, format.HalfPoints, format.Color, format.Bold,
                     format.Underline, format.StrikeOut, format.Italic);
 }
+
+}  // namespace qdl
 
 TRTFCreator::TRTFCreator() { Clear(); }
 
@@ -491,11 +496,11 @@ void TRTFCreator::Clear() {
   formatStarts_.clear();
   formats_.clear();
   formatIndexes_.clear();
-  format_ = TRtfFormat{};
+  format_ = qdl::RtfFormat{};
   paragraphsBuilt_ = false;
 }
 
-void TRTFCreator::SetFont(const QString& fontName, int size, TRtfColor color, bool bold,
+void TRTFCreator::SetFont(const QString& fontName, int size, qdl::RtfColor color, bool bold,
                           bool underline, bool strikeOut, bool italic) {
   format_.FontName = fontName;
   format_.HalfPoints = size * 2;
@@ -506,8 +511,9 @@ void TRTFCreator::SetFont(const QString& fontName, int size, TRtfColor color, bo
   format_.Italic = italic;
 }
 
-void TRTFCreator::AddText(const QString& text, const QString& fontName, int size, TRtfColor color,
-                          bool bold, bool underline, bool strikeOut, bool italic) {
+void TRTFCreator::AddText(const QString& text, const QString& fontName, int size,
+                          qdl::RtfColor color, bool bold, bool underline, bool strikeOut,
+                          bool italic) {
   SetFont(fontName, size, color, bold, underline, strikeOut, italic);
   appendText(text);
 }
@@ -526,7 +532,7 @@ void TRTFCreator::appendText(const QString& text) {
   }
 }
 
-void TRTFCreator::appendCharacter(QChar character, const TRtfFormat& format) {
+void TRTFCreator::appendCharacter(QChar character, const qdl::RtfFormat& format) {
   if (formatStarts_.empty() || !(formats_[formatStarts_.back().Format] == format)) {
     auto index = formatIndexes_.constFind(format);
     if (index == formatIndexes_.constEnd()) {
@@ -570,12 +576,12 @@ void TRTFCreator::forEachRun(Run&& run, ParagraphEnd&& paragraphEnd) const {
   }
 }
 
-const std::vector<TRtfParagraph>& TRTFCreator::Paragraphs() const {
+const std::vector<qdl::RtfParagraph>& TRTFCreator::Paragraphs() const {
   if (!paragraphsBuilt_) {
     paragraphs_.clear();
     paragraphs_.emplace_back();
     forEachRun(
-        [this](std::size_t, QStringView text, const TRtfFormat& format) {
+        [this](std::size_t, QStringView text, const qdl::RtfFormat& format) {
           paragraphs_.back().Runs.push_back({text.toString(), format});
         },
         [this](std::size_t) { paragraphs_.emplace_back(); });
@@ -591,7 +597,7 @@ QString TRTFCreator::GetRtfText() const {
                        ? format_
                        : formats_[static_cast<std::size_t>(formatStarts_.front().Format)]);
   forEachRun([&writer](std::size_t, QStringView text,
-                       const TRtfFormat& format) { writer.run(text, format); },
+                       const qdl::RtfFormat& format) { writer.run(text, format); },
              [&writer](std::size_t) { writer.paragraphEnd(); });
   return writer.finish();
 }
@@ -604,7 +610,7 @@ QString TRTFCreator::GetPlainText() const {
 }
 
 void TRTFCreator::SetRtfText(const QString& text) {
-  const TRtfFormat format = format_;
+  const qdl::RtfFormat format = format_;
   Clear();
   format_ = format;
   if (text.isEmpty()) return;
@@ -614,7 +620,7 @@ void TRTFCreator::SetRtfText(const QString& text) {
     return;
   }
   RtfReader reader(
-      text, [this](QChar character, const TRtfFormat& in) { appendCharacter(character, in); },
+      text, [this](QChar character, const qdl::RtfFormat& in) { appendCharacter(character, in); },
       [this] { appendParagraph(); });
   reader.read();
   // Every paragraph ends in \par; nothing after the last one is not a paragraph of its own.

@@ -14,34 +14,43 @@
 #include <cstdint>
 #include <vector>
 
+namespace qdl {
+
 // A colour as 0xAARRGGBB (QRgb). An alpha of 0 stands for the window-text colour, which RTF
 // writes as the automatic colour.
-using TRtfColor = std::uint32_t;
-inline constexpr TRtfColor clWindowText = 0;
+using RtfColor = std::uint32_t;
 
-struct TRtfFormat {
+}  // namespace qdl
+
+inline constexpr qdl::RtfColor clWindowText = 0;
+
+namespace qdl {
+
+struct RtfFormat {
   QString FontName = QStringLiteral("MS Sans Serif");
   int HalfPoints = 16;  // the size in half points (8 points)
-  TRtfColor Color = clWindowText;
+  RtfColor Color = clWindowText;
   bool Bold = false;
   bool Underline = false;
   bool StrikeOut = false;
   bool Italic = false;
 
-  bool operator==(const TRtfFormat&) const = default;
+  bool operator==(const RtfFormat&) const = default;
 };
 
-size_t qHash(const TRtfFormat& format, size_t seed = 0) noexcept;
+size_t qHash(const RtfFormat& format, size_t seed = 0) noexcept;
 
 // Text in one format. A soft line break inside a paragraph is the character U+000B.
-struct TRtfRun {
+struct RtfRun {
   QString Text;
-  TRtfFormat Format;
+  RtfFormat Format;
 };
 
-struct TRtfParagraph {
-  std::vector<TRtfRun> Runs;
+struct RtfParagraph {
+  std::vector<RtfRun> Runs;
 };
+
+}  // namespace qdl
 
 class TRTFCreator {
  public:
@@ -50,11 +59,11 @@ class TRTFCreator {
   // Empties the document.
   void Clear();
   // Sets the format of the insertion point (the end of the document). Size in points.
-  void SetFont(const QString& fontName, int size, TRtfColor color, bool bold, bool underline,
+  void SetFont(const QString& fontName, int size, qdl::RtfColor color, bool bold, bool underline,
                bool strikeOut, bool italic);
   // Appends Text in the given format; CR LF, CR and LF in it start new paragraphs.
-  void AddText(const QString& text, const QString& fontName, int size, TRtfColor color, bool bold,
-               bool underline, bool strikeOut, bool italic);
+  void AddText(const QString& text, const QString& fontName, int size, qdl::RtfColor color,
+               bool bold, bool underline, bool strikeOut, bool italic);
   // Starts a new paragraph at the end of the document.
   void AddLineBreak();
 
@@ -71,7 +80,7 @@ class TRTFCreator {
   void CopyFromRichEdit(const QString& rtf);
 
   // Never empty; the last paragraph holds the caret. Built on first use after a change.
-  const std::vector<TRtfParagraph>& Paragraphs() const;
+  const std::vector<qdl::RtfParagraph>& Paragraphs() const;
 
  private:
   // Where a format starts in the text.
@@ -81,7 +90,7 @@ class TRTFCreator {
   };
 
   void appendText(const QString& text);
-  void appendCharacter(QChar character, const TRtfFormat& format);
+  void appendCharacter(QChar character, const qdl::RtfFormat& format);
   void appendParagraph();
   // Calls run(paragraph, text, format) for each run and paragraphEnd(paragraph) after each
   // paragraph.
@@ -92,9 +101,9 @@ class TRTFCreator {
   // where they change: a document of many short lines takes little more than its text.
   QString text_;
   std::vector<FormatStart> formatStarts_;
-  std::vector<TRtfFormat> formats_;  // each format once, in the order of first use
-  QHash<TRtfFormat, int> formatIndexes_;
-  TRtfFormat format_;  // of the insertion point
-  mutable std::vector<TRtfParagraph> paragraphs_;
+  std::vector<qdl::RtfFormat> formats_;  // each format once, in the order of first use
+  QHash<qdl::RtfFormat, int> formatIndexes_;
+  qdl::RtfFormat format_;  // of the insertion point
+  mutable std::vector<qdl::RtfParagraph> paragraphs_;
   mutable bool paragraphsBuilt_ = false;
 };

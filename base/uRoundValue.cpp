@@ -10,19 +10,19 @@ namespace {
 constexpr int kSignificantDigits = 15;
 
 // |value| = mantissa * 10^exponent, the mantissa holding 15 significant digits.
-struct TDecimal {
+struct Decimal {
   bool negative = false;
   std::int64_t mantissa = 0;
   int exponent = 0;
 };
 
 // The decimal value of a finite double to 15 significant digits; to_chars ignores the locale.
-TDecimal decimalOf(double value) {
+Decimal decimalOf(double value) {
   char text[48];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
                                  kSignificantDigits - 1)
                        .ptr;
-  TDecimal decimal;
+  Decimal decimal;
   const char* p = text;
   if (*p == '-') {
     decimal.negative = true;
@@ -48,7 +48,7 @@ double valueOf(bool negative, std::int64_t mantissa, int exponent) {
 }
 
 double roundToDecimals(int mode, int decimals, double value) {
-  const TDecimal decimal = decimalOf(value);
+  const Decimal decimal = decimalOf(value);
   const int droppedDigits = -(decimal.exponent + decimals);
   if (droppedDigits <= 0) return valueOf(decimal.negative, decimal.mantissa, decimal.exponent);
 
@@ -62,8 +62,8 @@ double roundToDecimals(int mode, int decimals, double value) {
     rest = decimal.mantissa % unit;
     atLeastHalf = rest >= unit / 2;
   }
-  if (mode == rmAwayFromZero && rest != 0) ++kept;
-  if (mode == rmHalfAwayFromZero && atLeastHalf) ++kept;
+  if (mode == qdl::rmAwayFromZero && rest != 0) ++kept;
+  if (mode == qdl::rmHalfAwayFromZero && atLeastHalf) ++kept;
   return valueOf(decimal.negative, kept, -decimals);
 }
 
@@ -73,10 +73,11 @@ double RoundValue(int mode, int decimals, double value) {
   if (std::isnan(value)) return 0.0;
   if (!std::isfinite(value)) return value;
   // Halves: the same rounding applied to the doubled value; a whole or a half stays as it is.
-  if (decimals == kRoundToHalves) return roundToDecimals(mode, 0, value * 2) / 2;
+  if (decimals == qdl::kRoundToHalves) return roundToDecimals(mode, 0, value * 2) / 2;
   return roundToDecimals(mode, decimals, value);
 }
 
 bool SameValueRounded(int decimals, double a, double b) {
-  return RoundValue(rmHalfAwayFromZero, decimals, a) == RoundValue(rmHalfAwayFromZero, decimals, b);
+  return RoundValue(qdl::rmHalfAwayFromZero, decimals, a) ==
+         RoundValue(qdl::rmHalfAwayFromZero, decimals, b);
 }

@@ -27,19 +27,19 @@ char16_t swapWindows1252(char16_t code) {
   return code;
 }
 
-struct TScrambleKey {
-  QString key = DefaultScrambleKey();
-  QChar joiner = DefaultScrambleJoiner();
+struct KeyInForce {
+  QString key = qdl::defaultScrambleKey();
+  QChar joiner = qdl::defaultScrambleJoiner();
 };
 
-TScrambleKey& scrambleKey() {
-  static TScrambleKey key;
+KeyInForce& keyInForce() {
+  static KeyInForce key;
   return key;
 }
 
 QString keyFor(qsizetype length) {
-  QString key = scrambleKey().key;
-  while (key.size() < length) key = key + scrambleKey().joiner + key;
+  QString key = keyInForce().key;
+  while (key.size() < length) key = key + keyInForce().joiner + key;
   return key;
 }
 
@@ -64,20 +64,24 @@ QString asciiUpper(QString text) {
 
 }  // namespace
 
-QString DefaultScrambleKey() { return QStringLiteral("quendorlastwiebelmarkgrafhuvzy"); }
+namespace qdl {
 
-QChar DefaultScrambleJoiner() { return u'k'; }
+QString defaultScrambleKey() { return QStringLiteral("quendorlastwiebelmarkgrafhuvzy"); }
 
-void SetScrambleKey(const QString& key, QChar joiner) {
+QChar defaultScrambleJoiner() { return u'k'; }
+
+void setScrambleKey(const QString& key, QChar joiner) {
   if (key.isEmpty())
-    scrambleKey() = TScrambleKey{};
+    keyInForce() = KeyInForce{};
   else
-    scrambleKey() = TScrambleKey{key, joiner};
+    keyInForce() = KeyInForce{key, joiner};
 }
 
-QString ScrambleKey() { return scrambleKey().key; }
+QString scrambleKey() { return keyInForce().key; }
 
-QChar ScrambleJoiner() { return scrambleKey().joiner; }
+QChar scrambleJoiner() { return keyInForce().joiner; }
+
+}  // namespace qdl
 
 QString ScrambleText(const QString& text, bool flag) {
   QString result;
@@ -106,9 +110,9 @@ QString CharCodesToText(const QString& codes) {
     const qsizetype width = wide ? 5 : 3;
     const qsizetype start = wide ? pos + 1 : pos;
     if (start + width > codes.size()) break;
-    const int code = StrToInt(codes.mid(start, width));
+    const int code = qdl::strToInt(codes.mid(start, width));
     if (code < 0 || code > (wide ? 0xFFFF : 0xFF))
-      throw EConvertError(
+      throw qdl::ConvertError(
           QStringLiteral("'%1' ist kein gültiger Zeichencode").arg(codes.mid(start, width)));
     text += QChar(swapWindows1252(static_cast<char16_t>(code)));
     pos = start + width;

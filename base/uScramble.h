@@ -15,14 +15,18 @@ QString ScrambleText(const QString& text, bool flag);
 // is written as "x" and five digits so that it survives the round trip.
 QString TextToCharCodes(const QString& text);
 // Each group of three digits back into one character; a trailing remainder of one or two
-// characters is ignored. A group that is not a number raises EConvertError.
+// characters is ignored. A group that is not a number raises qdl::ConvertError.
 QString CharCodesToText(const QString& codes);
 
+namespace qdl {
+
 // The built-in key (30 lower-case letters) and the letter that joins it to itself for long texts.
-QString DefaultScrambleKey();
-QChar DefaultScrambleJoiner();
+QString defaultScrambleKey();
+QChar defaultScrambleJoiner();
 // Sets the key in force (the installation INI may name another); an empty key restores the
 // built-in one.
-void SetScrambleKey(const QString& key, QChar joiner = DefaultScrambleJoiner());
-QString ScrambleKey();
-QChar ScrambleJoiner();
+void setScrambleKey(const QString& key, QChar joiner = defaultScrambleJoiner());
+QString scrambleKey();
+QChar scrambleJoiner();
+
+}  // namespace qdl

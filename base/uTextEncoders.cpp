@@ -190,7 +190,9 @@ QString SplitCsvField(QString& line, QChar separator) {
 
 // --- Stream reading ---
 
-TCsvStream::TCsvStream(QIODevice& device) {
+namespace qdl {
+
+CsvStream::CsvStream(QIODevice& device) {
   if (!device.isReadable())
     throw std::runtime_error("The file is not open for reading: " +
                              device.errorString().toStdString());
@@ -198,24 +200,26 @@ TCsvStream::TCsvStream(QIODevice& device) {
   const auto* file = qobject_cast<const QFileDevice*>(&device);
   if (file && file->error() != QFileDevice::NoError)
     throw std::runtime_error("The file cannot be read: " + file->errorString().toStdString());
-  text_ = DecodeFileText(bytes);
+  text_ = decodeFileText(bytes);
 }
 
-TCsvStream::TCsvStream(const QByteArray& bytes) : text_(DecodeFileText(bytes)) {}
+CsvStream::CsvStream(const QByteArray& bytes) : text_(decodeFileText(bytes)) {}
 
-bool TCsvStream::ReadChar(QChar& character) {
+bool CsvStream::ReadChar(QChar& character) {
   if (AtEnd()) return false;
   character = text_.at(position_++);
   return true;
 }
 
-bool TCsvStream::PeekChar(QChar& character) const {
+bool CsvStream::PeekChar(QChar& character) const {
   if (AtEnd()) return false;
   character = text_.at(position_);
   return true;
 }
 
-QString ReadCsvField(TCsvStream& stream, bool& endOfLine, bool& endOfFile, QChar separator) {
+}  // namespace qdl
+
+QString ReadCsvField(qdl::CsvStream& stream, bool& endOfLine, bool& endOfFile, QChar separator) {
   QString field;
   bool inQuotes = false;
   endOfLine = false;
@@ -246,7 +250,7 @@ QString ReadCsvField(TCsvStream& stream, bool& endOfLine, bool& endOfFile, QChar
   }
 }
 
-QString ReadCsvLine(TCsvStream& stream, bool& endOfFile) {
+QString ReadCsvLine(qdl::CsvStream& stream, bool& endOfFile) {
   // Joined as it is read: a list of many short fields would cost many times the line.
   QString line;
   bool endOfLine = false;
@@ -397,8 +401,9 @@ QString ConvertDosText(const QString& text) {
     std::array<std::pair<QChar, QChar>, letterBytes.size()> characters;
     for (std::size_t i = 0; i < letterBytes.size(); ++i) {
       const auto [dosByte, windowsByte] = letterBytes[i];
-      characters[i] = {Windows1252ToUnicode(QByteArray(1, static_cast<char>(dosByte))).at(0),
-                       Windows1252ToUnicode(QByteArray(1, static_cast<char>(windowsByte))).at(0)};
+      characters[i] = {
+          qdl::windows1252ToUnicode(QByteArray(1, static_cast<char>(dosByte))).at(0),
+          qdl::windows1252ToUnicode(QByteArray(1, static_cast<char>(windowsByte))).at(0)};
     }
     return characters;
   }();

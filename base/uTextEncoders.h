@@ -47,14 +47,16 @@ QString UnquoteCsvValue(const QString& value);
 // are dropped.
 QString SplitCsvField(QString& line, QChar separator = u';');
 
+namespace qdl {
+
 // A separated text file read field by field. It accepts both forms that files carried over from
 // Windows have: UTF-8 or Windows-1252, with lines ending in CR LF, LF or CR.
-class TCsvStream {
+class CsvStream {
  public:
   // Takes the rest of an open device (a file opened for reading). Throws std::runtime_error when
   // the device cannot be read.
-  explicit TCsvStream(QIODevice& device);
-  explicit TCsvStream(const QByteArray& bytes);
+  explicit CsvStream(QIODevice& device);
+  explicit CsvStream(const QByteArray& bytes);
 
   bool AtEnd() const { return position_ >= text_.size(); }
   // False at the end of the stream.
@@ -66,14 +68,17 @@ class TCsvStream {
   qsizetype position_ = 0;
 };
 
+}  // namespace qdl
+
 // The raw text of the next field (quotes kept). Outside double quotes the separator ends the
 // field, and a line break ends the field and the line; inside quotes everything belongs to the
 // field. `endOfLine` tells that the field was the last of its line, `endOfFile` that nothing is
 // left to read after it.
-QString ReadCsvField(TCsvStream& stream, bool& endOfLine, bool& endOfFile, QChar separator = u';');
+QString ReadCsvField(qdl::CsvStream& stream, bool& endOfLine, bool& endOfFile,
+                     QChar separator = u';');
 // The raw fields of the next line (quotes kept), empty ones included, joined by ";"; split it
 // again with SplitCsvField.
-QString ReadCsvLine(TCsvStream& stream, bool& endOfFile);
+QString ReadCsvLine(qdl::CsvStream& stream, bool& endOfFile);
 
 // --- HTML ---
 

@@ -33,7 +33,7 @@ struct BenchDatabase {
   std::unique_ptr<db::Connection> connection;
 
   explicit BenchDatabase(const QString& name) : folder(folderTemplate(name)) {
-    SetDataFolder(folder.path());
+    qdl::setDataFolder(folder.path());
     connection = db::createConnection(
         qdl::prepareLocalDatabase(folder.path() + QStringLiteral("/bench.fdb")));
     connection->open();

@@ -130,7 +130,7 @@ void BM_Memory(benchmark::State& state) {
     const QByteArray fields =
         repeated(QStringLiteral("a;\"b\r\nc\";\r\n"), kInputCharacters).toUtf8();
     measureMemory("csv fields", fields.size(), [&] {
-      TCsvStream stream(fields);
+      qdl::CsvStream stream(fields);
       bool endOfLine = false;
       bool endOfFile = false;
       while (!endOfFile)
@@ -138,7 +138,7 @@ void BM_Memory(benchmark::State& state) {
     });
     const QByteArray line = repeated(QStringLiteral("a;"), kInputCharacters).toUtf8();
     measureMemory("csv one long line", line.size(), [&] {
-      TCsvStream stream(line);
+      qdl::CsvStream stream(line);
       bool endOfFile = false;
       benchmark::DoNotOptimize(ReadCsvLine(stream, endOfFile).size());
     });

@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("folder"));
   parser.addOptions({databaseOption, userOption, dataDirOption});
   parser.process(app);
-  if (parser.isSet(dataDirOption)) SetDataFolder(parser.value(dataDirOption));
+  if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 
   QTextStream out(stdout);
   QTextStream err(stderr);

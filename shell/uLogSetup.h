@@ -1,5 +1,5 @@
 #pragma once
-// Connects the debug logging pack to the data framework: DebugLog entries go to the pack (or,
+// Connects the debug logging pack to the data framework: qdl::debugLog entries go to the pack (or,
 // while it is off, to Qt's message log, secrets masked either way), and the [CodeSite] switches
 // of Setting.Ini point it at the first opening of the settings files. Header only, so that the
 // data framework itself does not link the pack; call it from a program that links both.
@@ -30,7 +30,7 @@ inline void installDebugLogPack() {
   qdl::setCodeSiteSettingsHandler([](const qdl::CodeSiteSettings& codeSite) {
     return logpack::configure(logPackSettingsFrom(codeSite));
   });
-  SetDebugLogSink([](const QString& label, const QString& text) {
+  qdl::setDebugLogSink([](const QString& label, const QString& text) {
     if (!logpack::write(label, text))
       qWarning().noquote() << label << ':' << logpack::maskSecrets(label, text);
   });

@@ -23,7 +23,7 @@ std::size_t SlotOf(std::size_t hash, const std::vector<quint32>& table) {
   return hash & (table.size() - 1);
 }
 
-QString readField(TCsvStream& stream, bool& endOfLine, bool& endOfFile) {
+QString readField(qdl::CsvStream& stream, bool& endOfLine, bool& endOfFile) {
   return encodeLineBreaks(UnquoteCsvValue(ReadCsvField(stream, endOfLine, endOfFile, u';')));
 }
 }  // namespace
@@ -55,7 +55,7 @@ QString dictionaryFileName(const QString& language, bool messages) {
   if (!isKnownLanguageCode(language)) return {};
   const QString name =
       messages ? QStringLiteral("Quendorlast_message.") : QStringLiteral("Quendorlast.");
-  return QDir(DataFolder()).filePath(name + language);
+  return QDir(qdl::dataFolder()).filePath(name + language);
 }
 
 void Dictionary::Clear() {
@@ -90,7 +90,7 @@ bool Dictionary::Load(const QString& fileName, QString* error) {
     return fail(QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
   stampAtLoad_ = StampOf(&content);
 
-  TCsvStream stream(content);
+  qdl::CsvStream stream(content);
   content = QByteArray();
   while (!stream.AtEnd()) {
     bool endOfLine = false;

@@ -636,7 +636,7 @@ bool IniFile::Load() {
     }
   }
   if (read == ReadResult::Failed) return false;
-  QString text = DecodeFileText(bytes);
+  QString text = qdl::decodeFileText(bytes);
   bytes = QByteArray();
   auto document = std::make_unique<Document>();
   if (!document->Parse(std::move(text))) {
@@ -708,7 +708,7 @@ bool IniFile::Flush() {
   if (read == ReadResult::Failed) return false;
   const bool exists = read == ReadResult::Done;
   auto current = std::make_unique<Document>();
-  QString text = DecodeFileText(bytes);
+  QString text = qdl::decodeFileText(bytes);
   bytes = QByteArray();
   if (!current->Parse(std::move(text))) {
     lastError_ = QStringLiteral("file too large");

@@ -88,7 +88,7 @@ void CreateFirstRunFiles() {
 }
 
 void WarnUnlessTerminating(const QString& text) {
-  if (!State().Terminating) MessageDlg(text, TMsgDlgType::mtWarning, mbOK);
+  if (!State().Terminating) qdl::messageDlg(text, qdl::MsgDlgType::mtWarning, qdl::mbOK);
 }
 
 bool ReportWrite(qdl::IniFile* ini, bool written) {
@@ -106,7 +106,7 @@ void ApplyLoggingSettingsOnce() {
   settings.Active = LocalIniReadBool(section, QStringLiteral("Aktiv"), false);
   settings.LiveViewer = LocalIniReadBool(section, QStringLiteral("LiveViewer"), false);
   settings.LogFile = LocalIniReadBool(section, QStringLiteral("LogFile"), true);
-  settings.LogFileName = WithTrailingSlash(DataFolder()) + ProgramName() + QStringLiteral(".csl");
+  settings.LogFileName = WithTrailingSlash(qdl::dataFolder()) + ProgramName() + QStringLiteral(".csl");
   settings.Network = LocalIniReadBool(section, QStringLiteral("VerbindeÜberTPC"), false);
   if (settings.Network) {
     settings.NetworkHost =
@@ -120,7 +120,7 @@ void ApplyLoggingSettingsOnce() {
   }
   if (state.CodeSiteHandler) {
     const QString destinations = state.CodeSiteHandler(settings);
-    DebugLog(QStringLiteral("CodeSite"),
+    qdl::debugLog(QStringLiteral("CodeSite"),
              QStringLiteral("CodeSite Einstellungen überschrieben: ") + destinations);
   }
 }
@@ -131,7 +131,7 @@ void ApplyFormatSettingsOnce() {
   state.FormatsApplied = true;
   if (GlobalIniReadBool(QStringLiteral("System"), QStringLiteral("DatumsformatDeutschErzwingen"),
                         false))
-    SetFormatSettings(GermanFormatSettings());
+    qdl::setFormatSettings(qdl::germanFormatSettings());
 }
 
 void ApplyTaskbarSetting() {
@@ -148,7 +148,7 @@ void ApplyTaskbarSetting() {
 void ApplyScrambleKey() {
   const auto key =
       State().Global->Value(QStringLiteral("System"), QLatin1String(qdl::kScrambleKeyName));
-  SetScrambleKey(key ? key->trimmed() : QString());
+  qdl::setScrambleKey(key ? key->trimmed() : QString());
 }
 
 void FillListFromSection(std::unique_ptr<QStringList>& list, const QString& section) {
@@ -303,7 +303,7 @@ QString GetGlobalIniFileName() {
 qdl::IniFile* qdl::localIniFile() { return State().Local.get(); }
 qdl::IniFile* qdl::globalIniFile() { return State().Global.get(); }
 
-void ShowIniErrorMessage(const QString& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+void ShowIniErrorMessage(const QString& text) { qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK); }
 
 // --- Typed accessors ---
 

@@ -94,5 +94,5 @@ std::optional<QString> UnscrambleIniValue(const QString& scrambled, int keyNameL
   QStringDecoder utf8(QStringDecoder::Utf8,
                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = utf8.decode(bytes);
-  return utf8.hasError() ? Windows1252ToUnicode(bytes) : text;
+  return utf8.hasError() ? qdl::windows1252ToUnicode(bytes) : text;
 }

@@ -26,7 +26,7 @@ void ReportWriteFailure(qdl::IniFile* ini, bool written, const qdl::IniMessageRo
 }
 
 QString DateTimeFormat() {
-  return FormatSettings().ShortDateFormat + u' ' + FormatSettings().ShortTimeFormat;
+  return qdl::formatSettings().ShortDateFormat + u' ' + qdl::formatSettings().ShortTimeFormat;
 }
 
 template <class T, class ToText, class FromText>
@@ -36,9 +36,9 @@ T ReadTyped(qdl::IniFile* ini, const QString& section, const QString& key, const
   const QString defaultText = toText(defaultValue);
   const QString text = IniFileReadString(ini, section, key, defaultText, message);
   try {
-    if (text.trimmed().isEmpty()) throw EConvertError(QStringLiteral("empty"));
+    if (text.trimmed().isEmpty()) throw qdl::ConvertError(QStringLiteral("empty"));
     return fromText(text);
-  } catch (const EConvertError&) {
+  } catch (const qdl::ConvertError&) {
     IniFileResetValue(ini, section, key, defaultText, message);
     return defaultValue;
   }
@@ -52,7 +52,7 @@ bool IniTextToBool(const QString& text) {
     return true;
   if (value.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 || value == u"0")
     return false;
-  throw EConvertError(QStringLiteral("Ungütiger BooleanWert"));
+  throw qdl::ConvertError(QStringLiteral("Ungütiger BooleanWert"));
 }
 
 QString BoolToIniText(bool value) {
@@ -63,25 +63,25 @@ namespace qdl {
 
 QString iniFloatToText(double value) {
   QString text = QString::number(value, 'g', 15).toUpper();
-  return text.replace(u'.', FormatSettings().DecimalSeparator);
+  return text.replace(u'.', qdl::formatSettings().DecimalSeparator);
 }
 
 double iniTextToFloat(const QString& text) {
   QString value = text.trimmed();
-  const QChar separator = FormatSettings().DecimalSeparator;
+  const QChar separator = qdl::formatSettings().DecimalSeparator;
   // The other point character is a thousands separator or a foreign format: not a number here.
   if (separator != u'.' && value.contains(u'.'))
-    throw EConvertError(QStringLiteral("'%1' is not a number").arg(text));
+    throw qdl::ConvertError(QStringLiteral("'%1' is not a number").arg(text));
   value.replace(separator, u'.');
   bool ok = false;
   const double result = value.toDouble(&ok);
   if (!ok || !std::isfinite(result))
-    throw EConvertError(QStringLiteral("'%1' is not a number").arg(text));
+    throw qdl::ConvertError(QStringLiteral("'%1' is not a number").arg(text));
   return result;
 }
 
 QString iniDateTimeToText(const QDateTime& value) {
-  const QString dateFormat = FormatSettings().ShortDateFormat;
+  const QString dateFormat = qdl::formatSettings().ShortDateFormat;
   if (!value.isValid()) return kDayZero.toString(dateFormat);
   if (value.time() == QTime(0, 0)) return value.date().toString(dateFormat);
   return value.toString(DateTimeFormat());
@@ -91,10 +91,10 @@ QDateTime iniTextToDateTime(const QString& text) {
   const QString value = text.trimmed();
   QDateTime result = QDateTime::fromString(value, DateTimeFormat());
   if (!result.isValid()) {
-    const QDate date = QDate::fromString(value, FormatSettings().ShortDateFormat);
+    const QDate date = QDate::fromString(value, qdl::formatSettings().ShortDateFormat);
     if (date.isValid()) result = QDateTime(date, QTime(0, 0));
   }
-  if (!result.isValid()) throw EConvertError(QStringLiteral("'%1' is not a date").arg(text));
+  if (!result.isValid()) throw qdl::ConvertError(QStringLiteral("'%1' is not a date").arg(text));
   if (result.date() == kDayZero && result.time() == QTime(0, 0)) return {};
   return result;
 }
@@ -128,7 +128,7 @@ int IniFileReadInteger(qdl::IniFile* ini, const QString& section, const QString&
                        int defaultValue, const qdl::IniMessageRoutine& message) {
   return ReadTyped(
       ini, section, key, defaultValue, [](int v) { return QString::number(v); },
-      [](const QString& t) { return StrToInt(t); }, message);
+      [](const QString& t) { return qdl::strToInt(t); }, message);
 }
 
 bool IniFileReadBool(qdl::IniFile* ini, const QString& section, const QString& key,

@@ -14,11 +14,11 @@ namespace qdl {
 
 using IniMessageRoutine = std::function<void(const QString& text)>;
 
-// Floating-point numbers and date-times as text in the formats in force (FormatSettings()).
+// Floating-point numbers and date-times as text in the formats in force (qdl::formatSettings()).
 QString iniFloatToText(double value);
-double iniTextToFloat(const QString& text);  // raises EConvertError
+double iniTextToFloat(const QString& text);  // raises qdl::ConvertError
 QString iniDateTimeToText(const QDateTime& value);
-QDateTime iniTextToDateTime(const QString& text);  // raises EConvertError
+QDateTime iniTextToDateTime(const QString& text);  // raises qdl::ConvertError
 
 // The text with which an unreadable value is reported.
 QString iniReadErrorMessage(const QString& section, const QString& key);
@@ -27,7 +27,7 @@ QString iniWriteErrorMessage(const IniFile& ini);
 }  // namespace qdl
 
 // "True" / "False"; read as true from "True", "-1", "1" and as false from "False", "0"
-// (trimmed, any case). Other texts raise EConvertError.
+// (trimmed, any case). Other texts raise qdl::ConvertError.
 bool IniTextToBool(const QString& text);
 QString BoolToIniText(bool value);
 

@@ -42,7 +42,7 @@ void PlaceFromEntry(qdl::PlaceableWindow& window, const qdl::WindowEntry& entry)
     if (window.IsShowing()) {
       window.Maximize();
     } else {
-      DebugLog(QStringLiteral("RestoreWindowPosition"),
+      qdl::debugLog(QStringLiteral("RestoreWindowPosition"),
                QStringLiteral("GetWindowPosition muss im FormShow aufgerufen werden"));
       maximized = false;
     }

@@ -454,8 +454,8 @@ TBaseResult TCustomBase::ClassifyWriteError(const db::SqlError& error, const QSt
   }
   if (IsDuplicateKeyError(error, type)) return TBaseResult::bcDoubleKey;
   LastErrorText = error.message();
-  DebugLog(label, error.message());
-  if (!error.statement().isEmpty()) DebugLog(label + QStringLiteral(" - Sql"), error.statement());
+  qdl::debugLog(label, error.message());
+  if (!error.statement().isEmpty()) qdl::debugLog(label + QStringLiteral(" - Sql"), error.statement());
   return TBaseResult::bcUnknownError;
 }
 
@@ -597,7 +597,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
   try {
     if (AuditActive) {
       InsertUser = BaseConfig.OperatorName;
-      InsertDate = CurrentDateTime();
+      InsertDate = qdl::currentDateTime();
     }
     NewID();
     if (!insertQuery_) {
@@ -625,7 +625,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
   } catch (const db::SqlError& error) {
     const TBaseResult code = ClassifyWriteError(error, QStringLiteral("WriteDataInsert"));
     if (code == TBaseResult::bcUnknownError && newIDDataSet_)
-      DebugLog(NewIDMode == TNewIDMode::niStoredProc ? QStringLiteral("NewID - CommandText")
+      qdl::debugLog(NewIDMode == TNewIDMode::niStoredProc ? QStringLiteral("NewID - CommandText")
                                                      : QStringLiteral("NewID - Sql"),
                newIDDataSet_->sql());
     return code;
@@ -636,7 +636,7 @@ TBaseResult TCustomBase::WriteDataUpdate() {
   try {
     if (AuditActive) {
       UpdateUser = BaseConfig.OperatorName;
-      UpdateDate = CurrentDateTime();
+      UpdateDate = qdl::currentDateTime();
     }
     if (!updateQuery_)
       updateQuery_ = connection_->prepare(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));

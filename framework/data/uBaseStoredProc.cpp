@@ -69,8 +69,8 @@ TBaseResult TBaseStoredProc::Execute() {
     // The layer below already drops a dead attachment; closing again makes sure of it.
     if (IsConnectionLostError(error, type)) CloseConnection(*connection_);
     LastErrorText = error.message();
-    DebugLog(QStringLiteral("ExecProc"), error.message());
-    if (!error.statement().isEmpty()) DebugLog(QStringLiteral("ExecProc - Sql"), error.statement());
+    qdl::debugLog(QStringLiteral("ExecProc"), error.message());
+    if (!error.statement().isEmpty()) qdl::debugLog(QStringLiteral("ExecProc - Sql"), error.statement());
   } catch (const qdl::BaseError& error) {
     LastErrorText = error.text();
   } catch (const std::exception& error) {

@@ -30,14 +30,14 @@ TBaseVKey::~TBaseVKey() {
   // The windows call back ReleaseEditForm/ReleaseSearchForm while they go.
   if (qdl::EditForm* form = fmEditForm_) {
     if (form->IsBeingDestroyed())
-      DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmEditForm wird schon freigeben"));
+      qdl::debugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmEditForm wird schon freigeben"));
     else
       form->Release();
     fmEditForm_ = nullptr;
   }
   if (qdl::SearchForm* form = fmSearchForm_) {
     if (form->IsBeingDestroyed())
-      DebugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmSearchForm wird schon freigeben"));
+      qdl::debugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmSearchForm wird schon freigeben"));
     else
       form->Release();
     fmSearchForm_ = nullptr;
@@ -165,23 +165,23 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
         break;
     }
     if (!allowed) {
-      MessageDlg(TranslateMessageText(
+      qdl::messageDlg(qdl::translateMessageText(
                      QStringLiteral("Sie sind nicht berechtigt, diese Aktion durchzuführen")),
-                 TMsgDlgType::mtError, mbOK);
-      return mrNone;
+                 qdl::MsgDlgType::mtError, qdl::mbOK);
+      return qdl::mrNone;
     }
   }
 
   if (fmEditForm_ && (fmEditForm_->IsMasterModified() || fmEditForm_->IsDetailModified())) {
-    const int answer = MessageDlg(
-        TranslateMessageText(
+    const int answer = qdl::messageDlg(
+        qdl::translateMessageText(
             QStringLiteral("Die Werte im Detailfenster wurden geändert. Trotzdem fortfahren?")),
-        TMsgDlgType::mtConfirmation, mbYes | mbNo);
-    if (answer != mrYes) return mrNone;
+        qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo);
+    if (answer != qdl::mrYes) return qdl::mrNone;
   }
   bool createdNow = false;
   {
-    TWaitCursor wait;
+    qdl::WaitCursor wait;
     EnsureEditForm(&createdNow);
     fmEditForm_->SetEditMode(mode);
     if (mode == TEditMode::emNew || mode == TEditMode::emNewSeries) {
@@ -198,7 +198,7 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
   }
   if (modal || ModalEdit) return fmEditForm_->ShowModal();
   fmEditForm_->ShowNonModal();
-  return mrNone;
+  return qdl::mrNone;
 }
 
 qdl::SearchForm* TBaseVKey::CreateSearchForm() {
@@ -221,7 +221,7 @@ qdl::SearchForm* TBaseVKey::StartSelection(const QString& filter, const QString&
 }
 
 bool TBaseVKey::ShowSearchModal(const QString& filter, const QString& fixedCondition) {
-  return StartSelection(filter, fixedCondition)->ShowModal() == mrOk;
+  return StartSelection(filter, fixedCondition)->ShowModal() == qdl::mrOk;
 }
 
 bool TBaseVKey::SelectMultiple(QStringList& keys, const QString& filter,
@@ -229,7 +229,7 @@ bool TBaseVKey::SelectMultiple(QStringList& keys, const QString& filter,
   keys.clear();
   qdl::SearchForm* search = StartSelection(filter, fixedCondition);
   search->SetMultiSelect(true);
-  if (search->ShowModal() != mrOk) return false;
+  if (search->ShowModal() != qdl::mrOk) return false;
   keys = search->GetSelectedIDs();
   return true;
 }

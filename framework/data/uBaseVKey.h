@@ -22,7 +22,7 @@ class TBaseVKey : public TBase {
   // Show modes: 0 search list; 1 edit form on the current record; 2 new record; 3 new record in
   // series mode; 4 the class's DefaultShowMode.
   void ShowForm(int showMode, std::unique_ptr<TBaseParameters> parameters = {});
-  // Returns the modal result when run modally (mrNone when shown non-modally or refused).
+  // Returns the modal result when run modally (qdl::mrNone when shown non-modally or refused).
   int ShowEditForm(TEditMode mode, bool modal, std::unique_ptr<TBaseParameters> parameters = {});
   bool ShowSearchModal(const QString& filter, const QString& fixedCondition);
   bool SelectMultiple(QStringList& keys, const QString& filter, const QString& fixedCondition);

@@ -92,7 +92,7 @@ QString dataValueToText(const QVariant& value) {
     case QMetaType::Bool:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QByteArray:
-      return DecodeFileText(value.toByteArray());
+      return qdl::decodeFileText(value.toByteArray());
     default:
       return value.toString();
   }

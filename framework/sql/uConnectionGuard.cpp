@@ -48,7 +48,7 @@ void EnsureConnection(db::Connection& connection) {
       return;
     } catch (const std::exception&) {
       const auto& prompt = promptInstance();
-      const QString message = TranslateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
+      const QString message = qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
       if (!prompt || !prompt->AskRetry(message)) abortProgram();
       CloseConnection(connection);
     }

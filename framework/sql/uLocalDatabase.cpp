@@ -10,10 +10,10 @@
 
 namespace qdl {
 
-QString defaultDatabaseFile() { return DataFolder() + QStringLiteral("/quendorlast.fdb"); }
+QString defaultDatabaseFile() { return qdl::dataFolder() + QStringLiteral("/quendorlast.fdb"); }
 
 db::ConnectionParams prepareLocalDatabase(const QString& file, bool* created) {
-  const QString root = DataFolder() + QStringLiteral("/firebird");
+  const QString root = qdl::dataFolder() + QStringLiteral("/firebird");
   if (!QDir().mkpath(root)) throw std::runtime_error("cannot create " + root.toStdString());
   db::prepareFirebirdRoot(root);
   db::useFirebirdRoot(root);

@@ -8,10 +8,10 @@
 
 namespace qdl {
 
-// DataFolder()/quendorlast.fdb
+// qdl::dataFolder()/quendorlast.fdb
 QString defaultDatabaseFile();
 
-// Prepares the private Firebird root (DataFolder()/firebird), points this process at it and
+// Prepares the private Firebird root (qdl::dataFolder()/firebird), points this process at it and
 // creates `file` when it is missing. Returns the parameters to open it with. `created` tells
 // whether the file was made now. Throws db::SqlError or std::runtime_error.
 db::ConnectionParams prepareLocalDatabase(const QString& file, bool* created = nullptr);

@@ -72,7 +72,7 @@ QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLi
 
 QString FloatText(double value) {
   QString text = QString::number(value, 'g', 15);
-  return text.replace(u'.', FormatSettings().DecimalSeparator);
+  return text.replace(u'.', qdl::formatSettings().DecimalSeparator);
 }
 
 template <class E>
@@ -119,7 +119,7 @@ class OverrideLines {
   void Parse(const QByteArray& bytes) {
     static const QByteArray bom("\xEF\xBB\xBF");
     bom_ = bytes.startsWith(bom);
-    const QString text = DecodeFileText(bom_ ? bytes.mid(bom.size()) : bytes);
+    const QString text = qdl::decodeFileText(bom_ ? bytes.mid(bom.size()) : bytes);
     blocks_.clear();
     blocks_.emplace_back();
     sections_.clear();
@@ -295,7 +295,7 @@ bool TReportBuilderConfigFile::ApplyToReport(const QString& reportFileName, Repo
     folder = GlobalIniReadString(QStringLiteral("Reports"), QStringLiteral("Verzeichnis"), {});
     TestMode = GlobalIniReadBool(QStringLiteral("Reports"), QStringLiteral("TestModus"), false);
     if (folder.isEmpty()) {
-      const QString fallback = DataFolder() + QStringLiteral("/Reports");
+      const QString fallback = qdl::dataFolder() + QStringLiteral("/Reports");
       if (QDir().mkpath(fallback) &&
           GlobalIniWriteString(QStringLiteral("Reports"), QStringLiteral("Verzeichnis"), fallback))
         folder = fallback;
@@ -489,7 +489,7 @@ double TReportBuilderConfigFile::ReadFloat(const QString& key, double designed) 
   WriteOrgValue(key, FloatText(designed));
   QString value;
   if (!ReadValue(key, value, true)) return designed;
-  const QChar separator = FormatSettings().DecimalSeparator;
+  const QChar separator = qdl::formatSettings().DecimalSeparator;
   value = value.trimmed();
   if (separator != u'.') {
     if (value.contains(u'.')) return designed;

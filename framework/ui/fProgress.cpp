@@ -58,7 +58,7 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
   return label;
 }
 
-class ProgressWindowView final : public TProgressView {
+class ProgressWindowView final : public qdl::ProgressView {
  public:
   ProgressWindowView(const QString& message, const QString& remainingText, int max, int position) {
     window_ = new FixedDialog(QStringLiteral("Fortschritt"), 247, 74, true);
@@ -102,7 +102,7 @@ class ProgressWindowView final : public TProgressView {
   QProgressBar* pbProgress_ = nullptr;
 };
 
-class WaitMessageWindowView final : public TWaitMessageView {
+class WaitMessageWindowView final : public qdl::WaitMessageView {
  public:
   WaitMessageWindowView(const QString& caption, const QString& message) {
     window_ = new FixedDialog(caption, 247, 34, false);
@@ -124,19 +124,19 @@ class WaitMessageWindowView final : public TWaitMessageView {
 namespace qdl {
 
 void installProgressWindows() {
-  SetProgressViewFactory([](const QString& message, const QString& remainingText, int max,
-                            int position) -> std::unique_ptr<TProgressView> {
+  qdl::setProgressViewFactory([](const QString& message, const QString& remainingText, int max,
+                            int position) -> std::unique_ptr<qdl::ProgressView> {
     return std::make_unique<ProgressWindowView>(message, remainingText, max, position);
   });
-  SetWaitMessageViewFactory(
-      [](const QString& caption, const QString& message) -> std::unique_ptr<TWaitMessageView> {
+  qdl::setWaitMessageViewFactory(
+      [](const QString& caption, const QString& message) -> std::unique_ptr<qdl::WaitMessageView> {
         return std::make_unique<WaitMessageWindowView>(caption, message);
       });
 }
 
 void uninstallProgressWindows() {
-  SetProgressViewFactory({});
-  SetWaitMessageViewFactory({});
+  qdl::setProgressViewFactory({});
+  qdl::setWaitMessageViewFactory({});
 }
 
 QDialog* progressWindow() { return visibleOrNull(openProgressWindow.data()); }

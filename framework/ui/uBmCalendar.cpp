@@ -270,7 +270,7 @@ void TBmCalendar::changeEvent(QEvent* event) {
 }
 
 void TBmCalendar::showEvent(QShowEvent* event) {
-  if (!logic_.Date().isValid()) logic_.SetDate(CurrentDateTime().date());
+  if (!logic_.Date().isValid()) logic_.SetDate(qdl::currentDateTime().date());
   QWidget::showEvent(event);
 }
 
@@ -423,6 +423,6 @@ void TBmCalendar::paintEvent(QPaintEvent*) {
     painter.setFont(small);
     painter.setPen(colors_.ColorDates);
     painter.drawText(sheet.adjusted(0, 3, 0, 0), Qt::AlignCenter,
-                     QString::number(CurrentDateTime().date().day()));
+                     QString::number(qdl::currentDateTime().date().day()));
   }
 }

@@ -8,17 +8,17 @@
 #include "framework/ui/uEnhEditParse.h"
 
 namespace {
-QDate today() { return CurrentDateTime().date(); }
+QDate today() { return qdl::currentDateTime().date(); }
 }  // namespace
 
 TDayName::TDayName() {
   for (int day = 1; day <= 7; ++day)
-    Set(day, FormatSettings().Locale.dayName(day, QLocale::ShortFormat));
+    Set(day, qdl::formatSettings().Locale.dayName(day, QLocale::ShortFormat));
 }
 
 TMonthName::TMonthName() {
   for (int month = 1; month <= 12; ++month)
-    Set(month, FormatSettings().Locale.standaloneMonthName(month, QLocale::LongFormat));
+    Set(month, qdl::formatSettings().Locale.standaloneMonthName(month, QLocale::LongFormat));
 }
 
 namespace qdl {

@@ -306,7 +306,7 @@ void TEnhEdit::DropDownCalendar() {
     connect(calendar_, &TPopUpWindow::OnPopUpClose, this, &TEnhEdit::calendarDateSelected);
   }
   const QDate current = GetDateValue();
-  calendar_->SetDate(current.isValid() ? current : CurrentDateTime().date());
+  calendar_->SetDate(current.isValid() ? current : qdl::currentDateTime().date());
   calendar_->PopUp();
 }
 

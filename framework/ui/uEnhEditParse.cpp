@@ -11,7 +11,7 @@
 
 namespace {
 
-QDate today() { return CurrentDateTime().date(); }
+QDate today() { return qdl::currentDateTime().date(); }
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
 QString fourDigits(int value) { return QStringLiteral("%1").arg(value, 4, 10, QChar(u'0')); }
@@ -44,7 +44,7 @@ QString insertDateSeparators(const QString& text, QChar sep) {
     case 6: {
       bool ok = false;
       const int yy = text.mid(4, 2).toInt(&ok);
-      if (!ok) throw EConvertError(QStringLiteral("'%1' ist kein gültiges Datum.").arg(text));
+      if (!ok) throw qdl::ConvertError(QStringLiteral("'%1' ist kein gültiges Datum.").arg(text));
       return text.left(2) + sep + text.mid(2, 2) + sep +
              fourDigits(yy > 79 ? 1900 + yy : 2000 + yy);
     }
@@ -56,7 +56,7 @@ QString insertDateSeparators(const QString& text, QChar sep) {
 }
 
 QString normalizeDate(const QString& typed) {
-  const QChar sep = FormatSettings().DateSeparator;
+  const QChar sep = qdl::formatSettings().DateSeparator;
   QString text = typed;
   if (!text.contains(sep)) text = insertDateSeparators(text, sep);
   if (!text.contains(sep)) return text;
@@ -87,7 +87,7 @@ QString normalizeDate(const QString& typed) {
 }
 
 QString normalizeTime(const QString& text) {
-  const QChar sep = FormatSettings().TimeSeparator;
+  const QChar sep = qdl::formatSettings().TimeSeparator;
   const qsizetype n = text.length();
   const QString zeros = QStringLiteral("00");
   if (CountChar(sep, text) == 1) {
@@ -106,9 +106,9 @@ QString normalizeTime(const QString& text) {
 }
 
 QString normalizeHourMinute(const QString& typed, tCheckMode mode) {
-  const QChar sep = FormatSettings().TimeSeparator;
+  const QChar sep = qdl::formatSettings().TimeSeparator;
   const auto invalid = [] {
-    return EConvertError(QStringLiteral("Die eingegebene Zeit ist ungültig."));
+    return qdl::ConvertError(QStringLiteral("Die eingegebene Zeit ist ungültig."));
   };
   const bool negative = typed.startsWith(u'-');
   QString text = negative ? typed.mid(1) : typed;
@@ -155,7 +155,7 @@ std::optional<QString> stepDate(const QString& text, int days) {
     const QDate stepped = date.addDays(days);
     if (stepped > qdl::lastStorableDate()) return std::nullopt;
     return qdl::formatDate(stepped);
-  } catch (const EConvertError&) {
+  } catch (const qdl::ConvertError&) {
     return std::nullopt;
   }
 }
@@ -164,7 +164,7 @@ QString groupThousands(const QString& digits) {
   QString grouped;
   const qsizetype n = digits.length();
   for (qsizetype i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) grouped += FormatSettings().ThousandSeparator;
+    if (i > 0 && (n - i) % 3 == 0) grouped += qdl::formatSettings().ThousandSeparator;
     grouped += digits.at(i);
   }
   return grouped;
@@ -174,7 +174,7 @@ QString groupThousands(const QString& digits) {
 
 QString RemoveThousandSeparators(const QString& text) {
   QString result = text;
-  return result.remove(FormatSettings().ThousandSeparator);
+  return result.remove(qdl::formatSettings().ThousandSeparator);
 }
 
 int CountChar(QChar ch, const QString& text) { return static_cast<int>(text.count(ch)); }
@@ -205,7 +205,7 @@ qdl::KeyFilterResult FilterKey(QChar key, const QString& text, tCheckMode mode) 
       std::find(controls.begin(), controls.end(), key.unicode()) != controls.end())
     return {};
 
-  const TFormatSettings& formats = FormatSettings();
+  const qdl::FormatSettings& formats = qdl::formatSettings();
   const auto onlyOnce = [&](QChar ch) { return key == ch && !text.contains(ch); };
   bool accepted = false;
   switch (mode) {
@@ -240,7 +240,7 @@ CheckOutcome checkText(const QString& text, tCheckMode mode, bool emptyIsValid, 
   if (mode >= CheckEdit::cDate) {
     try {
       out.Text = NormalizeInput(text, mode);
-    } catch (const EConvertError&) {
+    } catch (const qdl::ConvertError&) {
       out.Valid = false;
       out.Text = text;
     }
@@ -294,7 +294,7 @@ std::optional<double> parseFloat(const QString& text) {
   static const QRegularExpression pattern(
       QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
   QString plain = text.trimmed();
-  const QChar decimal = FormatSettings().DecimalSeparator;
+  const QChar decimal = qdl::formatSettings().DecimalSeparator;
   if (decimal != u'.') {
     if (plain.contains(u'.')) return std::nullopt;
     plain.replace(decimal, u'.');
@@ -306,7 +306,7 @@ std::optional<double> parseFloat(const QString& text) {
 }
 
 QDate parseDate(const QString& text) {
-  const TFormatSettings& formats = FormatSettings();
+  const qdl::FormatSettings& formats = qdl::formatSettings();
   const QStringList parts = text.trimmed().split(formats.DateSeparator);
   if (parts.size() != 3 || !std::all_of(parts.begin(), parts.end(), isDigits)) return {};
   // The position of each part follows the order of d, M and y in the short date format.
@@ -325,7 +325,7 @@ QDate parseDate(const QString& text) {
 }
 
 bool isTimeText(const QString& text) {
-  const QStringList parts = text.trimmed().split(FormatSettings().TimeSeparator);
+  const QStringList parts = text.trimmed().split(qdl::formatSettings().TimeSeparator);
   if (parts.size() < 2 || parts.size() > 3 || !std::all_of(parts.begin(), parts.end(), isDigits))
     return false;
   const int limits[] = {24, 60, 60};
@@ -336,7 +336,7 @@ bool isTimeText(const QString& text) {
 
 bool isDurationText(const QString& text) {
   const QString plain = text.startsWith(u'-') ? text.mid(1) : text;
-  const QStringList parts = plain.split(FormatSettings().TimeSeparator);
+  const QStringList parts = plain.split(qdl::formatSettings().TimeSeparator);
   return parts.size() == 2 && isDigits(parts.at(0)) && isDigits(parts.at(1)) &&
          parts.at(1).toInt() <= 59;
 }
@@ -357,26 +357,26 @@ QString formatEditNumber(double value, bool thousands) {
   const QString whole = point < 0 ? fixed : fixed.left(point);
   const QString fraction = point < 0 ? QString() : fixed.mid(point + 1);
   QString result = thousands ? groupThousands(whole) : whole;
-  if (!fraction.isEmpty()) result += FormatSettings().DecimalSeparator + fraction;
+  if (!fraction.isEmpty()) result += qdl::formatSettings().DecimalSeparator + fraction;
   // Rounding to six places can leave "-0".
   if (negative && result != QStringLiteral("0")) result.prepend(u'-');
   return result;
 }
 
-QString formatDate(const QDate& date) { return date.toString(FormatSettings().ShortDateFormat); }
+QString formatDate(const QDate& date) { return date.toString(qdl::formatSettings().ShortDateFormat); }
 
 QDate lastStorableDate() { return QDate(9999, 12, 31); }
 
 std::optional<QString> currentValueText(tCheckMode mode) {
-  const QDateTime now = CurrentDateTime();
+  const QDateTime now = qdl::currentDateTime();
   switch (mode) {
     case CheckEdit::cDate:
       return formatDate(now.date());
     case CheckEdit::cTime:
-      return now.time().toString(FormatSettings().ShortTimeFormat);
+      return now.time().toString(qdl::formatSettings().ShortTimeFormat);
     case CheckEdit::cHHMM:
     case CheckEdit::cHHMMDuration:
-      return twoDigits(now.time().hour()) + FormatSettings().TimeSeparator +
+      return twoDigits(now.time().hour()) + qdl::formatSettings().TimeSeparator +
              twoDigits(now.time().minute());
     default:
       return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // What the typed input control does with text, apart from the control: which keys a kind of field
 // takes, how short input is completed, how a text is checked and how numbers and dates are shown.
-// Everything reads the formats in force (FormatSettings) and "today" (CurrentDateTime) at each use.
+// Everything reads the formats in force (qdl::formatSettings) and "today" (qdl::currentDateTime) at each use.
 
 #include <QtCore/QDate>
 #include <QtCore/QObject>
@@ -32,7 +32,7 @@ using CheckEdit::tErrorActions;
 QString RemoveThousandSeparators(const QString& text);
 int CountChar(QChar ch, const QString& text);
 
-// Completes dates, times and hh:mm values; missing parts come from today. Raises EConvertError
+// Completes dates, times and hh:mm values; missing parts come from today. Raises qdl::ConvertError
 // for an hh:mm value out of range and for a six-digit date whose year is not a number.
 QString NormalizeInput(const QString& text, tCheckMode mode);
 

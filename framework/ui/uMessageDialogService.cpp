@@ -13,68 +13,68 @@ namespace {
 constexpr int kResultAbort = 3;
 constexpr int kResultRetry = 4;
 
-constexpr std::array<std::pair<TMsgDlgButton, QMessageBox::StandardButton>, 6> kButtons = {{
-    {mbYes, QMessageBox::Yes},
-    {mbNo, QMessageBox::No},
-    {mbOK, QMessageBox::Ok},
-    {mbCancel, QMessageBox::Cancel},
-    {mbAbort, QMessageBox::Abort},
-    {mbRetry, QMessageBox::Retry},
+constexpr std::array<std::pair<qdl::MsgDlgButton, QMessageBox::StandardButton>, 6> kButtons = {{
+    {qdl::mbYes, QMessageBox::Yes},
+    {qdl::mbNo, QMessageBox::No},
+    {qdl::mbOK, QMessageBox::Ok},
+    {qdl::mbCancel, QMessageBox::Cancel},
+    {qdl::mbAbort, QMessageBox::Abort},
+    {qdl::mbRetry, QMessageBox::Retry},
 }};
 
 int modalResultOf(QMessageBox::StandardButton button) {
   switch (button) {
     case QMessageBox::Yes:
-      return mrYes;
+      return qdl::mrYes;
     case QMessageBox::No:
-      return mrNo;
+      return qdl::mrNo;
     case QMessageBox::Ok:
-      return mrOk;
+      return qdl::mrOk;
     case QMessageBox::Cancel:
-      return mrCancel;
+      return qdl::mrCancel;
     case QMessageBox::Abort:
       return kResultAbort;
     case QMessageBox::Retry:
       return kResultRetry;
     default:
-      return mrNone;
+      return qdl::mrNone;
   }
 }
 
-QMessageBox::Icon iconOf(TMsgDlgType type) {
+QMessageBox::Icon iconOf(qdl::MsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::mtWarning:
+    case qdl::MsgDlgType::mtWarning:
       return QMessageBox::Warning;
-    case TMsgDlgType::mtError:
+    case qdl::MsgDlgType::mtError:
       return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation:
+    case qdl::MsgDlgType::mtInformation:
       return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation:
+    case qdl::MsgDlgType::mtConfirmation:
       return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
 
-QString titleOf(TMsgDlgType type) {
+QString titleOf(qdl::MsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::mtWarning:
-      return TranslateMessageText(QStringLiteral("Warnung"));
-    case TMsgDlgType::mtError:
-      return TranslateMessageText(QStringLiteral("Fehler"));
-    case TMsgDlgType::mtInformation:
-      return TranslateMessageText(QStringLiteral("Information"));
-    case TMsgDlgType::mtConfirmation:
-      return TranslateMessageText(QStringLiteral("Bestätigen"));
+    case qdl::MsgDlgType::mtWarning:
+      return qdl::translateMessageText(QStringLiteral("Warnung"));
+    case qdl::MsgDlgType::mtError:
+      return qdl::translateMessageText(QStringLiteral("Fehler"));
+    case qdl::MsgDlgType::mtInformation:
+      return qdl::translateMessageText(QStringLiteral("Information"));
+    case qdl::MsgDlgType::mtConfirmation:
+      return qdl::translateMessageText(QStringLiteral("Bestätigen"));
   }
   return {};
 }
 
 // The answer of a box closed without a button: the cautious one, as without a service.
 int cautiousResult(std::uint32_t buttons) {
-  if (buttons & mbNo) return mrNo;
-  if (buttons & mbCancel) return mrCancel;
-  if (buttons & mbAbort) return kResultAbort;
-  return mrOk;
+  if (buttons & qdl::mbNo) return qdl::mrNo;
+  if (buttons & qdl::mbCancel) return qdl::mrCancel;
+  if (buttons & qdl::mbAbort) return kResultAbort;
+  return qdl::mrOk;
 }
 }  // namespace
 
@@ -84,7 +84,7 @@ QtMessageDialogService::~QtMessageDialogService() {
   while (waitCursorDepth_ > 0) SetWaitCursor(false);
 }
 
-int QtMessageDialogService::Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) {
+int QtMessageDialogService::Show(const QString& text, qdl::MsgDlgType type, std::uint32_t buttons) {
   QMessageBox box(iconOf(type), titleOf(type), text, QMessageBox::NoButton,
                   QApplication::activeWindow());
   for (const auto& [flag, standard] : kButtons)
@@ -98,7 +98,7 @@ int QtMessageDialogService::Show(const QString& text, TMsgDlgType type, std::uin
   const auto* clicked = box.clickedButton();
   if (!clicked) return cautiousResult(buttons);
   const int result = modalResultOf(box.standardButton(box.clickedButton()));
-  return result == mrNone ? cautiousResult(buttons) : result;
+  return result == qdl::mrNone ? cautiousResult(buttons) : result;
 }
 
 void QtMessageDialogService::SetWaitCursor(bool on) {
@@ -113,11 +113,11 @@ void QtMessageDialogService::SetWaitCursor(bool on) {
 
 bool QtReconnectPrompt::AskRetry(const QString& message) {
   QtMessageDialogService dialogs;
-  return dialogs.Show(message, TMsgDlgType::mtConfirmation, mbAbort | mbRetry) == kResultRetry;
+  return dialogs.Show(message, qdl::MsgDlgType::mtConfirmation, qdl::mbAbort | qdl::mbRetry) == kResultRetry;
 }
 
 void installQtDialogServices() {
-  SetMessageDialogService(std::make_shared<QtMessageDialogService>());
+  qdl::setMessageDialogService(std::make_shared<QtMessageDialogService>());
   setReconnectPrompt(std::make_shared<QtReconnectPrompt>());
 }
 

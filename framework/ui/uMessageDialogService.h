@@ -6,10 +6,10 @@
 
 namespace qdl {
 
-class QtMessageDialogService : public TMessageDialogService {
+class QtMessageDialogService : public qdl::MessageDialogService {
  public:
   ~QtMessageDialogService() override;
-  int Show(const QString& text, TMsgDlgType type, std::uint32_t buttons) override;
+  int Show(const QString& text, qdl::MsgDlgType type, std::uint32_t buttons) override;
   // Nested calls are counted; the cursor returns when the last one ends.
   void SetWaitCursor(bool on) override;
 

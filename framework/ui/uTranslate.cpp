@@ -28,7 +28,7 @@ bool isWholeNumber(const QString& text) {
 bool isTranslatable(const QString& text) {
   if (kSigns.contains(text)) return false;
   if (text.trimmed().isEmpty()) return false;
-  const TFormatSettings& format = FormatSettings();
+  const qdl::FormatSettings& format = qdl::formatSettings();
   QString stripped = text;
   for (const QChar separator : {format.ThousandSeparator, format.DecimalSeparator,
                                 format.DateSeparator, format.TimeSeparator})
@@ -74,7 +74,7 @@ QString tTranslate::LoadLanguage(const QString& language) {
                 messages_.Load(qdl::dictionaryFileName(language, true), &error)
           : (error = QStringLiteral("unknown language code %1").arg(language), false);
   if (!loaded) {
-    DebugLog(QStringLiteral("tTranslate"), error);
+    qdl::debugLog(QStringLiteral("tTranslate"), error);
     language_ = kNoTranslation;
   }
   return language_;
@@ -125,7 +125,7 @@ void tTranslate::SaveDictionaries() {
   for (qdl::Dictionary* dictionary : {&forms_, &messages_}) {
     if (dictionary->Count() <= dictionary->CountAtLoad()) continue;
     QString error;
-    if (!dictionary->Save(&error)) DebugLog(QStringLiteral("tTranslate"), error);
+    if (!dictionary->Save(&error)) qdl::debugLog(QStringLiteral("tTranslate"), error);
   }
 }
 
@@ -154,15 +154,15 @@ bool isTranslatedFrame(const QObject* component) {
 }
 
 void setTranslator(std::unique_ptr<tTranslate> translator) {
-  SetMessageTranslator({});
+  qdl::setMessageTranslator({});
   Translator = nullptr;
   ownedTranslator() = std::move(translator);
   Translator = ownedTranslator().get();
   if (Translator)
-    SetMessageTranslator(
+    qdl::setMessageTranslator(
         [](const QString& text) { return Translator->TranslateText(text, kMessageTexts); });
   else
-    SetMessageTranslator({});
+    qdl::setMessageTranslator({});
 }
 
 }  // namespace qdl

@@ -10,7 +10,7 @@ bool ConvertTypedDate(const QString& text, QDate& date) {
   QDate converted;
   try {
     converted =
-        QDate::fromString(NormalizeInput(text, CheckEdit::cDate), FormatSettings().ShortDateFormat);
+        QDate::fromString(NormalizeInput(text, CheckEdit::cDate), qdl::formatSettings().ShortDateFormat);
   } catch (const std::exception&) {
     return false;  // a text that does not read as a date counts as no date
   }

@@ -18,7 +18,7 @@ namespace grid {
 
 namespace {
 using Op = FilterOperator;
-using Text = TComponentText;
+using Text = qdl::ComponentText;
 
 // The operators offered, with the texts naming them in the set in force.
 constexpr std::pair<Op, Text> kOperators[] = {
@@ -43,7 +43,7 @@ CustomFilterDialog::CustomFilterDialog(const Column& column, std::vector<QVarian
   operator_->setObjectName(QStringLiteral("cbOperator"));
   value_->setObjectName(QStringLiteral("cbValue"));
   for (const auto& [op, text] : kOperators)
-    operator_->addItem(ComponentText(text), static_cast<int>(op));
+    operator_->addItem(qdl::componentText(text), static_cast<int>(op));
   value_->setEditable(true);
   value_->setInsertPolicy(QComboBox::NoInsert);
   for (const QVariant& value : values_)
@@ -89,8 +89,8 @@ std::optional<QVariant> CustomFilterDialog::ReadValue(const QString& typed) cons
   for (const QVariant& value : values_)
     if (FormatGridValue(value, column_.DisplayFormat) == text) return value;
   const QVariant sample = values_.empty() ? QVariant() : values_.front();
-  const TFormatSettings& settings = FormatSettings();
-  if (IsNumericValue(sample)) {
+  const qdl::FormatSettings& settings = qdl::formatSettings();
+  if (qdl::isNumericValue(sample)) {
     bool ok = false;
     const double number = settings.Locale.toDouble(text, &ok);
     return ok ? std::optional<QVariant>(number) : std::nullopt;

@@ -68,7 +68,7 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
   }
 }
 
-bool IsNumber(const QVariant& value) { return IsNumericValue(value) && !value.isNull(); }
+bool IsNumber(const QVariant& value) { return qdl::isNumericValue(value) && !value.isNull(); }
 
 // The text a cell shows in the grid (check boxes as their stored value).
 QString CellText(const ExportRow& row, const Column& column, const QVariant& value) {
@@ -84,7 +84,7 @@ QString FooterText(const Column& column, const QVariant& value) {
 }
 
 void Fail(QString* error, const QString& fileName) {
-  if (error) *error = ComponentText(TComponentText::exCannotWrite).arg(fileName);
+  if (error) *error = qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName);
 }
 
 bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* error) {
@@ -235,7 +235,7 @@ void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QS
 void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column,
                     const QVariant& value, WorkbookFormats& formats) {
   if (value.isNull()) return;
-  const TFormatSettings& settings = FormatSettings();
+  const qdl::FormatSettings& settings = qdl::formatSettings();
   switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:

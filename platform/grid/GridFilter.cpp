@@ -14,7 +14,7 @@ namespace {
 
 // Check-box values compare as numbers too.
 bool IsNumber(const QVariant& value) {
-  return IsNumericValue(value) || value.typeId() == QMetaType::Bool;
+  return qdl::isNumericValue(value) || value.typeId() == QMetaType::Bool;
 }
 
 // Literal runs are escaped whole: escaping a character outside the BMP one UTF-16 unit at a

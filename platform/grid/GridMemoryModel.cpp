@@ -378,7 +378,7 @@ bool MemoryModel::setData(const QModelIndex& index, const QVariant& value, int r
       bool ok = false;
       double number = value.toDouble(&ok);
       if (!ok && value.typeId() == QMetaType::QString)
-        number = FormatSettings().Locale.toDouble(value.toString().trimmed(), &ok);
+        number = qdl::formatSettings().Locale.toDouble(value.toString().trimmed(), &ok);
       if (!ok) return false;  // a text that is no number leaves the value as it was
       const QVariant old = store_.Value(row, field);
       stored = old.typeId() == QMetaType::Double || number != static_cast<qint64>(number)

@@ -26,7 +26,7 @@ const char kExportFilter[] = "MS Excel (*.xlsx)";
 const char kExportExtension[] = "xlsx";
 
 void ShowError(const std::exception& error) {
-  MessageDlg(QString::fromUtf8(error.what()), TMsgDlgType::mtError, mbOK);
+  qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 
 void PrintDocument(const report::Document& document, QWidget* parent) {
@@ -61,7 +61,7 @@ void SaveDocument(const report::Document& document, QWidget* parent) {
 void printView(View& view, const QString& caption) {
   report::Document document;
   try {
-    TWaitCursor wait;
+    qdl::WaitCursor wait;
     document = buildPrintDocument(view, caption);
   } catch (const std::exception& error) {
     ShowError(error);
@@ -81,7 +81,7 @@ QString exportFileName(const QString& fileName) {
 
 bool exportViewTo(View& view, const QString& fileName, QString* error) {
   try {
-    TWaitCursor wait;
+    qdl::WaitCursor wait;
     return writeExport(collectRows(view), exportFileName(fileName), ExportFormat::efXlsx, error);
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
@@ -97,7 +97,7 @@ bool exportViewAs(View& view, QWidget* parent) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   QString error;
   if (exportViewTo(view, dialog.selectedFiles().constFirst(), &error)) return true;
-  MessageDlg(error, TMsgDlgType::mtError, mbOK);
+  qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
   return false;
 }
 

@@ -34,7 +34,7 @@ QColor GridLineColor() { return QColor(128, 128, 128); }
 QColor HeaderFill() { return QColor(224, 224, 224); }
 QColor FooterFill() { return QColor(240, 240, 240); }
 
-bool IsNumber(const QVariant& value) { return !value.isNull() && IsNumericValue(value); }
+bool IsNumber(const QVariant& value) { return !value.isNull() && qdl::isNumericValue(value); }
 
 QString SingleLine(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -257,9 +257,9 @@ class PrintLayouter {
       center = caption;
       right = QString::fromLatin1(kPrintPageNo);
     }
-    const TFormatSettings& settings = FormatSettings();
+    const qdl::FormatSettings& settings = qdl::formatSettings();
     const QString printed =
-        CurrentDateTime().toString(settings.ShortDateFormat + u' ' + settings.ShortTimeFormat);
+        qdl::currentDateTime().toString(settings.ShortDateFormat + u' ' + settings.ShortTimeFormat);
     const int count = static_cast<int>(document_.Pages.size());
     const double height = report::TextMeasure::Instance().LineHeightMm(headerFont_);
     const QRectF area(kMarginMm, kMarginMm, pageSize_.width() - 2 * kMarginMm, height);

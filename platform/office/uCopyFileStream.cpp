@@ -23,25 +23,25 @@ bool copyContent(QFile& source, QSaveFile& target) {
 
 bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusive*/) {
   if (!QFileInfo(Source).isFile()) return false;
-  DebugLog(QStringLiteral("Quelldatei"), Source);
+  qdl::debugLog(QStringLiteral("Quelldatei"), Source);
 
   QFile source(Source);
   if (!source.open(QIODevice::ReadOnly)) {
-    MessageDlg(QStringLiteral("Die Datei %1 konnte nicht geöffnet werden!").arg(Source),
-               TMsgDlgType::mtError, mbOK);
+    qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht geöffnet werden!").arg(Source),
+               qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
 
   const QString folder = QFileInfo(Target).absolutePath();
   if (!QFileInfo(folder).isDir()) {
-    DebugLog(QStringLiteral("Verzeichnis zu lange"), folder);
-    MessageDlg(QStringLiteral("Das Verzeichnis %1 ist zu lang. Datei konnte nicht kopiert werden!")
+    qdl::debugLog(QStringLiteral("Verzeichnis zu lange"), folder);
+    qdl::messageDlg(QStringLiteral("Das Verzeichnis %1 ist zu lang. Datei konnte nicht kopiert werden!")
                    .arg(folder),
-               TMsgDlgType::mtError, mbOK);
+               qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
 
-  DebugLog(QStringLiteral("Zieldatei"), Target);
+  qdl::debugLog(QStringLiteral("Zieldatei"), Target);
   // Written beside the target and renamed over it at the end: a failed copy leaves the old
   // target as it was, and a copy onto itself keeps its content.
   QSaveFile target(Target);
@@ -52,9 +52,9 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
 
   const QString error = target.errorString();
   target.cancelWriting();
-  DebugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
-  DebugLog(QStringLiteral("Kopieren Fehler"), error);
-  MessageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,
-             TMsgDlgType::mtError, mbOK);
+  qdl::debugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
+  qdl::debugLog(QStringLiteral("Kopieren Fehler"), error);
+  qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,
+             qdl::MsgDlgType::mtError, qdl::mbOK);
   return false;
 }

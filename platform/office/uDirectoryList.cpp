@@ -56,7 +56,7 @@ void GetDirectoryEntries(QStringList& List, QStringList* Sizes, QStringList* Tim
     if (Times) Times->clear();
   }
   const FolderAndMask where = splitPath(Path);
-  const TFormatSettings& formats = FormatSettings();
+  const qdl::FormatSettings& formats = qdl::formatSettings();
   const QString timeFormat = formats.ShortDateFormat + u' ' + formats.ShortTimeFormat;
   for (const QFileInfo& info : entries(where.Folder, where.Mask, Kind)) {
     List << entryName(info);

@@ -22,7 +22,7 @@ bool isPresent(const QString& path) {
 // fails for names in use and for real errors, told apart by whether the name is present.
 QString probeNames(const QString& folder, const QString& prefix, const QString& suffix,
                    const std::function<bool(const QString&)>& create) {
-  int number = CurrentDateTime().time().msecsSinceStartOfDay() % kNumberRange;
+  int number = qdl::currentDateTime().time().msecsSinceStartOfDay() % kNumberRange;
   for (int tried = 0; tried < kNumberRange; ++tried) {
     const QString name =
         prefix + QStringLiteral("%1").arg(number, 5, 16, QLatin1Char('0')).toUpper() + suffix;

@@ -50,7 +50,7 @@ bool stageAttachments(const QStringList& attachments, QStringList& copies) {
 
   const QString root = mailFolder();
   if (root.isEmpty()) {
-    DebugLog(kLogLabel, QStringLiteral("Kein privater Ordner für die Anhänge"));
+    qdl::debugLog(kLogLabel, QStringLiteral("Kein privater Ordner für die Anhänge"));
     return false;
   }
   removeStaleFolders(root, kAttachmentKeepSeconds);
@@ -59,7 +59,7 @@ bool stageAttachments(const QStringList& attachments, QStringList& copies) {
   for (const QString& source : sources) {
     const QString copy = freeNameIn(folder, QFileInfo(source).fileName());
     if (!QFileInfo(source).isFile() || !QFile::copy(source, copy)) {
-      DebugLog(kLogLabel, QStringLiteral("Anhang nicht lesbar: ") + source);
+      qdl::debugLog(kLogLabel, QStringLiteral("Anhang nicht lesbar: ") + source);
       return false;
     }
     copies << copy;
@@ -70,7 +70,7 @@ bool stageAttachments(const QStringList& attachments, QStringList& copies) {
 bool runMailProgram(const QStringList& arguments) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
   if (program.isEmpty()) {
-    DebugLog(kLogLabel, QStringLiteral("xdg-email nicht gefunden"));
+    qdl::debugLog(kLogLabel, QStringLiteral("xdg-email nicht gefunden"));
     return false;
   }
   auto* process = new QProcess;
@@ -79,7 +79,7 @@ bool runMailProgram(const QStringList& arguments) {
   process->setProcessChannelMode(QProcess::MergedChannels);
   process->start();
   if (!process->waitForStarted()) {
-    DebugLog(kLogLabel, process->errorString());
+    qdl::debugLog(kLogLabel, process->errorString());
     delete process;
     return false;
   }
@@ -90,7 +90,7 @@ bool runMailProgram(const QStringList& arguments) {
   }
   const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
   if (!ok)
-    DebugLog(kLogLabel, QStringLiteral("xdg-email Fehler %1: %2")
+    qdl::debugLog(kLogLabel, QStringLiteral("xdg-email Fehler %1: %2")
                             .arg(process->exitCode())
                             .arg(QString::fromLocal8Bit(process->readAll()).trimmed()));
   delete process;
@@ -118,7 +118,7 @@ bool splitMailAddresses(const QString& addresses, QStringList& result) {
     const QString address = part.trimmed();
     if (address.isEmpty()) continue;
     if (!plainAddress.match(address).hasMatch()) {
-      DebugLog(kLogLabel, QStringLiteral("Ungültige E-Mail-Adresse: ") + address);
+      qdl::debugLog(kLogLabel, QStringLiteral("Ungültige E-Mail-Adresse: ") + address);
       return false;
     }
     result << address;

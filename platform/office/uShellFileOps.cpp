@@ -55,8 +55,8 @@ QString failureText(Operation operation, const QString& source, const QString& t
 }
 
 bool fail(const QString& text, bool silent) {
-  DebugLog(QStringLiteral("Dateioperation"), text);
-  if (!silent) MessageDlg(text, TMsgDlgType::mtError, mbOK);
+  qdl::debugLog(QStringLiteral("Dateioperation"), text);
+  if (!silent) qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
   return false;
 }
 

@@ -31,7 +31,7 @@ void shellOpenUrl(const QUrl& url) {
   if (url.isEmpty()) return;
   const auto& handler = handlerFunction();
   const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
-  if (!opened) DebugLog(QStringLiteral("ShellOpen"), url.toString());
+  if (!opened) qdl::debugLog(QStringLiteral("ShellOpen"), url.toString());
 }
 
 }  // namespace office

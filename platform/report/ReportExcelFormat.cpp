@@ -130,8 +130,8 @@ QString ExcelDateFormat(const QString& qtFormat) {
 }
 
 QString ExcelFormatOfValue(const QVariant& value, const QString& displayFormat) {
-  if (IsNumericValue(value)) return ExcelNumberFormat(displayFormat);
-  const TFormatSettings& settings = FormatSettings();
+  if (qdl::isNumericValue(value)) return ExcelNumberFormat(displayFormat);
+  const qdl::FormatSettings& settings = qdl::formatSettings();
   const QString own = displayFormat.isEmpty() ? QString() : qdl::qtDateTimeFormat(displayFormat);
   switch (value.typeId()) {
     case QMetaType::QDate:

@@ -86,7 +86,7 @@ Document Layouter::Run() {
 }
 
 void Layouter::Run(const PageSink& sink) {
-  Now = CurrentDateTime();
+  Now = qdl::currentDateTime();
   bool twoPass = Main.TwoPass;
   ForEachComponent(Main, [&twoPass](Component& component) {
     if (auto* variable = qobject_cast<SystemVariable*>(&component))

@@ -91,7 +91,7 @@ class RtfReader {
     if (!first.isLetter()) {
       if (first == u'\'' && start + 2 < Source.size()) {
         const char byte = static_cast<char>(Source.mid(start + 1, 2).toInt(nullptr, 16));
-        if (!state.Skip) Append(Windows1252ToUnicode(QByteArray(1, byte)), state);
+        if (!state.Skip) Append(qdl::windows1252ToUnicode(QByteArray(1, byte)), state);
         return start + 2;
       }
       if (first == u'*')

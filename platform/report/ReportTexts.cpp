@@ -94,6 +94,6 @@ QString ReportSourceText(ReportTextId id) {
   return {};
 }
 
-QString ReportText(ReportTextId id) { return TranslateMessageText(ReportSourceText(id)); }
+QString ReportText(ReportTextId id) { return qdl::translateMessageText(ReportSourceText(id)); }
 
 }  // namespace report

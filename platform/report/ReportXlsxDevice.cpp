@@ -132,7 +132,7 @@ class WorkbookFormats {
 bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetText& text,
                lxw_format* format) {
   const QVariant& value = text.Value;
-  if (IsNumericValue(value))
+  if (qdl::isNumericValue(value))
     return worksheet_write_number(sheet, row, col, value.toDouble(), format) == LXW_NO_ERROR;
   lxw_datetime stamp{};
   switch (value.typeId()) {

@@ -11,7 +11,7 @@ QString fromIni(const QString& codes) { return ScrambleText(CharCodesToText(code
 
 class ScrambleTest : public testing::Test {
  protected:
-  void TearDown() override { SetScrambleKey(QString()); }
+  void TearDown() override { qdl::setScrambleKey(QString()); }
 };
 
 TEST_F(ScrambleTest, RoundTripsAnyTextThroughScrambleAndDigits) {
@@ -56,14 +56,14 @@ TEST_F(ScrambleTest, UpperCaseRetryAvoidsNulCharacters) {
 
 TEST_F(ScrambleTest, KeyIsASettingWithTheBuiltInDefault) {
   const QString before = ScrambleText(QStringLiteral("geheim"), false);
-  SetScrambleKey(QStringLiteral("abc"), u'z');
-  EXPECT_EQ(ScrambleKey(), QStringLiteral("abc"));
+  qdl::setScrambleKey(QStringLiteral("abc"), u'z');
+  EXPECT_EQ(qdl::scrambleKey(), QStringLiteral("abc"));
   const QString other = ScrambleText(QStringLiteral("geheim"), false);
   EXPECT_NE(other, before);
   EXPECT_EQ(ScrambleText(other, false), QStringLiteral("geheim"));
-  SetScrambleKey(QString());
-  EXPECT_EQ(ScrambleKey(), DefaultScrambleKey());
-  EXPECT_EQ(DefaultScrambleKey().size(), 30);
+  qdl::setScrambleKey(QString());
+  EXPECT_EQ(qdl::scrambleKey(), qdl::defaultScrambleKey());
+  EXPECT_EQ(qdl::defaultScrambleKey().size(), 30);
   EXPECT_EQ(ScrambleText(QStringLiteral("geheim"), false), before);
 }
 
@@ -73,8 +73,8 @@ TEST_F(ScrambleTest, CharCodesReadGroupsOfThreeAndRejectNonNumbers) {
   EXPECT_EQ(CharCodesToText(QStringLiteral("000")), QString(QChar(0)));
   EXPECT_EQ(TextToCharCodes(QStringLiteral("ł")), QStringLiteral("x00322"));
   EXPECT_EQ(CharCodesToText(QStringLiteral("x00322065")), QStringLiteral("łA"));
-  EXPECT_THROW(CharCodesToText(QStringLiteral("06a")), EConvertError);
-  EXPECT_THROW(CharCodesToText(QStringLiteral("999")), EConvertError);
+  EXPECT_THROW(CharCodesToText(QStringLiteral("06a")), qdl::ConvertError);
+  EXPECT_THROW(CharCodesToText(QStringLiteral("999")), qdl::ConvertError);
 }
 
 }  // namespace

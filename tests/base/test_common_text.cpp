@@ -35,13 +35,13 @@ TEST(CommonTime, TimeTextToMinutes) {
                {"10:301", 630}, {":30", 0},    {"", 0},    {"25:00", 1500}};
   for (const auto& c : cases)
     EXPECT_EQ(TimeTextToMinutes(QString::fromUtf8(c.text)), c.minutes) << c.text;
-  EXPECT_THROW(TimeTextToMinutes(QStringLiteral("a:30")), EConvertError);
-  EXPECT_THROW(TimeTextToMinutes(QStringLiteral("1:x")), EConvertError);
+  EXPECT_THROW(TimeTextToMinutes(QStringLiteral("a:30")), qdl::ConvertError);
+  EXPECT_THROW(TimeTextToMinutes(QStringLiteral("1:x")), qdl::ConvertError);
 }
 
 TEST(CommonTime, MinutesToTimeTextAndHours) {
-  const TFormatSettings saved = FormatSettings();
-  SetFormatSettings(GermanFormatSettings());
+  const qdl::FormatSettings saved = qdl::formatSettings();
+  qdl::setFormatSettings(qdl::germanFormatSettings());
   EXPECT_EQ(MinutesToTimeText(1440, true), QStringLiteral("24:00"));
   EXPECT_EQ(MinutesToTimeText(1441, true), QStringLiteral("00:01"));
   EXPECT_EQ(MinutesToTimeText(2881, true), QStringLiteral("00:01"));
@@ -51,11 +51,11 @@ TEST(CommonTime, MinutesToTimeTextAndHours) {
   EXPECT_EQ(TimeTextToHours(QStringLiteral("-0:30")), -0.5);
   EXPECT_EQ(TimeTextToHours(QStringLiteral("00:00")), 0.0);
   EXPECT_EQ(TimeTextToHours(QString()), 0.0);
-  TFormatSettings dotted = GermanFormatSettings();
+  qdl::FormatSettings dotted = qdl::germanFormatSettings();
   dotted.TimeSeparator = u'.';
-  SetFormatSettings(dotted);
+  qdl::setFormatSettings(dotted);
   EXPECT_EQ(MinutesToTimeText(75, false), QStringLiteral("01.15"));
-  SetFormatSettings(saved);
+  qdl::setFormatSettings(saved);
 }
 
 TEST(CommonDate, IsoWeekAndWeekday) {

@@ -12,8 +12,8 @@ struct FormatCase {
   const char* english;
 };
 
-TFormatSettings englishSettings() {
-  TFormatSettings settings;
+qdl::FormatSettings englishSettings() {
+  qdl::FormatSettings settings;
   settings.DecimalSeparator = u'.';
   settings.ThousandSeparator = u',';
   settings.Locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -55,24 +55,24 @@ TEST(NumberFormat, FormatsDisplayFormatsWithGermanAndWorkstationSeparators) {
       {"0.00;(0.00)", 0.0, "0,00", "0.00"},
       {"", 1234.5, "1234,5", "1234.5"},
   };
-  const TFormatSettings german = GermanFormatSettings();
-  const TFormatSettings english = englishSettings();
+  const qdl::FormatSettings german = qdl::germanFormatSettings();
+  const qdl::FormatSettings english = englishSettings();
   for (const FormatCase& c : cases) {
     const QString format = QString::fromUtf8(c.format);
-    EXPECT_EQ(FormatFloat(format, c.value, german), QString::fromUtf8(c.german))
+    EXPECT_EQ(qdl::formatFloat(format, c.value, german), QString::fromUtf8(c.german))
         << c.format << " " << c.value;
-    EXPECT_EQ(FormatFloat(format, c.value, english), QString::fromUtf8(c.english))
+    EXPECT_EQ(qdl::formatFloat(format, c.value, english), QString::fromUtf8(c.english))
         << c.format << " " << c.value;
   }
 }
 
 TEST(NumberFormat, UsesTheFormatsInForce) {
-  const TFormatSettings saved = FormatSettings();
-  SetFormatSettings(GermanFormatSettings());
-  EXPECT_EQ(FormatFloat(QStringLiteral("0,.00"), 1234.5), QStringLiteral("1.234,50"));
-  SetFormatSettings(englishSettings());
-  EXPECT_EQ(FormatFloat(QStringLiteral("0,.00"), 1234.5), QStringLiteral("1,234.50"));
-  SetFormatSettings(saved);
+  const qdl::FormatSettings saved = qdl::formatSettings();
+  qdl::setFormatSettings(qdl::germanFormatSettings());
+  EXPECT_EQ(qdl::formatFloat(QStringLiteral("0,.00"), 1234.5), QStringLiteral("1.234,50"));
+  qdl::setFormatSettings(englishSettings());
+  EXPECT_EQ(qdl::formatFloat(QStringLiteral("0,.00"), 1234.5), QStringLiteral("1,234.50"));
+  qdl::setFormatSettings(saved);
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST(CsvValues, ValuesWrittenToAFileReadBackWithEveryCharacter) {
   file.close();
 
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  TCsvStream stream(file);
+  qdl::CsvStream stream(file);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bool endOfLine = false;
@@ -259,7 +259,7 @@ struct FieldRead {
 };
 
 void expectFields(const QByteArray& bytes, std::initializer_list<FieldRead> expected) {
-  TCsvStream stream(bytes);
+  qdl::CsvStream stream(bytes);
   for (const FieldRead& read : expected) {
     bool endOfLine = false;
     bool endOfFile = false;
@@ -292,8 +292,8 @@ TEST(CsvReading, LinesReadAlikeFromWindows1252AndUtf8FilesWithCrLfOrLf) {
     QByteArray (*encode)(const QString&);
   };
   const Form forms[] = {
-      {"Windows-1252, CR LF", "\r\n", &UnicodeToWindows1252},
-      {"Windows-1252, LF", "\n", &UnicodeToWindows1252},
+      {"Windows-1252, CR LF", "\r\n", &qdl::unicodeToWindows1252},
+      {"Windows-1252, LF", "\n", &qdl::unicodeToWindows1252},
       {"UTF-8, CR LF", "\r\n", [](const QString& text) { return text.toUtf8(); }},
       {"UTF-8 with byte-order mark, LF", "\n",
        [](const QString& text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }},
@@ -315,7 +315,7 @@ TEST(CsvReading, LinesReadAlikeFromWindows1252AndUtf8FilesWithCrLfOrLf) {
 
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    TCsvStream stream(in);
+    qdl::CsvStream stream(in);
     QStringList lines;
     bool endOfFile = false;
     while (!endOfFile) lines << ReadCsvLine(stream, endOfFile);
@@ -329,7 +329,7 @@ TEST(CsvReading, LinesReadAlikeFromWindows1252AndUtf8FilesWithCrLfOrLf) {
 }
 
 TEST(CsvReading, ATrailingLineBreakAddsNoEmptyLine) {
-  TCsvStream stream(QByteArray("a;b\r\nc;d\r\n"));
+  qdl::CsvStream stream(QByteArray("a;b\r\nc;d\r\n"));
   QStringList lines;
   bool endOfFile = false;
   while (!endOfFile) lines << ReadCsvLine(stream, endOfFile);
@@ -338,7 +338,7 @@ TEST(CsvReading, ATrailingLineBreakAddsNoEmptyLine) {
 
 TEST(CsvReading, AFileThatCannotBeReadRaises) {
   QFile notOpened(u8("/nonexistent/import.csv"));
-  EXPECT_THROW(TCsvStream stream(notOpened), std::runtime_error);
+  EXPECT_THROW(qdl::CsvStream stream(notOpened), std::runtime_error);
 }
 
 // --- HTML ---
@@ -382,17 +382,18 @@ TEST(Html, PageEncodingKeepsBlanksAndLineBreaksVisible) {
 
 TEST(CodePages, Cp850RoundTripsLettersAndBoxCharacters) {
   const QString text = u8("Grüße ÄÖÜ äöü ß é à ╔═╗║╚╝ ░▒▓ ┌─┐");
-  const QByteArray bytes = UnicodeToCp850(text);
+  const QByteArray bytes = qdl::unicodeToCp850(text);
   EXPECT_EQ(bytes.left(6), QByteArray("Gr\x81\xE1"
                                       "e "));
   EXPECT_EQ(bytes.mid(20, 3), QByteArray("\xC9\xCD\xBB"));
-  EXPECT_EQ(Cp850ToUnicode(bytes), text);
+  EXPECT_EQ(qdl::cp850ToUnicode(bytes), text);
 
   QByteArray every(256, Qt::Uninitialized);
   for (int byte = 0; byte < 256; ++byte) every[byte] = static_cast<char>(byte);
-  EXPECT_EQ(UnicodeToCp850(Cp850ToUnicode(every)), every);
-  EXPECT_EQ(Windows1252ToUnicode(every).size(), 256);
-  EXPECT_EQ(UnicodeToWindows1252(Windows1252ToUnicode(every)), every);  // undefined bytes too
+  EXPECT_EQ(qdl::unicodeToCp850(qdl::cp850ToUnicode(every)), every);
+  EXPECT_EQ(qdl::windows1252ToUnicode(every).size(), 256);
+  EXPECT_EQ(qdl::unicodeToWindows1252(qdl::windows1252ToUnicode(every)),
+            every);  // undefined bytes too
 }
 
 TEST(CodePages, CharactersThePageLacksBecomeQuestionMarks) {
@@ -400,7 +401,7 @@ TEST(CodePages, CharactersThePageLacksBecomeQuestionMarks) {
       {u8("5 €"), "5 ?"},
       {u8("a") + QString::fromUcs4(U"\U0001F600") + u8("b"), "a?b"},
   };
-  for (const auto& [text, expected] : cp850) EXPECT_EQ(UnicodeToCp850(text), expected) << text;
+  for (const auto& [text, expected] : cp850) EXPECT_EQ(qdl::unicodeToCp850(text), expected) << text;
   const std::pair<QString, QByteArray> windows[] = {
       {u8("5 €"), "5 \x80"},
       {u8("Łódź"),
@@ -409,7 +410,7 @@ TEST(CodePages, CharactersThePageLacksBecomeQuestionMarks) {
       {u8("–"), "\x96"},
   };
   for (const auto& [text, expected] : windows) {
-    EXPECT_EQ(UnicodeToWindows1252(text), expected) << text;
+    EXPECT_EQ(qdl::unicodeToWindows1252(text), expected) << text;
   }
 }
 
@@ -428,21 +429,21 @@ TEST(CodePages, FileTextIsUtf8WhenValidElseWindows1252) {
       {"", ""},
   };
   for (const auto& [bytes, expected] : cases) {
-    EXPECT_EQ(DecodeFileText(bytes), u8(expected)) << bytes.toHex().toStdString();
+    EXPECT_EQ(qdl::decodeFileText(bytes), u8(expected)) << bytes.toHex().toStdString();
   }
 }
 
 TEST(DosText, LettersOfCodePage850ReadAsWindowsTextAreRepaired) {
   // What a DOS file's bytes look like when read as Windows-1252.
   auto readAsWindows = [](const QString& dosText) {
-    return Windows1252ToUnicode(UnicodeToCp850(dosText));
+    return qdl::windows1252ToUnicode(qdl::unicodeToCp850(dosText));
   };
   const QString letters = u8("ßäöüÄÖÜéàèìòùáíóú");
   EXPECT_EQ(ConvertDosText(readAsWindows(letters)), letters);
   EXPECT_EQ(ConvertDosText(readAsWindows(u8("Größe"))), u8("Größe"));
-  EXPECT_EQ(ConvertDosText(Windows1252ToUnicode("\xA0")), u8("á"));
-  EXPECT_EQ(ConvertDosText(Windows1252ToUnicode("\xE1")), u8("ß"));
-  EXPECT_EQ(ConvertDosText(Windows1252ToUnicode("\x80 \xC9")), u8("€ É"));  // not in the table
+  EXPECT_EQ(ConvertDosText(qdl::windows1252ToUnicode("\xA0")), u8("á"));
+  EXPECT_EQ(ConvertDosText(qdl::windows1252ToUnicode("\xE1")), u8("ß"));
+  EXPECT_EQ(ConvertDosText(qdl::windows1252ToUnicode("\x80 \xC9")), u8("€ É"));  // not in the table
   EXPECT_EQ(ConvertDosText(QString()), QString());
 }
 
@@ -526,7 +527,7 @@ TEST(RtfCreator, ReadsWhatAWindowsRichEditWrote) {
   const auto& paragraphs = creator.Paragraphs();
   ASSERT_EQ(paragraphs.size(), 3u);
   ASSERT_EQ(paragraphs[0].Runs.size(), 1u);
-  const TRtfFormat& title = paragraphs[0].Runs[0].Format;
+  const qdl::RtfFormat& title = paragraphs[0].Runs[0].Format;
   EXPECT_EQ(title.FontName, u8("Arial"));
   EXPECT_EQ(title.HalfPoints, 20);
   EXPECT_EQ(title.Color, 0xFF0000FFu);

@@ -36,12 +36,12 @@ TEST(LogSetup, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
   installation.close();
   QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
   qdl::setIniConfigFolder(config);
-  SetDataFolder(dir_.filePath(QStringLiteral("data")));
+  qdl::setDataFolder(dir_.filePath(QStringLiteral("data")));
   qdl::initializeIniFiles();
   qdl::installDebugLogPack();
 
   ASSERT_TRUE(OpenIniFiles());
-  DebugLog(QStringLiteral("Login"), QStringLiteral("Operator=QDL Passwort=plumtreex"));
+  qdl::debugLog(QStringLiteral("Login"), QStringLiteral("Operator=QDL Passwort=plumtreex"));
   logpack::flush();
   const QByteArray log = ReadFile(dir_.filePath(QStringLiteral("data/Quendorlast.csl")));
   EXPECT_TRUE(
@@ -52,10 +52,10 @@ TEST(LogSetup, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
   EXPECT_FALSE(log.contains("plumtreex"));
 
   qdl::finalizeIniFiles();
-  SetDebugLogSink(nullptr);
+  qdl::setDebugLogSink(nullptr);
   qdl::setCodeSiteSettingsHandler(nullptr);
   qdl::setIniConfigFolder(QString());
-  SetDataFolder(QString());
+  qdl::setDataFolder(QString());
   logpack::shutdown();
 }
 

@@ -24,11 +24,11 @@ const char* const kChildFolderVariable = "QDL_INI_CHILD_FOLDER";
 const char* const kChildPrefixVariable = "QDL_INI_CHILD_PREFIX";
 constexpr int kKeysPerSeat = 40;
 
-class TRecordingDialogs : public TMessageDialogService {
+class TRecordingDialogs : public qdl::MessageDialogService {
  public:
-  int Show(const QString& text, TMsgDlgType, std::uint32_t) override {
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
     texts << text;
-    return mrOk;
+    return qdl::mrOk;
   }
   QStringList texts;
 };
@@ -51,18 +51,18 @@ class IniFilesTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
     qdl::setIniConfigFolder(Config());
-    SetMessageDialogService(dialogs_);
-    SetFormatSettings(WorkstationFormatSettings());
+    qdl::setMessageDialogService(dialogs_);
+    qdl::setFormatSettings(qdl::workstationFormatSettings());
     qdl::initializeIniFiles();
   }
   void TearDown() override {
     qdl::finalizeIniFiles();
-    SetMessageDialogService(nullptr);
+    qdl::setMessageDialogService(nullptr);
     qdl::setIniConfigFolder(QString());
     qdl::setCodeSiteSettingsHandler(nullptr);
-    SetDebugLogSink(nullptr);
-    SetFormatSettings(WorkstationFormatSettings());
-    SetScrambleKey(QString());
+    qdl::setDebugLogSink(nullptr);
+    qdl::setFormatSettings(qdl::workstationFormatSettings());
+    qdl::setScrambleKey(QString());
   }
   QString Config() const { return dir_.filePath(QStringLiteral("config")); }
   QString SettingIni() const { return Config() + QStringLiteral("/Setting.Ini"); }
@@ -174,10 +174,10 @@ TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
     return QStringLiteral("Ziele");
   });
   QStringList logged;
-  SetDebugLogSink([&logged](const QString&, const QString& text) { logged << text; });
-  TFormatSettings english;
+  qdl::setDebugLogSink([&logged](const QString&, const QString& text) { logged << text; });
+  qdl::FormatSettings english;
   english.DecimalSeparator = u'.';
-  SetFormatSettings(english);
+  qdl::setFormatSettings(english);
 
   ASSERT_TRUE(OpenIniFiles());
   ASSERT_TRUE(OpenIniFiles());
@@ -190,8 +190,8 @@ TEST_F(IniFilesTest, OpeningAppliesLoggingAndFormatsOncePerRun) {
   EXPECT_EQ(applied[0].NetworkPort, 3434);
   EXPECT_TRUE(applied[0].LogFileName.endsWith(QStringLiteral("/Quendorlast.csl")));
   EXPECT_EQ(logged, QStringList({"CodeSite Einstellungen überschrieben: Ziele"}));
-  EXPECT_EQ(FormatSettings().DecimalSeparator, u',');
-  EXPECT_EQ(FormatSettings().ShortDateFormat, u"dd.MM.yyyy");
+  EXPECT_EQ(qdl::formatSettings().DecimalSeparator, u',');
+  EXPECT_EQ(qdl::formatSettings().ShortDateFormat, u"dd.MM.yyyy");
 
   // A new run reads them again.
   CloseIniFiles();
@@ -237,11 +237,11 @@ TEST_F(IniFilesTest, TaskbarButtonPerWindowFollowsInstallationAndWorkstation) {
 TEST_F(IniFilesTest, TheScrambleKeyComesFromTheInstallationIniAndIsNeverWrittenThere) {
   WriteBoth("", "[System]\nScrambleSchluessel=anderer schluessel\n");
   ASSERT_TRUE(OpenIniFiles());
-  EXPECT_EQ(ScrambleKey(), u"anderer schluessel");
+  EXPECT_EQ(qdl::scrambleKey(), u"anderer schluessel");
   CloseIniFiles();
   WriteFile(InstallationIni(), "[System]\nA=1\n");
   ASSERT_TRUE(OpenIniFiles());
-  EXPECT_EQ(ScrambleKey(), DefaultScrambleKey());
+  EXPECT_EQ(qdl::scrambleKey(), qdl::defaultScrambleKey());
   ASSERT_TRUE(CloseIniFiles());
   EXPECT_FALSE(ReadFile(InstallationIni()).contains("Scramble"));
 }

@@ -17,9 +17,9 @@ class IniValuesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    SetFormatSettings(GermanFormatSettings());
+    qdl::setFormatSettings(qdl::germanFormatSettings());
   }
-  void TearDown() override { SetFormatSettings(WorkstationFormatSettings()); }
+  void TearDown() override { qdl::setFormatSettings(qdl::workstationFormatSettings()); }
 
   QString Path() const { return dir_.filePath(QStringLiteral("test.ini")); }
 

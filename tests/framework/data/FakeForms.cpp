@@ -35,9 +35,9 @@ int FakeSearchForm::ShowModal() {
   // A modal list goes when it closes; its record stays (selection mode keeps it).
   auto* record = record_;
   delete this;
-  if (choice == 0) return mrCancel;
+  if (choice == 0) return qdl::mrCancel;
   record->FindByID(choice);
-  return mrOk;
+  return qdl::mrOk;
 }
 
 void FakeSearchForm::StartSearch(const QString& filter, const QString& fixedCondition) {
@@ -61,7 +61,7 @@ void FakeEditForm::ShowNonModal() { Calls() << QStringLiteral("edit:ShowNonModal
 
 int FakeEditForm::ShowModal() {
   Calls() << QStringLiteral("edit:ShowModal");
-  return mrOk;
+  return qdl::mrOk;
 }
 
 void FakeEditForm::InitForm() {

@@ -83,7 +83,7 @@ class FakeOverview : public qdl::BaseForm {
   QString FormClassName() const override { return className_; }
   void SetStartParameters(std::unique_ptr<TBaseParameters>, bool createdNow) override;
   void ShowNonModal() override;
-  int ShowModal() override { return mrOk; }
+  int ShowModal() override { return qdl::mrOk; }
   void Release() override { delete this; }
 
  private:

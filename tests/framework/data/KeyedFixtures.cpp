@@ -61,7 +61,7 @@ void KeyedTest::SetUp() {
 }
 
 void KeyedTest::TearDown() {
-  SetMessageDialogService(nullptr);
+  qdl::setMessageDialogService(nullptr);
   qdl::setReconnectPrompt(nullptr);
 }
 

@@ -15,14 +15,14 @@ using fakeforms::FakeSearchForm;
 
 namespace {
 
-class ScriptedDialogs : public TMessageDialogService {
+class ScriptedDialogs : public qdl::MessageDialogService {
  public:
-  int Show(const QString& text, TMsgDlgType, std::uint32_t) override {
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
     texts << text;
     return answer;
   }
   QStringList texts;
-  int answer = mrNo;
+  int answer = qdl::mrNo;
 };
 
 class KeyedRecordTest : public KeyedTest {
@@ -31,7 +31,7 @@ class KeyedRecordTest : public KeyedTest {
     KeyedTest::SetUp();
     fakeforms::RegisterFakes(QStringLiteral("TfmKPersonSearch"), QStringLiteral("TfmKPersonEdit"));
     dialogs = std::make_shared<ScriptedDialogs>();
-    SetMessageDialogService(dialogs);
+    qdl::setMessageDialogService(dialogs);
   }
   void TearDown() override {
     FreeUserCanList();
@@ -188,7 +188,7 @@ TEST_F(KeyedRecordTest, UnsavedChangesInTheOpenEditWindowAreNotDroppedWithoutAsk
   person->ShowEditForm(TEditMode::emChange, false);
   static_cast<fakeforms::FakeEditForm*>(person->fmEditForm())->modified = true;
   Calls().clear();
-  dialogs->answer = mrNo;
+  dialogs->answer = qdl::mrNo;
   person->ShowEditForm(TEditMode::emNew, false);
   EXPECT_EQ(dialogs->texts.size(), 1);
   EXPECT_TRUE(Calls().isEmpty());

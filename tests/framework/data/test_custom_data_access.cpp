@@ -267,7 +267,7 @@ TEST_F(CustomDataAccessTest, CsvExportAddsTheExtensionAndReadsBackToTheSameValue
 
   QFile file(base + u8(".csv"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  TCsvStream stream(file);
+  qdl::CsvStream stream(file);
   std::vector<QStringList> rows;
   bool endOfFile = false;
   while (!endOfFile) {

@@ -12,10 +12,10 @@ namespace {
 class CalendarLogic : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFormatSettings(GermanFormatSettings());
-    SetClock([] { return QDateTime(QDate(2024, 1, 31), QTime(10, 0)); });
+    qdl::setFormatSettings(qdl::germanFormatSettings());
+    qdl::setClock([] { return QDateTime(QDate(2024, 1, 31), QTime(10, 0)); });
   }
-  void TearDown() override { SetClock({}); }
+  void TearDown() override { qdl::setClock({}); }
 };
 
 TEST_F(CalendarLogic, KeysMoveByDayWeekMonthAndYear) {

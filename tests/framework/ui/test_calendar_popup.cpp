@@ -33,8 +33,8 @@ class CalendarPopUp : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    SetFormatSettings(GermanFormatSettings());
-    SetClock([] { return QDateTime(QDate(2024, 1, 31), QTime(8, 0)); });
+    qdl::setFormatSettings(qdl::germanFormatSettings());
+    qdl::setClock([] { return QDateTime(QDate(2024, 1, 31), QTime(8, 0)); });
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     edit = new TEnhEdit;
@@ -43,7 +43,7 @@ class CalendarPopUp : public ::testing::Test {
     layout->addWidget(edit);
     window->resize(220, 60);
   }
-  void TearDown() override { SetClock({}); }
+  void TearDown() override { qdl::setClock({}); }
 
   void showAt(const QPoint& topLeft) {
     window->move(topLeft);

@@ -40,16 +40,16 @@ class DialogServiceTest : public ::testing::Test {
  protected:
   void SetUp() override { uitest::EnsureApplication(); }
   void TearDown() override {
-    SetMessageDialogService(nullptr);
+    qdl::setMessageDialogService(nullptr);
     qdl::setReconnectPrompt(nullptr);
-    ResetComponentTexts();
+    qdl::resetComponentTexts();
   }
 };
 
 TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
   qdl::installQtDialogServices();
   struct Case {
-    TMsgDlgType type;
+    qdl::MsgDlgType type;
     std::uint32_t buttons;
     QMessageBox::StandardButton click;
     int expected;
@@ -57,30 +57,30 @@ TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
     std::set<QMessageBox::StandardButton> shown;
   };
   const std::vector<Case> cases = {
-      {TMsgDlgType::mtConfirmation,
-       mbYes | mbNo,
+      {qdl::MsgDlgType::mtConfirmation,
+       qdl::mbYes | qdl::mbNo,
        QMessageBox::Yes,
-       mrYes,
+       qdl::mrYes,
        QMessageBox::Question,
        {QMessageBox::Yes, QMessageBox::No}},
-      {TMsgDlgType::mtConfirmation,
-       mbYes | mbNo,
+      {qdl::MsgDlgType::mtConfirmation,
+       qdl::mbYes | qdl::mbNo,
        QMessageBox::No,
-       mrNo,
+       qdl::mrNo,
        QMessageBox::Question,
        {QMessageBox::Yes, QMessageBox::No}},
-      {TMsgDlgType::mtWarning,
-       mbOK | mbCancel,
+      {qdl::MsgDlgType::mtWarning,
+       qdl::mbOK | qdl::mbCancel,
        QMessageBox::Cancel,
-       mrCancel,
+       qdl::mrCancel,
        QMessageBox::Warning,
        {QMessageBox::Ok, QMessageBox::Cancel}},
-      {TMsgDlgType::mtError, mbOK, QMessageBox::Ok, mrOk, QMessageBox::Critical, {QMessageBox::Ok}},
+      {qdl::MsgDlgType::mtError, qdl::mbOK, QMessageBox::Ok, qdl::mrOk, QMessageBox::Critical, {QMessageBox::Ok}},
   };
   for (const Case& c : cases) {
     SeenBox seen;
     ClickWhenShown(c.click, seen);
-    EXPECT_EQ(MessageDlg(QStringLiteral("Datensatz löschen?"), c.type, c.buttons), c.expected);
+    EXPECT_EQ(qdl::messageDlg(QStringLiteral("Datensatz löschen?"), c.type, c.buttons), c.expected);
     EXPECT_EQ(seen.text, QStringLiteral("Datensatz löschen?"));
     EXPECT_EQ(seen.icon, c.icon);
     EXPECT_EQ(seen.buttons, c.shown);
@@ -130,24 +130,24 @@ TEST_F(DialogServiceTest, OperatorLanguageChoosesTheComponentTextsAndQtsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    ResetComponentTexts();
-    ApplyComponentTexts(QString::fromLatin1(c.language));
-    EXPECT_EQ(ComponentText(TComponentText::foEqual), c.filterEquals);
-    EXPECT_EQ(ComponentText(TComponentText::gmGroupFooters), c.groupFooters);
+    qdl::resetComponentTexts();
+    qdl::applyComponentTexts(QString::fromLatin1(c.language));
+    EXPECT_EQ(qdl::componentText(qdl::ComponentText::foEqual), c.filterEquals);
+    EXPECT_EQ(qdl::componentText(qdl::ComponentText::gmGroupFooters), c.groupFooters);
     QMessageBox box;
     EXPECT_EQ(box.addButton(QMessageBox::Yes)->text().remove(u'&'), c.yesButton);
   }
 }
 
 TEST_F(DialogServiceTest, EveryComponentTextHasEnglishAndGerman) {
-  for (const TComponentTextEntry& entry : ComponentTextTable()) {
+  for (const qdl::ComponentTextEntry& entry : qdl::componentTextTable()) {
     EXPECT_TRUE(entry.english && *entry.english) << static_cast<int>(entry.id);
     EXPECT_TRUE(entry.german && *entry.german) << static_cast<int>(entry.id);
   }
 }
 TEST(TypedDateTest, TheGridsDateEditorsCompleteShortInputLikeTheProgramsFields) {
-  SetFormatSettings(GermanFormatSettings());
-  SetClock([] { return QDateTime(QDate(2024, 3, 14), QTime(10, 0)); });
+  qdl::setFormatSettings(qdl::germanFormatSettings());
+  qdl::setClock([] { return QDateTime(QDate(2024, 3, 14), QTime(10, 0)); });
   struct Case {
     const char* text;
     bool converts;
@@ -166,6 +166,6 @@ TEST(TypedDateTest, TheGridsDateEditorsCompleteShortInputLikeTheProgramsFields) 
     EXPECT_EQ(ConvertTypedDate(QString::fromLatin1(c.text), date), c.converts) << c.text;
     EXPECT_EQ(date, c.expected) << c.text;
   }
-  SetClock({});
+  qdl::setClock({});
 }
 }  // namespace

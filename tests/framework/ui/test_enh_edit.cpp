@@ -19,13 +19,13 @@ class EnhEdit : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    SetFormatSettings(GermanFormatSettings());
-    SetClock([] { return QDateTime(QDate(2024, 5, 10), QTime(14, 30, 15)); });
+    qdl::setFormatSettings(qdl::germanFormatSettings());
+    qdl::setClock([] { return QDateTime(QDate(2024, 5, 10), QTime(14, 30, 15)); });
     qdl::setBeepHandler([this](qdl::BeepKind kind) { beeps.push_back(kind); });
   }
   void TearDown() override {
     qdl::setBeepHandler({});
-    SetClock({});
+    qdl::setClock({});
   }
   std::unique_ptr<TEnhEdit> makeEdit(tCheckMode mode) {
     auto edit = std::make_unique<TEnhEdit>();

@@ -13,10 +13,10 @@ namespace {
 class EnhEditParse : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFormatSettings(GermanFormatSettings());
-    SetClock([] { return QDateTime(QDate(2024, 5, 10), QTime(9, 5, 7)); });
+    qdl::setFormatSettings(qdl::germanFormatSettings());
+    qdl::setClock([] { return QDateTime(QDate(2024, 5, 10), QTime(9, 5, 7)); });
   }
-  void TearDown() override { SetClock({}); }
+  void TearDown() override { qdl::setClock({}); }
 };
 
 struct TextCase {
@@ -66,7 +66,7 @@ TEST_F(EnhEditParse, FourDigitYearsAreTakenAsTyped) {
 }
 
 TEST_F(EnhEditParse, SixDigitDateWithLettersForYearRaises) {
-  EXPECT_THROW(NormalizeInput(QStringLiteral("0101ab"), CheckEdit::cDate), EConvertError);
+  EXPECT_THROW(NormalizeInput(QStringLiteral("0101ab"), CheckEdit::cDate), qdl::ConvertError);
 }
 
 TEST_F(EnhEditParse, TimesAreCompletedWithSeconds) {
@@ -221,12 +221,12 @@ TEST_F(EnhEditParse, CurrentValueFollowsTheClock) {
 }
 
 TEST_F(EnhEditParse, OtherFormatsFollowTheSettings) {
-  TFormatSettings us;
+  qdl::FormatSettings us;
   us.DecimalSeparator = u'.';
   us.ThousandSeparator = u',';
   us.DateSeparator = u'/';
   us.ShortDateFormat = QStringLiteral("MM/dd/yyyy");
-  SetFormatSettings(us);
+  qdl::setFormatSettings(us);
   EXPECT_EQ(qdl::parseDate(QStringLiteral("3/7/2024")), QDate(2024, 3, 7));
   EXPECT_EQ(qdl::formatEditNumber(1234.5, true), QStringLiteral("1,234.5"));
   EXPECT_EQ(qdl::formatEditNumber(-0.0000001, false), QStringLiteral("0"));

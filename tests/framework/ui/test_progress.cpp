@@ -26,13 +26,13 @@ class ProgressWindowTest : public testing::Test {
   void SetUp() override {
     TestApplication();
     qdl::installProgressWindows();
-    SetClock([this] { return now_; });
+    qdl::setClock([this] { return now_; });
   }
   void TearDown() override {
     HideProgress();
     HideWaitMessage();
     qdl::uninstallProgressWindows();
-    SetClock({});
+    qdl::setClock({});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   void advanceSeconds(int seconds) { now_ = now_.addSecs(seconds); }
@@ -58,11 +58,11 @@ TEST_F(ProgressWindowTest, ShowsAModalWindowWithWaitCursorAndCountsSteps) {
   EXPECT_EQ(labelText("laRemaining"),
             QStringLiteral("Verbleibende Zeit: 8 Minuten und 10 Sekunden"));
   EXPECT_EQ(window->findChild<QProgressBar*>(QStringLiteral("pbProgress"))->value(), 20);
-  EXPECT_EQ(ProgressPosition(), 20);
+  EXPECT_EQ(qdl::progressPosition(), 20);
 
   HideProgress();
   EXPECT_EQ(qdl::progressWindow(), nullptr);
-  EXPECT_FALSE(ProgressVisible());
+  EXPECT_FALSE(qdl::progressVisible());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -88,13 +88,13 @@ TEST_F(ProgressWindowTest, RemainingTimeTexts) {
                {10, 0, 5, "Verbleibende Zeit: ?"},
                {10, 5, 0, "Verbleibende Zeit: ?"}};
   for (const auto& c : cases)
-    EXPECT_EQ(RemainingTimeText(c.max, c.position, c.elapsed), QString::fromUtf8(c.text))
+    EXPECT_EQ(qdl::remainingTimeText(c.max, c.position, c.elapsed), QString::fromUtf8(c.text))
         << c.max << "/" << c.position << "/" << c.elapsed;
 }
 
 TEST_F(ProgressWindowTest, SecondStartWhileRunningChangesNothing) {
   ShowProgress(QStringLiteral(""), 0);
-  EXPECT_FALSE(ProgressVisible());
+  EXPECT_FALSE(qdl::progressVisible());
   StepProgress(1);  // nothing open: nothing happens
   HideProgress();
 
@@ -103,8 +103,8 @@ TEST_F(ProgressWindowTest, SecondStartWhileRunningChangesNothing) {
   ShowProgress(QStringLiteral("zweite"), 99);
   EXPECT_EQ(qdl::progressWindow(), first);
   EXPECT_EQ(labelText("laMSG"), QStringLiteral("erste"));
-  EXPECT_EQ(ProgressMax(), 10);
-  EXPECT_EQ(ProgressPosition(), 3);
+  EXPECT_EQ(qdl::progressMax(), 10);
+  EXPECT_EQ(qdl::progressPosition(), 3);
 }
 
 TEST_F(ProgressWindowTest, UpdateChangesTheOpenWindowOrOpensOne) {
@@ -114,12 +114,12 @@ TEST_F(ProgressWindowTest, UpdateChangesTheOpenWindowOrOpensOne) {
   StepProgress(30);
   UpdateProgress(QString(), 20, false);  // the position follows a lower maximum
   EXPECT_EQ(labelText("laMSG"), QStringLiteral("neu"));
-  EXPECT_EQ(ProgressMax(), 20);
-  EXPECT_EQ(ProgressPosition(), 20);
+  EXPECT_EQ(qdl::progressMax(), 20);
+  EXPECT_EQ(qdl::progressPosition(), 20);
   UpdateProgress(QStringLiteral("zweiter Teil"), 0, true);
   EXPECT_EQ(labelText("laMSG"), QStringLiteral("zweiter Teil"));
-  EXPECT_EQ(ProgressMax(), 20);
-  EXPECT_EQ(ProgressPosition(), 0);
+  EXPECT_EQ(qdl::progressMax(), 20);
+  EXPECT_EQ(qdl::progressPosition(), 0);
   EXPECT_EQ(qdl::progressWindow()->findChild<QProgressBar*>()->value(), 0);
 }
 
@@ -164,10 +164,10 @@ TEST_F(ProgressWindowTest, ClosingFromPendingMessagesIsSafe) {
   ShowProgress(QStringLiteral("x"), 10);
   QTimer::singleShot(0, [] { HideProgress(); });
   StepProgress(1);
-  EXPECT_FALSE(ProgressVisible());
+  EXPECT_FALSE(qdl::progressVisible());
   QTimer::singleShot(0, [] { HideProgress(); });
   UpdateProgress(QStringLiteral("y"), 5, false);  // opens, then is closed meanwhile
-  EXPECT_FALSE(ProgressVisible());
+  EXPECT_FALSE(qdl::progressVisible());
   StepProgress(1);
 }
 
@@ -185,7 +185,7 @@ TEST_F(ProgressWindowTest, WaitMessageOpensOnce) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Druck"));
   HideWaitMessage();
   EXPECT_EQ(qdl::waitMessageWindow(), nullptr);
-  EXPECT_FALSE(WaitMessageVisible());
+  EXPECT_FALSE(qdl::waitMessageVisible());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void SetOverrides(const QString& fileName, const QList<QStringList>& overrides) 
 class ReportConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFormatSettings(GermanFormatSettings());
+    qdl::setFormatSettings(qdl::germanFormatSettings());
     ASSERT_TRUE(dir.isValid());
   }
 
@@ -469,16 +469,16 @@ TEST_F(ReportConfigFileTest, ManyStaleSectionsAreDroppedInOnePass) {
 }
 
 TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {
-  class TSilentDialogs : public TMessageDialogService {
+  class TSilentDialogs : public qdl::MessageDialogService {
    public:
-    int Show(const QString&, TMsgDlgType, std::uint32_t) override { return mrOk; }
+    int Show(const QString&, qdl::MsgDlgType, std::uint32_t) override { return qdl::mrOk; }
   };
   QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
   const QString config = dir.filePath(QStringLiteral("config"));
   const QString data = dir.filePath(QStringLiteral("data"));
   qdl::setIniConfigFolder(config);
-  SetDataFolder(data);
-  SetMessageDialogService(std::make_shared<TSilentDialogs>());
+  qdl::setDataFolder(data);
+  qdl::setMessageDialogService(std::make_shared<TSilentDialogs>());
   qdl::initializeIniFiles();
   QDir().mkpath(config);
   SetOverrides(config + QStringLiteral("/Setting.Ini"), {{"INI-DATEI", "Global", config + "/"}});
@@ -497,9 +497,9 @@ TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {
             data + QStringLiteral("/Reports"));
 
   qdl::finalizeIniFiles();
-  SetMessageDialogService(nullptr);
+  qdl::setMessageDialogService(nullptr);
   qdl::setIniConfigFolder(QString());
-  SetDataFolder(QString());
+  qdl::setDataFolder(QString());
 }
 
 TEST_F(ReportConfigFileTest, ImageFileOverrideLoadsAnExistingPicture) {

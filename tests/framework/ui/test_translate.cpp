@@ -135,10 +135,10 @@ TEST_F(DictionaryFileTest, MessagesUseTheirOwnDictionaryAlsoThroughTheFrameworkH
   auto service = std::make_unique<tTranslate>();
   ASSERT_EQ(service->LoadLanguage(QStringLiteral("ITA")), u"ITA");
   qdl::setTranslator(std::move(service));
-  EXPECT_EQ(TranslateMessageText(QStringLiteral("Fehler")), u"Errore");
+  EXPECT_EQ(qdl::translateMessageText(QStringLiteral("Fehler")), u"Errore");
   qdl::setTranslator(nullptr);
   EXPECT_EQ(Translator, nullptr);
-  EXPECT_EQ(TranslateMessageText(QStringLiteral("Fehler")), u"Fehler");
+  EXPECT_EQ(qdl::translateMessageText(QStringLiteral("Fehler")), u"Fehler");
 }
 
 TEST_F(DictionaryFileTest, NoTranslationAndUnknownCodesTouchNoFile) {
@@ -223,12 +223,12 @@ TEST_F(DictionaryFileTest, AFileChangedOrDeletedMeanwhileIsNotOverwritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QStringList log;
-    SetDebugLogSink([&](const QString&, const QString& text) { log << text; });
+    qdl::setDebugLogSink([&](const QString&, const QString& text) { log << text; });
     Load("Adresse;Indirizzo\r\n");
     translator_.TranslateText(QStringLiteral("Neu"), qdl::kFormTexts);
     c.change(FormFile());
     translator_.SaveDictionaries();
-    SetDebugLogSink({});
+    qdl::setDebugLogSink({});
 
     EXPECT_EQ(QFile::exists(FormFile()), c.exists);
     if (c.exists) {

@@ -40,10 +40,10 @@ class DataFolderTest : public ::testing::Test {
   void SetUp() override {
     EnsureApplication();
     ASSERT_TRUE(folder_.isValid());
-    SetDataFolder(folder_.path());
-    SetFormatSettings(GermanFormatSettings());
+    qdl::setDataFolder(folder_.path());
+    qdl::setFormatSettings(qdl::germanFormatSettings());
   }
-  void TearDown() override { SetDataFolder(QString()); }
+  void TearDown() override { qdl::setDataFolder(QString()); }
 
   QString FilePath(const QString& name) const { return folder_.filePath(name); }
 

@@ -17,7 +17,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
     static char name[] = "test_platform_grid";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) application_ = std::make_unique<QApplication>(argc, argv);
-    SetFormatSettings(GermanFormatSettings());  // the cases read German numbers and dates
+    qdl::setFormatSettings(qdl::germanFormatSettings());  // the cases read German numbers and dates
     SetComponentTextsGerman();                  // and the German grid texts
   }
   // before static destruction, while Qt's own globals still live

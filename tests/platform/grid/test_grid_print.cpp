@@ -59,7 +59,7 @@ const report::DrawCommand* FindText(const report::Document& document, const QStr
 class GridPrintTest : public ::testing::Test {
  protected:
   GridPrintTest() : view("dxDBGrid") {
-    SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 30)); });
+    qdl::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 30)); });
     name = view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
     ort = view.State().AddColumn("dxDBGridORT", "ORT", "Ort");
     betrag = view.State().AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
@@ -77,7 +77,7 @@ class GridPrintTest : public ::testing::Test {
     model->Rebuild();
     view.State().SetGroupItems({ort});
   }
-  ~GridPrintTest() override { SetClock({}); }
+  ~GridPrintTest() override { qdl::setClock({}); }
 
   QTemporaryDir folder;
   grid::View view;

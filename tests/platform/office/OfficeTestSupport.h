@@ -10,11 +10,11 @@
 #include "base/uMessageDialogs.h"
 
 // Records every dialog text instead of showing it.
-class RecordingDialogs : public TMessageDialogService {
+class RecordingDialogs : public qdl::MessageDialogService {
  public:
-  int Show(const QString& text, TMsgDlgType, std::uint32_t) override {
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
     texts << text;
-    return mrOk;
+    return qdl::mrOk;
   }
   QStringList texts;
 };
@@ -23,14 +23,14 @@ class RecordingDialogs : public TMessageDialogService {
 class RecordedOutput {
  public:
   RecordedOutput() : dialogs(std::make_shared<RecordingDialogs>()) {
-    SetMessageDialogService(dialogs);
-    SetDebugLogSink([this](const QString& label, const QString& text) {
+    qdl::setMessageDialogService(dialogs);
+    qdl::setDebugLogSink([this](const QString& label, const QString& text) {
       log << label + QStringLiteral(": ") + text;
     });
   }
   ~RecordedOutput() {
-    SetMessageDialogService(nullptr);
-    SetDebugLogSink({});
+    qdl::setMessageDialogService(nullptr);
+    qdl::setDebugLogSink({});
   }
   RecordedOutput(const RecordedOutput&) = delete;
   RecordedOutput& operator=(const RecordedOutput&) = delete;

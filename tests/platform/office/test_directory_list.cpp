@@ -61,7 +61,7 @@ TEST_F(DirectoryListTest, SizesAndTimesStayAtTheIndexOfTheirEntry) {
   GetDirectoryEntries(list, &sizes, &times, root + "f*", office::dkAll, false);
   EXPECT_EQ(list, (QStringList{"before", "f.txt"}));
   EXPECT_EQ(sizes, (QStringList{"0", "5"}));
-  const TFormatSettings& formats = FormatSettings();
+  const qdl::FormatSettings& formats = qdl::formatSettings();
   EXPECT_EQ(times, (QStringList{"x", modified.toString(formats.ShortDateFormat + u' ' +
                                                        formats.ShortTimeFormat)}));
 }

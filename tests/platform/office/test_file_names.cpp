@@ -22,12 +22,12 @@ class FileNamesTest : public testing::Test {
     office::setPrivateTempFolder(temp.filePath(QStringLiteral("private")));
   }
   void TearDown() override {
-    SetClock({});
+    qdl::setClock({});
     office::setPrivateTempFolder(QString());
   }
   // Fixes the time of day at Milliseconds after midnight.
   static void setTimeOfDay(int milliseconds) {
-    SetClock([milliseconds] {
+    qdl::setClock([milliseconds] {
       return QDateTime(QDate(2024, 3, 1), QTime::fromMSecsSinceStartOfDay(milliseconds));
     });
   }

@@ -64,11 +64,11 @@ class ReportFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureApplication();
-    SetFormatSettings(GermanFormatSettings());
-    SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
+    qdl::setFormatSettings(qdl::germanFormatSettings());
+    qdl::setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
     ASSERT_TRUE(Dir.isValid());
   }
-  void TearDown() override { SetClock({}); }
+  void TearDown() override { qdl::setClock({}); }
 
   QTemporaryDir Dir;
 };

@@ -24,7 +24,7 @@ class ReportEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureApplication();
-    SetFormatSettings(GermanFormatSettings());
+    qdl::setFormatSettings(qdl::germanFormatSettings());
   }
 };
 
@@ -320,7 +320,7 @@ TEST_F(ReportEngineTest, HooksChangeElementsAndVariablesSumWhatTheCodeComputes) 
 }
 
 TEST_F(ReportEngineTest, PreviewShowsTheSamePagesAsAnyOtherLayoutRun) {
-  SetClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
+  qdl::setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
   Report report;
   LoadReportLayout(report, R"({"name": "r", "bands": [
     {"kind": "PageHeader", "name": "ph", "Height": 8, "components": [
@@ -336,7 +336,7 @@ TEST_F(ReportEngineTest, PreviewShowsTheSamePagesAsAnyOtherLayoutRun) {
   report.SetData(&rows);
   const Document forPdf = LayoutReport(report);
   PreviewWindow preview(LayoutReport(report));
-  SetClock({});
+  qdl::setClock({});
 
   ASSERT_EQ(preview.GetDocument().Pages.size(), forPdf.Pages.size());
   EXPECT_TRUE(preview.GetDocument().Pages == forPdf.Pages);

@@ -528,7 +528,7 @@ TEST_F(FileDeviceTest, WrittenFilesKeepOrTakeTheUsualPermissions) {
 }
 
 TEST(ExcelFormatTest, DisplayFormatsBecomeExcelFormats) {
-  SetFormatSettings(GermanFormatSettings());
+  qdl::setFormatSettings(qdl::germanFormatSettings());
   struct Case {
     QVariant Value;
     QString DisplayFormat;

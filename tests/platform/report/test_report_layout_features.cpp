@@ -25,7 +25,7 @@ class ReportLayoutFeaturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureApplication();
-    SetFormatSettings(GermanFormatSettings());
+    qdl::setFormatSettings(qdl::germanFormatSettings());
   }
 };
 
