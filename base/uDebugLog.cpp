@@ -2,11 +2,11 @@
 
 #include <QtCore/QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcData, "quendorlast.data")
-
 namespace qdl {
 
 namespace {
+Q_LOGGING_CATEGORY(lcData, "quendorlast.data")
+
 std::function<void(const QString&, const QString&)>& sinkFunction() {
   static std::function<void(const QString&, const QString&)> sink;
   return sink;
