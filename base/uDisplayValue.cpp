@@ -22,7 +22,7 @@ QString qtDateTimeFormat(const QString& format) {
     } else if (lower == u'd' || lower == u'y' || lower == u's' || lower == u'h') {
       result += lower;
     } else if (c == u'/') {
-      result += FormatSettings().DateSeparator;
+      result += formatSettings().DateSeparator;
     } else {
       result += c;
     }
@@ -33,18 +33,18 @@ QString qtDateTimeFormat(const QString& format) {
 QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
                            const DisplayOptions& options) {
   if (value.isNull()) return {};
-  if (IsNumericValue(value)) {
+  if (isNumericValue(value)) {
     const double number = value.toDouble();
     if (options.blankWhenZero && number == 0) return {};
     if (displayFormat.isEmpty()) {
       const bool floating =
           value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
       if (!floating) return value.toString();
-      if (options.localeFloats) return FormatSettings().Locale.toString(number, 'g', 15);
+      if (options.localeFloats) return formatSettings().Locale.toString(number, 'g', 15);
     }
-    return FormatFloat(displayFormat, number);
+    return formatFloat(displayFormat, number);
   }
-  const TFormatSettings& settings = FormatSettings();
+  const FormatSettings& settings = formatSettings();
   const QString own =
       options.formatDates && !displayFormat.isEmpty() ? qtDateTimeFormat(displayFormat) : QString();
   switch (value.typeId()) {

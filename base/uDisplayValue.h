@@ -1,6 +1,6 @@
 #pragma once
 // The display text of a field value, for the grid's cells and the report's texts alike: numbers by
-// a float format (FormatFloat), dates and times by a date format or the short formats in force,
+// a float format (formatFloat), dates and times by a date format or the short formats in force,
 // anything else as its text. Where the two show a value differently, the options say how.
 
 #include <QtCore/QString>
@@ -17,7 +17,7 @@ struct DisplayOptions {
   // A date-time shown in the short formats shows its date alone when its time is midnight.
   bool dateOnlyAtMidnight = false;
   // A floating-point number without display format shows in the locale's general form, grouped
-  // ("1.234,5", "1E+20"), instead of the shortest text FormatFloat gives ("1234,5", "1e+20").
+  // ("1.234,5", "1E+20"), instead of the shortest text formatFloat gives ("1234,5", "1e+20").
   bool localeFloats = false;
 };
 

@@ -16,13 +16,13 @@ using qdl::DisplayOptions;
 class DisplayValue : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = FormatSettings();
-    SetFormatSettings(GermanFormatSettings());
+    saved_ = qdl::formatSettings();
+    qdl::setFormatSettings(qdl::germanFormatSettings());
   }
-  void TearDown() override { SetFormatSettings(saved_); }
+  void TearDown() override { qdl::setFormatSettings(saved_); }
 
  private:
-  TFormatSettings saved_;
+  qdl::FormatSettings saved_;
 };
 
 constexpr DisplayOptions kPlain;
