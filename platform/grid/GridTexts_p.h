@@ -7,24 +7,24 @@
 #include "base/uComponentTexts.h"
 
 namespace grid::texts {
-inline QString count() { return ComponentText(TComponentText::gmCount); }
-inline QString sum() { return ComponentText(TComponentText::gmSum); }
-inline QString min() { return ComponentText(TComponentText::gmMin); }
-inline QString max() { return ComponentText(TComponentText::gmMax); }
-inline QString average() { return ComponentText(TComponentText::gmAverage); }
-inline QString customize() { return ComponentText(TComponentText::grCustomizeCaption); }
-inline QString customizeHint() { return ComponentText(TComponentText::grCustomizeHint); }
-inline QString filterBarEmpty() { return ComponentText(TComponentText::grFilterBarNone); }
-inline QString filterAnd() { return ComponentText(TComponentText::grFilterAnd); }
-inline QString blanks() { return ComponentText(TComponentText::grBlanks); }
-inline QString filterAll() { return ComponentText(TComponentText::grFilterAll); }
-inline QString filterCustom() { return ComponentText(TComponentText::grFilterCustom); }
-inline QString filterNonBlanks() { return ComponentText(TComponentText::grFilterNonBlanks); }
-inline QString filterClear() { return ComponentText(TComponentText::grFilterClear); }
+inline QString count() { return qdl::componentText(qdl::ComponentText::gmCount); }
+inline QString sum() { return qdl::componentText(qdl::ComponentText::gmSum); }
+inline QString min() { return qdl::componentText(qdl::ComponentText::gmMin); }
+inline QString max() { return qdl::componentText(qdl::ComponentText::gmMax); }
+inline QString average() { return qdl::componentText(qdl::ComponentText::gmAverage); }
+inline QString customize() { return qdl::componentText(qdl::ComponentText::grCustomizeCaption); }
+inline QString customizeHint() { return qdl::componentText(qdl::ComponentText::grCustomizeHint); }
+inline QString filterBarEmpty() { return qdl::componentText(qdl::ComponentText::grFilterBarNone); }
+inline QString filterAnd() { return qdl::componentText(qdl::ComponentText::grFilterAnd); }
+inline QString blanks() { return qdl::componentText(qdl::ComponentText::grBlanks); }
+inline QString filterAll() { return qdl::componentText(qdl::ComponentText::grFilterAll); }
+inline QString filterCustom() { return qdl::componentText(qdl::ComponentText::grFilterCustom); }
+inline QString filterNonBlanks() { return qdl::componentText(qdl::ComponentText::grFilterNonBlanks); }
+inline QString filterClear() { return qdl::componentText(qdl::ComponentText::grFilterClear); }
 inline QString customFilterCaption() {
-  return ComponentText(TComponentText::grFilterCustomCaption);
+  return qdl::componentText(qdl::ComponentText::grFilterCustomCaption);
 }
-inline QString customFilterPrompt() { return ComponentText(TComponentText::grFilterCustomPrompt); }
-inline QString ok() { return ComponentText(TComponentText::fbOk); }
-inline QString cancel() { return ComponentText(TComponentText::fbCancel); }
+inline QString customFilterPrompt() { return qdl::componentText(qdl::ComponentText::grFilterCustomPrompt); }
+inline QString ok() { return qdl::componentText(qdl::ComponentText::fbOk); }
+inline QString cancel() { return qdl::componentText(qdl::ComponentText::fbCancel); }
 }  // namespace grid::texts
