@@ -21,7 +21,7 @@ QVariant cellData(const RowStore& store, int row, int field, const Column& colum
   switch (role) {
     case Qt::DisplayRole:
       if (column.CheckBoxKind != CheckBoxKind::ckNone) return {};
-      return FormatGridValue(store.Value(row, field), column.DisplayFormat);
+      return formatValue(store.Value(row, field), column.DisplayFormat);
     case Qt::EditRole:
       return store.Value(row, field);
     case Qt::CheckStateRole:

@@ -59,6 +59,3 @@ class Column : public QObject {
 };
 
 }  // namespace grid
-
-// The former name, for the cell formats until they take grid::SummaryKind themselves.
-using TSummaryKind = grid::SummaryKind;

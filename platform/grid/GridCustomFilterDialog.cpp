@@ -47,14 +47,14 @@ CustomFilterDialog::CustomFilterDialog(const Column& column, std::vector<QVarian
   value_->setEditable(true);
   value_->setInsertPolicy(QComboBox::NoInsert);
   for (const QVariant& value : values_)
-    value_->addItem(FormatGridValue(value, column.DisplayFormat));
+    value_->addItem(formatValue(value, column.DisplayFormat));
   value_->setCurrentIndex(-1);
   if (current.size() == 1) {
     const int at = operator_->findData(static_cast<int>(current.front().Operator));
     if (at >= 0) {
       operator_->setCurrentIndex(at);
       if (!current.front().Value.isNull())
-        value_->setEditText(FormatGridValue(current.front().Value, column.DisplayFormat));
+        value_->setEditText(formatValue(current.front().Value, column.DisplayFormat));
     }
   }
   const auto valueNeeded = [this] { value_->setEnabled(TakesValue(ChosenOperator())); };
@@ -87,7 +87,7 @@ std::optional<QVariant> CustomFilterDialog::ReadValue(const QString& typed) cons
   if (op == Op::foLike || op == Op::foNotLike) return QVariant(text);
   // a value of the list stands for itself, in its own kind
   for (const QVariant& value : values_)
-    if (FormatGridValue(value, column_.DisplayFormat) == text) return value;
+    if (formatValue(value, column_.DisplayFormat) == text) return value;
   const QVariant sample = values_.empty() ? QVariant() : values_.front();
   const qdl::FormatSettings& settings = qdl::formatSettings();
   if (qdl::isNumericValue(sample)) {

@@ -189,7 +189,7 @@ QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
     header->resizeSection(static_cast<int>(logical), column->Width);
     if (column->Visible && column->SummaryKind != SummaryKind::skNone)
       footer << column->Caption + u' ' +
-                    FormatGridSummary(column->SummaryKind, model->Summary(column),
+                    formatSummary(column->SummaryKind, model->Summary(column),
                                       column->DisplayFormat);
   }
   connect(header, &QHeaderView::sectionResized, level, [level](int logical, int, int size) {

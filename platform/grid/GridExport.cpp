@@ -74,13 +74,13 @@ bool IsNumber(const QVariant& value) { return qdl::isNumericValue(value) && !val
 QString CellText(const ExportRow& row, const Column& column, const QVariant& value) {
   if (row.Kind != RowType::rkData || column.CheckBoxKind != CheckBoxKind::ckNone)
     return value.toString();
-  return FormatGridValue(value, column.DisplayFormat);
+  return formatValue(value, column.DisplayFormat);
 }
 
 // The text of a total footer cell as the view's footer shows it.
 QString FooterText(const Column& column, const QVariant& value) {
   if (value.isNull()) return {};
-  return FormatGridSummary(column.SummaryKind, value, column.DisplayFormat);
+  return formatSummary(column.SummaryKind, value, column.DisplayFormat);
 }
 
 void Fail(QString* error, const QString& fileName) {

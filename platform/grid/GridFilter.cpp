@@ -109,7 +109,7 @@ bool FilterCondition::Matches(const QVariant& cellValue) const {
 
 QString FilterCondition::Text() const {
   const auto shown = [](const QVariant& value) {
-    const QString text = FormatGridValue(value, {});
+    const QString text = formatValue(value, {});
     return value.typeId() == QMetaType::QString ? u'\'' + text + u'\'' : text;
   };
   switch (Operator) {

@@ -28,7 +28,7 @@ std::vector<FooterCell> FooterRow::Cells() const {
     const QRect rect = SectionsRect({static_cast<int>(logical)});
     if (rect.isEmpty()) continue;
     cells.push_back({column, rect,
-                     FormatGridSummary(column->SummaryKind, model_->TotalSummary(column),
+                     formatSummary(column->SummaryKind, model_->TotalSummary(column),
                                        column->DisplayFormat)});
   }
   return cells;

@@ -1,34 +1,38 @@
 #include "platform/grid/GridFormat.h"
 
 #include "base/uDisplayValue.h"
-#include "platform/grid/GridTexts.h"
+#include "platform/grid/GridTexts_p.h"
 
-QString FormatGridValue(const QVariant& value, const QString& displayFormat) {
+namespace grid {
+
+QString formatValue(const QVariant& value, const QString& displayFormat) {
   // The grid's display formats are for numbers; dates show in the short formats in force.
   static constexpr qdl::DisplayOptions kGrid{
       .formatDates = false, .dateOnlyAtMidnight = true, .localeFloats = true};
   return qdl::formatDisplayValue(value, displayFormat, kGrid);
 }
 
-QString FormatGridSummary(TSummaryKind kind, const QVariant& value, const QString& displayFormat) {
+QString formatSummary(SummaryKind kind, const QVariant& value, const QString& displayFormat) {
   QString caption;
   switch (kind) {
-    case TSummaryKind::skNone:
+    case SummaryKind::skNone:
       return {};
-    case TSummaryKind::skSum:
-      caption = GridTexts::Sum();
+    case SummaryKind::skSum:
+      caption = texts::sum();
       break;
-    case TSummaryKind::skMin:
-      caption = GridTexts::Min();
+    case SummaryKind::skMin:
+      caption = texts::min();
       break;
-    case TSummaryKind::skMax:
-      caption = GridTexts::Max();
+    case SummaryKind::skMax:
+      caption = texts::max();
       break;
-    case TSummaryKind::skCount:
-      return GridTexts::Count() + QStringLiteral(": ") + value.toString();
-    case TSummaryKind::skAverage:
-      caption = GridTexts::Average();
+    case SummaryKind::skCount:
+      return texts::count() + QStringLiteral(": ") + value.toString();
+    case SummaryKind::skAverage:
+      caption = texts::average();
       break;
   }
-  return caption + QStringLiteral(": ") + FormatGridValue(value, displayFormat);
+  return caption + QStringLiteral(": ") + formatValue(value, displayFormat);
 }
+
+}  // namespace grid

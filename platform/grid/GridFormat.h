@@ -6,7 +6,11 @@
 
 #include "platform/grid/GridColumn.h"
 
+namespace grid {
+
 // The display text of a value under a column's display format (such as ",0.00" or "0.##").
-QString FormatGridValue(const QVariant& value, const QString& displayFormat);
+QString formatValue(const QVariant& value, const QString& displayFormat);
 // The footer text of a summary: the kind's caption, ": " and the formatted value.
-QString FormatGridSummary(TSummaryKind kind, const QVariant& value, const QString& displayFormat);
+QString formatSummary(SummaryKind kind, const QVariant& value, const QString& displayFormat);
+
+}  // namespace grid

@@ -321,7 +321,7 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
       const Node* node = NodeOf(index);
       const Column* groupColumn = view_->GroupItems()[static_cast<size_t>(node->level)];
       return groupColumn->Caption + QStringLiteral(" : ") +
-             FormatGridValue(node->value, groupColumn->DisplayFormat) +
+             formatValue(node->value, groupColumn->DisplayFormat) +
              QStringLiteral(" (%1)").arg(node->rowCount);
     }
     case RowType::rkGroupFooter: {
@@ -331,7 +331,7 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
       if (role != Qt::DisplayRole) return {};
       const Node& group = nodes_[static_cast<size_t>(index.internalId())];
-      return FormatGridSummary(column.SummaryKind,
+      return formatSummary(column.SummaryKind,
                                group.summaries[static_cast<size_t>(index.column())],
                                column.DisplayFormat);
     }

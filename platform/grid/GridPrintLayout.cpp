@@ -93,7 +93,7 @@ class PrintLayouter {
         const Column& column = *table_.Columns[i];
         texts.push_back(value.isNull()
                             ? QString()
-                            : FormatGridSummary(column.SummaryKind, value, column.DisplayFormat));
+                            : formatSummary(column.SummaryKind, value, column.DisplayFormat));
       }
       PrintFooterRow(texts);
     }
@@ -196,7 +196,7 @@ class PrintLayouter {
       }
       const bool number = IsNumber(value);
       DrawCommand& text =
-          Cell(ColumnRect(i), SingleLine(FormatGridValue(value, column.DisplayFormat)),
+          Cell(ColumnRect(i), SingleLine(formatValue(value, column.DisplayFormat)),
                number ? Qt::AlignRight : Qt::AlignLeft, font_, QColor());
       if (number) {
         text.Value = value;  // spreadsheet devices keep the number
