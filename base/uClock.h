@@ -2,6 +2,7 @@
 // The time the program takes as "now": the system clock, replaceable so that tests can fix it.
 
 #include <QtCore/QDateTime>
+
 #include <functional>
 
 namespace qdl {

@@ -1,9 +1,9 @@
 #include "base/uCodePage.h"
 
-#include <iconv.h>
-
 #include <QtCore/QStringDecoder>
+
 #include <algorithm>
+#include <iconv.h>
 #include <stdexcept>
 
 namespace qdl {

@@ -1,11 +1,10 @@
 #include "base/uCommon.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "base/uFormatSettings.h"
 
 #include <cstdlib>
-
-#include "base/uFormatSettings.h"
+#include <pwd.h>
+#include <unistd.h>
 
 QString FormatZeroPadded(int value, int digits) {
   const QString magnitude = QString::number(std::abs(static_cast<qint64>(value)));

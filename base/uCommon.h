@@ -1,12 +1,12 @@
 #pragma once
 // Common routines that many units call: the text scrambler, rounding, texts, times and dates.
 
-#include <QtCore/QDate>
-#include <QtCore/QString>
-
 #include "base/uConvertError.h"
 #include "base/uRoundValue.h"
 #include "base/uScramble.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
 
 // Value with at least Digits digits, zeros in front ("-007" for -7 and 3).
 QString FormatZeroPadded(int value, int digits);

@@ -1,12 +1,13 @@
 #include "base/uComponentTexts.h"
 
+#include "base/uDebugLog.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QTranslator>
+
 #include <array>
 #include <memory>
-
-#include "base/uDebugLog.h"
 
 namespace {
 using T = qdl::ComponentText;

@@ -4,6 +4,7 @@
 // engine ask for every text of theirs here. Qt's own dialogs get the matching Qt translation.
 
 #include <QtCore/QString>
+
 #include <cstdint>
 #include <span>
 

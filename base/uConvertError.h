@@ -2,6 +2,7 @@
 // The conversion error raised when a text that must hold a whole number does not.
 
 #include <QtCore/QString>
+
 #include <stdexcept>
 
 namespace qdl {

@@ -4,6 +4,7 @@
 // Never hand it a password.
 
 #include <QtCore/QString>
+
 #include <functional>
 
 namespace qdl {

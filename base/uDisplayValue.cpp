@@ -1,9 +1,9 @@
 #include "base/uDisplayValue.h"
 
-#include <QtCore/QDateTime>
-
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
+
+#include <QtCore/QDateTime>
 
 namespace qdl {
 

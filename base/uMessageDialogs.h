@@ -3,6 +3,7 @@
 // shows real dialogs, tests script the answers, and without either nothing blocks.
 
 #include <QtCore/QString>
+
 #include <cstdint>
 #include <memory>
 

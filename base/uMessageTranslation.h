@@ -3,6 +3,7 @@
 // then (and in tests) they stay German.
 
 #include <QtCore/QString>
+
 #include <functional>
 
 namespace qdl {

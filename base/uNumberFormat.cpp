@@ -1,9 +1,9 @@
 #include "base/uNumberFormat.h"
 
+#include "base/uRoundValue.h"
+
 #include <charconv>
 #include <cmath>
-
-#include "base/uRoundValue.h"
 
 namespace qdl {
 

@@ -9,10 +9,10 @@
 // to the decimals the section shows; a value that rounds to zero shows without sign and takes
 // the zero section. An empty format gives the shortest text of the value.
 
+#include "base/uFormatSettings.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-
-#include "base/uFormatSettings.h"
 
 namespace qdl {
 

@@ -1,9 +1,9 @@
 #include "base/uProgress.h"
 
+#include "base/uClock.h"
+
 #include <algorithm>
 #include <optional>
-
-#include "base/uClock.h"
 
 namespace {
 

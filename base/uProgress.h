@@ -6,6 +6,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+
 #include <functional>
 #include <memory>
 

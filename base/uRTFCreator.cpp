@@ -1,12 +1,13 @@
 #include "base/uRTFCreator.h"
 
+#include "base/uCodePage.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
+
 #include <functional>
 #include <map>
 #include <optional>
-
-#include "base/uCodePage.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
+
 #include <cstdint>
 #include <vector>
 

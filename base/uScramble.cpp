@@ -1,9 +1,9 @@
 #include "base/uScramble.h"
 
+#include "base/uConvertError.h"
+
 #include <array>
 #include <utility>
-
-#include "base/uConvertError.h"
 
 namespace {
 

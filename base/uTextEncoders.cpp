@@ -1,11 +1,12 @@
 #include "base/uTextEncoders.h"
 
+#include "base/uCodePage.h"
+
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
+
 #include <array>
 #include <stdexcept>
-
-#include "base/uCodePage.h"
 
 namespace {
 

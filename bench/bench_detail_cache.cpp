@@ -4,23 +4,24 @@
 // "<step> ratio <N> (target 1.2)". A cache filled with 100,000 rows is then asked for every row by
 // visible key and by ID; printed are lookups per second and the resident-set growth per cached row.
 
-#include <benchmark/benchmark.h>
+#include "base/uDataPaths.h"
+#include "bench/BenchSupport.h"
+#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uBaseDetail.h"
+#include "framework/data/uBaseVKey.h"
+#include "framework/sql/uLocalDatabase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
-
-#include "bench/BenchSupport.h"
-#include "framework/data/uBaseBuffer.h"
-#include "framework/data/uBaseDetail.h"
-#include "framework/data/uBaseVKey.h"
-#include "base/uDataPaths.h"
-#include "framework/sql/uLocalDatabase.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ class TBenchDetail : public TBaseDetail {
  protected:
   const qdl::ColumnList& Columns() const override {
     static const qdl::ColumnList columns{{"BENCHMASTER_ID", &TBenchDetail::BenchMaster_ID},
-                                     {"NAME", &TBenchDetail::Name},
-                                     {"BETRAG", &TBenchDetail::Betrag},
-                                     {"DATUM", &TBenchDetail::Datum},
-                                     {"NUMMER", &TBenchDetail::Nummer}};
+                                         {"NAME", &TBenchDetail::Name},
+                                         {"BETRAG", &TBenchDetail::Betrag},
+                                         {"DATUM", &TBenchDetail::Datum},
+                                         {"NUMMER", &TBenchDetail::Nummer}};
     return columns;
   }
 };
@@ -90,7 +91,7 @@ class TBenchCache : public TBaseVKey {
  protected:
   const qdl::ColumnList& Columns() const override {
     static const qdl::ColumnList columns{{"NAME", &TBenchCache::Name},
-                                     {"BETRAG", &TBenchCache::Betrag}};
+                                         {"BETRAG", &TBenchCache::Betrag}};
     return columns;
   }
 };

@@ -5,16 +5,15 @@
 // each figure's median ratio to the cursor (targets: at most 1.5) and the grid's memory per row
 // against the row's own data (target: at most 2).
 
-#include "bench/BenchSupport.h"
-
-#include <benchmark/benchmark.h>
-
-#include <QtCore/QTemporaryDir>
-
 #include "base/uDataPaths.h"
+#include "bench/BenchSupport.h"
 #include "framework/sql/uLocalDatabase.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridQueryModel.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

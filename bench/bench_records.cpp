@@ -4,16 +4,15 @@
 // Afterwards prints per step the median ratio record/raw over the pairs (target: at most 1.15),
 // and the memory growth while a cursor reads 100,000 rows.
 
-#include "bench/BenchSupport.h"
-
-#include "framework/data/uBase.h"
 #include "base/uDataPaths.h"
+#include "bench/BenchSupport.h"
+#include "framework/data/uBase.h"
 #include "framework/sql/uLocalDatabase.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
@@ -40,9 +39,9 @@ class TBenchRow : public TBase {
   }
   const qdl::ColumnList& Columns() const override {
     static const qdl::ColumnList columns{{"NAME", &TBenchRow::Name},
-                                     {"BETRAG", &TBenchRow::Betrag},
-                                     {"DATUM", &TBenchRow::Datum},
-                                     {"NUMMER", &TBenchRow::Nummer}};
+                                         {"BETRAG", &TBenchRow::Betrag},
+                                         {"DATUM", &TBenchRow::Datum},
+                                         {"NUMMER", &TBenchRow::Nummer}};
     return columns;
   }
 };
@@ -53,16 +52,15 @@ struct Database : bench::BenchDatabase {
     connection->executeImmediate(
         "CREATE TABLE BENCHROW (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
         "INSERTUSER VARCHAR(20), INSERTDATE TIMESTAMP, UPDATEUSER VARCHAR(20), "
-        "UPDATEDATE TIMESTAMP, NAME VARCHAR(60), BETRAG NUMERIC(15,2), DATUM DATE, NUMMER INTEGER)");
+        "UPDATEDATE TIMESTAMP, NAME VARCHAR(60), BETRAG NUMERIC(15,2), DATUM DATE, NUMMER "
+        "INTEGER)");
     BaseConfig.Connection = connection.get();
     BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
     BaseConfig.NewIDMode = TNewIDMode::niGenerator;
     BaseConfig.OperatorName = QStringLiteral("BENCH");
   }
 
-  void clear() {
-    connection->executeImmediate("DELETE FROM BENCHROW");
-  }
+  void clear() { connection->executeImmediate("DELETE FROM BENCHROW"); }
 };
 
 Database& database() {
@@ -263,8 +261,9 @@ void reportCursorMemory() {
   for (bool found = row->Open({}); found; found = row->Next())
     if (++count == kRows) afterFirst = bench::residentKiB();
   const long atEnd = bench::residentKiB();
-  std::printf("cursor over %d rows: resident set %ld KiB after %d rows, %ld KiB at the end (%+ld KiB)\n",
-              count, afterFirst, kRows, atEnd, atEnd - afterFirst);
+  std::printf(
+      "cursor over %d rows: resident set %ld KiB after %d rows, %ld KiB at the end (%+ld KiB)\n",
+      count, afterFirst, kRows, atEnd, atEnd - afterFirst);
 }
 
 }  // namespace

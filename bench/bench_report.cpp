@@ -6,8 +6,12 @@
 // afterwards: the median over pairs of the time for 50,000 labels against five times that for
 // 10,000, target at most 1.5).
 
-#include <benchmark/benchmark.h>
-#include <malloc.h>
+#include "bench/BenchSupport.h"
+#include "framework/ui/ReportConfigFile.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "platform/report/ReportLayouter.h"
+#include "platform/report/ReportPdfDevice.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -16,14 +20,11 @@
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
-#include <algorithm>
 
-#include "bench/BenchSupport.h"
-#include "platform/report/Report.h"
-#include "framework/ui/ReportConfigFile.h"
-#include "platform/report/ReportLayoutFile.h"
-#include "platform/report/ReportLayouter.h"
-#include "platform/report/ReportPdfDevice.h"
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <malloc.h>
 
 namespace {
 

@@ -3,19 +3,20 @@
 // of one read is taken in a fresh child process (VmHWM after a reset, less the resident size
 // before), five times, and printed as the median multiple of the file size (target: at most 10).
 
-#include <benchmark/benchmark.h>
+#include "bench/BenchSupport.h"
+#include "framework/config/uDictionary.h"
+#include "framework/config/uIniFile.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#include "bench/BenchSupport.h"
-#include "framework/config/uDictionary.h"
-#include "framework/config/uIniFile.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 //
 // The heap is counted exactly: this program puts its own malloc family in front of glibc's.
 
+#include "base/uTextEncoders.h"
+#include "bench/BenchSupport.h"
+#include "framework/sql/uSQLWhereParser.h"
+
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <limits>
-
-#include "bench/BenchSupport.h"
-#include "framework/sql/uSQLWhereParser.h"
-#include "base/uTextEncoders.h"
+#include <malloc.h>
 
 // ---- heap counting ------------------------------------------------------------------------------
 

@@ -4,9 +4,8 @@
 #include "base/uDataPaths.h"
 #include "framework/sql/uLocalDatabase.h"
 #include "framework/ui/GridLayoutSettings.h"
-#include "shell/uLogSetup.h"
-
 #include "platform/sql/SqlConnection.h"
+#include "shell/uLogSetup.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QCoreApplication>

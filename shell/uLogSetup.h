@@ -4,12 +4,12 @@
 // of Setting.Ini point it at the first opening of the settings files. Header only, so that the
 // data framework itself does not link the pack; call it from a program that links both.
 
-#include <QtCore/QDebug>
-
 #include "base/uDebugLog.h"
 #include "framework/config/uIniFiles.h"
 #include "platform/log/DebugLogPack.h"
 #include "platform/log/SecretMask.h"
+
+#include <QtCore/QDebug>
 
 namespace qdl {
 

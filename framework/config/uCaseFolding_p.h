@@ -5,6 +5,7 @@
 
 #include <QtCore/QChar>
 #include <QtCore/QStringView>
+
 #include <cstddef>
 #include <cstdint>
 

@@ -1,17 +1,18 @@
 #include "framework/config/uDictionary.h"
 
+#include "base/uDataPaths.h"
+#include "base/uTextEncoders.h"
+#include "framework/config/uCaseFolding_p.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+
 #include <algorithm>
 #include <array>
 #include <limits>
-
-#include "framework/config/uCaseFolding_p.h"
-#include "base/uDataPaths.h"
-#include "base/uTextEncoders.h"
 
 namespace qdl {
 

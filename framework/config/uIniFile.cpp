@@ -1,19 +1,19 @@
 #include "framework/config/uIniFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "base/uCodePage.h"
+#include "framework/config/uCaseFolding_p.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtCore/QSaveFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
-
-#include "framework/config/uCaseFolding_p.h"
-#include "base/uCodePage.h"
+#include <unistd.h>
 
 namespace qdl {
 

@@ -16,6 +16,7 @@
 #include <QtCore/QFileDevice>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
 #include <memory>
 #include <optional>
 #include <vector>

@@ -1,18 +1,19 @@
 #include "framework/config/uIniFiles.h"
 
+#include "base/uDataPaths.h"
+#include "base/uDebugLog.h"
+#include "base/uFormatSettings.h"
+#include "base/uMessageDialogs.h"
+#include "base/uScramble.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
-#include <memory>
 
-#include "base/uDataPaths.h"
-#include "base/uDebugLog.h"
-#include "base/uFormatSettings.h"
-#include "base/uMessageDialogs.h"
-#include "base/uScramble.h"
+#include <memory>
 
 namespace {
 const QString kSettingIniName = QStringLiteral("Setting.Ini");
@@ -106,7 +107,8 @@ void ApplyLoggingSettingsOnce() {
   settings.Active = LocalIniReadBool(section, QStringLiteral("Aktiv"), false);
   settings.LiveViewer = LocalIniReadBool(section, QStringLiteral("LiveViewer"), false);
   settings.LogFile = LocalIniReadBool(section, QStringLiteral("LogFile"), true);
-  settings.LogFileName = WithTrailingSlash(qdl::dataFolder()) + ProgramName() + QStringLiteral(".csl");
+  settings.LogFileName =
+      WithTrailingSlash(qdl::dataFolder()) + ProgramName() + QStringLiteral(".csl");
   settings.Network = LocalIniReadBool(section, QStringLiteral("VerbindeÜberTPC"), false);
   if (settings.Network) {
     settings.NetworkHost =
@@ -121,7 +123,7 @@ void ApplyLoggingSettingsOnce() {
   if (state.CodeSiteHandler) {
     const QString destinations = state.CodeSiteHandler(settings);
     qdl::debugLog(QStringLiteral("CodeSite"),
-             QStringLiteral("CodeSite Einstellungen überschrieben: ") + destinations);
+                  QStringLiteral("CodeSite Einstellungen überschrieben: ") + destinations);
   }
 }
 
@@ -303,7 +305,9 @@ QString GetGlobalIniFileName() {
 qdl::IniFile* qdl::localIniFile() { return State().Local.get(); }
 qdl::IniFile* qdl::globalIniFile() { return State().Global.get(); }
 
-void ShowIniErrorMessage(const QString& text) { qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK); }
+void ShowIniErrorMessage(const QString& text) {
+  qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+}
 
 // --- Typed accessors ---
 

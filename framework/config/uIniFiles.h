@@ -13,12 +13,13 @@
 // The Windows program registered its folder with an update tool at the end of each run; that
 // tool has no counterpart here, so there is no registration.
 
+#include "framework/config/uIniValues.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <functional>
 
-#include "framework/config/uIniValues.h"
+#include <functional>
 
 class QObject;
 

@@ -1,11 +1,12 @@
 #include "framework/config/uIniScramble.h"
 
+#include "base/uCodePage.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStringDecoder>
-#include <cstdint>
 
-#include "base/uCodePage.h"
+#include <cstdint>
 
 namespace {
 // The state step's constants; reading and writing must use the same pair.

@@ -5,6 +5,7 @@
 // two writes of one value differ.
 
 #include <QtCore/QString>
+
 #include <optional>
 
 // The scrambled text of Value (without the leading "#").

@@ -1,10 +1,10 @@
 #include "framework/config/uIniValues.h"
 
-#include <cmath>
-
 #include "base/uConvertError.h"
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniScramble.h"
+
+#include <cmath>
 
 namespace {
 // Stands for "no such key" in the reads; a stored marker counts as missing too.

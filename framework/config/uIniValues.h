@@ -3,12 +3,13 @@
 // default; a typed value that cannot be read is reset to its default and reported through the
 // message routine, naming section and key (never the value, which may be secret).
 
+#include "framework/config/uIniFile.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <functional>
 
-#include "framework/config/uIniFile.h"
+#include <functional>
 
 namespace qdl {
 

@@ -1,9 +1,9 @@
 #include "framework/config/uIniWindowPositions.h"
 
-#include <QtCore/QStringList>
-
 #include "base/uDebugLog.h"
 #include "framework/config/uIniFiles.h"
+
+#include <QtCore/QStringList>
 
 namespace {
 std::shared_ptr<qdl::ScreenLayout>& Layout() {
@@ -43,7 +43,7 @@ void PlaceFromEntry(qdl::PlaceableWindow& window, const qdl::WindowEntry& entry)
       window.Maximize();
     } else {
       qdl::debugLog(QStringLiteral("RestoreWindowPosition"),
-               QStringLiteral("GetWindowPosition muss im FormShow aufgerufen werden"));
+                    QStringLiteral("GetWindowPosition muss im FormShow aufgerufen werden"));
       maximized = false;
     }
   }

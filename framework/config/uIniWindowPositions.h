@@ -8,6 +8,7 @@
 #include <QtCore/QRect>
 #include <QtCore/QSize>
 #include <QtCore/QString>
+
 #include <memory>
 #include <optional>
 

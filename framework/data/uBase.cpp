@@ -1,11 +1,10 @@
 #include "framework/data/uBase.h"
 
-#include "framework/data/uBaseStore.h"
-
 #include "base/uClock.h"
+#include "base/uDebugLog.h"
+#include "framework/data/uBaseStore.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uConnectionSetup.h"
-#include "base/uDebugLog.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uSqlErrors.h"
 #include "framework/sql/uTransformSql.h"
@@ -151,7 +150,8 @@ QString TCustomBase::BuildInsertSQL() const {
 
 QString TCustomBase::BuildUpdateSQL() const {
   QStringList sets;
-  if (!RVSField.isEmpty()) sets << RVSField + QStringLiteral(" = ") + RVSField + QStringLiteral(" + 1");
+  if (!RVSField.isEmpty())
+    sets << RVSField + QStringLiteral(" = ") + RVSField + QStringLiteral(" + 1");
   QStringList columns;
   if (AuditActive)
     columns << InsertUserField << InsertDateField << UpdateUserField << UpdateDateField;
@@ -337,11 +337,12 @@ void TCustomBase::Close() {
 int TCustomBase::GetRecordCount(const QString& condition) {
   const QString selectList = GetSelectFields().trimmed();
   const QString where = BuildWhereClause(condition, GetDefaultWhere());
-  const bool distinct = selectList.left(8).compare(QStringLiteral("distinct"), Qt::CaseInsensitive) == 0;
-  const QString sql = distinct ? QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
-                                     GetFromClause() + u' ' + where
-                               : QStringLiteral("Select Count(*) from ") + GetFromClause() + u' ' +
-                                     where;
+  const bool distinct =
+      selectList.left(8).compare(QStringLiteral("distinct"), Qt::CaseInsensitive) == 0;
+  const QString sql =
+      distinct ? QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
+                     GetFromClause() + u' ' + where
+               : QStringLiteral("Select Count(*) from ") + GetFromClause() + u' ' + where;
   const bool row =
       OpenWithReconnect(*connection_, utilityQuery_, TransformSql(sql, ServerType(), lobParams_));
   int count = 0;
@@ -362,8 +363,8 @@ int TCustomBase::GetNextNumber(const QString& column, const QString& condition,
   if (field.isEmpty()) throw qdl::BaseError(QStringLiteral("Der Feldname ist nicht definiert"));
   const QString where =
       BuildWhereClause(condition, skipDefaultWhere ? QString() : GetDefaultWhere());
-  const QString sql =
-      QStringLiteral("Select Max(") + field + QStringLiteral(") from ") + GetFromClause() + u' ' + where;
+  const QString sql = QStringLiteral("Select Max(") + field + QStringLiteral(") from ") +
+                      GetFromClause() + u' ' + where;
   qint64 maximum = 0;
   if (OpenWithReconnect(*connection_, utilityQuery_, TransformSql(sql, ServerType(), lobParams_)))
     maximum = utilityQuery_->value(0).toLongLong();
@@ -377,9 +378,15 @@ void TCustomBase::CheckConnection(bool force) {
   if (!force && connection_->isOpen()) return;
   QString sql;
   switch (ServerType()) {
-    case TServerType::stInterBase: sql = QStringLiteral("SELECT * FROM RDB$DATABASE"); break;
-    case TServerType::stOracle: sql = QStringLiteral("SELECT * FROM dual"); break;
-    default: sql = QStringLiteral("SELECT 1"); break;  // MySQL and SQL Server know no dual table
+    case TServerType::stInterBase:
+      sql = QStringLiteral("SELECT * FROM RDB$DATABASE");
+      break;
+    case TServerType::stOracle:
+      sql = QStringLiteral("SELECT * FROM dual");
+      break;
+    default:
+      sql = QStringLiteral("SELECT 1");
+      break;  // MySQL and SQL Server know no dual table
   }
   OpenWithReconnect(*connection_, utilityQuery_, sql);
   utilityQuery_->close();
@@ -455,7 +462,8 @@ TBaseResult TCustomBase::ClassifyWriteError(const db::SqlError& error, const QSt
   if (IsDuplicateKeyError(error, type)) return TBaseResult::bcDoubleKey;
   LastErrorText = error.message();
   qdl::debugLog(label, error.message());
-  if (!error.statement().isEmpty()) qdl::debugLog(label + QStringLiteral(" - Sql"), error.statement());
+  if (!error.statement().isEmpty())
+    qdl::debugLog(label + QStringLiteral(" - Sql"), error.statement());
   return TBaseResult::bcUnknownError;
 }
 
@@ -514,7 +522,8 @@ void TCustomBase::SetParams() {
         break;
       case qdl::ColumnType::Date: {
         const QDate date = value.toDate();
-        statement.setParam(name, date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>()));
+        statement.setParam(
+            name, date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>()));
         break;
       }
       case qdl::ColumnType::DateTime:
@@ -522,13 +531,14 @@ void TCustomBase::SetParams() {
         break;
       case qdl::ColumnType::Time: {
         const QTime time = value.toTime();
-        statement.setParam(name, time.isValid() ? QVariant(time) : QVariant(QMetaType::fromType<QTime>()));
+        statement.setParam(
+            name, time.isValid() ? QVariant(time) : QVariant(QMetaType::fromType<QTime>()));
         break;
       }
       case qdl::ColumnType::Blob: {
         const QByteArray bytes = value.toByteArray();
-        statement.setParam(name, bytes.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
-                                                : QVariant(bytes));
+        statement.setParam(
+            name, bytes.isNull() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(bytes));
         break;
       }
     }
@@ -554,7 +564,8 @@ void TCustomBase::PrepareNewIDSource() {
           if (NewIDMode == TNewIDMode::niQuarn)
             throw qdl::BaseError(
                 QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
-          sql = QStringLiteral("SELECT GEN_ID(%1, 1) %2 FROM RDB$DATABASE").arg(NewIDSource, NewIDField);
+          sql = QStringLiteral("SELECT GEN_ID(%1, 1) %2 FROM RDB$DATABASE")
+                    .arg(NewIDSource, NewIDField);
           break;
         case TServerType::stOracle:
           sql = NewIDMode == TNewIDMode::niGenerator
@@ -626,8 +637,8 @@ TBaseResult TCustomBase::WriteDataInsert() {
     const TBaseResult code = ClassifyWriteError(error, QStringLiteral("WriteDataInsert"));
     if (code == TBaseResult::bcUnknownError && newIDDataSet_)
       qdl::debugLog(NewIDMode == TNewIDMode::niStoredProc ? QStringLiteral("NewID - CommandText")
-                                                     : QStringLiteral("NewID - Sql"),
-               newIDDataSet_->sql());
+                                                          : QStringLiteral("NewID - Sql"),
+                    newIDDataSet_->sql());
     return code;
   }
 }
@@ -777,14 +788,22 @@ bool TBaseView::FindByID(int id) { return FindByIDAlpha(QString::number(id)); }
 
 QString GetResultCodeText(TBaseResult code) {
   switch (static_cast<int>(code) & 0x7F) {
-    case 0: return QStringLiteral("bcRecordChanged");
-    case 1: return QStringLiteral("bcOK");
-    case 3: return QStringLiteral("bcDoubleKey");
-    case 4: return QStringLiteral("bcForeignKey");
-    case 5: return QStringLiteral("bcNoPosition");
-    case 6: return QStringLiteral("bcLostConnection");
-    case 7: return QStringLiteral("bcCustomError (") + CustomErrorText + u')';
-    default: return QStringLiteral("bcUnknownError (") + LastErrorText + u')';
+    case 0:
+      return QStringLiteral("bcRecordChanged");
+    case 1:
+      return QStringLiteral("bcOK");
+    case 3:
+      return QStringLiteral("bcDoubleKey");
+    case 4:
+      return QStringLiteral("bcForeignKey");
+    case 5:
+      return QStringLiteral("bcNoPosition");
+    case 6:
+      return QStringLiteral("bcLostConnection");
+    case 7:
+      return QStringLiteral("bcCustomError (") + CustomErrorText + u')';
+    default:
+      return QStringLiteral("bcUnknownError (") + LastErrorText + u')';
   }
 }
 
@@ -804,5 +823,6 @@ QString RemoveColumnReference(const QString& text, const QString& name) {
 
 QString FormatAlphaID(const QString& value) {
   const QString text = value.length() == 14 ? value.mid(3) : value;
-  return BaseConfig.AlphaIDPrefix + QString(std::max<qsizetype>(0, 11 - text.length()), u'0') + text;
+  return BaseConfig.AlphaIDPrefix + QString(std::max<qsizetype>(0, 11 - text.length()), u'0') +
+         text;
 }

@@ -12,7 +12,6 @@
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uColumns.h"
 #include "framework/sql/uSqlParams.h"
-
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QDateTime>
@@ -23,11 +22,11 @@
 #include <memory>
 
 // Declares the stable class name of a record class (stored data is keyed by it; never RTTI).
-#define QDL_RECORD_CLASS(Name)                                                        \
- public:                                                                              \
-  static QString StaticClassName() { return QStringLiteral(#Name); }                  \
-  QString ClassName() const override { return StaticClassName(); }                    \
-                                                                                      \
+#define QDL_RECORD_CLASS(Name)                                       \
+ public:                                                             \
+  static QString StaticClassName() { return QStringLiteral(#Name); } \
+  QString ClassName() const override { return StaticClassName(); }   \
+                                                                     \
  private:
 
 class TBaseStore;
@@ -251,7 +250,6 @@ class TCustomBase : public TCustomID {
 // A plain table: reading, writing and deleting are public.
 class TBase : public TCustomBase {
  public:
-  using TCustomBase::TCustomBase;
   using TCustomBase::AfterWrite;
   using TCustomBase::CheckDelete;
   using TCustomBase::Clear;
@@ -264,6 +262,7 @@ class TBase : public TCustomBase {
   using TCustomBase::Open;
   using TCustomBase::PrepareCopy;
   using TCustomBase::Reset;
+  using TCustomBase::TCustomBase;
   using TCustomBase::WriteData;
 };
 

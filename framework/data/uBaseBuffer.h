@@ -8,16 +8,17 @@
 //   auto buffer = qdl::createBuffer<TSpracheBuffer>(connection);
 //   if (buffer->FindByVKey("DEU")) use(buffer->GetRecord().Bezeichnung);
 
+#include "framework/data/uBase.h"
+#include "framework/data/uBaseStore.h"
+#include "framework/data/uBaseVKey.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QString>
+
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
-
-#include "framework/data/uBase.h"
-#include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 class TCustomBaseBuffer {
  public:

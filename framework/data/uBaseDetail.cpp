@@ -1,12 +1,13 @@
 #include "framework/data/uBaseDetail.h"
 
-#include <QtCore/QHash>
-#include <QtCore/QSet>
-#include <algorithm>
-#include <functional>
-
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uSqlParams.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 

@@ -8,12 +8,13 @@
 // AfterWrite (SaveRows), deletes them in AfterDelete (DeleteWhere) and turns them into new rows
 // in PrepareCopy (CopyRowsAsNew).
 
-#include <QtCore/QString>
-#include <memory>
-#include <vector>
-
 #include "framework/data/uBase.h"
 #include "framework/data/uBaseStore.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <vector>
 
 class TBaseDetail : public TCustomBase {
  public:

@@ -110,9 +110,8 @@ void TBaseStore::BuildXML(QStringList& lines) const {
         lines << BuildXmlElementBool(name, value.toBool());
         break;
       case qdl::ColumnType::Date:
-        lines << BuildXmlElementDate(name, value.toDate().isValid()
-                                               ? QDateTime(value.toDate(), QTime(0, 0))
-                                               : QDateTime());
+        lines << BuildXmlElementDate(
+            name, value.toDate().isValid() ? QDateTime(value.toDate(), QTime(0, 0)) : QDateTime());
         break;
       case qdl::ColumnType::DateTime:
         lines << BuildXmlElementDate(name, value.toDateTime());

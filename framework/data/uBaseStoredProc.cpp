@@ -1,8 +1,8 @@
 #include "framework/data/uBaseStoredProc.h"
 
+#include "base/uDebugLog.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uConnectionGuard.h"
-#include "base/uDebugLog.h"
 #include "framework/sql/uSqlErrors.h"
 
 namespace {
@@ -70,7 +70,8 @@ TBaseResult TBaseStoredProc::Execute() {
     if (IsConnectionLostError(error, type)) CloseConnection(*connection_);
     LastErrorText = error.message();
     qdl::debugLog(QStringLiteral("ExecProc"), error.message());
-    if (!error.statement().isEmpty()) qdl::debugLog(QStringLiteral("ExecProc - Sql"), error.statement());
+    if (!error.statement().isEmpty())
+      qdl::debugLog(QStringLiteral("ExecProc - Sql"), error.statement());
   } catch (const qdl::BaseError& error) {
     LastErrorText = error.text();
   } catch (const std::exception& error) {

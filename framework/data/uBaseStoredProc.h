@@ -11,13 +11,14 @@
 // parameters, read once from the database's system tables; it runs in the connection's
 // transaction when one runs, otherwise in a short one of its own that is committed.
 
-#include <QtCore/QString>
-#include <QtCore/QStringList>
-#include <memory>
-
-#include "platform/sql/SqlConnection.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/sql/uServerType.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
 
 class TBaseStoredProc {
  public:

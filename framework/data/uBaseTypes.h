@@ -14,7 +14,7 @@ enum class TRecordState : std::uint8_t {
 };
 
 enum class TBaseResult : std::uint8_t {
-  bcRecordChanged = 0,   // the UPDATE or DELETE touched no row: another user changed or removed it
+  bcRecordChanged = 0,  // the UPDATE or DELETE touched no row: another user changed or removed it
   bcOK = 1,
   bcUnknownError = 2,    // any other database error; its text is in LastErrorText
   bcDoubleKey = 3,       // unique key violated

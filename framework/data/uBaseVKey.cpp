@@ -1,17 +1,17 @@
 #include "framework/data/uBaseVKey.h"
 
-#include <set>
-
-#include "framework/data/uBaseStore.h"
-#include "framework/sql/uConnectionGuard.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "base/uMessageTranslation.h"
+#include "framework/data/uBaseStore.h"
+#include "framework/data/uUserCan.h"
+#include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uSQLWhereParser.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uSqlErrors.h"
 #include "framework/sql/uTransformSql.h"
-#include "framework/data/uUserCan.h"
+
+#include <set>
 
 namespace {
 
@@ -30,14 +30,16 @@ TBaseVKey::~TBaseVKey() {
   // The windows call back ReleaseEditForm/ReleaseSearchForm while they go.
   if (qdl::EditForm* form = fmEditForm_) {
     if (form->IsBeingDestroyed())
-      qdl::debugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmEditForm wird schon freigeben"));
+      qdl::debugLog(QStringLiteral("~TBaseVKey"),
+                    QStringLiteral("fmEditForm wird schon freigeben"));
     else
       form->Release();
     fmEditForm_ = nullptr;
   }
   if (qdl::SearchForm* form = fmSearchForm_) {
     if (form->IsBeingDestroyed())
-      qdl::debugLog(QStringLiteral("~TBaseVKey"), QStringLiteral("fmSearchForm wird schon freigeben"));
+      qdl::debugLog(QStringLiteral("~TBaseVKey"),
+                    QStringLiteral("fmSearchForm wird schon freigeben"));
     else
       form->Release();
     fmSearchForm_ = nullptr;
@@ -166,8 +168,8 @@ int TBaseVKey::ShowEditForm(TEditMode mode, bool modal,
     }
     if (!allowed) {
       qdl::messageDlg(qdl::translateMessageText(
-                     QStringLiteral("Sie sind nicht berechtigt, diese Aktion durchzuführen")),
-                 qdl::MsgDlgType::mtError, qdl::mbOK);
+                          QStringLiteral("Sie sind nicht berechtigt, diese Aktion durchzuführen")),
+                      qdl::MsgDlgType::mtError, qdl::mbOK);
       return qdl::mrNone;
     }
   }

@@ -1,22 +1,23 @@
 #include "framework/data/uCustomDataAccess.h"
 
+#include "base/uCodePage.h"
+#include "base/uTextEncoders.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseTypes.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uServerType.h"
+#include "framework/sql/uSqlErrors.h"
+#include "framework/sql/uTransformSql.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStringList>
 #include <QtCore/QTime>
+
 #include <cmath>
 #include <limits>
-
-#include "framework/data/uBaseConfig.h"
-#include "framework/data/uBaseTypes.h"
-#include "base/uCodePage.h"
-#include "framework/sql/uConnectionGuard.h"
-#include "framework/sql/uServerType.h"
-#include "framework/sql/uSqlErrors.h"
-#include "base/uTextEncoders.h"
-#include "framework/sql/uTransformSql.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 // there are milliseconds), times "hh:mm:ss" (all readable with Qt::ISODate); booleans "True" or
 // "False"; binary data as UTF-8 when it is valid UTF-8, else as Windows-1252.
 
+#include "platform/sql/SqlConnection.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <memory>
 
-#include "platform/sql/SqlConnection.h"
+#include <memory>
 
 namespace qdl {
 

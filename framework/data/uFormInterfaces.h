@@ -3,8 +3,8 @@
 // interfaces with real windows and registers a factory per form class name; the data framework
 // itself links no widgets.
 
-#include "framework/data/uBaseParameters.h"
 #include "base/uMessageDialogs.h"
+#include "framework/data/uBaseParameters.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -17,7 +17,13 @@
 
 class TBaseVKey;
 
-enum class TEditMode : std::uint8_t { emNew = 0, emNewSeries = 1, emChange = 2, emView = 3, emCopy = 4 };
+enum class TEditMode : std::uint8_t {
+  emNew = 0,
+  emNewSeries = 1,
+  emChange = 2,
+  emView = 3,
+  emCopy = 4
+};
 
 namespace qdl {
 

@@ -1,6 +1,5 @@
-#include "framework/data/uFormInterfaces.h"
-
 #include "framework/data/uBaseTypes.h"
+#include "framework/data/uFormInterfaces.h"
 
 #include <algorithm>
 

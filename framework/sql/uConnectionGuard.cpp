@@ -1,7 +1,7 @@
 #include "framework/sql/uConnectionGuard.h"
 
-#include "framework/sql/uConnectionSetup.h"
 #include "base/uMessageTranslation.h"
+#include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlErrors.h"
 
 #include <cstdlib>
@@ -36,9 +36,7 @@ void setProgramAbortHandler(std::function<void()> handler) { abortHandler() = st
 
 }  // namespace qdl
 
-void CloseConnection(db::Connection& connection) noexcept {
-  connection.close();
-}
+void CloseConnection(db::Connection& connection) noexcept { connection.close(); }
 
 void EnsureConnection(db::Connection& connection) {
   while (!connection.isOpen()) {
@@ -48,7 +46,8 @@ void EnsureConnection(db::Connection& connection) {
       return;
     } catch (const std::exception&) {
       const auto& prompt = promptInstance();
-      const QString message = qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
+      const QString message =
+          qdl::translateMessageText(QString::fromUtf8(qdl::kConnectionLostMessage));
       if (!prompt || !prompt->AskRetry(message)) abortProgram();
       CloseConnection(connection);
     }

@@ -40,5 +40,4 @@ void EnsureConnection(db::Connection& connection);
 // attachment may show only at the prepare or at the first fetch). Returns whether a row came.
 // `bind` sets the statement's parameters before each attempt.
 bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement>& statement,
-                       const QString& sql,
-                       const std::function<void(db::Statement&)>& bind = {});
+                       const QString& sql, const std::function<void(db::Statement&)>& bind = {});

@@ -1,11 +1,12 @@
 #include "framework/sql/uConnectionSetup.h"
 
+#include "platform/sql/SqlConnection.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtSql/QSqlDatabase>
+
 #include <array>
 #include <memory>
-
-#include "platform/sql/SqlConnection.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 // The column comes from the program's own code; values are written by the program, never
 // pasted as given (integers in the C locale, texts through quoteSqlValue).
 
+#include "framework/sql/uServerType.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-#include "framework/sql/uServerType.h"
 
 namespace qdl {
 

@@ -1,9 +1,8 @@
 #include "framework/sql/uLocalDatabase.h"
 
 #include "base/uDataPaths.h"
-
-#include "platform/sql/SqlConnection.h"
 #include "platform/sql/FirebirdRoot.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

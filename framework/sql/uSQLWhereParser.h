@@ -12,6 +12,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
 #include <vector>
 
 struct TSQLWhereParserEntry {

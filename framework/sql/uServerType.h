@@ -9,7 +9,13 @@ namespace db {
 class Connection;
 }
 
-enum class TServerType : std::uint8_t { stInterBase = 0, stOracle = 1, stSqlServer = 2, stMySql = 3, stCurrent = 4 };
+enum class TServerType : std::uint8_t {
+  stInterBase = 0,
+  stOracle = 1,
+  stSqlServer = 2,
+  stMySql = 3,
+  stCurrent = 4
+};
 
 // stInterBase until the main database is open.
 extern TServerType CurrentServerType;

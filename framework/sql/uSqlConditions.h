@@ -12,7 +12,8 @@ namespace qdl {
 // Upper case exactly as the server's upper() folds (German sharp s stays one character).
 QString sqlUpperCase(const QString& text);
 
-// Quotes a text value for SQL on the server type: apostrophes doubled (MySQL also doubles backslashes).
+// Quotes a text value for SQL on the server type: apostrophes doubled (MySQL also doubles
+// backslashes).
 QString quoteSqlValue(const QString& value, TServerType type = TServerType::stCurrent);
 
 }  // namespace qdl
@@ -31,5 +32,5 @@ QString BuildSqlEqualsDate(const QString& field, const QDateTime& value, bool wi
 
 QString BuildWhereClause(const QString& part1, const QString& part2 = {}, const QString& part3 = {},
                          const QString& part4 = {});
-QString BuildOrderByClause(const QString& part1, const QString& part2 = {}, const QString& part3 = {},
-                           const QString& part4 = {});
+QString BuildOrderByClause(const QString& part1, const QString& part2 = {},
+                           const QString& part3 = {}, const QString& part4 = {});

@@ -2,8 +2,8 @@
 // Recognition of duplicate-key, foreign-key, lost-connection, concurrent-change and
 // string-truncation errors.
 
-#include "platform/sql/SqlError.h"
 #include "framework/sql/uServerType.h"
+#include "platform/sql/SqlError.h"
 
 bool IsDuplicateKeyError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
 bool IsForeignKeyError(const db::SqlError& error, TServerType type = TServerType::stCurrent);

@@ -2,7 +2,6 @@
 // Typed binding of statement parameters and reading of result fields, by name.
 
 #include "framework/sql/uServerType.h"
-
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QDateTime>
@@ -23,8 +22,9 @@ qdl::LobType TextToLobType(const QString& text);  // case-insensitive; None othe
 
 // A null or invalid date-time binds NULL (the original's "not after 0").
 void SetParamDateTime(db::Statement& statement, const QString& name, const QDateTime& value);
-void SetParamInteger(db::Statement& statement, const QString& name, int value, bool zeroAsNull = false,
-                     bool nullMarker = false, TServerType type = TServerType::stCurrent);
+void SetParamInteger(db::Statement& statement, const QString& name, int value,
+                     bool zeroAsNull = false, bool nullMarker = false,
+                     TServerType type = TServerType::stCurrent);
 void SetParamString(db::Statement& statement, const QString& name, const QString& value,
                     bool emptyAsNull = false, TServerType type = TServerType::stCurrent);
 void SetParamMemo(db::Statement& statement, const QString& name, const QString& value,

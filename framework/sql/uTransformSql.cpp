@@ -1,9 +1,10 @@
 #include "framework/sql/uTransformSql.h"
 
-#include <QtCore/QStringView>
-#include <array>
-
 #include "framework/sql/uSqlParams.h"
+
+#include <QtCore/QStringView>
+
+#include <array>
 
 // The rewriting works on the text with a small word scanner; it does not parse SQL. Positions
 // are indexes into the text; -1 stands for "none".

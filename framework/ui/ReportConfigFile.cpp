@@ -1,5 +1,10 @@
 #include "framework/ui/ReportConfigFile.h"
 
+#include "base/uCodePage.h"
+#include "base/uDataPaths.h"
+#include "base/uFormatSettings.h"
+#include "framework/config/uIniFiles.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -9,15 +14,11 @@
 #include <QtCore/QMetaEnum>
 #include <QtCore/QSaveFile>
 #include <QtPrintSupport/QPrinterInfo>
+
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#include "base/uCodePage.h"
-#include "base/uDataPaths.h"
-#include "base/uFormatSettings.h"
-#include "framework/config/uIniFiles.h"
 
 namespace report {
 

@@ -7,13 +7,14 @@
 // longer exist and rewrites ".Org" when the program is newer than it. Both files are rewritten
 // line by line: whatever the walk did not change stays as the person editing it left it.
 
+#include "platform/report/Report.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
 #include <memory>
 #include <set>
-
-#include "platform/report/Report.h"
 
 class QLockFile;
 

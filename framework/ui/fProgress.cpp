@@ -1,5 +1,7 @@
 #include "framework/ui/fProgress.h"
 
+#include "base/uProgress.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
@@ -8,8 +10,6 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
-
-#include "base/uProgress.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ namespace qdl {
 
 void installProgressWindows() {
   qdl::setProgressViewFactory([](const QString& message, const QString& remainingText, int max,
-                            int position) -> std::unique_ptr<qdl::ProgressView> {
+                                 int position) -> std::unique_ptr<qdl::ProgressView> {
     return std::make_unique<ProgressWindowView>(message, remainingText, max, position);
   });
   qdl::setWaitMessageViewFactory(

@@ -1,13 +1,14 @@
 #include "framework/ui/uBmCalendar.h"
 
+#include "base/uClock.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QMenu>
-#include <optional>
 
-#include "base/uClock.h"
+#include <optional>
 
 namespace {
 

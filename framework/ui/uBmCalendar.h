@@ -2,12 +2,12 @@
 // The self-drawn month calendar of the drop-down date picker: week numbers, arrow buttons for
 // month and year (held down they repeat), a month menu on the title, a today and a cancel button.
 
+#include "framework/ui/uCalendarLogic.h"
+
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
-
-#include "framework/ui/uCalendarLogic.h"
 
 class QMenu;
 

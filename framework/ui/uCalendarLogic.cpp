@@ -1,11 +1,11 @@
 #include "framework/ui/uCalendarLogic.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
 #include "framework/ui/uEnhEditParse.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QDate today() { return qdl::currentDateTime().date(); }

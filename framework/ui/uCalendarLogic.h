@@ -7,6 +7,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtCore/QString>
+
 #include <array>
 #include <functional>
 

@@ -1,10 +1,10 @@
 #include "framework/ui/uCalendarPopUp.h"
 
+#include "framework/ui/uBmCalendar.h"
+
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
-
-#include "framework/ui/uBmCalendar.h"
 
 TPopUpWindow::TPopUpWindow(QWidget* owner)
     : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint), owner_(owner) {

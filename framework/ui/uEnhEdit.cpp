@@ -1,5 +1,8 @@
 #include "framework/ui/uEnhEdit.h"
 
+#include "base/uClock.h"
+#include "framework/ui/uCalendarPopUp.h"
+
 #include <QtCore/QMetaMethod>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -8,9 +11,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
-
-#include "base/uClock.h"
-#include "framework/ui/uCalendarPopUp.h"
 
 namespace {
 

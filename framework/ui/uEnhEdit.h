@@ -9,14 +9,15 @@
 //   <property name="ErrorAction"><set>TEnhEdit::eDoNotExit|TEnhEdit::eBeep</set></property>
 // or as dynamic properties by name ("cDate", "eDoNotExit|eBeep").
 
+#include "framework/ui/uEnhEditParse.h"
+
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-#include "framework/ui/uEnhEditParse.h"
 
 class QToolButton;
 class TEnhEdit;

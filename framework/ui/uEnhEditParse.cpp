@@ -1,13 +1,14 @@
 #include "framework/ui/uEnhEditParse.h"
 
-#include <QtCore/QRegularExpression>
-#include <algorithm>
-#include <array>
-#include <cmath>
-
 #include "base/uClock.h"
 #include "base/uConvertError.h"
 #include "base/uFormatSettings.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -363,7 +364,9 @@ QString formatEditNumber(double value, bool thousands) {
   return result;
 }
 
-QString formatDate(const QDate& date) { return date.toString(qdl::formatSettings().ShortDateFormat); }
+QString formatDate(const QDate& date) {
+  return date.toString(qdl::formatSettings().ShortDateFormat);
+}
 
 QDate lastStorableDate() { return QDate(9999, 12, 31); }
 

@@ -1,11 +1,13 @@
 #pragma once
 // What the typed input control does with text, apart from the control: which keys a kind of field
 // takes, how short input is completed, how a text is checked and how numbers and dates are shown.
-// Everything reads the formats in force (qdl::formatSettings) and "today" (qdl::currentDateTime) at each use.
+// Everything reads the formats in force (qdl::formatSettings) and "today" (qdl::currentDateTime) at
+// each use.
 
 #include <QtCore/QDate>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+
 #include <optional>
 
 namespace CheckEdit {

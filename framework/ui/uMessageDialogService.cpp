@@ -1,12 +1,13 @@
 #include "framework/ui/uMessageDialogService.h"
 
+#include "base/uMessageTranslation.h"
+
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+
 #include <array>
 #include <utility>
-
-#include "base/uMessageTranslation.h"
 
 namespace {
 // The modal results of the two buttons the framework's header does not name.
@@ -113,7 +114,8 @@ void QtMessageDialogService::SetWaitCursor(bool on) {
 
 bool QtReconnectPrompt::AskRetry(const QString& message) {
   QtMessageDialogService dialogs;
-  return dialogs.Show(message, qdl::MsgDlgType::mtConfirmation, qdl::mbAbort | qdl::mbRetry) == kResultRetry;
+  return dialogs.Show(message, qdl::MsgDlgType::mtConfirmation, qdl::mbAbort | qdl::mbRetry) ==
+         kResultRetry;
 }
 
 void installQtDialogServices() {

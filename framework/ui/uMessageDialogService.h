@@ -1,8 +1,8 @@
 #pragma once
 // The framework's message dialogs and reconnect prompt as real Qt dialogs (QMessageBox).
 
-#include "framework/sql/uConnectionGuard.h"
 #include "base/uMessageDialogs.h"
+#include "framework/sql/uConnectionGuard.h"
 
 namespace qdl {
 

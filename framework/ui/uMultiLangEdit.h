@@ -5,6 +5,7 @@
 // works in it.
 
 #include <QtWidgets/QFrame>
+
 #include <array>
 #include <stdexcept>
 

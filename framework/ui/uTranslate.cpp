@@ -1,14 +1,14 @@
 #include "framework/ui/uTranslate.h"
 
+#include "base/uDebugLog.h"
+#include "base/uFormatSettings.h"
+#include "base/uMessageTranslation.h"
+#include "framework/data/uFormInterfaces.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
-
-#include "base/uDebugLog.h"
-#include "framework/data/uFormInterfaces.h"
-#include "base/uFormatSettings.h"
-#include "base/uMessageTranslation.h"
 
 tTranslate* Translator = nullptr;
 

@@ -3,13 +3,14 @@
 // at run time from two dictionaries (form texts and messages). Texts it does not know are added
 // with an empty translation and written back at shut-down, so the dictionaries fill themselves.
 
+#include "framework/config/uDictionary.h"
+
 #include <QtCore/QString>
+
 #include <functional>
 #include <memory>
 #include <set>
 #include <vector>
-
-#include "framework/config/uDictionary.h"
 
 class QObject;
 class QWidget;

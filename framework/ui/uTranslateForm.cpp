@@ -1,5 +1,7 @@
 // The form walk of the user-interface translation: which texts of which widgets are translated.
 
+#include "framework/ui/uTranslate.h"
+
 #include <QtCore/QMetaProperty>
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
@@ -14,8 +16,6 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolBox>
 #include <QtWidgets/QToolButton>
-
-#include "framework/ui/uTranslate.h"
 
 namespace {
 bool isMultiLangEdit(const QObject* component) {

@@ -1,5 +1,4 @@
 #include "platform/grid/GridCells_p.h"
-
 #include "platform/grid/GridFormat.h"
 
 namespace grid {

@@ -1,10 +1,10 @@
 #pragma once
 // What a grid cell shows for a role: shared by the grid-mode and the in-memory model.
 
-#include <QtCore/QVariant>
-
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridRowStore.h"
+
+#include <QtCore/QVariant>
 
 namespace grid {
 

@@ -1,5 +1,10 @@
 #include "platform/grid/GridCustomFilterDialog.h"
 
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTexts_p.h"
+
 #include <QtCore/QDateTime>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialogButtonBox>
@@ -7,12 +12,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-#include <utility>
 
-#include "platform/grid/GridFormat.h"
-#include "platform/grid/GridTexts_p.h"
-#include "base/uFormatSettings.h"
-#include "base/uNumberFormat.h"
+#include <utility>
 
 namespace grid {
 
@@ -46,8 +47,7 @@ CustomFilterDialog::CustomFilterDialog(const Column& column, std::vector<QVarian
     operator_->addItem(qdl::componentText(text), static_cast<int>(op));
   value_->setEditable(true);
   value_->setInsertPolicy(QComboBox::NoInsert);
-  for (const QVariant& value : values_)
-    value_->addItem(formatValue(value, column.DisplayFormat));
+  for (const QVariant& value : values_) value_->addItem(formatValue(value, column.DisplayFormat));
   value_->setCurrentIndex(-1);
   if (current.size() == 1) {
     const int at = operator_->findData(static_cast<int>(current.front().Operator));

@@ -2,12 +2,13 @@
 // The custom filter of a grid column: one of the grid filter's operators and a value, typed or
 // taken from the column's values, read as the column's kind of value (number, date, text).
 
-#include <QtWidgets/QDialog>
-#include <optional>
-#include <vector>
-
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridFilter.h"
+
+#include <QtWidgets/QDialog>
+
+#include <optional>
+#include <vector>
 
 class QComboBox;
 

@@ -1,12 +1,12 @@
 #include "platform/grid/GridCustomizationDialog.h"
 
+#include "platform/grid/GridTexts_p.h"
+#include "platform/grid/GridViewState.h"
+
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
-
-#include "platform/grid/GridTexts_p.h"
-#include "platform/grid/GridViewState.h"
 
 namespace grid {
 

@@ -1,5 +1,9 @@
 #include "platform/grid/GridDetailHost.h"
 
+#include "platform/grid/GridCells_p.h"
+#include "platform/grid/GridDetailRowsModel_p.h"
+#include "platform/grid/GridFormat.h"
+
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHeaderView>
@@ -8,11 +12,8 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
-#include <algorithm>
 
-#include "platform/grid/GridCells_p.h"
-#include "platform/grid/GridDetailRowsModel_p.h"
-#include "platform/grid/GridFormat.h"
+#include <algorithm>
 
 namespace grid {
 
@@ -190,7 +191,7 @@ QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
     if (column->Visible && column->SummaryKind != SummaryKind::skNone)
       footer << column->Caption + u' ' +
                     formatSummary(column->SummaryKind, model->Summary(column),
-                                      column->DisplayFormat);
+                                  column->DisplayFormat);
   }
   connect(header, &QHeaderView::sectionResized, level, [level](int logical, int, int size) {
     const auto& levelColumns = level->State().Columns();

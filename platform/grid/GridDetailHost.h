@@ -4,13 +4,14 @@
 // A master row's tables are built only while it is expanded and then only when its detail row is
 // asked for or comes into sight, so that a grid of thousands of masters stays light.
 
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
-#include <unordered_map>
-#include <vector>
-
 #include "platform/grid/GridDetailLevel.h"
 #include "platform/grid/GridDetailProxyModel.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+#include <unordered_map>
+#include <vector>
 
 class QTabWidget;
 class QTreeView;

@@ -3,12 +3,13 @@
 // columns and rows, linked to the master rows by a key (detail key field = master key field).
 // Its rows are indexed by key once, so that showing one master's rows costs only those rows.
 
-#include <QtCore/QHash>
-#include <QtCore/QObject>
-#include <vector>
-
 #include "platform/grid/GridRowStore.h"
 #include "platform/grid/GridViewState.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+
+#include <vector>
 
 namespace db {
 class Statement;

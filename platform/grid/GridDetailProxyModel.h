@@ -4,14 +4,15 @@
 // any level one child row that holds the detail tables. Masters without detail rows have no child
 // and so no expander.
 
+#include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridMemoryModel.h"
+
 #include <QtCore/QAbstractProxyModel>
 #include <QtCore/QHash>
 #include <QtCore/QSize>
+
 #include <functional>
 #include <vector>
-
-#include "platform/grid/GridDetailLevel.h"
-#include "platform/grid/GridMemoryModel.h"
 
 namespace grid {
 

@@ -1,10 +1,11 @@
 #pragma once
 // The row lists of the master tree with its detail rows.
 
-#include <QtCore/QModelIndex>
-#include <vector>
-
 #include "platform/grid/GridDetailProxyModel.h"
+
+#include <QtCore/QModelIndex>
+
+#include <vector>
 
 namespace grid {
 

@@ -1,6 +1,5 @@
-#include "platform/grid/GridDetailRowsModel_p.h"
-
 #include "platform/grid/GridCells_p.h"
+#include "platform/grid/GridDetailRowsModel_p.h"
 #include "platform/grid/GridFilter.h"
 
 namespace grid {

@@ -2,10 +2,11 @@
 // The rows of one detail level that belong to one master row, as a small table: read-only but
 // for the check-box columns of an editable level.
 
-#include <QtCore/QAbstractTableModel>
-#include <vector>
-
 #include "platform/grid/GridDetailLevel.h"
+
+#include <QtCore/QAbstractTableModel>
+
+#include <vector>
 
 namespace grid {
 

@@ -1,26 +1,26 @@
 #include "platform/grid/GridExport.h"
 
-#include <xlsxwriter.h>
+#include "base/uComponentTexts.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
+#include "base/uTextEncoders.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridQueryModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/report/ReportExcelFormat.h"
+#include "platform/report/ReportXlsxDateTime.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
-
-#include "platform/grid/GridFormat.h"
-#include "platform/grid/GridMemoryModel.h"
-#include "platform/grid/GridQueryModel.h"
-#include "platform/grid/GridView.h"
-#include "base/uFormatSettings.h"
-#include "base/uNumberFormat.h"
-#include "base/uTextEncoders.h"
-#include "base/uComponentTexts.h"
-#include "platform/report/ReportExcelFormat.h"
-#include "platform/report/ReportXlsxDateTime.h"
+#include <xlsxwriter.h>
 
 namespace grid {
 

@@ -2,11 +2,12 @@
 // Export of the rows a grid shows (groups expanded, in grid mode every row fetched) to an Excel
 // workbook, an HTML table, XML or ";"-separated text.
 
+#include "platform/grid/GridColumn.h"
+
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <vector>
 
-#include "platform/grid/GridColumn.h"
+#include <vector>
 
 namespace grid {
 

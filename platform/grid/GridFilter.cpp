@@ -1,12 +1,13 @@
 #include "platform/grid/GridFilter.h"
 
-#include <QtCore/QDateTime>
-#include <algorithm>
-
+#include "base/uNumberFormat.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridRowStore.h"
 #include "platform/grid/GridTexts_p.h"
-#include "base/uNumberFormat.h"
+
+#include <QtCore/QDateTime>
+
+#include <algorithm>
 
 namespace grid {
 

@@ -3,6 +3,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
+
 #include <vector>
 
 namespace grid {

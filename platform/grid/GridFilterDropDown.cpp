@@ -1,11 +1,12 @@
 #include "platform/grid/GridFilterDropDown.h"
 
-#include <QtWidgets/QListWidget>
-#include <QtWidgets/QVBoxLayout>
-#include <algorithm>
-
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridTexts_p.h"
+
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace grid {
 

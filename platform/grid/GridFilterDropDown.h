@@ -3,12 +3,13 @@
 // asks for an operator and a value, "(Blanks)" and "(NonBlanks)" keep the empty or the filled
 // cells, and the column's distinct values, ticked, keep the rows holding one of them.
 
-#include <QtWidgets/QFrame>
-#include <functional>
-#include <vector>
-
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridFilter.h"
+
+#include <QtWidgets/QFrame>
+
+#include <functional>
+#include <vector>
 
 class QListWidget;
 class QListWidgetItem;

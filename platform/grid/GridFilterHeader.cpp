@@ -4,6 +4,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
+
 #include <utility>
 
 namespace grid {

@@ -4,6 +4,7 @@
 // opens the column's filter instead of sorting.
 
 #include <QtWidgets/QHeaderView>
+
 #include <functional>
 
 namespace grid {

@@ -1,8 +1,8 @@
 #include "platform/grid/GridFooterRow.h"
 
-#include <QtGui/QPainter>
-
 #include "platform/grid/GridFormat.h"
+
+#include <QtGui/QPainter>
 
 namespace grid {
 
@@ -27,9 +27,9 @@ std::vector<FooterCell> FooterRow::Cells() const {
     if (!column->Visible || column->SummaryKind == SummaryKind::skNone) continue;
     const QRect rect = SectionsRect({static_cast<int>(logical)});
     if (rect.isEmpty()) continue;
-    cells.push_back({column, rect,
-                     formatSummary(column->SummaryKind, model_->TotalSummary(column),
-                                       column->DisplayFormat)});
+    cells.push_back(
+        {column, rect,
+         formatSummary(column->SummaryKind, model_->TotalSummary(column), column->DisplayFormat)});
   }
   return cells;
 }

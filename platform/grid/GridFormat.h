@@ -2,9 +2,9 @@
 // How a grid cell shows its value: display formats of numbers, dates and times in the formats
 // in force, and the footer texts of summaries.
 
-#include <QtCore/QVariant>
-
 #include "platform/grid/GridColumn.h"
+
+#include <QtCore/QVariant>
 
 namespace grid {
 

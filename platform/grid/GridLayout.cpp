@@ -1,10 +1,11 @@
 #include "platform/grid/GridLayout.h"
 
+#include "platform/grid/GridViewState.h"
+
 #include <QtCore/QHash>
+
 #include <algorithm>
 #include <tuple>
-
-#include "platform/grid/GridViewState.h"
 
 namespace grid {
 

@@ -1,13 +1,13 @@
 #include "platform/grid/GridMemoryModel.h"
 
-#include <algorithm>
-
+#include "base/uFormatSettings.h"
 #include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridMemoryModel_p.h"
 #include "platform/grid/GridTexts_p.h"
-#include "base/uFormatSettings.h"
 #include "platform/sql/SqlConnection.h"
+
+#include <algorithm>
 
 namespace grid {
 
@@ -331,9 +331,8 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
       if (role != Qt::DisplayRole) return {};
       const Node& group = nodes_[static_cast<size_t>(index.internalId())];
-      return formatSummary(column.SummaryKind,
-                               group.summaries[static_cast<size_t>(index.column())],
-                               column.DisplayFormat);
+      return formatSummary(column.SummaryKind, group.summaries[static_cast<size_t>(index.column())],
+                           column.DisplayFormat);
     }
     case RowType::rkData:
       break;

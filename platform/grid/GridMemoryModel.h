@@ -3,14 +3,15 @@
 // filters, sorted locally, grouped by the view's group columns into group rows with group
 // footers, with a total footer, and editable in check-box and number columns.
 
-#include <QtCore/QAbstractItemModel>
-#include <QtGui/QColor>
-#include <functional>
-#include <map>
-
 #include "platform/grid/GridFilter.h"
 #include "platform/grid/GridRowStore.h"
 #include "platform/grid/GridViewState.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtGui/QColor>
+
+#include <functional>
+#include <map>
 
 namespace db {
 class Statement;

@@ -1,10 +1,11 @@
 #pragma once
 // The group tree of the in-memory model: the root and one node per group row.
 
-#include <QtCore/QVariant>
-#include <vector>
-
 #include "platform/grid/GridMemoryModel.h"
+
+#include <QtCore/QVariant>
+
+#include <vector>
 
 namespace grid {
 

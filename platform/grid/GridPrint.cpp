@@ -1,20 +1,21 @@
 #include "platform/grid/GridPrint.h"
 
+#include "base/uMessageDialogs.h"
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridPrintLayout.h"
+#include "platform/grid/GridView.h"
+#include "platform/report/ReportDevice.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrinterDevice.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
+
 #include <algorithm>
 #include <exception>
-
-#include "platform/grid/GridExport.h"
-#include "platform/grid/GridPrintLayout.h"
-#include "platform/grid/GridView.h"
-#include "base/uMessageDialogs.h"
-#include "platform/report/ReportDevice.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/report/ReportPrinterDevice.h"
 
 namespace grid {
 

@@ -1,16 +1,17 @@
 #include "platform/grid/GridPrintLayout.h"
 
-#include <QtGui/QFontMetricsF>
-#include <algorithm>
-
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
 #include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridView.h"
-#include "base/uClock.h"
-#include "base/uFormatSettings.h"
-#include "base/uNumberFormat.h"
 #include "platform/report/ReportTextMeasure.h"
+
+#include <QtGui/QFontMetricsF>
+
+#include <algorithm>
 
 namespace grid {
 
@@ -195,9 +196,8 @@ class PrintLayouter {
         continue;
       }
       const bool number = IsNumber(value);
-      DrawCommand& text =
-          Cell(ColumnRect(i), SingleLine(formatValue(value, column.DisplayFormat)),
-               number ? Qt::AlignRight : Qt::AlignLeft, font_, QColor());
+      DrawCommand& text = Cell(ColumnRect(i), SingleLine(formatValue(value, column.DisplayFormat)),
+                               number ? Qt::AlignRight : Qt::AlignLeft, font_, QColor());
       if (number) {
         text.Value = value;  // spreadsheet devices keep the number
         text.DisplayFormat = column.DisplayFormat;

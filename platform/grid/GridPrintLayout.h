@@ -3,9 +3,9 @@
 // on A4 pages with the band and column headers repeated on each page, group rows and footers,
 // the total footer and the filter line at the end, laid out for the report engine's devices.
 
-#include <QtCore/QString>
-
 #include "platform/report/ReportPage.h"
+
+#include <QtCore/QString>
 
 namespace grid {
 

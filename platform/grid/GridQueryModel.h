@@ -3,14 +3,15 @@
 // scrolls, sorted by the server (a change of the view's sorting runs the query again with a new
 // ORDER BY), with one row refreshed or appended after an edit.
 
-#include <QtCore/QAbstractTableModel>
-#include <QtGui/QColor>
-#include <functional>
-#include <memory>
-
 #include "platform/grid/GridRowStore.h"
 #include "platform/grid/GridViewState.h"
 #include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QAbstractTableModel>
+#include <QtGui/QColor>
+
+#include <functional>
+#include <memory>
 
 namespace grid {
 

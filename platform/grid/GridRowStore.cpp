@@ -1,14 +1,15 @@
 #include "platform/grid/GridRowStore.h"
 
+#include "platform/grid/GridRowStore_p.h"
+#include "platform/sql/SqlConnection.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QStringEncoder>
+
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
-
-#include "platform/grid/GridRowStore_p.h"
-#include "platform/sql/SqlConnection.h"
 
 namespace grid {
 

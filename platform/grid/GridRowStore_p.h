@@ -3,6 +3,7 @@
 // as UTF-8 in chunks. Only the store's own code reaches in here.
 
 #include <QtCore/QVariant>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+
 #include <algorithm>
 #include <climits>
 

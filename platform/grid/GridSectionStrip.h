@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QWidget>
+
 #include <vector>
 
 namespace grid {

@@ -2,9 +2,9 @@
 // The grid's own texts, taken from the component-text table so that they follow the language
 // set chosen at start-up.
 
-#include <QtCore/QString>
-
 #include "base/uComponentTexts.h"
+
+#include <QtCore/QString>
 
 namespace grid::texts {
 inline QString count() { return qdl::componentText(qdl::ComponentText::gmCount); }
@@ -19,12 +19,16 @@ inline QString filterAnd() { return qdl::componentText(qdl::ComponentText::grFil
 inline QString blanks() { return qdl::componentText(qdl::ComponentText::grBlanks); }
 inline QString filterAll() { return qdl::componentText(qdl::ComponentText::grFilterAll); }
 inline QString filterCustom() { return qdl::componentText(qdl::ComponentText::grFilterCustom); }
-inline QString filterNonBlanks() { return qdl::componentText(qdl::ComponentText::grFilterNonBlanks); }
+inline QString filterNonBlanks() {
+  return qdl::componentText(qdl::ComponentText::grFilterNonBlanks);
+}
 inline QString filterClear() { return qdl::componentText(qdl::ComponentText::grFilterClear); }
 inline QString customFilterCaption() {
   return qdl::componentText(qdl::ComponentText::grFilterCustomCaption);
 }
-inline QString customFilterPrompt() { return qdl::componentText(qdl::ComponentText::grFilterCustomPrompt); }
+inline QString customFilterPrompt() {
+  return qdl::componentText(qdl::ComponentText::grFilterCustomPrompt);
+}
 inline QString ok() { return qdl::componentText(qdl::ComponentText::fbOk); }
 inline QString cancel() { return qdl::componentText(qdl::ComponentText::fbCancel); }
 }  // namespace grid::texts

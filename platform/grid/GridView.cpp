@@ -1,5 +1,15 @@
 #include "platform/grid/GridView.h"
 
+#include "platform/grid/GridBandHeader.h"
+#include "platform/grid/GridCustomFilterDialog.h"
+#include "platform/grid/GridCustomizationDialog.h"
+#include "platform/grid/GridDetailHost.h"
+#include "platform/grid/GridFilterDropDown.h"
+#include "platform/grid/GridFilterHeader.h"
+#include "platform/grid/GridFooterRow.h"
+#include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTexts_p.h"
+
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -10,16 +20,6 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
-
-#include "platform/grid/GridBandHeader.h"
-#include "platform/grid/GridCustomFilterDialog.h"
-#include "platform/grid/GridCustomizationDialog.h"
-#include "platform/grid/GridDetailHost.h"
-#include "platform/grid/GridFilterDropDown.h"
-#include "platform/grid/GridFilterHeader.h"
-#include "platform/grid/GridFooterRow.h"
-#include "platform/grid/GridFormat.h"
-#include "platform/grid/GridTexts_p.h"
 
 namespace grid {
 

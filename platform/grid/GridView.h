@@ -3,13 +3,14 @@
 // packets, sorted by the server) or an in-memory model (filters, grouping, footers). Shows a
 // table, or a tree while the in-memory rows are grouped, whole rows selected.
 
-#include <QtWidgets/QWidget>
-#include <map>
-#include <optional>
-
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridViewState.h"
+
+#include <QtWidgets/QWidget>
+
+#include <map>
+#include <optional>
 
 class QLabel;
 class QStackedWidget;

@@ -2,11 +2,12 @@
 // What a grid view is, apart from drawing it: its columns and bands in item order, their
 // positions, and the view's sorting and grouping. Layouts are read from and written to this.
 
+#include "platform/grid/GridColumn.h"
+
 #include <QtCore/QObject>
+
 #include <functional>
 #include <vector>
-
-#include "platform/grid/GridColumn.h"
 
 namespace grid {
 

@@ -1,10 +1,6 @@
 #include "platform/log/DebugLogPack.h"
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_sinks.h>
-#include <spdlog/sinks/tcp_sink.h>
-#include <spdlog/sinks/udp_sink.h>
+#include "platform/log/SecretMask.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,11 +8,16 @@
 #include <QtCore/QStringList>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QHostInfo>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/sinks/tcp_sink.h>
+#include <spdlog/sinks/udp_sink.h>
+
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include "platform/log/SecretMask.h"
 
 namespace logpack {
 

@@ -6,6 +6,7 @@
 // datagram. Texts pass through maskSecrets before they go anywhere.
 
 #include <QtCore/QString>
+
 #include <cstdint>
 
 namespace logpack {

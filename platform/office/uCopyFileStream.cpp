@@ -1,12 +1,12 @@
 #include "platform/office/uCopyFileStream.h"
 
+#include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
-
-#include "base/uDebugLog.h"
-#include "base/uMessageDialogs.h"
 
 namespace {
 // Copies in blocks; false at the first short write or read error.
@@ -28,16 +28,17 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   QFile source(Source);
   if (!source.open(QIODevice::ReadOnly)) {
     qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht geöffnet werden!").arg(Source),
-               qdl::MsgDlgType::mtError, qdl::mbOK);
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
 
   const QString folder = QFileInfo(Target).absolutePath();
   if (!QFileInfo(folder).isDir()) {
     qdl::debugLog(QStringLiteral("Verzeichnis zu lange"), folder);
-    qdl::messageDlg(QStringLiteral("Das Verzeichnis %1 ist zu lang. Datei konnte nicht kopiert werden!")
-                   .arg(folder),
-               qdl::MsgDlgType::mtError, qdl::mbOK);
+    qdl::messageDlg(
+        QStringLiteral("Das Verzeichnis %1 ist zu lang. Datei konnte nicht kopiert werden!")
+            .arg(folder),
+        qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
 
@@ -55,6 +56,6 @@ bool CopyFileStream(const QString& Source, const QString& Target, bool /*Exclusi
   qdl::debugLog(QStringLiteral("Länge Zieldatei"), QString::number(Target.size()));
   qdl::debugLog(QStringLiteral("Kopieren Fehler"), error);
   qdl::messageDlg(QStringLiteral("Die Datei %1 konnte nicht erstellt werden! ").arg(Target) + error,
-             qdl::MsgDlgType::mtError, qdl::mbOK);
+                  qdl::MsgDlgType::mtError, qdl::mbOK);
   return false;
 }

@@ -1,10 +1,10 @@
 #include "platform/office/uDirectoryList.h"
 
+#include "base/uFormatSettings.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-
-#include "base/uFormatSettings.h"
 
 namespace {
 struct FolderAndMask {

@@ -1,12 +1,13 @@
 #include "platform/office/uFileNames.h"
 
+#include "base/uClock.h"
+#include "platform/office/uPrivateFolders.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <functional>
 
-#include "base/uClock.h"
-#include "platform/office/uPrivateFolders.h"
+#include <functional>
 
 namespace {
 constexpr int kNumberRange = 0xFFFFF;

@@ -1,9 +1,9 @@
 #include "platform/office/uMailTo.h"
 
+#include "platform/office/uShellOpen.h"
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
-
-#include "platform/office/uShellOpen.h"
 
 namespace {
 QByteArray encodedAddresses(const QString& addresses) {

@@ -1,12 +1,13 @@
 #include "platform/office/uPrivateFolders.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <unistd.h>
 
 namespace office {
 

@@ -1,5 +1,9 @@
 #include "platform/office/uSendMail.h"
 
+#include "base/uDebugLog.h"
+#include "platform/office/uFileNames.h"
+#include "platform/office/uPrivateFolders.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -7,10 +11,6 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QTextDocumentFragment>
-
-#include "base/uDebugLog.h"
-#include "platform/office/uFileNames.h"
-#include "platform/office/uPrivateFolders.h"
 
 namespace office {
 
@@ -91,8 +91,8 @@ bool runMailProgram(const QStringList& arguments) {
   const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
   if (!ok)
     qdl::debugLog(kLogLabel, QStringLiteral("xdg-email Fehler %1: %2")
-                            .arg(process->exitCode())
-                            .arg(QString::fromLocal8Bit(process->readAll()).trimmed()));
+                                 .arg(process->exitCode())
+                                 .arg(QString::fromLocal8Bit(process->readAll()).trimmed()));
   delete process;
   return ok;
 }

@@ -1,12 +1,12 @@
 #include "platform/office/uShellFileOps.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
-
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "platform/office/uPrivateFolders.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 namespace {
 enum class Operation { Copy, Move, Rename };

@@ -1,9 +1,9 @@
 #include "platform/office/uShellOpen.h"
 
+#include "base/uDebugLog.h"
+
 #include <QtCore/QFileInfo>
 #include <QtGui/QDesktopServices>
-
-#include "base/uDebugLog.h"
 
 namespace office {
 

@@ -3,6 +3,7 @@
 
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+
 #include <functional>
 
 namespace office {

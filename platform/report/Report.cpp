@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include <QtGui/QPageSize>
+
 #include <stdexcept>
 
 namespace report {

@@ -3,15 +3,16 @@
 // prints. Bands and groups are named QObjects with the properties the layout override files
 // address; hooks let the report's code change elements before they print.
 
-#include <QtCore/QObject>
-#include <QtCore/QSizeF>
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include "platform/report/ReportComponents.h"
 #include "platform/report/ReportEnums.h"
 #include "platform/report/ReportRowSet.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QSizeF>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace report {
 

@@ -4,6 +4,7 @@
 // quiet zones are left to the layout.
 
 #include <QtCore/QString>
+
 #include <vector>
 
 namespace report {

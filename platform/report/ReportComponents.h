@@ -5,15 +5,16 @@
 // Positions and sizes are millimetres relative to the band; colours are stored as the
 // override files write them (blue, green, red from the high byte down).
 
+#include "platform/report/ReportEnums.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
+
 #include <functional>
 #include <memory>
-
-#include "platform/report/ReportEnums.h"
 
 namespace report {
 

@@ -2,12 +2,13 @@
 // Devices take laid-out pages to their destination. File devices are listed with the facts the
 // export dialog offers: device name, default extension, file-dialog filter, description.
 
+#include "platform/report/ReportPage.h"
+
 #include <QtCore/QString>
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "platform/report/ReportPage.h"
 
 namespace report {
 

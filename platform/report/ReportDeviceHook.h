@@ -2,10 +2,10 @@
 // Excel reads a display format's "," as the thousands separator only in front of the digits;
 // this hook moves it there for every number a report sends to an Excel device.
 
-#include <QtCore/QString>
-
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
+
+#include <QtCore/QString>
 
 namespace report {
 

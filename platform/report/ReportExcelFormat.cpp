@@ -1,11 +1,12 @@
 #include "platform/report/ReportExcelFormat.h"
 
-#include <QtCore/QStringList>
-#include <algorithm>
-
 #include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
+
+#include <QtCore/QStringList>
+
+#include <algorithm>
 
 namespace report {
 

@@ -1,16 +1,15 @@
 #include "platform/report/ReportFileOutput_p.h"
-
-#include <unistd.h>
+#include "platform/report/ReportTexts_p.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QSaveFile>
+
 #include <cstdio>
 #include <stdexcept>
-
-#include "platform/report/ReportTexts_p.h"
+#include <unistd.h>
 
 namespace report {
 

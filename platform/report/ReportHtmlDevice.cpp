@@ -1,11 +1,10 @@
+#include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportHtmlDevice_p.h"
+#include "platform/report/ReportImageDevice_p.h"
+#include "platform/report/ReportPainter.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QTextDocument>
-
-#include "platform/report/ReportFileOutput_p.h"
-#include "platform/report/ReportImageDevice_p.h"
-#include "platform/report/ReportPainter.h"
 
 namespace report {
 

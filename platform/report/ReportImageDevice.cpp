@@ -1,14 +1,14 @@
+#include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportImageDevice_p.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportTextMeasure.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QPainter>
-#include <cmath>
 
-#include "platform/report/ReportFileOutput_p.h"
-#include "platform/report/ReportPainter.h"
-#include "platform/report/ReportTextMeasure.h"
+#include <cmath>
 
 namespace report {
 

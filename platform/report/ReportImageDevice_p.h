@@ -2,10 +2,10 @@
 // Pictures of the pages: one file per page ("name.png" for a single page, otherwise
 // "name_1.png", "name_2.png", ...), painted like the PDF at a chosen resolution.
 
+#include "platform/report/ReportDevice.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
-
-#include "platform/report/ReportDevice.h"
 
 namespace report {
 

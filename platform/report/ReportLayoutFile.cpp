@@ -7,6 +7,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QSet>
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>

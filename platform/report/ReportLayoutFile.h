@@ -18,11 +18,12 @@
 // Component types: Label, DBText, Memo, RichText, Variable, SystemVariable, Calc, Image, Shape,
 // Line, BarCode, Region (with "components"), SubReport (with its child report under "report").
 
+#include "platform/report/Report.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
-#include <memory>
 
-#include "platform/report/Report.h"
+#include <memory>
 
 namespace report {
 

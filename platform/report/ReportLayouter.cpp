@@ -1,13 +1,5 @@
 #include "platform/report/ReportLayouter.h"
 
-#include <QtCore/QSet>
-#include <QtGui/QFontMetricsF>
-#include <algorithm>
-#include <cmath>
-#include <numeric>
-#include <queue>
-#include <stdexcept>
-
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
 #include "platform/report/ReportBarCode_p.h"
@@ -16,6 +8,15 @@
 #include "platform/report/ReportRtf.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "platform/report/ReportTexts_p.h"
+
+#include <QtCore/QSet>
+#include <QtGui/QFontMetricsF>
+#include <queue>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
 
 namespace report {
 

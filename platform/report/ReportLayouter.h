@@ -5,10 +5,10 @@
 // off the last page (or TwoPass set) the report is laid out twice, the second time with the page
 // counts of the first. Pages can stream: each goes out once nothing can change it any more.
 
-#include <functional>
-
 #include "platform/report/Report.h"
 #include "platform/report/ReportPage.h"
+
+#include <functional>
 
 namespace report {
 

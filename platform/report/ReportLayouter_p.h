@@ -2,14 +2,15 @@
 // The layouter behind LayoutReport: the frames it prints rows in, the marks it goes back to when
 // a group kept together moves to a new page, the pages it holds until they are final.
 
-#include <QtCore/QDateTime>
-#include <QtCore/QHash>
-#include <deque>
-#include <vector>
-
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPage.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QHash>
+
+#include <deque>
+#include <vector>
 
 namespace report {
 

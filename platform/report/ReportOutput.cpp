@@ -1,14 +1,15 @@
 #include "platform/report/ReportOutput.h"
 
-#include <QtPrintSupport/QPrintDialog>
-#include <stdexcept>
-
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportTexts_p.h"
+
+#include <QtPrintSupport/QPrintDialog>
+
+#include <stdexcept>
 
 namespace report {
 

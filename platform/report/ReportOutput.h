@@ -1,10 +1,10 @@
 #pragma once
 // Sends a report where its DeviceType says: the preview window, the printer or a file device.
 
-#include <QtPrintSupport/QPrinter>
-
 #include "platform/report/Report.h"
 #include "platform/report/ReportPage.h"
+
+#include <QtPrintSupport/QPrinter>
 
 namespace report {
 

@@ -8,6 +8,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
+
 #include <vector>
 
 namespace report {

@@ -1,10 +1,10 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/ReportTextMeasure.h"
+
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QImage>
 #include <QtGui/QTextDocument>
-
-#include "platform/report/ReportTextMeasure.h"
 
 namespace report {
 

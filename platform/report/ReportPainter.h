@@ -1,9 +1,9 @@
 #pragma once
 // Paints a laid-out page on any QPainter (screen, printer, PDF, image) at a given scale.
 
-#include <QtGui/QPainter>
-
 #include "platform/report/ReportPage.h"
+
+#include <QtGui/QPainter>
 
 namespace report {
 

@@ -1,12 +1,13 @@
 #include "platform/report/ReportPdfDevice.h"
 
+#include "platform/report/ReportTextMeasure.h"
+#include "platform/report/ReportTexts_p.h"
+
 #include <QtCore/QSaveFile>
 #include <QtGui/QPageSize>
 #include <QtGui/QPdfWriter>
-#include <stdexcept>
 
-#include "platform/report/ReportTextMeasure.h"
-#include "platform/report/ReportTexts_p.h"
+#include <stdexcept>
 
 namespace report {
 

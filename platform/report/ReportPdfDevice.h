@@ -2,11 +2,12 @@
 // Writes the pages to a PDF file, each page at its own paper size. Page by page, each page is
 // written as it comes; the file replaces an earlier one only once it is complete.
 
-#include <QtGui/QPainter>
-#include <memory>
-
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportPainter.h"
+
+#include <QtGui/QPainter>
+
+#include <memory>
 
 class QPdfWriter;
 class QSaveFile;

@@ -1,5 +1,9 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportTextMeasure.h"
+#include "platform/report/ReportTexts_p.h"
+
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
@@ -8,10 +12,6 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QVBoxLayout>
-
-#include "platform/report/ReportPainter.h"
-#include "platform/report/ReportTextMeasure.h"
-#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

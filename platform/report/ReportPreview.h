@@ -3,13 +3,14 @@
 // buttons for printing and exporting, which call back to whoever opened the preview. Pages show
 // one at a time or stacked continuously; stacked pages are drawn only as they scroll into view.
 
-#include <QtCore/QHash>
-#include <QtWidgets/QDialog>
-#include <functional>
-#include <list>
-
 #include "platform/report/Report.h"
 #include "platform/report/ReportPage.h"
+
+#include <QtCore/QHash>
+#include <QtWidgets/QDialog>
+
+#include <functional>
+#include <list>
 
 class QAction;
 class QLabel;

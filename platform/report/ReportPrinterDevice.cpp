@@ -1,18 +1,19 @@
 #include "platform/report/ReportPrinterDevice.h"
 
-#include <cups/cups.h>
-
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QPageSize>
-#include <QtGui/QPainter>
-#include <stdexcept>
-
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "platform/report/ReportTexts_p.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+
+#include <cups/cups.h>
+
+#include <stdexcept>
 
 namespace report {
 

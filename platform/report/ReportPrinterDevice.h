@@ -1,10 +1,10 @@
 #pragma once
 // Prints the pages on a printer set up by the caller (printer name, copies, paper bin).
 
-#include <QtPrintSupport/QPrinter>
-
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
+
+#include <QtPrintSupport/QPrinter>
 
 namespace report {
 

@@ -1,8 +1,8 @@
 #include "platform/report/ReportPrinters.h"
 
-#include <cups/cups.h>
-
 #include <QtPrintSupport/QPrinterInfo>
+
+#include <cups/cups.h>
 
 namespace report {
 

@@ -5,6 +5,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+
 #include <initializer_list>
 #include <vector>
 

@@ -1,10 +1,11 @@
 #include "platform/report/ReportRtf.h"
 
+#include "base/uCodePage.h"
+
 #include <QtCore/QHash>
 #include <QtGui/QTextDocument>
-#include <vector>
 
-#include "base/uCodePage.h"
+#include <vector>
 
 namespace report {
 

@@ -1,11 +1,11 @@
+#include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportRtfDevice_p.h"
 
 #include <QtCore/QBuffer>
 #include <QtGui/QTextDocument>
+
 #include <cmath>
 #include <map>
-
-#include "platform/report/ReportFileOutput_p.h"
 
 namespace report {
 

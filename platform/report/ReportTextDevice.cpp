@@ -1,10 +1,10 @@
+#include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportTextDevice_p.h"
 
 #include <QtGui/QTextDocument>
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/report/ReportFileOutput_p.h"
 
 namespace report {
 

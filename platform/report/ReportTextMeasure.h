@@ -2,11 +2,12 @@
 // Text is measured at one fixed resolution, whatever device prints it later, so that preview,
 // printer and PDF break lines and pages alike.
 
+#include "platform/report/ReportPage.h"
+
 #include <QtGui/QFont>
 #include <QtGui/QImage>
-#include <vector>
 
-#include "platform/report/ReportPage.h"
+#include <vector>
 
 namespace report {
 

@@ -1,6 +1,5 @@
-#include "platform/report/ReportTexts_p.h"
-
 #include "base/uMessageTranslation.h"
+#include "platform/report/ReportTexts_p.h"
 
 namespace report {
 

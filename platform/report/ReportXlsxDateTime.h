@@ -1,10 +1,10 @@
 #pragma once
 // A date and time as libxlsxwriter takes it; shared by the report's and the grid's xlsx output.
 
-#include <xlsxwriter.h>
-
 #include <QtCore/QDate>
 #include <QtCore/QTime>
+
+#include <xlsxwriter.h>
 
 namespace report {
 

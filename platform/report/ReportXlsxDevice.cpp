@@ -1,21 +1,20 @@
-#include "platform/report/ReportXlsxDevice_p.h"
-
-#include <xlsxwriter.h>
-
-#include <QtCore/QDateTime>
-#include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
-#include <QtGui/QTextDocument>
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <map>
-
 #include "base/uNumberFormat.h"
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportTexts_p.h"
 #include "platform/report/ReportXlsxDateTime.h"
+#include "platform/report/ReportXlsxDevice_p.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <xlsxwriter.h>
 
 namespace report {
 

@@ -1,5 +1,4 @@
 #include "platform/sql/FbClient_p.h"
-
 #include "platform/sql/FirebirdRoot.h"
 #include "platform/sql/SqlConnection.h"
 

@@ -1,6 +1,5 @@
-#include "platform/sql/FbConnection_p.h"
-
 #include "platform/sql/FbClient_p.h"
+#include "platform/sql/FbConnection_p.h"
 #include "platform/sql/FbHandles_p.h"
 #include "platform/sql/FbSession_p.h"
 #include "platform/sql/FbStatement_p.h"

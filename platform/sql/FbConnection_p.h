@@ -6,9 +6,9 @@
 // transaction runs read in one long-lived read-only read-committed transaction. The
 // connection character set is always UTF8.
 
-#include <memory>
-
 #include "platform/sql/SqlConnection.h"
+
+#include <memory>
 
 namespace db {
 

@@ -1,16 +1,15 @@
+#include "platform/sql/FbClient_p.h"
 #include "platform/sql/FbMessage_p.h"
-
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlError.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QTime>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include "platform/sql/FbClient_p.h"
-#include "platform/sql/SqlError.h"
 
 namespace db::fb {
 namespace {

@@ -1,12 +1,13 @@
 #pragma once
 // Input and output messages of Firebird statements: QVariant values in, QVariant values out.
 
-#include <QtCore/QString>
-#include <QtCore/QVariant>
-#include <vector>
-
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/FbHandles_p.h"
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <vector>
 
 namespace db::fb {
 

@@ -1,11 +1,10 @@
-#include "platform/sql/FbSession_p.h"
-
-#include <algorithm>
-
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/FbHandles_p.h"
+#include "platform/sql/FbSession_p.h"
 #include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
+
+#include <algorithm>
 
 namespace db::fb {
 

@@ -3,11 +3,11 @@
 // explicit transaction, the long-lived read transaction for cursors, and the statements
 // whose handles must go when the attachment goes.
 
-#include <functional>
-#include <vector>
-
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/SqlConnection.h"
+
+#include <functional>
+#include <vector>
 
 namespace db::fb {
 

@@ -1,10 +1,9 @@
-#include "platform/sql/FbStatement_p.h"
-
-#include <QtCore/QRegularExpression>
-
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/FbSession_p.h"
+#include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
+
+#include <QtCore/QRegularExpression>
 
 namespace db::fb {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 // A statement prepared on a Firebird attachment, run in whichever transaction is current.
 
-#include <memory>
-#include <vector>
-
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/FbMessage_p.h"
 #include "platform/sql/NamedParams_p.h"
 #include "platform/sql/SqlConnection.h"
+
+#include <memory>
+#include <vector>
 
 namespace db::fb {
 

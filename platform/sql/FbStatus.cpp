@@ -1,10 +1,9 @@
+#include "platform/sql/FbClient_p.h"
 #include "platform/sql/FbStatus_p.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-
-#include "platform/sql/FbClient_p.h"
 
 namespace db::fb {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 // Firebird status vectors turned into db::SqlError.
 
+#include "platform/sql/SqlError.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "platform/sql/SqlError.h"
 
 namespace Firebird {
 class IStatus;

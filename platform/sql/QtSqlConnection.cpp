@@ -1,17 +1,17 @@
+#include "platform/sql/NamedParams_p.h"
 #include "platform/sql/QtSqlConnection_p.h"
+#include "platform/sql/QtSqlDialect_p.h"
+#include "platform/sql/QtSqlErrors_p.h"
 
 #include <QtCore/QDateTime>
 #include <QtSql/QSqlDatabase>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
+
 #include <algorithm>
 #include <atomic>
 #include <optional>
 #include <vector>
-
-#include "platform/sql/NamedParams_p.h"
-#include "platform/sql/QtSqlDialect_p.h"
-#include "platform/sql/QtSqlErrors_p.h"
 
 namespace db::qtsql {
 

@@ -3,9 +3,9 @@
 // QSqlDatabase per object under a name of its own, one running transaction at a time, and
 // statements prepared once with named parameters.
 
-#include <memory>
-
 #include "platform/sql/SqlConnection.h"
+
+#include <memory>
 
 namespace db {
 

@@ -2,9 +2,9 @@
 // What differs between the servers reached through Qt SQL plugins: which server it is, and
 // the statements that set a session's isolation and lock time-out or ask for the version.
 
-#include <QtSql/QSqlDriver>
-
 #include "platform/sql/SqlConnection.h"
+
+#include <QtSql/QSqlDriver>
 
 namespace db::qtsql {
 

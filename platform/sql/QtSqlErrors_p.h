@@ -2,12 +2,13 @@
 // Turns the errors of Qt SQL plugins into db::SqlError: the driver's native codes, its text
 // with the password taken out, and what the error means, judged by the server's own codes.
 
-#include <QtSql/QSqlError>
-#include <cstdint>
-#include <vector>
-
 #include "platform/sql/QtSqlDialect_p.h"
 #include "platform/sql/SqlError.h"
+
+#include <QtSql/QSqlError>
+
+#include <cstdint>
+#include <vector>
 
 namespace db::qtsql {
 

@@ -24,13 +24,13 @@ struct ConnectionParams {
   // Firebird: a database file (embedded) or "host:path" / "host/port:path" on a server.
   // Qt plugins: the database name on the host.
   QString database;
-  QString host;      // Qt plugins only; Firebird carries the host in `database`
-  int port = 0;      // Qt plugins only; 0 = the driver's default
+  QString host;  // Qt plugins only; Firebird carries the host in `database`
+  int port = 0;  // Qt plugins only; 0 = the driver's default
   QString user;
   QString password;  // never logged
   QString role;
   QString charset = QStringLiteral("UTF8");
-  QString qtDriver;  // Qt plugin name ("QMYSQL", "QODBC", "QOCI", "QSQLITE"); Qt adaptor only
+  QString qtDriver;        // Qt plugin name ("QMYSQL", "QODBC", "QOCI", "QSQLITE"); Qt adaptor only
   QString connectOptions;  // extra Qt plugin options
   int lockTimeoutSeconds = 10;  // default lock time-out of new transactions; never an endless wait
 };
@@ -38,8 +38,8 @@ struct ConnectionParams {
 struct TransactionOptions {
   enum class Isolation { ReadCommitted, Snapshot, Consistency };
   Isolation isolation = Isolation::ReadCommitted;
-  bool recordVersion = true;  // read committed: read the last committed version, do not wait
-  bool wait = true;           // wait for locks ...
+  bool recordVersion = true;    // read committed: read the last committed version, do not wait
+  bool wait = true;             // wait for locks ...
   int lockTimeoutSeconds = -1;  // ... at most this long; -1 = the connection's default
   bool readOnly = false;
 };
@@ -79,7 +79,7 @@ class Statement {
   virtual void close() = 0;
 
   virtual int fieldCount() const = 0;
-  virtual QString fieldName(int index) const = 0;  // upper case, as the server names it
+  virtual QString fieldName(int index) const = 0;         // upper case, as the server names it
   virtual int fieldIndex(const QString& name) const = 0;  // case-insensitive; -1 when absent
   // The current row's value: a null QVariant for NULL, otherwise QString (text, text BLOB),
   // QByteArray (binary BLOB, OCTETS), qlonglong or int (integers), double (floats and

@@ -1,9 +1,9 @@
+#include "base/uRoundValue.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "base/uRoundValue.h"
 
 namespace {
 

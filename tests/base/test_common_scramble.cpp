@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "base/uCommon.h"
 #include "tests/support/QtPrinting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "base/uCommon.h"
 #include "base/uFormatSettings.h"
 #include "tests/support/QtPrinting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

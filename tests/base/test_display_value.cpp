@@ -1,13 +1,13 @@
 // The display text of field values under German formats, with each option the grid and the
 // reports set differently switched on alone.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QDateTime>
-
 #include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QDateTime>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "base/uNumberFormat.h"
 #include "tests/support/QtPrinting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,14 +1,15 @@
 // What reading RTF and plain text into the RTF builder takes in memory: a few times the input,
 // however short its lines and however deep its groups.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QString>
-#include <cstdio>
-#include <cstdlib>
-
 #include "base/uRTFCreator.h"
 #include "tests/support/PeakMemory.h"
+
+#include <QtCore/QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 

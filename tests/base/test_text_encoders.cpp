@@ -1,18 +1,19 @@
 // The text encoders: XML elements of the record snapshots, ";"-separated values written and read
 // back from real files, HTML escaping, DOS and Windows code pages, and the RTF builder.
 
-#include <gtest/gtest.h>
+#include "base/uCodePage.h"
+#include "base/uRTFCreator.h"
+#include "base/uTextEncoders.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
-#include <climits>
 
-#include "base/uCodePage.h"
-#include "base/uRTFCreator.h"
-#include "base/uTextEncoders.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 

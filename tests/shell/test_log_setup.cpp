@@ -1,19 +1,18 @@
 // The program's bridge from the data framework's debug log and the [CodeSite] switches of
 // Setting.Ini to the debug logging pack.
 
+#include "base/uDataPaths.h"
+#include "base/uDebugLog.h"
+#include "framework/config/uIniFiles.h"
+#include "platform/log/DebugLogPack.h"
 #include "shell/uLogSetup.h"
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "base/uDataPaths.h"
-#include "base/uDebugLog.h"
-#include "framework/config/uIniFiles.h"
-#include "platform/log/DebugLogPack.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Reading written files back in tests: whole text files, and members of zip packages (xlsx).
 // Tests that use ReadZipMember link libzip.
 
-#include <zip.h>
-
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>
 #include <QtCore/QString>
+
+#include <zip.h>
 
 namespace testsupport {
 

@@ -2,18 +2,19 @@
 // Faults of the file system for tests of writers: a small file system that fills up, and a folder
 // that refuses new files even to root.
 
-#include <fcntl.h>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {

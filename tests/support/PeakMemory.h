@@ -3,6 +3,7 @@
 // the process's: run the step in a process of its own (a death test in the "threadsafe" style).
 
 #include <QtCore/QFile>
+
 #include <fstream>
 #include <functional>
 #include <string>

@@ -1,13 +1,14 @@
 #include "tests/support/TestDatabase.h"
 
+#include "platform/sql/FirebirdRoot.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
-#include <stdexcept>
 
-#include "platform/sql/FirebirdRoot.h"
+#include <stdexcept>
 
 namespace testsupport {
 namespace {

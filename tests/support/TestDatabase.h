@@ -2,11 +2,12 @@
 // Real Firebird databases for tests: a fresh embedded database per fixture, and databases on
 // the loopback server that scripts/fbserver starts.
 
+#include "platform/sql/SqlConnection.h"
+
 #include <QtCore/QString>
+
 #include <memory>
 #include <optional>
-
-#include "platform/sql/SqlConnection.h"
 
 class QTemporaryDir;
 

@@ -1,9 +1,9 @@
 // Lists kept inside one INI value as ";"-separated items.
 
-#include <gtest/gtest.h>
-
 #include "framework/config/uIniCsvItems.h"
 #include "tests/support/QtPrinting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,7 +2,10 @@
 // written by earlier versions and by the Windows program still read, and a seat reading while
 // another seat replaces the file never sees a part of it.
 
-#include <gtest/gtest.h>
+#include "framework/config/uIniFile.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniValues.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -10,12 +13,10 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
-#include <string_view>
 
-#include "framework/config/uIniFile.h"
-#include "framework/config/uIniFiles.h"
-#include "framework/config/uIniValues.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace {
 

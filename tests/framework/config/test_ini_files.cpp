@@ -1,7 +1,12 @@
 // The two settings files in a temporary configuration folder: where they are looked for, what an
 // opening applies, and seats writing one shared installation INI at once.
 
-#include <gtest/gtest.h>
+#include "base/uDebugLog.h"
+#include "base/uFormatSettings.h"
+#include "base/uMessageDialogs.h"
+#include "base/uScramble.h"
+#include "framework/config/uIniFiles.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -11,12 +16,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
-#include "base/uDebugLog.h"
-#include "base/uFormatSettings.h"
-#include "framework/config/uIniFiles.h"
-#include "base/uMessageDialogs.h"
-#include "base/uScramble.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

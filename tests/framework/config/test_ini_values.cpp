@@ -1,15 +1,16 @@
 // Typed reading and writing of INI values on real files in a temporary folder.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-#include <optional>
-
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniFile.h"
 #include "framework/config/uIniValues.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Window placement from the stored entries, against a fake desktop of two monitors.
 
-#include <gtest/gtest.h>
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniWindowPositions.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/config/uIniFiles.h"
-#include "framework/config/uIniWindowPositions.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -41,7 +41,8 @@ int FakeSearchForm::ShowModal() {
 }
 
 void FakeSearchForm::StartSearch(const QString& filter, const QString& fixedCondition) {
-  Calls() << QStringLiteral("search:StartSearch(%1|%2)").arg(filter.trimmed(), fixedCondition.trimmed());
+  Calls() << QStringLiteral("search:StartSearch(%1|%2)")
+                 .arg(filter.trimmed(), fixedCondition.trimmed());
 }
 
 void FakeSearchForm::RefreshEditedRow(bool existingRow) {

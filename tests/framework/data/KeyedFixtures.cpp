@@ -1,7 +1,7 @@
 #include "tests/framework/data/KeyedFixtures.h"
 
-#include "framework/sql/uConnectionGuard.h"
 #include "base/uMessageDialogs.h"
+#include "framework/sql/uConnectionGuard.h"
 
 namespace keyedtest {
 
@@ -53,7 +53,8 @@ void KeyedTest::SetUp() {
            "CREATE TABLE KNOTIZ (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
            "KPERSON_ID INTEGER NOT NULL REFERENCES KPERSON(ID), TEXT VARCHAR(100))",
            "CREATE TABLE KTELEFON (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
-           "KPERSON_ID INTEGER NOT NULL REFERENCES KPERSON(ID), NUMMER VARCHAR(30) NOT NULL UNIQUE, "
+           "KPERSON_ID INTEGER NOT NULL REFERENCES KPERSON(ID), NUMMER VARCHAR(30) NOT NULL "
+           "UNIQUE, "
            "SORTKEY INTEGER)",
        })
     database.execute(QString::fromUtf8(sql));

@@ -3,7 +3,6 @@
 // database, for the tests of keyed records, detail lists, snapshots and caches.
 
 #include "framework/data/uBaseVKey.h"
-
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"

@@ -4,9 +4,9 @@ namespace recordtest {
 
 void CreateTables(const std::function<void(const QString&)>& execute) {
   execute(QStringLiteral("CREATE GENERATOR G_COMMON_ID"));
-  execute(QStringLiteral(
-      "CREATE TABLE TESTBERUF (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
-      "BEZEICHNUNG VARCHAR(40))"));
+  execute(
+      QStringLiteral("CREATE TABLE TESTBERUF (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+                     "BEZEICHNUNG VARCHAR(40))"));
   execute(QStringLiteral(
       "CREATE TABLE TESTADRESSE (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
       "INSERTUSER VARCHAR(20), INSERTDATE TIMESTAMP, UPDATEUSER VARCHAR(20), UPDATEDATE TIMESTAMP, "
@@ -16,11 +16,12 @@ void CreateTables(const std::function<void(const QString&)>& execute) {
   execute(QStringLiteral(
       "CREATE TABLE TESTNOTIZ (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
       "TESTADRESSE_ID INTEGER NOT NULL REFERENCES TESTADRESSE(ID), TEXT VARCHAR(100))"));
-  execute(QStringLiteral(
-      "CREATE TABLE TESTLAND (ID VARCHAR(11) NOT NULL PRIMARY KEY, RVS INTEGER, NAME VARCHAR(40))"));
-  execute(QStringLiteral(
-      "CREATE TABLE TESTKONTO (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
-      "FIRMAID VARCHAR(10), NAME VARCHAR(40))"));
+  execute(
+      QStringLiteral("CREATE TABLE TESTLAND (ID VARCHAR(11) NOT NULL PRIMARY KEY, RVS INTEGER, "
+                     "NAME VARCHAR(40))"));
+  execute(
+      QStringLiteral("CREATE TABLE TESTKONTO (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+                     "FIRMAID VARCHAR(10), NAME VARCHAR(40))"));
 }
 
 const qdl::ColumnList& TTestBeruf::Columns() const {

@@ -2,7 +2,6 @@
 // Small tables and record classes that exercise the persistence core on a real database.
 
 #include "framework/data/uBase.h"
-
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"

@@ -1,14 +1,13 @@
 // The persistence core on a real embedded database: reading, writing with row versions,
 // deleting, result codes, own transactions and the connection guard.
 
-#include "tests/framework/data/RecordFixtures.h"
-
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uSqlErrors.h"
-
-#include <gtest/gtest.h>
+#include "tests/framework/data/RecordFixtures.h"
 
 #include <QtCore/QFile>
+
+#include <gtest/gtest.h>
 
 using namespace recordtest;
 
@@ -91,7 +90,10 @@ TEST_F(RecordTest, InsertedRowReadsBackWithEveryColumnTypeAndAuditValues) {
 
 TEST_F(RecordTest, ZeroReferenceIsStoredAsNull) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Ohne Beruf"));
-  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTADRESSE where BERUF_ID is null and ID = %1").arg(id)), 1);
+  EXPECT_EQ(countRows(QStringLiteral(
+                          "select count(*) from TESTADRESSE where BERUF_ID is null and ID = %1")
+                          .arg(id)),
+            1);
 }
 
 TEST_F(RecordTest, UpdateRaisesTheRowVersionAndAChangedVersionIsRefused) {
@@ -108,7 +110,7 @@ TEST_F(RecordTest, UpdateRaisesTheRowVersionAndAChangedVersionIsRefused) {
 
   second->Name = QStringLiteral("Zweiter");
   EXPECT_EQ(second->WriteData(), TBaseResult::bcRecordChanged);
-  EXPECT_EQ(second->RVS, 0);                          // unchanged in memory
+  EXPECT_EQ(second->RVS, 0);                           // unchanged in memory
   EXPECT_EQ(second->Name, QStringLiteral("Zweiter"));  // what the user typed stays
 
   auto check = qdl::createRecord<TTestAdresse>();
@@ -316,9 +318,9 @@ TEST_F(RecordTest, NextNumberIsOneOnAnEmptyTableAndARacingDuplicateIsNumberedAga
 }
 
 TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
-  database.execute(QStringLiteral(
-      "CREATE PROCEDURE P_GET_COMMON_ID RETURNS (ID INTEGER) AS "
-      "BEGIN ID = GEN_ID(G_COMMON_ID, 10); END"));
+  database.execute(
+      QStringLiteral("CREATE PROCEDURE P_GET_COMMON_ID RETURNS (ID INTEGER) AS "
+                     "BEGIN ID = GEN_ID(G_COMMON_ID, 10); END"));
   BaseConfig.NewIDMode = TNewIDMode::niStoredProc;
   BaseConfig.NewIDSource = QStringLiteral("P_GET_COMMON_ID");
   auto first = qdl::createRecord<TTestBeruf>();
@@ -358,7 +360,8 @@ TEST_F(RecordTest, AlphaKeyedClassesRefuseIntegerKeysAndFindByTextKey) {
     read->GetID();
     FAIL() << "no exception";
   } catch (const qdl::BaseError& error) {
-    EXPECT_EQ(error.text(), QStringLiteral("Für die Klasse TTestLand muss IDAlpha verwendet werden"));
+    EXPECT_EQ(error.text(),
+              QStringLiteral("Für die Klasse TTestLand muss IDAlpha verwendet werden"));
   }
   auto beruf = qdl::createRecord<TTestBeruf>();
   try {
@@ -429,7 +432,8 @@ TEST_F(RecordTest, AReadOnALostConnectionAsksUntilTheDatabaseIsBackAndRepeats) {
 
   auto adresse = qdl::createRecord<TTestAdresse>();
   EXPECT_TRUE(adresse->FindByID(id));
-  EXPECT_EQ(prompt->messages, QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
+  EXPECT_EQ(prompt->messages,
+            QStringList{QStringLiteral("Die Datenbankverbindung ging verloren.")});
 }
 
 TEST_F(RecordTest, AbortInTheReconnectPromptEndsTheProgram) {
@@ -456,12 +460,13 @@ TEST(RecordRoutines, FormatAlphaIdPadsBehindThePrefix) {
   } cases[] = {
       {"ABC", "12345", "ABC00000012345"},
       {"ABC", "XYZ12345678901", "ABC12345678901"},  // 14 characters lose the first three
-      {"", "123456789012", "123456789012"},          // longer than eleven: no zeros
+      {"", "123456789012", "123456789012"},         // longer than eleven: no zeros
       {"", "7", "00000000007"},
   };
   for (const auto& c : cases) {
     BaseConfig.AlphaIDPrefix = QString::fromLatin1(c.prefix);
-    EXPECT_EQ(FormatAlphaID(QString::fromLatin1(c.value)), QString::fromLatin1(c.expected)) << c.value;
+    EXPECT_EQ(FormatAlphaID(QString::fromLatin1(c.value)), QString::fromLatin1(c.expected))
+        << c.value;
   }
   BaseConfig.AlphaIDPrefix.clear();
 }
@@ -469,17 +474,21 @@ TEST(RecordRoutines, FormatAlphaIdPadsBehindThePrefix) {
 TEST(RecordRoutines, ResultCodeTextsCarryTheErrorTexts) {
   LastErrorText = QStringLiteral("kaputt");
   CustomErrorText = QStringLiteral("Prüfung");
-  EXPECT_EQ(GetResultCodeText(TBaseResult::bcUnknownError), QStringLiteral("bcUnknownError (kaputt)"));
-  EXPECT_EQ(GetResultCodeText(TBaseResult::bcCustomError), QStringLiteral("bcCustomError (Prüfung)"));
+  EXPECT_EQ(GetResultCodeText(TBaseResult::bcUnknownError),
+            QStringLiteral("bcUnknownError (kaputt)"));
+  EXPECT_EQ(GetResultCodeText(TBaseResult::bcCustomError),
+            QStringLiteral("bcCustomError (Prüfung)"));
   EXPECT_EQ(GetResultCodeText(TBaseResult::bcRecordChanged), QStringLiteral("bcRecordChanged"));
   EXPECT_EQ(GetResultCodeText(TBaseResult::bcLostConnection), QStringLiteral("bcLostConnection"));
 }
 
 TEST(RecordRoutines, RemoveColumnReferenceSkipsNamesInsideOtherWords) {
-  EXPECT_EQ(RemoveColumnReference(QStringLiteral("insert into T (ID, XID, A) values (:ID, :XID, :A)"),
-                                  QStringLiteral("ID,")),
-            QStringLiteral("insert into T ( XID, A) values (:ID, :XID, :A)"));
-  EXPECT_EQ(RemoveColumnReference(QStringLiteral("abc"), QStringLiteral("zz")), QStringLiteral("abc"));
+  EXPECT_EQ(
+      RemoveColumnReference(QStringLiteral("insert into T (ID, XID, A) values (:ID, :XID, :A)"),
+                            QStringLiteral("ID,")),
+      QStringLiteral("insert into T ( XID, A) values (:ID, :XID, :A)"));
+  EXPECT_EQ(RemoveColumnReference(QStringLiteral("abc"), QStringLiteral("zz")),
+            QStringLiteral("abc"));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // the cache once read (a row deleted behind the cache's back is still found), misses are read
 // again every time, and the misuse messages.
 
+#include "framework/data/uBaseBuffer.h"
+#include "tests/framework/data/KeyedFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "tests/framework/data/KeyedFixtures.h"
-#include "framework/data/uBaseBuffer.h"
 
 using namespace keyedtest;
 

@@ -2,14 +2,14 @@
 // in one transaction, a failed row rolling back the whole save, copies, the sort-key repair,
 // deletions, recursive rows, bookmarks and the misuse messages.
 
+#include "framework/data/uBaseDetail.h"
+#include "tests/framework/data/KeyedFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
-
-#include "tests/framework/data/KeyedFixtures.h"
-#include "framework/data/uBaseDetail.h"
 
 using namespace keyedtest;
 

@@ -1,9 +1,8 @@
 // Two seats on one database: an embedded file opened twice, and the loopback server. Row
 // versions must stop the second seat from overwriting the first one's change.
 
-#include "tests/framework/data/RecordFixtures.h"
-
 #include "framework/sql/uConnectionGuard.h"
+#include "tests/framework/data/RecordFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Keyed records: finding by visible key, resolving lookup texts, lookup joins, the rights check
 // before an edit window, and the class collector's one live object per class.
 
-#include "tests/framework/data/FakeForms.h"
-#include "tests/framework/data/KeyedFixtures.h"
+#include "base/uMessageDialogs.h"
 #include "framework/data/uBaseStore.h"
 #include "framework/data/uClassCollector.h"
-#include "base/uMessageDialogs.h"
 #include "framework/data/uProtokoll.h"
 #include "framework/data/uUserCan.h"
+#include "tests/framework/data/FakeForms.h"
+#include "tests/framework/data/KeyedFixtures.h"
 
 using namespace keyedtest;
 using fakeforms::Calls;

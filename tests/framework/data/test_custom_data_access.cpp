@@ -2,18 +2,18 @@
 // statements, single integers, checks, and the HTML and separated-text exports read back from
 // the files they wrote.
 
-#include <gtest/gtest.h>
+#include "base/uTextEncoders.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uCustomDataAccess.h"
+#include "framework/sql/uServerType.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/data/uBaseConfig.h"
-#include "framework/data/uCustomDataAccess.h"
-#include "framework/sql/uServerType.h"
-#include "base/uTextEncoders.h"
-#include "tests/support/QtPrinting.h"
-#include "tests/support/TestDatabase.h"
+#include <gtest/gtest.h>
 
 namespace {
 

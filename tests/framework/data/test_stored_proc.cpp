@@ -1,8 +1,6 @@
 // Stored procedures on a real embedded database: inputs by name, outputs, the procedure's own
 // exceptions, transactions and a lost connection.
 
-#include <gtest/gtest.h>
-
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseStoredProc.h"
 #include "framework/sql/uConnectionGuard.h"
@@ -10,6 +8,8 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

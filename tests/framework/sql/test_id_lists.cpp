@@ -1,13 +1,13 @@
 // Conditions on long lists of keys, checked against a real embedded database.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QLocale>
-
 #include "framework/sql/uIdLists.h"
 #include "platform/sql/SqlError.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QtCore/QLocale>
+
+#include <gtest/gtest.h>
 
 namespace {
 

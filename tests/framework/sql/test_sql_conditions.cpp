@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <QtCore/QLocale>
-#include <set>
-
 #include "framework/sql/uSqlConditions.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QtCore/QLocale>
+
+#include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 

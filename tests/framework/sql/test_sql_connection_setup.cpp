@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <QtSql/QSqlDatabase>
-#include <optional>
-
 #include "framework/sql/uConnectionSetup.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QtSql/QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlErrors.h"
 #include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "framework/sql/uSqlParams.h"
 #include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

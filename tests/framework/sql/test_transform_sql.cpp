@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "framework/sql/uTransformSql.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

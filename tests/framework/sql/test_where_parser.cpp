@@ -1,15 +1,16 @@
 // The WHERE parser on the texts the program's condition builders write.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QDateTime>
-#include <ostream>
-#include <vector>
-
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSQLWhereParser.h"
 #include "framework/sql/uSqlConditions.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
 
 // Internal linkage: other test files may print entries their own way.
 static bool operator==(const TSQLWhereParserEntry& a, const TSQLWhereParserEntry& b) {

@@ -4,6 +4,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 inline QApplication& TestApplication() {
   static int argc = 1;

@@ -1,11 +1,11 @@
 // The month calendar without a window: cells, moves, keys, week numbers and layout.
 
-#include <gtest/gtest.h>
-
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
 #include "framework/ui/uCalendarLogic.h"
 #include "tests/support/QtPrinting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

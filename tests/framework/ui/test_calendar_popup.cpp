@@ -1,12 +1,6 @@
 // The drop-down calendar of date fields: placement under the field, choosing and cancelling,
 // and the calendar's buttons. Today is fixed at 31.01.2024.
 
-#include <gtest/gtest.h>
-
-#include <QtGui/QMouseEvent>
-#include <QtGui/QScreen>
-#include <QtWidgets/QVBoxLayout>
-
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
 #include "framework/ui/uBmCalendar.h"
@@ -14,6 +8,12 @@
 #include "framework/ui/uEnhEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
 
 namespace {
 

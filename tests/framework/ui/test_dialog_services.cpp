@@ -1,21 +1,22 @@
 // The Qt dialogs behind the framework's message and reconnect services, answered by a timer that
 // clicks a button of the open dialog; and the component texts with Qt's own translation.
 
-#include <QtCore/QTimer>
-#include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QMessageBox>
-#include <QtWidgets/QPushButton>
-#include <set>
-#include <vector>
-
 #include "base/uClock.h"
-#include "framework/sql/uConnectionGuard.h"
-#include "base/uMessageDialogs.h"
 #include "base/uComponentTexts.h"
+#include "base/uMessageDialogs.h"
+#include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "framework/ui/uTypedDate.h"
 #include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <set>
+#include <vector>
 
 namespace {
 struct SeenBox {
@@ -75,7 +76,12 @@ TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
        qdl::mrCancel,
        QMessageBox::Warning,
        {QMessageBox::Ok, QMessageBox::Cancel}},
-      {qdl::MsgDlgType::mtError, qdl::mbOK, QMessageBox::Ok, qdl::mrOk, QMessageBox::Critical, {QMessageBox::Ok}},
+      {qdl::MsgDlgType::mtError,
+       qdl::mbOK,
+       QMessageBox::Ok,
+       qdl::mrOk,
+       QMessageBox::Critical,
+       {QMessageBox::Ok}},
   };
   for (const Case& c : cases) {
     SeenBox seen;

@@ -1,17 +1,17 @@
 // The typed input control as a widget: keys, checks on leaving, accessors, button and settings.
 // German formats, today fixed at 10.05.2024; beeps are recorded instead of sounded.
 
-#include <gtest/gtest.h>
-
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
-
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
 #include "framework/ui/uEnhEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
 
 namespace {
 

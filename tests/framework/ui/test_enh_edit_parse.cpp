@@ -1,12 +1,12 @@
 // Completion, key filtering and checks of typed input, German formats, today fixed at 10.05.2024.
 
-#include <gtest/gtest.h>
-
 #include "base/uClock.h"
 #include "base/uConvertError.h"
 #include "base/uFormatSettings.h"
 #include "framework/ui/uEnhEditParse.h"
 #include "tests/support/QtPrinting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,14 +1,13 @@
+#include "framework/config/uIniFiles.h"
 #include "framework/ui/GridLayoutSettings.h"
-
-#include <gtest/gtest.h>
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridViewState.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "framework/config/uIniFiles.h"
-#include "platform/grid/GridLayout.h"
-#include "platform/grid/GridViewState.h"
+#include <gtest/gtest.h>
 
 using namespace qdl;
 

@@ -1,14 +1,15 @@
 // The five-language text control in a real window with real focus changes.
 
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include "framework/ui/uMultiLangEdit.h"
 #include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 class MultiLangEditTest : public ::testing::Test {

@@ -1,4 +1,8 @@
-#include <gtest/gtest.h>
+#include "base/uClock.h"
+#include "base/uProgress.h"
+#include "framework/ui/fProgress.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
@@ -9,11 +13,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
-#include "base/uClock.h"
-#include "base/uProgress.h"
-#include "framework/ui/fProgress.h"
-#include "tests/framework/ui/WidgetTestSupport.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,14 @@
 // Override files of report layouts, against real files in a temporary folder.
 
-#include <gtest/gtest.h>
+#include "base/uDataPaths.h"
+#include "base/uFormatSettings.h"
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniFile.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/ui/ReportConfigFile.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "tests/support/FileSystemFaults.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -8,15 +16,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
-#include "base/uDataPaths.h"
-#include "base/uFormatSettings.h"
-#include "framework/config/uIniFile.h"
-#include "framework/config/uIniFiles.h"
-#include "base/uMessageDialogs.h"
-#include "framework/ui/ReportConfigFile.h"
-#include "platform/report/ReportLayoutFile.h"
-#include "tests/support/FileSystemFaults.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "framework/ui/uScaleForm.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
-#include "framework/ui/uScaleForm.h"
-#include "tests/framework/ui/WidgetTestSupport.h"
+#include <gtest/gtest.h>
 
 namespace {
 

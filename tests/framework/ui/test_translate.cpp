@@ -1,19 +1,20 @@
 // The translation service on real dictionary files: reading the forms translators write, looking
 // texts up, collecting new ones and writing them back only over an unchanged file.
 
+#include "base/uDebugLog.h"
+#include "base/uMessageTranslation.h"
+#include "framework/config/uDictionary.h"
+#include "framework/ui/uTranslate.h"
+#include "tests/framework/ui/test_translate_support.h"
+#include "tests/support/QtPrinting.h"
+
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+
 #include <utility>
 #include <vector>
-
-#include "base/uDebugLog.h"
-#include "framework/config/uDictionary.h"
-#include "base/uMessageTranslation.h"
-#include "framework/ui/uTranslate.h"
-#include "tests/framework/ui/test_translate_support.h"
-#include "tests/support/QtPrinting.h"
 
 namespace {
 using Entries = std::vector<std::pair<QString, QString>>;

@@ -1,6 +1,11 @@
 // A window translated from a dictionary file: which texts change, which stay, and the new texts
 // written back at shut-down.
 
+#include "framework/ui/uMultiLangEdit.h"
+#include "framework/ui/uTranslate.h"
+#include "tests/framework/ui/test_translate_support.h"
+#include "tests/support/QtPrinting.h"
+
 #include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -12,13 +17,9 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
+
 #include <functional>
 #include <vector>
-
-#include "framework/ui/uMultiLangEdit.h"
-#include "framework/ui/uTranslate.h"
-#include "tests/framework/ui/test_translate_support.h"
-#include "tests/support/QtPrinting.h"
 
 // A named object of the program's own with published texts, as the grid's columns are.
 class TTestColumn : public QObject {

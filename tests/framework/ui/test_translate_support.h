@@ -2,14 +2,14 @@
 // Shared by the translation, multi-language control and dialog tests: one QApplication for the
 // whole test program, and a data folder of its own for each test.
 
-#include <gtest/gtest.h>
+#include "base/uDataPaths.h"
+#include "base/uFormatSettings.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
-#include "base/uDataPaths.h"
-#include "base/uFormatSettings.h"
+#include <gtest/gtest.h>
 
 namespace uitest {
 

@@ -1,12 +1,12 @@
 // One QApplication for the whole test program (widgets need it), created before the first test
 // and ended after the last, registered as a global test environment; German formats and grid
 // texts throughout.
-#include <gtest/gtest.h>
+#include "base/uComponentTexts.h"
+#include "base/uFormatSettings.h"
 
 #include <QtWidgets/QApplication>
 
-#include "base/uFormatSettings.h"
-#include "base/uComponentTexts.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -18,7 +18,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) application_ = std::make_unique<QApplication>(argc, argv);
     qdl::setFormatSettings(qdl::germanFormatSettings());  // the cases read German numbers and dates
-    SetComponentTextsGerman();                  // and the German grid texts
+    SetComponentTextsGerman();                            // and the German grid texts
   }
   // before static destruction, while Qt's own globals still live
   void TearDown() override { application_.reset(); }

@@ -1,4 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/grid/GridDetailHost.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridView.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
@@ -9,11 +13,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 
-#include "platform/grid/GridDetailHost.h"
-#include "platform/grid/GridLayout.h"
-#include "platform/grid/GridView.h"
-#include "tests/support/QtPrinting.h"
-#include "tests/support/TestDatabase.h"
+#include <gtest/gtest.h>
 
 namespace {
 

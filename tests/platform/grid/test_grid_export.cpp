@@ -1,4 +1,7 @@
-#include <gtest/gtest.h>
+#include "platform/grid/GridExport.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -6,10 +9,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
-#include "platform/grid/GridExport.h"
-#include "platform/grid/GridMemoryModel.h"
-#include "tests/support/FileReading.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/grid/GridFilter.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

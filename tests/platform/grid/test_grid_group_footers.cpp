@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridView.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeView>
 
-#include "platform/grid/GridDetailLevel.h"
-#include "platform/grid/GridView.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,15 @@
 // Band captions over the column header, the aligned total footer, and the column filter
 // drop-down with its custom condition dialog, on a shown in-memory grid.
-#include <gtest/gtest.h>
+#include "base/uComponentTexts.h"
+#include "platform/grid/GridBandHeader.h"
+#include "platform/grid/GridCustomFilterDialog.h"
+#include "platform/grid/GridFilterDropDown.h"
+#include "platform/grid/GridFilterHeader.h"
+#include "platform/grid/GridFooterRow.h"
+#include "platform/grid/GridRowStore.h"
+#include "platform/grid/GridSectionStrip.h"
+#include "platform/grid/GridView.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QTimer>
@@ -14,19 +23,11 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
-
-#include "base/uComponentTexts.h"
-#include "platform/grid/GridBandHeader.h"
-#include "platform/grid/GridCustomFilterDialog.h"
-#include "platform/grid/GridFilterDropDown.h"
-#include "platform/grid/GridFilterHeader.h"
-#include "platform/grid/GridFooterRow.h"
-#include "platform/grid/GridRowStore.h"
-#include "platform/grid/GridSectionStrip.h"
-#include "platform/grid/GridView.h"
-#include "tests/support/QtPrinting.h"
 
 namespace {
 

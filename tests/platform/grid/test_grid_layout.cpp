@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridViewState.h"
 #include "tests/support/QtPrinting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "platform/grid/GridMemoryModel.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDate>
 
-#include "platform/grid/GridMemoryModel.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
-
 #include "base/uClock.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridPrint.h"
@@ -14,6 +7,13 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <QtCore/QCoreApplication>
-#include <QtWidgets/QTableView>
-
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridQueryModel.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtWidgets/QTableView>
+
+#include <gtest/gtest.h>
 
 namespace {
 

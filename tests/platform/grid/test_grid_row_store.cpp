@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <QtCore/QDateTime>
-#include <vector>
-
 #include "platform/grid/GridRowStore.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "platform/grid/GridCustomizationDialog.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridView.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QTableView>
 
-#include "platform/grid/GridCustomizationDialog.h"
-#include "platform/grid/GridLayout.h"
-#include "platform/grid/GridView.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

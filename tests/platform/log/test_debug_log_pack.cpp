@@ -1,7 +1,9 @@
 // The debug logging pack against real destinations: a file, a UDP listener and a TCP listener on
 // loopback.
 
-#include <gtest/gtest.h>
+#include "platform/log/DebugLogPack.h"
+#include "platform/log/SecretMask.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -11,9 +13,7 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtNetwork/QUdpSocket>
 
-#include "platform/log/DebugLogPack.h"
-#include "platform/log/SecretMask.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 

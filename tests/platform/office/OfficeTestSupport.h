@@ -1,13 +1,14 @@
 #pragma once
 // Shared helpers of the office tests: a recorded debug log and message dialogs that answer OK.
 
+#include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <memory>
 
-#include "base/uDebugLog.h"
-#include "base/uMessageDialogs.h"
+#include <memory>
 
 // Records every dialog text instead of showing it.
 class RecordingDialogs : public qdl::MessageDialogService {

@@ -1,14 +1,14 @@
 // Folder listings on a real folder.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
-
 #include "base/uFormatSettings.h"
 #include "platform/office/uDirectoryList.h"
 #include "tests/platform/office/OfficeTestSupport.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 class DirectoryListTest : public testing::Test {

@@ -1,17 +1,17 @@
 // Unique and temporary names: created exclusively, counting up from the time of day, inside their
 // folder.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QTemporaryDir>
-
 #include "base/uClock.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
 #include "tests/platform/office/OfficeTestSupport.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 class FileNamesTest : public testing::Test {

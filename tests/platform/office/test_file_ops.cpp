@@ -1,15 +1,15 @@
 // Copy, move, rename and trash on real files; the stream copy with its error dialogs.
 
-#include <gtest/gtest.h>
+#include "platform/office/uCopyFileStream.h"
+#include "platform/office/uShellFileOps.h"
+#include "tests/platform/office/OfficeTestSupport.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
-#include "platform/office/uCopyFileStream.h"
-#include "platform/office/uShellFileOps.h"
-#include "tests/platform/office/OfficeTestSupport.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
 
 namespace {
 class FileOpsTest : public testing::Test {

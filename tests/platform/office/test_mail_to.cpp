@@ -1,12 +1,12 @@
 // mailto links and what the desktop is asked to open.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
-
 #include "platform/office/uMailTo.h"
 #include "platform/office/uShellOpen.h"
 #include "tests/support/QtPrinting.h"
+
+#include <QtCore/QDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 struct MailToCase {

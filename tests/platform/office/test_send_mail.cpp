@@ -1,17 +1,17 @@
 // The hand-over to the mail program, through a fake xdg-email first on PATH that writes its
 // arguments one per line.
 
-#include <gtest/gtest.h>
-#include <sys/time.h>
+#include "platform/office/uPrivateFolders.h"
+#include "platform/office/uSendMail.h"
+#include "tests/platform/office/OfficeTestSupport.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 
-#include "platform/office/uPrivateFolders.h"
-#include "platform/office/uSendMail.h"
-#include "tests/platform/office/OfficeTestSupport.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
+#include <sys/time.h>
 
 namespace {
 class SendMailTest : public testing::Test {

@@ -2,19 +2,20 @@
 // Shared by the report tests: the application object, layouts of this folder, PDFs read back
 // with poppler's tools, and folders where writing fails (read only, or on a full file system).
 
-#include <gtest/gtest.h>
+#include "base/uClock.h"
+#include "base/uFormatSettings.h"
+#include "tests/support/FileSystemFaults.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
-#include <vector>
 
-#include "base/uClock.h"
-#include "base/uFormatSettings.h"
-#include "tests/support/FileSystemFaults.h"
-#include "tests/support/QtPrinting.h"
+#include <gtest/gtest.h>
+
+#include <vector>
 
 namespace report_test {
 

@@ -1,11 +1,5 @@
 // The element model, layout files, display formats and the preview, without files on disk.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QMetaProperty>
-#include <QtWidgets/QLabel>
-#include <functional>
-
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
@@ -14,6 +8,13 @@
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/platform/report/ReportTestSupport.h"
+
+#include <QtCore/QMetaProperty>
+#include <QtWidgets/QLabel>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace report;
 using namespace report_test;

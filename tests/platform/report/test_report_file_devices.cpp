@@ -1,14 +1,6 @@
 // Reports written by every file device and read back: workbooks through libzip, HTML, RTF and
 // text as text, images by their pixels; unwritable targets throw.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QXmlStreamReader>
-#include <map>
-
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
@@ -17,6 +9,15 @@
 #include "platform/report/ReportLayouter.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FileReading.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <map>
 
 using namespace report;
 using namespace report_test;

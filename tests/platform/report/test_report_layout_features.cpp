@@ -1,13 +1,6 @@
 // Page bands left off first and last pages, regions kept together, and bar codes: encoded
 // symbols and their bars in a laid-out report.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QTemporaryDir>
-#include <algorithm>
-#include <cmath>
-#include <set>
-
 #include "base/uFormatSettings.h"
 #include "platform/report/ReportBarCode_p.h"
 #include "platform/report/ReportLayoutFile.h"
@@ -15,6 +8,14 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "tests/platform/report/ReportTestSupport.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
 
 using namespace report;
 using namespace report_test;

@@ -1,19 +1,6 @@
 // Sending reports to their device: files through the registered devices, the printer, the
 // preview with zoom, search and stacked pages, and the Excel display-format hook.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QTimer>
-#include <QtPrintSupport/QPrinterInfo>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
-#include <map>
-#include <stdexcept>
-
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDeviceHook.h"
@@ -24,6 +11,20 @@
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportPrinters.h"
 #include "tests/platform/report/ReportTestSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+#include <QtPrintSupport/QPrinterInfo>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
 
 using namespace report;
 using namespace report_test;

@@ -1,15 +1,15 @@
 // Reports laid out and written to PDF, read back with poppler: texts, order, pages, paper.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QRegularExpression>
-
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/platform/report/ReportTestSupport.h"
+
+#include <QtCore/QRegularExpression>
+
+#include <gtest/gtest.h>
 
 using namespace report;
 using namespace report_test;

@@ -1,16 +1,17 @@
 // Rich text given as RTF, read into HTML for Qt to lay out: the look it keeps, and what long
 // texts of short paragraphs and deep groups cost.
 
-#include <gtest/gtest.h>
-
-#include <QtGui/QTextBlock>
-#include <QtGui/QTextDocument>
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/report/ReportRtf.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/PeakMemory.h"
+
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace report;
 

@@ -2,12 +2,6 @@
 // runs. The file must show what the collected document shows, and a layout that fails part way
 // must not destroy an earlier file.
 
-#include <gtest/gtest.h>
-
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <stdexcept>
-
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
@@ -15,6 +9,13 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/platform/report/ReportTestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace report;
 using namespace report_test;

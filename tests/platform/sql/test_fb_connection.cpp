@@ -1,16 +1,17 @@
 // The Firebird backend against real databases: embedded, and on the loopback server where
 // seats meet (skipped, visibly, when no server runs).
 
-#include <gtest/gtest.h>
+#include "platform/sql/FbConnection_p.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QTime>
+
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
-
-#include "platform/sql/FbConnection_p.h"
-#include "tests/support/TestDatabase.h"
 
 namespace {
 

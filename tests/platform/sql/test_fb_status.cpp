@@ -1,9 +1,10 @@
 // Classification of Firebird status vectors by their GDS codes.
 
-#include <gtest/gtest.h>
-#include <ibase.h>
-
 #include "platform/sql/FbStatus_p.h"
+
+#include <gtest/gtest.h>
+
+#include <ibase.h>
 
 namespace {
 

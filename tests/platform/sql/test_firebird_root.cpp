@@ -1,7 +1,9 @@
 // The private Firebird root: its files, its repair, and what it is for: other processes
 // (gbak here) open a database file that this process holds.
 
-#include <gtest/gtest.h>
+#include "platform/sql/FbConnection_p.h"
+#include "platform/sql/FirebirdRoot.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -10,9 +12,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
-#include "platform/sql/FbConnection_p.h"
-#include "platform/sql/FirebirdRoot.h"
-#include "tests/support/TestDatabase.h"
+#include <gtest/gtest.h>
 
 namespace {
 

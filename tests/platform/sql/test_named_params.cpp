@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/sql/NamedParams_p.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

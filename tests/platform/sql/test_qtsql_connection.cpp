@@ -1,19 +1,20 @@
 // The adaptor over Qt SQL plugins, run on SQLite files; error classification of the other
 // servers from their native codes.
 
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/sql/QtSqlConnection_p.h"
+#include "platform/sql/QtSqlErrors_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlError>
-#include <functional>
 
-#include "platform/sql/QtSqlConnection_p.h"
-#include "platform/sql/QtSqlErrors_p.h"
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <functional>
+#include <unistd.h>
 
 namespace db {
 namespace {
