@@ -243,7 +243,7 @@ void TEnhEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
 }
 
-void TEnhEdit::setButtonVisible(bool on) {
+void TEnhEdit::SetButtonVisible(bool on) {
   if (on == ButtonVisible()) return;
   if (!on) {
     delete button_;
@@ -276,7 +276,7 @@ QString TEnhEdit::ButtonCaption() const {
   return button_ ? button_->text() : QStringLiteral("...");
 }
 
-void TEnhEdit::setButtonCaption(const QString& caption) {
+void TEnhEdit::SetButtonCaption(const QString& caption) {
   if (button_) button_->setText(caption);
 }
 

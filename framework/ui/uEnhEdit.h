@@ -66,15 +66,15 @@ class tEnhEditPropertiers {
 
 class TEnhEdit : public QLineEdit {
   Q_OBJECT
-  Q_PROPERTY(CheckEdit::tCheckMode CheckMode READ CheckMode WRITE setCheckMode)
-  Q_PROPERTY(CheckEdit::tErrorActions ErrorAction READ ErrorAction WRITE setErrorAction)
-  Q_PROPERTY(bool EmptyIsValid READ EmptyIsValid WRITE setEmptyIsValid)
-  Q_PROPERTY(bool Separator READ Separator WRITE setSeparator)
-  Q_PROPERTY(bool CheckOnEnter READ CheckOnEnter WRITE setCheckOnEnter)
-  Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE setButtonVisible)
-  Q_PROPERTY(bool ButtonNeverReadOnly READ ButtonNeverReadOnly WRITE setButtonNeverReadOnly)
-  Q_PROPERTY(QString ButtonCaption READ ButtonCaption WRITE setButtonCaption)
-  Q_PROPERTY(QString StringValue READ GetStringValue WRITE setStringValue)
+  Q_PROPERTY(CheckEdit::tCheckMode CheckMode READ CheckMode WRITE SetCheckMode)
+  Q_PROPERTY(CheckEdit::tErrorActions ErrorAction READ ErrorAction WRITE SetErrorAction)
+  Q_PROPERTY(bool EmptyIsValid READ EmptyIsValid WRITE SetEmptyIsValid)
+  Q_PROPERTY(bool Separator READ Separator WRITE SetSeparator)
+  Q_PROPERTY(bool CheckOnEnter READ CheckOnEnter WRITE SetCheckOnEnter)
+  Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
+  Q_PROPERTY(bool ButtonNeverReadOnly READ ButtonNeverReadOnly WRITE SetButtonNeverReadOnly)
+  Q_PROPERTY(QString ButtonCaption READ ButtonCaption WRITE SetButtonCaption)
+  Q_PROPERTY(QString StringValue READ GetStringValue WRITE SetStringValue)
 
  public:
   using enum CheckEdit::tCheckMode;
@@ -112,28 +112,27 @@ class TEnhEdit : public QLineEdit {
   std::function<void(TEnhEdit* sender, bool& ok)> OnBeforeExitCheck;
 
   bool ButtonVisible() const { return button_ != nullptr; }
-  void setButtonVisible(bool on);
+  void SetButtonVisible(bool on);
   bool ButtonNeverReadOnly() const { return buttonNeverReadOnly_; }
-  void setButtonNeverReadOnly(bool on) { buttonNeverReadOnly_ = on; }
+  void SetButtonNeverReadOnly(bool on) { buttonNeverReadOnly_ = on; }
   QString ButtonCaption() const;
-  void setButtonCaption(const QString& caption);
+  void SetButtonCaption(const QString& caption);
   // The button's click: fires OnButtonClick, or drops the calendar down in a date field.
   void ButtonClick(Qt::KeyboardModifiers modifiers);
   void DropDownCalendar();
   tCalendarPopUpWindow* CalendarPopUp() const { return calendar_; }
 
-  // Property forms of the check settings, for .ui files.
+  // Property forms of the check settings (set from .ui files with stdset="0", under these names).
   CheckEdit::tCheckMode CheckMode() const { return properties_.CheckMode(); }
-  void setCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMode(mode); }
+  void SetCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMode(mode); }
   CheckEdit::tErrorActions ErrorAction() const { return properties_.ErrorAction(); }
-  void setErrorAction(CheckEdit::tErrorActions actions) { properties_.SetErrorAction(actions); }
+  void SetErrorAction(CheckEdit::tErrorActions actions) { properties_.SetErrorAction(actions); }
   bool EmptyIsValid() const { return properties_.EmptyIsValid(); }
-  void setEmptyIsValid(bool valid) { properties_.SetEmptyIsValid(valid); }
+  void SetEmptyIsValid(bool valid) { properties_.SetEmptyIsValid(valid); }
   bool Separator() const { return properties_.Separator(); }
-  void setSeparator(bool on) { properties_.SetSeparator(on); }
+  void SetSeparator(bool on) { properties_.SetSeparator(on); }
   bool CheckOnEnter() const { return properties_.CheckOnEnter(); }
-  void setCheckOnEnter(bool on) { properties_.SetCheckOnEnter(on); }
-  void setStringValue(const QString& value) { SetStringValue(value); }
+  void SetCheckOnEnter(bool on) { properties_.SetCheckOnEnter(on); }
 
  signals:
   // Enter ('\r'), Ctrl+Enter ('\n') or Esc ('\x1b') was typed.

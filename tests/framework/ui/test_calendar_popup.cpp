@@ -38,8 +38,8 @@ class CalendarPopUp : public ::testing::Test {
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     edit = new TEnhEdit;
-    edit->setCheckMode(TEnhEdit::cDate);
-    edit->setButtonVisible(true);
+    edit->SetCheckMode(TEnhEdit::cDate);
+    edit->SetButtonVisible(true);
     layout->addWidget(edit);
     window->resize(220, 60);
   }

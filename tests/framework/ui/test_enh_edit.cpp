@@ -29,7 +29,7 @@ class EnhEdit : public ::testing::Test {
   }
   std::unique_ptr<TEnhEdit> makeEdit(tCheckMode mode) {
     auto edit = std::make_unique<TEnhEdit>();
-    edit->setCheckMode(mode);
+    edit->SetCheckMode(mode);
     return edit;
   }
   std::vector<qdl::BeepKind> beeps;
@@ -90,7 +90,7 @@ TEST_F(EnhEdit, PlusStepsADateAndBeepsOnAnEmptyOrTheLastStorableOne) {
 
 TEST_F(EnhEdit, GroupedDecimalIsEditedAsPlainDigits) {
   auto edit = makeEdit(TEnhEdit::cReal);
-  edit->setSeparator(true);
+  edit->SetSeparator(true);
   TypeText(edit.get(), QStringLiteral("1234,5"));
   SendFocus(edit.get(), QEvent::FocusOut);
   EXPECT_EQ(edit->text(), QStringLiteral("1.234,5"));
@@ -99,9 +99,9 @@ TEST_F(EnhEdit, GroupedDecimalIsEditedAsPlainDigits) {
   EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
   EXPECT_DOUBLE_EQ(edit->GetFloatValue(), 1234.5);
   // Separators on and off at once.
-  edit->setSeparator(false);
+  edit->SetSeparator(false);
   EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
-  edit->setSeparator(true);
+  edit->SetSeparator(true);
   EXPECT_EQ(edit->text(), QStringLiteral("1.234,5"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(EnhEdit, PastedTextIsTakenButFailsTheCheck) {
   EXPECT_EQ(edit->GetFloatValue(), 0.0);
   EXPECT_EQ(edit->text(), QStringLiteral("12a"));
 
-  edit->setErrorAction(TEnhEdit::eClearField | TEnhEdit::eBeep);
+  edit->SetErrorAction(TEnhEdit::eClearField | TEnhEdit::eBeep);
   EXPECT_FALSE(edit->CheckValue());
   EXPECT_EQ(edit->text(), QString());
   EXPECT_EQ(beeps, std::vector<qdl::BeepKind>{qdl::BeepKind::Error});
@@ -134,7 +134,7 @@ TEST_F(EnhEdit, AccessorsKeepToTheirKindOfField) {
   EXPECT_EQ(date->GetDateValue(), QDate());
 
   auto number = makeEdit(TEnhEdit::cInteger);
-  number->setSeparator(true);
+  number->SetSeparator(true);
   number->SetIntValue(1234567);
   EXPECT_EQ(number->text(), QStringLiteral("1.234.567"));
   EXPECT_EQ(number->GetIntValue(), 1234567);
@@ -173,11 +173,11 @@ TEST_F(EnhEdit, SettingsFromFormFilesByName) {
   EXPECT_EQ(edit.CheckMode(), TEnhEdit::cHHMM);
   EXPECT_TRUE(edit.setProperty("CheckMode", 3));
   EXPECT_EQ(edit.CheckMode(), TEnhEdit::cDate);
-  edit.setEmptyIsValid(false);
+  edit.SetEmptyIsValid(false);
   EXPECT_TRUE(edit.setProperty("ErrorAction", QStringLiteral("eDoNotExit|eBeep")));
   EXPECT_EQ(edit.ErrorAction(), TEnhEdit::eDoNotExit | TEnhEdit::eBeep);
   EXPECT_TRUE(edit.EmptyIsValid()) << "a field that keeps the focus must be leavable empty";
-  edit.setEmptyIsValid(false);
+  edit.SetEmptyIsValid(false);
   EXPECT_TRUE(edit.EmptyIsValid());
   EXPECT_TRUE(edit.setProperty("StringValue", QStringLiteral("15")));
   EXPECT_EQ(edit.text(), QStringLiteral("15.05.2024"));
@@ -185,7 +185,7 @@ TEST_F(EnhEdit, SettingsFromFormFilesByName) {
 
   // Changing the kind of field empties a text that does not fit it.
   edit.setText(QStringLiteral("1.5"));
-  edit.setCheckMode(TEnhEdit::cHHMM);
+  edit.SetCheckMode(TEnhEdit::cHHMM);
   EXPECT_EQ(edit.text(), QString());
 }
 
@@ -234,7 +234,7 @@ TEST_F(EnhEdit, EmptyChangeFiresOnlyWhenEmptinessFlips) {
 
 TEST_F(EnhEdit, CtrlEnterClicksTheButtonOnlyForAPassingText) {
   auto edit = makeEdit(TEnhEdit::cInteger);
-  edit->setButtonVisible(true);
+  edit->SetButtonVisible(true);
   int clicks = 0;
   QObject::connect(edit.get(), &TEnhEdit::OnButtonClick, [&] { ++clicks; });
   edit->setText(QStringLiteral("12a"));
@@ -244,7 +244,7 @@ TEST_F(EnhEdit, CtrlEnterClicksTheButtonOnlyForAPassingText) {
   PressKey(edit.get(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(edit->ButtonShiftState, 4);
-  edit->setCheckOnEnter(false);
+  edit->SetCheckOnEnter(false);
   edit->setText(QStringLiteral("12a"));
   PressKey(edit.get(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(clicks, 2);
@@ -252,7 +252,7 @@ TEST_F(EnhEdit, CtrlEnterClicksTheButtonOnlyForAPassingText) {
 
   // Without a button Ctrl+Enter clicks the form's button and leaves plain digits for editing.
   auto amount = makeEdit(TEnhEdit::cReal);
-  amount->setSeparator(true);
+  amount->SetSeparator(true);
   QPushButton search;
   int searches = 0;
   QObject::connect(&search, &QPushButton::clicked, [&] { ++searches; });
@@ -265,21 +265,21 @@ TEST_F(EnhEdit, CtrlEnterClicksTheButtonOnlyForAPassingText) {
 
 TEST_F(EnhEdit, ReadOnlyFieldIgnoresTheButtonUnlessNeverReadOnly) {
   auto edit = makeEdit(TEnhEdit::cNone);
-  edit->setButtonVisible(true);
+  edit->SetButtonVisible(true);
   edit->setReadOnly(true);
   int clicks = 0;
   QObject::connect(edit.get(), &TEnhEdit::OnButtonClick, [&] { ++clicks; });
   edit->ButtonClick(Qt::NoModifier);
   PressKey(edit.get(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(clicks, 0);
-  edit->setButtonNeverReadOnly(true);
+  edit->SetButtonNeverReadOnly(true);
   edit->ButtonClick(Qt::ShiftModifier);
   EXPECT_EQ(edit->ButtonShiftState, 1);
   PressKey(edit.get(), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(clicks, 2);
 
   auto date = makeEdit(TEnhEdit::cDate);
-  date->setButtonVisible(true);
+  date->SetButtonVisible(true);
   date->setReadOnly(true);
   date->ButtonClick(Qt::NoModifier);
   EXPECT_EQ(date->CalendarPopUp(), nullptr);
@@ -289,8 +289,8 @@ TEST_F(EnhEdit, ButtonSitsAtTheRightEdgeAndKeepsTextClear) {
   auto edit = makeEdit(TEnhEdit::cNone);
   edit->resize(200, 24);
   edit->show();
-  edit->setButtonVisible(true);
-  edit->setButtonCaption(QStringLiteral("?"));
+  edit->SetButtonVisible(true);
+  edit->SetButtonCaption(QStringLiteral("?"));
   auto* button = edit->findChild<QToolButton*>();
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(edit->ButtonCaption(), QStringLiteral("?"));
@@ -298,7 +298,7 @@ TEST_F(EnhEdit, ButtonSitsAtTheRightEdgeAndKeepsTextClear) {
   EXPECT_EQ(edit->textMargins().right(), button->height() + 1);
   edit->resize(300, 24);
   EXPECT_GT(button->geometry().left(), 250);
-  edit->setButtonVisible(false);
+  edit->SetButtonVisible(false);
   EXPECT_EQ(edit->findChild<QToolButton*>(), nullptr);
   EXPECT_EQ(edit->textMargins().right(), 0);
 }
@@ -310,8 +310,8 @@ TEST_F(EnhEdit, InvalidFieldWithDoNotExitTakesTheFocusBack) {
   auto* other = new QLineEdit;
   layout->addWidget(edit);
   layout->addWidget(other);
-  edit->setCheckMode(TEnhEdit::cInteger);
-  edit->setErrorAction(TEnhEdit::eDoNotExit | TEnhEdit::eBeep);
+  edit->SetCheckMode(TEnhEdit::cInteger);
+  edit->SetErrorAction(TEnhEdit::eDoNotExit | TEnhEdit::eBeep);
   int exits = 0;
   bool askedWith = false;
   edit->OnBeforeExitCheck = [&](TEnhEdit*, bool& ok) {
