@@ -61,7 +61,7 @@ report::RowSet MakeRows(int count) {
 double PeakMemoryMb() { return bench::peakResidentKiB() / 1024.0; }
 
 void LoadBenchReport(report::Report& layout, const report::RowSet& rows) {
-  report::LoadReportLayout(layout, kLayout);
+  report::loadReportLayout(layout, kLayout);
   layout.SetData(&rows);
 }
 
@@ -92,7 +92,7 @@ void ResetPeakMemory() {
   if (clearRefs.open(QIODevice::WriteOnly)) clearRefs.write("5");
 }
 
-// Layout and PDF as PrintReport writes a file: each page goes to the device once laid out. The
+// Layout and PDF as printReport writes a file: each page goes to the device once laid out. The
 // peak memory is read right after. The plain writing gets the lines from a second layout,
 // collected whole and untimed, so it times the painting and the writer alone, as before.
 void BM_GroupedReportToPdf(benchmark::State& state) {
@@ -110,9 +110,9 @@ void BM_GroupedReportToPdf(benchmark::State& state) {
     report::Report layout;
     LoadBenchReport(layout, rows);
     report::PdfDevice device(dir.filePath(QStringLiteral("report.pdf")));
-    device.Begin(report::DocumentNameOf(layout));
+    device.Begin(report::documentNameOf(layout));
     pages = 0;
-    report::LayoutReportTo(layout, [&](report::Page page) {
+    report::layoutReportTo(layout, [&](report::Page page) {
       device.OutputPage(std::move(page));
       ++pages;
     });
@@ -121,7 +121,7 @@ void BM_GroupedReportToPdf(benchmark::State& state) {
 
     state.PauseTiming();
     peakMb = std::max(peakMb, PeakMemoryMb());
-    const report::Document document = report::LayoutReport(layout);
+    const report::Document document = report::layoutReport(layout);
     timer.restart();
     WritePlain(document, dir.filePath(QStringLiteral("plain.pdf")));
     plainSeconds += timer.nsecsElapsed() / 1e9;
@@ -193,11 +193,11 @@ QByteArray LabelBandLayout(int labels) {
 void BM_LabelsInOneBand(benchmark::State& state) {
   report::Report small;
   report::Report large;
-  report::LoadReportLayout(small, LabelBandLayout(10000));
-  report::LoadReportLayout(large, LabelBandLayout(50000));
+  report::loadReportLayout(small, LabelBandLayout(10000));
+  report::loadReportLayout(large, LabelBandLayout(50000));
   const auto layoutSeconds = [](report::Report& layout) {
     return bench::secondsOf(
-        [&] { benchmark::DoNotOptimize(report::LayoutReport(layout).Pages.size()); });
+        [&] { benchmark::DoNotOptimize(report::layoutReport(layout).Pages.size()); });
   };
   bench::measurePairs(
       state, "labels in one band", 1.5, [&] { return layoutSeconds(large); },

@@ -244,31 +244,31 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
       worksheet_write_number(sheet, row, col, value.toDouble(),
-                             formats.Number(report::ExcelNumberFormat(column.DisplayFormat)));
+                             formats.Number(report::excelNumberFormat(column.DisplayFormat)));
       return;
     case QMetaType::Bool:
       worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
       return;
     case QMetaType::QDate: {
-      lxw_datetime date = report::ExcelDateTime(value.toDate(), QTime(0, 0));
+      lxw_datetime date = report::excelDateTime(value.toDate(), QTime(0, 0));
       worksheet_write_datetime(sheet, row, col, &date,
-                               formats.Number(report::ExcelDateFormat(settings.ShortDateFormat)));
+                               formats.Number(report::excelDateFormat(settings.ShortDateFormat)));
       return;
     }
     case QMetaType::QDateTime: {
       const QDateTime stamp = value.toDateTime();
-      lxw_datetime date = report::ExcelDateTime(stamp.date(), stamp.time());
+      lxw_datetime date = report::excelDateTime(stamp.date(), stamp.time());
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
       worksheet_write_datetime(sheet, row, col, &date,
-                               formats.Number(report::ExcelDateFormat(format)));
+                               formats.Number(report::excelDateFormat(format)));
       return;
     }
     case QMetaType::QTime: {
-      lxw_datetime time = report::ExcelDateTime(QDate(), value.toTime());
+      lxw_datetime time = report::excelDateTime(QDate(), value.toTime());
       worksheet_write_datetime(sheet, row, col, &time,
-                               formats.Number(report::ExcelDateFormat(settings.ShortTimeFormat)));
+                               formats.Number(report::excelDateFormat(settings.ShortTimeFormat)));
       return;
     }
     default:
@@ -288,11 +288,11 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
   const QString caption = text.left(text.indexOf(QStringLiteral(": ")) + 2);
   QString number = column.SummaryKind == SummaryKind::skCount
                        ? QStringLiteral("0")
-                       : report::ExcelNumberFormat(column.DisplayFormat);
+                       : report::excelNumberFormat(column.DisplayFormat);
   if (number.isEmpty()) number = QStringLiteral("General");
   worksheet_write_number(
       sheet, row, col, value.toDouble(),
-      formats.Number(PrefixNumberSections(number, report::ExcelLiteral(caption))));
+      formats.Number(PrefixNumberSections(number, report::excelLiteral(caption))));
 }
 
 bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error) {

@@ -43,12 +43,12 @@ void PrintDocument(const report::Document& document, QWidget* parent) {
 
 void SaveDocument(const report::Document& document, QWidget* parent) {
   QStringList filters;
-  for (const report::FileDeviceInfo& device : report::FileDevices()) filters << device.FileFilter;
+  for (const report::FileDeviceInfo& device : report::fileDevices()) filters << device.FileFilter;
   QString chosenFilter;
   const QString fileName = QFileDialog::getSaveFileName(
       parent, QString(), QString(), filters.join(QStringLiteral(";;")), &chosenFilter);
   if (fileName.isEmpty()) return;
-  const auto& devices = report::FileDevices();
+  const auto& devices = report::fileDevices();
   const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(chosenFilter));
   try {
     devices[static_cast<size_t>(chosen)].Create(fileName)->Output(document);

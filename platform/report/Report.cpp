@@ -100,7 +100,7 @@ QSizeF Report::PageSizeMm() const {
 
 namespace {
 QObject* FindIn(const std::vector<Component*>& components, const QString& name) {
-  for (Component* component : AllComponents(components)) {
+  for (Component* component : allComponents(components)) {
     if (component->objectName() == name) return component;
     if (auto* sub = qobject_cast<SubReport*>(component)) {
       if (sub->ChildReport().objectName() == name) return &sub->ChildReport();
@@ -127,12 +127,12 @@ void Report::ThrowMissing(const QString& name) {
       QStringLiteral("Das Berichtselement %1 existiert nicht").arg(name).toStdString());
 }
 
-std::vector<Component*> AllComponents(const std::vector<Component*>& components) {
+std::vector<Component*> allComponents(const std::vector<Component*>& components) {
   std::vector<Component*> all;
   for (Component* component : components) {
     all.push_back(component);
     if (auto* region = qobject_cast<Region*>(component))
-      for (Component* inner : AllComponents(region->Components)) all.push_back(inner);
+      for (Component* inner : allComponents(region->Components)) all.push_back(inner);
   }
   return all;
 }

@@ -122,7 +122,7 @@ class Report : public QObject {
   bool TwoPass = false;  // also switched on by a page count printed anywhere
   QString DocumentName;
 
-  // Output, as the report dialogs set it up before PrintReport.
+  // Output, as the report dialogs set it up before printReport.
   QString DeviceType = QStringLiteral("Screen");  // "Screen", "Printer" or a file device name
   QString TextFileName;                           // output file of a file device
   bool ShowPrintDialog = true;
@@ -176,6 +176,6 @@ class Report : public QObject {
 };
 
 // Components of a band and of its regions, flattened in print order.
-std::vector<Component*> AllComponents(const std::vector<Component*>& components);
+std::vector<Component*> allComponents(const std::vector<Component*>& components);
 
 }  // namespace report

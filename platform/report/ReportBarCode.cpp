@@ -52,7 +52,7 @@ void AppendPattern(std::vector<int>& widths, const char* pattern) {
 
 int BarSymbol::Modules() const { return std::accumulate(Widths.begin(), Widths.end(), 0); }
 
-std::vector<int> Code128Values(const QString& data) {
+std::vector<int> code128Values(const QString& data) {
   if (data.isEmpty()) return {};
   for (QChar c : data)
     if (c.unicode() < 32 || c.unicode() > 126) return {};
@@ -96,28 +96,28 @@ std::vector<int> Code128Values(const QString& data) {
   return values;
 }
 
-BarSymbol EncodeCode128(const QString& data) {
+BarSymbol encodeCode128(const QString& data) {
   BarSymbol symbol;
   symbol.Text = data;
-  const std::vector<int> values = Code128Values(data);
+  const std::vector<int> values = code128Values(data);
   if (values.empty()) return symbol;
   for (int value : values) AppendPattern(symbol.Widths, kCode128Patterns[value]);
   AppendPattern(symbol.Widths, kCode128Patterns[kStop]);
   return symbol;
 }
 
-int Ean13CheckDigit(const QString& twelveDigits) {
+int ean13CheckDigit(const QString& twelveDigits) {
   if (twelveDigits.size() != 12 || !AllDigits(twelveDigits)) return -1;
   int sum = 0;
   for (int i = 0; i < 12; ++i) sum += (twelveDigits[i].unicode() - '0') * (i % 2 ? 3 : 1);
   return (10 - sum % 10) % 10;
 }
 
-BarSymbol EncodeEan13(const QString& data) {
+BarSymbol encodeEan13(const QString& data) {
   BarSymbol symbol;
   symbol.Text = data;
   const QString digits = data.trimmed();
-  const int check = Ean13CheckDigit(digits.left(12));
+  const int check = ean13CheckDigit(digits.left(12));
   if (check < 0 || digits.size() > 13) return symbol;
   if (digits.size() == 13 && digits[12].unicode() - '0' != check) return symbol;
   symbol.Text = digits.left(12) + QChar(u'0' + check);
@@ -140,7 +140,7 @@ BarSymbol EncodeEan13(const QString& data) {
   return symbol;
 }
 
-QString ModuleString(const std::vector<int>& widths) {
+QString moduleString(const std::vector<int>& widths) {
   QString modules;
   for (size_t i = 0; i < widths.size(); ++i) modules += QString(widths[i], i % 2 ? u'0' : u'1');
   return modules;

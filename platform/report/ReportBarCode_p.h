@@ -17,18 +17,18 @@ struct BarSymbol {
 };
 
 // Printable ASCII (32 to 126); runs of digits go to code set C. Anything else: no symbol.
-BarSymbol EncodeCode128(const QString& data);
+BarSymbol encodeCode128(const QString& data);
 // The symbol values of a Code 128 symbol: start, data, check value (without the stop); empty
 // when the data cannot be encoded.
-std::vector<int> Code128Values(const QString& data);
+std::vector<int> code128Values(const QString& data);
 
 // Twelve digits (the check digit is added) or thirteen with a correct check digit; anything
 // else gives no symbol.
-BarSymbol EncodeEan13(const QString& data);
+BarSymbol encodeEan13(const QString& data);
 // Check digit of twelve digits; -1 when the text is not twelve digits.
-int Ean13CheckDigit(const QString& twelveDigits);
+int ean13CheckDigit(const QString& twelveDigits);
 
 // Widths as modules, "1" for bar and "0" for space, for reading a symbol at a glance.
-QString ModuleString(const std::vector<int>& widths);
+QString moduleString(const std::vector<int>& widths);
 
 }  // namespace report

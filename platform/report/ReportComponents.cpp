@@ -4,12 +4,12 @@
 
 namespace report {
 
-QColor ColorFromValue(int value) {
+QColor colorFromValue(int value) {
   if (value < 0) return QColor(Qt::black);
   return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-int ValueFromColor(const QColor& color) {
+int valueFromColor(const QColor& color) {
   return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 

@@ -22,8 +22,8 @@ class Report;
 class RowSet;
 
 // Colour value of the override files to a QColor; negative values (system colours) give black.
-QColor ColorFromValue(int value);
-int ValueFromColor(const QColor& color);
+QColor colorFromValue(int value);
+int valueFromColor(const QColor& color);
 
 constexpr int kWhite = 0xFFFFFF;
 

@@ -38,43 +38,43 @@ void Device::OutputPage(Page page) {
   AddPage(page);
 }
 
-const std::vector<FileDeviceInfo>& FileDevices() {
+const std::vector<FileDeviceInfo>& fileDevices() {
   static const std::vector<FileDeviceInfo> devices{
-      {QStringLiteral("PDF"), QStringLiteral("pdf"), ReportText(ReportTextId::PdfFilter),
-       ReportText(ReportTextId::PdfDescription),
+      {QStringLiteral("PDF"), QStringLiteral("pdf"), reportText(ReportTextId::PdfFilter),
+       reportText(ReportTextId::PdfDescription),
        [](const QString& fileName) { return std::make_unique<PdfDevice>(fileName); }},
       // Both spreadsheet devices write xlsx; the report layout comes later so that a dialog
       // choosing by extension (the last match wins) prefers it.
-      {QStringLiteral("XLSData"), QStringLiteral("xlsx"), ReportText(ReportTextId::XlsDataFilter),
-       ReportText(ReportTextId::XlsDataDescription),
+      {QStringLiteral("XLSData"), QStringLiteral("xlsx"), reportText(ReportTextId::XlsDataFilter),
+       reportText(ReportTextId::XlsDataDescription),
        [](const QString& fileName) { return std::make_unique<XlsDataDevice>(fileName); }},
       {QStringLiteral("XLSReport"), QStringLiteral("xlsx"),
-       ReportText(ReportTextId::XlsReportFilter), ReportText(ReportTextId::XlsReportDescription),
+       reportText(ReportTextId::XlsReportFilter), reportText(ReportTextId::XlsReportDescription),
        [](const QString& fileName) { return std::make_unique<XlsReportDevice>(fileName); }},
-      {QStringLiteral("RTF"), QStringLiteral("rtf"), ReportText(ReportTextId::RtfFilter),
-       ReportText(ReportTextId::RtfDescription),
+      {QStringLiteral("RTF"), QStringLiteral("rtf"), reportText(ReportTextId::RtfFilter),
+       reportText(ReportTextId::RtfDescription),
        [](const QString& fileName) { return std::make_unique<RtfDevice>(fileName); }},
-      {QStringLiteral("HTML"), QStringLiteral("html"), ReportText(ReportTextId::HtmlFilter),
-       ReportText(ReportTextId::HtmlDescription),
+      {QStringLiteral("HTML"), QStringLiteral("html"), reportText(ReportTextId::HtmlFilter),
+       reportText(ReportTextId::HtmlDescription),
        [](const QString& fileName) { return std::make_unique<HtmlDevice>(fileName); }},
-      {QStringLiteral("TextFile"), QStringLiteral("txt"), ReportText(ReportTextId::TextFileFilter),
-       ReportText(ReportTextId::TextFileDescription),
+      {QStringLiteral("TextFile"), QStringLiteral("txt"), reportText(ReportTextId::TextFileFilter),
+       reportText(ReportTextId::TextFileDescription),
        [](const QString& fileName) { return std::make_unique<TextFileDevice>(fileName); }},
-      {QStringLiteral("PNG"), QStringLiteral("png"), ReportText(ReportTextId::PngFilter),
-       ReportText(ReportTextId::PngDescription),
+      {QStringLiteral("PNG"), QStringLiteral("png"), reportText(ReportTextId::PngFilter),
+       reportText(ReportTextId::PngDescription),
        [](const QString& fileName) { return std::make_unique<ImageDevice>(fileName, "PNG"); }},
-      {QStringLiteral("JPEG"), QStringLiteral("jpg"), ReportText(ReportTextId::JpegFilter),
-       ReportText(ReportTextId::JpegDescription),
+      {QStringLiteral("JPEG"), QStringLiteral("jpg"), reportText(ReportTextId::JpegFilter),
+       reportText(ReportTextId::JpegDescription),
        [](const QString& fileName) { return std::make_unique<ImageDevice>(fileName, "JPEG"); }},
-      {QStringLiteral("BMP"), QStringLiteral("bmp"), ReportText(ReportTextId::BmpFilter),
-       ReportText(ReportTextId::BmpDescription),
+      {QStringLiteral("BMP"), QStringLiteral("bmp"), reportText(ReportTextId::BmpFilter),
+       reportText(ReportTextId::BmpDescription),
        [](const QString& fileName) { return std::make_unique<ImageDevice>(fileName, "BMP"); }},
   };
   return devices;
 }
 
-const FileDeviceInfo* FindFileDevice(const QString& deviceName) {
-  for (const FileDeviceInfo& device : FileDevices())
+const FileDeviceInfo* findFileDevice(const QString& deviceName) {
+  for (const FileDeviceInfo& device : fileDevices())
     if (device.DeviceName.compare(deviceName, Qt::CaseInsensitive) == 0) return &device;
   return nullptr;
 }

@@ -46,8 +46,8 @@ struct FileDeviceInfo {
 };
 
 // The file devices in the order the export dialog lists them.
-const std::vector<FileDeviceInfo>& FileDevices();
+const std::vector<FileDeviceInfo>& fileDevices();
 // The device of a name (compared without case), nullptr when unknown.
-const FileDeviceInfo* FindFileDevice(const QString& deviceName);
+const FileDeviceInfo* findFileDevice(const QString& deviceName);
 
 }  // namespace report

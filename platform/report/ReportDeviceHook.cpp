@@ -5,23 +5,23 @@
 
 namespace report {
 
-void InstallReportDeviceHook(Report& report) { report.OnFileDeviceCreate = HookExcelDevice; }
+void InstallReportDeviceHook(Report& report) { report.OnFileDeviceCreate = hookExcelDevice; }
 
-void HookExcelDevice(Report&, const FileDeviceInfo& info, Device& device) {
+void hookExcelDevice(Report&, const FileDeviceInfo& info, Device& device) {
   if (info.DeviceName == QLatin1String("XLSReport") || info.DeviceName == QLatin1String("XLSData"))
-    device.OnPageReceive = AdjustExcelDisplayFormats;
+    device.OnPageReceive = adjustExcelDisplayFormats;
 }
 
-void AdjustExcelDisplayFormats(Page& page) {
+void adjustExcelDisplayFormats(Page& page) {
   for (DrawCommand& command : page.Commands) {
     if (command.Type != DrawCommand::Kind::Text || command.DisplayFormat.isEmpty()) continue;
     if (command.Value.typeId() == QMetaType::QString) continue;
-    const QString adjusted = AdjustExcelDisplayFormat(command.DisplayFormat);
+    const QString adjusted = adjustExcelDisplayFormat(command.DisplayFormat);
     if (adjusted != command.DisplayFormat) command.DisplayFormat = adjusted;
   }
 }
 
-QString AdjustExcelDisplayFormat(const QString& format) {
+QString adjustExcelDisplayFormat(const QString& format) {
   QStringList sections = format.split(u';');
   for (QString& section : sections) {
     const qsizetype comma = section.indexOf(u',');

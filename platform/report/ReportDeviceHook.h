@@ -13,11 +13,11 @@ namespace report {
 void InstallReportDeviceHook(Report& report);
 
 // The report's file-device handler: hooks the Excel devices ("XLSReport", "XLSData").
-void HookExcelDevice(Report& report, const FileDeviceInfo& info, Device& device);
+void hookExcelDevice(Report& report, const FileDeviceInfo& info, Device& device);
 // The Excel device's page handler: adjusts the display format of every number on the page.
-void AdjustExcelDisplayFormats(Page& page);
+void adjustExcelDisplayFormats(Page& page);
 // Per ";" section: a single "," not at the front moves in front of the section's digits
 // ("#,##0.00" -> ",###0.00", "-#,##0.00" -> "-,###0.00").
-QString AdjustExcelDisplayFormat(const QString& format);
+QString adjustExcelDisplayFormat(const QString& format);
 
 }  // namespace report

@@ -10,7 +10,7 @@
 
 namespace report {
 
-QString ExcelLiteral(const QString& text) {
+QString excelLiteral(const QString& text) {
   QString result;
   QString run;
   // Signs, brackets and blanks stand bare in Excel formats; anything else is quoted.
@@ -66,7 +66,7 @@ QString ExcelNumberSection(const QString& section) {
       (numberDone ? suffix : prefix) += c;
     }
   }
-  if (number.isEmpty()) return ExcelLiteral(prefix + suffix);
+  if (number.isEmpty()) return excelLiteral(prefix + suffix);
   const bool thousands = number.contains(u',');
   number.remove(u',');
   const qsizetype point = number.indexOf(u'.');
@@ -77,13 +77,13 @@ QString ExcelNumberSection(const QString& section) {
     integer.insert(integer.size() - 3, u',');
   }
   if (integer.isEmpty() && decimals.isEmpty()) integer = QStringLiteral("0");
-  return ExcelLiteral(prefix) + integer + (point < 0 ? QString() : u'.' + decimals) +
-         ExcelLiteral(suffix);
+  return excelLiteral(prefix) + integer + (point < 0 ? QString() : u'.' + decimals) +
+         excelLiteral(suffix);
 }
 
 }  // namespace
 
-QString ExcelNumberFormat(const QString& displayFormat) {
+QString excelNumberFormat(const QString& displayFormat) {
   if (displayFormat.isEmpty()) return {};
   QStringList sections;
   QString section;
@@ -104,14 +104,14 @@ QString ExcelNumberFormat(const QString& displayFormat) {
   return sections.join(u';');
 }
 
-QString ExcelDateFormat(const QString& qtFormat) {
+QString excelDateFormat(const QString& qtFormat) {
   QString result;
   for (qsizetype i = 0; i < qtFormat.size(); ++i) {
     const QChar c = qtFormat[i];
     if (c == u'\'') {
       const qsizetype end = qtFormat.indexOf(u'\'', i + 1);
       const qsizetype stop = end < 0 ? qtFormat.size() : end;
-      result += ExcelLiteral(qtFormat.mid(i + 1, stop - i - 1));
+      result += excelLiteral(qtFormat.mid(i + 1, stop - i - 1));
       i = stop;
     } else if (c == u'M') {
       result += u'm';
@@ -130,17 +130,17 @@ QString ExcelDateFormat(const QString& qtFormat) {
   return result;
 }
 
-QString ExcelFormatOfValue(const QVariant& value, const QString& displayFormat) {
-  if (qdl::isNumericValue(value)) return ExcelNumberFormat(displayFormat);
+QString excelFormatOfValue(const QVariant& value, const QString& displayFormat) {
+  if (qdl::isNumericValue(value)) return excelNumberFormat(displayFormat);
   const qdl::FormatSettings& settings = qdl::formatSettings();
   const QString own = displayFormat.isEmpty() ? QString() : qdl::qtDateTimeFormat(displayFormat);
   switch (value.typeId()) {
     case QMetaType::QDate:
-      return ExcelDateFormat(own.isEmpty() ? settings.ShortDateFormat : own);
+      return excelDateFormat(own.isEmpty() ? settings.ShortDateFormat : own);
     case QMetaType::QTime:
-      return ExcelDateFormat(own.isEmpty() ? settings.ShortTimeFormat : own);
+      return excelDateFormat(own.isEmpty() ? settings.ShortTimeFormat : own);
     case QMetaType::QDateTime:
-      return ExcelDateFormat(
+      return excelDateFormat(
           own.isEmpty() ? settings.ShortDateFormat + u' ' + settings.ShortTimeFormat : own);
     default:
       return {};

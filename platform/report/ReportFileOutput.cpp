@@ -59,10 +59,10 @@ bool WriteAndSync(QFile& file, const QByteArray& content) {
 }  // namespace
 
 void ThrowFileNotWritten(const QString& fileName) {
-  throw std::runtime_error(ReportText(ReportTextId::FileNotWritten).arg(fileName).toStdString());
+  throw std::runtime_error(reportText(ReportTextId::FileNotWritten).arg(fileName).toStdString());
 }
 
-void WriteFileSafely(const QString& fileName, const QByteArray& content) {
+void writeFileSafely(const QString& fileName, const QByteArray& content) {
   QSaveFile file(fileName);  // no direct-write fallback: a full disk would break the old file
   // QSaveFile (Qt 6.4) commits even when the last buffered bytes did not reach the disk: the
   // flush is checked first.
@@ -71,7 +71,7 @@ void WriteFileSafely(const QString& fileName, const QByteArray& content) {
     ThrowFileNotWritten(fileName);
 }
 
-void WriteFileThroughTemporary(const QString& fileName,
+void writeFileThroughTemporary(const QString& fileName,
                                const std::function<bool(const QString& temporaryPath)>& write) {
   QFile reserved;
   const QString temporary = CreateBeside(fileName, reserved);

@@ -4,7 +4,7 @@
 
 namespace report {
 
-QString FormatDisplayValue(const QVariant& value, const QString& displayFormat,
+QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
                            bool blankWhenZero) {
   return qdl::formatDisplayValue(value, displayFormat, {.blankWhenZero = blankWhenZero});
 }

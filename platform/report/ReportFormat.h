@@ -9,7 +9,7 @@ namespace report {
 // Numbers by a float format ("0,.00", "#,.##", sections for positive;negative;zero), dates and
 // times by a date format ("dd.mm.yyyy hh:nn"), anything else as text. Without a format the
 // workstation's formats apply.
-QString FormatDisplayValue(const QVariant& value, const QString& displayFormat,
+QString formatDisplayValue(const QVariant& value, const QString& displayFormat,
                            bool blankWhenZero = false);
 
 }  // namespace report

@@ -71,7 +71,7 @@ QString RichTextElement(const DrawCommand& command) {
   alone.Commands.push_back(moved);
   QTextDocument document;
   document.setHtml(command.Lines.front().Text);
-  return ImageElement(command.Rect, RenderPageImage(alone, 150), document.toPlainText());
+  return ImageElement(command.Rect, renderPageImage(alone, 150), document.toPlainText());
 }
 
 QString TextElements(const DrawCommand& command) {
@@ -161,7 +161,7 @@ void HtmlDevice::Render(const Document& document) {
           .arg(document.Name.toHtmlEscaped());
   for (const Page& page : document.Pages) html += PageElement(page);
   html += QStringLiteral("</body>\n</html>\n");
-  WriteFileSafely(FileName, html.toUtf8());
+  writeFileSafely(FileName, html.toUtf8());
 }
 
 }  // namespace report

@@ -12,7 +12,7 @@
 
 namespace report {
 
-QImage RenderPageImage(const Page& page, double dpi) {
+QImage renderPageImage(const Page& page, double dpi) {
   const double pixelsPerMm = dpi / kMmPerInch;
   const QSize size(std::max(1, static_cast<int>(std::lround(page.SizeMm.width() * pixelsPerMm))),
                    std::max(1, static_cast<int>(std::lround(page.SizeMm.height() * pixelsPerMm))));
@@ -23,7 +23,7 @@ QImage RenderPageImage(const Page& page, double dpi) {
   image.setDotsPerMeterY(dotsPerMeter);
   image.fill(Qt::white);
   QPainter painter(&image);
-  PaintPage(painter, page, pixelsPerMm);
+  paintPage(painter, page, pixelsPerMm);
   painter.end();
   return image;
 }
@@ -48,7 +48,7 @@ void ImageDevice::Render(const Document& document) {
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    if (!RenderPageImage(document.Pages[i], Dpi).save(&buffer, Format.constData()))
+    if (!renderPageImage(document.Pages[i], Dpi).save(&buffer, Format.constData()))
       ThrowFileNotWritten(name);
     pages.Add(name, encoded);
   }

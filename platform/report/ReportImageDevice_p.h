@@ -10,7 +10,7 @@
 namespace report {
 
 // The page painted on a white image of its paper size at the resolution.
-QImage RenderPageImage(const Page& page, double dpi);
+QImage renderPageImage(const Page& page, double dpi);
 
 class ImageDevice final : public Device {
  public:

@@ -194,7 +194,7 @@ class LayoutReader {
 
 }  // namespace
 
-void LoadReportLayout(Report& report, const QByteArray& json, const QString& source) {
+void loadReportLayout(Report& report, const QByteArray& json, const QString& source) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -205,18 +205,18 @@ void LoadReportLayout(Report& report, const QByteArray& json, const QString& sou
   LayoutReader(source).ReadReport(report, document.object());
 }
 
-void LoadReportLayoutFile(Report& report, const QString& fileName) {
+void loadReportLayoutFile(Report& report, const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error(QStringLiteral("Das Berichtslayout %1 kann nicht gelesen werden")
                                  .arg(fileName)
                                  .toStdString());
-  LoadReportLayout(report, file.readAll(), fileName);
+  loadReportLayout(report, file.readAll(), fileName);
 }
 
-std::unique_ptr<Report> LoadReportLayoutFile(const QString& fileName) {
+std::unique_ptr<Report> loadReportLayoutFile(const QString& fileName) {
   auto report = std::make_unique<Report>();
-  LoadReportLayoutFile(*report, fileName);
+  loadReportLayoutFile(*report, fileName);
   return report;
 }
 

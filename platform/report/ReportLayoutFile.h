@@ -28,8 +28,8 @@
 namespace report {
 
 // Reads a layout into an empty report; throws with the file, element and key at fault.
-void LoadReportLayout(Report& report, const QByteArray& json, const QString& source = {});
-void LoadReportLayoutFile(Report& report, const QString& fileName);
-std::unique_ptr<Report> LoadReportLayoutFile(const QString& fileName);
+void loadReportLayout(Report& report, const QByteArray& json, const QString& source = {});
+void loadReportLayoutFile(Report& report, const QString& fileName);
+std::unique_ptr<Report> loadReportLayoutFile(const QString& fileName);
 
 }  // namespace report

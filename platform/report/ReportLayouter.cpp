@@ -45,7 +45,7 @@ void Translate(DrawCommand& command, double dx, double dy) {
 template <class F>
 void ForEachComponent(Report& report, F&& visit) {
   for (Band* band : report.Bands())
-    for (Component* component : AllComponents(band->Components)) {
+    for (Component* component : allComponents(band->Components)) {
       visit(*component);
       if (auto* sub = qobject_cast<SubReport*>(component))
         ForEachComponent(sub->ChildReport(), visit);
@@ -61,11 +61,11 @@ Report* OwnerOf(QObject* element) {
 
 }  // namespace
 
-Document LayoutReport(Report& report) { return Layouter(report).Run(); }
+Document layoutReport(Report& report) { return Layouter(report).Run(); }
 
-void LayoutReportTo(Report& report, const PageSink& sink) { Layouter(report).Run(sink); }
+void layoutReportTo(Report& report, const PageSink& sink) { Layouter(report).Run(sink); }
 
-QString DocumentNameOf(const Report& report) {
+QString documentNameOf(const Report& report) {
   return report.DocumentName.isEmpty() ? report.objectName() : report.DocumentName;
 }
 
@@ -81,7 +81,7 @@ Layouter::Layouter(Report& report)
 
 Document Layouter::Run() {
   Document document;
-  document.Name = DocumentNameOf(Main);
+  document.Name = documentNameOf(Main);
   Run([&document](Page page) { document.Pages.push_back(std::move(page)); });
   return document;
 }
@@ -481,7 +481,7 @@ void Layouter::Emit(BandImage& image, double top) {
 Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>& components,
                                       double origin, double designedHeight, const Frame& frame) {
   std::vector<Component*> all;
-  for (Component* component : AllComponents(components)) {
+  for (Component* component : allComponents(components)) {
     if (qobject_cast<SubReport*>(component)) continue;
     if (component->BeforePrint) component->BeforePrint(*component);
     if (component->Visible) all.push_back(component);
@@ -545,7 +545,7 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
       DrawCommand command;
       command.Type = DrawCommand::Kind::RichText;
       command.Element = rich->objectName();
-      const QString html = RichTextToHtml(source);
+      const QString html = richTextToHtml(source);
       command.Lines.push_back({QRectF(), html});
       command.LayoutWidth = rich->Width * TextMeasure::Instance().PixelsPerMm();
       if (rich->Stretch)
@@ -553,7 +553,7 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
             std::max(rich->Height, TextMeasure::Instance().RichTextHeightMm(html, rich->Width));
       command.Rect = QRectF(x, item.Top, rich->Width, item.Height);
       command.Lines.front().Rect = command.Rect;
-      if (!rich->Transparent) command.Fill = ColorFromValue(rich->Color);
+      if (!rich->Transparent) command.Fill = colorFromValue(rich->Color);
       item.Commands.push_back(std::move(command));
     } else if (auto* image = qobject_cast<Image*>(component)) {
       QImage picture = image->Picture;
@@ -627,8 +627,8 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
       command.Rect = QRectF(region->ParentWidth ? x0 : x, item.Top,
                             region->ParentWidth ? frame.Width : region->Width, bottom - item.Top);
       result.Regions.push_back({region->objectName(), item.Top, bottom, region->KeepTogether});
-      if (!region->Transparent) command.Fill = ColorFromValue(region->Brush_Color);
-      command.Color = ColorFromValue(region->Pen_Color);
+      if (!region->Transparent) command.Fill = colorFromValue(region->Brush_Color);
+      command.Color = colorFromValue(region->Pen_Color);
       command.PenWidth = region->Pen_Width * kMmPerScreenPixel;
       if (command.Fill.isValid() || command.PenWidth > 0) item.Commands.push_back(command);
       if (band.PrintHeight == phDynamic) result.Height = std::max(result.Height, bottom);
@@ -638,14 +638,14 @@ Layouter::BandImage Layouter::Measure(Band& band, const std::vector<Component*>&
                        graphic->ParentHeight ? result.Height : graphic->Height);
       DrawCommand command;
       command.Element = graphic->objectName();
-      command.Color = ColorFromValue(graphic->Pen_Color);
+      command.Color = colorFromValue(graphic->Pen_Color);
       command.PenWidth = graphic->Pen_Width * kMmPerScreenPixel;
       if (auto* shape = qobject_cast<Shape*>(graphic)) {
         command.Type = shape->ShapeType == stEllipse     ? DrawCommand::Kind::Ellipse
                        : shape->ShapeType == stRoundRect ? DrawCommand::Kind::RoundRect
                                                          : DrawCommand::Kind::Rectangle;
         command.Rect = box;
-        if (!shape->Transparent) command.Fill = ColorFromValue(shape->Brush_Color);
+        if (!shape->Transparent) command.Fill = colorFromValue(shape->Brush_Color);
       } else if (auto* line = qobject_cast<Line*>(graphic)) {
         command.Type = DrawCommand::Kind::Line;
         switch (line->Position) {
@@ -685,20 +685,20 @@ QString Layouter::TextOf(TextComponent& text, const Frame& frame, QVariant& valu
   if (auto* field = qobject_cast<DBText*>(&text)) {
     value = FieldValue(frame, field->DataField);
     format = field->DisplayFormat;
-    return FormatDisplayValue(value, field->DisplayFormat, field->BlankWhenZero);
+    return formatDisplayValue(value, field->DisplayFormat, field->BlankWhenZero);
   }
   if (auto* memo = qobject_cast<Memo*>(&text))
     return memo->DataField.isEmpty() ? memo->Lines : FieldValue(frame, memo->DataField).toString();
   if (auto* variable = qobject_cast<Variable*>(&text)) {
     value = variable->Value;
     format = variable->DisplayFormat;
-    return FormatDisplayValue(variable->Value, variable->DisplayFormat);
+    return formatDisplayValue(variable->Value, variable->DisplayFormat);
   }
   if (auto* system = qobject_cast<SystemVariable*>(&text)) return SystemText(*system);
   if (auto* calc = qobject_cast<Calc*>(&text)) {
     value = calc->DBCalcType == dcSum ? QVariant(calc->Sum) : QVariant(calc->Count);
     format = calc->DisplayFormat;
-    QString result = FormatDisplayValue(value, calc->DisplayFormat, calc->BlankWhenZero);
+    QString result = formatDisplayValue(value, calc->DisplayFormat, calc->BlankWhenZero);
     if (calc->OnGetText) calc->OnGetText(*calc, result);
     return result;
   }
@@ -715,8 +715,8 @@ void Layouter::MakeText(TextComponent& text, const QString& value, double x, dou
   command.Element = text.objectName();
   command.Font = text.MakeFont();
   command.Alignment = static_cast<int>(AlignmentOf(text.Alignment));
-  command.Color = ColorFromValue(text.Font_Color);
-  if (!text.Transparent) command.Fill = ColorFromValue(text.Color);
+  command.Color = colorFromValue(text.Font_Color);
+  if (!text.Transparent) command.Fill = colorFromValue(text.Color);
   double width = text.Width;
   double left = x;
   if (text.AutoSize && !text.WordWrap) {
@@ -741,7 +741,7 @@ void Layouter::MakeBarCode(BarCode& barCode, double x, double top, const Frame& 
   const QString data =
       barCode.DataField.isEmpty() ? barCode.Data : FieldValue(frame, barCode.DataField).toString();
   const BarSymbol symbol =
-      barCode.BarCodeType == bcEAN_13 ? EncodeEan13(data) : EncodeCode128(data);
+      barCode.BarCodeType == bcEAN_13 ? encodeEan13(data) : encodeCode128(data);
   const QFont font = barCode.MakeFont();
   const double textHeight =
       barCode.PrintHumanReadable ? TextMeasure::Instance().LineHeightMm(font) : 0;
@@ -751,7 +751,7 @@ void Layouter::MakeBarCode(BarCode& barCode, double x, double top, const Frame& 
     ground.Type = DrawCommand::Kind::Rectangle;
     ground.Element = barCode.objectName();
     ground.Rect = box;
-    ground.Fill = ColorFromValue(barCode.Color);
+    ground.Fill = colorFromValue(barCode.Color);
     out.push_back(std::move(ground));
   }
   double left = x;
@@ -772,7 +772,7 @@ void Layouter::MakeBarCode(BarCode& barCode, double x, double top, const Frame& 
         bar.Type = DrawCommand::Kind::Rectangle;
         bar.Element = barCode.objectName();
         bar.Rect = QRectF(position, top, barWidth, barHeight);
-        bar.Fill = ColorFromValue(barCode.BarColor);
+        bar.Fill = colorFromValue(barCode.BarColor);
         out.push_back(std::move(bar));
       }
       position += barWidth;
@@ -784,7 +784,7 @@ void Layouter::MakeBarCode(BarCode& barCode, double x, double top, const Frame& 
     text.Element = barCode.objectName();
     text.Font = font;
     text.Alignment = static_cast<int>(Qt::AlignHCenter | Qt::AlignTop);
-    text.Color = ColorFromValue(barCode.Font_Color);
+    text.Color = colorFromValue(barCode.Font_Color);
     text.Rect = QRectF(left, top + std::max(0.0, barCode.Height - textHeight), width, textHeight);
     text.Lines.push_back({text.Rect, symbol.Text});
     out.push_back(std::move(text));
@@ -798,24 +798,24 @@ QString Layouter::SystemText(const SystemVariable& variable) const {
   const QString format = variable.DisplayFormat;
   switch (variable.VarType) {
     case vtDate:
-      return FormatDisplayValue(Now.date(), format);
+      return formatDisplayValue(Now.date(), format);
     case vtTime:
-      return FormatDisplayValue(Now.time(), format);
+      return formatDisplayValue(Now.time(), format);
     case vtDateTime:
     case vtPrintDateTime:
-      return FormatDisplayValue(Now, format);
+      return formatDisplayValue(Now, format);
     case vtDocumentName:
       return Main.DocumentName;
     case vtPageNo:
       return QString::number(PageNo);
     case vtPageNoDesc:
-      return ReportText(ReportTextId::PageNoDesc).arg(PageNo);
+      return reportText(ReportTextId::PageNoDesc).arg(PageNo);
     case vtPageCount:
       return QString::number(count);
     case vtPageSet:
-      return ReportText(ReportTextId::PageSet).arg(PageNo).arg(count);
+      return reportText(ReportTextId::PageSet).arg(PageNo).arg(count);
     case vtPageSetDesc:
-      return ReportText(ReportTextId::PageSetDesc).arg(PageNo).arg(count);
+      return reportText(ReportTextId::PageSetDesc).arg(PageNo).arg(count);
   }
   return {};
 }

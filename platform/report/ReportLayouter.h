@@ -15,16 +15,16 @@ namespace report {
 // Lays out the report; hooks run during layout. Throws on a break or data field that the rows
 // do not have, and on a band that would leave a whole page blank (it reaches far below anything
 // it prints: more such pages would follow, up to no end).
-Document LayoutReport(Report& report);
+Document layoutReport(Report& report);
 
 // Receives each finished page, in page order.
 using PageSink = std::function<void(Page page)>;
 
-// Lays out the report like LayoutReport, handing each page to the sink as soon as no group kept
+// Lays out the report like layoutReport, handing each page to the sink as soon as no group kept
 // together can take it back and its page count is known, so that only those pages are held.
-void LayoutReportTo(Report& report, const PageSink& sink);
+void layoutReportTo(Report& report, const PageSink& sink);
 
 // The name a report's document carries: its DocumentName, else the report's name.
-QString DocumentNameOf(const Report& report);
+QString documentNameOf(const Report& report);
 
 }  // namespace report

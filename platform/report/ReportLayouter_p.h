@@ -1,5 +1,5 @@
 #pragma once
-// The layouter behind LayoutReport: the frames it prints rows in, the marks it goes back to when
+// The layouter behind layoutReport: the frames it prints rows in, the marks it goes back to when
 // a group kept together moves to a new page, the pages it holds until they are final.
 
 #include "platform/report/Report.h"

@@ -21,16 +21,16 @@ bool IsDevice(const Report& report, const char* name) {
 void Preview(Report& report, Document document) {
   PreviewWindow preview(std::move(document));
   preview.ApplySettings(report.PreviewFormSettings, report.TextSearch);
-  preview.OnPrint = [&](const Document& pages) { PrintPages(report, pages, &preview); };
+  preview.OnPrint = [&](const Document& pages) { printPages(report, pages, &preview); };
   if (report.OnPreviewExport)
     preview.OnExport = [&](const Document&) { report.OnPreviewExport(report); };
   preview.exec();
 }
 }  // namespace
 
-bool PrintPages(Report& report, const Document& document, QWidget* dialogParent) {
+bool printPages(Report& report, const Document& document, QWidget* dialogParent) {
   QPrinter printer(QPrinter::HighResolution);
-  ApplyPrinterSetup(printer, report.PrinterSetup);
+  applyPrinterSetup(printer, report.PrinterSetup);
   if (report.ShowPrintDialog) {
     QPrintDialog dialog(&printer, dialogParent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, report.AllowPrintToFile);
@@ -45,13 +45,13 @@ bool PrintPages(Report& report, const Document& document, QWidget* dialogParent)
 namespace {
 // The file device of the report's DeviceType, set up from the report and seen by its hook.
 std::unique_ptr<Device> CreateFileDevice(Report& report) {
-  const FileDeviceInfo* info = FindFileDevice(report.DeviceType);
+  const FileDeviceInfo* info = findFileDevice(report.DeviceType);
   if (!info)
     throw std::runtime_error(
-        ReportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
+        reportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
   if (report.TextFileName.isEmpty())
     throw std::runtime_error(
-        ReportText(ReportTextId::NoOutputFile).arg(info->DeviceName).toStdString());
+        reportText(ReportTextId::NoOutputFile).arg(info->DeviceName).toStdString());
   std::unique_ptr<Device> device = info->Create(report.TextFileName);
   if (auto* pdf = dynamic_cast<PdfDevice*>(device.get()))
     pdf->Options = {report.PDFSettings.ScaleImages, report.PDFSettings.RichTextAsImage};
@@ -60,26 +60,26 @@ std::unique_ptr<Device> CreateFileDevice(Report& report) {
 }
 }  // namespace
 
-void OutputToFile(Report& report, const Document& document) {
+void outputToFile(Report& report, const Document& document) {
   CreateFileDevice(report)->Output(document);
 }
 
-void PrintReport(Report& report) {
+void printReport(Report& report) {
   // An unknown device fails before the (possibly long) layout.
   const bool screen = IsDevice(report, "Screen");
   const bool printer = IsDevice(report, "Printer");
-  if (!screen && !printer && !FindFileDevice(report.DeviceType))
+  if (!screen && !printer && !findFileDevice(report.DeviceType))
     throw std::runtime_error(
-        ReportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
+        reportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
   if (screen) {
-    Preview(report, LayoutReport(report));
+    Preview(report, layoutReport(report));
   } else if (printer) {
-    PrintPages(report, LayoutReport(report));
+    printPages(report, layoutReport(report));
   } else {
     // Each page goes to the file as soon as it is laid out, so long reports need little memory.
     std::unique_ptr<Device> device = CreateFileDevice(report);
-    device->Begin(DocumentNameOf(report));
-    LayoutReportTo(report, [&device](Page page) { device->OutputPage(std::move(page)); });
+    device->Begin(documentNameOf(report));
+    layoutReportTo(report, [&device](Page page) { device->OutputPage(std::move(page)); });
     device->End();
   }
 }

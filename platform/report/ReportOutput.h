@@ -11,13 +11,13 @@ namespace report {
 // Lays the report out and outputs it. "Screen" opens the preview modally, "Printer" prints on
 // the printer of PrinterSetup, any other name is a file device writing TextFileName. Throws
 // with the reason when the device is unknown or the output fails.
-void PrintReport(Report& report);
+void printReport(Report& report);
 
 // Prints laid-out pages: the printer is set up from the report's printer setup, then offered in
 // the print dialog when the report asks for it. False when the user cancelled the dialog.
-bool PrintPages(Report& report, const Document& document, QWidget* dialogParent = nullptr);
+bool printPages(Report& report, const Document& document, QWidget* dialogParent = nullptr);
 
 // Writes laid-out pages with the file device of the report's DeviceType.
-void OutputToFile(Report& report, const Document& document);
+void outputToFile(Report& report, const Document& document);
 
 }  // namespace report

@@ -68,7 +68,7 @@ QImage ReducedPicture(const QImage& picture, const QRectF& rectMm) {
 
 }  // namespace
 
-void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm,
+void paintPage(QPainter& painter, const Page& page, double pixelsPerMm,
                const PaintOptions& options) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);

@@ -17,7 +17,7 @@ struct PaintOptions {
 // Paints the page with its top left corner at the painter's origin; pixelsPerMm is the device's
 // resolution (times the zoom for the preview). The painter's device must report its true
 // resolution, so that point sizes keep their size.
-void PaintPage(QPainter& painter, const Page& page, double pixelsPerMm,
+void paintPage(QPainter& painter, const Page& page, double pixelsPerMm,
                const PaintOptions& options = {});
 
 }  // namespace report

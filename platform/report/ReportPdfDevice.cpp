@@ -28,7 +28,7 @@ PdfDevice::~PdfDevice() {
 }
 
 void PdfDevice::Fail() const {
-  throw std::runtime_error(ReportText(ReportTextId::FileNotWritten).arg(FileName).toStdString());
+  throw std::runtime_error(reportText(ReportTextId::FileNotWritten).arg(FileName).toStdString());
 }
 
 void PdfDevice::Render(const Document& document) {
@@ -60,7 +60,7 @@ void PdfDevice::AddPage(const Page& page) {
   } else {
     Writer->newPage();
   }
-  PaintPage(Painter, page, Resolution / kMmPerInch, Options);
+  paintPage(Painter, page, Resolution / kMmPerInch, Options);
   ++PagesWritten;
 }
 

@@ -53,10 +53,10 @@ PreviewWindow::PreviewWindow(Document document, QWidget* parent)
       Scroller(new QScrollArea(this)),
       SearchEdit(new QLineEdit(this)) {
   setObjectName(QStringLiteral("PreviewWindow"));
-  setWindowTitle(ReportText(ReportTextId::PreviewTitle) +
+  setWindowTitle(reportText(ReportTextId::PreviewTitle) +
                  (Pages.Name.isEmpty() ? QString() : QStringLiteral(" - ") + Pages.Name));
   auto action = [this](ReportTextId text, const char* name, auto slot) {
-    QAction* item = Tools->addAction(ReportText(text), this, slot);
+    QAction* item = Tools->addAction(reportText(text), this, slot);
     item->setObjectName(QString::fromLatin1(name));
     return item;
   };
@@ -84,7 +84,7 @@ PreviewWindow::PreviewWindow(Document document, QWidget* parent)
   });
   Tools->addSeparator();
   SearchEdit->setObjectName(QStringLiteral("edSearch"));
-  SearchEdit->setPlaceholderText(ReportText(ReportTextId::Search));
+  SearchEdit->setPlaceholderText(reportText(ReportTextId::Search));
   SearchField = Tools->addWidget(SearchEdit);
   connect(SearchEdit, &QLineEdit::returnPressed, this, &PreviewWindow::Search);
   SearchNextAction = action(ReportTextId::SearchNext, "acSearchNext", [this] { Search(); });
@@ -146,7 +146,7 @@ void PreviewWindow::SetZoom(double factor) {
 }
 
 QString PreviewWindow::PageCaption() const {
-  return ReportText(ReportTextId::PageOfPages)
+  return reportText(ReportTextId::PageOfPages)
       .arg(Pages.Pages.empty() ? 0 : PageIndex + 1)
       .arg(Pages.Pages.size());
 }
@@ -211,7 +211,7 @@ QRectF PreviewWindow::CurrentHighlight() const {
 
 void PreviewWindow::Search() {
   if (FindText(SearchEdit->text()) < 0)
-    SearchEdit->setToolTip(ReportText(ReportTextId::TextNotFound));
+    SearchEdit->setToolTip(reportText(ReportTextId::TextNotFound));
   else
     SearchEdit->setToolTip(QString());
 }
@@ -246,7 +246,7 @@ const QPixmap& PreviewWindow::PageImage(int index) {
   image.fill(Qt::white);
   {
     QPainter painter(&image);
-    PaintPage(painter, page, pixelsPerMm);
+    paintPage(painter, page, pixelsPerMm);
     auto scaled = [pixelsPerMm](const QRectF& mm) {
       return QRectF(mm.topLeft() * pixelsPerMm, mm.size() * pixelsPerMm);
     };

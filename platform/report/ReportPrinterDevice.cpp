@@ -17,7 +17,7 @@
 
 namespace report {
 
-void ApplyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
+void applyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
   if (!setup.PrinterName.isEmpty()) printer.setPrinterName(setup.PrinterName);
   printer.setCopyCount(std::max(1, setup.Copies));
 }
@@ -25,7 +25,7 @@ void ApplyPrinterSetup(QPrinter& printer, const PrinterSetup& setup) {
 void PrinterDevice::Render(const Document& document) {
   if (document.Pages.empty()) return;
   if (!BinName.isEmpty() && Printer.outputFormat() == QPrinter::NativeFormat &&
-      PrinterBins(Printer.printerName()).contains(BinName))
+      printerBins(Printer.printerName()).contains(BinName))
     SubmitToBin(document);
   else
     PaintPages(document);
@@ -33,7 +33,7 @@ void PrinterDevice::Render(const Document& document) {
 
 void PrinterDevice::SubmitToBin(const Document& document) {
   const auto fail = [this](const QString& reason) {
-    throw std::runtime_error(ReportText(ReportTextId::PrinterFailed)
+    throw std::runtime_error(reportText(ReportTextId::PrinterFailed)
                                  .arg(Printer.printerName() + QStringLiteral(": ") + reason)
                                  .toStdString());
   };
@@ -67,7 +67,7 @@ void PrinterDevice::PaintPages(const Document& document) {
   QPainter painter;
   if (!painter.begin(&Printer))
     throw std::runtime_error(
-        ReportText(ReportTextId::PrinterFailed).arg(Printer.printerName()).toStdString());
+        reportText(ReportTextId::PrinterFailed).arg(Printer.printerName()).toStdString());
   const double pixelsPerMm = Printer.resolution() / kMmPerInch;
   bool first = true;
   for (int copy = 0; copy < copies; ++copy)
@@ -77,7 +77,7 @@ void PrinterDevice::PaintPages(const Document& document) {
         Printer.newPage();
       }
       first = false;
-      PaintPage(painter, page, pixelsPerMm);
+      paintPage(painter, page, pixelsPerMm);
     }
   painter.end();
 }

@@ -10,13 +10,13 @@ namespace report {
 
 // Sets the printer up from the report's printer setup: the printer when named, at least one
 // copy. The bin is the device's (BinName): Qt has no paper sources on this system.
-void ApplyPrinterSetup(QPrinter& printer, const PrinterSetup& setup);
+void applyPrinterSetup(QPrinter& printer, const PrinterSetup& setup);
 
 class PrinterDevice final : public Device {
  public:
   explicit PrinterDevice(QPrinter& printer) : Printer(printer) {}
   PrinterDevice(QPrinter& printer, const PrinterSetup& setup) : Printer(printer) {
-    ApplyPrinterSetup(printer, setup);
+    applyPrinterSetup(printer, setup);
     BinName = setup.BinName;
   }
   // Where the print system cannot make copies itself, the pages go out once per copy. With a bin

@@ -6,24 +6,24 @@
 
 namespace report {
 
-QString DefaultPrinterEntry() { return QStringLiteral("Default"); }
-QString ScreenEntry() { return QStringLiteral("Screen"); }
+QString defaultPrinterEntry() { return QStringLiteral("Default"); }
+QString screenEntry() { return QStringLiteral("Screen"); }
 
 QStringList PrinterList() {
-  QStringList list{DefaultPrinterEntry(), ScreenEntry()};
+  QStringList list{defaultPrinterEntry(), screenEntry()};
   list += QPrinterInfo::availablePrinterNames();
   return list;
 }
 
-QString DefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+QString defaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
 
-QString PrinterNameOfEntry(const QString& entry) {
-  return entry == DefaultPrinterEntry() ? DefaultPrinterName() : entry;
+QString printerNameOfEntry(const QString& entry) {
+  return entry == defaultPrinterEntry() ? defaultPrinterName() : entry;
 }
 
-QStringList PrinterBins(const QString& entry) {
-  const QString name = PrinterNameOfEntry(entry);
-  if (name.isEmpty() || entry == ScreenEntry()) return {};
+QStringList printerBins(const QString& entry) {
+  const QString name = printerNameOfEntry(entry);
+  if (name.isEmpty() || entry == screenEntry()) return {};
   const QByteArray destName = name.toUtf8();
   cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, destName.constData(), nullptr);
   if (!dest) return {};

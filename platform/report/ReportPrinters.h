@@ -7,18 +7,18 @@
 namespace report {
 
 // The entries that stand for the default printer and for the preview in PrinterList().
-QString DefaultPrinterEntry();  // "Default"
-QString ScreenEntry();          // "Screen"
+QString defaultPrinterEntry();  // "Default"
+QString screenEntry();          // "Screen"
 
 // "Default", "Screen", then the installed printers.
 QStringList PrinterList();
 // The system's default printer; empty when there is none.
-QString DefaultPrinterName();
+QString defaultPrinterName();
 // The printer an entry of PrinterList() stands for: "Default" is the default printer.
-QString PrinterNameOfEntry(const QString& entry);
+QString printerNameOfEntry(const QString& entry);
 
 // The paper bins (the print system's media sources) of a printer entry; empty for the screen, an
 // unknown printer or one that names none.
-QStringList PrinterBins(const QString& entry);
+QStringList printerBins(const QString& entry);
 
 }  // namespace report

@@ -215,10 +215,10 @@ class RtfReader {
 
 }  // namespace
 
-QString RtfToHtml(const QString& rtf) { return RtfReader(rtf).Html(); }
+QString rtfToHtml(const QString& rtf) { return RtfReader(rtf).Html(); }
 
-QString RichTextToHtml(const QString& source) {
-  if (source.trimmed().startsWith(QLatin1String("{\\rtf"))) return RtfToHtml(source);
+QString richTextToHtml(const QString& source) {
+  if (source.trimmed().startsWith(QLatin1String("{\\rtf"))) return rtfToHtml(source);
   if (Qt::mightBeRichText(source)) return source;
   return Qt::convertFromPlainText(source, Qt::WhiteSpacePre);
 }

@@ -7,7 +7,7 @@
 
 namespace report {
 
-QString RichTextToHtml(const QString& source);
-QString RtfToHtml(const QString& rtf);
+QString richTextToHtml(const QString& source);
+QString rtfToHtml(const QString& rtf);
 
 }  // namespace report

@@ -212,6 +212,6 @@ QByteArray RtfDevice::RtfText(const Document& document) {
   return out + body + "}\n";
 }
 
-void RtfDevice::Render(const Document& document) { WriteFileSafely(FileName, RtfText(document)); }
+void RtfDevice::Render(const Document& document) { writeFileSafely(FileName, RtfText(document)); }
 
 }  // namespace report

@@ -88,7 +88,7 @@ void TextFileDevice::Render(const Document& document) {
     if (i > 0) text += u'\f';
     text += PageText(document.Pages[i]);
   }
-  WriteFileSafely(FileName, text.toUtf8());
+  writeFileSafely(FileName, text.toUtf8());
 }
 
 }  // namespace report

@@ -3,7 +3,7 @@
 
 namespace report {
 
-QString ReportSourceText(ReportTextId id) {
+QString reportSourceText(ReportTextId id) {
   switch (id) {
     case ReportTextId::PageNoDesc:
       return QStringLiteral("Seite %1");
@@ -93,6 +93,6 @@ QString ReportSourceText(ReportTextId id) {
   return {};
 }
 
-QString ReportText(ReportTextId id) { return qdl::translateMessageText(ReportSourceText(id)); }
+QString reportText(ReportTextId id) { return qdl::translateMessageText(reportSourceText(id)); }
 
 }  // namespace report

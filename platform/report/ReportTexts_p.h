@@ -52,8 +52,8 @@ enum class ReportTextId {
 };
 
 // The text in the operator's language.
-QString ReportText(ReportTextId id);
+QString reportText(ReportTextId id);
 // The German source text (the dictionary's key).
-QString ReportSourceText(ReportTextId id);
+QString reportSourceText(ReportTextId id);
 
 }  // namespace report

@@ -9,7 +9,7 @@
 namespace report {
 
 // An invalid date leaves the day part empty (a time of day alone).
-inline lxw_datetime ExcelDateTime(const QDate& date, const QTime& time) {
+inline lxw_datetime excelDateTime(const QDate& date, const QTime& time) {
   lxw_datetime result{};
   if (date.isValid()) {
     result.year = date.year();

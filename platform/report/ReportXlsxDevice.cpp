@@ -94,7 +94,7 @@ class WorkbookFormats {
   explicit WorkbookFormats(lxw_workbook* workbook) : Workbook(workbook) {}
 
   lxw_format* For(const SheetText& text, bool withLook) {
-    const QString number = ExcelFormatOfValue(text.Value, text.DisplayFormat);
+    const QString number = excelFormatOfValue(text.Value, text.DisplayFormat);
     const bool wrap = text.Text.contains(u'\n');
     const double size = text.Font.pointSizeF();
     const QString key = withLook ? QStringLiteral("%1|%2|%3|%4|%5|%6")
@@ -136,13 +136,13 @@ bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetTe
   lxw_datetime stamp{};
   switch (value.typeId()) {
     case QMetaType::QDate:
-      stamp = ExcelDateTime(value.toDate(), QTime(0, 0));
+      stamp = excelDateTime(value.toDate(), QTime(0, 0));
       break;
     case QMetaType::QTime:
-      stamp = ExcelDateTime(QDate(), value.toTime());
+      stamp = excelDateTime(QDate(), value.toTime());
       break;
     case QMetaType::QDateTime:
-      stamp = ExcelDateTime(value.toDateTime().date(), value.toDateTime().time());
+      stamp = excelDateTime(value.toDateTime().date(), value.toDateTime().time());
       break;
     default:
       return worksheet_write_string(sheet, row, col,
@@ -168,7 +168,7 @@ void JoinInto(SheetText& cell, const SheetText& text) {
 
 bool WriteLayoutSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Page& page,
                       int pageIndex) {
-  const QString name = ReportText(ReportTextId::PageNoDesc).arg(pageIndex + 1).left(31);
+  const QString name = reportText(ReportTextId::PageNoDesc).arg(pageIndex + 1).left(31);
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
   if (!sheet) return false;
   const std::vector<SheetText> texts = TextsOf(page);
@@ -301,7 +301,7 @@ std::vector<std::vector<SheetText>> DataLines(const Document& document) {
 }
 
 bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Document& document) {
-  const QString name = ReportText(ReportTextId::DataSheetName).left(31);
+  const QString name = reportText(ReportTextId::DataSheetName).left(31);
   lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
   if (!sheet) return false;
   const std::vector<std::vector<SheetText>> lines = DataLines(document);
@@ -345,7 +345,7 @@ bool WriteWorkbook(const QString& path, Fill fill) {
 }  // namespace
 
 void XlsReportDevice::Render(const Document& document) {
-  WriteFileThroughTemporary(FileName, [&](const QString& path) {
+  writeFileThroughTemporary(FileName, [&](const QString& path) {
     return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats) {
       if (document.Pages.empty()) return workbook_add_worksheet(workbook, nullptr) != nullptr;
       for (size_t i = 0; i < document.Pages.size(); ++i)
@@ -357,7 +357,7 @@ void XlsReportDevice::Render(const Document& document) {
 }
 
 void XlsDataDevice::Render(const Document& document) {
-  WriteFileThroughTemporary(FileName, [&](const QString& path) {
+  writeFileThroughTemporary(FileName, [&](const QString& path) {
     return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats) {
       return WriteDataSheet(workbook, formats, document);
     });

@@ -77,7 +77,7 @@ class ReportConfigFileTest : public ::testing::Test {
 
   std::unique_ptr<Report> Apply(bool testMode = false) {
     auto report = std::make_unique<Report>();
-    report::LoadReportLayout(*report, kLayout);
+    report::loadReportLayout(*report, kLayout);
     TReportBuilderConfigFile config;
     config.TestMode = testMode;
     EXPECT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), *report));
@@ -209,7 +209,7 @@ TEST_F(ReportConfigFileTest, BothFilesKeepTheirLinesAndGainOnlyWhatIsMissing) {
              "Left=1\n");
 
   Report report;
-  report::LoadReportLayout(report, kSmallLayout);
+  report::loadReportLayout(report, kSmallLayout);
   TReportBuilderConfigFile config;
   config.ProgramTime = QFileInfo(Org()).lastModified().addSecs(3600);
   ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), report));
@@ -291,7 +291,7 @@ TEST_F(ReportConfigFileTest, BothFilesKeepTheirLinesAndGainOnlyWhatIsMissing) {
   // A second output finds everything in place and leaves both files alone.
   const QByteArray rcfBefore = ReadBytes(Rcf()), orgBefore = ReadBytes(Org());
   Report again;
-  report::LoadReportLayout(again, kSmallLayout);
+  report::loadReportLayout(again, kSmallLayout);
   TReportBuilderConfigFile second;
   second.ProgramTime = QFileInfo(Org()).lastModified().addSecs(3600);
   ASSERT_TRUE(second.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), again));
@@ -336,7 +336,7 @@ TEST_F(ReportConfigFileTest, DesignedValuesAreRewrittenOnlyWhenTheProgramIsNewer
   for (const Case& c : {Case{-3600, "99"}, Case{3600, "12,5"}}) {
     SetOverrides(Org(), {{"laTitel", "Left", "99"}});
     auto report = std::make_unique<Report>();
-    report::LoadReportLayout(*report, kLayout);
+    report::loadReportLayout(*report, kLayout);
     TReportBuilderConfigFile config;
     config.ProgramTime = QFileInfo(Org()).lastModified().addSecs(c.programOffsetSeconds);
     config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), *report);
@@ -351,7 +351,7 @@ TEST_F(ReportConfigFileTest, ReadOnlyModeAppliesOverridesWithoutWriting) {
   SetOverrides(Rcf(), {{"laTitel", "Left", "30"}});
   const QString before = ReadAll(Rcf());
   auto report = std::make_unique<Report>();
-  report::LoadReportLayout(*report, kLayout);
+  report::loadReportLayout(*report, kLayout);
   TReportBuilderConfigFile config;
   config.OpenFile(dir.filePath(QStringLiteral("Liste")), true);
   EXPECT_TRUE(config.SelectSection(QStringLiteral("[laTitel]")));
@@ -394,7 +394,7 @@ TEST_F(ReportConfigFileTest, SecondSeatGetsTheFileReadOnlyWhileTheFirstHoldsIt) 
   EXPECT_TRUE(first.Writable);
 
   auto report = std::make_unique<Report>();
-  report::LoadReportLayout(*report, kLayout);
+  report::loadReportLayout(*report, kLayout);
   TReportBuilderConfigFile second;
   ASSERT_TRUE(second.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), *report));
   EXPECT_DOUBLE_EQ(report->Get<Label>(QStringLiteral("laTitel")).Left, 30);
@@ -435,7 +435,7 @@ TEST_F(ReportConfigFileTest, ValuesWithLineBreaksStayOnTheirLine) {
       {"type": "Label", "name": "la]\n[ppDetail", "Width": 60, "Height": 6}]}]})";
   for (int output = 0; output < 2; ++output) {
     Report report;
-    report::LoadReportLayout(report, layout);
+    report::loadReportLayout(report, layout);
     TReportBuilderConfigFile config;
     ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Liste"), report));
     EXPECT_DOUBLE_EQ(report.MarginTop, 10);
@@ -485,7 +485,7 @@ TEST_F(ReportConfigFileTest, InstallationIniNamesFolderAndTestMode) {
   SetOverrides(config + QStringLiteral("/Quendorlast.ini"), {{"Reports", "TestModus", "1"}});
 
   Report report;
-  report::LoadReportLayout(report, kLayout);
+  report::loadReportLayout(report, kLayout);
   TReportBuilderConfigFile configFile;
   EXPECT_TRUE(configFile.ApplyToReport(QStringLiteral("Liste"), report));
   EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Reports/Liste.RCF")));
@@ -514,7 +514,7 @@ TEST_F(ReportConfigFileTest, ImageFileOverrideLoadsAnExistingPicture) {
   for (const QString& file : {picture, missing}) {
     SetOverrides(dir.filePath(QStringLiteral("Logo.RCF")), {{"imLogo", "Filename", file}});
     Report report;
-    report::LoadReportLayout(report, layout);
+    report::loadReportLayout(report, layout);
     TReportBuilderConfigFile configFile;
     configFile.ApplyToReportInFolder(dir.path(), QStringLiteral("Logo"), report);
     const auto& image = report.Get<report::Image>(QStringLiteral("imLogo"));
@@ -539,7 +539,7 @@ const char* kBarCodeLayout = R"({
 
 TEST_F(ReportConfigFileTest, OverrideFilesAddressBarCodesByTheirClassNames) {
   auto report = std::make_unique<Report>();
-  report::LoadReportLayout(*report, kBarCodeLayout);
+  report::loadReportLayout(*report, kBarCodeLayout);
   {
     TReportBuilderConfigFile config;
     ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Etikett"), *report));
@@ -561,7 +561,7 @@ TEST_F(ReportConfigFileTest, OverrideFilesAddressBarCodesByTheirClassNames) {
   ini.SetValue(QStringLiteral("bcArtikel"), QStringLiteral("Font_Size"), QStringLiteral("12"));
   ASSERT_TRUE(ini.Flush());
   auto again = std::make_unique<Report>();
-  report::LoadReportLayout(*again, kBarCodeLayout);
+  report::loadReportLayout(*again, kBarCodeLayout);
   TReportBuilderConfigFile config;
   ASSERT_TRUE(config.ApplyToReportInFolder(dir.path(), QStringLiteral("Etikett"), *again));
   const auto& barCode = again->Get<report::BarCode>(QStringLiteral("bcArtikel"));

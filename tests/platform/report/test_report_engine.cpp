@@ -53,7 +53,7 @@ TEST_F(ReportEngineTest, DisplayFormatsFormatNumbersAndDates) {
       {QVariant(), "0.00", false, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatDisplayValue(c.Value, QString::fromUtf8(c.Format), c.BlankWhenZero),
+    EXPECT_EQ(formatDisplayValue(c.Value, QString::fromUtf8(c.Format), c.BlankWhenZero),
               QString::fromUtf8(c.Expected))
         << c.Format << " " << c.Value.toString();
 }
@@ -73,7 +73,7 @@ TEST_F(ReportEngineTest, ElementsCarryTheOverrideFileKeysAsProperties) {
     {"kind": "PageFooter", "name": "pf"}, {"kind": "Summary", "name": "su"}],
     "groups": [{"name": "gr", "header": {"name": "gh"}, "footer": {"name": "gf"}}]})";
   Report report;
-  LoadReportLayout(report, layout);
+  loadReportLayout(report, layout);
   const QString component = QStringLiteral("Visible Left Top Width Height ShiftWithParent ");
   const QString font = QStringLiteral(
       "Font_Color Font_Size Font_Name Font_Bold Font_Italic Font_Underline Font_Strikeout "
@@ -196,7 +196,7 @@ TEST_F(ReportEngineTest, FaultyLayoutFilesNameElementAndKey) {
   for (const Case& c : cases) {
     Report report;
     try {
-      LoadReportLayout(report, c.Json, QStringLiteral("probe.json"));
+      loadReportLayout(report, c.Json, QStringLiteral("probe.json"));
       ADD_FAILURE() << "accepted: " << c.Json;
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(QString::fromUtf8(error.what()),
@@ -205,7 +205,7 @@ TEST_F(ReportEngineTest, FaultyLayoutFilesNameElementAndKey) {
   }
   Report broken;
   try {
-    LoadReportLayout(broken, R"({"name": "r", )", QStringLiteral("probe.json"));
+    loadReportLayout(broken, R"({"name": "r", )", QStringLiteral("probe.json"));
     ADD_FAILURE() << "accepted a broken file";
   } catch (const std::runtime_error& error) {
     EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(u"Berichtslayout probe.json: "))
@@ -213,7 +213,7 @@ TEST_F(ReportEngineTest, FaultyLayoutFilesNameElementAndKey) {
   }
   // The bounds themselves are values of a layout.
   Report edge;
-  LoadReportLayout(edge, inDetail(R"({"type": "Label", "name": "la", "Top": 10000, "Left": -10000,
+  loadReportLayout(edge, inDetail(R"({"type": "Label", "name": "la", "Top": 10000, "Left": -10000,
       "Font_Size": 1000, "Font_Color": -16777201, "Alignment": "taCenter"})"));
   EXPECT_EQ(edge.Get<Label>(QStringLiteral("la")).Top, 10000);
   EXPECT_EQ(edge.Get<Label>(QStringLiteral("la")).Alignment, taCenter);
@@ -264,7 +264,7 @@ TEST_F(ReportEngineTest, BandLeavingAWholePageBlankEndsTheLayoutWithAnError) {
     band.setObjectName(QStringLiteral("de"));
     c.Build(band);
     try {
-      LayoutReport(report);
+      layoutReport(report);
       ADD_FAILURE() << c.Name << ": laid out";
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(QString::fromUtf8(error.what()), QString::fromUtf8(c.Message)) << c.Name;
@@ -277,13 +277,13 @@ TEST_F(ReportEngineTest, BandLeavingAWholePageBlankEndsTheLayoutWithAnError) {
 
 TEST_F(ReportEngineTest, MissingBreakFieldIsReportedByName) {
   Report report;
-  LoadReportLayout(report, R"({"name": "r", "groups": [{"name": "g", "BreakName": "Fehlt",
+  loadReportLayout(report, R"({"name": "r", "groups": [{"name": "g", "BreakName": "Fehlt",
       "header": {"name": "gh"}, "footer": {"name": "gf"}}]})");
   RowSet rows({QStringLiteral("Da")});
   rows.AddRow({1});
   report.SetData(&rows);
   try {
-    LayoutReport(report);
+    layoutReport(report);
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
     EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("Fehlt")));
@@ -292,7 +292,7 @@ TEST_F(ReportEngineTest, MissingBreakFieldIsReportedByName) {
 
 TEST_F(ReportEngineTest, HooksChangeElementsAndVariablesSumWhatTheCodeComputes) {
   Report report;
-  LoadReportLayout(report, R"({"name": "r", "bands": [
+  loadReportLayout(report, R"({"name": "r", "bands": [
     {"kind": "Detail", "name": "de", "Height": 5, "components": [
       {"type": "DBText", "name": "dbName", "Width": 50, "Height": 5, "DataField": "Name"},
       {"type": "Variable", "name": "vaLaenge", "Left": 60, "Width": 30, "Height": 5}]}]})");
@@ -306,7 +306,7 @@ TEST_F(ReportEngineTest, HooksChangeElementsAndVariablesSumWhatTheCodeComputes) 
     auto& text = static_cast<DBText&>(component);
     text.Font_Bold = !text.Font_Bold;
   };
-  const Document document = LayoutReport(report);
+  const Document document = layoutReport(report);
   ASSERT_EQ(document.Pages.size(), 1u);
   std::vector<QString> texts;
   std::vector<bool> bold;
@@ -323,7 +323,7 @@ TEST_F(ReportEngineTest, HooksChangeElementsAndVariablesSumWhatTheCodeComputes) 
 TEST_F(ReportEngineTest, PreviewShowsTheSamePagesAsAnyOtherLayoutRun) {
   qdl::setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 30)); });
   Report report;
-  LoadReportLayout(report, R"({"name": "r", "bands": [
+  loadReportLayout(report, R"({"name": "r", "bands": [
     {"kind": "PageHeader", "name": "ph", "Height": 8, "components": [
       {"type": "SystemVariable", "name": "svDatum", "Width": 40, "Height": 5}]},
     {"kind": "Detail", "name": "de", "Height": 5, "PrintHeight": "phDynamic", "components": [
@@ -335,8 +335,8 @@ TEST_F(ReportEngineTest, PreviewShowsTheSamePagesAsAnyOtherLayoutRun) {
   for (int i = 0; i < 120; ++i)
     rows.AddRow({QStringLiteral("Zeile %1 mit etwas mehr Text, der umbricht").arg(i)});
   report.SetData(&rows);
-  const Document forPdf = LayoutReport(report);
-  PreviewWindow preview(LayoutReport(report));
+  const Document forPdf = layoutReport(report);
+  PreviewWindow preview(layoutReport(report));
   qdl::setClock({});
 
   ASSERT_EQ(preview.GetDocument().Pages.size(), forPdf.Pages.size());

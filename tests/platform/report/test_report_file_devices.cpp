@@ -118,7 +118,7 @@ void ExpectInOrder(const QString& content, const QStringList& texts, const QStri
 class FileDeviceTest : public ReportFileTest {
  protected:
   Document GroupedDocument() {
-    auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+    auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
     Lines.AddRow({QStringLiteral("A"), QStringLiteral("Anna Alber"),
                   QStringLiteral("Pflege Erstbesuch"), 10.5});
     Lines.AddRow(
@@ -132,12 +132,12 @@ class FileDeviceTest : public ReportFileTest {
     Helpers.AddRow({QStringLiteral("A"), QStringLiteral("Helferin Hanna")});
     report->SetData(&Lines);
     report->Get<SubReport>(QStringLiteral("srHelfer")).ChildReport().SetData(&Helpers);
-    return LayoutReport(*report);
+    return layoutReport(*report);
   }
 
   QString Write(const QString& device, const Document& document, const QString& name,
                 PageReceiveHook hook = {}) {
-    const FileDeviceInfo* info = FindFileDevice(device);
+    const FileDeviceInfo* info = findFileDevice(device);
     EXPECT_NE(info, nullptr) << device;
     if (!info) return {};
     const QString file = Dir.filePath(name);
@@ -173,7 +173,7 @@ TEST_F(FileDeviceTest, DevicesAreListedInOrderWithExtensionAndDescription) {
       {"PDF", "pdf"}, {"XLSData", "xlsx"}, {"XLSReport", "xlsx"},
       {"RTF", "rtf"}, {"HTML", "html"},    {"TextFile", "txt"},
       {"PNG", "png"}, {"JPEG", "jpg"},     {"BMP", "bmp"}};
-  const auto& devices = FileDevices();
+  const auto& devices = fileDevices();
   ASSERT_EQ(devices.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(devices[i].DeviceName, expected[i].first);
@@ -181,7 +181,7 @@ TEST_F(FileDeviceTest, DevicesAreListedInOrderWithExtensionAndDescription) {
     EXPECT_TRUE(devices[i].FileFilter.contains(QStringLiteral("*.") + expected[i].second))
         << devices[i].FileFilter;
     EXPECT_FALSE(devices[i].Description.isEmpty());
-    EXPECT_EQ(FindFileDevice(expected[i].first.toLower()), &devices[i]);
+    EXPECT_EQ(findFileDevice(expected[i].first.toLower()), &devices[i]);
   }
 }
 
@@ -363,7 +363,7 @@ TEST_F(FileDeviceTest, ImageDevicesWriteAFilePerPageAtThePageSize) {
   const Document single = SingleTextDocument(QStringLiteral("Einzelseite"));
   const QSize a4(1240, 1754);  // 210 x 297 mm at 150 dpi
   for (const char* device : {"PNG", "JPEG", "BMP"}) {
-    const QString extension = FindFileDevice(device)->DefaultExtension;
+    const QString extension = findFileDevice(device)->DefaultExtension;
     Write(device, several, QStringLiteral("bericht.") + extension);
     for (size_t page = 1; page <= several.Pages.size(); ++page) {
       const QImage image(Dir.filePath(QStringLiteral("bericht_%1.%2").arg(page).arg(extension)));
@@ -383,7 +383,7 @@ TEST_F(FileDeviceTest, ImageDevicesWriteAFilePerPageAtThePageSize) {
 
 TEST_F(FileDeviceTest, UnwritableTargetThrowsAndLeavesNoFile) {
   const Document document = SingleTextDocument(QStringLiteral("x"), 1.0, "0.00");
-  for (const FileDeviceInfo& info : FileDevices()) {
+  for (const FileDeviceInfo& info : fileDevices()) {
     const QString file = Dir.filePath(QStringLiteral("missing/out.") + info.DefaultExtension);
     try {
       info.Create(file)->Output(document);
@@ -395,7 +395,7 @@ TEST_F(FileDeviceTest, UnwritableTargetThrowsAndLeavesNoFile) {
   // A folder in the target's place cannot be replaced; nothing is left beside it either.
   const QString blocked = Dir.filePath(QStringLiteral("blocked.xlsx"));
   ASSERT_TRUE(QDir().mkdir(blocked));
-  EXPECT_THROW(FindFileDevice("XLSReport")->Create(blocked)->Output(document), std::runtime_error);
+  EXPECT_THROW(findFileDevice("XLSReport")->Create(blocked)->Output(document), std::runtime_error);
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 0);
 }
 
@@ -410,7 +410,7 @@ QByteArray EarlierContent(const FileDeviceInfo& info) {
 }
 
 void PlaceEarlierFiles(const QString& folder) {
-  for (const FileDeviceInfo& info : FileDevices()) {
+  for (const FileDeviceInfo& info : fileDevices()) {
     QFile file(TargetIn(folder, info));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(EarlierContent(info)), EarlierContent(info).size());
@@ -429,7 +429,7 @@ void ExpectEveryDeviceFailsAndKeepsTheEarlierFile(const QString& folder, const c
                                                   const QString& filler = {}) {
   const QStringList before = FilesIn(folder);
   const Document document = SingleTextDocument(QStringLiteral("Neue Ausgabe"), 1.0, "0.00");
-  for (const FileDeviceInfo& info : FileDevices()) {
+  for (const FileDeviceInfo& info : fileDevices()) {
     if (!filler.isEmpty()) {
       ASSERT_NO_FATAL_FAILURE(FillUp(filler));
     }
@@ -487,7 +487,7 @@ TEST_F(FileDeviceTest, ImageExportFailingHalfwayRemovesThePagesItWrote) {
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("frühere Seite");
   }
-  EXPECT_THROW(FindFileDevice("BMP")
+  EXPECT_THROW(findFileDevice("BMP")
                    ->Create(QDir(folder).filePath(QStringLiteral("bericht.bmp")))
                    ->Output(several),
                std::runtime_error);
@@ -511,7 +511,7 @@ TEST_F(FileDeviceTest, WrittenFilesKeepOrTakeTheUsualPermissions) {
   const int usual = ModeOf(plain.fileName());
   const QFileDevice::Permissions kept =
       QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-  for (const FileDeviceInfo& info : FileDevices()) {
+  for (const FileDeviceInfo& info : fileDevices()) {
     const QString fresh =
         Dir.filePath(QStringLiteral("neu-%1.%2").arg(info.DeviceName, info.DefaultExtension));
     info.Create(fresh)->Output(document);
@@ -548,7 +548,7 @@ TEST(ExcelFormatTest, DisplayFormatsBecomeExcelFormats) {
       {QStringLiteral("12"), "0.00", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ExcelFormatOfValue(c.Value, c.DisplayFormat), c.Expected)
+    EXPECT_EQ(excelFormatOfValue(c.Value, c.DisplayFormat), c.Expected)
         << c.DisplayFormat.toStdString() << " " << c.Value.toString().toStdString();
 }
 
@@ -568,9 +568,9 @@ TEST(ExcelNumberFormat, ConvertsDisplayFormats) {
       {"000", "000"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ExcelNumberFormat(QString::fromUtf8(c.display)), QString::fromUtf8(c.excel))
+    EXPECT_EQ(excelNumberFormat(QString::fromUtf8(c.display)), QString::fromUtf8(c.excel))
         << c.display;
-  EXPECT_EQ(ExcelDateFormat("dd.MM.yyyy HH:mm"), "dd.mm.yyyy hh:mm");
+  EXPECT_EQ(excelDateFormat("dd.MM.yyyy HH:mm"), "dd.mm.yyyy hh:mm");
 }
 
 }  // namespace

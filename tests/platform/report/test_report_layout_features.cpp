@@ -75,7 +75,7 @@ TEST_F(ReportLayoutFeaturesTest, PageBandsLeftOffTheFirstAndLastPageOfEachPageSe
       {"ppHeaderBand1", true, true, true, 8, "11111"},
   };
   for (const Case& c : cases) {
-    auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("page_bands.json")));
+    auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("page_bands.json")));
     Band& band = report->Get<Band>(QString::fromLatin1(c.Band));
     band.PrintOnFirstPage = c.OnFirst;
     band.PrintOnLastPage = c.OnLast;
@@ -85,7 +85,7 @@ TEST_F(ReportLayoutFeaturesTest, PageBandsLeftOffTheFirstAndLastPageOfEachPageSe
     for (int i = 1; i <= c.RowsOfB; ++i)
       rows.AddRow({QStringLiteral("B"), QStringLiteral("B%1").arg(i)});
     report->SetData(&rows);
-    const Document document = LayoutReport(*report);
+    const Document document = layoutReport(*report);
 
     const bool header = band.Kind == BandKind::PageHeader;
     const QString label = header ? QStringLiteral("laKopf") : QStringLiteral("laFuss");
@@ -110,7 +110,7 @@ TEST_F(ReportLayoutFeaturesTest, PageBandsLeftOffTheFirstAndLastPageOfEachPageSe
 }
 
 TEST_F(ReportLayoutFeaturesTest, FooterLeftOffTheLastPageInThePdf) {
-  auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("page_bands.json")));
+  auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("page_bands.json")));
   report->Get<Band>(QStringLiteral("ppFooterBand1")).PrintOnLastPage = false;
   RowSet rows({QStringLiteral("SATZ"), QStringLiteral("ZEILE")});
   for (int i = 1; i <= 15; ++i)
@@ -118,7 +118,7 @@ TEST_F(ReportLayoutFeaturesTest, FooterLeftOffTheLastPageInThePdf) {
   report->SetData(&rows);
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("seiten.pdf"));
-  PdfDevice(file).Render(LayoutReport(*report));
+  PdfDevice(file).Render(layoutReport(*report));
 
   ASSERT_EQ(PdfPageCount(file), 3);
   for (int page = 1; page <= 3; ++page) {
@@ -153,13 +153,13 @@ TEST_F(ReportLayoutFeaturesTest, RegionKeptTogetherMovesWholeToTheNextPageWhenIt
       {true, 95, {1, 2}, {1, 2}},   // taller than a page: split all the same
   };
   for (const Case& c : cases) {
-    auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("region_keep.json")));
+    auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("region_keep.json")));
     report->Get<Memo>(QStringLiteral("meVorne")).Lines =
         MemoLines(lines(55), QStringLiteral("VORNE"));
     report->Get<Memo>(QStringLiteral("meBlock")).Lines =
         MemoLines(lines(c.BlockMm), QStringLiteral("BLOCKENDE"));
     report->Get<Region>(QStringLiteral("rgBlock")).KeepTogether = c.KeepTogether;
-    const Document document = LayoutReport(*report);
+    const Document document = layoutReport(*report);
 
     const QString trace = QStringLiteral("keep=%1 block=%2").arg(c.KeepTogether).arg(c.BlockMm);
     EXPECT_EQ(PagesOf(document, QStringLiteral("meVorne")), std::set<int>{1}) << trace;
@@ -193,16 +193,16 @@ TEST(ReportBarCodeTest, Code128ChoosesCodeSetsAndCheckValue) {
       {"a\tb", {}},  // control characters have no place in code sets B and C
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Code128Values(QString::fromLatin1(c.Data)), c.Values) << c.Data;
-  EXPECT_TRUE(Code128Values(QStringLiteral("Müller")).empty());
+    EXPECT_EQ(code128Values(QString::fromLatin1(c.Data)), c.Values) << c.Data;
+  EXPECT_TRUE(code128Values(QStringLiteral("Müller")).empty());
 
   // Start C, 12, check value 14, stop with its final bar.
-  EXPECT_EQ(ModuleString(EncodeCode128(QStringLiteral("12")).Widths),
+  EXPECT_EQ(moduleString(encodeCode128(QStringLiteral("12")).Widths),
             QStringLiteral("11010011100"
                            "10110011100"
                            "10011001110"
                            "1100011101011"));
-  EXPECT_EQ(ModuleString(EncodeCode128(QStringLiteral("0")).Widths).mid(11, 11),
+  EXPECT_EQ(moduleString(encodeCode128(QStringLiteral("0")).Widths).mid(11, 11),
             QStringLiteral("10011101100"));
 }
 
@@ -214,7 +214,7 @@ TEST(ReportBarCodeTest, Ean13CheckDigitAndSymbol) {
   const CheckCase checks[] = {{"400638133393", 1}, {"590123412345", 7}, {"978020137962", 4},
                               {"000000000000", 0}, {"12345", -1},       {"12345678901a", -1}};
   for (const CheckCase& c : checks)
-    EXPECT_EQ(Ean13CheckDigit(QString::fromLatin1(c.Digits)), c.Check) << c.Digits;
+    EXPECT_EQ(ean13CheckDigit(QString::fromLatin1(c.Digits)), c.Check) << c.Digits;
 
   const QString expected = QStringLiteral(
       "101"
@@ -233,12 +233,12 @@ TEST(ReportBarCodeTest, Ean13CheckDigitAndSymbol) {
       "1100110"  // 3 3 3 9 3 1
       "101");
   for (const char* data : {"4006381333931", "400638133393"}) {
-    const BarSymbol symbol = EncodeEan13(QString::fromLatin1(data));
-    EXPECT_EQ(ModuleString(symbol.Widths), expected) << data;
+    const BarSymbol symbol = encodeEan13(QString::fromLatin1(data));
+    EXPECT_EQ(moduleString(symbol.Widths), expected) << data;
     EXPECT_EQ(symbol.Text, QStringLiteral("4006381333931")) << data;
   }
   for (const char* invalid : {"4006381333932", "40063813339", "40063813339310", "40063A133393", ""})
-    EXPECT_FALSE(EncodeEan13(QString::fromLatin1(invalid)).IsValid()) << invalid;
+    EXPECT_FALSE(encodeEan13(QString::fromLatin1(invalid)).IsValid()) << invalid;
 }
 
 // The modules of a bar code read back from its bar rectangles.
@@ -260,19 +260,19 @@ QString ModulesFromBars(const std::vector<std::pair<int, const DrawCommand*>>& c
 }
 
 TEST_F(ReportLayoutFeaturesTest, BarCodesInALayoutPrintBarsAndText) {
-  auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("bar_codes.json")));
+  auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("bar_codes.json")));
   RowSet rows({QStringLiteral("EAN")});
   rows.AddRow({QStringLiteral("400638133393")});
   rows.AddRow({QStringLiteral("4006381333932")});  // wrong check digit
   report->SetData(&rows);
-  const Document document = LayoutReport(*report);
+  const Document document = layoutReport(*report);
   ASSERT_EQ(document.Pages.size(), 2u);
 
   std::vector<std::pair<int, const DrawCommand*>> fixed;
   for (const auto& entry : CommandsOf(document, QStringLiteral("bcFest")))
     if (entry.first == 1) fixed.push_back(entry);
   EXPECT_EQ(ModulesFromBars(fixed, 0.4),
-            ModuleString(EncodeCode128(QStringLiteral("123456")).Widths));
+            moduleString(encodeCode128(QStringLiteral("123456")).Widths));
   const auto fixedText = std::find_if(fixed.begin(), fixed.end(), [](const auto& entry) {
     return entry.second->Type == DrawCommand::Kind::Text;
   });
@@ -287,7 +287,7 @@ TEST_F(ReportLayoutFeaturesTest, BarCodesInALayoutPrintBarsAndText) {
   for (const auto& entry : CommandsOf(document, QStringLiteral("bcArtikel")))
     (entry.first == 1 ? valid : invalid).push_back(entry);
   EXPECT_EQ(ModulesFromBars(valid, 0.33),
-            ModuleString(EncodeEan13(QStringLiteral("4006381333931")).Widths));
+            moduleString(encodeEan13(QStringLiteral("4006381333931")).Widths));
   // Centred in its 60 mm: 95 modules of 0.33 mm.
   double left = 1e9;
   for (const auto& [page, command] : valid) left = std::min(left, command->Rect.left());

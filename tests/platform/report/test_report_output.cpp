@@ -35,7 +35,7 @@ class ReportOutputTest : public ReportFileTest {};
 
 // A list of names, one per detail line.
 void LoadNameList(Report& report, RowSet& rows, int count) {
-  LoadReportLayout(report, R"({"name": "rpNamen", "bands": [
+  loadReportLayout(report, R"({"name": "rpNamen", "bands": [
     {"kind": "Detail", "name": "de", "Height": 6, "components": [
       {"type": "DBText", "name": "dbName", "Width": 80, "Height": 5, "DataField": "Name"}]}]})");
   for (int i = 1; i <= count; ++i) rows.AddRow({QStringLiteral("Name %1").arg(i)});
@@ -84,7 +84,7 @@ TEST_F(ReportOutputTest, PdfSettingsScaleImagesAndDrawRichTextAsPicture) {
   ASSERT_TRUE(big.save(picture));
   for (const bool settingsOn : {false, true}) {
     Report report;
-    LoadReportLayout(report, QStringLiteral(R"({"name": "rpBild", "bands": [
+    loadReportLayout(report, QStringLiteral(R"({"name": "rpBild", "bands": [
       {"kind": "Title", "name": "ti", "Height": 40, "components": [
         {"type": "Image", "name": "imLogo", "Width": 20, "Height": 20, "Stretch": true,
          "Filename": "%1"},
@@ -95,7 +95,7 @@ TEST_F(ReportOutputTest, PdfSettingsScaleImagesAndDrawRichTextAsPicture) {
     report.DeviceType = QStringLiteral("PDF");
     report.TextFileName = Dir.filePath(QStringLiteral("bild%1.pdf").arg(settingsOn));
     report.PDFSettings.ScaleImages = settingsOn;
-    PrintReport(report);
+    printReport(report);
     // pdfimages -list: a header of two lines, then one line per picture with its width.
     const QStringList lines =
         RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), report.TextFileName})
@@ -144,7 +144,7 @@ TEST_F(ReportOutputTest, FileDeviceWritesTheReportAfterTheCreateHookRan) {
     };
   };
 
-  PrintReport(report);
+  printReport(report);
 
   EXPECT_EQ(calls, 1);
   const QString text = PdfPageText(report.TextFileName, 1);
@@ -171,7 +171,7 @@ TEST_F(ReportOutputTest, OutputFailsWithAReasonForAnUnknownDeviceOrAMissingFile)
     bool hooked = false;
     report.OnFileDeviceCreate = [&](Report&, const FileDeviceInfo&, Device&) { hooked = true; };
     try {
-      PrintReport(report);
+      printReport(report);
       ADD_FAILURE() << c.Device << " did not fail";
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(QString::fromUtf8(error.what()), QString::fromUtf8(c.Reason));
@@ -204,7 +204,7 @@ TEST_F(ReportOutputTest, ScreenOpensThePreviewModallyWithTheReportSettingsAndExp
     preview->reject();
   });
 
-  PrintReport(report);
+  printReport(report);
 
   EXPECT_TRUE(seen);
   EXPECT_EQ(exported, &report);
@@ -222,7 +222,7 @@ TEST(ExcelDisplayFormat, MovesASingleThousandsCommaToTheFrontOfEachSection) {
       {"\"EUR\" #,##0.00", "\"EUR\" ,###0.00"},  // text in front stays in front
   };
   for (const auto& [format, expected] : cases)
-    EXPECT_EQ(AdjustExcelDisplayFormat(QString::fromUtf8(format)), QString::fromUtf8(expected))
+    EXPECT_EQ(adjustExcelDisplayFormat(QString::fromUtf8(format)), QString::fromUtf8(expected))
         << format;
 }
 
@@ -267,9 +267,9 @@ TEST_F(ReportOutputTest, PrinterListStartsWithTheDefaultPrinterAndTheScreen) {
   ASSERT_GE(printers.size(), 2);
   EXPECT_EQ(printers.mid(0, 2), (QStringList{QStringLiteral("Default"), QStringLiteral("Screen")}));
   EXPECT_EQ(printers.mid(2), QPrinterInfo::availablePrinterNames());
-  EXPECT_EQ(PrinterNameOfEntry(QStringLiteral("Default")), DefaultPrinterName());
-  EXPECT_TRUE(PrinterBins(QStringLiteral("Screen")).isEmpty());
-  EXPECT_TRUE(PrinterBins(QStringLiteral("Kein solcher Drucker")).isEmpty());
+  EXPECT_EQ(printerNameOfEntry(QStringLiteral("Default")), defaultPrinterName());
+  EXPECT_TRUE(printerBins(QStringLiteral("Screen")).isEmpty());
+  EXPECT_TRUE(printerBins(QStringLiteral("Kein solcher Drucker")).isEmpty());
 }
 
 TEST_F(ReportOutputTest, PrinterPrintsAtLeastOneCopyAndEveryCopyItCannotMakeItself) {

@@ -71,10 +71,10 @@ std::vector<QString> AllPageTexts(const QString& file) {
 }
 
 TEST_F(ReportPdfTest, GroupedReportPrintsGroupsSumsSubreportAndPageNOfM) {
-  auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+  auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
   FeeNoteData data;
   data.Attach(*report);
-  const Document document = LayoutReport(*report);
+  const Document document = layoutReport(*report);
   const QString file = WritePdf(document);
   const std::vector<QString> pages = AllPageTexts(file);
 
@@ -124,10 +124,10 @@ TEST_F(ReportPdfTest, GroupedReportPrintsGroupsSumsSubreportAndPageNOfM) {
 TEST_F(ReportPdfTest, KeptTogetherGroupMovesToNextPageWhenItWouldBreak) {
   // Bernd's group sized so that Clara's group no longer fits below it on the same page.
   for (int bigRows : {40, 44, 46}) {
-    auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+    auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
     FeeNoteData data(bigRows);
     data.Attach(*report);
-    const std::vector<QString> pages = AllPageTexts(WritePdf(LayoutReport(*report)));
+    const std::vector<QString> pages = AllPageTexts(WritePdf(layoutReport(*report)));
     const int header = PageOf(pages, QStringLiteral("Clara Christ"));
     EXPECT_EQ(PageOf(pages, QStringLiteral("Zeile C3")), header) << bigRows;
     EXPECT_EQ(PageOf(pages, QStringLiteral("7,50")), header) << bigRows;
@@ -135,13 +135,13 @@ TEST_F(ReportPdfTest, KeptTogetherGroupMovesToNextPageWhenItWouldBreak) {
 }
 
 TEST_F(ReportPdfTest, GroupOnNewPageRestartsPageNumbers) {
-  auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+  auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
   Group& group = report->Get<Group>(QStringLiteral("ppGroup1"));
   group.NewPage = true;
   group.ResetPageNo = true;
   FeeNoteData data(70);
   data.Attach(*report);
-  const Document document = LayoutReport(*report);
+  const Document document = layoutReport(*report);
   const std::vector<QString> pages = AllPageTexts(WritePdf(document));
 
   // Anna: one page; Bernd: two pages; Clara: one page, the summary on Clara's page.
@@ -158,7 +158,7 @@ TEST_F(ReportPdfTest, GroupOnNewPageRestartsPageNumbers) {
 }
 
 TEST_F(ReportPdfTest, MemoTallerThanAPageContinuesOnTheNextPages) {
-  auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+  auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
   FeeNoteData data(0);
   QStringList words;
   for (int i = 1; i <= 900; ++i) words << QStringLiteral("w%1").arg(i);
@@ -166,7 +166,7 @@ TEST_F(ReportPdfTest, MemoTallerThanAPageContinuesOnTheNextPages) {
   lines.AddRow({QStringLiteral("A"), QStringLiteral("Anna Alber"), words.join(u' '), 1.0});
   report->SetData(&lines);
   report->Get<SubReport>(QStringLiteral("srHelfer")).ChildReport().SetData(&data.Helpers);
-  const std::vector<QString> pages = AllPageTexts(WritePdf(LayoutReport(*report)));
+  const std::vector<QString> pages = AllPageTexts(WritePdf(layoutReport(*report)));
 
   ASSERT_GE(pages.size(), 2u);
   QString all;
@@ -177,14 +177,14 @@ TEST_F(ReportPdfTest, MemoTallerThanAPageContinuesOnTheNextPages) {
 }
 
 TEST_F(ReportPdfTest, LabelPageIsFiftyByTwentyFiveMillimetresWithOneLabelPerPage) {
-  auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("label_card.json")));
+  auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("label_card.json")));
   RowSet labels({QStringLiteral("TEXT")});
   labels.AddRow(
       {QStringLiteral(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs16\b 2024  M-17\b0\par)"
                       R"(\par Herr Jos\'e9 M\u252?ller\line Hauptstra\'dfe 1\line 39100 Bozen})")});
   labels.AddRow({QStringLiteral("Frau Berta Beispiel")});
   report->SetData(&labels);
-  const QString file = WritePdf(LayoutReport(*report));
+  const QString file = WritePdf(layoutReport(*report));
 
   const QString info = PdfInfo(file);
   EXPECT_TRUE(info.contains(

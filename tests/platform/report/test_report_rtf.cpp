@@ -53,7 +53,7 @@ TEST(ReportRtf, ParagraphsLineBreaksAndCharacterFormatsKeepTheirLook) {
        {"Grüße € {}[8]"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Fragments(RtfToHtml(QString::fromUtf8(c.Rtf))), c.Expected) << c.Rtf;
+    EXPECT_EQ(Fragments(rtfToHtml(QString::fromUtf8(c.Rtf))), c.Expected) << c.Rtf;
 }
 
 // Each paragraph costs a few tags, not its formats again: the HTML of many short paragraphs
@@ -62,13 +62,13 @@ TEST(ReportRtf, ShortParagraphsCostAFewTagsEach) {
   QString rtf = QStringLiteral(R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 )");
   for (int i = 0; i < 20000; ++i) rtf += QStringLiteral("x\\par\r\n");
   rtf += u'}';
-  EXPECT_LE(RtfToHtml(rtf).size(), 5 * rtf.size());
+  EXPECT_LE(rtfToHtml(rtf).size(), 5 * rtf.size());
 }
 
 [[noreturn]] void ConvertDeepGroupsAndExit(qsizetype size) {
   const QString rtf = QStringLiteral("{\\rtf1 ") + QString(size, u'{') + QStringLiteral("x}");
   QString html;
-  const long long peak = testsupport::PeakMemoryOf([&] { html = RtfToHtml(rtf); });
+  const long long peak = testsupport::PeakMemoryOf([&] { html = rtfToHtml(rtf); });
   const double times = static_cast<double>(peak) / static_cast<double>(rtf.size());
   std::fprintf(stderr, "peak %.1f times the input\n", times);
   std::_Exit(times < 10 ? 0 : 1);

@@ -1,4 +1,4 @@
-// File output page by page: PrintReport hands each page to the PDF device while the layout
+// File output page by page: printReport hands each page to the PDF device while the layout
 // runs. The file must show what the collected document shows, and a layout that fails part way
 // must not destroy an earlier file.
 
@@ -41,7 +41,7 @@ struct ManyGroups {
   }
 
   std::unique_ptr<Report> LoadReport() {
-    auto report = LoadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
+    auto report = loadReportLayoutFile(LayoutPath(QStringLiteral("sample_groups.json")));
     report->SetData(&Lines);
     report->Get<SubReport>(QStringLiteral("srHelfer")).ChildReport().SetData(&Helpers);
     return report;
@@ -55,7 +55,7 @@ class ReportStreamingTest : public ReportFileTest {
 
 TEST_F(ReportStreamingTest, StreamedPdfShowsTheCollectedPagesAndWritesThemDuringLayout) {
   auto report = Data.LoadReport();
-  const Document collected = LayoutReport(*report);
+  const Document collected = layoutReport(*report);
   ASSERT_GE(collected.Pages.size(), 6u);
   const QString collectedFile = Dir.filePath(QStringLiteral("collected.pdf"));
   PdfDevice(collectedFile).Render(collected);
@@ -71,7 +71,7 @@ TEST_F(ReportStreamingTest, StreamedPdfShowsTheCollectedPagesAndWritesThemDuring
   };
   report->DeviceType = QStringLiteral("PDF");
   report->TextFileName = Dir.filePath(QStringLiteral("streamed.pdf"));
-  PrintReport(*report);
+  printReport(*report);
 
   const int count = static_cast<int>(collected.Pages.size());
   ASSERT_EQ(PdfPageCount(report->TextFileName), count);
@@ -105,7 +105,7 @@ TEST_F(ReportStreamingTest, LayoutFailingAfterPagesWereWrittenKeepsTheEarlierFil
   report->DeviceType = QStringLiteral("PDF");
   report->TextFileName = file;
 
-  EXPECT_THROW(PrintReport(*report), std::runtime_error);
+  EXPECT_THROW(printReport(*report), std::runtime_error);
 
   EXPECT_GT(received, 0u);
   QFile earlier(file);
