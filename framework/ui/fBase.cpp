@@ -1,0 +1,187 @@
+#include "framework/ui/fBase.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniWindowPositions.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/uScaleForm.h"
+#include "framework/ui/uTranslate.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolButton>
+
+#include <exception>
+
+namespace {
+
+qdl::HelpLookup& Help() {
+  static qdl::HelpLookup lookup;
+  return lookup;
+}
+
+bool& HasHelpFile() {
+  static bool hasHelpFile = false;
+  return hasHelpFile;
+}
+
+// The window as the window-position list sees it.
+class WidgetWindow : public qdl::PlaceableWindow {
+ public:
+  explicit WidgetWindow(QWidget* widget) : widget_(widget) {}
+  QString WindowName() const override { return widget_->objectName(); }
+  QRect Geometry() const override { return widget_->frameGeometry(); }
+  bool IsSizeable() const override {
+    return widget_->minimumSize() != widget_->maximumSize() &&
+           !widget_->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+  }
+  bool HasMaximizeButton() const override {
+    return widget_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) ||
+           !widget_->windowFlags().testFlag(Qt::CustomizeWindowHint);
+  }
+  bool IsShowing() const override { return widget_->isVisible(); }
+  bool IsMaximized() const override { return widget_->isMaximized(); }
+  bool IsNormalState() const override {
+    return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+  }
+  QRect MonitorGeometry() const override {
+    const QScreen* screen = widget_->screen();
+    return screen ? screen->availableGeometry() : QRect();
+  }
+  void MoveTo(const QPoint& topLeft) override { widget_->move(topLeft); }
+  void ResizeTo(const QSize& size) override { widget_->resize(size); }
+  void Maximize() override { widget_->showMaximized(); }
+  void SetOwnTaskbarButton() override { widget_->setWindowFlag(Qt::Window); }
+
+ private:
+  QWidget* widget_;
+};
+
+class QtScreenLayout : public qdl::ScreenLayout {
+ public:
+  QRect DesktopGeometry() const override {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect();
+  }
+  QRect MainWindowMonitor() const override {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QLatin1String("fmMain") && widget->screen())
+        return widget->screen()->availableGeometry();
+    return PrimaryMonitor();
+  }
+  QRect PrimaryMonitor() const override {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+  }
+};
+
+}  // namespace
+
+namespace qdl {
+
+void setHelpLookup(HelpLookup lookup) { Help() = std::move(lookup); }
+void setHasHelpFile(bool hasHelpFile) { HasHelpFile() = hasHelpFile; }
+void installQtScreenLayout() { setScreenLayout(std::make_shared<QtScreenLayout>()); }
+
+void guarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const BaseError& error) {
+    if (MessageDialogService* service = messageDialogService())
+      service->Show(error.text(), MsgDlgType::mtError, mbOK);
+  } catch (const std::exception& error) {
+    if (MessageDialogService* service = messageDialogService())
+      service->Show(QString::fromUtf8(error.what()), MsgDlgType::mtError, mbOK);
+  }
+}
+
+}  // namespace qdl
+
+TfmBase::TfmBase(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+TfmBase::~TfmBase() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+}
+
+void TfmBase::SetDataObject(TBaseVKey* dataObject) { DataObject = dataObject; }
+
+void TfmBase::SetStartParameters(std::unique_ptr<TBaseParameters> parameters,
+                                 qdl::FormCreation /*creation*/) {
+  StartParameters = std::move(parameters);
+}
+
+void TfmBase::FormCreate() {
+  Shown = false;
+  StartParameters.reset();
+  SaveBounds = false;
+  for (QToolButton* button : findChildren<QToolButton*>())
+    button->setAutoRaise(BaseConfig.FlatButtons);
+  ScaleFormToScreen(this, 96, 16);
+  if (Translator) Translator->TranslateForm(this);
+  if (BaseConfig.ShowFirmaInCaption)
+    setWindowTitle(windowTitle() + QStringLiteral(" [") + BaseConfig.FirmaCaption +
+                   QStringLiteral("]"));
+  // Key preview: the window sees the keys of its controls before they do.
+  qApp->installEventFilter(this);
+}
+
+void TfmBase::FormShow() {
+  WidgetWindow window(this);
+  RestoreWindowPosition(window);
+  FreeOnClose = FreesItselfWhenModal() || !isModal();
+  Shown = true;
+}
+
+void TfmBase::FormClose(QCloseEvent* /*event*/) {
+  if (FreeOnClose) setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TfmBase::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  const WidgetWindow window(this);
+  if (SaveBounds)
+    SaveWindowBounds(window);
+  else
+    SaveWindowPosition(window);
+  StartParameters.reset();
+}
+
+bool TfmBase::FormKeyDown(QKeyEvent* event) {
+  if (event->key() != Qt::Key_F1 || objectName() == QLatin1String("fmProgrammhilfeEdit"))
+    return false;
+  const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+  if (!ctrl && HasHelpFile()) return false;
+  if (!Help()) return true;
+  const QWidget* focused = QApplication::focusWidget();
+  const QString component =
+      focused && focused != this && isAncestorOf(focused) && !focused->objectName().isEmpty()
+          ? focused->objectName()
+          : objectName();
+  Help()(objectName(), component);
+  return true;
+}
+
+void TfmBase::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!Shown && !event->spontaneous()) qdl::guarded([this] { FormShow(); });
+}
+
+void TfmBase::closeEvent(QCloseEvent* event) {
+  qdl::guarded([this, event] { FormClose(event); });
+  QWidget::closeEvent(event);
+}
+
+bool TfmBase::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != this) return false;
+  bool consumed = false;
+  qdl::guarded([&] { consumed = PreviewKey(static_cast<QKeyEvent*>(event)); });
+  return consumed;
+}
+
+bool TfmBase::PreviewKey(QKeyEvent* event) { return FormKeyDown(event); }

@@ -1,0 +1,666 @@
+#include "framework/ui/fBaseChecks.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseVKey.h"
+#include "framework/sql/uServerType.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uMultiLangEdit.h"
+#include "framework/ui/uTranslate.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDetailSuffix = QStringLiteral("_dtc");
+
+QColor FromArgb(std::uint32_t argb) { return QColor::fromRgba(argb); }
+
+bool IsMemo(const QWidget* control) {
+  return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
+}
+
+bool IsEdit(const QWidget* control) {
+  return qobject_cast<const QLineEdit*>(control) || IsMemo(control);
+}
+
+bool IsSpeedOrPushButton(const QWidget* control) {
+  return qobject_cast<const QPushButton*>(control) || qobject_cast<const QToolButton*>(control);
+}
+
+// Names Qt gives its own inner widgets are no controls of the window.
+bool IsNamedControl(const QWidget* control) {
+  const QString name = control->objectName();
+  return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+// The descendants of `container` in the window's tab order.
+std::vector<QWidget*> TabOrder(QWidget* container) {
+  std::vector<QWidget*> list;
+  QWidget* start = container->window();
+  QWidget* widget = start;
+  do {
+    if (container->isAncestorOf(widget)) list.push_back(widget);
+    widget = widget->nextInFocusChain();
+  } while (widget && widget != start);
+  return list;
+}
+
+void SetRole(QWidget* control, QPalette::ColorRole role, const QColor& color) {
+  QPalette palette = control->palette();
+  if (palette.color(role) == color) return;
+  palette.setColor(role, color);
+  control->setPalette(palette);
+}
+
+void ClearModified(QWidget* control) {
+  if (auto* line = qobject_cast<QLineEdit*>(control)) line->setModified(false);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) plain->document()->setModified(false);
+  if (auto* text = qobject_cast<QTextEdit*>(control)) text->document()->setModified(false);
+}
+
+bool IsModified(const QWidget* control) {
+  if (auto* line = qobject_cast<const QLineEdit*>(control)) return line->isModified();
+  return false;
+}
+
+QString Translated(const QString& text) {
+  return Translator ? Translator->TranslateText(text, qdl::kMessageTexts) : text;
+}
+
+bool IsAlphaKeyed(const TBaseVKey* object) {
+  return dynamic_cast<const TBaseVKeyAlpha*>(object) != nullptr;
+}
+
+QString Qualified(const QString& table, const QString& column) {
+  return column.contains(QLatin1Char('.')) ? column : table + QLatin1Char('.') + column;
+}
+
+}  // namespace
+
+namespace qdl {
+
+bool isSimilarColor(QColor a, QColor b) {
+  return a.red() / 4 == b.red() / 4 && a.green() / 4 == b.green() / 4 &&
+         a.blue() / 4 == b.blue() / 4;
+}
+
+}  // namespace qdl
+
+TfmBaseChecks::TfmBaseChecks(QWidget* parent) : TfmBase(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pc = new QTabWidget(this);
+  pc->setObjectName(QStringLiteral("pc"));
+  pc->setFocusPolicy(Qt::NoFocus);
+  tsMaster = new QWidget;
+  tsMaster->setObjectName(QStringLiteral("tsMaster"));
+  new QVBoxLayout(tsMaster);
+  pc->addTab(tsMaster, QStringLiteral("Master"));
+  pc->setTabVisible(0, false);
+  layout->addWidget(pc, 1);
+
+  paButton = new QWidget(this);
+  paButton->setObjectName(QStringLiteral("paButton"));
+  auto* buttons = new QHBoxLayout(paButton);
+  laErrorMessage = new QLabel(paButton);
+  laErrorMessage->setObjectName(QStringLiteral("laErrorMessage"));
+  buttons->addWidget(laErrorMessage, 1);
+  sbAbort = new QToolButton(paButton);
+  sbAbort->setObjectName(QStringLiteral("sbAbort"));
+  sbAbort->setText(QStringLiteral("&Abbruch"));
+  sbAbort->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(sbAbort, &QToolButton::clicked, this, &QWidget::close);
+  buttons->addWidget(sbAbort);
+  layout->addWidget(paButton);
+
+  connect(pc, &QTabWidget::currentChanged, this, [this](int) {
+    QWidget* leaving = currentPage_;
+    QWidget* entering = pc->currentWidget();
+    if (leaving == entering) return;
+    bool allowed = true;
+    qdl::guarded([&] { allowed = !leaving || pcChanging(leaving); });
+    if (!allowed) {
+      const QSignalBlocker blocker(pc);
+      pc->setCurrentWidget(leaving);
+      return;
+    }
+    currentPage_ = entering;
+    qdl::guarded([this] { pcChange(); });
+  });
+  connect(qApp, &QApplication::focusChanged, this, &TfmBaseChecks::FocusChanged);
+}
+
+TfmBaseChecks::~TfmBaseChecks() { FormDestroy(); }
+
+void TfmBaseChecks::SetMasterContent(QWidget* content) { tsMaster->layout()->addWidget(content); }
+
+void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) { pc->addTab(page, caption); }
+
+void TfmBaseChecks::FormCreate() {
+  CheckResults.clear();
+  ControlMessages.clear();
+  MsgSaveChanges = Translated(QStringLiteral("Möchten Sie die Änderungen speichern?"));
+  MsgCheckInput = Translated(QStringLiteral("Bitte prüfen Sie die eingegebenen Daten."));
+  MsgDeleteRecord = Translated(QStringLiteral("Möchten Sie den ausgewählten Datensatz löschen?"));
+  MsgUnconfirmedPosition = Translated(
+      QStringLiteral("Daten der Position wurden verändert und noch nicht bestätigt. Deshalb "
+                     "werden diese nicht mitgespeichert. Trotzdem fortfahren?"));
+  MsgDoubleKey =
+      Translated(QStringLiteral("Der eingegebene Schlüssel existiert bereits in der Datenbank!"));
+  MsgInternalError = Translated(QStringLiteral("Folgender interner Fehler ist aufgetreten:"));
+  MsgLostConnection = Translated(QStringLiteral(
+      "Die verbindung zur Datenbank wurde getrennt. Versuchen Sie den Vorgang erneut."));
+  MsgNoPosition = Translated(QStringLiteral("Es muss mindestens eine Position vorhanden sein!"));
+  MsgRecordChanged =
+      Translated(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer "
+                                "geändert und kann deshalb nicht gespeichert werden."));
+  MsgKeyNotFound = Translated(QStringLiteral("Der eingegebene Schlüssel existiert nicht!"));
+  EditMode = TEditMode::emNew;
+  for (tMultiLangEdit* edit : findChildren<tMultiLangEdit*>()) {
+    for (int i = 1; i <= 5; ++i) {
+      edit->SetLanguageVisible(i, BaseConfig.LanguageActive[static_cast<std::size_t>(i - 1)]);
+      edit->SetLanguageCaption(i, BaseConfig.LanguageNames[static_cast<std::size_t>(i - 1)]);
+    }
+  }
+  TfmBase::FormCreate();
+  BaseCaption = windowTitle();
+  pc->setCurrentWidget(tsMaster);
+  currentPage_ = tsMaster;
+  laErrorMessage->clear();
+  QPalette palette = laErrorMessage->palette();
+  palette.setColor(QPalette::WindowText, FromArgb(BaseConfig.ErrorTextColor));
+  laErrorMessage->setPalette(palette);
+  FirstControl = nullptr;
+  for (QWidget* control : TabOrder(tsMaster)) {
+    if (!control->isHidden() && control->focusPolicy() & Qt::TabFocus) {
+      FirstControl = control;
+      break;
+    }
+  }
+}
+
+void TfmBaseChecks::FormDestroy() {
+  TfmBase::FormDestroy();
+  exitControls_.clear();
+}
+
+bool TfmBaseChecks::CheckAll() {
+  bool ok = CheckMasterControls(pc->currentWidget(), qdl::Interaction::Interactive);
+  if (ok) {
+    for (int i = 0; i < pc->count(); ++i) {
+      QWidget* page = pc->widget(i);
+      if (page == pc->currentWidget()) continue;
+      if (!CheckMasterControls(page, qdl::Interaction::Silent)) {
+        ok = false;
+        const QSignalBlocker blocker(pc);
+        pc->setCurrentWidget(page);
+        currentPage_ = page;
+        break;
+      }
+    }
+  }
+  ShowControlMessage(QApplication::focusWidget());
+  return ok;
+}
+
+void TfmBaseChecks::GetLookupInfo(QWidget* /*control*/, qdl::LookupUse /*use*/,
+                                  TBaseVKey*& lookupObject, QString& presetWhere,
+                                  QString& fixedWhere) {
+  lookupObject = nullptr;
+  presetWhere.clear();
+  fixedWhere.clear();
+}
+
+bool TfmBaseChecks::CheckDetailControl(QWidget* /*control*/, qdl::Interaction /*interaction*/) {
+  return true;
+}
+
+bool TfmBaseChecks::CheckMasterControl(QWidget* /*control*/, qdl::Interaction /*interaction*/) {
+  return true;
+}
+
+void TfmBaseChecks::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
+                                    bool /*changed*/) {
+  auto* enhEdit = qobject_cast<TEnhEdit*>(edit);
+  if (!enhEdit)
+    throw qdl::BaseError(QStringLiteral("SetLookupValues darf nur mit EnhEdits verwendet werden!"));
+  const bool modified = enhEdit->isModified();
+  if (found) {
+    enhEdit->setText(lookupObject->VKey);
+    LoadLookupKey(lookupObject, enhEdit);
+  } else {
+    enhEdit->setText(QString());
+    enhEdit->LookupID = 0;
+    enhEdit->LookupIDAlpha.clear();
+  }
+  enhEdit->setModified(modified);
+}
+
+void TfmBaseChecks::GetCaptionSuffix(QWidget* /*control*/, QString& /*text*/, bool& show) {
+  show = false;
+}
+
+void TfmBaseChecks::InitForm() {}
+
+bool TfmBaseChecks::CheckControl(QWidget* control, qdl::CheckCache cache,
+                                 qdl::Interaction interaction, qdl::CheckKind kind) {
+  QString suffix;
+  bool show = false;
+  GetCaptionSuffix(control, suffix, show);
+  if (show)
+    setWindowTitle(suffix.isEmpty() ? BaseCaption : BaseCaption + QStringLiteral(" - ") + suffix);
+  if (IsReadOnlyControl(control) || EditMode == TEditMode::emView) return true;
+  const QString cached =
+      cache == qdl::CheckCache::Recheck ? QString() : GetCachedCheckResult(control, kind);
+  bool ok = false;
+  if (cached == QLatin1String("1")) {
+    ok = true;
+  } else if (cached == QLatin1String("0")) {
+    ok = false;
+  } else if (kind == qdl::CheckKind::Detail) {
+    ok = CheckDetailControl(control, interaction);
+    StoreCheckResult(control, ok, qdl::CheckKind::Detail);
+  } else {
+    ok = CheckMasterControl(control, interaction);
+    StoreCheckResult(control, ok, qdl::CheckKind::Master);
+    if (ok && kind == qdl::CheckKind::Both) {
+      ok = CheckDetailControl(control, interaction);
+      StoreCheckResult(control, ok, qdl::CheckKind::Detail);
+    }
+  }
+  if (!ok && !FirstErrorControl) FirstErrorControl = control;
+  ClearModified(control);
+  return ok;
+}
+
+bool TfmBaseChecks::CheckCondition(bool ok, QWidget* control, const QString& message,
+                                   qdl::CheckIn checkIn) {
+  const auto applies = [checkIn](qdl::CheckIn mode) {
+    return (static_cast<int>(checkIn) & static_cast<int>(mode)) != 0;
+  };
+  bool result = ok;
+  switch (EditMode) {
+    case TEditMode::emView:
+      result = true;
+      break;
+    case TEditMode::emNew:
+    case TEditMode::emNewSeries:
+      if (!applies(qdl::CheckIn::New)) result = true;
+      break;
+    case TEditMode::emChange:
+      if (!applies(qdl::CheckIn::Change)) result = true;
+      break;
+    case TEditMode::emCopy:
+      break;
+  }
+  SetErrorMark(control, message, result);
+  return result;
+}
+
+bool TfmBaseChecks::CheckLookup(TEnhEdit* edit, qdl::Interaction interaction) {
+  TBaseVKey* lookupObject = nullptr;
+  QString presetWhere;
+  QString fixedWhere;
+  GetLookupInfo(edit, qdl::LookupUse::Check, lookupObject, presetWhere, fixedWhere);
+  bool changed = interaction == qdl::Interaction::Silent;
+  bool found = false;
+  if (!edit->text().isEmpty() && lookupObject) {
+    found = lookupObject->LocateVKey(edit->text(), interaction == qdl::Interaction::Interactive,
+                                     presetWhere, fixedWhere);
+    changed = IsAlphaKeyed(lookupObject) ? lookupObject->GetIDAlpha() != edit->LookupIDAlpha
+                                         : lookupObject->GetID() != edit->LookupID;
+  }
+  if (lookupObject) SetLookupValues(edit, lookupObject, found, changed);
+  return found;
+}
+
+void TfmBaseChecks::StoreCheckResult(QWidget* control, bool ok, qdl::CheckKind kind) {
+  const QString name = control->objectName();
+  const QString value = ok ? QStringLiteral("1") : QStringLiteral("0");
+  if (kind == qdl::CheckKind::Detail) {
+    CheckResults[name + kDetailSuffix] = value;
+  } else {
+    CheckResults[name] = value;
+    // A failed detail check still stands after the master check passed.
+    const auto detail = CheckResults.find(name + kDetailSuffix);
+    if (detail != CheckResults.end() && detail->second == QLatin1String("0")) ok = false;
+  }
+  if (ok) SetErrorMark(control, QString(), true);
+}
+
+QString TfmBaseChecks::GetCachedCheckResult(QWidget* control, qdl::CheckKind kind) const {
+  const auto entry = [this](const QString& key) {
+    const auto found = CheckResults.find(key);
+    return found == CheckResults.end() ? QString() : found->second;
+  };
+  const QString name = control->objectName();
+  switch (kind) {
+    case qdl::CheckKind::Master:
+      return entry(name);
+    case qdl::CheckKind::Detail:
+      return entry(name + kDetailSuffix);
+    case qdl::CheckKind::Both: {
+      const QString master = entry(name);
+      return master.isEmpty() || master == QLatin1String("1") ? entry(name + kDetailSuffix)
+                                                              : master;
+    }
+  }
+  return {};
+}
+
+void TfmBaseChecks::ClearCheckResult(QWidget* control) {
+  CheckResults.erase(control->objectName());
+}
+
+void TfmBaseChecks::ClearCheckResults() { CheckResults.clear(); }
+
+void TfmBaseChecks::SetErrorMark(QWidget* control, const QString& message, bool ok) {
+  if (!control) return;
+  const QString key = GetControlKey(control);
+  const QPalette normal = QApplication::palette();
+  QColor editColor = normal.color(QPalette::Base);
+  QColor checkBoxColor = normal.color(QPalette::Button);
+  QColor radioColor = normal.color(QPalette::WindowText);
+  if (ok) {
+    ControlMessages.erase(key);
+  } else {
+    ControlMessages[key] = message;
+    const QColor error = FromArgb(BaseConfig.ErrorColor);
+    const QColor fallback = QColor::fromRgba(qdl::kFallbackErrorColor);
+    editColor = qdl::isSimilarColor(error, editColor) ? fallback : error;
+    radioColor = qdl::isSimilarColor(error, radioColor) ? fallback : error;
+    checkBoxColor = qdl::isSimilarColor(error, checkBoxColor) ? fallback : error;
+  }
+  if (IsEdit(control) || qobject_cast<QComboBox*>(control)) {
+    SetRole(control, QPalette::Base, editColor);
+  } else if (qobject_cast<QCheckBox*>(control)) {
+    control->setAutoFillBackground(true);
+    SetRole(control, QPalette::Window, checkBoxColor);
+  } else if (qobject_cast<QRadioButton*>(control)) {
+    SetRole(control, QPalette::WindowText, radioColor);
+  }
+}
+
+void TfmBaseChecks::ShowControlMessage(QWidget* control) {
+  QString text;
+  if (control) {
+    const auto found = ControlMessages.find(GetControlKey(control));
+    if (found != ControlMessages.end()) text = found->second;
+  }
+  if (laErrorMessage->text() != text) laErrorMessage->setText(text);
+}
+
+QString TfmBaseChecks::GetControlKey(QWidget* control) const {
+  for (QWidget* widget = control; widget && widget != this; widget = widget->parentWidget()) {
+    if (!widget->objectName().isEmpty()) return widget->objectName();
+    const bool panel = widget->metaObject() == &QFrame::staticMetaObject ||
+                       qobject_cast<QGroupBox*>(widget) ||
+                       qobject_cast<QStackedWidget*>(widget->parentWidget());
+    if (panel) break;
+  }
+  return {};
+}
+
+bool TfmBaseChecks::IsReadOnlyControl(QWidget* control) {
+  if (EditMode == TEditMode::emView) return false;
+  bool readOnly = false;
+  if (auto* line = qobject_cast<QLineEdit*>(control))
+    readOnly = line->isReadOnly();
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+    readOnly = plain->isReadOnly();
+  else if (auto* text = qobject_cast<QTextEdit*>(control))
+    readOnly = text->isReadOnly();
+  if (!readOnly) return false;
+  SetRole(control, QPalette::Base, FromArgb(BaseConfig.ReadOnlyColor));
+  return true;
+}
+
+void TfmBaseChecks::FocusErrorControl() {
+  if (!FirstErrorControl) return;
+  if (FirstErrorControl->isHidden()) {
+    ShowControlMessage(FirstErrorControl);
+    return;
+  }
+  FirstErrorControl->setFocus();
+  if (QApplication::focusWidget() != FirstErrorControl) ShowControlMessage(FirstErrorControl);
+}
+
+void TfmBaseChecks::EnableControl(QWidget* trigger, QWidget* control,
+                                  qdl::WhenDisabled whenDisabled, bool enable) {
+  if (control->isEnabled() == enable) return;
+  if (!enable && whenDisabled == qdl::WhenDisabled::ClearContent) {
+    if (auto* enhEdit = qobject_cast<TEnhEdit*>(control))
+      enhEdit->Clear();
+    else if (auto* line = qobject_cast<QLineEdit*>(control))
+      line->clear();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+      plain->clear();
+    else if (auto* text = qobject_cast<QTextEdit*>(control))
+      text->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+      combo->setCurrentIndex(-1);
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+      check->setChecked(false);
+  }
+  if (!enable && control->hasFocus()) focusNextChild();
+  control->setEnabled(enable);
+  if (enable && control->previousInFocusChain() == trigger &&
+      QApplication::focusWidget() == control->nextInFocusChain())
+    control->setFocus();
+}
+
+void TfmBaseChecks::ShowResultMessage(TBaseResult code) {
+  const QString newLine = QStringLiteral("\r\n");
+  QString text;
+  switch (code) {
+    case TBaseResult::bcOK:
+      break;
+    case TBaseResult::bcRecordChanged:
+      text = MsgRecordChanged;
+      break;
+    case TBaseResult::bcUnknownError:
+      text = MsgInternalError + newLine + LastErrorText;
+      break;
+    case TBaseResult::bcDoubleKey:
+      text = MsgDoubleKey;
+      break;
+    case TBaseResult::bcNoPosition:
+      text = MsgNoPosition;
+      break;
+    case TBaseResult::bcLostConnection:
+      text = MsgLostConnection;
+      break;
+    case TBaseResult::bcCustomError:
+      text = CustomErrorText.isEmpty()
+                 ? MsgInternalError + newLine + QStringLiteral("Leere CustomErrorMessage")
+                 : CustomErrorText;
+      break;
+    case TBaseResult::bcForeignKey:
+    default:
+      text = MsgInternalError + newLine + QStringLiteral("Unbekannter BaseClassError");
+      break;
+  }
+  if (!text.isEmpty())
+    if (qdl::MessageDialogService* service = qdl::messageDialogService())
+      service->Show(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+  CustomErrorText.clear();
+}
+
+void TfmBaseChecks::StoreLookupKey(TEnhEdit* edit, TBaseVKey* object) {
+  if (IsAlphaKeyed(object))
+    object->SetIDAlpha(edit->LookupIDAlpha);
+  else
+    object->SetID(edit->LookupID);
+}
+
+void TfmBaseChecks::LoadLookupKey(TBaseVKey* object, TEnhEdit* edit) {
+  if (IsAlphaKeyed(object))
+    edit->LookupIDAlpha = object->GetIDAlpha();
+  else
+    edit->LookupID = object->GetID();
+}
+
+bool TfmBaseChecks::CheckMasterControls(QWidget* container, qdl::Interaction interaction) {
+  FirstErrorControl = nullptr;
+  const std::vector<QWidget*> list = TabOrder(container);
+  QWidget* active = QApplication::focusWidget();
+  if (active && std::find(list.begin(), list.end(), active) != list.end())
+    CheckControl(active, qdl::CheckCache::Recheck, interaction, qdl::CheckKind::Master);
+  bool ok = true;
+  for (QWidget* control : list) {
+    if (IsSpeedOrPushButton(control) || !IsNamedControl(control)) continue;
+    const bool recheck = control->hasFocus() || control->isHidden();
+    if (!CheckControl(control, recheck ? qdl::CheckCache::Recheck : qdl::CheckCache::UseCached,
+                      interaction, qdl::CheckKind::Master))
+      ok = false;
+  }
+  return ok;
+}
+
+bool TfmBaseChecks::CheckDetailControls(QWidget* container, qdl::CheckCache cache,
+                                        qdl::Interaction interaction) {
+  FirstErrorControl = nullptr;
+  if (EditMode == TEditMode::emView) return true;
+  bool ok = true;
+  for (QWidget* control : TabOrder(container)) {
+    if (qobject_cast<QAbstractButton*>(control) || !IsNamedControl(control)) continue;
+    const bool recheck = cache == qdl::CheckCache::Recheck || control->hasFocus();
+    if (!CheckControl(control, recheck ? qdl::CheckCache::Recheck : qdl::CheckCache::UseCached,
+                      interaction, qdl::CheckKind::Detail))
+      ok = false;
+  }
+  return ok;
+}
+
+void TfmBaseChecks::BindControlExit(QWidget* control) {
+  exitControls_.push_back(control);
+  if (auto* button = qobject_cast<QAbstractButton*>(control))
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button] { qdl::guarded([this, button] { ControlExit(button); }); });
+}
+
+void TfmBaseChecks::ControlExit(QWidget* control) {
+  CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent, qdl::CheckKind::Both);
+}
+
+void TfmBaseChecks::edLookupButtonClick(TEnhEdit* edit) {
+  if (!edit)
+    throw qdl::BaseError(
+        QStringLiteral("LockupBottonClick darf nur mit EnhEdits verwendet werden!"));
+  if (EditMode == TEditMode::emView) return;
+  TBaseVKey* lookupObject = nullptr;
+  QString presetWhere;
+  QString fixedWhere;
+  GetLookupInfo(edit, qdl::LookupUse::Button, lookupObject, presetWhere, fixedWhere);
+  if (!lookupObject)
+    throw qdl::BaseError(
+        QStringLiteral("LockupBottonClick, zum Sender wurde keine LookupClass definiert!"));
+  if (IsModified(edit) && presetWhere.isEmpty()) {
+    const QString text = edit->text();
+    const QString table = lookupObject->GetTableName();
+    db::Connection* connection =
+        lookupObject->Connection() ? lookupObject->Connection() : BaseConfig.Connection;
+    const TServerType serverType = connection ? GetServerType(*connection) : TServerType::stCurrent;
+    QString condition;
+    if (IsAlphaKeyed(lookupObject)) {
+      condition = BuildSqlCondition(Qualified(table, lookupObject->VKeySearchField),
+                                    QStringLiteral("LIKE"), text, false, false, serverType);
+    } else {
+      bool isNumber = false;
+      const qint64 number = text.trimmed().toLongLong(&isNumber);
+      if (isNumber && number != -1)
+        condition = BuildSqlConditionInt(Qualified(table, lookupObject->VKeySearchField),
+                                         QStringLiteral("="), number, serverType);
+      else if (!lookupObject->ExtraSearchField.isEmpty())
+        condition = BuildSqlCondition(Qualified(table, lookupObject->ExtraSearchField),
+                                      QStringLiteral("LIKE"), text, false, false, serverType);
+    }
+    presetWhere = BuildWhereClause(condition, presetWhere);
+  }
+  const bool shift = (edit->ButtonShiftState & 1) != 0;
+  bool opened = false;
+  if (shift && !lookupObject->IsIDEmpty()) {
+    const bool loaded =
+        !edit->LookupIDAlpha.isEmpty() && IsAlphaKeyed(lookupObject)
+            ? static_cast<TBaseVKeyAlpha*>(lookupObject)->FindByIDAlpha(edit->LookupIDAlpha)
+        : edit->LookupID >= 1 ? lookupObject->FindByID(edit->LookupID)
+                              : false;
+    if (loaded) {
+      lookupObject->ShowEditForm(TEditMode::emChange, true);
+      SetLookupValues(edit, lookupObject, true, true);
+      opened = true;
+    }
+  }
+  if (opened) return;
+  if (!lookupObject->ShowSearchModal(presetWhere, fixedWhere)) return;
+  edit->setModified(true);
+  const bool changed = IsAlphaKeyed(lookupObject)
+                           ? lookupObject->GetIDAlpha() != edit->LookupIDAlpha
+                           : lookupObject->GetID() != edit->LookupID;
+  SetLookupValues(edit, lookupObject, true, changed);
+  if (edit->hasFocus()) {
+    QWidget* before = QApplication::focusWidget();
+    focusNextChild();
+    if (QApplication::focusWidget() != before) return;
+  }
+  CheckControl(edit, qdl::CheckCache::Recheck, qdl::Interaction::Silent, qdl::CheckKind::Both);
+}
+
+bool TfmBaseChecks::PreviewKey(QKeyEvent* event) {
+  if (TfmBase::PreviewKey(event)) return true;
+  return FormKeyPress(event);
+}
+
+bool TfmBaseChecks::FormKeyPress(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    if (sbAbort->isVisible() && sbAbort->isEnabled()) {
+      sbAbort->click();
+      return true;
+    }
+    return false;
+  }
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      BaseConfig.EnterNextField) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QComboBox*>(focused)) &&
+        !IsMemo(focused)) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TfmBaseChecks::pcChanging(QWidget* leaving) {
+  return CheckMasterControls(leaving, qdl::Interaction::Silent);
+}
+
+void TfmBaseChecks::pcChange() {
+  CheckMasterControls(pc->currentWidget(), qdl::Interaction::Silent);
+  ShowControlMessage(QApplication::focusWidget());
+}
+
+void TfmBaseChecks::FocusChanged(QWidget* old, QWidget* now) {
+  if (old && old->window() == this &&
+      std::find(exitControls_.begin(), exitControls_.end(), old) != exitControls_.end())
+    qdl::guarded([this, old] { ControlExit(old); });
+  if (now && now->window() == this) ShowControlMessage(now);
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The base of every data-entry window: a button panel with the message line at the bottom, a
+// page control above it, and the checks of the controls. Each control is checked when it is
+// left; the result is cached per control until it is checked again, a failing control is
+// coloured and its message stands in the message line while it has the focus. Whole pages are
+// checked before a page change and before a save.
+
+#include "framework/data/uBaseTypes.h"
+#include "framework/data/uFormInterfaces.h"
+#include "framework/ui/fBase.h"
+
+#include <QtGui/QColor>
+
+#include <map>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TEnhEdit;
+
+namespace qdl {
+
+// Which check of a control runs: of the record itself, of a detail row, or both.
+enum class CheckKind { Master, Detail, Both };
+// Whether a cached check result may stand.
+enum class CheckCache { UseCached, Recheck };
+// Whether a check may open a dialog (a lookup with several candidates).
+enum class Interaction { Silent, Interactive };
+// The edit modes in which a condition applies (it always applies in emCopy).
+enum class CheckIn { Never = 0, New = 1, Change = 2, NewAndChange = 3 };
+// What a disabled control keeps.
+enum class WhenDisabled { KeepContent, ClearContent };
+// Who asks for a lookup's configuration: the check of the edit or its "..." button.
+enum class LookupUse { Check, Button };
+
+// Colour of a failing control where the configured error colour could not be told from the
+// control's normal colour.
+inline constexpr QRgb kFallbackErrorColor = 0xFFFFFFA4;
+
+// Colours that agree in their upper six bits per channel.
+bool isSimilarColor(QColor a, QColor b);
+
+}  // namespace qdl
+
+class TfmBaseChecks : public TfmBase {
+  Q_OBJECT
+
+ public:
+  explicit TfmBaseChecks(QWidget* parent = nullptr);
+  ~TfmBaseChecks() override;
+
+  QWidget* paButton = nullptr;
+  QLabel* laErrorMessage = nullptr;
+  QToolButton* sbAbort = nullptr;
+  QTabWidget* pc = nullptr;
+  QWidget* tsMaster = nullptr;
+
+  TEditMode EditMode = TEditMode::emNew;
+  // Control name -> "1" passed / "0" failed; the detail result under name + "_dtc".
+  std::map<QString, QString> CheckResults;
+  // Control key -> message of a failing control.
+  std::map<QString, QString> ControlMessages;
+  QWidget* FirstErrorControl = nullptr;
+  QString BaseCaption;
+  QWidget* FirstControl = nullptr;
+
+  QString MsgSaveChanges;
+  QString MsgCheckInput;
+  QString MsgDeleteRecord;
+  QString MsgUnconfirmedPosition;
+  QString MsgDoubleKey;
+  QString MsgInternalError;
+  QString MsgLostConnection;
+  QString MsgNoPosition;
+  QString MsgRecordChanged;
+  QString MsgKeyNotFound;
+
+  // Places the designed content of the record itself on the master page.
+  void SetMasterContent(QWidget* content);
+  // Adds a further page after the master page.
+  void AddPage(QWidget* page, const QString& caption);
+
+  virtual bool CheckAll();
+  virtual void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                             QString& presetWhere, QString& fixedWhere);
+  virtual bool CheckDetailControl(QWidget* control, qdl::Interaction interaction);
+  virtual bool CheckMasterControl(QWidget* control, qdl::Interaction interaction);
+  virtual void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed);
+  virtual void GetCaptionSuffix(QWidget* control, QString& text, bool& show);
+  virtual void InitForm();
+
+  bool CheckMasterControls(QWidget* container, qdl::Interaction interaction);
+  bool CheckDetailControls(QWidget* container, qdl::CheckCache cache, qdl::Interaction interaction);
+  bool CheckControl(QWidget* control, qdl::CheckCache cache, qdl::Interaction interaction,
+                    qdl::CheckKind kind);
+  bool CheckCondition(bool ok, QWidget* control, const QString& message,
+                      qdl::CheckIn checkIn = qdl::CheckIn::NewAndChange);
+  bool CheckLookup(TEnhEdit* edit, qdl::Interaction interaction);
+  void StoreCheckResult(QWidget* control, bool ok, qdl::CheckKind kind);
+  QString GetCachedCheckResult(QWidget* control, qdl::CheckKind kind) const;
+  void ClearCheckResult(QWidget* control);
+  void ClearCheckResults();
+  void SetErrorMark(QWidget* control, const QString& message, bool ok);
+  void ShowControlMessage(QWidget* control);
+  QString GetControlKey(QWidget* control) const;
+  bool IsReadOnlyControl(QWidget* control);
+  void FocusErrorControl();
+  void EnableControl(QWidget* trigger, QWidget* control, qdl::WhenDisabled whenDisabled,
+                     bool enable);
+  void ShowResultMessage(TBaseResult code);
+  void StoreLookupKey(TEnhEdit* edit, TBaseVKey* object);
+  void LoadLookupKey(TBaseVKey* object, TEnhEdit* edit);
+
+  void FormCreate() override;
+  void FormDestroy() override;
+  // Checks `control` whenever it loses the focus (check boxes and radio buttons when clicked).
+  void BindControlExit(QWidget* control);
+  void ControlExit(QWidget* control);
+  // The "..." button of a lookup edit.
+  void edLookupButtonClick(TEnhEdit* edit);
+
+ protected:
+  bool PreviewKey(QKeyEvent* event) override;
+  bool FormKeyPress(QKeyEvent* event);
+  bool pcChanging(QWidget* leaving);
+  void pcChange();
+
+ private:
+  void FocusChanged(QWidget* old, QWidget* now);
+  QWidget* currentPage_ = nullptr;
+  std::vector<QWidget*> exitControls_;
+};
