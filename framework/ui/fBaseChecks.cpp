@@ -279,8 +279,13 @@ bool TfmBaseChecks::CheckControl(QWidget* control, qdl::CheckCache cache,
     ok = CheckDetailControl(control, interaction);
     StoreCheckResult(control, ok, qdl::CheckKind::Detail);
   } else {
+    // The master check clears the mark it passes; a failed detail check keeps it.
+    const auto kept = ControlMessages.find(GetControlKey(control));
+    const QString detailMessage = kept == ControlMessages.end() ? QString() : kept->second;
     ok = CheckMasterControl(control, interaction);
     StoreCheckResult(control, ok, qdl::CheckKind::Master);
+    if (ok && GetCachedCheckResult(control, qdl::CheckKind::Detail) == QLatin1String("0"))
+      SetErrorMark(control, detailMessage, false);
     if (ok && kind == qdl::CheckKind::Both) {
       ok = CheckDetailControl(control, interaction);
       StoreCheckResult(control, ok, qdl::CheckKind::Detail);

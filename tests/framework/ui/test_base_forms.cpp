@@ -1,0 +1,280 @@
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/fBaseChecks.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType type, std::uint32_t) override {
+    texts.push_back(text);
+    types.push_back(type);
+    return qdl::mrOk;
+  }
+  std::vector<QString> texts;
+  std::vector<qdl::MsgDlgType> types;
+};
+
+// A small data-entry window: a required name, a check box, a radio button and a read-only edit.
+class TfmTestChecks : public TfmBaseChecks {
+ public:
+  TfmTestChecks() {
+    setObjectName(QStringLiteral("fmTestChecks"));
+    setWindowTitle(QStringLiteral("Test"));
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    edName = new QLineEdit(content);
+    edName->setObjectName(QStringLiteral("edName"));
+    cbAktiv = new QCheckBox(content);
+    cbAktiv->setObjectName(QStringLiteral("cbAktiv"));
+    rbEins = new QRadioButton(content);
+    rbEins->setObjectName(QStringLiteral("rbEins"));
+    edFest = new QLineEdit(content);
+    edFest->setObjectName(QStringLiteral("edFest"));
+    edFest->setReadOnly(true);
+    for (QWidget* w : {static_cast<QWidget*>(edName), static_cast<QWidget*>(cbAktiv),
+                       static_cast<QWidget*>(rbEins), static_cast<QWidget*>(edFest)})
+      layout->addWidget(w);
+    SetMasterContent(content);
+    FormCreate();
+  }
+
+  bool CheckMasterControl(QWidget* control, qdl::Interaction) override {
+    ++masterChecks;
+    if (control == edName)
+      return CheckCondition(!edName->text().isEmpty(), edName, QStringLiteral("Name fehlt."));
+    if (control == cbAktiv)
+      return CheckCondition(cbAktiv->isChecked(), cbAktiv, QStringLiteral("Aktiv?"));
+    if (control == rbEins)
+      return CheckCondition(rbEins->isChecked(), rbEins, QStringLiteral("Eins?"));
+    return true;
+  }
+  bool CheckDetailControl(QWidget* control, qdl::Interaction) override {
+    if (control == edName) return CheckCondition(detailOk, edName, QStringLiteral("Position?"));
+    return true;
+  }
+
+  QLineEdit* edName;
+  QCheckBox* cbAktiv;
+  QRadioButton* rbEins;
+  QLineEdit* edFest;
+  int masterChecks = 0;
+  bool detailOk = true;
+};
+
+class BaseFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    saved_ = BaseConfig;
+    BaseConfig.ErrorColor = 0xFFFF0000;
+    BaseConfig.ReadOnlyColor = 0xFFC0C0C0;
+    dialogs_ = std::make_shared<RecordingDialogs>();
+    qdl::setMessageDialogService(dialogs_);
+  }
+  void TearDown() override {
+    qdl::setMessageDialogService(nullptr);
+    BaseConfig = saved_;
+  }
+  static QColor Base(const QWidget* w) { return w->palette().color(QPalette::Base); }
+
+  TBaseConfig saved_;
+  std::shared_ptr<RecordingDialogs> dialogs_;
+};
+
+TEST_F(BaseFormsTest, CheckConditionAppliesPerEditModeAndFlags) {
+  using enum TEditMode;
+  using qdl::CheckIn;
+  struct Case {
+    TEditMode mode;
+    CheckIn checkIn;
+    bool applies;
+  };
+  const Case cases[] = {
+      {emNew, CheckIn::NewAndChange, true},   {emNew, CheckIn::Change, false},
+      {emNewSeries, CheckIn::New, true},      {emNewSeries, CheckIn::Change, false},
+      {emChange, CheckIn::Change, true},      {emChange, CheckIn::New, false},
+      {emCopy, CheckIn::Never, true},         {emCopy, CheckIn::New, true},
+      {emView, CheckIn::NewAndChange, false}, {emNew, CheckIn::Never, false},
+  };
+  for (const Case& c : cases) {
+    TfmTestChecks form;
+    form.EditMode = c.mode;
+    SCOPED_TRACE(static_cast<int>(c.mode) * 10 + static_cast<int>(c.checkIn));
+    EXPECT_EQ(form.CheckCondition(false, form.edName, QStringLiteral("leer"), c.checkIn),
+              !c.applies);
+    EXPECT_EQ(form.ControlMessages.count(QStringLiteral("edName")), c.applies ? 1U : 0U);
+    EXPECT_TRUE(form.CheckCondition(true, form.edName, QStringLiteral("leer"), c.checkIn));
+    EXPECT_TRUE(form.ControlMessages.empty());
+  }
+}
+
+TEST_F(BaseFormsTest, CachedResultStandsUntilRechecked) {
+  TfmTestChecks form;
+  const auto check = [&](qdl::CheckCache cache) {
+    return form.CheckControl(form.edName, cache, qdl::Interaction::Silent, qdl::CheckKind::Master);
+  };
+  EXPECT_FALSE(check(qdl::CheckCache::UseCached));
+  EXPECT_EQ(form.FirstErrorControl, form.edName);
+  form.edName->setText(QStringLiteral("Meier"));
+  EXPECT_FALSE(check(qdl::CheckCache::UseCached)) << "the cached failure stands";
+  EXPECT_EQ(form.masterChecks, 1);
+  EXPECT_TRUE(check(qdl::CheckCache::Recheck));
+  EXPECT_EQ(form.masterChecks, 2);
+  EXPECT_EQ(form.CheckResults.at(QStringLiteral("edName")), QStringLiteral("1"));
+  form.edName->clear();
+  form.ClearCheckResult(form.edName);
+  EXPECT_FALSE(check(qdl::CheckCache::UseCached));
+  EXPECT_EQ(form.masterChecks, 3);
+}
+
+TEST_F(BaseFormsTest, FailedDetailCheckKeepsMarkAfterMasterPasses) {
+  TfmTestChecks form;
+  form.edName->setText(QStringLiteral("Meier"));
+  form.detailOk = false;
+  EXPECT_FALSE(form.CheckControl(form.edName, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                                 qdl::CheckKind::Detail));
+  EXPECT_TRUE(form.CheckControl(form.edName, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                                qdl::CheckKind::Master));
+  EXPECT_EQ(form.ControlMessages.at(QStringLiteral("edName")), QStringLiteral("Position?"));
+  EXPECT_EQ(Base(form.edName), QColor(Qt::red));
+  // Both: the cached master "1" leads on to the cached detail "0".
+  EXPECT_EQ(form.GetCachedCheckResult(form.edName, qdl::CheckKind::Both), QStringLiteral("0"));
+}
+
+TEST_F(BaseFormsTest, ErrorColourFallsBackWhereItMatchesTheNormalColour) {
+  TfmTestChecks form;
+  const QColor fallback = QColor::fromRgba(qdl::kFallbackErrorColor);
+  BaseConfig.ErrorColor = QApplication::palette().color(QPalette::Base).rgba();
+  form.SetErrorMark(form.edName, QStringLiteral("x"), false);
+  EXPECT_EQ(Base(form.edName), fallback);
+
+  BaseConfig.ErrorColor = QApplication::palette().color(QPalette::WindowText).lighter(101).rgba();
+  form.SetErrorMark(form.rbEins, QStringLiteral("x"), false);
+  EXPECT_EQ(form.rbEins->palette().color(QPalette::WindowText), fallback);
+  form.SetErrorMark(form.cbAktiv, QStringLiteral("x"), false);
+  EXPECT_EQ(form.cbAktiv->palette().color(QPalette::Window),
+            QColor::fromRgba(BaseConfig.ErrorColor));
+
+  form.SetErrorMark(form.edName, QString(), true);
+  EXPECT_EQ(Base(form.edName), QApplication::palette().color(QPalette::Base));
+  EXPECT_EQ(form.ControlMessages.count(QStringLiteral("edName")), 0U);
+}
+
+TEST_F(BaseFormsTest, ReadOnlyEditsAndViewModeAreNeverChecked) {
+  TfmTestChecks form;
+  EXPECT_TRUE(form.CheckMasterControls(form.tsMaster, qdl::Interaction::Silent) == false);
+  EXPECT_EQ(form.CheckResults.count(QStringLiteral("edFest")), 0U);
+  EXPECT_EQ(Base(form.edFest), QColor(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(form.ControlMessages.size(), 3U) << "name, check box and radio button failed";
+
+  TfmTestChecks viewed;
+  viewed.EditMode = TEditMode::emView;
+  EXPECT_TRUE(viewed.CheckMasterControls(viewed.tsMaster, qdl::Interaction::Silent));
+  EXPECT_TRUE(viewed.ControlMessages.empty());
+  EXPECT_EQ(viewed.masterChecks, 0);
+}
+
+TEST_F(BaseFormsTest, MessageLineFollowsTheControlKey) {
+  TfmTestChecks form;
+  form.CheckControl(form.edName, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                    qdl::CheckKind::Master);
+  form.ShowControlMessage(form.edName);
+  EXPECT_EQ(form.laErrorMessage->text(), QStringLiteral("Name fehlt."));
+  auto* inner = new QWidget(form.edName);  // unnamed part of a named control
+  EXPECT_EQ(form.GetControlKey(inner), QStringLiteral("edName"));
+  form.ShowControlMessage(form.cbAktiv);
+  EXPECT_EQ(form.laErrorMessage->text(), QString());
+  auto* panel = new QFrame(form.tsMaster);
+  panel->setObjectName(QString());
+  EXPECT_EQ(form.GetControlKey(new QWidget(panel)), QString());
+}
+
+TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
+  TfmTestChecks form;
+  LastErrorText = QStringLiteral("deadlock");
+  const std::pair<TBaseResult, QString> cases[] = {
+      {TBaseResult::bcRecordChanged, form.MsgRecordChanged},
+      {TBaseResult::bcUnknownError, form.MsgInternalError + QStringLiteral("\r\ndeadlock")},
+      {TBaseResult::bcDoubleKey, form.MsgDoubleKey},
+      {TBaseResult::bcForeignKey,
+       form.MsgInternalError + QStringLiteral("\r\nUnbekannter BaseClassError")},
+      {TBaseResult::bcNoPosition, form.MsgNoPosition},
+      {TBaseResult::bcLostConnection, form.MsgLostConnection},
+      {TBaseResult::bcCustomError,
+       form.MsgInternalError + QStringLiteral("\r\nLeere CustomErrorMessage")},
+  };
+  for (const auto& [code, text] : cases) {
+    dialogs_->texts.clear();
+    form.ShowResultMessage(code);
+    ASSERT_EQ(dialogs_->texts.size(), 1U);
+    EXPECT_EQ(dialogs_->texts[0], text);
+    EXPECT_EQ(dialogs_->types[0], qdl::MsgDlgType::mtError);
+  }
+  dialogs_->texts.clear();
+  CustomErrorText = QStringLiteral("Betrag fehlt");
+  form.ShowResultMessage(TBaseResult::bcCustomError);
+  EXPECT_EQ(dialogs_->texts, std::vector<QString>{QStringLiteral("Betrag fehlt")});
+  EXPECT_TRUE(CustomErrorText.isEmpty());
+  CustomErrorText = QStringLiteral("alt");
+  form.ShowResultMessage(TBaseResult::bcOK);
+  EXPECT_EQ(dialogs_->texts.size(), 1U);
+  EXPECT_TRUE(CustomErrorText.isEmpty());
+  LastErrorText.clear();
+}
+
+TEST_F(BaseFormsTest, F1WithoutFocusAsksForTheWindowItself) {
+  std::vector<std::pair<QString, QString>> asked;
+  qdl::setHelpLookup([&](const QString& f, const QString& c) { asked.emplace_back(f, c); });
+  {
+    TfmTestChecks form;
+    PressKey(&form, Qt::Key_F1);
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0],
+              std::make_pair(QStringLiteral("fmTestChecks"), QStringLiteral("fmTestChecks")));
+  }
+  qdl::setHelpLookup({});
+}
+
+TEST_F(BaseFormsTest, CompanyCaptionAndStartParameters) {
+  BaseConfig.ShowFirmaInCaption = true;
+  BaseConfig.FirmaCaption = QStringLiteral("Sozialkreis");
+  TfmTestChecks form;
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Test [Sozialkreis]"));
+  EXPECT_EQ(form.BaseCaption, form.windowTitle());
+
+  struct Tracked : TBaseParameters {
+    explicit Tracked(int& alive) : alive_(alive) { ++alive_; }
+    ~Tracked() override { --alive_; }
+    int& alive_;
+  };
+  int alive = 0;
+  form.SetStartParameters(std::make_unique<Tracked>(alive), qdl::FormCreation::CreatedNow);
+  form.SetStartParameters(std::make_unique<Tracked>(alive), qdl::FormCreation::Existing);
+  EXPECT_EQ(alive, 1);
+}
+
+TEST_F(BaseFormsTest, OnlyNonModalDataWindowsFreeThemselves) {
+  TfmTestChecks modal;
+  modal.setWindowModality(Qt::ApplicationModal);
+  modal.show();
+  EXPECT_TRUE(modal.Shown);
+  EXPECT_FALSE(modal.FreeOnClose);
+  auto* free = new TfmTestChecks;
+  QPointer<QWidget> guard(free);
+  free->show();
+  EXPECT_TRUE(free->FreeOnClose);
+  free->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+}
+
+}  // namespace
