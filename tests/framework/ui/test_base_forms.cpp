@@ -1,5 +1,7 @@
 #include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseVKey.h"
 #include "framework/ui/fBaseChecks.h"
+#include "framework/ui/uEnhEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 
 #include <QtWidgets/QCheckBox>
@@ -275,6 +277,93 @@ TEST_F(BaseFormsTest, OnlyNonModalDataWindowsFreeThemselves) {
   free->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+class TLBeruf : public TBaseVKey {
+  QDL_RECORD_CLASS(TLBeruf)
+ public:
+  using TBaseVKey::TBaseVKey;
+};
+
+// The search list of a lookup: remembers the filter it was started with and is cancelled.
+class CancelledSearch : public qdl::SearchForm {
+ public:
+  explicit CancelledSearch(QString* filter) : filter_(filter) {}
+  QString FormClassName() const override { return QStringLiteral("TfmBaseSearch"); }
+  void SetDataObject(TBaseVKey*) override {}
+  void SetStartParameters(std::unique_ptr<TBaseParameters>, bool) override {}
+  void ShowNonModal() override {}
+  int ShowModal() override { return qdl::mrCancel; }
+  void Release() override { delete this; }
+  void SetSelectMode(bool) override {}
+  void StartSearch(const QString& filter, const QString&) override { *filter_ = filter; }
+  void SetMultiSelect(bool) override {}
+  QStringList GetSelectedIDs() const override { return {}; }
+  void RefreshEditedRow(bool) override {}
+
+ private:
+  QString* filter_;
+};
+
+class TfmLookupChecks : public TfmTestChecks {
+ public:
+  TfmLookupChecks() {
+    edBeruf = new TEnhEdit(tsMaster);
+    edBeruf->setObjectName(QStringLiteral("edBeruf"));
+    beruf = qdl::createRecord<TLBeruf>(nullptr);
+  }
+  void GetLookupInfo(QWidget*, qdl::LookupUse, TBaseVKey*& lookupObject, QString& presetWhere,
+                     QString& fixedWhere) override {
+    lookupObject = beruf.get();
+    presetWhere.clear();
+    fixedWhere.clear();
+  }
+  TEnhEdit* edBeruf;
+  std::unique_ptr<TLBeruf> beruf;
+};
+
+TEST_F(BaseFormsTest, LookupButtonPresetsTheSearchFromTheTypedText) {
+  QString filter;
+  qdl::FormRegistry::Instance().Register(QStringLiteral("TfmBaseSearch"),
+                                         [&filter] { return new CancelledSearch(&filter); });
+  struct Case {
+    const char* typed;
+    const char* extraField;
+    const char* expectedPart;  // empty: no preset at all
+  };
+  const Case cases[] = {
+      {"12", "", "LBeruf.VKEY = 12"},
+      {"-1", "BEZEICHNUNG", "LBeruf.BEZEICHNUNG) LIKE '-1"},
+      {"-1", "", ""},
+      {"Maurer", "B.NAME", "(B.NAME) LIKE 'MAURER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TfmLookupChecks form;
+    form.beruf->ExtraSearchField = QString::fromUtf8(c.extraField);
+    form.edBeruf->setText(QString::fromUtf8(c.typed));
+    form.edBeruf->setModified(true);
+    filter = QStringLiteral("unset");
+    form.edLookupButtonClick(form.edBeruf);
+    if (*c.expectedPart == '\0')
+      EXPECT_TRUE(filter.isEmpty()) << filter.toStdString();
+    else
+      EXPECT_TRUE(filter.contains(QString::fromUtf8(c.expectedPart), Qt::CaseInsensitive))
+          << filter.toStdString();
+    EXPECT_EQ(form.edBeruf->text(), QString::fromUtf8(c.typed))
+        << "a cancelled search changes nothing";
+  }
+  // Shift on an edit that holds no key searches instead of opening a record.
+  TfmLookupChecks form;
+  form.edBeruf->ButtonShiftState = 1;
+  filter = QStringLiteral("unset");
+  form.edLookupButtonClick(form.edBeruf);
+  EXPECT_TRUE(filter.isEmpty());
+  qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmBaseSearch"));
 }
 
 }  // namespace
