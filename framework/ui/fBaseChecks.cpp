@@ -148,7 +148,11 @@ TfmBaseChecks::TfmBaseChecks(QWidget* parent) : TfmBase(parent) {
   connect(qApp, &QApplication::focusChanged, this, &TfmBaseChecks::FocusChanged);
 }
 
-TfmBaseChecks::~TfmBaseChecks() { FormDestroy(); }
+TfmBaseChecks::~TfmBaseChecks() {
+  // The controls go after this part of the window: their focus changes must not reach it.
+  disconnect(qApp, nullptr, this, nullptr);
+  FormDestroy();
+}
 
 void TfmBaseChecks::SetMasterContent(QWidget* content) { tsMaster->layout()->addWidget(content); }
 

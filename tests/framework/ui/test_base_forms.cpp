@@ -200,6 +200,21 @@ TEST_F(BaseFormsTest, MessageLineFollowsTheControlKey) {
   EXPECT_EQ(form.GetControlKey(new QWidget(panel)), QString());
 }
 
+TEST_F(BaseFormsTest, LeavingABoundControlChecksItAndTheMessageLineFollowsTheFocus) {
+  auto* form = new TfmTestChecks;
+  form->BindControlExit(form->edName);
+  form->show();
+  QApplication::setActiveWindow(form);
+  form->edName->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), form->edName);
+  form->cbAktiv->setFocus();
+  EXPECT_EQ(form->masterChecks, 1);
+  EXPECT_EQ(form->laErrorMessage->text(), QString()) << "the check box has no message";
+  form->edName->setFocus();
+  EXPECT_EQ(form->laErrorMessage->text(), QStringLiteral("Name fehlt."));
+  delete form;  // with the focus on a bound control
+}
+
 TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
   TfmTestChecks form;
   LastErrorText = QStringLiteral("deadlock");
