@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ class TfmTestChecks : public TfmBaseChecks {
       return CheckCondition(cbAktiv->isChecked(), cbAktiv, QStringLiteral("Aktiv?"));
     if (control == rbEins)
       return CheckCondition(rbEins->isChecked(), rbEins, QStringLiteral("Eins?"));
+    if (edOrt && control == edOrt)
+      return CheckCondition(!edOrt->text().isEmpty(), edOrt, QStringLiteral("Ort?"));
     return true;
   }
   bool CheckDetailControl(QWidget* control, qdl::Interaction) override {
@@ -68,6 +71,7 @@ class TfmTestChecks : public TfmBaseChecks {
   QCheckBox* cbAktiv;
   QRadioButton* rbEins;
   QLineEdit* edFest;
+  QLineEdit* edOrt = nullptr;  // on a further page where a test adds one
   int masterChecks = 0;
   bool detailOk = true;
 };
@@ -213,6 +217,34 @@ TEST_F(BaseFormsTest, LeavingABoundControlChecksItAndTheMessageLineFollowsTheFoc
   form->edName->setFocus();
   EXPECT_EQ(form->laErrorMessage->text(), QStringLiteral("Name fehlt."));
   delete form;  // with the focus on a bound control
+}
+
+TEST_F(BaseFormsTest, PagesAreCheckedBeforeLeavingAndBeforeSaving) {
+  TfmTestChecks form;
+  auto* tsAdresse = new QWidget;
+  tsAdresse->setObjectName(QStringLiteral("tsAdresse"));
+  form.edOrt = new QLineEdit(tsAdresse);
+  form.edOrt->setObjectName(QStringLiteral("edOrt"));
+  form.AddPage(tsAdresse, QStringLiteral("Adresse"));
+
+  form.pc->setCurrentWidget(tsAdresse);
+  EXPECT_EQ(form.pc->currentWidget(), form.tsMaster) << "the master page failed its checks";
+
+  form.edName->setText(QStringLiteral("Meier"));
+  form.cbAktiv->setChecked(true);
+  form.rbEins->setChecked(true);
+  form.ClearCheckResults();
+  EXPECT_FALSE(form.CheckAll());
+  EXPECT_EQ(form.pc->currentWidget(), tsAdresse) << "the failing page comes to the front";
+  EXPECT_EQ(form.FirstErrorControl, form.edOrt);
+
+  form.pc->setCurrentWidget(form.tsMaster);
+  EXPECT_EQ(form.pc->currentWidget(), tsAdresse);
+  form.edOrt->setText(QStringLiteral("Bozen"));
+  form.ClearCheckResults();
+  form.pc->setCurrentWidget(form.tsMaster);
+  EXPECT_EQ(form.pc->currentWidget(), form.tsMaster);
+  EXPECT_TRUE(form.CheckAll());
 }
 
 TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
