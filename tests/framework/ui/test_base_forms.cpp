@@ -9,6 +9,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,41 @@ TEST_F(BaseFormsTest, PagesAreCheckedBeforeLeavingAndBeforeSaving) {
   form.pc->setCurrentWidget(form.tsMaster);
   EXPECT_EQ(form.pc->currentWidget(), form.tsMaster);
   EXPECT_TRUE(form.CheckAll());
+}
+
+TEST_F(BaseFormsTest, EnterMovesOnWhereWantedAndEscapeAborts) {
+  auto* form = new TfmTestChecks;
+  QPointer<QWidget> guard(form);
+  form->show();
+  QApplication::setActiveWindow(form);
+  form->edName->setFocus();
+  PressKey(form->edName, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), form->edName) << "EnterNextField is off";
+  BaseConfig.EnterNextField = true;
+  PressKey(form->edName, Qt::Key_Return);
+  EXPECT_NE(QApplication::focusWidget(), form->edName) << "Enter moved on along the tab order";
+
+  form->sbAbort->setEnabled(false);
+  PressKey(form->edName, Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  form->sbAbort->setEnabled(true);
+  PressKey(form->edName, Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+  delete guard.data();
+}
+
+TEST_F(BaseFormsTest, DisablingAControlClearsItWhereAsked) {
+  TfmTestChecks form;
+  form.edName->setText(QStringLiteral("Meier"));
+  form.cbAktiv->setChecked(true);
+  form.EnableControl(form.rbEins, form.edName, qdl::WhenDisabled::ClearContent, false);
+  form.EnableControl(form.rbEins, form.cbAktiv, qdl::WhenDisabled::KeepContent, false);
+  EXPECT_FALSE(form.edName->isEnabled());
+  EXPECT_TRUE(form.edName->text().isEmpty());
+  EXPECT_TRUE(form.cbAktiv->isChecked());
+  form.edName->setText(QStringLiteral("bleibt"));
+  form.EnableControl(form.rbEins, form.edName, qdl::WhenDisabled::ClearContent, false);
+  EXPECT_EQ(form.edName->text(), QStringLiteral("bleibt")) << "already disabled: nothing happens";
 }
 
 TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
