@@ -158,6 +158,20 @@ void TfmBaseChecks::SetMasterContent(QWidget* content) { tsMaster->layout()->add
 
 void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) { pc->addTab(page, caption); }
 
+void TfmBaseChecks::AdoptPages(QTabWidget* designed) {
+  for (int i = 0; designed->count() > 0; ++i) {
+    QWidget* page = designed->widget(0);
+    const QString caption = designed->tabText(0);
+    designed->removeTab(0);
+    if (i == 0)
+      SetMasterContent(page);
+    else
+      AddPage(page, caption);
+  }
+  designed->hide();
+  designed->deleteLater();
+}
+
 void TfmBaseChecks::FormCreate() {
   CheckResults.clear();
   ControlMessages.clear();

@@ -80,6 +80,9 @@ class TfmBaseChecks : public TfmBase {
   void SetMasterContent(QWidget* content);
   // Adds a further page after the master page.
   void AddPage(QWidget* page, const QString& caption);
+  // Takes the pages a derived window's .ui designed: the first becomes the content of the
+  // master page, the others follow it with their captions. The designed page control goes.
+  void AdoptPages(QTabWidget* designed);
 
   virtual bool CheckAll();
   virtual void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,

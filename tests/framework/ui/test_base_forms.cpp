@@ -283,6 +283,23 @@ TEST_F(BaseFormsTest, DisablingAControlClearsItWhereAsked) {
   EXPECT_EQ(form.edName->text(), QStringLiteral("bleibt")) << "already disabled: nothing happens";
 }
 
+TEST_F(BaseFormsTest, DesignedPagesMoveIntoThePageControl) {
+  TfmBaseChecks form;
+  auto* designed = new QTabWidget(&form);
+  auto* tsAllgemein = new QWidget;
+  tsAllgemein->setObjectName(QStringLiteral("tsAllgemein"));
+  auto* edName = new QLineEdit(tsAllgemein);
+  auto* tsAdresse = new QWidget;
+  designed->addTab(tsAllgemein, QStringLiteral("Allgemein"));
+  designed->addTab(tsAdresse, QStringLiteral("Adresse"));
+  form.AdoptPages(designed);
+  ASSERT_EQ(form.pc->count(), 2);
+  EXPECT_EQ(form.pc->widget(0), form.tsMaster);
+  EXPECT_TRUE(form.tsMaster->isAncestorOf(edName));
+  EXPECT_EQ(form.pc->widget(1), tsAdresse);
+  EXPECT_EQ(form.pc->tabText(1), QStringLiteral("Adresse"));
+}
+
 TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
   TfmTestChecks form;
   LastErrorText = QStringLiteral("deadlock");
