@@ -1,29 +1,32 @@
-// Program start. Until the main window exists the program opens its database, says what it
-// opened, and ends.
+// Program start. Until the main window exists the program opens its database (chosen from the
+// [Datenbanken] list unless --database names one), says what it opened, and ends.
 
 #include "base/uDataPaths.h"
-#include "framework/sql/uLocalDatabase.h"
-#include "framework/ui/GridLayoutSettings.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/sql/uServerType.h"
+#include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/uLogSetup.h"
+#include "shell/uOpenDatabase.h"
 
 #include <QtCore/QCommandLineParser>
-#include <QtCore/QCoreApplication>
 #include <QtCore/QTextStream>
+#include <QtWidgets/QApplication>
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quendorlast"));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Quendorlast"));
   parser.addHelpOption();
   const QCommandLineOption databaseOption(
       QStringLiteral("database"),
-      QStringLiteral("Database on a Firebird server (host:path or host/port:path)."),
+      QStringLiteral("Database on a Firebird server (host:path or host/port:path); "
+                     "bypasses the database list."),
       QStringLiteral("entry"));
   const QCommandLineOption userOption(QStringLiteral("user"),
-                                      QStringLiteral("Database user (server only)."),
+                                      QStringLiteral("Database user (with --database)."),
                                       QStringLiteral("name"), QStringLiteral("SYSDBA"));
   const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
                                          QStringLiteral("Folder for the program's own files."),
@@ -32,28 +35,44 @@ int main(int argc, char* argv[]) {
   parser.process(app);
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 
+  qdl::initializeIniFiles();
+  qdl::installDebugLogPack();
+  qdl::installQtDialogServices();
+
   QTextStream out(stdout);
   QTextStream err(stderr);
+  std::unique_ptr<db::Connection> connection;
+  int exitCode = 0;
   try {
-    db::ConnectionParams params;
-    bool created = false;
     if (parser.isSet(databaseOption)) {
+      db::ConnectionParams params;
       params.kind = db::ServerKind::Firebird;
       params.database = parser.value(databaseOption);
       params.user = parser.value(userOption);
       // Never on the command line, where every user of the machine could read it.
       params.password = qEnvironmentVariable("QUENDORLAST_DB_PASSWORD");
-    } else {
-      params = qdl::prepareLocalDatabase(qdl::defaultDatabaseFile(), &created);
+      connection = db::createConnection(params);
+      connection->open();
+    } else if (!OpenDatabaseWithChooser(connection, QStringLiteral("DEU"))) {
+      // The chooser has said why (or the user cancelled).
+      exitCode = 1;
     }
-    auto connection = db::createConnection(params);
-    connection->open();
-    out << (created ? "Datenbank angelegt und geöffnet: " : "Datenbank geöffnet: ")
-        << params.database << " (Firebird " << connection->serverVersion() << ")\n";
-    connection->close();
-    return 0;
+    if (exitCode == 0) {
+      SetServerType(GetServerType(*connection));
+
+      // STRUCTURE UPDATE: bring the opened database up to date here, before anything reads
+      // its tables; a failed update ends the start like a failed open.
+
+      const QString name =
+          parser.isSet(databaseOption) ? connection->params().database : GetCurrentDatabase();
+      out << "Datenbank geöffnet: " << name << " (" << connection->serverVersion() << ")\n";
+    }
   } catch (const std::exception& error) {
     err << "Die Datenbank konnte nicht geöffnet werden: " << error.what() << '\n';
-    return 1;
+    exitCode = 1;
   }
+  if (connection) connection->close();
+  qdl::clearCurrentDatabase();
+  qdl::finalizeIniFiles();
+  return exitCode;
 }
