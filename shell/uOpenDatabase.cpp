@@ -276,6 +276,7 @@ void qdl::clearCurrentDatabase() { CurrentDatabase().clear(); }
 
 TfmOpenDatabase::TfmOpenDatabase(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmOpenDatabase"));
+  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmOpenDatabase"));
   setWindowTitle(QStringLiteral("Datenbank öffnen"));
   // A fixed border and no title-bar buttons: the user leaves through the two buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
