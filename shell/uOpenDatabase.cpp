@@ -310,7 +310,7 @@ TfmOpenDatabase::TfmOpenDatabase(QWidget* parent) : QDialog(parent) {
   layout->addWidget(laSelectDB);
   layout->addWidget(tlDatabasenames, 1);
   layout->addLayout(buttons);
-  resize(320, qdl::databaseDialogHeight(0));
+  setFixedSize(320, qdl::databaseDialogHeight(0));
 }
 
 TfmOpenDatabase::~TfmOpenDatabase() = default;
@@ -381,7 +381,7 @@ int TfmOpenDatabase::LoadDatabaseList(const QString& language) {
   }
 
   const int rows = tlDatabasenames->topLevelItemCount();
-  setFixedHeight(qdl::databaseDialogHeight(rows));
+  setFixedSize(width(), qdl::databaseDialogHeight(rows));
   tlDatabasenames->setCurrentItem(tlDatabasenames->topLevelItem(0));
   tlDatabasenames->setFocus();
   return rows;
