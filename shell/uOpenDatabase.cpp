@@ -207,6 +207,11 @@ QString qdl::installationIniNameFor(const QString& typeSuffix, const QStringList
   return FileExistsIgnoringCase(GlobalIniFolder(), name) ? name : QString();
 }
 
+qdl::ServerDefaults& qdl::mySqlEntryDefaults() {
+  static qdl::ServerDefaults defaults{QStringLiteral("root"), QStringLiteral("quibbles")};
+  return defaults;
+}
+
 QString qdl::defaultDatabaseEntryKey() { return QCoreApplication::applicationName() + kInterBase; }
 
 // --- Connecting ---
@@ -236,8 +241,10 @@ bool ConnectDatabaseEntry(std::unique_ptr<db::Connection>& connection, const QSt
   } else if (type == kMySql) {
     serverType = TServerType::stMySql;
     SetServerType(serverType);
-    params = SetupConnection(serverType, Field(fields, 1), Field(fields, 2), Field(fields, 3),
-                             Field(fields, 0));
+    const qdl::ServerDefaults& defaults = qdl::mySqlEntryDefaults();
+    const QString user = Field(fields, 2).isEmpty() ? defaults.userName : Field(fields, 2);
+    const QString password = Field(fields, 3).isEmpty() ? defaults.password : Field(fields, 3);
+    params = SetupConnection(serverType, Field(fields, 1), user, password, Field(fields, 0));
     current = CurrentDatabase();
   } else {
     const QString database = Field(fields, 0);

@@ -6,6 +6,7 @@
 // An entry is "name[.ib|.ora|.ms|.my]=value"; the value holds ";"-separated fields (quoted where
 // needed) and, last, the password, kept in the file as "#" and the digits of its scrambled form.
 
+#include "framework/sql/uConnectionSetup.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QString>
@@ -66,6 +67,9 @@ int databaseDialogHeight(int rowCount);
 // `connected` are the parameters the connection was set up with (its user, default included).
 QString installationIniNameFor(const QString& typeSuffix, const QStringList& fields,
                                const db::ConnectionParams& connected);
+// User and password of a ".my" entry that leaves them empty: a setting, like the server types'
+// defaults, with the values the database lists have always assumed.
+ServerDefaults& mySqlEntryDefaults();
 // The key of the entry that a first run enters: the embedded database in the data folder.
 QString defaultDatabaseEntryKey();
 

@@ -384,6 +384,9 @@ TEST_F(Chooser, EntriesSetUpTheirServerUserAndInstallationIni) {
        "host;", "sa.Ini"},
       {"SQL Server", ".ms", "host;db;bob;pw", TServerType::stSqlServer, "bob", "pw", "host;bob",
        "bob.Ini"},
+      // Leaves the current database as the row before set it.
+      {"MySQL, user and password left empty", ".my", "host;db;;", TServerType::stMySql, "root",
+       "quibbles", "host;bob", "root.Ini"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
