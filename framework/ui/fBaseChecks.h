@@ -126,7 +126,7 @@ class TfmBaseChecks : public TfmBase {
  protected:
   bool PreviewKey(QKeyEvent* event) override;
   bool FormKeyPress(QKeyEvent* event);
-  bool pcChanging(QWidget* leaving);
+  virtual bool pcChanging(QWidget* leaving);
   void pcChange();
 
  private:

@@ -1,0 +1,440 @@
+#include "framework/ui/fBaseReportStart.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniCsvItems.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniWindowPositions.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseTypes.h"
+#include "framework/ui/ReportConfigFile.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uTranslate.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDeviceHook.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPrinters.h"
+#include "ui_fBaseReportStart.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+
+#include <exception>
+
+namespace {
+
+const QString kPrinterSection = QStringLiteral("DruckerSettings");
+const QString kBinSection = QStringLiteral("DruckerInfo");
+
+// The dialog as the window-position list sees it: a fixed-size dialog that keeps its place.
+class DialogWindow : public qdl::PlaceableWindow {
+ public:
+  explicit DialogWindow(QWidget* widget) : widget_(widget) {}
+  QString WindowName() const override { return widget_->objectName(); }
+  QRect Geometry() const override { return widget_->frameGeometry(); }
+  bool IsSizeable() const override { return false; }
+  bool HasMaximizeButton() const override { return false; }
+  bool IsShowing() const override { return widget_->isVisible(); }
+  bool IsMaximized() const override { return widget_->isMaximized(); }
+  bool IsNormalState() const override {
+    return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+  }
+  QRect MonitorGeometry() const override {
+    const QScreen* screen = widget_->screen();
+    return screen ? screen->availableGeometry() : QRect();
+  }
+  void MoveTo(const QPoint& topLeft) override { widget_->move(topLeft); }
+  void ResizeTo(const QSize& size) override { widget_->resize(size); }
+  void Maximize() override {}
+  void SetOwnTaskbarButton() override {}
+
+ private:
+  QWidget* widget_;
+};
+
+QString Translated(const QString& text) {
+  return Translator ? Translator->TranslateText(text, qdl::kMessageTexts) : text;
+}
+
+// The line of the bin cache for a key; false when it has none (a printer without bins has one).
+bool FindCacheLine(const QStringList& cache, const QString& key, QString& value) {
+  const QString prefix = key + u'=';
+  for (const QString& line : cache) {
+    if (line.startsWith(prefix, Qt::CaseInsensitive)) {
+      value = line.mid(prefix.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+void SelectText(QComboBox* combo, const QString& text) {
+  const int index = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
+}
+
+// A group box of radio buttons stands for a radio group; its item index is the checked button's.
+QList<QRadioButton*> RadioItems(QWidget* control) {
+  auto* group = qobject_cast<QGroupBox*>(control);
+  return group ? group->findChildren<QRadioButton*>() : QList<QRadioButton*>();
+}
+
+int RadioIndex(const QList<QRadioButton*>& items) {
+  for (int i = 0; i < items.size(); ++i)
+    if (items[i]->isChecked()) return i;
+  return -1;
+}
+
+// Closes the settings files on every path, also when a control throws.
+class IniFilesOpen {
+ public:
+  IniFilesOpen() : open_(OpenIniFiles()) {}
+  ~IniFilesOpen() {
+    if (open_) CloseIniFiles();
+  }
+  IniFilesOpen(const IniFilesOpen&) = delete;
+  IniFilesOpen& operator=(const IniFilesOpen&) = delete;
+  explicit operator bool() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+enum class ParameterDirection { Load, Save };
+
+void TransferParameter(QWidget* control, const QString& section, ParameterDirection direction) {
+  const QString key = control->objectName();
+  const bool save = direction == ParameterDirection::Save;
+  // Tested in this order, so a typed input control is never taken for a plain edit.
+  if (auto* enhEdit = qobject_cast<TEnhEdit*>(control)) {
+    if (save)
+      LocalIniWriteString(section, key, enhEdit->GetStringValue());
+    else
+      enhEdit->SetStringValue(LocalIniReadString(section, key, enhEdit->GetStringValue()));
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    if (save)
+      LocalIniWriteInteger(section, key, combo->currentIndex());
+    else
+      combo->setCurrentIndex(LocalIniReadInteger(section, key, combo->currentIndex()));
+  } else if (const QList<QRadioButton*> items = RadioItems(control); !items.isEmpty()) {
+    if (save) {
+      LocalIniWriteInteger(section, key, RadioIndex(items));
+    } else {
+      const int index = LocalIniReadInteger(section, key, RadioIndex(items));
+      if (index >= 0 && index < items.size()) items[index]->setChecked(true);
+    }
+  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    if (save)
+      LocalIniWriteBool(section, key, check->isChecked());
+    else
+      check->setChecked(LocalIniReadBool(section, key, check->isChecked()));
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    if (save)
+      LocalIniWriteString(section, key, edit->text());
+    else
+      edit->setText(LocalIniReadString(section, key, edit->text()));
+  } else {
+    qdl::messageDlg(QStringLiteral("Control vom Typ %1 kann nicht gespeichert werden")
+                        .arg(QString::fromLatin1(control->metaObject()->className())),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+  }
+}
+
+void TransferParameters(TfmBaseReportStart& form, ParameterDirection direction) {
+  if (form.ParameterControls.isEmpty()) return;
+  if (form.ReportKey.isEmpty())
+    throw qdl::BaseError(QStringLiteral("Der Reportkey darf nicht leer sein"));
+  const IniFilesOpen files;
+  if (!files) return;
+  for (QWidget* control : form.ParameterControls) {
+    try {
+      TransferParameter(control, form.ReportKey, direction);
+    } catch (const std::exception&) {
+      // One control that cannot be stored or read must not cost the others.
+    }
+  }
+}
+
+}  // namespace
+
+TfmBaseReportStart::TfmBaseReportStart(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      OutputReport([](report::Report& report) { report::printReport(report); }) {
+  Ui::TfmBaseReportStart ui;
+  ui.setupUi(this);
+  gbFilter = ui.gbFilter;
+  ButtonPanel = ui.ButtonPanel;
+  sbCancel = ui.sbCancel;
+  sbExport = ui.sbExport;
+  sbPrint = ui.sbPrint;
+  sbPreview = ui.sbPreview;
+  grPrinter = ui.grPrinter;
+  cbPrinterSelect = ui.cbPrinterSelect;
+  cbBinSelect = ui.cbBinSelect;
+  laPrinterCopies = ui.laPrinterCopies;
+  edCopies = ui.edCopies;
+  sbMerken = ui.sbMerken;
+  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmBaseReportStart"));
+
+  for (QToolButton* button : {sbCancel, sbExport, sbPrint, sbPreview})
+    connect(button, &QToolButton::clicked, this,
+            [this, button] { qdl::guarded([this, button] { sbFormButtonClick(button); }); });
+  connect(cbPrinterSelect, &QComboBox::activated, this,
+          [this] { qdl::guarded([this] { cbPrinterSelectChange(); }); });
+  connect(sbMerken, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbMerkenClick(); }); });
+}
+
+TfmBaseReportStart::~TfmBaseReportStart() { FormDestroy(); }
+
+void TfmBaseReportStart::SetFilterContent(QWidget* content) {
+  gbFilter->layout()->addWidget(content);
+}
+
+void TfmBaseReportStart::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  ReportKey = objectName();
+  PrinterList = report::PrinterList();
+  cbPrinterSelect->clear();
+  for (const QString& entry : PrinterList)
+    if (entry != report::screenEntry()) cbPrinterSelect->addItem(entry);
+  edCopies->SetIntValue(1);
+  MsgSettingsSaved = QStringLiteral(
+      "Die aktuellen Druckereinstellungen wurden als \r\nStandard für diesen Bericht "
+      "gespeichert.");
+  MsgSettingsNotSaved = QStringLiteral(
+      "Die aktuellen Druckereinstellungen für diesen Bericht konnten nicht gespeichert werden.");
+  MsgNoData = QStringLiteral("Es sind keine Daten zum anzeigen vorhanden.");
+  if (Translator) {
+    // Printer names, bins and numbers are no texts of the program.
+    for (const QObject* control :
+         {static_cast<QObject*>(cbPrinterSelect), static_cast<QObject*>(cbBinSelect),
+          static_cast<QObject*>(edCopies)})
+      Translator->ExcludeControl(this, control);
+    Translator->TranslateForm(this);
+    MsgSettingsSaved = Translated(MsgSettingsSaved);
+    MsgSettingsNotSaved = Translated(MsgSettingsNotSaved);
+    MsgNoData = Translated(MsgNoData);
+  }
+  for (QToolButton* button : findChildren<QToolButton*>())
+    button->setAutoRaise(BaseConfig.FlatButtons);
+}
+
+void TfmBaseReportStart::FormShow() {
+  DialogWindow window(this);
+  RestoreWindowPosition(window);
+  OutputMode = qdl::ReportOutput::Cancel;
+  sbMerken->setEnabled(!ReportKey.isEmpty());
+  QString printer;
+  QString bin;
+  if (!ReportKey.isEmpty() && OpenIniFiles()) {
+    printer = LocalIniReadString(kPrinterSection, ReportKey + QStringLiteral("PR"), QString());
+    bin = LocalIniReadString(kPrinterSection, ReportKey + QStringLiteral("BI"), QString());
+    edCopies->SetIntValue(
+        LocalIniReadInteger(kPrinterSection, ReportKey + QStringLiteral("CO"), GetCopies()));
+    LocalIniReadSection(kBinSection, PrinterBinCache);
+    CloseIniFiles();
+  }
+  SelectText(cbPrinterSelect, printer);
+  cbPrinterSelectChange();
+  SelectText(cbBinSelect, bin);
+}
+
+void TfmBaseReportStart::FormClose() {
+  const DialogWindow window(this);
+  SaveWindowPosition(window);
+}
+
+void TfmBaseReportStart::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  ParameterControls.clear();
+  PrinterBinCache.clear();
+  PrinterList.clear();
+}
+
+void TfmBaseReportStart::CheckParameters(QString& error) { error.clear(); }
+
+report::Report* TfmBaseReportStart::BuildReport(bool& /*buildAgain*/, QString& /*reportFileName*/) {
+  ErrorText = MsgNoData;
+  return nullptr;
+}
+
+void TfmBaseReportStart::InitForm() {
+  ExportFileName.clear();
+  ExportEMailAddress.clear();
+  ExportEMailSubject.clear();
+  ExportType = qdl::ExportFormat::None;
+}
+
+void TfmBaseReportStart::AfterPrint() {}
+
+void TfmBaseReportStart::RunReport(report::Report* report, const QString& reportFileName) {
+  if (OutputMode == qdl::ReportOutput::Cancel) return;
+  if (!report) {
+    qdl::messageDlg(ErrorText, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+  if (!reportFileName.isEmpty()) {
+    report::TReportBuilderConfigFile configFile;
+    configFile.ApplyToReport(reportFileName, *report);
+  }
+  report::PreviewFormSettings& preview = report->PreviewFormSettings;
+  preview.Maximized = true;
+  preview.ZoomPercentage = 100;
+  preview.Continuous = true;
+  preview.PageSeparation = 8;
+  report->ShowPrintDialog = OutputMode == qdl::ReportOutput::Preview;
+  report->AllowPrintToFile = true;
+  report->TextSearch = true;
+  report::InstallReportDeviceHook(*report);
+
+  if (OutputMode == qdl::ReportOutput::Export) {
+    const auto dialog = std::make_unique<TfmExportReport>();
+    if (dialog->Execute(*report, ReportKey, ExportFileName, ExportEMailAddress, ExportEMailSubject,
+                        ExportType))
+      AfterPrint();
+    return;
+  }
+  report->DeviceType = OutputMode == qdl::ReportOutput::Preview ? QStringLiteral("Screen")
+                                                                : QStringLiteral("Printer");
+  if (const QString printer = GetPrinterName(); !printer.isEmpty())
+    report->PrinterSetup.PrinterName = printer;
+  report->PrinterSetup.Copies = GetCopies();
+  if (const QString bin = GetBinName(); !bin.isEmpty()) report->PrinterSetup.BinName = bin;
+  OutputReport(*report);
+  AfterPrint();
+}
+
+QString TfmBaseReportStart::GetPrinterName() const {
+  return cbPrinterSelect->currentIndex() <= 0 ? QString() : cbPrinterSelect->currentText();
+}
+
+int TfmBaseReportStart::GetCopies() const { return std::max(1, edCopies->GetIntValue()); }
+
+QString TfmBaseReportStart::GetBinName() const {
+  return cbBinSelect->currentIndex() <= 0 ? QString() : cbBinSelect->currentText();
+}
+
+void TfmBaseReportStart::sbFormButtonClick(QToolButton* sender) {
+  // The focused field's exit check runs before the button counts.
+  ButtonPanel->setFocus();
+  if (sender == sbPreview)
+    OutputMode = qdl::ReportOutput::Preview;
+  else if (sender == sbPrint)
+    OutputMode = qdl::ReportOutput::Print;
+  else if (sender == sbExport)
+    OutputMode = qdl::ReportOutput::Export;
+  else
+    OutputMode = qdl::ReportOutput::Cancel;
+  if (OutputMode != qdl::ReportOutput::Cancel) {
+    QString error;
+    CheckParameters(error);
+    if (!error.isEmpty()) {
+      qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
+      OutputMode = qdl::ReportOutput::Cancel;
+      return;
+    }
+  }
+  done(OutputMode == qdl::ReportOutput::Cancel ? QDialog::Rejected : QDialog::Accepted);
+}
+
+void TfmBaseReportStart::cbPrinterSelectChange() {
+  const int index = cbPrinterSelect->currentIndex();
+  if (index < 0) {
+    cbBinSelect->clear();
+    cbPrinterSelect->setToolTip(QString());
+    return;
+  }
+  const QString entry = cbPrinterSelect->currentText();
+  const QString printerName = index == 0 ? report::defaultPrinterName() : entry;
+  const QString key = printerName + QStringLiteral("_Bins");
+  QStringList bins;
+  QString line;
+  if (FindCacheLine(PrinterBinCache, key, line)) {
+    CsvLineToStrings(line, bins);
+  } else {
+    // Asked once per printer: later changes of its bins are not seen.
+    bins = report::printerBins(index == 0 ? report::defaultPrinterEntry() : entry);
+    StringsToCsvLine(bins, line);
+    PrinterBinCache << key + u'=' + line;
+    if (OpenIniFiles()) {
+      LocalIniWriteString(kBinSection, key, line);
+      CloseIniFiles();
+    }
+  }
+  cbBinSelect->clear();
+  cbBinSelect->addItems(bins);
+  if (cbBinSelect->count() > 0) cbBinSelect->setCurrentIndex(0);
+  cbPrinterSelect->setToolTip(printerName);
+}
+
+void TfmBaseReportStart::sbMerkenClick() {
+  if (!OpenIniFiles()) {
+    qdl::messageDlg(MsgSettingsNotSaved, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+  LocalIniWriteString(kPrinterSection, ReportKey + QStringLiteral("PR"),
+                      cbPrinterSelect->currentText());
+  LocalIniWriteInteger(kPrinterSection, ReportKey + QStringLiteral("CO"), GetCopies());
+  LocalIniWriteString(kPrinterSection, ReportKey + QStringLiteral("BI"),
+                      cbBinSelect->currentText());
+  CloseIniFiles();
+  qdl::messageDlg(MsgSettingsSaved, qdl::MsgDlgType::mtInformation, qdl::mbOK);
+}
+
+void TfmBaseReportStart::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) qdl::guarded([this] { FormShow(); });
+}
+
+void TfmBaseReportStart::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    sbCancel->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfmBaseReportStart::done(int result) {
+  qdl::guarded([this] { FormClose(); });
+  QDialog::done(result);
+}
+
+void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,
+                         std::unique_ptr<TBaseParameters> Parameters) {
+  // Declared in this order, the form goes before its parameters, whatever way this ends.
+  const std::unique_ptr<TBaseParameters> parameters = std::move(Parameters);
+  const std::unique_ptr<TfmBaseReportStart> form = std::move(Form);
+  form->Parameters = parameters.get();
+  form->FormCreate();
+  form->InitForm();
+  LoadReportParameters(*form);
+  do {
+    form->exec();
+    if (form->OutputMode != qdl::ReportOutput::Cancel) {
+      bool buildAgain = false;
+      do {
+        buildAgain = false;
+        QString reportFileName;
+        report::Report* report = form->BuildReport(buildAgain, reportFileName);
+        form->RunReport(report, reportFileName);
+      } while (buildAgain);
+      SaveReportParameters(*form);
+    }
+  } while (form->OutputMode != qdl::ReportOutput::Cancel);
+}
+
+void LoadReportParameters(TfmBaseReportStart& Form) {
+  TransferParameters(Form, ParameterDirection::Load);
+}
+
+void SaveReportParameters(TfmBaseReportStart& Form) {
+  TransferParameters(Form, ParameterDirection::Save);
+}

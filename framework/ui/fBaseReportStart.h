@@ -1,0 +1,124 @@
+#pragma once
+// The base of every report dialog: the derived dialog's parameters in the filter group, printer,
+// paper bin and copies (remembered per report in Setting.Ini), and the buttons preview, print,
+// export and cancel. ShowReportStartForm runs the dialog in a loop: each chosen output builds the
+// report, applies its layout override file, outputs it and calls AfterPrint, until the user
+// cancels.
+//
+// A derived dialog builds its filter controls in its constructor (SetFilterContent), registers
+// the ones to remember in ParameterControls and then calls FormCreate().
+
+#include "framework/data/uBaseParameters.h"
+#include "framework/ui/fExportReport.h"
+
+#include <QtWidgets/QDialog>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QToolButton;
+class TEnhEdit;
+
+namespace report {
+class Report;
+}
+
+namespace qdl {
+
+// The button that ended a showing of a report dialog.
+enum class ReportOutput : int { Preview = 0, Print = 1, Export = 2, Cancel = 3 };
+
+}  // namespace qdl
+
+class TfmBaseReportStart : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfmBaseReportStart(QWidget* parent = nullptr);
+  ~TfmBaseReportStart() override;
+
+  QString ReportKey;
+  qdl::ReportOutput OutputMode = qdl::ReportOutput::Cancel;
+  // Owned by ShowReportStartForm; null outside its loop.
+  TBaseParameters* Parameters = nullptr;
+  // Filter controls whose values are remembered per report.
+  QList<QWidget*> ParameterControls;
+  QStringList PrinterList;
+  // Lines printer name + "_Bins" = ";"-separated bins, as [DruckerInfo] holds them.
+  QStringList PrinterBinCache;
+  QString ErrorText;
+  QString ExportFileName;
+  QString ExportEMailAddress;
+  QString ExportEMailSubject;
+  qdl::ExportFormat ExportType = qdl::ExportFormat::None;
+  QString MsgSettingsSaved;
+  QString MsgSettingsNotSaved;
+  QString MsgNoData;
+
+  // How a report reaches the preview or the printer (report::printReport unless replaced).
+  std::function<void(report::Report&)> OutputReport;
+
+  QGroupBox* gbFilter = nullptr;
+  QWidget* ButtonPanel = nullptr;
+  QToolButton* sbCancel = nullptr;
+  QToolButton* sbExport = nullptr;
+  QToolButton* sbPrint = nullptr;
+  QToolButton* sbPreview = nullptr;
+  QGroupBox* grPrinter = nullptr;
+  QComboBox* cbPrinterSelect = nullptr;
+  QComboBox* cbBinSelect = nullptr;
+  QLabel* laPrinterCopies = nullptr;
+  TEnhEdit* edCopies = nullptr;
+  QToolButton* sbMerken = nullptr;
+
+  // Validates the parameters before an output; a non-empty text keeps the dialog open.
+  virtual void CheckParameters(QString& error);
+  // The report to output (owned by the dialog), or null with ErrorText set. reportFileName names
+  // the layout override file; buildAgain asks for a further report in the same round.
+  virtual report::Report* BuildReport(bool& buildAgain, QString& reportFileName);
+  virtual void InitForm();
+  // After a completed output.
+  virtual void AfterPrint();
+  virtual void RunReport(report::Report* report, const QString& reportFileName);
+
+  // Empty for the default printer entry.
+  QString GetPrinterName() const;
+  // At least 1.
+  int GetCopies() const;
+  // Empty for the first bin (or none).
+  QString GetBinName() const;
+
+  // Places the derived dialog's designed filter controls in the filter group.
+  void SetFilterContent(QWidget* content);
+
+  // Runs once; ShowReportStartForm calls it when the derived dialog has not.
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+
+  void sbFormButtonClick(QToolButton* sender);
+  void cbPrinterSelectChange();
+  void sbMerkenClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+ private:
+  bool created_ = false;
+  bool destroyed_ = false;
+};
+
+// Runs the dialog until the user cancels and releases it and the parameters, also when building
+// or output throws (the error then reaches the caller).
+void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,
+                         std::unique_ptr<TBaseParameters> Parameters = nullptr);
+// The registered parameter controls from and to Setting.Ini [ReportKey]. Throws when there are
+// controls but no ReportKey.
+void LoadReportParameters(TfmBaseReportStart& Form);
+void SaveReportParameters(TfmBaseReportStart& Form);

@@ -1,0 +1,315 @@
+// The report start dialog: the loop of showings and outputs, printer, bin and copies remembered
+// per report, parameters remembered per kind of control, and the release of dialog and
+// parameters on every path.
+
+#include "platform/report/ReportLayouter.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrinterDevice.h"
+#include "platform/report/ReportPrinters.h"
+#include "tests/framework/ui/ReportDialogTestSupport.h"
+
+#include <QtCore/QPointer>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+
+using namespace reportdialogs;
+
+namespace {
+
+class ReportDialogsStart : public ReportDialogsTest {};
+
+// Preview, print, cancel: three showings, two builds, two after-print calls, two saves of the
+// parameters (each save reports the one control kind it cannot store, as does the first load).
+// An empty title keeps the dialog open without output. The printer is a PDF stand-in.
+TEST_F(ReportDialogsStart, PreviewPrintCancelRunsTheLoopAsOften) {
+  SampleLog log;
+  auto form = std::make_unique<TrptSampleList>(log);
+  const QString printed = Path(QStringLiteral("drucker.pdf"));
+  report::PrinterSetup printerSetup;
+  form->OutputReport = [&](report::Report& built) {
+    if (built.DeviceType == QLatin1String("Screen")) return report::printReport(built);
+    ASSERT_EQ(built.DeviceType, QStringLiteral("Printer"));
+    EXPECT_FALSE(built.ShowPrintDialog);
+    printerSetup = built.PrinterSetup;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    report::PrinterDevice device(printer, built.PrinterSetup);
+    device.Output(report::layoutReport(built));
+  };
+  int starts = 0;
+  bool previewSeen = false;
+  const auto start = [&](const std::function<void(TrptSampleList&)>& action) {
+    return [&, action](QWidget* window) {
+      ++starts;
+      action(TrptSampleList::From(window));
+    };
+  };
+  {
+    ModalDriver driver({
+        start([&](TrptSampleList& dialog) {
+          dialog.sbPreview->click();
+          EXPECT_TRUE(dialog.isVisible());
+          EXPECT_EQ(Dialogs->Texts.value(1), QStringLiteral("Bitte einen Titel eingeben."));
+          dialog.edTitle->setText(QStringLiteral("Vorschau"));
+          dialog.sbPreview->click();
+        }),
+        [&](QWidget* window) {
+          auto* preview = qobject_cast<report::PreviewWindow*>(window);
+          ASSERT_NE(preview, nullptr);
+          previewSeen = true;
+          EXPECT_DOUBLE_EQ(preview->Zoom(), 1.0);
+          EXPECT_TRUE(preview->Continuous());
+          EXPECT_GE(preview->FindText(QStringLiteral("Otto Huber")), 0);
+          preview->reject();
+        },
+        start([&](TrptSampleList& dialog) {
+          dialog.edTitle->setText(QStringLiteral("Druck"));
+          dialog.sbPrint->click();
+        }),
+        start([&](TrptSampleList& dialog) { dialog.sbCancel->click(); }),
+    });
+    ShowReportStartForm(std::move(form), std::make_unique<SampleParameters>(log));
+  }
+
+  EXPECT_EQ(starts, 3);
+  EXPECT_TRUE(previewSeen);
+  EXPECT_EQ(log.Builds, 2);
+  EXPECT_EQ(log.AfterPrints, 2);
+  const QString unstorable =
+      QStringLiteral("Control vom Typ QSpinBox kann nicht gespeichert werden");
+  EXPECT_EQ(Dialogs->Texts.count(unstorable), 3) << Dialogs->Texts.join(u'\n').toStdString();
+  EXPECT_EQ(Setting(QStringLiteral("Beispielliste"), QStringLiteral("edTitle")),
+            QStringLiteral("Druck"));
+  EXPECT_TRUE(log.FormDestroyed);
+  EXPECT_TRUE(log.ParametersDestroyed);
+  // The first printer entry and the first bin name nothing: the system's defaults print.
+  EXPECT_EQ(printerSetup.PrinterName, QString());
+  EXPECT_EQ(printerSetup.BinName, QString());
+  EXPECT_EQ(printerSetup.Copies, 1);
+  EXPECT_TRUE(PdfText(printed).contains(QStringLiteral("Anna Berger"))) << PdfText(printed);
+  EXPECT_TRUE(PdfText(printed).contains(QStringLiteral("1.234,50")));
+}
+
+TEST_F(ReportDialogsStart, ExportCancelledRunsNoAfterPrintAndTheDialogComesBack) {
+  SampleLog log;
+  auto form = std::make_unique<TrptSampleList>(log);
+  form->edTitle->setText(QStringLiteral("Liste"));
+  {
+    ModalDriver driver({
+        [](QWidget* window) { TrptSampleList::From(window).sbExport->click(); },
+        [](QWidget* window) {
+          auto* dialog = dynamic_cast<TfmExportReport*>(window);
+          ASSERT_NE(dialog, nullptr);
+          dialog->sbAbort->click();
+        },
+        [](QWidget* window) { TrptSampleList::From(window).sbCancel->click(); },
+    });
+    ShowReportStartForm(std::move(form));
+  }
+  EXPECT_EQ(log.Builds, 1);
+  EXPECT_EQ(log.AfterPrints, 0);
+  EXPECT_TRUE(log.FormDestroyed);
+}
+
+// Building or output that throws leaves the loop with its error; the dialog and the parameters
+// are gone all the same.
+TEST_F(ReportDialogsStart, DialogAndParametersAreReleasedWhenBuildingOrOutputThrows) {
+  for (const auto& [fault, message] : {std::pair{SampleFault::Build, "Daten nicht lesbar"},
+                                       std::pair{SampleFault::Output, "Drucker aus"}}) {
+    SampleLog log;
+    auto form = std::make_unique<TrptSampleList>(log, fault);
+    form->edTitle->setText(QStringLiteral("Liste"));
+    ModalDriver driver({[](QWidget* window) { TrptSampleList::From(window).sbPrint->click(); }});
+    try {
+      ShowReportStartForm(std::move(form), std::make_unique<SampleParameters>(log));
+      ADD_FAILURE() << message << " did not reach the caller";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), message);
+    }
+    EXPECT_TRUE(log.FormDestroyed) << message;
+    EXPECT_TRUE(log.ParametersDestroyed) << message;
+    EXPECT_EQ(log.AfterPrints, 0) << message;
+  }
+}
+
+// A stored printer that is gone selects "Default", a stored bin the printer does not offer its
+// first bin, and fewer than one copy prints one.
+TEST_F(ReportDialogsStart, StoredPrinterBinAndCopiesFallBackToWhatIsOffered) {
+  const QString binsKey = report::defaultPrinterName() + QStringLiteral("_Bins");
+  SetSetting(QStringLiteral("DruckerInfo"), binsKey, QStringLiteral("Oben;Unten"));
+  struct Case {
+    const char* Printer;
+    const char* Bin;
+    const char* Copies;
+    int BinIndex;
+    const char* BinName;
+    int ExpectedCopies;
+  };
+  const Case cases[] = {
+      {"Gibt es nicht mehr", "Schacht 9", "0", 0, "", 1},
+      {"Default", "Unten", "", 1, "Unten", 1},
+      {"Default", "", "3", 0, "", 3},
+  };
+  for (const Case& c : cases) {
+    const QString section = QStringLiteral("DruckerSettings");
+    SetSetting(section, QStringLiteral("BeispiellistePR"), QString::fromUtf8(c.Printer));
+    SetSetting(section, QStringLiteral("BeispiellisteBI"), QString::fromUtf8(c.Bin));
+    SetSetting(section, QStringLiteral("BeispiellisteCO"), QString::fromUtf8(c.Copies));
+    SampleLog log;
+    TrptSampleList form(log);
+    form.InitForm();
+    form.show();
+    EXPECT_EQ(form.cbPrinterSelect->currentIndex(), 0) << c.Printer;
+    EXPECT_EQ(form.cbPrinterSelect->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(form.GetPrinterName(), QString());
+    EXPECT_EQ(form.cbBinSelect->count(), 2);
+    EXPECT_EQ(form.cbBinSelect->currentIndex(), c.BinIndex) << c.Bin;
+    EXPECT_EQ(form.GetBinName(), QString::fromUtf8(c.BinName)) << c.Bin;
+    EXPECT_EQ(form.GetCopies(), c.ExpectedCopies) << c.Copies;
+    EXPECT_TRUE(form.sbMerken->isEnabled());
+    form.close();
+  }
+}
+
+TEST_F(ReportDialogsStart, RememberedPrinterSettingsAndTheBinsOfAPrinterAreStored) {
+  SampleLog log;
+  TrptSampleList form(log);
+  form.InitForm();
+  form.show();
+  // The default printer's bins were asked once and kept.
+  const QString binsKey = report::defaultPrinterName() + QStringLiteral("_Bins");
+  EXPECT_NE(Setting(QStringLiteral("DruckerInfo"), binsKey), QStringLiteral("<fehlt>"));
+  form.edCopies->SetIntValue(4);
+  form.sbMerken->click();
+  EXPECT_EQ(Dialogs->Texts.value(0), form.MsgSettingsSaved);
+  EXPECT_EQ(Setting(QStringLiteral("DruckerSettings"), QStringLiteral("BeispiellistePR")),
+            QStringLiteral("Default"));
+  EXPECT_EQ(Setting(QStringLiteral("DruckerSettings"), QStringLiteral("BeispiellisteCO")),
+            QStringLiteral("4"));
+  form.close();
+}
+
+// Without a report key nothing of the printer settings is read, the settings cannot be
+// remembered, and registered parameters are refused.
+TEST_F(ReportDialogsStart, EmptyReportKeyReadsNoPrinterSettingsAndRefusesParameters) {
+  SetSetting(QStringLiteral("DruckerSettings"), QStringLiteral("CO"), QStringLiteral("5"));
+  SampleLog log;
+  TrptSampleList form(log);
+  form.InitForm();
+  form.ReportKey.clear();
+  form.show();
+  EXPECT_FALSE(form.sbMerken->isEnabled());
+  EXPECT_EQ(form.GetCopies(), 1);
+  form.close();
+
+  try {
+    LoadReportParameters(form);
+    ADD_FAILURE() << "an empty report key was taken";
+  } catch (const qdl::BaseError& error) {
+    EXPECT_EQ(error.text(), QStringLiteral("Der Reportkey darf nicht leer sein"));
+  }
+  form.ParameterControls.clear();
+  EXPECT_NO_THROW(SaveReportParameters(form));
+}
+
+TEST_F(ReportDialogsStart, ParametersAreRememberedPerKindOfControl) {
+  SampleLog log;
+  {
+    TrptSampleList form(log);
+    form.InitForm();
+    form.edTitle->setText(QStringLiteral("Jahresliste"));
+    form.cbSort->setCurrentIndex(2);
+    form.cbTotals->setChecked(true);
+    form.edNote->setText(QStringLiteral("nur aktive"));
+    form.rgOrder->findChildren<QRadioButton*>().at(1)->setChecked(true);
+    SaveReportParameters(form);
+  }
+  const QString section = QStringLiteral("Beispielliste");
+  EXPECT_EQ(Setting(section, QStringLiteral("edTitle")), QStringLiteral("Jahresliste"));
+  EXPECT_EQ(Setting(section, QStringLiteral("cbSort")), QStringLiteral("2"));
+  EXPECT_EQ(Setting(section, QStringLiteral("cbTotals")), QStringLiteral("True"));
+  EXPECT_EQ(Setting(section, QStringLiteral("edNote")), QStringLiteral("nur aktive"));
+  EXPECT_EQ(Setting(section, QStringLiteral("rgOrder")), QStringLiteral("1"));
+
+  TrptSampleList form(log);
+  form.InitForm();
+  LoadReportParameters(form);
+  EXPECT_EQ(form.edTitle->text(), QStringLiteral("Jahresliste"));
+  EXPECT_EQ(form.cbSort->currentIndex(), 2);
+  EXPECT_TRUE(form.cbTotals->isChecked());
+  EXPECT_EQ(form.edNote->text(), QStringLiteral("nur aktive"));
+  EXPECT_TRUE(form.rgOrder->findChildren<QRadioButton*>().at(1)->isChecked());
+}
+
+// Both dialogs carry the components (name, kind and caption) that stored settings, translations
+// and help texts are keyed by.
+TEST_F(ReportDialogsStart, BothDialogsCarryEveryComponent) {
+  struct Component {
+    const char* Name;
+    const char* Kind;
+    const char* Caption;
+  };
+  const auto check = [](QWidget& form, std::initializer_list<Component> components) {
+    for (const Component& c : components) {
+      auto* object = form.findChild<QObject*>(QString::fromLatin1(c.Name));
+      ASSERT_NE(object, nullptr) << c.Name;
+      EXPECT_TRUE(object->inherits(c.Kind))
+          << c.Name << " is " << object->metaObject()->className();
+      QString caption;
+      if (auto* button = qobject_cast<QAbstractButton*>(object)) caption = button->text();
+      if (auto* label = qobject_cast<QLabel*>(object)) caption = label->text();
+      if (auto* group = qobject_cast<QGroupBox*>(object)) caption = group->title();
+      if (auto* page = qobject_cast<QWidget*>(object); page && form.findChild<QTabWidget*>()) {
+        auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("pc"));
+        if (tabs && tabs->indexOf(page) >= 0) caption = tabs->tabText(tabs->indexOf(page));
+      }
+      EXPECT_EQ(caption, QString::fromUtf8(c.Caption)) << c.Name;
+    }
+  };
+  SampleLog log;
+  TrptSampleList start(log);
+  check(start, {{"gbFilter", "QGroupBox", "Filter"},
+                {"ButtonPanel", "QWidget", ""},
+                {"sbCancel", "QToolButton", "&Abbrechen"},
+                {"sbExport", "QToolButton", "&Export"},
+                {"sbPrint", "QToolButton", "&Drucken"},
+                {"sbPreview", "QToolButton", "&Vorschau"},
+                {"grPrinter", "QGroupBox", "Druckereinstellungen"},
+                {"cbPrinterSelect", "QComboBox", ""},
+                {"cbBinSelect", "QComboBox", ""},
+                {"laPrinterCopies", "QLabel", "Kopien"},
+                {"edCopies", "TEnhEdit", ""},
+                {"sbMerken", "QToolButton", "Merken"}});
+  EXPECT_EQ(start.sbMerken->toolTip(),
+            QStringLiteral("Speichert die aktuellen Druckereinstellungen für diesen Bericht."));
+  EXPECT_EQ(start.cbPrinterSelect->itemText(0), QStringLiteral("Default"));
+  EXPECT_EQ(start.cbPrinterSelect->findText(QStringLiteral("Screen")), -1);
+
+  TfmExportReport exportForm;
+  EXPECT_EQ(exportForm.windowTitle(), QStringLiteral("Export"));
+  check(exportForm, {{"sbAbort", "QToolButton", "&Abbruch"},
+                     {"pc", "QTabWidget", ""},
+                     {"sbSave", "QToolButton", "&Export"},
+                     {"tsExport", "QWidget", "Datei"},
+                     {"laExport", "QLabel", "Exportieren als"},
+                     {"cdExportType", "QComboBox", ""},
+                     {"laFile", "QLabel", "Dateiname"},
+                     {"edFileName", "TEnhEdit", ""},
+                     {"cbOpenExport", "QCheckBox", "Exportierte Datei öffnen"},
+                     {"tsEMail", "QWidget", "EMail"},
+                     {"laEmail", "QLabel", "Email"},
+                     {"edEMailAddress", "TEnhEdit", ""},
+                     {"Label1", "QLabel", "Betreff"},
+                     {"edEmailSubject", "TEnhEdit", ""},
+                     {"cbImmerAlsPDFExportieren", "QCheckBox", "Datei als PDF Anlage versenden"},
+                     {"SaveDialog", "QFileDialog", ""}});
+  EXPECT_TRUE(exportForm.edFileName->ButtonVisible());
+  EXPECT_TRUE(exportForm.cbImmerAlsPDFExportieren->isChecked());
+}
+
+}  // namespace
