@@ -17,6 +17,7 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -190,7 +191,10 @@ TfmBaseReportStart::TfmBaseReportStart(QWidget* parent)
           [this] { qdl::guarded([this] { sbMerkenClick(); }); });
 }
 
-TfmBaseReportStart::~TfmBaseReportStart() { FormDestroy(); }
+TfmBaseReportStart::~TfmBaseReportStart() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+}
 
 void TfmBaseReportStart::SetFilterContent(QWidget* content) {
   gbFilter->layout()->addWidget(content);
@@ -224,6 +228,7 @@ void TfmBaseReportStart::FormCreate() {
   }
   for (QToolButton* button : findChildren<QToolButton*>())
     button->setAutoRaise(BaseConfig.FlatButtons);
+  qApp->installEventFilter(this);
 }
 
 void TfmBaseReportStart::FormShow() {
@@ -394,12 +399,17 @@ void TfmBaseReportStart::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) qdl::guarded([this] { FormShow(); });
 }
 
-void TfmBaseReportStart::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    sbCancel->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+bool TfmBaseReportStart::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this)
+    return false;
+  return FormKeyPress(static_cast<QKeyEvent*>(event));
+}
+
+bool TfmBaseReportStart::FormKeyPress(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return false;
+  sbCancel->click();
+  return true;
 }
 
 void TfmBaseReportStart::done(int result) {

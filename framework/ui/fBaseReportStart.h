@@ -106,7 +106,9 @@ class TfmBaseReportStart : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+  // Key preview: the dialog sees the keys of its controls before they do.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool FormKeyPress(QKeyEvent* event);
   void done(int result) override;
 
  private:

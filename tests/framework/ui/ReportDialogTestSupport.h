@@ -100,6 +100,9 @@ class ReportDialogsTest : public ::testing::Test {
     for (const QString& name : {QStringLiteral("Setting.Ini"), GlobalIniFileName()}) {
       QFile file(QDir(Config).filePath(name));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      // The installation INI beside Setting.Ini, not in the program's folder.
+      if (name == QLatin1String("Setting.Ini"))
+        file.write("[INI-DATEI]\nGlobal=" + QFile::encodeName(Config) + "/\n");
     }
     office::setPrivateTempFolder(Dir.filePath(QStringLiteral("private")));
     qdl::setMessageDialogService(Dialogs);
@@ -187,6 +190,9 @@ class TrptSampleList : public TfmBaseReportStart {
     TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
     ++Log.Builds;
     Log.BuiltTitle = edTitle->text();
+    buildAgain = ExtraReports > 0;
+    if (buildAgain) --ExtraReports;
+    reportFileName = OverrideFile;
     if (Fault == SampleFault::Build) throw std::runtime_error("Daten nicht lesbar");
     if (Fault == SampleFault::Output)
       OutputReport = [](report::Report&) { throw std::runtime_error("Drucker aus"); };
@@ -204,6 +210,10 @@ class TrptSampleList : public TfmBaseReportStart {
     return SampleReport.get();
   }
   void AfterPrint() override { ++Log.AfterPrints; }
+
+  // Further reports built in the same round, and the layout override file named.
+  int ExtraReports = 0;
+  QString OverrideFile;
 
   // The window the driver hands over; throws std::bad_cast when it is another one.
   static TrptSampleList& From(QWidget* window) { return dynamic_cast<TrptSampleList&>(*window); }

@@ -116,6 +116,38 @@ TEST_F(ReportDialogsStart, ExportCancelledRunsNoAfterPrintAndTheDialogComesBack)
   EXPECT_TRUE(log.FormDestroyed);
 }
 
+// A dialog may build several reports in one round; each is output with its override file, and
+// the round ends with one save of the parameters. Esc ends the dialog like its cancel button.
+TEST_F(ReportDialogsStart, RoundOutputsEveryReportBuiltWithItsOverrideFile) {
+  const QString overrides = Path(QStringLiteral("overrides"));
+  ASSERT_TRUE(QDir().mkpath(overrides));
+  ASSERT_TRUE(OpenIniFiles());
+  GlobalIniWriteString(QStringLiteral("Reports"), QStringLiteral("Verzeichnis"), overrides);
+  CloseIniFiles();
+  SampleLog log;
+  auto form = std::make_unique<TrptSampleList>(log);
+  form->edTitle->setText(QStringLiteral("Liste"));
+  form->ExtraReports = 2;
+  form->OverrideFile = QStringLiteral("Beispielliste");
+  int printed = 0;
+  form->OutputReport = [&](report::Report&) { ++printed; };
+  {
+    ModalDriver driver({
+        [](QWidget* window) { TrptSampleList::From(window).sbPrint->click(); },
+        [](QWidget* window) { PressKey(TrptSampleList::From(window).edTitle, Qt::Key_Escape); },
+    });
+    ShowReportStartForm(std::move(form));
+  }
+  EXPECT_EQ(log.Builds, 3);
+  EXPECT_EQ(printed, 3);
+  EXPECT_EQ(log.AfterPrints, 3);
+  const QString unstorable =
+      QStringLiteral("Control vom Typ QSpinBox kann nicht gespeichert werden");
+  EXPECT_EQ(Dialogs->Texts.count(unstorable), 2);  // loaded once, saved once
+  EXPECT_TRUE(QFile::exists(overrides + QStringLiteral("/Beispielliste.RCF")));
+  EXPECT_TRUE(log.FormDestroyed);
+}
+
 // Building or output that throws leaves the loop with its error; the dialog and the parameters
 // are gone all the same.
 TEST_F(ReportDialogsStart, DialogAndParametersAreReleasedWhenBuildingOrOutputThrows) {
