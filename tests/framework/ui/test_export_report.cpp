@@ -9,6 +9,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
@@ -113,6 +114,40 @@ TEST_F(ReportDialogsExport, FileNameFollowsTheFormatAndDefaultsToTheDocumentsFol
   EXPECT_EQ(proposed, stored + QStringLiteral("Monatsliste.pdf"));
   EXPECT_EQ(subject, QStringLiteral("Monatsliste"));
   EXPECT_EQ(afterChange, QStringLiteral("/ordner.v2/bericht.rtf"));
+}
+
+// The "..." button offers the chosen format in the save dialog and takes the file chosen there.
+TEST_F(ReportDialogsExport, SaveDialogOffersTheChosenFormat) {
+  const QString chosen = Path(QStringLiteral("gewaehlt.rtf"));
+  QString title, suffix, taken;
+  QStringList proposed;
+  ModalDriver driver({
+      [&](QWidget* window) {
+        auto& dialog = dynamic_cast<TfmExportReport&>(*window);
+        Choose(dialog, QStringLiteral("RTF"));
+        dialog.edFileName->setText(Path(QStringLiteral("liste.pdf")));
+        dialog.edFileName->ButtonClick(Qt::NoModifier);
+        taken = dialog.edFileName->text();
+        dialog.sbAbort->click();
+      },
+      [&](QWidget* window) {
+        auto* save = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(save, nullptr);
+        title = save->windowTitle();
+        suffix = save->defaultSuffix();
+        proposed = save->selectedFiles();
+        save->selectFile(chosen);
+        static_cast<QDialog*>(save)->accept();  // QFileDialog::accept, as its button runs it
+      },
+  });
+  TfmExportReport dialog;
+  EXPECT_FALSE(dialog.Execute(Sample, QStringLiteral("Liste"), QString(), QString(), QString(),
+                              qdl::ExportFormat::None));
+  const report::FileDeviceInfo* rtf = report::findFileDevice(QStringLiteral("RTF"));
+  EXPECT_EQ(title, QString(rtf->Description).remove(u'&'));
+  EXPECT_EQ(suffix, QStringLiteral("rtf"));
+  EXPECT_EQ(proposed, QStringList{Path(QStringLiteral("liste.rtf"))});
+  EXPECT_EQ(taken, chosen);
 }
 
 // A missing file name, a folder that does not exist or, on the mail page, a missing address keep
