@@ -6,6 +6,7 @@
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
+#include "framework/ui/ControlValueSettings.h"
 #include "framework/ui/ReportConfigFile.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uTranslate.h"
@@ -18,10 +19,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
 
 #include <exception>
@@ -78,18 +77,6 @@ void SelectText(QComboBox* combo, const QString& text) {
   combo->setCurrentIndex(index >= 0 ? index : (combo->count() > 0 ? 0 : -1));
 }
 
-// A group box of radio buttons stands for a radio group; its item index is the checked button's.
-QList<QRadioButton*> RadioItems(QWidget* control) {
-  auto* group = qobject_cast<QGroupBox*>(control);
-  return group ? group->findChildren<QRadioButton*>() : QList<QRadioButton*>();
-}
-
-int RadioIndex(const QList<QRadioButton*>& items) {
-  for (int i = 0; i < items.size(); ++i)
-    if (items[i]->isChecked()) return i;
-  return -1;
-}
-
 // Closes the settings files on every path, also when a control throws.
 class IniFilesOpen {
  public:
@@ -105,47 +92,7 @@ class IniFilesOpen {
   bool open_;
 };
 
-enum class ParameterDirection { Load, Save };
-
-void TransferParameter(QWidget* control, const QString& section, ParameterDirection direction) {
-  const QString key = control->objectName();
-  const bool save = direction == ParameterDirection::Save;
-  // Tested in this order, so a typed input control is never taken for a plain edit.
-  if (auto* enhEdit = qobject_cast<TEnhEdit*>(control)) {
-    if (save)
-      LocalIniWriteString(section, key, enhEdit->GetStringValue());
-    else
-      enhEdit->SetStringValue(LocalIniReadString(section, key, enhEdit->GetStringValue()));
-  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-    if (save)
-      LocalIniWriteInteger(section, key, combo->currentIndex());
-    else
-      combo->setCurrentIndex(LocalIniReadInteger(section, key, combo->currentIndex()));
-  } else if (const QList<QRadioButton*> items = RadioItems(control); !items.isEmpty()) {
-    if (save) {
-      LocalIniWriteInteger(section, key, RadioIndex(items));
-    } else {
-      const int index = LocalIniReadInteger(section, key, RadioIndex(items));
-      if (index >= 0 && index < items.size()) items[index]->setChecked(true);
-    }
-  } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-    if (save)
-      LocalIniWriteBool(section, key, check->isChecked());
-    else
-      check->setChecked(LocalIniReadBool(section, key, check->isChecked()));
-  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    if (save)
-      LocalIniWriteString(section, key, edit->text());
-    else
-      edit->setText(LocalIniReadString(section, key, edit->text()));
-  } else {
-    qdl::messageDlg(QStringLiteral("Control vom Typ %1 kann nicht gespeichert werden")
-                        .arg(QString::fromLatin1(control->metaObject()->className())),
-                    qdl::MsgDlgType::mtError, qdl::mbOK);
-  }
-}
-
-void TransferParameters(TfmBaseReportStart& form, ParameterDirection direction) {
+void TransferParameters(TfmBaseReportStart& form, qdl::ControlValueTransfer direction) {
   if (form.ParameterControls.isEmpty()) return;
   if (form.ReportKey.isEmpty())
     throw qdl::BaseError(QStringLiteral("Der Reportkey darf nicht leer sein"));
@@ -153,7 +100,10 @@ void TransferParameters(TfmBaseReportStart& form, ParameterDirection direction) 
   if (!files) return;
   for (QWidget* control : form.ParameterControls) {
     try {
-      TransferParameter(control, form.ReportKey, direction);
+      if (direction == qdl::ControlValueTransfer::Save)
+        qdl::saveControlValue(control, form.ReportKey);
+      else
+        qdl::loadControlValue(control, form.ReportKey);
     } catch (const std::exception&) {
       // One control that cannot be stored or read must not cost the others.
     }
@@ -442,9 +392,9 @@ void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,
 }
 
 void LoadReportParameters(TfmBaseReportStart& Form) {
-  TransferParameters(Form, ParameterDirection::Load);
+  TransferParameters(Form, qdl::ControlValueTransfer::Load);
 }
 
 void SaveReportParameters(TfmBaseReportStart& Form) {
-  TransferParameters(Form, ParameterDirection::Save);
+  TransferParameters(Form, qdl::ControlValueTransfer::Save);
 }
