@@ -21,6 +21,7 @@ using namespace reportdialogs;
 namespace {
 
 class ReportDialogsStart : public ReportDialogsTest {};
+class ReportDialogsForms : public ReportDialogsTest {};
 
 // Preview, print, cancel: three showings, two builds, two after-print calls, two saves of the
 // parameters (each save reports the one control kind it cannot store, as does the first load).
@@ -280,7 +281,7 @@ TEST_F(ReportDialogsStart, ParametersAreRememberedPerKindOfControl) {
 
 // Both dialogs carry the components (name, kind and caption) that stored settings, translations
 // and help texts are keyed by.
-TEST_F(ReportDialogsStart, BothDialogsCarryEveryComponent) {
+TEST_F(ReportDialogsForms, BothDialogsCarryEveryComponent) {
   struct Component {
     const char* Name;
     const char* Kind;
