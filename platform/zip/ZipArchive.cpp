@@ -1,0 +1,160 @@
+#include "platform/zip/ZipArchive.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+#include <QtCore/QScopeGuard>
+
+#include <zip.h>
+
+namespace archive {
+
+namespace {
+
+QString errorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+  zip_error_fini(&error);
+  return text;
+}
+
+QString archiveErrorText(zip_t* archive) {
+  return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
+}
+
+// The codes with which libzip turns away what is not one intact single-disk archive.
+bool meansIncomplete(int code) {
+  switch (code) {
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPNOTSUPP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool isPlainEntryName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0)) &&
+         !(name.size() >= 2 && name.at(1) == u':');
+}
+
+bool packFile(const QString& archivePath, const QString& filePath, int level, QString* error) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  const QFileInfo source(filePath);
+  if (!source.isFile() || !source.isReadable())
+    return fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(filePath));
+
+  // libzip writes into a temporary file beside the archive and renames it on closing, so an
+  // earlier archive stays until the new one is complete.
+  int code = 0;
+  zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE,
+                            &code);
+  if (!archive) return fail(errorText(code));
+
+  zip_source_t* data =
+      zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
+  const QByteArray entryName = source.fileName().toUtf8();
+  zip_int64_t index = data ? zip_file_add(archive, entryName.constData(), data,
+                                          ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                           : -1;
+  if (index < 0) {
+    const QString text = archiveErrorText(archive);
+    if (data) zip_source_free(data);
+    zip_discard(archive);
+    return fail(text);
+  }
+  if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                               static_cast<zip_uint32_t>(level)) != 0) {
+    const QString text = archiveErrorText(archive);
+    zip_discard(archive);
+    return fail(text);
+  }
+  if (zip_close(archive) != 0) {
+    const QString text = archiveErrorText(archive);
+    zip_discard(archive);
+    return fail(text);
+  }
+  return true;
+}
+
+UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder) {
+  UnpackResult result;
+  int code = 0;
+  zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
+                            &code);
+  if (!archive) {
+    result.status = meansIncomplete(code) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
+    result.error = errorText(code);
+    return result;
+  }
+  const auto closeArchive = qScopeGuard([archive] { zip_discard(archive); });
+
+  if (zip_get_num_entries(archive, 0) < 1) {
+    result.status = UnpackStatus::Incomplete;
+    result.error = QStringLiteral("Das Archiv ist leer.");
+    return result;
+  }
+  const char* rawName = zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
+  const QString name = rawName ? QString::fromUtf8(rawName) : QString();
+  if (!isPlainEntryName(name)) {
+    result.status = UnpackStatus::UnsafeEntry;
+    result.error = QStringLiteral("Unzulässiger Name im Archiv: %1").arg(name);
+    return result;
+  }
+
+  zip_file_t* entry = zip_fopen_index(archive, 0, 0);
+  if (!entry) {
+    const int entryCode = zip_error_code_zip(zip_get_error(archive));
+    result.status = meansIncomplete(entryCode) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
+    result.error = archiveErrorText(archive);
+    return result;
+  }
+  const auto closeEntry = qScopeGuard([entry] { zip_fclose(entry); });
+
+  const QString target = QDir(folder).filePath(name);
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) {
+    result.error = out.errorString();
+    return result;
+  }
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  for (;;) {
+    const zip_int64_t read = zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+    if (read < 0) {
+      // Also a CRC mismatch at the end of the entry: a damaged archive.
+      const int entryCode = zip_error_code_zip(zip_file_get_error(entry));
+      result.status = meansIncomplete(entryCode) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
+      result.error = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(entry)));
+      out.cancelWriting();
+      return result;
+    }
+    if (read == 0) break;
+    if (out.write(buffer.constData(), read) != read) {
+      result.error = out.errorString();
+      out.cancelWriting();
+      return result;
+    }
+  }
+  if (!out.commit()) {
+    result.error = out.errorString();
+    return result;
+  }
+  result.status = UnpackStatus::Ok;
+  result.path = target;
+  return result;
+}
+
+}  // namespace archive

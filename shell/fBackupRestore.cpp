@@ -1,0 +1,341 @@
+#include "shell/fBackupRestore.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/office/uFileNames.h"
+#include "platform/office/uPrivateFolders.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/zip/ZipArchive.h"
+#include "shell/uGbak.h"
+#include "shell/uShellDialogs.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+const QString kSection = QStringLiteral("Backup");
+const QString kFilter = QStringLiteral("Zip-Dateien (*.zip)");
+const QString kDialogTitle = QStringLiteral("Name der Sicherungsdatei");
+
+void errorMessage(const QString& text) {
+  qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+}
+}  // namespace
+
+namespace qdl {
+
+QString defaultArchivePath() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) folder = QDir::homePath();
+  return QDir(folder).filePath(QStringLiteral("Virevovi.zip"));
+}
+
+QString offeredArchivePath(const QString& configuredName) {
+  const QString name = configuredName.trimmed();
+  return changeFileExt(name.isEmpty() ? defaultArchivePath() : name, QStringLiteral(".zip"));
+}
+
+}  // namespace qdl
+
+QString Translate(const QString& Language, const QStringList& Codes, const QStringList& Texts) {
+  if (Texts.isEmpty()) return {};
+  const qsizetype index = Codes.indexOf(Language);
+  return index >= 0 && index < Texts.size() ? Texts.at(index) : Texts.first();
+}
+
+bool OnlyMainFormVisible() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() || !widget->isWindow()) continue;
+    const Qt::WindowType type = widget->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) continue;
+    if (widget->objectName() == QLatin1String("fmMain")) continue;
+    return false;
+  }
+  return true;
+}
+
+TfmBackupRestore::TfmBackupRestore(QWidget* parent) : TfmBase(parent) {
+  setObjectName(QStringLiteral("fmBackupRestore"));
+  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmBackupRestore"));
+  setWindowTitle(QStringLiteral("Sichern der Datenbank"));
+  resize(480, 320);
+
+  auto* layout = new QVBoxLayout(this);
+  meInfo = new QPlainTextEdit(this);
+  meInfo->setObjectName(QStringLiteral("meInfo"));
+  meInfo->setReadOnly(true);
+  layout->addWidget(meInfo, 1);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* panelLayout = new QVBoxLayout(Panel1);
+  Label1 = new QLabel(QStringLiteral("Name für die Sicherungsdatei"), Panel1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  auto* row = new QHBoxLayout;
+  edPfad = new TEnhEdit(Panel1);
+  edPfad->setObjectName(QStringLiteral("edPfad"));
+  edPfad->SetButtonVisible(true);
+  sbStart = new QToolButton(Panel1);
+  sbStart->setObjectName(QStringLiteral("sbStart"));
+  sbStart->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  row->addWidget(edPfad, 1);
+  row->addWidget(sbStart);
+  panelLayout->addWidget(Label1);
+  panelLayout->addLayout(row);
+  layout->addWidget(Panel1);
+
+  connect(edPfad, &TEnhEdit::OnButtonClick, this, [this] { qdl::guarded([this] { edPfadButtonClick(); }); });
+  connect(sbStart, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbStartClick(); }); });
+  FormCreate();
+}
+
+QString TfmBackupRestore::tr2(const QString& german, const QString& italian) const {
+  return Translate(Language, {QStringLiteral("DEU"), QStringLiteral("ITA")}, {german, italian});
+}
+
+void TfmBackupRestore::addInfo(const QString& line) {
+  meInfo->appendPlainText(line);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TfmBackupRestore::Init(db::Connection* connection, const QString& language) {
+  Language = language;
+  bool active = true;
+  if (OpenIniFiles() || qdl::localIniFile()) {
+    edPfad->setText(qdl::offeredArchivePath(
+        GlobalIniReadString(kSection, QStringLiteral("Dateiname"), qdl::defaultArchivePath())));
+    active = LocalIniReadBool(kSection, QStringLiteral("Active"), true);
+    CloseIniFiles();
+  } else {
+    edPfad->setText(qdl::defaultArchivePath());
+  }
+  if (!active) {
+    errorMessage(tr2(QStringLiteral("Backup/Restore wurde für diesen Client deaktiviert."),
+                     QStringLiteral("Il backup/restore è stato deativato su questa macchina.")));
+    return false;
+  }
+  Connection = connection;
+  DatabasePath = connection ? connection->params().database : QString();
+  if (DatabasePath.isEmpty()) {
+    errorMessage(tr2(QStringLiteral("Backup/Restore kann den Datenbankpfad nicht ermitteln!"),
+                     QStringLiteral("Non è stato possibile di individuare il directory del database.")));
+    return false;
+  }
+  return true;
+}
+
+void TfmBackupRestore::FormShow() {
+  TfmBase::FormShow();
+  if (BackupMode) {
+    setWindowTitle(tr2(QStringLiteral("Datensicherung (Backup)"), QStringLiteral("Backup")));
+    sbStart->setText(tr2(QStringLiteral("&Backup starten"), QStringLiteral("Lanciare &backup")));
+  } else {
+    setWindowTitle(tr2(QStringLiteral("Wiederherstellen (Restore)"), QStringLiteral("Restore")));
+    sbStart->setText(tr2(QStringLiteral("&Restore Starten"), QStringLiteral("Lanciare &restore")));
+  }
+  Label1->setText(tr2(QStringLiteral("Name für die Sicherungsdatei"),
+                      QStringLiteral("Nome del file di backup")));
+}
+
+void TfmBackupRestore::edPfadButtonClick() {
+  const QString chosen =
+      qdl::chooseFile(this, BackupMode ? qdl::FileDialogKind::Save : qdl::FileDialogKind::Open,
+                      kDialogTitle, kFilter, edPfad->text());
+  if (!chosen.isEmpty()) edPfad->setText(chosen);
+}
+
+void TfmBackupRestore::sbStartClick() {
+  sbStart->setEnabled(false);
+  if (BackupMode) {
+    DoBackup();
+    sbStart->setEnabled(true);
+  } else {
+    DoRestore();
+    // After the database was replaced the program ends; nothing more may start here.
+    sbStart->setEnabled(Connection && Connection->isOpen());
+  }
+}
+
+void TfmBackupRestore::DoBackup() {
+  if (edPfad->text().trimmed().isEmpty()) {
+    errorMessage(tr2(QStringLiteral("Der Name der Sicherungsdatei darf nicht leer sein!"),
+                     QStringLiteral("Il nome del file di backup non può essere vuoto.")));
+    return;
+  }
+  const QString archive = qdl::changeFileExt(edPfad->text().trimmed(), QStringLiteral(".zip"));
+  edPfad->setText(archive);
+  if (QFileInfo::exists(archive)) {
+    const int answer = qdl::messageDlg(
+        tr2(QStringLiteral("Es existiert schon eine Sicherungsdatei mit diesem Namen. Wollen Sie "
+                           "diese Datei überschreiben?"),
+            QStringLiteral("Esiste già un file di backup con questo nome. Vuole sovvrascrivere "
+                           "questo file?")),
+        qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo);
+    if (answer != qdl::mrYes) return;
+    if (!QFile::remove(archive)) {
+      errorMessage(tr2(QStringLiteral("Die Sicherungsdatei konnte nicht gelöscht werden!"),
+                       QStringLiteral("Il file di backup non può essere cancellato.")));
+      return;
+    }
+  }
+  meInfo->clear();
+  addInfo(tr2(QStringLiteral("Ein Onlinebackup wird durchgeführt"),
+              QStringLiteral("Il backup online viene eseguito")));
+  addInfo(tr2(QStringLiteral("Dieser Vorgang könnte einige Zeit in Anspruch nehmen"),
+              QStringLiteral("Questa procedura potrebbe durare un paio di minuti")));
+
+  const QString backupFile = GetTempBackupName(QStringLiteral(".bak"));
+  const int code = backupFile.isEmpty()
+                       ? 5
+                       : RunGbak(DatabasePath, backupFile, qdl::GbakMode::Backup, {},
+                                 qdl::gbakLoginOf(Connection->params()));
+  if (code != 0) {
+    if (!backupFile.isEmpty()) QFile::remove(backupFile);
+    addInfo(GetGbakMessage(code, Language));
+    return;
+  }
+
+  addInfo(tr2(QStringLiteral("Die erstellte Backupdatei wird nun komprimiert"),
+              QStringLiteral("Il file di backup appena creato viene compresso")));
+  QString error;
+  if (archive::packFile(archive, backupFile, archive::kBackupLevel, &error))
+    addInfo(tr2(QStringLiteral("Die Sicherungsdatei wurde erfolgreich erstellt!"),
+                QStringLiteral("Il file di backup è stato creato con successo")));
+  else
+    addInfo(tr2(QStringLiteral("Beim Komprimieren der Backupdatei ist folgender Fehler "
+                               "aufgetreten:\r%1"),
+                QStringLiteral("Errore durante la compressione del file di backup:\r%1"))
+                .arg(error));
+  QFile::remove(backupFile);
+}
+
+void TfmBackupRestore::ZipInCompleteZip() {
+  errorMessage(tr2(
+      QStringLiteral("Die gewählte Datei ist ungültig. Wenn es sich um eine Sicherung auf Disketten "
+                     "handelt, müssen Sie zuerst die letzte Diskette einlegen!"),
+      QStringLiteral("Il file scelto non è valido. Se si tratta di un backup su dischetti, deve "
+                     "inseriere per primo l'ultimo dischetto.")));
+  Cancelled = true;
+}
+
+void TfmBackupRestore::DoRestore() {
+  const int answer = qdl::messageDlg(
+      tr2(QStringLiteral("Achtung! Die bestehende Datenbank wird mit dem Inhalt der \r\n"
+                         "Sicherungsdatei überschrieben. Wollen Sie trotzdem fortfahren?"),
+          QStringLiteral("Attenzione! Il database attuale viene sovvrascritto col contenuto del "
+                         "file di backup.\rProsseguire?")),
+      qdl::MsgDlgType::mtWarning, qdl::mbYes | qdl::mbNo);
+  if (answer != qdl::mrYes) return;
+
+  Cancelled = false;
+  const QString archivePath = edPfad->text().trimmed();
+  if (archivePath.isEmpty()) {
+    errorMessage(tr2(QStringLiteral("Der Name der Sicherungsdatei darf nicht leer sein!"),
+                     QStringLiteral("Il nome del file di backup non può essere vuoto.")));
+    return;
+  }
+  if (!QFileInfo(archivePath).isFile()) {
+    errorMessage(tr2(QStringLiteral("Die Sicherungsdatei konnte nicht gefunden werden!"),
+                     QStringLiteral("Il file di backup non esiste.")));
+    return;
+  }
+  if (qdl::localDatabaseFile(DatabasePath).isEmpty()) {
+    errorMessage(tr2(
+        QStringLiteral("Eine Datenbank auf einem anderen Rechner kann nicht von hier aus "
+                       "wiederhergestellt werden. Bitte führen Sie das Rücksichern auf dem "
+                       "Datenbankserver durch."),
+        QStringLiteral("Un database su un altro computer non può essere ripristinato da qui. "
+                       "Eseguire il restore sul server del database.")));
+    return;
+  }
+
+  addInfo(tr2(QStringLiteral("Die Backupdatei wird dekomprimiert"),
+              QStringLiteral("Il file di backup viene decompresso")));
+  const QString folder = office::makeTempFolder(QStringLiteral("Rst"));
+  const archive::UnpackResult unpacked =
+      folder.isEmpty() ? archive::UnpackResult{} : archive::unpackFirstEntry(archivePath, folder);
+  const auto cleanUp = [&folder] {
+    if (!folder.isEmpty()) QDir(folder).removeRecursively();
+  };
+  if (unpacked.status != archive::UnpackStatus::Ok) {
+    if (unpacked.status == archive::UnpackStatus::Incomplete) ZipInCompleteZip();
+    if (!Cancelled)
+      addInfo(tr2(QStringLiteral("Auf Grund eines Fehlers konnte die Backupdatei nicht "
+                                 "dekomprimiert werden."),
+                  QStringLiteral("Errore durante la decompressione del file di backup.")));
+    cleanUp();
+    return;
+  }
+
+  addInfo(tr2(QStringLiteral("Die Datenbank wird nun durch die Backupdatei ersetzt"),
+              QStringLiteral("Il database attuale viene sovvrascritto col contenuto del file di "
+                             "backup")));
+  addInfo(tr2(QStringLiteral("Dieser Vorgang könnte einige Zeit in Anspruch nehmen"),
+              QStringLiteral("Questa procedura potrebbe durare un paio di minuti")));
+  const qdl::RestoreResult result = qdl::restoreDatabase(*Connection, DatabasePath, unpacked.path);
+  cleanUp();
+  switch (result.Outcome) {
+    case qdl::RestoreOutcome::Replaced:
+      addInfo(tr2(QStringLiteral("Die Datenbank wurde erfolgreich ersetzt."),
+                  QStringLiteral("Il database e stato sovvrascritto con successo.")));
+      addInfo(tr2(QStringLiteral("Das Programm wird jetzt automatisch geschlossen."),
+                  QStringLiteral("Il programma viene terminato automaticamente.")));
+      break;
+    case qdl::RestoreOutcome::GbakFailed:
+      addInfo(GetGbakMessage(result.GbakCode, Language));
+      break;
+    case qdl::RestoreOutcome::OtherAttachments:
+      addInfo(tr2(QStringLiteral("Die Datenbank wird noch von anderen Benutzern verwendet und "
+                                 "wurde nicht ersetzt."),
+                  QStringLiteral("Il database è ancora in uso da altri utenti e non è stato "
+                                 "sovvrascritto.")));
+      break;
+    case qdl::RestoreOutcome::NotLocal:
+    case qdl::RestoreOutcome::SwapFailed:
+      addInfo(tr2(QStringLiteral("Die Datenbank konnte nicht ersetzt werden: "),
+                  QStringLiteral("Il database non è stato sovvrascritto: ")) +
+              result.Error);
+      break;
+  }
+}
+
+void RunBackupDialog(db::Connection* Connection, const QString& Language) {
+  auto* form = new TfmBackupRestore;
+  if (form->Init(Connection, Language)) {
+    form->BackupMode = true;
+    qdl::runModal(form);
+  }
+  delete form;
+}
+
+void RunRestoreDialog(db::Connection* Connection, const QString& Language) {
+  auto* form = new TfmBackupRestore;
+  if (form->Init(Connection, Language)) {
+    if (OnlyMainFormVisible()) {
+      form->BackupMode = false;
+      qdl::runModal(form);
+    } else {
+      errorMessage(Translate(
+          Language, {QStringLiteral("DEU"), QStringLiteral("ITA")},
+          {QStringLiteral("Sie können das Rücksichern nur durchführen, wenn ausschließlich das "
+                          "Hauptformular geöffnet ist! Bitte schliesen Sie zuerst alle anderen "
+                          "Fromulare und starten dann das Rücksichern erneut!"),
+           QStringLiteral("Il restore può essere fatto soltanto se solo il menu principale é "
+                          "visibile.")}));
+    }
+  }
+  delete form;
+  // The database was replaced under the connection: the program must start afresh.
+  if (Connection && !Connection->isOpen()) QCoreApplication::exit(0);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Backup and restore of the open Firebird database: one dialog for both directions. The backup
+// runs gbak into a temporary file and packs it into the zip archive the operator names; the
+// restore unpacks such an archive, has gbak build the database beside the current one and puts
+// it in place, after which the program ends. German and Italian texts, chosen by the caller's
+// language code.
+
+#include "framework/ui/fBase.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class TEnhEdit;
+
+namespace db {
+class Connection;
+}
+
+class TfmBackupRestore : public TfmBase {
+  Q_OBJECT
+
+ public:
+  explicit TfmBackupRestore(QWidget* parent = nullptr);
+
+  QPlainTextEdit* meInfo = nullptr;
+  QFrame* Panel1 = nullptr;
+  QToolButton* sbStart = nullptr;
+  QLabel* Label1 = nullptr;
+  TEnhEdit* edPfad = nullptr;
+
+  bool BackupMode = true;
+  bool Cancelled = false;
+  QString Language;
+  db::Connection* Connection = nullptr;
+  QString DatabasePath;
+
+  // Reads the settings and the connection; false (after a message) when backup and restore
+  // are switched off here or the database cannot be named.
+  bool Init(db::Connection* connection, const QString& language);
+  void FormShow() override;
+  void edPfadButtonClick();
+  void sbStartClick();
+  void DoBackup();
+  void DoRestore();
+  // The archive is spanned, damaged or no zip archive.
+  void ZipInCompleteZip();
+
+ private:
+  QString tr2(const QString& german, const QString& italian) const;
+  void addInfo(const QString& line);
+};
+
+// The text whose language code equals Language; the first text when none does.
+QString Translate(const QString& Language, const QStringList& Codes, const QStringList& Texts);
+
+// True when no window of the application other than the main window ("fmMain") is visible.
+bool OnlyMainFormVisible();
+
+// The main window's "Datensicherung (Backup)" and "Wiederherstellen (Restore)". After a restore
+// that closed the connection, the application ends.
+void RunBackupDialog(db::Connection* Connection, const QString& Language);
+void RunRestoreDialog(db::Connection* Connection, const QString& Language);
+
+namespace qdl {
+// [Backup] Dateiname as offered: the documents folder's Virevovi.zip by default, any name with
+// the extension ".zip".
+QString offeredArchivePath(const QString& configuredName);
+QString defaultArchivePath();
+}  // namespace qdl

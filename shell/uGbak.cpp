@@ -1,0 +1,265 @@
+#include "shell/uGbak.h"
+
+#include "base/uClock.h"
+#include "base/uDebugLog.h"
+#include "framework/config/uIniFiles.h"
+#include "platform/office/uPrivateFolders.h"
+#include "platform/sql/FirebirdRoot.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSysInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+
+QString GbakErrorText;
+
+namespace {
+
+// [Backup] GBak of Setting.Ini; the files are opened for the read only when nobody has them open.
+QString configuredGbak() {
+  if (qdl::localIniFile()) return LocalIniReadString(QStringLiteral("Backup"), QStringLiteral("GBak"), {});
+  if (!OpenIniFiles() && !qdl::localIniFile()) return {};
+  const QString path = LocalIniReadString(QStringLiteral("Backup"), QStringLiteral("GBak"), {});
+  CloseIniFiles();
+  return path;
+}
+
+QString findGbak() {
+  const QString configured = configuredGbak().trimmed();
+  if (!configured.isEmpty() && QFileInfo(configured).isFile()) return configured;
+  const QString located = LocateGbak();
+  if (!located.isEmpty()) return located;
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gbak"));
+  return QFileInfo(beside).isFile() ? beside : QString();
+}
+
+// gbak's output without the blank lines at its end.
+QString trimmedOutput(const QByteArray& output) {
+  QStringList lines = QString::fromLocal8Bit(output).split(u'\n');
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  for (QString& line : lines)
+    if (line.endsWith(u'\r')) line.chop(1);
+  return lines.join(u'\n');
+}
+
+bool isThisMachine(const QString& host) {
+  const QString name = host.toLower();
+  return name == QLatin1String("localhost") || name == QLatin1String("127.0.0.1") ||
+         name == QLatin1String("::1") || name == QLatin1String("[::1]") ||
+         name == QSysInfo::machineHostName().toLower();
+}
+
+}  // namespace
+
+namespace qdl {
+
+GbakLogin gbakLoginOf(const db::ConnectionParams& params) { return {params.user, params.password}; }
+
+QString localDatabaseFile(const QString& database) {
+  const QString text = database.trimmed();
+  const qsizetype colon = text.indexOf(u':');
+  // A path, or a drive letter of a path written on Windows.
+  if (colon < 0 || text.startsWith(u'/') || colon == 1) return text;
+  QString host = text.left(colon);
+  if (host.startsWith(u'[')) {
+    const qsizetype close = text.indexOf(u']');
+    if (close < 0) return {};
+    host = text.mid(1, close - 1);
+    const qsizetype pathColon = text.indexOf(u':', close);
+    if (pathColon < 0) return {};
+    return isThisMachine(host) ? text.mid(pathColon + 1) : QString();
+  }
+  const qsizetype slash = host.indexOf(u'/');
+  if (slash >= 0) host = host.left(slash);
+  return isThisMachine(host) ? text.mid(colon + 1) : QString();
+}
+
+QString changeFileExt(const QString& path, const QString& extension) {
+  const qsizetype partStart =
+      std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+  const qsizetype dot = path.lastIndexOf(u'.');
+  return (dot >= partStart ? path.left(dot) : path) + extension;
+}
+
+bool hasOtherAttachments(db::Connection& connection) {
+  if (!connection.isOpen()) connection.open();
+  db::TransactionOptions options;
+  options.readOnly = true;
+  connection.startTransaction(options);
+  try {
+    auto statement = connection.prepare(QStringLiteral(
+        "select count(*) from MON$ATTACHMENTS "
+        "where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0"));
+    statement->open();
+    const bool others = statement->next() && statement->value(0).toLongLong() > 0;
+    statement->close();
+    connection.commit();
+    return others;
+  } catch (...) {
+    connection.rollback();
+    throw;
+  }
+}
+
+RestoreResult restoreDatabase(db::Connection& connection, const QString& databasePath,
+                              const QString& backupFile) {
+  RestoreResult result;
+  const QString file = localDatabaseFile(databasePath);
+  if (file.isEmpty()) {
+    result.Outcome = RestoreOutcome::NotLocal;
+    return result;
+  }
+  const QString sideSuffix = QStringLiteral(".restoring");
+  const QString sideFile = file + sideSuffix;
+  // gbak -c refuses an existing file: a side file of an earlier run that broke off goes first.
+  QFile::remove(sideFile);
+
+  result.GbakCode = RunGbak(databasePath + sideSuffix, backupFile, GbakMode::Restore, {},
+                            gbakLoginOf(connection.params()));
+  if (result.GbakCode != 0) {
+    QFile::remove(sideFile);
+    result.Outcome = RestoreOutcome::GbakFailed;
+    return result;
+  }
+
+  bool others = true;
+  try {
+    others = hasOtherAttachments(connection);
+  } catch (const std::exception& e) {
+    result.Error = QString::fromUtf8(e.what());
+  }
+  if (others) {
+    QFile::remove(sideFile);
+    result.Outcome = RestoreOutcome::OtherAttachments;
+    return result;
+  }
+
+  connection.close();
+  const QString oldFile = changeFileExt(file, QStringLiteral(".Old"));
+  QFile::remove(oldFile);
+  if (!QFile::rename(file, oldFile)) {
+    result.Error = QStringLiteral("%1 kann nicht umbenannt werden.").arg(file);
+    QFile::remove(sideFile);
+    result.Outcome = RestoreOutcome::SwapFailed;
+    return result;
+  }
+  if (!QFile::rename(sideFile, file)) {
+    result.Error = QStringLiteral("%1 kann nicht umbenannt werden.").arg(sideFile);
+    QFile::rename(oldFile, file);
+    QFile::remove(sideFile);
+    result.Outcome = RestoreOutcome::SwapFailed;
+    return result;
+  }
+  result.Outcome = RestoreOutcome::Replaced;
+  return result;
+}
+
+}  // namespace qdl
+
+int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMode Backup,
+            const QStringList& Options, const qdl::GbakLogin& Login) {
+  GbakErrorText.clear();
+  const QString program = findGbak();
+  if (program.isEmpty()) return 4;
+
+  QStringList arguments;
+  if (Backup == qdl::GbakMode::Backup)
+    arguments << QStringLiteral("-b") << QStringLiteral("-t") << Options << DatabasePath
+              << BackupFile;
+  else
+    arguments << QStringLiteral("-c") << QStringLiteral("-p") << QStringLiteral("4096") << Options
+              << BackupFile << DatabasePath;
+  qdl::debugLog(QStringLiteral("GBAK-CMD"), program + u' ' + arguments.join(u' '));
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("ISC_USER"));
+  environment.remove(QStringLiteral("ISC_PASSWORD"));
+  if (!Login.User.isEmpty()) environment.insert(QStringLiteral("ISC_USER"), Login.User);
+  if (!Login.Password.isEmpty()) environment.insert(QStringLiteral("ISC_PASSWORD"), Login.Password);
+  // An embedded database is opened by gbak's own engine, which must share our private root.
+  QString root;
+  if (db::firebirdClientStarted(&root) && !root.isEmpty())
+    environment.insert(QStringLiteral("FIREBIRD"), root);
+
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.setStandardInputFile(QProcess::nullDevice());
+
+  QEventLoop loop;
+  QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+  QObject::connect(&process, &QProcess::errorOccurred, &loop,
+                   [&loop, &process](QProcess::ProcessError error) {
+                     if (error == QProcess::FailedToStart ||
+                         process.state() == QProcess::NotRunning)
+                       loop.quit();
+                   });
+  process.start();
+  // gbak runs as long as the database needs: no time-out.
+  if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (process.error() == QProcess::FailedToStart) return 1;
+
+  const QString output = trimmedOutput(process.readAll());
+  if (process.exitStatus() != QProcess::NormalExit) {
+    GbakErrorText = output;
+    return 3;
+  }
+  if (process.exitCode() != 0) {
+    GbakErrorText = output.isEmpty()
+                        ? QStringLiteral("gbak endete mit dem Code %1.").arg(process.exitCode())
+                        : output;
+    return 2;
+  }
+  return 0;
+}
+
+QString GetGbakMessage(int Code, const QString& Language) {
+  const bool italian = Language.toUpper() == QLatin1String("ITA");
+  switch (Code) {
+    case 1:
+      return italian ? QStringLiteral("Non è stato possibile lanciare il processo gbak.")
+                     : QStringLiteral("Der GBak-Prozess konnte nicht gestarted werden.");
+    case 2:
+      return (italian ? QStringLiteral("Il programma gbak è terminato col seguente errore: ")
+                      : QStringLiteral("GBak meldete folgenden Fehler: ")) +
+             GbakErrorText;
+    case 3:
+      return italian ? QStringLiteral("Non è stato possibile leggere il returncode del programma gbak.")
+                     : QStringLiteral(
+                           "Die Rückmeldung des GBak-Prozesses konnte nicht ausgelesen werden.");
+    case 4:
+      return italian ? QStringLiteral("Non è stato possibile eseguire il programma gbak.")
+                     : QStringLiteral("Das Hilfsprogramm GBak konnte nicht gefunden werden.");
+    case 5:
+      return italian ? QStringLiteral("Non è stato possibile di creare il file di message.")
+                     : QStringLiteral("Die Meldungsdatei konnte nicht erstellt werden.");
+    default:
+      return {};
+  }
+}
+
+QString LocateGbak() { return QStandardPaths::findExecutable(QStringLiteral("gbak")); }
+
+QString GetTempBackupName(const QString& Extension) {
+  constexpr int kRange = 0xFFFFF;
+  const QString folder = office::privateTempFolder();
+  if (folder.isEmpty()) return {};
+  const QTime now = qdl::currentDateTime().time();
+  // The weighting of the hours is the original's; only the range and the probing matter.
+  qint64 start = now.msec() + now.second() * 1000LL + now.minute() * 60000LL + now.hour() * 1440000LL;
+  int number = static_cast<int>(start % kRange);
+  for (int tried = 0; tried < kRange; ++tried) {
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("%1").arg(number, 5, 16, QLatin1Char('0')).toUpper() +
+                              Extension);
+    if (!QFileInfo::exists(path)) return path;
+    number = (number + 1) % kRange;
+  }
+  return {};
+}

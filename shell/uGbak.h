@@ -1,0 +1,68 @@
+#pragma once
+// The Firebird backup tool gbak: a backup of the open database into a file, a restore of such a
+// file in place of the database, and the names and texts around them. gbak runs as a separate
+// process with an argument list; the connection's user and password reach it through its
+// environment (ISC_USER, ISC_PASSWORD), never its command line, so no process list or log shows
+// them.
+
+#include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace qdl {
+
+enum class GbakMode { Backup, Restore };
+
+// Who gbak attaches as: the user and password of the open connection.
+struct GbakLogin {
+  QString User;
+  QString Password;  // never logged
+};
+GbakLogin gbakLoginOf(const db::ConnectionParams& params);
+
+// The file of a database entry on this machine: a plain path, or the path of "host:path" /
+// "host/port:path" when host is this machine. Empty for a database on another machine, whose
+// file cannot be replaced from here.
+QString localDatabaseFile(const QString& database);
+
+// Path with its extension (after the last "." of the last path part, "/" or "\") replaced.
+QString changeFileExt(const QString& path, const QString& extension);
+
+// Whether attachments other than this connection's are on its database (MON$ATTACHMENTS in a
+// transaction of its own, so the snapshot is current). Throws db::SqlError.
+bool hasOtherAttachments(db::Connection& connection);
+
+enum class RestoreOutcome { Replaced, GbakFailed, NotLocal, OtherAttachments, SwapFailed };
+
+struct RestoreResult {
+  RestoreOutcome Outcome = RestoreOutcome::GbakFailed;
+  int GbakCode = 0;
+  QString Error;
+};
+
+// Restores backupFile beside the database ("<database>.restoring"); only when gbak succeeded and
+// no other attachment holds the database is the connection closed, the current file renamed to
+// ".Old" and the restored one put in its place. In every other case the side file goes and the
+// database and the connection stay as they were.
+RestoreResult restoreDatabase(db::Connection& connection, const QString& databasePath,
+                              const QString& backupFile);
+
+}  // namespace qdl
+
+// The output of the last gbak run that failed; emptied at each run.
+extern QString GbakErrorText;
+
+// Runs gbak: a backup of DatabasePath into BackupFile ("-b -t") or a restore of BackupFile into
+// the new database DatabasePath ("-c -p 4096"). gbak's exit code decides. Returns 0 (success),
+// 1 (not started), 2 (gbak failed; its output in GbakErrorText), 3 (gbak ended abnormally),
+// 4 (gbak not found). Waits for gbak in the event loop, without a time-out.
+int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMode Backup,
+            const QStringList& Options, const qdl::GbakLogin& Login);
+// The text of a RunGbak code; Italian for "ITA", German otherwise.
+QString GetGbakMessage(int Code, const QString& Language);
+// gbak on the PATH, or empty.
+QString LocateGbak();
+// A name in the private temporary folder that is not in use yet: five or more hexadecimal digits
+// from the time of day, then Extension. Empty without a private temporary folder.
+QString GetTempBackupName(const QString& Extension);

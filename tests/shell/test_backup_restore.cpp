@@ -1,0 +1,278 @@
+// Backup and restore: gbak's codes and login, the names of temporary files and archives, and the
+// whole round trip on real databases (embedded and on the loopback server), with the cases that
+// must leave the database as it was.
+
+#include "base/uClock.h"
+#include "platform/zip/ZipArchive.h"
+#include "shell/fBackupRestore.h"
+#include "shell/uGbak.h"
+#include "tests/shell/BackupTestSupport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QPlainTextEdit>
+
+#include "framework/ui/uEnhEdit.h"
+
+namespace {
+
+QList<int> Ids(db::Connection& connection) {
+  auto statement = connection.prepare(QStringLiteral("select ID from T order by ID"));
+  statement->open();
+  QList<int> ids;
+  while (statement->next()) ids << statement->value(0).toInt();
+  statement->close();
+  return ids;
+}
+
+QList<int> IdsIn(const db::ConnectionParams& params, const QString& database) {
+  db::ConnectionParams other = params;
+  other.database = database;
+  auto connection = db::createConnection(other);
+  connection->open();
+  return Ids(*connection);
+}
+
+// --- gbak ---
+
+class BackupGbak : public BackupEnvironment {
+ protected:
+  QString standIn(const QByteArray& body) {
+    const QString path = temp.filePath(QStringLiteral("gbak-stand-in"));
+    WriteTestFile(path, "#!/bin/sh\n" + body, true);
+    return path;
+  }
+};
+
+TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
+  struct Case {
+    const char* name;
+    QByteArray script;  // empty: no gbak anywhere
+    int code;
+    QString errorText;
+  };
+  const Case cases[] = {
+      {"missing", {}, 4, {}},
+      {"failing", "echo 'gbak: ERROR: I/O error'\necho 'gbak:Exiting before completion' >&2\nexit 1\n",
+       2, "gbak: ERROR: I/O error\ngbak:Exiting before completion"},
+      {"blank lines only", "printf '\\n  \\n\\n'\nexit 0\n", 0, {}},
+      {"notice with exit 0", "echo 'gbak: page size 4096 set'\nexit 0\n", 0, {}},
+      {"silent non-zero exit", "exit 3\n", 2, "gbak endete mit dem Code 3."},
+      {"ended abnormally", "kill -SEGV $$\n", 3, {}},
+  };
+  // Nothing on the PATH either, so "missing" is really missing.
+  ScopedVariable path("PATH", QFile::encodeName(temp.filePath(QStringLiteral("empty"))));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useGbak(c.script.isEmpty() ? temp.filePath(QStringLiteral("no-gbak")) : standIn(c.script));
+    GbakErrorText = QStringLiteral("from before");
+    EXPECT_EQ(RunGbak(QStringLiteral("/x/db.fdb"), QStringLiteral("/x/db.bak"),
+                      qdl::GbakMode::Backup, {}, {}),
+              c.code);
+    EXPECT_EQ(GbakErrorText, c.errorText);
+  }
+  EXPECT_EQ(GetGbakMessage(2, QStringLiteral("DEU")),
+            QStringLiteral("GBak meldete folgenden Fehler: gbak endete mit dem Code 3."));
+  EXPECT_EQ(GetGbakMessage(4, QStringLiteral("ita")),
+            QStringLiteral("Non è stato possibile eseguire il programma gbak."));
+  EXPECT_EQ(GetGbakMessage(6, QStringLiteral("DEU")), QString());
+}
+
+TEST_F(BackupGbak, PasswordReachesGbakOnlyThroughItsEnvironment) {
+  const QString record = temp.filePath(QStringLiteral("record"));
+  useGbak(standIn("for a in \"$@\"; do printf 'ARG %s\\n' \"$a\"; done > '" +
+                  QFile::encodeName(record) + "'\nenv >> '" + QFile::encodeName(record) + "'\n"));
+  const QString password = QStringLiteral("Ge1heim-Wort");
+
+  ASSERT_EQ(RunGbak(QStringLiteral("127.0.0.1/3050:/data/db.fdb"), QStringLiteral("/tmp/x.bak"),
+                    qdl::GbakMode::Restore, {}, {QStringLiteral("SYSDBA"), password}),
+            0);
+
+  const QString recorded = QString::fromUtf8(ReadTestFile(record));
+  QStringList arguments, environment;
+  for (const QString& line : recorded.split(u'\n', Qt::SkipEmptyParts))
+    (line.startsWith(QLatin1String("ARG ")) ? arguments : environment) << line;
+  EXPECT_EQ(arguments, (QStringList{"ARG -c", "ARG -p", "ARG 4096", "ARG /tmp/x.bak",
+                                    "ARG 127.0.0.1/3050:/data/db.fdb"}));
+  EXPECT_TRUE(environment.contains(QStringLiteral("ISC_USER=SYSDBA")));
+  EXPECT_TRUE(environment.contains(QStringLiteral("ISC_PASSWORD=") + password));
+  ASSERT_FALSE(log.filter(QStringLiteral("GBAK-CMD")).isEmpty());
+  EXPECT_FALSE(log.join(u'\n').contains(password)) << log.join(u'\n').toStdString();
+}
+
+// --- names ---
+
+TEST_F(BackupEnvironment, BackupTempNameFollowsTheTimeOfDayAndSkipsNamesInUse) {
+  qdl::setClock([] { return QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30, 400)); });
+  const QString first = GetTempBackupName(QStringLiteral(".bak"));
+  EXPECT_EQ(first, QDir(privateFolder).filePath(QStringLiteral("E804E.bak")));
+  WriteTestFile(first, "in use");
+  EXPECT_EQ(GetTempBackupName(QStringLiteral(".bak")),
+            QDir(privateFolder).filePath(QStringLiteral("E804F.bak")));
+  qdl::setClock({});
+}
+
+TEST(BackupNames, ArchiveOfferedAsZipAndDatabaseFilesOfThisMachine) {
+  EXPECT_EQ(qdl::offeredArchivePath(QStringLiteral("d:\\Sicherung\\db.bak")),
+            QStringLiteral("d:\\Sicherung\\db.zip"));
+  EXPECT_EQ(qdl::offeredArchivePath(QStringLiteral("/srv/sich.ung/db")),
+            QStringLiteral("/srv/sich.ung/db.zip"));
+  EXPECT_EQ(qdl::offeredArchivePath(QString()), qdl::defaultArchivePath());
+  EXPECT_TRUE(qdl::defaultArchivePath().endsWith(QLatin1String("/Virevovi.zip")));
+
+  const std::pair<const char*, const char*> databases[] = {
+      {"/data/db.fdb", "/data/db.fdb"},
+      {"localhost:/data/db.fdb", "/data/db.fdb"},
+      {"127.0.0.1/3051:/data/db.fdb", "/data/db.fdb"},
+      {"[::1]/3051:/data/db.fdb", "/data/db.fdb"},
+      {"server7:/data/db.fdb", ""},
+      {"10.0.0.5/3050:/data/db.fdb", ""},
+  };
+  for (const auto& [database, file] : databases)
+    EXPECT_EQ(qdl::localDatabaseFile(QString::fromLatin1(database)), QString::fromLatin1(file))
+        << database;
+}
+
+// --- the round trip and what must leave the database alone ---
+
+class BackupRestore : public BackupEnvironment {
+ protected:
+  void SetUp() override {
+    BackupEnvironment::SetUp();
+    ASSERT_FALSE(LocateGbak().isEmpty()) << "gbak (firebird3.0-utils) is not installed";
+    archivePath = temp.filePath(QStringLiteral("Sicherung.zip"));
+  }
+
+  // A dialog on the connection in the given direction, its archive path set.
+  std::unique_ptr<TfmBackupRestore> dialog(db::Connection& connection, bool backup) {
+    auto form = std::make_unique<TfmBackupRestore>();
+    EXPECT_TRUE(form->Init(&connection, QStringLiteral("DEU")));
+    form->BackupMode = backup;
+    form->edPfad->setText(archivePath);
+    return form;
+  }
+
+  // Backup of rows 1 and 2, then row 3 added after the backup.
+  void backUpThenAddRow(db::Connection& connection) {
+    connection.executeImmediate(QStringLiteral("create table T (ID integer not null primary key)"));
+    connection.executeImmediate(QStringLiteral("insert into T values (1)"));
+    connection.executeImmediate(QStringLiteral("insert into T values (2)"));
+    dialog(connection, true)->DoBackup();
+    ASSERT_TRUE(QFileInfo(archivePath).isFile()) << dialogs->texts.join(u'\n').toStdString();
+    connection.executeImmediate(QStringLiteral("insert into T values (3)"));
+  }
+
+  void expectRestoredInPlace(const db::ConnectionParams& params, const QString& file,
+                             db::Connection& connection, const QString& info) {
+    EXPECT_TRUE(info.contains(QLatin1String("Die Datenbank wurde erfolgreich ersetzt.")))
+        << info.toStdString();
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(IdsIn(params, params.database), (QList<int>{1, 2}));
+    db::ConnectionParams old = params;
+    old.database = qdl::changeFileExt(params.database, QStringLiteral(".Old"));
+    EXPECT_TRUE(QFileInfo::exists(qdl::changeFileExt(file, QStringLiteral(".Old"))));
+    EXPECT_EQ(IdsIn(params, old.database), (QList<int>{1, 2, 3}));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".restoring")));
+  }
+
+  void expectUntouched(const testsupport::TestDatabase& database, db::Connection& connection) {
+    EXPECT_TRUE(connection.isOpen());
+    EXPECT_EQ(Ids(connection), (QList<int>{1, 2, 3}));
+    EXPECT_FALSE(QFileInfo::exists(qdl::changeFileExt(database.path(), QStringLiteral(".Old"))));
+    EXPECT_FALSE(QFileInfo::exists(database.path() + QStringLiteral(".restoring")));
+  }
+
+  QString archivePath;
+};
+
+TEST_F(BackupRestore, EmbeddedDatabaseGoesIntoOneZipEntryAndComesBack) {
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  backUpThenAddRow(*connection);
+
+  const QString unpacked = temp.filePath(QStringLiteral("check"));
+  QDir().mkpath(unpacked);
+  const archive::UnpackResult entry = archive::unpackFirstEntry(archivePath, unpacked);
+  ASSERT_EQ(entry.status, archive::UnpackStatus::Ok);
+  EXPECT_TRUE(entry.path.endsWith(QLatin1String(".bak")));
+  // The temporary backup file is gone from the private folder.
+  EXPECT_TRUE(QDir(privateFolder).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
+
+  auto restore = dialog(*connection, false);
+  restore->DoRestore();
+  expectRestoredInPlace(database.params(), database.path(), *connection,
+                        restore->meInfo->toPlainText());
+  EXPECT_TRUE(QDir(privateFolder).entryList({QStringLiteral("Rst*")}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(BackupRestore, LoopbackServerDatabaseComesBack) {
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  auto connection = server->connect();
+  backUpThenAddRow(*connection);
+
+  auto restore = dialog(*connection, false);
+  restore->DoRestore();
+  expectRestoredInPlace(server->params(), server->filePath(), *connection,
+                        restore->meInfo->toPlainText());
+}
+
+TEST_F(BackupRestore, AnotherSeatKeepsTheDatabaseInPlace) {
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  backUpThenAddRow(*connection);
+  auto otherSeat = database.connect();
+
+  auto restore = dialog(*connection, false);
+  restore->DoRestore();
+  EXPECT_TRUE(restore->meInfo->toPlainText().contains(QLatin1String("anderen Benutzern")));
+  expectUntouched(database, *connection);
+}
+
+TEST_F(BackupRestore, AnotherWindowOpenRefusesTheRestoreBeforeAnything) {
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  backUpThenAddRow(*connection);
+  QWidget searchList;
+  searchList.show();
+
+  RunRestoreDialog(connection.get(), QStringLiteral("DEU"));
+  ASSERT_FALSE(dialogs->texts.isEmpty());
+  EXPECT_TRUE(dialogs->texts.last().startsWith(QLatin1String("Sie können das Rücksichern nur")));
+  expectUntouched(database, *connection);
+}
+
+TEST_F(BackupRestore, BadArchivesLeaveTheDatabaseAndTheProgramRunning) {
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  backUpThenAddRow(*connection);
+  const QByteArray good = ReadTestFile(archivePath);
+  const QString garbage = temp.filePath(QStringLiteral("db.bak"));
+  WriteTestFile(garbage, QByteArray(70000, 'x'));
+  const QString corruptBackup = temp.filePath(QStringLiteral("corrupt.zip"));
+  ASSERT_TRUE(archive::packFile(corruptBackup, garbage, archive::kBackupLevel, nullptr));
+
+  struct Case {
+    const char* name;
+    QByteArray archive;
+    const char* expected;  // in the dialog's messages or its lines
+  };
+  const Case cases[] = {
+      {"corrupt backup in a good zip", ReadTestFile(corruptBackup), "GBak meldete folgenden Fehler"},
+      {"truncated", good.left(good.size() / 2), "Die gewählte Datei ist ungültig"},
+      {"no zip", "Keine Sicherung", "Die gewählte Datei ist ungültig"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(archivePath, c.archive);
+    dialogs->texts.clear();
+    auto restore = dialog(*connection, false);
+    restore->DoRestore();
+    const QString shown = dialogs->texts.join(u'\n') + u'\n' + restore->meInfo->toPlainText();
+    EXPECT_TRUE(shown.contains(QLatin1String(c.expected))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1String("Auf Grund eines Fehlers")));
+    expectUntouched(database, *connection);
+  }
+}
+
+}  // namespace
