@@ -61,18 +61,18 @@ GbakLogin gbakLoginOf(const db::ConnectionParams& params) { return {params.user,
 
 QString localDatabaseFile(const QString& database) {
   const QString text = database.trimmed();
-  const qsizetype colon = text.indexOf(u':');
-  // A path, or a drive letter of a path written on Windows.
-  if (colon < 0 || text.startsWith(u'/') || colon == 1) return text;
-  QString host = text.left(colon);
-  if (host.startsWith(u'[')) {
+  if (text.startsWith(u'[')) {  // an IPv6 host
     const qsizetype close = text.indexOf(u']');
     if (close < 0) return {};
-    host = text.mid(1, close - 1);
+    const QString host = text.mid(1, close - 1);
     const qsizetype pathColon = text.indexOf(u':', close);
     if (pathColon < 0) return {};
     return isThisMachine(host) ? text.mid(pathColon + 1) : QString();
   }
+  const qsizetype colon = text.indexOf(u':');
+  // A path, or a drive letter of a path written on Windows.
+  if (colon < 0 || text.startsWith(u'/') || colon == 1) return text;
+  QString host = text.left(colon);
   const qsizetype slash = host.indexOf(u'/');
   if (slash >= 0) host = host.left(slash);
   return isThisMachine(host) ? text.mid(colon + 1) : QString();

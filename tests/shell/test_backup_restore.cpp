@@ -71,6 +71,7 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
               c.code);
     EXPECT_EQ(GbakErrorText, c.errorText);
   }
+  GbakErrorText = QStringLiteral("gbak endete mit dem Code 3.");
   EXPECT_EQ(GetGbakMessage(2, QStringLiteral("DEU")),
             QStringLiteral("GBak meldete folgenden Fehler: gbak endete mit dem Code 3."));
   EXPECT_EQ(GetGbakMessage(4, QStringLiteral("ita")),
@@ -238,7 +239,7 @@ TEST_F(BackupRestore, AnotherWindowOpenRefusesTheRestoreBeforeAnything) {
 
   RunRestoreDialog(connection.get(), QStringLiteral("DEU"));
   ASSERT_FALSE(dialogs->texts.isEmpty());
-  EXPECT_TRUE(dialogs->texts.last().startsWith(QLatin1String("Sie können das Rücksichern nur")));
+  EXPECT_TRUE(dialogs->texts.last().startsWith(QStringLiteral("Sie können das Rücksichern nur")));
   expectUntouched(database, *connection);
 }
 
@@ -269,7 +270,7 @@ TEST_F(BackupRestore, BadArchivesLeaveTheDatabaseAndTheProgramRunning) {
     auto restore = dialog(*connection, false);
     restore->DoRestore();
     const QString shown = dialogs->texts.join(u'\n') + u'\n' + restore->meInfo->toPlainText();
-    EXPECT_TRUE(shown.contains(QLatin1String(c.expected))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.expected))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QLatin1String("Auf Grund eines Fehlers")));
     expectUntouched(database, *connection);
   }

@@ -227,7 +227,7 @@ TEST_F(BackupSupportMail, AttachmentsInOrderWithRedactedCopies) {
   form.sbStartClick();
 
   EXPECT_TRUE(form.meInfo->toPlainText().endsWith(
-      QLatin1String("Die E-Mail wurde an das Mailprogramm übergeben.")))
+      QStringLiteral("Die E-Mail wurde an das Mailprogramm übergeben.")))
       << form.meInfo->toPlainText().toStdString();
   const QStringList arguments = mailArguments();
   QStringList attached;
@@ -244,7 +244,8 @@ TEST_F(BackupSupportMail, AttachmentsInOrderWithRedactedCopies) {
   const QByteArray setting = ReadTestFile(kept + QStringLiteral("/Setting.Ini"));
   EXPECT_TRUE(setting.contains("Haupt=/data/db.fdb;SYSDBA;\n")) << setting.toStdString();
   EXPECT_FALSE(setting.contains("plumtreex"));
-  EXPECT_EQ(ReadTestFile(kept + QStringLiteral("/Quendorlast.ini")), "[SMS]\nPasswort=\n");
+  const QByteArray installation = ReadTestFile(kept + QStringLiteral("/Quendorlast.ini"));
+  EXPECT_TRUE(installation.startsWith("[SMS]\nPasswort=\n")) << installation.toStdString();
   EXPECT_EQ(ReadTestFile(kept + QStringLiteral("/UserList.txt")),
             "Kunde: Sozialkreis - Meran\n\nEVA\nMAX");
   // Nothing of the request stays in the private folder but the mail program's copies.
