@@ -59,8 +59,9 @@ TfmAboutBox::TfmAboutBox(QWidget* parent) : TfmBase(parent) {
   laFileDateTime = label(tsProdukt, {}, "laFileDateTime");
   laURL = label(tsProdukt, QStringLiteral("<a href=\"#\">%1</a>").arg(maker.WebUrl.toHtmlEscaped()),
                 "laURL");
-  laEmail = label(tsProdukt, QStringLiteral("<a href=\"#\">%1</a>").arg(maker.Email.toHtmlEscaped()),
-                  "laEmail");
+  laEmail =
+      label(tsProdukt, QStringLiteral("<a href=\"#\">%1</a>").arg(maker.Email.toHtmlEscaped()),
+            "laEmail");
   int row = 0;
   product->addWidget(laFileDescription, row++, 0, 1, 2);
   product->addWidget(Label10, row, 0);
@@ -161,8 +162,9 @@ void TfmAboutBox::FormCreate() {
   laFileDescription->setText(description);
   laFileVersion->setText(qdl::programVersion());
   const QFileInfo file(program);
-  laFileDateTime->setText(file.exists() ? QLocale().toString(file.lastModified(), QLocale::ShortFormat)
-                                        : QStringLiteral("?"));
+  laFileDateTime->setText(file.exists()
+                              ? QLocale().toString(file.lastModified(), QLocale::ShortFormat)
+                              : QStringLiteral("?"));
   edPrgPath->setText(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
   edWorkingDir->setText(QDir::toNativeSeparators(QDir::currentPath()));
   edIniDatei->setText(GlobalIniFileName());

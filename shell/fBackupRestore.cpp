@@ -95,8 +95,10 @@ TfmBackupRestore::TfmBackupRestore(QWidget* parent) : TfmBase(parent) {
   panelLayout->addLayout(row);
   layout->addWidget(Panel1);
 
-  connect(edPfad, &TEnhEdit::OnButtonClick, this, [this] { qdl::guarded([this] { edPfadButtonClick(); }); });
-  connect(sbStart, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbStartClick(); }); });
+  connect(edPfad, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { edPfadButtonClick(); }); });
+  connect(sbStart, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbStartClick(); }); });
   FormCreate();
 }
 
@@ -128,8 +130,9 @@ bool TfmBackupRestore::Init(db::Connection* connection, const QString& language)
   Connection = connection;
   DatabasePath = connection ? connection->params().database : QString();
   if (DatabasePath.isEmpty()) {
-    errorMessage(tr2(QStringLiteral("Backup/Restore kann den Datenbankpfad nicht ermitteln!"),
-                     QStringLiteral("Non è stato possibile di individuare il directory del database.")));
+    errorMessage(
+        tr2(QStringLiteral("Backup/Restore kann den Datenbankpfad nicht ermitteln!"),
+            QStringLiteral("Non è stato possibile di individuare il directory del database.")));
     return false;
   }
   return true;
@@ -196,10 +199,9 @@ void TfmBackupRestore::DoBackup() {
               QStringLiteral("Questa procedura potrebbe durare un paio di minuti")));
 
   const QString backupFile = GetTempBackupName(QStringLiteral(".bak"));
-  const int code = backupFile.isEmpty()
-                       ? 5
-                       : RunGbak(DatabasePath, backupFile, qdl::GbakMode::Backup, {},
-                                 qdl::gbakLoginOf(Connection->params()));
+  const int code = backupFile.isEmpty() ? 5
+                                        : RunGbak(DatabasePath, backupFile, qdl::GbakMode::Backup,
+                                                  {}, qdl::gbakLoginOf(Connection->params()));
   if (code != 0) {
     if (!backupFile.isEmpty()) QFile::remove(backupFile);
     addInfo(GetGbakMessage(code, Language));
@@ -222,8 +224,9 @@ void TfmBackupRestore::DoBackup() {
 
 void TfmBackupRestore::ZipInCompleteZip() {
   errorMessage(tr2(
-      QStringLiteral("Die gewählte Datei ist ungültig. Wenn es sich um eine Sicherung auf Disketten "
-                     "handelt, müssen Sie zuerst die letzte Diskette einlegen!"),
+      QStringLiteral(
+          "Die gewählte Datei ist ungültig. Wenn es sich um eine Sicherung auf Disketten "
+          "handelt, müssen Sie zuerst die letzte Diskette einlegen!"),
       QStringLiteral("Il file scelto non è valido. Se si tratta di un backup su dischetti, deve "
                      "inseriere per primo l'ultimo dischetto.")));
   Cancelled = true;
@@ -251,12 +254,12 @@ void TfmBackupRestore::DoRestore() {
     return;
   }
   if (qdl::localDatabaseFile(DatabasePath).isEmpty()) {
-    errorMessage(tr2(
-        QStringLiteral("Eine Datenbank auf einem anderen Rechner kann nicht von hier aus "
-                       "wiederhergestellt werden. Bitte führen Sie das Rücksichern auf dem "
-                       "Datenbankserver durch."),
-        QStringLiteral("Un database su un altro computer non può essere ripristinato da qui. "
-                       "Eseguire il restore sul server del database.")));
+    errorMessage(
+        tr2(QStringLiteral("Eine Datenbank auf einem anderen Rechner kann nicht von hier aus "
+                           "wiederhergestellt werden. Bitte führen Sie das Rücksichern auf dem "
+                           "Datenbankserver durch."),
+            QStringLiteral("Un database su un altro computer non può essere ripristinato da qui. "
+                           "Eseguire il restore sul server del database.")));
     return;
   }
 

@@ -67,11 +67,10 @@ SupportMailSize supportMailSize(qint64 kilobytes) {
 
 SupportSystemInfo currentSupportSystemInfo() {
   const TSystemInformation info;
-  return {info.GetProgramFileName(),  info.GetProgramVersion(),
-          info.GetWorkingDirectory(), info.GetBdeVersion(),
-          info.GetInterBaseClientVersion(), info.GetWindowsName(),
-          info.GetWindowsVersionText(), info.GetComputerNameText(),
-          info.GetMemoryText()};
+  return {
+      info.GetProgramFileName(),    info.GetProgramVersion(),         info.GetWorkingDirectory(),
+      info.GetBdeVersion(),         info.GetInterBaseClientVersion(), info.GetWindowsName(),
+      info.GetWindowsVersionText(), info.GetComputerNameText(),       info.GetMemoryText()};
 }
 
 QString supportMailSubject(const SupportRequest& request) {
@@ -109,8 +108,8 @@ QString supportMailBody(const SupportRequest& request, const SupportSystemInfo& 
 
 QString redactedIniText(const QString& text) {
   static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
-  const QString lineEnd = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n")
-                                                               : QStringLiteral("\n");
+  const QString lineEnd =
+      text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
   QStringList lines = text.split(lineBreak);
   QString section;
   for (QString& line : lines) {
@@ -231,7 +230,8 @@ TfmSendDatabase::TfmSendDatabase(QWidget* parent) : TfmBase(parent) {
   buttons->addWidget(sbStart);
   layout->addLayout(buttons);
 
-  connect(sbStart, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbStartClick(); }); });
+  connect(sbStart, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbStartClick(); }); });
   connect(sbRequestHelp, &QToolButton::clicked, this,
           [this] { qdl::guarded([this] { sbRequestHelpClick(); }); });
   FormCreate();
@@ -283,7 +283,8 @@ void TfmSendDatabase::FormShow() {
   TfmBase::FormShow();
   setWindowTitle(tr3(QStringLiteral("Supportanfrage"), QStringLiteral("Richiesta supporto"),
                      QStringLiteral("Requesting support")));
-  sbStart->setText(tr3(QStringLiteral("&Versenden"), QStringLiteral("&Invia"), QStringLiteral("&Send")));
+  sbStart->setText(
+      tr3(QStringLiteral("&Versenden"), QStringLiteral("&Invia"), QStringLiteral("&Send")));
   sbRequestHelp->setText(tr3(QStringLiteral("&Teleassistenz Starten"),
                              QStringLiteral("&Richiesta teleassistenza"),
                              QStringLiteral("&Request Remote Support")));
@@ -293,18 +294,21 @@ void TfmSendDatabase::FormShow() {
   cbRueckruf->setText(tr3(QStringLiteral("Rückruf erwünscht"),
                           QStringLiteral("Richiesta di essere richiamati"),
                           QStringLiteral("call back needed")));
-  laBezugsperson->setText(tr3(QStringLiteral("Bezugsperson"), QStringLiteral("Persona di riferimento"),
+  laBezugsperson->setText(tr3(QStringLiteral("Bezugsperson"),
+                              QStringLiteral("Persona di riferimento"),
                               QStringLiteral("Responsible person")));
   laTelefonMail->setText(tr3(QStringLiteral("Telefonnummer oder E-Mail"),
                              QStringLiteral("Numero di telefono o e-mail"),
                              QStringLiteral("Phone number or email")));
   laErreichbarkeit->setText(tr3(QStringLiteral("Erreichbarkeit"), QStringLiteral("Raggiungibilità"),
                                 QStringLiteral("Availability")));
-  laPrioritaet->setText(tr3(QStringLiteral("Priorität"), QStringLiteral("Priorità"),
-                            QStringLiteral("Priority")));
+  laPrioritaet->setText(
+      tr3(QStringLiteral("Priorität"), QStringLiteral("Priorità"), QStringLiteral("Priority")));
   cbPrioritaet->clear();
-  cbPrioritaet->addItem(tr3(QStringLiteral("Normal"), QStringLiteral("Normale"), QStringLiteral("Normal")));
-  cbPrioritaet->addItem(tr3(QStringLiteral("Dringend"), QStringLiteral("Urgente"), QStringLiteral("Urgent")));
+  cbPrioritaet->addItem(
+      tr3(QStringLiteral("Normal"), QStringLiteral("Normale"), QStringLiteral("Normal")));
+  cbPrioritaet->addItem(
+      tr3(QStringLiteral("Dringend"), QStringLiteral("Urgente"), QStringLiteral("Urgent")));
   cbPrioritaet->setCurrentIndex(0);
   gbHinzufuegenInfos->setTitle(tr3(QStringLiteral("Hinzufügen von den folgenden Informationen"),
                                    QStringLiteral("Comprendi le seguenti informazioni"),
@@ -312,8 +316,8 @@ void TfmSendDatabase::FormShow() {
   cbDatabase->setText(tr3(QStringLiteral("Gesamte Datenbank als Backup"),
                           QStringLiteral("Backup del database completo"),
                           QStringLiteral("Whole database file as a backup")));
-  cbIniFiles->setText(tr3(QStringLiteral("Ini-Dateien"), QStringLiteral("Ini-Files"),
-                          QStringLiteral("Ini Files")));
+  cbIniFiles->setText(
+      tr3(QStringLiteral("Ini-Dateien"), QStringLiteral("Ini-Files"), QStringLiteral("Ini Files")));
   meProblemBeschreibung->setFocus();
 }
 
@@ -357,7 +361,9 @@ void TfmSendDatabase::sbStartClick() {
   QString archivePath;
   qint64 sizeKb = 0;
   bool send = true;
-  const auto megabytes = [&sizeKb] { return qdl::formatFloat(QStringLiteral("0,.00"), sizeKb / 1024.0); };
+  const auto megabytes = [&sizeKb] {
+    return qdl::formatFloat(QStringLiteral("0,.00"), sizeKb / 1024.0);
+  };
   if (cbDatabase->isChecked() && cbDatabase->isEnabled()) {
     addInfo(tr3(QStringLiteral("Ein Onlinebackup wird durchgeführt"),
                 QStringLiteral("Il backup online viene eseguito"),
@@ -380,15 +386,17 @@ void TfmSendDatabase::sbStartClick() {
                 QStringLiteral("The backup data will now be zipped.")));
     archivePath = qdl::changeFileExt(backupFile, QStringLiteral(".zip"));
     QString zipError;
-    const bool packed = archive::packFile(archivePath, backupFile, archive::kBackupLevel, &zipError);
+    const bool packed =
+        archive::packFile(archivePath, backupFile, archive::kBackupLevel, &zipError);
     QFile::remove(backupFile);
     if (!packed) {
       QFile::remove(archivePath);
       cleanUp();
-      addInfo(tr3(QStringLiteral("Beim Komprimieren der Backupdatei ist folgender Fehler aufgetreten:"),
-                  QStringLiteral("Errore durante la compressione del file di backup:"),
-                  QStringLiteral("The following error occurred when the backup file was zipped:")) +
-              QStringLiteral("\n\r") + zipError);
+      addInfo(
+          tr3(QStringLiteral("Beim Komprimieren der Backupdatei ist folgender Fehler aufgetreten:"),
+              QStringLiteral("Errore durante la compressione del file di backup:"),
+              QStringLiteral("The following error occurred when the backup file was zipped:")) +
+          QStringLiteral("\n\r") + zipError);
       return;
     }
     sizeKb = QFileInfo(archivePath).size() / 1024;
@@ -406,10 +414,12 @@ void TfmSendDatabase::sbStartClick() {
                    qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes;
         break;
       case qdl::SupportMailSize::TooLarge:
-        error(tr3(QStringLiteral("Die zu versendende Datei %1 ist zu groß um per Mail gesendet zu "
-                                 "werden. Bitte übermitteln Sie diese per FTP und klicken Sie dann OK."),
-                  QStringLiteral("Il file backup é troppo grande per essere inviato via email. La "
-                                 "pregiamo di trasferirla usando il sito ftp prima di clickare su OK."),
+        error(tr3(QStringLiteral(
+                      "Die zu versendende Datei %1 ist zu groß um per Mail gesendet zu "
+                      "werden. Bitte übermitteln Sie diese per FTP und klicken Sie dann OK."),
+                  QStringLiteral(
+                      "Il file backup é troppo grande per essere inviato via email. La "
+                      "pregiamo di trasferirla usando il sito ftp prima di clickare su OK."),
                   QStringLiteral("The file %1 is to big to be send via email. Please send via FTP "
                                  "and click OK."))
                   .arg(archivePath));
@@ -480,7 +490,8 @@ void TfmSendDatabase::sbStartClick() {
 void TfmSendDatabase::sbRequestHelpClick() {
   QString configured;
   if (OpenIniFiles() || qdl::localIniFile()) {
-    configured = GlobalIniReadString(QStringLiteral("Support"), QStringLiteral("QuickSupportURL"), {});
+    configured =
+        GlobalIniReadString(QStringLiteral("Support"), QStringLiteral("QuickSupportURL"), {});
     CloseIniFiles();
   }
   const QUrl url = qdl::quickSupportUrl(configured);

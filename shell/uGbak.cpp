@@ -11,9 +11,9 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSysInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QSysInfo>
 
 QString GbakErrorText;
 
@@ -21,7 +21,8 @@ namespace {
 
 // [Backup] GBak of Setting.Ini; the files are opened for the read only when nobody has them open.
 QString configuredGbak() {
-  if (qdl::localIniFile()) return LocalIniReadString(QStringLiteral("Backup"), QStringLiteral("GBak"), {});
+  if (qdl::localIniFile())
+    return LocalIniReadString(QStringLiteral("Backup"), QStringLiteral("GBak"), {});
   if (!OpenIniFiles() && !qdl::localIniFile()) return {};
   const QString path = LocalIniReadString(QStringLiteral("Backup"), QStringLiteral("GBak"), {});
   CloseIniFiles();
@@ -33,7 +34,8 @@ QString findGbak() {
   if (!configured.isEmpty() && QFileInfo(configured).isFile()) return configured;
   const QString located = LocateGbak();
   if (!located.isEmpty()) return located;
-  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gbak"));
+  const QString beside =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gbak"));
   return QFileInfo(beside).isFile() ? beside : QString();
 }
 
@@ -79,8 +81,7 @@ QString localDatabaseFile(const QString& database) {
 }
 
 QString changeFileExt(const QString& path, const QString& extension) {
-  const qsizetype partStart =
-      std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
+  const qsizetype partStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
   const qsizetype dot = path.lastIndexOf(u'.');
   return (dot >= partStart ? path.left(dot) : path) + extension;
 }
@@ -91,9 +92,9 @@ bool hasOtherAttachments(db::Connection& connection) {
   options.readOnly = true;
   connection.startTransaction(options);
   try {
-    auto statement = connection.prepare(QStringLiteral(
-        "select count(*) from MON$ATTACHMENTS "
-        "where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0"));
+    auto statement = connection.prepare(
+        QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                       "where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0"));
     statement->open();
     const bool others = statement->next() && statement->value(0).toLongLong() > 0;
     statement->close();
@@ -194,12 +195,11 @@ int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMod
 
   QEventLoop loop;
   QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-  QObject::connect(&process, &QProcess::errorOccurred, &loop,
-                   [&loop, &process](QProcess::ProcessError error) {
-                     if (error == QProcess::FailedToStart ||
-                         process.state() == QProcess::NotRunning)
-                       loop.quit();
-                   });
+  QObject::connect(
+      &process, &QProcess::errorOccurred, &loop, [&loop, &process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart || process.state() == QProcess::NotRunning)
+          loop.quit();
+      });
   process.start();
   // gbak runs as long as the database needs: no time-out.
   if (process.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -230,9 +230,10 @@ QString GetGbakMessage(int Code, const QString& Language) {
                       : QStringLiteral("GBak meldete folgenden Fehler: ")) +
              GbakErrorText;
     case 3:
-      return italian ? QStringLiteral("Non è stato possibile leggere il returncode del programma gbak.")
-                     : QStringLiteral(
-                           "Die Rückmeldung des GBak-Prozesses konnte nicht ausgelesen werden.");
+      return italian
+                 ? QStringLiteral("Non è stato possibile leggere il returncode del programma gbak.")
+                 : QStringLiteral(
+                       "Die Rückmeldung des GBak-Prozesses konnte nicht ausgelesen werden.");
     case 4:
       return italian ? QStringLiteral("Non è stato possibile eseguire il programma gbak.")
                      : QStringLiteral("Das Hilfsprogramm GBak konnte nicht gefunden werden.");
@@ -252,12 +253,12 @@ QString GetTempBackupName(const QString& Extension) {
   if (folder.isEmpty()) return {};
   const QTime now = qdl::currentDateTime().time();
   // The weighting of the hours is the original's; only the range and the probing matter.
-  qint64 start = now.msec() + now.second() * 1000LL + now.minute() * 60000LL + now.hour() * 1440000LL;
+  qint64 start =
+      now.msec() + now.second() * 1000LL + now.minute() * 60000LL + now.hour() * 1440000LL;
   int number = static_cast<int>(start % kRange);
   for (int tried = 0; tried < kRange; ++tried) {
-    const QString path =
-        QDir(folder).filePath(QStringLiteral("%1").arg(number, 5, 16, QLatin1Char('0')).toUpper() +
-                              Extension);
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("%1").arg(number, 5, 16, QLatin1Char('0')).toUpper() + Extension);
     if (!QFileInfo::exists(path)) return path;
     number = (number + 1) % kRange;
   }

@@ -49,8 +49,10 @@ void runModal(TfmBase* form) {
   QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
   form->setWindowModality(Qt::ApplicationModal);
   form->show();
-  if (guard && guard->isVisible()) loop.exec();
-  if (guard) guard->removeEventFilter(&watcher);
+  // A window that closed itself while it was being shown (or went) needs no loop.
+  TfmBase* shown = guard.data();
+  if (shown && shown->isVisible()) loop.exec();
+  if (TfmBase* still = guard.data()) still->removeEventFilter(&watcher);
 }
 
 }  // namespace qdl

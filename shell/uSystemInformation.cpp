@@ -8,7 +8,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QSysInfo>
-
 #include <quendorlast_version.h>
 
 namespace qdl {
@@ -26,10 +25,14 @@ MemoryStatus parseMeminfo(const QByteArray& text) {
     qint64 value = parts.value(0).toLongLong(&ok);
     if (!ok) continue;
     if (parts.value(1).toLower() == "kb") value *= 1024;
-    if (key == "MemTotal") status.TotalPhys = value;
-    else if (key == "MemAvailable") status.AvailPhys = value;
-    else if (key == "SwapTotal") status.TotalPageFile = value;
-    else if (key == "SwapFree") status.AvailPageFile = value;
+    if (key == "MemTotal")
+      status.TotalPhys = value;
+    else if (key == "MemAvailable")
+      status.AvailPhys = value;
+    else if (key == "SwapTotal")
+      status.TotalPageFile = value;
+    else if (key == "SwapFree")
+      status.AvailPageFile = value;
   }
   return status;
 }

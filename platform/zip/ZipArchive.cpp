@@ -60,16 +60,15 @@ bool packFile(const QString& archivePath, const QString& filePath, int level, QS
   // libzip writes into a temporary file beside the archive and renames it on closing, so an
   // earlier archive stays until the new one is complete.
   int code = 0;
-  zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE,
-                            &code);
+  zip_t* archive =
+      zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!archive) return fail(errorText(code));
 
-  zip_source_t* data =
-      zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
+  zip_source_t* data = zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
   const QByteArray entryName = source.fileName().toUtf8();
-  zip_int64_t index = data ? zip_file_add(archive, entryName.constData(), data,
-                                          ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                           : -1;
+  zip_int64_t index =
+      data ? zip_file_add(archive, entryName.constData(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+           : -1;
   if (index < 0) {
     const QString text = archiveErrorText(archive);
     if (data) zip_source_free(data);
@@ -93,8 +92,8 @@ bool packFile(const QString& archivePath, const QString& filePath, int level, QS
 UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder) {
   UnpackResult result;
   int code = 0;
-  zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
-                            &code);
+  zip_t* archive =
+      zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive) {
     result.status = meansIncomplete(code) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
     result.error = errorText(code);
@@ -132,7 +131,8 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
   }
   QByteArray buffer(1 << 16, Qt::Uninitialized);
   for (;;) {
-    const zip_int64_t read = zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+    const zip_int64_t read =
+        zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
     if (read < 0) {
       // Also a CRC mismatch at the end of the entry: a damaged archive.
       const int entryCode = zip_error_code_zip(zip_file_get_error(entry));

@@ -22,8 +22,7 @@ inline QApplication& BackupTestApplication() {
   return *qobject_cast<QApplication*>(QApplication::instance());
 }
 
-inline void WriteTestFile(const QString& path, const QByteArray& content,
-                          bool executable = false) {
+inline void WriteTestFile(const QString& path, const QByteArray& content, bool executable = false) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
   file.write(content);

@@ -3,6 +3,7 @@
 // must leave the database as it was.
 
 #include "base/uClock.h"
+#include "framework/ui/uEnhEdit.h"
 #include "platform/zip/ZipArchive.h"
 #include "shell/fBackupRestore.h"
 #include "shell/uGbak.h"
@@ -11,8 +12,6 @@
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QPlainTextEdit>
-
-#include "framework/ui/uEnhEdit.h"
 
 namespace {
 
@@ -53,8 +52,9 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
   };
   const Case cases[] = {
       {"missing", {}, 4, {}},
-      {"failing", "echo 'gbak: ERROR: I/O error'\necho 'gbak:Exiting before completion' >&2\nexit 1\n",
-       2, "gbak: ERROR: I/O error\ngbak:Exiting before completion"},
+      {"failing",
+       "echo 'gbak: ERROR: I/O error'\necho 'gbak:Exiting before completion' >&2\nexit 1\n", 2,
+       "gbak: ERROR: I/O error\ngbak:Exiting before completion"},
       {"blank lines only", "printf '\\n  \\n\\n'\nexit 0\n", 0, {}},
       {"notice with exit 0", "echo 'gbak: page size 4096 set'\nexit 0\n", 0, {}},
       {"silent non-zero exit", "exit 3\n", 2, "gbak endete mit dem Code 3."},
@@ -259,7 +259,8 @@ TEST_F(BackupRestore, BadArchivesLeaveTheDatabaseAndTheProgramRunning) {
     const char* expected;  // in the dialog's messages or its lines
   };
   const Case cases[] = {
-      {"corrupt backup in a good zip", ReadTestFile(corruptBackup), "GBak meldete folgenden Fehler"},
+      {"corrupt backup in a good zip", ReadTestFile(corruptBackup),
+       "GBak meldete folgenden Fehler"},
       {"truncated", good.left(good.size() / 2), "Die gewählte Datei ist ungültig"},
       {"no zip", "Keine Sicherung", "Die gewählte Datei ist ungültig"},
   };

@@ -13,9 +13,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
-#include <httplib.h>
-
 #include <atomic>
+#include <httplib.h>
 #include <thread>
 
 namespace {
@@ -50,36 +49,40 @@ TEST(BackupSupport, UrgentRequestSubjectAndBody) {
   request.Description = QStringLiteral("Liste leer\nnach Update\r\nbitte rasch");
   request.Urgent = true;
   request.DatabaseText = QStringLiteral("/data/quendorlast.fdb");
-  const qdl::SupportSystemInfo system{QStringLiteral("/usr/bin/quendorlast"), QStringLiteral("0.1 - 1.3.24 10:00"),
-                                      QStringLiteral("/home/qdl"), QString(),
-                                      QStringLiteral("Firebird 3.0"), QStringLiteral("Debian GNU/Linux 12"),
-                                      QStringLiteral("Linux 6.1.0"), QStringLiteral("buero1"),
+  const qdl::SupportSystemInfo system{QStringLiteral("/usr/bin/quendorlast"),
+                                      QStringLiteral("0.1 - 1.3.24 10:00"),
+                                      QStringLiteral("/home/qdl"),
+                                      QString(),
+                                      QStringLiteral("Firebird 3.0"),
+                                      QStringLiteral("Debian GNU/Linux 12"),
+                                      QStringLiteral("Linux 6.1.0"),
+                                      QStringLiteral("buero1"),
                                       QStringLiteral("513 MB")};
 
   EXPECT_EQ(qdl::supportMailSubject(request),
             QStringLiteral("Dringend!  Quendorlast - Sozialkreis - Meran"));
-  EXPECT_EQ(qdl::supportMailBody(request, system), QStringLiteral(
-      "Supportanfrage\n"
-      "  Kunde: Sozialkreis - Meran\n"
-      "  Telefonnummern oder E-Mail: 0473 123456\n"
-      "\n"
-      "Problembeschreibung\n"
-      "  Liste leer\n"
-      "  nach Update\n"
-      "  bitte rasch\n"
-      "\n"
-      "\n"
-      "Programminfo\n"
-      "  Dateiname: /usr/bin/quendorlast\n"
-      "  Version: 0.1 - 1.3.24 10:00\n"
-      "  Arbeitsverzeichnis: /home/qdl\n"
-      "  DB Connection String: /data/quendorlast.fdb\n"
-      "\n"
-      "Systeminfo\n"
-      "  InterbaseVersion: Firebird 3.0\n"
-      "  OS Version: Debian GNU/Linux 12 Linux 6.1.0\n"
-      "  ComputerName: buero1\n"
-      "  Ram: 513 MB\n"));
+  EXPECT_EQ(qdl::supportMailBody(request, system),
+            QStringLiteral("Supportanfrage\n"
+                           "  Kunde: Sozialkreis - Meran\n"
+                           "  Telefonnummern oder E-Mail: 0473 123456\n"
+                           "\n"
+                           "Problembeschreibung\n"
+                           "  Liste leer\n"
+                           "  nach Update\n"
+                           "  bitte rasch\n"
+                           "\n"
+                           "\n"
+                           "Programminfo\n"
+                           "  Dateiname: /usr/bin/quendorlast\n"
+                           "  Version: 0.1 - 1.3.24 10:00\n"
+                           "  Arbeitsverzeichnis: /home/qdl\n"
+                           "  DB Connection String: /data/quendorlast.fdb\n"
+                           "\n"
+                           "Systeminfo\n"
+                           "  InterbaseVersion: Firebird 3.0\n"
+                           "  OS Version: Debian GNU/Linux 12 Linux 6.1.0\n"
+                           "  ComputerName: buero1\n"
+                           "  Ram: 513 MB\n"));
 }
 
 TEST(BackupSupport, SettingsCopiesLoseEveryPassword) {
@@ -96,19 +99,18 @@ TEST(BackupSupport, SettingsCopiesLoseEveryPassword) {
       "[Quarn]\r\n"
       "Zugang=#104101\r\n"
       "DBPassword = offen\r\n");
-  EXPECT_EQ(qdl::redactedIniText(text), QStringLiteral(
-      "; Datenbanken des Büros\r\n"
-      "[Datenbanken]\r\n"
-      "Haupt=/data/db.fdb;SYSDBA;\r\n"
-      "Alt.ib=server:/data/alt.gdb;SYSDBA;\r\n"
-      "Lohn.ms=sqlhost;lohn;sa;\r\n"
-      "Nur=/data/x.fdb\r\n"
-      "[SMS]\r\n"
-      "Benutzer=qdl\r\n"
-      "Passwort=\r\n"
-      "[Quarn]\r\n"
-      "Zugang=\r\n"
-      "DBPassword =\r\n"));
+  EXPECT_EQ(qdl::redactedIniText(text), QStringLiteral("; Datenbanken des Büros\r\n"
+                                                       "[Datenbanken]\r\n"
+                                                       "Haupt=/data/db.fdb;SYSDBA;\r\n"
+                                                       "Alt.ib=server:/data/alt.gdb;SYSDBA;\r\n"
+                                                       "Lohn.ms=sqlhost;lohn;sa;\r\n"
+                                                       "Nur=/data/x.fdb\r\n"
+                                                       "[SMS]\r\n"
+                                                       "Benutzer=qdl\r\n"
+                                                       "Passwort=\r\n"
+                                                       "[Quarn]\r\n"
+                                                       "Zugang=\r\n"
+                                                       "DBPassword =\r\n"));
 }
 
 TEST(BackupSupport, QuickSupportOpensOnlyWebAddresses) {
@@ -202,9 +204,9 @@ TEST_F(BackupSupportMail, AttachmentsInOrderWithRedactedCopies) {
   // Keeps copies of the attachments, which the program removes after the hand-over.
   WriteTestFile(bin + QStringLiteral("/xdg-email"),
                 "#!/bin/sh\nmkdir -p '" + QFile::encodeName(temp.filePath("kept")) +
-                    "'\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> '" + QFile::encodeName(record) +
-                    "'; [ -f \"$a\" ] && cp \"$a\" '" + QFile::encodeName(temp.filePath("kept")) +
-                    "/'; done\nexit 0\n",
+                    "'\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> '" +
+                    QFile::encodeName(record) + "'; [ -f \"$a\" ] && cp \"$a\" '" +
+                    QFile::encodeName(temp.filePath("kept")) + "/'; done\nexit 0\n",
                 true);
   ScopedVariable path("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
   const QString extra = temp.filePath(QStringLiteral("Protokoll.txt"));
@@ -213,10 +215,11 @@ TEST_F(BackupSupportMail, AttachmentsInOrderWithRedactedCopies) {
   testsupport::TestDatabase database;
   database.execute(QStringLiteral("create table T (ID integer)"));
   TfmSendDatabase form;
-  form.InitDialog(database.path(), QStringLiteral("EVA\nMAX"), QStringLiteral("Sozialkreis"),
-                  QStringLiteral("Meran"), [&extra](QStringList& files) { files << extra; },
-                  QStringLiteral("Protokoll"), QStringLiteral("hilfe@example.org"), true,
-                  QStringLiteral("DEU"));
+  form.InitDialog(
+      database.path(), QStringLiteral("EVA\nMAX"), QStringLiteral("Sozialkreis"),
+      QStringLiteral("Meran"), [&extra](QStringList& files) { files << extra; },
+      QStringLiteral("Protokoll"), QStringLiteral("hilfe@example.org"), true,
+      QStringLiteral("DEU"));
   form.Login = qdl::gbakLoginOf(database.params());
   form.FormShow();
   EXPECT_EQ(form.edBezugsperson->text(), QStringLiteral("Eva"));
@@ -232,11 +235,12 @@ TEST_F(BackupSupportMail, AttachmentsInOrderWithRedactedCopies) {
   const QStringList arguments = mailArguments();
   QStringList attached;
   for (qsizetype i = 0; i + 1 < arguments.size(); ++i)
-    if (arguments[i] == QLatin1String("--attach")) attached << QFileInfo(arguments[i + 1]).fileName();
+    if (arguments[i] == QLatin1String("--attach"))
+      attached << QFileInfo(arguments[i + 1]).fileName();
   ASSERT_EQ(attached.size(), 5) << arguments.join(u'|').toStdString();
   EXPECT_TRUE(attached[0].endsWith(QLatin1String(".zip")));
-  EXPECT_EQ(attached.mid(1), (QStringList{"Setting.Ini", "Quendorlast.ini", "UserList.txt",
-                                         "Protokoll.txt"}));
+  EXPECT_EQ(attached.mid(1),
+            (QStringList{"Setting.Ini", "Quendorlast.ini", "UserList.txt", "Protokoll.txt"}));
   EXPECT_EQ(arguments.last(), QStringLiteral("hilfe@example.org"));
   EXPECT_TRUE(arguments.contains(QStringLiteral("Dringend!  Quendorlast - Sozialkreis - Meran")));
 

@@ -9,6 +9,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
 #include <zip.h>
 
 namespace {
@@ -25,7 +26,8 @@ QByteArray ReadFile(const QString& path) {
 }
 
 // An archive with the given entries (name, content) in this order, stored as libzip writes them.
-void WriteArchive(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
+void WriteArchive(const QString& path,
+                  const std::vector<std::pair<QByteArray, QByteArray>>& entries) {
   int error = 0;
   zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(archive, nullptr);
@@ -125,10 +127,8 @@ TEST_F(BackupZip, SpannedTruncatedDamagedAndForeignFilesAreIncomplete) {
   damaged[60] = static_cast<char>(damaged[60] ^ 0x55);
 
   const std::pair<const char*, QByteArray> cases[] = {
-      {"spanned", spanned},
-      {"truncated", bytes.left(bytes.size() / 2)},
-      {"damaged", damaged},
-      {"no zip", QByteArray("Dies ist keine Sicherung.\n")},
+      {"spanned", spanned},         {"truncated", bytes.left(bytes.size() / 2)},
+      {"damaged", damaged},         {"no zip", QByteArray("Dies ist keine Sicherung.\n")},
       {"empty file", QByteArray()},
   };
   for (const auto& [name, data] : cases) {
