@@ -116,7 +116,9 @@ bool TfmBackupRestore::Init(db::Connection* connection, const QString& language)
   bool active = true;
   if (OpenIniFiles() || qdl::localIniFile()) {
     edPfad->setText(qdl::offeredArchivePath(
-        GlobalIniReadString(kSection, QStringLiteral("Dateiname"), qdl::defaultArchivePath())));
+        // The default is the operator's own documents folder, which must not become the shared
+        // setting of every seat: an empty key stands for it.
+        GlobalIniReadString(kSection, QStringLiteral("Dateiname"), QString())));
     active = LocalIniReadBool(kSection, QStringLiteral("Active"), true);
     CloseIniFiles();
   } else {

@@ -134,6 +134,22 @@ TEST(BackupNames, ArchiveOfferedAsZipAndDatabaseFilesOfThisMachine) {
         << database;
 }
 
+class BackupSettings : public BackupEnvironment {
+ protected:
+  QByteArray settingIni() const override { return "[Backup]\nActive=False\n"; }
+  QByteArray installationIni() const override {
+    return "[Backup]\nDateiname=d:\\Sicherung\\db.bak\n";
+  }
+};
+
+TEST_F(BackupSettings, DialogOffersTheSettingAsZipAndStaysShutWhenSwitchedOff) {
+  TfmBackupRestore form;
+  EXPECT_FALSE(form.Init(nullptr, QStringLiteral("DEU")));
+  EXPECT_EQ(form.edPfad->text(), QStringLiteral("d:\\Sicherung\\db.zip"));
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Backup/Restore wurde für diesen Client deaktiviert.")});
+}
+
 // --- the round trip and what must leave the database alone ---
 
 class BackupRestore : public BackupEnvironment {
