@@ -1,141 +1,60 @@
 #include "shell/fAboutBox.h"
 
 #include "framework/config/uIniFiles.h"
+#include "framework/ui/uTranslate.h"
 #include "platform/office/uShellOpen.h"
 #include "shell/uMakerContact.h"
 #include "shell/uShellDialogs.h"
 #include "shell/uSystemInformation.h"
+#include "ui_fAboutBox.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTimer>
-#include <QtWidgets/QFormLayout>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
 
-namespace {
-template <typename T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
+TfmAboutBox::TfmAboutBox(QWidget* parent)
+    : TfmBase(parent), ui_(std::make_unique<Ui::TfmAboutBox>()) {
+  ui_->setupUi(this);
+  sbClose = ui_->sbClose;
+  PageControl = ui_->PageControl;
+  tsProdukt = ui_->tsProdukt;
+  tsSystem = ui_->tsSystem;
+  laFileDescription = ui_->laFileDescription;
+  Label10 = ui_->Label10;
+  laFileVersion = ui_->laFileVersion;
+  Label11 = ui_->Label11;
+  laFileDateTime = ui_->laFileDateTime;
+  laURL = ui_->laURL;
+  laEmail = ui_->laEmail;
+  laMemTotal = ui_->laMemTotal;
+  laMemAvailable = ui_->laMemAvailable;
+  laMemUsage = ui_->laMemUsage;
+  laSwapFileSetting = ui_->laSwapFileSetting;
+  laSwapFileSize = ui_->laSwapFileSize;
+  laSwapFileUsage = ui_->laSwapFileUsage;
+  edPrgPath = ui_->edPrgPath;
+  edWorkingDir = ui_->edWorkingDir;
+  edIniDatei = ui_->edIniDatei;
+  sbOpenLocal = ui_->sbOpenLocal;
+  sbOpenGlobal = ui_->sbOpenGlobal;
 
-QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr) {
-  auto* result = new QLabel(text, parent);
-  if (name) result->setObjectName(QLatin1String(name));
-  return result;
-}
-}  // namespace
-
-TfmAboutBox::TfmAboutBox(QWidget* parent) : TfmBase(parent) {
-  setObjectName(QStringLiteral("fmAboutBox"));
-  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmAboutBox"));
-  setWindowTitle(QStringLiteral("Informationen"));
-  resize(460, 380);
   const qdl::MakerContact& maker = qdl::makerContact();
-
-  auto* layout = new QVBoxLayout(this);
-  PageControl = named(new QTabWidget(this), "PageControl");
-  layout->addWidget(PageControl, 1);
-
-  tsProdukt = named(new QWidget, "tsProdukt");
-  auto* product = new QGridLayout(tsProdukt);
-  laFileDescription = label(tsProdukt, {}, "laFileDescription");
-  QFont big = laFileDescription->font();
-  big.setPointSizeF(big.pointSizeF() * 1.5);
-  big.setBold(true);
-  laFileDescription->setFont(big);
-  Label10 = label(tsProdukt, QStringLiteral("Version"), "Label10");
-  laFileVersion = label(tsProdukt, {}, "laFileVersion");
-  Label11 = label(tsProdukt, QStringLiteral("Datum"), "Label11");
-  laFileDateTime = label(tsProdukt, {}, "laFileDateTime");
-  laURL = label(tsProdukt, QStringLiteral("<a href=\"#\">%1</a>").arg(maker.WebUrl.toHtmlEscaped()),
-                "laURL");
-  laEmail =
-      label(tsProdukt, QStringLiteral("<a href=\"#\">%1</a>").arg(maker.Email.toHtmlEscaped()),
-            "laEmail");
-  int row = 0;
-  product->addWidget(laFileDescription, row++, 0, 1, 2);
-  product->addWidget(Label10, row, 0);
-  product->addWidget(laFileVersion, row++, 1);
-  product->addWidget(Label11, row, 0);
-  product->addWidget(laFileDateTime, row++, 1);
-  product->setRowMinimumHeight(row++, 16);
-  product->addWidget(label(tsProdukt, maker.Street, "laStrasse"), row++, 0, 1, 2);
-  product->addWidget(label(tsProdukt, maker.Town, "laOrt"), row++, 0, 1, 2);
-  product->addWidget(label(tsProdukt, QStringLiteral("Tel.:")), row, 0);
-  product->addWidget(label(tsProdukt, maker.Phone, "laTelefon"), row++, 1);
-  product->addWidget(label(tsProdukt, QStringLiteral("Fax:")), row, 0);
-  product->addWidget(label(tsProdukt, maker.Fax, "laFax"), row++, 1);
-  product->addWidget(label(tsProdukt, QStringLiteral("Internet:")), row, 0);
-  product->addWidget(laURL, row++, 1);
-  product->addWidget(label(tsProdukt, QStringLiteral("EMail:")), row, 0);
-  product->addWidget(laEmail, row++, 1);
-  product->setRowStretch(row, 1);
-  product->setColumnStretch(1, 1);
-  PageControl->addTab(tsProdukt, QStringLiteral("Produkt"));
-
-  tsSystem = named(new QWidget, "tsSystem");
-  auto* system = new QVBoxLayout(tsSystem);
-  auto* memory = new QGroupBox(QStringLiteral("Speicherauslastung"), tsSystem);
-  auto* grid = new QGridLayout(memory);
-  laMemTotal = label(memory, {}, "laMemTotal");
-  laMemAvailable = label(memory, {}, "laMemAvailable");
-  laMemUsage = label(memory, {}, "laMemUsage");
-  laSwapFileSetting = label(memory, {}, "laSwapFileSetting");
-  laSwapFileSize = label(memory, {}, "laSwapFileSize");
-  laSwapFileUsage = label(memory, {}, "laSwapFileUsage");
-  grid->addWidget(label(memory, QStringLiteral("Physischer Speicher")), 0, 1);
-  grid->addWidget(label(memory, QStringLiteral("Auslagerungsdatei")), 0, 2);
-  const QLabel* rows[3][2] = {{laMemTotal, laSwapFileSetting},
-                              {laMemAvailable, laSwapFileSize},
-                              {laMemUsage, laSwapFileUsage}};
-  const QString captions[3] = {QStringLiteral("Verfügbar"), QStringLiteral("Verwendet"),
-                               QStringLiteral("Frei ")};
-  for (int i = 0; i < 3; ++i) {
-    grid->addWidget(label(memory, captions[i]), i + 1, 0);
-    grid->addWidget(const_cast<QLabel*>(rows[i][0]), i + 1, 1);
-    grid->addWidget(const_cast<QLabel*>(rows[i][1]), i + 1, 2);
-  }
-  system->addWidget(memory);
-
-  auto* application = new QGroupBox(QStringLiteral("Anwendungsdaten"), tsSystem);
-  auto* form = new QFormLayout(application);
-  edPrgPath = named(new QLineEdit(application), "edPrgPath");
-  edWorkingDir = named(new QLineEdit(application), "edWorkingDir");
-  edIniDatei = named(new QLineEdit(application), "edIniDatei");
-  for (QLineEdit* edit : {edPrgPath, edWorkingDir, edIniDatei}) edit->setReadOnly(true);
-  sbOpenLocal = named(new QToolButton(application), "sbOpenLocal");
-  sbOpenLocal->setText(QStringLiteral("Lokal"));
-  sbOpenLocal->setToolTip(QStringLiteral("Öffnet die lokale Inidatei"));
-  sbOpenGlobal = named(new QToolButton(application), "sbOpenGlobal");
-  sbOpenGlobal->setText(QStringLiteral("Global"));
-  sbOpenGlobal->setToolTip(QStringLiteral("Öffnet die globale Inidatei"));
-  auto* iniRow = new QHBoxLayout;
-  iniRow->addWidget(edIniDatei, 1);
-  iniRow->addWidget(sbOpenLocal);
-  iniRow->addWidget(sbOpenGlobal);
-  form->addRow(QStringLiteral("Programmpfad"), edPrgPath);
-  form->addRow(QStringLiteral("Arbeitsverz."), edWorkingDir);
-  form->addRow(QStringLiteral("Inidatei"), iniRow);
-  system->addWidget(application);
-  system->addStretch();
-  PageControl->addTab(tsSystem, QStringLiteral("System"));
-
-  auto* buttons = new QHBoxLayout;
-  sbClose = named(new QToolButton(this), "sbClose");
-  sbClose->setText(QStringLiteral("&OK"));
-  buttons->addStretch();
-  buttons->addWidget(sbClose);
-  layout->addLayout(buttons);
+  QFont title = laFileDescription->font();
+  title.setPointSizeF(title.pointSizeF() * 1.5);
+  title.setBold(true);
+  laFileDescription->setFont(title);
+  ui_->laStrasse->setText(maker.Street);
+  ui_->laOrt->setText(maker.Town);
+  ui_->laTelefon->setText(maker.Phone);
+  ui_->laFax->setText(maker.Fax);
+  laURL->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(maker.WebUrl.toHtmlEscaped()));
+  laEmail->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(maker.Email.toHtmlEscaped()));
 
   SysTimer = new QTimer(this);
   SysTimer->setObjectName(QStringLiteral("SysTimer"));
@@ -150,7 +69,17 @@ TfmAboutBox::TfmAboutBox(QWidget* parent) : TfmBase(parent) {
   FormCreate();
 }
 
+TfmAboutBox::~TfmAboutBox() = default;
+
 void TfmAboutBox::FormCreate() {
+  // Values and the maker's data stay as they are in every language.
+  if (Translator)
+    for (const QObject* control : std::initializer_list<const QObject*>{
+             laMemTotal, laMemAvailable, laMemUsage, laSwapFileSetting, laSwapFileSize,
+             laSwapFileUsage, laFileVersion, laFileDateTime, ui_->laStrasse, ui_->laOrt,
+             ui_->laURLCaption, laURL, ui_->laEmailCaption, laEmail, ui_->laFax, ui_->laFaxCaption,
+             ui_->laTelCaption, ui_->laTelefon})
+      Translator->ExcludeControl(this, control);
   TfmBase::FormCreate();
   PageControl->setCurrentWidget(tsProdukt);
   UpdateMemoryStatus();

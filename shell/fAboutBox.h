@@ -9,12 +9,16 @@ class QLineEdit;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+namespace Ui {
+class TfmAboutBox;
+}
 
 class TfmAboutBox : public TfmBase {
   Q_OBJECT
 
  public:
   explicit TfmAboutBox(QWidget* parent = nullptr);
+  ~TfmAboutBox() override;
 
   QToolButton* sbClose = nullptr;
   QTabWidget* PageControl = nullptr;
@@ -46,6 +50,9 @@ class TfmAboutBox : public TfmBase {
   void sbOpenClick(QToolButton* sender);
   void laURLClick();
   void laEmailClick();
+
+ private:
+  std::unique_ptr<Ui::TfmAboutBox> ui_;
 };
 
 // The about box as the main window opens it ("About").

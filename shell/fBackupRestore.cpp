@@ -9,6 +9,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "shell/uGbak.h"
 #include "shell/uShellDialogs.h"
+#include "ui_fBackupRestore.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -17,11 +18,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 const QString kSection = QStringLiteral("Backup");
@@ -65,35 +64,14 @@ bool OnlyMainFormVisible() {
   return true;
 }
 
-TfmBackupRestore::TfmBackupRestore(QWidget* parent) : TfmBase(parent) {
-  setObjectName(QStringLiteral("fmBackupRestore"));
-  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmBackupRestore"));
-  setWindowTitle(QStringLiteral("Sichern der Datenbank"));
-  resize(480, 320);
-
-  auto* layout = new QVBoxLayout(this);
-  meInfo = new QPlainTextEdit(this);
-  meInfo->setObjectName(QStringLiteral("meInfo"));
-  meInfo->setReadOnly(true);
-  layout->addWidget(meInfo, 1);
-
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* panelLayout = new QVBoxLayout(Panel1);
-  Label1 = new QLabel(QStringLiteral("Name für die Sicherungsdatei"), Panel1);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  auto* row = new QHBoxLayout;
-  edPfad = new TEnhEdit(Panel1);
-  edPfad->setObjectName(QStringLiteral("edPfad"));
-  edPfad->SetButtonVisible(true);
-  sbStart = new QToolButton(Panel1);
-  sbStart->setObjectName(QStringLiteral("sbStart"));
-  sbStart->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  row->addWidget(edPfad, 1);
-  row->addWidget(sbStart);
-  panelLayout->addWidget(Label1);
-  panelLayout->addLayout(row);
-  layout->addWidget(Panel1);
+TfmBackupRestore::TfmBackupRestore(QWidget* parent)
+    : TfmBase(parent), ui_(std::make_unique<Ui::TfmBackupRestore>()) {
+  ui_->setupUi(this);
+  meInfo = ui_->meInfo;
+  Panel1 = ui_->Panel1;
+  sbStart = ui_->sbStart;
+  Label1 = ui_->Label1;
+  edPfad = ui_->edPfad;
 
   connect(edPfad, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { edPfadButtonClick(); }); });
@@ -101,6 +79,8 @@ TfmBackupRestore::TfmBackupRestore(QWidget* parent) : TfmBase(parent) {
           [this] { qdl::guarded([this] { sbStartClick(); }); });
   FormCreate();
 }
+
+TfmBackupRestore::~TfmBackupRestore() = default;
 
 QString TfmBackupRestore::tr2(const QString& german, const QString& italian) const {
   return Translate(Language, {QStringLiteral("DEU"), QStringLiteral("ITA")}, {german, italian});

@@ -19,12 +19,16 @@ class TEnhEdit;
 namespace db {
 class Connection;
 }
+namespace Ui {
+class TfmBackupRestore;
+}
 
 class TfmBackupRestore : public TfmBase {
   Q_OBJECT
 
  public:
   explicit TfmBackupRestore(QWidget* parent = nullptr);
+  ~TfmBackupRestore() override;
 
   QPlainTextEdit* meInfo = nullptr;
   QFrame* Panel1 = nullptr;
@@ -50,6 +54,7 @@ class TfmBackupRestore : public TfmBase {
   void ZipInCompleteZip();
 
  private:
+  std::unique_ptr<Ui::TfmBackupRestore> ui_;
   QString tr2(const QString& german, const QString& italian) const;
   void addInfo(const QString& line);
 };

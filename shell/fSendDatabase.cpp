@@ -11,6 +11,7 @@
 #include "shell/uMakerContact.h"
 #include "shell/uShellDialogs.h"
 #include "shell/uSystemInformation.h"
+#include "ui_fSendDatabase.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -20,14 +21,11 @@
 #include <QtCore/QSaveFile>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 const QString kSection = QStringLiteral("Supportanfrage");
@@ -156,79 +154,27 @@ QUrl quickSupportUrl(const QString& configured) {
 
 }  // namespace qdl
 
-TfmSendDatabase::TfmSendDatabase(QWidget* parent) : TfmBase(parent) {
-  setObjectName(QStringLiteral("fmSendDatabase"));
-  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmSendDatabase"));
-  setWindowTitle(QStringLiteral("Datenbankbackup per EMail übermitteln"));
-  resize(560, 620);
-  const auto named = [](QWidget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-  };
-
-  auto* layout = new QVBoxLayout(this);
-  gbProblemBeschreibung = new QGroupBox(this);
-  named(gbProblemBeschreibung, "gbProblemBeschreibung");
-  meProblemBeschreibung = new QPlainTextEdit(gbProblemBeschreibung);
-  named(meProblemBeschreibung, "meProblemBeschreibung");
-  (new QVBoxLayout(gbProblemBeschreibung))->addWidget(meProblemBeschreibung);
-  layout->addWidget(gbProblemBeschreibung, 2);
-
-  auto* form = new QFormLayout;
-  laBezugsperson = new QLabel(this);
-  named(laBezugsperson, "laBezugsperson");
-  edBezugsperson = new QLineEdit(this);
-  named(edBezugsperson, "edBezugsperson");
-  laTelefonMail = new QLabel(this);
-  named(laTelefonMail, "laTelefonMail");
-  edTelefonMail = new QLineEdit(this);
-  named(edTelefonMail, "edTelefonMail");
-  laErreichbarkeit = new QLabel(this);
-  named(laErreichbarkeit, "laErreichbarkeit");
-  edErreichbarkeit = new QLineEdit(this);
-  named(edErreichbarkeit, "edErreichbarkeit");
-  laPrioritaet = new QLabel(this);
-  named(laPrioritaet, "laPrioritaet");
-  cbPrioritaet = new QComboBox(this);
-  named(cbPrioritaet, "cbPrioritaet");
-  cbRueckruf = new QCheckBox(this);
-  named(cbRueckruf, "cbRueckruf");
-  form->addRow(laBezugsperson, edBezugsperson);
-  form->addRow(laTelefonMail, edTelefonMail);
-  form->addRow(laErreichbarkeit, edErreichbarkeit);
-  form->addRow(laPrioritaet, cbPrioritaet);
-  form->addRow(QString(), cbRueckruf);
-  layout->addLayout(form);
-
-  gbHinzufuegenInfos = new QGroupBox(this);
-  named(gbHinzufuegenInfos, "gbHinzufuegenInfos");
-  auto* choices = new QVBoxLayout(gbHinzufuegenInfos);
-  cbDatabase = new QCheckBox(gbHinzufuegenInfos);
-  named(cbDatabase, "cbDatabase");
-  cbIniFiles = new QCheckBox(gbHinzufuegenInfos);
-  named(cbIniFiles, "cbIniFiles");
-  cbAdditionalFiles = new QCheckBox(gbHinzufuegenInfos);
-  named(cbAdditionalFiles, "cbAdditionalFiles");
-  cbAdditionalFiles->setVisible(false);
-  choices->addWidget(cbDatabase);
-  choices->addWidget(cbIniFiles);
-  choices->addWidget(cbAdditionalFiles);
-  layout->addWidget(gbHinzufuegenInfos);
-
-  meInfo = new QPlainTextEdit(this);
-  named(meInfo, "meInfo");
-  meInfo->setReadOnly(true);
-  layout->addWidget(meInfo, 1);
-
-  auto* buttons = new QHBoxLayout;
-  sbRequestHelp = new QToolButton(this);
-  named(sbRequestHelp, "sbRequestHelp");
-  sbStart = new QToolButton(this);
-  named(sbStart, "sbStart");
-  buttons->addWidget(sbRequestHelp);
-  buttons->addStretch();
-  buttons->addWidget(sbStart);
-  layout->addLayout(buttons);
+TfmSendDatabase::TfmSendDatabase(QWidget* parent)
+    : TfmBase(parent), ui_(std::make_unique<Ui::TfmSendDatabase>()) {
+  ui_->setupUi(this);
+  meInfo = ui_->meInfo;
+  gbProblemBeschreibung = ui_->gbProblemBeschreibung;
+  meProblemBeschreibung = ui_->meProblemBeschreibung;
+  laBezugsperson = ui_->laBezugsperson;
+  edBezugsperson = ui_->edBezugsperson;
+  laTelefonMail = ui_->laTelefonMail;
+  edTelefonMail = ui_->edTelefonMail;
+  laErreichbarkeit = ui_->laErreichbarkeit;
+  edErreichbarkeit = ui_->edErreichbarkeit;
+  laPrioritaet = ui_->laPrioritaet;
+  cbPrioritaet = ui_->cbPrioritaet;
+  cbRueckruf = ui_->cbRueckruf;
+  gbHinzufuegenInfos = ui_->gbHinzufuegenInfos;
+  cbDatabase = ui_->cbDatabase;
+  cbIniFiles = ui_->cbIniFiles;
+  cbAdditionalFiles = ui_->cbAdditionalFiles;
+  sbStart = ui_->sbStart;
+  sbRequestHelp = ui_->sbRequestHelp;
 
   connect(sbStart, &QToolButton::clicked, this,
           [this] { qdl::guarded([this] { sbStartClick(); }); });

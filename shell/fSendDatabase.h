@@ -22,6 +22,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 
+namespace Ui {
+class TfmSendDatabase;
+}
+
 // Fills the list with the paths of further files to attach.
 using TAdditionalFilesHandler = std::function<void(QStringList& files)>;
 
@@ -122,6 +126,7 @@ class TfmSendDatabase : public TfmBase {
   void sbRequestHelpClick();
 
  private:
+  std::unique_ptr<Ui::TfmSendDatabase> ui_;
   QString tr3(const QString& german, const QString& italian, const QString& english) const;
   void addInfo(const QString& line);
 };

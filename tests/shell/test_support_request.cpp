@@ -1,6 +1,7 @@
 // The support request, the remote-support and update addresses, and the about box's memory lines.
 
 #include "platform/office/uShellOpen.h"
+#include "shell/fAboutBox.h"
 #include "shell/fSendDatabase.h"
 #include "shell/uMakerContact.h"
 #include "shell/uSystemInformation.h"
@@ -8,10 +9,14 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTabWidget>
 
 #include <atomic>
 #include <httplib.h>
@@ -175,6 +180,28 @@ TEST(BackupAbout, MemoryTextAndLabelsFromMeminfo) {
   EXPECT_EQ(labels.SwapFileUsage, QStringLiteral("25 %"));
   EXPECT_EQ(qdl::memoryLabels(qdl::parseMeminfo("MemTotal: 1024 kB\n")).SwapFileUsage,
             QStringLiteral("0 %"));
+}
+
+TEST_F(BackupEnvironment, AboutBoxShowsVersionPathsAndMemory) {
+  TfmAbout about;
+  EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+  EXPECT_EQ(about.PageControl->currentWidget(), about.tsProdukt);
+  EXPECT_EQ(about.laFileVersion->text(), qdl::programVersion());
+  EXPECT_FALSE(qdl::programVersion().isEmpty());
+  EXPECT_EQ(about.edIniDatei->text(), GlobalIniFileName());
+  EXPECT_EQ(about.edWorkingDir->text(), QDir::currentPath());
+  EXPECT_TRUE(about.laMemTotal->text().endsWith(QLatin1String(" KB")));
+  EXPECT_EQ(about.SysTimer->interval(), 2000);
+
+  // Another file than the program has no version of its own: only its date and time.
+  const TSystemInformation info;
+  const QString file = temp.filePath(QStringLiteral("plain.txt"));
+  WriteTestFile(file, "x");
+  EXPECT_EQ(info.GetFileVersionText(file),
+            QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+  EXPECT_TRUE(info.GetProgramVersion().startsWith(qdl::programVersion() + QStringLiteral(" - ")));
+  EXPECT_EQ(info.GetFileVersionText(temp.filePath(QStringLiteral("missing"))), QString());
+  EXPECT_EQ(info.GetBdeVersion(), QString());
 }
 
 // --- the whole request through a stand-in mail program ---
