@@ -22,6 +22,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
 
+#include <optional>
+
 namespace {
 const QString kSection = QStringLiteral("Backup");
 const QString kFilter = QStringLiteral("Zip-Dateien (*.zip)");
@@ -180,6 +182,7 @@ void TfmBackupRestore::DoBackup() {
   addInfo(tr2(QStringLiteral("Dieser Vorgang könnte einige Zeit in Anspruch nehmen"),
               QStringLiteral("Questa procedura potrebbe durare un paio di minuti")));
 
+  const qdl::WaitCursor waitCursor;
   const QString backupFile = GetTempBackupName(QStringLiteral(".bak"));
   const int code = backupFile.isEmpty() ? 5
                                         : RunGbak(DatabasePath, backupFile, qdl::GbakMode::Backup,
@@ -248,12 +251,15 @@ void TfmBackupRestore::DoRestore() {
   addInfo(tr2(QStringLiteral("Die Backupdatei wird dekomprimiert"),
               QStringLiteral("Il file di backup viene decompresso")));
   const QString folder = office::makeTempFolder(QStringLiteral("Rst"));
+  std::optional<qdl::WaitCursor> waitCursor;
+  waitCursor.emplace();
   const archive::UnpackResult unpacked =
       folder.isEmpty() ? archive::UnpackResult{} : archive::unpackFirstEntry(archivePath, folder);
   const auto cleanUp = [&folder] {
     if (!folder.isEmpty()) QDir(folder).removeRecursively();
   };
   if (unpacked.status != archive::UnpackStatus::Ok) {
+    waitCursor.reset();
     if (unpacked.status == archive::UnpackStatus::Incomplete) ZipInCompleteZip();
     if (!Cancelled)
       addInfo(tr2(QStringLiteral("Auf Grund eines Fehlers konnte die Backupdatei nicht "
@@ -270,6 +276,7 @@ void TfmBackupRestore::DoRestore() {
               QStringLiteral("Questa procedura potrebbe durare un paio di minuti")));
   const qdl::RestoreResult result = qdl::restoreDatabase(*Connection, DatabasePath, unpacked.path);
   cleanUp();
+  waitCursor.reset();
   switch (result.Outcome) {
     case qdl::RestoreOutcome::Replaced:
       addInfo(tr2(QStringLiteral("Die Datenbank wurde erfolgreich ersetzt."),

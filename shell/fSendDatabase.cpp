@@ -27,6 +27,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
 
+#include <optional>
+
 namespace {
 const QString kSection = QStringLiteral("Supportanfrage");
 constexpr qint64 kSendWithoutAsking = 4096;
@@ -317,6 +319,8 @@ void TfmSendDatabase::sbStartClick() {
     addInfo(tr3(QStringLiteral("Dieser Vorgang könnte einige Zeit in Anspruch nehmen"),
                 QStringLiteral("Questa procedura potrebbe durare qualche minuto"),
                 QStringLiteral("This may need a few minutes.")));
+    std::optional<qdl::WaitCursor> waitCursor;
+    waitCursor.emplace();
     const QString backupFile = GetTempBackupName(QStringLiteral(".bak"));
     const int code = backupFile.isEmpty()
                          ? 5
@@ -345,6 +349,7 @@ void TfmSendDatabase::sbStartClick() {
           QStringLiteral("\n\r") + zipError);
       return;
     }
+    waitCursor.reset();
     sizeKb = QFileInfo(archivePath).size() / 1024;
     switch (qdl::supportMailSize(sizeKb)) {
       case qdl::SupportMailSize::Send:

@@ -7,6 +7,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "shell/fBackupRestore.h"
 #include "shell/uGbak.h"
+#include "shell/uShellDialogs.h"
 #include "tests/shell/BackupTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
@@ -148,6 +149,31 @@ TEST_F(BackupSettings, DialogOffersTheSettingAsZipAndStaysShutWhenSwitchedOff) {
   EXPECT_EQ(form.edPfad->text(), QStringLiteral("d:\\Sicherung\\db.zip"));
   EXPECT_EQ(dialogs->texts,
             QStringList{QStringLiteral("Backup/Restore wurde für diesen Client deaktiviert.")});
+}
+
+TEST_F(BackupEnvironment, PathButtonAsksForANewArchiveOnBackupAndAnExistingOneOnRestore) {
+  std::vector<qdl::FileDialogKind> kinds;
+  QString answer = QStringLiteral("/srv/sicherung/neu.zip");
+  qdl::setFileDialogHook(
+      [&](qdl::FileDialogKind kind, const QString&, const QString& filter, const QString& current) {
+        kinds.push_back(kind);
+        EXPECT_EQ(filter, QStringLiteral("Zip-Dateien (*.zip)"));
+        EXPECT_EQ(current, QStringLiteral("/srv/alt.zip"));
+        return answer;
+      });
+  TfmBackupRestore form;
+  form.edPfad->setText(QStringLiteral("/srv/alt.zip"));
+  form.BackupMode = true;
+  form.edPfadButtonClick();
+  EXPECT_EQ(form.edPfad->text(), answer);
+
+  form.edPfad->setText(QStringLiteral("/srv/alt.zip"));
+  form.BackupMode = false;
+  answer.clear();  // cancelled: the path stays
+  form.edPfadButtonClick();
+  EXPECT_EQ(form.edPfad->text(), QStringLiteral("/srv/alt.zip"));
+  EXPECT_EQ(kinds, (std::vector{qdl::FileDialogKind::Save, qdl::FileDialogKind::Open}));
+  qdl::setFileDialogHook({});
 }
 
 // --- the round trip and what must leave the database alone ---
