@@ -252,8 +252,9 @@ QString GetTempBackupName(const QString& Extension) {
   const QString folder = office::privateTempFolder();
   if (folder.isEmpty()) return {};
   const QTime now = qdl::currentDateTime().time();
-  // The weighting of the hours is the original's; only the range and the probing matter.
-  qint64 start =
+  // Hours weigh 1440000 rather than 3600000, as backup names always had; only the range and the
+  // probing matter.
+  const qint64 start =
       now.msec() + now.second() * 1000LL + now.minute() * 60000LL + now.hour() * 1440000LL;
   int number = static_cast<int>(start % kRange);
   for (int tried = 0; tried < kRange; ++tried) {
