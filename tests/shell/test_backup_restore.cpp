@@ -319,4 +319,24 @@ TEST_F(BackupRestore, BadArchivesLeaveTheDatabaseAndTheProgramRunning) {
   }
 }
 
+TEST_F(BackupEnvironment, DatabaseOnAnotherMachineIsNotRestoredFromHere) {
+  db::ConnectionParams params;
+  params.database = QStringLiteral("server7:/data/quendorlast.fdb");
+  auto connection = db::createConnection(params);
+  const QString archivePath = temp.filePath(QStringLiteral("Sicherung.zip"));
+  WriteTestFile(archivePath, "not even looked at");
+  useGbak(temp.filePath(QStringLiteral("no-gbak")));
+
+  TfmBackupRestore form;
+  ASSERT_TRUE(form.Init(connection.get(), QStringLiteral("DEU")));
+  form.BackupMode = false;
+  form.edPfad->setText(archivePath);
+  form.DoRestore();
+  ASSERT_EQ(dialogs->texts.size(), 2);  // the warning, then the refusal
+  EXPECT_TRUE(dialogs->texts[1].startsWith(
+      QStringLiteral("Eine Datenbank auf einem anderen Rechner kann nicht")));
+  EXPECT_TRUE(form.meInfo->toPlainText().isEmpty());
+  EXPECT_TRUE(log.filter(QStringLiteral("GBAK-CMD")).isEmpty());
+}
+
 }  // namespace
