@@ -3,6 +3,7 @@
 #include "base/uClock.h"
 #include "base/uDebugLog.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/ui/fExportReport.h"
 #include "platform/office/uPrivateFolders.h"
 #include "platform/sql/FirebirdRoot.h"
 
@@ -78,12 +79,6 @@ QString localDatabaseFile(const QString& database) {
   const qsizetype slash = host.indexOf(u'/');
   if (slash >= 0) host = host.left(slash);
   return isThisMachine(host) ? text.mid(colon + 1) : QString();
-}
-
-QString changeFileExt(const QString& path, const QString& extension) {
-  const qsizetype partStart = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1;
-  const qsizetype dot = path.lastIndexOf(u'.');
-  return (dot >= partStart ? path.left(dot) : path) + extension;
 }
 
 bool hasOtherAttachments(db::Connection& connection) {

@@ -26,9 +26,6 @@ GbakLogin gbakLoginOf(const db::ConnectionParams& params);
 // file cannot be replaced from here.
 QString localDatabaseFile(const QString& database);
 
-// Path with its extension (after the last "." of the last path part, "/" or "\") replaced.
-QString changeFileExt(const QString& path, const QString& extension);
-
 // Whether attachments other than this connection's are on its database (MON$ATTACHMENTS in a
 // transaction of its own, so the snapshot is current). Throws db::SqlError.
 bool hasOtherAttachments(db::Connection& connection);
