@@ -1,0 +1,155 @@
+#pragma once
+// The structure-update engine. The database keeps in a one-row version table the number of the
+// next structure step and of the next data step; at every start the engine records the
+// workstation's login, takes a lock in that table so that one seat updates at a time, runs the
+// steps of its subclass from the stored numbers upward until a step does nothing, and saves a
+// text log of the statements it ran. The steps themselves come from a subclass, built from the
+// structure operations below, which write each statement for the connection's server type.
+
+#include "framework/sql/uServerType.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include <utility>
+#include <vector>
+
+class TSchemaRegistry;
+
+namespace qdl {
+
+// The key column of a table made by CreateTable.
+enum class TableKey {
+  Integer,          // ID INTEGER
+  Alpha,            // ID VARCHAR(14)
+  IntegerIdentity,  // ID INTEGER, an identity column on Microsoft SQL Server
+};
+
+enum class StatementLog { Unlogged, Logged };
+// A structure statement reopens the connection before the first such statement of a step.
+enum class StatementKind { Plain, Structure };
+
+// A statement being built: its lines (joined by line breaks) and its named parameters.
+struct UpdateQuery {
+  QStringList SQL;
+  std::vector<std::pair<QString, QVariant>> Params;
+
+  void Clear() {
+    SQL.clear();
+    Params.clear();
+  }
+  void SetParam(const QString& name, const QVariant& value) { Params.emplace_back(name, value); }
+  QString Text() const;
+};
+
+// Minutes after which a lock left in the version table counts as abandoned and is taken over.
+// Installation INI, section [DBUpdate], key "LockTimeoutMinutes"; default 30.
+int structureLockTimeoutMinutes();
+
+// The file name of a statement log saved at `time`: "DBUpdate_" + yyyyddmmhhnnss + ".txt"
+// (year, day, month: the order the logs always had).
+QString structureLogFileName(const QDateTime& time);
+
+}  // namespace qdl
+
+class TDBStrukturUpdateBase {
+ public:
+  // A null connection means the framework's default connection.
+  TDBStrukturUpdateBase(db::Connection* Connection, const QString& VersionTableName);
+  virtual ~TDBStrukturUpdateBase();
+  TDBStrukturUpdateBase(const TDBStrukturUpdateBase&) = delete;
+  TDBStrukturUpdateBase& operator=(const TDBStrukturUpdateBase&) = delete;
+
+  // Runs structure step Number; the base does nothing.
+  virtual bool UpdateStructure(int Number);
+  // Runs data step Number; the base does nothing.
+  virtual bool UpdateData(int Number);
+  // The last structure and data steps; -1 in the base.
+  virtual int GetLastStructureStep();
+  virtual int GetLastDataStep();
+
+  // Runs the update; true when the database may be used.
+  bool Execute();
+
+  // The schema whose final forms a new database gets and whose missing tables are created after
+  // an update. Defaults to qdl::schemaRegistry().
+  void SetSchemaRegistry(const TSchemaRegistry* registry) { schemaRegistry_ = registry; }
+  const TSchemaRegistry* SchemaRegistry() const;
+
+  // Structure operations for the steps. Each clears Changed, runs its statement and sets Changed
+  // when it ran. A failure raises to the step, except in AddColumn and ExecuteSQL, which report
+  // it and return.
+  void CreateTable(const QString& Table, qdl::TableKey Key = qdl::TableKey::Integer);
+  void DropTable(const QString& Table);
+  void AddPrimaryKey(const QString& Table, const QString& ConstraintName, const QString& Columns);
+  // An empty OnDelete, or NO ACTION in any letter case and with any surrounding blanks, writes
+  // no "on delete" line.
+  void AddForeignKey(const QString& Table, const QString& ConstraintName, const QString& Columns,
+                     const QString& RefTable, const QString& RefColumns,
+                     const QString& OnDelete = {});
+  void AddColumn(const QString& Table, const QString& Column, const QString& Type);
+  void DropColumn(const QString& Table, const QString& Column);
+  void CreateIndex(const QString& Table, const QString& IndexName, const QString& Columns);
+  void CreateUniqueIndex(const QString& Table, const QString& IndexName, const QString& Columns);
+  void UpdateColumn(const QString& Table, const QString& Column, const QString& Expression);
+  void AddUniqueConstraint(const QString& Table, const QString& Columns);
+  void AlterColumnType(const QString& Table, const QString& Column, const QString& Type);
+  bool ExecuteSQL(const QString& Statement);
+
+  // The column type for the connection's server type.
+  QString MapType(const QString& Type) const;
+  static QString MapType(const QString& Type, TServerType serverType);
+
+  // Set by a structure operation whose statement ran; read by Execute after each step. A step
+  // that counts whatever its operations did sets it itself.
+  bool Changed = false;
+  // The next structure and data step.
+  int UpdateNumber = 0;
+  int UpdateNumberData = 0;
+
+  db::Connection& GetConnection() const { return *Connection; }
+  TServerType ServerType() const;
+  const QStringList& GetStatementLog() const { return StatementLog; }
+  // Adds a line to the statement log (a data step's failed save goes here and to the debug log).
+  void AddLogLine(const QString& line);
+  // The statement texts the operations build, without running them (tests, the benchmark).
+  void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
+
+ protected:
+  void RecordLogin();
+  void ReadVersionTable();
+  void CheckConnectionString();
+  bool Lock();
+  void Unlock();
+  void IncUpdateNumber(int Count);
+  void IncUpdateNumberData(int Count);
+  // Runs the statement held in Query; see Execute for the rules of logging and reconnecting.
+  int RunStatement(qdl::UpdateQuery& Query, qdl::StatementLog Log, qdl::StatementKind Kind);
+
+  // A database without any table: gives it every registered final form, the key generator,
+  // UserLoginList and the version table stamped one past the last steps. True when it did.
+  bool CreateNewDatabase();
+  // Registered tables the database lacks are created in their final form.
+  void CreateMissingTables();
+
+  qdl::UpdateQuery VersionQuery;
+  qdl::UpdateQuery DdlQuery;
+  QString LastConnectionString;
+  QStringList StatementLog;
+  QString VersionTableName;
+  bool Reconnected = false;
+  db::Connection* Connection = nullptr;
+
+ private:
+  bool RunLoops();
+  void SaveLog();
+  bool TableExists(const QString& table);
+  void RenewLock();
+
+  const TSchemaRegistry* schemaRegistry_ = nullptr;
+  bool dryRun_ = false;
+  bool lockTimeColumn_ = false;
+};

@@ -1,0 +1,81 @@
+#include "framework/data/uSchemaRegistry.h"
+
+void TSchemaRegistry::AddTable(const QString& Name, const QString& FinalScript,
+                               const QString& OldestScript) {
+  for (auto& table : tables_) {
+    if (table.Name.compare(Name, Qt::CaseInsensitive) == 0) {
+      table = {Name, FinalScript, OldestScript};
+      return;
+    }
+  }
+  tables_.push_back({Name, FinalScript, OldestScript});
+}
+
+void TSchemaRegistry::SetDataStepWork(int Number, qdl::SchemaStepWork Work) {
+  dataSteps_[Number] = std::move(Work);
+}
+
+void TSchemaRegistry::AddStructureStep(int Number, qdl::SchemaStepWork Work) {
+  structureSteps_[Number] = std::move(Work);
+}
+
+const qdl::SchemaTable* TSchemaRegistry::FindTable(const QString& Name) const {
+  for (const auto& table : tables_) {
+    if (table.Name.compare(Name, Qt::CaseInsensitive) == 0) return &table;
+  }
+  return nullptr;
+}
+
+const qdl::SchemaStepWork* TSchemaRegistry::FindDataStepWork(int Number) const {
+  const auto found = dataSteps_.find(Number);
+  return found == dataSteps_.end() ? nullptr : &found->second;
+}
+
+const qdl::SchemaStepWork* TSchemaRegistry::FindStructureStep(int Number) const {
+  const auto found = structureSteps_.find(Number);
+  return found == structureSteps_.end() ? nullptr : &found->second;
+}
+
+int TSchemaRegistry::LastStructureStep(int base) const {
+  if (structureSteps_.empty()) return base;
+  return std::max(base, structureSteps_.rbegin()->first);
+}
+
+QStringList TSchemaRegistry::FinalScripts() const {
+  QStringList scripts;
+  for (const auto& table : tables_) scripts << table.FinalScript;
+  return scripts;
+}
+
+void TSchemaRegistry::Clear() {
+  tables_.clear();
+  dataSteps_.clear();
+  structureSteps_.clear();
+}
+
+QStringList qdl::splitSqlScript(const QString& script) {
+  QStringList statements;
+  QString current;
+  QChar quote;
+  for (const QChar c : script) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c == u';') {
+      if (!current.trimmed().isEmpty()) statements << current.trimmed();
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (!current.trimmed().isEmpty()) statements << current.trimmed();
+  return statements;
+}
+
+TSchemaRegistry& qdl::schemaRegistry() {
+  static TSchemaRegistry registry;
+  return registry;
+}
+
+void RegisterFrameworkSchema(TSchemaRegistry& registry) { (void)registry; }

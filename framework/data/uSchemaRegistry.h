@@ -1,0 +1,65 @@
+#pragma once
+// The tables each subsystem brings to the program's database. A subsystem registers, by one
+// explicit call (RegisterFrameworkSchema, and one per later subsystem), its tables in their
+// final form and, where they existed before the first structure step, in their oldest form (a
+// Firebird SQL script each, statements separated by ";"), the work of data steps that needs its
+// record classes, and structure steps it adds after the fixed history. A new database is created
+// from the final forms; an upgraded one gets the registered tables it lacks.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class TDBStrukturUpdateBase;
+
+namespace qdl {
+
+struct SchemaTable {
+  QString Name;
+  QString FinalScript;
+  QString OldestScript;  // empty: the table came with a structure step
+};
+
+// Work of a step, run inside the engine's update (its connection, log and operations).
+using SchemaStepWork = std::function<void(TDBStrukturUpdateBase& engine)>;
+
+// Splits a script into its statements at ";" outside quotes; blank statements are dropped.
+QStringList splitSqlScript(const QString& script);
+
+}  // namespace qdl
+
+class TSchemaRegistry {
+ public:
+  // Registering a table again replaces it.
+  void AddTable(const QString& Name, const QString& FinalScript, const QString& OldestScript = {});
+  void SetDataStepWork(int Number, qdl::SchemaStepWork Work);
+  void AddStructureStep(int Number, qdl::SchemaStepWork Work);
+
+  const std::vector<qdl::SchemaTable>& Tables() const { return tables_; }
+  const qdl::SchemaTable* FindTable(const QString& Name) const;  // case-insensitive
+  // Null when nothing is registered under the number.
+  const qdl::SchemaStepWork* FindDataStepWork(int Number) const;
+  const qdl::SchemaStepWork* FindStructureStep(int Number) const;
+  // The highest registered structure step, or `base` when none lies above it.
+  int LastStructureStep(int base) const;
+
+  // The script of every final form, in registration order.
+  QStringList FinalScripts() const;
+  void Clear();
+
+ private:
+  std::vector<qdl::SchemaTable> tables_;
+  std::map<int, qdl::SchemaStepWork> dataSteps_;
+  std::map<int, qdl::SchemaStepWork> structureSteps_;
+};
+
+namespace qdl {
+// The program's registry, filled at start-up by the subsystems' Register... calls.
+TSchemaRegistry& schemaRegistry();
+}  // namespace qdl
+
+// Registers the framework's own tables: Version, UserLoginList, Protokoll.
+void RegisterFrameworkSchema(TSchemaRegistry& registry);
