@@ -1,7 +1,57 @@
 #include "framework/data/uDBStrukturUpdateBase.h"
 
+#include "base/uClock.h"
+#include "base/uCommon.h"
+#include "base/uDataPaths.h"
+#include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
+#include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/sql/uConnectionSetup.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSysInfo>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QString kLockSection = QStringLiteral("DBUpdate");
+const QString kLockKey = QStringLiteral("LockTimeoutMinutes");
+constexpr int kDefaultLockTimeoutMinutes = 30;
+
+// The key is named so that every database gets the same constraint name.
+const QString kUserLoginListDdl = QStringLiteral(
+    "create table UserLoginList (LoginUserName varChar(120) not null, LoginComputerName "
+    "varChar(32) not null, LoginTime Date, constraint PK_USERLOGINLIST Primary key "
+    "(LoginUserName, LoginComputerName))");
+
+QString errorText(const std::exception& error) {
+  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&error)) return sqlError->message();
+  return QString::fromUtf8(error.what());
+}
+
+// Rolls back a transaction a failing step left running, so that the unlock can commit its own.
+void rollbackQuietly(db::Connection& connection) {
+  try {
+    if (connection.isOpen() && connection.inTransaction()) connection.rollback();
+  } catch (const std::exception&) {
+  }
+}
+
+// A lock time stamp column: SQL Server's TIMESTAMP is a row version, not a time.
+QString lockTimeType(TServerType type) {
+  return type == TServerType::stSqlServer ? QStringLiteral("DATETIME")
+                                          : QStringLiteral("TIMESTAMP");
+}
+
+}  // namespace
 
 QString qdl::UpdateQuery::Text() const {
   QString text;
@@ -9,7 +59,17 @@ QString qdl::UpdateQuery::Text() const {
   return text;
 }
 
-int qdl::structureLockTimeoutMinutes() { return 30; }
+int qdl::structureLockTimeoutMinutes() {
+  int minutes = kDefaultLockTimeoutMinutes;
+  if (globalIniFile()) {
+    minutes = GlobalIniReadInteger(kLockSection, kLockKey, kDefaultLockTimeoutMinutes);
+  } else if (!GetSettingIniFileName().isEmpty() && QFileInfo::exists(GetSettingIniFileName()) &&
+             OpenIniFiles()) {
+    minutes = GlobalIniReadInteger(kLockSection, kLockKey, kDefaultLockTimeoutMinutes);
+    CloseIniFiles();
+  }
+  return minutes > 0 ? minutes : kDefaultLockTimeoutMinutes;
+}
 
 QString qdl::structureLogFileName(const QDateTime& time) {
   return QStringLiteral("DBUpdate_") + time.toString(QStringLiteral("yyyyddMMhhmmss")) +
@@ -18,7 +78,8 @@ QString qdl::structureLogFileName(const QDateTime& time) {
 
 TDBStrukturUpdateBase::TDBStrukturUpdateBase(db::Connection* connection,
                                              const QString& versionTableName)
-    : VersionTableName(versionTableName), Connection(connection) {}
+    : VersionTableName(versionTableName),
+      Connection(connection ? connection : BaseConfig.Connection) {}
 
 TDBStrukturUpdateBase::~TDBStrukturUpdateBase() = default;
 
@@ -26,42 +87,670 @@ bool TDBStrukturUpdateBase::UpdateStructure(int) { return true; }
 bool TDBStrukturUpdateBase::UpdateData(int) { return true; }
 int TDBStrukturUpdateBase::GetLastStructureStep() { return -1; }
 int TDBStrukturUpdateBase::GetLastDataStep() { return -1; }
-bool TDBStrukturUpdateBase::Execute() { return false; }
 
 const TSchemaRegistry* TDBStrukturUpdateBase::SchemaRegistry() const {
   return schemaRegistry_ ? schemaRegistry_ : &qdl::schemaRegistry();
 }
 
-void TDBStrukturUpdateBase::CreateTable(const QString&, qdl::TableKey) {}
-void TDBStrukturUpdateBase::DropTable(const QString&) {}
-void TDBStrukturUpdateBase::AddPrimaryKey(const QString&, const QString&, const QString&) {}
-void TDBStrukturUpdateBase::AddForeignKey(const QString&, const QString&, const QString&,
-                                          const QString&, const QString&, const QString&) {}
-void TDBStrukturUpdateBase::AddColumn(const QString&, const QString&, const QString&) {}
-void TDBStrukturUpdateBase::DropColumn(const QString&, const QString&) {}
-void TDBStrukturUpdateBase::CreateIndex(const QString&, const QString&, const QString&) {}
-void TDBStrukturUpdateBase::CreateUniqueIndex(const QString&, const QString&, const QString&) {}
-void TDBStrukturUpdateBase::UpdateColumn(const QString&, const QString&, const QString&) {}
-void TDBStrukturUpdateBase::AddUniqueConstraint(const QString&, const QString&) {}
-void TDBStrukturUpdateBase::AlterColumnType(const QString&, const QString&, const QString&) {}
-bool TDBStrukturUpdateBase::ExecuteSQL(const QString&) { return false; }
-QString TDBStrukturUpdateBase::MapType(const QString& Type) const { return Type; }
-QString TDBStrukturUpdateBase::MapType(const QString& Type, TServerType) { return Type; }
-TServerType TDBStrukturUpdateBase::ServerType() const { return GetServerType(*Connection); }
-void TDBStrukturUpdateBase::AddLogLine(const QString& line) { StatementLog << line; }
-void TDBStrukturUpdateBase::RecordLogin() {}
-void TDBStrukturUpdateBase::ReadVersionTable() {}
-void TDBStrukturUpdateBase::CheckConnectionString() {}
-bool TDBStrukturUpdateBase::Lock() { return false; }
-void TDBStrukturUpdateBase::Unlock() {}
-void TDBStrukturUpdateBase::IncUpdateNumber(int) {}
-void TDBStrukturUpdateBase::IncUpdateNumberData(int) {}
-int TDBStrukturUpdateBase::RunStatement(qdl::UpdateQuery&, qdl::StatementLog, qdl::StatementKind) {
-  return 0;
+TServerType TDBStrukturUpdateBase::ServerType() const {
+  if (dryRun_ && dryRunServerType_ != TServerType::stCurrent) return dryRunServerType_;
+  if (!Connection) return qdl::resolveServerType(TServerType::stCurrent);
+  return GetServerType(*Connection);
 }
-bool TDBStrukturUpdateBase::CreateNewDatabase() { return false; }
-void TDBStrukturUpdateBase::CreateMissingTables() {}
-bool TDBStrukturUpdateBase::RunLoops() { return false; }
-void TDBStrukturUpdateBase::SaveLog() {}
-bool TDBStrukturUpdateBase::TableExists(const QString&) { return false; }
-void TDBStrukturUpdateBase::RenewLock() {}
+
+void TDBStrukturUpdateBase::AddLogLine(const QString& line) { StatementLog << line; }
+
+// --- Execute ---
+
+bool TDBStrukturUpdateBase::Execute() {
+  if (!Connection) throw std::runtime_error("TDBStrukturUpdateBase: keine Verbindung");
+  if (!Connection->isOpen()) Connection->open();
+
+  CreateNewDatabase();
+  RecordLogin();
+  ReadVersionTable();
+  CheckConnectionString();
+
+  if (GetLastStructureStep() == UpdateNumber - 1 && GetLastDataStep() == UpdateNumberData - 1) {
+    SaveLog();  // only when the version table or a new database's structure was just made
+    return true;
+  }
+
+  if (!Lock()) {
+    qdl::messageDlg(QStringLiteral("Die Datenbank wird gerade Neustrukturiert!"),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
+
+  ShowWaitMessage(QCoreApplication::applicationName(),
+                  QStringLiteral("Datenbank wird aktualisiert!"));
+  bool result = false;
+  {
+    qdl::WaitCursor waitCursor;
+    try {
+      result = RunLoops();
+    } catch (const std::exception& error) {
+      HideWaitMessage();
+      rollbackQuietly(*Connection);
+      qdl::messageDlg(QStringLiteral("Fehler bei der Neustrukturierung!\n") + errorText(error),
+                      qdl::MsgDlgType::mtError, qdl::mbOK);
+      result = false;
+    }
+  }
+  HideWaitMessage();
+  try {
+    Unlock();
+  } catch (const std::exception& error) {
+    // The lock then ages out; the next start takes it over after the time-out.
+    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), errorText(error));
+    StatementLog << QStringLiteral("Exception: ") + errorText(error);
+  }
+  SaveLog();
+  return result;
+}
+
+bool TDBStrukturUpdateBase::RunLoops() {
+  // A step that returns false while Changed is set would otherwise be called again for ever.
+  bool stepResult = true;
+  do {
+    Reconnected = false;
+    Changed = false;
+    stepResult = UpdateStructure(UpdateNumber);
+    if (stepResult && Changed) IncUpdateNumber(1);
+  } while (stepResult && Changed);
+
+  bool result = true;
+  do {
+    Reconnected = false;
+    Changed = false;
+    result = UpdateData(UpdateNumberData);
+    if (result && Changed) IncUpdateNumberData(1);
+  } while (result && Changed);
+
+  CreateMissingTables();
+  return result;
+}
+
+// --- Version table, login and lock ---
+
+int TDBStrukturUpdateBase::RunDirect(const QString& sql,
+                                     const std::vector<std::pair<QString, QVariant>>& params) {
+  const bool started = !Connection->inTransaction();
+  if (started) Connection->startTransaction(InitTransactionDesc());
+  try {
+    auto statement = Connection->prepare(sql);
+    for (const auto& [name, value] : params) statement->setParam(name, value);
+    const int rows = statement->execute();
+    if (started) Connection->commit();
+    return rows;
+  } catch (...) {
+    if (started) rollbackQuietly(*Connection);
+    throw;
+  }
+}
+
+void TDBStrukturUpdateBase::RecordLogin() {
+  QString user = GetWindowsUserName().left(120);
+  QString computer = QSysInfo::machineHostName().left(32);
+  const std::vector<std::pair<QString, QVariant>> params{
+      {QStringLiteral("LoginTime"), qdl::currentDateTime()},
+      {QStringLiteral("LoginUserName"), user},
+      {QStringLiteral("LoginComputerName"), computer}};
+  try {
+    int rows = 0;
+    try {
+      rows = RunDirect(QStringLiteral("Update UserLoginList set LoginTime = :LoginTime where "
+                                      "LoginUserName = :LoginUserName and LoginComputerName = "
+                                      ":LoginComputerName"),
+                       params);
+    } catch (const db::SqlError&) {
+      RunDirect(kUserLoginListDdl);
+    }
+    if (rows == 0) {
+      RunDirect(QStringLiteral("Insert Into UserLoginList (LoginUserName, LoginComputerName, "
+                               "LoginTime) values  (:LoginUserName, :LoginComputerName, "
+                               ":LoginTime)"),
+                params);
+    }
+  } catch (const std::exception&) {
+    // The login list is for the support request only; it never stops a start.
+  }
+}
+
+void TDBStrukturUpdateBase::ReadVersionTable() {
+  LastConnectionString.clear();
+  UpdateNumber = 0;
+  UpdateNumberData = 0;
+  hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = false;
+  const bool interBase = ServerType() == TServerType::stInterBase;
+
+  bool opened = false;
+  bool hasRow = false;
+  bool hasConnectionString = false;
+  bool hasNumberData = false;
+  try {
+    auto select = Connection->prepare(QStringLiteral("Select * from ") + VersionTableName);
+    select->open();
+    opened = true;
+    hasConnectionString = select->fieldIndex(QStringLiteral("LastConnectionString")) >= 0;
+    hasNumberData = select->fieldIndex(QStringLiteral("UpdateNumberData")) >= 0;
+    // The lock columns are known from the table's own column list, so the lock never has to
+    // learn of a missing column from a failing statement.
+    hasWorkInProgress_ = select->fieldIndex(QStringLiteral("WorkInProgress")) >= 0;
+    hasWorkUser_ = select->fieldIndex(QStringLiteral("WorkUser")) >= 0;
+    hasWorkSince_ = select->fieldIndex(QStringLiteral("WorkSince")) >= 0;
+    if (select->next()) {
+      hasRow = true;
+      UpdateNumber = select->value(QStringLiteral("UpdateNumber")).toInt();
+      if (interBase && hasConnectionString)
+        LastConnectionString = select->value(QStringLiteral("LastConnectionString")).toString();
+      if (hasNumberData)
+        UpdateNumberData = select->value(QStringLiteral("UpdateNumberData")).toInt();
+    }
+    select->close();
+  } catch (const db::SqlError&) {
+    if (opened) throw;
+  }
+
+  if (opened && !hasNumberData) {
+    VersionQuery.Clear();
+    VersionQuery.SQL << QStringLiteral("Alter Table ") + VersionTableName
+                     << QStringLiteral("add UpdateNumberData ") +
+                            MapType(QStringLiteral("Integer"));
+    RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  }
+  if (!opened) {
+    VersionQuery.Clear();
+    VersionQuery.SQL << QStringLiteral("Create Table ") + VersionTableName
+                     << QStringLiteral("( UpdateNumber ") + MapType(QStringLiteral("Integer"))
+                     << QStringLiteral(", UpdateNumberData ") + MapType(QStringLiteral("Integer"))
+                     << QStringLiteral(", Lastmodification ") + MapType(QStringLiteral("Date"))
+                     << QStringLiteral(", WorkInProgress ") + MapType(QStringLiteral("SmallInt"))
+                     << QStringLiteral(", WorkUser ") + MapType(QStringLiteral("varchar(200)"))
+                     << QStringLiteral(", WorkSince ") + lockTimeType(ServerType())
+                     << QStringLiteral(")");
+    RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = true;
+  }
+  if (!hasRow) {
+    VersionQuery.Clear();
+    VersionQuery.SQL << QStringLiteral("insert into ") + VersionTableName +
+                            QStringLiteral(
+                                " (UpdateNumber, UpdateNumberData, Lastmodification) "
+                                "values (0, 0, null)");
+    RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  }
+  if (interBase && !hasConnectionString) {
+    VersionQuery.Clear();
+    VersionQuery.SQL << QStringLiteral("Alter Table ") + VersionTableName +
+                            QStringLiteral(" Add LastConnectionString ") +
+                            MapType(QStringLiteral("VarChar(200)"));
+    try {
+      RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    } catch (const db::SqlError&) {
+    }
+  }
+  versionTableRead_ = true;
+}
+
+void TDBStrukturUpdateBase::CheckConnectionString() {
+  if (ServerType() != TServerType::stInterBase) return;
+  const QString current = Connection->params().database;
+  if (current.isEmpty() || current == LastConnectionString) return;
+  if (!LastConnectionString.isEmpty()) {
+    qdl::messageDlg(QStringLiteral("Das System hat unterschiediche \"ConnectionStrings\" "
+                                   "festgestellt. Wenden Sie sich an den Systemadministrator."),
+                    qdl::MsgDlgType::mtWarning, qdl::mbOK);
+  }
+  RunDirect(QStringLiteral("Update ") + VersionTableName +
+                QStringLiteral(" set LastConnectionString = :ConnectionString"),
+            {{QStringLiteral("ConnectionString"), current}});
+  LastConnectionString = current;
+}
+
+void TDBStrukturUpdateBase::AddLockColumns() {
+  const auto addColumn = [this](const QString& column, const QString& type) {
+    DdlQuery.Clear();
+    DdlQuery.SQL << QStringLiteral("ALTER TABLE ") + VersionTableName + QStringLiteral(" ADD ") +
+                        column + u' ' + type;
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  };
+  if (!hasWorkInProgress_) addColumn(QStringLiteral("WorkInProgress"), QStringLiteral("Integer"));
+  if (!hasWorkUser_) addColumn(QStringLiteral("WorkUser"), QStringLiteral("varchar(200)"));
+  if (!hasWorkSince_) addColumn(QStringLiteral("WorkSince"), lockTimeType(ServerType()));
+  hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = true;
+}
+
+bool TDBStrukturUpdateBase::Lock() {
+  AddLockColumns();
+  // One attempt that never waits: a row another seat holds or changes means "not obtained".
+  db::TransactionOptions noWait = InitTransactionDesc();
+  noWait.wait = false;
+  const auto attempt = [&](const QString& sql,
+                           const std::vector<std::pair<QString, QVariant>>& params) {
+    Connection->startTransaction(noWait);
+    try {
+      auto update = Connection->prepare(sql);
+      for (const auto& [name, value] : params) update->setParam(name, value);
+      const int rows = update->execute();
+      Connection->commit();
+      return rows > 0;
+    } catch (const db::SqlError& error) {
+      rollbackQuietly(*Connection);
+      if (error.isConflict()) return false;
+      throw;
+    }
+  };
+  if (attempt(QStringLiteral("Update ") + VersionTableName +
+                  QStringLiteral(" set WorkInProgress = :WorkInProgress, WorkUser = :WorkUser, "
+                                 "WorkSince = CURRENT_TIMESTAMP where WorkInProgress = 0 or "
+                                 "WorkInProgress is null"),
+              {{QStringLiteral("WorkInProgress"), 1},
+               {QStringLiteral("WorkUser"), GetWindowsUserName()}}))
+    return true;
+  return TakeOverStaleLock();
+}
+
+bool TDBStrukturUpdateBase::TakeOverStaleLock() {
+  QString holder;
+  QVariant since;
+  QDateTime serverNow;
+  {
+    auto select =
+        Connection->prepare(QStringLiteral("select WorkUser, WorkSince, "
+                                           "CURRENT_TIMESTAMP as ServerNow from ") +
+                            VersionTableName + QStringLiteral(" where WorkInProgress = 1"));
+    select->open();
+    if (!select->next()) {
+      select->close();
+      return false;  // released meanwhile: the other seat ran the update
+    }
+    holder = select->value(0).toString();
+    since = select->value(1);
+    serverNow = select->value(2).toDateTime();
+    select->close();
+  }
+  const int minutes =
+      lockTimeoutMinutes_ > 0 ? lockTimeoutMinutes_ : qdl::structureLockTimeoutMinutes();
+  // A lock without a time stamp was left by a program that never renewed it.
+  const bool stale =
+      db::isNullValue(since) || since.toDateTime().addSecs(qint64(minutes) * 60) < serverNow;
+  if (!stale) return false;
+
+  db::TransactionOptions noWait = InitTransactionDesc();
+  noWait.wait = false;
+  Connection->startTransaction(noWait);
+  int rows = 0;
+  try {
+    // Conditional on the stamp read, so that of two seats taking over only one succeeds.
+    QString sql = QStringLiteral("Update ") + VersionTableName +
+                  QStringLiteral(
+                      " set WorkInProgress = 1, WorkUser = :WorkUser, WorkSince = "
+                      "CURRENT_TIMESTAMP where WorkInProgress = 1 and ");
+    sql += db::isNullValue(since) ? QStringLiteral("WorkSince is null")
+                                  : QStringLiteral("WorkSince = :OldSince");
+    auto update = Connection->prepare(sql);
+    update->setParam(QStringLiteral("WorkUser"), GetWindowsUserName());
+    if (!db::isNullValue(since)) update->setParam(QStringLiteral("OldSince"), since);
+    rows = update->execute();
+    Connection->commit();
+  } catch (const db::SqlError& error) {
+    rollbackQuietly(*Connection);
+    if (error.isConflict()) return false;
+    throw;
+  }
+  if (rows == 0) return false;
+  const QString line =
+      QStringLiteral("Sperre von %1 (seit %2) nach %3 Minuten übernommen")
+          .arg(holder, db::isNullValue(since) ? QStringLiteral("unbekannt")
+                                              : since.toDateTime().toString(Qt::ISODate))
+          .arg(minutes);
+  StatementLog << line;
+  qdl::debugLog(QStringLiteral("Neustrukturierung"), line);
+  return true;
+}
+
+void TDBStrukturUpdateBase::Unlock() {
+  RunDirect(QStringLiteral("Update ") + VersionTableName +
+                QStringLiteral(" set WorkInProgress = :WorkInProgress"),
+            {{QStringLiteral("WorkInProgress"), 0}});
+}
+
+void TDBStrukturUpdateBase::IncUpdateNumber(int Count) {
+  // The lock's time stamp is renewed with every finished step, so a long update never looks
+  // abandoned to another seat.
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Update ") + VersionTableName +
+                      QStringLiteral(
+                          " set UpdateNumber = :Number, Lastmodification = :Mdate, "
+                          "WorkSince = CURRENT_TIMESTAMP");
+  DdlQuery.SetParam(QStringLiteral("Number"), UpdateNumber + Count);
+  DdlQuery.SetParam(QStringLiteral("Mdate"), qdl::currentDateTime().date());
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  UpdateNumber += Count;
+}
+
+void TDBStrukturUpdateBase::IncUpdateNumberData(int Count) {
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Update ") + VersionTableName +
+                      QStringLiteral(
+                          " set UpdateNumberData = :Number, Lastmodification = :Mdate, "
+                          "WorkSince = CURRENT_TIMESTAMP");
+  DdlQuery.SetParam(QStringLiteral("Number"), UpdateNumberData + Count);
+  DdlQuery.SetParam(QStringLiteral("Mdate"), qdl::currentDateTime().date());
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  UpdateNumberData += Count;
+}
+
+int TDBStrukturUpdateBase::RunStatement(qdl::UpdateQuery& Query, qdl::StatementLog Log,
+                                        qdl::StatementKind Kind) {
+  if (dryRun_) {
+    if (Log == qdl::StatementLog::Logged)
+      StatementLog << QStringLiteral("(Vs: %1) ").arg(UpdateNumber) + Query.Text();
+    return 0;
+  }
+  if (Kind == qdl::StatementKind::Structure && !Connection->inTransaction() && !Reconnected) {
+    // The first structure statement of a step runs on a freshly opened connection.
+    Reconnected = true;
+    Connection->close();
+    try {
+      Connection->open();
+    } catch (const db::SqlError& error) {
+      // Database and user, never the password.
+      throw std::runtime_error(
+          QStringLiteral("Die Datenbank %1 konnte für den Benutzer %2 nicht geöffnet werden: %3")
+              .arg(Connection->params().database, Connection->params().user, error.message())
+              .toStdString());
+    }
+    PrepareSession(*Connection);
+  }
+  const bool started = !Connection->inTransaction();
+  if (started) Connection->startTransaction(InitTransactionDesc());
+  if (Log == qdl::StatementLog::Logged)
+    StatementLog << QStringLiteral("(Vs: %1) ").arg(UpdateNumber) + Query.Text();
+  try {
+    auto statement = Connection->prepare(Query.SQL.join(u'\n'));
+    for (const auto& [name, value] : Query.Params) statement->setParam(name, value);
+    const int rows = statement->execute();
+    if (started) Connection->commit();
+    return rows;
+  } catch (const db::SqlError& error) {
+    StatementLog << QStringLiteral("Exception: ") + error.message();
+    if (started) rollbackQuietly(*Connection);
+    throw;
+  }
+}
+
+void TDBStrukturUpdateBase::SaveLog() {
+  if (StatementLog.isEmpty()) return;
+  const QString folder = QDir(qdl::dataFolder()).filePath(QStringLiteral("DBUpdates"));
+  if (!QDir().mkpath(folder)) return;
+  QFile file(QDir(folder).filePath(qdl::structureLogFileName(qdl::currentDateTime())));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    qdl::debugLog(QStringLiteral("Neustrukturierung"),
+                  QStringLiteral("Protokoll nicht gespeichert: ") + file.fileName());
+    return;
+  }
+  for (const QString& line : StatementLog) file.write((line + u'\n').toUtf8());
+}
+
+// --- New databases and registered tables ---
+
+bool TDBStrukturUpdateBase::TableExists(const QString& table) {
+  if (ServerType() == TServerType::stInterBase) {
+    auto select = Connection->prepare(
+        QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :Name"));
+    select->setParam(QStringLiteral("Name"), table.toUpper());
+    select->open();
+    const bool found = select->next();
+    select->close();
+    return found;
+  }
+  try {
+    auto select = Connection->prepare(QStringLiteral("select * from ") + table +
+                                      QStringLiteral(" where 1 = 0"));
+    select->open();
+    select->close();
+    return true;
+  } catch (const db::SqlError&) {
+    return false;
+  }
+}
+
+bool TDBStrukturUpdateBase::CreateNewDatabase() {
+  // Only Firebird tells cheaply and exactly whether a database holds no table at all.
+  if (ServerType() != TServerType::stInterBase) return false;
+  {
+    auto select = Connection->prepare(QStringLiteral(
+        "select first 1 1 from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+    select->open();
+    const bool anyTable = select->next();
+    select->close();
+    if (anyTable) return false;
+  }
+  const TSchemaRegistry* registry = SchemaRegistry();
+  for (const QString& script : registry->FinalScripts()) {
+    for (const QString& statement : qdl::splitSqlScript(script)) {
+      DdlQuery.Clear();
+      DdlQuery.SQL << statement;
+      RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    }
+  }
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("create sequence G_COMMON_ID");
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  if (!registry->FindTable(QStringLiteral("UserLoginList"))) {
+    DdlQuery.Clear();
+    DdlQuery.SQL << kUserLoginListDdl;
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  }
+  // The version table: created by the reading when not registered, then stamped one past the
+  // last steps, since the final forms already hold what every step would do.
+  ReadVersionTable();
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Update ") + VersionTableName +
+                      QStringLiteral(
+                          " set UpdateNumber = :Number, UpdateNumberData = "
+                          ":NumberData, Lastmodification = :Mdate");
+  DdlQuery.SetParam(QStringLiteral("Number"), GetLastStructureStep() + 1);
+  DdlQuery.SetParam(QStringLiteral("NumberData"), GetLastDataStep() + 1);
+  DdlQuery.SetParam(QStringLiteral("Mdate"), qdl::currentDateTime().date());
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  return true;
+}
+
+void TDBStrukturUpdateBase::CreateMissingTables() {
+  for (const qdl::SchemaTable& table : SchemaRegistry()->Tables()) {
+    if (TableExists(table.Name)) continue;
+    for (const QString& statement : qdl::splitSqlScript(table.FinalScript)) {
+      DdlQuery.Clear();
+      DdlQuery.SQL << statement;
+      RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    }
+  }
+}
+
+// --- Structure operations ---
+
+QString TDBStrukturUpdateBase::MapType(const QString& Type, TServerType serverType) {
+  const QString normal = Type.trimmed().toUpper();
+  switch (qdl::resolveServerType(serverType)) {
+    case TServerType::stOracle:
+      if (normal.contains(QStringLiteral("BLOB"))) return QStringLiteral("CLOB");
+      break;
+    case TServerType::stSqlServer:
+      if (normal.contains(QStringLiteral("BLOB"))) return QStringLiteral("NTEXT");
+      if (normal == QStringLiteral("DATE")) return QStringLiteral("DATETIME");
+      break;
+    default:
+      break;
+  }
+  return Type;
+}
+
+QString TDBStrukturUpdateBase::MapType(const QString& Type) const {
+  return MapType(Type, ServerType());
+}
+
+void TDBStrukturUpdateBase::CreateTable(const QString& Table, qdl::TableKey Key) {
+  Changed = false;
+  QString idType = Key == qdl::TableKey::Alpha ? MapType(QStringLiteral("Varchar(14)"))
+                                               : MapType(QStringLiteral("INTEGER"));
+  if (Key == qdl::TableKey::IntegerIdentity && ServerType() == TServerType::stSqlServer)
+    idType += u' ' + MapType(QStringLiteral("IDENTITY(1,1)"));
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Create Table ") + Table
+               << QStringLiteral(" (ID ") + idType + QStringLiteral(" NOT NULL, ")
+               << QStringLiteral("  RVS ") + MapType(QStringLiteral("INTEGER")) + u')';
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::DropTable(const QString& Table) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Drop Table ") + Table;
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::AddPrimaryKey(const QString& Table, const QString& ConstraintName,
+                                          const QString& Columns) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Alter Table ") + Table
+               << QStringLiteral(" add constraint ") +
+                      (ConstraintName.isEmpty() ? QStringLiteral("PK_") + Table : ConstraintName)
+               << QStringLiteral(" primary key (") + Columns + u')';
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::AddForeignKey(const QString& Table, const QString& ConstraintName,
+                                          const QString& Columns, const QString& RefTable,
+                                          const QString& RefColumns, const QString& OnDelete) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Alter Table ") + Table
+               << QStringLiteral(" add constraint ") + ConstraintName
+               << QStringLiteral(" foreign key (") + Columns + u')'
+               << QStringLiteral(" references ") + RefTable + u'(' + RefColumns + u')';
+  // "no action" is the servers' default: an empty or NO ACTION rule needs no clause (an empty
+  // one would not even parse).
+  const QString rule = OnDelete.trimmed();
+  if (!rule.isEmpty() && rule.toUpper() != QStringLiteral("NO ACTION"))
+    DdlQuery.SQL << QStringLiteral(" on delete ") + OnDelete;
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::AddColumn(const QString& Table, const QString& Column,
+                                      const QString& Type) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("ALTER TABLE ") + Table << QStringLiteral(" ADD ") + Column
+               << QStringLiteral(" ") + MapType(Type);
+  try {
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  } catch (const db::SqlError& error) {
+    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
+    qdl::messageDlg(QStringLiteral("Fehler bei Neustrukturierung: ") + error.message(),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::DropColumn(const QString& Table, const QString& Column) {
+  Changed = false;
+  const TServerType type = ServerType();
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("ALTER TABLE ") + Table
+               << (type == TServerType::stOracle || type == TServerType::stSqlServer
+                       ? QStringLiteral(" DROP COLUMN ")
+                       : QStringLiteral(" DROP ")) +
+                      Column;
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::CreateIndex(const QString& Table, const QString& IndexName,
+                                        const QString& Columns) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("create index ") + IndexName
+               << QStringLiteral(" on ") + Table + QStringLiteral(" (") + Columns + u')';
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::CreateUniqueIndex(const QString& Table, const QString& IndexName,
+                                              const QString& Columns) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("create unique index ") + IndexName
+               << QStringLiteral(" on ") + Table + QStringLiteral(" (") + Columns + u')';
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::UpdateColumn(const QString& Table, const QString& Column,
+                                         const QString& Expression) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("Update ") + Table + QStringLiteral(" set ") + Column +
+                      QStringLiteral(" = ") + Expression;
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::AddUniqueConstraint(const QString& Table, const QString& Columns) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("alter table ") + Table
+               << QStringLiteral(" add constraint UK_") + Table + QStringLiteral(" UNIQUE (") +
+                      Columns + u')';
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::AlterColumnType(const QString& Table, const QString& Column,
+                                            const QString& Type) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("alter table ") + Table
+               << QStringLiteral(" alter ") + Column + QStringLiteral(" type ") + Type;
+  try {
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+    Changed = true;
+    return;
+  } catch (const db::SqlError&) {
+    // The server refuses this change in place: copy the values through a temporary column.
+  }
+  const QString temp = QStringLiteral("temp_") + Column;
+  AddColumn(Table, temp, Type);
+  UpdateColumn(Table, temp, Column);
+  DropColumn(Table, Column);
+  AddColumn(Table, Column, Type);
+  UpdateColumn(Table, Column, temp);
+  DropColumn(Table, temp);
+}
+
+bool TDBStrukturUpdateBase::ExecuteSQL(const QString& Statement) {
+  Changed = false;
+  DdlQuery.Clear();
+  DdlQuery.SQL << Statement;
+  int rows = 0;
+  try {
+    rows = RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  } catch (const db::SqlError& error) {
+    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), error.message());
+    qdl::messageDlg(QStringLiteral("Fehler bei Neustrukturierung: ") + error.message(),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
+  if (Statement.contains(QStringLiteral("UPDATE"), Qt::CaseInsensitive))
+    StatementLog << QStringLiteral("RowsAffected: %1").arg(rows);
+  Changed = true;
+  return true;
+}

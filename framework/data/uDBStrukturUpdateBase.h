@@ -74,6 +74,9 @@ class TDBStrukturUpdateBase {
   // Runs the update; true when the database may be used.
   bool Execute();
 
+  // Minutes after which a lock counts as abandoned; 0 or less: qdl::structureLockTimeoutMinutes().
+  void SetLockTimeoutMinutes(int minutes) { lockTimeoutMinutes_ = minutes; }
+
   // The schema whose final forms a new database gets and whose missing tables are created after
   // an update. Defaults to qdl::schemaRegistry().
   void SetSchemaRegistry(const TSchemaRegistry* registry) { schemaRegistry_ = registry; }
@@ -115,8 +118,12 @@ class TDBStrukturUpdateBase {
   const QStringList& GetStatementLog() const { return StatementLog; }
   // Adds a line to the statement log (a data step's failed save goes here and to the debug log).
   void AddLogLine(const QString& line);
-  // The statement texts the operations build, without running them (tests, the benchmark).
-  void SetDryRun(bool dryRun) { dryRun_ = dryRun; }
+  // Logs the statements the operations build without running them, written for `serverType`
+  // (stCurrent: the connection's); for checking the texts per server type.
+  void SetDryRun(bool dryRun, TServerType serverType = TServerType::stCurrent) {
+    dryRun_ = dryRun;
+    dryRunServerType_ = serverType;
+  }
 
  protected:
   void RecordLogin();
@@ -147,9 +154,16 @@ class TDBStrukturUpdateBase {
   bool RunLoops();
   void SaveLog();
   bool TableExists(const QString& table);
-  void RenewLock();
+  bool TakeOverStaleLock();
+  void AddLockColumns();
+  int RunDirect(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
 
   const TSchemaRegistry* schemaRegistry_ = nullptr;
+  int lockTimeoutMinutes_ = 0;
   bool dryRun_ = false;
-  bool lockTimeColumn_ = false;
+  TServerType dryRunServerType_ = TServerType::stCurrent;
+  bool hasWorkInProgress_ = false;
+  bool hasWorkUser_ = false;
+  bool hasWorkSince_ = false;
+  bool versionTableRead_ = false;
 };

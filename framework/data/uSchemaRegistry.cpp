@@ -1,5 +1,7 @@
 #include "framework/data/uSchemaRegistry.h"
 
+#include <algorithm>
+
 void TSchemaRegistry::AddTable(const QString& Name, const QString& FinalScript,
                                const QString& OldestScript) {
   for (auto& table : tables_) {
