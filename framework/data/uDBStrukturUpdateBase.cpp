@@ -122,6 +122,21 @@ bool TDBStrukturUpdateBase::Execute() {
     return false;
   }
 
+  // Another seat may have finished the steps between the reading and the lock.
+  try {
+    auto select = Connection->prepare(
+        QStringLiteral("select UpdateNumber, UpdateNumberData from ") + VersionTableName);
+    select->open();
+    if (select->next()) {
+      UpdateNumber = select->value(0).toInt();
+      UpdateNumberData = select->value(1).toInt();
+    }
+    select->close();
+  } catch (const std::exception&) {
+    Unlock();
+    throw;
+  }
+
   ShowWaitMessage(QCoreApplication::applicationName(),
                   QStringLiteral("Datenbank wird aktualisiert!"));
   bool result = false;

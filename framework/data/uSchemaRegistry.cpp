@@ -80,4 +80,28 @@ TSchemaRegistry& qdl::schemaRegistry() {
   return registry;
 }
 
-void RegisterFrameworkSchema(TSchemaRegistry& registry) { (void)registry; }
+void RegisterFrameworkSchema(TSchemaRegistry& registry) {
+  // The version table as the engine completes it: the lock columns and, on Firebird, the last
+  // connection string were added to it over time.
+  registry.AddTable(QStringLiteral("Version"),
+                    QStringLiteral("Create Table Version (UpdateNumber Integer, UpdateNumberData "
+                                   "Integer, Lastmodification Date, WorkInProgress SmallInt, "
+                                   "WorkUser varchar(200), WorkSince Timestamp, "
+                                   "LastConnectionString VarChar(200))"),
+                    QStringLiteral("Create Table Version (UpdateNumber Integer, UpdateNumberData "
+                                   "Integer, Lastmodification Date, WorkInProgress SmallInt, "
+                                   "WorkUser varchar(200))"));
+  const QString userLoginList = QStringLiteral(
+      "create table UserLoginList (LoginUserName varChar(120) not null, LoginComputerName "
+      "varChar(32) not null, LoginTime Date, constraint PK_USERLOGINLIST Primary key "
+      "(LoginUserName, LoginComputerName))");
+  registry.AddTable(QStringLiteral("UserLoginList"), userLoginList, userLoginList);
+  // As structure step 59 makes it; no oldest form.
+  registry.AddTable(QStringLiteral("PROTOKOLL"),
+                    QStringLiteral("Create Table PROTOKOLL (ID INTEGER NOT NULL, RVS INTEGER, "
+                                   "BEFEHL VARCHAR(100), MELDUNG VARCHAR(250), INSERTUSER "
+                                   "VARCHAR(16), INSERTDATE TIMESTAMP, UPDATEUSER VARCHAR(16), "
+                                   "UPDATEDATE TIMESTAMP);\n"
+                                   "Alter Table PROTOKOLL add constraint PK_PROTOKOLL primary key "
+                                   "(ID)"));
+}

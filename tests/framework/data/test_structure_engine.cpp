@@ -1,0 +1,563 @@
+// The structure-update engine on a small subclass whose steps the tests script: the version
+// table, the step loops, the statement texts per server type, the statement log, new databases,
+// and the lock between seats.
+
+#include "base/uClock.h"
+#include "base/uCommon.h"
+#include "base/uDataPaths.h"
+#include "base/uMessageDialogs.h"
+#include "framework/data/uDBStrukturUpdateBase.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSysInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+class RecordingDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
+    std::lock_guard lock(mutex);
+    texts << text;
+    return qdl::mrOk;
+  }
+  QStringList Texts() {
+    std::lock_guard lock(mutex);
+    return texts;
+  }
+
+ private:
+  std::mutex mutex;
+  QStringList texts;
+};
+
+// Steps are scripted per number; every call is recorded.
+class TTestStrukturUpdate : public TDBStrukturUpdateBase {
+ public:
+  using Step = std::function<void(TTestStrukturUpdate&)>;
+  using TDBStrukturUpdateBase::TDBStrukturUpdateBase;
+
+  bool UpdateStructure(int Number) override {
+    structureCalls.push_back(Number);
+    if (auto step = structureSteps.find(Number); step != structureSteps.end()) step->second(*this);
+    return true;
+  }
+  bool UpdateData(int Number) override {
+    dataCalls.push_back(Number);
+    if (auto step = dataSteps.find(Number); step != dataSteps.end()) step->second(*this);
+    return true;
+  }
+  int GetLastStructureStep() override { return lastStructure; }
+  int GetLastDataStep() override { return lastData; }
+
+  // The server's number of the engine's current attachment.
+  qlonglong attachment() {
+    auto select =
+        GetConnection().prepare(QStringLiteral("select current_connection from rdb$database"));
+    select->open();
+    select->next();
+    const qlonglong id = select->value(0).toLongLong();
+    select->close();
+    return id;
+  }
+
+  std::map<int, Step> structureSteps;
+  std::map<int, Step> dataSteps;
+  int lastStructure = -1;
+  int lastData = -1;
+  std::vector<int> structureCalls;
+  std::vector<int> dataCalls;
+};
+
+// A step that counts: a statement that always runs.
+TTestStrukturUpdate::Step counting(int number) {
+  return [number](TTestStrukturUpdate& engine) {
+    engine.ExecuteSQL(QStringLiteral("insert into STEP_RUNS (NUMMER) values (%1)").arg(number));
+  };
+}
+
+class StructureEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dataDir.isValid());
+    qdl::setDataFolder(dataDir.path());
+    dialogs = std::make_shared<RecordingDialogs>();
+    qdl::setMessageDialogService(dialogs);
+    registry.Clear();
+  }
+  void TearDown() override {
+    qdl::setMessageDialogService(nullptr);
+    qdl::setDataFolder({});
+    qdl::setClock({});
+  }
+
+  // A database that already holds a table, so that it is no new database.
+  std::unique_ptr<db::Connection> existingDatabase() {
+    database.execute(QStringLiteral("create table STEP_RUNS (NUMMER integer)"));
+    return database.connect();
+  }
+
+  std::unique_ptr<TTestStrukturUpdate> engineOn(db::Connection& connection) {
+    auto engine = std::make_unique<TTestStrukturUpdate>(&connection, QStringLiteral("Version"));
+    engine->SetSchemaRegistry(&registry);
+    return engine;
+  }
+
+  static QVariantList row(db::Connection& connection, const QString& sql) {
+    auto select = connection.prepare(sql);
+    select->open();
+    QVariantList values;
+    if (select->next()) {
+      for (int i = 0; i < select->fieldCount(); ++i) values << select->value(i);
+    }
+    select->close();
+    return values;
+  }
+  static std::pair<int, int> storedNumbers(db::Connection& connection) {
+    const QVariantList values =
+        row(connection, QStringLiteral("select UpdateNumber, UpdateNumberData from Version"));
+    return {values.value(0).toInt(), values.value(1).toInt()};
+  }
+  static bool tableExists(db::Connection& connection, const QString& table) {
+    return !row(connection, QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME "
+                                           "= '%1'")
+                                .arg(table.toUpper()))
+                .isEmpty();
+  }
+
+  QStringList logFiles() const {
+    return QDir(dataDir.filePath(QStringLiteral("DBUpdates"))).entryList(QDir::Files);
+  }
+
+  QTemporaryDir dataDir;
+  testsupport::TestDatabase database;
+  std::shared_ptr<RecordingDialogs> dialogs;
+  TSchemaRegistry registry;
+};
+
+TEST_F(StructureEngineTest, NewVersionTableAtZeroCountsAsCurrentAndTheLoginIsRecorded) {
+  auto connection = existingDatabase();
+  auto engine = engineOn(*connection);
+
+  EXPECT_TRUE(engine->Execute());
+  EXPECT_TRUE(engine->structureCalls.empty());
+  EXPECT_TRUE(engine->dataCalls.empty());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(0, 0));
+  // The connection string is stored without a warning on a new table.
+  EXPECT_EQ(row(*connection, QStringLiteral("select LastConnectionString from Version")).value(0),
+            database.path());
+  EXPECT_TRUE(dialogs->Texts().isEmpty());
+
+  const QVariantList login = row(
+      *connection, QStringLiteral("select LoginUserName, LoginComputerName from UserLoginList"));
+  EXPECT_EQ(login, (QVariantList{GetWindowsUserName(), QSysInfo::machineHostName().left(32)}));
+}
+
+TEST_F(StructureEngineTest, StepsRunFromTheStoredNumbersUntilOneDoesNothing) {
+  auto connection = existingDatabase();
+  database.execute(
+      QStringLiteral("create table Version (UpdateNumber Integer, UpdateNumberData "
+                     "Integer, Lastmodification Date, WorkInProgress SmallInt, "
+                     "WorkUser varchar(200))"));
+  database.execute(
+      QStringLiteral("insert into Version (UpdateNumber, UpdateNumberData) values (5, 2)"));
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 7;
+  engine->lastData = 3;
+  for (int number : {5, 6, 7}) engine->structureSteps[number] = counting(number);
+  for (int number : {2, 3}) engine->dataSteps[number] = counting(100 + number);
+
+  EXPECT_TRUE(engine->Execute());
+  EXPECT_EQ(engine->structureCalls, (std::vector<int>{5, 6, 7, 8}));
+  EXPECT_EQ(engine->dataCalls, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(8, 4));
+  EXPECT_EQ(row(*connection, QStringLiteral("select WorkInProgress from Version")).value(0), 0);
+  EXPECT_TRUE(dialogs->Texts().isEmpty());
+}
+
+TEST_F(StructureEngineTest, ADatabaseAtZeroRunsEveryStepAndOnePastTheLastExitsAtOnce) {
+  qdl::setClock([] { return QDateTime(QDate(2024, 3, 13), QTime(14, 25, 30)); });
+  auto connection = existingDatabase();
+  auto first = engineOn(*connection);
+  first->lastStructure = 2;
+  first->lastData = 1;
+  for (int number : {0, 1, 2}) first->structureSteps[number] = counting(number);
+  for (int number : {0, 1}) first->dataSteps[number] = counting(100 + number);
+
+  ASSERT_TRUE(first->Execute());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(3, 2));
+  EXPECT_EQ(row(*connection, QStringLiteral("select count(*) from STEP_RUNS")).value(0), 5);
+
+  // Year, day, month: the order the logs always had.
+  ASSERT_EQ(logFiles(), QStringList{QStringLiteral("DBUpdate_20241303142530.txt")});
+  QFile log(dataDir.filePath(QStringLiteral("DBUpdates/DBUpdate_20241303142530.txt")));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("(Vs: 0) insert into STEP_RUNS (NUMMER) values (0)\n\n")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("(Vs: 3) insert into STEP_RUNS (NUMMER) values (101)")))
+      << "data steps still show the structure number";
+
+  QFile::remove(log.fileName());
+  auto second = engineOn(*connection);
+  second->lastStructure = 2;
+  second->lastData = 1;
+  EXPECT_TRUE(second->Execute());
+  EXPECT_TRUE(second->structureCalls.empty());
+  EXPECT_TRUE(second->dataCalls.empty());
+  EXPECT_TRUE(logFiles().isEmpty()) << "a run that logs nothing writes no file";
+}
+
+TEST_F(StructureEngineTest, AFailingLastAddColumnLeavesTheStepUncountedAndDataStepsStillRun) {
+  auto connection = existingDatabase();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 0;
+  engine->lastData = 0;
+  engine->structureSteps[0] = [](TTestStrukturUpdate& e) {
+    e.AddColumn(QStringLiteral("STEP_RUNS"), QStringLiteral("NEU"), QStringLiteral("Integer"));
+    e.AddColumn(QStringLiteral("STEP_RUNS"), QStringLiteral("NUMMER"), QStringLiteral("Integer"));
+  };
+  engine->dataSteps[0] = counting(100);
+
+  EXPECT_TRUE(engine->Execute());
+  EXPECT_EQ(engine->structureCalls, std::vector<int>{0});
+  EXPECT_EQ(engine->dataCalls, (std::vector<int>{0, 1}));
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(0, 1));
+  ASSERT_EQ(dialogs->Texts().size(), 1);
+  EXPECT_TRUE(dialogs->Texts()[0].startsWith(QStringLiteral("Fehler bei Neustrukturierung: ")));
+}
+
+TEST_F(StructureEngineTest, AFailingStructureOperationStopsTheUpdateAndReleasesTheLock) {
+  auto connection = existingDatabase();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 1;
+  engine->structureSteps[0] = counting(0);
+  engine->structureSteps[1] = [](TTestStrukturUpdate& e) {
+    e.CreateTable(QStringLiteral("STEP_RUNS"));
+  };
+
+  EXPECT_FALSE(engine->Execute());
+  EXPECT_EQ(engine->structureCalls, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(engine->dataCalls.empty());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(1, 0));
+  EXPECT_EQ(row(*connection, QStringLiteral("select WorkInProgress from Version")).value(0), 0);
+  ASSERT_EQ(dialogs->Texts().size(), 1);
+  EXPECT_TRUE(
+      dialogs->Texts()[0].startsWith(QStringLiteral("Fehler bei der Neustrukturierung!\n")));
+  EXPECT_TRUE(engine->GetStatementLog().last().startsWith(QStringLiteral("Exception: ")));
+  EXPECT_EQ(logFiles().size(), 1);
+}
+
+TEST_F(StructureEngineTest, AStepReopensTheConnectionBeforeItsFirstStructureStatementOnly) {
+  auto connection = existingDatabase();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 0;
+  std::vector<qlonglong> attachments;
+  engine->structureSteps[0] = [&](TTestStrukturUpdate& e) {
+    attachments.push_back(e.attachment());
+    e.CreateTable(QStringLiteral("NEU"));
+    attachments.push_back(e.attachment());
+    e.AddPrimaryKey(QStringLiteral("NEU"), {}, QStringLiteral("ID"));
+    attachments.push_back(e.attachment());
+  };
+
+  ASSERT_TRUE(engine->Execute());
+  ASSERT_EQ(attachments.size(), 3U);
+  EXPECT_NE(attachments[0], attachments[1]);
+  EXPECT_EQ(attachments[1], attachments[2]);
+  EXPECT_EQ(row(*connection, QStringLiteral("select RDB$CONSTRAINT_NAME from "
+                                            "RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = "
+                                            "'NEU' and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"))
+                .value(0)
+                .toString()
+                .trimmed(),
+            QStringLiteral("PK_NEU"));
+}
+
+TEST_F(StructureEngineTest, ANewDatabaseGetsTheFinalStructureStampedOnePastTheLastSteps) {
+  RegisterFrameworkSchema(registry);
+  registry.AddTable(QStringLiteral("EXTRA"),
+                    QStringLiteral("create table EXTRA (ID integer not null);"
+                                   "alter table EXTRA add constraint PK_EXTRA primary key (ID)"));
+  auto connection = database.connect();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 93;
+  engine->lastData = 9;
+
+  EXPECT_TRUE(engine->Execute());
+  EXPECT_TRUE(engine->structureCalls.empty());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(94, 10));
+  for (const QString& table : {QStringLiteral("VERSION"), QStringLiteral("USERLOGINLIST"),
+                               QStringLiteral("PROTOKOLL"), QStringLiteral("EXTRA")})
+    EXPECT_TRUE(tableExists(*connection, table)) << table.toStdString();
+  EXPECT_FALSE(row(*connection, QStringLiteral("select 1 from RDB$GENERATORS where "
+                                               "RDB$GENERATOR_NAME = 'G_COMMON_ID'"))
+                   .isEmpty());
+  EXPECT_EQ(row(*connection, QStringLiteral("select count(*) from UserLoginList")).value(0), 1);
+  EXPECT_EQ(logFiles().size(), 1);
+  EXPECT_TRUE(dialogs->Texts().isEmpty());
+}
+
+TEST_F(StructureEngineTest, AfterAnUpdateRegisteredTablesTheDatabaseLacksAreCreated) {
+  registry.AddTable(QStringLiteral("EXTRA"), QStringLiteral("create table EXTRA (ID integer)"));
+  auto connection = existingDatabase();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 0;
+  engine->structureSteps[0] = counting(0);
+
+  ASSERT_TRUE(engine->Execute());
+  EXPECT_TRUE(tableExists(*connection, QStringLiteral("EXTRA")));
+}
+
+// --- Statement texts ---
+
+struct TypeCase {
+  const char* type;
+  TServerType server;
+  const char* expected;
+};
+
+TEST(StructureEngineTexts, MapTypePerServer) {
+  const TypeCase cases[] = {
+      {"BLOB SUB_TYPE 1 SEGMENT SIZE 80", TServerType::stOracle, "CLOB"},
+      {"BLOB SUB_TYPE 1 SEGMENT SIZE 80", TServerType::stSqlServer, "NTEXT"},
+      {"BLOB SUB_TYPE 1 SEGMENT SIZE 80", TServerType::stInterBase,
+       "BLOB SUB_TYPE 1 SEGMENT SIZE 80"},
+      {" blob ", TServerType::stMySql, " blob "},
+      {"Date", TServerType::stSqlServer, "DATETIME"},
+      {" date ", TServerType::stSqlServer, "DATETIME"},
+      {"Date", TServerType::stOracle, "Date"},
+      {"Date", TServerType::stInterBase, "Date"},
+      {"DATE NOT NULL", TServerType::stSqlServer, "DATE NOT NULL"},
+      {"Varchar(14)", TServerType::stSqlServer, "Varchar(14)"},
+  };
+  for (const TypeCase& c : cases) {
+    EXPECT_EQ(TDBStrukturUpdateBase::MapType(QString::fromUtf8(c.type), c.server),
+              QString::fromUtf8(c.expected))
+        << c.type << " on " << int(c.server);
+  }
+}
+
+struct TextCase {
+  const char* name;
+  TServerType server;
+  std::function<void(TDBStrukturUpdateBase&)> operation;
+  const char* expected;
+};
+
+TEST(StructureEngineTexts, StatementTexts) {
+  using E = TDBStrukturUpdateBase;
+  const auto fk = [](const char* onDelete) {
+    return [onDelete](E& e) {
+      e.AddForeignKey(QStringLiteral("A"), QStringLiteral("FK_A"), QStringLiteral("B_ID"),
+                      QStringLiteral("B"), QStringLiteral("ID"), QString::fromUtf8(onDelete));
+    };
+  };
+  const char* const fkPlain =
+      "Alter Table A\n add constraint FK_A\n foreign key (B_ID)\n references B(ID)\n";
+  const TextCase cases[] = {
+      {"fk empty", TServerType::stInterBase, fk(""), fkPlain},
+      {"fk no action", TServerType::stInterBase, fk("no action"), fkPlain},
+      {"fk blanks", TServerType::stInterBase, fk(" No Action "), fkPlain},
+      {"fk NO ACTION", TServerType::stInterBase, fk("NO ACTION"), fkPlain},
+      {"fk cascade", TServerType::stInterBase, fk("CASCADE"),
+       "Alter Table A\n add constraint FK_A\n foreign key (B_ID)\n references B(ID)\n on delete "
+       "CASCADE\n"},
+      {"table", TServerType::stInterBase, [](E& e) { e.CreateTable(QStringLiteral("T")); },
+       "Create Table T\n (ID INTEGER NOT NULL, \n  RVS INTEGER)\n"},
+      {"alpha table", TServerType::stInterBase,
+       [](E& e) { e.CreateTable(QStringLiteral("T"), qdl::TableKey::Alpha); },
+       "Create Table T\n (ID Varchar(14) NOT NULL, \n  RVS INTEGER)\n"},
+      {"identity on sql server", TServerType::stSqlServer,
+       [](E& e) { e.CreateTable(QStringLiteral("T"), qdl::TableKey::IntegerIdentity); },
+       "Create Table T\n (ID INTEGER IDENTITY(1,1) NOT NULL, \n  RVS INTEGER)\n"},
+      {"identity elsewhere", TServerType::stInterBase,
+       [](E& e) { e.CreateTable(QStringLiteral("T"), qdl::TableKey::IntegerIdentity); },
+       "Create Table T\n (ID INTEGER NOT NULL, \n  RVS INTEGER)\n"},
+      {"drop table", TServerType::stInterBase, [](E& e) { e.DropTable(QStringLiteral("T")); },
+       "Drop Table T\n"},
+      {"primary key default name", TServerType::stInterBase,
+       [](E& e) { e.AddPrimaryKey(QStringLiteral("T"), {}, QStringLiteral("ID")); },
+       "Alter Table T\n add constraint PK_T\n primary key (ID)\n"},
+      {"add column", TServerType::stSqlServer,
+       [](E& e) { e.AddColumn(QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("Date")); },
+       "ALTER TABLE T\n ADD D\n DATETIME\n"},
+      {"drop column", TServerType::stInterBase,
+       [](E& e) { e.DropColumn(QStringLiteral("T"), QStringLiteral("C")); },
+       "ALTER TABLE T\n DROP C\n"},
+      {"drop column on oracle", TServerType::stOracle,
+       [](E& e) { e.DropColumn(QStringLiteral("T"), QStringLiteral("C")); },
+       "ALTER TABLE T\n DROP COLUMN C\n"},
+      {"index", TServerType::stInterBase,
+       [](E& e) {
+         e.CreateIndex(QStringLiteral("T"), QStringLiteral("T_IDX1"), QStringLiteral("C"));
+       },
+       "create index T_IDX1\n on T (C)\n"},
+      {"unique index", TServerType::stInterBase,
+       [](E& e) {
+         e.CreateUniqueIndex(QStringLiteral("T"), QStringLiteral("T_UX"), QStringLiteral("C"));
+       },
+       "create unique index T_UX\n on T (C)\n"},
+      {"update column", TServerType::stInterBase,
+       [](E& e) { e.UpdateColumn(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("0")); },
+       "Update T set C = 0\n"},
+      {"unique constraint", TServerType::stInterBase,
+       [](E& e) { e.AddUniqueConstraint(QStringLiteral("T"), QStringLiteral("VKEY")); },
+       "alter table T\n add constraint UK_T UNIQUE (VKEY)\n"},
+      {"column type", TServerType::stSqlServer,
+       [](E& e) {
+         e.AlterColumnType(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("Date"));
+       },
+       "alter table T\n alter C type Date\n"},
+  };
+  for (const TextCase& c : cases) {
+    TDBStrukturUpdateBase engine(nullptr, QStringLiteral("Version"));
+    engine.SetDryRun(true, c.server);
+    c.operation(engine);
+    ASSERT_EQ(engine.GetStatementLog().size(), 1) << c.name;
+    EXPECT_EQ(engine.GetStatementLog()[0],
+              QStringLiteral("(Vs: 0) ") + QString::fromUtf8(c.expected))
+        << c.name;
+    EXPECT_TRUE(engine.Changed) << c.name;
+  }
+}
+
+TEST(StructureEngineTexts, ScriptsSplitAtSemicolonsOutsideQuotes) {
+  EXPECT_EQ(qdl::splitSqlScript(QStringLiteral("create table A (X integer);\n"
+                                               "insert into A values (';');  ; \n")),
+            (QStringList{QStringLiteral("create table A (X integer)"),
+                         QStringLiteral("insert into A values (';')")}));
+}
+
+// --- Seats ---
+
+enum class Where { Embedded, Server };
+
+class StructureEngineSeats : public StructureEngineTest,
+                             public ::testing::WithParamInterface<Where> {
+ protected:
+  void SetUp() override {
+    StructureEngineTest::SetUp();
+    if (GetParam() == Where::Server) {
+      server = testsupport::TestServerDatabase::create();
+      if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+      params = server->params();
+    } else {
+      params = database.params();
+    }
+    auto setup = db::createConnection(params);
+    setup->open();
+    setup->executeImmediate(QStringLiteral("create table STEP_RUNS (NUMMER integer)"));
+  }
+
+  std::unique_ptr<db::Connection> seat() {
+    auto connection = db::createConnection(params);
+    connection->open();
+    return connection;
+  }
+  void prepareSteps(TTestStrukturUpdate& engine) {
+    engine.lastStructure = 3;
+    engine.lastData = 1;
+    for (int number : {0, 1, 2, 3}) engine.structureSteps[number] = counting(number);
+    for (int number : {0, 1}) engine.dataSteps[number] = counting(100 + number);
+  }
+  // Brings the version table into being at 0/0.
+  void createVersionTable() {
+    auto connection = seat();
+    ASSERT_TRUE(engineOn(*connection)->Execute());
+  }
+
+  std::optional<testsupport::TestServerDatabase> server;
+  db::ConnectionParams params;
+};
+
+TEST_P(StructureEngineSeats, AHeldLockRefusesASecondSeatWithTheMessageAndNoLog) {
+  createVersionTable();
+  auto holder = seat();
+  holder->executeImmediate(
+      QStringLiteral("update Version set WorkInProgress = 1, WorkUser = "
+                     "'anderer', WorkSince = CURRENT_TIMESTAMP"));
+  for (const QString& file : logFiles()) QFile::remove(dataDir.filePath("DBUpdates/" + file));
+
+  auto connection = seat();
+  auto engine = engineOn(*connection);
+  prepareSteps(*engine);
+  EXPECT_FALSE(engine->Execute());
+  EXPECT_TRUE(engine->structureCalls.empty());
+  EXPECT_EQ(dialogs->Texts(),
+            QStringList{QStringLiteral("Die Datenbank wird gerade Neustrukturiert!")});
+  EXPECT_TRUE(logFiles().isEmpty());
+  EXPECT_EQ(row(*connection, QStringLiteral("select WorkUser from Version")).value(0),
+            QStringLiteral("anderer"));
+}
+
+TEST_P(StructureEngineSeats, AStaleLockIsTakenOverAndTheLogNamesItsHolder) {
+  createVersionTable();
+  seat()->executeImmediate(
+      QStringLiteral("update Version set WorkInProgress = 1, WorkUser = 'abgestuerzt', WorkSince = "
+                     "dateadd(-31 minute to CURRENT_TIMESTAMP)"));
+
+  auto connection = seat();
+  auto engine = engineOn(*connection);
+  prepareSteps(*engine);
+  engine->SetLockTimeoutMinutes(30);
+  EXPECT_TRUE(engine->Execute());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 2));
+  EXPECT_TRUE(engine->GetStatementLog().filter(QStringLiteral("abgestuerzt")).size() == 1)
+      << engine->GetStatementLog().join(u'|').toStdString();
+  EXPECT_EQ(row(*connection, QStringLiteral("select WorkInProgress from Version")).value(0), 0);
+  EXPECT_TRUE(dialogs->Texts().isEmpty());
+}
+
+TEST_P(StructureEngineSeats, TwoSeatsStartingAtOnceRunEachStepOnce) {
+  createVersionTable();
+  auto connectionA = seat();
+  auto connectionB = seat();
+  auto engineA = engineOn(*connectionA);
+  auto engineB = engineOn(*connectionB);
+  prepareSteps(*engineA);
+  prepareSteps(*engineB);
+
+  bool resultA = false;
+  bool resultB = false;
+  std::thread first([&] { resultA = engineA->Execute(); });
+  std::thread second([&] { resultB = engineB->Execute(); });
+  first.join();
+  second.join();
+
+  EXPECT_TRUE(resultA || resultB);
+  auto check = seat();
+  EXPECT_EQ(storedNumbers(*check), std::make_pair(4, 2));
+  auto runs = check->prepare(
+      QStringLiteral("select NUMMER, count(*) from STEP_RUNS group by NUMMER order by NUMMER"));
+  runs->open();
+  QStringList counted;
+  while (runs->next())
+    counted << QStringLiteral("%1:%2").arg(runs->value(0).toInt()).arg(runs->value(1).toInt());
+  runs->close();
+  EXPECT_EQ(counted.join(u' '), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
+  // A refused seat says so; no other message.
+  for (const QString& text : dialogs->Texts())
+    EXPECT_EQ(text, QStringLiteral("Die Datenbank wird gerade Neustrukturiert!"));
+}
+
+std::string whereName(const ::testing::TestParamInfo<Where>& param) {
+  return param.param == Where::Server ? "Server" : "Embedded";
+}
+
+INSTANTIATE_TEST_SUITE_P(StructureEngine, StructureEngineSeats,
+                         ::testing::Values(Where::Embedded, Where::Server), whereName);
+
+}  // namespace
