@@ -286,6 +286,26 @@ TEST_F(StructureEngineTest, AStepReopensTheConnectionBeforeItsFirstStructureStat
             QStringLiteral("PK_NEU"));
 }
 
+TEST_F(StructureEngineTest, AFailedReopenNamesDatabaseAndUserButNeverThePassword) {
+  auto connection = existingDatabase();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 0;
+  engine->structureSteps[0] = [](TTestStrukturUpdate& e) {
+    db::ConnectionParams params = e.GetConnection().params();
+    params.database = QStringLiteral("/nicht/vorhanden.fdb");
+    params.password = QStringLiteral("Geheim-4711");
+    e.GetConnection().setParams(params);
+    e.CreateTable(QStringLiteral("NEU"));
+  };
+
+  EXPECT_FALSE(engine->Execute());
+  ASSERT_EQ(dialogs->Texts().size(), 1);
+  const QString text = dialogs->Texts()[0];
+  EXPECT_TRUE(text.contains(QStringLiteral("/nicht/vorhanden.fdb"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("SYSDBA"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Geheim-4711")));
+}
+
 TEST_F(StructureEngineTest, ANewDatabaseGetsTheFinalStructureStampedOnePastTheLastSteps) {
   RegisterFrameworkSchema(registry);
   registry.AddTable(QStringLiteral("EXTRA"),
