@@ -182,7 +182,9 @@ bool TDBStrukturUpdateBase::RunLoops() {
     if (result && Changed) IncUpdateNumberData(1);
   } while (result && Changed);
 
-  CreateMissingTables();
+  // Only a database that reached the final structure: on an older one a later step still makes
+  // the table and would fail on finding it.
+  if (UpdateNumber > GetLastStructureStep()) CreateMissingTables();
   return result;
 }
 

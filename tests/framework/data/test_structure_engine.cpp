@@ -221,6 +221,8 @@ TEST_F(StructureEngineTest, ADatabaseAtZeroRunsEveryStepAndOnePastTheLastExitsAt
 }
 
 TEST_F(StructureEngineTest, AFailingLastAddColumnLeavesTheStepUncountedAndDataStepsStillRun) {
+  // A step below the final structure still has to make it.
+  registry.AddTable(QStringLiteral("EXTRA"), QStringLiteral("create table EXTRA (ID integer)"));
   auto connection = existingDatabase();
   auto engine = engineOn(*connection);
   engine->lastStructure = 0;
@@ -235,6 +237,7 @@ TEST_F(StructureEngineTest, AFailingLastAddColumnLeavesTheStepUncountedAndDataSt
   EXPECT_EQ(engine->structureCalls, std::vector<int>{0});
   EXPECT_EQ(engine->dataCalls, (std::vector<int>{0, 1}));
   EXPECT_EQ(storedNumbers(*connection), std::make_pair(0, 1));
+  EXPECT_FALSE(tableExists(*connection, QStringLiteral("EXTRA")));
   ASSERT_EQ(dialogs->Texts().size(), 1);
   EXPECT_TRUE(dialogs->Texts()[0].startsWith(QStringLiteral("Fehler bei Neustrukturierung: ")));
 }
