@@ -526,6 +526,38 @@ TEST_P(StructureEngineSeats, AHeldLockRefusesASecondSeatWithTheMessageAndNoLog) 
             QStringLiteral("anderer"));
 }
 
+TEST_P(StructureEngineSeats, ARowAnotherSeatIsChangingMeansNoLockWithoutWaiting) {
+  createVersionTable();
+  auto other = seat();
+  other->startTransaction();
+  other->executeImmediate(QStringLiteral("update Version set WorkUser = 'mitten drin'"));
+
+  auto connection = seat();
+  auto engine = engineOn(*connection);
+  prepareSteps(*engine);
+  EXPECT_FALSE(engine->Execute());
+  EXPECT_TRUE(engine->structureCalls.empty());
+  EXPECT_EQ(dialogs->Texts(),
+            QStringList{QStringLiteral("Die Datenbank wird gerade Neustrukturiert!")});
+  other->rollback();
+}
+
+TEST_P(StructureEngineSeats, AnOldVersionTableGetsItsLockColumnsAndIsUpdated) {
+  seat()->executeImmediate(
+      QStringLiteral("create table Version (UpdateNumber Integer, UpdateNumberData Integer, "
+                     "Lastmodification Date)"));
+  seat()->executeImmediate(
+      QStringLiteral("insert into Version (UpdateNumber, UpdateNumberData) values (0, 0)"));
+
+  auto connection = seat();
+  auto engine = engineOn(*connection);
+  prepareSteps(*engine);
+  EXPECT_TRUE(engine->Execute());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 2));
+  EXPECT_EQ(engine->GetStatementLog().filter(QStringLiteral("Exception")), QStringList{});
+  EXPECT_EQ(engine->GetStatementLog().filter(QStringLiteral(" ADD Work")).size(), 3);
+}
+
 TEST_P(StructureEngineSeats, AStaleLockIsTakenOverAndTheLogNamesItsHolder) {
   createVersionTable();
   seat()->executeImmediate(
