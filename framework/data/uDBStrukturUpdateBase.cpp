@@ -106,9 +106,10 @@ bool TDBStrukturUpdateBase::Execute() {
   if (!Connection) throw std::runtime_error("TDBStrukturUpdateBase: keine Verbindung");
   if (!Connection->isOpen()) Connection->open();
 
-  CreateNewDatabase();
-  RecordLogin();
+  // The version table first: only when it is missing can the database be a new one, so a
+  // current database pays no look at the system tables.
   ReadVersionTable();
+  RecordLogin();
   CheckConnectionString();
 
   if (GetLastStructureStep() == UpdateNumber - 1 && GetLastDataStep() == UpdateNumberData - 1) {
@@ -268,6 +269,10 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
   } catch (const db::SqlError&) {
     if (opened) throw;
   }
+  if (!opened && !creatingDatabase_ && CreateNewDatabase()) {
+    ReadVersionTable();
+    return;
+  }
 
   if (opened && !hasNumberData) {
     VersionQuery.Clear();
@@ -307,7 +312,6 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
     } catch (const db::SqlError&) {
     }
   }
-  versionTableRead_ = true;
 }
 
 void TDBStrukturUpdateBase::CheckConnectionString() {
@@ -545,6 +549,7 @@ bool TDBStrukturUpdateBase::CreateNewDatabase() {
     select->close();
     if (anyTable) return false;
   }
+  creatingDatabase_ = true;
   const TSchemaRegistry* registry = SchemaRegistry();
   for (const QString& script : registry->FinalScripts()) {
     for (const QString& statement : qdl::splitSqlScript(script)) {
@@ -573,6 +578,7 @@ bool TDBStrukturUpdateBase::CreateNewDatabase() {
   DdlQuery.SetParam(QStringLiteral("NumberData"), GetLastDataStep() + 1);
   DdlQuery.SetParam(QStringLiteral("Mdate"), qdl::currentDateTime().date());
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  creatingDatabase_ = false;
   return true;
 }
 

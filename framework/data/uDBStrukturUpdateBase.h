@@ -136,8 +136,9 @@ class TDBStrukturUpdateBase {
   // Runs the statement held in Query; see Execute for the rules of logging and reconnecting.
   int RunStatement(qdl::UpdateQuery& Query, qdl::StatementLog Log, qdl::StatementKind Kind);
 
-  // A database without any table: gives it every registered final form, the key generator,
-  // UserLoginList and the version table stamped one past the last steps. True when it did.
+  // Called when the version table is missing. A database without any table gets every
+  // registered final form, the key generator, UserLoginList and the version table stamped one
+  // past the last steps. True when it did.
   bool CreateNewDatabase();
   // Registered tables the database lacks are created in their final form.
   void CreateMissingTables();
@@ -165,5 +166,5 @@ class TDBStrukturUpdateBase {
   bool hasWorkInProgress_ = false;
   bool hasWorkUser_ = false;
   bool hasWorkSince_ = false;
-  bool versionTableRead_ = false;
+  bool creatingDatabase_ = false;
 };
