@@ -1,0 +1,55 @@
+#pragma once
+// Databases for the structure steps: the oldest structure the steps start from, built once per
+// test process and copied for each case, and a table's shape read back from the system tables.
+
+#include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+class TSchemaRegistry;
+
+namespace structuretest {
+
+// Tables of the business areas as they stood before the first structure step, as far as the
+// steps need them (columns, keys and the constraint names the steps drop). Each area replaces
+// its stand-ins by the oldest forms it registers.
+QString standInScript();
+
+// A database file of its own in a temporary folder, removed with the object.
+class StructureDatabase {
+ public:
+  // An empty database.
+  StructureDatabase();
+  // A copy of the oldest structure: the registry's oldest forms and the stand-ins. Built on
+  // first use and then copied, so the DDL runs once per process.
+  static std::unique_ptr<StructureDatabase> oldest(const TSchemaRegistry& registry);
+  ~StructureDatabase();
+  StructureDatabase(const StructureDatabase&) = delete;
+  StructureDatabase& operator=(const StructureDatabase&) = delete;
+
+  QString path() const { return path_; }
+  db::ConnectionParams params() const;
+  std::unique_ptr<db::Connection> connect() const;
+  void execute(const QString& sql) const;
+  // The first column of the first row, null when none.
+  QVariant value(const QString& sql) const;
+  // Every row, its columns joined by "|" (NULL as "null").
+  QStringList rows(const QString& sql) const;
+
+ private:
+  explicit StructureDatabase(const QString& copyOf);
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString path_;
+};
+
+// Columns (type, length, scale, segment size, NOT NULL), keys (primary, unique and foreign, with
+// their columns, referenced table and columns and delete rule) and indexes of a table, one line
+// each, sorted. Names the server made up stand as "*".
+QStringList describeTable(db::Connection& connection, const QString& table);
+
+}  // namespace structuretest
