@@ -50,18 +50,27 @@ class StructureStepsTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dataDir_.isValid());
+    // The update's statement logs go to the data folder.
     qputenv("QUENDORLAST_DATA_DIR", dataDir_.path().toUtf8());
     RegisterFrameworkSchema(registry_);
     qdl::setMessageDialogService(dialogs_);
   }
-  void TearDown() override { qdl::setMessageDialogService(nullptr); }
+  void TearDown() override {
+    qdl::setMessageDialogService(nullptr);
+    if (!hadDataDir_)
+      qunsetenv("QUENDORLAST_DATA_DIR");
+    else
+      qputenv("QUENDORLAST_DATA_DIR", previousDataDir_);
+  }
 
-  // Runs the update (up to `stop` when given); its statement log goes to `log`.
+  // Runs the update (up to `stop` when given); its statement log goes to `log`. A run that
+  // stops early leaves the registered tables alone: they come with their steps.
   bool update(const StructureDatabase& database, std::optional<int> stop = std::nullopt,
               QStringList* log = nullptr) {
+    static const TSchemaRegistry noTables;
     auto connection = database.connect();
     StoppingUpdate update(connection.get(), stop.value_or(-1));
-    update.SetSchemaRegistry(&registry_);
+    update.SetSchemaRegistry(stop ? &noTables : &registry_);
     const bool ok = update.Execute();
     if (log) *log = update.GetStatementLog();
     return ok;
@@ -79,6 +88,8 @@ class StructureStepsTest : public testing::Test {
     return qdl::kLastDataStep + 1;
   }
 
+  const bool hadDataDir_ = qEnvironmentVariableIsSet("QUENDORLAST_DATA_DIR");
+  const QByteArray previousDataDir_ = qgetenv("QUENDORLAST_DATA_DIR");
   QTemporaryDir dataDir_;
   TSchemaRegistry registry_;
   std::shared_ptr<RecordingDialogs> dialogs_ = std::make_shared<RecordingDialogs>();
@@ -174,7 +185,8 @@ TEST_F(StructureStepsTest, SeededRowsComeThroughTheSteps) {
     database->execute(QString::fromUtf8(statement));
   }
   QStringList log;
-  ASSERT_TRUE(update(*database, std::nullopt, &log));
+  ASSERT_TRUE(update(*database, std::nullopt, &log))
+      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
   EXPECT_THAT(dialogs_->shown, IsEmpty());
   EXPECT_EQ(version(*database).section('|', 0, 0), QStringLiteral("94"));
 
