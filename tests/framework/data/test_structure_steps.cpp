@@ -5,6 +5,7 @@
 #include "framework/data/uProtokoll.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "tests/framework/data/StructureFixtures.h"
+#include "tests/support/QtPrinting.h"
 
 #include <QtCore/QTemporaryDir>
 
