@@ -64,14 +64,12 @@ class StructureStepsTest : public testing::Test {
       qputenv("QUENDORLAST_DATA_DIR", previousDataDir_);
   }
 
-  // Runs the update (up to `stop` when given); its statement log goes to `log`. A run that
-  // stops early leaves the registered tables alone: they come with their steps.
+  // Runs the update (up to `stop` when given); its statement log goes to `log`.
   bool update(const StructureDatabase& database, std::optional<int> stop = std::nullopt,
               QStringList* log = nullptr) {
-    static const TSchemaRegistry noTables;
     auto connection = database.connect();
     StoppingUpdate update(connection.get(), stop.value_or(-1));
-    update.SetSchemaRegistry(stop ? &noTables : &registry_);
+    update.SetSchemaRegistry(&registry_);
     const bool ok = update.Execute();
     if (log) *log = update.GetStatementLog();
     return ok;
