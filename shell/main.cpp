@@ -1,8 +1,11 @@
 // Program start. Until the main window exists the program opens its database (chosen from the
-// [Datenbanken] list unless --database names one), says what it opened, and ends.
+// [Datenbanken] list unless --database names one), brings its structure up to date, says what it
+// opened, and ends.
 
 #include "base/uDataPaths.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/data/uDBStrukturUpdate.h"
+#include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uServerType.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
@@ -60,9 +63,13 @@ int main(int argc, char* argv[]) {
     if (exitCode == 0) {
       SetServerType(GetServerType(*connection));
 
-      // STRUCTURE UPDATE: bring the opened database up to date here, before anything reads
-      // its tables; a failed update ends the start like a failed open.
-
+      // The structure update brings the opened database up to date before anything reads its
+      // tables; a failed update has said why and ends the start like a failed open.
+      RegisterFrameworkSchema(qdl::schemaRegistry());
+      TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
+      if (!update.Execute()) exitCode = 1;
+    }
+    if (exitCode == 0) {
       const QString name =
           parser.isSet(databaseOption) ? connection->params().database : GetCurrentDatabase();
       out << "Datenbank geöffnet: " << name << " (" << connection->serverVersion() << ")\n";
