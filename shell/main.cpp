@@ -7,6 +7,7 @@
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uServerType.h"
+#include "framework/ui/SearchForms.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/uLogSetup.h"
@@ -19,6 +20,7 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quendorlast"));
+  qdl::registerSearchForms();
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Quendorlast"));

@@ -1,0 +1,235 @@
+#pragma once
+// The search list of a record class and the base of the overview windows built on a query: the
+// rows of one SELECT in a grid in grid mode (packets of rows, sorted by the server), narrowed by
+// the filter controls of the filter panels and by a tree of quick filters, with the record
+// actions New, Change, View, Delete and, when opened to choose records, Select and Close. It
+// counts, prints and exports the grid and applies the operator's rights of the record class.
+//
+// A derived list adds its columns to dxDBGrid and its filter controls to paFilters in its
+// constructor, then calls FormCreate(); it answers GetSelectSQL and, where it has them,
+// GetFilterCondition, SetFilterValue and BuildQuickFilters.
+
+#include "framework/data/uBaseTypes.h"
+#include "framework/data/uFormInterfaces.h"
+#include "framework/ui/fBase.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QVariantMap>
+
+#include <memory>
+
+class QAction;
+class QEventLoop;
+class QGroupBox;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TEnhEdit;
+
+namespace Ui {
+class fmBaseSearch;
+}
+
+namespace grid {
+class Column;
+class View;
+}  // namespace grid
+
+namespace qdl {
+
+// Whether acOK accepts several selected rows.
+enum class SelectionAccept { SingleRow, SeveralRows };
+// Whether a filter start keeps the focused quick filter or moves it back to "*".
+enum class QuickFilterChoice { Reset, Keep };
+
+}  // namespace qdl
+
+class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
+  Q_OBJECT
+
+ public:
+  explicit TfmBaseSearch(QWidget* parent = nullptr);
+  ~TfmBaseSearch() override;
+
+  // qdl::SearchForm
+  QString FormClassName() const override;
+  void SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) override;
+  using TfmBase::SetStartParameters;
+  void ShowNonModal() override;
+  int ShowModal() override;
+  void Release() override;
+  bool IsBeingDestroyed() const override { return beingDestroyed_; }
+  bool FreesItselfWhenModal() const override { return true; }
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void SetSelectMode(bool select) override { SelectMode = select; }
+  void StartSearch(const QString& presetWhere, const QString& fixedWhere) override;
+  void SetMultiSelect(bool multi) override;
+  QStringList GetSelectedIDs() const override;
+  void RefreshEditedRow(bool existing) override;
+
+  void FormCreate() override;
+  void FormShow() override;
+  void FormClose(QCloseEvent* event) override;
+  void FormDestroy() override;
+  bool FormKeyDown(QKeyEvent* event) override;
+
+  // Virtual steps of the list (see the class comment).
+  virtual void EnableActions(int selectedCount);
+  virtual void SetFilterValue(const QString& table, const QString& field, const QString& op,
+                              const QString& value);
+  virtual void BuildQuickFilters();
+  // The complete SELECT: select list, FROM part, `where` and BuildOrderBy(order).
+  virtual QString GetSelectSQL(const QString& where, const QString& order);
+  virtual QString GetDefaultOrder();
+  // The filter of a list opened without a preset.
+  virtual QString GetDefaultFilter();
+  virtual QString GetColumnOrder(const grid::Column& column, bool descending);
+  virtual QString GetFilterCondition(QWidget* control);
+  // The record object's values for its grid row (field name -> value); only fields of the result
+  // are written.
+  virtual void UpdateGridRow(QVariantMap& row);
+  // Start parameters of the edit window: mode 0 for New and View, 2 for Change.
+  virtual std::unique_ptr<TBaseParameters> GetEditParameters(int mode);
+  virtual void OpenQuery(const QString& where, const QString& order);
+
+  void SetMultiSelect(bool multi, qdl::SelectionAccept accept);
+  QString BuildOrderBy(const QString& order);
+  QString BuildGridOrder();
+  QString BuildFilterWhere(qdl::QuickFilterChoice quickFilter);
+  void PresetFilterControls(const QString& where);
+  void RunQuery(const QString& where, const QString& order);
+  QTreeWidgetItem* AddQuickFilter(const QString& description, const QString& where,
+                                  QTreeWidgetItem* parent = nullptr);
+  void ClearQuickFilters();
+  QTreeWidgetItem* GetFirstQuickFilter() const;
+  void AddFilterPanel(QWidget* panel);
+  // For GetFilterCondition: whether `control` is `edit` and holds a value (integer and real
+  // edits: a value other than 0, or any text with `asText`).
+  static bool HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText);
+  // For GetColumnOrder of computed columns.
+  static QString MakeOrderDescending(const QString& order, bool descending);
+
+  int GetSelectedCount() const;
+  bool GetSelectedIDs(QStringList& list) const;
+  bool GetAllIDs(QStringList& list);
+  int GetSelectedID() const;
+  QString GetSelectedIDAlpha() const;
+  void GetSelectedKey(int& id, QString& idAlpha) const;
+  bool IsMultiSelect() const;
+  int CountAllRows();
+  // The row of the grid that the current row of the result is (-1 when none).
+  int CurrentRow() const;
+
+  // Handlers.
+  void sbStartFilterClick();
+  void cxTQuickFilterFocusedNodeChanged();
+  void dxDBGridDblClick();
+  void dxDBGridSelectionChanged();
+  void dxDBGridDataControllerSortingChanged();
+  bool FormKeyPress(QKeyEvent* event);
+  void acNewExecute();
+  void acChangeExecute();
+  void acDeleteExecute();
+  void acOKExecute();
+  void acCancelExecute();
+  void acCountExecute();
+  void acPrintExecute();
+  void acViewExecute();
+  void acExportExecute();
+  void acSelectAllExecute();
+  void acSelectInvertExecute();
+  void acSelectNoneExecute();
+  void acConfigGridLayoutExecute();
+  void acManageGridLayoutExecute();
+
+  bool SelectMode = false;
+  QString KeyFieldName = QStringLiteral("ID");
+  bool CanNew = true;
+  bool CanChange = true;
+  bool CanDelete = true;
+  bool CanView = true;
+  bool CanPrint = true;
+  bool AcceptSeveral = false;
+  QString FixedWhere;
+  QString CurrentWhere;
+  QString CurrentOrder;
+  QList<QWidget*> FilterPanels;
+  QTreeWidgetItem* AllQuickFilterNode = nullptr;
+  bool QuickFilterLocked = false;
+  QStringList DesignLayout;
+  int ActiveLayoutID = -1;
+  int ModalResult = 0;
+
+  // Components.
+  QWidget* paButton;
+  QToolButton* sbNew;
+  QToolButton* sbChange;
+  QToolButton* sbDelete;
+  QWidget* paButtonsRightSide;
+  QToolButton* sbCancel;
+  QToolButton* sbOK;
+  QToolButton* sbView;
+  QGroupBox* gbFilterPanelContainer;
+  QWidget* paFilters;
+  QWidget* paFilterButtonContainer;
+  QToolButton* sbStartFilter;
+  QTabWidget* pc;
+  QWidget* tsGrid;
+  QWidget* paDaten;
+  QTreeWidget* cxTQuickFilter;
+  QSplitter* spQuickFilter;
+  QWidget* paFilterPanelSpacer;
+  grid::View* dxDBGrid;
+  QMenuBar* MainMenu;
+  QMenu* mAktionen;
+  QMenu* mBearbeiten;
+  QMenu* pmGrid;
+  QAction* pmTrennerStandardActions;
+  QAction* acNew;
+  QAction* acChange;
+  QAction* acDelete;
+  QAction* acOK;
+  QAction* acCancel;
+  QAction* acCount;
+  QAction* acPrint;
+  QAction* acView;
+  QAction* acExport;
+  QAction* acSelectAll;
+  QAction* acSelectInvert;
+  QAction* acSelectNone;
+  QAction* acConfigGridLayout;
+  QAction* acManageGridLayout;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Appends to `parent` what `item` is (the same action, or a sub-menu copied recursively).
+  void CopyMenuItem(QAction* item, QMenu* parent);
+  void PlaceFilterPanel();
+  void MarkSortedColumn();
+  void SelectCurrentRow();
+  void RemoveSelectedRows(const QStringList& keys);
+  bool IsAlphaKey() const;
+  bool PositionObject(const QString& key);
+  void ShowDeleteFailure(TBaseResult code);
+  bool GridMouseWheel(int delta);
+
+  std::unique_ptr<Ui::fmBaseSearch> ui_;
+  QEventLoop* modalLoop_ = nullptr;
+  bool beingDestroyed_ = false;
+  bool sortLocked_ = false;
+  bool formDestroyed_ = false;
+  bool selectionLocked_ = false;
+
+  QString textDeleteOne_;
+  QString textDeleteMany_;
+  QString textInternalError_;
+  QString textCounted_;
+  QString textDeleteFailed_;
+  QString textForeignKey_;
+};

@@ -1,0 +1,458 @@
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseVKey.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridView.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/RecordConfig.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+class TSPerson : public TBaseVKey {
+  QDL_RECORD_CLASS(TSPerson)
+ public:
+  using TBaseVKey::TBaseVKey;
+  QString Name;
+  QString Ort;
+
+ protected:
+  void InitSettings() override {
+    TBaseVKey::InitSettings();
+    SearchFormClass = QStringLiteral("TfmSPersonSearch");
+    EditFormClass = QStringLiteral("TfmSPersonEdit");
+  }
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"NAME", &TSPerson::Name}, {"ORT", &TSPerson::Ort}};
+    return columns;
+  }
+};
+
+// Answers the dialogs in the order given (Yes when none is left) and keeps their texts.
+class ScriptedDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType type, std::uint32_t) override {
+    texts.push_back(text);
+    types.push_back(type);
+    if (answers.empty()) return qdl::mrYes;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<int> answers;
+  std::vector<QString> texts;
+  std::vector<qdl::MsgDlgType> types;
+};
+
+struct SearchSetup {
+  bool quickFilters = true;
+  bool defaultOrder = true;
+  bool unboundFirstColumn = false;
+};
+
+// The search list of the persons: a place filter and a name filter on the panel, two quick
+// filters by place, a computed column ordered by an expression with a function call.
+class TfmSPersonSearch : public TfmBaseSearch {
+  Q_OBJECT
+ public:
+  explicit TfmSPersonSearch(SearchSetup setup = {}) : setup_(setup) {
+    setObjectName(QStringLiteral("fmSPersonSearch"));
+    grid::ViewState& state = dxDBGrid->State();
+    if (setup_.unboundFirstColumn) {
+      grid::Column* marker =
+          state.AddColumn(QStringLiteral("dxDBGridMarker"), QString(), QStringLiteral("!"));
+      marker->Index = -1;
+    }
+    state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"), QStringLiteral("Nr"));
+    state.AddColumn(QStringLiteral("dxDBGridNAME"), QStringLiteral("NAME"), QStringLiteral("Name"));
+    state.AddColumn(QStringLiteral("dxDBGridORT"), QStringLiteral("ORT"), QStringLiteral("Ort"));
+    state.AddColumn(QStringLiteral("dxDBGridNameOrt"), QStringLiteral("NAME_ORT"),
+                    QStringLiteral("Name, Ort"));
+    state.NotifyChanged();
+    auto* layout = static_cast<QHBoxLayout*>(paFilters->layout());
+    edName = new TEnhEdit(paFilters);
+    edName->setObjectName(QStringLiteral("edName"));
+    edOrt = new TEnhEdit(paFilters);
+    edOrt->setObjectName(QStringLiteral("edOrt"));
+    layout->addWidget(edName);
+    layout->addWidget(edOrt);
+    FormCreate();
+  }
+
+  void BuildQuickFilters() override {
+    TfmBaseSearch::BuildQuickFilters();
+    if (!setup_.quickFilters) return;
+    AddQuickFilter(QStringLiteral("Berlin"), QStringLiteral("SPERSON.ORT = 'Berlin'"));
+    AddQuickFilter(QStringLiteral("Hamburg"), QStringLiteral("SPERSON.ORT = 'Hamburg'"));
+  }
+  QString GetSelectSQL(const QString& where, const QString& order) override {
+    return QStringLiteral(
+               "select SPERSON.ID, SPERSON.VKEY, SPERSON.NAME, SPERSON.ORT, "
+               "coalesce(SPERSON.NAME, SPERSON.ORT) || ', ' || SPERSON.ORT as NAME_ORT "
+               "from SPERSON ") +
+           where + u' ' + BuildOrderBy(order);
+  }
+  QString GetDefaultOrder() override {
+    return setup_.defaultOrder ? TfmBaseSearch::GetDefaultOrder() : QString();
+  }
+  QString GetColumnOrder(const grid::Column& column, bool descending) override {
+    if (column.objectName() == QLatin1String("dxDBGridNameOrt"))
+      return MakeOrderDescending(QStringLiteral("coalesce(SPERSON.NAME, SPERSON.ORT), SPERSON.ORT"),
+                                 descending);
+    return TfmBaseSearch::GetColumnOrder(column, descending);
+  }
+  QString GetFilterCondition(QWidget* control) override {
+    if (HasFilterValue(control, edName, true))
+      return QStringLiteral("SPERSON.NAME like '%1%'").arg(edName->text());
+    if (HasFilterValue(control, edOrt, true))
+      return QStringLiteral("SPERSON.ORT = '%1'").arg(edOrt->text());
+    return {};
+  }
+  void SetFilterValue(const QString&, const QString& field, const QString&,
+                      const QString& value) override {
+    if (field.compare(QLatin1String("ORT"), Qt::CaseInsensitive) == 0) edOrt->setText(value);
+  }
+  void OpenQuery(const QString& where, const QString& order) override {
+    ++queries;
+    TfmBaseSearch::OpenQuery(where, order);
+  }
+
+  // The values of a field in the grid, top to bottom.
+  QStringList Values(const QString& field) const {
+    QStringList values;
+    const grid::QueryModel* model = dxDBGrid->QueryModel();
+    const int index = model->Store().FieldIndex(field);
+    for (int row = 0; row < model->rowCount(); ++row)
+      values << model->Store().Value(row, index).toString();
+    return values;
+  }
+  QStringList Names() const { return Values(QStringLiteral("NAME")); }
+  grid::Column* Column(const char* name) const {
+    return dxDBGrid->State().ColumnByName(QString::fromLatin1(name));
+  }
+  void SelectRows(const std::vector<int>& rows) {
+    QAbstractItemView* view = dxDBGrid->ActiveView();
+    view->clearSelection();
+    for (const int row : rows)
+      view->selectionModel()->select(dxDBGrid->QueryModel()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+
+  TEnhEdit* edName;
+  TEnhEdit* edOrt;
+  int queries = 0;
+
+ private:
+  SearchSetup setup_;
+};
+
+class BaseSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    connection = database.connect();
+    for (const char* sql : {
+             "CREATE GENERATOR G_COMMON_ID",
+             "SET GENERATOR G_COMMON_ID TO 100",
+             "CREATE TABLE SPERSON (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+             "VKEY VARCHAR(20) NOT NULL UNIQUE, NAME VARCHAR(60), ORT VARCHAR(40))",
+             "CREATE TABLE SNOTIZ (ID INTEGER NOT NULL PRIMARY KEY, "
+             "SPERSON_ID INTEGER NOT NULL REFERENCES SPERSON(ID))",
+         })
+      database.execute(QString::fromUtf8(sql));
+    testsupport::UseForRecords(connection.get());
+    qdl::setMessageDialogService(dialogs);
+    int id = 0;
+    for (const auto& [name, ort] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Anna", "Berlin"},
+                                                                    {"Bert", "Berlin"},
+                                                                    {"Anna", "Hamburg"},
+                                                                    {"Carl", "Hamburg"},
+                                                                    {"Anna", "Köln"}}) {
+      ++id;
+      database.execute(QStringLiteral("INSERT INTO SPERSON VALUES (%1, 1, 'P%1', '%2', '%3')")
+                           .arg(id)
+                           .arg(QString::fromUtf8(name), QString::fromUtf8(ort)));
+    }
+    person = qdl::createRecord<TSPerson>();
+  }
+  void TearDown() override {
+    person.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qdl::setMessageDialogService(nullptr);
+    qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmSPersonSearch"));
+  }
+
+  std::unique_ptr<TfmSPersonSearch> openList(const QString& preset = {}, SearchSetup setup = {}) {
+    auto form = std::make_unique<TfmSPersonSearch>(setup);
+    form->SetDataObject(person.get());
+    form->StartSearch(preset, QString());
+    return form;
+  }
+
+  int personCount() {
+    auto statement = connection->prepare(QStringLiteral("select count(*) from SPERSON"));
+    statement->open();
+    statement->next();
+    return statement->value(0).toInt();
+  }
+
+  testsupport::TestDatabase database;
+  std::unique_ptr<db::Connection> connection;
+  std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+  std::unique_ptr<TSPerson> person;
+};
+
+TEST_F(BaseSearchTest, OpeningAppliesTheFirstQuickFilterOrThePresetUnderTheStar) {
+  auto plain = openList();
+  EXPECT_EQ(plain->cxTQuickFilter->currentItem()->text(0), "Berlin");
+  EXPECT_EQ(plain->queries, 1);
+  EXPECT_EQ(plain->Names(), QStringList({"Anna", "Bert"}));
+  EXPECT_EQ(plain->CurrentOrder, "order by " + person->GetTableName() + ".VKEY");
+
+  auto preset = openList(QStringLiteral("SPERSON.ORT = 'Hamburg'"));
+  EXPECT_EQ(preset->cxTQuickFilter->currentItem(), preset->AllQuickFilterNode);
+  EXPECT_EQ(preset->edOrt->text(), "Hamburg");
+  EXPECT_EQ(preset->queries, 1);
+  EXPECT_EQ(preset->Names(), QStringList({"Anna", "Carl"}));
+
+  // Without quick filters of its own the list shows "*" alone, the tree hidden, every row.
+  auto bare = openList({}, {.quickFilters = false});
+  EXPECT_EQ(bare->cxTQuickFilter->currentItem(), bare->AllQuickFilterNode);
+  EXPECT_TRUE(bare->cxTQuickFilter->isHidden());
+  EXPECT_EQ(bare->Names().size(), 5);
+}
+
+TEST_F(BaseSearchTest, PanelFilterResetsTheQuickFilterAndAQuickFilterCombinesWithThePanel) {
+  auto form = openList();
+  form->edName->setText(QStringLiteral("Anna"));
+  form->sbStartFilterClick();
+  EXPECT_EQ(form->queries, 2);  // moving the quick filter to "*" ran no query of its own
+  EXPECT_EQ(form->cxTQuickFilter->currentItem(), form->AllQuickFilterNode);
+  EXPECT_EQ(form->Names(), QStringList({"Anna", "Anna", "Anna"}));
+
+  form->cxTQuickFilter->setCurrentItem(form->cxTQuickFilter->topLevelItem(1));  // Hamburg
+  EXPECT_EQ(form->queries, 3);
+  EXPECT_EQ(form->Names(), QStringList({"Anna"}));
+  EXPECT_TRUE(form->CurrentWhere.contains("Hamburg"));
+  EXPECT_TRUE(form->CurrentWhere.contains("Anna"));
+}
+
+TEST_F(BaseSearchTest, HeaderSortRunsOneQueryWithTheColumnsOrderAndKeepsTheFilter) {
+  auto form = openList({}, {.quickFilters = false});
+  form->show();
+  struct Case {
+    const char* column;
+    bool addToSorting;
+    const char* order;
+    const char* field;
+    QStringList values;
+  };
+  const Case cases[] = {
+      {"dxDBGridNAME", false, "order by NAME", "NAME", {"Anna", "Anna", "Anna", "Bert", "Carl"}},
+      {"dxDBGridNAME",
+       false,
+       "order by NAME Desc",
+       "NAME",
+       {"Carl", "Bert", "Anna", "Anna", "Anna"}},
+      {"dxDBGridORT",
+       true,
+       "order by NAME Desc, ORT",
+       "ORT",
+       {"Hamburg", "Berlin", "Berlin", "Hamburg", "Köln"}},
+      {"dxDBGridORT",
+       true,
+       "order by NAME Desc, ORT Desc",
+       "ORT",
+       {"Hamburg", "Berlin", "Köln", "Hamburg", "Berlin"}},
+      // A comma inside the function call is no separator of the descending order.
+      {"dxDBGridNameOrt",
+       false,
+       "order by coalesce(SPERSON.NAME, SPERSON.ORT), SPERSON.ORT",
+       "ORT",
+       {"Berlin", "Hamburg", "Köln", "Berlin", "Hamburg"}},
+      {"dxDBGridNameOrt",
+       false,
+       "order by coalesce(SPERSON.NAME, SPERSON.ORT) Desc,  SPERSON.ORT Desc",
+       "ORT",
+       {"Hamburg", "Berlin", "Köln", "Hamburg", "Berlin"}},
+  };
+  int queries = form->queries;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    form->dxDBGrid->SortByColumn(form->Column(c.column), c.addToSorting);
+    EXPECT_EQ(form->queries, ++queries);
+    EXPECT_EQ(form->CurrentOrder, c.order);
+    EXPECT_TRUE(form->dxDBGrid->QueryModel()->CurrentSql().endsWith(c.order));
+    EXPECT_EQ(form->Values(QString::fromLatin1(c.field)), c.values);
+  }
+  // The filter of the moment stays under a new sorting.
+  form->edOrt->setText(QStringLiteral("Hamburg"));
+  form->sbStartFilterClick();
+  form->dxDBGrid->SortByColumn(form->Column("dxDBGridNAME"), false);
+  EXPECT_EQ(form->Names(), QStringList({"Anna", "Carl"}));
+}
+
+TEST(BaseSearch, MakeOrderDescendingSplitsOnlyAtTopLevelCommas) {
+  struct Case {
+    const char* order;
+    bool descending;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"NAME", false, "NAME"},
+      {"NAME, ORT", false, "NAME, ORT"},
+      {"NAME", true, "NAME Desc"},
+      {"NAME, ORT", true, "NAME Desc,  ORT Desc"},
+      {"NAME,ORT", true, "NAME Desc, ORT Desc"},
+      {"coalesce(NAME, ORT)", true, "coalesce(NAME, ORT) Desc"},
+      {"coalesce(NAME, substring(ORT from 1 for 2)), ORT", true,
+       "coalesce(NAME, substring(ORT from 1 for 2)) Desc,  ORT Desc"},
+      {"NAME || ', ' || ORT", true, "NAME || ', ' || ORT Desc"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TfmBaseSearch::MakeOrderDescending(QString::fromUtf8(c.order), c.descending),
+              QString::fromUtf8(c.result))
+        << c.order;
+}
+
+TEST_F(BaseSearchTest, DeletingRowsOfWhichOneIsReferencedDeletesNoneAndSaysWhy) {
+  database.execute(QStringLiteral("INSERT INTO SNOTIZ VALUES (100, 2)"));
+  auto form = openList({}, {.quickFilters = false});
+  form->SelectRows({0, 1, 2});
+  ASSERT_EQ(form->GetSelectedCount(), 3);
+  dialogs->answers = {qdl::mrYes, qdl::mrOk};
+  form->acDeleteExecute();
+  ASSERT_EQ(dialogs->texts.size(), 2u);
+  EXPECT_EQ(dialogs->texts[0], "Wollen Sie wirklich die 3 ausgewählten Datensätze löschen?");
+  EXPECT_EQ(dialogs->texts[1],
+            "Die Einträge konnten nicht gelöscht werden, da sie noch von anderen Einträgen "
+            "benötigt werden.");
+  EXPECT_EQ(dialogs->types[1], qdl::MsgDlgType::mtError);
+  EXPECT_EQ(personCount(), 5);
+  EXPECT_EQ(form->Names().size(), 5);
+
+  // Two free rows go, from the database and from the grid, in one go.
+  dialogs->texts.clear();
+  form->SelectRows({2, 3});
+  form->acDeleteExecute();
+  EXPECT_EQ(dialogs->texts.size(), 1u);
+  EXPECT_EQ(personCount(), 3);
+  EXPECT_EQ(form->Names(), QStringList({"Anna", "Bert", "Anna"}));
+
+  // Answering No deletes nothing.
+  dialogs->answers = {qdl::mrNo};
+  form->SelectRows({0});
+  form->acDeleteExecute();
+  EXPECT_EQ(personCount(), 3);
+}
+
+TEST_F(BaseSearchTest, SelectModeReturnsTheChosenRecordOrSeveralKeys) {
+  qdl::FormRegistry::Instance().Register(QStringLiteral("TfmSPersonSearch"), [] {
+    return new TfmSPersonSearch(SearchSetup{.quickFilters = false});
+  });
+  auto choose = [this](std::vector<int> rows) {
+    QTimer::singleShot(0, [this, rows] {
+      auto* form = dynamic_cast<TfmSPersonSearch*>(person->fmSearchForm());
+      ASSERT_NE(form, nullptr);
+      EXPECT_TRUE(form->SelectMode);
+      form->SelectRows(rows);
+      if (rows.size() == 1)
+        form->dxDBGrid->ActiveView()->setCurrentIndex(
+            form->dxDBGrid->QueryModel()->index(rows.front(), 0));
+      form->acOKExecute();
+    });
+  };
+  choose({1});
+  ASSERT_TRUE(person->ShowSearchModal(QStringLiteral("SPERSON.ORT = 'Hamburg'"), QString()));
+  EXPECT_EQ(person->ID, 4);
+  EXPECT_EQ(person->Name, "Carl");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(person->fmSearchForm(), nullptr);
+
+  QStringList keys;
+  choose({0, 2});
+  ASSERT_TRUE(person->SelectMultiple(keys, QString(), QStringLiteral("SPERSON.NAME = 'Anna'")));
+  EXPECT_EQ(keys, QStringList({"1", "5"}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Esc in select mode closes with Cancel.
+  QTimer::singleShot(0, [this] {
+    auto* form = dynamic_cast<TfmSPersonSearch*>(person->fmSearchForm());
+    PressKey(form->dxDBGrid->ActiveView(), Qt::Key_Escape);
+  });
+  EXPECT_FALSE(person->ShowSearchModal(QString(), QString()));
+}
+
+TEST_F(BaseSearchTest, ChangeAndDeleteStandEnabledOnlyWithASelectedRow) {
+  TfmSPersonSearch form;
+  form.SetDataObject(person.get());
+  EXPECT_FALSE(form.acChange->isEnabled());
+  EXPECT_FALSE(form.acDelete->isEnabled());
+  EXPECT_TRUE(form.acNew->isEnabled());
+
+  form.StartSearch(QString(), QString());
+  EXPECT_TRUE(form.acChange->isEnabled());
+  EXPECT_TRUE(form.acDelete->isEnabled());
+
+  form.edOrt->setText(QStringLiteral("Nirgendwo"));
+  form.sbStartFilterClick();
+  EXPECT_FALSE(form.acChange->isEnabled());
+  EXPECT_FALSE(form.acDelete->isEnabled());
+}
+
+TEST_F(BaseSearchTest, SortMarkGoesOnlyToTheColumnOfTheOrder) {
+  // An overview without default order: no column is marked, not even one without field name.
+  auto unordered = openList({}, {.defaultOrder = false, .unboundFirstColumn = true});
+  EXPECT_TRUE(unordered->CurrentOrder.isEmpty());
+  EXPECT_TRUE(unordered->dxDBGrid->State().SortItems().empty());
+
+  // The order of a column marks it.
+  auto form = std::make_unique<TfmSPersonSearch>(SearchSetup{.unboundFirstColumn = true});
+  form->SetDataObject(person.get());
+  form->dxDBGrid->State().SetSortItems({{form->Column("dxDBGridORT"), true}});
+  form->StartSearch(QString(), QString());
+  EXPECT_EQ(form->CurrentOrder, "order by ORT Desc");
+  ASSERT_EQ(form->dxDBGrid->State().SortItems().size(), 1u);
+  EXPECT_EQ(form->dxDBGrid->State().SortItems()[0].Column, form->Column("dxDBGridORT"));
+  EXPECT_TRUE(form->dxDBGrid->State().SortItems()[0].Descending);
+}
+
+TEST_F(BaseSearchTest, SavedRecordUpdatesItsRowOrGainsOne) {
+  qdl::FormRegistry::Instance().Register(QStringLiteral("TfmSPersonSearch"), [] {
+    return new TfmSPersonSearch(SearchSetup{.quickFilters = false});
+  });
+  person->ShowForm(0);
+  auto* form = dynamic_cast<TfmSPersonSearch*>(person->fmSearchForm());
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(person->FindByID(2));
+  person->VKey = QStringLiteral("P2X");
+  person->SetModified(true);
+  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK);
+  const grid::RowStore& store = form->dxDBGrid->QueryModel()->Store();
+  const int vkey = store.FieldIndex(QStringLiteral("VKEY"));
+  EXPECT_EQ(store.Value(1, vkey).toString(), "P2X");
+
+  person->Clear();
+  person->VKey = QStringLiteral("P9");
+  person->Name = QStringLiteral("Dora");
+  person->SetModified(true);
+  ASSERT_EQ(person->WriteData(), TBaseResult::bcOK);
+  ASSERT_EQ(store.RowCount(), 6);
+  EXPECT_EQ(store.Value(5, vkey).toString(), "P9");
+  EXPECT_EQ(form->CurrentRow(), 5);
+}
+
+}  // namespace
+
+#include "test_base_search.moc"
