@@ -328,9 +328,8 @@ void TfmBaseSearch::FormDestroy() {
 // ---- queries ----------------------------------------------------------------------------------
 
 void TfmBaseSearch::StartSearch(const QString& presetWhere, const QString& fixedWhere) {
-  grid::QueryModel* model = dxDBGrid->QueryModel();
-  model->Close();
-  model->SetConnection(DataObject ? DataObject->Connection() : BaseConfig.Connection);
+  dxDBGrid->QueryModel()->SetConnection(DataObject ? DataObject->Connection()
+                                                   : BaseConfig.Connection);
   SetMultiSelect(!SelectMode, qdl::SelectionAccept::SingleRow);
 
   QString preset = presetWhere.isEmpty() ? GetDefaultFilter() : presetWhere;
@@ -343,12 +342,15 @@ void TfmBaseSearch::StartSearch(const QString& presetWhere, const QString& fixed
   cxTQuickFilter->setVisible(hasQuickFilters);
   if (QSplitterHandle* handle = spQuickFilter->handle(1)) handle->setVisible(hasQuickFilters);
   AllQuickFilterNode = AddQuickFilter(QStringLiteral("*"), QString());
-  if (!preset.isEmpty()) {
-    cxTQuickFilter->setCurrentItem(AllQuickFilterNode);
-  } else {
-    QTreeWidgetItem* first = GetFirstQuickFilter();
-    cxTQuickFilter->setCurrentItem(first);
-    preset = first->text(1);
+  {
+    const QSignalBlocker quiet(cxTQuickFilter);  // the quick filter is locked meanwhile
+    if (!preset.isEmpty()) {
+      cxTQuickFilter->setCurrentItem(AllQuickFilterNode);
+    } else {
+      QTreeWidgetItem* first = GetFirstQuickFilter();
+      cxTQuickFilter->setCurrentItem(first);
+      preset = first->text(1);
+    }
   }
   CurrentWhere = BuildWhereClause(preset, FixedWhere);
   RunQuery(CurrentWhere, BuildGridOrder());
@@ -374,19 +376,18 @@ void TfmBaseSearch::MarkSortedColumn() {
 }
 
 void TfmBaseSearch::RunQuery(const QString& where, const QString& order) {
+  grid::QueryModel* model = dxDBGrid->QueryModel();
+  QAbstractItemView* view = dxDBGrid->ActiveView();
   selectionLocked_ = true;
   try {
     OpenQuery(where, order);
+    if (model->rowCount() > 0 && view->selectionModel())
+      view->selectionModel()->setCurrentIndex(
+          model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   } catch (...) {
     selectionLocked_ = false;
     EnableActions(GetSelectedCount());
     throw;
-  }
-  grid::QueryModel* model = dxDBGrid->QueryModel();
-  QAbstractItemView* view = dxDBGrid->ActiveView();
-  if (model->rowCount() > 0 && view->selectionModel()) {
-    view->selectionModel()->setCurrentIndex(
-        model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   selectionLocked_ = false;
   EnableActions(GetSelectedCount());
@@ -394,10 +395,12 @@ void TfmBaseSearch::RunQuery(const QString& where, const QString& order) {
 
 void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
   grid::QueryModel* model = dxDBGrid->QueryModel();
-  model->Close();
   const QString select = GetSelectSQL(where, order);
   db::Connection* connection = DataObject ? DataObject->Connection() : BaseConfig.Connection;
-  if (select.trimmed().isEmpty() || !connection) return;
+  if (select.trimmed().isEmpty() || !connection) {
+    model->Close();
+    return;
+  }
   model->SetConnection(connection);
   // A lost connection is restored and the query run again, as every read does.
   for (;;) {
@@ -484,11 +487,9 @@ QTreeWidgetItem* TfmBaseSearch::AddQuickFilter(const QString& description, const
 }
 
 void TfmBaseSearch::ClearQuickFilters() {
-  const bool locked = QuickFilterLocked;
-  QuickFilterLocked = true;
+  const QSignalBlocker quiet(cxTQuickFilter);
   cxTQuickFilter->clear();
   AllQuickFilterNode = nullptr;
-  QuickFilterLocked = locked;
 }
 
 QTreeWidgetItem* TfmBaseSearch::GetFirstQuickFilter() const {
@@ -592,7 +593,6 @@ void TfmBaseSearch::SetMultiSelect(bool multi, qdl::SelectionAccept accept) {
   dxDBGrid->SetMultiSelect(multi);
   for (QAction* action : {acSelectAll, acSelectInvert, acSelectNone}) action->setEnabled(multi);
   AcceptSeveral = accept == qdl::SelectionAccept::SeveralRows;
-  EnableActions(GetSelectedCount());
 }
 
 bool TfmBaseSearch::IsMultiSelect() const {
@@ -607,7 +607,10 @@ int TfmBaseSearch::CurrentRow() const {
 int TfmBaseSearch::GetSelectedCount() const {
   const grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!model->IsOpen()) return 0;
-  if (IsMultiSelect()) return static_cast<int>(dxDBGrid->SelectedRows().size());
+  if (IsMultiSelect()) {
+    const QItemSelectionModel* selection = dxDBGrid->ActiveView()->selectionModel();
+    return selection ? static_cast<int>(selection->selectedRows().size()) : 0;
+  }
   return model->Key(CurrentRow()).isNull() ? 0 : 1;
 }
 
