@@ -105,6 +105,14 @@ TfmBaseSearch::TfmBaseSearch(QWidget* parent)
   connect(dxDBGrid, &grid::View::DoubleClicked, this,
           [this] { qdl::guarded([this] { dxDBGridDblClick(); }); });
 
+  // Selected rows and the chosen quick filter keep their colours when the window is inactive.
+  for (QWidget* widget :
+       {static_cast<QWidget*>(dxDBGrid->ActiveView()), static_cast<QWidget*>(cxTQuickFilter)}) {
+    QPalette palette = widget->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+      palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    widget->setPalette(palette);
+  }
   cxTQuickFilter->setColumnHidden(1, true);
   connect(cxTQuickFilter, &QTreeWidget::currentItemChanged, this,
           [this] { qdl::guarded([this] { cxTQuickFilterFocusedNodeChanged(); }); });
@@ -337,20 +345,19 @@ void TfmBaseSearch::StartSearch(const QString& presetWhere, const QString& fixed
   PresetFilterControls(preset);
 
   QuickFilterLocked = true;
+  collectingQuickFilters_ = true;
   BuildQuickFilters();
-  const bool hasQuickFilters = cxTQuickFilter->topLevelItemCount() > 0;
+  const bool hasQuickFilters = !pendingQuickFilters_.isEmpty();
   cxTQuickFilter->setVisible(hasQuickFilters);
   if (QSplitterHandle* handle = spQuickFilter->handle(1)) handle->setVisible(hasQuickFilters);
-  AllQuickFilterNode = AddQuickFilter(QStringLiteral("*"), QString());
+  AddQuickFilter(QStringLiteral("*"), QString());
+  collectingQuickFilters_ = false;
+  AdoptQuickFilters();
   {
     const QSignalBlocker quiet(cxTQuickFilter);  // the quick filter is locked meanwhile
-    if (!preset.isEmpty()) {
-      cxTQuickFilter->setCurrentItem(AllQuickFilterNode);
-    } else {
-      QTreeWidgetItem* first = GetFirstQuickFilter();
-      cxTQuickFilter->setCurrentItem(first);
-      preset = first->text(1);
-    }
+    QTreeWidgetItem* focused = preset.isEmpty() ? GetFirstQuickFilter() : AllQuickFilterNode;
+    if (cxTQuickFilter->currentItem() != focused) cxTQuickFilter->setCurrentItem(focused);
+    if (preset.isEmpty()) preset = focused->text(1);
   }
   CurrentWhere = BuildWhereClause(preset, FixedWhere);
   RunQuery(CurrentWhere, BuildGridOrder());
@@ -480,20 +487,62 @@ void TfmBaseSearch::dxDBGridDataControllerSortingChanged() {
 
 QTreeWidgetItem* TfmBaseSearch::AddQuickFilter(const QString& description, const QString& where,
                                                QTreeWidgetItem* parent) {
-  auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(cxTQuickFilter);
+  QTreeWidgetItem* node = nullptr;
+  if (parent) {
+    node = new QTreeWidgetItem(parent);
+  } else if (collectingQuickFilters_) {
+    node = new QTreeWidgetItem;
+    pendingQuickFilters_.append(node);
+  } else {
+    node = new QTreeWidgetItem(cxTQuickFilter);
+  }
   node->setText(0, description);
   node->setText(1, where);
   return node;
 }
 
 void TfmBaseSearch::ClearQuickFilters() {
+  qDeleteAll(pendingQuickFilters_);
+  pendingQuickFilters_.clear();
+  if (collectingQuickFilters_) return;  // the tree is replaced when the new nodes are complete
   const QSignalBlocker quiet(cxTQuickFilter);
-  cxTQuickFilter->clear();
+  if (cxTQuickFilter->topLevelItemCount() > 0) cxTQuickFilter->clear();
   AllQuickFilterNode = nullptr;
 }
 
+namespace {
+
+bool SameQuickFilter(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+  if (a->text(0) != b->text(0) || a->text(1) != b->text(1) || a->childCount() != b->childCount())
+    return false;
+  for (int i = 0; i < a->childCount(); ++i)
+    if (!SameQuickFilter(a->child(i), b->child(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+void TfmBaseSearch::AdoptQuickFilters() {
+  // A search started again usually builds the same nodes: the tree then stays as it is, with its
+  // focused node.
+  bool same = cxTQuickFilter->topLevelItemCount() == pendingQuickFilters_.size();
+  for (int i = 0; same && i < pendingQuickFilters_.size(); ++i)
+    same = SameQuickFilter(cxTQuickFilter->topLevelItem(i), pendingQuickFilters_[i]);
+  const QSignalBlocker quiet(cxTQuickFilter);
+  if (same) {
+    qDeleteAll(pendingQuickFilters_);
+  } else {
+    if (cxTQuickFilter->topLevelItemCount() > 0) cxTQuickFilter->clear();
+    cxTQuickFilter->addTopLevelItems(pendingQuickFilters_);
+  }
+  pendingQuickFilters_.clear();
+  const int count = cxTQuickFilter->topLevelItemCount();
+  AllQuickFilterNode = count > 0 ? cxTQuickFilter->topLevelItem(count - 1) : nullptr;
+}
+
 QTreeWidgetItem* TfmBaseSearch::GetFirstQuickFilter() const {
-  return cxTQuickFilter->topLevelItemCount() > 0 ? cxTQuickFilter->topLevelItem(0) : nullptr;
+  if (cxTQuickFilter->topLevelItemCount() > 0) return cxTQuickFilter->topLevelItem(0);
+  return pendingQuickFilters_.isEmpty() ? nullptr : pendingQuickFilters_.constFirst();
 }
 
 void TfmBaseSearch::AddFilterPanel(QWidget* panel) { FilterPanels.append(panel); }

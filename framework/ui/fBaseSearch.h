@@ -211,6 +211,8 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   // Appends to `parent` what `item` is (the same action, or a sub-menu copied recursively).
   void CopyMenuItem(QAction* item, QMenu* parent);
   void PlaceFilterPanel();
+  // Puts the collected top-level quick filters into the tree (keeps the tree when they equal it).
+  void AdoptQuickFilters();
   void MarkSortedColumn();
   void SelectCurrentRow();
   void RemoveSelectedRows(const QStringList& keys);
@@ -224,6 +226,8 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   bool beingDestroyed_ = false;
   bool sortLocked_ = false;
   bool formDestroyed_ = false;
+  bool collectingQuickFilters_ = false;
+  QList<QTreeWidgetItem*> pendingQuickFilters_;
   bool selectionLocked_ = false;
 
   QString textDeleteOne_;
