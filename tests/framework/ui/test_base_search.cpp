@@ -231,6 +231,9 @@ TEST_F(BaseSearchTest, OpeningAppliesTheFirstQuickFilterOrThePresetUnderTheStar)
   EXPECT_EQ(bare->cxTQuickFilter->currentItem(), bare->AllQuickFilterNode);
   EXPECT_TRUE(bare->cxTQuickFilter->isHidden());
   EXPECT_EQ(bare->Names().size(), 5);
+  bare->acCountExecute();
+  ASSERT_EQ(dialogs->texts.size(), 1u);
+  EXPECT_EQ(dialogs->texts[0], "Es wurden 5 Einträge gezählt.");
 }
 
 TEST_F(BaseSearchTest, PanelFilterResetsTheQuickFilterAndAQuickFilterCombinesWithThePanel) {
@@ -409,6 +412,14 @@ TEST_F(BaseSearchTest, ChangeAndDeleteStandEnabledOnlyWithASelectedRow) {
   form.sbStartFilterClick();
   EXPECT_FALSE(form.acChange->isEnabled());
   EXPECT_FALSE(form.acDelete->isEnabled());
+
+  // A record class without edit form offers none of the record actions.
+  person->EditFormClass.clear();
+  TfmSPersonSearch plain;
+  plain.SetDataObject(person.get());
+  for (QAction* action : {plain.acNew, plain.acChange, plain.acDelete, plain.acView})
+    EXPECT_FALSE(action->isVisible()) << action->objectName().toStdString();
+  EXPECT_TRUE(plain.acOK->isVisible());
 }
 
 TEST_F(BaseSearchTest, SortMarkGoesOnlyToTheColumnOfTheOrder) {
