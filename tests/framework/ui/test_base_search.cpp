@@ -8,6 +8,7 @@
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QHBoxLayout>
@@ -395,6 +396,20 @@ TEST_F(BaseSearchTest, SelectModeReturnsTheChosenRecordOrSeveralKeys) {
     PressKey(form->dxDBGrid->ActiveView(), Qt::Key_Escape);
   });
   EXPECT_FALSE(person->ShowSearchModal(QString(), QString()));
+}
+
+TEST_F(BaseSearchTest, EscClosesAnOverviewOnlyWhereTheSettingSaysSo) {
+  for (const bool escCloses : {false, true}) {
+    BaseConfig.EscClosesOverviews = escCloses;
+    QPointer<TfmSPersonSearch> form = new TfmSPersonSearch;  // frees itself when closed
+    form->SetDataObject(person.get());
+    form->StartSearch(QString(), QString());
+    form->show();
+    PressKey(form->dxDBGrid->ActiveView(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form.isNull(), escCloses);
+    delete form.data();
+  }
 }
 
 TEST_F(BaseSearchTest, ChangeAndDeleteStandEnabledOnlyWithASelectedRow) {
