@@ -8,6 +8,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uServerType.h"
 #include "framework/ui/SearchForms.h"
+#include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/uLogSetup.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quendorlast"));
   qdl::registerSearchForms();
+  qdl::registerBaseForms();
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Quendorlast"));

@@ -55,7 +55,7 @@ class DataForm : public BaseForm {
 class EditForm : public DataForm {
  public:
   virtual void SetEditMode(TEditMode mode) = 0;
-  virtual TEditMode EditMode() const = 0;
+  virtual TEditMode CurrentEditMode() const = 0;
   virtual void SetIsModal(bool modal) = 0;
   virtual void InitForm() = 0;
   virtual bool IsMasterModified() const = 0;
@@ -84,6 +84,8 @@ class FormRegistry {
   void Register(const QString& formClass, Factory factory);
   void Unregister(const QString& formClass);
   bool IsRegistered(const QString& formClass) const;
+  // The registered form class names, sorted.
+  QStringList RegisteredClasses() const;
   // A new window of the class; raises when the class is unknown.
   BaseForm* Create(const QString& formClass) const;
 

@@ -20,6 +20,12 @@ bool FormRegistry::IsRegistered(const QString& formClass) const {
   return factories_.count(formClass) != 0;
 }
 
+QStringList FormRegistry::RegisteredClasses() const {
+  QStringList classes;
+  for (const auto& entry : factories_) classes << entry.first;
+  return classes;
+}
+
 BaseForm* FormRegistry::Create(const QString& formClass) const {
   const auto factory = factories_.find(formClass);
   if (factory == factories_.end())

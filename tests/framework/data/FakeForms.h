@@ -58,7 +58,7 @@ class FakeEditForm : public qdl::EditForm {
   int ShowModal() override;
   void Release() override { delete this; }
   void SetEditMode(TEditMode mode) override { mode_ = mode; }
-  TEditMode EditMode() const override { return mode_; }
+  TEditMode CurrentEditMode() const override { return mode_; }
   void SetIsModal(bool modal) override { modal_ = modal; }
   void InitForm() override;
   bool IsMasterModified() const override { return modified; }

@@ -1,0 +1,263 @@
+// Cost of the edit windows. The test person's window is opened offscreen on a person with 1,000
+// phone numbers and 1,000 notes until it is shown with both trees filled, and the same rows are
+// loaded straight through the database layer; then one changed row is saved through the window
+// and straight on the database. Printed are the statements the opening ran (one per list and one
+// for the record, never one per row) and the median ratios window/raw over interleaved pairs, as
+// "<step> ratio <N> (target 1.5)".
+
+#include "bench/BenchSupport.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/uFormClasses.h"
+#include "tests/framework/ui/EditTestRecords.h"
+#include "tests/framework/ui/TfmTestPersonEdit.h"
+#include "ui_TfmTestPersonEdit.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using edittest::TEPerson;
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr int kPersonId = 1;
+constexpr double kTargetRatio = 1.5;
+
+// Counts the statements that run (executed or opened) on a connection it passes everything to.
+class CountingStatement : public db::Statement {
+ public:
+  CountingStatement(std::unique_ptr<db::Statement> inner, long* count)
+      : inner_(std::move(inner)), count_(count) {}
+  QString sql() const override { return inner_->sql(); }
+  QStringList paramNames() const override { return inner_->paramNames(); }
+  void setParam(const QString& name, const QVariant& value) override {
+    inner_->setParam(name, value);
+  }
+  void clearParams() override { inner_->clearParams(); }
+  int execute() override {
+    ++*count_;
+    return inner_->execute();
+  }
+  void open() override {
+    ++*count_;
+    inner_->open();
+  }
+  bool isOpen() const override { return inner_->isOpen(); }
+  bool next() override { return inner_->next(); }
+  void close() override { inner_->close(); }
+  int fieldCount() const override { return inner_->fieldCount(); }
+  QString fieldName(int index) const override { return inner_->fieldName(index); }
+  int fieldIndex(const QString& name) const override { return inner_->fieldIndex(name); }
+  QVariant value(int index) const override { return inner_->value(index); }
+
+ private:
+  std::unique_ptr<db::Statement> inner_;
+  long* count_;
+};
+
+class CountingConnection : public db::Connection {
+ public:
+  explicit CountingConnection(db::Connection& inner) : Connection(inner.params()), inner_(inner) {}
+  void open() override { inner_.open(); }
+  void close() noexcept override { inner_.close(); }
+  bool isOpen() const override { return inner_.isOpen(); }
+  void startTransaction(const db::TransactionOptions& options) override {
+    inner_.startTransaction(options);
+  }
+  bool inTransaction() const override { return inner_.inTransaction(); }
+  void commit() override { inner_.commit(); }
+  void rollback() override { inner_.rollback(); }
+  std::unique_ptr<db::Statement> prepare(const QString& sql) override {
+    return std::make_unique<CountingStatement>(inner_.prepare(sql), &statements);
+  }
+  void executeImmediate(const QString& sql) override {
+    ++statements;
+    inner_.executeImmediate(sql);
+  }
+  QString serverVersion() override { return inner_.serverVersion(); }
+
+  long statements = 0;
+
+ private:
+  db::Connection& inner_;
+};
+
+struct Database : bench::BenchDatabase {
+  std::unique_ptr<CountingConnection> counting;
+
+  Database() : BenchDatabase(QStringLiteral("bench_forms")) {
+    for (const QString& sql : edittest::schema()) connection->executeImmediate(sql);
+    counting = std::make_unique<CountingConnection>(*connection);
+    BaseConfig.Connection = counting.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    BaseConfig.AskDeleteDetail = false;
+
+    connection->startTransaction();
+    connection->executeImmediate(
+        QStringLiteral("insert into EPERSON (ID, RVS, VKEY, NAME) values (%1, 0, 'P1', 'Anna')")
+            .arg(kPersonId));
+    auto telefon = connection->prepare(QStringLiteral(
+        "insert into ETELEFON (ID, RVS, EPERSON_ID, NUMMER, SORTKEY) values (:ID, 0, :P, :N, :S)"));
+    auto notiz = connection->prepare(
+        QStringLiteral("insert into ENOTIZ (ID, RVS, EPERSON_ID, TEXT) values (:ID, 0, :P, :T)"));
+    for (int i = 1; i <= kRows; ++i) {
+      telefon->setParam(QStringLiteral("ID"), 10 + i);
+      telefon->setParam(QStringLiteral("P"), kPersonId);
+      telefon->setParam(QStringLiteral("N"), QStringLiteral("0421 %1").arg(100000 + i));
+      telefon->setParam(QStringLiteral("S"), i);
+      telefon->execute();
+      notiz->setParam(QStringLiteral("ID"), 10 + kRows + i);
+      notiz->setParam(QStringLiteral("P"), kPersonId);
+      notiz->setParam(QStringLiteral("T"), QStringLiteral("Notiz Nummer %1").arg(i));
+      notiz->execute();
+    }
+    connection->executeImmediate(QStringLiteral("SET GENERATOR G_COMMON_ID TO 100000"));
+    connection->commit();
+  }
+};
+
+Database& database() {
+  static Database instance;
+  return instance;
+}
+
+// Opens the person's window as the program does, shown with its trees filled.
+TfmTestPersonEdit* openWindow(TEPerson& person) {
+  person.SetID(kPersonId);
+  person.ShowEditForm(TEditMode::emChange, false);
+  auto* form = dynamic_cast<TfmTestPersonEdit*>(person.fmEditForm());
+  QCoreApplication::processEvents();
+  if (!form || form->ui->tvTelefon->topLevelItemCount() != kRows ||
+      form->ui->tvNotiz->topLevelItemCount() != kRows || !form->isVisible())
+    std::abort();
+  return form;
+}
+
+void closeWindow(TfmTestPersonEdit* form) {
+  form->AskOnClose = false;
+  form->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The raw side of the opening: the record and its two lists, every value read.
+struct RawLoad {
+  std::unique_ptr<db::Statement> person;
+  std::unique_ptr<db::Statement> telefone;
+  std::unique_ptr<db::Statement> notizen;
+
+  explicit RawLoad(db::Connection& connection)
+      : person(connection.prepare(
+            QStringLiteral("select * from EPERSON where ID = %1").arg(kPersonId))),
+        telefone(connection.prepare(
+            QStringLiteral("select * from ETELEFON where EPERSON_ID = %1 order by SORTKEY, ID")
+                .arg(kPersonId))),
+        notizen(connection.prepare(
+            QStringLiteral("select * from ENOTIZ where EPERSON_ID = %1 order by ID")
+                .arg(kPersonId))) {}
+
+  std::size_t run() {
+    std::size_t values = 0;
+    for (db::Statement* statement : {person.get(), telefone.get(), notizen.get()}) {
+      statement->open();
+      while (statement->next())
+        for (int i = 0; i < statement->fieldCount(); ++i)
+          values += statement->value(i).isNull() ? 0 : 1;
+      statement->close();
+    }
+    return values;
+  }
+};
+
+void BM_OpenWindow(benchmark::State& state) {
+  Database& db = database();
+  auto person = qdl::createRecord<TEPerson>();
+  RawLoad raw(*db.connection);
+  const auto viaWindow = [&] {
+    TfmTestPersonEdit* form = nullptr;
+    const double seconds = bench::secondsOf([&] { form = openWindow(*person); });
+    closeWindow(form);
+    return seconds;
+  };
+  const auto viaRaw = [&] { return bench::secondsOf([&] { raw.run(); }); };
+  // One pair outside the count: the record classes prepare their statements on first use.
+  viaWindow();
+  viaRaw();
+  const long before = db.counting->statements;
+  closeWindow(openWindow(*person));
+  std::printf("open statements %ld (record and two lists)\n", db.counting->statements - before);
+  bench::measurePairs(state, "open", kTargetRatio, viaWindow, viaRaw);
+}
+
+void BM_SaveOneRow(benchmark::State& state) {
+  Database& db = database();
+  db::Connection& connection = *db.connection;
+  auto person = qdl::createRecord<TEPerson>();
+  auto updatePerson = connection.prepare(QStringLiteral(
+      "update EPERSON set RVS = RVS + 1, NAME = :NAME where ID = :ID and RVS = :RVS"));
+  auto updateTelefon = connection.prepare(QStringLiteral(
+      "update ETELEFON set RVS = RVS + 1, NUMMER = :N where ID = :ID and RVS = :RVS"));
+  auto versions = connection.prepare(
+      QStringLiteral("select p.RVS, t.RVS from EPERSON p join ETELEFON t on t.EPERSON_ID = p.ID "
+                     "where p.ID = %1 and t.ID = 11")
+          .arg(kPersonId));
+  int round = 0;
+
+  // Each returns the seconds of the save alone, after opening and changing the first row.
+  const auto viaWindow = [&] {
+    TfmTestPersonEdit* form = openWindow(*person);
+    form->ui->edNummer->setText(QStringLiteral("0421 %1").arg(++round));
+    form->ControlExit(form->ui->edNummer);
+    form->ui->sbTelefonSave->click();
+    const double seconds = bench::secondsOf([&] { form->sbSave->click(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (person->fmEditForm()) std::abort();  // the save failed and the window stayed
+    return seconds;
+  };
+  const auto viaRaw = [&] {
+    versions->open();
+    versions->next();
+    const int personRvs = versions->value(0).toInt();
+    const int telefonRvs = versions->value(1).toInt();
+    versions->close();
+    return bench::secondsOf([&] {
+      connection.startTransaction();
+      updatePerson->setParam(QStringLiteral("ID"), kPersonId);
+      updatePerson->setParam(QStringLiteral("RVS"), personRvs);
+      updatePerson->setParam(QStringLiteral("NAME"), QStringLiteral("Anna"));
+      updateTelefon->setParam(QStringLiteral("ID"), 11);
+      updateTelefon->setParam(QStringLiteral("RVS"), telefonRvs);
+      updateTelefon->setParam(QStringLiteral("N"), QStringLiteral("0421 %1").arg(++round));
+      if (updatePerson->execute() != 1 || updateTelefon->execute() != 1) std::abort();
+      connection.commit();
+    });
+  };
+  viaWindow();
+  viaRaw();
+  bench::measurePairs(state, "save one row", kTargetRatio, viaWindow, viaRaw);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qdl::registerBaseForms();
+  qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
+                                         qdl::createForm<TfmTestPersonEdit>);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  bench::ratios().print();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,611 @@
+#include "framework/ui/fBaseEdit.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseDetail.h"
+#include "framework/data/uBaseVKey.h"
+#include "framework/ui/uEnhEdit.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+const QString kParentNodeMissing = QStringLiteral("Der Parrent Node konnte nicht ermittelt werden");
+
+bool IsAlphaKeyed(const TBaseVKey* object) {
+  return dynamic_cast<const TBaseVKeyAlpha*>(object) != nullptr;
+}
+
+bool IsQtInternal(const QWidget* widget) {
+  return widget->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// The node after `node` and all of its children in tree order.
+QTreeWidgetItem* NodeAfterSubtree(QTreeWidget* tree, QTreeWidgetItem* node) {
+  for (QTreeWidgetItem* at = node; at; at = at->parent()) {
+    QTreeWidgetItem* parent = at->parent();
+    const int index = parent ? parent->indexOfChild(at) : tree->indexOfTopLevelItem(at);
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    if (index + 1 < count) return parent ? parent->child(index + 1) : tree->topLevelItem(index + 1);
+  }
+  return nullptr;
+}
+
+QTreeWidgetItem* TopLevelOf(QTreeWidgetItem* node) {
+  while (node && node->parent()) node = node->parent();
+  return node;
+}
+
+}  // namespace
+
+TfmBaseEdit::TfmBaseEdit(QWidget* parent) : TfmBaseChecks(parent) {
+  setWindowTitle(QStringLiteral("Edit Formular"));
+  sbSave = new QToolButton(paButton);
+  sbSave->setObjectName(QStringLiteral("sbSave"));
+  sbSave->setText(QStringLiteral("&Speichern"));
+  sbSave->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  paButton->layout()->addWidget(sbSave);
+
+  auto* keyLine = new QWidget(tsMaster);
+  keyLine->setObjectName(QStringLiteral("paKey"));
+  auto* keyLayout = new QHBoxLayout(keyLine);
+  keyLayout->setContentsMargins(0, 0, 0, 0);
+  laBez = new QLabel(QStringLiteral("Suchbegriff"), keyLine);
+  laBez->setObjectName(QStringLiteral("laBez"));
+  edvKey = new TEnhEdit(keyLine);
+  edvKey->setObjectName(QStringLiteral("edvKey"));
+  laBez->setBuddy(edvKey);
+  keyLayout->addWidget(laBez);
+  keyLayout->addWidget(edvKey, 1);
+  static_cast<QBoxLayout*>(tsMaster->layout())->insertWidget(0, keyLine);
+  BindControlExit(edvKey);
+}
+
+TfmBaseEdit::~TfmBaseEdit() {
+  beingDestroyed_ = true;
+  // The trees go with the widgets after this part of the window; their node changes must not
+  // reach it.
+  for (const qdl::DetailPage& page : detailPages_) disconnect(page.Tree, nullptr, this, nullptr);
+  if (modalLoop_) modalLoop_->quit();
+  FormDestroy();
+  qdl::FormRegistry::Instance().FormClosed(this);
+}
+
+// ---- hooks with a trivial base --------------------------------------------------------------
+
+TBaseResult TfmBaseEdit::AfterSave() { return TBaseResult::bcOK; }
+
+void TfmBaseEdit::HandleSaveError(TBaseResult& /*code*/) {}
+
+TBaseResult TfmBaseEdit::BeforeSave() { return TBaseResult::bcOK; }
+
+QWidget* TfmBaseEdit::GetFirstDetailControl(TBaseDetail* /*detail*/) { return nullptr; }
+
+int TfmBaseEdit::GetRecordNrColumn(TBaseDetail* detail) {
+  const qdl::DetailPage* page = PageOf(detail);
+  return page ? page->RecordNrColumn : -1;
+}
+
+void TfmBaseEdit::EnableDetailButtons(TBaseDetail* detail, const qdl::DetailButtonStates& states) {
+  const qdl::DetailPage* page = PageOf(detail);
+  if (!page) return;
+  const auto enable = [](QAbstractButton* button, bool on) {
+    if (button) button->setEnabled(on);
+  };
+  enable(page->New, states.CanNew);
+  enable(page->Save, states.CanSave);
+  enable(page->Cancel, states.CanCancel);
+  enable(page->Delete, states.CanDelete);
+  enable(page->Copy, states.CanCopy);
+}
+
+void TfmBaseEdit::LoadDetailControls(TBaseDetail* /*detail*/) {}
+
+void TfmBaseEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
+  const int column = GetRecordNrColumn(detail);
+  if (column >= 0) node->setText(column, QString::number(detail->RecordNr()));
+  keep = true;
+}
+
+void TfmBaseEdit::StoreDetailControls(TBaseDetail* /*detail*/) {}
+
+void TfmBaseEdit::SetNewDefaults() {}
+
+void TfmBaseEdit::SetDetailDefaults(TBaseDetail* /*detail*/) {}
+
+bool TfmBaseEdit::IsDetailModified() const { return false; }
+
+bool TfmBaseEdit::AreDetailsModified() const { return false; }
+
+bool TfmBaseEdit::Save(qdl::SaveFor /*saveFor*/) { return true; }
+
+// ---- the record -----------------------------------------------------------------------------
+
+void TfmBaseEdit::SetDataObject(TBaseVKey* dataObject) { TfmBaseChecks::SetDataObject(dataObject); }
+
+void TfmBaseEdit::LoadControls() {
+  SetReadOnlyState();
+  ClearCheckResults();
+  if (!DataObject) return;
+  LoadLookupKey(DataObject, edvKey);
+  edvKey->setText(DataObject->VKey);
+}
+
+void TfmBaseEdit::StoreControls() {
+  if (!DataObject) return;
+  StoreLookupKey(edvKey, DataObject);
+  DataObject->VKey = edvKey->text();
+}
+
+bool TfmBaseEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !DataObject) return false;
+  const bool keyDiffers = IsAlphaKeyed(DataObject)
+                              ? DataObject->GetIDAlpha() != edvKey->LookupIDAlpha
+                              : DataObject->GetID() != edvKey->LookupID;
+  return keyDiffers || DataObject->VKey != edvKey->text();
+}
+
+void TfmBaseEdit::SetReadOnlyState() {
+  const bool view = EditMode == TEditMode::emView;
+  for (QWidget* control : findChildren<QWidget*>()) {
+    if (IsQtInternal(control)) continue;
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+      line->setReadOnly(view);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+      plain->setReadOnly(view);
+    else if (auto* text = qobject_cast<QTextEdit*>(control))
+      text->setReadOnly(view);
+    else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control) ||
+             qobject_cast<QComboBox*>(control))
+      control->setEnabled(!view);
+  }
+  edvKey->setReadOnly(false);
+  sbSave->setEnabled(!view);
+}
+
+void TfmBaseEdit::GetCaptionSuffix(QWidget* control, QString& text, bool& show) {
+  if (control != edvKey) return;
+  text = edvKey->text();
+  show = true;
+}
+
+void TfmBaseEdit::InitForm() {
+  LoadControls();
+  SetReadOnlyState();
+  if (EditMode == TEditMode::emNew || EditMode == TEditMode::emNewSeries) SetNewDefaults();
+  AskOnClose = EditMode != TEditMode::emView;
+  CheckMasterControls(pc->currentWidget(), qdl::Interaction::Interactive);
+  if (FirstControl && pc->currentWidget()->isAncestorOf(FirstControl) &&
+      FirstControl->isEnabled() && FirstControl->focusPolicy() != Qt::NoFocus) {
+    FirstControl->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(FirstControl)) line->selectAll();
+  }
+}
+
+bool TfmBaseEdit::LocateKey(QLineEdit* edit) {
+  if (edit != edvKey || !DataObject) return false;
+  if (DataObject->FindByVKey(edit->text(), false, true)) return true;
+  qdl::messageDlg(MsgKeyNotFound, qdl::MsgDlgType::mtError, qdl::mbOK);
+  return false;
+}
+
+bool TfmBaseEdit::vKeyKeyPress(QLineEdit* edit, QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || EditMode != TEditMode::emView) return false;
+  if (LocateKey(edit)) {
+    LoadControls();
+    CheckMasterControls(pc->currentWidget(), qdl::Interaction::Interactive);
+    edit->selectAll();
+  }
+  return true;
+}
+
+bool TfmBaseEdit::eventFilter(QObject* watched, QEvent* event) {
+  // The key edit's own key handler; paging by key in view mode comes before Enter moving on.
+  if (watched == edvKey && event->type() == QEvent::KeyPress) {
+    bool consumed = false;
+    qdl::guarded([&] { consumed = vKeyKeyPress(edvKey, static_cast<QKeyEvent*>(event)); });
+    if (consumed) return true;
+  }
+  return TfmBaseChecks::eventFilter(watched, event);
+}
+
+// ---- closing --------------------------------------------------------------------------------
+
+bool TfmBaseEdit::FormCloseQuery() {
+  if (!AskOnClose) return true;
+  if (DataObject) DataObject->SetModified(false);
+  bool allowed = true;
+  if (IsMasterModified() || IsDetailModified() || AreDetailsModified()) {
+    switch (qdl::messageDlg(MsgSaveChanges, qdl::MsgDlgType::mtConfirmation,
+                            qdl::mbYes | qdl::mbNo | qdl::mbCancel)) {
+      case qdl::mrYes:
+        allowed = Save(qdl::SaveFor::Closing);
+        break;
+      case qdl::mrNo:
+        break;
+      default:
+        allowed = false;
+        break;
+    }
+  }
+  if (allowed) AskOnClose = false;
+  return allowed;
+}
+
+void TfmBaseEdit::closeEvent(QCloseEvent* event) {
+  // An error while asking keeps the window and what was typed in it.
+  bool allowed = false;
+  qdl::guarded([&] { allowed = FormCloseQuery(); });
+  if (!allowed) {
+    event->ignore();
+    return;
+  }
+  TfmBaseChecks::closeEvent(event);
+  if (modalLoop_) modalLoop_->quit();
+}
+
+void TfmBaseEdit::EndModal(int result) {
+  if (modalResult_) *modalResult_ = result;
+}
+
+void TfmBaseEdit::FormCreate() {
+  IsModal = false;
+  AlwaysWrite = true;
+  TfmBaseChecks::FormCreate();
+  // The save button stands right of the abort button.
+  auto* buttons = static_cast<QBoxLayout*>(paButton->layout());
+  const int save = buttons->indexOf(sbSave);
+  const int abort = buttons->indexOf(sbAbort);
+  if (save >= 0 && abort >= 0 && save < abort) {
+    buttons->removeWidget(sbSave);
+    buttons->insertWidget(buttons->indexOf(sbAbort) + 1, sbSave);
+  }
+}
+
+void TfmBaseEdit::FormDestroy() {
+  TfmBaseChecks::FormDestroy();
+  TBaseVKey* object = DataObject;
+  DataObject = nullptr;
+  if (object && object->fmEditForm() == this) object->ReleaseEditForm(IsModal);
+}
+
+// ---- qdl::EditForm --------------------------------------------------------------------------
+
+QString TfmBaseEdit::FormClassName() const {
+  return QString::fromLatin1(metaObject()->className());
+}
+
+void TfmBaseEdit::SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) {
+  SetStartParameters(std::move(parameters),
+                     createdNow ? qdl::FormCreation::CreatedNow : qdl::FormCreation::Existing);
+}
+
+void TfmBaseEdit::ShowNonModal() {
+  qdl::FormRegistry::Instance().FormOpened(this);
+  if (isMinimized())
+    showNormal();
+  else
+    show();
+  raise();
+  activateWindow();
+}
+
+int TfmBaseEdit::ShowModal() {
+  qdl::FormRegistry::Instance().FormOpened(this);
+  setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  int result = qdl::mrCancel;
+  modalLoop_ = &loop;
+  modalResult_ = &result;
+  const QPointer<TfmBaseEdit> self(this);
+  show();
+  loop.exec(QEventLoop::DialogExec);
+  // The window may have freed itself on closing.
+  if (self) {
+    modalLoop_ = nullptr;
+    modalResult_ = nullptr;
+  }
+  return result;
+}
+
+void TfmBaseEdit::Release() {
+  // Only a going record object frees its window: it is not handed back.
+  beingDestroyed_ = true;
+  DataObject = nullptr;
+  if (modalLoop_) modalLoop_->quit();
+  hide();
+  deleteLater();
+}
+
+// ---- detail lists ---------------------------------------------------------------------------
+
+const qdl::DetailPage* TfmBaseEdit::PageOf(const TBaseDetail* detail) const {
+  for (const qdl::DetailPage& page : detailPages_)
+    if (page.Detail == detail) return &page;
+  return nullptr;
+}
+
+void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
+  detailPages_.push_back(page);
+  TBaseDetail* detail = page.Detail;
+  QTreeWidget* tree = page.Tree;
+  if (page.RecordNrColumn >= 0) tree->setColumnHidden(page.RecordNrColumn, true);
+  connect(tree, &QTreeWidget::currentItemChanged, this,
+          [this, detail, tree](QTreeWidgetItem* node, QTreeWidgetItem* oldNode) {
+            qdl::guarded([&] { ChangeDetailNode(detail, tree, oldNode, node); });
+          });
+  connect(tree, &QTreeWidget::itemActivated, this,
+          [this, detail] { qdl::guarded([&] { FocusDetail(detail); }); });
+  const auto bind = [this](QAbstractButton* button, auto action) {
+    if (button)
+      connect(button, &QAbstractButton::clicked, this, [action] { qdl::guarded(action); });
+  };
+  bind(page.New, [this, detail, tree] { NewDetail(detail, tree); });
+  bind(page.Save, [this, detail, tree] { SaveDetail(detail, tree); });
+  bind(page.Cancel, [this, detail, tree] { CancelDetail(detail, tree); });
+  bind(page.Delete, [this, detail, tree] { DeleteDetail(detail, tree); });
+  bind(page.Copy, [this, detail, tree] { CopyDetail(detail, tree); });
+}
+
+int TfmBaseEdit::NodeRecordNr(TBaseDetail* detail, const QTreeWidgetItem* node) {
+  const int column = GetRecordNrColumn(detail);
+  if (!node || column < 0) return 0;
+  return node->text(column).toInt();
+}
+
+QTreeWidgetItem* TfmBaseEdit::AppendNode(QTreeWidget* tree, QTreeWidgetItem* parent) {
+  if (parent) return new QTreeWidgetItem(parent);
+  auto* node = new QTreeWidgetItem;
+  tree->addTopLevelItem(node);
+  return node;
+}
+
+void TfmBaseEdit::RemoveNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+  const QSignalBlocker blocker(tree);
+  delete node;
+}
+
+void TfmBaseEdit::FocusFirstDetailControl(TBaseDetail* detail) {
+  QWidget* control = GetFirstDetailControl(detail);
+  if (control && control->isEnabled() && control->isVisible()) control->setFocus();
+}
+
+void TfmBaseEdit::NewDetail(TBaseDetail* detail, QTreeWidget* tree) {
+  NewDetailRow(detail, tree, qdl::NewRowAs::Sibling);
+}
+
+void TfmBaseEdit::NewDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::NewRowAs as) {
+  QTreeWidgetItem* focused = tree->currentItem();
+  QTreeWidgetItem* parent = nullptr;
+  bool addNode = true;
+  if (focused) {
+    // The empty node of a row not yet confirmed is used again.
+    addNode = NodeRecordNr(detail, focused) > 0;
+    parent = as == qdl::NewRowAs::Child ? focused : focused->parent();
+  }
+  detail->NewRow(parent ? NodeRecordNr(detail, parent) : -1);
+  LoadDetailControls(detail);
+  if (addNode) tree->setCurrentItem(AppendNode(tree, parent));
+  UpdateDetailButtons(detail);
+  FocusFirstDetailControl(detail);
+  SetDetailDefaults(detail);
+}
+
+void TfmBaseEdit::InsertDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::InsertAt at) {
+  QTreeWidgetItem* focused = TopLevelOf(tree->currentItem());
+  detail->NewRow(-1);
+  LoadDetailControls(detail);
+  int index = focused ? tree->indexOfTopLevelItem(focused) : tree->topLevelItemCount();
+  if (focused && at == qdl::InsertAt::AfterFocused) ++index;
+  auto* node = new QTreeWidgetItem;
+  tree->insertTopLevelItem(index, node);
+  tree->setCurrentItem(node);
+  UpdateDetailButtons(detail);
+  FocusFirstDetailControl(detail);
+  SetDetailDefaults(detail);
+}
+
+void TfmBaseEdit::SaveDetail(TBaseDetail* detail, QTreeWidget* tree) {
+  if (!CheckDetailControls(tree->parentWidget(), qdl::CheckCache::UseCached,
+                           qdl::Interaction::Silent)) {
+    FocusErrorControl();
+    qdl::messageDlg(MsgCheckInput, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+  const bool isNew = detail->RowIndex() == -1;
+  QTreeWidgetItem* focused = tree->currentItem();
+  int position = -1;
+  if (isNew && focused) {
+    QTreeWidgetItem* following = NodeAfterSubtree(tree, focused);
+    if (following && following->parent() == focused->parent())
+      position = detail->IndexOfRecordNr(NodeRecordNr(detail, following));
+  }
+  StoreDetailControls(detail);
+  detail->PostRow();
+  if (focused) {
+    bool keep = true;
+    FillDetailNode(detail, focused, keep);
+    if (!keep) RemoveNode(tree, focused);
+  }
+  // The new row came last in the list: it moves up to where its node stands.
+  if (position >= 0)
+    for (int index = detail->RowIndex(); index > position; --index)
+      detail->ExchangeRows(index - 1, index);
+  if (!isNew) {
+    UpdateDetailButtons(detail);
+    tree->setFocus();
+  } else if (position < 0) {
+    NewDetail(detail, tree);
+  } else {
+    InsertDetailRow(detail, tree, qdl::InsertAt::AfterFocused);
+  }
+}
+
+bool TfmBaseEdit::CancelDetail(TBaseDetail* detail, QTreeWidget* tree) {
+  GotoDetailRecordNr(detail, detail->RecordNr());
+  UpdateDetailButtons(detail);
+  return CheckDetailControls(tree->parentWidget(), qdl::CheckCache::Recheck,
+                             qdl::Interaction::Silent);
+}
+
+void TfmBaseEdit::DeleteDetail(TBaseDetail* detail, QTreeWidget* tree) {
+  QTreeWidgetItem* node = tree->currentItem();
+  if (!node) return;
+  if (BaseConfig.AskDeleteDetail &&
+      qdl::messageDlg(MsgDeleteRecord, qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) !=
+          qdl::mrYes)
+    return;
+  const int recordNr = NodeRecordNr(detail, node);
+  const int index = recordNr > 0 ? detail->IndexOfRecordNr(recordNr) : -1;
+  if (index >= 0) {
+    detail->DeleteRow(index);
+    QTreeWidgetItem* next = NodeAfterSubtree(tree, node);
+    if (!next) next = tree->itemAbove(node);
+    if (next) tree->setCurrentItem(next);
+    RemoveNode(tree, node);
+  }
+  EnsureDetailRow(detail, tree);
+  UpdateDetailButtons(detail);
+}
+
+void TfmBaseEdit::CopyDetail(TBaseDetail* detail, QTreeWidget* tree) {
+  QTreeWidgetItem* focused = tree->currentItem();
+  QTreeWidgetItem* parent = focused ? focused->parent() : nullptr;
+  detail->CopyRow(parent ? NodeRecordNr(detail, parent) : -1);
+  QTreeWidgetItem* node = AppendNode(tree, parent);
+  bool keep = true;
+  FillDetailNode(detail, node, keep);
+  if (keep)
+    tree->setCurrentItem(node);
+  else
+    RemoveNode(tree, node);
+}
+
+void TfmBaseEdit::ChangeDetailNode(TBaseDetail* detail, QTreeWidget* tree, QTreeWidgetItem* oldNode,
+                                   QTreeWidgetItem* node) {
+  // Leaving the empty node of an unconfirmed row discards the row.
+  if (oldNode && oldNode != node && NodeRecordNr(detail, oldNode) < 1) RemoveNode(tree, oldNode);
+  if (const int recordNr = NodeRecordNr(detail, node); recordNr > 0) {
+    GotoDetailRecordNr(detail, recordNr);
+    UpdateDetailButtons(detail);
+  }
+  CheckDetailControls(tree->parentWidget(), qdl::CheckCache::Recheck, qdl::Interaction::Silent);
+}
+
+void TfmBaseEdit::FocusDetail(TBaseDetail* detail) { FocusFirstDetailControl(detail); }
+
+void TfmBaseEdit::EnsureDetailRow(TBaseDetail* detail, QTreeWidget* tree) {
+  if (tree->topLevelItemCount() > 0) return;
+  detail->NewRow(-1);
+  QTreeWidgetItem* node = AppendNode(tree, nullptr);
+  {
+    const QSignalBlocker blocker(tree);
+    tree->setCurrentItem(node);
+  }
+  LoadDetailControls(detail);
+  CheckDetailControls(tree->parentWidget(), qdl::CheckCache::Recheck,
+                      qdl::Interaction::Interactive);
+  UpdateDetailButtons(detail);
+  SetDetailDefaults(detail);
+}
+
+bool TfmBaseEdit::GotoDetailRecordNr(TBaseDetail* detail, int recordNr) {
+  const int index = recordNr > 0 ? detail->IndexOfRecordNr(recordNr) : -1;
+  if (index >= 0)
+    detail->GotoRow(index);
+  else
+    detail->NewRow(-1);
+  LoadDetailControls(detail);
+  return index >= 0;
+}
+
+void TfmBaseEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
+  tree->setUpdatesEnabled(false);
+  struct ResumeUpdates {
+    QTreeWidget* tree;
+    ~ResumeUpdates() { tree->setUpdatesEnabled(true); }
+  } resume{tree};
+  {
+    const QSignalBlocker blocker(tree);
+    tree->clear();
+  }
+  // Top-level nodes go into the tree in one step; children hang on their parents at once.
+  QList<QTreeWidgetItem*> topLevel;
+  std::map<int, QTreeWidgetItem*> nodeOf;
+  try {
+    for (int index = 0; index < detail->GetRowCount(); ++index) {
+      detail->GotoRow(index);
+      QTreeWidgetItem* node = nullptr;
+      if (detail->ReferenzRecordNr() == -1) {
+        node = new QTreeWidgetItem;
+        topLevel.push_back(node);
+      } else {
+        const auto parent = nodeOf.find(detail->ReferenzRecordNr());
+        if (parent == nodeOf.end()) throw qdl::BaseError(kParentNodeMissing);
+        node = new QTreeWidgetItem(parent->second);
+      }
+      bool keep = true;
+      FillDetailNode(detail, node, keep);
+      if (keep) {
+        nodeOf[detail->RecordNr()] = node;
+      } else {
+        topLevel.removeOne(node);
+        delete node;
+      }
+    }
+  } catch (...) {
+    qDeleteAll(topLevel);
+    throw;
+  }
+  {
+    const QSignalBlocker blocker(tree);
+    tree->addTopLevelItems(topLevel);
+    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+  }
+  if (tree->topLevelItemCount() > 0 && PageOf(detail))
+    ChangeDetailNode(detail, tree, nullptr, tree->topLevelItem(0));
+  EnsureDetailRow(detail, tree);
+}
+
+void TfmBaseEdit::UpdateDetailButtons(TBaseDetail* detail) {
+  const bool view = EditMode == TEditMode::emView;
+  const bool current = detail->RowIndex() >= 0;
+  const bool rows = detail->GetRowCount() > 0;
+  qdl::DetailButtonStates states;
+  states.CanNew = !view && current;
+  states.CanNewChild = !view && current && detail->Recursive;
+  states.CanInsert = !view && rows && current && detail->UseSortKey;
+  states.CanCopy = !view && rows && current;
+  states.CanMoveUp = !view && detail->RowIndex() > 0 && detail->UseSortKey;
+  states.CanMoveDown =
+      !view && current && detail->RowIndex() < detail->GetRowCount() - 1 && detail->UseSortKey;
+  states.CanDelete = !view && rows && current;
+  states.CanSave = !view;
+  states.CanCancel = !view;
+  EnableDetailButtons(detail, states);
+}
+
+bool TfmBaseEdit::ClosesAfterSave(TBaseResult code) const {
+  if (EditMode == TEditMode::emNewSeries) return code == TBaseResult::bcRecordChanged;
+  return code == TBaseResult::bcOK || code == TBaseResult::bcRecordChanged;
+}
+
+bool TfmBaseEdit::ContinuesSeries(TBaseResult code) const {
+  return EditMode == TEditMode::emNewSeries && code == TBaseResult::bcOK;
+}

@@ -1,0 +1,105 @@
+#include "framework/ui/fBaseEditMaster.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/data/uBaseVKey.h"
+#include "framework/ui/uEnhEdit.h"
+
+#include <QtWidgets/QToolButton>
+
+#include <exception>
+
+namespace {
+
+QString MessageOf(const std::exception& error) {
+  if (const auto* baseError = dynamic_cast<const qdl::BaseError*>(&error)) return baseError->text();
+  return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+TfmBaseEditMaster::TfmBaseEditMaster(QWidget* parent) : TfmBaseEdit(parent) {
+  setWindowTitle(QStringLiteral("Master Formular"));
+  disconnect(sbAbort, nullptr, this, nullptr);
+  connect(sbAbort, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbAbortClick(); }); });
+  connect(sbSave, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbSaveClick(); }); });
+}
+
+void TfmBaseEditMaster::ShowInternalError(const QString& message) {
+  qdl::messageDlg(MsgInternalError + QStringLiteral("\r\n") + message, qdl::MsgDlgType::mtError,
+                  qdl::mbOK);
+}
+
+bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
+  if (!DataObject) return false;
+  if (IsDetailModified() && qdl::messageDlg(MsgUnconfirmedPosition, qdl::MsgDlgType::mtConfirmation,
+                                            qdl::mbYes | qdl::mbNo) != qdl::mrYes)
+    return false;
+  if (!CheckAll()) {
+    FocusErrorControl();
+    qdl::messageDlg(MsgCheckInput, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
+  try {
+    DataObject->SetModified(AlwaysWrite && !DataObject->ModalEdit ? true : IsMasterModified());
+  } catch (const std::exception& error) {
+    ShowInternalError(MessageOf(error));
+    return false;
+  }
+
+  TBaseResult code = TBaseResult::bcOK;
+  if (DataObject->ModalEdit) {
+    // The object's owner writes it later.
+    StoreControls();
+  } else {
+    code = DataObject->StartTransaction();
+    if (code != TBaseResult::bcOK) {
+      ShowResultMessage(code);
+    } else {
+      try {
+        code = BeforeSave();
+        StoreControls();
+        if (code == TBaseResult::bcOK) {
+          code = DataObject->WriteData();
+          LoadLookupKey(DataObject, edvKey);
+        }
+        if (code == TBaseResult::bcOK)
+          code = AfterSave();
+        else
+          HandleSaveError(code);
+        ShowResultMessage(code);
+        // A commit that fails is no save either.
+        const TBaseResult ended = DataObject->EndTransaction(code);
+        if (ended != code) ShowResultMessage(ended);
+        code = ended;
+      } catch (const std::exception& error) {
+        DataObject->EndTransaction(TBaseResult::bcUnknownError);
+        ShowInternalError(MessageOf(error));
+        return false;
+      }
+    }
+  }
+
+  const bool closes = ClosesAfterSave(code);
+  AskOnClose = !closes;
+  // A save the close question asked for closes only when it went through: what was typed into a
+  // window whose save failed stays, and its message has been shown.
+  if (saveFor == qdl::SaveFor::Closing) return closes;
+  if (ContinuesSeries(code)) {
+    DataObject->Reset();
+    SetStartParameters(std::move(StartParameters), qdl::FormCreation::Existing);
+    InitForm();
+  }
+  return closes;
+}
+
+void TfmBaseEditMaster::sbSaveClick() {
+  if (!Save(qdl::SaveFor::Button)) return;
+  EndModal(qdl::mrOk);
+  close();
+}
+
+void TfmBaseEditMaster::sbAbortClick() {
+  EndModal(qdl::mrCancel);
+  close();
+}

@@ -1,0 +1,483 @@
+// Edit windows on a real embedded database: a person with two detail lists opened through its
+// record object in every edit mode, saved with its rows in one transaction, closed through the
+// close question, paged by key in view mode, and every registered form class checked for the
+// component names the program relies on.
+
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uFormClasses.h"
+#include "tests/framework/ui/EditTestRecords.h"
+#include "tests/framework/ui/TfmTestPersonEdit.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/RecordConfig.h"
+#include "tests/support/TestDatabase.h"
+#include "ui_TfmTestPersonEdit.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+using edittest::TEPerson;
+
+namespace {
+
+// Answers the dialogs from a script (mrOk once it is used up) and keeps what they said.
+class ScriptedDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
+    texts.push_back(text);
+    if (answers.empty()) return qdl::mrOk;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<int> answers;
+  QStringList texts;
+};
+
+// A tree of rows, held in memory only.
+class TEKnoten : public TBaseDetail {
+  QDL_RECORD_CLASS(TEKnoten)
+ public:
+  using TBaseDetail::TBaseDetail;
+
+ protected:
+  void InitSettings() override {
+    TBaseDetail::InitSettings();
+    Recursive = true;
+  }
+};
+
+void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class BaseFormsEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    for (const QString& sql : edittest::schema()) database.execute(sql);
+    connection = database.connect();
+    testsupport::UseForRecords(connection.get());
+    dialogs = std::make_shared<ScriptedDialogs>();
+    qdl::setMessageDialogService(dialogs);
+    qdl::registerBaseForms();
+    qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
+                                           qdl::createForm<TfmTestPersonEdit>);
+    person = qdl::createRecord<TEPerson>();
+  }
+  void TearDown() override {
+    person.reset();
+    ProcessDeletes();
+    qdl::setMessageDialogService(nullptr);
+  }
+
+  int addPerson(const QString& vkey, const QString& name, const QStringList& telefone = {},
+                const QStringList& notizen = {}) {
+    auto record = qdl::createRecord<TEPerson>();
+    record->Clear();
+    record->VKey = vkey;
+    record->Name = name;
+    for (const QString& nummer : telefone) {
+      record->Telefone->NewRow();
+      record->Telefone->Nummer = nummer;
+      record->Telefone->PostRow();
+    }
+    for (const QString& text : notizen) {
+      record->Notizen->NewRow();
+      record->Notizen->Text = text;
+      record->Notizen->PostRow();
+    }
+    record->SetModified(true);
+    EXPECT_EQ(record->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+    return record->ID;
+  }
+
+  QStringList values(const QString& sql) const {
+    auto statement = connection->prepare(sql);
+    statement->open();
+    QStringList result;
+    while (statement->next()) result << statement->value(0).toString();
+    statement->close();
+    return result;
+  }
+  QStringList telefone(const QString& vkey) const {
+    return values(QStringLiteral("select t.NUMMER from ETELEFON t join EPERSON p on p.ID = "
+                                 "t.EPERSON_ID where p.VKEY = '%1' order by t.SORTKEY")
+                      .arg(vkey));
+  }
+  QStringList notizen(const QString& vkey) const {
+    return values(QStringLiteral("select n.TEXT from ENOTIZ n join EPERSON p on p.ID = "
+                                 "n.EPERSON_ID where p.VKEY = '%1' order by n.ID")
+                      .arg(vkey));
+  }
+  QString nameOf(const QString& vkey) const {
+    const QStringList names =
+        values(QStringLiteral("select NAME from EPERSON where VKEY = '%1'").arg(vkey));
+    return names.value(0, QStringLiteral("(none)"));
+  }
+
+  // Opens the person's window the way the program does.
+  TfmTestPersonEdit* open(TEditMode mode, int id = 0) {
+    if (id) {
+      EXPECT_TRUE(person->FindByID(id));
+    }
+    person->ShowEditForm(mode, false);
+    auto* form = dynamic_cast<TfmTestPersonEdit*>(person->fmEditForm());
+    EXPECT_NE(form, nullptr);
+    return form;
+  }
+  // Typing into a control and leaving it.
+  static void type(TfmTestPersonEdit* form, QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setModified(true);
+    form->ControlExit(edit);
+  }
+  static QStringList nodes(const QTreeWidget* tree) {
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(0);
+    return texts;
+  }
+  static QStringList rows(const TBaseDetail& detail, const char* column) {
+    QStringList texts;
+    for (const auto& row : detail.Rows())
+      texts << row->Value(QString::fromLatin1(column)).toString();
+    return texts;
+  }
+  static void focusNode(QTreeWidget* tree, const QString& text) {
+    const auto found = tree->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    tree->setCurrentItem(found.front());
+  }
+  // Confirms a phone number as a new row (New, type, Save of the page).
+  static void addTelefon(TfmTestPersonEdit* form, const QString& nummer) {
+    form->ui->sbTelefonNew->click();
+    type(form, form->ui->edNummer, nummer);
+    form->ui->sbTelefonSave->click();
+  }
+  // Closes the window; true when it went (and freed itself).
+  bool close(TfmTestPersonEdit* form) {
+    const QPointer<TfmTestPersonEdit> guard(form);
+    form->close();
+    ProcessDeletes();
+    return guard.isNull();
+  }
+
+  testsupport::TestDatabase database;
+  std::unique_ptr<db::Connection> connection;
+  std::shared_ptr<ScriptedDialogs> dialogs;
+  std::unique_ptr<TEPerson> person;
+};
+
+TEST_F(BaseFormsEditTest, ChangedAddedAndDeletedRowsAreSavedWithTheRecord) {
+  const int id = addPerson("P1", "Anna", {"111", "222", "333"}, {"alt"});
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  EXPECT_EQ(nodes(form->ui->tvTelefon), (QStringList{"111", "222", "333"}));
+  EXPECT_EQ(form->edvKey->text(), "P1");
+  EXPECT_EQ(form->windowTitle(), "Person - P1") << "the key stands in the caption";
+
+  focusNode(form->ui->tvTelefon, "222");
+  EXPECT_EQ(form->ui->edNummer->text(), "222");
+  type(form, form->ui->edNummer, "2222");
+  form->ui->sbTelefonSave->click();
+  focusNode(form->ui->tvTelefon, "333");
+  dialogs->answers = {qdl::mrYes};
+  form->ui->sbTelefonDelete->click();
+  addTelefon(form, "444");
+  form->ui->sbNotizNew->click();
+  type(form, form->ui->edNotiz, "neu");
+  form->ui->sbNotizSave->click();
+  type(form, form->ui->edName, "Anna B.");
+
+  form->sbSave->click();
+  EXPECT_TRUE(dialogs->texts.size() == 1 && dialogs->texts[0].contains("löschen"))
+      << dialogs->texts.join(" | ").toStdString();
+  ProcessDeletes();
+  EXPECT_EQ(person->fmEditForm(), nullptr) << "the saved window closed and handed its record back";
+  EXPECT_EQ(nameOf("P1"), "Anna B.");
+  EXPECT_EQ(telefone("P1"), (QStringList{"111", "2222", "444"}));
+  EXPECT_EQ(notizen("P1"), (QStringList{"alt", "neu"}));
+}
+
+TEST_F(BaseFormsEditTest, FailingDetailWriteSavesNothingAndKeepsTheWindow) {
+  const int id = addPerson("P1", "Anna", {"111"}, {"alt"});
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  type(form, form->ui->edName, "Berta");
+  addTelefon(form, "222");
+  form->ui->sbNotizNew->click();
+  type(form, form->ui->edNotiz, "verboten");
+  form->ui->sbNotizSave->click();
+
+  form->sbSave->click();
+  ProcessDeletes();
+  ASSERT_EQ(person->fmEditForm(), form) << "the window stays";
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_TRUE(dialogs->texts[0].startsWith("Folgender interner Fehler ist aufgetreten:"));
+  EXPECT_EQ(form->ui->edName->text(), "Berta");
+  EXPECT_EQ(nodes(form->ui->tvTelefon).mid(0, 2), (QStringList{"111", "222"}));
+  EXPECT_EQ(nameOf("P1"), "Anna");
+  EXPECT_EQ(telefone("P1"), QStringList{"111"});
+  EXPECT_EQ(notizen("P1"), QStringList{"alt"});
+}
+
+TEST_F(BaseFormsEditTest, CloseQuestionSavesDiscardsOrKeepsTheWindow) {
+  struct Case {
+    const char* name;
+    int answer;
+    bool failingRow;
+    bool closes;
+    const char* savedName;
+  };
+  const Case cases[] = {
+      {"yes", qdl::mrYes, false, true, "Neu"},
+      {"no", qdl::mrNo, false, true, "Alt"},
+      {"cancel", qdl::mrCancel, false, false, "Alt"},
+      // A failed save keeps the window with what was typed; its message has been shown.
+      {"yes, save fails", qdl::mrYes, true, false, "Alt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString key = QString::fromLatin1(c.name).left(10);
+    const int id = addPerson(key, "Alt");
+    TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+    type(form, form->ui->edName, "Neu");
+    if (c.failingRow) {
+      form->ui->sbNotizNew->click();
+      type(form, form->ui->edNotiz, "verboten");
+      form->ui->sbNotizSave->click();
+    }
+    dialogs->texts.clear();
+    dialogs->answers = {c.answer};
+    EXPECT_EQ(close(form), c.closes);
+    ASSERT_GE(dialogs->texts.size(), 1U);
+    EXPECT_EQ(dialogs->texts[0], "Möchten Sie die Änderungen speichern?");
+    EXPECT_EQ(dialogs->texts.size(), c.failingRow ? 2U : 1U);
+    EXPECT_EQ(nameOf(key), QString::fromLatin1(c.savedName));
+    if (c.closes) continue;
+    EXPECT_EQ(form->ui->edName->text(), "Neu");
+    EXPECT_TRUE(form->AskOnClose);
+    dialogs->answers = {qdl::mrNo};
+    EXPECT_TRUE(close(form));
+  }
+}
+
+TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {
+  TfmTestPersonEdit* form = open(TEditMode::emNewSeries);
+  for (const char* key : {"S1", "S2"}) {
+    type(form, form->edvKey, QString::fromLatin1(key));
+    type(form, form->ui->edName, QStringLiteral("Name ") + key);
+    addTelefon(form, QStringLiteral("0%1").arg(key));
+    form->sbSave->click();
+    ProcessDeletes();
+    ASSERT_EQ(person->fmEditForm(), form) << "the series goes on in the same window";
+    EXPECT_TRUE(form->edvKey->text().isEmpty());
+    EXPECT_TRUE(form->ui->edName->text().isEmpty());
+    EXPECT_EQ(nodes(form->ui->tvTelefon), QStringList{""}) << "an empty row to type into";
+  }
+  EXPECT_EQ(nameOf("S1"), "Name S1");
+  EXPECT_EQ(telefone("S2"), QStringList{"0S2"});
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(" | ").toStdString();
+  EXPECT_TRUE(close(form));
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << "nothing typed since the last save: no question";
+}
+
+TEST_F(BaseFormsEditTest, CopyIsSavedAsANewRecordWithItsRows) {
+  const int id = addPerson("P1", "Anna", {"111", "222"}, {"alt"});
+  TfmTestPersonEdit* form = open(TEditMode::emCopy, id);
+  EXPECT_EQ(nodes(form->ui->tvTelefon), (QStringList{"111", "222"}));
+  type(form, form->edvKey, "P2");
+  form->sbSave->click();
+  ProcessDeletes();
+  EXPECT_EQ(person->fmEditForm(), nullptr);
+  EXPECT_EQ(nameOf("P2"), "Anna");
+  EXPECT_EQ(telefone("P2"), (QStringList{"111", "222"}));
+  EXPECT_EQ(notizen("P2"), QStringList{"alt"});
+  EXPECT_EQ(telefone("P1"), (QStringList{"111", "222"})) << "the original keeps its rows";
+}
+
+TEST_F(BaseFormsEditTest, InsertedRowKeepsItsPlaceAndDeletingTheLastRowLeavesAnEmptyOne) {
+  const int id = addPerson("P1", "Anna", {"111", "222", "333"});
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  QTreeWidget* tree = form->ui->tvTelefon;
+  edittest::TETelefon& list = *form->Person->Telefone;
+
+  focusNode(tree, "222");
+  form->InsertDetailRow(&list, tree, qdl::InsertAt::BeforeFocused);
+  type(form, form->ui->edNummer, "150");
+  form->ui->sbTelefonSave->click();
+  EXPECT_EQ(rows(list, "NUMMER"), (QStringList{"111", "150", "222", "333"}));
+  EXPECT_EQ(nodes(tree), (QStringList{"111", "150", "", "222", "333"}))
+      << "the next new row comes right after the confirmed one";
+
+  BaseConfig.AskDeleteDetail = false;
+  focusNode(tree, "333");
+  EXPECT_EQ(nodes(tree), (QStringList{"111", "150", "222", "333"}))
+      << "leaving the empty node discards it";
+  form->ui->sbTelefonDelete->click();
+  EXPECT_EQ(rows(list, "NUMMER"), (QStringList{"111", "150", "222"}));
+  EXPECT_EQ(tree->currentItem()->text(0), "222") << "the previous row gets the focus";
+  EXPECT_EQ(form->ui->edNummer->text(), "222");
+
+  form->sbSave->click();
+  ProcessDeletes();
+  EXPECT_EQ(telefone("P1"), (QStringList{"111", "150", "222"}));
+
+  // The last remaining row: an empty new row takes its place, New and Delete wait for it.
+  const int single = addPerson("P2", "Berta", {"999"});
+  form = open(TEditMode::emChange, single);
+  form->ui->sbTelefonDelete->click();
+  EXPECT_EQ(nodes(form->ui->tvTelefon), QStringList{""});
+  EXPECT_EQ(form->Person->Telefone->RowIndex(), -1);
+  EXPECT_FALSE(form->ui->sbTelefonNew->isEnabled());
+  EXPECT_FALSE(form->ui->sbTelefonDelete->isEnabled());
+  EXPECT_TRUE(form->ui->sbTelefonSave->isEnabled());
+}
+
+TEST_F(BaseFormsEditTest, ViewModeDisablesEditingAndEnterInTheKeyPagesToAnotherRecord) {
+  const int id = addPerson("P1", "Anna", {"111"});
+  addPerson("P2", "Berta", {"221", "222"});
+  TfmTestPersonEdit* form = open(TEditMode::emView, id);
+  EXPECT_TRUE(form->ui->edName->isReadOnly());
+  EXPECT_TRUE(form->ui->edNummer->isReadOnly());
+  EXPECT_FALSE(form->edvKey->isReadOnly());
+  EXPECT_FALSE(form->sbSave->isEnabled());
+  for (QToolButton* button :
+       {form->ui->sbTelefonNew, form->ui->sbTelefonSave, form->ui->sbTelefonCancel,
+        form->ui->sbTelefonDelete, form->ui->sbTelefonCopy, form->ui->sbNotizNew})
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  EXPECT_TRUE(form->ControlMessages.empty());
+
+  form->activateWindow();
+  form->edvKey->setFocus();
+  form->edvKey->setText("P2");
+  PressKey(form->edvKey, Qt::Key_Return);
+  EXPECT_EQ(form->ui->edName->text(), "Berta");
+  EXPECT_EQ(nodes(form->ui->tvTelefon), (QStringList{"221", "222"}));
+  EXPECT_TRUE(dialogs->texts.isEmpty());
+
+  form->edvKey->setText("P9");
+  PressKey(form->edvKey, Qt::Key_Return);
+  EXPECT_EQ(dialogs->texts, QStringList{"Der eingegebene Schlüssel existiert nicht!"});
+  EXPECT_TRUE(close(form)) << "nothing is asked in view mode";
+}
+
+TEST_F(BaseFormsEditTest, ChecksAreCachedAndMarkedInEveryEditMode) {
+  const int id = addPerson("P1", "", {"111"});
+  struct Case {
+    TEditMode mode;
+    bool checked;
+  };
+  const Case cases[] = {{TEditMode::emNew, true},
+                        {TEditMode::emNewSeries, true},
+                        {TEditMode::emChange, true},
+                        {TEditMode::emCopy, true},
+                        {TEditMode::emView, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TfmTestPersonEdit* form = open(c.mode, id);
+    const auto cached = [&] {
+      return form->GetCachedCheckResult(form->ui->edName, qdl::CheckKind::Master);
+    };
+    EXPECT_EQ(cached(), c.checked ? "0" : "") << "the empty name is checked as the window opens";
+    EXPECT_EQ(form->ControlMessages.count("edName"), c.checked ? 1U : 0U);
+    type(form, form->ui->edName, "Anna");
+    EXPECT_EQ(cached(), c.checked ? "1" : "");
+    EXPECT_EQ(form->ControlMessages.count("edName"), 0U);
+    form->ui->edName->clear();
+    EXPECT_EQ(cached(), c.checked ? "1" : "") << "a cached result stands until rechecked";
+    dialogs->answers = {qdl::mrNo};
+    EXPECT_TRUE(close(form));
+  }
+}
+
+TEST_F(BaseFormsEditTest, LookupTextIsMatchedAsPlainText) {
+  const int id = addPerson("P1", "Anna");
+  for (const char* key : {"O'Brien", "x' or '1'='1", "Maurer"}) {
+    auto beruf = qdl::createRecord<edittest::TEBeruf>();
+    beruf->Clear();
+    beruf->VKey = QString::fromUtf8(key);
+    beruf->SetModified(true);
+    ASSERT_EQ(beruf->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  }
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  for (const char* key : {"O'Brien", "x' or '1'='1"}) {
+    SCOPED_TRACE(key);
+    type(form, form->ui->edBeruf, QString::fromUtf8(key));
+    EXPECT_EQ(form->ui->edBeruf->text(), QString::fromUtf8(key));
+    EXPECT_EQ(values(QStringLiteral("select VKEY from EBERUF where ID = %1")
+                         .arg(form->ui->edBeruf->LookupID)),
+              QStringList{QString::fromUtf8(key)});
+  }
+  type(form, form->ui->edBeruf, "D'Arcy");
+  EXPECT_EQ(form->ui->edBeruf->LookupID, 0);
+  EXPECT_EQ(form->ControlMessages.count("edBeruf"), 1U);
+  dialogs->answers = {qdl::mrNo};
+  EXPECT_TRUE(close(form));
+}
+
+TEST_F(BaseFormsEditTest, RowWithoutItsParentRowCannotBeShown) {
+  TfmTestPersonEdit* form = open(TEditMode::emNew);
+  auto list = qdl::createRecord<TEKnoten>();
+  list->NewRow(-1);
+  list->PostRow();
+  list->NewRow(list->RecordNr() + 1);  // names a row that is not in the list
+  list->PostRow();
+  qdl::guarded([&] { form->LoadDetailTree(list.get(), form->ui->tvNotiz); });
+  EXPECT_EQ(dialogs->texts, QStringList{"Der Parrent Node konnte nicht ermittelt werden"});
+  EXPECT_TRUE(form->ui->tvNotiz->updatesEnabled());
+}
+
+TEST_F(BaseFormsEditTest, ModalWindowEndsWithCancelAndKeepsItsRecord) {
+  const int id = addPerson("P1", "Anna");
+  ASSERT_TRUE(person->FindByID(id));
+  QTimer::singleShot(0, [this] {
+    auto* form = dynamic_cast<TfmTestPersonEdit*>(person->fmEditForm());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isModal());
+    form->sbAbort->click();
+  });
+  EXPECT_EQ(person->ShowEditForm(TEditMode::emChange, true), qdl::mrCancel);
+  ProcessDeletes();
+  EXPECT_EQ(person->fmEditForm(), nullptr);
+  EXPECT_EQ(person->Name, "Anna");
+}
+
+// Every form class the program registers, with the component names its code and stored data
+// rely on. A new form class adds its row.
+TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
+  const QStringList base{"paButton", "laErrorMessage", "sbAbort", "pc",
+                         "tsMaster", "sbSave",         "laBez",   "edvKey"};
+  const std::map<QString, QStringList> components{
+      {"TfmBaseEdit", base},
+      {"TfmBaseEditMaster", base},
+      {"TfmTestPersonEdit",
+       base + QStringList{"edName", "edBeruf", "tvTelefon", "edNummer", "sbTelefonNew",
+                          "sbTelefonSave", "sbTelefonCancel", "sbTelefonDelete", "sbTelefonCopy",
+                          "tvNotiz", "edNotiz", "sbNotizNew", "sbNotizSave", "sbNotizCancel",
+                          "sbNotizDelete"}},
+  };
+  for (const QString& formClass : qdl::FormRegistry::Instance().RegisteredClasses()) {
+    SCOPED_TRACE(formClass.toStdString());
+    const auto expected = components.find(formClass);
+    ASSERT_NE(expected, components.end()) << "no row for this form class";
+    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
+    EXPECT_EQ(form->FormClassName(), formClass);
+    auto* widget = dynamic_cast<QWidget*>(form);
+    ASSERT_NE(widget, nullptr);
+    ProcessDeletes();
+    for (const QString& name : expected->second)
+      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
+    EXPECT_EQ(widget->findChild<QTabWidget*>("pcDesigned"), nullptr)
+        << "designed pages move into the page control";
+    delete widget;
+  }
+}
+
+}  // namespace
