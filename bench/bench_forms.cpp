@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using edittest::TEPerson;
 
@@ -163,16 +164,20 @@ struct RawLoad {
             QStringLiteral("select * from ENOTIZ where EPERSON_ID = %1 order by ID")
                 .arg(kPersonId))) {}
 
-  std::size_t run() {
-    std::size_t values = 0;
+  // The rows as values, as a program would keep them without the record classes.
+  std::vector<std::vector<QVariant>> run() {
+    std::vector<std::vector<QVariant>> rows;
+    rows.reserve(2 * kRows + 1);
     for (db::Statement* statement : {person.get(), telefone.get(), notizen.get()}) {
       statement->open();
-      while (statement->next())
-        for (int i = 0; i < statement->fieldCount(); ++i)
-          values += statement->value(i).isNull() ? 0 : 1;
+      while (statement->next()) {
+        std::vector<QVariant>& row = rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(statement->fieldCount()));
+        for (int i = 0; i < statement->fieldCount(); ++i) row.push_back(statement->value(i));
+      }
       statement->close();
     }
-    return values;
+    return rows;
   }
 };
 
@@ -186,7 +191,12 @@ void BM_OpenWindow(benchmark::State& state) {
     closeWindow(form);
     return seconds;
   };
-  const auto viaRaw = [&] { return bench::secondsOf([&] { raw.run(); }); };
+  const auto viaRaw = [&] {
+    std::size_t rows = 0;
+    const double seconds = bench::secondsOf([&] { rows = raw.run().size(); });
+    if (rows != 2 * kRows + 1) std::abort();
+    return seconds;
+  };
   // One pair outside the count: the record classes prepare their statements on first use.
   viaWindow();
   viaRaw();
@@ -209,6 +219,7 @@ void BM_SaveOneRow(benchmark::State& state) {
                      "where p.ID = %1 and t.ID = 11")
           .arg(kPersonId));
   int round = 0;
+  long saveStatements = 0;
 
   // Each returns the seconds of the save alone, after opening and changing the first row.
   const auto viaWindow = [&] {
@@ -216,7 +227,9 @@ void BM_SaveOneRow(benchmark::State& state) {
     form->ui->edNummer->setText(QStringLiteral("0421 %1").arg(++round));
     form->ControlExit(form->ui->edNummer);
     form->ui->sbTelefonSave->click();
+    const long before = db.counting->statements;
     const double seconds = bench::secondsOf([&] { form->sbSave->click(); });
+    saveStatements = db.counting->statements - before;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (person->fmEditForm()) std::abort();  // the save failed and the window stayed
     return seconds;
@@ -241,6 +254,7 @@ void BM_SaveOneRow(benchmark::State& state) {
   };
   viaWindow();
   viaRaw();
+  std::printf("save statements %ld (the record and the changed row)\n", saveStatements);
   bench::measurePairs(state, "save one row", kTargetRatio, viaWindow, viaRaw);
 }
 

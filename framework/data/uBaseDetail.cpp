@@ -242,6 +242,8 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
     waiting = false;
     bool wroteAny = false;
     for (const auto& row : rows_) {
+      // An unchanged row writes nothing; only the rows of a tree need its key for their children.
+      if (!Recursive && !row->Modified()) continue;
       row->CopyToBase(*this);
       if (Modified() && !keyOfRecordNr.contains(recordNr_)) {
         if (Recursive && referenzRecordNr_ != -1 && !keyOfRecordNr.contains(referenzRecordNr_)) {

@@ -346,6 +346,8 @@ void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
   TBaseDetail* detail = page.Detail;
   QTreeWidget* tree = page.Tree;
   if (page.RecordNrColumn >= 0) tree->setColumnHidden(page.RecordNrColumn, true);
+  // One line per row: the tree need not measure every row to lay out its scroll range.
+  tree->setUniformRowHeights(true);
   connect(tree, &QTreeWidget::currentItemChanged, this,
           [this, detail, tree](QTreeWidgetItem* node, QTreeWidgetItem* oldNode) {
             qdl::guarded([&] { ChangeDetailNode(detail, tree, oldNode, node); });
