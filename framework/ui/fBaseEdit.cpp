@@ -1,6 +1,7 @@
 #include "framework/ui/fBaseEdit.h"
 
 #include "base/uMessageDialogs.h"
+#include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
@@ -267,6 +268,8 @@ void TfmBaseEdit::EndModal(int result) {
 void TfmBaseEdit::FormCreate() {
   IsModal = false;
   AlwaysWrite = true;
+  // Window positions, grid layouts and translations are keyed by the class, not the object name.
+  setProperty(qdl::kFormClassNameProperty, FormClassName());
   TfmBaseChecks::FormCreate();
   // The save button stands right of the abort button.
   auto* buttons = static_cast<QBoxLayout*>(paButton->layout());

@@ -449,6 +449,59 @@ TEST_F(BaseFormsEditTest, ModalWindowEndsWithCancelAndKeepsItsRecord) {
   EXPECT_EQ(person->Name, "Anna");
 }
 
+TEST_F(BaseFormsEditTest, UnconfirmedRowIsLeftOutOnlyWhenTheOperatorAgrees) {
+  const int id = addPerson("P1", "Anna", {"111"});
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  type(form, form->ui->edName, "Berta");
+  form->ui->edNummer->setText("999");  // typed, not confirmed
+  dialogs->answers = {qdl::mrNo};
+  form->sbSave->click();
+  ProcessDeletes();
+  ASSERT_EQ(person->fmEditForm(), form);
+  EXPECT_EQ(dialogs->texts.value(0).left(40),
+            QStringLiteral("Daten der Position wurden verändert und "));
+  EXPECT_EQ(form->ui->edNummer->text(), "999");
+  EXPECT_EQ(nameOf("P1"), "Anna");
+
+  dialogs->answers = {qdl::mrYes};
+  form->sbSave->click();
+  ProcessDeletes();
+  EXPECT_EQ(person->fmEditForm(), nullptr);
+  EXPECT_EQ(nameOf("P1"), "Berta");
+  EXPECT_EQ(telefone("P1"), QStringList{"111"}) << "the unconfirmed row is not saved";
+}
+
+TEST_F(BaseFormsEditTest, RecordChangedElsewhereIsNotSavedAndTheWindowCloses) {
+  const int id = addPerson("P1", "Anna");
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  database.execute(
+      QStringLiteral("update EPERSON set RVS = RVS + 1, NAME = 'Other' where ID = %1").arg(id));
+  type(form, form->ui->edName, "Berta");
+  form->sbSave->click();
+  ProcessDeletes();
+  EXPECT_EQ(dialogs->texts, QStringList{"Der Datensatz wurde inzwischen von einem anderen Benutzer "
+                                        "geändert und kann deshalb nicht gespeichert werden."});
+  EXPECT_EQ(person->fmEditForm(), nullptr) << "the operator reopens the current version";
+  EXPECT_EQ(nameOf("P1"), "Other");
+}
+
+TEST_F(BaseFormsEditTest, ModalEditObjectTakesTheControlsAndWritesNothing) {
+  const int id = addPerson("P1", "Anna");
+  ASSERT_TRUE(person->FindByID(id));
+  person->ModalEdit = true;
+  QTimer::singleShot(0, [this] {
+    auto* form = dynamic_cast<TfmTestPersonEdit*>(person->fmEditForm());
+    ASSERT_NE(form, nullptr);
+    type(form, form->ui->edName, "Berta");
+    form->sbSave->click();
+  });
+  EXPECT_EQ(person->ShowEditForm(TEditMode::emChange, false), qdl::mrOk);
+  ProcessDeletes();
+  EXPECT_EQ(person->fmEditForm(), nullptr);
+  EXPECT_EQ(person->Name, "Berta");
+  EXPECT_EQ(nameOf("P1"), "Anna") << "the object's owner writes it";
+}
+
 // Every form class the program registers, with the component names its code and stored data
 // rely on. A new form class adds its row.
 TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
