@@ -74,7 +74,7 @@ void TEPerson::ReadFields() {
   TBaseVKey::ReadFields();
   if (SkipDetails()) return;
   Telefone->LoadRows(ofPerson(ID));
-  Notizen->LoadRows(ofPerson(ID), QStringLiteral("ID"));
+  Notizen->LoadRows(ofPerson(ID));
 }
 
 TBaseResult TEPerson::AfterWrite() {
