@@ -502,6 +502,28 @@ TEST_F(BaseFormsEditTest, ModalEditObjectTakesTheControlsAndWritesNothing) {
   EXPECT_EQ(nameOf("P1"), "Anna") << "the object's owner writes it";
 }
 
+// A window whose whole-record rule refuses every save.
+class TfmRefusingEdit : public TfmTestPersonEdit {
+ public:
+  TBaseResult BeforeSave() override { return TBaseResult::bcNoPosition; }
+};
+
+TEST_F(BaseFormsEditTest, RefusedSaveStillTakesTheControlsAndWritesNothing) {
+  const int id = addPerson("P1", "Anna");
+  qdl::FormRegistry::Instance().Register(QStringLiteral("TfmRefusingEdit"),
+                                         qdl::createForm<TfmRefusingEdit>);
+  person->EditFormClass = QStringLiteral("TfmRefusingEdit");
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  type(form, form->ui->edName, "Berta");
+  form->sbSave->click();
+  ProcessDeletes();
+  qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmRefusingEdit"));
+  EXPECT_EQ(dialogs->texts, QStringList{"Es muss mindestens eine Position vorhanden sein!"});
+  EXPECT_EQ(person->fmEditForm(), form) << "the window stays";
+  EXPECT_EQ(person->Name, "Berta") << "the controls were copied into the record";
+  EXPECT_EQ(nameOf("P1"), "Anna");
+}
+
 // Every form class the program registers, with the component names its code and stored data
 // rely on. A new form class adds its row.
 TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
