@@ -7,10 +7,10 @@
 
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uFormClasses.h"
 #include "tests/framework/ui/EditTestRecords.h"
 #include "tests/framework/ui/TfmTestPersonEdit.h"
-#include "ui_TfmTestPersonEdit.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolButton>
@@ -136,8 +136,8 @@ TfmTestPersonEdit* openWindow(TEPerson& person) {
   person.ShowEditForm(TEditMode::emChange, false);
   auto* form = dynamic_cast<TfmTestPersonEdit*>(person.fmEditForm());
   QCoreApplication::processEvents();
-  if (!form || form->ui->tvTelefon->topLevelItemCount() != kRows ||
-      form->ui->tvNotiz->topLevelItemCount() != kRows || !form->isVisible())
+  if (!form || form->tvTelefon->topLevelItemCount() != kRows ||
+      form->tvNotiz->topLevelItemCount() != kRows || !form->isVisible())
     std::abort();
   return form;
 }
@@ -224,9 +224,9 @@ void BM_SaveOneRow(benchmark::State& state) {
   // Each returns the seconds of the save alone, after opening and changing the first row.
   const auto viaWindow = [&] {
     TfmTestPersonEdit* form = openWindow(*person);
-    form->ui->edNummer->setText(QStringLiteral("0421 %1").arg(++round));
-    form->ControlExit(form->ui->edNummer);
-    form->ui->sbTelefonSave->click();
+    form->edNummer->setText(QStringLiteral("0421 %1").arg(++round));
+    form->ControlExit(form->edNummer);
+    form->sbTelefonSave->click();
     const long before = db.counting->statements;
     const double seconds = bench::secondsOf([&] { form->sbSave->click(); });
     saveStatements = db.counting->statements - before;

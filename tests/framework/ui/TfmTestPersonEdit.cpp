@@ -10,12 +10,26 @@ TfmTestPersonEdit::TfmTestPersonEdit(QWidget* parent)
     : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmTestPersonEdit>()) {
   setObjectName(QStringLiteral("fmTestPersonEdit"));
   ui->setupUi(this);
+  edName = ui->edName;
+  edBeruf = ui->edBeruf;
+  tvTelefon = ui->tvTelefon;
+  edNummer = ui->edNummer;
+  sbTelefonNew = ui->sbTelefonNew;
+  sbTelefonSave = ui->sbTelefonSave;
+  sbTelefonCancel = ui->sbTelefonCancel;
+  sbTelefonDelete = ui->sbTelefonDelete;
+  sbTelefonCopy = ui->sbTelefonCopy;
+  tvNotiz = ui->tvNotiz;
+  edNotiz = ui->edNotiz;
+  sbNotizNew = ui->sbNotizNew;
+  sbNotizSave = ui->sbNotizSave;
+  sbNotizCancel = ui->sbNotizCancel;
+  sbNotizDelete = ui->sbNotizDelete;
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Kürzel"));
-  for (QWidget* control : {ui->edName, ui->edBeruf, ui->edNummer, ui->edNotiz})
-    BindControlExit(control);
-  connect(ui->edBeruf, &TEnhEdit::OnButtonClick, this,
-          [this] { qdl::guarded([this] { edLookupButtonClick(ui->edBeruf); }); });
+  for (QWidget* control : {edName, edBeruf, edNummer, edNotiz}) BindControlExit(control);
+  connect(edBeruf, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { edLookupButtonClick(edBeruf); }); });
   Beruf = qdl::createRecord<edittest::TEBeruf>();
   FormCreate();
 }
@@ -26,10 +40,10 @@ void TfmTestPersonEdit::SetDataObject(TBaseVKey* dataObject) {
   TfmBaseEditMaster::SetDataObject(dataObject);
   Person = dynamic_cast<TEPerson*>(dataObject);
   if (!Person) return;
-  BindDetailPage({Person->Telefone.get(), ui->tvTelefon, 1, ui->sbTelefonNew, ui->sbTelefonSave,
-                  ui->sbTelefonCancel, ui->sbTelefonDelete, ui->sbTelefonCopy});
-  BindDetailPage({Person->Notizen.get(), ui->tvNotiz, 1, ui->sbNotizNew, ui->sbNotizSave,
-                  ui->sbNotizCancel, ui->sbNotizDelete, nullptr});
+  BindDetailPage({Person->Telefone.get(), tvTelefon, 1, sbTelefonNew, sbTelefonSave,
+                  sbTelefonCancel, sbTelefonDelete, sbTelefonCopy});
+  BindDetailPage({Person->Notizen.get(), tvNotiz, 1, sbNotizNew, sbNotizSave, sbNotizCancel,
+                  sbNotizDelete, nullptr});
 }
 
 void TfmTestPersonEdit::GetLookupInfo(QWidget* /*control*/, qdl::LookupUse /*use*/,
@@ -41,48 +55,48 @@ void TfmTestPersonEdit::GetLookupInfo(QWidget* /*control*/, qdl::LookupUse /*use
 }
 
 bool TfmTestPersonEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (control == ui->edName)
-    return CheckCondition(!ui->edName->text().isEmpty(), control,
+  if (control == edName)
+    return CheckCondition(!edName->text().isEmpty(), control,
                           QStringLiteral("Name darf nicht leer sein."));
-  if (control == ui->edBeruf)
-    return CheckCondition(ui->edBeruf->text().isEmpty() || CheckLookup(ui->edBeruf, interaction),
-                          control, QStringLiteral("Beruf nicht gefunden."));
+  if (control == edBeruf)
+    return CheckCondition(edBeruf->text().isEmpty() || CheckLookup(edBeruf, interaction), control,
+                          QStringLiteral("Beruf nicht gefunden."));
   return true;
 }
 
 bool TfmTestPersonEdit::CheckDetailControl(QWidget* control, qdl::Interaction /*interaction*/) {
-  if (control == ui->edNummer)
-    return CheckCondition(!ui->edNummer->text().isEmpty(), control,
+  if (control == edNummer)
+    return CheckCondition(!edNummer->text().isEmpty(), control,
                           QStringLiteral("Nummer darf nicht leer sein."));
   return true;
 }
 
 void TfmTestPersonEdit::LoadControls() {
   TfmBaseEditMaster::LoadControls();
-  ui->edName->setText(Person->Name);
-  ui->edBeruf->LookupID = Person->EBeruf_ID;
-  ui->edBeruf->setText(Person->EBeruf_ID && Beruf->FindByID(Person->EBeruf_ID) ? Beruf->VKey
-                                                                               : QString());
-  LoadDetailTree(Person->Telefone.get(), ui->tvTelefon);
-  LoadDetailTree(Person->Notizen.get(), ui->tvNotiz);
+  edName->setText(Person->Name);
+  edBeruf->LookupID = Person->EBeruf_ID;
+  edBeruf->setText(Person->EBeruf_ID && Beruf->FindByID(Person->EBeruf_ID) ? Beruf->VKey
+                                                                           : QString());
+  LoadDetailTree(Person->Telefone.get(), tvTelefon);
+  LoadDetailTree(Person->Notizen.get(), tvNotiz);
 }
 
 void TfmTestPersonEdit::StoreControls() {
   TfmBaseEditMaster::StoreControls();
-  Person->Name = ui->edName->text();
-  Person->EBeruf_ID = ui->edBeruf->LookupID;
+  Person->Name = edName->text();
+  Person->EBeruf_ID = edBeruf->LookupID;
 }
 
-void TfmTestPersonEdit::SetNewDefaults() { ui->edName->setText(QString()); }
+void TfmTestPersonEdit::SetNewDefaults() { edName->setText(QString()); }
 
 bool TfmTestPersonEdit::IsMasterModified() const {
-  return TfmBaseEditMaster::IsMasterModified() || Person->Name != ui->edName->text() ||
-         Person->EBeruf_ID != ui->edBeruf->LookupID;
+  return TfmBaseEditMaster::IsMasterModified() || Person->Name != edName->text() ||
+         Person->EBeruf_ID != edBeruf->LookupID;
 }
 
 bool TfmTestPersonEdit::IsDetailModified() const {
-  return EditMode != TEditMode::emView && (Person->Telefone->Nummer != ui->edNummer->text() ||
-                                           Person->Notizen->Text != ui->edNotiz->text());
+  return EditMode != TEditMode::emView &&
+         (Person->Telefone->Nummer != edNummer->text() || Person->Notizen->Text != edNotiz->text());
 }
 
 bool TfmTestPersonEdit::AreDetailsModified() const {
@@ -90,21 +104,21 @@ bool TfmTestPersonEdit::AreDetailsModified() const {
 }
 
 QWidget* TfmTestPersonEdit::GetFirstDetailControl(TBaseDetail* detail) {
-  return detail == Person->Telefone.get() ? ui->edNummer : ui->edNotiz;
+  return detail == Person->Telefone.get() ? edNummer : edNotiz;
 }
 
 void TfmTestPersonEdit::LoadDetailControls(TBaseDetail* detail) {
   if (detail == Person->Telefone.get())
-    ui->edNummer->setText(Person->Telefone->Nummer);
+    edNummer->setText(Person->Telefone->Nummer);
   else
-    ui->edNotiz->setText(Person->Notizen->Text);
+    edNotiz->setText(Person->Notizen->Text);
 }
 
 void TfmTestPersonEdit::StoreDetailControls(TBaseDetail* detail) {
   if (detail == Person->Telefone.get())
-    Person->Telefone->Nummer = ui->edNummer->text();
+    Person->Telefone->Nummer = edNummer->text();
   else
-    Person->Notizen->Text = ui->edNotiz->text();
+    Person->Notizen->Text = edNotiz->text();
 }
 
 void TfmTestPersonEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {

@@ -35,7 +35,25 @@ class TfmTestPersonEdit : public TfmBaseEditMaster {
   void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
 
-  std::unique_ptr<Ui::TfmTestPersonEdit> ui;
+  TEnhEdit* edName;
+  TEnhEdit* edBeruf;
+  QTreeWidget* tvTelefon;
+  TEnhEdit* edNummer;
+  QToolButton* sbTelefonNew;
+  QToolButton* sbTelefonSave;
+  QToolButton* sbTelefonCancel;
+  QToolButton* sbTelefonDelete;
+  QToolButton* sbTelefonCopy;
+  QTreeWidget* tvNotiz;
+  TEnhEdit* edNotiz;
+  QToolButton* sbNotizNew;
+  QToolButton* sbNotizSave;
+  QToolButton* sbNotizCancel;
+  QToolButton* sbNotizDelete;
+
   edittest::TEPerson* Person = nullptr;
   std::unique_ptr<edittest::TEBeruf> Beruf;
+
+ private:
+  std::unique_ptr<Ui::TfmTestPersonEdit> ui;
 };

@@ -12,7 +12,6 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
-#include "ui_TfmTestPersonEdit.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -158,9 +157,9 @@ class BaseFormsEditTest : public ::testing::Test {
   }
   // Confirms a phone number as a new row (New, type, Save of the page).
   static void addTelefon(TfmTestPersonEdit* form, const QString& nummer) {
-    form->ui->sbTelefonNew->click();
-    type(form, form->ui->edNummer, nummer);
-    form->ui->sbTelefonSave->click();
+    form->sbTelefonNew->click();
+    type(form, form->edNummer, nummer);
+    form->sbTelefonSave->click();
   }
   // Closes the window; true when it went (and freed itself).
   bool close(TfmTestPersonEdit* form) {
@@ -179,22 +178,22 @@ class BaseFormsEditTest : public ::testing::Test {
 TEST_F(BaseFormsEditTest, ChangedAddedAndDeletedRowsAreSavedWithTheRecord) {
   const int id = addPerson("P1", "Anna", {"111", "222", "333"}, {"alt"});
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
-  EXPECT_EQ(nodes(form->ui->tvTelefon), (QStringList{"111", "222", "333"}));
+  EXPECT_EQ(nodes(form->tvTelefon), (QStringList{"111", "222", "333"}));
   EXPECT_EQ(form->edvKey->text(), "P1");
   EXPECT_EQ(form->windowTitle(), "Person - P1") << "the key stands in the caption";
 
-  focusNode(form->ui->tvTelefon, "222");
-  EXPECT_EQ(form->ui->edNummer->text(), "222");
-  type(form, form->ui->edNummer, "2222");
-  form->ui->sbTelefonSave->click();
-  focusNode(form->ui->tvTelefon, "333");
+  focusNode(form->tvTelefon, "222");
+  EXPECT_EQ(form->edNummer->text(), "222");
+  type(form, form->edNummer, "2222");
+  form->sbTelefonSave->click();
+  focusNode(form->tvTelefon, "333");
   dialogs->answers = {qdl::mrYes};
-  form->ui->sbTelefonDelete->click();
+  form->sbTelefonDelete->click();
   addTelefon(form, "444");
-  form->ui->sbNotizNew->click();
-  type(form, form->ui->edNotiz, "neu");
-  form->ui->sbNotizSave->click();
-  type(form, form->ui->edName, "Anna B.");
+  form->sbNotizNew->click();
+  type(form, form->edNotiz, "neu");
+  form->sbNotizSave->click();
+  type(form, form->edName, "Anna B.");
 
   form->sbSave->click();
   EXPECT_TRUE(dialogs->texts.size() == 1 && dialogs->texts[0].contains("löschen"))
@@ -209,19 +208,19 @@ TEST_F(BaseFormsEditTest, ChangedAddedAndDeletedRowsAreSavedWithTheRecord) {
 TEST_F(BaseFormsEditTest, FailingDetailWriteSavesNothingAndKeepsTheWindow) {
   const int id = addPerson("P1", "Anna", {"111"}, {"alt"});
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
-  type(form, form->ui->edName, "Berta");
+  type(form, form->edName, "Berta");
   addTelefon(form, "222");
-  form->ui->sbNotizNew->click();
-  type(form, form->ui->edNotiz, "verboten");
-  form->ui->sbNotizSave->click();
+  form->sbNotizNew->click();
+  type(form, form->edNotiz, "verboten");
+  form->sbNotizSave->click();
 
   form->sbSave->click();
   ProcessDeletes();
   ASSERT_EQ(person->fmEditForm(), form) << "the window stays";
   ASSERT_EQ(dialogs->texts.size(), 1);
   EXPECT_TRUE(dialogs->texts[0].startsWith("Folgender interner Fehler ist aufgetreten:"));
-  EXPECT_EQ(form->ui->edName->text(), "Berta");
-  EXPECT_EQ(nodes(form->ui->tvTelefon).mid(0, 2), (QStringList{"111", "222"}));
+  EXPECT_EQ(form->edName->text(), "Berta");
+  EXPECT_EQ(nodes(form->tvTelefon).mid(0, 2), (QStringList{"111", "222"}));
   EXPECT_EQ(nameOf("P1"), "Anna");
   EXPECT_EQ(telefone("P1"), QStringList{"111"});
   EXPECT_EQ(notizen("P1"), QStringList{"alt"});
@@ -247,11 +246,11 @@ TEST_F(BaseFormsEditTest, CloseQuestionSavesDiscardsOrKeepsTheWindow) {
     const QString key = QString::fromLatin1(c.name).left(10);
     const int id = addPerson(key, "Alt");
     TfmTestPersonEdit* form = open(TEditMode::emChange, id);
-    type(form, form->ui->edName, "Neu");
+    type(form, form->edName, "Neu");
     if (c.failingRow) {
-      form->ui->sbNotizNew->click();
-      type(form, form->ui->edNotiz, "verboten");
-      form->ui->sbNotizSave->click();
+      form->sbNotizNew->click();
+      type(form, form->edNotiz, "verboten");
+      form->sbNotizSave->click();
     }
     dialogs->texts.clear();
     dialogs->answers = {c.answer};
@@ -261,7 +260,7 @@ TEST_F(BaseFormsEditTest, CloseQuestionSavesDiscardsOrKeepsTheWindow) {
     EXPECT_EQ(dialogs->texts.size(), c.failingRow ? 2U : 1U);
     EXPECT_EQ(nameOf(key), QString::fromLatin1(c.savedName));
     if (c.closes) continue;
-    EXPECT_EQ(form->ui->edName->text(), "Neu");
+    EXPECT_EQ(form->edName->text(), "Neu");
     EXPECT_TRUE(form->AskOnClose);
     dialogs->answers = {qdl::mrNo};
     EXPECT_TRUE(close(form));
@@ -272,14 +271,14 @@ TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {
   TfmTestPersonEdit* form = open(TEditMode::emNewSeries);
   for (const char* key : {"S1", "S2"}) {
     type(form, form->edvKey, QString::fromLatin1(key));
-    type(form, form->ui->edName, QStringLiteral("Name ") + key);
+    type(form, form->edName, QStringLiteral("Name ") + key);
     addTelefon(form, QStringLiteral("0%1").arg(key));
     form->sbSave->click();
     ProcessDeletes();
     ASSERT_EQ(person->fmEditForm(), form) << "the series goes on in the same window";
     EXPECT_TRUE(form->edvKey->text().isEmpty());
-    EXPECT_TRUE(form->ui->edName->text().isEmpty());
-    EXPECT_EQ(nodes(form->ui->tvTelefon), QStringList{""}) << "an empty row to type into";
+    EXPECT_TRUE(form->edName->text().isEmpty());
+    EXPECT_EQ(nodes(form->tvTelefon), QStringList{""}) << "an empty row to type into";
   }
   EXPECT_EQ(nameOf("S1"), "Name S1");
   EXPECT_EQ(telefone("S2"), QStringList{"0S2"});
@@ -291,7 +290,7 @@ TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {
 TEST_F(BaseFormsEditTest, CopyIsSavedAsANewRecordWithItsRows) {
   const int id = addPerson("P1", "Anna", {"111", "222"}, {"alt"});
   TfmTestPersonEdit* form = open(TEditMode::emCopy, id);
-  EXPECT_EQ(nodes(form->ui->tvTelefon), (QStringList{"111", "222"}));
+  EXPECT_EQ(nodes(form->tvTelefon), (QStringList{"111", "222"}));
   type(form, form->edvKey, "P2");
   form->sbSave->click();
   ProcessDeletes();
@@ -305,13 +304,13 @@ TEST_F(BaseFormsEditTest, CopyIsSavedAsANewRecordWithItsRows) {
 TEST_F(BaseFormsEditTest, InsertedRowKeepsItsPlaceAndDeletingTheLastRowLeavesAnEmptyOne) {
   const int id = addPerson("P1", "Anna", {"111", "222", "333"});
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
-  QTreeWidget* tree = form->ui->tvTelefon;
+  QTreeWidget* tree = form->tvTelefon;
   edittest::TETelefon& list = *form->Person->Telefone;
 
   focusNode(tree, "222");
   form->InsertDetailRow(&list, tree, qdl::InsertAt::BeforeFocused);
-  type(form, form->ui->edNummer, "150");
-  form->ui->sbTelefonSave->click();
+  type(form, form->edNummer, "150");
+  form->sbTelefonSave->click();
   EXPECT_EQ(rows(list, "NUMMER"), (QStringList{"111", "150", "222", "333"}));
   EXPECT_EQ(nodes(tree), (QStringList{"111", "150", "", "222", "333"}))
       << "the next new row comes right after the confirmed one";
@@ -320,10 +319,10 @@ TEST_F(BaseFormsEditTest, InsertedRowKeepsItsPlaceAndDeletingTheLastRowLeavesAnE
   focusNode(tree, "333");
   EXPECT_EQ(nodes(tree), (QStringList{"111", "150", "222", "333"}))
       << "leaving the empty node discards it";
-  form->ui->sbTelefonDelete->click();
+  form->sbTelefonDelete->click();
   EXPECT_EQ(rows(list, "NUMMER"), (QStringList{"111", "150", "222"}));
   EXPECT_EQ(tree->currentItem()->text(0), "222") << "the previous row gets the focus";
-  EXPECT_EQ(form->ui->edNummer->text(), "222");
+  EXPECT_EQ(form->edNummer->text(), "222");
 
   form->sbSave->click();
   ProcessDeletes();
@@ -332,25 +331,24 @@ TEST_F(BaseFormsEditTest, InsertedRowKeepsItsPlaceAndDeletingTheLastRowLeavesAnE
   // The last remaining row: an empty new row takes its place, New and Delete wait for it.
   const int single = addPerson("P2", "Berta", {"999"});
   form = open(TEditMode::emChange, single);
-  form->ui->sbTelefonDelete->click();
-  EXPECT_EQ(nodes(form->ui->tvTelefon), QStringList{""});
+  form->sbTelefonDelete->click();
+  EXPECT_EQ(nodes(form->tvTelefon), QStringList{""});
   EXPECT_EQ(form->Person->Telefone->RowIndex(), -1);
-  EXPECT_FALSE(form->ui->sbTelefonNew->isEnabled());
-  EXPECT_FALSE(form->ui->sbTelefonDelete->isEnabled());
-  EXPECT_TRUE(form->ui->sbTelefonSave->isEnabled());
+  EXPECT_FALSE(form->sbTelefonNew->isEnabled());
+  EXPECT_FALSE(form->sbTelefonDelete->isEnabled());
+  EXPECT_TRUE(form->sbTelefonSave->isEnabled());
 }
 
 TEST_F(BaseFormsEditTest, ViewModeDisablesEditingAndEnterInTheKeyPagesToAnotherRecord) {
   const int id = addPerson("P1", "Anna", {"111"});
   addPerson("P2", "Berta", {"221", "222"});
   TfmTestPersonEdit* form = open(TEditMode::emView, id);
-  EXPECT_TRUE(form->ui->edName->isReadOnly());
-  EXPECT_TRUE(form->ui->edNummer->isReadOnly());
+  EXPECT_TRUE(form->edName->isReadOnly());
+  EXPECT_TRUE(form->edNummer->isReadOnly());
   EXPECT_FALSE(form->edvKey->isReadOnly());
   EXPECT_FALSE(form->sbSave->isEnabled());
-  for (QToolButton* button :
-       {form->ui->sbTelefonNew, form->ui->sbTelefonSave, form->ui->sbTelefonCancel,
-        form->ui->sbTelefonDelete, form->ui->sbTelefonCopy, form->ui->sbNotizNew})
+  for (QToolButton* button : {form->sbTelefonNew, form->sbTelefonSave, form->sbTelefonCancel,
+                              form->sbTelefonDelete, form->sbTelefonCopy, form->sbNotizNew})
     EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_TRUE(form->ControlMessages.empty());
 
@@ -358,8 +356,8 @@ TEST_F(BaseFormsEditTest, ViewModeDisablesEditingAndEnterInTheKeyPagesToAnotherR
   form->edvKey->setFocus();
   form->edvKey->setText("P2");
   PressKey(form->edvKey, Qt::Key_Return);
-  EXPECT_EQ(form->ui->edName->text(), "Berta");
-  EXPECT_EQ(nodes(form->ui->tvTelefon), (QStringList{"221", "222"}));
+  EXPECT_EQ(form->edName->text(), "Berta");
+  EXPECT_EQ(nodes(form->tvTelefon), (QStringList{"221", "222"}));
   EXPECT_TRUE(dialogs->texts.isEmpty());
 
   form->edvKey->setText("P9");
@@ -383,14 +381,14 @@ TEST_F(BaseFormsEditTest, ChecksAreCachedAndMarkedInEveryEditMode) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     TfmTestPersonEdit* form = open(c.mode, id);
     const auto cached = [&] {
-      return form->GetCachedCheckResult(form->ui->edName, qdl::CheckKind::Master);
+      return form->GetCachedCheckResult(form->edName, qdl::CheckKind::Master);
     };
     EXPECT_EQ(cached(), c.checked ? "0" : "") << "the empty name is checked as the window opens";
     EXPECT_EQ(form->ControlMessages.count("edName"), c.checked ? 1U : 0U);
-    type(form, form->ui->edName, "Anna");
+    type(form, form->edName, "Anna");
     EXPECT_EQ(cached(), c.checked ? "1" : "");
     EXPECT_EQ(form->ControlMessages.count("edName"), 0U);
-    form->ui->edName->clear();
+    form->edName->clear();
     EXPECT_EQ(cached(), c.checked ? "1" : "") << "a cached result stands until rechecked";
     dialogs->answers = {qdl::mrNo};
     EXPECT_TRUE(close(form));
@@ -409,14 +407,15 @@ TEST_F(BaseFormsEditTest, LookupTextIsMatchedAsPlainText) {
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
   for (const char* key : {"O'Brien", "x' or '1'='1"}) {
     SCOPED_TRACE(key);
-    type(form, form->ui->edBeruf, QString::fromUtf8(key));
-    EXPECT_EQ(form->ui->edBeruf->text(), QString::fromUtf8(key));
-    EXPECT_EQ(values(QStringLiteral("select VKEY from EBERUF where ID = %1")
-                         .arg(form->ui->edBeruf->LookupID)),
-              QStringList{QString::fromUtf8(key)});
+    type(form, form->edBeruf, QString::fromUtf8(key));
+    EXPECT_EQ(form->edBeruf->text(), QString::fromUtf8(key));
+    EXPECT_EQ(
+        values(
+            QStringLiteral("select VKEY from EBERUF where ID = %1").arg(form->edBeruf->LookupID)),
+        QStringList{QString::fromUtf8(key)});
   }
-  type(form, form->ui->edBeruf, "D'Arcy");
-  EXPECT_EQ(form->ui->edBeruf->LookupID, 0);
+  type(form, form->edBeruf, "D'Arcy");
+  EXPECT_EQ(form->edBeruf->LookupID, 0);
   EXPECT_EQ(form->ControlMessages.count("edBeruf"), 1U);
   dialogs->answers = {qdl::mrNo};
   EXPECT_TRUE(close(form));
@@ -429,9 +428,9 @@ TEST_F(BaseFormsEditTest, RowWithoutItsParentRowCannotBeShown) {
   list->PostRow();
   list->NewRow(list->RecordNr() + 1);  // names a row that is not in the list
   list->PostRow();
-  qdl::guarded([&] { form->LoadDetailTree(list.get(), form->ui->tvNotiz); });
+  qdl::guarded([&] { form->LoadDetailTree(list.get(), form->tvNotiz); });
   EXPECT_EQ(dialogs->texts, QStringList{"Der Parrent Node konnte nicht ermittelt werden"});
-  EXPECT_TRUE(form->ui->tvNotiz->updatesEnabled());
+  EXPECT_TRUE(form->tvNotiz->updatesEnabled());
 }
 
 TEST_F(BaseFormsEditTest, ModalWindowEndsWithCancelAndKeepsItsRecord) {
@@ -452,15 +451,15 @@ TEST_F(BaseFormsEditTest, ModalWindowEndsWithCancelAndKeepsItsRecord) {
 TEST_F(BaseFormsEditTest, UnconfirmedRowIsLeftOutOnlyWhenTheOperatorAgrees) {
   const int id = addPerson("P1", "Anna", {"111"});
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
-  type(form, form->ui->edName, "Berta");
-  form->ui->edNummer->setText("999");  // typed, not confirmed
+  type(form, form->edName, "Berta");
+  form->edNummer->setText("999");  // typed, not confirmed
   dialogs->answers = {qdl::mrNo};
   form->sbSave->click();
   ProcessDeletes();
   ASSERT_EQ(person->fmEditForm(), form);
   EXPECT_EQ(dialogs->texts.value(0).left(40),
             QStringLiteral("Daten der Position wurden verändert und "));
-  EXPECT_EQ(form->ui->edNummer->text(), "999");
+  EXPECT_EQ(form->edNummer->text(), "999");
   EXPECT_EQ(nameOf("P1"), "Anna");
 
   dialogs->answers = {qdl::mrYes};
@@ -476,7 +475,7 @@ TEST_F(BaseFormsEditTest, RecordChangedElsewhereIsNotSavedAndTheWindowCloses) {
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
   database.execute(
       QStringLiteral("update EPERSON set RVS = RVS + 1, NAME = 'Other' where ID = %1").arg(id));
-  type(form, form->ui->edName, "Berta");
+  type(form, form->edName, "Berta");
   form->sbSave->click();
   ProcessDeletes();
   EXPECT_EQ(dialogs->texts, QStringList{"Der Datensatz wurde inzwischen von einem anderen Benutzer "
@@ -492,7 +491,7 @@ TEST_F(BaseFormsEditTest, ModalEditObjectTakesTheControlsAndWritesNothing) {
   QTimer::singleShot(0, [this] {
     auto* form = dynamic_cast<TfmTestPersonEdit*>(person->fmEditForm());
     ASSERT_NE(form, nullptr);
-    type(form, form->ui->edName, "Berta");
+    type(form, form->edName, "Berta");
     form->sbSave->click();
   });
   EXPECT_EQ(person->ShowEditForm(TEditMode::emChange, false), qdl::mrOk);
@@ -514,7 +513,7 @@ TEST_F(BaseFormsEditTest, RefusedSaveStillTakesTheControlsAndWritesNothing) {
                                          qdl::createForm<TfmRefusingEdit>);
   person->EditFormClass = QStringLiteral("TfmRefusingEdit");
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
-  type(form, form->ui->edName, "Berta");
+  type(form, form->edName, "Berta");
   form->sbSave->click();
   ProcessDeletes();
   qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmRefusingEdit"));
