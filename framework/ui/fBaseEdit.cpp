@@ -8,11 +8,11 @@
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -137,6 +137,7 @@ bool TfmBaseEdit::Save(qdl::SaveFor /*saveFor*/) { return true; }
 
 // ---- the record -----------------------------------------------------------------------------
 
+// The window's base and the form interface both declare it; one body serves both.
 void TfmBaseEdit::SetDataObject(TBaseVKey* dataObject) { TfmBaseChecks::SetDataObject(dataObject); }
 
 void TfmBaseEdit::LoadControls() {

@@ -11,8 +11,6 @@
 #include "framework/data/uFormInterfaces.h"
 #include "framework/ui/fBaseChecks.h"
 
-#include <QtCore/QPointer>
-
 #include <vector>
 
 class QAbstractButton;
