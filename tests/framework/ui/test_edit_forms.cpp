@@ -4,6 +4,7 @@
 // component names the program relies on.
 
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/SearchForms.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uFormClasses.h"
 #include "tests/framework/ui/EditTestRecords.h"
@@ -528,7 +529,11 @@ TEST_F(BaseFormsEditTest, RefusedSaveStillTakesTheControlsAndWritesNothing) {
 TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
   const QStringList base{"paButton", "laErrorMessage", "sbAbort", "pc",
                          "tsMaster", "sbSave",         "laBez",   "edvKey"};
+  qdl::registerSearchForms();
   const std::map<QString, QStringList> components{
+      {"TfmBaseSearch",
+       {"pc", "tsGrid", "paButton", "sbNew", "sbChange", "sbDelete", "sbCancel", "sbOK", "sbView",
+        "sbStartFilter"}},
       {"TfmBaseEdit", base},
       {"TfmBaseEditMaster", base},
       {"TfmTestPersonEdit",
@@ -548,8 +553,10 @@ TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
     ProcessDeletes();
     for (const QString& name : expected->second)
       EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    EXPECT_EQ(widget->findChild<QTabWidget*>("pcDesigned"), nullptr)
-        << "designed pages move into the page control";
+    if (formClass != "TfmBaseSearch") {
+      EXPECT_EQ(widget->findChild<QTabWidget*>("pcDesigned"), nullptr)
+          << "designed pages move into the page control";
+    }
     delete widget;
   }
 }
