@@ -234,13 +234,19 @@ void BM_SaveOneRow(benchmark::State& state) {
     if (person->fmEditForm()) std::abort();  // the save failed and the window stayed
     return seconds;
   };
+  // The raw save runs in the same situation as the window's: right after the window was opened
+  // and its row changed, so that both meet the same warm or cold caches.
   const auto viaRaw = [&] {
+    TfmTestPersonEdit* form = openWindow(*person);
+    form->edNummer->setText(QStringLiteral("0421 %1").arg(round + 1));
+    form->ControlExit(form->edNummer);
+    form->sbTelefonSave->click();
     versions->open();
     versions->next();
     const int personRvs = versions->value(0).toInt();
     const int telefonRvs = versions->value(1).toInt();
     versions->close();
-    return bench::secondsOf([&] {
+    const double seconds = bench::secondsOf([&] {
       connection.startTransaction();
       updatePerson->setParam(QStringLiteral("ID"), kPersonId);
       updatePerson->setParam(QStringLiteral("RVS"), personRvs);
@@ -251,6 +257,9 @@ void BM_SaveOneRow(benchmark::State& state) {
       if (updatePerson->execute() != 1 || updateTelefon->execute() != 1) std::abort();
       connection.commit();
     });
+    closeWindow(form);
+    person->Reset();
+    return seconds;
   };
   viaWindow();
   viaRaw();
