@@ -1,0 +1,14 @@
+#pragma once
+// What the other parts of the program use of the accounting interface: the master-data export
+// after countries and currencies change, and the registration of the accounting's classes.
+
+#include "accounting/uExportBase.h"
+
+namespace qdl {
+
+// Registers the export-data classes (TLandKodeExportData, TWaehrungExportData) by name and the
+// Quarn record classes the settings dialog looks up (TBuchungsschablonen,
+// TKontenKontennummern) in the record-class registry.
+void registerAccountingClasses();
+
+}  // namespace qdl
