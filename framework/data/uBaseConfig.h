@@ -15,9 +15,11 @@ class Connection;
 }
 
 struct TBaseConfig {
-  std::uint32_t ErrorColor = 0xFFFFFFE1;  // the system's info background (ARGB)
-  std::uint32_t ErrorTextColor = 0;
-  std::uint32_t ReadOnlyColor = 0;
+  // Colours as the settings store them (framework/ui/ColorComboBox.h): system colours info
+  // background, window text and the inactive caption's gradient by default.
+  std::int32_t ErrorColor = -16777192;
+  std::int32_t ErrorTextColor = -16777208;
+  std::int32_t ReadOnlyColor = -16777188;
   bool AskDeleteDetail = true;
   bool DoubleClickChanges = false;
   bool ShowFirmaInCaption = false;

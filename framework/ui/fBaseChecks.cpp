@@ -5,6 +5,7 @@
 #include "framework/data/uBaseVKey.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/ColorComboBox.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/uTranslate.h"
@@ -30,8 +31,6 @@
 namespace {
 
 const QString kDetailSuffix = QStringLiteral("_dtc");
-
-QColor FromArgb(std::uint32_t argb) { return QColor::fromRgba(argb); }
 
 bool IsMemo(const QWidget* control) {
   return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
@@ -204,7 +203,7 @@ void TfmBaseChecks::FormCreate() {
   currentPage_ = tsMaster;
   laErrorMessage->clear();
   QPalette palette = laErrorMessage->palette();
-  palette.setColor(QPalette::WindowText, FromArgb(BaseConfig.ErrorTextColor));
+  palette.setColor(QPalette::WindowText, qdl::colorFromStored(BaseConfig.ErrorTextColor));
   laErrorMessage->setPalette(palette);
   FirstControl = nullptr;
   for (QWidget* control : TabOrder(tsMaster)) {
@@ -406,7 +405,7 @@ void TfmBaseChecks::SetErrorMark(QWidget* control, const QString& message, bool 
     ControlMessages.erase(key);
   } else {
     ControlMessages[key] = message;
-    const QColor error = FromArgb(BaseConfig.ErrorColor);
+    const QColor error = qdl::colorFromStored(BaseConfig.ErrorColor);
     const QColor fallback = QColor::fromRgba(qdl::kFallbackErrorColor);
     editColor = qdl::isSimilarColor(error, editColor) ? fallback : error;
     radioColor = qdl::isSimilarColor(error, radioColor) ? fallback : error;
@@ -452,7 +451,7 @@ bool TfmBaseChecks::IsReadOnlyControl(QWidget* control) {
   else if (auto* text = qobject_cast<QTextEdit*>(control))
     readOnly = text->isReadOnly();
   if (!readOnly) return false;
-  SetRole(control, QPalette::Base, FromArgb(BaseConfig.ReadOnlyColor));
+  SetRole(control, QPalette::Base, qdl::colorFromStored(BaseConfig.ReadOnlyColor));
   return true;
 }
 

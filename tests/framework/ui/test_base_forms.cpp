@@ -1,5 +1,6 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
+#include "framework/ui/ColorComboBox.h"
 #include "framework/ui/fBaseChecks.h"
 #include "framework/ui/uEnhEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
@@ -82,8 +83,8 @@ class BaseFormsTest : public ::testing::Test {
   void SetUp() override {
     TestApplication();
     saved_ = BaseConfig;
-    BaseConfig.ErrorColor = 0xFFFF0000;
-    BaseConfig.ReadOnlyColor = 0xFFC0C0C0;
+    BaseConfig.ErrorColor = 0x0000FF;  // red
+    BaseConfig.ReadOnlyColor = 0xC0C0C0;
     dialogs_ = std::make_shared<RecordingDialogs>();
     qdl::setMessageDialogService(dialogs_);
   }
@@ -160,16 +161,17 @@ TEST_F(BaseFormsTest, FailedDetailCheckKeepsMarkAfterMasterPasses) {
 TEST_F(BaseFormsTest, ErrorColourFallsBackWhereItMatchesTheNormalColour) {
   TfmTestChecks form;
   const QColor fallback = QColor::fromRgba(qdl::kFallbackErrorColor);
-  BaseConfig.ErrorColor = QApplication::palette().color(QPalette::Base).rgba();
+  BaseConfig.ErrorColor = qdl::storedFromColor(QApplication::palette().color(QPalette::Base));
   form.SetErrorMark(form.edName, QStringLiteral("x"), false);
   EXPECT_EQ(Base(form.edName), fallback);
 
-  BaseConfig.ErrorColor = QApplication::palette().color(QPalette::WindowText).lighter(101).rgba();
+  BaseConfig.ErrorColor =
+      qdl::storedFromColor(QApplication::palette().color(QPalette::WindowText).lighter(101));
   form.SetErrorMark(form.rbEins, QStringLiteral("x"), false);
   EXPECT_EQ(form.rbEins->palette().color(QPalette::WindowText), fallback);
   form.SetErrorMark(form.cbAktiv, QStringLiteral("x"), false);
   EXPECT_EQ(form.cbAktiv->palette().color(QPalette::Window),
-            QColor::fromRgba(BaseConfig.ErrorColor));
+            qdl::colorFromStored(BaseConfig.ErrorColor));
 
   form.SetErrorMark(form.edName, QString(), true);
   EXPECT_EQ(Base(form.edName), QApplication::palette().color(QPalette::Base));
