@@ -271,6 +271,69 @@ TEST_F(ConfigurationSettings, WithoutQuarnConnectionTheStoredKeysStandAndAreKept
             QStringLiteral("00100000000007"));
 }
 
+TEST_F(ConfigurationSettings, QuarnLookupsShowAndTakeTheChosenKeys) {
+  qdl::registerAccountingClasses();
+  testsupport::TestDatabase quarn;
+  for (
+      const char* sql : {
+          "CREATE TABLE BUCHUNGSSCHABLONEN (BUCHSCHABID VARCHAR(14) NOT NULL, FIRMAID VARCHAR(3), "
+          "BUCHSCHABKODE VARCHAR(10), BUCHSCHABBEZEICHNUNG1 VARCHAR(40), BUCHSCHABBEZEICHNUNG2 "
+          "VARCHAR(40), BUCHSCHABBEZEICHNUNG3 VARCHAR(40), UPDATECNT INTEGER, CREATEUSER "
+          "VARCHAR(16), CREATEDATE TIMESTAMP, UPDATEUSER VARCHAR(16), UPDATEDATE TIMESTAMP)",
+          "CREATE TABLE KONTEN (KONTOID VARCHAR(14) NOT NULL, FIRMAID VARCHAR(3), KONTOSUCHBEGRIFF "
+          "VARCHAR(20), KONTOBEZEICHNUNG1 VARCHAR(40), KONTOBEZEICHNUNG2 VARCHAR(40), "
+          "KONTOBEZEICHNUNG3 VARCHAR(40), KONTOSUMMENTYP INTEGER, KONTOBEWEGUNGSTYP INTEGER, "
+          "UPDATECNT INTEGER, KONTOGESPERRT TIMESTAMP, KONTOINAKTIV INTEGER, CREATEDATE TIMESTAMP, "
+          "UPDATEDATE TIMESTAMP, MODIFYDATE TIMESTAMP, CREATEUSER VARCHAR(16), UPDATEUSER "
+          "VARCHAR(16))",
+          "CREATE TABLE KONTENNUMMERN (KONTOID VARCHAR(14) NOT NULL, FIRMAID VARCHAR(3), "
+          "KONTONUMNUMMER VARCHAR(20), KONTONUMBJAHR VARCHAR(8))",
+          "INSERT INTO BUCHUNGSSCHABLONEN (BUCHSCHABID, FIRMAID, BUCHSCHABKODE, "
+          "BUCHSCHABBEZEICHNUNG1) VALUES ('00100000000042', '001', 'SH', 'Sollbuchung')",
+          "INSERT INTO KONTEN (KONTOID, FIRMAID, KONTOBEZEICHNUNG1, KONTOBEWEGUNGSTYP) VALUES "
+          "('00100000000007', '001', 'Bank', 1)",
+          "INSERT INTO KONTEN (KONTOID, FIRMAID, KONTOBEZEICHNUNG1, KONTOBEWEGUNGSTYP) VALUES "
+          "('00100000000008', '001', 'Erlöse', 5)",
+          "INSERT INTO KONTENNUMMERN VALUES ('00100000000007', '001', '2800', '20242024')",
+          "INSERT INTO KONTENNUMMERN VALUES ('00100000000008', '001', '4000', '20242024')",
+      })
+    quarn.execute(QString::fromUtf8(sql));
+  const auto connection = quarn.connect();
+  WriteFile(InstallationIni(),
+            "[BHQuarn]\nBuchSchabID_Quarn=00100000000042\nKontoID_Quarn=00100000000007\n");
+  ASSERT_TRUE(Load());
+  BaseConfig.CurrentYear = 2024;
+
+  TfmInidaten dialog({connection.get(), true});
+  EXPECT_FALSE(dialog.edBuchSchab_ID->isReadOnly());
+  EXPECT_EQ(dialog.edBuchSchab_ID->text(), QStringLiteral("SH"));
+  EXPECT_EQ(dialog.laBuchSchab_IDBeschr->text(), QStringLiteral("Sollbuchung"));
+  EXPECT_EQ(dialog.edKonto_id->text(), QStringLiteral("2800"));
+  EXPECT_EQ(dialog.laKonto_idBeschr->text(), QStringLiteral("Bank"));
+
+  // Only accounts of movement type 1 are offered.
+  const auto check = [&dialog](QWidget* control) {
+    return dialog.CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                               qdl::CheckKind::Master);
+  };
+  dialog.edKonto_id->setText(QStringLiteral("4000"));
+  EXPECT_FALSE(check(dialog.edKonto_id));
+  dialog.edKonto_id->setText(QStringLiteral("2800"));
+  EXPECT_TRUE(check(dialog.edKonto_id));
+  EXPECT_EQ(dialog.edKonto_id->LookupIDAlpha, QStringLiteral("00100000000007"));
+  dialog.edBuchSchab_ID->clear();
+  EXPECT_TRUE(check(dialog.edBuchSchab_ID));
+  EXPECT_TRUE(dialog.laBuchSchab_IDBeschr->text().isEmpty());
+
+  dialog.sbSaveClick();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+  EXPECT_EQ(
+      Stored(InstallationIni(), QStringLiteral("BHQuarn"), QStringLiteral("BuchSchabID_Quarn")),
+      QString());
+  EXPECT_EQ(Stored(InstallationIni(), QStringLiteral("BHQuarn"), QStringLiteral("KontoID_Quarn")),
+            QStringLiteral("00100000000007"));
+}
+
 TEST_F(ConfigurationSettings, UnwritableSettingsAreReportedAndTheValuesStayInForce) {
   ASSERT_TRUE(Load());
   testsupport::ReadOnlyFolder readOnly(Folder());
