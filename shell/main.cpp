@@ -2,6 +2,7 @@
 // [Datenbanken] list unless --database names one), brings its structure up to date, says what it
 // opened, and ends.
 
+#include "accounting/AccountingService.h"
 #include "base/uDataPaths.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uDBStrukturUpdate.h"
@@ -11,6 +12,8 @@
 #include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
+#include "shell/fInidaten.h"
+#include "shell/uIniDaten.h"
 #include "shell/uLogSetup.h"
 #include "shell/uOpenDatabase.h"
 
@@ -66,7 +69,12 @@ int main(int argc, char* argv[]) {
     }
     if (exitCode == 0) {
       SetServerType(GetServerType(*connection));
-
+      // The shared settings (BaseConfig, IniDaten) and the layouts; without the files the start
+      // ends after OpenIniFiles has said why.
+      qdl::registerAccountingClasses();
+      if (!LoadIniSettings(&TfmInidaten::ReadSettings)) exitCode = 1;
+    }
+    if (exitCode == 0) {
       // The structure update brings the opened database up to date before anything reads its
       // tables; a failed update has said why and ends the start like a failed open.
       RegisterFrameworkSchema(qdl::schemaRegistry());
