@@ -8,6 +8,7 @@
 #include <memory>
 
 class QCheckBox;
+class QEventLoop;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -88,5 +89,5 @@ class TfmInidatenBase : public TfmBaseChecks {
   void SetUpControls();
 
   std::unique_ptr<Ui::TfmInidatenBase> ui_;
-  class QEventLoop* modalLoop_ = nullptr;
+  QEventLoop* modalLoop_ = nullptr;
 };

@@ -133,8 +133,8 @@ TEST_F(ConfigurationExport, ActiveWorkerGetsTheSelectedRowsOrTheKeyOfAGoneRow) {
                                QStringLiteral("7"), {}));
   EXPECT_TRUE(Calls().empty());
 
-  LandKodeExportMapping.Fields = {QStringLiteral("LAND.ID LID"), {}, QStringLiteral("LAND.VKEY"),
-                                  {}, {}, {}};
+  LandKodeExportMapping.Fields = {
+      QStringLiteral("LAND.ID LID"), {}, QStringLiteral("LAND.VKEY"), {}, {}, {}};
   LandKodeExportMapping.From = QStringLiteral("LAND");
   EXPECT_TRUE(ExportMasterData(QStringLiteral("TLandKodeExportData"), ExportMode::Update,
                                QStringLiteral("7"), {}));
@@ -184,6 +184,35 @@ TEST_F(ConfigurationExport, ColumnValuesComeFromTheExpressionsResultColumn) {
                                    "'O''Brien' "));
   EXPECT_EQ(TBaseExportData::BuildCountSelect(select),
             QStringLiteral("Select Count(*) CountRecords  from LAND Where LAND.ID = 'O''Brien' "));
+}
+
+TEST_F(ConfigurationExport, MappingPositionsAndTheCopiedAddressBlock) {
+  TAdresseExportMapping address;
+  TKundeExportMapping customer;
+  address.Item(0) = QStringLiteral("ADRESSE.ID AID");
+  address.Item(28) = QStringLiteral("ADRESSE.INAKTIV AINAKTIV");
+  address.Item(29) = QStringLiteral("ADRESSE");
+  EXPECT_EQ(address.Adresse.Items[0], QStringLiteral("ADRESSE.ID AID"));
+  EXPECT_EQ(address.From, QStringLiteral("ADRESSE"));
+  customer.Item(0) = QStringLiteral("ADRESSE.ID KID");
+  customer.Item(26) = QStringLiteral("'1200' KForderungskonto");
+  customer.Item(63) = QStringLiteral("ADRESSE.Inaktiv");
+  customer.Item(69) = QStringLiteral(" Adresse ");
+  EXPECT_EQ(customer.Kunde[26], QStringLiteral("'1200' KForderungskonto"));
+  EXPECT_EQ(customer.Kunde2[6], QStringLiteral("ADRESSE.Inaktiv"));
+  EXPECT_TRUE(customer.Bedingung.isEmpty());
+  EXPECT_EQ(customer.From, QStringLiteral(" Adresse "));
+  EXPECT_THROW(customer.Item(70), qdl::BaseError);
+
+  AdresseExportMapping = address;
+  KundeExportMapping = customer;
+  CopyAddressExportMapping();
+  EXPECT_EQ(KundeExportMapping.Item(28), QStringLiteral("ADRESSE.ID AID"));
+  EXPECT_EQ(KundeExportMapping.Item(56), QStringLiteral("ADRESSE.INAKTIV AINAKTIV"));
+  EXPECT_EQ(KundeExportMapping.Item(0), QStringLiteral("ADRESSE.ID KID"));
+  EXPECT_EQ(KundeExportMapping.From, QStringLiteral(" Adresse ")) << "the FROM text stays its own";
+  AdresseExportMapping = {};
+  KundeExportMapping = {};
 }
 
 }  // namespace
