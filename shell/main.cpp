@@ -9,6 +9,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uServerType.h"
 #include "framework/ui/SearchForms.h"
+#include "framework/ui/StoredGridLayouts.h"
 #include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
@@ -78,9 +79,11 @@ int main(int argc, char* argv[]) {
       // The structure update brings the opened database up to date before anything reads its
       // tables; a failed update has said why and ends the start like a failed open.
       RegisterFrameworkSchema(qdl::schemaRegistry());
+      qdl::registerGridLayoutSteps(qdl::schemaRegistry());
       TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
       if (!update.Execute()) exitCode = 1;
     }
+    if (exitCode == 0) qdl::installStoredGridLayouts();
     if (exitCode == 0) {
       const QString name =
           parser.isSet(databaseOption) ? connection->params().database : GetCurrentDatabase();

@@ -104,4 +104,14 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
                                    "UPDATEDATE TIMESTAMP);\n"
                                    "Alter Table PROTOKOLL add constraint PK_PROTOKOLL primary key "
                                    "(ID)"));
+  // As structure step 44 makes it; no oldest form.
+  registry.AddTable(QStringLiteral("GRID_LAYOUT"),
+                    QStringLiteral("Create Table GRID_LAYOUT (ID INTEGER NOT NULL, RVS INTEGER, "
+                                   "LAYOUT_NAME VARCHAR(100), COMPONENT_NAME VARCHAR(128), "
+                                   "FORM_NAME VARCHAR(128), OPERATOR VARCHAR(16), LAYOUT BLOB "
+                                   "SUB_TYPE 1 SEGMENT SIZE 512, IS_STANDARD SMALLINT);\n"
+                                   "Alter Table GRID_LAYOUT add constraint PK_GRID_LAYOUT primary "
+                                   "key (ID);\n"
+                                   "create index GRID_LAYOUT_IDX1 on GRID_LAYOUT (OPERATOR);\n"
+                                   "create index GRID_LAYOUT_IDX2 on GRID_LAYOUT (FORM_NAME)"));
 }

@@ -61,5 +61,5 @@ namespace qdl {
 TSchemaRegistry& schemaRegistry();
 }  // namespace qdl
 
-// Registers the framework's own tables: Version, UserLoginList, Protokoll.
+// Registers the framework's own tables: Version, UserLoginList, Protokoll, Grid_Layout.
 void RegisterFrameworkSchema(TSchemaRegistry& registry);
