@@ -211,9 +211,13 @@ void TfmGrid_Layout::sbChangeClick() {
   const Row* row = FocusedRow();
   if (!row || row->ID <= 0) return;
   IsNew = false;
-  layout_->FindByID(row->ID);
+  const int id = row->ID;
+  if (!layout_->FindByID(id)) {
+    LoadList();  // another seat deleted it meanwhile
+    return;
+  }
   // The active layout always takes the grid's current arrangement.
-  const bool active = row->ID == ActiveLayoutID;
+  const bool active = id == ActiveLayoutID;
   cbStoreLayout->setVisible(!active);
   cbStoreLayout->setChecked(active);
   ShowRecord();

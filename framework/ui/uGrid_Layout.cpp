@@ -1,6 +1,7 @@
 #include "framework/ui/uGrid_Layout.h"
 
 #include "framework/config/uIniFiles.h"
+#include "framework/data/uBaseStore.h"
 #include "framework/sql/uSqlConditions.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridViewState.h"
@@ -16,6 +17,10 @@ QString OperatorCondition() {
          QStringLiteral(" or (Operator is null) or ") +
          BuildSqlEqualsText(QStringLiteral("Operator"), BaseConfig.OperatorName) +
          QStringLiteral(")");
+}
+
+QString JoinedLayout(const QStringList& lines) {
+  return lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
 }  // namespace
@@ -38,16 +43,30 @@ const qdl::ColumnList& TGrid_Layout::Columns() const {
   return columns;
 }
 
-void TGrid_Layout::ReadFields() {
-  TBase::ReadFields();
+void TGrid_Layout::SetLayoutText(const QString& text) {
   // Rows written on Windows end their lines in CR LF.
-  Layout = layoutText_.split(QRegularExpression(QStringLiteral("\r?\n")));
+  Layout = text.split(QRegularExpression(QStringLiteral("\r?\n")));
   while (!Layout.isEmpty() && Layout.last().isEmpty()) Layout.removeLast();
 }
 
+void TGrid_Layout::ReadFields() {
+  TBase::ReadFields();
+  SetLayoutText(layoutText_);
+}
+
 void TGrid_Layout::SetParams() {
-  layoutText_ = Layout.isEmpty() ? QString() : Layout.join(QStringLiteral("\r\n")) + "\r\n";
+  layoutText_ = JoinedLayout(Layout);
   TBase::SetParams();
+}
+
+void TGrid_Layout::WriteExtrasToStore(TBaseStore& store) const {
+  TBase::WriteExtrasToStore(store);
+  layoutText_ = JoinedLayout(Layout);
+}
+
+void TGrid_Layout::ReadExtrasFromStore(const TBaseStore& store) {
+  TBase::ReadExtrasFromStore(store);
+  SetLayoutText(store.Value(QStringLiteral("LAYOUT")).toString());
 }
 
 void TGrid_Layout::Clear() {

@@ -36,6 +36,10 @@ class TGrid_Layout : public TBase {
   // No other layout of the same view and owner has this name (in any case).
   bool IsNameUnique();
 
+  // Snapshots carry the layout as its stored text.
+  void WriteExtrasToStore(TBaseStore& store) const override;
+  void ReadExtrasFromStore(const TBaseStore& store) override;
+
  protected:
   void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
@@ -47,7 +51,9 @@ class TGrid_Layout : public TBase {
 
  private:
   QString ViewCondition(const grid::ViewState& View) const;
-  QString layoutText_;  // LAYOUT as stored, kept in step with Layout
+  void SetLayoutText(const QString& text);
+  // LAYOUT as stored, brought in step with Layout before it is written or copied.
+  mutable QString layoutText_;
 };
 
 // Moves the settings file's grid layouts into the table once: the table is emptied, then each

@@ -1,5 +1,6 @@
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/data/uBaseStore.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/SearchLayouts.h"
 #include "framework/ui/StoredGridLayouts.h"
@@ -210,6 +211,27 @@ TEST_F(GridLayoutsTest, NameIsUniquePerViewAndOwnerIgnoringCase) {
   }
 }
 
+TEST_F(GridLayoutsTest, SnapshotCarriesTheLayoutLinesAndWritesThemAsXml) {
+  auto layout = qdl::createRecord<TGrid_Layout>();
+  layout->Reset();
+  layout->LayoutName = QStringLiteral("Breit");
+  layout->IsStandard = true;
+  layout->Layout = QStringList{"TfmTestSearch.dxDBGrid.dxDBGridA.Width=70",
+                               "TfmTestSearch.dxDBGrid.dxDBGridB.Visible=False"};
+  auto store = layout->CreateStore();
+  store->CopyFromBase(*layout);
+  QStringList xml;
+  store->BuildXML(xml);
+  const QString text = xml.join(u'\n');
+  EXPECT_TRUE(text.contains("dxDBGridA.Width=70")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<IS_STANDARD>")) << text.toStdString();
+
+  auto copy = qdl::createRecord<TGrid_Layout>();
+  store->CopyToBase(*copy);
+  EXPECT_EQ(copy->Layout, layout->Layout);
+  EXPECT_EQ(copy->LayoutName, "Breit");
+}
+
 TEST_F(GridLayoutsTest, MigrationMakesEachViewOfTheSettingsFileOneStandardOfTheOperator) {
   store("Vorher", {}, true, 50);
   QTemporaryDir folder;
@@ -302,6 +324,43 @@ TEST_F(GridLayoutsTest, DialogShowsTheDesignLayoutAsStandardAndSavesANewLayoutAs
   });
   EXPECT_EQ(designActive, -1);
   EXPECT_TRUE(column("C")->Visible);
+}
+
+TEST_F(GridLayoutsTest, ChangingKeepsTheStoredArrangementExceptForTheActiveLayout) {
+  const int kept = store("Alt", "TESTER", false, 50);
+  const int active = store("Aktiv", "TESTER", false, 60);
+  const int raced = store("Umkaempft", "TESTER", false, 65);
+  column("A")->Width = 99;
+  auto storedWidth = [&](int id) {
+    auto layout = qdl::createRecord<TGrid_Layout>();
+    EXPECT_TRUE(layout->FindByID(id));
+    return layout->Layout.filter("dxDBGridA.Width=").join(u',') + u'|' + layout->LayoutName;
+  };
+  runDialog(view, {}, active, [&](TfmGrid_Layout& dialog) {
+    dialog.cxGridDBTableView->setCurrentItem(rowNamed(dialog, "Alt"));
+    dialog.sbChange->click();
+    EXPECT_FALSE(dialog.cbStoreLayout->isHidden());
+    EXPECT_FALSE(dialog.cbStoreLayout->isChecked());
+    dialog.edLayout_Name->setText(QStringLiteral("Neu benannt"));
+    dialog.sbSave->click();
+
+    dialog.cxGridDBTableView->setCurrentItem(rowNamed(dialog, "Aktiv"));
+    dialog.sbChange->click();
+    EXPECT_TRUE(dialog.cbStoreLayout->isHidden());
+    EXPECT_TRUE(dialog.cbStoreLayout->isChecked());
+    dialog.sbSave->click();
+
+    // Another seat changed it while it was open here: the row version says so by its name.
+    dialog.cxGridDBTableView->setCurrentItem(rowNamed(dialog, "Umkaempft"));
+    dialog.sbChange->click();
+    database.execute(
+        QStringLiteral("update GRID_LAYOUT set RVS = RVS + 1 where ID = %1").arg(raced));
+    dialog.sbSave->click();
+    EXPECT_EQ(dialog.cxPage->currentWidget(), dialog.cxEdit);
+    EXPECT_EQ(dialogs->texts, QStringList{"bcRecordChanged"});
+  });
+  EXPECT_EQ(storedWidth(kept), "TfmTestSearch.dxDBGrid.dxDBGridA.Width=50|Neu benannt");
+  EXPECT_EQ(storedWidth(active), "TfmTestSearch.dxDBGrid.dxDBGridA.Width=99|Aktiv");
 }
 
 TEST_F(GridLayoutsTest, DialogRefusesAnEmptyOrTakenNameAndStaysOnTheEditPage) {
