@@ -363,7 +363,7 @@ TEST_F(GridLayoutsTest, ChangingKeepsTheStoredArrangementExceptForTheActiveLayou
   EXPECT_EQ(storedWidth(active), "TfmTestSearch.dxDBGrid.dxDBGridA.Width=99|Aktiv");
 }
 
-TEST_F(GridLayoutsTest, DialogRefusesAnEmptyOrTakenNameAndStaysOnTheEditPage) {
+TEST_F(GridLayoutsTest, DialogRefusesAnEmptyOrTakenNameAndEscClosesOnlyTheList) {
   store("Alpha", "TESTER", false, 50);
   runDialog(view, {}, -1, [&](TfmGrid_Layout& dialog) {
     for (const char* name : {"", "ALPHA"}) {
@@ -374,8 +374,13 @@ TEST_F(GridLayoutsTest, DialogRefusesAnEmptyOrTakenNameAndStaysOnTheEditPage) {
       EXPECT_EQ(dialog.cxPage->currentWidget(), dialog.cxEdit);
       EXPECT_EQ(dialogs->texts, QStringList{*name ? "Der Name ist nicht eindeutig."
                                                   : "Der Name darf nicht Leer sein."});
+      // Esc leaves the edit page alone; on the list it closes the dialog.
+      PressKey(dialog.edLayout_Name, Qt::Key_Escape);
+      EXPECT_TRUE(dialog.isVisible());
       dialog.sbAbort->click();
     }
+    PressKey(dialog.cxGridDBTableView, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
   });
   EXPECT_TRUE(standards().isEmpty());
   auto count = connection->prepare(QStringLiteral("select count(*) from GRID_LAYOUT"));
