@@ -1,9 +1,10 @@
 // Cost of the edit windows. The test person's window is opened offscreen on a person with 1,000
 // phone numbers and 1,000 notes until it is shown with both trees filled, and the same rows are
-// loaded straight through the database layer; then one changed row is saved through the window
-// and straight on the database. Printed are the statements the opening ran (one per list and one
-// for the record, never one per row) and the median ratios window/raw over interleaved pairs, as
-// "<step> ratio <N> (target 1.5)".
+// loaded straight through the database layer; then one changed row is saved through the window's
+// save (checks, transaction, record and detail writes, messages; not the closing of the window that
+// follows) and straight on the database. Printed are the statements the opening ran (one per list
+// and one for the record, never one per row) and the median ratios window/raw over interleaved
+// pairs, as "<step> ratio <N> (target 1.5)".
 
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseConfig.h"
@@ -228,10 +229,13 @@ void BM_SaveOneRow(benchmark::State& state) {
     form->ControlExit(form->edNummer);
     form->sbTelefonSave->click();
     const long before = db.counting->statements;
-    const double seconds = bench::secondsOf([&] { form->sbSave->click(); });
+    // The save alone: closing the window afterwards has no counterpart on the raw side.
+    bool closes = false;
+    const double seconds = bench::secondsOf([&] { closes = form->Save(qdl::SaveFor::Button); });
     saveStatements = db.counting->statements - before;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (person->fmEditForm()) std::abort();  // the save failed and the window stayed
+    if (!closes) std::abort();  // the save failed
+    closeWindow(form);
+    if (person->fmEditForm()) std::abort();  // the window stayed
     return seconds;
   };
   // The raw save runs in the same situation as the window's: right after the window was opened
