@@ -17,6 +17,7 @@
 #include "shell/uIniDaten.h"
 #include "shell/uLogSetup.h"
 #include "shell/uOpenDatabase.h"
+#include "shell/uRechteTables.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QTextStream>
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
       // tables; a failed update has said why and ends the start like a failed open.
       RegisterFrameworkSchema(qdl::schemaRegistry());
       qdl::registerGridLayoutSteps(qdl::schemaRegistry());
+      RegisterRightsSchema(qdl::schemaRegistry());
       TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
       if (!update.Execute()) exitCode = 1;
     }

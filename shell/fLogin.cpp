@@ -1,0 +1,311 @@
+#include "shell/fLogin.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniScramble.h"
+#include "shell/uOperator.h"
+#include "shell/uPasswords.h"
+
+#include <QtCore/QDate>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+template <class Widget>
+Widget* named(QWidget* parent, const char* name, const QString& text = {}) {
+  auto* widget = new Widget(parent);
+  widget->setObjectName(QLatin1String(name));
+  if constexpr (std::is_same_v<Widget, QLabel> || std::is_same_v<Widget, QToolButton>)
+    widget->setText(text);
+  return widget;
+}
+
+QLineEdit* passwordEdit(QWidget* parent, const char* name) {
+  auto* edit = named<QLineEdit>(parent, name);
+  edit->setMaxLength(20);
+  edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+}  // namespace
+
+QString qdl::defaultAdministratorPassword() { return QStringLiteral("plumtreex"); }
+
+TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("fmLogin"));
+  setWindowTitle(QStringLiteral("Login"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  paTop = named<QFrame>(this, "paTop");
+  auto* top = new QGridLayout(paTop);
+  Label3 =
+      named<QLabel>(paTop, "Label3", QStringLiteral("Bitte geben Sie Operator und Password ein:"));
+  Label1 = named<QLabel>(paTop, "Label1", QStringLiteral("Operator"));
+  edOperator = named<QLineEdit>(paTop, "edOperator");
+  edOperator->setMaxLength(16);
+  Label4 = named<QLabel>(paTop, "Label4", QStringLiteral("Name"));
+  laName = named<QLabel>(paTop, "laName");
+  Label2 = named<QLabel>(paTop, "Label2", QStringLiteral("Password"));
+  edPassword = passwordEdit(paTop, "edPassword");
+  spPass = named<QToolButton>(paTop, "spPass", QStringLiteral("&Ändern"));
+  top->addWidget(Label3, 0, 0, 1, 3);
+  top->addWidget(Label1, 1, 0);
+  top->addWidget(edOperator, 1, 1);
+  top->addWidget(Label4, 2, 0);
+  top->addWidget(laName, 2, 1, 1, 2);
+  top->addWidget(Label2, 3, 0);
+  top->addWidget(edPassword, 3, 1);
+  top->addWidget(spPass, 3, 2);
+
+  paNeuesPasswort = named<QFrame>(this, "paNeuesPasswort");
+  auto* neu = new QGridLayout(paNeuesPasswort);
+  Label6 = named<QLabel>(paNeuesPasswort, "Label6", QStringLiteral("Neues Password"));
+  edNeu1 = passwordEdit(paNeuesPasswort, "edNeu1");
+  Label5 = named<QLabel>(paNeuesPasswort, "Label5", QStringLiteral("Bestätigung"));
+  edNeu2 = passwordEdit(paNeuesPasswort, "edNeu2");
+  neu->addWidget(Label6, 0, 0);
+  neu->addWidget(edNeu1, 0, 1);
+  neu->addWidget(Label5, 1, 0);
+  neu->addWidget(edNeu2, 1, 1);
+  paNeuesPasswort->hide();
+
+  paButtons = named<QFrame>(this, "paButtons");
+  auto* buttons = new QHBoxLayout(paButtons);
+  sbLogin = named<QToolButton>(paButtons, "sbLogin", QStringLiteral("&Einloggen"));
+  sbCancel = named<QToolButton>(paButtons, "sbCancel", QStringLiteral("&Abbrechen"));
+  buttons->addStretch();
+  buttons->addWidget(sbLogin);
+  buttons->addWidget(sbCancel);
+
+  layout->addWidget(paTop);
+  layout->addWidget(paNeuesPasswort);
+  layout->addWidget(paButtons);
+
+  ApplyLanguage(QStringLiteral("DEU"));
+  connect(edOperator, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!upperCaseOperator_ || text == text.toUpper()) return;
+    const int position = edOperator->cursorPosition();
+    edOperator->setText(text.toUpper());
+    edOperator->setCursorPosition(position);
+  });
+  connect(edOperator, &QLineEdit::editingFinished, this, [this] { edOperatorExit(); });
+  connect(spPass, &QToolButton::clicked, this, [this] { spPassClick(); });
+  connect(sbLogin, &QToolButton::clicked, this, [this] { sbLoginClick(); });
+  connect(sbCancel, &QToolButton::clicked, this, [this] { sbCancelClick(); });
+  for (QLineEdit* edit : {edOperator, edPassword, edNeu1, edNeu2}) edit->installEventFilter(this);
+
+  if (OpenIniFiles())
+    edOperator->setText(
+        LocalIniReadString(QStringLiteral("ALLGEMEIN"), QStringLiteral("OPERATOR"), QString()));
+  CloseIniFiles();
+  Operator = qdl::createRecord<TOperator>();
+  Group = qdl::createRecord<TRechte_Gruppe>();
+}
+
+TfmLogin::~TfmLogin() = default;
+
+void TfmLogin::ApplyLanguage(const QString& Language) {
+  if (Language.compare(QLatin1String("ITA"), Qt::CaseInsensitive) == 0) {
+    Label3->setText(QStringLiteral("Imputare operatore e password"));
+    Label1->setText(QStringLiteral("Operatore"));
+    Label4->setText(QStringLiteral("Nome"));
+    Label6->setText(QStringLiteral("Nuovo password"));
+    Label5->setText(QStringLiteral("Conferma"));
+    sbLogin->setText(QStringLiteral("&Login"));
+    sbCancel->setText(QStringLiteral("&Annulla"));
+    spPass->setText(QStringLiteral("&Modifica"));
+    texts_ = {QStringLiteral("La combinazione operatore/password non è valida"),
+              QStringLiteral("Deve essere inserito il operatore e la password."),
+              QStringLiteral("La nuova password non é stata confermata correttamente"),
+              QStringLiteral("La nuova e vechia password devono essere differente!"),
+              QStringLiteral("La password deve avere una lungezza minima die %1 charateri."),
+              QStringLiteral("La nuova password é vuota. Continuare?"),
+              QStringLiteral("La password deve essere modificata perché non ha una lungezza "
+                             "minima die %1 charateri."),
+              QStringLiteral("La password deve essere modificata perché é scaduta."),
+              QStringLiteral("Non é stato possibile salvare la nuova password.")};
+    return;
+  }
+  texts_ = {QStringLiteral("Die Kombination Operator/Password ist ungültig"),
+            QStringLiteral("Bitte geben Sie zuerst den Benutzer und das Passwort ein."),
+            QStringLiteral("Das neue Passwort wurde nicht richtig bestätigt!"),
+            QStringLiteral("Das neue Passwort muss sich vom alten unterscheiden!"),
+            QStringLiteral("Das Passwort muss mindestens %1 Stellen lang sein."),
+            QStringLiteral("Sind Sie sicher, daß Sie ein leeres Passwort verwenden möchten?"),
+            QStringLiteral("Das Passwort muss mindestens %1 Stellen lang sein. Bitte ändern Sie "
+                           "es."),
+            QStringLiteral("Das Passwort ist nicht mehr gültig. Bitte ändern Sie es."),
+            QStringLiteral("Das neue Passwort konnte nicht gespeichert werden.")};
+}
+
+void TfmLogin::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormShow();
+}
+
+void TfmLogin::FormShow() {
+  Operator->Reset();
+  SeedAdministrator();
+  edOperatorExit();
+  if (OperatorFound && !Operator->VKey.isEmpty())
+    edPassword->setFocus();
+  else
+    edOperator->setFocus();
+}
+
+void TfmLogin::SeedAdministrator() {
+  if (Operator->GetRecordCount() != 0) return;
+  // The installation INI may name the first password ("#" form); it is never written back.
+  QString password = qdl::defaultAdministratorPassword();
+  if (OpenIniFiles()) {
+    const QString key = QStringLiteral("AdministratorPasswort");
+    const QString stored = GlobalIniReadString(QStringLiteral("System"), key, QString());
+    if (stored.startsWith(u'#') && stored.size() > 1)
+      password = UnscrambleIniValue(stored.mid(1), static_cast<int>(key.size())).value_or(password);
+  }
+  CloseIniFiles();
+  Operator->Reset();
+  Operator->VKey = QStringLiteral("QDL");
+  Operator->Passwd = qdl::hashPassword(password);
+  Operator->Supervisor = 1;
+  Operator->Name = QStringLiteral("Administrator");
+  Operator->Gruppe = 0;
+  Operator->Sprache.clear();
+  Operator->WriteData();
+  Operator->Reset();
+  edOperator->setText(QStringLiteral("QDL"));
+}
+
+void TfmLogin::edOperatorExit() {
+  if (edOperator->text() == Operator->VKey && Operator->State() == TRecordState::rsLoaded) return;
+  OperatorFound = Operator->FindByVKey(edOperator->text(), false, true);
+  laName->setText(OperatorFound ? Operator->Name : QString());
+  try {
+    GroupFound = OperatorFound && Group->FindByID(Operator->Gruppe);
+  } catch (const std::exception&) {
+    GroupFound = false;
+  }
+}
+
+void TfmLogin::ShowNewPasswordPanel(bool visible) {
+  paNeuesPasswort->setVisible(visible);
+  if (visible) edNeu1->setFocus();
+  adjustSize();
+}
+
+void TfmLogin::spPassClick() {
+  edOperatorExit();
+  if (OperatorFound &&
+      qdl::checkPassword(edPassword->text(), Operator->Passwd) != qdl::PasswordMatch::NoMatch) {
+    ShowNewPasswordPanel(true);
+    return;
+  }
+  qdl::messageDlg(texts_.enterFirst, qdl::MsgDlgType::mtWarning, qdl::mbOK);
+}
+
+void TfmLogin::sbCancelClick() {
+  if (!paNeuesPasswort->isHidden()) {
+    ShowNewPasswordPanel(false);
+    return;
+  }
+  reject();
+}
+
+void TfmLogin::sbLoginClick() {
+  edOperatorExit();
+  const QString typed = edPassword->text();
+  const qdl::PasswordMatch match =
+      OperatorFound ? qdl::checkPassword(typed, Operator->Passwd) : qdl::PasswordMatch::NoMatch;
+  if (match == qdl::PasswordMatch::NoMatch) {
+    edPassword->clear();
+    qdl::messageDlg(texts_.invalidCombination, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+  const auto error = [](const QString& text) {
+    qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+  };
+  if (!paNeuesPasswort->isHidden()) {
+    const QString neu = edNeu1->text();
+    if (neu != edNeu2->text()) return error(texts_.notConfirmed);
+    if (neu == typed) return error(texts_.sameAsOld);
+    if (GroupFound && neu.size() < Group->PasswordMindestlaenge)
+      return error(texts_.tooShortNew.arg(Group->PasswordMindestlaenge));
+    if (neu.isEmpty() && qdl::messageDlg(texts_.emptyNew, qdl::MsgDlgType::mtConfirmation,
+                                         qdl::mbYes | qdl::mbNo) != qdl::mrYes)
+      return;
+    const QString oldPasswd = Operator->Passwd;
+    const QDateTime oldChange = Operator->PasswordLetzteAenderung;
+    Operator->Passwd = qdl::hashPassword(neu);
+    Operator->PasswordLetzteAenderung = QDateTime(QDate::currentDate(), QTime(0, 0));
+    if (Operator->WriteData() != TBaseResult::bcOK) {
+      // The stored password still holds: the operator tries again with it.
+      Operator->Passwd = oldPasswd;
+      Operator->PasswordLetzteAenderung = oldChange;
+      return error(texts_.notSaved);
+    }
+  } else {
+    if (GroupFound) {
+      if (typed.size() < Group->PasswordMindestlaenge) {
+        error(texts_.tooShortCurrent.arg(Group->PasswordMindestlaenge));
+        return spPassClick();
+      }
+      const int days = Group->PasswordGueltigTage;
+      const QDate changed = Operator->PasswordLetzteAenderung.date();
+      if (days > 0 && (!changed.isValid() || QDate::currentDate() >= changed.addDays(days))) {
+        error(texts_.expired);
+        return spPassClick();
+      }
+    }
+    if (match == qdl::PasswordMatch::MatchOldForm) {
+      // The scrambled form of older databases goes at its first good login; should the write
+      // fail, the next login tries again.
+      const QString oldPasswd = Operator->Passwd;
+      Operator->Passwd = qdl::hashPassword(typed);
+      if (Operator->WriteData() != TBaseResult::bcOK) Operator->Passwd = oldPasswd;
+    }
+  }
+  if (OpenIniFiles())
+    LocalIniWriteString(QStringLiteral("ALLGEMEIN"), QStringLiteral("OPERATOR"),
+                        edOperator->text());
+  CloseIniFiles();
+  accept();
+}
+
+void TfmLogin::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    sbCancelClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TfmLogin::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (watched == edOperator)
+        edPassword->setFocus();
+      else if (watched == edNeu1)
+        edNeu2->setFocus();
+      else
+        sbLoginClick();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      sbCancelClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,48 @@
+#include "shell/uPasswords.h"
+
+#include "base/uScramble.h"
+
+#include <sodium.h>
+#include <stdexcept>
+
+namespace qdl {
+
+namespace {
+
+void initSodium() {
+  static const int ready = sodium_init();
+  if (ready < 0) throw std::runtime_error("libsodium could not be initialised");
+}
+
+}  // namespace
+
+QString hashPassword(const QString& password) {
+  initSodium();
+  const QByteArray plain = password.toUtf8();
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
+                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw std::runtime_error("password hash: out of memory");
+  return QString::fromLatin1(out);
+}
+
+bool isPasswordHash(const QString& stored) {
+  return stored.startsWith(QLatin1String("$argon2id$"));
+}
+
+PasswordMatch checkPassword(const QString& typed, const QString& stored) {
+  if (isPasswordHash(stored)) {
+    initSodium();
+    const QByteArray hash = stored.toLatin1();
+    const QByteArray plain = typed.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), plain.constData(),
+                                    static_cast<unsigned long long>(plain.size())) == 0
+               ? PasswordMatch::Match
+               : PasswordMatch::NoMatch;
+  }
+  // The old form compares the scrambled typed text with the stored one exactly.
+  return ScrambleText(typed, true) == stored ? PasswordMatch::MatchOldForm : PasswordMatch::NoMatch;
+}
+
+}  // namespace qdl

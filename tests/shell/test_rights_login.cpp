@@ -1,0 +1,359 @@
+// Operators and login on a real embedded database: the password check and policy of the login
+// dialog, old scrambled passwords, the seeded administrator, automatic login, the workstation
+// list and the structure step that widens the password column.
+
+#include "base/uMessageDialogs.h"
+#include "base/uScramble.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniScramble.h"
+#include "framework/data/uDBStrukturUpdateBase.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "shell/fLogin.h"
+#include "shell/uBenutzerRechte.h"
+#include "shell/uOperator.h"
+#include "shell/uPasswords.h"
+#include "shell/uRechteTables.h"
+#include "tests/support/RecordConfig.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+
+namespace {
+
+QApplication& TestApplication() {
+  static int argc = 1;
+  static char name[] = "test_shell";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+class ScriptedDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
+    shown << text;
+    if (answers.empty()) return qdl::mrOk;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  QStringList shown;
+  std::deque<int> answers;
+};
+
+// A database with the operator and rights tables, records on its connection.
+class RightsDatabase : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    TSchemaRegistry registry;
+    RegisterFrameworkSchema(registry);
+    RegisterRightsSchema(registry);
+    for (const QString& script : registry.FinalScripts())
+      for (const QString& statement : qdl::splitSqlScript(script)) database_.execute(statement);
+    database_.execute(QStringLiteral("create generator G_COMMON_ID"));
+    connection_ = database_.connect();
+    testsupport::UseForRecords(connection_.get());
+    ASSERT_TRUE(dir_.isValid());
+    QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
+    qdl::setIniConfigFolder(dir_.path());
+    qdl::initializeIniFiles();
+    qdl::setGlobalIniFileName(QStringLiteral("Quendorlast.ini"));
+    WriteIni(QStringLiteral("Setting.Ini"), {});
+    WriteIni(GetGlobalIniFileName(), {});
+    qdl::setMessageDialogService(dialogs_);
+  }
+  void TearDown() override {
+    qdl::setMessageDialogService(nullptr);
+    qdl::finalizeIniFiles();
+    qdl::setIniConfigFolder({});
+    BaseConfig = TBaseConfig{};
+  }
+
+  void WriteIni(const QString& name, const QByteArray& content) {
+    QFile file(QDir(dir_.path()).absoluteFilePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+  }
+
+  int AddGroup(const QString& name, int minimum, int days) {
+    auto group = qdl::createRecord<TRechte_Gruppe>(connection_.get());
+    group->Reset();
+    group->VKey = name;
+    group->PasswordMindestlaenge = minimum;
+    group->PasswordGueltigTage = days;
+    EXPECT_EQ(group->WriteData(), TBaseResult::bcOK);
+    return group->ID;
+  }
+
+  // `changedDaysAgo` empty: never changed. `passwd` is stored as given.
+  int AddOperator(const QString& key, const QString& passwd, int group = 0,
+                  std::optional<int> changedDaysAgo = std::nullopt, bool autoLogin = false) {
+    auto op = qdl::createRecord<TOperator>(connection_.get());
+    op->Reset();
+    op->VKey = key;
+    op->Name = key.toLower();
+    op->Passwd = passwd;
+    op->Gruppe = group;
+    op->DoAutoLogin = autoLogin;
+    if (changedDaysAgo)
+      op->PasswordLetzteAenderung = QDateTime(QDate::currentDate().addDays(-*changedDaysAgo), {});
+    EXPECT_EQ(op->WriteData(), TBaseResult::bcOK);
+    return op->ID;
+  }
+
+  QString StoredPasswd(const QString& key) {
+    auto op = qdl::createRecord<TOperator>(connection_.get());
+    return op->FindByVKey(key, false, true) ? op->Passwd : QStringLiteral("<missing>");
+  }
+
+  std::unique_ptr<TfmLogin> Dialog(const QString& key, const QString& password) {
+    auto dialog = std::make_unique<TfmLogin>();
+    dialog->FormShow();
+    dialog->edOperator->setText(key);
+    dialog->edPassword->setText(password);
+    return dialog;
+  }
+
+  testsupport::TestDatabase database_;
+  std::unique_ptr<db::Connection> connection_;
+  QTemporaryDir dir_;
+  std::shared_ptr<ScriptedDialogs> dialogs_ = std::make_shared<ScriptedDialogs>();
+};
+
+using RightsLogin = RightsDatabase;
+
+struct LoginCase {
+  const char* name;
+  int minimum;  // -1: no group
+  int days;
+  std::optional<int> changedDaysAgo;
+  const char* typed;
+  bool change;  // the change panel is opened first
+  const char* new1;
+  const char* new2;
+  int answer;  // to the empty-password question
+  bool accepted;
+  const char* message;  // the first message shown, or empty
+  bool panelAfter;
+};
+
+TEST_F(RightsLogin, PasswordAndPolicy) {
+  const char* tooShort = "Das Passwort muss mindestens 6 Stellen lang sein.";
+  const LoginCase cases[] = {
+      {"wrong password", -1, 0, 0, "falsch", false, "", "", 0, false,
+       "Die Kombination Operator/Password ist ungültig", false},
+      {"no group, short password", -1, 0, std::nullopt, "abcd", false, "", "", 0, true, "", false},
+      {"minimum 6, 4 characters", 6, 0, 0, "abcd", false, "", "", 0, false,
+       "Das Passwort muss mindestens 6 Stellen lang sein. Bitte ändern Sie es.", true},
+      {"new password of 5", 6, 0, 0, "abcd", true, "12345", "12345", 0, false, tooShort, true},
+      {"new password empty: length first", 6, 0, 0, "abcd", true, "", "", qdl::mrYes, false,
+       tooShort, true},
+      {"new password empty declined", -1, 0, 0, "abcd", true, "", "", qdl::mrNo, false,
+       "Sind Sie sicher, daß Sie ein leeres Passwort verwenden möchten?", true},
+      {"new password not confirmed", -1, 0, 0, "abcd", true, "neu123", "neu124", 0, false,
+       "Das neue Passwort wurde nicht richtig bestätigt!", true},
+      {"new equals old", -1, 0, 0, "abcd", true, "abcd", "abcd", 0, false,
+       "Das neue Passwort muss sich vom alten unterscheiden!", true},
+      {"expired at 30 days", 0, 30, 30, "abcd", false, "", "", 0, false,
+       "Das Passwort ist nicht mehr gültig. Bitte ändern Sie es.", true},
+      {"valid at 29 days", 0, 30, 29, "abcd", false, "", "", 0, true, "", false},
+      {"never changed: expired", 0, 30, std::nullopt, "abcd", false, "", "", 0, false,
+       "Das Passwort ist nicht mehr gültig. Bitte ändern Sie es.", true},
+      {"new password accepted", 6, 30, std::nullopt, "abcd", true, "geheim1", "geheim1", 0, true,
+       "", true},
+  };
+  int n = 0;
+  for (const LoginCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString key = QStringLiteral("OP%1").arg(++n);
+    const int group = c.minimum < 0 ? 0 : AddGroup(key, c.minimum, c.days);
+    AddOperator(key, qdl::hashPassword(QStringLiteral("abcd")), group, c.changedDaysAgo);
+    dialogs_->shown.clear();
+    dialogs_->answers = {c.answer};
+    auto dialog = Dialog(key, QString::fromUtf8(c.typed));
+    if (c.change) {
+      dialog->spPassClick();
+      ASSERT_FALSE(dialog->paNeuesPasswort->isHidden());
+      dialog->edNeu1->setText(QString::fromUtf8(c.new1));
+      dialog->edNeu2->setText(QString::fromUtf8(c.new2));
+    }
+    dialogs_->answers = {c.answer};
+    dialog->sbLoginClick();
+    EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted);
+    EXPECT_EQ(dialogs_->shown.value(0), QString::fromUtf8(c.message));
+    EXPECT_EQ(!dialog->paNeuesPasswort->isHidden(), c.panelAfter);
+    if (c.change && c.accepted) {
+      EXPECT_EQ(qdl::checkPassword(QString::fromUtf8(c.new1), StoredPasswd(key)),
+                qdl::PasswordMatch::Match);
+      auto op = qdl::createRecord<TOperator>(connection_.get());
+      ASSERT_TRUE(op->FindByVKey(key, false, true));
+      EXPECT_EQ(op->PasswordLetzteAenderung.date(), QDate::currentDate());
+    }
+  }
+}
+
+TEST_F(RightsLogin, FailedPasswordWriteKeepsTheDialogOpen) {
+  AddOperator(QStringLiteral("MAYR"), qdl::hashPassword(QStringLiteral("abcd")));
+  const QString before = StoredPasswd(QStringLiteral("MAYR"));
+  auto dialog = Dialog(QStringLiteral("MAYR"), QStringLiteral("abcd"));
+  dialog->spPassClick();
+  dialog->edNeu1->setText(QStringLiteral("neu123"));
+  dialog->edNeu2->setText(QStringLiteral("neu123"));
+  // Another seat changed the row meanwhile: the strict row version refuses the write.
+  database_.execute(QStringLiteral("update OPERATOR set RVS = RVS + 1"));
+  dialog->sbLoginClick();
+  EXPECT_NE(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialogs_->shown,
+            QStringList{QStringLiteral("Das neue Passwort konnte nicht gespeichert werden.")});
+  EXPECT_FALSE(dialog->paNeuesPasswort->isHidden());
+  EXPECT_EQ(StoredPasswd(QStringLiteral("MAYR")), before);
+}
+
+TEST_F(RightsLogin, OldScrambledPasswordIsHashedAtLogin) {
+  AddOperator(QStringLiteral("ALT"), ScrambleText(QStringLiteral("geheim"), true));
+  EXPECT_NE(Dialog(QStringLiteral("ALT"), QStringLiteral("falsch"))->result(), QDialog::Accepted);
+  for (int login = 0; login < 2; ++login) {
+    auto dialog = Dialog(QStringLiteral("ALT"), QStringLiteral("geheim"));
+    dialog->sbLoginClick();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted) << login;
+    const QString stored = StoredPasswd(QStringLiteral("ALT"));
+    EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$"))) << stored.toStdString();
+  }
+  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'|').toStdString();
+}
+
+TEST_F(RightsLogin, AdministratorIsSeededFromTheSettingOrTheDefault) {
+  const QByteArray setting =
+      "AdministratorPasswort=#" + ScrambleIniValue(QStringLiteral("s3cret"), 21).toUtf8();
+  struct {
+    QByteArray ini;
+    QString password;
+    QString refused;
+  } cases[] = {
+      {{}, qdl::defaultAdministratorPassword(), QStringLiteral("s3cret")},
+      {"[System]\n" + setting + "\n", QStringLiteral("s3cret"),
+       qdl::defaultAdministratorPassword()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password.toStdString());
+    database_.execute(QStringLiteral("delete from OPERATOR"));
+    WriteIni(GetGlobalIniFileName(), c.ini);
+    auto seeded = std::make_unique<TfmLogin>();
+    seeded->FormShow();
+    EXPECT_EQ(seeded->edOperator->text(), QStringLiteral("QDL"));
+    seeded->edPassword->setText(c.refused);
+    seeded->sbLoginClick();
+    EXPECT_NE(seeded->result(), QDialog::Accepted);
+
+    auto dialog = Dialog(QStringLiteral("QDL"), c.password);
+    dialog->sbLoginClick();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog->Operator->Supervisor == 1);
+    EXPECT_TRUE(StoredPasswd(QStringLiteral("QDL")).startsWith(QLatin1String("$argon2id$")));
+    QFile ini(GetGlobalIniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    // Never written back.
+    EXPECT_EQ(ini.readAll().contains(setting), !c.ini.isEmpty());
+  }
+}
+
+TEST_F(RightsLogin, AutomaticLogin) {
+  AddOperator(QStringLiteral("MAYR"), qdl::hashPassword(QStringLiteral("x")), 0, 0, true);
+  AddOperator(QStringLiteral("ABCDEFGHIJKLMNOP"), qdl::hashPassword(QStringLiteral("x")), 0, 0,
+              true);
+  AddOperator(QStringLiteral("HUBER"), qdl::hashPassword(QStringLiteral("x")), 0, 0, false);
+  struct {
+    const char* account;
+    bool dialogWanted;
+    bool automatic;
+  } cases[] = {
+      {"MAYR", false, true},
+      {"mAyR", false, true},
+      {"abcdefghijklmnopqrstu", false, false},  // its first 16 letters are a key
+      {"huber", false, false},                  // not marked for it
+      {"mayr", true, false},                    // Ctrl held or --login-dialog
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account);
+    tBenutzerRechte rights(connection_.get());
+    EXPECT_FALSE(rights.Supervisor);
+    EXPECT_EQ(rights.OperatorID, 0);
+    EXPECT_EQ(rights.GroupID, 0);
+    rights.AccountName = [&c] { return QString::fromUtf8(c.account); };
+    rights.LoginDialogWanted = [&c] { return c.dialogWanted; };
+    int dialogs = 0;
+    rights.RunLoginDialog = [&dialogs](TfmLogin&) {
+      ++dialogs;
+      return false;
+    };
+    EXPECT_EQ(rights.Login(QStringLiteral("DEU")), c.automatic);
+    EXPECT_EQ(dialogs, c.automatic ? 0 : 1);
+    if (c.automatic) {
+      EXPECT_EQ(rights.OperatorKey, QStringLiteral("MAYR"));
+      EXPECT_GT(rights.OperatorID, 0);
+    }
+  }
+}
+
+TEST_F(RightsLogin, LoggedInUserListLeavesARepeatedComputerEmpty) {
+  database_.execute(
+      QStringLiteral("insert into UserLoginList values ('anna', 'PC1', '2026-03-01')"));
+  database_.execute(
+      QStringLiteral("insert into UserLoginList values ('bert', 'PC1', '2026-03-02')"));
+  database_.execute(
+      QStringLiteral("insert into UserLoginList values ('cora', 'PC2', '2026-03-03')"));
+  tBenutzerRechte rights(connection_.get());
+  const QStringList lines = rights.GetLoggedInUserList().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ComputerName").leftJustified(33) +
+                                  QStringLiteral("Windows User")));
+  EXPECT_EQ(lines[1], QString(103, u'-'));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("PC1").leftJustified(33)));
+  EXPECT_TRUE(lines[3].startsWith(QString(33, u' ')));
+  EXPECT_TRUE(lines[4].startsWith(QStringLiteral("PC2")));
+  EXPECT_EQ(lines[5], QString());
+  testsupport::TestDatabase empty;
+  auto connection = empty.connect();
+  EXPECT_EQ(tBenutzerRechte(connection.get()).GetLoggedInUserList(), QString());
+}
+
+TEST_F(RightsLogin, StructureStepWidensThePasswordColumn) {
+  database_.execute(QStringLiteral("drop table OPERATOR"));
+  TSchemaRegistry registry;
+  RegisterRightsSchema(registry);
+  for (const QString& statement :
+       qdl::splitSqlScript(registry.FindTable(QStringLiteral("OPERATOR"))->OldestScript))
+    database_.execute(statement);
+  database_.execute(QStringLiteral(
+      "insert into OPERATOR (ID, VKEY, PASSWD) values (1, 'ALT', '12345678901234567890')"));
+  const auto* step = registry.FindStructureStep(qdl::kPasswordHashStep);
+  ASSERT_NE(step, nullptr);
+  auto connection = database_.connect();
+  TDBStrukturUpdateBase engine(connection.get(), QStringLiteral("Version"));
+  (*step)(engine);
+  EXPECT_TRUE(engine.Changed);
+  connection->close();
+  auto check = database_.connect();
+  auto query = check->prepare(QStringLiteral(
+      "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
+      "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'OPERATOR' and "
+      "r.RDB$FIELD_NAME = 'PASSWD'"));
+  query->open();
+  ASSERT_TRUE(query->next());
+  EXPECT_EQ(query->value(0).toInt(), 128);
+  EXPECT_EQ(StoredPasswd(QStringLiteral("ALT")), QStringLiteral("12345678901234567890"));
+}
+
+}  // namespace
