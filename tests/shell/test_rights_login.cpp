@@ -9,6 +9,7 @@
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "shell/fLogin.h"
+#include "shell/fPassForm.h"
 #include "shell/uBenutzerRechte.h"
 #include "shell/uOperator.h"
 #include "shell/uPasswords.h"
@@ -19,10 +20,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -354,6 +358,30 @@ TEST_F(RightsLogin, StructureStepWidensThePasswordColumn) {
   ASSERT_TRUE(query->next());
   EXPECT_EQ(query->value(0).toInt(), 128);
   EXPECT_EQ(StoredPasswd(QStringLiteral("ALT")), QStringLiteral("12345678901234567890"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RightsPasswordPrompt, ReturnsWhatWasTypedAlsoWhenClosedOtherwise) {
+  TestApplication();
+  for (const bool byEnter : {true, false}) {
+    QTimer::singleShot(0, [byEnter] {
+      auto* form = qobject_cast<TfmPassForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->edPass->echoMode(), QLineEdit::Password);
+      EXPECT_TRUE(form->sbChange->isHidden());
+      EXPECT_EQ(form->height(), 83);
+      form->edPass->setText(QStringLiteral("Geheim 1"));
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      if (byEnter)
+        QApplication::sendEvent(form->edPass, &enter);
+      else
+        form->reject();
+    });
+    EXPECT_EQ(ShowPasswordPrompt(), QStringLiteral("Geheim 1"));
+  }
 }
 
 }  // namespace
