@@ -1,19 +1,25 @@
 #include "shell/uBenutzerRechte.h"
 
 #include "base/uCommon.h"
+#include "framework/data/uUserCan.h"
+#include "framework/sql/uSqlConditions.h"
 #include "shell/fLogin.h"
 #include "shell/uOperator.h"
 #include "shell/uRechteTables.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QSet>
+#include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
 
-tBenutzerRechte::tBenutzerRechte(db::Connection* Connection)
-    : ActionTable(qdl::createRecord<TRechte_Action>(Connection)),
-      SperreTable(qdl::createRecord<TRechte_Sperre>(Connection)),
-      SpeedmenuTable(qdl::createRecord<TRechte_Speedmenu>(Connection)),
-      AutostartTable(qdl::createRecord<TRechte_Autostart>(Connection)),
-      Connection(Connection),
+#include <map>
+
+tBenutzerRechte::tBenutzerRechte(db::Connection* connection)
+    : ActionTable(qdl::createRecord<TRechte_Action>(connection)),
+      SperreTable(qdl::createRecord<TRechte_Sperre>(connection)),
+      SpeedmenuTable(qdl::createRecord<TRechte_Speedmenu>(connection)),
+      AutostartTable(qdl::createRecord<TRechte_Autostart>(connection)),
+      Connection(connection),
       AccountName([] { return GetWindowsUserName(); }),
       LoginDialogWanted([] { return qdl::controlKeyHeld(); }),
       RunLoginDialog([](TfmLogin& dialog) { return dialog.exec() == QDialog::Accepted; }) {}
@@ -24,7 +30,7 @@ bool qdl::controlKeyHeld() {
   return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
-bool tBenutzerRechte::Login(const QString& Language) {
+bool tBenutzerRechte::Login(const QString& language) {
   TfmLogin dialog;
   dialog.Operator = qdl::createRecord<TOperator>(Connection);
   dialog.Group = qdl::createRecord<TRechte_Gruppe>(Connection);
@@ -36,7 +42,7 @@ bool tBenutzerRechte::Login(const QString& Language) {
       dialog.Operator->FindByVKey(account, false, true) && dialog.Operator->DoAutoLogin)
     success = true;
   if (!success) {
-    dialog.ApplyLanguage(Language);
+    dialog.ApplyLanguage(language);
     dialog.SetUpperCaseOperator(!CaseSensitiveNames);
     success = RunLoginDialog(dialog);
   }
@@ -47,7 +53,7 @@ bool tBenutzerRechte::Login(const QString& Language) {
     OperatorID = op.ID;
     Supervisor = op.Supervisor == 1;
     GroupID = op.Gruppe;
-    this->Language = op.Sprache;
+    Language = op.Sprache;
   }
   return success;
 }
@@ -77,4 +83,191 @@ QString tBenutzerRechte::GetLoggedInUserList() {
   } catch (const std::exception&) {
     return {};
   }
+}
+
+QString NormalizeActionName(const QString& Text) {
+  QString result = Text;
+  for (QChar& c : result) {
+    const char16_t u = c.unicode();
+    if (u >= u'a' && u <= u'z')
+      c = QChar(static_cast<char16_t>(u - u'a' + u'A'));
+    else if (u == u'ä')
+      c = QChar(u'Ä');
+    else if (u == u'ü')
+      c = QChar(u'Ü');
+    else if (u == u'ö')
+      c = QChar(u'Ö');
+  }
+  return result;
+}
+
+QString StripAccelerator(const QString& Caption) {
+  QString result;
+  for (qsizetype i = 0; i < Caption.size(); ++i) {
+    const bool last = i == Caption.size() - 1;
+    if (!last && Caption[i] == u'&' && Caption[i + 1] != u'&') continue;
+    result += Caption[i];
+  }
+  return result;
+}
+
+namespace {
+
+QString category(const QAction* action) { return action->property("Category").toString(); }
+
+QString condition(const QString& field, const QString& value) {
+  return BuildSqlCondition(field, QStringLiteral("="), value, false, true);
+}
+
+QString condition(const QString& field, int value) {
+  return BuildSqlConditionInt(field, QStringLiteral("="), value);
+}
+
+}  // namespace
+
+bool tBenutzerRechte::FindLock(int actionID) {
+  return SperreTable->FindFirst(
+      BuildWhereClause(condition(QStringLiteral("RECHTE_ACTION_ID"), actionID),
+                       condition(QStringLiteral("RECHTE_GRUPPE_ID"), GroupID)));
+}
+
+void tBenutzerRechte::SyncActions(const TActionList& ActionList) {
+  // Every comparison goes through NormalizeActionName: names with umlauts upper-case
+  // differently by other rules, which would miss rows and add them again at every start.
+  std::map<QString, QAction*> actions;
+  for (QAction* action : ActionList)
+    actions.emplace(NormalizeActionName(action->objectName()), action);
+
+  QSet<QString> known;
+  std::vector<std::pair<int, QAction*>> changed;
+  std::vector<int> stale;
+  for (bool row = ActionTable->Open(condition(QStringLiteral("Actionlist"), QStringLiteral("1")));
+       row; row = ActionTable->Next()) {
+    const auto found = actions.find(ActionTable->VKey);
+    if (found == actions.end()) {
+      stale.push_back(ActionTable->ID);
+      continue;
+    }
+    // A second row of the same name is stale: one row per action.
+    if (known.contains(found->first)) {
+      stale.push_back(ActionTable->ID);
+      continue;
+    }
+    known.insert(found->first);
+    const QAction* action = found->second;
+    if (ActionTable->Kategorie != category(action) ||
+        ActionTable->Caption != StripAccelerator(action->text()))
+      changed.emplace_back(ActionTable->ID, found->second);
+  }
+  ActionTable->Close();
+
+  for (const auto& [id, action] : changed) {
+    if (!ActionTable->FindByID(id)) continue;
+    ActionTable->Kategorie = category(action);
+    ActionTable->Caption = StripAccelerator(action->text());
+    ActionTable->WriteData();
+  }
+
+  for (const int id : stale) {
+    if (ActionTable->StartTransaction() != TBaseResult::bcOK) continue;
+    const QString reference = condition(QStringLiteral("Rechte_action_id"), id);
+    ActionTable->DeleteWhere(condition(QStringLiteral("id"), id));
+    SperreTable->DeleteWhere(reference);
+    SpeedmenuTable->DeleteWhere(reference);
+    AutostartTable->DeleteWhere(reference);
+    ActionTable->EndTransaction(TBaseResult::bcOK);
+  }
+
+  for (const auto& [name, action] : actions) {
+    if (known.contains(name)) continue;
+    ActionTable->Reset();
+    ActionTable->VKey = name;
+    ActionTable->Kategorie = category(action);
+    ActionTable->Caption = StripAccelerator(action->text());
+    ActionTable->Actionlist = QStringLiteral("1");
+    ActionTable->WriteData();
+  }
+}
+
+void tBenutzerRechte::ApplyActionRights(const TActionList& ActionList) {
+  SyncActions(ActionList);
+  std::map<QString, std::vector<QAction*>> actions;
+  for (QAction* action : ActionList) {
+    action->setVisible(true);
+    action->setEnabled(true);
+    actions[NormalizeActionName(action->objectName())].push_back(action);
+  }
+  std::vector<std::pair<int, QString>> rows;
+  for (bool row = ActionTable->Open(QString()); row; row = ActionTable->Next())
+    rows.emplace_back(ActionTable->ID, ActionTable->VKey);
+  ActionTable->Close();
+  for (const auto& [id, name] : rows) {
+    const auto found = actions.find(name);
+    if (found == actions.end()) continue;
+    const bool locked = FindLock(id);
+    for (QAction* action : found->second) {
+      action->setVisible(!locked || SperreTable->Visible != QLatin1String("1"));
+      action->setEnabled(!locked || SperreTable->Enabled != QLatin1String("1"));
+    }
+  }
+  if (GateActions) GateActions(ActionList);
+}
+
+void tBenutzerRechte::CheckSpecialRight(const QString& Name, const QString& Caption,
+                                        const QString& Category, bool& Enabled, bool& Visible) {
+  const QString name = NormalizeActionName(Name);
+  const QString caption = StripAccelerator(Caption);
+  if (ActionTable->FindFirst(
+          BuildWhereClause(condition(QStringLiteral("VKEY"), name),
+                           condition(QStringLiteral("Actionlist"), QStringLiteral("0"))))) {
+    if (ActionTable->Kategorie != Category || ActionTable->Caption != caption) {
+      ActionTable->Kategorie = Category;
+      ActionTable->Caption = caption;
+      ActionTable->WriteData();
+    }
+  } else {
+    ActionTable->Reset();
+    ActionTable->VKey = name;
+    ActionTable->Kategorie = Category;
+    ActionTable->Caption = caption;
+    ActionTable->Actionlist = QStringLiteral("0");
+    ActionTable->WriteData();
+  }
+  if (ActionTable->ID > 0 && FindLock(ActionTable->ID)) {
+    Enabled = SperreTable->Enabled != QLatin1String("1");
+    Visible = SperreTable->Visible != QLatin1String("1");
+  } else {
+    Enabled = true;
+    Visible = true;
+  }
+}
+
+void tBenutzerRechte::RegisterDataAccess(const QString& RecordClass, const QString& Caption,
+                                         const QString& Category) {
+  const QString name = NormalizeActionName(RecordClass);
+  if (ActionTable->FindFirst(
+          BuildWhereClause(condition(QStringLiteral("VKEY"), name),
+                           condition(QStringLiteral("Actionlist"), QStringLiteral("2"))))) {
+    if (ActionTable->Kategorie != Category || ActionTable->Caption != Caption) {
+      ActionTable->Kategorie = Category;
+      ActionTable->Caption = Caption;
+      ActionTable->WriteData();
+    }
+  } else {
+    ActionTable->Reset();
+    ActionTable->VKey = name;
+    ActionTable->Kategorie = Category;
+    ActionTable->Caption = Caption;
+    ActionTable->Actionlist = QStringLiteral("2");
+    ActionTable->WriteData();
+  }
+  if (!UserCanList || ActionTable->ID <= 0 || !FindLock(ActionTable->ID)) return;
+  const auto allowed = [](const QString& value) { return value != QLatin1String("1"); };
+  TUserCan rights;
+  rights.CanNew = allowed(SperreTable->UserCanNew);
+  rights.CanChange = allowed(SperreTable->UserCanChange);
+  rights.CanDelete = allowed(SperreTable->UserCanDelete);
+  rights.CanView = allowed(SperreTable->UserCanView);
+  rights.CanPrint = allowed(SperreTable->UserCanPrint);
+  UserCanList->Set(RecordClass.toUpper(), rights);
 }

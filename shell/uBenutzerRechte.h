@@ -2,6 +2,7 @@
 // The rights object: the logged-in operator, the login, the rights tables and what is built
 // from them. Before the login it grants nothing.
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -16,18 +17,44 @@ class TRechte_Autostart;
 class TRechte_Speedmenu;
 class TRechte_Sperre;
 class TfmLogin;
+class QAction;
+
+// Actions are a window's QActions: the component name is the objectName, the category the
+// dynamic property "Category".
+using TActionList = QList<QAction*>;
+
+// Upper case by the plain ASCII rule, then ä, ü and ö as Ä, Ü and Ö: the form of every right's
+// name in Rechte_Action and of every comparison of names.
+QString NormalizeActionName(const QString& Text);
+// A caption without its accelerator marks: an "&" before another character than "&" goes; the
+// last character always stays.
+QString StripAccelerator(const QString& Caption);
 
 class tBenutzerRechte {
  public:
-  explicit tBenutzerRechte(db::Connection* Connection);
+  explicit tBenutzerRechte(db::Connection* connection);
   ~tBenutzerRechte();
   tBenutzerRechte(const tBenutzerRechte&) = delete;
   tBenutzerRechte& operator=(const tBenutzerRechte&) = delete;
 
   // Automatic login by the account name, else the login dialog; true when an operator logged in.
-  bool Login(const QString& Language);
+  bool Login(const QString& language);
   // The workstations of UserLoginList as a text table; empty on any error.
   QString GetLoggedInUserList();
+
+  // Brings the menu-action rows in line with the actions: captions and categories follow, rows
+  // of vanished actions go with their locks, button and autostart rows, new actions get a row.
+  void SyncActions(const TActionList& ActionList);
+  // SyncActions, then hides or disables what the operator's group may not use, then the
+  // window's own gating (GateActions).
+  void ApplyActionRights(const TActionList& ActionList);
+  // Registers the special right on first use (or updates its texts) and answers the group's lock.
+  void CheckSpecialRight(const QString& Name, const QString& Caption, const QString& Category,
+                         bool& Enabled, bool& Visible);
+  // Registers the data-access right of a record class and, where the group has a lock row,
+  // enters the class's permissions into UserCanList.
+  void RegisterDataAccess(const QString& RecordClass, const QString& Caption,
+                          const QString& Category);
 
   std::unique_ptr<TRechte_Action> ActionTable;
   std::unique_ptr<TRechte_Sperre> SperreTable;
@@ -53,6 +80,13 @@ class tBenutzerRechte {
   std::function<bool()> LoginDialogWanted;
   // Runs the prepared dialog; true when it closed with OK. Tests drive the dialog instead.
   std::function<bool(TfmLogin&)> RunLoginDialog;
+  // The main window's last word on its actions (supervisor-only actions and the like); runs at
+  // the end of ApplyActionRights, so that rights never show an action it hid.
+  std::function<void(const TActionList&)> GateActions;
+
+ private:
+  // The lock row of the right for the operator's group, read into SperreTable.
+  bool FindLock(int actionID);
 };
 
 namespace qdl {

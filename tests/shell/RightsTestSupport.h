@@ -1,0 +1,130 @@
+#pragma once
+// A database with the operator and rights tables for the rights tests, with scripted message
+// dialogs and settings files of their own.
+
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "shell/fLogin.h"
+#include "shell/uOperator.h"
+#include "shell/uRechteTables.h"
+#include "tests/support/RecordConfig.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace rightstest {
+
+inline QApplication& TestApplication() {
+  static int argc = 1;
+  static char name[] = "test_shell";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+class ScriptedDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
+    shown << text;
+    if (answers.empty()) return qdl::mrOk;
+    const int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  QStringList shown;
+  std::deque<int> answers;
+};
+
+// A database with the operator and rights tables, records on its connection.
+class RightsDatabase : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    TSchemaRegistry registry;
+    RegisterFrameworkSchema(registry);
+    RegisterRightsSchema(registry);
+    for (const QString& script : registry.FinalScripts())
+      for (const QString& statement : qdl::splitSqlScript(script)) database_.execute(statement);
+    database_.execute(QStringLiteral("create generator G_COMMON_ID"));
+    connection_ = database_.connect();
+    testsupport::UseForRecords(connection_.get());
+    ASSERT_TRUE(dir_.isValid());
+    QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
+    qdl::setIniConfigFolder(dir_.path());
+    qdl::initializeIniFiles();
+    qdl::setGlobalIniFileName(QStringLiteral("Quendorlast.ini"));
+    WriteIni(QStringLiteral("Setting.Ini"), {});
+    WriteIni(GetGlobalIniFileName(), {});
+    qdl::setMessageDialogService(dialogs_);
+  }
+  void TearDown() override {
+    qdl::setMessageDialogService(nullptr);
+    qdl::finalizeIniFiles();
+    qdl::setIniConfigFolder({});
+    BaseConfig = TBaseConfig{};
+  }
+
+  void WriteIni(const QString& name, const QByteArray& content) {
+    QFile file(QDir(dir_.path()).absoluteFilePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+  }
+
+  int AddGroup(const QString& name, int minimum, int days) {
+    auto group = qdl::createRecord<TRechte_Gruppe>(connection_.get());
+    group->Reset();
+    group->VKey = name;
+    group->PasswordMindestlaenge = minimum;
+    group->PasswordGueltigTage = days;
+    EXPECT_EQ(group->WriteData(), TBaseResult::bcOK);
+    return group->ID;
+  }
+
+  // `changedDaysAgo` empty: never changed. `passwd` is stored as given.
+  int AddOperator(const QString& key, const QString& passwd, int group = 0,
+                  std::optional<int> changedDaysAgo = std::nullopt, bool autoLogin = false) {
+    auto op = qdl::createRecord<TOperator>(connection_.get());
+    op->Reset();
+    op->VKey = key;
+    op->Name = key.toLower();
+    op->Passwd = passwd;
+    op->Gruppe = group;
+    op->DoAutoLogin = autoLogin;
+    if (changedDaysAgo)
+      op->PasswordLetzteAenderung = QDateTime(QDate::currentDate().addDays(-*changedDaysAgo), {});
+    EXPECT_EQ(op->WriteData(), TBaseResult::bcOK);
+    return op->ID;
+  }
+
+  QString StoredPasswd(const QString& key) {
+    auto op = qdl::createRecord<TOperator>(connection_.get());
+    return op->FindByVKey(key, false, true) ? op->Passwd : QStringLiteral("<missing>");
+  }
+
+  std::unique_ptr<TfmLogin> Dialog(const QString& key, const QString& password) {
+    auto dialog = std::make_unique<TfmLogin>();
+    dialog->FormShow();
+    dialog->edOperator->setText(key);
+    dialog->edPassword->setText(password);
+    return dialog;
+  }
+
+  testsupport::TestDatabase database_;
+  std::unique_ptr<db::Connection> connection_;
+  QTemporaryDir dir_;
+  std::shared_ptr<ScriptedDialogs> dialogs_ = std::make_shared<ScriptedDialogs>();
+};
+
+}  // namespace rightstest
