@@ -2,7 +2,6 @@
 
 void TOperator::InitSettings() {
   TBaseVKey::InitSettings();
-  StrictRVS = true;
   NumericKey = false;
   SearchFormClass = QStringLiteral("TfmOperatorSearch");
   EditFormClass.clear();
@@ -27,7 +26,6 @@ void TOperator::ReadFields() {
 
 void TRechte_Gruppe::InitSettings() {
   TBase::InitSettings();
-  StrictRVS = true;
 }
 
 const qdl::ColumnList& TRechte_Gruppe::Columns() const {

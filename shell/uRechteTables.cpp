@@ -7,7 +7,6 @@
 
 void TRechte_Action::InitSettings() {
   TBase::InitSettings();
-  StrictRVS = true;
 }
 
 const qdl::ColumnList& TRechte_Action::Columns() const {
@@ -20,7 +19,6 @@ const qdl::ColumnList& TRechte_Action::Columns() const {
 
 void TRechte_Sperre::InitSettings() {
   TBase::InitSettings();
-  StrictRVS = true;
 }
 
 const qdl::ColumnList& TRechte_Sperre::Columns() const {
@@ -38,7 +36,6 @@ const qdl::ColumnList& TRechte_Sperre::Columns() const {
 
 void TRechte_Speedmenu::InitSettings() {
   TBase::InitSettings();
-  StrictRVS = true;
 }
 
 const qdl::ColumnList& TRechte_Speedmenu::Columns() const {
@@ -52,7 +49,6 @@ const qdl::ColumnList& TRechte_Speedmenu::Columns() const {
 
 void TRechte_Autostart::InitSettings() {
   TBase::InitSettings();
-  StrictRVS = true;
 }
 
 const qdl::ColumnList& TRechte_Autostart::Columns() const {
