@@ -3,10 +3,16 @@
 // from them. Before the login it grants nothing.
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QIcon>
+#include <QtWidgets/QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -51,6 +57,17 @@ class tBenutzerRechte {
   // Registers the special right on first use (or updates its texts) and answers the group's lock.
   void CheckSpecialRight(const QString& Name, const QString& Caption, const QString& Category,
                          bool& Enabled, bool& Visible);
+  // Rebuilds the logged-in operator's button bar on the panel; DefaultButtons (action names,
+  // "-" for a separator) seed the bar of an operator who has none. Actions without image show
+  // DefaultImage.
+  void BuildButtonBar(const TActionList& ActionList, QWidget* Panel,
+                      const QStringList& DefaultButtons, const QIcon& DefaultImage);
+  // Places the panel's bar controls in rows that wrap with its width; the panel grows to hold
+  // them.
+  void ArrangeButtonBar(QWidget* Panel);
+  // The bar controls of the panel in bar order; a null entry is a separator drawn as a gap.
+  std::vector<QPointer<QWidget>>& GetBarControlList(QWidget* Panel);
+
   // Registers the data-access right of a record class and, where the group has a lock row,
   // enters the class's permissions into UserCanList.
   void RegisterDataAccess(const QString& RecordClass, const QString& Caption,
@@ -83,11 +100,16 @@ class tBenutzerRechte {
   // The main window's last word on its actions (supervisor-only actions and the like); runs at
   // the end of ApplyActionRights, so that rights never show an action it hid.
   std::function<void(const TActionList&)> GateActions;
+  // Per panel ("form name.panel name") its bar controls.
+  std::map<QString, std::vector<QPointer<QWidget>>> ButtonPanels;
 
  private:
   // The lock row of the right for the operator's group, read into SperreTable.
   bool FindLock(int actionID);
 };
+
+// The first window up the owner chain, or the control itself when there is none.
+QWidget* GetOwnerForm(QWidget* Control);
 
 namespace qdl {
 // True when Ctrl is held down at this moment.
