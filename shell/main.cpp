@@ -43,7 +43,11 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
                                          QStringLiteral("Folder for the program's own files."),
                                          QStringLiteral("folder"));
-  parser.addOptions({databaseOption, userOption, dataDirOption});
+  // Read by the login (qdl::loginDialogWanted) where Ctrl held at start is not at hand.
+  const QCommandLineOption loginDialogOption(
+      QStringLiteral("login-dialog"),
+      QStringLiteral("Shows the login dialog even where an automatic login would do."));
+  parser.addOptions({databaseOption, userOption, dataDirOption, loginDialogOption});
   parser.process(app);
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 

@@ -7,6 +7,7 @@
 #include "shell/uOperator.h"
 #include "shell/uRechteTables.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
 #include <QtCore/QSet>
 #include <QtGui/QAction>
@@ -21,13 +22,14 @@ tBenutzerRechte::tBenutzerRechte(db::Connection* connection)
       AutostartTable(qdl::createRecord<TRechte_Autostart>(connection)),
       Connection(connection),
       AccountName([] { return GetWindowsUserName(); }),
-      LoginDialogWanted([] { return qdl::controlKeyHeld(); }),
+      LoginDialogWanted([] { return qdl::loginDialogWanted(); }),
       RunLoginDialog([](TfmLogin& dialog) { return dialog.exec() == QDialog::Accepted; }) {}
 
 tBenutzerRechte::~tBenutzerRechte() = default;
 
-bool qdl::controlKeyHeld() {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+bool qdl::loginDialogWanted() {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier) ||
+         QCoreApplication::arguments().contains(QStringLiteral("--login-dialog"));
 }
 
 bool tBenutzerRechte::Login(const QString& language) {

@@ -112,6 +112,6 @@ class tBenutzerRechte {
 QWidget* GetOwnerForm(QWidget* Control);
 
 namespace qdl {
-// True when Ctrl is held down at this moment.
-bool controlKeyHeld();
+// True when Ctrl is held down at this moment or the program was started with --login-dialog.
+bool loginDialogWanted();
 }  // namespace qdl
