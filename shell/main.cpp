@@ -14,6 +14,7 @@
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/fInidaten.h"
+#include "shell/fOperatorSearch.h"
 #include "shell/uIniDaten.h"
 #include "shell/uLogSetup.h"
 #include "shell/uOpenDatabase.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quendorlast"));
   qdl::registerSearchForms();
+  qdl::registerRightsForms();
   qdl::registerBaseForms();
 
   QCommandLineParser parser;

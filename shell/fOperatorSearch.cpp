@@ -1,0 +1,44 @@
+#include "shell/fOperatorSearch.h"
+
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+
+TfmOperatorSearch::TfmOperatorSearch() {
+  setObjectName(QStringLiteral("fmOperatorSearch"));
+  setWindowTitle(QStringLiteral("Operatoren"));
+  grid::ViewState& state = dxDBGrid->State();
+  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
+                  QStringLiteral("Operator"));
+  state.AddColumn(QStringLiteral("dxDBGridNAME"), QStringLiteral("NAME"), QStringLiteral("Name"));
+  state.NotifyChanged();
+  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
+  laOperator = new QLabel(QStringLiteral("Operator"), paFilters);
+  laOperator->setObjectName(QStringLiteral("laOperator"));
+  edOperator = new TEnhEdit(paFilters);
+  edOperator->setObjectName(QStringLiteral("edOperator"));
+  layout->addWidget(laOperator);
+  layout->addWidget(edOperator);
+}
+
+QString TfmOperatorSearch::GetSelectSQL(const QString& where, const QString& order) {
+  return QStringLiteral("select * from Operator ") + where + u' ' + BuildOrderBy(order);
+}
+
+QString TfmOperatorSearch::GetFilterCondition(QWidget* control) {
+  if (HasFilterValue(control, edOperator, true))
+    return BuildSqlCondition(QStringLiteral("VKEY"), QStringLiteral("like"), edOperator->text(),
+                             false, false);
+  return TfmBaseSearch::GetFilterCondition(control);
+}
+
+void qdl::registerRightsForms() {
+  FormRegistry::Instance().Register(QStringLiteral("TfmOperatorSearch"), []() -> BaseForm* {
+    auto* form = new TfmOperatorSearch;
+    form->FormCreate();
+    return form;
+  });
+}
