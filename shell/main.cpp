@@ -16,6 +16,7 @@
 #include "shell/fInidaten.h"
 #include "shell/fOperatorSearch.h"
 #include "shell/uIniDaten.h"
+#include "shell/uLand.h"
 #include "shell/uLogSetup.h"
 #include "shell/uOpenDatabase.h"
 #include "shell/uRechteTables.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
       RegisterFrameworkSchema(qdl::schemaRegistry());
       qdl::registerGridLayoutSteps(qdl::schemaRegistry());
       RegisterRightsSchema(qdl::schemaRegistry());
+      qdl::registerShellSchema(qdl::schemaRegistry());
       TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
       if (!update.Execute()) exitCode = 1;
     }

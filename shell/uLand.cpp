@@ -1,0 +1,139 @@
+#include "shell/uLand.h"
+
+#include "accounting/AccountingService.h"
+#include "framework/data/uSchemaRegistry.h"
+
+namespace {
+
+// Both tables existed before the first structure step, and no step changes them.
+const char* const kLandScript = R"(
+create table LAND (ID integer not null, VKEY varchar(10) not null, LAENDERVORWAHL varchar(6),
+  SPRACHE_ID integer, WAEHRUNG_ID integer, PROVINZVERWALTUNG smallint, EGMITGLIED smallint,
+  ISOKENNZEICHEN varchar(2), MWSTNUMMERLAENGE integer, MWSTNUMMERPRUEFART integer,
+  RVS integer, BESCHREIBUNG_1 varchar(30), BESCHREIBUNG_2 varchar(30),
+  BESCHREIBUNG_3 varchar(30), BESCHREIBUNG_4 varchar(30), BESCHREIBUNG_5 varchar(30),
+  constraint PK_LAND primary key (ID));
+)";
+
+const char* const kWaehrungScript = R"(
+create table WAEHRUNG (ID integer not null, VKEY varchar(10), RVS integer,
+  BESCHREIBUNG_1 varchar(30), BESCHREIBUNG_2 varchar(30), BESCHREIBUNG_3 varchar(30),
+  BESCHREIBUNG_4 varchar(30), BESCHREIBUNG_5 varchar(30), EUROTEILNEHMER smallint,
+  ABDATUMFIXKURS timestamp, FIXKURS double precision, ANZAHLKOMMA integer,
+  constraint PK_WAEHRUNG primary key (ID));
+)";
+
+template <class Record>
+QString& beschreibung(Record& record, int index) {
+  switch (index) {
+    case 2:
+      return record.Beschreibung_2;
+    case 3:
+      return record.Beschreibung_3;
+    case 4:
+      return record.Beschreibung_4;
+    case 5:
+      return record.Beschreibung_5;
+    default:
+      return record.Beschreibung_1;
+  }
+}
+
+}  // namespace
+
+// ---- TLand ----------------------------------------------------------------------------------
+
+QString& TLand::Beschreibung(int index) { return beschreibung(*this, index); }
+
+void TLand::InitSettings() {
+  TBaseVKey::InitSettings();
+  SearchFormClass = QStringLiteral("TfmLandSearch");
+  EditFormClass = QStringLiteral("TfmLandEdit");
+  NumericKey = false;
+  AuditActive = false;
+}
+
+const qdl::ColumnList& TLand::Columns() const {
+  static const qdl::ColumnList columns{
+      {"LAENDERVORWAHL", &TLand::Laendervorwahl},
+      {"SPRACHE_ID", &TLand::SpracheID, qdl::Column::ZeroAsNull},
+      {"WAEHRUNG_ID", &TLand::WaehrungID, qdl::Column::ZeroAsNull},
+      {"PROVINZVERWALTUNG", &TLand::Provinzverwaltung},
+      {"EGMITGLIED", &TLand::EgMitglied},
+      {"ISOKENNZEICHEN", &TLand::Isokennzeichen},
+      {"MWSTNUMMERLAENGE", &TLand::MwstNummerLaenge},
+      {"MWSTNUMMERPRUEFART", &TLand::MwstNummerPruefart},
+      {"BESCHREIBUNG_1", &TLand::Beschreibung_1},
+      {"BESCHREIBUNG_2", &TLand::Beschreibung_2},
+      {"BESCHREIBUNG_3", &TLand::Beschreibung_3},
+      {"BESCHREIBUNG_4", &TLand::Beschreibung_4},
+      {"BESCHREIBUNG_5", &TLand::Beschreibung_5},
+  };
+  return columns;
+}
+
+TBaseResult TLand::AfterDelete() {
+  const TBaseResult code = TBaseVKey::AfterDelete();
+  ExportMasterData(QStringLiteral("TLandKodeExportData"), ExportMode::Delete, QString::number(ID),
+                   {});
+  return code;
+}
+
+TBaseResult TLand::AfterWrite() {
+  const TBaseResult code = TBaseVKey::AfterWrite();
+  ExportMasterData(QStringLiteral("TLandKodeExportData"),
+                   GetExportMode(State() == TRecordState::rsNew), QString::number(ID), {});
+  return code;
+}
+
+// ---- TWaehrung ------------------------------------------------------------------------------
+
+QString& TWaehrung::Beschreibung(int index) { return beschreibung(*this, index); }
+
+void TWaehrung::InitSettings() {
+  TBaseVKey::InitSettings();
+  SearchFormClass = QStringLiteral("TfmWaehrungSearch");
+  EditFormClass = QStringLiteral("TfmWaehrungEdit");
+  NumericKey = false;
+  AuditActive = false;
+}
+
+const qdl::ColumnList& TWaehrung::Columns() const {
+  static const qdl::ColumnList columns{
+      {"BESCHREIBUNG_1", &TWaehrung::Beschreibung_1},
+      {"BESCHREIBUNG_2", &TWaehrung::Beschreibung_2},
+      {"BESCHREIBUNG_3", &TWaehrung::Beschreibung_3},
+      {"BESCHREIBUNG_4", &TWaehrung::Beschreibung_4},
+      {"BESCHREIBUNG_5", &TWaehrung::Beschreibung_5},
+      {"EUROTEILNEHMER", &TWaehrung::Euroteilnehmer},
+      {"ABDATUMFIXKURS", &TWaehrung::AbDatumFixkurs},
+      {"FIXKURS", &TWaehrung::Fixkurs},
+      {"ANZAHLKOMMA", &TWaehrung::AnzahlKomma},
+  };
+  return columns;
+}
+
+TBaseResult TWaehrung::AfterDelete() {
+  const TBaseResult code = TBaseVKey::AfterDelete();
+  ExportMasterData(QStringLiteral("TWaehrungExportData"), ExportMode::Delete, QString::number(ID),
+                   {});
+  return code;
+}
+
+TBaseResult TWaehrung::AfterWrite() {
+  const TBaseResult code = TBaseVKey::AfterWrite();
+  ExportMasterData(QStringLiteral("TWaehrungExportData"),
+                   GetExportMode(State() == TRecordState::rsNew), QString::number(ID), {});
+  return code;
+}
+
+namespace qdl {
+
+void registerShellSchema(TSchemaRegistry& registry) {
+  registry.AddTable(QStringLiteral("Land"), QString::fromUtf8(kLandScript),
+                    QString::fromUtf8(kLandScript));
+  registry.AddTable(QStringLiteral("Waehrung"), QString::fromUtf8(kWaehrungScript),
+                    QString::fromUtf8(kWaehrungScript));
+}
+
+}  // namespace qdl
