@@ -14,6 +14,7 @@
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/fInidaten.h"
+#include "shell/fLandEdit.h"
 #include "shell/fOperatorSearch.h"
 #include "shell/uIniDaten.h"
 #include "shell/uLand.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quendorlast"));
   qdl::registerSearchForms();
   qdl::registerRightsForms();
+  qdl::registerCountryForms();
   qdl::registerBaseForms();
 
   QCommandLineParser parser;

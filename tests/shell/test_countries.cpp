@@ -2,15 +2,27 @@
 // accounting export inside its transaction, with the mode and the record's ID.
 
 #include "accounting/AccountingService.h"
+#include "base/uMessageDialogs.h"
+#include "framework/data/uFormInterfaces.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/RadioGroup.h"
+#include "framework/ui/SearchForms.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uMessageDialogService.h"
+#include "shell/fLandEdit.h"
 #include "shell/uLand.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -223,6 +235,139 @@ TEST_F(CountriesTest, CurrencyOutsideTheEuroHasNoDateAndRateZero) {
   ASSERT_PRED_FORMAT2(testsupport::recordOk, waehrung->WriteData(), *waehrung);
   EXPECT_EQ(row(QStringLiteral("select EUROTEILNEHMER, ABDATUMFIXKURS, FIXKURS from WAEHRUNG")),
             QStringLiteral("0|NULL|0"));
+}
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "test_shell";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class RecordingDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
+    texts << text;
+    return qdl::mrOk;
+  }
+  QStringList texts;
+};
+
+class CountriesFormsTest : public CountriesTest {
+ protected:
+  void SetUp() override {
+    Application();
+    CountriesTest::SetUp();
+    ExportWorkerRegistration = {};
+    qdl::setMessageDialogService(dialogs);
+    qdl::registerSearchForms();
+    qdl::registerCountryForms();
+  }
+  void TearDown() override {
+    ProcessDeletes();
+    qdl::setMessageDialogService(nullptr);
+    CountriesTest::TearDown();
+  }
+  template <class Form, class Record>
+  Form* open(Record& record, TEditMode mode) {
+    record.ShowEditForm(mode, false);
+    auto* form = dynamic_cast<Form*>(record.fmEditForm());
+    EXPECT_NE(form, nullptr);
+    return form;
+  }
+  std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+};
+
+TEST_F(CountriesFormsTest, EveryCountryFormHasItsComponents) {
+  const QStringList edit{"sbAbort", "sbSave", "laBez", "edvKey", "mlBeschreibung"};
+  const QStringList search{"pc", "tsGrid", "sbNew", "sbChange", "sbDelete", "edVkey"};
+  const std::map<QString, QStringList> components{
+      {"TfmLandEdit",
+       edit + QStringList{"edSprache_id", "edWaehrung_id", "edIsokennzeichen", "edMwstnummerlaenge",
+                          "cbProvinzverwaltung", "cbEgMitglied", "rgMwstnummerpruefart",
+                          "edLaendervorwahl"}},
+      {"TfmWaehrungEdit",
+       edit + QStringList{"edAnzahlkomma", "edAbdatumfixkurs", "edFixkurs", "cbEuroteilnehmer"}},
+      {"TfmLandSearch", search},
+      {"TfmWaehrungSearch", search},
+  };
+  for (const auto& [formClass, names] : components) {
+    SCOPED_TRACE(formClass.toStdString());
+    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->FormClassName(), formClass);
+    auto* widget = dynamic_cast<QWidget*>(form);
+    ASSERT_NE(widget, nullptr);
+    for (const QString& name : names)
+      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
+    delete widget;
+  }
+}
+
+TEST_F(CountriesFormsTest, NewCountryDefaultsAndTheVatLengthRuleFollowTheCheckType) {
+  auto land = qdl::createRecord<TLand>();
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->cbEgMitglied->isChecked());
+  EXPECT_FALSE(form->cbProvinzverwaltung->isChecked());
+  EXPECT_EQ(form->rgMwstnummerpruefart->itemIndex(), 0);
+
+  for (auto [edit, text] : {std::pair{form->edvKey, "I"}, {form->edMwstnummerlaenge, "0"}}) {
+    edit->setText(QString::fromLatin1(text));
+    edit->setModified(true);
+    form->ControlExit(edit);
+  }
+  form->rgMwstnummerpruefart->setItemIndex(1);  // "Länge"
+  form->ControlExit(form->rgMwstnummerpruefart);
+  EXPECT_EQ(form->GetCachedCheckResult(form->edMwstnummerlaenge, qdl::CheckKind::Master),
+            QStringLiteral("0"));
+  EXPECT_EQ(form->ControlMessages[form->GetControlKey(form->edMwstnummerlaenge)],
+            QStringLiteral("Länge der MwSt-Nummer darf nicht leer oder 0 sein."));
+  form->rgMwstnummerpruefart->setItemIndex(0);  // "Nein"
+  form->ControlExit(form->rgMwstnummerpruefart);
+  EXPECT_EQ(form->GetCachedCheckResult(form->edMwstnummerlaenge, qdl::CheckKind::Master),
+            QStringLiteral("1"));
+
+  const QPointer<TfmLandEdit> guard(form);
+  form->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(row(QStringLiteral("select VKEY, SPRACHE_ID, WAEHRUNG_ID, EGMITGLIED, "
+                               "PROVINZVERWALTUNG, MWSTNUMMERPRUEFART from LAND")),
+            QStringLiteral("I|NULL|NULL|1|0|0"));
+  if (guard) guard->close();
+}
+
+TEST_F(CountriesFormsTest, CurrencyLeavingTheEuroEmptiesAndDisablesDateAndRate) {
+  auto waehrung = qdl::createRecord<TWaehrung>();
+  waehrung->VKey = QStringLiteral("ITL");
+  waehrung->Euroteilnehmer = 1;
+  waehrung->AbDatumFixkurs = QDateTime(QDate(1999, 1, 1), QTime());
+  waehrung->Fixkurs = 1936.27;
+  waehrung->SetModified(true);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, waehrung->WriteData(), *waehrung);
+  ASSERT_TRUE(waehrung->FindByID(waehrung->ID));
+  auto* form = open<TfmWaehrungEdit>(*waehrung, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->cbEuroteilnehmer->isChecked());
+
+  form->cbEuroteilnehmer->setChecked(false);
+  form->ControlExit(form->cbEuroteilnehmer);
+  EXPECT_FALSE(form->edAbdatumfixkurs->isEnabled());
+  EXPECT_FALSE(form->edFixkurs->isEnabled());
+  EXPECT_TRUE(form->edAbdatumfixkurs->text().isEmpty());
+  EXPECT_TRUE(form->edFixkurs->text().isEmpty());
+
+  const QPointer<TfmWaehrungEdit> guard(form);
+  form->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(row(QStringLiteral("select EUROTEILNEHMER, ABDATUMFIXKURS, FIXKURS from WAEHRUNG")),
+            QStringLiteral("0|NULL|0"));
+  if (guard) guard->close();
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// The edit windows of countries and currencies, and the registration of their windows.
+
+#include "framework/ui/fBaseEditMaster.h"
+#include "shell/uLand.h"
+
+#include <memory>
+
+class QCheckBox;
+class tMultiLangEdit;
+
+namespace Ui {
+class TfmLandEdit;
+class TfmWaehrungEdit;
+}  // namespace Ui
+
+namespace qdl {
+class RadioGroup;
+// Registers TfmLandSearch, TfmWaehrungSearch, TfmLandEdit and TfmWaehrungEdit.
+void registerCountryForms();
+}  // namespace qdl
+
+class TfmLandEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmLandEdit(QWidget* parent = nullptr);
+  ~TfmLandEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  void LoadControls() override;
+  void StoreControls() override;
+  void SetNewDefaults() override;
+  bool IsMasterModified() const override;
+
+  tMultiLangEdit* mlBeschreibung;
+  TEnhEdit* edSprache_id;
+  TEnhEdit* edWaehrung_id;
+  TEnhEdit* edIsokennzeichen;
+  TEnhEdit* edMwstnummerlaenge;
+  QCheckBox* cbProvinzverwaltung;
+  QCheckBox* cbEgMitglied;
+  qdl::RadioGroup* rgMwstnummerpruefart;
+  TEnhEdit* edLaendervorwahl;
+
+  TLand* Land = nullptr;
+  // Lookup object of the currency edit. The language edit keeps the stored ID as it is.
+  std::unique_ptr<TWaehrung> Waehrung;
+
+ private:
+  std::unique_ptr<Ui::TfmLandEdit> ui;
+};
+
+class TfmWaehrungEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmWaehrungEdit(QWidget* parent = nullptr);
+  ~TfmWaehrungEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+
+  tMultiLangEdit* mlBeschreibung;
+  TEnhEdit* edAnzahlkomma;
+  TEnhEdit* edAbdatumfixkurs;
+  TEnhEdit* edFixkurs;
+  QCheckBox* cbEuroteilnehmer;
+
+  TWaehrung* Waehrung = nullptr;
+
+ private:
+  std::unique_ptr<Ui::TfmWaehrungEdit> ui;
+};
