@@ -7,7 +7,9 @@
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/data/uSprache.h"
 #include "framework/sql/uServerType.h"
+#include "framework/ui/FrameworkTableForms.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/StoredGridLayouts.h"
 #include "framework/ui/uFormClasses.h"
@@ -33,6 +35,7 @@ int main(int argc, char* argv[]) {
   qdl::registerRightsForms();
   qdl::registerCountryForms();
   qdl::registerBaseForms();
+  qdl::registerFrameworkTableForms();
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Quendorlast"));
@@ -95,6 +98,7 @@ int main(int argc, char* argv[]) {
       TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
       if (!update.Execute()) exitCode = 1;
     }
+    if (exitCode == 0) qdl::loadDataLanguages(connection.get());
     if (exitCode == 0) qdl::installStoredGridLayouts();
     if (exitCode == 0) {
       const QString name =

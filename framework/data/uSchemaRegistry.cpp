@@ -104,6 +104,22 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
                                    "UPDATEDATE TIMESTAMP);\n"
                                    "Alter Table PROTOKOLL add constraint PK_PROTOKOLL primary key "
                                    "(ID)"));
+  // Older than the structure steps, and unchanged by them.
+  const QString sprache = QStringLiteral(
+      "Create Table SPRACHE (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(10) NOT NULL, "
+      "BESCHREIBUNG_1 VARCHAR(30), BESCHREIBUNG_2 VARCHAR(30), BESCHREIBUNG_3 VARCHAR(30), "
+      "BESCHREIBUNG_4 VARCHAR(30), BESCHREIBUNG_5 VARCHAR(30), SPRACHENUMMER INTEGER, "
+      "DOKUMENTSPRACHE INTEGER);\n"
+      "Alter Table SPRACHE add constraint PK_SPRACHE primary key (ID);\n"
+      "Alter Table SPRACHE add constraint UK_SPRACHE unique (VKEY)");
+  registry.AddTable(QStringLiteral("SPRACHE"), sprache, sprache);
+  // As structure step 21 makes it; no oldest form.
+  registry.AddTable(QStringLiteral("PROGRAMMHILFE"),
+                    QStringLiteral("Create Table PROGRAMMHILFE (ID INTEGER NOT NULL, RVS INTEGER, "
+                                   "VKEY Integer, FORM VARCHAR(150), COMPONENT VARCHAR(150), "
+                                   "TEXT BLOB SUB_TYPE 1 SEGMENT SIZE 80);\n"
+                                   "Alter Table PROGRAMMHILFE add constraint PK_PROGRAMMHILFE "
+                                   "primary key (ID)"));
   // As structure step 44 makes it; no oldest form.
   registry.AddTable(QStringLiteral("GRID_LAYOUT"),
                     QStringLiteral("Create Table GRID_LAYOUT (ID INTEGER NOT NULL, RVS INTEGER, "

@@ -61,5 +61,6 @@ namespace qdl {
 TSchemaRegistry& schemaRegistry();
 }  // namespace qdl
 
-// Registers the framework's own tables: Version, UserLoginList, Protokoll, Grid_Layout.
+// Registers the framework's own tables: Version, UserLoginList, Sprache, Programmhilfe, Protokoll,
+// Grid_Layout.
 void RegisterFrameworkSchema(TSchemaRegistry& registry);

@@ -4,6 +4,7 @@
 // component names the program relies on.
 
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/FrameworkTableForms.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uFormClasses.h"
@@ -530,6 +531,7 @@ TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
   const QStringList base{"paButton", "laErrorMessage", "sbAbort", "pc",
                          "tsMaster", "sbSave",         "laBez",   "edvKey"};
   qdl::registerSearchForms();
+  qdl::registerFrameworkTableForms();
   const std::map<QString, QStringList> components{
       {"TfmBaseSearch",
        {"pc", "tsGrid", "paButton", "sbNew", "sbChange", "sbDelete", "sbCancel", "sbOK", "sbView",
@@ -541,6 +543,10 @@ TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
                           "sbTelefonSave", "sbTelefonCancel", "sbTelefonDelete", "sbTelefonCopy",
                           "tvNotiz", "edNotiz", "sbNotizNew", "sbNotizSave", "sbNotizCancel",
                           "sbNotizDelete"}},
+      {"TfmSpracheSearch",
+       {"pc", "tsGrid", "paButton", "sbNew", "sbChange", "sbDelete", "sbCancel", "sbOK", "sbView",
+        "sbStartFilter", "edVkey"}},
+      {"TfmSpracheEdit", base + QStringList{"mlBeschreibung", "cbNummer", "cbDokumentSprache"}},
   };
   for (const QString& formClass : qdl::FormRegistry::Instance().RegisteredClasses()) {
     SCOPED_TRACE(formClass.toStdString());
@@ -553,7 +559,7 @@ TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
     ProcessDeletes();
     for (const QString& name : expected->second)
       EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    if (formClass != "TfmBaseSearch") {
+    if (!formClass.endsWith("Search")) {
       EXPECT_EQ(widget->findChild<QTabWidget*>("pcDesigned"), nullptr)
           << "designed pages move into the page control";
     }

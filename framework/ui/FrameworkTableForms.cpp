@@ -1,0 +1,15 @@
+#include "framework/ui/FrameworkTableForms.h"
+
+#include "framework/ui/fSpracheEdit.h"
+#include "framework/ui/fSpracheSearch.h"
+#include "framework/ui/uFormClasses.h"
+
+namespace qdl {
+
+void registerFrameworkTableForms() {
+  FormRegistry& registry = FormRegistry::Instance();
+  registry.Register(QStringLiteral("TfmSpracheSearch"), &createForm<TfmSpracheSearch>);
+  registry.Register(QStringLiteral("TfmSpracheEdit"), &createForm<TfmSpracheEdit>);
+}
+
+}  // namespace qdl

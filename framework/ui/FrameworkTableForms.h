@@ -1,0 +1,10 @@
+#pragma once
+// The windows of the framework's own tables, which their record objects open by class name.
+
+namespace qdl {
+
+// Registers TfmSpracheSearch and TfmSpracheEdit with the form registry; the program calls it at
+// start.
+void registerFrameworkTableForms();
+
+}  // namespace qdl

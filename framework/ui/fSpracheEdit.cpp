@@ -1,0 +1,79 @@
+#include "framework/ui/fSpracheEdit.h"
+
+#include "framework/data/uSprache.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uMultiLangEdit.h"
+#include "framework/ui/uTranslate.h"
+#include "ui_fSpracheEdit.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
+TfmSpracheEdit::TfmSpracheEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSpracheEdit>()) {
+  setObjectName(QStringLiteral("fmSpracheEdit"));
+  ui->setupUi(this);
+  laBeschreibung = ui->laBeschreibung;
+  mlBeschreibung = ui->mlBeschreibung;
+  laNummer = ui->laNummer;
+  cbNummer = ui->cbNummer;
+  laDokumentSprache = ui->laDokumentSprache;
+  cbDokumentSprache = ui->cbDokumentSprache;
+  AdoptPages(ui->pcDesigned);
+  laBez->setText(QStringLiteral("Sprache"));
+  edvKey->setMaxLength(10);
+  for (QWidget* control : {static_cast<QWidget*>(mlBeschreibung), static_cast<QWidget*>(cbNummer),
+                           static_cast<QWidget*>(cbDokumentSprache)})
+    BindControlExit(control);
+}
+
+TfmSpracheEdit::~TfmSpracheEdit() = default;
+
+void TfmSpracheEdit::FormCreate() {
+  // Their items are codes, not German words.
+  if (Translator) {
+    Translator->ExcludeControl(this, cbNummer);
+    Translator->ExcludeControl(this, cbDokumentSprache);
+  }
+  TfmBaseEditMaster::FormCreate();
+}
+
+void TfmSpracheEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Sprache = dynamic_cast<TSprache*>(dataObject);
+}
+
+void TfmSpracheEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  // Filled afresh on every load, so that it never grows.
+  cbDokumentSprache->clear();
+  for (const QString& pair : Sprache->DocumentLanguages)
+    cbDokumentSprache->addItem(pair.section(u'=', 1));
+  for (int n = 1; n <= 5; ++n) mlBeschreibung->SetLanguageText(n, Sprache->Beschreibung(n));
+  cbNummer->setCurrentIndex(Sprache->SpracheNummer);
+  cbDokumentSprache->setCurrentIndex(Sprache->DokumentSprache);
+}
+
+void TfmSpracheEdit::StoreControls() {
+  for (int n = 1; n <= 5; ++n) Sprache->Beschreibung(n) = mlBeschreibung->GetLanguageText(n);
+  Sprache->SpracheNummer = cbNummer->currentIndex();
+  Sprache->DokumentSprache = cbDokumentSprache->currentIndex();
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmSpracheEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView) return TfmBaseEditMaster::IsMasterModified();
+  for (int n = 1; n <= 5; ++n)
+    if (mlBeschreibung->GetLanguageText(n) != Sprache->Beschreibung(n)) return true;
+  return cbNummer->currentIndex() != Sprache->SpracheNummer ||
+         cbDokumentSprache->currentIndex() != Sprache->DokumentSprache ||
+         TfmBaseEditMaster::IsMasterModified();
+}
+
+bool TfmSpracheEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edvKey && (EditMode == TEditMode::emNew || EditMode == TEditMode::emChange))
+    return CheckCondition(!edvKey->text().isEmpty(), control,
+                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+  return true;
+}
