@@ -171,7 +171,10 @@ void TBaseDetail::SetParentKeyText(const QString& key) {
 // ---- loading ------------------------------------------------------------------------------
 
 void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order) {
+  // A list read again fills the snapshots it had: no allocation and freeing per row.
+  std::vector<std::unique_ptr<TBaseStore>> spare = std::move(rows_);
   ClearRows();
+  rows_.reserve(spare.size());
   int lastSortKey = 0;
   nextSortKey_ = 0;
   const QString keyOrder = ServerType() == TServerType::stOracle && IsAlpha()
@@ -187,7 +190,7 @@ void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order)
           : QStringList{QString()};
   for (const QString& extra : passes) {
     const QString condition = BuildWhereClause(masterCondition, extra);
-    for (bool row = Open(condition, orderBy); row; row = Next()) AddLoadedRow(lastSortKey);
+    for (bool row = Open(condition, orderBy); row; row = Next()) AddLoadedRow(lastSortKey, spare);
   }
   ++nextSortKey_;  // a new row sorts after all others
   Close();
@@ -205,8 +208,14 @@ void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order)
   NewRow(-1);
 }
 
-void TBaseDetail::AddLoadedRow(int& lastSortKey) {
-  auto row = CreateStore();
+void TBaseDetail::AddLoadedRow(int& lastSortKey, std::vector<std::unique_ptr<TBaseStore>>& spare) {
+  std::unique_ptr<TBaseStore> row;
+  if (spare.empty()) {
+    row = CreateStore();
+  } else {
+    row = std::move(spare.back());
+    spare.pop_back();
+  }
   recordNr_ = nextRecordNr_++;
   referenzRecordNr_ = -1;
   SetModified(false);

@@ -94,7 +94,8 @@ class TBaseDetail : public TCustomBase {
   bool HasOwnColumn(const QString& name) const;
   void CheckRowIndex(int index) const;
   // One row read by LoadRows; `lastSortKey` carries the sort-key repair from row to row.
-  void AddLoadedRow(int& lastSortKey);
+  // `spare` holds snapshots of rows read before, taken again instead of new ones.
+  void AddLoadedRow(int& lastSortKey, std::vector<std::unique_ptr<TBaseStore>>& spare);
 
   int nextRecordNr_ = 1;
   std::vector<std::unique_ptr<TBaseStore>> rows_;
