@@ -569,7 +569,8 @@ void TfmBaseEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
       bool keep = true;
       FillDetailNode(detail, node, keep);
       if (keep) {
-        nodeOf[detail->RecordNr()] = node;
+        // Only the rows of a tree are looked up as parents.
+        if (detail->Recursive) nodeOf[detail->RecordNr()] = node;
       } else {
         topLevel.removeOne(node);
         delete node;
