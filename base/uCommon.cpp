@@ -90,3 +90,9 @@ QString MakeValidFileName(const QString& name, bool allowPath) {
   }
   return result;
 }
+
+QString qdl::changeFileExt(const QString& path, const QString& extension) {
+  const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+  const qsizetype dot = path.lastIndexOf(u'.');
+  return (dot >= nameStart ? path.left(dot) : path) + extension;
+}

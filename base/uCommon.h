@@ -35,3 +35,11 @@ int GetWeekdayNumber(const QDate& date);
 QString GetWindowsUserName();
 // Name with the characters that no file name may hold replaced by "_"; AllowPath keeps "\".
 QString MakeValidFileName(const QString& name, bool allowPath);
+
+namespace qdl {
+
+// Path with the extension of its file-name part replaced by `extension` (with its dot), or
+// `extension` appended when it has none.
+QString changeFileExt(const QString& path, const QString& extension);
+
+}  // namespace qdl

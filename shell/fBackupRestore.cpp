@@ -1,8 +1,8 @@
 #include "shell/fBackupRestore.h"
 
+#include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
-#include "framework/ui/fExportReport.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"

@@ -1,9 +1,9 @@
 #include "shell/fSendDatabase.h"
 
+#include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "base/uNumberFormat.h"
 #include "framework/config/uIniFiles.h"
-#include "framework/ui/fExportReport.h"
 #include "platform/log/SecretMask.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uSendMail.h"

@@ -1,9 +1,9 @@
 #include "shell/uGbak.h"
 
 #include "base/uClock.h"
+#include "base/uCommon.h"
 #include "base/uDebugLog.h"
 #include "framework/config/uIniFiles.h"
-#include "framework/ui/fExportReport.h"
 #include "platform/office/uPrivateFolders.h"
 #include "platform/sql/FirebirdRoot.h"
 

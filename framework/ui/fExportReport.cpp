@@ -1,5 +1,6 @@
 #include "framework/ui/fExportReport.h"
 
+#include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/ui/uEnhEdit.h"
@@ -91,16 +92,6 @@ class TemporaryFolder {
 };
 
 }  // namespace
-
-namespace qdl {
-
-QString changeFileExt(const QString& path, const QString& extension) {
-  const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-  const qsizetype dot = path.lastIndexOf(u'.');
-  return (dot >= nameStart ? path.left(dot) : path) + extension;
-}
-
-}  // namespace qdl
 
 TfmExportReport::TfmExportReport(QWidget* parent) : TfmBaseChecks(parent) {
   setObjectName(QStringLiteral("fmExportReport"));

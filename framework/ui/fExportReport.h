@@ -23,10 +23,6 @@ namespace qdl {
 // The format a report asks to be exported in.
 enum class ExportFormat : int { None = 0, PDF = 1, Excel = 2 };
 
-// Path with the extension of its file-name part replaced by `extension` (with its dot), or
-// `extension` appended when it has none.
-QString changeFileExt(const QString& path, const QString& extension);
-
 }  // namespace qdl
 
 class TfmExportReport : public TfmBaseChecks {

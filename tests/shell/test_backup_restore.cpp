@@ -3,7 +3,7 @@
 // must leave the database as it was.
 
 #include "base/uClock.h"
-#include "framework/ui/fExportReport.h"
+#include "base/uCommon.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/zip/ZipArchive.h"
 #include "shell/fBackupRestore.h"
