@@ -6,6 +6,7 @@
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/ui/SearchForms.h"
+#include "framework/ui/fBaseReportStart.h"
 #include "shell/fLandEdit.h"
 #include "shell/fMain.h"
 #include "shell/uLand.h"
@@ -62,6 +63,17 @@ class Overview : public QWidget, public qdl::BaseForm {
 
  private:
   QString formClass_;
+};
+
+// A report dialog whose preparation fails.
+class FailingReport : public TfmBaseReportStart {
+ public:
+  explicit FailingReport(bool& destroyed) : destroyed_(destroyed) {}
+  ~FailingReport() override { destroyed_ = true; }
+  void InitForm() override { throw std::runtime_error("Bericht nicht vorbereitet"); }
+
+ private:
+  bool& destroyed_;
 };
 
 class MainWindowTest : public RightsDatabase {
@@ -306,6 +318,13 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
 
   Trigger("acEnde");
   EXPECT_FALSE(window.isVisible());
+
+  // The frame alone has the menus every program of the framework has.
+  const TfmMainBase frame(*rights_, connection_.get());
+  QStringList headings;
+  for (const QAction* heading : frame.MainMenu->actions()) headings << heading->text();
+  EXPECT_THAT(headings,
+              testing::ElementsAre("Datei", "Stammdaten", "Optionen", "Fenster", "Hilfe"));
 }
 
 TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
@@ -378,6 +397,18 @@ TEST_F(MainWindowTest, RecordListsAndOverviewsComeBackNewWindowsMultiply) {
   ProcessDeletes();
   EXPECT_TRUE(first.isNull()) << "a closed window frees itself";
   EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowTest, AReportThatRaisesIsFreedAndItsErrorShown) {
+  bool destroyed = false;
+  qdl::MainTargets::Instance().RegisterReport(
+      QStringLiteral("TrptDruckKursstatistik"),
+      [&destroyed] { return std::make_unique<FailingReport>(destroyed); });
+  Show(true);
+  Trigger("AcDruckKursstatistik");
+  qdl::MainTargets::Instance().Unregister(QStringLiteral("TrptDruckKursstatistik"));
+  EXPECT_TRUE(destroyed);
+  EXPECT_THAT(dialogs_->shown, testing::ElementsAre("Bericht nicht vorbereitet"));
 }
 
 TEST_F(MainWindowTest, AdministrationForSupervisorsBackupOnlyOnFirebird) {
