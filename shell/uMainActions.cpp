@@ -39,8 +39,8 @@ constexpr MainMenuEntry kEnde{"acEnde", "Ende", "Datei", "acDatei",
     W::Own, "", AfterRun::Nothing, 1};
 constexpr MainMenuEntry kButtons{"acMenueknoepfe", "Menüknöpfe", "Optionen", "acOptionen",
     W::Command, "ShowButtonBarConfig", AfterRun::RebuildButtonBar};
-constexpr MainMenuEntry kUsers{"acBenutzerverwaltung", "Benutzerverwaltung", "Optionen", "acOptionen",
-    W::Command, "ShowUserAdmin"};
+constexpr MainMenuEntry kUsers{"acBenutzerverwaltung", "Benutzerverwaltung", "Optionen",
+    "acOptionen", W::Command, "ShowUserAdmin"};
 constexpr MainMenuEntry kRights{"acBenutzerrechte", "Benutzerrechte", "Optionen", "acOptionen",
     W::Command, "ShowRightsAdmin", AfterRun::ApplyRights};
 constexpr MainMenuEntry kOptionsSeparator{"", "-", "", "acOptionen", W::Separator};
