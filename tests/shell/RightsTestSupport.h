@@ -52,12 +52,6 @@ class RightsDatabase : public testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    TSchemaRegistry registry;
-    RegisterFrameworkSchema(registry);
-    RegisterRightsSchema(registry);
-    for (const QString& script : registry.FinalScripts())
-      for (const QString& statement : qdl::splitSqlScript(script)) database_.execute(statement);
-    database_.execute(QStringLiteral("create generator G_COMMON_ID"));
     connection_ = database_.connect();
     testsupport::UseForRecords(connection_.get());
     ASSERT_TRUE(dir_.isValid());
@@ -121,7 +115,18 @@ class RightsDatabase : public testing::Test {
     return dialog;
   }
 
-  testsupport::TestDatabase database_;
+  static void BuildSchema(const testsupport::TestDatabase& database) {
+    TSchemaRegistry registry;
+    RegisterFrameworkSchema(registry);
+    RegisterRightsSchema(registry);
+    auto ddl = database.connect();
+    for (const QString& script : registry.FinalScripts())
+      for (const QString& statement : qdl::splitSqlScript(script)) ddl->executeImmediate(statement);
+    ddl->executeImmediate(QStringLiteral("create generator G_COMMON_ID"));
+    ddl->close();
+  }
+
+  testsupport::TestDatabase database_{QStringLiteral("rights schema"), &BuildSchema};
   std::unique_ptr<db::Connection> connection_;
   QTemporaryDir dir_;
   std::shared_ptr<ScriptedDialogs> dialogs_ = std::make_shared<ScriptedDialogs>();

@@ -89,11 +89,6 @@ class RecordingWorker : public TBaseExportWorker {
 class CountriesTest : public testing::Test {
  protected:
   void SetUp() override {
-    TSchemaRegistry registry;
-    qdl::registerShellSchema(registry);
-    database.execute(QStringLiteral("create generator G_COMMON_ID"));
-    for (const QString& script : registry.FinalScripts())
-      for (const QString& sql : qdl::splitSqlScript(script)) database.execute(sql);
     connection = database.connect();
     testsupport::UseForRecords(connection.get());
     Calls().clear();
@@ -124,7 +119,17 @@ class CountriesTest : public testing::Test {
     return values.join(u'|');
   }
 
-  testsupport::TestDatabase database;
+  static void BuildSchema(const testsupport::TestDatabase& database) {
+    TSchemaRegistry registry;
+    qdl::registerShellSchema(registry);
+    auto ddl = database.connect();
+    ddl->executeImmediate(QStringLiteral("create generator G_COMMON_ID"));
+    for (const QString& script : registry.FinalScripts())
+      for (const QString& sql : qdl::splitSqlScript(script)) ddl->executeImmediate(sql);
+    ddl->close();
+  }
+
+  testsupport::TestDatabase database{QStringLiteral("shell schema"), &BuildSchema};
   std::unique_ptr<db::Connection> connection;
 };
 

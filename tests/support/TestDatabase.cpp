@@ -8,6 +8,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
+#include <map>
 #include <stdexcept>
 
 namespace testsupport {
@@ -54,6 +55,24 @@ TestDatabase::TestDatabase() {
   dir_ = makeTempDir(QStringLiteral("qdl-test-db"));
   path_ = dir_->filePath(QStringLiteral("test.fdb"));
   db::createFirebirdDatabase(params());
+}
+
+TestDatabase::TestDatabase(const QString& key,
+                           const std::function<void(const TestDatabase&)>& build) {
+  // Built on first use and kept until the process ends; no connection stays open on it, so the
+  // file is complete when copied.
+  static std::map<QString, std::unique_ptr<TestDatabase>> built;
+  std::unique_ptr<TestDatabase>& original = built[key];
+  if (!original) {
+    auto database = std::make_unique<TestDatabase>();
+    build(*database);
+    original = std::move(database);
+  }
+  dir_ = makeTempDir(QStringLiteral("qdl-test-db"));
+  path_ = dir_->filePath(QStringLiteral("test.fdb"));
+  if (!QFile::copy(original->path(), path_))
+    throw std::runtime_error("Cannot copy the database built for " + key.toStdString());
+  QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TestDatabase::~TestDatabase() = default;

@@ -6,6 +6,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,9 @@ QString firebirdRoot();
 class TestDatabase {
  public:
   TestDatabase();
+  // A copy of the database `build` filled once per process under `key`: fixtures that need
+  // the same tables copy the file instead of running their DDL for every test.
+  TestDatabase(const QString& key, const std::function<void(const TestDatabase&)>& build);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
