@@ -20,6 +20,35 @@ constexpr std::size_t kMaxGroupDepth = 256;
 
 bool isAutomatic(qdl::RtfColor color) { return (color >> 24) == 0; }
 
+QString alignmentWord(qdl::RtfAlignment alignment) {
+  switch (alignment) {
+    case qdl::RtfAlignment::Center:
+      return QStringLiteral("\\qc");
+    case qdl::RtfAlignment::Right:
+      return QStringLiteral("\\qr");
+    case qdl::RtfAlignment::Left:
+      break;
+  }
+  return {};
+}
+
+// The alignment of paragraph after paragraph, asked in rising order.
+class AlignmentCursor {
+ public:
+  explicit AlignmentCursor(const std::vector<std::pair<qsizetype, qdl::RtfAlignment>>& starts)
+      : starts_(starts) {}
+  qdl::RtfAlignment at(qsizetype paragraph) {
+    while (next_ < starts_.size() && starts_[next_].first <= paragraph)
+      current_ = starts_[next_++].second;
+    return current_;
+  }
+
+ private:
+  const std::vector<std::pair<qsizetype, qdl::RtfAlignment>>& starts_;
+  std::size_t next_ = 0;
+  qdl::RtfAlignment current_ = qdl::RtfAlignment::Left;
+};
+
 // The Windows-1252 byte of each character above ASCII that the code page holds.
 const QHash<char16_t, int>& windows1252Bytes() {
   static const QHash<char16_t, int> bytes = [] {
@@ -39,7 +68,9 @@ class RtfWriter {
  public:
   // The tables hold the formats in the order given; the first format names its font and size
   // at the start, also in an empty document.
-  RtfWriter(const std::vector<qdl::RtfFormat>& formats, const qdl::RtfFormat& firstFormat) {
+  RtfWriter(const std::vector<qdl::RtfFormat>& formats, const qdl::RtfFormat& firstFormat,
+            qdl::RtfAlignment firstAlignment)
+      : alignment_(firstAlignment) {
     for (const auto& format : formats) addTables(format);
     if (fonts_.isEmpty()) addTables(firstFormat);
     rtf_ = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1031{\\fonttbl");
@@ -56,7 +87,7 @@ class RtfWriter {
       }
       rtf_ += u'}' + kRtfLineEnd;
     }
-    rtf_ += QStringLiteral("\\viewkind4\\uc1\\pard");
+    rtf_ += QStringLiteral("\\viewkind4\\uc1\\pard") + alignmentWord(firstAlignment);
     rtf_ += formatChange(firstFormat);
   }
 
@@ -65,9 +96,15 @@ class RtfWriter {
     rtf_ += escapeText(text);
   }
 
-  void paragraphEnd() {
+  // `next`: the alignment of the paragraph that follows, if one does.
+  void paragraphEnd(std::optional<qdl::RtfAlignment> next) {
     rtf_ += QStringLiteral("\\par") + kRtfLineEnd;
     pendingDelimiter_ = false;
+    if (next && *next != alignment_) {
+      rtf_ += QStringLiteral("\\pard") + alignmentWord(*next);
+      alignment_ = *next;
+      pendingDelimiter_ = true;
+    }
   }
 
   QString finish() {
@@ -149,6 +186,7 @@ class RtfWriter {
   QStringList fonts_;
   std::vector<qdl::RtfColor> colors_;  // 0x00RRGGBB, table index - 1
   std::optional<qdl::RtfFormat> written_;
+  qdl::RtfAlignment alignment_;    // of the paragraph being written
   bool pendingDelimiter_ = false;  // a control word was written last
 };
 
@@ -159,7 +197,8 @@ class RtfWriter {
 class RtfReader {
  public:
   using CharacterSink = std::function<void(QChar, const qdl::RtfFormat&)>;
-  using ParagraphSink = std::function<void()>;
+  // Ends a paragraph of the given alignment.
+  using ParagraphSink = std::function<void(qdl::RtfAlignment)>;
 
   RtfReader(const QString& rtf, CharacterSink character, ParagraphSink paragraph)
       : rtf_(rtf), character_(std::move(character)), paragraph_(std::move(paragraph)) {}
@@ -185,6 +224,8 @@ class RtfReader {
   }
 
   qdl::RtfFormat lastFormat() const { return lastFormat_; }
+  // The alignment in force where the document's text ended.
+  qdl::RtfAlignment lastAlignment() const { return lastAlignment_; }
 
  private:
   enum class Destination { Text, Skip, FontTable, ColorTable };
@@ -199,6 +240,7 @@ class RtfReader {
     bool strikeOut = false;
     bool italic = false;
     int unicodeSkip = 1;
+    qdl::RtfAlignment alignment = qdl::RtfAlignment::Left;
   };
 
   // Drops a group nested deeper than any document needs, with all it holds: a state for each
@@ -337,9 +379,21 @@ class RtfReader {
     } else if (word == u"uc") {
       state.unicodeSkip = std::max(0, value);
     } else if (word == u"plain") {
+      // Character formats only.
       const int unicodeSkip = state.unicodeSkip;
+      const qdl::RtfAlignment alignment = state.alignment;
       state = State{};
       state.unicodeSkip = unicodeSkip;
+      state.alignment = alignment;
+    } else if (word == u"pard" || word == u"ql" || word == u"qj") {
+      state.alignment = qdl::RtfAlignment::Left;
+      lastAlignment_ = state.alignment;
+    } else if (word == u"qc") {
+      state.alignment = qdl::RtfAlignment::Center;
+      lastAlignment_ = state.alignment;
+    } else if (word == u"qr") {
+      state.alignment = qdl::RtfAlignment::Right;
+      lastAlignment_ = state.alignment;
     } else if (word == u"b") {
       state.bold = value != 0;
     } else if (word == u"i") {
@@ -437,13 +491,15 @@ class RtfReader {
     if (character.unicode() < 0x20 && character != u'\t' && character.unicode() != kSoftLineBreak)
       return;
     lastFormat_ = currentFormat();
+    lastAlignment_ = state.alignment;
     character_(character, lastFormat_);
   }
 
   void addParagraph() {
     if (stack_.back().destination != Destination::Text) return;
     lastFormat_ = currentFormat();
-    paragraph_();
+    lastAlignment_ = stack_.back().alignment;
+    paragraph_(lastAlignment_);
   }
 
   qdl::RtfFormat currentFormat() const {
@@ -467,6 +523,7 @@ class RtfReader {
   qsizetype position_ = 0;
   std::vector<State> stack_;
   qdl::RtfFormat lastFormat_;
+  qdl::RtfAlignment lastAlignment_ = qdl::RtfAlignment::Left;
   int skipCount_ = 0;  // characters still to drop after \uN
   std::map<int, QString> fonts_;
   int defaultFont_ = 0;
@@ -497,6 +554,8 @@ void TRTFCreator::Clear() {
   formatStarts_.clear();
   formats_.clear();
   formatIndexes_.clear();
+  alignmentStarts_.clear();
+  paragraphCount_ = 1;
   format_ = qdl::RtfFormat{};
   paragraphsBuilt_ = false;
 }
@@ -519,7 +578,26 @@ void TRTFCreator::AddText(const QString& text, const QString& fontName, int size
   appendText(text);
 }
 
+void TRTFCreator::AddText(const QString& text, const qdl::RtfFormat& format) {
+  format_ = format;
+  appendText(text);
+}
+
 void TRTFCreator::AddLineBreak() { appendParagraph(); }
+
+void TRTFCreator::SetAlignment(qdl::RtfAlignment alignment) {
+  alignLastParagraph(alignment);
+  paragraphsBuilt_ = false;
+}
+
+void TRTFCreator::alignLastParagraph(qdl::RtfAlignment alignment) {
+  const qsizetype last = paragraphCount_ - 1;
+  if (!alignmentStarts_.empty() && alignmentStarts_.back().first == last)
+    alignmentStarts_.pop_back();
+  const qdl::RtfAlignment before =
+      alignmentStarts_.empty() ? qdl::RtfAlignment::Left : alignmentStarts_.back().second;
+  if (alignment != before) alignmentStarts_.emplace_back(last, alignment);
+}
 
 void TRTFCreator::appendText(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -548,6 +626,7 @@ void TRTFCreator::appendCharacter(QChar character, const qdl::RtfFormat& format)
 
 void TRTFCreator::appendParagraph() {
   text_ += kParagraphEnd;
+  ++paragraphCount_;
   paragraphsBuilt_ = false;
 }
 
@@ -587,19 +666,29 @@ const std::vector<qdl::RtfParagraph>& TRTFCreator::Paragraphs() const {
         },
         [this](std::size_t) { paragraphs_.emplace_back(); });
     paragraphs_.pop_back();
+    AlignmentCursor alignments(alignmentStarts_);
+    for (std::size_t i = 0; i < paragraphs_.size(); ++i)
+      paragraphs_[i].Alignment = alignments.at(static_cast<qsizetype>(i));
     paragraphsBuilt_ = true;
   }
   return paragraphs_;
 }
 
 QString TRTFCreator::GetRtfText() const {
+  AlignmentCursor alignments(alignmentStarts_);
   RtfWriter writer(formats_,
                    formatStarts_.empty()
                        ? format_
-                       : formats_[static_cast<std::size_t>(formatStarts_.front().Format)]);
+                       : formats_[static_cast<std::size_t>(formatStarts_.front().Format)],
+                   alignments.at(0));
   forEachRun([&writer](std::size_t, QStringView text,
                        const qdl::RtfFormat& format) { writer.run(text, format); },
-             [&writer](std::size_t) { writer.paragraphEnd(); });
+             [&](std::size_t paragraph) {
+               const auto next = static_cast<qsizetype>(paragraph) + 1;
+               writer.paragraphEnd(next < paragraphCount_
+                                       ? std::optional<qdl::RtfAlignment>(alignments.at(next))
+                                       : std::nullopt);
+             });
   return writer.finish();
 }
 
@@ -622,10 +711,20 @@ void TRTFCreator::SetRtfText(const QString& text) {
   }
   RtfReader reader(
       text, [this](QChar character, const qdl::RtfFormat& in) { appendCharacter(character, in); },
-      [this] { appendParagraph(); });
+      [this](qdl::RtfAlignment alignment) {
+        alignLastParagraph(alignment);
+        appendParagraph();
+      });
   reader.read();
   // Every paragraph ends in \par; nothing after the last one is not a paragraph of its own.
-  if (text_.endsWith(kParagraphEnd)) text_.chop(1);
+  if (text_.endsWith(kParagraphEnd)) {
+    text_.chop(1);
+    --paragraphCount_;
+    while (!alignmentStarts_.empty() && alignmentStarts_.back().first >= paragraphCount_)
+      alignmentStarts_.pop_back();
+  } else {
+    alignLastParagraph(reader.lastAlignment());
+  }
   format_ = reader.lastFormat();
 }
 

@@ -2,9 +2,10 @@
 // Assembles formatted text (help texts, address labels) and hands it out as RTF, written the way
 // a rich-edit control writes it: a font table, a colour table when colours are used, the
 // character formats as control words, one \par after every paragraph, characters of
-// Windows-1252 as \'xx and all others as \uN?. It also reads RTF back (what this class and
-// rich-edit controls write: fonts, sizes, colours, bold, italic, underline, strike-out,
-// paragraphs and line breaks) and takes any other text as plain text.
+// Windows-1252 as \'xx and all others as \uN?, and \pard with \qc or \qr where the paragraph
+// alignment changes. It also reads RTF back (what this class and rich-edit controls write:
+// fonts, sizes, colours, bold, italic, underline, strike-out, paragraph alignment, paragraphs
+// and line breaks) and takes any other text as plain text.
 //
 // The data layer has no rich-edit control: the operations that copy to or from one take and
 // return RTF text instead, and Paragraphs() gives the document to a view that shows it.
@@ -13,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qdl {
@@ -47,8 +49,12 @@ struct RtfRun {
   RtfFormat Format;
 };
 
+// Justified text (\qj) reads as left-aligned.
+enum class RtfAlignment : std::uint8_t { Left, Center, Right };
+
 struct RtfParagraph {
   std::vector<RtfRun> Runs;
+  RtfAlignment Alignment = RtfAlignment::Left;
 };
 
 }  // namespace qdl
@@ -65,8 +71,12 @@ class TRTFCreator {
   // Appends Text in the given format; CR LF, CR and LF in it start new paragraphs.
   void AddText(const QString& text, const QString& fontName, int size, qdl::RtfColor color,
                bool bold, bool underline, bool strikeOut, bool italic);
-  // Starts a new paragraph at the end of the document.
+  // The same in a format given whole (sizes in half points).
+  void AddText(const QString& text, const qdl::RtfFormat& format);
+  // Starts a new paragraph at the end of the document; it keeps the alignment of the one before.
   void AddLineBreak();
+  // Aligns the last paragraph (the one holding the insertion point).
+  void SetAlignment(qdl::RtfAlignment alignment);
 
   QString GetRtfText() const;
   // The paragraphs joined by CR LF, without a break after the last one.
@@ -93,6 +103,7 @@ class TRTFCreator {
   void appendText(const QString& text);
   void appendCharacter(QChar character, const qdl::RtfFormat& format);
   void appendParagraph();
+  void alignLastParagraph(qdl::RtfAlignment alignment);
   // Calls run(paragraph, text, format) for each run and paragraphEnd(paragraph) after each
   // paragraph.
   template <class Run, class ParagraphEnd>
@@ -104,6 +115,9 @@ class TRTFCreator {
   std::vector<FormatStart> formatStarts_;
   std::vector<qdl::RtfFormat> formats_;  // each format once, in the order of first use
   QHash<qdl::RtfFormat, int> formatIndexes_;
+  // Where the alignment changes, by paragraph number (left before the first change).
+  std::vector<std::pair<qsizetype, qdl::RtfAlignment>> alignmentStarts_;
+  qsizetype paragraphCount_ = 1;
   qdl::RtfFormat format_;  // of the insertion point
   mutable std::vector<qdl::RtfParagraph> paragraphs_;
   mutable bool paragraphsBuilt_ = false;

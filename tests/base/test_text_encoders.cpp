@@ -545,6 +545,51 @@ TEST(RtfCreator, ReadsWhatAWindowsRichEditWrote) {
   EXPECT_TRUE(paragraphs[2].Runs[2].Format.StrikeOut);
 }
 
+// Alignment is a paragraph's: written as \pard with \qc or \qr where it changes, kept by the
+// paragraphs that follow, and read back from what this class and a rich edit write (\pard
+// resets it, \plain does not, justified reads as left).
+TEST(RtfCreator, ParagraphAlignmentRoundTrips) {
+  const auto add = [](TRTFCreator& creator, const char* text) {
+    creator.AddText(u8(text), u8("Arial"), 8, clWindowText, false, false, false, false);
+  };
+  using A = qdl::RtfAlignment;
+  TRTFCreator creator;
+  creator.SetAlignment(A::Center);
+  add(creator, "Mitte");
+  creator.AddLineBreak();
+  add(creator, "auch Mitte");
+  creator.AddLineBreak();
+  creator.SetAlignment(A::Right);
+  add(creator, "rechts");
+  creator.AddLineBreak();
+  creator.SetAlignment(A::Left);
+  add(creator, "links");
+  const QString rtf = creator.GetRtfText();
+  EXPECT_TRUE(
+      rtf.contains(u8("\\viewkind4\\uc1\\pard\\qc\\f0\\fs16 Mitte\\par\r\nauch Mitte"
+                      "\\par\r\n\\pard\\qr rechts\\par\r\n\\pard links\\par\r\n}")))
+      << rtf.toStdString();
+
+  TRTFCreator copy;
+  copy.SetRtfText(rtf);
+  const std::vector<A> expected{A::Center, A::Center, A::Right, A::Left};
+  for (const TRTFCreator* document : {&creator, &copy}) {
+    std::vector<A> alignments;
+    for (const qdl::RtfParagraph& paragraph : document->Paragraphs())
+      alignments.push_back(paragraph.Alignment);
+    EXPECT_EQ(alignments, expected);
+  }
+  EXPECT_EQ(copy.GetRtfText(), rtf);
+
+  copy.SetRtfText(
+      u8("{\\rtf1\\ansi\\pard\\qr\\plain eins\\par\\pard zwei\\par\\qj drei\\par\\qc vier}"));
+  std::vector<A> read;
+  for (const qdl::RtfParagraph& paragraph : copy.Paragraphs()) read.push_back(paragraph.Alignment);
+  EXPECT_EQ(read, (std::vector<A>{A::Right, A::Left, A::Left, A::Center}));
+  copy.Clear();
+  EXPECT_EQ(copy.Paragraphs().front().Alignment, A::Left);
+}
+
 TEST(RtfCreator, TextThatIsNoRtfLoadsAsPlainText) {
   TRTFCreator creator;
   creator.AddText(u8("alt"), u8("Arial"), 8, clWindowText, false, false, false, false);
