@@ -1,5 +1,7 @@
 #include "framework/ui/FrameworkTableForms.h"
 
+#include "framework/ui/fProgrammhilfeEdit.h"
+#include "framework/ui/fProgrammhilfeSearch.h"
 #include "framework/ui/fSpracheEdit.h"
 #include "framework/ui/fSpracheSearch.h"
 #include "framework/ui/uFormClasses.h"
@@ -10,6 +12,8 @@ void registerFrameworkTableForms() {
   FormRegistry& registry = FormRegistry::Instance();
   registry.Register(QStringLiteral("TfmSpracheSearch"), &createForm<TfmSpracheSearch>);
   registry.Register(QStringLiteral("TfmSpracheEdit"), &createForm<TfmSpracheEdit>);
+  registry.Register(QStringLiteral("TfmProgrammhilfeSearch"), &createForm<TfmProgrammhilfeSearch>);
+  registry.Register(QStringLiteral("TfmProgrammhilfeEdit"), &createForm<TfmProgrammhilfeEdit>);
 }
 
 }  // namespace qdl

@@ -547,6 +547,12 @@ TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
        {"pc", "tsGrid", "paButton", "sbNew", "sbChange", "sbDelete", "sbCancel", "sbOK", "sbView",
         "sbStartFilter", "edVkey"}},
       {"TfmSpracheEdit", base + QStringList{"mlBeschreibung", "cbNummer", "cbDokumentSprache"}},
+      {"TfmProgrammhilfeSearch",
+       {"pc", "tsGrid", "paButton", "sbNew", "sbChange", "sbDelete", "sbCancel", "sbOK", "sbView",
+        "sbStartFilter", "edVKey"}},
+      {"TfmProgrammhilfeEdit",
+       base + QStringList{"edForm", "edComponent", "Splitter1", "laFeldhilfe", "meText",
+                          "laFormularhilfe", "meTextFormular", "pmRichEdit"}},
   };
   for (const QString& formClass : qdl::FormRegistry::Instance().RegisteredClasses()) {
     SCOPED_TRACE(formClass.toStdString());
