@@ -130,4 +130,18 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
                                    "key (ID);\n"
                                    "create index GRID_LAYOUT_IDX1 on GRID_LAYOUT (OPERATOR);\n"
                                    "create index GRID_LAYOUT_IDX2 on GRID_LAYOUT (FORM_NAME)"));
+  // Older than the structure steps, which never touch them. A value is as long as its control
+  // allows, so it is a text BLOB; the value rows are found by their preset.
+  const QString vorbelegung = QStringLiteral(
+      "Create Table VORBELEGUNG (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(100) NOT NULL, "
+      "OPERATOR VARCHAR(30), STANDARD INTEGER, CONTAINER VARCHAR(250));\n"
+      "Alter Table VORBELEGUNG add constraint PK_VORBELEGUNG primary key (ID)");
+  registry.AddTable(QStringLiteral("VORBELEGUNG"), vorbelegung, vorbelegung);
+  const QString komponente = QStringLiteral(
+      "Create Table VORBELEGUNG_KOMPONENTE (ID INTEGER NOT NULL, RVS INTEGER, KOMPONENTENNAME "
+      "VARCHAR(100), KOMPONENTENWERT BLOB SUB_TYPE 1 SEGMENT SIZE 80, VORBELEGUNG_ID INTEGER);\n"
+      "Alter Table VORBELEGUNG_KOMPONENTE add constraint PK_VORBELEGUNG_KOMPONENTE primary key "
+      "(ID);\n"
+      "create index VORBELEGUNG_KOMPONENTE_IDX1 on VORBELEGUNG_KOMPONENTE (VORBELEGUNG_ID)");
+  registry.AddTable(QStringLiteral("VORBELEGUNG_KOMPONENTE"), komponente, komponente);
 }

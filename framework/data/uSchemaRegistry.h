@@ -62,5 +62,5 @@ TSchemaRegistry& schemaRegistry();
 }  // namespace qdl
 
 // Registers the framework's own tables: Version, UserLoginList, Sprache, Programmhilfe, Protokoll,
-// Grid_Layout.
+// Grid_Layout, Vorbelegung, Vorbelegung_Komponente.
 void RegisterFrameworkSchema(TSchemaRegistry& registry);

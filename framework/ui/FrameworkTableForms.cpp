@@ -4,6 +4,8 @@
 #include "framework/ui/fProgrammhilfeSearch.h"
 #include "framework/ui/fSpracheEdit.h"
 #include "framework/ui/fSpracheSearch.h"
+#include "framework/ui/fVorbelegungEdit.h"
+#include "framework/ui/fVorbelegungSearch.h"
 #include "framework/ui/uFormClasses.h"
 
 namespace qdl {
@@ -14,6 +16,8 @@ void registerFrameworkTableForms() {
   registry.Register(QStringLiteral("TfmSpracheEdit"), &createForm<TfmSpracheEdit>);
   registry.Register(QStringLiteral("TfmProgrammhilfeSearch"), &createForm<TfmProgrammhilfeSearch>);
   registry.Register(QStringLiteral("TfmProgrammhilfeEdit"), &createForm<TfmProgrammhilfeEdit>);
+  registry.Register(QStringLiteral("TfmVorbelegungSearch"), &createForm<TfmVorbelegungSearch>);
+  registry.Register(QStringLiteral("TfmVorbelegungEdit"), &createForm<TfmVorbelegungEdit>);
 }
 
 }  // namespace qdl

@@ -3,8 +3,8 @@
 
 namespace qdl {
 
-// Registers the search and edit windows of the languages and the help texts with the form
-// registry; the program calls it at start.
+// Registers the search and edit windows of the languages, the help texts and the presets with
+// the form registry; the program calls it at start.
 void registerFrameworkTableForms();
 
 }  // namespace qdl

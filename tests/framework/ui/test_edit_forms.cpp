@@ -553,6 +553,11 @@ TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
       {"TfmProgrammhilfeEdit",
        base + QStringList{"edForm", "edComponent", "Splitter1", "laFeldhilfe", "meText",
                           "laFormularhilfe", "meTextFormular", "pmRichEdit"}},
+      {"TfmVorbelegungSearch",
+       {"pc", "tsGrid", "paButton", "sbNew", "sbChange", "sbDelete", "sbCancel", "sbOK", "sbView",
+        "sbStartFilter", "edVKey"}},
+      {"TfmVorbelegungEdit", base + QStringList{"laOperatorCap", "cbOperator", "cbStandard",
+                                                "edOperator", "edContainer"}},
   };
   for (const QString& formClass : qdl::FormRegistry::Instance().RegisteredClasses()) {
     SCOPED_TRACE(formClass.toStdString());
