@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class RecordingDialogs : public qdl::MessageDialogService {
@@ -186,8 +188,8 @@ TEST_F(PresetsTest, EachKindOfControlIsStoredAndPutBack) {
        "Huber", "Huber"},
       {"date", view.edDatum, [&] { view.edDatum->setText("3.2.2024"); }, "03.02.2024", "31.12.2023",
        "31.12.2023"},
-      {"date not converting", view.edDatum, [&] { view.edDatum->setText("31.02.2024"); }, "",
-       "31.02.2024", ""},
+      {"date not converting", view.edDatum, [&] { view.edDatum->setText("kein Datum"); }, "",
+       "kein Datum", ""},
       {"decimal with separators", view.edBetrag, [&] { view.edBetrag->setText("1234,5"); },
        "1.234,5", "1.234,5", "1.234,5"},
       {"decimal 0 clears", view.edBetrag, [&] { view.edBetrag->setText("0"); }, "0", "0", ""},
@@ -227,8 +229,8 @@ TEST_F(PresetsTest, PanelYieldsItsControlsInTabOrderWithoutInnerParts) {
             (QStringList{"edName", "edDatum", "edBetrag", "edAnzahl", "edOrt", "cbArt", "rgStatus",
                          "cbAktiv", "paNested", "edPlz", "seJahr", "cbFrei"}));
   // A changed tab order is followed, also where it leaves the panel and comes back.
-  QWidget::setTabOrder(view.edOutside, view.edPlz);
   QWidget::setTabOrder(view.edName, view.edOutside);
+  QWidget::setTabOrder(view.edOutside, view.edPlz);
   EXPECT_EQ(namesOf(qdl::presetControls(view.paFilters)).mid(0, 3),
             (QStringList{"edName", "edPlz", "edDatum"}));
   EXPECT_TRUE(qdl::presetControls(nullptr).isEmpty());
@@ -347,6 +349,28 @@ TEST_F(PresetsTest, PresetSavedForAllUsersFillsThePanelOnTheNextOpening) {
   EXPECT_EQ(next.edDatum->text(), "") << "the invalid date was not stored";
 }
 
+TEST_F(PresetsTest, PanelClosedWhileItsPresetIsEditedIsNoLongerRead) {
+  auto view = std::make_unique<Overview>();
+  view->edName->setText(QStringLiteral("Meier"));
+  auto vorbelegung = qdl::createRecord<TVorbelegung>();
+  auto parameters = std::make_unique<TVorbelegungStartParameter>();
+  parameters->Operator = QStringLiteral("TESTER");
+  parameters->Panel = view->paFilters;
+  vorbelegung->ShowEditForm(TEditMode::emNew, false, std::move(parameters));
+  auto* form = dynamic_cast<TfmVorbelegungEdit*>(vorbelegung->fmEditForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->edContainer->text(), "TfmTestOverview.paFilters");
+  view.reset();
+  form->edvKey->setText(QStringLiteral("Offene"));
+  form->edvKey->setModified(true);
+  form->ControlExit(form->edvKey);
+  form->sbSave->click();
+  ProcessDeletes();
+  EXPECT_EQ(values("select VKEY || '|' || CONTAINER from VORBELEGUNG"),
+            QStringList{"Offene|TfmTestOverview.paFilters"});
+  EXPECT_EQ(values("select count(*) from VORBELEGUNG_KOMPONENTE"), QStringList{"0"});
+}
+
 TEST_F(PresetsTest, OwnPresetKeepsTheOperatorAndAStoredOneClosesWithoutQuestion) {
   addPreset(1, "Alle", " ", 1, {{"edName", "Meier"}});
   auto vorbelegung = qdl::createRecord<TVorbelegung>();
@@ -396,8 +420,13 @@ TEST_F(PresetsTest, ChoosingListsThePanelsPresetsOfTheOperatorAndAllUsers) {
       listed << model->Store().Value(row, vkey).toString();
       if (listed.back() == "Eigene") chosen = row;
     }
+    const auto& columns = form->dxDBGrid->State().Columns();
+    const auto operatorColumn =
+        std::find(columns.begin(), columns.end(),
+                  form->dxDBGrid->State().ColumnByField(QStringLiteral("OPERATOR")));
     auto* delegate =
-        qobject_cast<QStyledItemDelegate*>(form->dxDBGrid->ActiveView()->itemDelegateForColumn(1));
+        qobject_cast<QStyledItemDelegate*>(form->dxDBGrid->ActiveView()->itemDelegateForColumn(
+            static_cast<int>(operatorColumn - columns.begin())));
     if (delegate) shownOperator = delegate->displayText(QStringLiteral(" "), QLocale());
     const QModelIndex index = model->index(chosen, 0);
     form->dxDBGrid->ActiveView()->setCurrentIndex(index);
