@@ -94,7 +94,7 @@ void SetPresetValue(QWidget* Control, const QString& Value) {
 QList<QWidget*> qdl::presetControls(QWidget* panel) {
   QList<QWidget*> controls;
   if (!panel) return controls;
-  // The focus chain of the window is a ring in tab order; the panel's part of it may be spread
+  // The focus chain of the window is a ring in tab order; the panel's controls may lie spread
   // over the ring when the tab order was changed.
   QSet<const QWidget*> seen{panel};
   for (QWidget* widget = panel->nextInFocusChain(); widget && !seen.contains(widget);
