@@ -65,6 +65,9 @@ class tBenutzerRechte {
   // Places the panel's bar controls in rows that wrap with its width; the panel grows to hold
   // them.
   void ArrangeButtonBar(QWidget* Panel);
+  // Lets the logged-in operator choose, order and rename the buttons of the bar; true when the
+  // choice was stored (the caller then builds the bar again). Language "ITA" shows Italian texts.
+  bool ShowButtonBarConfig(const TActionList& ActionList, const QString& Language);
   // The bar controls of the panel in bar order; a null entry is a separator drawn as a gap.
   std::vector<QPointer<QWidget>>& GetBarControlList(QWidget* Panel);
 

@@ -15,12 +15,14 @@
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +34,21 @@ inline QApplication& TestApplication() {
   static char* argv[] = {name, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
   return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+// Runs `handle` on the next modal dialog once it shows, for calls that run a dialog with exec;
+// `handle` ends the dialog.
+inline void OnNextModal(std::function<void(QWidget*)> handle) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, handle = std::move(handle)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    handle(modal);
+  });
+  timer->start();
 }
 
 class ScriptedDialogs : public qdl::MessageDialogService {

@@ -1,13 +1,19 @@
 // The operator's button bar on a real embedded database: seeding a new operator's bar, the
-// placement in wrapping rows, buttons that follow their actions, and shortened captions.
+// placement in wrapping rows, buttons that follow their actions, shortened captions, and the
+// dialog in which the operator arranges the bar.
 
 #include "framework/data/uBaseConfig.h"
+#include "shell/fSpeedMenuConfig.h"
 #include "shell/uBenutzerRechte.h"
 #include "tests/shell/RightsTestSupport.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 
 namespace {
@@ -70,6 +76,35 @@ class RightsButtonBar : public RightsDatabase {
 
   QToolButton* Button(int index) {
     return qobject_cast<QToolButton*>(rights_->GetBarControlList(panel_).at(index).data());
+  }
+
+  // The texts of a list's items.
+  static QStringList Texts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  }
+
+  static void Select(QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    list->setCurrentItem(found.first());
+  }
+
+  // The operator's rows as "name|position|caption", in the bar's order.
+  QStringList StoredBar() {
+    auto query = connection_->prepare(QStringLiteral(
+        "select coalesce(a.VKEY, s.RECHTE_ACTION_ID), s.REIHENFOLGE, s.ERSATZBESCHREIBUNG from "
+        "RECHTE_SPEEDMENU s left join RECHTE_ACTION a on a.ID = s.RECHTE_ACTION_ID where "
+        "s.OPERATOR_ID = 7 order by s.REIHENFOLGE, s.ID"));
+    query->open();
+    QStringList rows;
+    while (query->next())
+      rows << QStringLiteral("%1|%2|%3")
+                  .arg(query->value(0).toString(), query->value(1).toString(),
+                       query->value(2).toString());
+    query->close();
+    return rows;
   }
 
   std::unique_ptr<tBenutzerRechte> rights_;
@@ -187,6 +222,128 @@ TEST_F(RightsButtonBar, CaptionsAreShortenedAndShowAnAmpersandAsItself) {
   // A change of the action keeps the bar's caption.
   actions_[3]->setEnabled(false);
   EXPECT_EQ(shown(Button(3)), QStringLiteral("A&B"));
+}
+
+// The dialog offers what the operator may use (the separator first, the rest sorted without
+// regard to case, "(*) " marking an image), shows the bar as stored and stores it as arranged:
+// separators any number of times, the order, and captions of the buttons' own.
+TEST_F(RightsButtonBar, DialogStoresTheBarAsArranged) {
+  QPixmap image(16, 16);
+  image.fill(Qt::red);
+  actions_[1]->setIcon(QIcon(image));
+  actions_[3]->setEnabled(false);  // not offered, and its stored button goes with the save
+  actions_ << Action(QStringLiteral("acGroß"), QStringLiteral("&Groß"))
+           << Action(QStringLiteral("acAlpha"), QStringLiteral("alpha"));
+  rights_->SyncActions(actions_);
+  Bar({QStringLiteral("acDrei"), QStringLiteral("-"), QStringLiteral("acGroß"),
+       QStringLiteral("acVier")},
+      {QString(), QString(), QStringLiteral("Gross"), QString()});
+
+  TfmSpeedMenuConfig dialog;
+  dialog.LoadConfiguration(actions_, 7, connection_.get());
+  const QString separator = TfmSpeedMenuConfig::SeparatorText();
+  EXPECT_EQ(Texts(dialog.lbUse),
+            (QStringList{QStringLiteral("Drei"), separator, QStringLiteral("Groß")}));
+  EXPECT_EQ(Texts(dialog.lbAvail),
+            (QStringList{separator, QStringLiteral("(*) Zwei"), QStringLiteral("alpha"),
+                         QStringLiteral("Eins"), QStringLiteral("Fuenf")}));
+  Select(dialog.lbUse, QStringLiteral("Groß"));
+  EXPECT_EQ(dialog.edErsatztext->text(), QStringLiteral("Gross"));
+  Select(dialog.lbUse, separator);
+  EXPECT_FALSE(dialog.edErsatztext->isEnabled());
+
+  Select(dialog.lbAvail, QStringLiteral("Eins"));
+  dialog.sbAddClick();
+  dialog.edErsatztext->setText(QStringLiteral("Erste"));
+  dialog.edErsatztextExit();
+  dialog.lbAvail->setCurrentRow(0);
+  dialog.sbAddClick();
+  dialog.sbAddClick();
+  EXPECT_EQ(dialog.lbAvail->item(0)->text(), separator);  // still on offer
+  EXPECT_TRUE(dialog.edErsatztext->text().isEmpty());     // a separator has no caption
+  dialog.sbUpClick();
+  dialog.sbUpClick();
+  EXPECT_EQ(dialog.lbUse->currentRow(), 3);
+  Select(dialog.lbUse, QStringLiteral("Drei"));
+  dialog.sbRemoveClick();
+  EXPECT_TRUE(dialog.lbAvail->findItems(QStringLiteral("Drei"), Qt::MatchExactly).size() == 1);
+  EXPECT_EQ(Texts(dialog.lbUse), (QStringList{separator, QStringLiteral("Groß"), separator,
+                                              QStringLiteral("Eins"), separator}));
+  dialog.lbUse->setCurrentRow(3);
+  dialog.sbDownClick();
+  EXPECT_FALSE(dialog.sbDown->isEnabled());
+
+  dialog.sbOKClick();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'\n').toStdString();
+  EXPECT_EQ(StoredBar(), (QStringList{QStringLiteral("-1|0|"), QStringLiteral("ACGROß|1|Gross"),
+                                      QStringLiteral("-1|2|"), QStringLiteral("-1|3|"),
+                                      QStringLiteral("ACEINS|4|Erste")}));
+
+  BaseConfig.NormalMenuStyle = true;
+  panel_->resize(400, 66);
+  rights_->BuildButtonBar(actions_, panel_, {}, QIcon());
+  EXPECT_EQ(Places(),
+            (QStringList{QStringLiteral("gap"), QStringLiteral("14,6"), QStringLiteral("gap"),
+                         QStringLiteral("gap"), QStringLiteral("94,6")}));
+  EXPECT_EQ(Button(1)->text(), QStringLiteral("Gross"));
+  EXPECT_EQ(Button(4)->text(), QStringLiteral("Erste"));
+}
+
+// Old rows go only together with the new ones being stored: a row the table refuses (a
+// caption longer than its column) leaves the stored bar as it was, and the dialog says so.
+TEST_F(RightsButtonBar, FailedSaveKeepsTheStoredBar) {
+  Bar({QStringLiteral("acEins"), QStringLiteral("-"), QStringLiteral("acZwei")},
+      {QStringLiteral("Erste")});
+  const QStringList stored = StoredBar();
+  ASSERT_EQ(stored.size(), 3);
+  TfmSpeedMenuConfig dialog;
+  dialog.LoadConfiguration(actions_, 7, connection_.get());
+  Select(dialog.lbUse, QStringLiteral("Zwei"));
+  dialog.edErsatztext->setText(QString(101, u'x'));
+  dialog.edErsatztextExit();
+  dialog.sbOKClick();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  ASSERT_EQ(dialogs_->shown.size(), 1);
+  EXPECT_TRUE(dialogs_->shown[0].startsWith(
+      QStringLiteral("Die Schaltflächen konnten nicht gespeichert werden.")));
+  EXPECT_EQ(StoredBar(), stored);
+}
+
+TEST_F(RightsButtonBar, ShowButtonBarConfigTellsWhetherTheBarWasStored) {
+  const struct {
+    const char* language;
+    bool save;
+    const char* title;
+    const char* ok;
+  } cases[] = {
+      {"ita", true, "Configurazione", "&Salva"},
+      {"DEU", false, "Konfiguration", "&Speichern"},
+  };
+  Bar({QStringLiteral("acEins")});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    QStringList seen;
+    OnNextModal([&](QWidget* window) {
+      auto* dialog = qobject_cast<TfmSpeedMenuConfig*>(window);
+      ASSERT_NE(dialog, nullptr);
+      seen << dialog->windowTitle() << dialog->sbOK->text() << Texts(dialog->lbUse);
+      // Saving an empty bar shows that a saved choice really is stored.
+      dialog->lbUse->setCurrentRow(0);
+      dialog->sbRemoveClick();
+      if (c.save)
+        dialog->sbOKClick();
+      else
+        dialog->sbCancelClick();
+    });
+    const bool stored = rights_->ShowButtonBarConfig(actions_, QString::fromLatin1(c.language));
+    EXPECT_EQ(stored, c.save);
+    EXPECT_EQ(seen, (QStringList{QString::fromUtf8(c.title), QString::fromUtf8(c.ok),
+                                 QStringLiteral("Eins")}));
+    EXPECT_EQ(StoredBar().size(), c.save ? 0 : 1);
+    database_.execute(QStringLiteral("delete from RECHTE_SPEEDMENU"));
+    Bar({QStringLiteral("acEins")});
+  }
 }
 
 }  // namespace
