@@ -4,6 +4,7 @@
 #include "framework/sql/uSqlConditions.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/uBenutzerRechte.h"
+#include "shell/uDialogPlacement_p.h"
 #include "shell/uOperator.h"
 #include "shell/uPasswords.h"
 #include "shell/uRechteTables.h"
@@ -243,7 +244,20 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
           });
 }
 
-TfmBenutzerVerwalten::~TfmBenutzerVerwalten() = default;
+TfmBenutzerVerwalten::~TfmBenutzerVerwalten() { FormDestroy(); }
+
+void TfmBenutzerVerwalten::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  qdl::saveDialogBounds(this);
+}
+
+void TfmBenutzerVerwalten::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  qdl::restoreDialogPosition(this);
+}
 
 void TfmBenutzerVerwalten::InitData(db::Connection* Connection) {
   Operator = qdl::createRecord<TOperator>(Connection);

@@ -34,6 +34,8 @@ class TfmBenutzerVerwalten : public QDialog {
   explicit TfmBenutzerVerwalten(QWidget* parent = nullptr);
   ~TfmBenutzerVerwalten() override;
 
+  // Stores the window's place and size.
+  void FormDestroy();
   void InitData(db::Connection* Connection);
   void SetItalian();
   void ReloadAll();
@@ -102,6 +104,8 @@ class TfmBenutzerVerwalten : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The first show places the window as stored.
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Texts {
@@ -127,6 +131,8 @@ class TfmBenutzerVerwalten : public QDialog {
 
   Texts texts_;
   bool upperCaseOperator_ = true;
+  bool destroyed_ = false;
+  bool placed_ = false;
 };
 
 class tBenutzerRechte;

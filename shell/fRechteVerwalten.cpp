@@ -2,7 +2,9 @@
 
 #include "base/uMessageDialogs.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uScaleForm.h"
 #include "shell/uBenutzerRechte.h"
+#include "shell/uDialogPlacement_p.h"
 #include "shell/uOperator.h"
 #include "shell/uRechteTables.h"
 
@@ -81,6 +83,19 @@ TfmRechteVerwalten::TfmRechteVerwalten(QWidget* parent) : QDialog(parent) {
   connect(dxStructur, &QTreeWidget::currentItemChanged, this, [this] { dxStructurChangeNode(); });
   connect(dxRechte, &QTableWidget::cellClicked, this,
           [this](int row, int column) { ToggleRight(row, column); });
+  FormCreate();
+}
+
+void TfmRechteVerwalten::FormCreate() {
+  ScaleFormToScreen(this, 96, 16);
+  dxStructur->clear();
+}
+
+void TfmRechteVerwalten::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  qdl::restoreDialogPosition(this);
 }
 
 TfmRechteVerwalten::~TfmRechteVerwalten() { FormDestroy(); }
@@ -235,13 +250,16 @@ void TfmRechteVerwalten::SaveRight(int row, const std::array<QString, 7>& values
 }
 
 void TfmRechteVerwalten::FormDestroy() {
-  if (destroyed_ || !Sperre) return;
+  if (destroyed_) return;
   destroyed_ = true;
-  QStringList conditions;
-  for (const char* column : {"enabled", "visible", "usercannew", "usercanchange", "usercandelete",
-                             "usercanview", "usercanprint"})
-    conditions << QLatin1String(column) + QStringLiteral(" = '0'");
-  Sperre->DeleteWhere(conditions.join(QStringLiteral(" AND ")));
+  if (Sperre) {
+    QStringList conditions;
+    for (const char* column : {"enabled", "visible", "usercannew", "usercanchange", "usercandelete",
+                               "usercanview", "usercanprint"})
+      conditions << QLatin1String(column) + QStringLiteral(" = '0'");
+    Sperre->DeleteWhere(conditions.join(QStringLiteral(" AND ")));
+  }
+  qdl::saveDialogBounds(this);
 }
 
 void ShowRightsAdmin(tBenutzerRechte& rights, QMenuBar* MainMenu, const QString& Language) {

@@ -51,7 +51,9 @@ class TfmRechteVerwalten : public QDialog {
   void dxStructurChangeNode();
   // A click on a lock cell: the value toggles and the row is saved.
   void ToggleRight(int row, int column);
-  // Deletes the lock rows that lock nothing.
+  // Scaled as designed at 96 DPI; the tree starts empty.
+  void FormCreate();
+  // Deletes the lock rows that lock nothing and stores the window's place and size.
   void FormDestroy();
 
   int CurrentActionID = 0;
@@ -64,6 +66,10 @@ class TfmRechteVerwalten : public QDialog {
   std::unique_ptr<TRechte_Sperre> Sperre;
   std::unique_ptr<TRechte_Gruppe> Gruppe;
 
+ protected:
+  // The first show places the window as stored.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void AddMenuItem(QTreeWidgetItem* parent, QAction* item);
   void AddRightsRoot(const QString& caption, const QString& kind);
@@ -73,6 +79,7 @@ class TfmRechteVerwalten : public QDialog {
 
   std::map<QString, int> menuActionIDs_;
   bool destroyed_ = false;
+  bool placed_ = false;
 };
 
 // Runs the rights dialog for a supervisor; does nothing for anyone else.

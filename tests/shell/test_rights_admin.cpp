@@ -1,7 +1,10 @@
 // The rights dialog on a real embedded database: the tree of rights, lock cells that are saved
-// as they are toggled, and lock rows that lock nothing going when the dialog closes.
+// as they are toggled, and lock rows that lock nothing going when the dialog closes; and the
+// place and size the administration dialogs keep.
 
+#include "shell/fBenutzerVerwalten.h"
 #include "shell/fRechteVerwalten.h"
+#include "shell/fSpeedMenuConfig.h"
 #include "shell/uBenutzerRechte.h"
 #include "tests/shell/RightsTestSupport.h"
 
@@ -10,6 +13,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -151,6 +156,45 @@ TEST_F(RightsAdmin, OnlyForSupervisors) {
   tBenutzerRechte rights(connection_.get());
   ShowRightsAdmin(rights, nullptr, QStringLiteral("DEU"));  // returns at once
   EXPECT_TRUE(dialogs_->shown.isEmpty());
+}
+
+// Like the program's windows, the administration dialogs are placed from their entry in
+// Setting.Ini when first shown and store place and size when they end.
+TEST_F(RightsAdmin, DialogsKeepTheirPlaceAndSize) {
+  WriteIni(QStringLiteral("Setting.Ini"),
+           "[Fensterpositionen]\nfmRechteVerwalten=40,50,700,450\n"
+           "fmBenutzerVerwalten=60,70,720,480\nfmSpeedMenuConfig=80,90,500,400\n");
+  ASSERT_TRUE(OpenIniFiles());
+  LoadLayoutSettings();
+  ASSERT_NE(qdl::windowPositionList(), nullptr);
+  const struct {
+    const char* name;
+    std::function<QDialog*()> create;
+    QRect stored;
+  } cases[] = {
+      {"fmRechteVerwalten", [] { return new TfmRechteVerwalten; }, {40, 50, 700, 450}},
+      {"fmBenutzerVerwalten", [] { return new TfmBenutzerVerwalten; }, {60, 70, 720, 480}},
+      {"fmSpeedMenuConfig", [] { return new TfmSpeedMenuConfig; }, {80, 90, 500, 400}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.name);
+    std::unique_ptr<QDialog> dialog(c.create());
+    EXPECT_EQ(dialog->objectName(), name);
+    dialog->show();
+    // Place of the frame, size of the client area: what is stored comes back unchanged.
+    EXPECT_EQ(QRect(dialog->pos(), dialog->size()), c.stored);
+    dialog->move(c.stored.topLeft() + QPoint(5, 6));
+    dialog->resize(c.stored.size() + QSize(10, 20));
+    dialog->reject();  // the button dialog stores as it ends, the others as they go
+    dialog.reset();
+    const QRect moved(c.stored.topLeft() + QPoint(5, 6), c.stored.size() + QSize(10, 20));
+    EXPECT_EQ(qdl::iniListValue(*qdl::windowPositionList(), name), QStringLiteral("%1,%2,%3,%4")
+                                                                       .arg(moved.left())
+                                                                       .arg(moved.top())
+                                                                       .arg(moved.width())
+                                                                       .arg(moved.height()));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The user dialog on a real embedded database: duplicates, deleting a group as one transaction,
-// membership changed on another seat, and passwords that are never shown and only renewed
-// when typed.
+// membership changed on another seat, passwords that are never shown and only renewed when
+// typed, and the dialog in Italian.
 
 #include "shell/fBenutzerVerwalten.h"
 #include "shell/uBenutzerRechte.h"
@@ -8,10 +8,15 @@
 #include "tests/shell/RightsTestSupport.h"
 
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -152,6 +157,166 @@ TEST_F(RightsUserAdmin, OnlyForSupervisors) {
   tBenutzerRechte rights(connection_.get());
   ShowUserAdmin(rights, QStringLiteral("DEU"));  // returns at once: nothing shown
   EXPECT_TRUE(dialogs_->shown.isEmpty());
+}
+
+// "ITA" gives the dialog its Italian captions; the password policy, the language and the check
+// boxes keep their German labels.
+TEST_F(RightsUserAdmin, ItalianCaptions) {
+  tBenutzerRechte rights(connection_.get());
+  rights.Supervisor = true;
+  QStringList seen;
+  OnNextModal([&seen](QWidget* window) {
+    auto* d = qobject_cast<TfmBenutzerVerwalten*>(window);
+    ASSERT_NE(d, nullptr);
+    const auto header = [](QTableView* view, int column) {
+      return view->model()->headerData(column, Qt::Horizontal).toString();
+    };
+    const auto label = [](QWidget* field) {
+      auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
+      auto* text = form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+      return text ? text->text() : QStringLiteral("<none>");
+    };
+    seen << d->windowTitle() << d->laBenutzergruppe->text() << d->laOperator->text()
+         << header(d->dxBenutzergruppe, 1) << header(d->dxOperator, 1) << header(d->dxOperator, 2)
+         << header(d->dxOperator, 3) << header(d->dxMitGruppe, 1) << header(d->dxOhneGruppe, 2)
+         << d->sbNewBenutzergruppen->text() << d->sbChangeOperator->text()
+         << d->sbDelBenutzergruppen->text() << d->laMitGruppe->text() << d->laOhneGruppe->text()
+         << d->paBenutzergruppen->title() << d->paOperator->title()
+         << d->sbSaveBenutzergruppen->text() << d->sbOperatorCancel->text()
+         << label(d->edBenutzergruppenBez) << label(d->edBenutzergruppenPASSWORD_MINDESTLAENGE)
+         << label(d->edOperatorOperator) << label(d->edOperatorName) << label(d->edOperatorPassword)
+         << label(d->cbSprache) << d->cbOperatorSupervisor->text();
+    d->reject();
+  });
+  ShowUserAdmin(rights, QStringLiteral("ITA"));
+  EXPECT_EQ(seen, (QStringList{"Gestione utenti",
+                               "Gruppi di utenti",
+                               "Utenti",
+                               "Descrizione",
+                               "Utente",
+                               "Nome",
+                               "Supervisor",
+                               "Utente",
+                               "Nome",
+                               "&Nuovo",
+                               "&Modifica",
+                               "&Cancella",
+                               "Utenti assegnati",
+                               "Utenti non assegnati",
+                               " Gruppo utenti",
+                               " Utente",
+                               "&Salva",
+                               "&Annulla",
+                               "Descrizione",
+                               "Password Mindestlänge",
+                               "Utente",
+                               "Nome",
+                               "Password",
+                               "Sprache",
+                               "Supervisor"}));
+}
+
+// In Italian every message of the dialog is Italian, questions included.
+TEST_F(RightsUserAdmin, ItalianMessages) {
+  const int group = AddGroup(QStringLiteral("Büro"), 0, 0);
+  const int id = AddOperator(QStringLiteral("MAYR"), QString());
+  dialog_->SetItalian();
+  Open();
+  TfmBenutzerVerwalten& d = *dialog_;
+  auto other = database_.connect();
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    const char* message;
+  } cases[] = {
+      {"empty group name",
+       [&] {
+         d.sbNewBenutzergruppenClick();
+         d.sbSaveBenutzergruppenClick();
+       },
+       "La descrizione non puo essere vuoto!"},
+      {"group not unique",
+       [&] {
+         d.edBenutzergruppenBez->setText(QStringLiteral("Büro"));
+         d.sbSaveBenutzergruppenClick();
+         d.sbCancelBenutzergruppenClick();
+       },
+       "Questo gruppo giá esiste"},
+      {"empty key",
+       [&] {
+         d.sbNewOperatorClick();
+         d.sbOperatorSaveClick();
+       },
+       "L'utente non puo essere vuoto!"},
+      {"empty name",
+       [&] {
+         d.edOperatorOperator->setText(QStringLiteral("MAYR"));
+         d.sbOperatorSaveClick();
+       },
+       "Il nome non puo essere vuoto!"},
+      {"operator not unique",
+       [&] {
+         d.edOperatorName->setText(QStringLiteral("Zweiter"));
+         d.sbOperatorSaveClick();
+         d.sbOperatorCancelClick();
+       },
+       "Questo utente qiá esiste"},
+      {"delete operator",
+       [&] {
+         TfmBenutzerVerwalten::SelectID(d.dxOperator, id);
+         dialogs_->answers = {qdl::mrNo};
+         d.sbDeleteOperatorClick();
+       },
+       "Vuole cancellare questo utente"},
+      {"delete group",
+       [&] {
+         TfmBenutzerVerwalten::SelectID(d.dxBenutzergruppe, group);
+         dialogs_->answers = {qdl::mrNo};
+         d.sbDelBenutzergruppenClick();
+       },
+       "Vuole cancellare il gruppo utenti scelto \r\ne tutti i diritti assegnati ?"},
+      {"grouped on another seat",
+       [&] {
+         TfmBenutzerVerwalten::SelectID(d.dxBenutzergruppe, group);
+         TfmBenutzerVerwalten::SelectID(d.dxOhneGruppe, id);
+         d.UpdateButtons();
+         database_.execute(
+             QStringLiteral("update OPERATOR set GRUPPE = %1, RVS = RVS + 1").arg(group));
+         d.sbAddClick();
+       },
+       "I dati sono cambiati. Rileggo..."},
+      {"member held by another seat",
+       [&] {
+         other->startTransaction();
+         other->executeImmediate(QStringLiteral("update OPERATOR set NAME = 'x'"));
+         TfmBenutzerVerwalten::SelectID(d.dxBenutzergruppe, group);
+         dialogs_->answers = {qdl::mrYes};
+         d.sbDelBenutzergruppenClick();
+         other->rollback();
+       },
+       "É successo un errore inprevisto."},
+      {"operator deleted on another seat",
+       [&] {
+         d.ReloadAll();
+         TfmBenutzerVerwalten::SelectID(d.dxOperator, id);
+         database_.execute(QStringLiteral("delete from OPERATOR"));
+         d.sbChangeOperatorClick();
+       },
+       "Non é stato possibile aprire l'utente "},
+      {"group deleted on another seat",
+       [&] {
+         TfmBenutzerVerwalten::SelectID(d.dxBenutzergruppe, group);
+         database_.execute(QStringLiteral("delete from RECHTE_GRUPPE"));
+         d.sbChangeBenutzergruppenClick();
+       },
+       "Non é stato possibile aprire il gruppo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_->shown.clear();
+    c.act();
+    EXPECT_EQ(dialogs_->shown.value(dialogs_->shown.size() - 1), QString::fromUtf8(c.message));
+  }
 }
 
 }  // namespace
