@@ -346,6 +346,9 @@ void registerMainWindowTargets() {
     ShowRightsAdmin(*context.Rechte, context.MainMenu, deu);
     return true;
   });
+  targets.RegisterCommand(QStringLiteral("ShowButtonBarConfig"), [deu](const MainContext& context) {
+    return context.Rechte && context.Rechte->ShowButtonBarConfig(context.ActionList, deu);
+  });
   targets.RegisterDialog(QStringLiteral("TfmInidaten"),
                          []() -> QWidget* { return new TfmInidaten; });
   targets.RegisterDialog(QStringLiteral("TfmAbout"), []() -> QWidget* { return new TfmAbout; });

@@ -117,8 +117,8 @@ class MainTargets {
 };
 
 // The shell's own targets: backup, restore, update download, support request, about box, user
-// and rights administration, the configuration dialog, and the record classes of countries,
-// currencies and languages.
+// and rights administration, the button bar, the configuration dialog, and the record classes
+// of countries, currencies and languages.
 void registerMainWindowTargets();
 
 // The current company as the caption shows it.
