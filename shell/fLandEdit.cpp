@@ -64,6 +64,7 @@ TfmLandEdit::TfmLandEdit(QWidget* parent)
   for (TEnhEdit* lookup : {edSprache_id, edWaehrung_id})
     connect(lookup, &TEnhEdit::OnButtonClick, this,
             [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  Sprache = qdl::createRecord<TSprache>();
   Waehrung = qdl::createRecord<TWaehrung>();
   FormCreate();
 }
@@ -77,7 +78,12 @@ void TfmLandEdit::SetDataObject(TBaseVKey* dataObject) {
 
 void TfmLandEdit::GetLookupInfo(QWidget* control, qdl::LookupUse /*use*/, TBaseVKey*& lookupObject,
                                 QString& presetWhere, QString& fixedWhere) {
-  lookupObject = control == edWaehrung_id ? Waehrung.get() : nullptr;
+  if (control == edSprache_id)
+    lookupObject = Sprache.get();
+  else if (control == edWaehrung_id)
+    lookupObject = Waehrung.get();
+  else
+    lookupObject = nullptr;
   presetWhere.clear();
   fixedWhere.clear();
 }
@@ -85,11 +91,11 @@ void TfmLandEdit::GetLookupInfo(QWidget* control, qdl::LookupUse /*use*/, TBaseV
 bool TfmLandEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
   if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
   // Both references are optional: an unknown key is cleared and the control passes.
-  if (control == edWaehrung_id) {
-    if (!edWaehrung_id->text().isEmpty()) CheckLookup(edWaehrung_id, interaction);
+  if (control == edSprache_id || control == edWaehrung_id) {
+    auto* lookup = static_cast<TEnhEdit*>(control);
+    if (!lookup->text().isEmpty()) CheckLookup(lookup, interaction);
     return true;
   }
-  if (control == edSprache_id) return true;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Länderkennzeichen darf nicht leer sein."));
@@ -109,9 +115,8 @@ bool TfmLandEdit::CheckMasterControl(QWidget* control, qdl::Interaction interact
 void TfmLandEdit::LoadControls() {
   TfmBaseEditMaster::LoadControls();
   edLaendervorwahl->setText(Land->Laendervorwahl);
-  // No language table class yet: the edit carries the stored ID unchanged.
-  edSprache_id->setText(Land->SpracheID ? QString::number(Land->SpracheID) : QString());
-  edSprache_id->LookupID = Land->SpracheID;
+  SetLookupValues(edSprache_id, Sprache.get(),
+                  Land->SpracheID != 0 && Sprache->FindByID(Land->SpracheID), false);
   SetLookupValues(edWaehrung_id, Waehrung.get(),
                   Land->WaehrungID != 0 && Waehrung->FindByID(Land->WaehrungID), false);
   cbProvinzverwaltung->setChecked(Land->Provinzverwaltung == 1);

@@ -1,6 +1,7 @@
 #pragma once
 // The edit windows of countries and currencies, and the registration of their windows.
 
+#include "framework/data/uSprache.h"
 #include "framework/ui/fBaseEditMaster.h"
 #include "shell/uLand.h"
 
@@ -47,7 +48,8 @@ class TfmLandEdit : public TfmBaseEditMaster {
   TEnhEdit* edLaendervorwahl;
 
   TLand* Land = nullptr;
-  // Lookup object of the currency edit. The language edit keeps the stored ID as it is.
+  // Lookup objects of the language and currency edits.
+  std::unique_ptr<TSprache> Sprache;
   std::unique_ptr<TWaehrung> Waehrung;
 
  private:

@@ -2,6 +2,7 @@
 
 #include "accounting/AccountingService.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "shell/uFirma.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ void registerShellSchema(TSchemaRegistry& registry) {
                     QString::fromUtf8(kLandScript));
   registry.AddTable(QStringLiteral("Waehrung"), QString::fromUtf8(kWaehrungScript),
                     QString::fromUtf8(kWaehrungScript));
+  registerCompanySchema(registry);
 }
 
 }  // namespace qdl

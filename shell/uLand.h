@@ -66,6 +66,6 @@ class TWaehrung : public TBaseVKey {
 };
 
 namespace qdl {
-// The tables of the shell's record classes (Land, Waehrung), final and oldest form.
+// The tables of the shell's record classes (Land, Waehrung, Firma), final and oldest form.
 void registerShellSchema(TSchemaRegistry& registry);
 }  // namespace qdl

@@ -5,6 +5,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/data/uSprache.h"
 #include "framework/ui/RadioGroup.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uEnhEdit.h"
@@ -372,6 +373,45 @@ TEST_F(CountriesFormsTest, CurrencyLeavingTheEuroEmptiesAndDisablesDateAndRate) 
   EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
   EXPECT_EQ(row(QStringLiteral("select EUROTEILNEHMER, ABDATUMFIXKURS, FIXKURS from WAEHRUNG")),
             QStringLiteral("0|NULL|0"));
+  if (guard) guard->close();
+}
+
+TEST_F(CountriesFormsTest, LanguageIsShownAndTypedByItsKey) {
+  TSchemaRegistry framework;
+  RegisterFrameworkSchema(framework);
+  for (const QString& sql :
+       qdl::splitSqlScript(framework.FindTable(QStringLiteral("Sprache"))->FinalScript))
+    database.execute(sql);
+  const auto addLanguage = [](const char* key) {
+    auto sprache = qdl::createRecord<TSprache>();
+    sprache->VKey = QString::fromLatin1(key);
+    sprache->SetModified(true);
+    EXPECT_PRED_FORMAT2(testsupport::recordOk, sprache->WriteData(), *sprache);
+    return sprache->ID;
+  };
+  const int deutsch = addLanguage("DE");
+  const int italienisch = addLanguage("IT");
+  auto land = qdl::createRecord<TLand>();
+  land->VKey = QStringLiteral("I");
+  land->SpracheID = deutsch;
+  land->SetModified(true);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, land->WriteData(), *land);
+  ASSERT_TRUE(land->FindByID(land->ID));
+
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->edSprache_id->text(), QStringLiteral("DE"));
+  EXPECT_EQ(form->edSprache_id->LookupID, deutsch);
+  form->edSprache_id->setText(QStringLiteral("IT"));
+  form->edSprache_id->setModified(true);
+  form->ControlExit(form->edSprache_id);
+  EXPECT_EQ(form->edSprache_id->LookupID, italienisch);
+
+  const QPointer<TfmLandEdit> guard(form);
+  form->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(row(QStringLiteral("select SPRACHE_ID from LAND")), QString::number(italienisch));
   if (guard) guard->close();
 }
 

@@ -1,0 +1,93 @@
+#pragma once
+// The company's edit window. It always edits the current company (the first row of Firma) and
+// creates one only while the table is empty; the country and the currency are required lookups.
+
+#include "framework/ui/fBaseEditMaster.h"
+#include "shell/uFirma.h"
+#include "shell/uLand.h"
+
+#include <memory>
+
+class QCheckBox;
+class QRadioButton;
+
+namespace Ui {
+class TfmFirmaEdit;
+}  // namespace Ui
+
+namespace qdl {
+// Registers TfmFirmaEdit and TfmFirmaSearch.
+void registerCompanyForms();
+}  // namespace qdl
+
+class TfmFirmaEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmFirmaEdit(QWidget* parent = nullptr);
+  ~TfmFirmaEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void InitForm() override;
+  bool Save(qdl::SaveFor saveFor) override;
+  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+
+  TEnhEdit* edMaskenbez;
+  TEnhEdit* edListenbez;
+  TEnhEdit* edName1;
+  TEnhEdit* edName2;
+  TEnhEdit* edStrasse;
+  TEnhEdit* edLand_id;
+  TEnhEdit* edPlz;
+  TEnhEdit* edOrt;
+  TEnhEdit* edProvinz;
+  TEnhEdit* edTelefon;
+  TEnhEdit* edFax;
+  TEnhEdit* edTel_mobil;
+  TEnhEdit* edE_mail;
+  TEnhEdit* edPiva;
+  TEnhEdit* edCofi;
+  TEnhEdit* edWaehrung_id;
+  TEnhEdit* edStdlagernr;
+  TEnhEdit* edStdpreislnr;
+  TEnhEdit* edVorwahl;
+  TEnhEdit* edGeburtsort;
+  TEnhEdit* edGeburtsdatum;
+  TEnhEdit* edRegistrotribunale;
+  TEnhEdit* edCodeHandelskammer;
+  TEnhEdit* edKapital;
+  TEnhEdit* edURL;
+  QCheckBox* cbPhysischePerson;
+  QRadioButton* rgGeschlechtM;
+  QRadioButton* rgGeschlechtW;
+  QWidget* tsAdresseIta;
+  TEnhEdit* edName1_ita;
+  TEnhEdit* edName2_ita;
+  TEnhEdit* edStrasse_ita;
+  TEnhEdit* edOrt_ita;
+  QLabel* laLand;
+  QLabel* laPLZ;
+  QLabel* laProvinz;
+  // The e-invoice page and its keys: part of the window, never shown, loaded or stored.
+  QWidget* tsRechnungsversand;
+  TEnhEdit* edFirmaID;
+  TEnhEdit* edFirmaIDSequenz;
+  QLabel* laFirmaID;
+  QLabel* laFirmaIDSequenz;
+
+  TFirma* Firma = nullptr;
+  std::unique_ptr<TLand> LandLookup;
+  std::unique_ptr<TWaehrung> WaehrungLookup;
+
+ private:
+  void HideInvoiceFields();
+  // "M", "W", or the record's value when neither button is checked.
+  QString Geschlecht() const;
+
+  std::unique_ptr<Ui::TfmFirmaEdit> ui;
+};
