@@ -1,6 +1,7 @@
 #include "shell/fFirmaEdit.h"
 
 #include "base/uMessageDialogs.h"
+#include "framework/data/uClassCollector.h"
 #include "framework/data/uUserCan.h"
 #include "framework/ui/uEnhEdit.h"
 #include "shell/fFirmaSearch.h"
@@ -319,6 +320,7 @@ bool TfmFirmaEdit::IsMasterModified() const {
 namespace qdl {
 
 void registerCompanyForms() {
+  RecordClassRegistry::Instance().Register(RecordClass::Of<TFirma>());
   FormRegistry& registry = FormRegistry::Instance();
   registry.Register(QStringLiteral("TfmFirmaEdit"), []() -> BaseForm* { return new TfmFirmaEdit; });
   registry.Register(QStringLiteral("TfmFirmaSearch"),

@@ -16,7 +16,7 @@ class TfmFirmaEdit;
 }  // namespace Ui
 
 namespace qdl {
-// Registers TfmFirmaEdit and TfmFirmaSearch.
+// Registers TfmFirmaEdit and TfmFirmaSearch, and TFirma as a record class the actions can name.
 void registerCompanyForms();
 }  // namespace qdl
 

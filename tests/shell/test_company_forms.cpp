@@ -2,6 +2,7 @@
 // the first company, creates one (modally, at start) only in an empty table and requires name,
 // country and currency; and the selection list without new, change and delete.
 
+#include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/data/uUserCan.h"
 #include "framework/ui/SearchForms.h"
@@ -132,6 +133,10 @@ TEST_F(CompanyFormsTest, WindowsHaveTheirComponentsAndHideTheInvoicePage) {
         "edFirmaIDSequenz"}},
       {"TfmFirmaSearch", {"pc", "tsGrid", "sbNew", "sbChange", "sbDelete"}},
   };
+  const qdl::RecordClass* recordClass =
+      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TFirma"));
+  ASSERT_NE(recordClass, nullptr);
+  EXPECT_EQ(recordClass->create(nullptr)->ClassName(), QStringLiteral("TFirma"));
   for (const auto& [formClass, names] : components) {
     SCOPED_TRACE(formClass.toStdString());
     qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
