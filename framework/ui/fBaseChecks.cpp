@@ -21,6 +21,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
@@ -113,7 +114,9 @@ TfmBaseChecks::TfmBaseChecks(QWidget* parent) : TfmBase(parent) {
   tsMaster->setObjectName(QStringLiteral("tsMaster"));
   new QVBoxLayout(tsMaster);
   pc->addTab(tsMaster, QStringLiteral("Master"));
-  pc->setTabVisible(0, false);
+  // A window of one page shows no tab; the pages added after it bring the tabs. (Hiding the
+  // master's tab itself would hide the page with it.)
+  pc->tabBar()->setVisible(false);
   layout->addWidget(pc, 1);
 
   paButton = new QWidget(this);
@@ -153,9 +156,16 @@ TfmBaseChecks::~TfmBaseChecks() {
   FormDestroy();
 }
 
-void TfmBaseChecks::SetMasterContent(QWidget* content) { tsMaster->layout()->addWidget(content); }
+void TfmBaseChecks::SetMasterContent(QWidget* content) {
+  tsMaster->layout()->addWidget(content);
+  // A page given up by a designed page control comes hidden.
+  content->setVisible(true);
+}
 
-void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) { pc->addTab(page, caption); }
+void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) {
+  pc->addTab(page, caption);
+  pc->tabBar()->setVisible(true);
+}
 
 void TfmBaseChecks::AdoptPages(QTabWidget* designed) {
   for (int i = 0; designed->count() > 0; ++i) {

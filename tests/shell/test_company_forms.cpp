@@ -158,7 +158,11 @@ TEST_F(CompanyFormsTest, WindowsHaveTheirComponentsAndHideTheInvoicePage) {
   EXPECT_EQ(form->pc->tabText(form->pc->indexOf(form->tsMaster)), QStringLiteral("Firmendaten"));
   EXPECT_EQ(form->pc->tabText(form->pc->indexOf(form->tsAdresseIta)),
             QStringLiteral("Italienische Adresse"));
+  EXPECT_TRUE(form->pc->isTabVisible(form->pc->indexOf(form->tsMaster)));
+  EXPECT_TRUE(form->pc->isTabVisible(form->pc->indexOf(form->tsAdresseIta)));
   EXPECT_FALSE(form->pc->isTabVisible(form->pc->indexOf(form->tsRechnungsversand)));
+  EXPECT_EQ(form->pc->currentWidget(), form->tsMaster);
+  EXPECT_TRUE(form->edMaskenbez->isVisible());
   for (QWidget* hidden :
        {static_cast<QWidget*>(form->edFirmaID), static_cast<QWidget*>(form->edFirmaIDSequenz)})
     EXPECT_TRUE(hidden->isHidden());

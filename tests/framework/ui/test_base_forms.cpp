@@ -9,6 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -300,6 +301,24 @@ TEST_F(BaseFormsTest, DesignedPagesMoveIntoThePageControl) {
   EXPECT_TRUE(form.tsMaster->isAncestorOf(edName));
   EXPECT_EQ(form.pc->widget(1), tsAdresse);
   EXPECT_EQ(form.pc->tabText(1), QStringLiteral("Adresse"));
+  // Both pages can be reached and the first shows its controls.
+  form.show();
+  EXPECT_TRUE(form.pc->tabBar()->isVisible());
+  EXPECT_TRUE(form.pc->isTabVisible(0));
+  EXPECT_EQ(form.pc->currentWidget(), form.tsMaster);
+  EXPECT_TRUE(edName->isVisible());
+}
+
+TEST_F(BaseFormsTest, SinglePageShowsItsControlsWithoutTabs) {
+  TfmBaseChecks form;
+  auto* designed = new QTabWidget(&form);
+  auto* tsAllgemein = new QWidget;
+  auto* edName = new QLineEdit(tsAllgemein);
+  designed->addTab(tsAllgemein, QStringLiteral("Allgemein"));
+  form.AdoptPages(designed);
+  form.show();
+  EXPECT_FALSE(form.pc->tabBar()->isVisible());
+  EXPECT_TRUE(edName->isVisible());
 }
 
 TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
