@@ -5,6 +5,7 @@
 #include "framework/data/uUserCan.h"
 #include "framework/ui/uEnhEdit.h"
 #include "shell/fFirmaSearch.h"
+#include "shell/uMainActions.h"
 #include "ui_fFirmaEdit.h"
 
 #include <QtWidgets/QCheckBox>
@@ -321,6 +322,11 @@ namespace qdl {
 
 void registerCompanyForms() {
   RecordClassRegistry::Instance().Register(RecordClass::Of<TFirma>());
+  setCurrentCompanyReader([]() -> std::optional<CurrentCompany> {
+    auto firma = createRecord<TFirma>();
+    if (!firma->ReadCurrentCompany()) return std::nullopt;
+    return CurrentCompany{firma->MASKENBEZ, firma->LFDJAHR};
+  });
   FormRegistry& registry = FormRegistry::Instance();
   registry.Register(QStringLiteral("TfmFirmaEdit"), []() -> BaseForm* { return new TfmFirmaEdit; });
   registry.Register(QStringLiteral("TfmFirmaSearch"),

@@ -16,7 +16,8 @@ class TfmFirmaEdit;
 }  // namespace Ui
 
 namespace qdl {
-// Registers TfmFirmaEdit and TfmFirmaSearch, and TFirma as a record class the actions can name.
+// Registers TfmFirmaEdit and TfmFirmaSearch, TFirma as a record class the actions can name, and
+// the main window's reader of the current company (its caption).
 void registerCompanyForms();
 }  // namespace qdl
 

@@ -50,11 +50,6 @@ class CompanyTest : public testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    TSchemaRegistry registry;
-    qdl::registerShellSchema(registry);
-    database.execute(QStringLiteral("create generator G_COMMON_ID"));
-    for (const QString& script : registry.FinalScripts())
-      for (const QString& sql : qdl::splitSqlScript(script)) database.execute(sql);
     connection = database.connect();
     testsupport::UseForRecords(connection.get());
     // Countries and currencies are passed to the accounting export, which has no worker here.
@@ -126,7 +121,17 @@ class CompanyTest : public testing::Test {
     return values.join(u'|');
   }
 
-  testsupport::TestDatabase database;
+  static void BuildSchema(const testsupport::TestDatabase& database) {
+    TSchemaRegistry registry;
+    qdl::registerShellSchema(registry);
+    auto ddl = database.connect();
+    ddl->executeImmediate(QStringLiteral("create generator G_COMMON_ID"));
+    for (const QString& script : registry.FinalScripts())
+      for (const QString& sql : qdl::splitSqlScript(script)) ddl->executeImmediate(sql);
+    ddl->close();
+  }
+
+  testsupport::TestDatabase database{QStringLiteral("company schema"), &BuildSchema};
   std::unique_ptr<db::Connection> connection;
   QTemporaryDir root;
   std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();

@@ -11,6 +11,7 @@
 #include "platform/grid/GridView.h"
 #include "shell/fFirmaEdit.h"
 #include "shell/fFirmaSearch.h"
+#include "shell/uMainActions.h"
 #include "tests/shell/CompanyTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
@@ -54,6 +55,7 @@ class CompanyFormsTest : public CompanyTest {
   void TearDown() override {
     ProcessDeletes();
     FreeUserCanList();
+    qdl::setCurrentCompanyReader(nullptr);
     CompanyTest::TearDown();
   }
 
@@ -166,6 +168,17 @@ TEST_F(CompanyFormsTest, WindowsHaveTheirComponentsAndHideTheInvoicePage) {
   for (QWidget* hidden :
        {static_cast<QWidget*>(form->edFirmaID), static_cast<QWidget*>(form->edFirmaIDSequenz)})
     EXPECT_TRUE(hidden->isHidden());
+}
+
+TEST_F(CompanyFormsTest, MainWindowCaptionReadsTheFirstCompany) {
+  EXPECT_FALSE(qdl::readCurrentCompany().has_value());
+  AddFullCompany([](TFirma& f) { f.MASKENBEZ.clear(); });
+  AddFullCompany([](TFirma& f) { f.LFDJAHR = 2030; });
+  const std::optional<qdl::CurrentCompany> company = qdl::readCurrentCompany();
+  ASSERT_TRUE(company.has_value());
+  // The caption names the stored MASKENBEZ, empty or not.
+  EXPECT_TRUE(company->Maskenbez.isEmpty());
+  EXPECT_EQ(company->LfdJahr, 2024);
 }
 
 TEST_F(CompanyFormsTest, EmptyTableAtStartOpensTheWindowModally) {
