@@ -51,13 +51,13 @@ bool IsNamedControl(const QWidget* control) {
   return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
-// The descendants of `container` in the window's tab order.
+// The descendants of `container` in the window's tab order (a page is no control of itself).
 std::vector<QWidget*> TabOrder(QWidget* container) {
   std::vector<QWidget*> list;
   QWidget* start = container->window();
   QWidget* widget = start;
   do {
-    if (container->isAncestorOf(widget)) list.push_back(widget);
+    if (widget != container && container->isAncestorOf(widget)) list.push_back(widget);
     widget = widget->nextInFocusChain();
   } while (widget && widget != start);
   return list;
@@ -554,11 +554,18 @@ bool TfmBaseChecks::CheckMasterControls(QWidget* container, qdl::Interaction int
   FirstErrorControl = nullptr;
   const std::vector<QWidget*> list = TabOrder(container);
   QWidget* active = QApplication::focusWidget();
-  if (active && std::find(list.begin(), list.end(), active) != list.end())
-    CheckControl(active, qdl::CheckCache::Recheck, interaction, qdl::CheckKind::Master);
+  if (active && std::find(list.begin(), list.end(), active) == list.end()) active = nullptr;
+  // The focused control first, so that it becomes the first error control; its result then
+  // stands in the loop: an interactive check may ask the operator, and must not ask twice.
+  const bool activeOk = !active || CheckControl(active, qdl::CheckCache::Recheck, interaction,
+                                                qdl::CheckKind::Master);
   bool ok = true;
   for (QWidget* control : list) {
     if (IsSpeedOrPushButton(control) || !IsNamedControl(control)) continue;
+    if (control == active) {
+      if (!activeOk) ok = false;
+      continue;
+    }
     const bool recheck = control->hasFocus() || control->isHidden();
     if (!CheckControl(control, recheck ? qdl::CheckCache::Recheck : qdl::CheckCache::UseCached,
                       interaction, qdl::CheckKind::Master))

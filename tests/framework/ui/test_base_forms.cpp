@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class RecordingDialogs : public qdl::MessageDialogService {
@@ -55,6 +57,7 @@ class TfmTestChecks : public TfmBaseChecks {
 
   bool CheckMasterControl(QWidget* control, qdl::Interaction) override {
     ++masterChecks;
+    checked.push_back(control);
     if (control == edName)
       return CheckCondition(!edName->text().isEmpty(), edName, QStringLiteral("Name fehlt."));
     if (control == cbAktiv)
@@ -76,6 +79,7 @@ class TfmTestChecks : public TfmBaseChecks {
   QLineEdit* edFest;
   QLineEdit* edOrt = nullptr;  // on a further page where a test adds one
   int masterChecks = 0;
+  std::vector<QWidget*> checked;  // in the order of the checks
   bool detailOk = true;
 };
 
@@ -249,6 +253,28 @@ TEST_F(BaseFormsTest, PagesAreCheckedBeforeLeavingAndBeforeSaving) {
   form.pc->setCurrentWidget(form.tsMaster);
   EXPECT_EQ(form.pc->currentWidget(), form.tsMaster);
   EXPECT_TRUE(form.CheckAll());
+}
+
+// The focused control is checked first, so that it becomes the first error control, and only
+// once: an interactive check may ask the operator (a lookup with several candidates).
+TEST_F(BaseFormsTest, FocusedControlIsCheckedFirstAndOnce) {
+  auto* form = new TfmTestChecks;
+  form->show();
+  QApplication::setActiveWindow(form);
+  form->rbEins->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), form->rbEins);
+  EXPECT_FALSE(form->CheckMasterControls(form->tsMaster, qdl::Interaction::Interactive));
+  const std::vector<QWidget*> order{form->rbEins, form->edName, form->cbAktiv};
+  EXPECT_EQ(form->checked, order);
+  EXPECT_EQ(form->FirstErrorControl, form->rbEins);
+
+  // Passing now, the focused control is checked afresh; the others keep their cached failures.
+  form->rbEins->setChecked(true);
+  form->checked.clear();
+  EXPECT_FALSE(form->CheckMasterControls(form->tsMaster, qdl::Interaction::Interactive));
+  EXPECT_EQ(form->checked, std::vector<QWidget*>{form->rbEins});
+  EXPECT_EQ(form->FirstErrorControl, form->edName);
+  delete form;
 }
 
 TEST_F(BaseFormsTest, EnterMovesOnWhereWantedAndEscapeAborts) {

@@ -345,6 +345,7 @@ TEST_F(BaseFormsEditTest, ViewModeDisablesEditingAndEnterInTheKeyPagesToAnotherR
   const int id = addPerson("P1", "Anna", {"111"});
   addPerson("P2", "Berta", {"221", "222"});
   TfmTestPersonEdit* form = open(TEditMode::emView, id);
+  EXPECT_TRUE(form->edName->isVisible()) << "the window opens on the record's own page";
   EXPECT_TRUE(form->edName->isReadOnly());
   EXPECT_TRUE(form->edNummer->isReadOnly());
   EXPECT_FALSE(form->edvKey->isReadOnly());
