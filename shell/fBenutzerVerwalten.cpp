@@ -2,9 +2,9 @@
 
 #include "base/uMessageDialogs.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/WidgetWindow.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/uBenutzerRechte.h"
-#include "shell/uDialogPlacement_p.h"
 #include "shell/uOperator.h"
 #include "shell/uPasswords.h"
 #include "shell/uRechteTables.h"

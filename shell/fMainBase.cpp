@@ -4,6 +4,7 @@
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
+#include "framework/ui/WidgetWindow.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "shell/uShellDialogs.h"
@@ -21,32 +22,6 @@
 #include <map>
 
 namespace {
-
-// The main window as the window-position list sees it.
-class MainWindowPlace : public qdl::PlaceableWindow {
- public:
-  explicit MainWindowPlace(QMainWindow* window) : window_(window) {}
-  QString WindowName() const override { return window_->objectName(); }
-  QRect Geometry() const override { return window_->frameGeometry(); }
-  bool IsSizeable() const override { return true; }
-  bool HasMaximizeButton() const override { return true; }
-  bool IsShowing() const override { return window_->isVisible(); }
-  bool IsMaximized() const override { return window_->isMaximized(); }
-  bool IsNormalState() const override {
-    return !(window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-  }
-  QRect MonitorGeometry() const override {
-    const QScreen* screen = window_->screen();
-    return screen ? screen->availableGeometry() : QRect();
-  }
-  void MoveTo(const QPoint& topLeft) override { window_->move(topLeft); }
-  void ResizeTo(const QSize& size) override { window_->resize(size); }
-  void Maximize() override { window_->showMaximized(); }
-  void SetOwnTaskbarButton() override {}
-
- private:
-  QMainWindow* window_;
-};
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -106,7 +81,7 @@ TfmMainBase::TfmMainBase(tBenutzerRechte& rechte, db::Connection* connection,
 }
 
 TfmMainBase::~TfmMainBase() {
-  const MainWindowPlace place(this);
+  const qdl::WidgetWindow place(this, qdl::WidgetWindow::Kind::Window);
   SaveWindowBounds(place);
 }
 
@@ -164,7 +139,7 @@ qdl::MainContext TfmMainBase::Context() {
 }
 
 void TfmMainBase::FormShow() {
-  MainWindowPlace place(this);
+  qdl::WidgetWindow place(this, qdl::WidgetWindow::Kind::Window);
   RestoreWindowPosition(place);
   Rechte.ApplyActionRights(ActionList);  // ends in GateActions
   BuildButtonBar(ButtonList);

@@ -3,7 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/sql/uSqlConditions.h"
-#include "shell/uDialogPlacement_p.h"
+#include "framework/ui/WidgetWindow.h"
 #include "shell/uRechteTables.h"
 
 #include <QtCore/QCollator>

@@ -3,6 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/WidgetWindow.h"
 #include "framework/ui/uScaleForm.h"
 #include "framework/ui/uTranslate.h"
 
@@ -26,38 +27,6 @@ bool& HasHelpFile() {
   static bool hasHelpFile = false;
   return hasHelpFile;
 }
-
-// The window as the window-position list sees it.
-class WidgetWindow : public qdl::PlaceableWindow {
- public:
-  explicit WidgetWindow(QWidget* widget) : widget_(widget) {}
-  QString WindowName() const override { return widget_->objectName(); }
-  QRect Geometry() const override { return widget_->frameGeometry(); }
-  bool IsSizeable() const override {
-    return widget_->minimumSize() != widget_->maximumSize() &&
-           !widget_->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
-  }
-  bool HasMaximizeButton() const override {
-    return widget_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) ||
-           !widget_->windowFlags().testFlag(Qt::CustomizeWindowHint);
-  }
-  bool IsShowing() const override { return widget_->isVisible(); }
-  bool IsMaximized() const override { return widget_->isMaximized(); }
-  bool IsNormalState() const override {
-    return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-  }
-  QRect MonitorGeometry() const override {
-    const QScreen* screen = widget_->screen();
-    return screen ? screen->availableGeometry() : QRect();
-  }
-  void MoveTo(const QPoint& topLeft) override { widget_->move(topLeft); }
-  void ResizeTo(const QSize& size) override { widget_->resize(size); }
-  void Maximize() override { widget_->showMaximized(); }
-  void SetOwnTaskbarButton() override { widget_->setWindowFlag(Qt::Window); }
-
- private:
-  QWidget* widget_;
-};
 
 class QtScreenLayout : public qdl::ScreenLayout {
  public:
@@ -129,7 +98,7 @@ void TfmBase::FormCreate() {
 }
 
 void TfmBase::FormShow() {
-  WidgetWindow window(this);
+  qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::Window);
   RestoreWindowPosition(window);
   FreeOnClose = FreesItselfWhenModal() || !isModal();
   Shown = true;
@@ -142,7 +111,7 @@ void TfmBase::FormClose(QCloseEvent* /*event*/) {
 void TfmBase::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  const WidgetWindow window(this);
+  const qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::Window);
   if (SaveBounds)
     SaveWindowBounds(window);
   else

@@ -8,6 +8,7 @@
 #include "framework/data/uBaseTypes.h"
 #include "framework/ui/ControlValueSettings.h"
 #include "framework/ui/ReportConfigFile.h"
+#include "framework/ui/WidgetWindow.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uTranslate.h"
 #include "platform/report/Report.h"
@@ -17,7 +18,6 @@
 #include "ui_fBaseReportStart.h"
 
 #include <QtGui/QKeyEvent>
-#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
@@ -29,32 +29,6 @@ namespace {
 
 const QString kPrinterSection = QStringLiteral("DruckerSettings");
 const QString kBinSection = QStringLiteral("DruckerInfo");
-
-// The dialog as the window-position list sees it: a fixed-size dialog that keeps its place.
-class DialogWindow : public qdl::PlaceableWindow {
- public:
-  explicit DialogWindow(QWidget* widget) : widget_(widget) {}
-  QString WindowName() const override { return widget_->objectName(); }
-  QRect Geometry() const override { return widget_->frameGeometry(); }
-  bool IsSizeable() const override { return false; }
-  bool HasMaximizeButton() const override { return false; }
-  bool IsShowing() const override { return widget_->isVisible(); }
-  bool IsMaximized() const override { return widget_->isMaximized(); }
-  bool IsNormalState() const override {
-    return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-  }
-  QRect MonitorGeometry() const override {
-    const QScreen* screen = widget_->screen();
-    return screen ? screen->availableGeometry() : QRect();
-  }
-  void MoveTo(const QPoint& topLeft) override { widget_->move(topLeft); }
-  void ResizeTo(const QSize& size) override { widget_->resize(size); }
-  void Maximize() override {}
-  void SetOwnTaskbarButton() override {}
-
- private:
-  QWidget* widget_;
-};
 
 QString Translated(const QString& text) {
   return Translator ? Translator->TranslateText(text, qdl::kMessageTexts) : text;
@@ -182,7 +156,7 @@ void TfmBaseReportStart::FormCreate() {
 }
 
 void TfmBaseReportStart::FormShow() {
-  DialogWindow window(this);
+  qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::FixedDialog);
   RestoreWindowPosition(window);
   OutputMode = qdl::ReportOutput::Cancel;
   sbMerken->setEnabled(!ReportKey.isEmpty());
@@ -202,7 +176,7 @@ void TfmBaseReportStart::FormShow() {
 }
 
 void TfmBaseReportStart::FormClose() {
-  const DialogWindow window(this);
+  const qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::FixedDialog);
   SaveWindowPosition(window);
 }
 

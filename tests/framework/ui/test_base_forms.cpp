@@ -1,3 +1,4 @@
+#include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/ColorComboBox.h"
@@ -5,6 +6,9 @@
 #include "framework/ui/uEnhEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -409,6 +414,39 @@ TEST_F(BaseFormsTest, CompanyCaptionAndStartParameters) {
   form.SetStartParameters(std::make_unique<Tracked>(alive), qdl::FormCreation::CreatedNow);
   form.SetStartParameters(std::make_unique<Tracked>(alive), qdl::FormCreation::Existing);
   EXPECT_EQ(alive, 1);
+}
+
+// A window keeps its place and size in Setting.Ini; what it stores comes back as it was, not
+// larger by its frame at every opening.
+TEST_F(BaseFormsTest, StoredPlaceAndSizeComeBackUnchanged) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  qdl::setIniConfigFolder(folder.path());
+  qdl::initializeIniFiles();
+  for (const QString& fileName : {QStringLiteral("Setting.Ini"), GlobalIniFileName()}) {
+    QFile file(QDir(folder.path()).filePath(fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(OpenIniFiles());
+  LoadLayoutSettings();
+  const QRect closedAt(60, 70, 520, 310);
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening);
+    auto window = std::make_unique<TfmTestChecks>();
+    window->setObjectName(QStringLiteral("fmPlaced"));
+    window->SaveBounds = true;
+    window->show();
+    if (opening == 0) {
+      window->move(closedAt.topLeft());
+      window->resize(closedAt.size());
+    } else {
+      EXPECT_EQ(QRect(window->pos(), window->size()), closedAt);
+    }
+    window.reset();
+  }
+  ASSERT_TRUE(CloseIniFiles());
+  qdl::finalizeIniFiles();
+  qdl::setIniConfigFolder({});
 }
 
 TEST_F(BaseFormsTest, OnlyNonModalDataWindowsFreeThemselves) {
