@@ -6,6 +6,7 @@
 #include "base/uScramble.h"
 #include "base/uTextEncoders.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/config/uIniValues.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uLocalDatabase.h"
 #include "framework/sql/uServerType.h"
@@ -349,10 +350,11 @@ int TfmOpenDatabase::LoadDatabaseList(const QString& language) {
 
   QStringList lines;
   if (OpenIniFiles()) {
-    LocalIniReadSection(kSection, lines);
+    // Every line as it stands: equal names must reach the duplicate check below.
+    lines = qdl::iniFileReadAllSectionLines(qdl::localIniFile(), kSection);
     listSource_ = qdl::DatabaseListSource::SettingIni;
     if (lines.isEmpty()) {
-      GlobalIniReadSection(kSection, lines);
+      lines = qdl::iniFileReadAllSectionLines(qdl::globalIniFile(), kSection);
       listSource_ = qdl::DatabaseListSource::InstallationIni;
     }
     // A first run: the embedded database of this seat, entered where every seat reads it.

@@ -287,14 +287,16 @@ class IniFile::Document {
     return index != kNone && (index != 0 || sections_[0].first != kNone);
   }
 
-  QStringList SectionLines(const QString& section) const {
+  // Of equal keys either only the last (as when reading one value) or every one.
+  enum class EqualKeys { Last, All };
+  QStringList SectionLines(const QString& section, EqualKeys equalKeys) const {
     QStringList lines;
     const quint32 index = FindSection(section);
     if (index == kNone) return lines;
     for (quint32 entry = sections_[index].first; entry != kNone; entry = entries_[entry].next) {
       const QStringView key = KeyOf(entry);
-      // Of equal keys the last one counts, as when reading one value.
-      if (FindEntry(index, key) == entry) lines << key.toString() + u'=' + ValueOf(entry);
+      if (equalKeys == EqualKeys::All || FindEntry(index, key) == entry)
+        lines << key.toString() + u'=' + ValueOf(entry);
     }
     return lines;
   }
@@ -657,7 +659,11 @@ bool IniFile::SectionExists(const QString& section) const {
 }
 
 QStringList IniFile::SectionLines(const QString& section) const {
-  return document_->SectionLines(section);
+  return document_->SectionLines(section, Document::EqualKeys::Last);
+}
+
+QStringList IniFile::AllSectionLines(const QString& section) const {
+  return document_->SectionLines(section, Document::EqualKeys::All);
 }
 
 QStringList IniFile::SectionNames() const { return document_->SectionNames(); }

@@ -48,8 +48,10 @@ class IniFile {
 
   std::optional<QString> Value(const QString& section, const QString& key) const;
   bool SectionExists(const QString& section) const;
-  // The section's lines key=value in file order.
+  // The section's lines key=value in file order; of equal keys only the last, as Value reads.
   QStringList SectionLines(const QString& section) const;
+  // Every key line of the section as the file holds it, equal keys (in any case) included.
+  QStringList AllSectionLines(const QString& section) const;
   QStringList SectionNames() const;
 
   // Each returns false when a write-through file could not be written, and SetValue and

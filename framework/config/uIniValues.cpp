@@ -211,6 +211,12 @@ void IniFileReadSection(qdl::IniFile* ini, const QString& section, QStringList& 
   list = ini->SectionLines(section);
 }
 
+QStringList qdl::iniFileReadAllSectionLines(IniFile* ini, const QString& section) {
+  if (!ini || section.isEmpty()) return {};
+  if (!ini->SectionExists(section)) ini->CreateSection(section);
+  return ini->AllSectionLines(section);
+}
+
 bool IniFileSectionExists(qdl::IniFile* ini, const QString& section) {
   return ini && ini->SectionExists(section);
 }

@@ -68,6 +68,11 @@ void IniFileResetValue(qdl::IniFile* ini, const QString& section, const QString&
                        const QString& defaultText, const qdl::IniMessageRoutine& message);
 // Fills List with the section's lines key=value; a missing section is created empty.
 void IniFileReadSection(qdl::IniFile* ini, const QString& section, QStringList& list);
+namespace qdl {
+// The same with every line as the file holds it, equal keys included (for lists that check
+// their own names, such as the database list).
+QStringList iniFileReadAllSectionLines(IniFile* ini, const QString& section);
+}  // namespace qdl
 bool IniFileSectionExists(qdl::IniFile* ini, const QString& section);
 bool IniFileDeleteKey(qdl::IniFile* ini, const QString& section, const QString& key);
 bool IniFileEraseSection(qdl::IniFile* ini, const QString& section);

@@ -266,6 +266,22 @@ TEST_F(Chooser, ListRoundTripsThroughIniWithPasswordsRewrittenScrambled) {
   }
 }
 
+// Two entries of one name in either file stop the start: the second would otherwise hide the
+// first without a word.
+TEST_F(Chooser, EqualNamesInTheFileStopTheStartWithTheDuplicateMessage) {
+  const QStringList lines = {"Haupt=/data/a.fdb", "Neben=/data/n.fdb", "HAUPT=/data/b.fdb"};
+  for (const bool local : {true, false}) {
+    SCOPED_TRACE(local ? "Setting.Ini" : "installation INI");
+    WriteSetting(local ? lines : QStringList());
+    WriteInstallation(local ? QStringList() : lines);
+    dialogs_->shown.clear();
+    TfmOpenDatabase form;
+    EXPECT_EQ(form.LoadDatabaseList(QStringLiteral("DEU")), 0);
+    EXPECT_EQ(Errors(), QStringList{"Der Datenbankeintrag \"Haupt\" ist doppelt vergeben. Bitte "
+                                    "in der Inidatei korrigieren."});
+  }
+}
+
 TEST_F(Chooser, DialogHeightFollowsTheRowsBetweenSevenAndTwenty) {
   for (const auto& [entries, height] :
        std::vector<std::pair<int, int>>{{3, 219}, {10, 270}, {30, 440}}) {

@@ -212,6 +212,23 @@ TEST_F(IniFileTest, FilesWrittenTheOldWayStillRead) {
   }
 }
 
+// Equal keys in one section, in any case and under a repeated header: the plain section read
+// keeps the last of them, the full one every line in file order with the key as written.
+TEST_F(IniFileTest, EveryLineOfASectionListsEqualKeysAsTheyStand) {
+  WriteBytes(Path(),
+             "[Datenbanken]\nHaupt=/a.fdb\n; Kommentar\nNeben = /n.fdb\nhaupt=/b.fdb\n"
+             "[Andere]\nHaupt=/x.fdb\n[DATENBANKEN]\nHAUPT=<<<\"/c\\n.fdb\"\n");
+  auto ini = Fresh();
+  const QString section = QStringLiteral("datenbanken");
+  EXPECT_EQ(ini->AllSectionLines(section),
+            QStringList({"Haupt=/a.fdb", "Neben=/n.fdb", "haupt=/b.fdb", "HAUPT=/c\n.fdb"}));
+  EXPECT_EQ(ini->SectionLines(section), QStringList({"Neben=/n.fdb", "HAUPT=/c\n.fdb"}));
+  EXPECT_TRUE(ini->AllSectionLines(QStringLiteral("Fehlt")).isEmpty());
+
+  ASSERT_TRUE(ini->DeleteKey(section, QStringLiteral("haupt")));
+  EXPECT_EQ(ini->AllSectionLines(section), QStringList({"Neben=/n.fdb"}));
+}
+
 // Only the first bytes of a file can be a byte-order mark, and only one: text that itself begins
 // with U+FEFF stays, at the start of the file as in a value or a scrambled value.
 TEST_F(IniFileTest, TextBeginningWithAByteOrderMarkSurvives) {
