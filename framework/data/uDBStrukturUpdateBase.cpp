@@ -15,9 +15,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtCore/QSysInfo>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -517,16 +519,8 @@ void TDBStrukturUpdateBase::SaveLog() {
 
 // --- New databases and registered tables ---
 
+// The other servers: a table exists when a select on it can be prepared.
 bool TDBStrukturUpdateBase::TableExists(const QString& table) {
-  if (ServerType() == TServerType::stInterBase) {
-    auto select = Connection->prepare(
-        QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :Name"));
-    select->setParam(QStringLiteral("Name"), table.toUpper());
-    select->open();
-    const bool found = select->next();
-    select->close();
-    return found;
-  }
   try {
     auto select = Connection->prepare(QStringLiteral("select * from ") + table +
                                       QStringLiteral(" where 1 = 0"));
@@ -583,8 +577,18 @@ bool TDBStrukturUpdateBase::CreateNewDatabase() {
 }
 
 void TDBStrukturUpdateBase::CreateMissingTables() {
+  // On Firebird one look at the system tables names every table, instead of one per table.
+  std::optional<QSet<QString>> existing;
+  if (ServerType() == TServerType::stInterBase) {
+    existing.emplace();
+    auto select =
+        Connection->prepare(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS"));
+    select->open();
+    while (select->next()) existing->insert(select->value(0).toString());
+    select->close();
+  }
   for (const qdl::SchemaTable& table : SchemaRegistry()->Tables()) {
-    if (TableExists(table.Name)) continue;
+    if (existing ? existing->contains(table.Name.toUpper()) : TableExists(table.Name)) continue;
     for (const QString& statement : qdl::splitSqlScript(table.FinalScript)) {
       DdlQuery.Clear();
       DdlQuery.SQL << statement;
