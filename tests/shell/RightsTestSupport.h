@@ -6,6 +6,7 @@
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "shell/fLogin.h"
+#include "shell/uLand.h"
 #include "shell/uOperator.h"
 #include "shell/uRechteTables.h"
 #include "tests/support/RecordConfig.h"
@@ -136,6 +137,8 @@ class RightsDatabase : public testing::Test {
     TSchemaRegistry registry;
     RegisterFrameworkSchema(registry);
     RegisterRightsSchema(registry);
+    // The shell's own tables too, for the windows that list countries or read the company.
+    qdl::registerShellSchema(registry);
     auto ddl = database.connect();
     for (const QString& script : registry.FinalScripts())
       for (const QString& statement : qdl::splitSqlScript(script)) ddl->executeImmediate(statement);

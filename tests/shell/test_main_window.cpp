@@ -80,10 +80,6 @@ class MainWindowTest : public RightsDatabase {
  protected:
   void SetUp() override {
     RightsDatabase::SetUp();
-    TSchemaRegistry registry;
-    qdl::registerShellSchema(registry);
-    for (const QString& script : registry.FinalScripts())
-      for (const QString& statement : qdl::splitSqlScript(script)) database_.execute(statement);
     qdl::registerSearchForms();
     qdl::registerCountryForms();
     qdl::registerMainWindowTargets();
