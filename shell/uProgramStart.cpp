@@ -1,0 +1,193 @@
+#include "shell/uProgramStart.h"
+
+#include "accounting/AccountingService.h"
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniWindowPositions.h"
+#include "framework/data/uDBStrukturUpdate.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/FrameworkTableForms.h"
+#include "framework/ui/SearchForms.h"
+#include "framework/ui/StoredGridLayouts.h"
+#include "framework/ui/uFormClasses.h"
+#include "shell/dmDaten.h"
+#include "shell/fLandEdit.h"
+#include "shell/fOperatorSearch.h"
+#include "shell/fSplash.h"
+#include "shell/uBenutzerRechte.h"
+#include "shell/uLand.h"
+#include "shell/uRechteTables.h"
+
+#include <QtCore/QTextStream>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
+
+#include <exception>
+
+namespace {
+
+// A top-level window as the window-position list sees it.
+class PlacedWindow : public qdl::PlaceableWindow {
+ public:
+  explicit PlacedWindow(QWidget* widget) : widget_(widget) {}
+  QString WindowName() const override { return widget_->objectName(); }
+  QRect Geometry() const override { return widget_->frameGeometry(); }
+  bool IsSizeable() const override { return widget_->minimumSize() != widget_->maximumSize(); }
+  bool HasMaximizeButton() const override { return true; }
+  bool IsShowing() const override { return widget_->isVisible(); }
+  bool IsMaximized() const override { return widget_->isMaximized(); }
+  bool IsNormalState() const override {
+    return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+  }
+  QRect MonitorGeometry() const override {
+    const QScreen* screen = widget_->screen();
+    return screen ? screen->availableGeometry() : QRect();
+  }
+  void MoveTo(const QPoint& topLeft) override { widget_->move(topLeft); }
+  void ResizeTo(const QSize& size) override { widget_->resize(size); }
+  void Maximize() override {
+    widget_->setWindowState(widget_->windowState() | Qt::WindowMaximized);
+  }
+  void SetOwnTaskbarButton() override {}
+
+ private:
+  QWidget* widget_;
+};
+
+// Stands in for the program's main window until it exists: the caption, and its place and size
+// kept like every window's.
+class PlainMainWindow : public QMainWindow {
+ public:
+  PlainMainWindow() {
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(qdl::applicationTitle());
+    resize(800, 600);
+  }
+  ~PlainMainWindow() override { SaveWindowBounds(PlacedWindow(this)); }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (!placed_) {
+      placed_ = true;
+      PlacedWindow window(this);
+      RestoreWindowPosition(window);
+    }
+    QMainWindow::showEvent(event);
+  }
+
+ private:
+  bool placed_ = false;
+};
+
+// Acts once the window has painted for the first time: saves the picture where asked and ends
+// the message loop.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QMainWindow* window, const QString& screenshotFile)
+      : QObject(window), window_(window), screenshotFile_(screenshotFile) {
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      // After the paint that is under way.
+      QTimer::singleShot(0, this, [this] { Finish(); });
+    }
+    return false;
+  }
+
+ private:
+  void Finish() {
+    if (!screenshotFile_.isEmpty()) {
+      QTextStream out(stdout);
+      if (!window_->grab().save(screenshotFile_, "PNG"))
+        out << "screenshot failed: " << screenshotFile_ << '\n';
+      for (const QString& line : qdl::describeMainWindow(*window_)) out << line << '\n';
+      out.flush();
+    }
+    QCoreApplication::quit();
+  }
+
+  QMainWindow* window_;
+  QString screenshotFile_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+namespace qdl {
+
+void registerProgramParts() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  registerSearchForms();
+  registerRightsForms();
+  registerCountryForms();
+  registerBaseForms();
+  registerFrameworkTableForms();
+  registerAccountingClasses();
+  RegisterFrameworkSchema(schemaRegistry());
+  registerGridLayoutSteps(schemaRegistry());
+  RegisterRightsSchema(schemaRegistry());
+  registerShellSchema(schemaRegistry());
+  installStoredGridLayouts();
+}
+
+QString applicationTitle() { return QStringLiteral("Quendorlast"); }
+
+std::unique_ptr<QMainWindow> createMainWindow() { return std::make_unique<PlainMainWindow>(); }
+
+QStringList describeMainWindow(const QMainWindow& window) {
+  QStringList lines{QStringLiteral("caption: ") + window.windowTitle()};
+  if (const QMenuBar* bar = window.findChild<QMenuBar*>()) {
+    for (const QAction* action : bar->actions())
+      if (action->menu() && action->isVisible())
+        lines << QStringLiteral("menu: ") + StripAccelerator(action->text());
+  }
+  if (const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("paButtons"))) {
+    for (const QToolButton* button : panel->findChildren<QToolButton*>())
+      if (button->isVisibleTo(panel))
+        lines << QStringLiteral("button: ") + StripAccelerator(button->text());
+  }
+  return lines;
+}
+
+int runProgram(const ProgramStart& start) {
+  setIniApplicationTerminating(false);
+  ShowSplash();
+  int exitCode = 1;
+  {
+    TdmDaten dataModule;
+    dataModule.CommandLineDatabase = start.database;
+    if (start.prepareDataModule) start.prepareDataModule(dataModule);
+    try {
+      dataModule.DataModuleCreate();
+    } catch (const std::exception& error) {
+      // What no step caught; the start-up's outcome stands as far as it came.
+      messageDlg(QString::fromUtf8(error.what()), MsgDlgType::mtError, mbOK);
+    }
+    if (dataModule.InitOK) {
+      std::unique_ptr<QMainWindow> window = createMainWindow();
+      HideSplash();
+      if (start.afterShown == AfterShown::Quit || !start.screenshotFile.isEmpty())
+        new AfterFirstPaint(window.get(), start.screenshotFile);
+      window->show();
+      exitCode = QApplication::exec();
+      // Its place goes into the list before the data module writes the list.
+      window.reset();
+    } else {
+      HideSplash();
+    }
+    setIniApplicationTerminating(true);
+  }
+  return exitCode;
+}
+
+}  // namespace qdl
