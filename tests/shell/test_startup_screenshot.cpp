@@ -1,0 +1,121 @@
+// The real program on a prepared database (automatic login, a company): it starts up to its main
+// window, saves it as PNG beside the tests and describes it. Runs under Xvfb where xvfb-run is
+// installed, else on the offscreen platform.
+
+#include "base/uCommon.h"
+#include "shell/uOperator.h"
+#include "tests/shell/StartupTestSupport.h"
+#include "tests/support/RecordConfig.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtGui/QImage>
+
+namespace {
+
+// The main window's menus and the buttons of its button bar, in their order.
+const QStringList kMainMenus = {};
+const QStringList kDefaultButtons = {};
+
+bool TableExists(db::Connection& connection, const QString& table) {
+  auto statement = connection.prepare(
+      QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(table));
+  statement->open();
+  const bool exists = statement->next();
+  statement->close();
+  return exists;
+}
+
+}  // namespace
+
+TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
+  rightstest::TestApplication();
+  QTemporaryDir config;
+  QTemporaryDir data;
+  ASSERT_TRUE(config.isValid() && data.isValid());
+
+  // The program's structure, the account of this session as operator with automatic login, and
+  // a company.
+  const QString databaseFile = data.filePath(QStringLiteral("screenshot.fdb"));
+  ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), databaseFile));
+  QFile::setPermissions(databaseFile, QFile::ReadOwner | QFile::WriteOwner);
+  {
+    db::ConnectionParams params = startuptest::TemplateDatabase().params();
+    params.database = databaseFile;
+    auto connection = db::createConnection(params);
+    connection->open();
+    // The copy is where the program will find it; the structure update would warn otherwise.
+    connection->executeImmediate(
+        QStringLiteral("update Version set LastConnectionString = '%1'").arg(databaseFile));
+    testsupport::UseForRecords(connection.get());
+    auto op = qdl::createRecord<TOperator>(connection.get());
+    op->Reset();
+    op->VKey = GetWindowsUserName().toUpper();
+    op->Name = QStringLiteral("Bildschirmfoto");
+    op->Supervisor = 1;
+    op->DoAutoLogin = true;
+    ASSERT_EQ(op->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+    if (TableExists(*connection, QStringLiteral("FIRMA")))
+      connection->executeImmediate(
+          QStringLiteral("insert into FIRMA (ID, VKEY, RVS, MASKENBEZ, NAME1, LFDJAHR) values "
+                         "(gen_id(G_COMMON_ID, 1), 'QDL', 1, 'Quendorlast Test', "
+                         "'Quendorlast Test', extract(year from current_date))"));
+    op.reset();
+    connection->close();
+    BaseConfig = TBaseConfig{};
+  }
+  auto writeConfig = [&](const QString& name, const QByteArray& content) {
+    QFile file(QDir(config.path()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  };
+  writeConfig(QStringLiteral("Setting.Ini"),
+              "[Datenbanken]\nQuendorlast.ib=" + databaseFile.toUtf8() + "\n");
+  writeConfig(QStringLiteral("Quendorlast.ini"), {});
+
+  const QString picture = QStringLiteral(QDL_SCREENSHOT_DIR "/mainwindow.png");
+  QFile::remove(picture);
+  const QStringList arguments = {QStringLiteral("--data-dir"), data.path(),
+                                 QStringLiteral("--screenshot"), picture};
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config.path());
+  QProcess program;
+  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfbRun.isEmpty()) {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProgram(QStringLiteral(QDL_PROGRAM_FILE));
+    program.setArguments(arguments);
+  } else {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProgram(xvfbRun);
+    program.setArguments(QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                     QStringLiteral("-screen 0 1280x1024x24"),
+                                     QStringLiteral(QDL_PROGRAM_FILE)} +
+                         arguments);
+  }
+  program.setProcessEnvironment(environment);
+  program.start();
+  ASSERT_TRUE(program.waitForStarted());
+  const bool finished = program.waitForFinished(180000);
+  if (!finished) program.kill();
+  const QString output = QString::fromUtf8(program.readAllStandardOutput());
+  const QString errors = QString::fromUtf8(program.readAllStandardError());
+  ASSERT_TRUE(finished) << errors.toStdString();
+  ASSERT_EQ(program.exitCode(), 0) << output.toStdString() << errors.toStdString();
+
+  QString caption;
+  QStringList menus;
+  QStringList buttons;
+  for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
+    if (line.startsWith(QLatin1String("caption: "))) caption = line.mid(9);
+    if (line.startsWith(QLatin1String("menu: "))) menus << line.mid(6);
+    if (line.startsWith(QLatin1String("button: "))) buttons << line.mid(8);
+  }
+  EXPECT_EQ(caption, "Quendorlast") << output.toStdString();
+  EXPECT_EQ(menus, kMainMenus);
+  EXPECT_EQ(buttons, kDefaultButtons);
+  const QImage image(picture);
+  ASSERT_FALSE(image.isNull()) << picture.toStdString();
+  EXPECT_GT(image.width(), 100);
+  EXPECT_GT(image.height(), 100);
+}
