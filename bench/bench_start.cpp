@@ -1,0 +1,144 @@
+// Cost of starting the program: from the start of the process until its main window has been
+// shown (the program ends itself there, --quit-when-shown), on an embedded database with 100,000
+// address rows and an operator who logs in automatically, against a bare Qt program that shows an
+// empty main window and ends the same way (target: at most 3). Both run on the offscreen platform.
+
+#include "base/uCommon.h"
+#include "bench/BenchSupport.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uClassCollector.h"
+#include "framework/data/uDBStrukturUpdate.h"
+#include "framework/sql/uServerType.h"
+#include "shell/uOperator.h"
+#include "shell/uProgramStart.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kStartTarget = 3;
+constexpr int kAddresses = 100000;
+
+// The address table with the columns the shell relies on, until the addresses bring their own.
+const char* const kAddressTable =
+    "create table ADRESSE (ID integer not null primary key, RVS integer, VKEY varchar(50), "
+    "NAME varchar(120), NAME1 varchar(60), NAME2 varchar(60), VORNAME varchar(60), "
+    "ZUSATZ varchar(60), STRASSE varchar(60), HAUSNUMMER varchar(20), PLZ varchar(10), "
+    "ORT varchar(60), PROVINZ varchar(10), PIVA varchar(20), COFI varchar(20), "
+    "TELEFON varchar(30), TELEFON2 varchar(30), FAX varchar(30), EMAIL varchar(80), "
+    "URL varchar(80), INAKTIV integer, LAND_ID integer, WAEHRUNG_ID integer, SPRACHE_ID integer, "
+    "KUNNUMMER_QUARN varchar(20), TEMPTEXT_EHRENA_FUNKTIONEN varchar(2000), "
+    "TEMPTEXT_EIGENSCHAFTEN varchar(2000), VERSICHERUNG_VERRECHNET integer, "
+    "VERSICHERUNGSPRAEMIE double precision)";
+
+void fail(const char* what) {
+  std::fprintf(stderr, "bench_start: %s\n", what);
+  std::abort();
+}
+
+struct Installation : bench::BenchDatabase {
+  QTemporaryDir config;
+
+  Installation() : BenchDatabase(QStringLiteral("bench_start")) {
+    qdl::registerProgramParts();
+    SetServerType(GetServerType(*connection));
+    TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
+    if (!update.Execute()) fail("structure update failed");
+
+    connection->executeImmediate(QString::fromLatin1(kAddressTable));
+    connection->startTransaction();
+    auto insert = connection->prepare(QStringLiteral(
+        "insert into ADRESSE (ID, RVS, VKEY, NAME, NAME1, VORNAME, STRASSE, HAUSNUMMER, PLZ, "
+        "ORT, PROVINZ, TELEFON, EMAIL, INAKTIV) values (:ID, 1, :VKEY, :NAME, :NAME1, "
+        ":VORNAME, 'Via Roma', :HAUSNUMMER, '39100', 'Bozen', 'BZ', '0471 123456', "
+        "'post@example.org', 0)"));
+    for (int id = 1; id <= kAddresses; ++id) {
+      insert->setParam(QStringLiteral("ID"), id);
+      insert->setParam(QStringLiteral("VKEY"), QStringLiteral("ADR%1").arg(id));
+      insert->setParam(QStringLiteral("NAME"), QStringLiteral("Muster Maria %1").arg(id));
+      insert->setParam(QStringLiteral("NAME1"), QStringLiteral("Muster %1").arg(id));
+      insert->setParam(QStringLiteral("VORNAME"), QStringLiteral("Maria"));
+      insert->setParam(QStringLiteral("HAUSNUMMER"), QString::number(id % 200 + 1));
+      insert->execute();
+    }
+    connection->commit();
+
+    BaseConfig.Connection = connection.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    auto op = qdl::createRecord<TOperator>(connection.get());
+    op->Reset();
+    op->VKey = GetWindowsUserName().toUpper();
+    op->Name = QStringLiteral("Benchmark");
+    op->DoAutoLogin = true;
+    if (op->WriteData() != TBaseResult::bcOK) fail("operator not written");
+    op.reset();
+    BaseConfig.Connection = nullptr;
+    connection->close();
+
+    writeConfig(QStringLiteral("Setting.Ini"),
+                "[Datenbanken]\nQuendorlast.ib=" + connection->params().database.toUtf8() + "\n");
+    writeConfig(QStringLiteral("Quendorlast.ini"), {});
+  }
+
+  void writeConfig(const QString& name, const QByteArray& content) {
+    QFile file(QDir(config.path()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) fail("settings file not written");
+    file.write(content);
+  }
+};
+
+Installation& installation() {
+  static Installation instance;
+  return instance;
+}
+
+double secondsToRun(const QString& program, const QStringList& arguments) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), installation().config.path());
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const double seconds = bench::secondsOf([&] {
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000)) fail("a start did not end");
+  });
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    std::fprintf(stderr, "%s\n", process.readAllStandardOutput().constData());
+    fail("a start failed");
+  }
+  return seconds;
+}
+
+void BM_Start(benchmark::State& state) {
+  const QString data = installation().folder.path();
+  const auto ours = [&data] {
+    return secondsToRun(QStringLiteral(QDL_PROGRAM_FILE),
+                        {QStringLiteral("--data-dir"), data, QStringLiteral("--quit-when-shown")});
+  };
+  const auto bare = [] { return secondsToRun(QStringLiteral(QDL_BARE_PROGRAM_FILE), {}); };
+  bench::measurePairs(state, "start to main window", kStartTarget, ours, bare);
+}
+
+}  // namespace
+
+// One iteration is one pair.
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(2 * bench::kMinPairs + 1);
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  bench::ratios().print();
+  benchmark::Shutdown();
+  return 0;
+}
