@@ -3,7 +3,6 @@
 #include "accounting/AccountingService.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
-#include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/FrameworkTableForms.h"
@@ -12,15 +11,16 @@
 #include "framework/ui/uFormClasses.h"
 #include "shell/dmDaten.h"
 #include "shell/fLandEdit.h"
+#include "shell/fMain.h"
 #include "shell/fOperatorSearch.h"
 #include "shell/fSplash.h"
 #include "shell/uBenutzerRechte.h"
 #include "shell/uLand.h"
+#include "shell/uMainActions.h"
 #include "shell/uRechteTables.h"
 
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
-#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -30,59 +30,6 @@
 #include <exception>
 
 namespace {
-
-// A top-level window as the window-position list sees it.
-class PlacedWindow : public qdl::PlaceableWindow {
- public:
-  explicit PlacedWindow(QWidget* widget) : widget_(widget) {}
-  QString WindowName() const override { return widget_->objectName(); }
-  QRect Geometry() const override { return widget_->frameGeometry(); }
-  bool IsSizeable() const override { return widget_->minimumSize() != widget_->maximumSize(); }
-  bool HasMaximizeButton() const override { return true; }
-  bool IsShowing() const override { return widget_->isVisible(); }
-  bool IsMaximized() const override { return widget_->isMaximized(); }
-  bool IsNormalState() const override {
-    return !(widget_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-  }
-  QRect MonitorGeometry() const override {
-    const QScreen* screen = widget_->screen();
-    return screen ? screen->availableGeometry() : QRect();
-  }
-  void MoveTo(const QPoint& topLeft) override { widget_->move(topLeft); }
-  void ResizeTo(const QSize& size) override { widget_->resize(size); }
-  void Maximize() override {
-    widget_->setWindowState(widget_->windowState() | Qt::WindowMaximized);
-  }
-  void SetOwnTaskbarButton() override {}
-
- private:
-  QWidget* widget_;
-};
-
-// Stands in for the program's main window until it exists: the caption, and its place and size
-// kept like every window's.
-class PlainMainWindow : public QMainWindow {
- public:
-  PlainMainWindow() {
-    setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(qdl::applicationTitle());
-    resize(800, 600);
-  }
-  ~PlainMainWindow() override { SaveWindowBounds(PlacedWindow(this)); }
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    if (!placed_) {
-      placed_ = true;
-      PlacedWindow window(this);
-      RestoreWindowPosition(window);
-    }
-    QMainWindow::showEvent(event);
-  }
-
- private:
-  bool placed_ = false;
-};
 
 // Acts once the window has painted for the first time: saves the picture where asked and ends
 // the message loop.
@@ -132,6 +79,7 @@ void registerProgramParts() {
   registerCountryForms();
   registerBaseForms();
   registerFrameworkTableForms();
+  registerMainWindowTargets();
   registerAccountingClasses();
   RegisterFrameworkSchema(schemaRegistry());
   registerGridLayoutSteps(schemaRegistry());
@@ -142,7 +90,9 @@ void registerProgramParts() {
 
 QString applicationTitle() { return QStringLiteral("Quendorlast"); }
 
-std::unique_ptr<QMainWindow> createMainWindow() { return std::make_unique<PlainMainWindow>(); }
+std::unique_ptr<QMainWindow> createMainWindow() {
+  return std::make_unique<TfmMain>(*dmDaten->Rechte, dmDaten->SQLConnection.get());
+}
 
 QStringList describeMainWindow(const QMainWindow& window) {
   QStringList lines{QStringLiteral("caption: ") + window.windowTitle()};
@@ -154,7 +104,9 @@ QStringList describeMainWindow(const QMainWindow& window) {
   if (const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("paButtons"))) {
     for (const QToolButton* button : panel->findChildren<QToolButton*>())
       if (button->isVisibleTo(panel))
-        lines << QStringLiteral("button: ") + StripAccelerator(button->text());
+        lines << QStringLiteral("button: ") + (button->defaultAction()
+                                                   ? button->defaultAction()->objectName()
+                                                   : StripAccelerator(button->text()));
   }
   return lines;
 }

@@ -37,8 +37,8 @@ void registerProgramParts();
 QString applicationTitle();
 // The program's main window, not yet shown.
 std::unique_ptr<QMainWindow> createMainWindow();
-// "caption: ...", then "menu: ..." for each menu of the menu bar and "button: ..." for each
-// button of the button bar (panel paButtons), captions without accelerator marks.
+// "caption: ...", then "menu: ..." for each menu of the menu bar (caption without accelerator
+// marks) and "button: ..." for each button of the button bar (panel paButtons) with its action.
 QStringList describeMainWindow(const QMainWindow& window);
 // Runs the program and returns its exit code: non-zero, without a main window, when the
 // start-up failed.

@@ -1,6 +1,6 @@
 // The real program on a prepared database (automatic login, a company): it starts up to its main
-// window, saves it as PNG beside the tests and describes it. Runs under Xvfb where xvfb-run is
-// installed, else on the offscreen platform.
+// window with its nine menus and default buttons, saves it as PNG beside the tests and describes
+// it. Runs under Xvfb where xvfb-run is installed, else on the offscreen platform.
 
 #include "base/uCommon.h"
 #include "shell/uOperator.h"
@@ -13,9 +13,11 @@
 
 namespace {
 
-// The main window's menus and the buttons of its button bar, in their order.
-const QStringList kMainMenus = {};
-const QStringList kDefaultButtons = {};
+// The main window's menus, and the actions of the button bar an operator starts with.
+const QStringList kMainMenus = {
+    "Datei",  "Stammdaten", "Mitgliedschaft", "Dienste", "Personalverwaltung",
+    "Listen", "Optionen",   "Fenster",        "Hilfe"};
+const QStringList kDefaultButtons = {"AcMitgliedschaft_Verwalten", "acAbout", "acEnde"};
 
 bool TableExists(db::Connection& connection, const QString& table) {
   auto statement = connection.prepare(
