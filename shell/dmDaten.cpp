@@ -11,6 +11,8 @@
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/fBaseChecks.h"
+#include "shell/uFirma.h"
 #include "shell/uIniDaten.h"
 #include "shell/uInitDatamodul.h"
 
@@ -22,8 +24,7 @@ TdmDaten* dmDaten = nullptr;
 namespace qdl {
 
 bool runCompanyCheck() {
-  // The company record is not part of the program yet; its LoadCurrentCompany(true) goes here.
-  return true;
+  return createRecord<TFirma>()->LoadCurrentCompany(Interaction::Interactive);
 }
 
 QString scrambleQuarnPassword(const QString& plain) {

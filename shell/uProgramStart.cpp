@@ -10,6 +10,7 @@
 #include "framework/ui/StoredGridLayouts.h"
 #include "framework/ui/uFormClasses.h"
 #include "shell/dmDaten.h"
+#include "shell/fFirmaEdit.h"
 #include "shell/fLandEdit.h"
 #include "shell/fMain.h"
 #include "shell/fOperatorSearch.h"
@@ -79,6 +80,7 @@ void registerProgramParts() {
   registerCountryForms();
   registerBaseForms();
   registerFrameworkTableForms();
+  registerCompanyForms();
   registerMainWindowTargets();
   registerAccountingClasses();
   RegisterFrameworkSchema(schemaRegistry());

@@ -7,6 +7,7 @@
 #include "tests/shell/StartupTestSupport.h"
 #include "tests/support/RecordConfig.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
@@ -18,15 +19,6 @@ const QStringList kMainMenus = {
     "Datei",  "Stammdaten", "Mitgliedschaft", "Dienste", "Personalverwaltung",
     "Listen", "Optionen",   "Fenster",        "Hilfe"};
 const QStringList kDefaultButtons = {"AcMitgliedschaft_Verwalten", "acAbout", "acEnde"};
-
-bool TableExists(db::Connection& connection, const QString& table) {
-  auto statement = connection.prepare(
-      QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(table));
-  statement->open();
-  const bool exists = statement->next();
-  statement->close();
-  return exists;
-}
 
 }  // namespace
 
@@ -57,11 +49,10 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
     op->Supervisor = 1;
     op->DoAutoLogin = true;
     ASSERT_EQ(op->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
-    if (TableExists(*connection, QStringLiteral("FIRMA")))
-      connection->executeImmediate(
-          QStringLiteral("insert into FIRMA (ID, VKEY, RVS, MASKENBEZ, NAME1, LFDJAHR) values "
-                         "(gen_id(G_COMMON_ID, 1), 'QDL', 1, 'Quendorlast Test', "
-                         "'Quendorlast Test', extract(year from current_date))"));
+    connection->executeImmediate(
+        QStringLiteral("insert into FIRMA (ID, VKEY, RVS, MASKENBEZ, NAME1, LFDJAHR) values "
+                       "(gen_id(G_COMMON_ID, 1), 'QDL', 1, 'Quendorlast Test', "
+                       "'Quendorlast Test', extract(year from current_date))"));
     op.reset();
     connection->close();
     BaseConfig = TBaseConfig{};
@@ -113,7 +104,9 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
     if (line.startsWith(QLatin1String("menu: "))) menus << line.mid(6);
     if (line.startsWith(QLatin1String("button: "))) buttons << line.mid(8);
   }
-  EXPECT_EQ(caption, "Quendorlast") << output.toStdString();
+  EXPECT_EQ(caption,
+            QStringLiteral("Quendorlast - Quendorlast Test (%1)").arg(QDate::currentDate().year()))
+      << output.toStdString();
   EXPECT_EQ(menus, kMainMenus);
   EXPECT_EQ(buttons, kDefaultButtons);
   const QImage image(picture);
