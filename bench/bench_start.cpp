@@ -1,7 +1,8 @@
 // Cost of starting the program: from the start of the process until its main window has been
 // shown (the program ends itself there, --quit-when-shown), on an embedded database with 100,000
-// address rows and an operator who logs in automatically, against a bare Qt program that shows an
-// empty main window and ends the same way (target: at most 3). Both run on the offscreen platform.
+// address rows, a company and an operator who logs in automatically, against a bare Qt program that
+// shows an empty main window and ends the same way (target: at most 3). Both run on the offscreen
+// platform.
 
 #include "base/uCommon.h"
 #include "bench/BenchSupport.h"
@@ -81,6 +82,9 @@ struct Installation : bench::BenchDatabase {
     op->DoAutoLogin = true;
     if (op->WriteData() != TBaseResult::bcOK) fail("operator not written");
     op.reset();
+    connection->executeImmediate(QStringLiteral(
+        "insert into FIRMA (ID, VKEY, RVS, MASKENBEZ, NAME1, LFDJAHR) values (gen_id(G_COMMON_ID, "
+        "1), 'QDL', 1, 'Benchmark', 'Benchmark', extract(year from current_date))"));
     BaseConfig.Connection = nullptr;
     connection->close();
 
