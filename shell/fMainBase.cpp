@@ -68,6 +68,8 @@ TfmMainBase::TfmMainBase(tBenutzerRechte& rechte, db::Connection* connection,
   layout->addWidget(paButtons);
   layout->addStretch(1);
   setCentralWidget(central);
+  // The size of a first start; afterwards the stored bounds apply.
+  resize(1024, 700);
 
   MainMenu = menuBar();
   MainMenu->setObjectName(QStringLiteral("MainMenu"));

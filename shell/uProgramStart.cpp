@@ -6,6 +6,7 @@
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/FrameworkTableForms.h"
+#include "framework/ui/HelpTexts.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/StoredGridLayouts.h"
 #include "framework/ui/uFormClasses.h"
@@ -80,6 +81,7 @@ void registerProgramParts() {
   registerCountryForms();
   registerBaseForms();
   registerFrameworkTableForms();
+  installHelpTexts();
   registerCompanyForms();
   registerMainWindowTargets();
   registerAccountingClasses();
