@@ -52,6 +52,10 @@ int main(int argc, char* argv[]) {
   parser.process(app);
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 
+  // A logout or `kill` ends the program in order (windows closed, settings written) instead of
+  // leaving it without its database engine.
+  db::setTerminationRequestHandler(
+      [] { QMetaObject::invokeMethod(qApp, &qdl::requestTermination, Qt::QueuedConnection); });
   qdl::initializeIniFiles();
   qdl::installDebugLogPack();
   qdl::installQtDialogServices();

@@ -29,6 +29,8 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolButton>
 
+#include <csignal>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -115,6 +117,17 @@ QStringList describeMainWindow(const QMainWindow& window) {
   return lines;
 }
 
+namespace {
+bool mainLoopRunning = false;
+}  // namespace
+
+void requestTermination() {
+  if (mainLoopRunning)
+    QCoreApplication::quit();  // ends the dialogs' loops as well
+  else
+    std::_Exit(128 + SIGTERM);
+}
+
 int runProgram(const ProgramStart& start) {
   setIniApplicationTerminating(false);
   ShowSplash();
@@ -135,7 +148,9 @@ int runProgram(const ProgramStart& start) {
       if (start.afterShown == AfterShown::Quit || !start.screenshotFile.isEmpty())
         new AfterFirstPaint(window.get(), start.screenshotFile);
       window->show();
+      mainLoopRunning = true;
       exitCode = QApplication::exec();
+      mainLoopRunning = false;
       // Its place goes into the list before the data module writes the list.
       window.reset();
     } else {

@@ -44,4 +44,9 @@ QStringList describeMainWindow(const QMainWindow& window);
 // start-up failed.
 int runProgram(const ProgramStart& start);
 
+// A request to end from outside (SIGTERM, SIGINT), called on the GUI thread: with the main
+// window running the program ends in order as after "Ende"; during the start, which holds
+// nothing of the user's yet, the process ends at once with 128 + SIGTERM.
+void requestTermination();
+
 }  // namespace qdl

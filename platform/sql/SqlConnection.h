@@ -12,6 +12,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -138,6 +139,12 @@ std::unique_ptr<Connection> createConnection(const ConnectionParams& params);
 // Creates a new database file (dialect 3, default character set UTF8) for `params.database`,
 // embedded or on a server. Fails when the file exists.
 void createFirebirdDatabase(const ConnectionParams& params, int pageSize = 8192);
+
+// The Firebird client catches SIGINT and SIGTERM itself and, by default, shuts its engine down
+// while the program goes on without a database. With a handler installed, such a signal leaves
+// the engine running and calls `handler` instead (on the client's own thread), so that the
+// program can end in order. An empty handler restores the default.
+void setTerminationRequestHandler(std::function<void()> handler);
 
 // "major.minor" of the Firebird client library this program runs with.
 QString firebirdClientVersion();

@@ -1,6 +1,7 @@
 // The real program on a prepared database (automatic login, a company): it starts up to its main
 // window with its nine menus and default buttons, saves it as PNG beside the tests and describes
-// it. Runs under Xvfb where xvfb-run is installed, else on the offscreen platform.
+// it. Runs under Xvfb where xvfb-run is installed, else on the offscreen platform. And the real
+// program ending on a terminate request.
 
 #include "base/uCommon.h"
 #include "shell/uOperator.h"
@@ -8,9 +9,13 @@
 #include "tests/support/RecordConfig.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
+
+#include <csignal>
 
 namespace {
 
@@ -113,4 +118,57 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
   ASSERT_FALSE(image.isNull()) << picture.toStdString();
   EXPECT_GT(image.width(), 100);
   EXPECT_GT(image.height(), 100);
+}
+
+// Whether the process catches SIGTERM (Linux: the SigCgt mask of /proc/<pid>/status).
+bool catchesTerminate(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("SigCgt:"))
+      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1u;
+  return false;
+}
+
+// A terminate request while the start waits at the first login ends the program: the database
+// client's own signal handling would otherwise swallow it and leave the program running
+// without its engine.
+TEST(StartupScreenshot, TerminateRequestDuringTheStartEndsTheProgram) {
+  QTemporaryDir config;
+  QTemporaryDir data;
+  ASSERT_TRUE(config.isValid() && data.isValid());
+  // A database with the program's structure and no operator yet: the start waits at the login.
+  const QString databaseFile = data.filePath(QStringLiteral("terminate.fdb"));
+  ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), databaseFile));
+  QFile::setPermissions(databaseFile, QFile::ReadOwner | QFile::WriteOwner);
+  QFile setting(QDir(config.path()).filePath(QStringLiteral("Setting.Ini")));
+  ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
+  setting.write("[Datenbanken]\nQuendorlast.ib=" + databaseFile.toUtf8() + "\n");
+  setting.close();
+  QFile global(QDir(config.path()).filePath(QStringLiteral("Quendorlast.ini")));
+  ASSERT_TRUE(global.open(QIODevice::WriteOnly));
+  global.close();
+
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config.path());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(QDL_PROGRAM_FILE),
+                {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--no-splash")});
+  ASSERT_TRUE(program.waitForStarted());
+  // Once the client has opened the database it catches the signal; before that the default
+  // action would end the program and prove nothing.
+  QDeadlineTimer started(120000);
+  while (!catchesTerminate(program.processId()) && !started.hasExpired() &&
+         program.state() == QProcess::Running)
+    program.waitForFinished(50);
+  ASSERT_TRUE(catchesTerminate(program.processId()))
+      << program.readAllStandardError().toStdString();
+  program.terminate();  // SIGTERM
+  const bool finished = program.waitForFinished(60000);
+  if (!finished) program.kill();
+  ASSERT_TRUE(finished) << "the program went on after SIGTERM";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
 }

@@ -5,14 +5,19 @@
 #include "platform/sql/FirebirdRoot.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
 
 namespace {
 
@@ -128,3 +133,22 @@ TEST(FirebirdRootTest, GbakBacksUpADatabaseThisProcessHoldsOpen) {
 }
 
 }  // namespace
+
+// SIGTERM (a logout, a `kill`) reaches the program's handler, and the engine stays up for the
+// orderly end: by default the client would shut its engine down and leave the program running
+// without a database.
+TEST(FirebirdRootTest, TerminationSignalReachesTheHandlerAndKeepsTheEngine) {
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  std::atomic<int> calls = 0;
+  db::setTerminationRequestHandler([&calls] { ++calls; });
+  std::raise(SIGTERM);
+  QDeadlineTimer deadline(10000);
+  while (calls.load() == 0 && !deadline.hasExpired()) QThread::msleep(10);
+  db::setTerminationRequestHandler({});
+  EXPECT_EQ(calls.load(), 1);
+  auto statement = connection->prepare(QStringLiteral("select 1 from rdb$database"));
+  statement->open();
+  ASSERT_TRUE(statement->next());
+  EXPECT_EQ(statement->value(0).toInt(), 1);
+}
