@@ -4,8 +4,9 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+
+#include <tuple>
 
 TfmOperatorSearch::TfmOperatorSearch() {
   setObjectName(QStringLiteral("fmOperatorSearch"));
@@ -15,13 +16,8 @@ TfmOperatorSearch::TfmOperatorSearch() {
                   QStringLiteral("Operator"));
   state.AddColumn(QStringLiteral("dxDBGridNAME"), QStringLiteral("NAME"), QStringLiteral("Name"));
   state.NotifyChanged();
-  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
-  laOperator = new QLabel(QStringLiteral("Operator"), paFilters);
-  laOperator->setObjectName(QStringLiteral("laOperator"));
-  edOperator = new TEnhEdit(paFilters);
-  edOperator->setObjectName(QStringLiteral("edOperator"));
-  layout->addWidget(laOperator);
-  layout->addWidget(edOperator);
+  std::tie(laOperator, edOperator) = AddFilterEdit(
+      QStringLiteral("Operator"), QStringLiteral("laOperator"), QStringLiteral("edOperator"));
 }
 
 QString TfmOperatorSearch::GetSelectSQL(const QString& where, const QString& order) {

@@ -547,6 +547,20 @@ QTreeWidgetItem* TfmBaseSearch::GetFirstQuickFilter() const {
 
 void TfmBaseSearch::AddFilterPanel(QWidget* panel) { FilterPanels.append(panel); }
 
+std::pair<QLabel*, TEnhEdit*> TfmBaseSearch::AddFilterEdit(const QString& caption,
+                                                           const QString& labelName,
+                                                           const QString& editName) {
+  auto* label = new QLabel(caption, paFilters);
+  label->setObjectName(labelName);
+  auto* edit = new TEnhEdit(paFilters);
+  edit->setObjectName(editName);
+  label->setBuddy(edit);
+  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  return {label, edit};
+}
+
 bool TfmBaseSearch::HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText) {
   if (!edit || control != edit) return false;
   switch (edit->CheckMode()) {

@@ -17,10 +17,12 @@
 #include <QtCore/QVariantMap>
 
 #include <memory>
+#include <utility>
 
 class QAction;
 class QEventLoop;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -107,6 +109,10 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   void ClearQuickFilters();
   QTreeWidgetItem* GetFirstQuickFilter() const;
   void AddFilterPanel(QWidget* panel);
+  // Adds a text filter with its caption to paFilters (the label named `labelName` is the
+  // edit's buddy); the list's FormCreate keeps both.
+  std::pair<QLabel*, TEnhEdit*> AddFilterEdit(const QString& caption, const QString& labelName,
+                                              const QString& editName);
   // For GetFilterCondition: whether `control` is `edit` and holds a value (integer and real
   // edits: a value other than 0, or any text with `asText`).
   static bool HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText);

@@ -5,8 +5,9 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+
+#include <tuple>
 
 TfmProgrammhilfeSearch::TfmProgrammhilfeSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmProgrammhilfeSearch"));
@@ -19,14 +20,8 @@ TfmProgrammhilfeSearch::TfmProgrammhilfeSearch(QWidget* parent) : TfmBaseSearch(
   state.AddColumn(QStringLiteral("dxDBGridCOMPONENT"), QStringLiteral("COMPONENT"),
                   QStringLiteral("Komponente"));
   state.NotifyChanged();
-  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
-  laVKey = new QLabel(QStringLiteral("Suchbegriff"), paFilters);
-  laVKey->setObjectName(QStringLiteral("laVKey"));
-  edVKey = new TEnhEdit(paFilters);
-  edVKey->setObjectName(QStringLiteral("edVKey"));
-  laVKey->setBuddy(edVKey);
-  layout->addWidget(laVKey);
-  layout->addWidget(edVKey);
+  std::tie(laVKey, edVKey) = AddFilterEdit(QStringLiteral("Suchbegriff"), QStringLiteral("laVKey"),
+                                           QStringLiteral("edVKey"));
 }
 
 QString TfmProgrammhilfeSearch::GetSelectSQL(const QString& where, const QString& order) {

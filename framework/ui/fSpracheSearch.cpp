@@ -5,8 +5,9 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+
+#include <tuple>
 
 TfmSpracheSearch::TfmSpracheSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmSpracheSearch"));
@@ -19,14 +20,8 @@ TfmSpracheSearch::TfmSpracheSearch(QWidget* parent) : TfmBaseSearch(parent) {
   state.AddColumn(QStringLiteral("dxDBGridSPRACHENUMMER"), QStringLiteral("SPRACHENUMMER"),
                   QStringLiteral("Nummer"));
   state.NotifyChanged();
-  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
-  laVkey = new QLabel(QStringLiteral("Sprache"), paFilters);
-  laVkey->setObjectName(QStringLiteral("laVkey"));
-  edVkey = new TEnhEdit(paFilters);
-  edVkey->setObjectName(QStringLiteral("edVkey"));
-  laVkey->setBuddy(edVkey);
-  layout->addWidget(laVkey);
-  layout->addWidget(edVkey);
+  std::tie(laVkey, edVkey) =
+      AddFilterEdit(QStringLiteral("Sprache"), QStringLiteral("laVkey"), QStringLiteral("edVkey"));
 }
 
 QString TfmSpracheSearch::GetSelectSQL(const QString& where, const QString& order) {

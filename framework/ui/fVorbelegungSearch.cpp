@@ -6,11 +6,11 @@
 #include "platform/grid/GridView.h"
 
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -46,14 +46,8 @@ TfmVorbelegungSearch::TfmVorbelegungSearch(QWidget* parent) : TfmBaseSearch(pare
       static_cast<int>(std::find(columns.begin(), columns.end(), operatorColumn) - columns.begin());
   dxDBGrid->ActiveView()->setItemDelegateForColumn(operatorIndex, new OperatorDelegate(dxDBGrid));
 
-  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
-  laVKey = new QLabel(QStringLiteral("Kürzel"), paFilters);
-  laVKey->setObjectName(QStringLiteral("laVKey"));
-  edVKey = new TEnhEdit(paFilters);
-  edVKey->setObjectName(QStringLiteral("edVKey"));
-  laVKey->setBuddy(edVKey);
-  layout->addWidget(laVKey);
-  layout->addWidget(edVKey);
+  std::tie(laVKey, edVKey) =
+      AddFilterEdit(QStringLiteral("Kürzel"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));
 }
 
 QString TfmVorbelegungSearch::GetSelectSQL(const QString& where, const QString& order) {

@@ -10,6 +10,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "shell/uFirma.h"
 #include "shell/uLand.h"
+#include "tests/shell/ShellTestDatabase.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
@@ -109,29 +110,9 @@ class CompanyTest : public testing::Test {
     return record->ID;
   }
 
-  // The first row's values joined by "|", NULL as "NULL".
-  QString Row(const QString& sql) const {
-    auto query = connection->prepare(sql);
-    query->open();
-    QStringList values;
-    if (query->next())
-      for (int i = 0; i < query->fieldCount(); ++i)
-        values << (query->value(i).isNull() ? QStringLiteral("NULL") : query->value(i).toString());
-    query->close();
-    return values.join(u'|');
-  }
+  QString Row(const QString& sql) const { return shelltest::FirstRow(*connection, sql); }
 
-  static void BuildSchema(const testsupport::TestDatabase& database) {
-    TSchemaRegistry registry;
-    qdl::registerShellSchema(registry);
-    auto ddl = database.connect();
-    ddl->executeImmediate(QStringLiteral("create generator G_COMMON_ID"));
-    for (const QString& script : registry.FinalScripts())
-      for (const QString& sql : qdl::splitSqlScript(script)) ddl->executeImmediate(sql);
-    ddl->close();
-  }
-
-  testsupport::TestDatabase database{QStringLiteral("company schema"), &BuildSchema};
+  testsupport::TestDatabase database{shelltest::kShellSchema, &shelltest::BuildShellSchema};
   std::unique_ptr<db::Connection> connection;
   QTemporaryDir root;
   std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();

@@ -12,6 +12,7 @@
 #include "framework/ui/uMessageDialogService.h"
 #include "shell/fLandEdit.h"
 #include "shell/uLand.h"
+#include "tests/shell/ShellTestDatabase.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"
@@ -109,28 +110,9 @@ class CountriesTest : public testing::Test {
     BaseConfig.Connection = nullptr;
   }
 
-  QString row(const QString& sql) const {
-    auto query = connection->prepare(sql);
-    query->open();
-    QStringList values;
-    if (query->next())
-      for (int i = 0; i < query->fieldCount(); ++i)
-        values << (query->value(i).isNull() ? QStringLiteral("NULL") : query->value(i).toString());
-    query->close();
-    return values.join(u'|');
-  }
+  QString row(const QString& sql) const { return shelltest::FirstRow(*connection, sql); }
 
-  static void BuildSchema(const testsupport::TestDatabase& database) {
-    TSchemaRegistry registry;
-    qdl::registerShellSchema(registry);
-    auto ddl = database.connect();
-    ddl->executeImmediate(QStringLiteral("create generator G_COMMON_ID"));
-    for (const QString& script : registry.FinalScripts())
-      for (const QString& sql : qdl::splitSqlScript(script)) ddl->executeImmediate(sql);
-    ddl->close();
-  }
-
-  testsupport::TestDatabase database{QStringLiteral("shell schema"), &BuildSchema};
+  testsupport::TestDatabase database{shelltest::kShellSchema, &shelltest::BuildShellSchema};
   std::unique_ptr<db::Connection> connection;
 };
 
