@@ -3,7 +3,6 @@
 
 #include "base/uDataPaths.h"
 #include "framework/config/uIniFiles.h"
-#include "framework/ui/StoredGridLayouts.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
@@ -61,7 +60,6 @@ int main(int argc, char* argv[]) {
   qdl::installQtDialogServices();
   qdl::installQtScreenLayout();
   qdl::registerProgramParts();
-  qdl::installStoredGridLayouts();
   qdl::setSplashPictureVisible(!parser.isSet(noSplashOption));
 
   qdl::ProgramStart start;
