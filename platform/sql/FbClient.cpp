@@ -1,4 +1,5 @@
 #include "platform/sql/FbClient_p.h"
+#include "platform/sql/FbIcuLookup_p.h"
 #include "platform/sql/FirebirdRoot.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -41,6 +42,7 @@ Firebird::IMaster* master() {
   // The root (FIREBIRD) is read when the library first starts: record which one it was.
   static Firebird::IMaster* const instance = [] {
     detail::noteFirebirdClientStart();
+    prepareIcuLookup();
     Firebird::IMaster* master = Firebird::fb_get_master_interface();
     registerShutdownConfirmation();
     return master;
