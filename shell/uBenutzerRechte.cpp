@@ -133,6 +133,19 @@ bool tBenutzerRechte::FindLock(int actionID) {
                        condition(QStringLiteral("RECHTE_GRUPPE_ID"), GroupID)));
 }
 
+std::map<int, tBenutzerRechte::LockFlags> tBenutzerRechte::ReadGroupLocks() {
+  std::map<int, LockFlags> locks;
+  for (bool row = SperreTable->Open(condition(QStringLiteral("RECHTE_GRUPPE_ID"), GroupID)); row;
+       row = SperreTable->Next()) {
+    // The first row of an action counts, as with FindLock.
+    locks.emplace(SperreTable->RechteActionID,
+                  LockFlags{SperreTable->Visible == QLatin1String("1"),
+                            SperreTable->Enabled == QLatin1String("1")});
+  }
+  SperreTable->Close();
+  return locks;
+}
+
 void tBenutzerRechte::SyncActions(const TActionList& ActionList) {
   // Every comparison goes through NormalizeActionName: names with umlauts upper-case
   // differently by other rules, which would miss rows and add them again at every start.
@@ -199,19 +212,17 @@ void tBenutzerRechte::ApplyActionRights(const TActionList& ActionList) {
     action->setEnabled(true);
     actions[NormalizeActionName(action->objectName())].push_back(action);
   }
-  std::vector<std::pair<int, QString>> rows;
-  for (bool row = ActionTable->Open(QString()); row; row = ActionTable->Next())
-    rows.emplace_back(ActionTable->ID, ActionTable->VKey);
-  ActionTable->Close();
-  for (const auto& [id, name] : rows) {
-    const auto found = actions.find(name);
-    if (found == actions.end()) continue;
-    const bool locked = FindLock(id);
+  const std::map<int, LockFlags> locks = ReadGroupLocks();
+  for (bool row = ActionTable->Open(QString()); row; row = ActionTable->Next()) {
+    const auto found = actions.find(ActionTable->VKey);
+    const auto lock = locks.find(ActionTable->ID);
+    if (found == actions.end() || lock == locks.end()) continue;
     for (QAction* action : found->second) {
-      action->setVisible(!locked || SperreTable->Visible != QLatin1String("1"));
-      action->setEnabled(!locked || SperreTable->Enabled != QLatin1String("1"));
+      action->setVisible(!lock->second.hidden);
+      action->setEnabled(!lock->second.disabled);
     }
   }
+  ActionTable->Close();
   if (GateActions) GateActions(ActionList);
 }
 

@@ -109,6 +109,12 @@ class tBenutzerRechte {
  private:
   // The lock row of the right for the operator's group, read into SperreTable.
   bool FindLock(int actionID);
+  // The group's locks by action: hidden, disabled. One query for the whole action list.
+  struct LockFlags {
+    bool hidden = false;
+    bool disabled = false;
+  };
+  std::map<int, LockFlags> ReadGroupLocks();
 };
 
 // The first window up the owner chain, or the control itself when there is none.
