@@ -1,5 +1,6 @@
 #include "platform/report/ReportPrinterDevice.h"
 
+#include "platform/report/CupsApi_p.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPrinters.h"
@@ -10,8 +11,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
-
-#include <cups/cups.h>
 
 #include <stdexcept>
 
@@ -46,13 +45,14 @@ void PrinterDevice::SubmitToBin(const Document& document) {
   const QByteArray title = document.Name.toUtf8();
   const QByteArray copies = QByteArray::number(std::max(1, Printer.copyCount()));
   const QByteArray bin = BinName.toUtf8();
+  const CupsApi& api = cups();
   cups_option_t* options = nullptr;
-  int count = cupsAddOption(CUPS_COPIES, copies.constData(), 0, &options);
-  count = cupsAddOption(CUPS_MEDIA_SOURCE, bin.constData(), count, &options);
-  const int job = cupsPrintFile(printer.constData(), QFile::encodeName(pdf).constData(),
-                                title.constData(), count, options);
-  cupsFreeOptions(count, options);
-  if (job == 0) fail(QString::fromUtf8(cupsLastErrorString()));
+  int count = api.cupsAddOption(CUPS_COPIES, copies.constData(), 0, &options);
+  count = api.cupsAddOption(CUPS_MEDIA_SOURCE, bin.constData(), count, &options);
+  const int job = api.cupsPrintFile(printer.constData(), QFile::encodeName(pdf).constData(),
+                                    title.constData(), count, options);
+  api.cupsFreeOptions(count, options);
+  if (job == 0) fail(QString::fromUtf8(api.cupsLastErrorString()));
 }
 
 void PrinterDevice::PaintPages(const Document& document) {

@@ -1,8 +1,8 @@
 #include "platform/report/ReportPrinters.h"
 
-#include <QtPrintSupport/QPrinterInfo>
+#include "platform/report/CupsApi_p.h"
 
-#include <cups/cups.h>
+#include <QtPrintSupport/QPrinterInfo>
 
 namespace report {
 
@@ -25,19 +25,20 @@ QStringList printerBins(const QString& entry) {
   const QString name = printerNameOfEntry(entry);
   if (name.isEmpty() || entry == screenEntry()) return {};
   const QByteArray destName = name.toUtf8();
-  cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, destName.constData(), nullptr);
+  const CupsApi& api = cups();
+  cups_dest_t* dest = api.cupsGetNamedDest(CUPS_HTTP_DEFAULT, destName.constData(), nullptr);
   if (!dest) return {};
   QStringList bins;
-  if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+  if (cups_dinfo_t* info = api.cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
     if (ipp_attribute_t* sources =
-            cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_SOURCE)) {
-      for (int i = 0; i < ippGetCount(sources); ++i)
-        if (const char* source = ippGetString(sources, i, nullptr))
+            api.cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_SOURCE)) {
+      for (int i = 0; i < api.ippGetCount(sources); ++i)
+        if (const char* source = api.ippGetString(sources, i, nullptr))
           bins << QString::fromUtf8(source);
     }
-    cupsFreeDestInfo(info);
+    api.cupsFreeDestInfo(info);
   }
-  cupsFreeDests(1, dest);
+  api.cupsFreeDests(1, dest);
   return bins;
 }
 
