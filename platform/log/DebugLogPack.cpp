@@ -6,9 +6,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
-#include <QtNetwork/QHostAddress>
-#include <QtNetwork/QHostInfo>
+#include <QtCore/QUrl>
 
+#include <arpa/inet.h>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <mutex>
+#include <netdb.h>
 #include <vector>
 
 namespace logpack {
@@ -32,14 +33,30 @@ std::shared_ptr<spdlog::logger>& PackLogger() {
   return logger;
 }
 
-// The UDP destination takes an address; a host name is resolved once here.
+// The UDP destination takes an address; a host name is resolved once here. (The resolver of the
+// C library rather than Qt Network, which would load its libraries at every program start.)
 QString Ipv4Address(const QString& host) {
-  const QHostAddress address(host);
-  if (!address.isNull()) return address.toString();
-  const QHostInfo info = QHostInfo::fromName(host);
-  for (const QHostAddress& candidate : info.addresses())
-    if (candidate.protocol() == QHostAddress::IPv4Protocol) return candidate.toString();
-  return {};
+  const QByteArray text = host.trimmed().toLatin1();
+  char address[INET6_ADDRSTRLEN] = {};
+  in_addr v4{};
+  if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+    return QString::fromLatin1(inet_ntop(AF_INET, &v4, address, sizeof address));
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
+    return QString::fromLatin1(inet_ntop(AF_INET6, &v6, address, sizeof address));
+
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(QUrl::toAce(host).constData(), nullptr, &hints, &found) != 0) return {};
+  QString result;
+  if (found && found->ai_family == AF_INET) {
+    const auto* socket = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    result = QString::fromLatin1(inet_ntop(AF_INET, &socket->sin_addr, address, sizeof address));
+  }
+  freeaddrinfo(found);
+  return result;
 }
 
 spdlog::sink_ptr OpenFileSink(const QString& fileName, QStringList& described) {

@@ -91,23 +91,35 @@ TEST_F(LogPackTest, SwitchedOffThePackWritesNothing) {
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// By address and by name; a host that does not resolve leaves the destination out.
 TEST_F(LogPackTest, UdpDestinationSendsEachEntryToTheListener) {
-  QUdpSocket listener;
-  ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
-  logpack::Settings settings;
-  settings.Active = true;
-  settings.LogFile = false;
-  settings.Network = true;
-  settings.NetworkUdp = true;
-  settings.NetworkHost = QStringLiteral("127.0.0.1");
-  settings.NetworkPort = listener.localPort();
-  EXPECT_TRUE(logpack::configure(settings).contains(QStringLiteral("UDP 127.0.0.1:")));
+  for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    logpack::Settings settings;
+    settings.Active = true;
+    settings.LogFile = false;
+    settings.Network = true;
+    settings.NetworkUdp = true;
+    settings.NetworkHost = host;
+    settings.NetworkPort = listener.localPort();
+    EXPECT_TRUE(logpack::configure(settings).contains(QStringLiteral("UDP ") + host + u':'));
 
-  ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("Anmeldung pwd=geheim")));
-  ASSERT_TRUE(listener.waitForReadyRead(5000));
-  QByteArray datagram(static_cast<int>(listener.pendingDatagramSize()), '\0');
-  listener.readDatagram(datagram.data(), datagram.size());
-  EXPECT_TRUE(datagram.contains("Start: Anmeldung pwd=****")) << datagram.toStdString();
+    ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("Anmeldung pwd=geheim")));
+    ASSERT_TRUE(listener.waitForReadyRead(5000)) << host.toStdString();
+    QByteArray datagram(static_cast<int>(listener.pendingDatagramSize()), '\0');
+    listener.readDatagram(datagram.data(), datagram.size());
+    EXPECT_TRUE(datagram.contains("Start: Anmeldung pwd=****")) << datagram.toStdString();
+  }
+
+  logpack::Settings unknown;
+  unknown.Active = true;
+  unknown.LogFile = false;
+  unknown.Network = true;
+  unknown.NetworkUdp = true;
+  unknown.NetworkHost = QStringLiteral("no-such-host.invalid");
+  unknown.NetworkPort = 9;
+  EXPECT_TRUE(logpack::configure(unknown).contains(QStringLiteral("nicht erreichbar")));
 }
 
 TEST_F(LogPackTest, TcpDestinationConnectsAtTheFirstEntry) {
