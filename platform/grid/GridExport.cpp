@@ -10,6 +10,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportExcelFormat.h"
 #include "platform/report/ReportXlsxDateTime.h"
+#include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <xlsxwriter.h>
 
 namespace grid {
 
@@ -205,8 +205,8 @@ class WorkbookFormats {
   explicit WorkbookFormats(lxw_workbook* workbook) : workbook_(workbook) {}
   lxw_format* Bold() {
     if (!bold_) {
-      bold_ = workbook_add_format(workbook_);
-      format_set_bold(bold_);
+      bold_ = report::xlsxWriter().workbook_add_format(workbook_);
+      report::xlsxWriter().format_set_bold(bold_);
     }
     return bold_;
   }
@@ -214,8 +214,8 @@ class WorkbookFormats {
     if (excelFormat.isEmpty()) return nullptr;
     lxw_format*& format = numbers_[excelFormat];
     if (!format) {
-      format = workbook_add_format(workbook_);
-      format_set_num_format(format, excelFormat.toUtf8().constData());
+      format = report::xlsxWriter().workbook_add_format(workbook_);
+      report::xlsxWriter().format_set_num_format(format, excelFormat.toUtf8().constData());
     }
     return format;
   }
@@ -229,7 +229,8 @@ class WorkbookFormats {
 void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text,
                     lxw_format* format) {
   if (text.isEmpty()) return;
-  worksheet_write_string(sheet, row, col, text.left(kExcelMaxText).toUtf8().constData(), format);
+  report::xlsxWriter().worksheet_write_string(
+      sheet, row, col, text.left(kExcelMaxText).toUtf8().constData(), format);
 }
 
 void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column,
@@ -243,16 +244,18 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-      worksheet_write_number(sheet, row, col, value.toDouble(),
-                             formats.Number(report::excelNumberFormat(column.DisplayFormat)));
+      report::xlsxWriter().worksheet_write_number(
+          sheet, row, col, value.toDouble(),
+          formats.Number(report::excelNumberFormat(column.DisplayFormat)));
       return;
     case QMetaType::Bool:
-      worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
+      report::xlsxWriter().worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
       return;
     case QMetaType::QDate: {
       lxw_datetime date = report::excelDateTime(value.toDate(), QTime(0, 0));
-      worksheet_write_datetime(sheet, row, col, &date,
-                               formats.Number(report::excelDateFormat(settings.ShortDateFormat)));
+      report::xlsxWriter().worksheet_write_datetime(
+          sheet, row, col, &date,
+          formats.Number(report::excelDateFormat(settings.ShortDateFormat)));
       return;
     }
     case QMetaType::QDateTime: {
@@ -261,14 +264,15 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
-      worksheet_write_datetime(sheet, row, col, &date,
-                               formats.Number(report::excelDateFormat(format)));
+      report::xlsxWriter().worksheet_write_datetime(
+          sheet, row, col, &date, formats.Number(report::excelDateFormat(format)));
       return;
     }
     case QMetaType::QTime: {
       lxw_datetime time = report::excelDateTime(QDate(), value.toTime());
-      worksheet_write_datetime(sheet, row, col, &time,
-                               formats.Number(report::excelDateFormat(settings.ShortTimeFormat)));
+      report::xlsxWriter().worksheet_write_datetime(
+          sheet, row, col, &time,
+          formats.Number(report::excelDateFormat(settings.ShortTimeFormat)));
       return;
     }
     default:
@@ -290,7 +294,7 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
                        ? QStringLiteral("0")
                        : report::excelNumberFormat(column.DisplayFormat);
   if (number.isEmpty()) number = QStringLiteral("General");
-  worksheet_write_number(
+  report::xlsxWriter().worksheet_write_number(
       sheet, row, col, value.toDouble(),
       formats.Number(PrefixNumberSections(number, report::excelLiteral(caption))));
 }
@@ -313,8 +317,9 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   reserved.close();
   const QByteArray temporaryPath = QFile::encodeName(temporary);
 
-  lxw_workbook* workbook = workbook_new(temporaryPath.constData());
-  lxw_worksheet* sheet = workbook ? workbook_add_worksheet(workbook, nullptr) : nullptr;
+  lxw_workbook* workbook = report::xlsxWriter().workbook_new(temporaryPath.constData());
+  lxw_worksheet* sheet =
+      workbook ? report::xlsxWriter().workbook_add_worksheet(workbook, nullptr) : nullptr;
   if (sheet) {
     WorkbookFormats formats(workbook);
     for (size_t col = 0; col < table.Columns.size(); ++col)
@@ -337,8 +342,9 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
       WriteExcelFooterCell(sheet, excelRow, static_cast<lxw_col_t>(col), *table.Columns[col],
                            table.Footer[col], formats);
   }
-  const bool written = workbook && sheet && workbook_close(workbook) == LXW_NO_ERROR;
-  if (workbook && !sheet) workbook_close(workbook);
+  const bool written =
+      workbook && sheet && report::xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
+  if (workbook && !sheet) report::xlsxWriter().workbook_close(workbook);
   if (!written || std::rename(temporaryPath.constData(), QFile::encodeName(fileName)) != 0) {
     QFile::remove(temporary);
     Fail(error, fileName);

@@ -4,6 +4,7 @@
 #include "platform/report/ReportTexts_p.h"
 #include "platform/report/ReportXlsxDateTime.h"
 #include "platform/report/ReportXlsxDevice_p.h"
+#include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <xlsxwriter.h>
 
 namespace report {
 
@@ -107,16 +107,17 @@ class WorkbookFormats {
                                  : number + u'|' + QString::number(wrap);
     auto found = Formats.find(key);
     if (found != Formats.end()) return found->second;
-    lxw_format* format = workbook_add_format(Workbook);
-    if (!number.isEmpty()) format_set_num_format(format, number.toUtf8().constData());
-    if (wrap) format_set_text_wrap(format);
-    format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* format = xlsxWriter().workbook_add_format(Workbook);
+    if (!number.isEmpty()) xlsxWriter().format_set_num_format(format, number.toUtf8().constData());
+    if (wrap) xlsxWriter().format_set_text_wrap(format);
+    xlsxWriter().format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
     if (withLook) {
-      if (text.Font.bold()) format_set_bold(format);
-      if (text.Font.italic()) format_set_italic(format);
-      if (size > 0) format_set_font_size(format, size);
-      if (text.Alignment & Qt::AlignRight) format_set_align(format, LXW_ALIGN_RIGHT);
-      if (text.Alignment & Qt::AlignHCenter) format_set_align(format, LXW_ALIGN_CENTER);
+      if (text.Font.bold()) xlsxWriter().format_set_bold(format);
+      if (text.Font.italic()) xlsxWriter().format_set_italic(format);
+      if (size > 0) xlsxWriter().format_set_font_size(format, size);
+      if (text.Alignment & Qt::AlignRight) xlsxWriter().format_set_align(format, LXW_ALIGN_RIGHT);
+      if (text.Alignment & Qt::AlignHCenter)
+        xlsxWriter().format_set_align(format, LXW_ALIGN_CENTER);
     }
     Formats.emplace(key, format);
     return format;
@@ -132,7 +133,8 @@ bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetTe
                lxw_format* format) {
   const QVariant& value = text.Value;
   if (qdl::isNumericValue(value))
-    return worksheet_write_number(sheet, row, col, value.toDouble(), format) == LXW_NO_ERROR;
+    return xlsxWriter().worksheet_write_number(sheet, row, col, value.toDouble(), format) ==
+           LXW_NO_ERROR;
   lxw_datetime stamp{};
   switch (value.typeId()) {
     case QMetaType::QDate:
@@ -145,11 +147,11 @@ bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetTe
       stamp = excelDateTime(value.toDateTime().date(), value.toDateTime().time());
       break;
     default:
-      return worksheet_write_string(sheet, row, col,
-                                    text.Text.left(kExcelMaxText).toUtf8().constData(),
-                                    format) == LXW_NO_ERROR;
+      return xlsxWriter().worksheet_write_string(sheet, row, col,
+                                                 text.Text.left(kExcelMaxText).toUtf8().constData(),
+                                                 format) == LXW_NO_ERROR;
   }
-  return worksheet_write_datetime(sheet, row, col, &stamp, format) == LXW_NO_ERROR;
+  return xlsxWriter().worksheet_write_datetime(sheet, row, col, &stamp, format) == LXW_NO_ERROR;
 }
 
 double ColumnWidthChars(double mm) {
@@ -169,7 +171,7 @@ void JoinInto(SheetText& cell, const SheetText& text) {
 bool WriteLayoutSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Page& page,
                       int pageIndex) {
   const QString name = reportText(ReportTextId::PageNoDesc).arg(pageIndex + 1).left(31);
-  lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
+  lxw_worksheet* sheet = xlsxWriter().workbook_add_worksheet(workbook, name.toUtf8().constData());
   if (!sheet) return false;
   const std::vector<SheetText> texts = TextsOf(page);
   if (texts.empty()) return true;
@@ -199,13 +201,14 @@ bool WriteLayoutSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Pa
   }
   for (size_t r = 0; r < rows.Starts.size(); ++r) {
     const double end = r + 1 < rows.Starts.size() ? rows.Starts[r + 1] : rowEnds[r];
-    worksheet_set_row(sheet, static_cast<lxw_row_t>(r), RowHeightPoints(end - rows.Starts[r]),
-                      nullptr);
+    xlsxWriter().worksheet_set_row(sheet, static_cast<lxw_row_t>(r),
+                                   RowHeightPoints(end - rows.Starts[r]), nullptr);
   }
   for (size_t c = 0; c < cols.Starts.size(); ++c) {
     const double end = c + 1 < cols.Starts.size() ? cols.Starts[c + 1] : colEnds[c];
     const auto col = static_cast<lxw_col_t>(c);
-    worksheet_set_column(sheet, col, col, ColumnWidthChars(end - cols.Starts[c]), nullptr);
+    xlsxWriter().worksheet_set_column(sheet, col, col, ColumnWidthChars(end - cols.Starts[c]),
+                                      nullptr);
   }
 
   // Merges may not overlap each other or another text's cell: a span stops before either.
@@ -231,8 +234,9 @@ bool WriteLayoutSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Pa
     const auto excelRow = static_cast<lxw_row_t>(row);
     const auto excelCol = static_cast<lxw_col_t>(col);
     if ((lastRow > row || lastCol > col) &&
-        worksheet_merge_range(sheet, excelRow, excelCol, static_cast<lxw_row_t>(lastRow),
-                              static_cast<lxw_col_t>(lastCol), "", format) != LXW_NO_ERROR)
+        xlsxWriter().worksheet_merge_range(
+            sheet, excelRow, excelCol, static_cast<lxw_row_t>(lastRow),
+            static_cast<lxw_col_t>(lastCol), "", format) != LXW_NO_ERROR)
       return false;
     if (!WriteCell(sheet, excelRow, excelCol, text, format)) return false;
   }
@@ -302,7 +306,7 @@ std::vector<std::vector<SheetText>> DataLines(const Document& document) {
 
 bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Document& document) {
   const QString name = reportText(ReportTextId::DataSheetName).left(31);
-  lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
+  lxw_worksheet* sheet = xlsxWriter().workbook_add_worksheet(workbook, name.toUtf8().constData());
   if (!sheet) return false;
   const std::vector<std::vector<SheetText>> lines = DataLines(document);
   std::vector<double> lefts;
@@ -331,14 +335,14 @@ bool WriteDataSheet(lxw_workbook* workbook, WorkbookFormats& formats, const Docu
 // Builds the workbook under the temporary name; a workbook that fails is still closed.
 template <typename Fill>
 bool WriteWorkbook(const QString& path, Fill fill) {
-  lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
+  lxw_workbook* workbook = xlsxWriter().workbook_new(QFile::encodeName(path).constData());
   if (!workbook) return false;
   bool filled = false;
   {
     WorkbookFormats formats(workbook);
     filled = fill(workbook, formats);
   }
-  const bool closed = workbook_close(workbook) == LXW_NO_ERROR;
+  const bool closed = xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
   return filled && closed;
 }
 
@@ -347,7 +351,8 @@ bool WriteWorkbook(const QString& path, Fill fill) {
 void XlsReportDevice::Render(const Document& document) {
   writeFileThroughTemporary(FileName, [&](const QString& path) {
     return WriteWorkbook(path, [&](lxw_workbook* workbook, WorkbookFormats& formats) {
-      if (document.Pages.empty()) return workbook_add_worksheet(workbook, nullptr) != nullptr;
+      if (document.Pages.empty())
+        return xlsxWriter().workbook_add_worksheet(workbook, nullptr) != nullptr;
       for (size_t i = 0; i < document.Pages.size(); ++i)
         if (!WriteLayoutSheet(workbook, formats, document.Pages[i], static_cast<int>(i)))
           return false;

@@ -1,12 +1,12 @@
 #include "platform/zip/ZipArchive.h"
 
+#include "platform/zip/ZipApi_p.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
-
-#include <zip.h>
 
 namespace archive {
 
@@ -14,14 +14,15 @@ namespace {
 
 QString errorText(int code) {
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
-  zip_error_fini(&error);
+  zipLibrary().zip_error_init_with_code(&error, code);
+  const QString text = QString::fromLocal8Bit(zipLibrary().zip_error_strerror(&error));
+  zipLibrary().zip_error_fini(&error);
   return text;
 }
 
 QString archiveErrorText(zip_t* archive) {
-  return QString::fromLocal8Bit(zip_error_strerror(zip_get_error(archive)));
+  return QString::fromLocal8Bit(
+      zipLibrary().zip_error_strerror(zipLibrary().zip_get_error(archive)));
 }
 
 // The codes with which libzip turns away what is not one intact single-disk archive.
@@ -60,30 +61,32 @@ bool packFile(const QString& archivePath, const QString& filePath, int level, QS
   // libzip writes into a temporary file beside the archive and renames it on closing, so an
   // earlier archive stays until the new one is complete.
   int code = 0;
-  zip_t* archive =
-      zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
+                                         ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!archive) return fail(errorText(code));
 
-  zip_source_t* data = zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
+  zip_source_t* data =
+      zipLibrary().zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
   const QByteArray entryName = source.fileName().toUtf8();
-  zip_int64_t index =
-      data ? zip_file_add(archive, entryName.constData(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-           : -1;
+  zip_int64_t index = data ? zipLibrary().zip_file_add(archive, entryName.constData(), data,
+                                                       ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                           : -1;
   if (index < 0) {
     const QString text = archiveErrorText(archive);
-    if (data) zip_source_free(data);
-    zip_discard(archive);
+    if (data) zipLibrary().zip_source_free(data);
+    zipLibrary().zip_discard(archive);
     return fail(text);
   }
-  if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                               static_cast<zip_uint32_t>(level)) != 0) {
+  if (zipLibrary().zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                            ZIP_CM_DEFLATE,
+                                            static_cast<zip_uint32_t>(level)) != 0) {
     const QString text = archiveErrorText(archive);
-    zip_discard(archive);
+    zipLibrary().zip_discard(archive);
     return fail(text);
   }
-  if (zip_close(archive) != 0) {
+  if (zipLibrary().zip_close(archive) != 0) {
     const QString text = archiveErrorText(archive);
-    zip_discard(archive);
+    zipLibrary().zip_discard(archive);
     return fail(text);
   }
   return true;
@@ -92,21 +95,21 @@ bool packFile(const QString& archivePath, const QString& filePath, int level, QS
 UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder) {
   UnpackResult result;
   int code = 0;
-  zip_t* archive =
-      zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
+                                         ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive) {
     result.status = meansIncomplete(code) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
     result.error = errorText(code);
     return result;
   }
-  const auto closeArchive = qScopeGuard([archive] { zip_discard(archive); });
+  const auto closeArchive = qScopeGuard([archive] { zipLibrary().zip_discard(archive); });
 
-  if (zip_get_num_entries(archive, 0) < 1) {
+  if (zipLibrary().zip_get_num_entries(archive, 0) < 1) {
     result.status = UnpackStatus::Incomplete;
     result.error = QStringLiteral("Das Archiv ist leer.");
     return result;
   }
-  const char* rawName = zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
+  const char* rawName = zipLibrary().zip_get_name(archive, 0, ZIP_FL_ENC_GUESS);
   const QString name = rawName ? QString::fromUtf8(rawName) : QString();
   if (!isPlainEntryName(name)) {
     result.status = UnpackStatus::UnsafeEntry;
@@ -114,14 +117,14 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
     return result;
   }
 
-  zip_file_t* entry = zip_fopen_index(archive, 0, 0);
+  zip_file_t* entry = zipLibrary().zip_fopen_index(archive, 0, 0);
   if (!entry) {
-    const int entryCode = zip_error_code_zip(zip_get_error(archive));
+    const int entryCode = zipLibrary().zip_error_code_zip(zipLibrary().zip_get_error(archive));
     result.status = meansIncomplete(entryCode) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
     result.error = archiveErrorText(archive);
     return result;
   }
-  const auto closeEntry = qScopeGuard([entry] { zip_fclose(entry); });
+  const auto closeEntry = qScopeGuard([entry] { zipLibrary().zip_fclose(entry); });
 
   const QString target = QDir(folder).filePath(name);
   QSaveFile out(target);
@@ -132,12 +135,13 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
   QByteArray buffer(1 << 16, Qt::Uninitialized);
   for (;;) {
     const zip_int64_t read =
-        zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        zipLibrary().zip_fread(entry, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
     if (read < 0) {
       // Also a CRC mismatch at the end of the entry: a damaged archive.
-      const int entryCode = zip_error_code_zip(zip_file_get_error(entry));
+      const int entryCode = zipLibrary().zip_error_code_zip(zipLibrary().zip_file_get_error(entry));
       result.status = meansIncomplete(entryCode) ? UnpackStatus::Incomplete : UnpackStatus::Failed;
-      result.error = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(entry)));
+      result.error = QString::fromLocal8Bit(
+          zipLibrary().zip_error_strerror(zipLibrary().zip_file_get_error(entry)));
       out.cancelWriting();
       return result;
     }
