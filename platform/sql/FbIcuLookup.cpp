@@ -11,8 +11,10 @@
 
 #include "platform/sql/FbIcuLookup_p.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -101,12 +103,16 @@ constexpr const char* kMissingFolder = "/nonexistent/";
 const IcuLibraries& icuLibraries() {
   static const IcuLibraries libraries = [] {
     IcuLibraries found;
+    // Each folder once: /lib is often /usr/lib, and the configuration names folders twice.
+    std::set<std::string> scanned;
     for (const std::string& folder : libraryFolders()) {
-      std::error_code error;
-      for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (isIcuLibraryName(name)) found.names.insert(name);
-      }
+      char resolved[PATH_MAX];
+      if (!realpath(folder.c_str(), resolved) || !scanned.insert(resolved).second) continue;
+      DIR* directory = opendir(resolved);
+      if (!directory) continue;
+      while (const dirent* entry = readdir(directory))
+        if (isIcuLibraryName(entry->d_name)) found.names.insert(entry->d_name);
+      closedir(directory);
     }
     return found;
   }();
