@@ -14,7 +14,14 @@
 #include <QtCore/QCommandLineParser>
 #include <QtWidgets/QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 int main(int argc, char* argv[]) {
+  // fontconfig reads its configuration (dozens of XML files) when the first text is drawn, the
+  // splash's; the start has it read meanwhile, while the application object comes up.
+  std::thread fontConfiguration([] { FcInit(); });
   QApplication app(argc, argv);
   QApplication::setApplicationName(qdl::applicationTitle());
 
@@ -48,6 +55,7 @@ int main(int argc, char* argv[]) {
       QStringLiteral("file"));
   parser.addOptions({databaseOption, userOption, dataDirOption, loginDialogOption, noSplashOption,
                      quitWhenShownOption, screenshotOption});
+  fontConfiguration.join();  // before an option may end the program
   parser.process(app);
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 
