@@ -16,9 +16,11 @@ TfmMain::TfmMain(tBenutzerRechte& rechte, db::Connection* connection, QWidget* p
 void TfmMain::FormShow() {
   TfmMainBase::FormShow();
   BuildButtonBar(qdl::mainDefaultButtons());
+  std::vector<tBenutzerRechte::DataAccess> dataAccess;
   for (const qdl::DataAccessEntry& entry : qdl::mainDataAccessTable())
-    Rechte.RegisterDataAccess(QString::fromUtf8(entry.recordClass),
-                              QString::fromUtf8(entry.caption), QString::fromUtf8(entry.category));
+    dataAccess.push_back({QString::fromUtf8(entry.recordClass), QString::fromUtf8(entry.caption),
+                          QString::fromUtf8(entry.category)});
+  Rechte.RegisterDataAccess(dataAccess);
   ShowCompanyInCaption();
 }
 

@@ -33,23 +33,26 @@ bool qdl::loginDialogWanted() {
 }
 
 bool tBenutzerRechte::Login(const QString& language) {
-  TfmLogin dialog;
-  dialog.Operator = qdl::createRecord<TOperator>(Connection);
-  dialog.Group = qdl::createRecord<TRechte_Gruppe>(Connection);
+  std::unique_ptr<TOperator> found = qdl::createRecord<TOperator>(Connection);
   QString account = AccountName();
   if (!CaseSensitiveNames) account = account.toUpper();
   bool success = false;
   // The whole account name is the key: a longer name than a key holds never matches.
   if (!LoginDialogWanted() && !account.isEmpty() && account.size() <= 16 &&
-      dialog.Operator->FindByVKey(account, false, true) && dialog.Operator->DoAutoLogin)
+      found->FindByVKey(account, false, true) && found->DoAutoLogin)
     success = true;
+  // The dialog is made only when it is shown: an automatic login never needs it.
   if (!success) {
+    TfmLogin dialog;
+    dialog.Operator = std::move(found);
+    dialog.Group = qdl::createRecord<TRechte_Gruppe>(Connection);
     dialog.ApplyLanguage(language);
     dialog.SetUpperCaseOperator(!CaseSensitiveNames);
     success = RunLoginDialog(dialog);
+    found = std::move(dialog.Operator);
   }
   if (success) {
-    const TOperator& op = *dialog.Operator;
+    const TOperator& op = *found;
     OperatorKey = op.VKey;
     OperatorName = op.Name;
     OperatorID = op.ID;
@@ -138,9 +141,16 @@ std::map<int, tBenutzerRechte::LockFlags> tBenutzerRechte::ReadGroupLocks() {
   for (bool row = SperreTable->Open(condition(QStringLiteral("RECHTE_GRUPPE_ID"), GroupID)); row;
        row = SperreTable->Next()) {
     // The first row of an action counts, as with FindLock.
-    locks.emplace(SperreTable->RechteActionID,
-                  LockFlags{SperreTable->Visible == QLatin1String("1"),
-                            SperreTable->Enabled == QLatin1String("1")});
+    const auto allowed = [](const QString& value) { return value != QLatin1String("1"); };
+    LockFlags lock;
+    lock.hidden = !allowed(SperreTable->Visible);
+    lock.disabled = !allowed(SperreTable->Enabled);
+    lock.userCan.CanNew = allowed(SperreTable->UserCanNew);
+    lock.userCan.CanChange = allowed(SperreTable->UserCanChange);
+    lock.userCan.CanDelete = allowed(SperreTable->UserCanDelete);
+    lock.userCan.CanView = allowed(SperreTable->UserCanView);
+    lock.userCan.CanPrint = allowed(SperreTable->UserCanPrint);
+    locks.emplace(SperreTable->RechteActionID, lock);
   }
   SperreTable->Close();
   return locks;
@@ -257,30 +267,46 @@ void tBenutzerRechte::CheckSpecialRight(const QString& Name, const QString& Capt
 
 void tBenutzerRechte::RegisterDataAccess(const QString& RecordClass, const QString& Caption,
                                          const QString& Category) {
-  const QString name = NormalizeActionName(RecordClass);
-  if (ActionTable->FindFirst(
-          BuildWhereClause(condition(QStringLiteral("VKEY"), name),
-                           condition(QStringLiteral("Actionlist"), QStringLiteral("2"))))) {
-    if (ActionTable->Kategorie != Category || ActionTable->Caption != Caption) {
-      ActionTable->Kategorie = Category;
-      ActionTable->Caption = Caption;
+  RegisterDataAccess(std::vector<DataAccess>{{RecordClass, Caption, Category}});
+}
+
+void tBenutzerRechte::RegisterDataAccess(const std::vector<DataAccess>& Entries) {
+  struct Stored {
+    int id;
+    QString category;
+    QString caption;
+  };
+  std::map<QString, Stored> stored;  // the first row of a name counts
+  for (bool row = ActionTable->Open(condition(QStringLiteral("Actionlist"), QStringLiteral("2")));
+       row; row = ActionTable->Next())
+    stored.emplace(ActionTable->VKey,
+                   Stored{ActionTable->ID, ActionTable->Kategorie, ActionTable->Caption});
+  ActionTable->Close();
+  const std::map<int, LockFlags> locks =
+      UserCanList ? ReadGroupLocks() : std::map<int, LockFlags>();
+
+  for (const DataAccess& entry : Entries) {
+    const QString name = NormalizeActionName(entry.RecordClass);
+    auto found = stored.find(name);
+    if (found == stored.end()) {
+      ActionTable->Reset();
+      ActionTable->VKey = name;
+      ActionTable->Kategorie = entry.Category;
+      ActionTable->Caption = entry.Caption;
+      ActionTable->Actionlist = QStringLiteral("2");
       ActionTable->WriteData();
+      found = stored.emplace(name, Stored{ActionTable->ID, entry.Category, entry.Caption}).first;
+    } else if (found->second.category != entry.Category || found->second.caption != entry.Caption) {
+      if (ActionTable->FindByID(found->second.id)) {
+        ActionTable->Kategorie = entry.Category;
+        ActionTable->Caption = entry.Caption;
+        ActionTable->WriteData();
+        found->second.category = entry.Category;
+        found->second.caption = entry.Caption;
+      }
     }
-  } else {
-    ActionTable->Reset();
-    ActionTable->VKey = name;
-    ActionTable->Kategorie = Category;
-    ActionTable->Caption = Caption;
-    ActionTable->Actionlist = QStringLiteral("2");
-    ActionTable->WriteData();
+    if (!UserCanList || found->second.id <= 0) continue;
+    const auto lock = locks.find(found->second.id);
+    if (lock != locks.end()) UserCanList->Set(entry.RecordClass.toUpper(), lock->second.userCan);
   }
-  if (!UserCanList || ActionTable->ID <= 0 || !FindLock(ActionTable->ID)) return;
-  const auto allowed = [](const QString& value) { return value != QLatin1String("1"); };
-  TUserCan rights;
-  rights.CanNew = allowed(SperreTable->UserCanNew);
-  rights.CanChange = allowed(SperreTable->UserCanChange);
-  rights.CanDelete = allowed(SperreTable->UserCanDelete);
-  rights.CanView = allowed(SperreTable->UserCanView);
-  rights.CanPrint = allowed(SperreTable->UserCanPrint);
-  UserCanList->Set(RecordClass.toUpper(), rights);
 }

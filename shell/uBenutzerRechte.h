@@ -2,6 +2,8 @@
 // The rights object: the logged-in operator, the login, the rights tables and what is built
 // from them. Before the login it grants nothing.
 
+#include "framework/data/uUserCan.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -75,6 +77,13 @@ class tBenutzerRechte {
   // enters the class's permissions into UserCanList.
   void RegisterDataAccess(const QString& RecordClass, const QString& Caption,
                           const QString& Category);
+  struct DataAccess {
+    QString RecordClass;
+    QString Caption;
+    QString Category;
+  };
+  // The same for several record classes, in their order, with one reading of the stored rows.
+  void RegisterDataAccess(const std::vector<DataAccess>& Entries);
 
   std::unique_ptr<TRechte_Action> ActionTable;
   std::unique_ptr<TRechte_Sperre> SperreTable;
@@ -109,10 +118,11 @@ class tBenutzerRechte {
  private:
   // The lock row of the right for the operator's group, read into SperreTable.
   bool FindLock(int actionID);
-  // The group's locks by action: hidden, disabled. One query for the whole action list.
+  // The group's locks by action, read in one query for the whole action list.
   struct LockFlags {
     bool hidden = false;
     bool disabled = false;
+    TUserCan userCan;  // for record classes
   };
   std::map<int, LockFlags> ReadGroupLocks();
 };

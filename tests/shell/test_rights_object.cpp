@@ -226,10 +226,10 @@ TEST_F(RightsObject, DataAccessEntersPermissionsOnlyWithALockRow) {
   EXPECT_TRUE(UserCanList->IsEmpty());
   Lock(rights_->GroupID, ActionID(QStringLiteral("TADRESSE")), QStringLiteral("0"),
        QStringLiteral("0"), QStringLiteral("1"));
-  rights_->RegisterDataAccess(QStringLiteral("TAdresse"), QStringLiteral("Adressen &Liste"),
-                              QStringLiteral("Stamm"));
-  rights_->RegisterDataAccess(QStringLiteral("TKurs"), QStringLiteral("Kurse"),
-                              QStringLiteral("Kurse"));
+  // The list form, as the main window registers its classes.
+  rights_->RegisterDataAccess(
+      {{QStringLiteral("TAdresse"), QStringLiteral("Adressen &Liste"), QStringLiteral("Stamm")},
+       {QStringLiteral("TKurs"), QStringLiteral("Kurse"), QStringLiteral("Kurse")}});
   const TUserCan* adresse = UserCanList->Find(QStringLiteral("TADRESSE"));
   ASSERT_NE(adresse, nullptr);
   EXPECT_FALSE(adresse->CanNew);
