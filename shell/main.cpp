@@ -16,9 +16,13 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int run(int argc, char* argv[]) {
   // fontconfig reads its configuration (dozens of XML files) when the first text is drawn, the
   // splash's; the start has it read meanwhile, while the application object comes up.
   std::thread fontConfiguration([] { FcInit(); });
@@ -86,5 +90,23 @@ int main(int argc, char* argv[]) {
   const int exitCode = qdl::runProgram(start);
   qdl::clearCurrentDatabase();
   qdl::finalizeIniFiles();
+  logpack::shutdown();
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const int exitCode = run(argc, argv);
+  // Everything of the program's own is closed and written by now: the database connections, the
+  // settings, the log, the application object (which hands the clipboard over). Left is the
+  // libraries' teardown, mostly the Firebird engine giving back its memory page by page and
+  // unloading its plugins, which took longer than all the rest of the shut-down; the process ends
+  // without it. A sanitizer build ends normally, so that its leak check runs.
+#ifdef __SANITIZE_ADDRESS__
+  return exitCode;
+#else
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+#endif
 }
