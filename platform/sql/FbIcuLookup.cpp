@@ -93,16 +93,13 @@ std::vector<std::string> libraryFolders() {
   return folders;
 }
 
-struct IcuLibraries {
-  std::set<std::string> names;  // file names of ICU libraries in any of the folders
-};
-
 // A folder that does not exist, for the call that is to fail.
 constexpr const char* kMissingFolder = "/nonexistent/";
 
-const IcuLibraries& icuLibraries() {
-  static const IcuLibraries libraries = [] {
-    IcuLibraries found;
+// The file names of the ICU libraries in any of the folders.
+const std::set<std::string>& icuLibraries() {
+  static const std::set<std::string> libraries = [] {
+    std::set<std::string> found;
     // Each folder once: /lib is often /usr/lib, and the configuration names folders twice.
     std::set<std::string> scanned;
     for (const std::string& folder : libraryFolders()) {
@@ -111,7 +108,7 @@ const IcuLibraries& icuLibraries() {
       DIR* directory = opendir(resolved);
       if (!directory) continue;
       while (const dirent* entry = readdir(directory))
-        if (isIcuLibraryName(entry->d_name)) found.names.insert(entry->d_name);
+        if (isIcuLibraryName(entry->d_name)) found.insert(entry->d_name);
       closedir(directory);
     }
     return found;
@@ -128,8 +125,7 @@ void prepareIcuLookup() { icuLibraries(); }
 extern "C" void* dlopen(const char* file, int mode) {
   using namespace db::fb;
   if (file && !std::strchr(file, '/') && isIcuLibraryName(file)) {
-    const IcuLibraries& libraries = icuLibraries();
-    if (!libraries.names.count(file))
+    if (!icuLibraries().count(file))
       return systemDlopen()((std::string(kMissingFolder) + file).c_str(), mode);
   }
   return systemDlopen()(file, mode);
