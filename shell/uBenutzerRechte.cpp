@@ -137,11 +137,11 @@ bool tBenutzerRechte::FindLock(int actionID) {
 }
 
 std::map<int, tBenutzerRechte::LockFlags> tBenutzerRechte::ReadGroupLocks() {
+  const auto allowed = [](const QString& value) { return value != QLatin1String("1"); };
   std::map<int, LockFlags> locks;
   for (bool row = SperreTable->Open(condition(QStringLiteral("RECHTE_GRUPPE_ID"), GroupID)); row;
        row = SperreTable->Next()) {
     // The first row of an action counts, as with FindLock.
-    const auto allowed = [](const QString& value) { return value != QLatin1String("1"); };
     LockFlags lock;
     lock.hidden = !allowed(SperreTable->Visible);
     lock.disabled = !allowed(SperreTable->Enabled);
