@@ -230,6 +230,7 @@ void TBaseDetail::AddLoadedRow(int& lastSortKey, std::vector<std::unique_ptr<TBa
     nextSortKey_ = std::max(nextSortKey_, SortKey);
   }
   row->AssignFromBase(*this);
+  if (row->Modified()) rowsMarked_ = true;
   rows_.push_back(std::move(row));
 }
 
@@ -247,7 +248,7 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
 
   // Row number -> key of every row written or unchanged: the parent keys of recursive rows.
   QHash<int, QString> keyOfRecordNr;
-  for (bool waiting = true; waiting;) {
+  for (bool waiting = rowsMarked_; waiting;) {
     waiting = false;
     bool wroteAny = false;
     for (const auto& row : rows_) {
@@ -290,6 +291,7 @@ void TBaseDetail::ClearRows() {
   nextRecordNr_ = 1;
   nextSortKey_ = 1;
   rows_.clear();
+  rowsMarked_ = false;
   deletedRows_.clear();
   NewRow(-1);
 }
@@ -307,6 +309,7 @@ void TBaseDetail::PostRow() {
   }
   if (!KeepModified) SetModified(true);
   rows_[rowIndex_]->AssignFromBase(*this);
+  if (Modified()) rowsMarked_ = true;
 }
 
 void TBaseDetail::CheckRowIndex(int index) const {
@@ -359,6 +362,7 @@ void TBaseDetail::ExchangeRows(int first, int second) {
   std::swap(rows_[first]->SortKey, rows_[second]->SortKey);
   rows_[first]->SetModified(true);
   rows_[second]->SetModified(true);
+  rowsMarked_ = true;
   // The current row moves with its snapshot and takes its new sort key, so that posting it
   // again neither overwrites the other row nor brings the old sort key back.
   if (rowIndex_ == first || rowIndex_ == second) {
@@ -378,7 +382,8 @@ int TBaseDetail::IndexOfRecordNr(int recordNr) const {
 
 bool TBaseDetail::IsModified() const {
   return !deletedRows_.empty() ||
-         std::any_of(rows_.begin(), rows_.end(), [](const auto& row) { return row->Modified(); });
+         (rowsMarked_ &&
+          std::any_of(rows_.begin(), rows_.end(), [](const auto& row) { return row->Modified(); }));
 }
 
 void TBaseDetail::CopyRowsAsNew() {

@@ -99,6 +99,9 @@ class TBaseDetail : public TCustomBase {
 
   int nextRecordNr_ = 1;
   std::vector<std::unique_ptr<TBaseStore>> rows_;
+  // Whether a row may carry the modified mark since the list was loaded or cleared: a list
+  // without one has nothing to write, and its rows need not be walked.
+  bool rowsMarked_ = false;
   std::vector<std::unique_ptr<TBaseStore>> deletedRows_;
   int nextSortKey_ = 1;
   // Parent key of the current row (recursive lists).

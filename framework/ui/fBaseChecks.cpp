@@ -28,6 +28,8 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,16 +53,28 @@ bool IsNamedControl(const QWidget* control) {
   return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
-// The descendants of `container` in the window's tab order (a page is no control of itself).
-std::vector<QWidget*> TabOrder(QWidget* container) {
-  std::vector<QWidget*> list;
-  QWidget* start = container->window();
-  QWidget* widget = start;
+// The widgets of `window` in its tab order, the window itself first.
+std::vector<QWidget*> FocusChain(QWidget* window) {
+  std::vector<QWidget*> chain;
+  QWidget* widget = window;
   do {
-    if (widget != container && container->isAncestorOf(widget)) list.push_back(widget);
+    chain.push_back(widget);
     widget = widget->nextInFocusChain();
-  } while (widget && widget != start);
+  } while (widget && widget != window);
+  return chain;
+}
+
+// The descendants of `container` in the order of the window's focus chain (a page is no
+// control of itself).
+std::vector<QWidget*> TabOrder(QWidget* container, const std::vector<QWidget*>& chain) {
+  std::vector<QWidget*> list;
+  for (QWidget* widget : chain)
+    if (widget != container && container->isAncestorOf(widget)) list.push_back(widget);
   return list;
+}
+
+std::vector<QWidget*> TabOrder(QWidget* container) {
+  return TabOrder(container, FocusChain(container->window()));
 }
 
 void SetRole(QWidget* control, QPalette::ColorRole role, const QColor& color) {
@@ -168,14 +182,18 @@ void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) {
 }
 
 void TfmBaseChecks::AdoptPages(QTabWidget* designed) {
-  for (int i = 0; designed->count() > 0; ++i) {
-    QWidget* page = designed->widget(0);
-    const QString caption = designed->tabText(0);
-    designed->removeTab(0);
-    if (i == 0)
-      SetMasterContent(page);
+  // Taken from the last page on: taking the current page would show and lay out the next one
+  // only to give it away as well.
+  std::vector<std::pair<QWidget*, QString>> pages;
+  for (int i = designed->count() - 1; i >= 0; --i) {
+    pages.emplace_back(designed->widget(i), designed->tabText(i));
+    designed->removeTab(i);
+  }
+  for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+    if (page == pages.rbegin())
+      SetMasterContent(page->first);
     else
-      AddPage(page, caption);
+      AddPage(page->first, page->second);
   }
   designed->hide();
   designed->deleteLater();
@@ -230,12 +248,15 @@ void TfmBaseChecks::FormDestroy() {
 }
 
 bool TfmBaseChecks::CheckAll() {
-  bool ok = CheckMasterControls(pc->currentWidget(), qdl::Interaction::Interactive);
+  // One walk of the focus chain serves every page.
+  const std::vector<QWidget*> chain = FocusChain(window());
+  bool ok =
+      CheckMasterControlsIn(TabOrder(pc->currentWidget(), chain), qdl::Interaction::Interactive);
   if (ok) {
     for (int i = 0; i < pc->count(); ++i) {
       QWidget* page = pc->widget(i);
       if (page == pc->currentWidget()) continue;
-      if (!CheckMasterControls(page, qdl::Interaction::Silent)) {
+      if (!CheckMasterControlsIn(TabOrder(page, chain), qdl::Interaction::Silent)) {
         ok = false;
         const QSignalBlocker blocker(pc);
         pc->setCurrentWidget(page);
@@ -551,8 +572,12 @@ void TfmBaseChecks::LoadLookupKey(TBaseVKey* object, TEnhEdit* edit) {
 }
 
 bool TfmBaseChecks::CheckMasterControls(QWidget* container, qdl::Interaction interaction) {
+  return CheckMasterControlsIn(TabOrder(container), interaction);
+}
+
+bool TfmBaseChecks::CheckMasterControlsIn(const std::vector<QWidget*>& list,
+                                          qdl::Interaction interaction) {
   FirstErrorControl = nullptr;
-  const std::vector<QWidget*> list = TabOrder(container);
   QWidget* active = QApplication::focusWidget();
   if (active && std::find(list.begin(), list.end(), active) == list.end()) active = nullptr;
   // The focused control first, so that it becomes the first error control; its result then

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTabWidget;
@@ -131,6 +132,8 @@ class TfmBaseChecks : public TfmBase {
 
  private:
   void FocusChanged(QWidget* old, QWidget* now);
+  // CheckMasterControls on the controls of one page, given in tab order.
+  bool CheckMasterControlsIn(const std::vector<QWidget*>& list, qdl::Interaction interaction);
   QWidget* currentPage_ = nullptr;
   std::vector<QWidget*> exitControls_;
 };

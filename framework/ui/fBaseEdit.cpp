@@ -16,6 +16,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
@@ -50,6 +51,13 @@ QTreeWidgetItem* NodeAfterSubtree(QTreeWidget* tree, QTreeWidgetItem* node) {
 QTreeWidgetItem* TopLevelOf(QTreeWidgetItem* node) {
   while (node && node->parent()) node = node->parent();
   return node;
+}
+
+// The header of a tree not shown, whose column changes need not reach the tree: it lays itself
+// out when it is shown; told of them, it would lay out all its rows on the next turn of the
+// event loop though its page may never be opened. Null for a tree on the screen.
+QHeaderView* HeaderOfHiddenTree(QTreeWidget* tree) {
+  return tree->isVisible() ? nullptr : tree->header();
 }
 
 }  // namespace
@@ -119,7 +127,8 @@ void TfmBaseEdit::LoadDetailControls(TBaseDetail* /*detail*/) {}
 
 void TfmBaseEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
   const int column = GetRecordNrColumn(detail);
-  if (column >= 0) node->setText(column, QString::number(detail->RecordNr()));
+  // The number itself, not its text: one string less per row of the list.
+  if (column >= 0) node->setData(column, Qt::DisplayRole, detail->RecordNr());
   keep = true;
 }
 
@@ -349,7 +358,10 @@ void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
   detailPages_.push_back(page);
   TBaseDetail* detail = page.Detail;
   QTreeWidget* tree = page.Tree;
-  if (page.RecordNrColumn >= 0) tree->setColumnHidden(page.RecordNrColumn, true);
+  if (page.RecordNrColumn >= 0) {
+    const QSignalBlocker blocker(HeaderOfHiddenTree(tree));
+    tree->setColumnHidden(page.RecordNrColumn, true);
+  }
   // One line per row: the tree need not measure every row to lay out its scroll range.
   tree->setUniformRowHeights(true);
   connect(tree, &QTreeWidget::currentItemChanged, this,
@@ -372,7 +384,7 @@ void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
 int TfmBaseEdit::NodeRecordNr(TBaseDetail* detail, const QTreeWidgetItem* node) {
   const int column = GetRecordNrColumn(detail);
   if (!node || column < 0) return 0;
-  return node->text(column).toInt();
+  return node->data(column, Qt::DisplayRole).toInt();
 }
 
 QTreeWidgetItem* TfmBaseEdit::AppendNode(QTreeWidget* tree, QTreeWidgetItem* parent) {
@@ -582,6 +594,8 @@ void TfmBaseEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
   }
   {
     const QSignalBlocker blocker(tree);
+    // Making a row current sizes the header's sections.
+    const QSignalBlocker headerBlocker(HeaderOfHiddenTree(tree));
     tree->addTopLevelItems(topLevel);
     if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
   }
