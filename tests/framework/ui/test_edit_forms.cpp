@@ -207,6 +207,37 @@ TEST_F(BaseFormsEditTest, ChangedAddedAndDeletedRowsAreSavedWithTheRecord) {
   EXPECT_EQ(notizen("P1"), (QStringList{"alt", "neu"}));
 }
 
+// The lists are filled while their pages are hidden; a page opened later lays its tree out
+// then, with the row numbers in their hidden column.
+TEST_F(BaseFormsEditTest, ListOnAPageOpenedLaterShowsItsRowsWithTheRowNumbersHidden) {
+  const int id = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"),
+                           {QStringLiteral("0421 1"), QStringLiteral("0421 2")});
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  ASSERT_NE(form, nullptr);
+  QCoreApplication::processEvents();
+  QTreeWidget* tree = form->tvTelefon;
+  ASSERT_FALSE(tree->isVisible()) << "the list's page is not the first";
+
+  form->pc->setCurrentWidget(tree->parentWidget());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(tree->isVisible());
+  EXPECT_TRUE(tree->isColumnHidden(1));
+  EXPECT_GT(tree->columnWidth(0), 0);
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  EXPECT_EQ(tree->topLevelItem(1)->text(1),
+            QString::number(form->Person->Telefone->Rows()[1]->RecordNr()));
+  const QRect first = tree->visualItemRect(tree->topLevelItem(0));
+  const QRect second = tree->visualItemRect(tree->topLevelItem(1));
+  EXPECT_FALSE(first.isEmpty());
+  EXPECT_EQ(second.top(), first.bottom() + 1);
+  EXPECT_EQ(tree->itemAt(second.center()), tree->topLevelItem(1));
+
+  focusNode(tree, QStringLiteral("0421 2"));
+  EXPECT_EQ(form->edNummer->text(), QStringLiteral("0421 2")) << "the node finds its row";
+  form->AskOnClose = false;
+  EXPECT_TRUE(close(form));
+}
+
 TEST_F(BaseFormsEditTest, FailingDetailWriteSavesNothingAndKeepsTheWindow) {
   const int id = addPerson("P1", "Anna", {"111"}, {"alt"});
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
