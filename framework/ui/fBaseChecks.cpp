@@ -77,6 +77,26 @@ std::vector<QWidget*> TabOrder(QWidget* container) {
   return TabOrder(container, FocusChain(container->window()));
 }
 
+// TabOrder for each of `pages` at once: each widget of the chain climbs to its page once
+// instead of being looked for under every page.
+std::vector<std::vector<QWidget*>> TabOrders(const std::vector<QWidget*>& pages,
+                                             const std::vector<QWidget*>& chain) {
+  std::vector<std::vector<QWidget*>> lists(pages.size());
+  for (QWidget* widget : chain) {
+    for (QWidget* at = widget; at; at = at->parentWidget()) {
+      if (at != widget) {
+        const auto page = std::find(pages.begin(), pages.end(), at);
+        if (page != pages.end()) {
+          lists[static_cast<std::size_t>(page - pages.begin())].push_back(widget);
+          break;
+        }
+      }
+      if (at->isWindow()) break;
+    }
+  }
+  return lists;
+}
+
 void SetRole(QWidget* control, QPalette::ColorRole role, const QColor& color) {
   QPalette palette = control->palette();
   if (palette.color(role) == color) return;
@@ -249,14 +269,19 @@ void TfmBaseChecks::FormDestroy() {
 
 bool TfmBaseChecks::CheckAll() {
   // One walk of the focus chain serves every page.
-  const std::vector<QWidget*> chain = FocusChain(window());
-  bool ok =
-      CheckMasterControlsIn(TabOrder(pc->currentWidget(), chain), qdl::Interaction::Interactive);
+  std::vector<QWidget*> pages;
+  for (int i = 0; i < pc->count(); ++i) pages.push_back(pc->widget(i));
+  const std::vector<std::vector<QWidget*>> controls = TabOrders(pages, FocusChain(window()));
+  const auto controlsOf = [&](QWidget* page) {
+    const auto at = std::find(pages.begin(), pages.end(), page);
+    return at == pages.end() ? std::vector<QWidget*>()
+                             : controls[static_cast<std::size_t>(at - pages.begin())];
+  };
+  bool ok = CheckMasterControlsIn(controlsOf(pc->currentWidget()), qdl::Interaction::Interactive);
   if (ok) {
-    for (int i = 0; i < pc->count(); ++i) {
-      QWidget* page = pc->widget(i);
+    for (QWidget* page : pages) {
       if (page == pc->currentWidget()) continue;
-      if (!CheckMasterControlsIn(TabOrder(page, chain), qdl::Interaction::Silent)) {
+      if (!CheckMasterControlsIn(controlsOf(page), qdl::Interaction::Silent)) {
         ok = false;
         const QSignalBlocker blocker(pc);
         pc->setCurrentWidget(page);
@@ -428,28 +453,32 @@ void TfmBaseChecks::ClearCheckResults() { CheckResults.clear(); }
 void TfmBaseChecks::SetErrorMark(QWidget* control, const QString& message, bool ok) {
   if (!control) return;
   const QString key = GetControlKey(control);
-  const QPalette normal = QApplication::palette();
-  QColor editColor = normal.color(QPalette::Base);
-  QColor checkBoxColor = normal.color(QPalette::Button);
-  QColor radioColor = normal.color(QPalette::WindowText);
-  if (ok) {
+  if (ok)
     ControlMessages.erase(key);
-  } else {
+  else
     ControlMessages[key] = message;
-    const QColor error = qdl::colorFromStored(BaseConfig.ErrorColor);
-    const QColor fallback = QColor::fromRgba(qdl::kFallbackErrorColor);
-    editColor = qdl::isSimilarColor(error, editColor) ? fallback : error;
-    radioColor = qdl::isSimilarColor(error, radioColor) ? fallback : error;
-    checkBoxColor = qdl::isSimilarColor(error, checkBoxColor) ? fallback : error;
-  }
+  // The colour that marks the control (a check box takes its button colour as background);
+  // other controls carry no mark.
+  QPalette::ColorRole role = QPalette::NoRole;
+  QPalette::ColorRole normalRole = QPalette::NoRole;
+  const bool checkBox = qobject_cast<QCheckBox*>(control) != nullptr;
   if (IsEdit(control) || qobject_cast<QComboBox*>(control)) {
-    SetRole(control, QPalette::Base, editColor);
-  } else if (qobject_cast<QCheckBox*>(control)) {
-    control->setAutoFillBackground(true);
-    SetRole(control, QPalette::Window, checkBoxColor);
+    role = normalRole = QPalette::Base;
+  } else if (checkBox) {
+    role = QPalette::Window;
+    normalRole = QPalette::Button;
   } else if (qobject_cast<QRadioButton*>(control)) {
-    SetRole(control, QPalette::WindowText, radioColor);
+    role = normalRole = QPalette::WindowText;
+  } else {
+    return;
   }
+  QColor color = QApplication::palette().color(normalRole);
+  if (!ok) {
+    const QColor error = qdl::colorFromStored(BaseConfig.ErrorColor);
+    color = qdl::isSimilarColor(error, color) ? QColor::fromRgba(qdl::kFallbackErrorColor) : error;
+  }
+  if (checkBox) control->setAutoFillBackground(true);
+  SetRole(control, role, color);
 }
 
 void TfmBaseChecks::ShowControlMessage(QWidget* control) {
