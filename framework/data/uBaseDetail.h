@@ -60,6 +60,8 @@ class TBaseDetail : public TCustomBase {
 
   // The rows in display order, and the rows removed in memory that exist in the database
   // (SaveRows deletes them).
+  // For reading: a row is marked changed only through the list (PostRow, ExchangeRows), which
+  // keeps count of whether any row may carry the mark.
   const std::vector<std::unique_ptr<TBaseStore>>& Rows() const { return rows_; }
   const std::vector<std::unique_ptr<TBaseStore>>& DeletedRows() const { return deletedRows_; }
   // Index of the current row in Rows; -1 while the current row is new and not yet posted.
