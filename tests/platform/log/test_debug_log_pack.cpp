@@ -91,19 +91,25 @@ TEST_F(LogPackTest, SwitchedOffThePackWritesNothing) {
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// The pack writing to the network only, at `host`:`port`.
+logpack::Settings NetworkSettings(const QString& host, quint16 port, bool udp) {
+  logpack::Settings settings;
+  settings.Active = true;
+  settings.LogFile = false;
+  settings.Network = true;
+  settings.NetworkUdp = udp;
+  settings.NetworkHost = host;
+  settings.NetworkPort = port;
+  return settings;
+}
+
 // By address and by name; a host that does not resolve leaves the destination out.
 TEST_F(LogPackTest, UdpDestinationSendsEachEntryToTheListener) {
   for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
     QUdpSocket listener;
     ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
-    logpack::Settings settings;
-    settings.Active = true;
-    settings.LogFile = false;
-    settings.Network = true;
-    settings.NetworkUdp = true;
-    settings.NetworkHost = host;
-    settings.NetworkPort = listener.localPort();
-    EXPECT_TRUE(logpack::configure(settings).contains(QStringLiteral("UDP ") + host + u':'));
+    EXPECT_TRUE(logpack::configure(NetworkSettings(host, listener.localPort(), true))
+                    .contains(QStringLiteral("UDP ") + host + u':'));
 
     ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("Anmeldung pwd=geheim")));
     ASSERT_TRUE(listener.waitForReadyRead(5000)) << host.toStdString();
@@ -111,27 +117,14 @@ TEST_F(LogPackTest, UdpDestinationSendsEachEntryToTheListener) {
     listener.readDatagram(datagram.data(), datagram.size());
     EXPECT_TRUE(datagram.contains("Start: Anmeldung pwd=****")) << datagram.toStdString();
   }
-
-  logpack::Settings unknown;
-  unknown.Active = true;
-  unknown.LogFile = false;
-  unknown.Network = true;
-  unknown.NetworkUdp = true;
-  unknown.NetworkHost = QStringLiteral("no-such-host.invalid");
-  unknown.NetworkPort = 9;
-  EXPECT_TRUE(logpack::configure(unknown).contains(QStringLiteral("nicht erreichbar")));
+  EXPECT_TRUE(logpack::configure(NetworkSettings(QStringLiteral("no-such-host.invalid"), 9, true))
+                  .contains(QStringLiteral("nicht erreichbar")));
 }
 
 TEST_F(LogPackTest, TcpDestinationConnectsAtTheFirstEntry) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-  logpack::Settings settings;
-  settings.Active = true;
-  settings.LogFile = false;
-  settings.Network = true;
-  settings.NetworkHost = QStringLiteral("127.0.0.1");
-  settings.NetworkPort = server.serverPort();
-  logpack::configure(settings);
+  logpack::configure(NetworkSettings(QStringLiteral("127.0.0.1"), server.serverPort(), false));
 
   ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("erste Zeile")));
   ASSERT_TRUE(server.waitForNewConnection(5000));
