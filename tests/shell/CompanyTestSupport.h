@@ -11,6 +11,7 @@
 #include "shell/uFirma.h"
 #include "shell/uLand.h"
 #include "tests/shell/ShellTestDatabase.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
@@ -28,13 +29,7 @@
 
 namespace companytest {
 
-inline QApplication& TestApplication() {
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  return *qobject_cast<QApplication*>(QApplication::instance());
-}
+using shelltest::TestApplication;
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:

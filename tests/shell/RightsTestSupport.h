@@ -9,6 +9,7 @@
 #include "shell/uLand.h"
 #include "shell/uOperator.h"
 #include "shell/uRechteTables.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 
@@ -29,13 +30,7 @@
 
 namespace rightstest {
 
-inline QApplication& TestApplication() {
-  static int argc = 1;
-  static char name[] = "test_shell";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  return *qobject_cast<QApplication*>(QApplication::instance());
-}
+using shelltest::TestApplication;
 
 // Runs `handle` on the next modal dialog once it shows, for calls that run a dialog with exec;
 // `handle` ends the dialog.

@@ -123,7 +123,7 @@ inline const testsupport::TestDatabase& TemplateDatabase() {
 class StartupTest : public testing::Test {
  protected:
   void SetUp() override {
-    rightstest::TestApplication();
+    shelltest::TestApplication();
     QCoreApplication::setApplicationName(QStringLiteral("Quendorlast"));
     ASSERT_TRUE(config_.isValid() && data_.isValid());
     qdl::setDataFolder(data_.path());

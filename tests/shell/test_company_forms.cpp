@@ -13,6 +13,7 @@
 #include "shell/fFirmaSearch.h"
 #include "shell/uMainActions.h"
 #include "tests/shell/CompanyTestSupport.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -139,17 +140,7 @@ TEST_F(CompanyFormsTest, WindowsHaveTheirComponentsAndHideTheInvoicePage) {
       qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TFirma"));
   ASSERT_NE(recordClass, nullptr);
   EXPECT_EQ(recordClass->create(nullptr)->ClassName(), QStringLiteral("TFirma"));
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->FormClassName(), formClass);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    ASSERT_NE(widget, nullptr);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  shelltest::ExpectFormsCarry(components);
 
   auto firma = qdl::createRecord<TFirma>();
   AddFullCompany();

@@ -12,6 +12,7 @@
 #include "framework/ui/uMessageDialogService.h"
 #include "shell/fLandEdit.h"
 #include "shell/uLand.h"
+#include "tests/shell/ShellTestSupport.h"
 #include "tests/shell/ShellTestDatabase.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordAssertions.h"
@@ -282,17 +283,7 @@ TEST_F(CountriesFormsTest, EveryCountryFormHasItsComponents) {
       {"TfmLandSearch", search},
       {"TfmWaehrungSearch", search},
   };
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->FormClassName(), formClass);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    ASSERT_NE(widget, nullptr);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  shelltest::ExpectFormsCarry(components);
 }
 
 TEST_F(CountriesFormsTest, NewCountryDefaultsAndTheVatLengthRuleFollowTheCheckType) {

@@ -28,7 +28,7 @@ const QStringList kDefaultButtons = {"AcMitgliedschaft_Verwalten", "acAbout", "a
 }  // namespace
 
 TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
-  rightstest::TestApplication();
+  shelltest::TestApplication();
   QTemporaryDir config;
   QTemporaryDir data;
   ASSERT_TRUE(config.isValid() && data.isValid());
