@@ -3,6 +3,7 @@
 // application's settings of IniDaten, two bulk updates that apply the default amounts, and the
 // Quarn accounting keys, looked up in the Quarn schema while its connection is open.
 
+#include "framework/ui/ShellServices.h"
 #include "shell/fInidatenBase.h"
 
 #include <memory>
@@ -11,24 +12,9 @@ class TEnhEdit;
 class QGroupBox;
 class QLabel;
 
-namespace db {
-class Connection;
-}
-
 namespace Ui {
 class TfmInidaten;
 }
-
-namespace qdl {
-
-// The Quarn connection as the data module holds it: the dialog reads the Quarn schema only
-// while it is open.
-struct QuarnLink {
-  db::Connection* SQLConnectionQuarn = nullptr;  // not owned
-  bool QuarnConnected = false;
-};
-
-}  // namespace qdl
 
 class TfmInidaten : public TfmInidatenBase {
   Q_OBJECT

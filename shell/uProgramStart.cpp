@@ -1,6 +1,7 @@
 #include "shell/uProgramStart.h"
 
 #include "accounting/AccountingService.h"
+#include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uDBStrukturUpdate.h"
@@ -20,6 +21,7 @@
 #include "shell/uLand.h"
 #include "shell/uMainActions.h"
 #include "shell/uRechteTables.h"
+#include "shell/uShellServices.h"
 
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
@@ -91,7 +93,9 @@ void registerProgramParts() {
   registerGridLayoutSteps(schemaRegistry());
   RegisterRightsSchema(schemaRegistry());
   registerShellSchema(schemaRegistry());
+  registerAddressesArea();
   installStoredGridLayouts();
+  installShellServices();
 }
 
 QString applicationTitle() { return QStringLiteral("Quendorlast"); }

@@ -1,0 +1,17 @@
+#pragma once
+// What the other parts of the program use of the address area: its tables for the database
+// structure, and the one call by which the program's start registers the area.
+
+class TSchemaRegistry;
+
+namespace qdl {
+
+// The area's tables in their final and oldest forms and the work of the data steps that need its
+// record classes.
+void registerAddressesSchema(TSchemaRegistry& registry);
+
+// The area's tables (into the program's schema registry), record classes and windows; the
+// program's start calls it once.
+void registerAddressesArea();
+
+}  // namespace qdl
