@@ -17,6 +17,8 @@ QVariant checkValue(const Column& column, bool checked) {
 
 QVariant cellData(const RowStore& store, int row, int field, const Column& column, int role) {
   if (field < 0) return {};
+  if (column.Presenter && (role == Qt::DisplayRole || role == Qt::DecorationRole))
+    return column.Presenter(store.Value(row, field), role);
   switch (role) {
     case Qt::DisplayRole:
       if (column.CheckBoxKind != CheckBoxKind::ckNone) return {};

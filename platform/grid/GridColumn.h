@@ -4,6 +4,9 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <functional>
 
 namespace grid {
 
@@ -56,6 +59,10 @@ class Column : public QObject {
   grid::SummaryKind SummaryKind = grid::SummaryKind::skNone;  // total footer and group footers
   bool ReadOnly = false;
   bool Customizable = true;  // offered in the column customization window
+  // Shows the value otherwise than as its text (an image column, a stored sort prefix left off):
+  // what a data cell gives for the display and decoration roles. Sorting and filtering still
+  // take the stored value.
+  std::function<QVariant(const QVariant& value, int role)> Presenter;
 };
 
 }  // namespace grid

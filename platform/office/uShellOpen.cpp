@@ -27,11 +27,14 @@ QUrl shellTargetUrl(const QString& target) {
   return QUrl::fromLocalFile(file.absoluteFilePath());
 }
 
-void shellOpenUrl(const QUrl& url) {
-  if (url.isEmpty()) return;
+void shellOpenUrl(const QUrl& url) { shellOpenDocument(url); }
+
+bool shellOpenDocument(const QUrl& url) {
+  if (url.isEmpty()) return false;
   const auto& handler = handlerFunction();
   const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
   if (!opened) qdl::debugLog(QStringLiteral("ShellOpen"), url.toString());
+  return opened;
 }
 
 }  // namespace office

@@ -19,6 +19,9 @@ QUrl shellTargetUrl(const QString& target);
 
 // Opens a URL that is already built (mailto links).
 void shellOpenUrl(const QUrl& url);
+// The same, for callers that tell the user when the desktop had no program for it: whether the
+// desktop took the URL.
+bool shellOpenDocument(const QUrl& url);
 
 }  // namespace office
 

@@ -1,0 +1,778 @@
+#include "addresses/fDokumentenexplorer.h"
+
+#include "addresses/fDokumentenexplorerNewEdit.h"
+#include "addresses/uDocumentChoosers.h"
+#include "addresses/uDocumentFolders.h"
+#include "base/uDataPaths.h"
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniCsvItems.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/ui/fBase.h"
+#include "framework/ui/uTranslate.h"
+#include "platform/grid/GridView.h"
+#include "platform/office/uFileIcon.h"
+#include "platform/office/uSendMail.h"
+#include "platform/office/uShellFileOps.h"
+#include "platform/office/uShellOpen.h"
+#include "ui_fDokumentenexplorer.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSection = QStringLiteral("Dokumentexplorer");
+
+QString translated(const QString& text, int kind) {
+  return Translator ? Translator->TranslateText(text, kind) : text;
+}
+
+void showMessage(const QString& text, qdl::MsgDlgType type) {
+  qdl::messageDlg(text, type, qdl::mbOK);
+}
+
+bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+// Whether a path names anything, a dangling link included.
+bool isPresent(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+QString parentOf(const QString& path) {
+  return QFileInfo(qdl::withoutFinalSlash(path)).absolutePath();
+}
+
+}  // namespace
+
+TfrmDokumentenexplorer::TfrmDokumentenexplorer(QWidget* parent) : QWidget(parent) {
+  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfrmDokumentenexplorer"));
+  Ui::TfrmDokumentenexplorer ui;
+  ui.setupUi(this);
+  paNavigation = ui.paNavigation;
+  sbNewDir = ui.sbNewDir;
+  sbNewFile = ui.sbNewFile;
+  sbNewFromFile = ui.sbNewFromFile;
+  sbNewFromScanner = ui.sbNewFromScanner;
+  sbChangeDir = ui.sbChangeDir;
+  sbChangeFile = ui.sbChangeFile;
+  sbDelDir = ui.sbDelDir;
+  sbDelFile = ui.sbDelFile;
+  sbOpenFile = ui.sbOpenFile;
+  sbCopyFile = ui.sbCopyFile;
+  sbPastFile = ui.sbPastFile;
+  sbLadenStandard = ui.sbLadenStandard;
+  sbBack = ui.sbBack;
+  sbHome = ui.sbHome;
+  sbRefresh = ui.sbRefresh;
+  cxStruktur = ui.cxStruktur;
+  cxStruktur->setColumnHidden(qdl::tcFullPath, true);
+  cxStruktur->setColumnHidden(qdl::tcMasterPath, true);
+  cxStruktur->setContextMenuPolicy(Qt::CustomContextMenu);
+  cxStruktur->setAcceptDrops(true);
+  cxStruktur->viewport()->setAcceptDrops(true);
+  cxStruktur->viewport()->installEventFilter(this);
+  CreateGrid();
+  ui.spDokumente->addWidget(cxDateien);
+  ui.spDokumente->setStretchFactor(1, 2);
+  CreateActions();
+
+  SendDocumentMail = [](const QString& subject, const QStringList& attachments) {
+    return SendMail(QString(), subject, QString(), attachments, true);
+  };
+  TranslateTexts();
+  for (QAction* action : {pmVStandardLaden, pmVAlsStandardabspeichern, pmVStandardloeschen})
+    action->setEnabled(false);
+  sbLadenStandard->setEnabled(false);
+
+  connect(cxStruktur, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
+            qdl::guarded([&] {
+              if (node) LoadFileList(node);
+              SetButtonState();
+            });
+          });
+  connect(cxStruktur, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+    qdl::guarded([&] {
+      for (int i = 0; i < node->childCount(); ++i)
+        if (node->child(i)->childCount() == 0) LoadSubFolders(node->child(i));
+    });
+  });
+  connect(cxStruktur, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    SetButtonState();
+    pmDV_Struktur->popup(cxStruktur->viewport()->mapToGlobal(at));
+  });
+  connect(cxDateien, &grid::View::SelectionChanged, this, [this] { SetButtonState(); });
+  connect(cxDateien, &grid::View::DoubleClicked, this,
+          [this] { qdl::guarded([this] { RowDoubleClick(); }); });
+}
+
+TfrmDokumentenexplorer::~TfrmDokumentenexplorer() = default;
+
+void TfrmDokumentenexplorer::CreateGrid() {
+  cxDateien = new grid::View(QStringLiteral("cxDateienData"), this);
+  cxDateien->setObjectName(QStringLiteral("cxDateien"));
+  grid::ViewState& view = cxDateien->State();
+  cxDateienDataFullFilename =
+      view.AddColumn(QStringLiteral("cxDateienDataFullFilename"), QStringLiteral("FULLFILENAME"), {});
+  cxDateienDataFullFilename->Visible = false;
+  cxDateienDataTyp = view.AddColumn(QStringLiteral("cxDateienDataTyp"), QStringLiteral("TYP"), {});
+  cxDateienDataTyp->Width = 24;
+  cxDateienDataTyp->Presenter = [this](const QVariant& value, int role) -> QVariant {
+    if (role == Qt::DecorationRole) return TypeIcon(value.toString());
+    return QString();
+  };
+  cxDateienDataCaption = view.AddColumn(QStringLiteral("cxDateienDataCaption"),
+                                        QStringLiteral("CAPTION"), QStringLiteral("Ordner - Datei"));
+  cxDateienDataCaption->Width = 260;
+  // The first character only sorts folders before files.
+  cxDateienDataCaption->Presenter = [](const QVariant& value, int role) -> QVariant {
+    if (role == Qt::DisplayRole) return value.toString().mid(1);
+    return {};
+  };
+  cxDateienDataSize =
+      view.AddColumn(QStringLiteral("cxDateienDataSize"), QStringLiteral("SIZE"), QStringLiteral("Größe"));
+  cxDateienDataSize->DisplayFormat = QStringLiteral(",0.###");
+  cxDateienDataModify = view.AddColumn(QStringLiteral("cxDateienDataModify"),
+                                       QStringLiteral("MODIFY"), QStringLiteral("Letzte Änderung"));
+  cxDateienDataModify->Width = 130;
+  cxDateienDataSortindex = view.AddColumn(QStringLiteral("cxDateienDataSortindex"),
+                                          QStringLiteral("SORTINDEX"), QStringLiteral("Sortindex"));
+  cxDateienDataSortindex->Visible = false;
+  view.SetSortItems({{cxDateienDataSortindex, false}});
+  grid::MemoryModel* model = cxDateien->UseMemoryMode();
+  model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
+                    QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
+  cxDateien->SetMultiSelect(true);
+  cxDateien->SetColumnFiltering(false);
+  cxDateien->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cxDateien, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    SetButtonState();
+    pmDV_Datei->popup(cxDateien->mapToGlobal(at));
+  });
+  if (QAbstractItemView* rows = cxDateien->ActiveView()) rows->viewport()->installEventFilter(this);
+}
+
+void TfrmDokumentenexplorer::CreateActions() {
+  pmDV_Struktur = new QMenu(this);
+  pmDV_Struktur->setObjectName(QStringLiteral("pmDV_Struktur"));
+  pmDV_Datei = new QMenu(this);
+  pmDV_Datei->setObjectName(QStringLiteral("pmDV_Datei"));
+  const auto add = [this](QMenu* menu, const char* name, const char* caption,
+                          std::function<void()> handler) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromUtf8(name));
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this,
+            [handler = std::move(handler)] { qdl::guarded(handler); });
+    return action;
+  };
+  QMenu* tree = pmDV_Struktur;
+  pmDVNewOrder = add(tree, "pmDVNewOrder", "Neuer &Order", [this] { ShowDocumentDialog(qdl::dkNewFolder); });
+  pmDVNeuesDokument = add(tree, "pmDVNeuesDokument", "&Neues Dokument",
+                          [this] { ShowDocumentDialog(qdl::dkNewFromTemplate); });
+  pmDVNeuesDokumentausDatei = add(tree, "pmDVNeuesDokumentausDatei", "Neues Dokument aus Datei",
+                                  [this] { ShowDocumentDialog(qdl::dkNewFromFile); });
+  pmDVNeuesDokumentScannen = add(tree, "pmDVNeuesDokumentScannen", "Neues Dokument scannen",
+                                 [this] { ShowDocumentDialog(qdl::dkScan); });
+  pmDVAendern = add(tree, "pmDVAendern", "&Umbenennen", [this] { ShowDocumentDialog(qdl::dkRenameFolder); });
+  pmDVLoeschen = add(tree, "pmDVLoeschen", "&Löschen", [this] { pmDVLoeschenClick(); });
+  tree->addSeparator();
+  pmVImWindowsExplorerffnen = add(tree, "pmVImWindowsExplorerffnen", "Im Windows-Explorer öffnen",
+                                  [this] { OpenFolderInFileManager(false); });
+  pmDVFullExpand = add(tree, "pmDVFullExpand", "Alle Ordner öffnen", [this] { cxStruktur->expandAll(); });
+  pmDVFullCollapse = add(tree, "pmDVFullCollapse", "Alle Ordner schliessen", [this] {
+    cxStruktur->collapseAll();
+    if (cxStruktur->topLevelItemCount() > 0) cxStruktur->setCurrentItem(cxStruktur->topLevelItem(0));
+  });
+  tree->addSeparator();
+  pmVStandardLaden = add(tree, "pmVStandardLaden", "Standard laden", [this] {
+    LoadStandard();
+    if (QTreeWidgetItem* node = FocusedNode()) {
+      qDeleteAll(node->takeChildren());
+      LoadSubFolders(node);
+      LoadFileList(node);
+    }
+  });
+  pmVAlsStandardabspeichern =
+      add(tree, "pmVAlsStandardabspeichern", "Als Standard abspeichern", [this] { SaveAsStandard(); });
+  pmVStandardloeschen = add(tree, "pmVStandardloeschen", "Standard löschen", [this] { DeleteStandard(); });
+
+  QMenu* rows = pmDV_Datei;
+  pmDV_Datei_Anzeige_NeuesDokument = add(rows, "pmDV_Datei_Anzeige_NeuesDokument", "&Neues Dokument",
+                                         [this] { ShowDocumentDialog(qdl::dkNewFromTemplate); });
+  pmDV_Datei_Anzeige_NeuesDokumentausDatei =
+      add(rows, "pmDV_Datei_Anzeige_NeuesDokumentausDatei", "Neues Dokument aus Datei",
+          [this] { ShowDocumentDialog(qdl::dkNewFromFile); });
+  pmDV_Datei_Anzeige_NeuesDokumentscannen =
+      add(rows, "pmDV_Datei_Anzeige_NeuesDokumentscannen", "Neues Dokument scannen",
+          [this] { ShowDocumentDialog(qdl::dkScan); });
+  pmDV_Datei_NeuerLink = add(rows, "pmDV_Datei_NeuerLink", "Neuer &Link", [this] {
+    if (QTreeWidgetItem* node = FocusedNode()) CreateLink(NodePath(node));
+  });
+  pmDV_Datei_Anzeige_Aendern = add(rows, "pmDV_Datei_Anzeige_Aendern", "&Umbenennen",
+                                   [this] { ShowDocumentDialog(qdl::dkRenameFile); });
+  pmDV_Datei_Anzeige_Loeschen = add(rows, "pmDV_Datei_Anzeige_Loeschen", "Löschen",
+                                    [this] { pmDV_Datei_Anzeige_LoeschenClick(); });
+  pmDV_Datei_Anzeige_Oeffnen = add(rows, "pmDV_Datei_Anzeige_Oeffnen", "Öffnen", [this] { OpenDocument(); });
+  pmDV_Datei_Anzeige_Kopieren = add(rows, "pmDV_Datei_Anzeige_Kopieren", "Kopieren",
+                                    [this] { ActionCopy(qdl::kClipboardCopy); });
+  Ausschneiden1 = add(rows, "Ausschneiden1", "Ausschneiden", [this] { ActionCopy(qdl::kClipboardMove); });
+  pmDV_Datei_Anzeige_Einfuegen = add(rows, "pmDV_Datei_Anzeige_Einfuegen", "Einfügen", [this] { ActionPaste(); });
+  pmDV_Datei_Speichern_unter = add(rows, "pmDV_Datei_Speichern_unter", "Speichern unter", [this] { SaveCopyAs(); });
+  pmDV_Datei_SendenanEMailEmpfaenger = add(rows, "pmDV_Datei_SendenanEMailEmpfaenger",
+                                           "Senden an EMail Empfänger", [this] { SendSelectedFiles(); });
+  pmDV_ImWindowsExplorerffnen = add(rows, "pmDV_ImWindowsExplorerffnen", "Im Windows-Explorer öffnen",
+                                    [this] { OpenFolderInFileManager(true); });
+
+  // The buttons run the handlers of their menu items.
+  const std::pair<QToolButton*, QAction*> buttons[] = {
+      {sbNewDir, pmDVNewOrder},
+      {sbNewFile, pmDV_Datei_Anzeige_NeuesDokument},
+      {sbNewFromFile, pmDV_Datei_Anzeige_NeuesDokumentausDatei},
+      {sbNewFromScanner, pmDV_Datei_Anzeige_NeuesDokumentscannen},
+      {sbChangeDir, pmDVAendern},
+      {sbChangeFile, pmDV_Datei_Anzeige_Aendern},
+      {sbDelDir, pmDVLoeschen},
+      {sbDelFile, pmDV_Datei_Anzeige_Loeschen},
+      {sbOpenFile, pmDV_Datei_Anzeige_Oeffnen},
+      {sbCopyFile, pmDV_Datei_Anzeige_Kopieren},
+      {sbPastFile, pmDV_Datei_Anzeige_Einfuegen},
+      {sbLadenStandard, pmVStandardLaden},
+  };
+  for (const auto& [button, action] : buttons)
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+  connect(sbBack, &QToolButton::clicked, this, [this] {
+    if (QTreeWidgetItem* node = FocusedNode(); node && node->parent())
+      cxStruktur->setCurrentItem(node->parent());
+  });
+  connect(sbHome, &QToolButton::clicked, this, [this] {
+    if (cxStruktur->topLevelItemCount() > 0) cxStruktur->setCurrentItem(cxStruktur->topLevelItem(0));
+  });
+  connect(sbRefresh, &QToolButton::clicked, this, [this] {
+    if (QTreeWidgetItem* node = FocusedNode()) qdl::guarded([&] { LoadFileList(node); });
+  });
+}
+
+void TfrmDokumentenexplorer::TranslateTexts() {
+  const int message = qdl::kMessageTexts;
+  msgInitError_ = translated(QStringLiteral("Fehler bei der Initialisierung der Dokumentenverwaltung. "
+                                            "Kontaktieren Sie den Qdl-Support."),
+                             message);
+  msgDeleteFolder_ = translated(
+      QStringLiteral("Wollen Sie den ausgewählten Ordner mit allen Dokumenten wirklich löschen?"), message);
+  msgDeleteRows_ = translated(
+      QStringLiteral("Wollen Sie den ausgewählten Ordner bzw. Dokumente wirklich löschen?"), message);
+  msgDeleteFilesError_ =
+      translated(QStringLiteral("Beim Löschen der Dateien ist ein Fehler aufgetreten!"), message);
+  msgDeleteFolderError_ =
+      translated(QStringLiteral("Beim Löschen des Ordners ist ein Fehler aufgetreten!"), message);
+  msgWrongPassword_ = translated(QStringLiteral("Passwort ist ungültig"), message);
+  msgRecycleInit_ =
+      translated(QStringLiteral("Papierkorbordner konnte nicht initialisiert werden."), message);
+  msgCopied_ = translated(
+      QStringLiteral("Die folgenden Dokumente wurde in die Dokumenteverwaltung übernommen:"), message);
+  msgAskDelete_ =
+      translated(QStringLiteral("Sollen die urspünglichen Datei gelöschen werden?"), message);
+  msgCopyFailed_ = translated(QStringLiteral("Das Dokument %s konnte nicht kopiert werden"), message);
+  msgFileNotFound_ = translated(QStringLiteral("Datei konnte nicht gefunden werden."), message);
+  msgCannotOpen_ = translated(QStringLiteral("Can't open file. Error: "), message);
+  msgKeyRefused_ = translated(
+      QStringLiteral("Der Ordnername dieses Objektes führt aus der Dokumentenverwaltung hinaus."),
+      message);
+  msgTargetExists_ = translated(
+      QStringLiteral("Der Ordner kann nicht verschoben werden, da das Ziel bereits existiert: "),
+      message);
+  msgCopyPrefix_ = translated(QStringLiteral("Kopie von"), qdl::kFormTexts);
+  msgLinkPrefix_ = translated(QStringLiteral("Verknüpfung mit"), qdl::kFormTexts);
+  msgTopNode_ = translated(QStringLiteral("Dokumente"), qdl::kFormTexts);
+  if (Translator) Translator->TranslateForm(this);
+}
+
+// --- set-up for hosts ---
+
+void TfrmDokumentenexplorer::Initialize(const QString& standardName, const QString& subDir,
+                                        bool withSpecialRights, const QString& explicitPath) {
+  WithSpecialRights = withSpecialRights;
+  if (!OpenIniFiles()) return;
+  QString documents = GlobalIniReadString(kSection, QStringLiteral("Pfad_Dokumente"), QString());
+  QString templates = GlobalIniReadString(kSection, QStringLiteral("Pfad_Vorlagen"), QString());
+  IgnoredExtensions =
+      GlobalIniReadString(kSection, QStringLiteral("IgnoriereDateien"), QStringLiteral("log;bak;sik"));
+  ShowExtensions = GlobalIniReadBool(kSection, QStringLiteral("DateierweiterungAnzeigen"), false);
+  CreateOnOpen = GlobalIniReadBool(kSection, QStringLiteral("ErstellenDirByStart"), true);
+  StandardWhenEmpty = GlobalIniReadBool(kSection, QStringLiteral("StandardBeiLeerLaden"), false);
+  UseExtraDir = GlobalIniReadBool(kSection, QStringLiteral("VerwendenVonZusatzDir"), false);
+  UseGroupDir = GlobalIniReadBool(kSection, QStringLiteral("VerwendenVonGruppeDir"), false);
+  DeleteAfterInsert = GlobalIniReadBool(kSection, QStringLiteral("LoeschenNachEinfuegen"), true);
+  DeletePassword = GlobalIniReadScrambled(kSection, QStringLiteral("PasswortFuerLoeschen"), QString());
+  LockedFolders = qdl::joinLockedFolders(
+      GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner"), QString()),
+      GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner2"), QString()),
+      GlobalIniReadScrambled(kSection, QStringLiteral("MitSonderrechteGesperrteOrdner3"), QString()));
+
+  const QString explicitRoot = explicitPath.trimmed();
+  if (!explicitRoot.isEmpty() && QDir().mkpath(explicitRoot)) documents = explicitRoot;
+  // The program folder is not writable here: the folders lie below the data folder.
+  const QString base = qdl::withFinalSlash(qdl::dataFolder()) + QStringLiteral("Dokumente/");
+  const QString sub = subDir.trimmed().isEmpty() ? QString() : qdl::withFinalSlash(subDir.trimmed());
+  if (documents.trimmed().isEmpty()) {
+    documents = base + sub + QStringLiteral("Dokumente/");
+    GlobalIniWriteString(kSection, QStringLiteral("Pfad_Dokumente"), documents);
+  }
+  if (templates.trimmed().isEmpty()) {
+    templates = base + sub + QStringLiteral("Vorlagen/");
+    GlobalIniWriteString(kSection, QStringLiteral("Pfad_Vorlagen"), templates);
+  }
+  DocumentRoot = qdl::withFinalSlash(documents);
+  TemplateRoot = qdl::withFinalSlash(templates);
+  QDir().mkpath(DocumentRoot);
+  QDir().mkpath(TemplateRoot);
+
+  StandardName = qdl::safeEntryName(standardName);
+  for (QAction* action : {pmVStandardLaden, pmVAlsStandardabspeichern, pmVStandardloeschen})
+    action->setEnabled(!StandardName.isEmpty());
+  sbLadenStandard->setEnabled(!StandardName.isEmpty());
+  CloseIniFiles();
+}
+
+bool TfrmDokumentenexplorer::RootMissing() {
+  if (!DocumentRoot.trimmed().isEmpty()) return false;
+  showMessage(msgInitError_, qdl::MsgDlgType::mtError);
+  return true;
+}
+
+QString TfrmDokumentenexplorer::BuildObjectFolderPath(const QString& group,
+                                                      const QString& objectFolder,
+                                                      const QString& extra) {
+  if (RootMissing()) return {};
+  QString groupPath;
+  const QString object = qdl::safeEntryName(objectFolder);
+  const QString extraName = qdl::safeEntryName(extra);
+  if (!qdl::safeGroupPath(group, groupPath) || object.isEmpty() ||
+      (!extra.trimmed().isEmpty() && extraName.isEmpty())) {
+    showMessage(msgKeyRefused_, qdl::MsgDlgType::mtError);
+    return {};
+  }
+  QString path = DocumentRoot;
+  if (!groupPath.isEmpty() && UseGroupDir) path += groupPath + u'/';
+  path += object;
+  if (!extraName.isEmpty() && UseExtraDir) path += u' ' + extraName;
+  // Links in the root's folders may point anywhere; the object's folder stays below the root.
+  if (!qdl::liesInside(DocumentRoot, path)) {
+    showMessage(msgKeyRefused_, qdl::MsgDlgType::mtError);
+    return {};
+  }
+  QDir().mkpath(parentOf(path));
+  return path;
+}
+
+bool TfrmDokumentenexplorer::OpenFolder(const QString& group, const QString& objectFolder,
+                                        const QString& extra) {
+  CurrentFolder.clear();
+  PreviousFolder.clear();
+  const QString path = BuildObjectFolderPath(group, objectFolder, extra);
+  if (path.isEmpty()) return false;
+  const QString object = qdl::safeEntryName(objectFolder);
+  const QString extraName = qdl::safeEntryName(extra);
+  QString groupPath;
+  qdl::safeGroupPath(group, groupPath);
+  bool result = true;
+  // Folders of older settings move to where the settings now put them.
+  const auto moveOlder = [&](const QStringList& candidates) {
+    for (const QString& older : candidates) {
+      if (older == path || !folderExists(older) || !qdl::liesInside(DocumentRoot, older)) continue;
+      result = ShellMoveFile(this, older, path, true);
+      return;
+    }
+  };
+  if (!extraName.isEmpty() && UseExtraDir && !isPresent(path))
+    moveOlder({DocumentRoot + object, DocumentRoot + groupPath + u'/' + object});
+  if (UseGroupDir && !groupPath.isEmpty() && !isPresent(path))
+    moveOlder({DocumentRoot + object, DocumentRoot + object + u' ' + extraName});
+  if (result && CreateOnOpen && !QDir().mkpath(path)) result = false;
+  if (result) CurrentFolder = path + u'/';
+  return result;
+}
+
+void TfrmDokumentenexplorer::ShowFolder(bool editable) {
+  Editable = editable;
+  ShownFolderNode = nullptr;
+  LoadTree();
+}
+
+bool TfrmDokumentenexplorer::RenameFolder(const QString& group, const QString& objectFolder,
+                                          const QString& extra, const QString& oldFolder) {
+  const QString target = BuildObjectFolderPath(group, objectFolder, extra);
+  if (target.isEmpty()) return false;
+  QString old = oldFolder.trimmed().isEmpty() ? CurrentFolder : DocumentRoot + oldFolder;
+  old = qdl::withoutFinalSlash(old);
+  // The file system tells names apart by case, so only the very same path needs nothing.
+  if (old == target || !isPresent(old)) return true;
+  if (!qdl::liesInside(DocumentRoot, old)) return false;
+  if (isPresent(target)) {
+    showMessage(msgTargetExists_ + target, qdl::MsgDlgType::mtError);
+    return false;
+  }
+  bool done = false;
+  if (parentOf(old) == parentOf(target))
+    done = ShellRenameFile(this, old, target, true);
+  else
+    done = QDir().mkpath(parentOf(target)) && ShellMoveFile(this, old, target, true);
+  if (done) {
+    PreviousFolder = old + u'/';
+    CurrentFolder = target + u'/';
+  }
+  return done;
+}
+
+// --- views ---
+
+QTreeWidgetItem* TfrmDokumentenexplorer::FocusedNode() const { return cxStruktur->currentItem(); }
+
+QString TfrmDokumentenexplorer::NodePath(const QTreeWidgetItem* node) const {
+  return node ? node->text(qdl::tcFullPath) : QString();
+}
+
+void TfrmDokumentenexplorer::LoadTree() {
+  RememberedFolder = NodePath(ShownFolderNode);
+  ShownFolderNode = nullptr;
+  cxStruktur->setUpdatesEnabled(false);
+  {
+    const QSignalBlocker blocker(cxStruktur);
+    cxStruktur->clear();
+  }
+  if (StandardWhenEmpty && !CurrentFolder.isEmpty() &&
+      (!folderExists(CurrentFolder) || QDir(CurrentFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
+    LoadStandard();
+  auto* top = new QTreeWidgetItem(cxStruktur);
+  top->setText(qdl::tcName, msgTopNode_);
+  top->setText(qdl::tcFullPath, CurrentFolder);
+  top->setText(qdl::tcMasterPath, qdl::withoutFinalSlash(CurrentFolder));
+  LoadSubFolders(top);
+  cxStruktur->setUpdatesEnabled(true);
+  cxStruktur->setCurrentItem(top);
+  if (!ShownFolderNode) LoadFileList(top);
+  SetButtonState();
+}
+
+void TfrmDokumentenexplorer::LoadSubFolders(QTreeWidgetItem* node) {
+  const QString path = NodePath(node);
+  if (!folderExists(path)) return;
+  QDirIterator entries(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  QStringList names;
+  while (entries.hasNext()) {
+    entries.next();
+    const QString name = entries.fileName();
+    if (name.startsWith(u'~') || !IsFolderAllowed(name)) continue;
+    names.append(name);
+  }
+  names.sort(Qt::CaseInsensitive);
+  for (const QString& name : names) {
+    auto* child = new QTreeWidgetItem(node);
+    child->setText(qdl::tcName, name);
+    child->setText(qdl::tcFullPath, path + name + u'/');
+    child->setText(qdl::tcMasterPath, path);
+  }
+}
+
+bool TfrmDokumentenexplorer::IsFolderAllowed(const QString& entry) const {
+  return qdl::isFolderAllowed(entry, LockedFolders, WithSpecialRights);
+}
+
+QIcon TfrmDokumentenexplorer::TypeIcon(const QString& typeKey) {
+  auto found = typeIcons_.constFind(typeKey);
+  if (found != typeIcons_.constEnd()) return *found;
+  const QIcon icon = typeKey == QLatin1String("/")
+                         ? QIcon::fromTheme(QStringLiteral("folder"))
+                         : GetFileIcon(QStringLiteral("x") + typeKey);
+  typeIcons_.insert(typeKey, icon);
+  return icon;
+}
+
+void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
+  ShownFolderNode = node;
+  grid::MemoryModel* model = cxDateien->MemoryModel();
+  const QString folder = NodePath(node);
+  model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
+                    QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
+  if (folderExists(folder)) {
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+      entries.next();
+      const QFileInfo info = entries.fileInfo();
+      const QString name = info.fileName();
+      if (name.startsWith(u'~')) continue;
+      const bool isFolder = info.isDir();
+      if (isFolder ? !IsFolderAllowed(name) : !qdl::isListedFile(name, IgnoredExtensions)) continue;
+      const QString extension = isFolder ? QString() : qdl::fileExtension(name);
+      const QString shown = isFolder || ShowExtensions ? name : qdl::removeExtension(name, extension);
+      const QChar kind = isFolder ? u'0' : u'1';
+      QDateTime modified = info.lastModified();
+      if (!modified.isValid()) modified = QDateTime::currentDateTime();
+      model->AppendRow({folder + name + (isFolder ? QStringLiteral("/") : QString()),
+                        isFolder ? QStringLiteral("/") : extension, kind + shown,
+                        isFolder ? 0.0 : static_cast<double>(info.size()) / 1000.0, modified,
+                        kind + name});
+    }
+  }
+  model->Rebuild();
+}
+
+void TfrmDokumentenexplorer::GotoDir(const QString& path) {
+  if (path.isEmpty() || !isPresent(path) || cxStruktur->topLevelItemCount() == 0) return;
+  QTreeWidgetItem* node = cxStruktur->topLevelItem(0);
+  cxStruktur->setCurrentItem(node);
+  if (path != DocumentRoot) {
+    const QString target = qdl::withFinalSlash(path);
+    for (;;) {
+      cxStruktur->setCurrentItem(node);
+      node->setExpanded(true);
+      const QString nodePath = NodePath(node);
+      if (target == nodePath || !target.startsWith(nodePath)) break;
+      const QString rest = target.mid(nodePath.size());
+      const QString component = rest.left(rest.indexOf(u'/') + 1);
+      if (node->childCount() == 0) LoadSubFolders(node);
+      QTreeWidgetItem* next = nullptr;
+      for (int i = 0; i < node->childCount() && !next; ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        if (NodePath(child).mid(child->text(qdl::tcMasterPath).size()) == component) next = child;
+      }
+      if (!next) break;
+      node = next;
+    }
+  }
+  ShownFolderNode = node;
+  if (node->childCount() == 0) LoadFileList(node);
+}
+
+void TfrmDokumentenexplorer::OpenDocument(const QString& fileName) {
+  QString file = fileName.isEmpty() ? FocusedRowPath() : fileName;
+  if (file.isEmpty()) return;
+  const QFileInfo info(qdl::withoutFinalSlash(file));
+  if (!info.exists()) {
+    showMessage(msgFileNotFound_, qdl::MsgDlgType::mtError);
+    return;
+  }
+  // A link is opened as what it points to.
+  if (info.isSymLink()) file = info.symLinkTarget();
+  if (!office::shellOpenDocument(QUrl::fromLocalFile(file)))
+    showMessage(msgCannotOpen_ + QStringLiteral("Das Programm dafür konnte nicht gestartet werden."),
+                qdl::MsgDlgType::mtError);
+}
+
+QString TfrmDokumentenexplorer::FocusedRowPath() const {
+  QAbstractItemView* rows = cxDateien->ActiveView();
+  if (!rows || !rows->currentIndex().isValid()) return {};
+  const int row = cxDateien->MemoryModel()->StoreRow(rows->currentIndex());
+  return row < 0 ? QString() : cxDateien->MemoryModel()->Store().Value(row, 0).toString();
+}
+
+QStringList TfrmDokumentenexplorer::SelectedRowPaths() const {
+  QStringList paths;
+  for (int row : cxDateien->SelectedRows())
+    paths.append(cxDateien->MemoryModel()->Store().Value(row, 0).toString());
+  return paths;
+}
+
+bool TfrmDokumentenexplorer::FocusRow(const QString& fullPath) {
+  QAbstractItemView* rows = cxDateien->ActiveView();
+  grid::MemoryModel* model = cxDateien->MemoryModel();
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const QModelIndex index = model->index(r, 0);
+    const int row = model->StoreRow(index);
+    if (row >= 0 && model->Store().Value(row, 0).toString() == fullPath) {
+      rows->setCurrentIndex(index);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TfrmDokumentenexplorer::SelectRows(const QStringList& fullPaths) {
+  QAbstractItemView* rows = cxDateien->ActiveView();
+  grid::MemoryModel* model = cxDateien->MemoryModel();
+  rows->clearSelection();
+  bool first = true;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const QModelIndex index = model->index(r, 0);
+    const int row = model->StoreRow(index);
+    if (row < 0 || !fullPaths.contains(model->Store().Value(row, 0).toString())) continue;
+    if (first) rows->setCurrentIndex(index);
+    first = false;
+    rows->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  SetButtonState();
+}
+
+void TfrmDokumentenexplorer::SetButtonState() {
+  const QString clipboardText = QGuiApplication::clipboard()->text();
+  if (!clipboardText.isEmpty()) {
+    QStringList entries;
+    CsvLineToStrings(clipboardText, entries);
+    ClipboardFiles.clear();
+    for (const QString& entry : entries)
+      if (QFileInfo(entry).isFile()) ClipboardFiles.append(entry);
+  }
+  const bool e = Editable;
+  const QTreeWidgetItem* node = FocusedNode();
+  const bool n = node != nullptr;
+  const bool r = !FocusedRowPath().isEmpty();
+  const QStringList selected = SelectedRowPaths();
+  const auto isFile = [](const QString& path) { return !path.endsWith(u'/'); };
+  const bool oneFile = selected.size() == 1 && isFile(selected.first());
+  const bool allFiles = !selected.isEmpty() && std::all_of(selected.begin(), selected.end(), isFile);
+
+  for (QAction* action : {pmDVNewOrder, pmDVNeuesDokument, pmDVNeuesDokumentausDatei,
+                          pmDVNeuesDokumentScannen, pmDV_Datei_Anzeige_NeuesDokument,
+                          pmDV_Datei_Anzeige_NeuesDokumentausDatei,
+                          pmDV_Datei_Anzeige_NeuesDokumentscannen, pmDV_Datei_NeuerLink})
+    action->setEnabled(e && n);
+  const bool nodeHasPath = n && !NodePath(node).isEmpty();
+  pmDVAendern->setEnabled(e && nodeHasPath);
+  pmDVLoeschen->setEnabled(e && nodeHasPath);
+  pmDV_Datei_Anzeige_Oeffnen->setEnabled(r);
+  pmDV_Datei_Anzeige_Einfuegen->setEnabled(e && n && !ClipboardFiles.isEmpty());
+  pmDV_Datei_Anzeige_Loeschen->setEnabled(e && r);
+  pmDV_Datei_Anzeige_Kopieren->setEnabled(e && r);
+  Ausschneiden1->setEnabled(e && r);
+  pmDV_Datei_Anzeige_Aendern->setEnabled(e && oneFile);
+  pmDV_Datei_Speichern_unter->setEnabled(e && oneFile);
+  pmDV_Datei_SendenanEMailEmpfaenger->setEnabled(e && allFiles);
+
+  sbNewDir->setEnabled(pmDVNewOrder->isEnabled());
+  for (QToolButton* button : {sbNewFile, sbNewFromFile, sbNewFromScanner})
+    button->setEnabled(pmDV_Datei_Anzeige_NeuesDokument->isEnabled());
+  sbChangeDir->setEnabled(pmDVAendern->isEnabled());
+  sbChangeFile->setEnabled(pmDV_Datei_Anzeige_Aendern->isEnabled());
+  sbDelDir->setEnabled(pmDVLoeschen->isEnabled() && cxStruktur->hasFocus());
+  sbDelFile->setEnabled(pmDV_Datei_Anzeige_Loeschen->isEnabled() &&
+                        cxDateien->ActiveView() && cxDateien->ActiveView()->hasFocus());
+  sbOpenFile->setEnabled(pmDV_Datei_Anzeige_Oeffnen->isEnabled());
+  sbCopyFile->setEnabled(pmDV_Datei_Anzeige_Kopieren->isEnabled());
+  sbPastFile->setEnabled(pmDV_Datei_Anzeige_Einfuegen->isEnabled());
+}
+
+void TfrmDokumentenexplorer::LoadStandard() {
+  const QString standard = DocumentRoot + StandardName;
+  if (StandardName.isEmpty() || !folderExists(standard) || CurrentFolder.isEmpty()) return;
+  if (!QDir().mkpath(CurrentFolder)) return;
+  const QFileInfoList entries = QDir(standard).entryInfoList(
+      QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QFileInfo& entry : entries)
+    if (!entry.fileName().startsWith(u'~'))
+      ShellCopyFile(this, entry.filePath(), CurrentFolder + entry.fileName(), false);
+  const QFileInfoList copied =
+      QDir(CurrentFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& file : copied)
+    if (!file.fileName().startsWith(u'~') && !file.isWritable())
+      QFile::setPermissions(file.filePath(), file.permissions() | QFile::WriteOwner);
+}
+
+// --- actions that open and create ---
+
+void TfrmDokumentenexplorer::ReloadAndGoBack() {
+  const QString remembered = NodePath(FocusedNode());
+  ShownFolderNode = FocusedNode();
+  LoadTree();
+  if (!remembered.isEmpty()) GotoDir(remembered);
+}
+
+void TfrmDokumentenexplorer::ShowDocumentDialog(int kind) {
+  QTreeWidgetItem* node = FocusedNode();
+  if (!node) return;
+  QString folder = NodePath(node);
+  QString item;
+  if (kind == qdl::dkRenameFolder) {
+    folder = qdl::withFinalSlash(node->text(qdl::tcMasterPath));
+    item = node->text(qdl::tcName);
+    // The top node stands for the object's folder itself, which only its host renames.
+    if (!node->parent()) return;
+  } else if (kind == qdl::dkRenameFile) {
+    const QStringList selected = SelectedRowPaths();
+    if (selected.size() != 1 || !QFileInfo(selected.first()).isFile()) return;
+    item = QFileInfo(selected.first()).fileName();
+    folder = QFileInfo(selected.first()).absolutePath() + u'/';
+  }
+  TfmDokumentenexplorerNewEdit dialog(this);
+  dialog.setWindowFlag(Qt::Window);
+  dialog.Init(kind, folder, TemplateRoot, item, DeleteAfterInsert);
+  const int result = RunDocumentDialog ? RunDocumentDialog(dialog) : dialog.ShowModal();
+  if (result != qdl::mrOk) return;
+  ReloadAndGoBack();
+  if (!dialog.ResultFile.isEmpty() && QFileInfo::exists(dialog.ResultFile))
+    OpenDocument(dialog.ResultFile);
+}
+
+void TfrmDokumentenexplorer::CreateLink(const QString& folder) {
+  if (folder.isEmpty() || !QDir().mkpath(folder)) return;
+  const QString target = qdl::chooseDocumentFile(qdl::DocumentChoice::LinkTarget, this, {});
+  if (target.isEmpty()) return;
+  // A symbolic link keeps the target's extension, so it opens with the target's program.
+  const QString link = qdl::withFinalSlash(folder) + msgLinkPrefix_ + u' ' + QFileInfo(target).fileName();
+  if (isPresent(link) || !QFile::link(target, link))
+    showMessage(QStringLiteral("Die Verknüpfung %1 konnte nicht angelegt werden.").arg(link),
+                qdl::MsgDlgType::mtError);
+  ReloadAndGoBack();
+}
+
+void TfrmDokumentenexplorer::SaveCopyAs() {
+  const QStringList selected = SelectedRowPaths();
+  if (selected.size() != 1 || !QFileInfo(selected.first()).isFile()) return;
+  const QString start = QDir::homePath() + u'/' + QFileInfo(selected.first()).fileName();
+  const QString target = qdl::chooseDocumentFile(qdl::DocumentChoice::SaveAs, this, start);
+  if (target.isEmpty()) return;
+  // The save dialog has asked before replacing: the user wants that very name.
+  if (QFileInfo(target).isFile() && QFileInfo(target).canonicalFilePath() != QFileInfo(selected.first()).canonicalFilePath())
+    QFile::remove(target);
+  ShellCopyFile(this, selected.first(), target, false);
+}
+
+void TfrmDokumentenexplorer::SendSelectedFiles() {
+  const QStringList selected = SelectedRowPaths();
+  if (selected.isEmpty()) return;
+  QStringList names;
+  for (const QString& path : selected) names.append(QFileInfo(path).fileName());
+  if (!SendDocumentMail(names.join(QStringLiteral("; ")), selected))
+    showMessage(office::mailNotHandedOverText(), qdl::MsgDlgType::mtError);
+}
+
+void TfrmDokumentenexplorer::OpenFolderInFileManager(bool ofRow) {
+  QString folder;
+  if (ofRow) {
+    const QString row = FocusedRowPath();
+    if (!row.isEmpty()) folder = parentOf(row);
+  } else {
+    folder = NodePath(FocusedNode());
+  }
+  if (folderExists(folder)) ShellOpen(folder);
+}
+
+void TfrmDokumentenexplorer::RowDoubleClick() {
+  const QString path = FocusedRowPath();
+  if (path.isEmpty()) return;
+  if (!path.endsWith(u'/')) {
+    OpenDocument(path);
+    return;
+  }
+  QTreeWidgetItem* node = ShownFolderNode;
+  if (!node) return;
+  if (node->childCount() == 0) LoadSubFolders(node);
+  node->setExpanded(true);
+  for (int i = 0; i < node->childCount(); ++i)
+    if (NodePath(node->child(i)) == path) {
+      cxStruktur->setCurrentItem(node->child(i));
+      return;
+    }
+}

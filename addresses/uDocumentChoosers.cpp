@@ -1,0 +1,26 @@
+#include "addresses/uDocumentChoosers.h"
+
+#include <QtWidgets/QFileDialog>
+
+namespace qdl {
+
+namespace {
+DocumentFileChooser& installedChooser() {
+  static DocumentFileChooser chooser;
+  return chooser;
+}
+}  // namespace
+
+void setDocumentFileChooser(DocumentFileChooser chooser) {
+  installedChooser() = std::move(chooser);
+}
+
+QString chooseDocumentFile(DocumentChoice choice, QWidget* parent, const QString& start) {
+  if (installedChooser()) return installedChooser()(choice, parent, start);
+  if (choice == DocumentChoice::SaveAs)
+    return QFileDialog::getSaveFileName(parent, QString(), start,
+                                        QStringLiteral("Alle Dateien (*)"));
+  return QFileDialog::getOpenFileName(parent, QString(), start);
+}
+
+}  // namespace qdl

@@ -1,0 +1,123 @@
+#include "addresses/uDocumentFolders.h"
+
+#include "base/uCommon.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+
+namespace qdl {
+
+QString joinLockedFolders(const QString& first, const QString& second, const QString& third) {
+  QString list = first;
+  if (!second.isEmpty()) list += u';' + second;
+  if (!third.isEmpty()) list += u';' + third;
+  if (!list.isEmpty() && !list.endsWith(u';')) list += u';';
+  return list;
+}
+
+bool isFolderAllowed(const QString& entry, const QString& lockedFolders, bool withSpecialRights) {
+  if (withSpecialRights) return true;
+  QString name = withoutFinalSlash(entry);
+  name = name.mid(name.lastIndexOf(u'/') + 1);
+  return !lockedFolders.toUpper().contains(name.toUpper() + u';');
+}
+
+QString fileExtension(const QString& fileName) {
+  const QString name = fileName.mid(fileName.lastIndexOf(u'/') + 1);
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool isListedFile(const QString& fileName, const QString& ignoredExtensions) {
+  QString extension = fileExtension(fileName);
+  extension.remove(u'.');
+  if (extension.isEmpty()) return false;
+  return !(u';' + ignoredExtensions + u';').contains(u';' + extension + u';');
+}
+
+QString removeExtension(const QString& name, const QString& extension) {
+  if (extension.isEmpty()) return name;
+  QString result = name;
+  result.remove(extension, Qt::CaseInsensitive);
+  return result;
+}
+
+QString recycleName(const QString& name, bool isFolder, const QDateTime& when) {
+  const QString stamp =
+      QStringLiteral("_geloescht_am_") + when.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss"));
+  if (isFolder) return name + stamp;
+  const QString extension = fileExtension(name);
+  QString base = name;
+  if (!extension.isEmpty()) base.remove(base.indexOf(extension), extension.size());
+  return base + stamp + extension;
+}
+
+QString copiedFilesText(const QStringList& files) {
+  QString text = files.join(QStringLiteral(", "));
+  if (text.size() > 1000) text = text.left(997) + QStringLiteral("...");
+  return text;
+}
+
+QString safeEntryName(const QString& text) {
+  QString name = MakeValidFileName(text, false);
+  name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+  name = name.trimmed();
+  if (name == QLatin1String(".") || name == QLatin1String("..")) return {};
+  return name;
+}
+
+bool safeGroupPath(const QString& text, QString& path) {
+  path.clear();
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return true;
+  QStringList parts;
+  for (const QString& part : trimmed.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+    const QString name = safeEntryName(part);
+    if (name.isEmpty()) return false;
+    parts.append(name);
+  }
+  path = parts.join(u'/');
+  return true;
+}
+
+namespace {
+
+// The path with its longest existing part resolved through its links.
+QString resolvedPath(const QString& path) {
+  QString existing = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  QStringList rest;
+  while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+    const qsizetype slash = existing.lastIndexOf(u'/');
+    if (slash < 0) return {};
+    rest.prepend(existing.mid(slash + 1));
+    existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+  }
+  QString resolved = QFileInfo(existing).canonicalFilePath();
+  if (resolved.isEmpty()) return {};
+  for (const QString& part : rest) resolved = withFinalSlash(resolved) + part;
+  return QDir::cleanPath(resolved);
+}
+
+}  // namespace
+
+bool liesInside(const QString& folder, const QString& path) {
+  if (folder.isEmpty() || path.isEmpty()) return false;
+  const QString base = resolvedPath(folder);
+  const QString full = resolvedPath(path);
+  if (base.isEmpty() || full.isEmpty()) return false;
+  const QString prefix = withFinalSlash(base);
+  return full.startsWith(prefix) && full.size() > prefix.size();
+}
+
+QString withoutFinalSlash(const QString& path) {
+  QString result = path;
+  while (result.size() > 1 && result.endsWith(u'/')) result.chop(1);
+  return result;
+}
+
+QString withFinalSlash(const QString& path) {
+  return path.endsWith(u'/') ? path : path + u'/';
+}
+
+}  // namespace qdl
