@@ -1,0 +1,109 @@
+// Cost of the document folders over the file system's own work: the file list of a folder of
+// 10,000 documents of 20 types against listing it with QDir::entryInfoList (target: at most 2),
+// and a dropped folder of 2,000 files against copying them with QFile::copy (target: at most
+// 1.5). Each side takes turns; afterwards prints each figure's median ratio.
+
+#include "addresses/fDokumentenexplorer.h"
+#include "addresses/uDocumentFolders.h"
+#include "base/uMessageDialogs.h"
+#include "bench/BenchSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kListedFiles = 10000;
+constexpr int kTypes = 20;
+constexpr int kDroppedFiles = 2000;
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(content);
+}
+
+// A temporary folder in memory where the machine offers it, so disk waits do not drown the
+// difference.
+QString scratchFolder(QTemporaryDir& dir) { return dir.path() + u'/'; }
+
+void BM_LoadFileList(benchmark::State& state) {
+  QTemporaryDir dir(bench::BenchDatabase::folderTemplate(QStringLiteral("bench_documents")));
+  const QString root = scratchFolder(dir) + QStringLiteral("root/");
+  const QString folder = root + QStringLiteral("4711/");
+  QDir().mkpath(folder);
+  for (int i = 0; i < kListedFiles; ++i)
+    writeFile(folder + QStringLiteral("Dokument %1.t%2").arg(i).arg(i % kTypes), "x");
+  TfrmDokumentenexplorer frame;
+  frame.DocumentRoot = root;
+  frame.CurrentFolder = folder;
+  frame.ShowFolder(true);
+  QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
+  const auto ours = [&] { return bench::secondsOf([&] { frame.LoadFileList(node); }); };
+  const auto bare = [&] {
+    return bench::secondsOf([&] {
+      benchmark::DoNotOptimize(
+          QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    });
+  };
+  bench::measurePairs(state, "file list of 10,000 documents", 2.0, ours, bare);
+}
+
+void BM_DropFolder(benchmark::State& state) {
+  QTemporaryDir dir(bench::BenchDatabase::folderTemplate(QStringLiteral("bench_documents")));
+  const QString base = scratchFolder(dir);
+  const QString source = base + QStringLiteral("desktop/Akte/");
+  for (int i = 0; i < kDroppedFiles; ++i) {
+    const QString sub = source + QStringLiteral("teil%1/").arg(i % 20);
+    QDir().mkpath(sub);
+    writeFile(sub + QStringLiteral("Dokument %1.pdf").arg(i), QByteArray(4096, 'p'));
+  }
+  const QString root = base + QStringLiteral("root/");
+  TfrmDokumentenexplorer frame;
+  frame.DocumentRoot = root;
+  frame.DeleteAfterInsert = false;
+  int run = 0;
+  const auto ours = [&] {
+    const QString folder = root + QStringLiteral("ours%1/").arg(run);
+    QDir().mkpath(folder);
+    frame.CurrentFolder = folder;
+    frame.ShowFolder(true);
+    QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
+    const double seconds =
+        bench::secondsOf([&] { frame.DropFiles({qdl::withoutFinalSlash(source)}, node); });
+    QDir(folder).removeRecursively();
+    return seconds;
+  };
+  const auto bare = [&] {
+    const QString folder = root + QStringLiteral("bare%1/Akte/").arg(run++);
+    const double seconds = bench::secondsOf([&] {
+      for (int i = 0; i < kDroppedFiles; ++i) {
+        const QString part = QStringLiteral("teil%1/").arg(i % 20);
+        QDir().mkpath(folder + part);
+        const QString name = part + QStringLiteral("Dokument %1.pdf").arg(i);
+        QFile::copy(source + name, folder + name);
+      }
+    });
+    QDir(folder).removeRecursively();
+    return seconds;
+  };
+  bench::measurePairs(state, "dropped folder of 2,000 files", 1.5, ours, bare);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DropFolder)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::ratios().print();
+  return 0;
+}
