@@ -2,6 +2,9 @@
 // What the other parts of the program use of the address area: its tables for the database
 // structure, and the one call by which the program's start registers the area.
 
+// The document folder frame (TfrmDokumentenexplorer) that edit windows of other areas embed.
+#include "addresses/fDokumentenexplorer.h"
+
 class TSchemaRegistry;
 
 namespace qdl {

@@ -104,9 +104,11 @@ TfrmDokumentenexplorer::TfrmDokumentenexplorer(QWidget* parent) : QWidget(parent
             });
           });
   connect(cxStruktur, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+    if (!node) return;
     qdl::guarded([&] {
       for (int i = 0; i < node->childCount(); ++i)
-        if (node->child(i)->childCount() == 0) LoadSubFolders(node->child(i));
+        if (QTreeWidgetItem* child = node->child(i); child && child->childCount() == 0)
+          LoadSubFolders(child);
     });
   });
   connect(cxStruktur, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -150,7 +152,7 @@ void TfrmDokumentenexplorer::CreateGrid() {
   cxDateienDataSortindex = view.AddColumn(QStringLiteral("cxDateienDataSortindex"),
                                           QStringLiteral("SORTINDEX"), QStringLiteral("Sortindex"));
   cxDateienDataSortindex->Visible = false;
-  view.SetSortItems({{cxDateienDataSortindex, false}});
+  // The rows come sorted by the sort index (LoadFileList); a header click sorts otherwise.
   grid::MemoryModel* model = cxDateien->UseMemoryMode();
   model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
                     QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
@@ -508,6 +510,13 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
   model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
                     QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
   if (folderExists(folder)) {
+    // Asked once per listing rather than once per file.
+    const QStringList ignored = IgnoredExtensions.split(u';');
+    struct Entry {
+      QString sortIndex;
+      QVariantList values;
+    };
+    std::vector<Entry> rows;
     QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
       entries.next();
@@ -515,17 +524,25 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
       const QString name = info.fileName();
       if (name.startsWith(u'~')) continue;
       const bool isFolder = info.isDir();
-      if (isFolder ? !IsFolderAllowed(name) : !qdl::isListedFile(name, IgnoredExtensions)) continue;
+      if (isFolder ? !IsFolderAllowed(name) : !qdl::isListedFile(name, ignored)) continue;
       const QString extension = isFolder ? QString() : qdl::fileExtension(name);
       const QString shown = isFolder || ShowExtensions ? name : qdl::removeExtension(name, extension);
       const QChar kind = isFolder ? u'0' : u'1';
       QDateTime modified = info.lastModified();
       if (!modified.isValid()) modified = QDateTime::currentDateTime();
-      model->AppendRow({folder + name + (isFolder ? QStringLiteral("/") : QString()),
-                        isFolder ? QStringLiteral("/") : extension, kind + shown,
-                        isFolder ? 0.0 : static_cast<double>(info.size()) / 1000.0, modified,
-                        kind + name});
+      QString sortIndex = kind + name;
+      rows.push_back({sortIndex,
+                      {folder + name + (isFolder ? QStringLiteral("/") : QString()),
+                       isFolder ? QStringLiteral("/") : extension, kind + shown,
+                       isFolder ? 0.0 : static_cast<double>(info.size()) / 1000.0, modified,
+                       sortIndex}});
     }
+    // In the order of the sort index, as the grid's own sort would give it (folders first, each
+    // group by name, case ignored), without the grid comparing variants.
+    std::stable_sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) {
+      return a.sortIndex.compare(b.sortIndex, Qt::CaseInsensitive) < 0;
+    });
+    for (const Entry& row : rows) model->AppendRow(row.values);
   }
   model->Rebuild();
 }

@@ -30,10 +30,13 @@ QString fileExtension(const QString& fileName) {
 }
 
 bool isListedFile(const QString& fileName, const QString& ignoredExtensions) {
+  return isListedFile(fileName, ignoredExtensions.split(u';'));
+}
+
+bool isListedFile(const QString& fileName, const QStringList& ignoredExtensions) {
   QString extension = fileExtension(fileName);
   extension.remove(u'.');
-  if (extension.isEmpty()) return false;
-  return !(u';' + ignoredExtensions + u';').contains(u';' + extension + u';');
+  return !extension.isEmpty() && !ignoredExtensions.contains(extension);
 }
 
 QString removeExtension(const QString& name, const QString& extension) {

@@ -24,6 +24,8 @@ QString fileExtension(const QString& fileName);
 // Whether a file is listed: its extension (dots removed) is not empty and not among the
 // ";"-separated ignored ones, compared case-sensitively ("LOG" is listed where "log" is ignored).
 bool isListedFile(const QString& fileName, const QString& ignoredExtensions);
+// The same with the ignored extensions already split at ";".
+bool isListedFile(const QString& fileName, const QStringList& ignoredExtensions);
 
 // The name with every occurrence of extension removed, case ignored ("Brief.DOC" -> "Brief").
 QString removeExtension(const QString& name, const QString& extension);

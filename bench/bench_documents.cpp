@@ -5,6 +5,7 @@
 
 #include "addresses/fDokumentenexplorer.h"
 #include "addresses/uDocumentFolders.h"
+#include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "bench/BenchSupport.h"
 
@@ -98,9 +99,18 @@ void BM_DropFolder(benchmark::State& state) {
 BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DropFolder)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// The program shows its report of the copied files; here nobody reads it.
+class SilentDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString&, qdl::MsgDlgType, std::uint32_t) override { return qdl::mrNo; }
+};
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // As in the program with its debug log switched off.
+  qdl::setDebugLogSink([](const QString&, const QString&) {});
+  qdl::setMessageDialogService(std::make_shared<SilentDialogs>());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -54,13 +54,12 @@ int compareValues(const QVariant& a, const QVariant& b) {
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  if (a.typeId() == b.typeId()) {
+  // Texts compare without case below; asking QVariant first would only cost time.
+  if (a.typeId() == b.typeId() && a.typeId() != QMetaType::QString) {
     const QPartialOrdering order = QVariant::compare(a, b);
-    if (a.typeId() != QMetaType::QString) {
-      if (order == QPartialOrdering::Less) return -1;
-      if (order == QPartialOrdering::Greater) return 1;
-      if (order == QPartialOrdering::Equivalent) return 0;
-    }
+    if (order == QPartialOrdering::Less) return -1;
+    if (order == QPartialOrdering::Greater) return 1;
+    if (order == QPartialOrdering::Equivalent) return 0;
   }
   return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
