@@ -572,6 +572,9 @@ bool TDBStrukturUpdateBase::CreateNewDatabase() {
   DdlQuery.SetParam(QStringLiteral("NumberData"), GetLastDataStep() + 1);
   DdlQuery.SetParam(QStringLiteral("Mdate"), qdl::currentDateTime().date());
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  // The rows that data steps gave older databases; the final scripts ran before the sequence of
+  // keys existed, so they come now.
+  for (const auto& [name, work] : registry->CreationWork()) work(*this);
   creatingDatabase_ = false;
   return true;
 }

@@ -21,6 +21,16 @@ void TSchemaRegistry::AddStructureStep(int Number, qdl::SchemaStepWork Work) {
   structureSteps_[Number] = std::move(Work);
 }
 
+void TSchemaRegistry::SetCreationWork(const QString& Name, qdl::SchemaStepWork Work) {
+  for (auto& [name, work] : creationWork_) {
+    if (name == Name) {
+      work = std::move(Work);
+      return;
+    }
+  }
+  creationWork_.emplace_back(Name, std::move(Work));
+}
+
 const qdl::SchemaTable* TSchemaRegistry::FindTable(const QString& Name) const {
   for (const auto& table : tables_) {
     if (table.Name.compare(Name, Qt::CaseInsensitive) == 0) return &table;
@@ -53,6 +63,7 @@ void TSchemaRegistry::Clear() {
   tables_.clear();
   dataSteps_.clear();
   structureSteps_.clear();
+  creationWork_.clear();
 }
 
 QStringList qdl::splitSqlScript(const QString& script) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 class TDBStrukturUpdateBase;
@@ -37,12 +38,19 @@ class TSchemaRegistry {
   void AddTable(const QString& Name, const QString& FinalScript, const QString& OldestScript = {});
   void SetDataStepWork(int Number, qdl::SchemaStepWork Work);
   void AddStructureStep(int Number, qdl::SchemaStepWork Work);
+  // Work a new database needs once its final forms and the key sequence exist (rows that data
+  // steps put into older databases), under a name; registering a name again replaces it.
+  void SetCreationWork(const QString& Name, qdl::SchemaStepWork Work);
 
   const std::vector<qdl::SchemaTable>& Tables() const { return tables_; }
   const qdl::SchemaTable* FindTable(const QString& Name) const;  // case-insensitive
   // Null when nothing is registered under the number.
   const qdl::SchemaStepWork* FindDataStepWork(int Number) const;
   const qdl::SchemaStepWork* FindStructureStep(int Number) const;
+  // In registration order.
+  const std::vector<std::pair<QString, qdl::SchemaStepWork>>& CreationWork() const {
+    return creationWork_;
+  }
   // The highest registered structure step, or `base` when none lies above it.
   int LastStructureStep(int base) const;
 
@@ -54,6 +62,7 @@ class TSchemaRegistry {
   std::vector<qdl::SchemaTable> tables_;
   std::map<int, qdl::SchemaStepWork> dataSteps_;
   std::map<int, qdl::SchemaStepWork> structureSteps_;
+  std::vector<std::pair<QString, qdl::SchemaStepWork>> creationWork_;
 };
 
 namespace qdl {

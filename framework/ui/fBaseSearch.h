@@ -140,7 +140,8 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   void acNewExecute();
   void acChangeExecute();
   void acDeleteExecute();
-  void acOKExecute();
+  // Choose: positions the record on the selected row and closes the list with OK.
+  virtual void acOKExecute();
   void acCancelExecute();
   void acCountExecute();
   void acPrintExecute();

@@ -330,11 +330,11 @@ TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
                            "ShowButtonBarConfig", "TfmJahreswechsel"})
     qdl::MainTargets::Instance().Unregister(QString::fromLatin1(name));
   for (const char* action :
-       {"acBeruf", "AcStatistik", "acSendSMS", "AcDruckKursstatistik",
+       {"acBerufsbild", "AcStatistik", "acSendSMS", "AcDruckKursstatistik",
         "AcKurs_Teilnehmer_Anwesend_Erfassung", "acMenueknoepfe", "AcJahreswechsel"})
     Trigger(action);
   EXPECT_THAT(dialogs_->shown,
-              testing::ElementsAre("Berufe ist noch nicht verfügbar.",
+              testing::ElementsAre("Berufsbild ist noch nicht verfügbar.",
                                    "Statistik (Kurs, Ferienaufenthalt und Sport) ist noch nicht "
                                    "verfügbar.",
                                    "SMS senden ist noch nicht verfügbar.",

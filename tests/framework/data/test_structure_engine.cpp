@@ -333,6 +333,31 @@ TEST_F(StructureEngineTest, ANewDatabaseGetsTheFinalStructureStampedOnePastTheLa
   EXPECT_TRUE(dialogs->Texts().isEmpty());
 }
 
+TEST_F(StructureEngineTest, CreationWorkRunsOnANewDatabaseOnceItsKeySequenceExists) {
+  registry.AddTable(QStringLiteral("SEED"), QStringLiteral("create table SEED (ID integer)"));
+  const auto seed = [](TDBStrukturUpdateBase& engine) {
+    engine.ExecuteSQL(QStringLiteral("insert into SEED (ID) values (next value for G_COMMON_ID)"));
+  };
+  registry.SetCreationWork(QStringLiteral("Seed"), seed);
+  registry.SetCreationWork(QStringLiteral("Seed"), seed);  // registered again: still once
+  auto connection = database.connect();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 0;
+  engine->lastData = 0;
+  ASSERT_TRUE(engine->Execute());
+  EXPECT_EQ(row(*connection, QStringLiteral("select count(*) from SEED")).value(0), 1);
+
+  // A database that was already there gets nothing.
+  testsupport::TestDatabase other;
+  other.execute(QStringLiteral("create table SEED (ID integer)"));
+  auto existing = other.connect();
+  auto update = engineOn(*existing);
+  update->lastStructure = 0;
+  update->lastData = 0;
+  ASSERT_TRUE(update->Execute());
+  EXPECT_EQ(row(*existing, QStringLiteral("select count(*) from SEED")).value(0), 0);
+}
+
 TEST_F(StructureEngineTest, AfterAnUpdateRegisteredTablesTheDatabaseLacksAreCreated) {
   registry.AddTable(QStringLiteral("EXTRA"), QStringLiteral("create table EXTRA (ID integer)"));
   auto connection = existingDatabase();

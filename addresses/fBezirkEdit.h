@@ -1,0 +1,48 @@
+#pragma once
+// The edit window of a district: its key and the Quarn revenue account on which paid dues are
+// credited. The account is looked up in Quarn while the Quarn connection is open; without it the
+// field shows the stored key, cannot be changed, and saving keeps it.
+
+#include "framework/ui/fBaseEditMaster.h"
+
+#include <memory>
+
+class QLabel;
+class TBezirk;
+
+namespace Ui {
+class TfmBezirkEdit;
+}
+
+class TfmBezirkEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmBezirkEdit(QWidget* parent = nullptr);
+  ~TfmBezirkEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
+  void SetReadOnlyState() override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+
+  QLabel* laKonten_Id_Erloesquarn;
+  TEnhEdit* edKonten_Id_Erloesquarn;
+  QLabel* laKonten_Id_ErloesquarnBeschr;
+
+  TBezirk* Bezirk = nullptr;
+  // The Quarn accounts with their numbers (TKontenKontennummern) on the Quarn connection; none
+  // while that connection is not open.
+  std::unique_ptr<TBaseVKey> KontenKontennummern;
+
+ private:
+  // The account key the controls stand for.
+  QString AccountKey() const;
+
+  std::unique_ptr<Ui::TfmBezirkEdit> ui;
+};

@@ -1,0 +1,190 @@
+#include "addresses/fPlz_ortEdit.h"
+
+#include "addresses/uPlz_ort.h"
+#include "framework/data/uClassCollector.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uTranslate.h"
+#include "ui_fPlz_ortEdit.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QTreeWidget>
+
+namespace {
+
+constexpr int kRecordNrColumn = 0;
+
+// The shell's country record, found by its class name.
+std::unique_ptr<TBaseVKey> createCountryLookup() {
+  const qdl::RecordClass* land = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TLand"));
+  if (!land) return nullptr;
+  std::unique_ptr<TBaseVKey> lookup = land->create(nullptr);
+  lookup->SetSkipDetails(true);
+  return lookup;
+}
+
+// Messages in the operator's language.
+QString message(const char* text) {
+  const QString german = QString::fromUtf8(text);
+  return Translator ? Translator->TranslateText(german, 1) : german;
+}
+
+}  // namespace
+
+TfmPlz_ortEdit::TfmPlz_ortEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmPlz_ortEdit>()) {
+  setObjectName(QStringLiteral("fmPlz_ortEdit"));
+  ui->setupUi(this);
+  edOrt = ui->edOrt;
+  edPlz = ui->edPlz;
+  edProvinz = ui->edProvinz;
+  edLand_id = ui->edLand_id;
+  dxStrasse = ui->dxStrasse;
+  edStrasse_Plz = ui->edStrasse_Plz;
+  edStrasse_Strasse = ui->edStrasse_Strasse;
+  edStrasse_Art = ui->edStrasse_Art;
+  edStrasse_Zusatz = ui->edStrasse_Zusatz;
+  edStrasse_Ort = ui->edStrasse_Ort;
+  sbNeueStrasse = ui->sbNeueStrasse;
+  sbLoeschenStrasse = ui->sbLoeschenStrasse;
+  sbSpeichernStrasse = ui->sbSpeichernStrasse;
+  sbAbbruchStrasse = ui->sbAbbruchStrasse;
+  AdoptPages(ui->pcDesigned);
+  // The key is made of postal code and place name.
+  laBez->hide();
+  edvKey->hide();
+  edvKey->setMaxLength(50);
+  for (QWidget* control : {edOrt, edPlz, edProvinz, edLand_id, edStrasse_Plz, edStrasse_Strasse,
+                           edStrasse_Art, edStrasse_Zusatz, edStrasse_Ort})
+    BindControlExit(control);
+  connect(edLand_id, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { edLookupButtonClick(edLand_id); }); });
+  Land = createCountryLookup();
+  msgStrasseLeer_ = message("Strasse darf nicht leer sein.");
+  msgStrassePlzLeer_ = message("Plz darf nicht leer sein.");
+  msgPlzLeer_ = message("Plz darf nicht leer sein.");
+  msgLandLeer_ = message("Land darf nicht leer sein.");
+  msgOrtLeer_ = message("Ort darf nicht leer sein.");
+}
+
+TfmPlz_ortEdit::~TfmPlz_ortEdit() = default;
+
+void TfmPlz_ortEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Plz_ort = dynamic_cast<TPlz_ort*>(dataObject);
+  if (!Plz_ort) return;
+  BindDetailPage({Plz_ort->Plz_ort_strasse.get(), dxStrasse, kRecordNrColumn, sbNeueStrasse,
+                  sbSpeichernStrasse, sbAbbruchStrasse, sbLoeschenStrasse, nullptr});
+}
+
+void TfmPlz_ortEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                                   QString& presetWhere, QString& fixedWhere) {
+  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (control != edLand_id) return;
+  lookupObject = Land.get();
+  presetWhere.clear();
+  fixedWhere.clear();
+}
+
+bool TfmPlz_ortEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edLand_id)
+    return CheckCondition(Land && CheckLookup(edLand_id, interaction) && edLand_id->LookupID != 0,
+                          control, msgLandLeer_);
+  if (control == edPlz) return CheckCondition(!edPlz->text().isEmpty(), control, msgPlzLeer_);
+  if (control == edOrt) return CheckCondition(!edOrt->text().isEmpty(), control, msgOrtLeer_);
+  return true;
+}
+
+bool TfmPlz_ortEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (control == edStrasse_Plz)
+    return CheckCondition(!edStrasse_Plz->text().isEmpty(), control, msgStrassePlzLeer_);
+  if (control == edStrasse_Strasse)
+    return CheckCondition(!edStrasse_Strasse->text().isEmpty(), control, msgStrasseLeer_);
+  return true;
+}
+
+void TfmPlz_ortEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  edOrt->setText(Plz_ort->ORT);
+  edPlz->setText(Plz_ort->PLZ);
+  edProvinz->setText(Plz_ort->PROVINZ);
+  if (Land)
+    SetLookupValues(edLand_id, Land.get(),
+                    Plz_ort->LAND_ID != 0 && Land->FindByID(Plz_ort->LAND_ID), false);
+  LoadDetailTree(Plz_ort->Plz_ort_strasse.get(), dxStrasse);
+}
+
+void TfmPlz_ortEdit::StoreControls() {
+  edvKey->setText(edPlz->text() + edOrt->text());
+  Plz_ort->ORT = edOrt->text();
+  Plz_ort->PLZ = edPlz->text();
+  Plz_ort->PROVINZ = edProvinz->text();
+  Plz_ort->LAND_ID = edLand_id->LookupID;
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmPlz_ortEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !Plz_ort) return TfmBaseEditMaster::IsMasterModified();
+  return edOrt->text() != Plz_ort->ORT || edPlz->text() != Plz_ort->PLZ ||
+         edProvinz->text() != Plz_ort->PROVINZ || edLand_id->LookupID != Plz_ort->LAND_ID ||
+         TfmBaseEditMaster::IsMasterModified();
+}
+
+bool TfmPlz_ortEdit::IsDetailModified() const {
+  if (!Plz_ort || EditMode == TEditMode::emView) return TfmBaseEditMaster::IsDetailModified();
+  const TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
+  return edStrasse_Plz->text() != strasse.PLZ || edStrasse_Strasse->text() != strasse.STRASSE ||
+         edStrasse_Art->text() != strasse.ART || edStrasse_Zusatz->text() != strasse.ZUSATZ ||
+         edStrasse_Ort->text() != strasse.ORT || TfmBaseEditMaster::IsDetailModified();
+}
+
+bool TfmPlz_ortEdit::AreDetailsModified() const {
+  return Plz_ort && Plz_ort->Plz_ort_strasse->IsModified();
+}
+
+QWidget* TfmPlz_ortEdit::GetFirstDetailControl(TBaseDetail* /*detail*/) { return edStrasse_Plz; }
+
+int TfmPlz_ortEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return kRecordNrColumn; }
+
+void TfmPlz_ortEdit::LoadDetailControls(TBaseDetail* /*detail*/) {
+  const TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
+  edStrasse_Plz->setText(strasse.PLZ);
+  edStrasse_Strasse->setText(strasse.STRASSE);
+  edStrasse_Art->setText(strasse.ART);
+  edStrasse_Zusatz->setText(strasse.ZUSATZ);
+  edStrasse_Ort->setText(strasse.ORT);
+}
+
+void TfmPlz_ortEdit::StoreDetailControls(TBaseDetail* /*detail*/) {
+  TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
+  strasse.PLZ = edStrasse_Plz->text();
+  strasse.STRASSE = edStrasse_Strasse->text();
+  strasse.ART = edStrasse_Art->text();
+  strasse.ZUSATZ = edStrasse_Zusatz->text();
+  strasse.ORT = edStrasse_Ort->text();
+}
+
+void TfmPlz_ortEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
+  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  const TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
+  node->setText(1, strasse.PLZ);
+  node->setText(2, strasse.STRASSE);
+  node->setText(3, strasse.ART);
+  node->setText(4, strasse.ZUSATZ);
+  node->setText(5, strasse.ORT);
+}
+
+void TfmPlz_ortEdit::SetDetailDefaults(TBaseDetail* detail) {
+  TfmBaseEditMaster::SetDetailDefaults(detail);
+  // A new street lies in the place as the window shows it. The row takes the defaults too, so
+  // that a row nobody typed into counts as unchanged; checks made before them no longer stand.
+  TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
+  strasse.PLZ = edPlz->text();
+  strasse.ART = QStringLiteral("Strasse");
+  strasse.ORT = edOrt->text();
+  LoadDetailControls(detail);
+  for (QWidget* control : {edStrasse_Plz, edStrasse_Art, edStrasse_Ort})
+    CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                 qdl::CheckKind::Detail);
+}

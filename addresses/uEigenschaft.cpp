@@ -1,0 +1,69 @@
+#include "addresses/uEigenschaft.h"
+
+#include "framework/data/uSchemaRegistry.h"
+
+namespace {
+
+const char* const kEigenschaftScript = R"(
+create table EIGENSCHAFT (ID integer not null, RVS integer, VKEY varchar(20) not null,
+  INSERTUSER varchar(16), INSERTDATE date, UPDATEUSER varchar(16), UPDATEDATE date,
+  BESCHREIBUNG_1 varchar(100), BESCHREIBUNG_2 varchar(100), BESCHREIBUNG_3 varchar(100),
+  BESCHREIBUNG_4 varchar(100), BESCHREIBUNG_5 varchar(100), IS_INAKTIV integer,
+  constraint PK_EIGENSCHAFT primary key (ID), constraint UK_EIGENSCHAFT unique (VKEY));
+)";
+
+// A structure step added the inactive flag.
+const char* const kEigenschaftOldestScript = R"(
+create table EIGENSCHAFT (ID integer not null, RVS integer, VKEY varchar(20) not null,
+  INSERTUSER varchar(16), INSERTDATE date, UPDATEUSER varchar(16), UPDATEDATE date,
+  BESCHREIBUNG_1 varchar(100), BESCHREIBUNG_2 varchar(100), BESCHREIBUNG_3 varchar(100),
+  BESCHREIBUNG_4 varchar(100), BESCHREIBUNG_5 varchar(100),
+  constraint PK_EIGENSCHAFT primary key (ID), constraint UK_EIGENSCHAFT unique (VKEY));
+)";
+
+}  // namespace
+
+QString& TEigenschaft::Beschreibung(int index) {
+  switch (index) {
+    case 2:
+      return BESCHREIBUNG_2;
+    case 3:
+      return BESCHREIBUNG_3;
+    case 4:
+      return BESCHREIBUNG_4;
+    case 5:
+      return BESCHREIBUNG_5;
+    default:
+      return BESCHREIBUNG_1;
+  }
+}
+
+void TEigenschaft::InitSettings() {
+  TBaseVKey::InitSettings();
+  SearchFormClass = QStringLiteral("TfmEigenschaftSearch");
+  EditFormClass = QStringLiteral("TfmEigenschaftEdit");
+  NumericKey = false;
+  AuditActive = true;
+  ExtraSearchField.clear();
+}
+
+const qdl::ColumnList& TEigenschaft::Columns() const {
+  static const qdl::ColumnList columns{
+      {"BESCHREIBUNG_1", &TEigenschaft::BESCHREIBUNG_1, qdl::Column::NoFlags, "BESCHREIBUNG[1]"},
+      {"BESCHREIBUNG_2", &TEigenschaft::BESCHREIBUNG_2, qdl::Column::NoFlags, "BESCHREIBUNG[2]"},
+      {"BESCHREIBUNG_3", &TEigenschaft::BESCHREIBUNG_3, qdl::Column::NoFlags, "BESCHREIBUNG[3]"},
+      {"BESCHREIBUNG_4", &TEigenschaft::BESCHREIBUNG_4, qdl::Column::NoFlags, "BESCHREIBUNG[4]"},
+      {"BESCHREIBUNG_5", &TEigenschaft::BESCHREIBUNG_5, qdl::Column::NoFlags, "BESCHREIBUNG[5]"},
+      {"IS_INAKTIV", &TEigenschaft::IS_INAKTIV},
+  };
+  return columns;
+}
+
+namespace qdl {
+
+void registerEigenschaftSchema(TSchemaRegistry& registry) {
+  registry.AddTable(QStringLiteral("Eigenschaft"), QString::fromUtf8(kEigenschaftScript),
+                    QString::fromUtf8(kEigenschaftOldestScript));
+}
+
+}  // namespace qdl

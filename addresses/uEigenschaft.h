@@ -1,0 +1,37 @@
+#pragma once
+// Properties: free tags the office gives addresses (through the address's property list).
+// Search and overview lists filter addresses by them; an inactive property is no longer offered.
+
+#include "framework/data/uBaseStore.h"
+#include "framework/data/uBaseVKey.h"
+
+class TSchemaRegistry;
+
+class TEigenschaft : public TBaseVKey {
+  QDL_RECORD_CLASS(TEigenschaft)
+ public:
+  using TBaseVKey::TBaseVKey;
+
+  QString BESCHREIBUNG_1;
+  QString BESCHREIBUNG_2;
+  QString BESCHREIBUNG_3;
+  QString BESCHREIBUNG_4;
+  QString BESCHREIBUNG_5;
+  bool IS_INAKTIV = false;
+
+  // Index 1 to 5.
+  QString& Beschreibung(int index);
+
+ protected:
+  void InitSettings() override;
+  const qdl::ColumnList& Columns() const override;
+};
+
+// The snapshot takes the columns through the record's column list; its XML names the
+// descriptions "BESCHREIBUNG[1]" to "BESCHREIBUNG[5]".
+using TEigenschaftStore = TBaseStore;
+
+namespace qdl {
+// The table Eigenschaft, final and oldest form (before the inactive flag).
+void registerEigenschaftSchema(TSchemaRegistry& registry);
+}  // namespace qdl

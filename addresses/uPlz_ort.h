@@ -1,0 +1,71 @@
+#pragma once
+// The directory of places: one row per postal code and place name, each with the list of its
+// streets. The address window fills postal code, place, province and country, or a street with
+// its own postal code, from it; the postal import fills it, the office maintains it by hand.
+
+#include "framework/data/uBaseDetail.h"
+#include "framework/data/uBaseStore.h"
+#include "framework/data/uBaseVKey.h"
+
+#include <memory>
+
+class TSchemaRegistry;
+
+// The streets of one place.
+class TPlz_ort_strasse : public TBaseDetail {
+  QDL_RECORD_CLASS(TPlz_ort_strasse)
+ public:
+  using TBaseDetail::TBaseDetail;
+
+  int PLZ_ORT_ID = 0;
+  QString STRASSE;
+  QString ART;  // kind of street; an address that takes the street gets kind, blank and name
+  QString ZUSATZ;
+  QString ORT;
+  QString PLZ;
+
+  void SetMaster(TCustomBase* master) override;
+
+ protected:
+  void InitSettings() override;
+  const qdl::ColumnList& Columns() const override;
+};
+
+using TPlz_ort_strasseStore = TBaseStore;
+
+class TPlz_ort : public TBaseVKey {
+  QDL_RECORD_CLASS(TPlz_ort)
+ public:
+  explicit TPlz_ort(db::Connection* connection = nullptr);
+  ~TPlz_ort() override;
+
+  // VKEY is the postal code immediately followed by the place name.
+  QString ORT;
+  QString PLZ;
+  QString PROVINZ;
+  int LAND_ID = 0;
+
+  // The street the operator chose in the search list; all texts empty when a place was chosen
+  // without a street.
+  std::unique_ptr<TPlz_ort_strasseStore> SelectedStreet;
+  std::unique_ptr<TPlz_ort_strasse> Plz_ort_strasse;
+
+  void Clear() override;
+  void PrepareCopy() override;
+  // Places go one by one, each with its streets.
+  TBaseResult DeleteWhere(const QString& condition) override;
+
+ protected:
+  void InitSettings() override;
+  const qdl::ColumnList& Columns() const override;
+  void ReadFields() override;
+  TBaseResult AfterWrite() override;
+  TBaseResult BeforeDelete() override;
+};
+
+using TPlz_ortStore = TBaseStore;
+
+namespace qdl {
+// The tables Plz_ort and Plz_ort_strasse; no structure step changed them.
+void registerPlz_ortSchema(TSchemaRegistry& registry);
+}  // namespace qdl
