@@ -3,8 +3,10 @@
 // back or multiply, supervisor and server-type gating, the year change, the caption and the
 // window list.
 
+#include "addresses/AddressesService.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
+#include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "shell/fLandEdit.h"
@@ -345,6 +347,27 @@ TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
                                    "Jahreswechsel ist noch nicht verfügbar."));
   EXPECT_EQ(qdl::notAvailableText(QStringLiteral("D&ienste && Co")),
             QStringLiteral("Dienste & Co ist noch nicht verfügbar."));
+}
+
+TEST_F(MainWindowTest, CatalogueActionsOpenTheirLists) {
+  TSchemaRegistry addresses;
+  qdl::registerAddressesSchema(addresses);
+  for (const char* table : {"Eigenschaft", "Beruf", "Bezirk"})
+    for (const QString& statement : qdl::splitSqlScript(
+             addresses.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
+  qdl::registerAddressesArea();
+  Show(true);
+  for (const auto& [action, list] : {std::pair{"AcEigenschaft", "TfmEigenschaftSearch"},
+                                     {"acBeruf", "TfmBerufSearch"},
+                                     {"AcBezirk", "TfmBezirkSearch"}}) {
+    Trigger(action);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->inherits(list)) ++shown;
+    EXPECT_EQ(shown, 1) << list;
+  }
+  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, RecordListsAndOverviewsComeBackNewWindowsMultiply) {
