@@ -1,6 +1,10 @@
 #pragma once
 // What the other parts of the program use of the address area: its tables for the database
-// structure, and the one call by which the program's start registers the area.
+// structure, the records other areas read (properties, districts), and the one call by which the
+// program's start registers the area.
+
+#include "addresses/uBezirk.h"
+#include "addresses/uEigenschaft.h"
 
 // The document folder frame (TfrmDokumentenexplorer) that edit windows of other areas embed.
 #include "addresses/fDokumentenexplorer.h"
