@@ -45,6 +45,10 @@ Operations sql(const QString& statement) {
   return {[=](TDBStrukturUpdate& u) { u.ExecuteSQL(statement); }};
 }
 
+Operations dropConstraint(const QString& table, const QString& name) {
+  return {[=](TDBStrukturUpdate& u) { u.DropConstraint(table, name); }};
+}
+
 Operations dropColumn(const QString& table, const QString& column) {
   return {[=](TDBStrukturUpdate& u) { u.DropColumn(table, column); }};
 }
@@ -159,7 +163,7 @@ std::vector<Step> buildStructureSteps() {
   // 3
   step(add("ADRESSE", "FREIBERUFLER", "SMALLINT"));
   // 4
-  step(join({sql("ALTER TABLE ADRESSE_EIGENSCHAFT DROP CONSTRAINT FK_ADRESSE_EIGENS_ADRESSE"),
+  step(join({dropConstraint("ADRESSE_EIGENSCHAFT", "FK_ADRESSE_EIGENS_ADRESSE"),
              fk("ADRESSE_EIGENSCHAFT", "FK_ADRESSE_EIGENS_ADRESSE", "ADRESSE_ID", "ADRESSE", "ID",
                 kCascade)}));
   // 5
@@ -167,12 +171,10 @@ std::vector<Step> buildStructureSteps() {
              add("ADRESSE", "Entmuendigung", "SMALLINT"),
              sql("Update ADRESSE set Entmuendigung = 0")}));
   // 6 (the old key's name was misspelt when it was made)
-  step(join({sql("ALTER TABLE MITGLIEDSCHAFT_FAELLIGKEIT DROP CONSTRAINT "
-                 "FK_MITGLIEDSCHAFT_FAELL_MITGLI"),
+  step(join({dropConstraint("MITGLIEDSCHAFT_FAELLIGKEIT", "FK_MITGLIEDSCHAFT_FAELL_MITGLI"),
              fk("MITGLIEDSCHAFT_FAELLIGKEIT", "FK_MITGLIEDSCHAFT_FAELL_MITGLI", "MITGLIEDSCHAFT_ID",
                 "MITGLIEDSCHAFT", "ID", kCascade),
-             sql("ALTER TABLE MITGLIEDSCHAFT_ADRESSE DROP CONSTRAINT "
-                 "FK_MITGLIEDSCHAFT_ADR_MTIGLIED"),
+             dropConstraint("MITGLIEDSCHAFT_ADRESSE", "FK_MITGLIEDSCHAFT_ADR_MTIGLIED"),
              fk("MITGLIEDSCHAFT_ADRESSE", "FK_MITGLIEDSCHAFT_ADR_MITGLIED", "MITGLIEDSCHAFT_ID",
                 "MITGLIEDSCHAFT", "ID", kCascade)}));
   // 7
@@ -751,11 +753,17 @@ void TDBStrukturUpdate::RetypeAddressKey() {
                        "where c.RDB$RELATION_NAME = 'ADRESSE' and c.RDB$CONSTRAINT_TYPE = 'UNIQUE' "
                        "and s.RDB$FIELD_NAME = 'VKEY'"));
     query->open();
-    if (query->next()) key = query->value(0).toString();
+    const bool found = query->next();
+    if (found) key = query->value(0).toString();
     query->close();
+    if (found) {
+      RunStructureStatement(QStringLiteral("ALTER TABLE ADRESSE DROP CONSTRAINT ") + key);
+    } else {
+      // An earlier run that stopped after the drop left the key away: it comes back under the
+      // name the key of an address has everywhere else.
+      key = QStringLiteral("UK_ADRESSE");
+    }
   }
-  if (!key.isEmpty())
-    RunStructureStatement(QStringLiteral("ALTER TABLE ADRESSE DROP CONSTRAINT ") + key);
   AlterColumnType(QStringLiteral("ADRESSE"), QStringLiteral("VKEY"), QStringLiteral("VARCHAR(50)"));
   if (!key.isEmpty())
     RunStructureStatement(

@@ -177,6 +177,10 @@ bool TDBStrukturUpdateBase::RunLoops() {
     if (stepResult && Changed) IncUpdateNumber(1);
   } while (stepResult && Changed);
 
+  // The data steps are written for the final structure: while a structure step is due (one of
+  // its operations failed and was reported), they wait for it.
+  if (UpdateNumber <= GetLastStructureStep()) return true;
+
   bool result = true;
   do {
     Reconnected = false;
@@ -281,7 +285,21 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
     VersionQuery.SQL << QStringLiteral("Alter Table ") + VersionTableName
                      << QStringLiteral("add UpdateNumberData ") +
                             MapType(QStringLiteral("Integer"));
-    RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    try {
+      RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+    } catch (const db::SqlError&) {
+      // Another seat starting at the same moment may have added it first.
+      bool there = true;
+      try {
+        auto select = Connection->prepare(QStringLiteral("select UpdateNumberData from ") +
+                                          VersionTableName + QStringLiteral(" where 1 = 0"));
+        select->open();
+        select->close();
+      } catch (const db::SqlError&) {
+        there = false;
+      }
+      if (!there) throw;
+    }
   }
   if (!opened) {
     VersionQuery.Clear();
@@ -325,27 +343,44 @@ void TDBStrukturUpdateBase::CheckConnectionString() {
                                    "festgestellt. Wenden Sie sich an den Systemadministrator."),
                     qdl::MsgDlgType::mtWarning, qdl::mbOK);
   }
-  RunDirect(QStringLiteral("Update ") + VersionTableName +
-                QStringLiteral(" set LastConnectionString = :ConnectionString"),
-            {{QStringLiteral("ConnectionString"), current}});
+  try {
+    RunDirect(QStringLiteral("Update ") + VersionTableName +
+                  QStringLiteral(" set LastConnectionString = :ConnectionString"),
+              {{QStringLiteral("ConnectionString"), current}});
+  } catch (const db::SqlError& error) {
+    // Seats starting together all write the row: the one that meets another's write leaves it.
+    if (!error.isConflict()) throw;
+    qdl::debugLog(QStringLiteral("Neustrukturierung"), error.message());
+  }
   LastConnectionString = current;
 }
 
-void TDBStrukturUpdateBase::AddLockColumns() {
+bool TDBStrukturUpdateBase::AddLockColumns() {
   const auto addColumn = [this](const QString& column, const QString& type) {
     DdlQuery.Clear();
     DdlQuery.SQL << QStringLiteral("ALTER TABLE ") + VersionTableName + QStringLiteral(" ADD ") +
                         column + u' ' + type;
     RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
   };
-  if (!hasWorkInProgress_) addColumn(QStringLiteral("WorkInProgress"), QStringLiteral("Integer"));
-  if (!hasWorkUser_) addColumn(QStringLiteral("WorkUser"), QStringLiteral("varchar(200)"));
-  if (!hasWorkSince_) addColumn(QStringLiteral("WorkSince"), lockTimeType(ServerType()));
-  hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = true;
+  // Seats starting together on a table without these columns race to add them; the seat whose
+  // statement fails (the column came meanwhile, the table is in use) has not got the lock.
+  try {
+    if (!hasWorkInProgress_) addColumn(QStringLiteral("WorkInProgress"), QStringLiteral("Integer"));
+    hasWorkInProgress_ = true;
+    if (!hasWorkUser_) addColumn(QStringLiteral("WorkUser"), QStringLiteral("varchar(200)"));
+    hasWorkUser_ = true;
+    if (!hasWorkSince_) addColumn(QStringLiteral("WorkSince"), lockTimeType(ServerType()));
+    hasWorkSince_ = true;
+  } catch (const db::SqlError& error) {
+    qdl::debugLog(QStringLiteral("Neustrukturierung"),
+                  QStringLiteral("Sperrspalte nicht angelegt: ") + error.message());
+    return false;
+  }
+  return true;
 }
 
 bool TDBStrukturUpdateBase::Lock() {
-  AddLockColumns();
+  if (!AddLockColumns()) return false;
   // One attempt that never waits: a row another seat holds or changes means "not obtained".
   db::TransactionOptions noWait = InitTransactionDesc();
   noWait.wait = false;
@@ -491,17 +526,19 @@ int TDBStrukturUpdateBase::RunStatement(qdl::UpdateQuery& Query, qdl::StatementL
   if (started) Connection->startTransaction(InitTransactionDesc());
   if (Log == qdl::StatementLog::Logged)
     StatementLog << QStringLiteral("(Vs: %1) ").arg(UpdateNumber) + Query.Text();
+  int rows = 0;
   try {
     auto statement = Connection->prepare(Query.SQL.join(u'\n'));
     for (const auto& [name, value] : Query.Params) statement->setParam(name, value);
-    const int rows = statement->execute();
+    rows = statement->execute();
     if (started) Connection->commit();
-    return rows;
   } catch (const db::SqlError& error) {
     StatementLog << QStringLiteral("Exception: ") + error.message();
     if (started) rollbackQuietly(*Connection);
     throw;
   }
+  if (statementHook_ && Kind == qdl::StatementKind::Structure) statementHook_(Query.Text());
+  return rows;
 }
 
 void TDBStrukturUpdateBase::SaveLog() {
@@ -600,6 +637,70 @@ void TDBStrukturUpdateBase::CreateMissingTables() {
   }
 }
 
+// --- What the database holds ---
+
+std::optional<bool> TDBStrukturUpdateBase::CatalogHas(const QString& sql,
+                                                      const QStringList& names) {
+  if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
+  auto select = Connection->prepare(sql);
+  for (int i = 0; i < names.size(); ++i)
+    select->setParam(QStringLiteral("N%1").arg(i), names[i].trimmed().toUpper());
+  select->open();
+  const bool found = select->next();
+  select->close();
+  return found;
+}
+
+std::optional<bool> TDBStrukturUpdateBase::HasTable(const QString& Table) {
+  return CatalogHas(
+      QStringLiteral("select 1 from RDB$RELATIONS where trim(RDB$RELATION_NAME) = :N0"), {Table});
+}
+
+std::optional<bool> TDBStrukturUpdateBase::HasColumn(const QString& Table, const QString& Column) {
+  return CatalogHas(QStringLiteral("select 1 from RDB$RELATION_FIELDS where "
+                                   "trim(RDB$RELATION_NAME) = :N0 and trim(RDB$FIELD_NAME) = :N1"),
+                    {Table, Column});
+}
+
+std::optional<bool> TDBStrukturUpdateBase::HasConstraint(const QString& Table,
+                                                         const QString& Name) {
+  return CatalogHas(
+      QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where trim(RDB$RELATION_NAME) = "
+                     ":N0 and trim(RDB$CONSTRAINT_NAME) = :N1"),
+      {Table, Name});
+}
+
+std::optional<bool> TDBStrukturUpdateBase::HasPrimaryKey(const QString& Table) {
+  return CatalogHas(
+      QStringLiteral("select 1 from RDB$RELATION_CONSTRAINTS where trim(RDB$RELATION_NAME) = "
+                     ":N0 and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+      {Table});
+}
+
+std::optional<bool> TDBStrukturUpdateBase::HasIndex(const QString& Name) {
+  return CatalogHas(QStringLiteral("select 1 from RDB$INDICES where trim(RDB$INDEX_NAME) = :N0"),
+                    {Name});
+}
+
+std::optional<int> TDBStrukturUpdateBase::ColumnPosition(const QString& Table,
+                                                         const QString& Column) {
+  if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
+  auto select = Connection->prepare(
+      QStringLiteral("select RDB$FIELD_POSITION from RDB$RELATION_FIELDS where "
+                     "trim(RDB$RELATION_NAME) = :N0 and trim(RDB$FIELD_NAME) = :N1"));
+  select->setParam(QStringLiteral("N0"), Table.trimmed().toUpper());
+  select->setParam(QStringLiteral("N1"), Column.trimmed().toUpper());
+  select->open();
+  const int position = select->next() ? select->value(0).toInt() : -1;
+  select->close();
+  return position;
+}
+
+void TDBStrukturUpdateBase::SkipDone(const QString& what) {
+  StatementLog << QStringLiteral("(Vs: %1) bereits erledigt: ").arg(UpdateNumber) + what;
+  Changed = true;
+}
+
 // --- Structure operations ---
 
 QString TDBStrukturUpdateBase::MapType(const QString& Type, TServerType serverType) {
@@ -624,6 +725,7 @@ QString TDBStrukturUpdateBase::MapType(const QString& Type) const {
 
 void TDBStrukturUpdateBase::CreateTable(const QString& Table, qdl::TableKey Key) {
   Changed = false;
+  if (HasTable(Table).value_or(false)) return SkipDone(QStringLiteral("Create Table ") + Table);
   QString idType = Key == qdl::TableKey::Alpha ? MapType(QStringLiteral("Varchar(14)"))
                                                : MapType(QStringLiteral("INTEGER"));
   if (Key == qdl::TableKey::IntegerIdentity && ServerType() == TServerType::stSqlServer)
@@ -638,6 +740,7 @@ void TDBStrukturUpdateBase::CreateTable(const QString& Table, qdl::TableKey Key)
 
 void TDBStrukturUpdateBase::DropTable(const QString& Table) {
   Changed = false;
+  if (!HasTable(Table).value_or(true)) return SkipDone(QStringLiteral("Drop Table ") + Table);
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("Drop Table ") + Table;
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
@@ -647,10 +750,14 @@ void TDBStrukturUpdateBase::DropTable(const QString& Table) {
 void TDBStrukturUpdateBase::AddPrimaryKey(const QString& Table, const QString& ConstraintName,
                                           const QString& Columns) {
   Changed = false;
+  const QString name = ConstraintName.isEmpty() ? QStringLiteral("PK_") + Table : ConstraintName;
+  // A table has one primary key, whatever it is called.
+  if (HasPrimaryKey(Table).value_or(false))
+    return SkipDone(QStringLiteral("Alter Table ") + Table + QStringLiteral(" add constraint ") +
+                    name);
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("Alter Table ") + Table
-               << QStringLiteral(" add constraint ") +
-                      (ConstraintName.isEmpty() ? QStringLiteral("PK_") + Table : ConstraintName)
+               << QStringLiteral(" add constraint ") + name
                << QStringLiteral(" primary key (") + Columns + u')';
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
   Changed = true;
@@ -660,6 +767,9 @@ void TDBStrukturUpdateBase::AddForeignKey(const QString& Table, const QString& C
                                           const QString& Columns, const QString& RefTable,
                                           const QString& RefColumns, const QString& OnDelete) {
   Changed = false;
+  if (HasConstraint(Table, ConstraintName).value_or(false))
+    return SkipDone(QStringLiteral("Alter Table ") + Table + QStringLiteral(" add constraint ") +
+                    ConstraintName);
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("Alter Table ") + Table
                << QStringLiteral(" add constraint ") + ConstraintName
@@ -677,6 +787,8 @@ void TDBStrukturUpdateBase::AddForeignKey(const QString& Table, const QString& C
 void TDBStrukturUpdateBase::AddColumn(const QString& Table, const QString& Column,
                                       const QString& Type) {
   Changed = false;
+  if (HasColumn(Table, Column).value_or(false))
+    return SkipDone(QStringLiteral("ALTER TABLE ") + Table + QStringLiteral(" ADD ") + Column);
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("ALTER TABLE ") + Table << QStringLiteral(" ADD ") + Column
                << QStringLiteral(" ") + MapType(Type);
@@ -693,6 +805,8 @@ void TDBStrukturUpdateBase::AddColumn(const QString& Table, const QString& Colum
 
 void TDBStrukturUpdateBase::DropColumn(const QString& Table, const QString& Column) {
   Changed = false;
+  if (!HasColumn(Table, Column).value_or(true))
+    return SkipDone(QStringLiteral("ALTER TABLE ") + Table + QStringLiteral(" DROP ") + Column);
   const TServerType type = ServerType();
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("ALTER TABLE ") + Table
@@ -707,6 +821,8 @@ void TDBStrukturUpdateBase::DropColumn(const QString& Table, const QString& Colu
 void TDBStrukturUpdateBase::CreateIndex(const QString& Table, const QString& IndexName,
                                         const QString& Columns) {
   Changed = false;
+  if (HasIndex(IndexName).value_or(false))
+    return SkipDone(QStringLiteral("create index ") + IndexName);
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("create index ") + IndexName
                << QStringLiteral(" on ") + Table + QStringLiteral(" (") + Columns + u')';
@@ -717,6 +833,8 @@ void TDBStrukturUpdateBase::CreateIndex(const QString& Table, const QString& Ind
 void TDBStrukturUpdateBase::CreateUniqueIndex(const QString& Table, const QString& IndexName,
                                               const QString& Columns) {
   Changed = false;
+  if (HasIndex(IndexName).value_or(false))
+    return SkipDone(QStringLiteral("create unique index ") + IndexName);
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("create unique index ") + IndexName
                << QStringLiteral(" on ") + Table + QStringLiteral(" (") + Columns + u')';
@@ -736,6 +854,9 @@ void TDBStrukturUpdateBase::UpdateColumn(const QString& Table, const QString& Co
 
 void TDBStrukturUpdateBase::AddUniqueConstraint(const QString& Table, const QString& Columns) {
   Changed = false;
+  if (HasConstraint(Table, QStringLiteral("UK_") + Table).value_or(false))
+    return SkipDone(QStringLiteral("alter table ") + Table + QStringLiteral(" add constraint UK_") +
+                    Table);
   DdlQuery.Clear();
   DdlQuery.SQL << QStringLiteral("alter table ") + Table
                << QStringLiteral(" add constraint UK_") + Table + QStringLiteral(" UNIQUE (") +
@@ -747,23 +868,43 @@ void TDBStrukturUpdateBase::AddUniqueConstraint(const QString& Table, const QStr
 void TDBStrukturUpdateBase::AlterColumnType(const QString& Table, const QString& Column,
                                             const QString& Type) {
   Changed = false;
-  DdlQuery.Clear();
-  DdlQuery.SQL << QStringLiteral("alter table ") + Table
-               << QStringLiteral(" alter ") + Column + QStringLiteral(" type ") + Type;
-  try {
-    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
-    Changed = true;
-    return;
-  } catch (const db::SqlError&) {
-    // The server refuses this change in place: copy the values through a temporary column.
-  }
   const QString temp = QStringLiteral("temp_") + Column;
+  const std::optional<int> tempPosition = ColumnPosition(Table, temp);
+  if (tempPosition.value_or(-1) >= 0) {
+    // An earlier run stopped inside the copy below. Once the old column is gone, or was made
+    // again after the copy (it then stands behind it), the values are in the copy: they go back.
+    // Otherwise the copy was made from the old column, and the copying starts over.
+    const int position = ColumnPosition(Table, Column).value_or(-1);
+    if (position < 0 || position > *tempPosition) {
+      AddColumn(Table, Column, Type);
+      UpdateColumn(Table, Column, temp);
+      DropColumn(Table, temp);
+      return;
+    }
+  } else {
+    if (TryAlterColumnType(Table, Column, Type)) return;
+  }
+  // The server refuses this change in place: copy the values through a temporary column.
   AddColumn(Table, temp, Type);
   UpdateColumn(Table, temp, Column);
   DropColumn(Table, Column);
   AddColumn(Table, Column, Type);
   UpdateColumn(Table, Column, temp);
   DropColumn(Table, temp);
+}
+
+bool TDBStrukturUpdateBase::TryAlterColumnType(const QString& Table, const QString& Column,
+                                               const QString& Type) {
+  DdlQuery.Clear();
+  DdlQuery.SQL << QStringLiteral("alter table ") + Table
+               << QStringLiteral(" alter ") + Column + QStringLiteral(" type ") + Type;
+  try {
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+    Changed = true;
+    return true;
+  } catch (const db::SqlError&) {
+    return false;
+  }
 }
 
 bool TDBStrukturUpdateBase::ExecuteSQL(const QString& Statement) {
@@ -783,4 +924,15 @@ bool TDBStrukturUpdateBase::ExecuteSQL(const QString& Statement) {
     StatementLog << QStringLiteral("RowsAffected: %1").arg(rows);
   Changed = true;
   return true;
+}
+
+bool TDBStrukturUpdateBase::DropConstraint(const QString& Table, const QString& Name) {
+  const QString statement =
+      QStringLiteral("ALTER TABLE ") + Table + QStringLiteral(" DROP CONSTRAINT ") + Name;
+  Changed = false;
+  if (!HasConstraint(Table, Name).value_or(true)) {
+    SkipDone(statement);
+    return true;
+  }
+  return ExecuteSQL(statement);
 }

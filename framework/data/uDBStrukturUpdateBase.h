@@ -14,6 +14,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -83,8 +85,11 @@ class TDBStrukturUpdateBase {
   const TSchemaRegistry* SchemaRegistry() const;
 
   // Structure operations for the steps. Each clears Changed, runs its statement and sets Changed
-  // when it ran. A failure raises to the step, except in AddColumn and ExecuteSQL, which report
-  // it and return.
+  // when it ran. A failure raises to the step, except in AddColumn, ExecuteSQL and
+  // DropConstraint, which report it and return. On Firebird an operation whose work the database
+  // already holds (table, column, key, index there; dropped ones gone) runs nothing and sets
+  // Changed: a step that an earlier run left half done (a seat killed between two of its
+  // statements, each of which commits) is redone to its end.
   void CreateTable(const QString& Table, qdl::TableKey Key = qdl::TableKey::Integer);
   void DropTable(const QString& Table);
   void AddPrimaryKey(const QString& Table, const QString& ConstraintName, const QString& Columns);
@@ -101,6 +106,23 @@ class TDBStrukturUpdateBase {
   void AddUniqueConstraint(const QString& Table, const QString& Columns);
   void AlterColumnType(const QString& Table, const QString& Column, const QString& Type);
   bool ExecuteSQL(const QString& Statement);
+  // "ALTER TABLE " + Table + " DROP CONSTRAINT " + Name, reported like ExecuteSQL.
+  bool DropConstraint(const QString& Table, const QString& Name);
+
+  // What the database holds, read from Firebird's system tables (names as written unquoted, any
+  // letter case). Nothing on the other servers and in a dry run: there the operations run as
+  // written.
+  std::optional<bool> HasTable(const QString& Table);
+  std::optional<bool> HasColumn(const QString& Table, const QString& Column);
+  std::optional<bool> HasConstraint(const QString& Table, const QString& Name);
+  std::optional<bool> HasPrimaryKey(const QString& Table);
+  std::optional<bool> HasIndex(const QString& Name);
+
+  // Called after each statement of a structure operation has run and been committed; a test
+  // stops the engine there as if its seat had been killed.
+  void SetStatementHook(std::function<void(const QString& Statement)> hook) {
+    statementHook_ = std::move(hook);
+  }
 
   // The column type for the connection's server type.
   QString MapType(const QString& Type) const;
@@ -156,10 +178,18 @@ class TDBStrukturUpdateBase {
   void SaveLog();
   bool TableExists(const QString& table);
   bool TakeOverStaleLock();
-  void AddLockColumns();
+  bool AddLockColumns();
+  // The change in place; true when the server made it.
+  bool TryAlterColumnType(const QString& Table, const QString& Column, const QString& Type);
+  // The column's position in its table, -1 when it has none; nothing where HasColumn says nothing.
+  std::optional<int> ColumnPosition(const QString& Table, const QString& Column);
+  std::optional<bool> CatalogHas(const QString& sql, const QStringList& names);
+  // For an operation whose work is there already: sets Changed and notes it in the log.
+  void SkipDone(const QString& what);
   int RunDirect(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
 
   const TSchemaRegistry* schemaRegistry_ = nullptr;
+  std::function<void(const QString&)> statementHook_;
   int lockTimeoutMinutes_ = 0;
   bool dryRun_ = false;
   TServerType dryRunServerType_ = TServerType::stCurrent;

@@ -220,7 +220,7 @@ TEST_F(StructureEngineTest, ADatabaseAtZeroRunsEveryStepAndOnePastTheLastExitsAt
   EXPECT_TRUE(logFiles().isEmpty()) << "a run that logs nothing writes no file";
 }
 
-TEST_F(StructureEngineTest, AFailingLastAddColumnLeavesTheStepUncountedAndDataStepsStillRun) {
+TEST_F(StructureEngineTest, AFailingLastAddColumnLeavesTheStepUncountedAndNoDataStepRuns) {
   // A step below the final structure still has to make it.
   registry.AddTable(QStringLiteral("EXTRA"), QStringLiteral("create table EXTRA (ID integer)"));
   auto connection = existingDatabase();
@@ -229,14 +229,15 @@ TEST_F(StructureEngineTest, AFailingLastAddColumnLeavesTheStepUncountedAndDataSt
   engine->lastData = 0;
   engine->structureSteps[0] = [](TTestStrukturUpdate& e) {
     e.AddColumn(QStringLiteral("STEP_RUNS"), QStringLiteral("NEU"), QStringLiteral("Integer"));
-    e.AddColumn(QStringLiteral("STEP_RUNS"), QStringLiteral("NUMMER"), QStringLiteral("Integer"));
+    e.AddColumn(QStringLiteral("STEP_RUNS"), QStringLiteral("KAPUTT"), QStringLiteral("Integr"));
   };
   engine->dataSteps[0] = counting(100);
 
   EXPECT_TRUE(engine->Execute());
   EXPECT_EQ(engine->structureCalls, std::vector<int>{0});
-  EXPECT_EQ(engine->dataCalls, (std::vector<int>{0, 1}));
-  EXPECT_EQ(storedNumbers(*connection), std::make_pair(0, 1));
+  // The data steps are written for the structure the due step still has to make.
+  EXPECT_TRUE(engine->dataCalls.empty());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(0, 0));
   EXPECT_FALSE(tableExists(*connection, QStringLiteral("EXTRA")));
   ASSERT_EQ(dialogs->Texts().size(), 1);
   EXPECT_TRUE(dialogs->Texts()[0].startsWith(QStringLiteral("Fehler bei Neustrukturierung: ")));
@@ -248,7 +249,8 @@ TEST_F(StructureEngineTest, AFailingStructureOperationStopsTheUpdateAndReleasesT
   engine->lastStructure = 1;
   engine->structureSteps[0] = counting(0);
   engine->structureSteps[1] = [](TTestStrukturUpdate& e) {
-    e.CreateTable(QStringLiteral("STEP_RUNS"));
+    e.CreateIndex(QStringLiteral("STEP_RUNS"), QStringLiteral("IDX_FEHLT"),
+                  QStringLiteral("KEINE_SPALTE"));
   };
 
   EXPECT_FALSE(engine->Execute());
@@ -261,6 +263,101 @@ TEST_F(StructureEngineTest, AFailingStructureOperationStopsTheUpdateAndReleasesT
       dialogs->Texts()[0].startsWith(QStringLiteral("Fehler bei der Neustrukturierung!\n")));
   EXPECT_TRUE(engine->GetStatementLog().last().startsWith(QStringLiteral("Exception: ")));
   EXPECT_EQ(logFiles().size(), 1);
+}
+
+TEST_F(StructureEngineTest, OperationsSkipWhatTheDatabaseAlreadyHolds) {
+  auto connection = existingDatabase();
+  for (const char* statement :
+       {"create table HAT (ID integer not null, VKEY varchar(10), REF integer)",
+        "alter table HAT add constraint PK_HAT_ANDERS primary key (ID)",
+        "alter table HAT add constraint UK_HAT unique (VKEY)",
+        "alter table HAT add constraint FK_HAT_SELBST foreign key (REF) references HAT (ID)",
+        "create index IDX_HAT on HAT (REF)", "create unique index UIX_HAT on STEP_RUNS (NUMMER)"})
+    database.execute(QString::fromLatin1(statement));
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 0;
+  std::vector<std::pair<std::string, bool>> changed;
+  engine->structureSteps[0] = [&changed](TTestStrukturUpdate& e) {
+    // Names in any letter case, as the steps write them.
+    const std::vector<std::pair<std::string, std::function<void()>>> operations = {
+        {"CreateTable", [&] { e.CreateTable(QStringLiteral("Hat")); }},
+        {"DropTable", [&] { e.DropTable(QStringLiteral("FEHLT")); }},
+        {"AddPrimaryKey", [&] { e.AddPrimaryKey(QStringLiteral("HAT"), {}, "ID"); }},
+        {"AddForeignKey",
+         [&] { e.AddForeignKey("hat", "fk_hat_selbst", "REF", "HAT", "ID", "CASCADE"); }},
+        {"AddColumn", [&] { e.AddColumn("STEP_RUNS", "Nummer", "Integer"); }},
+        {"DropColumn", [&] { e.DropColumn("STEP_RUNS", "FEHLT"); }},
+        {"CreateIndex", [&] { e.CreateIndex("HAT", "IDX_HAT", "VKEY"); }},
+        {"CreateUniqueIndex", [&] { e.CreateUniqueIndex("STEP_RUNS", "UIX_HAT", "NUMMER"); }},
+        {"AddUniqueConstraint", [&] { e.AddUniqueConstraint("HAT", "VKEY"); }},
+        {"DropConstraint", [&] { e.DropConstraint("HAT", "FK_FEHLT"); }},
+    };
+    for (const auto& [name, operation] : operations) {
+      e.Changed = false;
+      operation();
+      changed.emplace_back(name, e.Changed);
+    }
+  };
+
+  ASSERT_TRUE(engine->Execute());
+  for (const auto& [name, wasChanged] : changed) EXPECT_TRUE(wasChanged) << name;
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(1, 0));
+  EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'|').toStdString();
+  const QStringList log = engine->GetStatementLog();
+  EXPECT_EQ(log.filter(QStringLiteral("Exception")), QStringList{});
+  EXPECT_EQ(log.filter(QStringLiteral("bereits erledigt")).size(), 10)
+      << log.join(u'|').toStdString();
+}
+
+// A copy through a temporary column that an earlier run left at one of its statements.
+struct CopyStateCase {
+  const char* name;
+  std::vector<const char*> statements;  // bring the table to where the earlier run stopped
+};
+
+TEST_F(StructureEngineTest, AnInterruptedColumnCopyIsCompletedWithItsValues) {
+  const CopyStateCase cases[] = {
+      {"copy column made, still empty", {"alter table ALT add temp_WERT varchar(40)"}},
+      {"old column dropped",
+       {"alter table ALT add temp_WERT varchar(40)", "update ALT set temp_WERT = WERT",
+        "alter table ALT drop WERT"}},
+      {"column made again, still empty",
+       {"alter table ALT add temp_WERT varchar(40)", "update ALT set temp_WERT = WERT",
+        "alter table ALT drop WERT", "alter table ALT add WERT varchar(40)"}},
+  };
+  for (const CopyStateCase& state : cases) {
+    SCOPED_TRACE(state.name);
+    testsupport::TestDatabase copy;
+    copy.execute(QStringLiteral("create table ALT (ID integer, WERT varchar(10))"));
+    copy.execute(QStringLiteral("insert into ALT values (1, 'eins')"));
+    copy.execute(QStringLiteral("insert into ALT values (2, 'zwei')"));
+    for (const char* statement : state.statements) copy.execute(QString::fromLatin1(statement));
+    auto connection = copy.connect();
+    auto engine = engineOn(*connection);
+    engine->lastStructure = 0;
+    engine->structureSteps[0] = [](TTestStrukturUpdate& e) {
+      e.AlterColumnType(QStringLiteral("ALT"), QStringLiteral("WERT"),
+                        QStringLiteral("VARCHAR(40)"));
+    };
+    ASSERT_TRUE(engine->Execute());
+    EXPECT_EQ(storedNumbers(*connection), std::make_pair(1, 0));
+    auto select = connection->prepare(QStringLiteral("select * from ALT order by ID"));
+    select->open();
+    ASSERT_EQ(select->fieldCount(), 2);
+    QStringList values;
+    while (select->next()) values << select->value(1).toString();
+    select->close();
+    EXPECT_EQ(values, (QStringList{QStringLiteral("eins"), QStringLiteral("zwei")}));
+    EXPECT_EQ(row(*connection, QStringLiteral("select f.RDB$CHARACTER_LENGTH from "
+                                              "RDB$RELATION_FIELDS r join RDB$FIELDS f on "
+                                              "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where "
+                                              "r.RDB$RELATION_NAME = 'ALT' and r.RDB$FIELD_NAME "
+                                              "= 'WERT'"))
+                  .value(0)
+                  .toInt(),
+              40);
+  }
+  EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'|').toStdString();
 }
 
 TEST_F(StructureEngineTest, AStepReopensTheConnectionBeforeItsFirstStructureStatementOnly) {
@@ -631,6 +728,59 @@ TEST_P(StructureEngineSeats, TwoSeatsStartingAtOnceRunEachStepOnce) {
   // A refused seat says so; no other message.
   for (const QString& text : dialogs->Texts())
     EXPECT_EQ(text, QStringLiteral("Die Datenbank wird gerade Neustrukturiert!"));
+}
+
+TEST_P(StructureEngineSeats, SeatsStartingTogetherOnAnOriginalVersionTableRunEachStepOnce) {
+  // The version table as every database of the older program has it: no lock time stamp.
+  seat()->executeImmediate(
+      QStringLiteral("create table Version (UpdateNumber Integer, UpdateNumberData Integer, "
+                     "Lastmodification Date, WorkInProgress SmallInt, WorkUser varchar(200), "
+                     "LastConnectionString VarChar(200))"));
+  seat()->executeImmediate(
+      QStringLiteral("insert into Version (UpdateNumber, UpdateNumberData, WorkInProgress) "
+                     "values (0, 0, 0)"));
+
+  constexpr int kSeats = 3;
+  std::vector<std::unique_ptr<db::Connection>> connections;
+  std::vector<std::unique_ptr<TTestStrukturUpdate>> engines;
+  for (int i = 0; i < kSeats; ++i) {
+    connections.push_back(seat());
+    engines.push_back(engineOn(*connections.back()));
+    prepareSteps(*engines.back());
+  }
+  std::mutex mutex;
+  QStringList raised;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kSeats; ++i) {
+    threads.emplace_back([&, i] {
+      try {
+        engines[static_cast<std::size_t>(i)]->Execute();
+      } catch (const std::exception& error) {
+        std::lock_guard lock(mutex);
+        raised << QString::fromUtf8(error.what());
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  EXPECT_EQ(raised, QStringList{});
+  // A refused seat says so; no other message.
+  for (const QString& text : dialogs->Texts())
+    EXPECT_EQ(text, QStringLiteral("Die Datenbank wird gerade Neustrukturiert!"));
+  // Whatever the race left to do, the next start does, and no step ran twice.
+  auto connection = seat();
+  auto last = engineOn(*connection);
+  prepareSteps(*last);
+  EXPECT_TRUE(last->Execute());
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 2));
+  auto runs = connection->prepare(
+      QStringLiteral("select NUMMER, count(*) from STEP_RUNS group by NUMMER order by NUMMER"));
+  runs->open();
+  QStringList counted;
+  while (runs->next())
+    counted << QStringLiteral("%1:%2").arg(runs->value(0).toInt()).arg(runs->value(1).toInt());
+  runs->close();
+  EXPECT_EQ(counted.join(u' '), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
 }
 
 std::string whereName(const ::testing::TestParamInfo<Where>& param) {

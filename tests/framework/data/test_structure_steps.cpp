@@ -302,6 +302,98 @@ TEST_F(StructureStepsTest, DataStepsRunRegisteredWorkByNumberAndStopAtTheFirstMi
   qdl::setDebugLogSink({});
 }
 
+// Where a seat is killed: after the given statement (counted from 1) of a structure step. Each
+// of those statements has committed on its own; the step is not counted yet.
+struct KillPoint {
+  int step;
+  int statement;
+  const char* after;
+};
+
+class StructureStepsKilled : public StructureStepsTest,
+                             public testing::WithParamInterface<KillPoint> {};
+
+// Stands for the end of the process: no handler of the engine catches it, nothing is unlocked.
+struct SeatKilled {};
+
+// Every table of the database with its shape.
+QStringList describeDatabase(db::Connection& connection) {
+  QStringList tables;
+  {
+    auto select = connection.prepare(QStringLiteral(
+        "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = "
+        "0 order by 1"));
+    select->open();
+    while (select->next()) tables << select->value(0).toString();
+    select->close();
+  }
+  QStringList shape;
+  for (const QString& table : tables) {
+    shape << table;
+    for (const QString& line : structuretest::describeTable(connection, table))
+      shape << QStringLiteral("  ") + line;
+  }
+  return shape;
+}
+
+TEST_P(StructureStepsKilled, TheNextStartRedoesTheStepAndEndsLikeAnUninterruptedUpdate) {
+  const KillPoint point = GetParam();
+  auto killed = StructureDatabase::oldest(registry_);
+  {
+    auto connection = killed->connect();
+    TDBStrukturUpdate seat(connection.get(), QStringLiteral("Version"));
+    seat.SetSchemaRegistry(&registry_);
+    int statements = 0;
+    QString last;
+    seat.SetStatementHook([&](const QString& statement) {
+      if (seat.UpdateNumber != point.step) return;
+      last = statement;
+      if (++statements == point.statement) throw SeatKilled{};
+    });
+    EXPECT_THROW(seat.Execute(), SeatKilled);
+    ASSERT_TRUE(last.contains(QLatin1String(point.after), Qt::CaseInsensitive))
+        << last.toStdString();
+  }
+  EXPECT_EQ(version(*killed).section(u'|', 0, 0), QString::number(point.step));
+  // The killed seat's lock stays behind; the next start takes it over once it has aged.
+  killed->execute(
+      QStringLiteral("update Version set WorkSince = dateadd(-1 day to CURRENT_TIMESTAMP)"));
+
+  QStringList log;
+  ASSERT_TRUE(update(*killed, std::nullopt, &log));
+  EXPECT_THAT(dialogs_->shown, IsEmpty());
+  EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
+  EXPECT_EQ(version(*killed), QStringLiteral("94|%1").arg(firstDueDataStep()));
+
+  auto upgraded = StructureDatabase::oldest(registry_);
+  ASSERT_TRUE(update(*upgraded));
+  StructureDatabase created;
+  ASSERT_TRUE(update(created));
+  auto killedConnection = killed->connect();
+  auto upgradedConnection = upgraded->connect();
+  auto createdConnection = created.connect();
+  EXPECT_EQ(describeDatabase(*killedConnection), describeDatabase(*upgradedConnection));
+  for (const auto& table : registry_.Tables()) {
+    SCOPED_TRACE(table.Name.toStdString());
+    EXPECT_EQ(structuretest::describeTable(*killedConnection, table.Name),
+              structuretest::describeTable(*createdConnection, table.Name));
+  }
+}
+
+std::string killPointName(const testing::TestParamInfo<KillPoint>& info) {
+  return "Step" + std::to_string(info.param.step) + "Statement" +
+         std::to_string(info.param.statement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StructureSteps, StructureStepsKilled,
+    testing::Values(KillPoint{1, 1, "ADD VERSICHERUNG_VERRECHNET"},
+                    KillPoint{4, 1, "DROP CONSTRAINT FK_ADRESSE_EIGENS_ADRESSE"},
+                    KillPoint{14, 1, "DROP CONSTRAINT"}, KillPoint{14, 2, "alter VKEY type"},
+                    KillPoint{21, 1, "Create Table PROGRAMMHILFE"},
+                    KillPoint{67, 12, "ALTER TABLE"}),
+    killPointName);
+
 TEST(StructureStepsHouseNumber, SplitsTheLastWordWhenItIsANumber) {
   struct Case {
     const char* street;
