@@ -178,8 +178,14 @@ int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMod
   if (!Login.Password.isEmpty()) environment.insert(QStringLiteral("ISC_PASSWORD"), Login.Password);
   // An embedded database is opened by gbak's own engine, which must share our private root.
   QString root;
-  if (db::firebirdClientStarted(&root) && !root.isEmpty())
+  if (db::firebirdClientStarted(&root) && !root.isEmpty()) {
     environment.insert(QStringLiteral("FIREBIRD"), root);
+    // and its lock folder, without which gbak's engine would not meet ours on the file (nor
+    // open it at all as a user other than root)
+    for (const char* name : {"FIREBIRD_LOCK", "FIREBIRD_TMP"})
+      if (!qEnvironmentVariableIsEmpty(name))
+        environment.insert(QLatin1String(name), qEnvironmentVariable(name));
+  }
 
   QProcess process;
   process.setProgram(program);

@@ -6,8 +6,13 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace db {
 namespace {
@@ -105,6 +110,23 @@ void prepareFirebirdRoot(const QString& dir, int serverPort) {
   }
 }
 
+QString firebirdUserFolder() {
+  const uid_t uid = geteuid();
+  const QByteArray path = "/tmp/quendorlast-firebird-" + QByteArray::number(uid);
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error("Cannot create " + path.toStdString() + ": " + std::strerror(errno));
+  // Anyone may make a name in /tmp: take only a real folder of this user's, closed to others.
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0)
+    throw std::runtime_error("Cannot read " + path.toStdString() + ": " + std::strerror(errno));
+  if (!S_ISDIR(info.st_mode) || info.st_uid != uid)
+    throw std::runtime_error(path.toStdString() +
+                             " is no folder of this user's; remove it and start again");
+  if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
+    throw std::runtime_error("Cannot close " + path.toStdString() + ": " + std::strerror(errno));
+  return QFile::decodeName(path);
+}
+
 void useFirebirdRoot(const QString& dir) {
   std::lock_guard lock(startMutex());
   const QString root = canonicalOrClean(dir);
@@ -115,6 +137,13 @@ void useFirebirdRoot(const QString& dir) {
                              state.root.toStdString() + "\", not on \"" + root.toStdString() +
                              "\"");
     return;
+  }
+  // A folder set from outside (an administrator's choice, or the program that started this one)
+  // stays: processes on one database file must share it.
+  if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK") || qEnvironmentVariableIsEmpty("FIREBIRD_TMP")) {
+    const QByteArray folder = QFile::encodeName(firebirdUserFolder());
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", folder);
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_TMP")) qputenv("FIREBIRD_TMP", folder);
   }
   qputenv("FIREBIRD", QFile::encodeName(root));
 }

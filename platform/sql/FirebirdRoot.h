@@ -18,10 +18,20 @@ QString systemFirebirdDir();
 // cannot be set up.
 void prepareFirebirdRoot(const QString& dir, int serverPort = 0);
 
-// Points this process's Firebird client at the root `dir` (the FIREBIRD variable). Must run
-// before the first database call; once the client has started with another root, it throws
-// std::logic_error.
+// Points this process's Firebird client at the root `dir` (the FIREBIRD variable), and its
+// lock and temporary files (FIREBIRD_LOCK, FIREBIRD_TMP) at firebirdUserFolder() unless they
+// are set already. Child processes (gbak, a second instance) inherit all three. Must run before
+// the first database call; once the client has started with another root, it throws
+// std::logic_error; std::runtime_error when the user's folder cannot be made safe.
 void useFirebirdRoot(const QString& dir);
+
+// The folder of this user's engine lock and temporary files: "quendorlast-firebird-<uid>" in
+// /tmp, mode 0700. The engine's default, /tmp/firebird, belongs to the server package's group
+// (or to whichever user's engine made it first), so no other user could open a database
+// embedded. Every process of one user finds the same folder, so that they coordinate on a
+// database file they share. Made when missing; refused (std::runtime_error) when it is a link,
+// no folder, or another user's.
+QString firebirdUserFolder();
 
 // Whether this process's Firebird client has started; `root` receives the FIREBIRD folder it
 // started with ("" = the system's).

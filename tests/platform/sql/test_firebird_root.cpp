@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +80,21 @@ TEST(FirebirdRootTest, ClientCannotMoveToAnotherRootOnceStarted) {
   db::prepareFirebirdRoot(other.path());
   EXPECT_THROW(db::useFirebirdRoot(other.path()), std::logic_error);
   EXPECT_NO_THROW(db::useFirebirdRoot(testsupport::firebirdRoot()));
+}
+
+TEST(FirebirdRootTest, LockAndTemporaryFilesGoToAFolderOfTheUsersOwn) {
+  testsupport::firebirdRoot();
+  const QString folder = db::firebirdUserFolder();
+  EXPECT_EQ(folder, QStringLiteral("/tmp/quendorlast-firebird-%1").arg(geteuid()));
+  const QFileInfo info(folder);
+  EXPECT_TRUE(info.isDir() && !info.isSymLink());
+  EXPECT_EQ(info.ownerId(), geteuid());
+  EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+  // Set for the engine of this process and whatever it starts.
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), folder);
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_TMP"), folder);
 }
 
 // Runs a Firebird tool on the test root; returns its exit code, printing its output.
