@@ -1,5 +1,6 @@
 #include "shell/fLogin.h"
 
+#include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniScramble.h"
@@ -177,14 +178,35 @@ void TfmLogin::SeedAdministrator() {
   CloseIniFiles();
   Operator->Reset();
   Operator->VKey = QStringLiteral("QDL");
-  Operator->Passwd = qdl::hashPassword(password);
+  Operator->Passwd = StorablePassword(password);
   Operator->Supervisor = 1;
   Operator->Name = QStringLiteral("Administrator");
   Operator->Gruppe = 0;
   Operator->Sprache.clear();
-  Operator->WriteData();
+  const TBaseResult written = Operator->WriteData();
   Operator->Reset();
+  if (written != TBaseResult::bcOK) {
+    // Nobody could log in: say why instead of offering a login that cannot succeed.
+    qdl::messageDlg(
+        QStringLiteral("Der Administrator konnte nicht angelegt werden.\n") + LastErrorText,
+        qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
   edOperator->setText(QStringLiteral("QDL"));
+}
+
+bool TfmLogin::ColumnHoldsHash() const {
+  try {
+    return !Operator->Connection() || qdl::passwordColumnHoldsHash(*Operator->Connection());
+  } catch (const db::SqlError& error) {
+    // Unreadable system tables: the hash is tried, and a write that fails says so.
+    qdl::debugLog(QStringLiteral("Login"), error.message());
+    return true;
+  }
+}
+
+QString TfmLogin::StorablePassword(const QString& password) const {
+  return qdl::storablePassword(password, ColumnHoldsHash());
 }
 
 void TfmLogin::edOperatorExit() {
@@ -246,7 +268,7 @@ void TfmLogin::sbLoginClick() {
       return;
     const QString oldPasswd = Operator->Passwd;
     const QDateTime oldChange = Operator->PasswordLetzteAenderung;
-    Operator->Passwd = qdl::hashPassword(neu);
+    Operator->Passwd = StorablePassword(neu);
     Operator->PasswordLetzteAenderung = QDateTime(QDate::currentDate(), QTime(0, 0));
     if (Operator->WriteData() != TBaseResult::bcOK) {
       // The stored password still holds: the operator tries again with it.
@@ -267,12 +289,16 @@ void TfmLogin::sbLoginClick() {
         return spPassClick();
       }
     }
-    if (match == qdl::PasswordMatch::MatchOldForm) {
-      // The scrambled form of older databases goes at its first good login; should the write
-      // fail, the next login tries again.
+    if (match == qdl::PasswordMatch::MatchOldForm && ColumnHoldsHash()) {
+      // The scrambled form of older databases goes at its first good login once the column
+      // holds a hash; should the write fail, the next login tries again.
       const QString oldPasswd = Operator->Passwd;
       Operator->Passwd = qdl::hashPassword(typed);
-      if (Operator->WriteData() != TBaseResult::bcOK) Operator->Passwd = oldPasswd;
+      if (Operator->WriteData() != TBaseResult::bcOK) {
+        Operator->Passwd = oldPasswd;
+        qdl::debugLog(QStringLiteral("Login"),
+                      QStringLiteral("Passwort nicht neu gespeichert: ") + LastErrorText);
+      }
     }
   }
   if (OpenIniFiles())

@@ -66,6 +66,9 @@ class TfmLogin : public QDialog {
 
  private:
   void SeedAdministrator();
+  // Whether Operator.PASSWD holds a hash yet, and the form a password is stored in.
+  bool ColumnHoldsHash() const;
+  QString StorablePassword(const QString& password) const;
   void ShowNewPasswordPanel(bool visible);
 
   struct Texts {

@@ -9,6 +9,9 @@ namespace qdl {
 
 namespace {
 
+// The width the structure step gives the column (crypto_pwhash_STRBYTES).
+constexpr int kPasswordHashWidth = 128;
+
 void initSodium() {
   static const int ready = sodium_init();
   if (ready < 0) throw std::runtime_error("libsodium could not be initialised");
@@ -43,6 +46,23 @@ PasswordMatch checkPassword(const QString& typed, const QString& stored) {
   }
   // The old form compares the scrambled typed text with the stored one exactly.
   return ScrambleText(typed, true) == stored ? PasswordMatch::MatchOldForm : PasswordMatch::NoMatch;
+}
+
+bool passwordColumnHoldsHash(db::Connection& connection) {
+  if (connection.kind() != db::ServerKind::Firebird) return true;
+  auto select = connection.prepare(QStringLiteral(
+      "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
+      "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'OPERATOR' and "
+      "r.RDB$FIELD_NAME = 'PASSWD'"));
+  select->open();
+  const bool found = select->next();
+  const int width = found ? select->value(0).toInt() : 0;
+  select->close();
+  return !found || width >= kPasswordHashWidth;
+}
+
+QString storablePassword(const QString& password, bool columnHoldsHash) {
+  return columnHoldsHash ? hashPassword(password) : ScrambleText(password, true);
 }
 
 }  // namespace qdl

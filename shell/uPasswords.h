@@ -2,6 +2,8 @@
 // Operator passwords as stored in Operator.PASSWD: an Argon2id string (libsodium), or in rows
 // written before hashing, the password's ScrambleText form, which is replaced at the next login.
 
+#include "platform/sql/SqlConnection.h"
+
 #include <QtCore/QString>
 
 namespace qdl {
@@ -14,5 +16,13 @@ QString hashPassword(const QString& password);
 bool isPasswordHash(const QString& stored);
 // MatchOldForm: the stored value is the scrambled form and matches; the caller re-hashes it.
 PasswordMatch checkPassword(const QString& typed, const QString& stored);
+
+// Whether Operator.PASSWD is wide enough for a hash. A database of the oldest structure has
+// VARCHAR(20) until the structure update after the login widens it; Firebird tells from its
+// system tables, other servers count as wide. Throws db::SqlError.
+bool passwordColumnHoldsHash(db::Connection& connection);
+// What to store for `password`: its hash, or while the column cannot hold one, the old scrambled
+// form, which the first login after the widening hashes.
+QString storablePassword(const QString& password, bool columnHoldsHash);
 
 }  // namespace qdl

@@ -260,6 +260,68 @@ TEST_F(RightsLogin, StructureStepWidensThePasswordColumn) {
   EXPECT_EQ(StoredPasswd(QStringLiteral("ALT")), QStringLiteral("12345678901234567890"));
 }
 
+TEST_F(RightsLogin, OldestStructureKeepsTheOldFormUntilTheColumnIsWidened) {
+  // The login comes before the structure update: the password column is still VARCHAR(20).
+  database_.execute(QStringLiteral("drop table OPERATOR"));
+  TSchemaRegistry registry;
+  RegisterRightsSchema(registry);
+  for (const QString& statement :
+       qdl::splitSqlScript(registry.FindTable(QStringLiteral("OPERATOR"))->OldestScript))
+    database_.execute(statement);
+  const QString admin = qdl::defaultAdministratorPassword();
+
+  auto seeded = std::make_unique<TfmLogin>();
+  seeded->FormShow();
+  EXPECT_EQ(seeded->edOperator->text(), QStringLiteral("QDL"));
+  EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), ScrambleText(admin, true));
+  seeded->edPassword->setText(admin);
+  seeded->sbLoginClick();
+  EXPECT_EQ(seeded->result(), QDialog::Accepted);
+
+  // An expired password is changed, in the form the column takes.
+  const int group = AddGroup(QStringLiteral("ABGELAUFEN"), 0, 30);
+  AddOperator(QStringLiteral("ALT"), ScrambleText(QStringLiteral("abcd"), true), group);
+  auto expired = Dialog(QStringLiteral("ALT"), QStringLiteral("abcd"));
+  expired->sbLoginClick();
+  ASSERT_FALSE(expired->paNeuesPasswort->isHidden());
+  expired->edNeu1->setText(QStringLiteral("neu123"));
+  expired->edNeu2->setText(QStringLiteral("neu123"));
+  expired->sbLoginClick();
+  EXPECT_EQ(expired->result(), QDialog::Accepted);
+  EXPECT_EQ(StoredPasswd(QStringLiteral("ALT")), ScrambleText(QStringLiteral("neu123"), true));
+  EXPECT_EQ(
+      dialogs_->shown,
+      QStringList{QStringLiteral("Das Passwort ist nicht mehr gültig. Bitte ändern Sie es.")});
+
+  // Once the structure update has widened the column, the next login hashes the password.
+  TDBStrukturUpdateBase engine(connection_.get(), QStringLiteral("Version"));
+  (*registry.FindStructureStep(qdl::kPasswordHashStep))(engine);
+  for (const auto& [key, password] : {std::pair{QStringLiteral("QDL"), admin},
+                                      std::pair{QStringLiteral("ALT"), QStringLiteral("neu123")}}) {
+    auto dialog = Dialog(key, password);
+    dialog->sbLoginClick();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted) << key.toStdString();
+    EXPECT_TRUE(StoredPasswd(key).startsWith(QLatin1String("$argon2id$"))) << key.toStdString();
+  }
+}
+
+TEST_F(RightsLogin, AnAdministratorWhoCannotBeStoredIsReported) {
+  // A column too narrow even for the old form: the seeding fails and says so.
+  database_.execute(QStringLiteral("drop table OPERATOR"));
+  database_.execute(
+      QStringLiteral("Create Table OPERATOR (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(16) "
+                     "NOT NULL, PASSWD VARCHAR(4), NAME VARCHAR(30), SUPERVISOR INTEGER, GRUPPE "
+                     "INTEGER, SPRACHE VARCHAR(3), DO_AUTO_LOGIN INTEGER, "
+                     "PASSWORD_LETZTE_AENDERUNG TIMESTAMP)"));
+  auto seeded = std::make_unique<TfmLogin>();
+  seeded->FormShow();
+  ASSERT_EQ(dialogs_->shown.size(), 1);
+  EXPECT_TRUE(dialogs_->shown[0].startsWith(
+      QStringLiteral("Der Administrator konnte nicht angelegt werden.")))
+      << dialogs_->shown[0].toStdString();
+  EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), QStringLiteral("<missing>"));
+}
+
 }  // namespace
 
 namespace {
