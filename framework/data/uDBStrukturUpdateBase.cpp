@@ -642,7 +642,9 @@ void TDBStrukturUpdateBase::CreateMissingTables() {
 std::optional<bool> TDBStrukturUpdateBase::CatalogHas(const QString& sql,
                                                       const QStringList& names) {
   if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
-  auto select = Connection->prepare(sql);
+  // Asked before nearly every operation of an upgrade: each question is prepared once.
+  std::unique_ptr<db::Statement>& select = catalogQueries_[sql];
+  if (!select) select = Connection->prepare(sql);
   for (int i = 0; i < names.size(); ++i)
     select->setParam(QStringLiteral("N%1").arg(i), names[i].trimmed().toUpper());
   select->open();
@@ -685,9 +687,11 @@ std::optional<bool> TDBStrukturUpdateBase::HasIndex(const QString& Name) {
 std::optional<int> TDBStrukturUpdateBase::ColumnPosition(const QString& Table,
                                                          const QString& Column) {
   if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
-  auto select = Connection->prepare(
-      QStringLiteral("select RDB$FIELD_POSITION from RDB$RELATION_FIELDS where "
-                     "trim(RDB$RELATION_NAME) = :N0 and trim(RDB$FIELD_NAME) = :N1"));
+  const QString sql = QStringLiteral(
+      "select RDB$FIELD_POSITION from RDB$RELATION_FIELDS where trim(RDB$RELATION_NAME) = :N0 "
+      "and trim(RDB$FIELD_NAME) = :N1");
+  std::unique_ptr<db::Statement>& select = catalogQueries_[sql];
+  if (!select) select = Connection->prepare(sql);
   select->setParam(QStringLiteral("N0"), Table.trimmed().toUpper());
   select->setParam(QStringLiteral("N1"), Column.trimmed().toUpper());
   select->open();

@@ -15,6 +15,8 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -190,6 +192,7 @@ class TDBStrukturUpdateBase {
 
   const TSchemaRegistry* schemaRegistry_ = nullptr;
   std::function<void(const QString&)> statementHook_;
+  std::map<QString, std::unique_ptr<db::Statement>> catalogQueries_;
   int lockTimeoutMinutes_ = 0;
   bool dryRun_ = false;
   TServerType dryRunServerType_ = TServerType::stCurrent;

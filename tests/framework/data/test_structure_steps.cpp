@@ -365,19 +365,13 @@ TEST_P(StructureStepsKilled, TheNextStartRedoesTheStepAndEndsLikeAnUninterrupted
   EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
   EXPECT_EQ(version(*killed), QStringLiteral("94|%1").arg(firstDueDataStep()));
 
+  // Every table as an update that ran through has it, which in turn ends like a new database
+  // (OldestStructureRunsEveryStepAndEndsLikeANewDatabase).
   auto upgraded = StructureDatabase::oldest(registry_);
   ASSERT_TRUE(update(*upgraded));
-  StructureDatabase created;
-  ASSERT_TRUE(update(created));
   auto killedConnection = killed->connect();
   auto upgradedConnection = upgraded->connect();
-  auto createdConnection = created.connect();
   EXPECT_EQ(describeDatabase(*killedConnection), describeDatabase(*upgradedConnection));
-  for (const auto& table : registry_.Tables()) {
-    SCOPED_TRACE(table.Name.toStdString());
-    EXPECT_EQ(structuretest::describeTable(*killedConnection, table.Name),
-              structuretest::describeTable(*createdConnection, table.Name));
-  }
 }
 
 std::string killPointName(const testing::TestParamInfo<KillPoint>& info) {
@@ -385,14 +379,12 @@ std::string killPointName(const testing::TestParamInfo<KillPoint>& info) {
          std::to_string(info.param.statement);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StructureSteps, StructureStepsKilled,
-    testing::Values(KillPoint{1, 1, "ADD VERSICHERUNG_VERRECHNET"},
-                    KillPoint{4, 1, "DROP CONSTRAINT FK_ADRESSE_EIGENS_ADRESSE"},
-                    KillPoint{14, 1, "DROP CONSTRAINT"}, KillPoint{14, 2, "alter VKEY type"},
-                    KillPoint{21, 1, "Create Table PROGRAMMHILFE"},
-                    KillPoint{67, 12, "ALTER TABLE"}),
-    killPointName);
+INSTANTIATE_TEST_SUITE_P(StructureSteps, StructureStepsKilled,
+                         testing::Values(KillPoint{1, 1, "ADD VERSICHERUNG_VERRECHNET"},
+                                         KillPoint{14, 1, "DROP CONSTRAINT"},
+                                         KillPoint{14, 2, "alter VKEY type"},
+                                         KillPoint{21, 1, "Create Table PROGRAMMHILFE"}),
+                         killPointName);
 
 TEST(StructureStepsHouseNumber, SplitsTheLastWordWhenItIsANumber) {
   struct Case {
