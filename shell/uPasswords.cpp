@@ -3,6 +3,8 @@
 #include "base/uScramble.h"
 
 #include <sodium.h>
+
+#include <atomic>
 #include <stdexcept>
 
 namespace qdl {
@@ -17,15 +19,23 @@ void initSodium() {
   if (ready < 0) throw std::runtime_error("libsodium could not be initialised");
 }
 
+std::atomic<PasswordHashCost> hashCost{PasswordHashCost::Interactive};
+
 }  // namespace
+
+void setPasswordHashCost(PasswordHashCost cost) { hashCost = cost; }
+
+PasswordHashCost passwordHashCost() { return hashCost; }
 
 QString hashPassword(const QString& password) {
   initSodium();
+  const bool cheapest = hashCost == PasswordHashCost::Cheapest;
   const QByteArray plain = password.toUtf8();
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(out, plain.constData(), static_cast<unsigned long long>(plain.size()),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                        cheapest ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        cheapest ? crypto_pwhash_MEMLIMIT_MIN
+                                 : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw std::runtime_error("password hash: out of memory");
   return QString::fromLatin1(out);
 }

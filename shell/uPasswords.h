@@ -10,6 +10,13 @@ namespace qdl {
 
 enum class PasswordMatch { NoMatch, Match, MatchOldForm };
 
+// What a new hash costs. The program hashes with libsodium's interactive limits; tests, which
+// hash many throw-away passwords, choose the cheapest ones. A hash carries its own limits, so
+// either kind is checked under any setting.
+enum class PasswordHashCost { Interactive, Cheapest };
+void setPasswordHashCost(PasswordHashCost cost);
+PasswordHashCost passwordHashCost();
+
 // A fresh Argon2id string ("$argon2id$..."); raises std::runtime_error when libsodium cannot
 // allocate the memory the hash needs.
 QString hashPassword(const QString& password);

@@ -8,6 +8,7 @@
 #include "shell/fLogin.h"
 #include "shell/uLand.h"
 #include "shell/uOperator.h"
+#include "shell/uPasswords.h"
 #include "shell/uRechteTables.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/RecordConfig.h"
@@ -65,6 +66,7 @@ class RightsDatabase : public testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
+    qdl::setPasswordHashCost(qdl::PasswordHashCost::Cheapest);
     connection_ = database_.connect();
     testsupport::UseForRecords(connection_.get());
     ASSERT_TRUE(dir_.isValid());

@@ -107,17 +107,16 @@ class FakeInitializer : public TInitDatamodul {
 
 // The program's structure, made once per run through the structure update.
 inline const testsupport::TestDatabase& TemplateDatabase() {
-  static const std::unique_ptr<testsupport::TestDatabase> database = [] {
-    qdl::registerProgramParts();
-    auto made = std::make_unique<testsupport::TestDatabase>();
-    auto connection = made->connect();
-    SetServerType(GetServerType(*connection));
-    TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
-    if (!update.Execute()) throw std::runtime_error("structure update of the template failed");
-    connection->close();
-    return made;
-  }();
-  return *database;
+  static const testsupport::TestDatabase database{
+      QStringLiteral("program structure"), [](const testsupport::TestDatabase& made) {
+        qdl::registerProgramParts();
+        auto connection = made.connect();
+        SetServerType(GetServerType(*connection));
+        TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
+        if (!update.Execute()) throw std::runtime_error("structure update of the template failed");
+        connection->close();
+      }};
+  return database;
 }
 
 class StartupTest : public testing::Test {
@@ -128,6 +127,7 @@ class StartupTest : public testing::Test {
     ASSERT_TRUE(config_.isValid() && data_.isValid());
     qdl::setDataFolder(data_.path());
     qdl::registerProgramParts();
+    qdl::setPasswordHashCost(qdl::PasswordHashCost::Cheapest);
     ASSERT_TRUE(QFile::remove(database_.path()));
     ASSERT_TRUE(QFile::copy(TemplateDatabase().path(), database_.path()));
     QFile::setPermissions(database_.path(), QFile::ReadOwner | QFile::WriteOwner);

@@ -349,3 +349,39 @@ TEST(RightsPasswordPrompt, ReturnsWhatWasTypedAlsoWhenClosedOtherwise) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program hashes with libsodium's interactive limits unless told otherwise; only tests
+// choose the cheapest. Either hash, and the old scrambled form, is checked whatever the setting.
+TEST(RightsPasswordHash, ProgramKeepsInteractiveLimitsAndTestsChooseTheCheapest) {
+  ASSERT_EQ(qdl::passwordHashCost(), qdl::PasswordHashCost::Interactive);
+  const QString interactive = qdl::hashPassword(QStringLiteral("Geheim 1"));
+  qdl::setPasswordHashCost(qdl::PasswordHashCost::Cheapest);
+  const QString cheapest = qdl::hashPassword(QStringLiteral("Geheim 1"));
+  EXPECT_TRUE(interactive.startsWith(QLatin1String("$argon2id$v=19$m=65536,t=2,p=1$")))
+      << interactive.toStdString();
+  EXPECT_TRUE(cheapest.startsWith(QLatin1String("$argon2id$v=19$m=8,t=1,p=1$")))
+      << cheapest.toStdString();
+
+  struct Case {
+    const char* typed;
+    QString stored;
+    qdl::PasswordMatch expected;
+  };
+  const Case cases[] = {
+      {"Geheim 1", interactive, qdl::PasswordMatch::Match},
+      {"Geheim 1", cheapest, qdl::PasswordMatch::Match},
+      {"geheim 1", cheapest, qdl::PasswordMatch::NoMatch},
+      {"Geheim 1", ScrambleText(QStringLiteral("Geheim 1"), true),
+       qdl::PasswordMatch::MatchOldForm},
+  };
+  for (const auto cost : {qdl::PasswordHashCost::Interactive, qdl::PasswordHashCost::Cheapest}) {
+    qdl::setPasswordHashCost(cost);
+    for (const Case& c : cases)
+      EXPECT_EQ(qdl::checkPassword(QString::fromUtf8(c.typed), c.stored), c.expected)
+          << c.typed << " against " << c.stored.toStdString();
+  }
+}
+
+}  // namespace

@@ -3,8 +3,11 @@
 #include "platform/sql/FirebirdRoot.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
@@ -36,6 +39,59 @@ void executeOnce(const db::ConnectionParams& params, const QString& sql) {
   connection->close();
 }
 
+void copyDatabase(const QString& from, const QString& to) {
+  if (!QFile::copy(from, to))
+    throw std::runtime_error("Cannot copy the database " + from.toStdString() + " to " +
+                             to.toStdString());
+  QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The database `build` fills for `key`, as a file that stays until the run ends. Under
+// scripts/test, QDL_TEST_TEMPLATE_DIR names a folder that lives for one run: the first test
+// process of the run builds there under a lock and every later one only copies. Without it, each
+// process builds its own.
+QString builtDatabase(const QString& key, const std::function<void(const TestDatabase&)>& build) {
+  static std::map<QString, std::unique_ptr<TestDatabase>> ownBuilds;
+  const QString runFolder = qEnvironmentVariable("QDL_TEST_TEMPLATE_DIR");
+  if (runFolder.isEmpty()) {
+    std::unique_ptr<TestDatabase>& own = ownBuilds[key];
+    if (!own) {
+      auto database = std::make_unique<TestDatabase>();
+      build(*database);
+      own = std::move(database);
+    }
+    return own->path();
+  }
+
+  // Test programs may use one key for different builds: the program is part of the name.
+  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  const QString name = QString::fromLatin1(
+      QCryptographicHash::hash((program + u'\n' + key).toUtf8(), QCryptographicHash::Sha1)
+          .toHex());
+  if (!QDir().mkpath(runFolder))
+    throw std::runtime_error("Cannot create the template folder " + runFolder.toStdString());
+  const QString path = QDir(runFolder).filePath(name + QStringLiteral(".fdb"));
+  if (QFile::exists(path)) return path;
+
+  // A builder that dies leaves a lock that the next one finds stale by its process id; a live
+  // builder's lock never goes stale, however long the build takes.
+  QLockFile lock(path + QStringLiteral(".lock"));
+  lock.setStaleLockTime(0);
+  if (!lock.lock())
+    throw std::runtime_error("Cannot lock the template " + path.toStdString());
+  if (QFile::exists(path)) return path;
+  TestDatabase database;
+  build(database);
+  // Renamed into place only when complete, so that a process that finds the file without taking
+  // the lock never copies half of it.
+  const QString part = path + QStringLiteral(".part");
+  QFile::remove(part);
+  copyDatabase(database.path(), part);
+  if (!QFile::rename(part, path))
+    throw std::runtime_error("Cannot move the template into place: " + path.toStdString());
+  return path;
+}
+
 }  // namespace
 
 QString firebirdRoot() {
@@ -59,20 +115,12 @@ TestDatabase::TestDatabase() {
 
 TestDatabase::TestDatabase(const QString& key,
                            const std::function<void(const TestDatabase&)>& build) {
-  // Built on first use and kept until the process ends; no connection stays open on it, so the
-  // file is complete when copied.
-  static std::map<QString, std::unique_ptr<TestDatabase>> built;
-  std::unique_ptr<TestDatabase>& original = built[key];
-  if (!original) {
-    auto database = std::make_unique<TestDatabase>();
-    build(*database);
-    original = std::move(database);
-  }
+  // No connection stays open on the built database, so the file is complete when copied.
+  const QString original = builtDatabase(key, build);
+  firebirdRoot();
   dir_ = makeTempDir(QStringLiteral("qdl-test-db"));
   path_ = dir_->filePath(QStringLiteral("test.fdb"));
-  if (!QFile::copy(original->path(), path_))
-    throw std::runtime_error("Cannot copy the database built for " + key.toStdString());
-  QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+  copyDatabase(original, path_);
 }
 
 TestDatabase::~TestDatabase() = default;

@@ -23,8 +23,9 @@ QString firebirdRoot();
 class TestDatabase {
  public:
   TestDatabase();
-  // A copy of the database `build` filled once per process under `key`: fixtures that need
-  // the same tables copy the file instead of running their DDL for every test.
+  // A copy of the database `build` filled once per run under `key` (once per process when run
+  // outside scripts/test): fixtures that need the same tables copy the file instead of running
+  // their DDL for every test.
   TestDatabase(const QString& key, const std::function<void(const TestDatabase&)>& build);
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
