@@ -1,8 +1,10 @@
 #include "shell/fBackupRestore.h"
 
+#include "base/uClock.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
@@ -37,18 +39,53 @@ void errorMessage(const QString& text) {
 
 namespace qdl {
 
-QString defaultArchivePath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+QString defaultArchivePath(const QString& rememberedFolder) {
+  // The first folder that exists: the operator's last one, the documents folder, home.
+  QString folder;
+  for (const QString& candidate :
+       {rememberedFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
+    if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+      folder = candidate;
+      break;
+    }
+  }
   if (folder.isEmpty()) folder = QDir::homePath();
-  return QDir(folder).filePath(QStringLiteral("Virevovi.zip"));
+  const QString date = currentDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+  return QDir(folder).filePath(QStringLiteral("Virevovi_%1.zip").arg(date));
 }
 
-QString offeredArchivePath(const QString& configuredName) {
+QString offeredArchivePath(const QString& configuredName, const QString& rememberedFolder) {
   const QString name = configuredName.trimmed();
-  return changeFileExt(name.isEmpty() ? defaultArchivePath() : name, QStringLiteral(".zip"));
+  return changeFileExt(name.isEmpty() ? defaultArchivePath(rememberedFolder) : name,
+                       QStringLiteral(".zip"));
+}
+
+QString rememberedBackupFolderKey(const QString& operatorName) {
+  // Account names become a key of letters, digits and "_" only.
+  QString key = QStringLiteral("Ordner_");
+  for (const QChar c : operatorName.trimmed().toUpper())
+    key += c.isLetterOrNumber() && c.unicode() < 128 ? c : u'_';
+  return key;
 }
 
 }  // namespace qdl
+
+namespace {
+const QString& operatorName() { return BaseConfig.OperatorName; }
+
+// The folder the operator last used, from the user's own settings file.
+QString rememberedFolder() {
+  if (!qdl::localIniFile()) return {};
+  return LocalIniReadString(kSection, qdl::rememberedBackupFolderKey(operatorName()), QString());
+}
+
+void rememberFolderOf(const QString& archive) {
+  const QString folder = QFileInfo(archive).absolutePath();
+  if (!OpenIniFiles() && !qdl::localIniFile()) return;
+  LocalIniWriteString(kSection, qdl::rememberedBackupFolderKey(operatorName()), folder);
+  CloseIniFiles();
+}
+}  // namespace
 
 QString Translate(const QString& Language, const QStringList& Codes, const QStringList& Texts) {
   if (Texts.isEmpty()) return {};
@@ -99,9 +136,10 @@ bool TfmBackupRestore::Init(db::Connection* connection, const QString& language)
   bool active = true;
   if (OpenIniFiles() || qdl::localIniFile()) {
     edPfad->setText(qdl::offeredArchivePath(
-        // The default is the operator's own documents folder, which must not become the shared
-        // setting of every seat: an empty key stands for it.
-        GlobalIniReadString(kSection, QStringLiteral("Dateiname"), QString())));
+        // The default is the operator's last or own documents folder, which must not become the
+        // shared setting of every seat: an empty key stands for it.
+        GlobalIniReadString(kSection, QStringLiteral("Dateiname"), QString()),
+        rememberedFolder()));
     active = LocalIniReadBool(kSection, QStringLiteral("Active"), true);
     CloseIniFiles();
   } else {
@@ -140,7 +178,9 @@ void TfmBackupRestore::edPfadButtonClick() {
   const QString chosen =
       qdl::chooseFile(this, BackupMode ? qdl::FileDialogKind::Save : qdl::FileDialogKind::Open,
                       kDialogTitle, kFilter, edPfad->text());
-  if (!chosen.isEmpty()) edPfad->setText(chosen);
+  if (chosen.isEmpty()) return;
+  edPfad->setText(chosen);
+  rememberFolderOf(chosen);
 }
 
 void TfmBackupRestore::sbStartClick() {
@@ -150,8 +190,18 @@ void TfmBackupRestore::sbStartClick() {
     sbStart->setEnabled(true);
   } else {
     DoRestore();
-    // After the database was replaced the program ends; nothing more may start here.
-    sbStart->setEnabled(Connection && Connection->isOpen());
+    // After the database was replaced the program ends, as the last line says: the dialog
+    // closes once the user has read it, and RunRestoreDialog ends the program.
+    const bool replaced = Connection && !Connection->isOpen();
+    sbStart->setEnabled(!replaced);
+    if (replaced) {
+      qdl::messageDlg(tr2(QStringLiteral("Die Datenbank wurde erfolgreich ersetzt. Das Programm "
+                                         "wird jetzt automatisch geschlossen."),
+                          QStringLiteral("Il database e stato sovvrascritto con successo. Il "
+                                         "programma viene terminato automaticamente.")),
+                      qdl::MsgDlgType::mtInformation, qdl::mbOK);
+      close();
+    }
   }
 }
 
@@ -163,6 +213,24 @@ void TfmBackupRestore::DoBackup() {
   }
   const QString archive = qdl::changeFileExt(edPfad->text().trimmed(), QStringLiteral(".zip"));
   edPfad->setText(archive);
+  // Said in the user's words before gbak runs for minutes and the zip library fails in English.
+  const QFileInfo folder(QFileInfo(archive).absolutePath());
+  if (!folder.isDir()) {
+    errorMessage(tr2(QStringLiteral("Der Ordner \"%1\" existiert nicht. Bitte wählen Sie einen "
+                                    "vorhandenen Ordner für die Sicherungsdatei."),
+                     QStringLiteral("La cartella \"%1\" non esiste. Scegliere una cartella "
+                                    "esistente per il file di backup."))
+                     .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
+    return;
+  }
+  if (!folder.isWritable()) {
+    errorMessage(tr2(QStringLiteral("In den Ordner \"%1\" kann nicht geschrieben werden. Bitte "
+                                    "wählen Sie einen anderen Ordner für die Sicherungsdatei."),
+                     QStringLiteral("Non è possibile scrivere nella cartella \"%1\". Scegliere "
+                                    "un'altra cartella per il file di backup."))
+                     .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
+    return;
+  }
   if (QFileInfo::exists(archive)) {
     const int answer = qdl::messageDlg(
         tr2(QStringLiteral("Es existiert schon eine Sicherungsdatei mit diesem Namen. Wollen Sie "
@@ -197,10 +265,11 @@ void TfmBackupRestore::DoBackup() {
   addInfo(tr2(QStringLiteral("Die erstellte Backupdatei wird nun komprimiert"),
               QStringLiteral("Il file di backup appena creato viene compresso")));
   QString error;
-  if (archive::packFile(archive, backupFile, archive::kBackupLevel, &error))
+  if (archive::packFile(archive, backupFile, archive::kBackupLevel, &error)) {
     addInfo(tr2(QStringLiteral("Die Sicherungsdatei wurde erfolgreich erstellt!"),
                 QStringLiteral("Il file di backup è stato creato con successo")));
-  else
+    rememberFolderOf(archive);
+  } else
     addInfo(tr2(QStringLiteral("Beim Komprimieren der Backupdatei ist folgender Fehler "
                                "aufgetreten:\r%1"),
                 QStringLiteral("Errore durante la compressione del file di backup:\r%1"))

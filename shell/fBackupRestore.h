@@ -71,8 +71,11 @@ void RunBackupDialog(db::Connection* Connection, const QString& Language);
 void RunRestoreDialog(db::Connection* Connection, const QString& Language);
 
 namespace qdl {
-// [Backup] Dateiname as offered: the documents folder's Virevovi.zip by default, any name with
-// the extension ".zip".
-QString offeredArchivePath(const QString& configuredName);
-QString defaultArchivePath();
+// [Backup] Dateiname as offered, any name with the extension ".zip". Without one, the default:
+// "Virevovi_<yyyy-MM-dd>.zip" with today's date in the remembered folder when it exists, else in
+// the documents folder when that exists, else in the home folder.
+QString offeredArchivePath(const QString& configuredName, const QString& rememberedFolder = {});
+QString defaultArchivePath(const QString& rememberedFolder = {});
+// The Setting.Ini [Backup] key that keeps an operator's last backup folder.
+QString rememberedBackupFolderKey(const QString& operatorName);
 }  // namespace qdl

@@ -166,16 +166,21 @@ void TfmFirmaEdit::GetLookupInfo(QWidget* control, qdl::LookupUse /*use*/, TBase
 
 bool TfmFirmaEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
   if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  // A typed key that names nothing stays in the field with its own message.
   if (control == edLand_id) {
-    CheckLookup(edLand_id, interaction);
-    laLand->setText(edLand_id->text());
-    return CheckCondition(!edLand_id->text().isEmpty(), control,
-                          QStringLiteral("Das Land darf nicht leer sein."));
+    const bool found = CheckLookup(edLand_id, interaction);
+    laLand->setText(found ? edLand_id->text() : QString());
+    return CheckCondition(found, control,
+                          edLand_id->text().isEmpty()
+                              ? QStringLiteral("Das Land darf nicht leer sein.")
+                              : MsgKeyNotFound);
   }
   if (control == edWaehrung_id) {
-    CheckLookup(edWaehrung_id, interaction);
-    return CheckCondition(!edWaehrung_id->text().isEmpty(), control,
-                          QStringLiteral("Die Währung darf nicht leer sein."));
+    const bool found = CheckLookup(edWaehrung_id, interaction);
+    return CheckCondition(found, control,
+                          edWaehrung_id->text().isEmpty()
+                              ? QStringLiteral("Die Währung darf nicht leer sein.")
+                              : MsgKeyNotFound);
   }
   if (control == edMaskenbez) {
     const bool ok = CheckCondition(!edMaskenbez->text().isEmpty(), control,

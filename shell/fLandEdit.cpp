@@ -90,11 +90,12 @@ void TfmLandEdit::GetLookupInfo(QWidget* control, qdl::LookupUse /*use*/, TBaseV
 
 bool TfmLandEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
   if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
-  // Both references are optional: an unknown key is cleared and the control passes.
+  // Both references are optional; a typed key that names nothing is refused with its message
+  // rather than emptied without a word.
   if (control == edSprache_id || control == edWaehrung_id) {
     auto* lookup = static_cast<TEnhEdit*>(control);
-    if (!lookup->text().isEmpty()) CheckLookup(lookup, interaction);
-    return true;
+    const bool found = CheckLookup(lookup, interaction);
+    return CheckCondition(found || lookup->text().isEmpty(), control, MsgKeyNotFound);
   }
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,

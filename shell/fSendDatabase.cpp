@@ -469,5 +469,9 @@ bool IsUpdateToolInstalled() { return false; }
 
 void DownloadUpdate() {
   const QUrl url = qdl::webAddress(qdl::makerContact().UpdatePageUrl);
-  if (!url.isEmpty()) office::shellOpenUrl(url);
+  if (url.isEmpty() || office::shellOpenDocument(url)) return;
+  qdl::messageDlg(QStringLiteral("Es konnte kein Browser gestartet werden. Bitte öffnen Sie die "
+                                 "Seite %1 selbst.")
+                      .arg(url.toString()),
+                  qdl::MsgDlgType::mtError, qdl::mbOK);
 }

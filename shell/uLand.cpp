@@ -1,13 +1,16 @@
 #include "shell/uLand.h"
 
 #include "accounting/AccountingService.h"
+#include "base/uDebugLog.h"
+#include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "shell/uFirma.h"
 
 namespace {
 
-// Both tables existed before the first structure step, and no step changes them.
-const char* const kLandScript = R"(
+// Both tables existed before the first structure step; the unique visible key came with
+// qdl::kUniqueCountryKeyStep.
+const char* const kLandOldestScript = R"(
 create table LAND (ID integer not null, VKEY varchar(10) not null, LAENDERVORWAHL varchar(6),
   SPRACHE_ID integer, WAEHRUNG_ID integer, PROVINZVERWALTUNG smallint, EGMITGLIED smallint,
   ISOKENNZEICHEN varchar(2), MWSTNUMMERLAENGE integer, MWSTNUMMERPRUEFART integer,
@@ -16,13 +19,61 @@ create table LAND (ID integer not null, VKEY varchar(10) not null, LAENDERVORWAH
   constraint PK_LAND primary key (ID));
 )";
 
-const char* const kWaehrungScript = R"(
+const char* const kLandScript = R"(
+create table LAND (ID integer not null, VKEY varchar(10) not null, LAENDERVORWAHL varchar(6),
+  SPRACHE_ID integer, WAEHRUNG_ID integer, PROVINZVERWALTUNG smallint, EGMITGLIED smallint,
+  ISOKENNZEICHEN varchar(2), MWSTNUMMERLAENGE integer, MWSTNUMMERPRUEFART integer,
+  RVS integer, BESCHREIBUNG_1 varchar(30), BESCHREIBUNG_2 varchar(30),
+  BESCHREIBUNG_3 varchar(30), BESCHREIBUNG_4 varchar(30), BESCHREIBUNG_5 varchar(30),
+  constraint PK_LAND primary key (ID), constraint UK_LAND unique (VKEY));
+)";
+
+const char* const kWaehrungOldestScript = R"(
 create table WAEHRUNG (ID integer not null, VKEY varchar(10), RVS integer,
   BESCHREIBUNG_1 varchar(30), BESCHREIBUNG_2 varchar(30), BESCHREIBUNG_3 varchar(30),
   BESCHREIBUNG_4 varchar(30), BESCHREIBUNG_5 varchar(30), EUROTEILNEHMER smallint,
   ABDATUMFIXKURS timestamp, FIXKURS double precision, ANZAHLKOMMA integer,
   constraint PK_WAEHRUNG primary key (ID));
 )";
+
+const char* const kWaehrungScript = R"(
+create table WAEHRUNG (ID integer not null, VKEY varchar(10), RVS integer,
+  BESCHREIBUNG_1 varchar(30), BESCHREIBUNG_2 varchar(30), BESCHREIBUNG_3 varchar(30),
+  BESCHREIBUNG_4 varchar(30), BESCHREIBUNG_5 varchar(30), EUROTEILNEHMER smallint,
+  ABDATUMFIXKURS timestamp, FIXKURS double precision, ANZAHLKOMMA integer,
+  constraint PK_WAEHRUNG primary key (ID), constraint UK_WAEHRUNG unique (VKEY));
+)";
+
+// The visible keys that stand on more than one row of `table`.
+QStringList duplicateKeys(db::Connection& connection, const QString& table) {
+  auto query = connection.prepare(QStringLiteral("select VKEY from %1 group by VKEY having "
+                                                 "count(*) > 1 order by VKEY")
+                                      .arg(table));
+  query->open();
+  QStringList keys;
+  while (query->next()) keys << query->value(0).toString();
+  query->close();
+  return keys;
+}
+
+// A visible key names one row. Older databases took a second row with a key already in use;
+// such a table keeps working without the constraint, and the log names the keys to clean up.
+void addUniqueKeys(TDBStrukturUpdateBase& engine) {
+  for (const QString table : {QStringLiteral("LAND"), QStringLiteral("WAEHRUNG")}) {
+    const QStringList duplicates = duplicateKeys(engine.GetConnection(), table);
+    if (duplicates.isEmpty()) {
+      engine.AddUniqueConstraint(table, QStringLiteral("VKEY"));
+      continue;
+    }
+    const QString line =
+        QStringLiteral("%1: mehrfach vergebene Schlüssel %2; der eindeutige Schlüssel wird "
+                       "nicht angelegt.")
+            .arg(table, duplicates.join(QStringLiteral(", ")));
+    engine.AddLogLine(line);
+    qdl::debugLog(QStringLiteral("DBUpdate"), line);
+  }
+  engine.Changed = true;
+}
 
 template <class Record>
 QString& beschreibung(Record& record, int index) {
@@ -132,10 +183,19 @@ namespace qdl {
 
 void registerShellSchema(TSchemaRegistry& registry) {
   registry.AddTable(QStringLiteral("Land"), QString::fromUtf8(kLandScript),
-                    QString::fromUtf8(kLandScript));
+                    QString::fromUtf8(kLandOldestScript));
   registry.AddTable(QStringLiteral("Waehrung"), QString::fromUtf8(kWaehrungScript),
-                    QString::fromUtf8(kWaehrungScript));
+                    QString::fromUtf8(kWaehrungOldestScript));
+  registry.AddStructureStep(kUniqueCountryKeyStep, &addUniqueKeys);
   registerCompanySchema(registry);
+  // The columns that name a country, currency or language; later areas add their own.
+  registry.AddReference(QStringLiteral("Land"), QStringLiteral("Firma"), QStringLiteral("LAND_ID"));
+  registry.AddReference(QStringLiteral("Waehrung"), QStringLiteral("Firma"),
+                        QStringLiteral("WAEHRUNG_ID"));
+  registry.AddReference(QStringLiteral("Waehrung"), QStringLiteral("Land"),
+                        QStringLiteral("WAEHRUNG_ID"));
+  registry.AddReference(QStringLiteral("Sprache"), QStringLiteral("Land"),
+                        QStringLiteral("SPRACHE_ID"));
 }
 
 }  // namespace qdl

@@ -66,6 +66,10 @@ class TWaehrung : public TBaseVKey {
 };
 
 namespace qdl {
-// The tables of the shell's record classes (Land, Waehrung, Firma), final and oldest form.
+// The structure step that makes the visible keys of Land and Waehrung unique.
+inline constexpr int kUniqueCountryKeyStep = 95;
+
+// The tables of the shell's record classes (Land, Waehrung, Firma), final and oldest form, the
+// references between them and the step above.
 void registerShellSchema(TSchemaRegistry& registry);
 }  // namespace qdl

@@ -3,6 +3,7 @@
 #include "base/uClock.h"
 #include "base/uDebugLog.h"
 #include "framework/data/uBaseStore.h"
+#include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlConditions.h"
@@ -733,6 +734,9 @@ TBaseResult TCustomBase::DeleteData() {
   if (code != TBaseResult::bcOK) return code;
   try {
     code = BeforeDelete();
+    // After BeforeDelete, which removes the record's own details, inside the delete's
+    // transaction.
+    if (code == TBaseResult::bcOK) code = CheckReferences();
     if (code == TBaseResult::bcOK) {
       PrepareStatement(deleteQuery_, TransformSql(sql, ServerType(), lobParams_));
       BindKey(*deleteQuery_, QStringLiteral("ID"));
@@ -753,6 +757,22 @@ TBaseResult TCustomBase::DeleteData() {
   code = EndOwnTransaction(code);
   if (code == TBaseResult::bcOK) SetState(TRecordState::rsDeleted);
   return code;
+}
+
+TBaseResult TCustomBase::CheckReferences() {
+  for (const qdl::SchemaReference& reference :
+       qdl::schemaRegistry().ReferencesTo(GetTableName())) {
+    auto query = connection_->prepare(
+        TransformSql(QStringLiteral("select %1 from %2 where %1 = :ID")
+                         .arg(reference.Column, reference.ReferencingTable),
+                     ServerType(), {}));
+    BindKey(*query, QStringLiteral("ID"));
+    query->open();
+    const bool used = query->next();
+    query->close();
+    if (used) return TBaseResult::bcForeignKey;
+  }
+  return TBaseResult::bcOK;
 }
 
 TBaseResult TCustomBase::DeleteWhere(const QString& condition) {

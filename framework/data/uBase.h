@@ -218,6 +218,8 @@ class TCustomBase : public TCustomID {
   TBaseResult ClassifyWriteError(const db::SqlError& error, const QString& label);
   void PrepareNewIDSource();
   void BindKey(db::Statement& statement, const QString& name);
+  // bcForeignKey when a registered reference (TSchemaRegistry::AddReference) still names the row.
+  TBaseResult CheckReferences();
   // Company, extra and own columns, in the order the INSERT and UPDATE texts list them.
   QStringList WrittenColumns() const;
 

@@ -31,6 +31,23 @@ void TSchemaRegistry::SetCreationWork(const QString& Name, qdl::SchemaStepWork W
   creationWork_.emplace_back(Name, std::move(Work));
 }
 
+void TSchemaRegistry::AddReference(const QString& Table, const QString& ReferencingTable,
+                                   const QString& Column) {
+  for (const auto& reference : references_)
+    if (reference.Table.compare(Table, Qt::CaseInsensitive) == 0 &&
+        reference.ReferencingTable.compare(ReferencingTable, Qt::CaseInsensitive) == 0 &&
+        reference.Column.compare(Column, Qt::CaseInsensitive) == 0)
+      return;
+  references_.push_back({Table, ReferencingTable, Column});
+}
+
+std::vector<qdl::SchemaReference> TSchemaRegistry::ReferencesTo(const QString& Table) const {
+  std::vector<qdl::SchemaReference> found;
+  for (const auto& reference : references_)
+    if (reference.Table.compare(Table, Qt::CaseInsensitive) == 0) found.push_back(reference);
+  return found;
+}
+
 const qdl::SchemaTable* TSchemaRegistry::FindTable(const QString& Name) const {
   for (const auto& table : tables_) {
     if (table.Name.compare(Name, Qt::CaseInsensitive) == 0) return &table;
@@ -64,6 +81,7 @@ void TSchemaRegistry::Clear() {
   dataSteps_.clear();
   structureSteps_.clear();
   creationWork_.clear();
+  references_.clear();
 }
 
 QStringList qdl::splitSqlScript(const QString& script) {

@@ -24,6 +24,14 @@ struct SchemaTable {
   QString OldestScript;  // empty: the table came with a structure step
 };
 
+// A column of another table that holds the key of a table's rows: a row still named there is not
+// deleted. Tables of the older structure have no foreign keys, so the records look them up.
+struct SchemaReference {
+  QString Table;   // the table whose rows are pointed to
+  QString ReferencingTable;
+  QString Column;  // in ReferencingTable
+};
+
 // Work of a step, run inside the engine's update (its connection, log and operations).
 using SchemaStepWork = std::function<void(TDBStrukturUpdateBase& engine)>;
 
@@ -41,6 +49,8 @@ class TSchemaRegistry {
   // Work a new database needs once its final forms and the key sequence exist (rows that data
   // steps put into older databases), under a name; registering a name again replaces it.
   void SetCreationWork(const QString& Name, qdl::SchemaStepWork Work);
+  // Names are identifiers of the program's own schema, never user input.
+  void AddReference(const QString& Table, const QString& ReferencingTable, const QString& Column);
 
   const std::vector<qdl::SchemaTable>& Tables() const { return tables_; }
   const qdl::SchemaTable* FindTable(const QString& Name) const;  // case-insensitive
@@ -51,6 +61,8 @@ class TSchemaRegistry {
   const std::vector<std::pair<QString, qdl::SchemaStepWork>>& CreationWork() const {
     return creationWork_;
   }
+  // The references to Table's rows (case-insensitive).
+  std::vector<qdl::SchemaReference> ReferencesTo(const QString& Table) const;
   // The highest registered structure step, or `base` when none lies above it.
   int LastStructureStep(int base) const;
 
@@ -63,6 +75,7 @@ class TSchemaRegistry {
   std::map<int, qdl::SchemaStepWork> dataSteps_;
   std::map<int, qdl::SchemaStepWork> structureSteps_;
   std::vector<std::pair<QString, qdl::SchemaStepWork>> creationWork_;
+  std::vector<qdl::SchemaReference> references_;
 };
 
 namespace qdl {

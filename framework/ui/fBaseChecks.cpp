@@ -10,6 +10,7 @@
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/uTranslate.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -176,6 +177,11 @@ TfmBaseChecks::TfmBaseChecks(QWidget* parent) : TfmBase(parent) {
     if (!allowed) {
       const QSignalBlocker blocker(pc);
       pc->setCurrentWidget(leaving);
+      // The refusal says why: the first failing control takes the focus and shows its message.
+      qdl::guarded([this] {
+        FocusErrorControl();
+        ShowControlMessage(FirstErrorControl);
+      });
       return;
     }
     currentPage_ = entering;
@@ -238,6 +244,9 @@ void TfmBaseChecks::FormCreate() {
       Translated(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer "
                                 "geändert und kann deshalb nicht gespeichert werden."));
   MsgKeyNotFound = Translated(QStringLiteral("Der eingegebene Schlüssel existiert nicht!"));
+  MsgRecordChangedKept = Translated(
+      QStringLiteral("Ihre Eingaben bleiben im Fenster erhalten. Kopieren Sie sie bei Bedarf, "
+                     "schließen Sie das Fenster und öffnen Sie den Datensatz neu."));
   EditMode = TEditMode::emNew;
   for (tMultiLangEdit* edit : findChildren<tMultiLangEdit*>()) {
     for (int i = 1; i <= 5; ++i) {
@@ -400,13 +409,29 @@ bool TfmBaseChecks::CheckLookup(TEnhEdit* edit, qdl::Interaction interaction) {
   GetLookupInfo(edit, qdl::LookupUse::Check, lookupObject, presetWhere, fixedWhere);
   bool changed = interaction == qdl::Interaction::Silent;
   bool found = false;
-  if (!edit->text().isEmpty() && lookupObject) {
-    found = lookupObject->LocateVKey(edit->text(), interaction == qdl::Interaction::Interactive,
+  const QString typed = edit->text();
+  if (!typed.isEmpty() && lookupObject) {
+    found = lookupObject->LocateVKey(typed, interaction == qdl::Interaction::Interactive,
                                      presetWhere, fixedWhere);
     changed = IsAlphaKeyed(lookupObject) ? lookupObject->GetIDAlpha() != edit->LookupIDAlpha
                                          : lookupObject->GetID() != edit->LookupID;
   }
   if (lookupObject) SetLookupValues(edit, lookupObject, found, changed);
+  if (!found && !typed.isEmpty() && lookupObject) {
+    // An unknown key is not emptied without a word: the typing stays, marked with the message,
+    // and the field gets the focus back once the focus change that checked it is over.
+    const bool modified = edit->isModified();
+    edit->setText(typed);
+    edit->setModified(modified);
+    SetErrorMark(edit, MsgKeyNotFound, false);
+    QTimer::singleShot(0, edit, [this, edit] {
+      if (isVisible() && edit->isVisible() && edit->isEnabled() &&
+          ControlMessages.count(GetControlKey(edit)) > 0 &&
+          (!QApplication::focusWidget() || QApplication::focusWidget()->window() == this))
+        edit->setFocus();
+      ShowControlMessage(QApplication::focusWidget());
+    });
+  }
   return found;
 }
 
@@ -556,7 +581,7 @@ void TfmBaseChecks::ShowResultMessage(TBaseResult code) {
     case TBaseResult::bcOK:
       break;
     case TBaseResult::bcRecordChanged:
-      text = MsgRecordChanged;
+      text = MsgRecordChanged + newLine + MsgRecordChangedKept;
       break;
     case TBaseResult::bcUnknownError:
       text = MsgInternalError + newLine + LastErrorText;
@@ -673,7 +698,9 @@ void TfmBaseChecks::edLookupButtonClick(TEnhEdit* edit) {
         lookupObject->Connection() ? lookupObject->Connection() : BaseConfig.Connection;
     const TServerType serverType = connection ? GetServerType(*connection) : TServerType::stCurrent;
     QString condition;
-    if (IsAlphaKeyed(lookupObject)) {
+    // The visible key decides, as in LocateVKey: a text key "007" is no number 7, and a text
+    // key that is not a number is still searched for.
+    if (!lookupObject->NumericKey) {
       condition = BuildSqlCondition(Qualified(table, lookupObject->VKeySearchField),
                                     QStringLiteral("LIKE"), text, false, false, serverType);
     } else {
@@ -752,7 +779,10 @@ void TfmBaseChecks::pcChange() {
 }
 
 void TfmBaseChecks::FocusChanged(QWidget* old, QWidget* now) {
-  if (old && old->window() == this &&
+  // A control is left when the focus moves to another control of this window. A window opened
+  // over it (the lookup's search list, a new record's window, a message) leaves it nothing: its
+  // check would read through the lookup object that the other window is working on.
+  if (old && old->window() == this && now && now->window() == this &&
       std::find(exitControls_.begin(), exitControls_.end(), old) != exitControls_.end())
     qdl::guarded([this, old] { ControlExit(old); });
   if (now && now->window() == this) ShowControlMessage(now);

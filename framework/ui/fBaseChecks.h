@@ -76,6 +76,8 @@ class TfmBaseChecks : public TfmBase {
   QString MsgNoPosition;
   QString MsgRecordChanged;
   QString MsgKeyNotFound;
+  // Added to MsgRecordChanged: the window keeps what was typed.
+  QString MsgRecordChangedKept;
 
   // Places the designed content of the record itself on the master page.
   void SetMasterContent(QWidget* content);

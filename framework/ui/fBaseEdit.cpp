@@ -623,8 +623,11 @@ void TfmBaseEdit::UpdateDetailButtons(TBaseDetail* detail) {
 }
 
 bool TfmBaseEdit::ClosesAfterSave(TBaseResult code) const {
-  if (EditMode == TEditMode::emNewSeries) return code == TBaseResult::bcRecordChanged;
-  return code == TBaseResult::bcOK || code == TBaseResult::bcRecordChanged;
+  // A save refused because another seat changed the row keeps the window with what was typed:
+  // the user copies it or reopens the record, nothing is lost unasked. A series goes on after a
+  // successful save.
+  if (EditMode == TEditMode::emNewSeries) return false;
+  return code == TBaseResult::bcOK;
 }
 
 bool TfmBaseEdit::ContinuesSeries(TBaseResult code) const {

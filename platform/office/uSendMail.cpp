@@ -1,15 +1,19 @@
 #include "platform/office/uSendMail.h"
 
 #include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtGui/QTextDocumentFragment>
 
 namespace office {
@@ -19,8 +23,12 @@ const QString kLogLabel = QStringLiteral("SendMail");
 // Attachment copies are kept this long for the mail program, then removed at a later mail.
 constexpr qint64 kAttachmentKeepSeconds = 24 * 60 * 60;
 // xdg-email returns once the mail program has the message, unless it runs the mail program in
-// the foreground (a mail program that was not running yet); then it is left running.
-constexpr int kHandOverWaitMs = 5000;
+// the foreground (a mail program that was not running yet); then it is left running. Without a
+// mail program it fails after trying the desktop's ways, which takes a few seconds.
+int& handOverWaitMs() {
+  static int wait = 15000;
+  return wait;
+}
 
 QString mailFolder() {
   const QString temp = privateTempFolder();
@@ -40,9 +48,15 @@ QString freeNameIn(const QString& folder, const QString& fileName) {
   return candidate;
 }
 
-// Copies the attachments into a new private folder; their copies' paths, or false.
-bool stageAttachments(const QStringList& attachments, QStringList& copies) {
+void removeFolder(const QString& folder) {
+  if (!folder.isEmpty()) QDir(folder).removeRecursively();
+}
+
+// Copies the attachments into a new private folder (`folder`, empty without attachments); their
+// copies' paths, or false with nothing left behind.
+bool stageAttachments(const QStringList& attachments, QStringList& copies, QString& folder) {
   copies.clear();
+  folder.clear();
   QStringList sources;
   for (const QString& path : attachments)
     if (!path.isEmpty()) sources << path;
@@ -54,12 +68,14 @@ bool stageAttachments(const QStringList& attachments, QStringList& copies) {
     return false;
   }
   removeStaleFolders(root, kAttachmentKeepSeconds);
-  const QString folder = makeUniqueFolder(root, QString());
+  folder = makeUniqueFolder(root, QString());
   if (folder.isEmpty()) return false;
   for (const QString& source : sources) {
     const QString copy = freeNameIn(folder, QFileInfo(source).fileName());
     if (!QFileInfo(source).isFile() || !QFile::copy(source, copy)) {
       qdl::debugLog(kLogLabel, QStringLiteral("Anhang nicht lesbar: ") + source);
+      removeFolder(folder);
+      folder.clear();
       return false;
     }
     copies << copy;
@@ -67,10 +83,22 @@ bool stageAttachments(const QStringList& attachments, QStringList& copies) {
   return true;
 }
 
-bool runMailProgram(const QStringList& arguments) {
+bool succeeded(const QProcess& process) {
+  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void logFailure(QProcess& process) {
+  qdl::debugLog(kLogLabel, QStringLiteral("xdg-email Fehler %1: %2")
+                               .arg(process.exitCode())
+                               .arg(QString::fromLocal8Bit(process.readAll()).trimmed()));
+}
+
+// Runs xdg-email; a failure removes the attachment copies in `folder`.
+bool runMailProgram(const QStringList& arguments, const QString& folder) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
   if (program.isEmpty()) {
     qdl::debugLog(kLogLabel, QStringLiteral("xdg-email nicht gefunden"));
+    removeFolder(folder);
     return false;
   }
   auto* process = new QProcess;
@@ -81,22 +109,46 @@ bool runMailProgram(const QStringList& arguments) {
   if (!process->waitForStarted()) {
     qdl::debugLog(kLogLabel, process->errorString());
     delete process;
+    removeFolder(folder);
     return false;
   }
-  if (!process->waitForFinished(kHandOverWaitMs)) {
-    // Deleting the QProcess would end the mail program; it goes once the mail program ends.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  // The window keeps painting while the desktop looks for a mail program; what the user does
+  // meanwhile waits, so that no second mail starts.
+  if (!QCoreApplication::instance()) {
+    process->waitForFinished(handOverWaitMs());
+  } else {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    timer.start(handOverWaitMs());
+    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (process->state() != QProcess::NotRunning) {
+    // The mail program runs in the foreground. Deleting the QProcess would end it; it goes once
+    // the mail program ends, and a failure then still reaches the user.
+    QObject::connect(process, &QProcess::finished, process, [process, folder] {
+      if (!succeeded(*process)) {
+        logFailure(*process);
+        removeFolder(folder);
+        qdl::messageDlg(mailNotHandedOverText(), qdl::MsgDlgType::mtError, qdl::mbOK);
+      }
+      process->deleteLater();
+    });
     return true;
   }
-  const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-  if (!ok)
-    qdl::debugLog(kLogLabel, QStringLiteral("xdg-email Fehler %1: %2")
-                                 .arg(process->exitCode())
-                                 .arg(QString::fromLocal8Bit(process->readAll()).trimmed()));
+  const bool ok = succeeded(*process);
+  if (!ok) {
+    logFailure(*process);
+    removeFolder(folder);
+  }
   delete process;
   return ok;
 }
 }  // namespace
+
+void setMailHandOverWait(int milliseconds) { handOverWaitMs() = milliseconds; }
 
 QString mailHandedOverText() {
   return QStringLiteral("Die E-Mail wurde an das Mailprogramm übergeben.");
@@ -128,8 +180,10 @@ bool splitMailAddresses(const QString& addresses, QStringList& result) {
 
 bool handToMailProgram(const MailMessage& message) {
   QStringList to, cc, bcc, attachments;
+  QString folder;
   if (!splitMailAddresses(message.To, to) || !splitMailAddresses(message.Cc, cc) ||
-      !splitMailAddresses(message.Bcc, bcc) || !stageAttachments(message.Attachments, attachments))
+      !splitMailAddresses(message.Bcc, bcc) ||
+      !stageAttachments(message.Attachments, attachments, folder))
     return false;
 
   // xdg-email refuses an option with an empty value, so empty parts are left out.
@@ -140,7 +194,7 @@ bool handToMailProgram(const MailMessage& message) {
   if (!message.Body.isEmpty()) arguments << QStringLiteral("--body") << message.Body;
   for (const QString& path : attachments) arguments << QStringLiteral("--attach") << path;
   arguments << to;
-  return runMailProgram(arguments);
+  return runMailProgram(arguments, folder);
 }
 
 }  // namespace office

@@ -23,9 +23,15 @@ QString mailNotHandedOverText();
 
 // Hands the message to the mail program. Attachments are copied into a private folder first, so
 // that they are still there when the mail program reads them (those folders are removed a day
-// later). False, with the reason in the debug log, when an address is not a plain address, an
-// attachment cannot be copied, xdg-email is missing or refuses the message.
+// later). False, with the reason in the debug log and the copies removed, when an address is not
+// a plain address, an attachment cannot be copied, xdg-email is missing or refuses the message.
+// The user interface keeps painting while xdg-email runs, for at most the hand-over wait; one
+// still running then has started the mail program in the foreground and counts as handed over,
+// and should it fail later, the copies go and mailNotHandedOverText() is shown.
 bool handToMailProgram(const MailMessage& message);
+
+// How long the hand-over waits for xdg-email (15 seconds; tests shorten it).
+void setMailHandOverWait(int milliseconds);
 
 // The single addresses of a ";" or "," separated list; false when one of them is not a plain
 // address (an option, a mailto link, a query or white space inside would reach the mail program).

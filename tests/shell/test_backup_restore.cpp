@@ -4,6 +4,7 @@
 
 #include "base/uClock.h"
 #include "base/uCommon.h"
+#include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/zip/ZipArchive.h"
 #include "shell/fBackupRestore.h"
@@ -13,6 +14,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QPlainTextEdit>
 
 namespace {
@@ -121,7 +123,6 @@ TEST(BackupNames, ArchiveOfferedAsZipAndDatabaseFilesOfThisMachine) {
   EXPECT_EQ(qdl::offeredArchivePath(QStringLiteral("/srv/sich.ung/db")),
             QStringLiteral("/srv/sich.ung/db.zip"));
   EXPECT_EQ(qdl::offeredArchivePath(QString()), qdl::defaultArchivePath());
-  EXPECT_TRUE(qdl::defaultArchivePath().endsWith(QLatin1String("/Virevovi.zip")));
 
   const std::pair<const char*, const char*> databases[] = {
       {"/data/db.fdb", "/data/db.fdb"},
@@ -134,6 +135,45 @@ TEST(BackupNames, ArchiveOfferedAsZipAndDatabaseFilesOfThisMachine) {
   for (const auto& [database, file] : databases)
     EXPECT_EQ(qdl::localDatabaseFile(QString::fromLatin1(database)), QString::fromLatin1(file))
         << database;
+}
+
+TEST_F(BackupEnvironment, DefaultArchiveCarriesTheDateInAFolderThatExists) {
+  qdl::setClock([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString fallback = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+  const QString kept = temp.filePath(QStringLiteral("Sicherungen"));
+  QDir().mkpath(kept);
+  const std::pair<QString, QString> cases[] = {
+      {kept, kept},
+      {temp.filePath(QStringLiteral("weg")), fallback},
+      {QString(), fallback},
+  };
+  for (const auto& [remembered, folder] : cases)
+    EXPECT_EQ(qdl::defaultArchivePath(remembered),
+              QDir(folder).filePath(QStringLiteral("Virevovi_2026-12-15.zip")))
+        << remembered.toStdString();
+  qdl::setClock({});
+  EXPECT_EQ(qdl::rememberedBackupFolderKey(QStringLiteral("eva maria")),
+            QStringLiteral("Ordner_EVA_MARIA"));
+}
+
+TEST_F(BackupEnvironment, MissingTargetFolderIsSaidInGermanBeforeGbakRuns) {
+  useGbak(temp.filePath(QStringLiteral("no-gbak")));
+  db::ConnectionParams params;
+  params.database = QStringLiteral("/data/quendorlast.fdb");
+  auto connection = db::createConnection(params);
+  TfmBackupRestore form;
+  ASSERT_TRUE(form.Init(connection.get(), QStringLiteral("DEU")));
+  form.BackupMode = true;
+  const QString missing = temp.filePath(QStringLiteral("Dokumente"));
+  form.edPfad->setText(missing + QStringLiteral("/Virevovi.zip"));
+  form.DoBackup();
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_EQ(dialogs->texts[0],
+            QStringLiteral("Der Ordner \"%1\" existiert nicht. Bitte wählen Sie einen "
+                           "vorhandenen Ordner für die Sicherungsdatei.")
+                .arg(missing));
+  EXPECT_TRUE(log.filter(QStringLiteral("GBAK-CMD")).isEmpty());
 }
 
 class BackupSettings : public BackupEnvironment {
@@ -247,6 +287,36 @@ TEST_F(BackupRestore, EmbeddedDatabaseGoesIntoOneZipEntryAndComesBack) {
   expectRestoredInPlace(database.params(), database.path(), *connection,
                         restore->meInfo->toPlainText());
   EXPECT_TRUE(QDir(privateFolder).entryList({QStringLiteral("Rst*")}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(BackupRestore, OperatorsLastFolderIsOfferedAndARestoreClosesAsItSays) {
+  BaseConfig.OperatorName = QStringLiteral("Eva");
+  testsupport::TestDatabase database;
+  auto connection = database.connect();
+  backUpThenAddRow(*connection);
+  {
+    TfmBackupRestore next;
+    ASSERT_TRUE(next.Init(connection.get(), QStringLiteral("DEU")));
+    EXPECT_EQ(QFileInfo(next.edPfad->text()).absolutePath(), QFileInfo(archivePath).absolutePath());
+  }
+  BaseConfig.OperatorName = QStringLiteral("Max");
+  {
+    TfmBackupRestore other;
+    ASSERT_TRUE(other.Init(connection.get(), QStringLiteral("DEU")));
+    EXPECT_NE(QFileInfo(other.edPfad->text()).absolutePath(),
+              QFileInfo(archivePath).absolutePath());
+  }
+  BaseConfig.OperatorName.clear();
+
+  auto restore = dialog(*connection, false);
+  restore->show();
+  dialogs->texts.clear();
+  restore->sbStartClick();
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_FALSE(restore->isVisible()) << "the dialog closes once the database is replaced";
+  ASSERT_FALSE(dialogs->texts.isEmpty());
+  EXPECT_TRUE(dialogs->texts.last().endsWith(
+      QStringLiteral("Das Programm wird jetzt automatisch geschlossen.")));
 }
 
 TEST_F(BackupRestore, LoopbackServerDatabaseComesBack) {

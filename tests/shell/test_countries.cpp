@@ -3,11 +3,15 @@
 
 #include "accounting/AccountingService.h"
 #include "base/uMessageDialogs.h"
+#include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/data/uSprache.h"
 #include "framework/ui/RadioGroup.h"
 #include "framework/ui/SearchForms.h"
+#include "framework/ui/fBaseSearch.h"
+#include "platform/grid/GridQueryModel.h"
+#include "platform/grid/GridView.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "shell/fLandEdit.h"
@@ -20,11 +24,13 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -94,6 +100,8 @@ class CountriesTest : public testing::Test {
   void SetUp() override {
     connection = database.connect();
     testsupport::UseForRecords(connection.get());
+    // The references between the tables, which deletes look up.
+    qdl::registerShellSchema(qdl::schemaRegistry());
     Calls().clear();
     ExportRaises() = false;
     for (const char* name : {"TLandKodeExportData", "TWaehrungExportData"}) {
@@ -112,6 +120,16 @@ class CountriesTest : public testing::Test {
   }
 
   QString row(const QString& sql) const { return shelltest::FirstRow(*connection, sql); }
+
+  template <class Record>
+  int add(const char* key, const std::function<void(Record&)>& fill = {}) {
+    auto record = qdl::createRecord<Record>();
+    record->VKey = QString::fromUtf8(key);
+    if (fill) fill(*record);
+    record->SetModified(true);
+    EXPECT_PRED_FORMAT2(testsupport::recordOk, record->WriteData(), *record);
+    return record->ID;
+  }
 
   testsupport::TestDatabase database{shelltest::kShellSchema, &shelltest::BuildShellSchema};
   std::unique_ptr<db::Connection> connection;
@@ -224,6 +242,97 @@ TEST_F(CountriesTest, CurrencyOutsideTheEuroHasNoDateAndRateZero) {
   ASSERT_PRED_FORMAT2(testsupport::recordOk, waehrung->WriteData(), *waehrung);
   EXPECT_EQ(row(QStringLiteral("select EUROTEILNEHMER, ABDATUMFIXKURS, FIXKURS from WAEHRUNG")),
             QStringLiteral("0|NULL|0"));
+}
+
+TEST_F(CountriesTest, SecondRowWithAKeyInUseIsRefusedAsDoubleKey) {
+  ExportWorkerRegistration = {};
+  add<TLand>("A");
+  add<TWaehrung>("EUR");
+  auto land = qdl::createRecord<TLand>();
+  land->VKey = QStringLiteral("A");
+  land->SetModified(true);
+  EXPECT_EQ(land->WriteData(), TBaseResult::bcDoubleKey);
+  auto waehrung = qdl::createRecord<TWaehrung>();
+  waehrung->VKey = QStringLiteral("EUR");
+  waehrung->SetModified(true);
+  EXPECT_EQ(waehrung->WriteData(), TBaseResult::bcDoubleKey);
+  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("1"));
+  EXPECT_EQ(row(QStringLiteral("select count(*) from WAEHRUNG")), QStringLiteral("1"));
+}
+
+TEST_F(CountriesTest, RowsStillNamedElsewhereAreNotDeleted) {
+  ExportWorkerRegistration = {};
+  const int euro = add<TWaehrung>("EUR");
+  const int lira = add<TWaehrung>("ITL");
+  const int franken = add<TWaehrung>("CHF");
+  const int italien = add<TLand>("I", [euro](TLand& land) { land.WaehrungID = euro; });
+  const int schweiz = add<TLand>("CH");
+  database.execute(QStringLiteral("insert into FIRMA (ID, LAND_ID, WAEHRUNG_ID) values (1, "
+                                  "%1, %2)")
+                       .arg(italien)
+                       .arg(lira));
+  const std::function<TBaseResult(int)> currency = [](int id) {
+    auto record = qdl::createRecord<TWaehrung>();
+    EXPECT_TRUE(record->FindByID(id));
+    return record->DeleteData();
+  };
+  const std::function<TBaseResult(int)> country = [](int id) {
+    auto record = qdl::createRecord<TLand>();
+    EXPECT_TRUE(record->FindByID(id));
+    return record->DeleteData();
+  };
+  struct Case {
+    const char* name;
+    const std::function<TBaseResult(int)>& remove;
+    int id;
+    TBaseResult expected;
+  };
+  const Case cases[] = {
+      {"currency of a country", currency, euro, TBaseResult::bcForeignKey},
+      {"currency of the company", currency, lira, TBaseResult::bcForeignKey},
+      {"country of the company", country, italien, TBaseResult::bcForeignKey},
+      {"unused currency", currency, franken, TBaseResult::bcOK},
+      {"unused country", country, schweiz, TBaseResult::bcOK},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.remove(c.id), c.expected) << c.name;
+  EXPECT_EQ(row(QStringLiteral("select count(*), min(VKEY), max(VKEY) from WAEHRUNG")),
+            QStringLiteral("2|EUR|ITL"));
+  EXPECT_EQ(row(QStringLiteral("select list(VKEY) from LAND")), QStringLiteral("I"));
+}
+
+TEST_F(CountriesTest, StructureStepMakesKeysUniqueWhereNoKeyRepeats) {
+  ExportWorkerRegistration = {};
+  TSchemaRegistry registry;
+  qdl::registerShellSchema(registry);
+  for (const char* table : {"LAND", "WAEHRUNG"}) {
+    database.execute(QStringLiteral("drop table %1").arg(QString::fromLatin1(table)));
+    for (const QString& sql :
+         qdl::splitSqlScript(registry.FindTable(QString::fromLatin1(table))->OldestScript))
+      database.execute(sql);
+  }
+  database.execute(QStringLiteral("insert into LAND (ID, VKEY) values (1, 'A')"));
+  database.execute(QStringLiteral("insert into LAND (ID, VKEY) values (2, 'A')"));
+  database.execute(QStringLiteral("insert into WAEHRUNG (ID, VKEY) values (3, 'EUR')"));
+  const auto* step = registry.FindStructureStep(qdl::kUniqueCountryKeyStep);
+  ASSERT_NE(step, nullptr);
+  {
+    auto ddl = database.connect();
+    TDBStrukturUpdateBase engine(ddl.get(), QStringLiteral("Version"));
+    (*step)(engine);
+    EXPECT_TRUE(engine.Changed);
+    const QString log = engine.GetStatementLog().join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("LAND: mehrfach vergebene Schlüssel A;")))
+        << log.toStdString();
+  }
+  connection->close();
+  connection->open();
+  // The currencies are unique now; the countries keep working as they were.
+  auto waehrung = qdl::createRecord<TWaehrung>();
+  waehrung->VKey = QStringLiteral("EUR");
+  waehrung->SetModified(true);
+  EXPECT_EQ(waehrung->WriteData(), TBaseResult::bcDoubleKey);
+  add<TLand>("B");
+  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("3"));
 }
 
 QApplication& Application() {
@@ -386,6 +495,169 @@ TEST_F(CountriesFormsTest, LanguageIsShownAndTypedByItsKey) {
   EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
   EXPECT_EQ(row(QStringLiteral("select SPRACHE_ID from LAND")), QString::number(italienisch));
   if (guard) guard->close();
+}
+
+TEST_F(CountriesFormsTest, DuplicateKeyIsRefusedAndTheWindowKeepsTheTyping) {
+  add<TLand>("A");
+  auto land = qdl::createRecord<TLand>();
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  form->edvKey->setText(QStringLiteral("A"));
+  form->edvKey->setModified(true);
+  form->ControlExit(form->edvKey);
+  form->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Der eingegebene Schlüssel existiert bereits in der "
+                                       "Datenbank!")});
+  ASSERT_EQ(land->fmEditForm(), form);
+  EXPECT_EQ(form->edvKey->text(), QStringLiteral("A"));
+  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("1"));
+  form->close();
+}
+
+TEST_F(CountriesFormsTest, UnknownLookupKeyStaysWithItsMessageAndTakesTheFocusBack) {
+  add<TWaehrung>("EUR");
+  auto land = qdl::createRecord<TLand>();
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  QApplication::setActiveWindow(form);
+  form->edvKey->setText(QStringLiteral("I"));
+  form->edWaehrung_id->setFocus();
+  form->edWaehrung_id->setText(QStringLiteral("XYZ"));
+  form->edWaehrung_id->setModified(true);
+  form->edLaendervorwahl->setFocus();  // leaving runs the check
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->edWaehrung_id->text(), QStringLiteral("XYZ"));
+  EXPECT_EQ(form->edWaehrung_id->LookupID, 0);
+  EXPECT_EQ(QApplication::focusWidget(), form->edWaehrung_id);
+  EXPECT_EQ(form->laErrorMessage->text(),
+            QStringLiteral("Der eingegebene Schlüssel existiert nicht!"));
+
+  // The save is refused until the key names a currency or is emptied.
+  form->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_EQ(dialogs->texts.value(0), form->MsgCheckInput);
+  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("0"));
+  form->edWaehrung_id->setText(QStringLiteral("EUR"));
+  form->edWaehrung_id->setModified(true);
+  form->ControlExit(form->edWaehrung_id);
+  EXPECT_GT(form->edWaehrung_id->LookupID, 0);
+  form->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND where WAEHRUNG_ID is not null")),
+            QStringLiteral("1"));
+}
+
+TEST_F(CountriesFormsTest, LookupButtonSearchesTextKeysAsText) {
+  add<TWaehrung>("EUR");
+  const int agent = add<TWaehrung>("007");
+  add<TWaehrung>("7");
+  auto land = qdl::createRecord<TLand>();
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  QList<int> listed;
+  QTimer::singleShot(0, [form, &listed] {
+    auto* search = dynamic_cast<TfmBaseSearch*>(form->Waehrung->fmSearchForm());
+    ASSERT_NE(search, nullptr);
+    grid::QueryModel* model = search->dxDBGrid->QueryModel();
+    model->FetchAll();
+    for (int row = 0; row < model->rowCount(); ++row)
+      listed << model->Key(row).toInt();
+    search->acCancelExecute();
+  });
+  form->edWaehrung_id->setText(QStringLiteral("007"));
+  form->edWaehrung_id->setModified(true);
+  form->edLookupButtonClick(form->edWaehrung_id);
+  ProcessDeletes();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(listed, QList<int>{agent});
+  form->close();
+}
+
+TEST_F(CountriesFormsTest, NewRecordFromTheLookupListIsInsertedAsNew) {
+  const int euro = add<TWaehrung>("EUR");
+  const int italien = add<TLand>("I", [euro](TLand& land) { land.WaehrungID = euro; });
+  auto land = qdl::createRecord<TLand>();
+  ASSERT_TRUE(land->FindByID(italien));
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->edWaehrung_id->text(), QStringLiteral("EUR"));
+  // The field keeps the focus while the list and the new record's window open over it.
+  QApplication::setActiveWindow(form);
+  form->edWaehrung_id->setFocus();
+
+  bool typed = false;
+  QTimer::singleShot(0, [form, &typed] {
+    auto* search = dynamic_cast<TfmBaseSearch*>(form->Waehrung->fmSearchForm());
+    ASSERT_NE(search, nullptr);
+    QTimer::singleShot(0, [form, search, &typed] {
+      auto* edit = dynamic_cast<TfmWaehrungEdit*>(form->Waehrung->fmEditForm());
+      ASSERT_NE(edit, nullptr);
+      edit->edvKey->setText(QStringLiteral("CHF"));
+      edit->edvKey->setModified(true);
+      edit->ControlExit(edit->edvKey);
+      edit->sbSaveClick();
+      typed = true;
+      QTimer::singleShot(0, search, [search] {
+        if (search->isVisible()) search->acOKExecute();
+      });
+    });
+    search->acNew->trigger();
+  });
+  form->edLookupButtonClick(form->edWaehrung_id);
+  ProcessDeletes();
+  EXPECT_TRUE(typed);
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(row(QStringLiteral("select count(*), min(VKEY), max(VKEY) from WAEHRUNG")),
+            QStringLiteral("2|CHF|EUR"));
+  EXPECT_EQ(form->edWaehrung_id->text(), QStringLiteral("CHF"));
+  form->close();
+}
+
+TEST_F(CountriesFormsTest, ChangeOfAnotherSeatKeepsTheWindowWithWhatWasTyped) {
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  {
+    TSchemaRegistry registry;
+    qdl::registerShellSchema(registry);
+    auto ddl = server->connect();
+    ddl->executeImmediate(QStringLiteral("create generator G_COMMON_ID"));
+    for (const QString& script : registry.FinalScripts())
+      for (const QString& sql : qdl::splitSqlScript(script)) ddl->executeImmediate(sql);
+  }
+  auto first = server->connect();
+  auto second = server->connect();
+  testsupport::UseForRecords(first.get());
+  auto land = qdl::createRecord<TLand>(first.get());
+  land->VKey = QStringLiteral("I");
+  land->SetModified(true);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, land->WriteData(), *land);
+  ASSERT_TRUE(land->FindByID(land->ID));
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+
+  auto other = qdl::createRecord<TLand>(second.get());
+  ASSERT_TRUE(other->FindByID(land->ID));
+  other->Laendervorwahl = QStringLiteral("0039");
+  other->SetModified(true);
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, other->WriteData(), *other);
+
+  form->edLaendervorwahl->setText(QStringLiteral("0041"));
+  form->edLaendervorwahl->setModified(true);
+  form->ControlExit(form->edLaendervorwahl);
+  form->sbSaveClick();
+  ProcessDeletes();
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_TRUE(dialogs->texts[0].startsWith(form->MsgRecordChanged)) << dialogs->texts[0].toStdString();
+  ASSERT_EQ(land->fmEditForm(), form) << "the window stays open";
+  EXPECT_EQ(form->edLaendervorwahl->text(), QStringLiteral("0041"));
+  EXPECT_EQ(shelltest::FirstRow(*second, QStringLiteral("select LAENDERVORWAHL from LAND")),
+            QStringLiteral("0039"));
+  form->close();
+  ProcessDeletes();
+  land.reset();
+  BaseConfig.Connection = connection.get();
 }
 
 }  // namespace

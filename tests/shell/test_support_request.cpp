@@ -284,4 +284,48 @@ TEST_F(BackupSupportMail, AttachmentsInOrderWithRedactedCopies) {
   EXPECT_EQ(left, (QStringList{"Mail"}));
 }
 
+TEST_F(BackupSupportMail, FailedHandOverIsReportedAndItsCopiesGo) {
+  const QString bin = temp.filePath(QStringLiteral("bin"));
+  QDir().mkpath(bin);
+  // As xdg-email without any mail program: it tries for a moment, then fails.
+  WriteTestFile(bin + QStringLiteral("/xdg-email"), "#!/bin/sh\nsleep 1\nexit 3\n", true);
+  ScopedVariable path("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+
+  TfmSendDatabase form;
+  form.InitDialog(QStringLiteral("/data/db.fdb"), QStringLiteral("EVA"),
+                  QStringLiteral("Sozialkreis"), QStringLiteral("Meran"), {}, QString(),
+                  QStringLiteral("hilfe@example.org"), true, QStringLiteral("DEU"));
+  form.FormShow();
+  form.cbDatabase->setChecked(false);
+  form.meProblemBeschreibung->setPlainText(QStringLiteral("Absturz"));
+  form.sbStartClick();
+
+  const QString info = form.meInfo->toPlainText();
+  EXPECT_TRUE(info.endsWith(
+      QStringLiteral("Die E-Mail konnte nicht an das Mailprogramm übergeben werden.")))
+      << info.toStdString();
+  EXPECT_FALSE(info.contains(QStringLiteral("wurde an das Mailprogramm übergeben")));
+  const QString mailRoot = privateFolder + QStringLiteral("/Mail");
+  EXPECT_TRUE(QDir(mailRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  const QStringList left = QDir(privateFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+  EXPECT_TRUE(left.isEmpty() || left == QStringList{"Mail"}) << left.join(u' ').toStdString();
+}
+
+TEST(BackupSupport, UpdatePageWithoutABrowserSaysSo) {
+  BackupTestApplication();
+  auto dialogs = std::make_shared<ScriptedDialogs>();
+  qdl::setMessageDialogService(dialogs);
+  qdl::MakerContact contact;
+  contact.UpdatePageUrl = QStringLiteral("https://update.example/flogin.aspx");
+  qdl::setMakerContact(contact);
+  office::setShellOpenHandler([](const QUrl&) { return false; });
+  DownloadUpdate();
+  office::setShellOpenHandler({});
+  qdl::setMakerContact({});
+  qdl::setMessageDialogService(nullptr);
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_TRUE(dialogs->texts[0].startsWith(QStringLiteral("Es konnte kein Browser gestartet")));
+  EXPECT_TRUE(dialogs->texts[0].contains(contact.UpdatePageUrl));
+}
+
 }  // namespace

@@ -242,6 +242,10 @@ TEST_F(BaseFormsTest, PagesAreCheckedBeforeLeavingAndBeforeSaving) {
 
   form.pc->setCurrentWidget(tsAdresse);
   EXPECT_EQ(form.pc->currentWidget(), form.tsMaster) << "the master page failed its checks";
+  ASSERT_NE(form.FirstErrorControl, nullptr);
+  EXPECT_FALSE(form.laErrorMessage->text().isEmpty()) << "the refusal says why";
+  EXPECT_EQ(form.laErrorMessage->text(),
+            form.ControlMessages[form.GetControlKey(form.FirstErrorControl)]);
 
   form.edName->setText(QStringLiteral("Meier"));
   form.cbAktiv->setChecked(true);
@@ -356,7 +360,8 @@ TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
   TfmTestChecks form;
   LastErrorText = QStringLiteral("deadlock");
   const std::pair<TBaseResult, QString> cases[] = {
-      {TBaseResult::bcRecordChanged, form.MsgRecordChanged},
+      {TBaseResult::bcRecordChanged,
+       form.MsgRecordChanged + QStringLiteral("\r\n") + form.MsgRecordChangedKept},
       {TBaseResult::bcUnknownError, form.MsgInternalError + QStringLiteral("\r\ndeadlock")},
       {TBaseResult::bcDoubleKey, form.MsgDoubleKey},
       {TBaseResult::bcForeignKey,
@@ -517,18 +522,22 @@ TEST_F(BaseFormsTest, LookupButtonPresetsTheSearchFromTheTypedText) {
                                          [&filter] { return new CancelledSearch(&filter); });
   struct Case {
     const char* typed;
+    bool numericKey;  // the visible key's kind decides, not the kind of the ID
     const char* extraField;
     const char* expectedPart;  // empty: no preset at all
   };
   const Case cases[] = {
-      {"12", "", "LBeruf.VKEY = 12"},
-      {"-1", "BEZEICHNUNG", "LBeruf.BEZEICHNUNG) LIKE '-1"},
-      {"-1", "", ""},
-      {"Maurer", "B.NAME", "(B.NAME) LIKE 'MAURER"},
+      {"12", true, "", "LBeruf.VKEY = 12"},
+      {"-1", true, "BEZEICHNUNG", "LBeruf.BEZEICHNUNG) LIKE '-1"},
+      {"-1", true, "", ""},
+      {"Maurer", true, "B.NAME", "(B.NAME) LIKE 'MAURER"},
+      {"007", false, "", "LBeruf.VKEY) LIKE '007"},
+      {"Müller", false, "", "LBeruf.VKEY) LIKE 'MÜLLER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     TfmLookupChecks form;
+    form.beruf->NumericKey = c.numericKey;
     form.beruf->ExtraSearchField = QString::fromUtf8(c.extraField);
     form.edBeruf->setText(QString::fromUtf8(c.typed));
     form.edBeruf->setModified(true);

@@ -504,7 +504,7 @@ TEST_F(BaseFormsEditTest, UnconfirmedRowIsLeftOutOnlyWhenTheOperatorAgrees) {
   EXPECT_EQ(telefone("P1"), QStringList{"111"}) << "the unconfirmed row is not saved";
 }
 
-TEST_F(BaseFormsEditTest, RecordChangedElsewhereIsNotSavedAndTheWindowCloses) {
+TEST_F(BaseFormsEditTest, RecordChangedElsewhereIsNotSavedAndTheWindowKeepsTheTyping) {
   const int id = addPerson("P1", "Anna");
   TfmTestPersonEdit* form = open(TEditMode::emChange, id);
   database.execute(
@@ -512,9 +512,18 @@ TEST_F(BaseFormsEditTest, RecordChangedElsewhereIsNotSavedAndTheWindowCloses) {
   type(form, form->edName, "Berta");
   form->sbSave->click();
   ProcessDeletes();
-  EXPECT_EQ(dialogs->texts, QStringList{"Der Datensatz wurde inzwischen von einem anderen Benutzer "
-                                        "geändert und kann deshalb nicht gespeichert werden."});
-  EXPECT_EQ(person->fmEditForm(), nullptr) << "the operator reopens the current version";
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_TRUE(dialogs->texts[0].startsWith(
+      "Der Datensatz wurde inzwischen von einem anderen Benutzer geändert und kann deshalb nicht "
+      "gespeichert werden.\r\n"));
+  ASSERT_EQ(person->fmEditForm(), form) << "the window stays open";
+  EXPECT_EQ(form->edName->text(), "Berta");
+  EXPECT_EQ(nameOf("P1"), "Other");
+
+  dialogs->answers = {qdl::mrNo};
+  form->close();
+  ProcessDeletes();
+  EXPECT_EQ(person->fmEditForm(), nullptr);
   EXPECT_EQ(nameOf("P1"), "Other");
 }
 

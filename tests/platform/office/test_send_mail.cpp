@@ -1,14 +1,18 @@
 // The hand-over to the mail program, through a fake xdg-email first on PATH that writes its
 // arguments one per line.
 
+#include "base/uMessageDialogs.h"
 #include "platform/office/uPrivateFolders.h"
 #include "platform/office/uSendMail.h"
 #include "tests/platform/office/OfficeTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
@@ -25,6 +29,7 @@ class SendMailTest : public testing::Test {
     WriteFile(bin + QStringLiteral("/xdg-email"),
               "#!/bin/sh\n"
               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$QDL_FAKE_MAIL_OUT\"; done\n"
+              "[ -n \"$QDL_FAKE_MAIL_SLEEP\" ] && sleep \"$QDL_FAKE_MAIL_SLEEP\"\n"
               "exit \"${QDL_FAKE_MAIL_EXIT:-0}\"\n");
     QFile::setPermissions(bin + QStringLiteral("/xdg-email"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -148,4 +153,64 @@ TEST_F(SendMailTest, AttachmentCopiesAreRemovedADayLaterNotAtOnce) {
   ASSERT_EQ(second.size(), 1);
   EXPECT_NE(second[0], first[0]);
 }
+TEST_F(SendMailTest, FailedHandOverLeavesNoCopiesBehind) {
+  const QString attachment = source(QStringLiteral("Beleg.txt"), "x");
+  const QString mailRoot = privateFolder + QStringLiteral("/Mail");
+  const auto copies = [&mailRoot] {
+    return QDir(mailRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  };
+  {
+    // No mail program: xdg-email tries for a while, then gives up.
+    ScopedEnv exitCode("QDL_FAKE_MAIL_EXIT", "3");
+    ScopedEnv slow("QDL_FAKE_MAIL_SLEEP", "1");
+    EXPECT_FALSE(SendMail(QStringLiteral("max@example.de"), {}, {}, {attachment}, true));
+    EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+  }
+  {
+    ScopedEnv noMailProgram("PATH", QFile::encodeName(temp.filePath(QStringLiteral("nowhere"))));
+    EXPECT_FALSE(SendMail(QStringLiteral("max@example.de"), {}, {}, {attachment}, true));
+    EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+  }
+  EXPECT_TRUE(QFileInfo::exists(attachment));
+}
+
+// Records the messages of a late failure.
+class RecordingDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
+    texts << text;
+    return qdl::mrOk;
+  }
+  QStringList texts;
+};
+
+TEST_F(SendMailTest, FailureAfterTheWaitIsStillReportedAndRemovesTheCopies) {
+  int argc = 1;
+  char name[] = "test_platform_office";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  auto dialogs = std::make_shared<RecordingDialogs>();
+  qdl::setMessageDialogService(dialogs);
+  office::setMailHandOverWait(50);
+  ScopedEnv exitCode("QDL_FAKE_MAIL_EXIT", "3");
+  ScopedEnv slow("QDL_FAKE_MAIL_SLEEP", "1");
+  const QString attachment = source(QStringLiteral("Beleg.txt"), "x");
+
+  // Still running after the wait: the mail program may be in the foreground.
+  EXPECT_TRUE(SendMail(QStringLiteral("max@example.de"), {}, {}, {attachment}, true));
+  const QString mailRoot = privateFolder + QStringLiteral("/Mail");
+  EXPECT_EQ(QDir(mailRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!dialogs->texts.isEmpty()) loop.quit();
+  });
+  poll.start(20);
+  loop.exec();
+  office::setMailHandOverWait(15000);
+  qdl::setMessageDialogService(nullptr);
+  EXPECT_EQ(dialogs->texts, QStringList{office::mailNotHandedOverText()});
+  EXPECT_TRUE(QDir(mailRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
 }  // namespace
