@@ -27,6 +27,7 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 
 #include <gtest/gtest.h>
 
@@ -310,9 +311,10 @@ TEST_F(CountriesTest, StructureStepMakesKeysUniqueWhereNoKeyRepeats) {
          qdl::splitSqlScript(registry.FindTable(QString::fromLatin1(table))->OldestScript))
       database.execute(sql);
   }
-  database.execute(QStringLiteral("insert into LAND (ID, VKEY) values (1, 'A')"));
-  database.execute(QStringLiteral("insert into LAND (ID, VKEY) values (2, 'A')"));
-  database.execute(QStringLiteral("insert into WAEHRUNG (ID, VKEY) values (3, 'EUR')"));
+  // IDs the key generator does not give out soon.
+  database.execute(QStringLiteral("insert into LAND (ID, VKEY) values (1001, 'A')"));
+  database.execute(QStringLiteral("insert into LAND (ID, VKEY) values (1002, 'A')"));
+  database.execute(QStringLiteral("insert into WAEHRUNG (ID, VKEY) values (1003, 'EUR')"));
   const auto* step = registry.FindStructureStep(qdl::kUniqueCountryKeyStep);
   ASSERT_NE(step, nullptr);
   {
@@ -534,11 +536,9 @@ TEST_F(CountriesFormsTest, UnknownLookupKeyStaysWithItsMessageAndTakesTheFocusBa
   EXPECT_EQ(form->laErrorMessage->text(),
             QStringLiteral("Der eingegebene Schlüssel existiert nicht!"));
 
-  // The save is refused until the key names a currency or is emptied.
-  form->sbSaveClick();
-  ProcessDeletes();
-  EXPECT_EQ(dialogs->texts.value(0), form->MsgCheckInput);
-  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("0"));
+  // The page fails its check until the key names a currency or is emptied (the save's own,
+  // interactive check offers the search list first).
+  EXPECT_FALSE(form->CheckMasterControls(form->tsMaster, qdl::Interaction::Silent));
   form->edWaehrung_id->setText(QStringLiteral("EUR"));
   form->edWaehrung_id->setModified(true);
   form->ControlExit(form->edWaehrung_id);
