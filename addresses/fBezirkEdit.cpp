@@ -78,11 +78,13 @@ bool TfmBezirkEdit::CheckMasterControl(QWidget* control, qdl::Interaction intera
     // Without Quarn the stored key stands unchecked; an unknown account empties the field but
     // does not hold up the save.
     if (!KontenKontennummern) return true;
-    if (edKonten_Id_Erloesquarn->text().isEmpty())
+    if (edKonten_Id_Erloesquarn->text().isEmpty()) {
       SetLookupValues(edKonten_Id_Erloesquarn, KontenKontennummern.get(), false, true);
-    else
-      CheckLookup(edKonten_Id_Erloesquarn, interaction);
-    return true;
+      return CheckCondition(true, control, MsgKeyNotFound);
+    }
+    // A typed account that names nothing stays with its message instead of being lost.
+    return CheckCondition(CheckLookup(edKonten_Id_Erloesquarn, interaction), control,
+                          MsgKeyNotFound);
   }
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,

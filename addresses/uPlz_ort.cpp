@@ -122,6 +122,9 @@ void registerPlz_ortSchema(TSchemaRegistry& registry) {
                     QString::fromUtf8(kPlz_ortScript));
   registry.AddTable(QStringLiteral("Plz_ort_strasse"), QString::fromUtf8(kPlz_ort_strasseScript),
                     QString::fromUtf8(kPlz_ort_strasseScript));
+  // A country that postal places name stays.
+  registry.AddReference(QStringLiteral("Land"), QStringLiteral("Plz_ort"),
+                        QStringLiteral("LAND_ID"));
 }
 
 }  // namespace qdl
