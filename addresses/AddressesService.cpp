@@ -1,12 +1,19 @@
 #include "addresses/AddressesService.h"
 
+#include "addresses/AddressDataSteps.h"
 #include "addresses/Catalogues.h"
+#include "addresses/uAdresse.h"
 #include "framework/data/uSchemaRegistry.h"
 
 namespace qdl {
 
-// Each unit registers its own tables in a function of its own.
-void registerAddressesSchema(TSchemaRegistry& registry) { registerCatalogueSchema(registry); }
+// Each unit registers its own tables in a function of its own. The catalogues come first: the
+// addresses refer to them.
+void registerAddressesSchema(TSchemaRegistry& registry) {
+  registerCatalogueSchema(registry);
+  registerAdresseSchema(registry);
+  registerAddressDataSteps(registry);
+}
 
 void registerAddressesArea() {
   registerAddressesSchema(schemaRegistry());

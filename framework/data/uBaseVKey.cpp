@@ -366,10 +366,17 @@ void TBaseVKey::RegisterLookup(
     lookupTable = probe->GetTableName();
     lookupID = probe->IDField;
   }
-  QString reference = referenceColumn;
-  if (reference.isEmpty()) reference = lookupTable + u'_' + lookupID;
+  RegisterLookup(lookupTable,
+                 referenceColumn.isEmpty() ? lookupTable + u'_' + lookupID : referenceColumn, alias,
+                 keyColumn.isEmpty() ? lookupID : keyColumn);
+}
+
+void TBaseVKey::RegisterLookup(const QString& lookupTable, const QString& referenceColumn,
+                               const QString& alias, const QString& keyColumn) {
+  QString reference =
+      referenceColumn.isEmpty() ? lookupTable + QStringLiteral("_ID") : referenceColumn;
   if (!reference.contains(u'.')) reference = GetTableName() + u'.' + reference;
-  const QString key = keyColumn.isEmpty() ? lookupID : keyColumn;
+  const QString key = keyColumn.isEmpty() ? QStringLiteral("ID") : keyColumn;
   const QString name = alias.isEmpty() ? lookupTable : alias;
   lookupTables_ << lookupTable.toUpper();
   lookupJoins_ << QStringLiteral(" inner join ") + lookupTable + u' ' + name +

@@ -33,6 +33,10 @@ class TBaseVKey : public TBase {
   void RegisterLookup(const std::function<std::unique_ptr<TCustomBase>(db::Connection*)>& lookup,
                       const QString& referenceColumn = {}, const QString& alias = {},
                       const QString& keyColumn = {});
+  // Lookup table by name, for a lookup class that lives in an area of its own; its key column
+  // defaults to "ID".
+  void RegisterLookup(const QString& lookupTable, const QString& referenceColumn,
+                      const QString& alias, const QString& keyColumn);
   template <class Lookup>
   void RegisterLookup(const QString& referenceColumn = {}, const QString& alias = {},
                       const QString& keyColumn = {}) {

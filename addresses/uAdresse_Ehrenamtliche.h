@@ -1,0 +1,60 @@
+#pragma once
+// The volunteer functions an address holds, each with its period; and a read-only view of them
+// joined with their addresses, through which the address search finds the addresses of a
+// function.
+
+#include "framework/data/uBase.h"
+#include "framework/data/uBaseDetail.h"
+#include "framework/data/uBaseStore.h"
+
+#include <QtCore/QDate>
+
+class TAdresse_Ehrenamtliche : public TBaseDetail {
+  QDL_RECORD_CLASS(TAdresse_Ehrenamtliche)
+ public:
+  using TBaseDetail::TBaseDetail;
+
+  int ADRESSE_ID = 0;
+  QString BESCHREIBUNG_FUNKTION;
+  QDate DATUM_VON;  // invalid: none (NULL)
+  QDate DATUM_BIS;  // invalid: none (NULL)
+
+  void SetMaster(TCustomBase* master) override;
+  const qdl::ColumnList& Columns() const override;
+
+ protected:
+  void InitSettings() override;
+};
+
+using TAdresse_EhrenamtlicheStore = TBaseStore;
+
+// One row per function, so an address with two matching functions comes twice.
+class TAdresse_EhrenamtlicheView : public TBaseView {
+  QDL_RECORD_CLASS(TAdresse_EhrenamtlicheView)
+ public:
+  using TBaseView::TBaseView;
+
+  int ADRESSE_ID = 0;
+  QString BESCHREIBUNG_FUNKTION;
+  QDate DATUM_VON;
+  QDate DATUM_BIS;
+  QString VKEY;
+  QString NAME1;
+  QString NAME2;
+  QString VORNAME;
+  QString STRASSE;
+  QString HAUSNUMMER;
+  QString PLZ;
+  QString ORT;
+  QString PROVINZ;
+
+  QString GetTableName() const override;
+  QString GetFromClause() const override;
+  const qdl::ColumnList& Columns() const override;
+
+ protected:
+  void InitSettings() override;
+  QString GetSelectFields() const override;
+};
+
+using TAdresse_EhrenamtlicheViewStore = TBaseStore;
