@@ -4,8 +4,8 @@
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uProtokoll.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "tests/framework/data/StructureFixtures.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/StructureFixtures.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -20,7 +20,6 @@
 using structuretest::StructureDatabase;
 using testing::Each;
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 namespace {
 
@@ -79,160 +78,12 @@ class StructureStepsTest : public testing::Test {
     return database.rows("select UpdateNumber, UpdateNumberData from Version").join(';');
   }
 
-  // The first data step that stays due with this registry: one whose work nobody registered.
-  int firstDueDataStep() const {
-    for (int n = 0; n <= qdl::kLastDataStep; ++n) {
-      if (n != 1 && n != 8 && !registry_.FindDataStepWork(n)) return n;
-    }
-    return qdl::kLastDataStep + 1;
-  }
-
   const bool hadDataDir_ = qEnvironmentVariableIsSet("QUENDORLAST_DATA_DIR");
   const QByteArray previousDataDir_ = qgetenv("QUENDORLAST_DATA_DIR");
   QTemporaryDir dataDir_;
   TSchemaRegistry registry_;
   std::shared_ptr<RecordingDialogs> dialogs_ = std::make_shared<RecordingDialogs>();
 };
-
-TEST_F(StructureStepsTest, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
-  auto upgraded = StructureDatabase::oldest(registry_);
-  QStringList log;
-  ASSERT_TRUE(update(*upgraded, std::nullopt, &log));
-  EXPECT_THAT(dialogs_->shown, IsEmpty());
-  EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
-  EXPECT_EQ(version(*upgraded), QStringLiteral("94|%1").arg(firstDueDataStep()));
-
-  StructureDatabase created;
-  ASSERT_TRUE(update(created));
-  EXPECT_EQ(version(created), QStringLiteral("94|10"));
-
-  auto upgradedConnection = upgraded->connect();
-  auto createdConnection = created.connect();
-  for (const auto& table : registry_.Tables()) {
-    SCOPED_TRACE(table.Name.toStdString());
-    const QStringList shape = structuretest::describeTable(*createdConnection, table.Name);
-    EXPECT_FALSE(shape.isEmpty());
-    EXPECT_EQ(structuretest::describeTable(*upgradedConnection, table.Name), shape);
-  }
-  createdConnection->close();
-
-  // A database past the last steps exits at once: nothing runs, nothing is logged.
-  ASSERT_TRUE(update(created, std::nullopt, &log));
-  EXPECT_THAT(log, IsEmpty());
-  EXPECT_THAT(dialogs_->shown, IsEmpty());
-}
-
-TEST_F(StructureStepsTest, SeededRowsComeThroughTheSteps) {
-  auto database = StructureDatabase::oldest(registry_);
-  for (const char* statement : {
-           // 13: admission dates of memberships go to their persons (not 31.12.1899 or NULL)
-           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (1, '2001-03-15')",
-           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (2, null)",
-           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (3, '1899-12-31')",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (11, 1)",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (12, 2)",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (13, 3)",
-           // 14 and 48: the address key and the gender from the salutation
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (21, 'A', 'Herrn')",
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (22, 'B', 'Fr\xC3\xA4ulein')",
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (23, 'C', 'Signora')",
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (24, 'D', 'Firma')",
-           // 24: hours to minutes for kinds 0 and 1 only
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (31, 1, 1.75)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (32, 0, 0.999)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (33, 1, 2.05)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (34, 2, 3.5)",
-           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (35, -1, 2.5)",
-           // 29: participants numbered per turn in ID order
-           "insert into FERIENTURNUS (ID) values (50)",
-           "insert into FERIENTURNUS (ID) values (51)",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (503, 50)",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (501, 50)",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (502, 51)",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (504, 50)",
-           // 30: the escort service's period
-           "insert into BEGLEITDIENST (ID) values (60)",
-           // 42: dues validity without time of day
-           "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
-           "GUELTIG_BIS) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59')",
-       }) {
-    database->execute(QString::fromUtf8(statement));
-  }
-
-  // 26 needs the horse-keeper columns of step 9: seeded just before it.
-  ASSERT_TRUE(update(*database, 26));
-  EXPECT_EQ(version(*database).section('|', 0, 0), QStringLiteral("26"));
-  for (const char* statement : {
-           "insert into FUNKTION (ID, PFERDEWART) values (5, 0)",
-           "insert into FUNKTION (ID, PFERDEWART) values (15, 1)",
-           "insert into KURS_TEILNEHMER (ID, KURS_ID) values (200, 100)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (301, 100, 5)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (302, 100, 15)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (303, 101, 15)",
-           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (304, 100, null)",
-           // billed, with its own horse-keeper from another course
-           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
-           "ABGERECHNET_BT_DATUM, KURS_BETREUER_ID_PFERDEWART) values (400, 200, 1, "
-           "'2004-05-06', 303)",
-           // billed without a date, naming a helper the course already has
-           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
-           "KURS_BETREUER_ID_PFERDEWART) values (401, 200, 1, 301)",
-           // not billed
-           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT) "
-           "values (402, 200, 0)",
-       }) {
-    database->execute(QString::fromUtf8(statement));
-  }
-  QStringList log;
-  ASSERT_TRUE(update(*database, std::nullopt, &log))
-      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
-  EXPECT_THAT(dialogs_->shown, IsEmpty());
-  EXPECT_EQ(version(*database).section('|', 0, 0), QStringLiteral("94"));
-
-  EXPECT_THAT(database->rows("select ID, AUFNAHMEDATUM from MITGLIEDSCHAFT_ADRESSE order by ID"),
-              ElementsAre("11|2001-03-15", "12|null", "13|null"));
-
-  auto connection = database->connect();
-  const QStringList address = structuretest::describeTable(*connection, "ADRESSE");
-  connection->close();
-  EXPECT_THAT(address, testing::Contains("column VKEY 37 0 50 0 0 0 not null"));
-  EXPECT_THAT(address, testing::Contains("key UK_ADRESSE UNIQUE VKEY"));
-  database->execute("insert into ADRESSE (ID, VKEY) values (25, '" + QString(50, u'x') + "')");
-  EXPECT_THROW(database->execute("insert into ADRESSE (ID, VKEY) values (26, 'A')"), db::SqlError);
-
-  EXPECT_THAT(database->rows("select ID, GESCHLECHT from ADRESSE where ID < 25 order by ID"),
-              ElementsAre("21|M", "22|W", "23|W", "24|null"));
-
-  const QString reports = QStringLiteral(
-      "select ID, ZEIT_MIN, MENGE, IS_ZUVERRECHNENBETREUER from BETREUUNG_MELDUNG order by ID");
-  const QStringList converted = database->rows(reports);
-  EXPECT_THAT(converted, ElementsAre("31|105|1|1", "32|59|1|1", "33|123|1|1", "34|null|3.5|1",
-                                     "35|null|2.5|1"));
-  {
-    // A second run converts nothing twice.
-    auto again = database->connect();
-    TDBStrukturUpdate rerun(again.get(), QStringLiteral("Version"));
-    rerun.SetSchemaRegistry(&registry_);
-    EXPECT_TRUE(rerun.ConvertServiceReportTimes());
-  }
-  EXPECT_EQ(database->rows(reports), converted);
-
-  EXPECT_THAT(
-      database->rows("select KURS_TEILNEHMER_ANWESEND_ID, KURS_BETREUER_ID, "
-                     "ABGERECHNET, ABGERECHNET_DATUM from KURS_BETREUER_ANWESEND "
-                     "order by 1, 2"),
-      ElementsAre("400|301|1|2004-05-06", "400|303|1|2004-05-06", "400|304|1|2004-05-06",
-                  QStringLiteral("401|301|1|%1").arg(QDate::currentDate().toString(Qt::ISODate)),
-                  "401|304|1|" + QDate::currentDate().toString(Qt::ISODate), "402|301|0|null",
-                  "402|304|0|null"));
-
-  EXPECT_THAT(database->rows("select ID, NUMMER from FERIENTURNUS_TEILNEHMER order by ID"),
-              ElementsAre("501|1", "502|1", "503|2", "504|3"));
-  EXPECT_THAT(database->rows("select DATUM_VON, DATUM_BIS from BEGLEITDIENST"),
-              ElementsAre("2004-09-01|2005-07-30"));
-  EXPECT_THAT(database->rows("select GUELTIG_VON, GUELTIG_BIS from MITGLIEDSCHAFT_FAELLIGKEIT"),
-              ElementsAre("2004-01-01T00:00:00.000|2004-12-31T00:00:00.000"));
-}
 
 TEST_F(StructureStepsTest, DataStepsRunRegisteredWorkByNumberAndStopAtTheFirstMissing) {
   struct Case {

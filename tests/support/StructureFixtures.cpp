@@ -1,4 +1,4 @@
-#include "tests/framework/data/StructureFixtures.h"
+#include "tests/support/StructureFixtures.h"
 
 #include "framework/data/uSchemaRegistry.h"
 #include "tests/support/TestDatabase.h"
@@ -6,13 +6,16 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
 #include <stdexcept>
 
 namespace structuretest {
 
-QString standInScript() {
+namespace {
+
+QString allStandIns() {
   return QStringLiteral(R"(
 create generator G_COMMON_ID;
 
@@ -86,8 +89,6 @@ create table KURS_TEILNEHMER_ANWESEND (ID integer not null, RVS integer,
 )");
 }
 
-namespace {
-
 std::unique_ptr<QTemporaryDir> makeDir() {
   testsupport::firebirdRoot();
   auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/qdl-structure-XXXXXX");
@@ -123,6 +124,18 @@ QString indexColumns(db::Connection& connection, const QString& index) {
 
 }  // namespace
 
+QString standInScript(const TSchemaRegistry& registry) {
+  static const QRegularExpression createTable(QStringLiteral("^\\s*create\\s+table\\s+(\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  QStringList kept;
+  for (const QString& statement : qdl::splitSqlScript(allStandIns())) {
+    const QRegularExpressionMatch match = createTable.match(statement);
+    if (match.hasMatch() && registry.FindTable(match.captured(1))) continue;
+    kept << statement;
+  }
+  return kept.join(QStringLiteral(";\n"));
+}
+
 StructureDatabase::StructureDatabase() : dir_(makeDir()) {
   path_ = dir_->filePath("structure.fdb");
   db::createFirebirdDatabase(params());
@@ -143,7 +156,7 @@ std::unique_ptr<StructureDatabase> StructureDatabase::oldest(const TSchemaRegist
     auto connection = database->connect();
     QString script;
     for (const auto& table : registry.Tables()) script += table.OldestScript + ";\n";
-    script += standInScript();
+    script += standInScript(registry);
     for (const QString& statement : qdl::splitSqlScript(script)) {
       connection->executeImmediate(statement);
     }

@@ -15,17 +15,18 @@ class TSchemaRegistry;
 namespace structuretest {
 
 // Tables of the business areas as they stood before the first structure step, as far as the
-// steps need them (columns, keys and the constraint names the steps drop). Each area replaces
-// its stand-ins by the oldest forms it registers.
-QString standInScript();
+// steps need them (columns, keys and the constraint names the steps drop). A table the registry
+// holds is left out: its area's registered oldest form stands in its place.
+QString standInScript(const TSchemaRegistry& registry);
 
 // A database file of its own in a temporary folder, removed with the object.
 class StructureDatabase {
  public:
   // An empty database.
   StructureDatabase();
-  // A copy of the oldest structure: the registry's oldest forms and the stand-ins. Built on
-  // first use and then copied, so the DDL runs once per process.
+  // A copy of the oldest structure: the registry's oldest forms and the stand-ins of the tables
+  // it does not hold. Built on first use and then copied, so the DDL runs once per process (a
+  // process uses one registry).
   static std::unique_ptr<StructureDatabase> oldest(const TSchemaRegistry& registry);
   ~StructureDatabase();
   StructureDatabase(const StructureDatabase&) = delete;

@@ -1,0 +1,296 @@
+// The program's structure update over everything the program registers at start: the oldest
+// forms of the registered tables (and stand-ins for the tables of areas not yet built) go
+// through every step and end like a new database; rows seeded on the way come through the steps
+// and the data steps that rewrite them.
+
+#include "addresses/AddressDataSteps.h"
+#include "base/uMessageDialogs.h"
+#include "framework/data/uDBStrukturUpdate.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "shell/uProgramStart.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/StructureFixtures.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using structuretest::StructureDatabase;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+class RecordingDialogs : public qdl::MessageDialogService {
+ public:
+  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
+    shown << text;
+    return qdl::mrOk;
+  }
+  QStringList shown;
+};
+
+// Stops the structure loop before step `stop`, so that rows can be seeded into the columns the
+// steps before it made. The data steps wait for the whole structure: their record classes
+// expect it.
+class StoppingUpdate : public TDBStrukturUpdate {
+ public:
+  StoppingUpdate(db::Connection* connection, int stop)
+      : TDBStrukturUpdate(connection, QStringLiteral("Version")), stop_(stop) {}
+  bool UpdateStructure(int Number) override {
+    return Number == stop_ || TDBStrukturUpdate::UpdateStructure(Number);
+  }
+  bool UpdateData(int Number) override {
+    return stop_ >= 0 || TDBStrukturUpdate::UpdateData(Number);
+  }
+
+ private:
+  int stop_;
+};
+
+class StructureUpgrade : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dataDir_.isValid());
+    // The update's statement logs go to the data folder.
+    qputenv("QUENDORLAST_DATA_DIR", dataDir_.path().toUtf8());
+    qdl::registerProgramParts();
+    qdl::setMessageDialogService(dialogs_);
+  }
+  void TearDown() override {
+    qdl::setMessageDialogService(nullptr);
+    if (!hadDataDir_)
+      qunsetenv("QUENDORLAST_DATA_DIR");
+    else
+      qputenv("QUENDORLAST_DATA_DIR", previousDataDir_);
+  }
+
+  static const TSchemaRegistry& registry() { return qdl::schemaRegistry(); }
+
+  // Runs the update (up to `stop` when given); its statement log goes to `log`.
+  static bool update(const StructureDatabase& database, std::optional<int> stop = std::nullopt,
+                     QStringList* log = nullptr) {
+    auto connection = database.connect();
+    StoppingUpdate update(connection.get(), stop.value_or(-1));
+    update.SetSchemaRegistry(&qdl::schemaRegistry());
+    const bool ok = update.Execute();
+    if (log) *log = update.GetStatementLog();
+    return ok;
+  }
+
+  static QString version(const StructureDatabase& database) {
+    return database.rows("select UpdateNumber, UpdateNumberData from Version").join(';');
+  }
+  // One past the last structure step, as the registry has them.
+  static int nextStructureStep() {
+    return registry().LastStructureStep(qdl::kLastStructureStep) + 1;
+  }
+  // The first data step that stays due: one whose work no area registered yet.
+  static int firstDueDataStep() {
+    for (int n = 0; n <= qdl::kLastDataStep; ++n) {
+      if (n != 1 && n != 8 && !registry().FindDataStepWork(n)) return n;
+    }
+    return qdl::kLastDataStep + 1;
+  }
+
+  const bool hadDataDir_ = qEnvironmentVariableIsSet("QUENDORLAST_DATA_DIR");
+  const QByteArray previousDataDir_ = qgetenv("QUENDORLAST_DATA_DIR");
+  QTemporaryDir dataDir_;
+  std::shared_ptr<RecordingDialogs> dialogs_ = std::make_shared<RecordingDialogs>();
+};
+
+TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
+  auto upgraded = StructureDatabase::oldest(registry());
+  QStringList log;
+  ASSERT_TRUE(update(*upgraded, std::nullopt, &log));
+  EXPECT_THAT(dialogs_->shown, IsEmpty());
+  EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
+  EXPECT_EQ(version(*upgraded),
+            QStringLiteral("%1|%2").arg(nextStructureStep()).arg(firstDueDataStep()));
+
+  StructureDatabase created;
+  ASSERT_TRUE(update(created));
+  EXPECT_EQ(version(created),
+            QStringLiteral("%1|%2").arg(nextStructureStep()).arg(qdl::kLastDataStep + 1));
+
+  auto upgradedConnection = upgraded->connect();
+  auto createdConnection = created.connect();
+  for (const auto& table : registry().Tables()) {
+    SCOPED_TRACE(table.Name.toStdString());
+    const QStringList shape = structuretest::describeTable(*createdConnection, table.Name);
+    EXPECT_FALSE(shape.isEmpty());
+    EXPECT_EQ(structuretest::describeTable(*upgradedConnection, table.Name), shape);
+  }
+  createdConnection->close();
+
+  // A database past the last steps exits at once: nothing runs, nothing is logged.
+  ASSERT_TRUE(update(created, std::nullopt, &log));
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_THAT(dialogs_->shown, IsEmpty());
+}
+
+TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
+  auto database = StructureDatabase::oldest(registry());
+  for (const char* statement : {
+           // 13: admission dates of memberships go to their persons (not 31.12.1899 or NULL)
+           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (1, '2001-03-15')",
+           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (2, null)",
+           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (3, '1899-12-31')",
+           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (11, 1)",
+           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (12, 2)",
+           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (13, 3)",
+           // 14 and 48: the address key and the gender from the salutation
+           "insert into ADRESSE (ID, VKEY, ANREDE) values (21, 'A', 'Herrn')",
+           "insert into ADRESSE (ID, VKEY, ANREDE) values (22, 'B', 'Fr\xC3\xA4ulein')",
+           "insert into ADRESSE (ID, VKEY, ANREDE) values (23, 'C', 'Signora')",
+           "insert into ADRESSE (ID, VKEY, ANREDE) values (24, 'D', 'Firma')",
+           // data step 3: the house number from the end of the street, and the display name
+           "insert into ADRESSE (ID, VKEY, NAME1, VORNAME, STRASSE) values "
+           "(27, 'E', 'Rossi', 'Anna', 'Via Roma 12')",
+           "insert into ADRESSE (ID, VKEY, NAME1, STRASSE) values (28, 'F', 'Verdi', 'Hauptplatz')",
+           // 24: hours to minutes for kinds 0 and 1 only
+           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (31, 1, 1.75)",
+           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (32, 0, 0.999)",
+           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (33, 1, 2.05)",
+           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (34, 2, 3.5)",
+           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (35, -1, 2.5)",
+           // 29: participants numbered per turn in ID order
+           "insert into FERIENTURNUS (ID) values (50)",
+           "insert into FERIENTURNUS (ID) values (51)",
+           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (503, 50)",
+           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (501, 50)",
+           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (502, 51)",
+           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (504, 50)",
+           // 30: the escort service's period
+           "insert into BEGLEITDIENST (ID) values (60)",
+           // 42: dues validity without time of day
+           "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
+           "GUELTIG_BIS) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59')",
+       }) {
+    database->execute(QString::fromUtf8(statement));
+  }
+
+  // 26 needs the horse-keeper columns of step 9: seeded just before it.
+  QStringList log;
+  ASSERT_TRUE(update(*database, 26, &log))
+      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
+  EXPECT_EQ(version(*database).section('|', 0, 0), QStringLiteral("26"));
+  for (const char* statement : {
+           "insert into FUNKTION (ID, PFERDEWART) values (5, 0)",
+           "insert into FUNKTION (ID, PFERDEWART) values (15, 1)",
+           "insert into KURS_TEILNEHMER (ID, KURS_ID) values (200, 100)",
+           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (301, 100, 5)",
+           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (302, 100, 15)",
+           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (303, 101, 15)",
+           "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (304, 100, null)",
+           // billed, with its own horse-keeper from another course
+           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
+           "ABGERECHNET_BT_DATUM, KURS_BETREUER_ID_PFERDEWART) values (400, 200, 1, "
+           "'2004-05-06', 303)",
+           // billed without a date, naming a helper the course already has
+           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
+           "KURS_BETREUER_ID_PFERDEWART) values (401, 200, 1, 301)",
+           // not billed
+           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT) "
+           "values (402, 200, 0)",
+       }) {
+    database->execute(QString::fromUtf8(statement));
+  }
+  // Data step 2 needs the volunteer functions of step 62: seeded once they exist.
+  ASSERT_TRUE(update(*database, 67, &log))
+      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
+  database->execute(
+      "insert into ADRESSE_EHRENAMTLICHE (ID, ADRESSE_ID, BESCHREIBUNG_FUNKTION, DATUM_VON) "
+      "values (90, 21, 'Kassier', '2020-02-01')");
+  ASSERT_TRUE(update(*database, std::nullopt, &log))
+      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
+  EXPECT_THAT(dialogs_->shown, IsEmpty());
+  EXPECT_EQ(version(*database),
+            QStringLiteral("%1|%2").arg(nextStructureStep()).arg(firstDueDataStep()));
+
+  EXPECT_THAT(database->rows("select ID, AUFNAHMEDATUM from MITGLIEDSCHAFT_ADRESSE order by ID"),
+              ElementsAre("11|2001-03-15", "12|null", "13|null"));
+
+  auto connection = database->connect();
+  const QStringList address = structuretest::describeTable(*connection, "ADRESSE");
+  connection->close();
+  EXPECT_THAT(address, testing::Contains("column VKEY 37 0 50 0 0 0 not null"));
+  EXPECT_THAT(address, testing::Contains("key UK_ADRESSE UNIQUE VKEY"));
+  database->execute("insert into ADRESSE (ID, VKEY) values (25, '" + QString(50, u'x') + "')");
+  EXPECT_THROW(database->execute("insert into ADRESSE (ID, VKEY) values (26, 'A')"), db::SqlError);
+
+  EXPECT_THAT(database->rows("select ID, GESCHLECHT from ADRESSE where ID < 25 order by ID"),
+              ElementsAre("21|M", "22|W", "23|W", "24|"));  // saved by data step 3: empty
+  // Data steps 2 and 3 saved the addresses through their record class.
+  EXPECT_THAT(database->rows("select ID, NAME, STRASSE, HAUSNUMMER from ADRESSE where ID > 26 "
+                             "order by ID"),
+              ElementsAre("27|Rossi Anna|Via Roma|12", "28|Verdi|Hauptplatz|"));
+  EXPECT_THAT(database->rows("select TEMPTEXT_EHRENA_FUNKTIONEN from ADRESSE where ID = 21"),
+              ElementsAre("01.02.2020 Kassier"));
+
+  const QString reports = QStringLiteral(
+      "select ID, ZEIT_MIN, MENGE, IS_ZUVERRECHNENBETREUER from BETREUUNG_MELDUNG order by ID");
+  const QStringList converted = database->rows(reports);
+  EXPECT_THAT(converted, ElementsAre("31|105|1|1", "32|59|1|1", "33|123|1|1", "34|null|3.5|1",
+                                     "35|null|2.5|1"));
+  {
+    // A second run converts nothing twice.
+    auto again = database->connect();
+    TDBStrukturUpdate rerun(again.get(), QStringLiteral("Version"));
+    rerun.SetSchemaRegistry(&qdl::schemaRegistry());
+    EXPECT_TRUE(rerun.ConvertServiceReportTimes());
+  }
+  EXPECT_EQ(database->rows(reports), converted);
+
+  EXPECT_THAT(
+      database->rows("select KURS_TEILNEHMER_ANWESEND_ID, KURS_BETREUER_ID, "
+                     "ABGERECHNET, ABGERECHNET_DATUM from KURS_BETREUER_ANWESEND "
+                     "order by 1, 2"),
+      ElementsAre("400|301|1|2004-05-06", "400|303|1|2004-05-06", "400|304|1|2004-05-06",
+                  QStringLiteral("401|301|1|%1").arg(QDate::currentDate().toString(Qt::ISODate)),
+                  "401|304|1|" + QDate::currentDate().toString(Qt::ISODate), "402|301|0|null",
+                  "402|304|0|null"));
+
+  EXPECT_THAT(database->rows("select ID, NUMMER from FERIENTURNUS_TEILNEHMER order by ID"),
+              ElementsAre("501|1", "502|1", "503|2", "504|3"));
+  EXPECT_THAT(database->rows("select DATUM_VON, DATUM_BIS from BEGLEITDIENST"),
+              ElementsAre("2004-09-01|2005-07-30"));
+  EXPECT_THAT(database->rows("select GUELTIG_VON, GUELTIG_BIS from MITGLIEDSCHAFT_FAELLIGKEIT"),
+              ElementsAre("2004-01-01T00:00:00.000|2004-12-31T00:00:00.000"));
+}
+
+// Data step 7 runs after the memberships' steps, which are not registered yet: its work runs
+// directly on the upgraded database.
+TEST_F(StructureUpgrade, DueDatesStepFillsTheLatestDueDateOfEachAddress) {
+  auto database = StructureDatabase::oldest(registry());
+  database->execute("insert into ADRESSE (ID, VKEY, NAME1) values (21, 'A', 'Rossi')");
+  database->execute("insert into ADRESSE (ID, VKEY, NAME1) values (22, 'B', 'Verdi')");
+  ASSERT_TRUE(update(*database));
+  for (const char* statement : {
+           "insert into ADRESSE_BRANDSCHUTZ (ID, ADRESSE_ID, DATUM_FAELLIG) values "
+           "(91, 21, '2024-06-30')",
+           "insert into ADRESSE_BRANDSCHUTZ (ID, ADRESSE_ID, DATUM_FAELLIG) values "
+           "(92, 21, '2025-12-31')",
+           "insert into ADRESSE_STRAFAUSZUG (ID, ADRESSE_ID, DATUM_FAELLIG) values "
+           "(93, 21, null)",
+           "insert into ADRESSE_ARBEITSSICHERHEIT (ID, ADRESSE_ID, DATUM_FAELLIG) values "
+           "(94, 22, '2023-03-01')",
+       }) {
+    database->execute(QString::fromUtf8(statement));
+  }
+  {
+    auto connection = database->connect();
+    TDBStrukturUpdate engine(connection.get(), QStringLiteral("Version"));
+    engine.SetSchemaRegistry(&qdl::schemaRegistry());
+    qdl::fillDueDates(engine);
+  }
+  EXPECT_THAT(database->rows("select ID, FAELLIGKEIT_BS, FAELLIGKEIT_SA, FAELLIGKEIT_AS, NAME "
+                             "from ADRESSE order by ID"),
+              ElementsAre("21|2025-12-31T00:00:00.000|null|null|Rossi",
+                          "22|null|null|2023-03-01T00:00:00.000|Verdi"));
+}
+
+}  // namespace
