@@ -5,6 +5,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uScramble.h"
 #include "base/uTextEncoders.h"
+#include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
@@ -13,7 +14,6 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/fBaseChecks.h"
 #include "shell/uFirma.h"
-#include "shell/uIniDaten.h"
 #include "shell/uInitDatamodul.h"
 
 #include <exception>

@@ -1,6 +1,7 @@
 #include "shell/fInidaten.h"
 
 #include "base/uMessageDialogs.h"
+#include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uClassCollector.h"
@@ -8,7 +9,6 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/sql/SqlConnection.h"
-#include "shell/uIniDaten.h"
 #include "ui_fInidaten.h"
 
 #include <QtWidgets/QLabel>

@@ -4,11 +4,11 @@
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "base/uTextEncoders.h"
+#include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/fBaseChecks.h"
 #include "shell/fInidaten.h"
-#include "shell/uIniDaten.h"
 #include "shell/uLand.h"
 
 #include <QtCore/QDir>

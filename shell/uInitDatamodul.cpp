@@ -1,6 +1,7 @@
 #include "shell/uInitDatamodul.h"
 
 #include "base/uComponentTexts.h"
+#include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSprache.h"
@@ -10,7 +11,6 @@
 #include "framework/ui/uTranslate.h"
 #include "shell/dmDaten.h"
 #include "shell/fInidaten.h"
-#include "shell/uIniDaten.h"
 #include "shell/uOpenDatabase.h"
 
 namespace {

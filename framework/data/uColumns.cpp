@@ -51,4 +51,25 @@ void Column::clear(TCustomID& record) const {
       member_);
 }
 
+namespace {
+
+const Column* findColumn(const TCustomBase& record, const QString& name) {
+  for (const Column& column : record.Columns())
+    if (column.name().compare(name, Qt::CaseInsensitive) == 0) return &column;
+  return nullptr;
+}
+
+}  // namespace
+
+QVariant columnValue(const TCustomBase& record, const QString& column) {
+  const Column* found = findColumn(record, column);
+  return found ? found->get(record) : QVariant();
+}
+
+bool setColumnValue(TCustomBase& record, const QString& column, const QVariant& value) {
+  const Column* found = findColumn(record, column);
+  if (found) found->set(record, value);
+  return found != nullptr;
+}
+
 }  // namespace qdl

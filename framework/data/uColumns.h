@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+class TCustomBase;
 class TCustomID;
 
 namespace qdl {
@@ -71,5 +72,11 @@ class Column {
 };
 
 using ColumnList = std::vector<Column>;
+
+// A column of a record by name (any case), for records made by class name whose type the caller
+// does not know: a null QVariant when the record's list has no such column.
+QVariant columnValue(const TCustomBase& record, const QString& column);
+// False when the record's list has no such column.
+bool setColumnValue(TCustomBase& record, const QString& column, const QVariant& value);
 
 }  // namespace qdl

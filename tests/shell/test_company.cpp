@@ -2,9 +2,9 @@
 // configuration it sets, the business year and date it settles on, and the company's own
 // installation INI, which is found only inside the installation INI's folder.
 
+#include "framework/config/uIniDaten.h"
 #include "framework/ui/fBaseChecks.h"
 #include "shell/uFirma.h"
-#include "shell/uIniDaten.h"
 #include "tests/shell/CompanyTestSupport.h"
 #include "tests/support/QtPrinting.h"
 

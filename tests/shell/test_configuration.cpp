@@ -4,6 +4,7 @@
 
 #include "accounting/AccountingService.h"
 #include "base/uMessageDialogs.h"
+#include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFile.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniValues.h"
@@ -11,7 +12,6 @@
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/uEnhEdit.h"
 #include "shell/fInidaten.h"
-#include "shell/uIniDaten.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The application's own shared settings, read at start-up from the installation INI (and again
 // when the company check switches to a company's INI) and changed in the configuration dialog.
+// The program's start reads them (the shell's configuration dialog knows the keys); every area
+// reads the values here.
 
 #include <QtCore/QString>
 
@@ -35,7 +37,7 @@ struct TIniDaten {
 
 extern TIniDaten IniDaten;
 
-// Opens the settings files, runs `readSettings` (TfmInidaten::ReadSettings in this program),
+// Opens the settings files, runs `readSettings` (the shell's TfmInidaten::ReadSettings),
 // loads window positions and grid layouts, and closes the files. False when the files cannot
 // be opened (OpenIniFiles has said why).
 bool LoadIniSettings(const std::function<void()>& readSettings);

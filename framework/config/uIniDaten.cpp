@@ -1,4 +1,4 @@
-#include "shell/uIniDaten.h"
+#include "framework/config/uIniDaten.h"
 
 #include "framework/config/uIniFiles.h"
 
