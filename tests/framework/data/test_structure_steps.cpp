@@ -20,6 +20,7 @@
 using structuretest::StructureDatabase;
 using testing::Each;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 namespace {
 
@@ -76,6 +77,14 @@ class StructureStepsTest : public testing::Test {
 
   static QString version(const StructureDatabase& database) {
     return database.rows("select UpdateNumber, UpdateNumberData from Version").join(';');
+  }
+
+  // The first data step that stays due with this registry: one whose work nobody registered.
+  int firstDueDataStep() const {
+    for (int n = 0; n <= qdl::kLastDataStep; ++n) {
+      if (n != 1 && n != 8 && !registry_.FindDataStepWork(n)) return n;
+    }
+    return qdl::kLastDataStep + 1;
   }
 
   const bool hadDataDir_ = qEnvironmentVariableIsSet("QUENDORLAST_DATA_DIR");
