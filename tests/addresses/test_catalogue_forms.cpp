@@ -351,12 +351,13 @@ TEST_F(AddressCoreDistrictForms, WithQuarnTheAccountIsLookedUpAmongRevenueAccoun
   EXPECT_EQ(lookup, form->KontenKontennummern.get());
   EXPECT_EQ(fixed.simplified().remove(u' '), QStringLiteral("KONTOBEWEGUNGSTYP=5"));
 
-  // The bank account is of another movement type: not found, the field empties, the save goes on.
+  // The bank account is of another movement type: not found, so the typing stays marked in
+  // its field, the save is refused and the stored account is kept.
   typeInto(*form, form->edKonten_Id_Erloesquarn, QStringLiteral("2800"));
-  EXPECT_TRUE(form->edKonten_Id_Erloesquarn->text().isEmpty());
+  EXPECT_EQ(form->edKonten_Id_Erloesquarn->text(), QStringLiteral("2800"));
   save(form);
   EXPECT_THAT(rows(QStringLiteral("select KONTEN_ID_ERLOESQUARN from BEZIRK")),
-              testing::ElementsAre("NULL"));
+              testing::ElementsAre("00100000004"));
 }
 
 TEST_F(AddressCoreDistrictForms, DistrictFilterFindsKeysBeginningWithTheTextInAnyCase) {
