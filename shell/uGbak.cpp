@@ -16,6 +16,11 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
 QString GbakErrorText;
 
 namespace {
@@ -47,6 +52,11 @@ QString trimmedOutput(const QByteArray& output) {
   for (QString& line : lines)
     if (line.endsWith(u'\r')) line.chop(1);
   return lines.join(u'\n');
+}
+
+std::function<void()>& restoreSwapHook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
 bool isThisMachine(const QString& host) {
@@ -101,20 +111,76 @@ bool hasOtherAttachments(db::Connection& connection) {
   }
 }
 
+QString oldDatabaseFile(const QString& file) {
+  const QString changed = changeFileExt(file, QStringLiteral(".Old"));
+  return changed.compare(file, Qt::CaseInsensitive) == 0 ? file + QStringLiteral(".Old") : changed;
+}
+
+QString restoringDatabaseFile(const QString& file) { return file + QStringLiteral(".restoring"); }
+
+QStringList restoreLeftovers(const QString& file) {
+  QStringList found;
+  for (const QString& name : {oldDatabaseFile(file), restoringDatabaseFile(file)})
+    if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) found << name;
+  return found;
+}
+
+QString serverDatabaseFile(db::Connection& connection) {
+  if (!connection.isOpen()) connection.open();
+  db::TransactionOptions options;
+  options.readOnly = true;
+  connection.startTransaction(options);
+  try {
+    auto statement =
+        connection.prepare(QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
+    statement->open();
+    const QString name = statement->next() ? statement->value(0).toString().trimmed() : QString();
+    statement->close();
+    connection.commit();
+    return name;
+  } catch (...) {
+    connection.rollback();
+    throw;
+  }
+}
+
+void setRestoreSwapHook(std::function<void()> hook) { restoreSwapHook() = std::move(hook); }
+
 RestoreResult restoreDatabase(db::Connection& connection, const QString& databasePath,
                               const QString& backupFile) {
   RestoreResult result;
-  const QString file = localDatabaseFile(databasePath);
-  if (file.isEmpty()) {
+  const QString entry = databasePath.trimmed();
+  const QString entryFile = localDatabaseFile(entry);
+  if (entryFile.isEmpty()) {
     result.Outcome = RestoreOutcome::NotLocal;
     return result;
   }
-  const QString sideSuffix = QStringLiteral(".restoring");
-  const QString sideFile = file + sideSuffix;
+  // An alias or a relative name means what the server makes of it, not a file of our working
+  // folder: the server names the file, and only an absolute path on this machine is replaced.
+  QString named;
+  try {
+    named = serverDatabaseFile(connection);
+  } catch (const std::exception& e) {
+    result.Error = QString::fromUtf8(e.what());
+    result.Outcome = RestoreOutcome::NotLocal;
+    return result;
+  }
+  if (!named.startsWith(u'/') || !QFileInfo(named).isFile()) {
+    result.Error = QStringLiteral(
+                       "Der Server nennt als Datenbankdatei \"%1\", die hier keine Datei mit "
+                       "vollständigem Pfad ist.")
+                       .arg(named);
+    result.Outcome = RestoreOutcome::NotLocal;
+    return result;
+  }
+  // A database reached through a link is replaced where the link points.
+  const QString file = QFileInfo(named).canonicalFilePath();
+  const QString serverPart = entry.left(entry.size() - entryFile.size());
+  const QString sideFile = restoringDatabaseFile(file);
   // gbak -c refuses an existing file: a side file of an earlier run that broke off goes first.
   QFile::remove(sideFile);
 
-  result.GbakCode = RunGbak(databasePath + sideSuffix, backupFile, GbakMode::Restore, {},
+  result.GbakCode = RunGbak(serverPart + sideFile, backupFile, GbakMode::Restore, {},
                             gbakLoginOf(connection.params()));
   if (result.GbakCode != 0) {
     QFile::remove(sideFile);
@@ -135,18 +201,30 @@ RestoreResult restoreDatabase(db::Connection& connection, const QString& databas
   }
 
   connection.close();
-  const QString oldFile = changeFileExt(file, QStringLiteral(".Old"));
+  // The old file keeps its data under the ".Old" name as a second link, and the rename over the
+  // database name is atomic: a crash at any point leaves a database file in place.
+  const QString oldFile = oldDatabaseFile(file);
   QFile::remove(oldFile);
-  if (!QFile::rename(file, oldFile)) {
-    result.Error = QStringLiteral("%1 kann nicht umbenannt werden.").arg(file);
+  const QByteArray fileName = QFile::encodeName(file);
+  const QByteArray oldName = QFile::encodeName(oldFile);
+  // Where no second link may be made (another owner's file under protected hard links, a file
+  // system without links) a copy keeps the old data instead.
+  const bool linked = ::link(fileName.constData(), oldName.constData()) == 0;
+  const QString linkError = QString::fromLocal8Bit(std::strerror(errno));
+  if (!linked && !QFile::copy(file, oldFile)) {
+    result.Error =
+        QStringLiteral("%1 kann nicht als %2 erhalten werden: %3").arg(file, oldFile, linkError);
     QFile::remove(sideFile);
     result.Outcome = RestoreOutcome::SwapFailed;
     return result;
   }
-  if (!QFile::rename(sideFile, file)) {
-    result.Error = QStringLiteral("%1 kann nicht umbenannt werden.").arg(sideFile);
-    QFile::rename(oldFile, file);
+  if (restoreSwapHook()) restoreSwapHook()();
+  const QByteArray sideName = QFile::encodeName(sideFile);
+  if (std::rename(sideName.constData(), fileName.constData()) != 0) {
+    result.Error = QStringLiteral("%1 kann nicht umbenannt werden: %2")
+                       .arg(sideFile, QString::fromLocal8Bit(std::strerror(errno)));
     QFile::remove(sideFile);
+    QFile::remove(oldFile);
     result.Outcome = RestoreOutcome::SwapFailed;
     return result;
   }

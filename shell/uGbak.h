@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 namespace qdl {
 
 enum class GbakMode { Backup, Restore };
@@ -30,6 +32,20 @@ QString localDatabaseFile(const QString& database);
 // transaction of its own, so the snapshot is current). Throws db::SqlError.
 bool hasOtherAttachments(db::Connection& connection);
 
+// The name a replaced database keeps: its extension changed to ".Old"; a database whose own name
+// ends in ".Old" gets ".Old" added, so the copy never is the database itself.
+QString oldDatabaseFile(const QString& file);
+// Where a restore builds the new database before it takes the database's place.
+QString restoringDatabaseFile(const QString& file);
+// The files beside a database that a restore leaves when it broke off (".Old", ".restoring"),
+// those that exist.
+QStringList restoreLeftovers(const QString& file);
+
+// The database file of the open connection as its server names it (MON$DATABASE), so that an
+// alias or a relative name cannot point the restore at the working folder. Throws
+// db::SqlError.
+QString serverDatabaseFile(db::Connection& connection);
+
 enum class RestoreOutcome { Replaced, GbakFailed, NotLocal, OtherAttachments, SwapFailed };
 
 struct RestoreResult {
@@ -38,12 +54,16 @@ struct RestoreResult {
   QString Error;
 };
 
-// Restores backupFile beside the database ("<database>.restoring"); only when gbak succeeded and
-// no other attachment holds the database is the connection closed, the current file renamed to
-// ".Old" and the restored one put in its place. In every other case the side file goes and the
-// database and the connection stay as they were.
+// Restores backupFile beside the database file that the server names ("<file>.restoring"),
+// refusing one that is not an absolute path on this machine. Only when gbak succeeded and no other
+// attachment holds the database is the connection closed, the current file linked to its ".Old"
+// name and the restored one renamed over it, so a database file exists at every moment. In every
+// other case the side file goes and the database and the connection stay as they were.
 RestoreResult restoreDatabase(db::Connection& connection, const QString& databasePath,
                               const QString& backupFile);
+// Called between the link to ".Old" and the rename over the database; tests stop the restore
+// there by throwing. Empty by default.
+void setRestoreSwapHook(std::function<void()> hook);
 
 }  // namespace qdl
 

@@ -11,10 +11,12 @@
 #include "framework/sql/uLocalDatabase.h"
 #include "framework/sql/uServerType.h"
 #include "platform/sql/FirebirdRoot.h"
+#include "shell/uGbak.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -25,6 +27,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -179,7 +182,14 @@ qdl::DatabaseEntry qdl::parseDatabaseLine(const QString& line) {
   QStringList fields = splitDatabaseValue(entry.typeSuffix, ValueOf(line));
   const QString stored = fields.takeLast();
   entry.fields = fields;
-  if (const std::optional<QString> plain = unscrambleDatabasePassword(stored)) {
+  // A password in double quotes is plain text whatever it looks like: the way to write one of
+  // the form "#" and digits, which would otherwise be read as the scrambled form.
+  QString rawPassword = ValueOf(line);
+  for (int i = 0; i < FieldCount(entry.typeSuffix); ++i) SplitCsvField(rawPassword, u';');
+  const bool quoted =
+      rawPassword.size() >= 2 && rawPassword.startsWith(u'"') && rawPassword.endsWith(u'"');
+  if (const std::optional<QString> plain =
+          quoted ? std::nullopt : unscrambleDatabasePassword(stored)) {
     entry.password = *plain;
   } else {
     entry.password = stored;
@@ -214,6 +224,59 @@ qdl::ServerDefaults& qdl::mySqlEntryDefaults() {
 }
 
 QString qdl::defaultDatabaseEntryKey() { return QCoreApplication::applicationName() + kInterBase; }
+
+QString qdl::databaseEntryProblem(const QString& key, const QString& typeSuffix,
+                                  const QString& value) {
+  const QString type = typeSuffix.isEmpty() ? kInterBase : typeSuffix.toLower();
+  const QStringList fields = splitDatabaseValue(type, value);
+  // SQL Server and MySQL name the host first, then the database.
+  const QString database = Field(fields, type == kSqlServer || type == kMySql ? 1 : 0).trimmed();
+  if (value.trimmed().isEmpty() || database.isEmpty())
+    return QStringLiteral(
+               "Der Datenbankeintrag \"%1\" nennt keine Datenbank. Bitte in der "
+               "Inidatei korrigieren.")
+        .arg(key);
+  // "host/port:path" on Firebird, "host:port:sid" on Oracle; a service name instead of the
+  // number is the server's business.
+  QString port;
+  if (type == kInterBase) {
+    static const QRegularExpression server(QStringLiteral("^(\\[[^\\]]*\\]|[^/:\\[]+)/([^:]*):"));
+    if (const QRegularExpressionMatch match = server.match(database); match.hasMatch())
+      port = match.captured(2).trimmed();
+  } else if (type == kOracle) {
+    const QStringList parts = database.split(u':');
+    if (parts.size() == 3) port = parts.at(1).trimmed();
+  }
+  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  if (digits.match(port).hasMatch()) {
+    bool ok = false;
+    const qlonglong number = port.size() <= 9 ? port.toLongLong(&ok) : 0;
+    if (!ok || number < 1 || number > 65535)
+      return QStringLiteral(
+                 "Der Datenbankeintrag \"%1\" nennt den Port %2; erlaubt sind 1 bis "
+                 "65535. Bitte in der Inidatei korrigieren.")
+          .arg(key, port);
+  }
+  return {};
+}
+
+void qdl::refuseNewDatabaseInPlaceOf(const QString& file) {
+  const QFileInfo info(file);
+  if (info.isSymLink() && !info.exists())
+    throw std::runtime_error(
+        QStringLiteral("Die Datenbank \"%1\" verweist auf \"%2\", die es nicht gibt. Es wird "
+                       "keine neue, leere Datenbank angelegt.")
+            .arg(file, info.symLinkTarget())
+            .toStdString());
+  const QStringList leftovers = restoreLeftovers(file);
+  if (!leftovers.isEmpty())
+    throw std::runtime_error(
+        QStringLiteral("Die Datenbank \"%1\" fehlt, neben ihr liegen aber Dateien einer "
+                       "abgebrochenen Wiederherstellung: %2. Es wird keine neue, leere Datenbank "
+                       "angelegt. Bitte geben Sie der richtigen Datei den Namen der Datenbank.")
+            .arg(file, leftovers.join(QStringLiteral(", ")))
+            .toStdString());
+}
 
 // --- Connecting ---
 
@@ -256,10 +319,12 @@ bool ConnectDatabaseEntry(std::unique_ptr<db::Connection>& connection, const QSt
       UseLocalFirebirdRoot();
       // The database of a single seat is made on its first start; any other file must exist.
       const QString file = QFileInfo(params.database).absoluteFilePath();
-      if (file == QFileInfo(qdl::defaultDatabaseFile()).absoluteFilePath() &&
-          !QFileInfo::exists(file)) {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        db::createFirebirdDatabase(params);
+      if (!QFileInfo::exists(file)) {
+        qdl::refuseNewDatabaseInPlaceOf(file);
+        if (file == QFileInfo(qdl::defaultDatabaseFile()).absoluteFilePath()) {
+          QDir().mkpath(QFileInfo(file).absolutePath());
+          db::createFirebirdDatabase(params);
+        }
       }
     }
     current = database;
@@ -412,6 +477,11 @@ bool TfmOpenDatabase::OpenSelectedDatabase() {
   const QString type = row->text(tlDatabasenamesType);
   if (IsSeparatorName(name)) return false;
   const QString value = qdl::iniListValue(DatabaseList, name + type);
+  if (const QString problem = qdl::databaseEntryProblem(name + type, type, value);
+      !problem.isEmpty()) {
+    qdl::messageDlg(problem, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
   try {
     if (!ConnectDatabaseEntry(*Connection, type, value, DefaultOraclePassword, OpenMode))
       return false;

@@ -72,6 +72,13 @@ QString installationIniNameFor(const QString& typeSuffix, const QStringList& fie
 ServerDefaults& mySqlEntryDefaults();
 // The key of the entry that a first run enters: the embedded database in the data folder.
 QString defaultDatabaseEntryKey();
+// What keeps an entry from being opened, as the message naming it ("name.type"): a value without
+// a database, a port outside 1..65535. Empty when nothing does.
+QString databaseEntryProblem(const QString& key, const QString& typeSuffix, const QString& value);
+// Throws std::runtime_error, telling the user why, when the missing embedded database `file`
+// must not be replaced by a new empty one: a restore broke off beside it (".Old", ".restoring")
+// or the name is a link whose target is gone.
+void refuseNewDatabaseInPlaceOf(const QString& file);
 
 }  // namespace qdl
 

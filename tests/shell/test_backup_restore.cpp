@@ -331,6 +331,92 @@ TEST_F(BackupRestore, LoopbackServerDatabaseComesBack) {
                         restore->meInfo->toPlainText());
 }
 
+QStringList Listing(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+TEST_F(BackupRestore, DatabaseFileStaysInPlaceWhateverItsNameAndWhereverTheRestoreStops) {
+  struct Case {
+    const char* name;
+    QString file;           // the database, alone in its folder before the restore
+    bool throughAlias;      // opened as "aliasdb" from a working folder holding decoys
+    bool stopBeforeRename;  // the restore breaks off after the link to ".Old"
+    QStringList after;      // the folder after the restore
+    QList<int> inDatabase;  // rows under the database's name afterwards
+    QString old;            // the replaced database's name
+  };
+  const Case cases[] = {
+      {"a database named .Old",
+       "daten.Old",
+       false,
+       false,
+       {"daten.Old", "daten.Old.Old"},
+       {1, 2},
+       "daten.Old.Old"},
+      {"broken off between link and rename",
+       "daten.fdb",
+       false,
+       true,
+       {"daten.Old", "daten.fdb", "daten.fdb.restoring"},
+       {1, 2, 3},
+       "daten.Old"},
+      {"reached through an alias",
+       "daten.fdb",
+       true,
+       false,
+       {"daten.Old", "daten.fdb"},
+       {1, 2},
+       "daten.Old"},
+  };
+  const QString aliases = testsupport::firebirdRoot() + QStringLiteral("/databases.conf");
+  const QString work = temp.filePath(QStringLiteral("work"));
+  ASSERT_TRUE(QDir().mkpath(work));
+  const QStringList decoys = {"aliasdb", "aliasdb.Old", "aliasdb.restoring"};
+  for (const QString& decoy : decoys) WriteTestFile(work + u'/' + decoy, "decoy");
+  const QString previousFolder = QDir::currentPath();
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = temp.filePath(QStringLiteral("case%1").arg(++number));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    db::ConnectionParams params = testsupport::TestDatabase().params();
+    params.database = folder + u'/' + c.file;
+    db::createFirebirdDatabase(params);
+    WriteTestFile(aliases, c.throughAlias ? "aliasdb = " + QFile::encodeName(params.database) + '\n'
+                                          : QByteArray());
+    db::ConnectionParams opened = params;
+    if (c.throughAlias) {
+      opened.database = QStringLiteral("aliasdb");
+      ASSERT_TRUE(QDir::setCurrent(work));
+    }
+    auto connection = db::createConnection(opened);
+    connection->open();
+    backUpThenAddRow(*connection);
+    EXPECT_EQ(Listing(folder), QStringList{c.file});
+
+    QStringList duringSwap;
+    qdl::setRestoreSwapHook([&] {
+      duringSwap = Listing(folder);
+      if (c.stopBeforeRename) throw std::runtime_error("stopped");
+    });
+    auto restore = dialog(*connection, false);
+    if (c.stopBeforeRename)
+      EXPECT_THROW(restore->DoRestore(), std::runtime_error);
+    else
+      restore->DoRestore();
+    qdl::setRestoreSwapHook({});
+    QDir::setCurrent(previousFolder);
+
+    EXPECT_TRUE(duringSwap.contains(c.file)) << duringSwap.join(u' ').toStdString();
+    EXPECT_EQ(Listing(folder), c.after) << restore->meInfo->toPlainText().toStdString();
+    EXPECT_EQ(IdsIn(params, params.database), c.inDatabase);
+    EXPECT_EQ(IdsIn(params, folder + u'/' + c.old), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(Listing(work), decoys);
+    for (const QString& decoy : decoys) EXPECT_EQ(ReadTestFile(work + u'/' + decoy), "decoy");
+  }
+  WriteTestFile(aliases, {});
+}
+
 TEST_F(BackupRestore, AnotherSeatKeepsTheDatabaseInPlace) {
   testsupport::TestDatabase database;
   auto connection = database.connect();

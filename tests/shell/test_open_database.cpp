@@ -179,6 +179,13 @@ TEST(ChooserList, LinesAreTakenApartBySuffixFieldsAndPassword) {
        "#geheim",
        true},
       {"# and digits that no writer made", "D=db;u;#12", "D", ".ib", {"db", "u"}, "#12", true},
+      {"# and digits in quotes are plain",
+       R"(P=db;u;"#072105")",
+       "P",
+       ".ib",
+       {"db", "u"},
+       "#072105",
+       true},
       {"separator line", "---=", "---", ".ib", {"", ""}, "", false},
       {"only the database", "Solo=/x.fdb", "Solo", ".ib", {"/x.fdb", ""}, "", false},
   };
@@ -218,6 +225,44 @@ TEST(ChooserList, DuplicateKeysIgnoreCaseButSeparatorsMayRepeat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.join(u' ').toStdString());
     EXPECT_EQ(qdl::findDuplicateDatabaseKey(c.lines), c.duplicate);
+  }
+}
+
+TEST(ChooserList, EntriesWithoutADatabaseOrWithAPortOutOfRangeAreNamed) {
+  struct Case {
+    const char* value;
+    QString type;
+    QString problem;  // empty: the entry may be opened
+  };
+  const QString none = QStringLiteral(
+      "Der Datenbankeintrag \"E\" nennt keine Datenbank. Bitte in der Inidatei korrigieren.");
+  const auto port = [](const char* number) {
+    return QStringLiteral(
+               "Der Datenbankeintrag \"E\" nennt den Port %1; erlaubt sind 1 bis "
+               "65535. Bitte in der Inidatei korrigieren.")
+        .arg(QLatin1String(number));
+  };
+  const Case cases[] = {
+      {"", ".ib", none},
+      {";SYSDBA;geheim", ".ib", none},
+      {"  ;SYSDBA", ".ib", none},
+      {"host;;user;pw", ".ms", none},
+      {"srv/0:/data/q.fdb;u;p", ".ib", port("0")},
+      {"srv/65536:/data/q.fdb", ".ib", port("65536")},
+      {"srv/99999999999999999999:/q.fdb", ".ib", port("99999999999999999999")},
+      {"[::1]/70000:/data/q.fdb", ".ib", port("70000")},
+      {"orcl.host:70000:SID", ".ora", port("70000")},
+      {"srv/65535:/data/q.fdb;u;p", ".ib", {}},
+      {"srv/1:/data/q.fdb", ".ib", {}},
+      {"srv/gds_db:/data/q.fdb", ".ib", {}},
+      {R"(srv:C:\DB\Q.GDB;u;p)", ".ib", {}},
+      {"daten/q.fdb", ".ib", {}},
+      {"orcl.host:1521:SID", ".ora", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(qdl::databaseEntryProblem(QStringLiteral("E"), c.type, QString::fromUtf8(c.value)),
+              c.problem);
   }
 }
 
@@ -371,6 +416,62 @@ TEST_F(Chooser, FirstRunEntersTheEmbeddedDefaultDatabase) {
             QStringLiteral("quendorlast.fdb"));
   EXPECT_TRUE(QFileInfo::exists(qdl::dataFolder() + QStringLiteral("/quendorlast.fdb")));
   EXPECT_TRUE(connection && connection->isOpen());
+}
+
+TEST_F(Chooser, AnEntryWithoutADatabaseIsNamedInsteadOfOpeningTheDataFolder) {
+  WriteSetting({"Leer=;SYSDBA;geheim"});
+  std::unique_ptr<db::Connection> connection;
+  EXPECT_FALSE(OpenDatabaseWithChooser(connection, QStringLiteral("DEU")));
+  EXPECT_EQ(Errors(), QStringList{"Der Datenbankeintrag \"Leer\" nennt keine Datenbank. Bitte in "
+                                  "der Inidatei korrigieren."});
+  EXPECT_FALSE(connection && connection->isOpen());
+}
+
+TEST_F(Chooser, NoEmptyDatabaseIsMadeWhereARestoreBrokeOffOrTheNameLeadsNowhere) {
+  struct Case {
+    const char* name;
+    QStringList before;  // files in the data folder, each holding "x"
+    QString linkTarget;  // the database's name is a link to this missing file
+    QString message;     // in the error shown; empty: the start makes and opens the database
+    QStringList after;
+  };
+  const Case cases[] = {
+      {"first run", {}, {}, {}, {"quendorlast.fdb"}},
+      {"old copy beside it",
+       {"quendorlast.Old"},
+       {},
+       "abgebrochenen Wiederherstellung",
+       {"quendorlast.Old"}},
+      {"side file beside it",
+       {"quendorlast.fdb.restoring"},
+       {},
+       "abgebrochenen Wiederherstellung",
+       {"quendorlast.fdb.restoring"}},
+      {"link to a file that is gone", {}, "weg.fdb", "verweist auf", {"quendorlast.fdb"}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString data = dir_.filePath(QStringLiteral("data%1").arg(++number));
+    ASSERT_TRUE(QDir().mkpath(data));
+    qdl::setDataFolder(data);
+    for (const QString& file : c.before) WriteFile(data + u'/' + file, "x");
+    if (!c.linkTarget.isEmpty())
+      ASSERT_TRUE(
+          QFile::link(data + u'/' + c.linkTarget, data + QStringLiteral("/quendorlast.fdb")));
+    dialogs_->shown.clear();
+
+    std::unique_ptr<db::Connection> connection;
+    const bool opened = OpenDatabaseWithChooser(connection, QStringLiteral("DEU"));
+    EXPECT_EQ(opened, c.message.isEmpty()) << Errors().join(u'\n').toStdString();
+    if (!c.message.isEmpty()) {
+      ASSERT_EQ(Errors().size(), 1);
+      EXPECT_TRUE(Errors().first().contains(c.message)) << Errors().first().toStdString();
+    }
+    if (connection) connection->close();
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::System, QDir::Name), c.after);
+    for (const QString& file : c.before) EXPECT_EQ(ReadFile(data + u'/' + file), "x");
+  }
 }
 
 TEST_F(Chooser, EntriesSetUpTheirServerUserAndInstallationIni) {
