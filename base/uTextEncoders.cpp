@@ -127,13 +127,15 @@ QString QuoteCsvValue(const QString& value) {
   const bool isIdWord = value.compare(u"ID", Qt::CaseInsensitive) == 0;
 
   // One pass: NULs go, quotes double, each CR LF becomes a lone LF. A lone CR stays, so that
-  // the reader can give it back.
+  // the reader can give it back; when a CR LF follows it, that one is written whole, since the
+  // reader would take the lone CR and a bare LF after it for one line break.
   QString text;
   text.reserve(value.size() + 2);
   for (qsizetype i = 0; i < value.size(); ++i) {
     const QChar c = value.at(i);
     if (c == QChar(0)) continue;
-    if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n') continue;
+    if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n' && !(text.endsWith(u'\r')))
+      continue;
     if (c == u'"') text += c;
     text += c;
   }

@@ -36,7 +36,8 @@ QString BuildXmlElementDate(const QString& name,
 // The value ready to stand between separators: enclosed in double quotes (inner quotes doubled)
 // when it holds ";", a line break or a double quote, is "ID" in any case, is empty, is a number
 // with a leading zero or ends in a blank or control character. NULs are removed; each CR LF
-// becomes a lone LF, a lone CR stays.
+// becomes a lone LF (but stays whole after a lone CR, so the reader keeps that CR), a lone CR
+// stays.
 QString QuoteCsvValue(const QString& value);
 // Undoes QuoteCsvValue: a value enclosed in double quotes loses them, its doubled quotes become
 // single ones, each LF and CR LF becomes CR LF and a lone CR stays. Other values come back

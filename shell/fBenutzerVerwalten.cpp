@@ -1,5 +1,6 @@
 #include "shell/fBenutzerVerwalten.h"
 
+#include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/WidgetWindow.h"
@@ -520,7 +521,7 @@ void TfmBenutzerVerwalten::sbOperatorSaveClick() {
   // Only a new password renews the change date; otherwise the expiry rule of the login holds.
   if (OperatorEditMode == TEditMode::emNew || !edOperatorPassword->text().isEmpty()) {
     Operator->Passwd = qdl::hashPassword(edOperatorPassword->text());
-    Operator->PasswordLetzteAenderung = QDateTime(QDate::currentDate(), QTime(0, 0));
+    Operator->PasswordLetzteAenderung = qdl::currentDateTime();
   }
   Operator->Supervisor = cbOperatorSupervisor->isChecked() ? 1 : 0;
   Operator->DoAutoLogin = cbOperatorDO_AUTO_LOGIN->isChecked();

@@ -1,5 +1,6 @@
 #include "shell/fLogin.h"
 
+#include "base/uClock.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
@@ -176,6 +177,15 @@ void TfmLogin::SeedAdministrator() {
       password = UnscrambleIniValue(stored.mid(1), static_cast<int>(key.size())).value_or(password);
   }
   CloseIniFiles();
+  // An administrator whose password does not fit the login field could never log in.
+  if (password.size() > edPassword->maxLength()) {
+    qdl::messageDlg(QStringLiteral("Das AdministratorPasswort in [System] der Inidatei ist länger "
+                                   "als %1 Zeichen und kann nicht eingegeben werden. Es wurde kein "
+                                   "Administrator angelegt; bitte kürzen Sie das Passwort.")
+                        .arg(edPassword->maxLength()),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
   Operator->Reset();
   Operator->VKey = QStringLiteral("QDL");
   Operator->Passwd = StorablePassword(password);
@@ -228,6 +238,7 @@ void TfmLogin::ShowNewPasswordPanel(bool visible) {
 
 void TfmLogin::spPassClick() {
   edOperatorExit();
+  if (!OperatorFound) qdl::verifyUnknownOperator(edPassword->text());
   if (OperatorFound &&
       qdl::checkPassword(edPassword->text(), Operator->Passwd) != qdl::PasswordMatch::NoMatch) {
     ShowNewPasswordPanel(true);
@@ -247,6 +258,7 @@ void TfmLogin::sbCancelClick() {
 void TfmLogin::sbLoginClick() {
   edOperatorExit();
   const QString typed = edPassword->text();
+  if (!OperatorFound) qdl::verifyUnknownOperator(typed);
   const qdl::PasswordMatch match =
       OperatorFound ? qdl::checkPassword(typed, Operator->Passwd) : qdl::PasswordMatch::NoMatch;
   if (match == qdl::PasswordMatch::NoMatch) {
@@ -269,7 +281,7 @@ void TfmLogin::sbLoginClick() {
     const QString oldPasswd = Operator->Passwd;
     const QDateTime oldChange = Operator->PasswordLetzteAenderung;
     Operator->Passwd = StorablePassword(neu);
-    Operator->PasswordLetzteAenderung = QDateTime(QDate::currentDate(), QTime(0, 0));
+    Operator->PasswordLetzteAenderung = qdl::currentDateTime();
     if (Operator->WriteData() != TBaseResult::bcOK) {
       // The stored password still holds: the operator tries again with it.
       Operator->Passwd = oldPasswd;
@@ -282,9 +294,10 @@ void TfmLogin::sbLoginClick() {
         error(texts_.tooShortCurrent.arg(Group->PasswordMindestlaenge));
         return spPassClick();
       }
+      // Counted from the moment of the change, as stored (older rows hold midnight).
       const int days = Group->PasswordGueltigTage;
-      const QDate changed = Operator->PasswordLetzteAenderung.date();
-      if (days > 0 && (!changed.isValid() || QDate::currentDate() >= changed.addDays(days))) {
+      const QDateTime changed = Operator->PasswordLetzteAenderung;
+      if (days > 0 && (!changed.isValid() || qdl::currentDateTime() >= changed.addDays(days))) {
         error(texts_.expired);
         return spPassClick();
       }

@@ -60,6 +60,13 @@ bool databaseBackupAllowed(const QString& databaseText) {
          endsWithExtension(databaseText, QStringLiteral(".ib"));
 }
 
+QString supportDatabaseText(const db::Connection* connection, const QString& listText) {
+  if (connection && connection->kind() == db::ServerKind::Firebird &&
+      !connection->params().database.isEmpty())
+    return connection->params().database;
+  return listText;
+}
+
 SupportMailSize supportMailSize(qint64 kilobytes) {
   if (kilobytes <= kSendWithoutAsking) return SupportMailSize::Send;
   if (kilobytes <= kSendAtMost) return SupportMailSize::Ask;

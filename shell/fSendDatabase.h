@@ -33,6 +33,10 @@ namespace qdl {
 
 // Whether the database text names a Firebird or InterBase file whose online backup can go along.
 bool databaseBackupAllowed(const QString& databaseText);
+// The database the request names and backs up: the open Firebird connection's own, as the backup
+// dialog takes it (a list entry's text may be relative to the data folder); `listText` for other
+// servers or without a connection.
+QString supportDatabaseText(const db::Connection* connection, const QString& listText);
 
 enum class SupportMailSize { Send, Ask, TooLarge };
 // Up to 4096 KB the mail goes, up to 10240 KB after a question, beyond not at all.

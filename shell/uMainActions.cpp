@@ -331,7 +331,7 @@ void registerMainWindowTargets() {
       QStringLiteral("ShowSendDatabaseDialog"), [deu](const MainContext& context) {
         const GbakLogin login =
             context.Connection ? gbakLoginOf(context.Connection->params()) : GbakLogin{};
-        ShowSendDatabaseDialog(GetCurrentDatabase(),
+        ShowSendDatabaseDialog(supportDatabaseText(context.Connection, GetCurrentDatabase()),
                                context.Rechte ? context.Rechte->GetLoggedInUserList() : QString(),
                                BaseConfig.FirmaName1, BaseConfig.FirmaOrt, {}, {}, {}, false, deu,
                                login);

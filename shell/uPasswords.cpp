@@ -21,6 +21,25 @@ void initSodium() {
 
 std::atomic<PasswordHashCost> hashCost{PasswordHashCost::Interactive};
 
+std::atomic<std::uint64_t> verifications{0};
+
+bool verify(const QString& typed, const QByteArray& hash) {
+  initSodium();
+  ++verifications;
+  const QByteArray plain = typed.toUtf8();
+  return crypto_pwhash_str_verify(hash.constData(), plain.constData(),
+                                  static_cast<unsigned long long>(plain.size())) == 0;
+}
+
+// The hash of 32 random bytes made once with the limits hashPassword uses, so a verification
+// against it costs what one against a stored hash costs; no typed text matches it.
+bool verifyDummy(const QString& typed) {
+  static const QByteArray dummy = QByteArrayLiteral(
+      "$argon2id$v=19$m=65536,t=2,p=1$qnCGEL67qLqUHKwGni35yA$"
+      "mSSuuwNKCbij7qVAiakQUk1C03cySCapnScxfzMUq3g");
+  return verify(typed, dummy);
+}
+
 }  // namespace
 
 void setPasswordHashCost(PasswordHashCost cost) { hashCost = cost; }
@@ -45,16 +64,10 @@ bool isPasswordHash(const QString& stored) {
 }
 
 PasswordMatch checkPassword(const QString& typed, const QString& stored) {
-  if (isPasswordHash(stored)) {
-    initSodium();
-    const QByteArray hash = stored.toLatin1();
-    const QByteArray plain = typed.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), plain.constData(),
-                                    static_cast<unsigned long long>(plain.size())) == 0
-               ? PasswordMatch::Match
-               : PasswordMatch::NoMatch;
-  }
+  if (isPasswordHash(stored))
+    return verify(typed, stored.toLatin1()) ? PasswordMatch::Match : PasswordMatch::NoMatch;
   // The old form compares the scrambled typed text with the stored one exactly.
+  verifyDummy(typed);
   return ScrambleText(typed, true) == stored ? PasswordMatch::MatchOldForm : PasswordMatch::NoMatch;
 }
 
@@ -74,5 +87,9 @@ bool passwordColumnHoldsHash(db::Connection& connection) {
 QString storablePassword(const QString& password, bool columnHoldsHash) {
   return columnHoldsHash ? hashPassword(password) : ScrambleText(password, true);
 }
+
+void verifyUnknownOperator(const QString& typed) { verifyDummy(typed); }
+
+std::uint64_t passwordVerifications() { return verifications.load(); }
 
 }  // namespace qdl

@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
+
 namespace qdl {
 
 enum class PasswordMatch { NoMatch, Match, MatchOldForm };
@@ -22,7 +24,14 @@ PasswordHashCost passwordHashCost();
 QString hashPassword(const QString& password);
 bool isPasswordHash(const QString& stored);
 // MatchOldForm: the stored value is the scrambled form and matches; the caller re-hashes it.
+// Every check runs one Argon2id verification, the old form's against a hash no password matches,
+// so that the time taken tells nothing about the stored form.
 PasswordMatch checkPassword(const QString& typed, const QString& stored);
+// The refusal of an operator who does not exist: one verification against that hash, so that it
+// takes as long as the refusal of a known operator's wrong password.
+void verifyUnknownOperator(const QString& typed);
+// Argon2id verifications run by this process.
+std::uint64_t passwordVerifications();
 
 // Whether Operator.PASSWD is wide enough for a hash. A database of the oldest structure has
 // VARCHAR(20) until the structure update after the login widens it; Firebird tells from its

@@ -11,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 #include <QtCore/QVariant>
 
 #include <memory>
@@ -32,6 +33,8 @@ struct IniState {
   bool LoggingApplied = false;
   bool FormatsApplied = false;
   bool Terminating = false;
+  // Error texts shown this run: a file that cannot be written is reported once, not at every key.
+  QSet<QString> ReportedErrors;
   std::function<QString(const qdl::CodeSiteSettings&)> CodeSiteHandler;
 };
 
@@ -88,8 +91,35 @@ void CreateFirstRunFiles() {
     CreateEmptyFile(folder + ProgramIniName(), std::nullopt);
 }
 
+// Neither an override, XDG_CONFIG_HOME nor HOME says where the settings live; Qt would fall back
+// to the root folder.
+bool ConfigFolderUnknown() {
+  return State().ConfigFolderOverride.isEmpty() &&
+         qEnvironmentVariable("QUENDORLAST_CONFIG_DIR").isEmpty() &&
+         qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty() &&
+         qEnvironmentVariable("HOME").isEmpty();
+}
+
+// Why there is no Setting.Ini, so the user knows what to put right.
+QString MissingSettingIniText() {
+  const QString text = QStringLiteral("Die Setting.Ini konnte nicht gefunden werden");
+  if (ConfigFolderUnknown())
+    return text + QStringLiteral(
+                      ": die Umgebungsvariable HOME ist nicht gesetzt, daher ist der "
+                      "Ordner der Einstellungen unbekannt. Bitte setzen Sie HOME oder "
+                      "QUENDORLAST_CONFIG_DIR.");
+  const QString folder = qdl::iniConfigFolder();
+  if (!QFileInfo(folder).isDir())
+    return text +
+           QStringLiteral(": der Ordner %1 fehlt und konnte nicht angelegt werden.").arg(folder);
+  return text + QStringLiteral(": %1 fehlt.").arg(ProgramFolder() + kSettingIniName);
+}
+
+// Once per run and text: every opening of the files would otherwise warn again.
 void WarnUnlessTerminating(const QString& text) {
-  if (!State().Terminating) qdl::messageDlg(text, qdl::MsgDlgType::mtWarning, qdl::mbOK);
+  if (State().Terminating || State().ReportedErrors.contains(text)) return;
+  State().ReportedErrors.insert(text);
+  qdl::messageDlg(text, qdl::MsgDlgType::mtWarning, qdl::mbOK);
 }
 
 bool ReportWrite(qdl::IniFile* ini, bool written) {
@@ -197,6 +227,7 @@ void qdl::initializeIniFiles() {
   state.LoggingApplied = false;
   state.FormatsApplied = false;
   state.Terminating = false;
+  state.ReportedErrors.clear();
 }
 
 void qdl::finalizeIniFiles() {
@@ -233,20 +264,25 @@ bool OpenIniFiles() {
   if (state.GlobalIniFileName.isEmpty()) state.GlobalIniFileName = ProgramIniName();
   CloseIniFiles();
 
+  if (ConfigFolderUnknown()) {
+    WarnUnlessTerminating(MissingSettingIniText());
+    return false;
+  }
   QString settingName = GetSettingIniFileName();
   if (settingName.isEmpty() && !QFileInfo::exists(ProgramFolder())) {
     CreateFirstRunFiles();
     settingName = GetSettingIniFileName();
   }
   if (settingName.isEmpty()) {
-    WarnUnlessTerminating(QStringLiteral("Die Setting.Ini konnte nicht gefunden werden."));
+    WarnUnlessTerminating(MissingSettingIniText());
     return false;
   }
   state.Local =
       std::make_unique<qdl::IniFile>(settingName, qdl::IniFile::Mode::Deferred, kOwnerOnly);
   if (!state.Local->Load()) {
     state.Local.reset();
-    WarnUnlessTerminating(QStringLiteral("Die Setting.Ini konnte nicht gefunden werden."));
+    WarnUnlessTerminating(QStringLiteral("Die Setting.Ini konnte nicht gelesen werden: ") +
+                          settingName);
     return false;
   }
 
@@ -306,6 +342,8 @@ qdl::IniFile* qdl::localIniFile() { return State().Local.get(); }
 qdl::IniFile* qdl::globalIniFile() { return State().Global.get(); }
 
 void ShowIniErrorMessage(const QString& text) {
+  if (State().ReportedErrors.contains(text)) return;
+  State().ReportedErrors.insert(text);
   qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 

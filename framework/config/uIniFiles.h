@@ -66,7 +66,8 @@ IniFile* localIniFile();
 IniFile* globalIniFile();
 }  // namespace qdl
 
-// The error dialog of the typed accessors (OK button).
+// The error dialog of the typed accessors (OK button). A text is shown once per run: a settings
+// file that cannot be written would otherwise be reported at every key the start writes.
 void ShowIniErrorMessage(const QString& text);
 
 // --- Typed accessors: Local* on Setting.Ini, Global* on the installation INI ---

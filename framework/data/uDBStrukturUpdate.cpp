@@ -686,12 +686,13 @@ int TDBStrukturUpdate::GetLastStructureStep() {
 int TDBStrukturUpdate::GetLastDataStep() { return qdl::kLastDataStep; }
 
 bool TDBStrukturUpdate::ConvertServiceReportTimes() {
-  // The hours are cut to minutes in decimal: as a double, 2.05 hours times 60 lie just below
-  // 123 and would be cut to 122. Reports that have their minutes are left alone, so a run
-  // after a failed one converts nothing twice.
+  // The minutes are rounded to six decimals before the fraction is cut: as doubles, 2.05 hours
+  // times 60 lie just below 123 and 6.633333333333334 hours times 60 just below 398, and would
+  // be cut a minute short. Reports that have their minutes are left alone, so a run after a
+  // failed one converts nothing twice.
   const bool converted = ExecuteSQL(QStringLiteral(
       "Update BETREUUNG_MELDUNG set ZEIT_MIN = "
-      "cast(trunc(cast(coalesce(MENGE, 0) as numeric(18, 9)) * 60) as integer), MENGE = 1 "
+      "cast(trunc(cast(coalesce(MENGE, 0) * 60 as numeric(18, 6))) as integer), MENGE = 1 "
       "where ART in (0, 1) and ZEIT_MIN is null"));
   const bool flagged =
       ExecuteSQL(QStringLiteral("Update BETREUUNG_MELDUNG set IS_ZUVERRECHNENBETREUER = 1"));

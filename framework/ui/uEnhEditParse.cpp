@@ -256,9 +256,11 @@ CheckOutcome checkText(const QString& text, tCheckMode mode, bool emptyIsValid, 
         break;
       case CheckEdit::cDate: {
         const QDate date = parseDate(out.Text);
-        if (!date.isValid() || date > lastStorableDate())
+        if (!date.isValid() || date > lastStorableDate()) {
+          // Refused as typed, so the user sees what to correct.
           out.Valid = false;
-        else  // A date before 1900 stands for "no date".
+          out.Text = text;
+        } else  // A date before 1900 stands for "no date".
           out.Text = date < QDate(1900, 1, 1) ? QString() : formatDate(date);
         break;
       }

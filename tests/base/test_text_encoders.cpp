@@ -144,7 +144,8 @@ TEST(CsvValues, QuotingEnclosesWhatASeparatedFileCannotHoldBare) {
       {u8("say \"hi\""), u8("\"say \"\"hi\"\"\"")},
       {u8("a;b"), u8("\"a;b\"")},
       {u8("Zeile 1\r\nZeile 2"), u8("\"Zeile 1\nZeile 2\"")},
-      {u8("a\rb"), u8("\"a\rb\"")},  // a lone CR stays
+      {u8("a\rb"), u8("\"a\rb\"")},          // a lone CR stays
+      {u8("a\r\r\nb"), u8("\"a\r\r\nb\"")},  // and a CR LF after it is written whole
       {u8("n") + QChar(0) + u8("ul"), u8("nul")},
       {QString(QChar(0)), u8("\"\"")},  // empty once the NUL is gone
       {u8("Grüße"), u8("Grüße")},
@@ -156,6 +157,7 @@ TEST(CsvValues, QuotingEnclosesWhatASeparatedFileCannotHoldBare) {
 
 TEST(CsvValues, UnquotingUndoesQuoting) {
   const QString roundTrips[] = {u8("Zeile 1\r\nZeile 2"),
+                                u8("a\r\r\nb"),
                                 u8("say \"hi\""),
                                 u8("a;b"),
                                 u8("0123"),
@@ -195,8 +197,8 @@ TEST(CsvValues, ValuesWrittenToAFileReadBackWithEveryCharacter) {
       {"lone CR before a quote and a separator", u8("\r\";\r"), u8("\r\";\r")},
       {"lone LF becomes CR LF", u8("a\nb"), u8("a\r\nb")},
       {"LF CR", u8("a\n\rb"), u8("a\r\n\rb")},
-      // Written as CR LF, which reads back as one line break.
-      {"lone CR right before CR LF", u8("a\r\r\nb"), u8("a\r\nb")},
+      {"lone CR right before CR LF", u8("a\r\r\nb"), u8("a\r\r\nb")},
+      {"two lone CRs before CR LF", u8("a\r\r\r\nb\r\r\n"), u8("a\r\r\r\nb\r\r\n")},
       {"leading zero", u8("0123"), u8("0123")},
       {"ID", u8("id"), u8("id")},
       {"trailing blank", u8("12 "), u8("12 ")},

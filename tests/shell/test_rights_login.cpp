@@ -2,6 +2,7 @@
 // dialog, old scrambled passwords, the seeded administrator, automatic login, the workstation
 // list and the structure step that widens the password column.
 
+#include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "base/uScramble.h"
 #include "framework/config/uIniFiles.h"
@@ -104,6 +105,79 @@ TEST_F(RightsLogin, PasswordAndPolicy) {
       auto op = qdl::createRecord<TOperator>(connection_.get());
       ASSERT_TRUE(op->FindByVKey(key, false, true));
       EXPECT_EQ(op->PasswordLetzteAenderung.date(), QDate::currentDate());
+    }
+  }
+}
+
+TEST_F(RightsLogin, PasswordValidityCountsFromTheStoredMomentOfTheChange) {
+  const QDateTime now(QDate(2024, 5, 7), QTime(10, 0));
+  qdl::setClock([now] { return now; });
+  const int group = AddGroup(QStringLiteral("FRIST"), 0, 30);
+  const struct {
+    const char* key;
+    const char* changed;
+    bool accepted;
+  } cases[] = {
+      {"SPAETER", "2024-04-07 11:00:00", true},   // 30 days are over at 11:00 only
+      {"FRUEHER", "2024-04-07 09:00:00", false},  // over since 09:00
+      {"TAGESBEGINN", "2024-04-07 00:00:00", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    AddOperator(QString::fromLatin1(c.key), qdl::hashPassword(QStringLiteral("abcd")), group);
+    database_.execute(QStringLiteral("update OPERATOR set PASSWORD_LETZTE_AENDERUNG = '%1' "
+                                     "where VKEY = '%2'")
+                          .arg(QLatin1String(c.changed), QLatin1String(c.key)));
+    dialogs_->shown.clear();
+    auto dialog = Dialog(QString::fromLatin1(c.key), QStringLiteral("abcd"));
+    dialog->sbLoginClick();
+    EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted)
+        << dialogs_->shown.join(u'|').toStdString();
+  }
+  qdl::setClock({});
+}
+
+TEST_F(RightsLogin, ARefusalRunsOneHashVerificationWhetherTheOperatorExistsOrNot) {
+  AddOperator(QStringLiteral("BEKANNT"), qdl::hashPassword(QStringLiteral("abcd")));
+  AddOperator(QStringLiteral("ALT"), ScrambleText(QStringLiteral("geheim"), true));
+  for (const char* key : {"NIEMAND", "BEKANNT", "ALT"}) {
+    SCOPED_TRACE(key);
+    dialogs_->shown.clear();
+    auto dialog = Dialog(QString::fromLatin1(key), QStringLiteral("falsch"));
+    const std::uint64_t before = qdl::passwordVerifications();
+    dialog->sbLoginClick();
+    EXPECT_EQ(qdl::passwordVerifications() - before, 1u);
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialogs_->shown,
+              QStringList{QStringLiteral("Die Kombination Operator/Password ist ungültig")});
+  }
+}
+
+TEST_F(RightsLogin, AdministratorPasswordLongerThanTheLoginFieldIsRefusedWithAMessage) {
+  const struct {
+    int length;
+    bool seeded;
+  } cases[] = {{20, true}, {21, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const QString password(c.length, u'x');
+    database_.execute(QStringLiteral("delete from OPERATOR"));
+    WriteIni(GetGlobalIniFileName(),
+             "[System]\nAdministratorPasswort=#" + ScrambleIniValue(password, 21).toUtf8() + "\n");
+    dialogs_->shown.clear();
+    TfmLogin().FormShow();
+    EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")) != QStringLiteral("<missing>"), c.seeded);
+    if (c.seeded) {
+      auto dialog = Dialog(QStringLiteral("QDL"), password);
+      dialog->sbLoginClick();
+      EXPECT_EQ(dialog->result(), QDialog::Accepted);
+      EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'|').toStdString();
+    } else {
+      EXPECT_EQ(dialogs_->shown,
+                QStringList{QStringLiteral(
+                    "Das AdministratorPasswort in [System] der Inidatei ist länger als 20 "
+                    "Zeichen und kann nicht eingegeben werden. Es wurde kein Administrator "
+                    "angelegt; bitte kürzen Sie das Passwort.")});
     }
   }
 }

@@ -157,6 +157,7 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (33, 1, 2.05)",
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (34, 2, 3.5)",
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (35, -1, 2.5)",
+           "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (36, 1, 6.633333333333334)",
            // 29: participants numbered per turn in ID order
            "insert into FERIENTURNUS (ID) values (50)",
            "insert into FERIENTURNUS (ID) values (51)",
@@ -235,7 +236,7 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
       "select ID, ZEIT_MIN, MENGE, IS_ZUVERRECHNENBETREUER from BETREUUNG_MELDUNG order by ID");
   const QStringList converted = database->rows(reports);
   EXPECT_THAT(converted, ElementsAre("31|105|1|1", "32|59|1|1", "33|123|1|1", "34|null|3.5|1",
-                                     "35|null|2.5|1"));
+                                     "35|null|2.5|1", "36|398|1|1"));
   {
     // A second run converts nothing twice.
     auto again = database->connect();

@@ -1,9 +1,11 @@
 // The support request, the remote-support and update addresses, and the about box's memory lines.
 
+#include "base/uDataPaths.h"
 #include "platform/office/uShellOpen.h"
 #include "shell/fAboutBox.h"
 #include "shell/fSendDatabase.h"
 #include "shell/uMakerContact.h"
+#include "shell/uOpenDatabase.h"
 #include "shell/uSystemInformation.h"
 #include "tests/shell/BackupTestSupport.h"
 #include "tests/support/TestDatabase.h"
@@ -202,6 +204,37 @@ TEST_F(BackupEnvironment, AboutBoxShowsVersionPathsAndMemory) {
   EXPECT_TRUE(info.GetProgramVersion().startsWith(qdl::programVersion() + QStringLiteral(" - ")));
   EXPECT_EQ(info.GetFileVersionText(temp.filePath(QStringLiteral("missing"))), QString());
   EXPECT_EQ(info.GetBdeVersion(), QString());
+}
+
+TEST_F(BackupEnvironment, RequestBacksUpTheOpenConnectionsDatabaseFromAnyFolder) {
+  // A list entry names the database relative to the data folder.
+  const QString data = temp.filePath(QStringLiteral("data"));
+  ASSERT_TRUE(QDir().mkpath(data));
+  qdl::setDataFolder(data);
+  db::ConnectionParams params = testsupport::TestDatabase().params();
+  params.database = data + QStringLiteral("/kasse.fdb");
+  db::createFirebirdDatabase(params);
+  std::unique_ptr<db::Connection> connection;
+  ASSERT_TRUE(ConnectDatabaseEntry(connection, QStringLiteral(".ib"),
+                                   QStringLiteral("kasse.fdb;SYSDBA"), QStringLiteral("qoj"),
+                                   qdl::ConnectMode::Open));
+  EXPECT_EQ(GetCurrentDatabase(), QStringLiteral("kasse.fdb"));
+
+  const QString named = qdl::supportDatabaseText(connection.get(), GetCurrentDatabase());
+  EXPECT_EQ(named, params.database);
+  EXPECT_EQ(qdl::supportDatabaseText(nullptr, QStringLiteral("orcl;ANNA")),
+            QStringLiteral("orcl;ANNA"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(temp.path()));
+  const QString backup = temp.filePath(QStringLiteral("kasse.bak"));
+  const int code =
+      RunGbak(named, backup, qdl::GbakMode::Backup, {}, qdl::gbakLoginOf(connection->params()));
+  QDir::setCurrent(previous);
+  EXPECT_EQ(code, 0) << GbakErrorText.toStdString();
+  EXPECT_TRUE(QFileInfo(backup).size() > 0);
+  connection->close();
+  qdl::clearCurrentDatabase();
+  qdl::setDataFolder({});
 }
 
 // --- the whole request through a stand-in mail program ---

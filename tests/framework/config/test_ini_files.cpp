@@ -6,6 +6,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uScramble.h"
 #include "framework/config/uIniFiles.h"
+#include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
@@ -17,6 +18,9 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -122,7 +126,50 @@ TEST_F(IniFilesTest, MissingFilesAreReportedUnlessTheProgramIsEnding) {
 
   QFile::remove(SettingIni());
   EXPECT_FALSE(OpenIniFiles());
-  EXPECT_EQ(dialogs_->texts, QStringList({"Die Setting.Ini konnte nicht gefunden werden."}));
+  EXPECT_EQ(
+      dialogs_->texts,
+      QStringList({"Die Setting.Ini konnte nicht gefunden werden: " + SettingIni() + " fehlt."}));
+}
+
+TEST_F(IniFilesTest, WithoutHomeTheSettingsAreNotLookedForAtTheRootAndTheCauseIsNamed) {
+  qdl::setIniConfigFolder(QString());
+  const char* const variables[] = {"HOME", "XDG_CONFIG_HOME", "QUENDORLAST_CONFIG_DIR"};
+  std::vector<std::optional<QByteArray>> saved;
+  for (const char* name : variables) {
+    saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    qunsetenv(name);
+  }
+  const bool rootConfigBefore = QFileInfo::exists(QStringLiteral("/.config/Quendorlast"));
+  const bool opened = OpenIniFiles();
+  const bool rootConfigAfter = QFileInfo::exists(QStringLiteral("/.config/Quendorlast"));
+  for (std::size_t i = 0; i < saved.size(); ++i)
+    if (saved[i]) qputenv(variables[i], *saved[i]);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(rootConfigAfter, rootConfigBefore);
+  EXPECT_EQ(dialogs_->texts,
+            QStringList({"Die Setting.Ini konnte nicht gefunden werden: die Umgebungsvariable "
+                         "HOME ist nicht gesetzt, daher ist der Ordner der Einstellungen "
+                         "unbekannt. Bitte setzen Sie HOME oder QUENDORLAST_CONFIG_DIR."}));
+}
+
+TEST_F(IniFilesTest, AnUnwritableSettingsFolderIsReportedOncePerFileAndRun) {
+  WriteBoth("[System]\n", "[System]\n");
+  testsupport::ReadOnlyFolder readOnly(Config());
+  if (!readOnly.Holds()) GTEST_SKIP() << "the folder does not refuse new files here";
+  for (int opening = 0; opening < 3; ++opening) {
+    ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
+    for (const QString& key : {"A", "B", "C"}) {
+      LocalIniReadString(QStringLiteral("System"), key, QStringLiteral("x"));
+      GlobalIniReadString(QStringLiteral("System"), key, QStringLiteral("y"));
+    }
+    CloseIniFiles();
+  }
+  ASSERT_FALSE(dialogs_->texts.isEmpty());
+  QStringList distinct = dialogs_->texts;
+  distinct.removeDuplicates();
+  EXPECT_EQ(dialogs_->texts, distinct);
+  for (const QString& text : dialogs_->texts)
+    EXPECT_TRUE(text.endsWith(QLatin1String(" konnte nicht geschrieben werden."))) << text;
 }
 
 TEST_F(IniFilesTest, InstallationIniNamesStayInsideTheFolder) {
