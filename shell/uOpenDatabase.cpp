@@ -477,8 +477,7 @@ bool TfmOpenDatabase::OpenSelectedDatabase() {
   const QString type = row->text(tlDatabasenamesType);
   if (IsSeparatorName(name)) return false;
   const QString value = qdl::iniListValue(DatabaseList, name + type);
-  if (const QString problem = qdl::databaseEntryProblem(name + type, type, value);
-      !problem.isEmpty()) {
+  if (const QString problem = qdl::databaseEntryProblem(name, type, value); !problem.isEmpty()) {
     qdl::messageDlg(problem, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }

@@ -188,8 +188,8 @@ TEST_F(EnhEditParse, NoDateGoesBeyondTheLastOneFirebirdStores) {
   ExpectChecks(CheckEdit::cDate, {
                                      {"31.12.9999", true, "31.12.9999"},
                                      {"31129999", true, "31.12.9999"},
-                                     // Completed, but kept for correction.
-                                     {"1.1.10000", false, "01.01.10000"},
+                                     // Refused and kept as typed for correction.
+                                     {"1.1.10000", false, "1.1.10000"},
                                      {"31.12.99999", false, "31.12.99999"},
                                  });
   struct StepCase {
