@@ -10,6 +10,7 @@
 #include "shell/uLogSetup.h"
 #include "shell/uOpenDatabase.h"
 #include "shell/uProgramStart.h"
+#include "shell/UnattendedStart.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtWidgets/QApplication>
@@ -86,6 +87,10 @@ int run(int argc, char* argv[]) {
   }
   if (parser.isSet(quitWhenShownOption)) start.afterShown = qdl::AfterShown::Quit;
   start.screenshotFile = parser.value(screenshotOption);
+  if (parser.isSet(screenshotOption))
+    qdl::setUnattendedStart(screenshotOption.names().constFirst());
+  else if (parser.isSet(quitWhenShownOption))
+    qdl::setUnattendedStart(quitWhenShownOption.names().constFirst());
 
   const int exitCode = qdl::runProgram(start);
   qdl::clearCurrentDatabase();

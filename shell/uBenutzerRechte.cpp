@@ -6,6 +6,7 @@
 #include "shell/fLogin.h"
 #include "shell/uOperator.h"
 #include "shell/uRechteTables.h"
+#include "shell/UnattendedStart.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
@@ -23,7 +24,10 @@ tBenutzerRechte::tBenutzerRechte(db::Connection* connection)
       Connection(connection),
       AccountName([] { return GetWindowsUserName(); }),
       LoginDialogWanted([] { return qdl::loginDialogWanted(); }),
-      RunLoginDialog([](TfmLogin& dialog) { return dialog.exec() == QDialog::Accepted; }) {}
+      RunLoginDialog([](TfmLogin& dialog) {
+        return qdl::dialogAllowedAtStart(QStringLiteral("Anmeldedialog")) &&
+               dialog.exec() == QDialog::Accepted;
+      }) {}
 
 tBenutzerRechte::~tBenutzerRechte() = default;
 

@@ -11,6 +11,7 @@
 #include "framework/sql/uLocalDatabase.h"
 #include "framework/sql/uServerType.h"
 #include "platform/sql/FirebirdRoot.h"
+#include "shell/UnattendedStart.h"
 #include "shell/uGbak.h"
 
 #include <QtCore/QCoreApplication>
@@ -530,7 +531,7 @@ bool OpenDatabaseWithChooser(std::unique_ptr<db::Connection>& connection, const 
   bool opened = false;
   if (rows == 1) {
     opened = form->OpenSelectedDatabase();
-  } else if (rows >= 2) {
+  } else if (rows >= 2 && qdl::dialogAllowedAtStart(QStringLiteral("Dialog zur Datenbankwahl"))) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
       form->move(screen->availableGeometry().center() - form->rect().center());
     opened = form->exec() == QDialog::Accepted;

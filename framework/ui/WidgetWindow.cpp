@@ -7,7 +7,9 @@ namespace qdl {
 
 QString WidgetWindow::WindowName() const { return widget_->objectName(); }
 
-QRect WidgetWindow::Geometry() const { return {widget_->pos(), widget_->size()}; }
+// The client area both ways: a frame position stored and given back as a client position would
+// move the window down by its title bar at every opening.
+QRect WidgetWindow::Geometry() const { return widget_->geometry(); }
 
 bool WidgetWindow::IsSizeable() const {
   return kind_ != Kind::FixedDialog && widget_->minimumSize() != widget_->maximumSize() &&
@@ -41,7 +43,11 @@ QRect WidgetWindow::MonitorGeometry() const {
   return screen ? screen->availableGeometry() : QRect();
 }
 
-void WidgetWindow::MoveTo(const QPoint& topLeft) { widget_->move(topLeft); }
+void WidgetWindow::MoveTo(const QPoint& topLeft) {
+  // setGeometry places a window's client area; move() would place its frame, whose size the
+  // window manager tells only after the window is mapped.
+  widget_->setGeometry(QRect(topLeft, widget_->size()));
+}
 
 void WidgetWindow::ResizeTo(const QSize& size) { widget_->resize(size); }
 

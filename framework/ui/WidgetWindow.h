@@ -1,7 +1,7 @@
 #pragma once
-// Windows and dialogs as the window-position list of Setting.Ini sees them. Their place is that
-// of the frame and their size that of the client area, as move() and resize() take them: a size
-// read with the frame and given back without it would grow the window at every opening.
+// Windows and dialogs as the window-position list of Setting.Ini sees them. Place and size are
+// those of the client area, read and given back alike: a place or size read with the frame and
+// given back without it would move or grow the window at every opening.
 
 #include "framework/config/uIniWindowPositions.h"
 

@@ -172,3 +172,52 @@ TEST(StartupScreenshot, TerminateRequestDuringTheStartEndsTheProgram) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 128 + SIGTERM);
 }
+
+// Started for a picture or a timing with nobody at the screen, the program does not wait at a
+// login dialog that nobody answers: it ends at once and says why.
+TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereALoginDialogWouldCome) {
+  QTemporaryDir config;
+  QTemporaryDir data;
+  ASSERT_TRUE(config.isValid() && data.isValid());
+  // The program's structure without an operator: no automatic login is possible.
+  const QString databaseFile = data.filePath(QStringLiteral("unattended.fdb"));
+  ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), databaseFile));
+  QFile::setPermissions(databaseFile, QFile::ReadOwner | QFile::WriteOwner);
+  QFile setting(QDir(config.path()).filePath(QStringLiteral("Setting.Ini")));
+  ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
+  setting.write("[Datenbanken]\nQuendorlast.ib=" + databaseFile.toUtf8() + "\n");
+  setting.close();
+  QFile global(QDir(config.path()).filePath(QStringLiteral("Quendorlast.ini")));
+  ASSERT_TRUE(global.open(QIODevice::WriteOnly));
+  global.close();
+
+  const QString picture = data.filePath(QStringLiteral("never.png"));
+  const struct {
+    const char* name;
+    QStringList options;
+  } cases[] = {
+      {"screenshot", {QStringLiteral("--screenshot"), picture}},
+      {"quit when shown", {QStringLiteral("--quit-when-shown")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QDL_PROGRAM_FILE),
+                  QStringList{QStringLiteral("--data-dir"), data.path(),
+                              QStringLiteral("--no-splash")} +
+                      c.options);
+    ASSERT_TRUE(program.waitForStarted());
+    // Generous for a loaded machine: a program waiting at the dialog would never end.
+    const bool finished = program.waitForFinished(120000);
+    if (!finished) program.kill();
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    ASSERT_TRUE(finished) << "the program waits at the login dialog";
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Anmeldedialog"))) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(picture));
+  }
+}

@@ -435,18 +435,21 @@ TEST_F(BaseFormsTest, StoredPlaceAndSizeComeBackUnchanged) {
   ASSERT_TRUE(OpenIniFiles());
   LoadLayoutSettings();
   const QRect closedAt(60, 70, 520, 310);
-  for (int opening = 0; opening < 3; ++opening) {
+  QPoint framedAt;
+  for (int opening = 0; opening < 4; ++opening) {
     SCOPED_TRACE(opening);
     auto window = std::make_unique<TfmTestChecks>();
     window->setObjectName(QStringLiteral("fmPlaced"));
     window->SaveBounds = true;
     window->show();
     if (opening == 0) {
-      window->move(closedAt.topLeft());
-      window->resize(closedAt.size());
+      window->setGeometry(closedAt);  // the client area, as the user leaves it
     } else {
-      EXPECT_EQ(QRect(window->pos(), window->size()), closedAt);
+      // Client area and frame both where they were: no creep by the frame at each opening.
+      EXPECT_EQ(window->geometry(), closedAt);
+      EXPECT_EQ(window->frameGeometry().topLeft(), framedAt);
     }
+    framedAt = window->frameGeometry().topLeft();
     window.reset();
   }
   ASSERT_TRUE(CloseIniFiles());
