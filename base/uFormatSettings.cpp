@@ -14,16 +14,51 @@ QChar separatorOf(const QString& format, QChar fallback) {
     if (!c.isLetter()) return c;
   return fallback;
 }
+
+bool& germanForced() {
+  static bool forced = false;
+  return forced;
+}
+
 }  // namespace
 
 const FormatSettings& formatSettings() { return current(); }
 
-void setFormatSettings(const FormatSettings& settings) { current() = settings; }
+void setFormatSettings(const FormatSettings& settings) {
+  current() = settings;
+  QLocale::setDefault(settings.Locale);
+}
+
+void forceGermanFormatSettings() {
+  germanForced() = true;
+  setFormatSettings(germanFormatSettings());
+}
+
+void followProgramLanguage(const QString& languageCode) {
+  if (germanForced()) return;
+  if (const auto settings = formatSettingsForLanguage(languageCode, QLocale::system()))
+    setFormatSettings(*settings);
+}
+
+std::optional<FormatSettings> formatSettingsForLanguage(const QString& languageCode,
+                                                        const QLocale& system) {
+  if (system.language() != QLocale::C) return std::nullopt;
+  const QString code = languageCode.toUpper();
+  if (code == QLatin1String("ITA")) return formatSettingsOf(QLocale(QLocale::Italian, QLocale::Italy));
+  if (code == QLatin1String("FRA")) return formatSettingsOf(QLocale(QLocale::French, QLocale::France));
+  if (code == QLatin1String("ENG"))
+    return formatSettingsOf(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  return germanFormatSettings();
+}
 
 FormatSettings germanFormatSettings() { return FormatSettings{}; }
 
-FormatSettings workstationFormatSettings() {
-  const QLocale locale = QLocale::system();
+FormatSettings workstationFormatSettings(const QLocale& system) {
+  if (system.language() == QLocale::C) return germanFormatSettings();
+  return formatSettingsOf(system);
+}
+
+FormatSettings formatSettingsOf(const QLocale& locale) {
   FormatSettings settings;
   settings.Locale = locale;
   settings.DecimalSeparator = locale.decimalPoint().at(0);

@@ -25,12 +25,23 @@ int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons) {
   return mrOk;
 }
 
+namespace {
+int& waitDepth() {
+  static int depth = 0;
+  return depth;
+}
+}  // namespace
+
 WaitCursor::WaitCursor() {
+  ++waitDepth();
   if (auto* service = messageDialogService()) service->SetWaitCursor(true);
 }
 
 WaitCursor::~WaitCursor() {
+  --waitDepth();
   if (auto* service = messageDialogService()) service->SetWaitCursor(false);
 }
+
+bool waitCursorShown() { return waitDepth() > 0; }
 
 }  // namespace qdl

@@ -51,5 +51,7 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+// Whether work under a wait cursor is running (a window does not close under it).
+bool waitCursorShown();
 
 }  // namespace qdl

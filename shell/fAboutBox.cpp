@@ -1,5 +1,6 @@
 #include "shell/fAboutBox.h"
 
+#include "base/uDisplayValue.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/ui/uTranslate.h"
 #include "platform/office/uShellOpen.h"
@@ -67,6 +68,7 @@ TfmAboutBox::TfmAboutBox(QWidget* parent)
   connect(laEmail, &QLabel::linkActivated, this, [this] { laEmailClick(); });
   connect(SysTimer, &QTimer::timeout, this, [this] { UpdateMemoryStatus(); });
   FormCreate();
+  EscapeCloses = true;
 }
 
 TfmAboutBox::~TfmAboutBox() = default;
@@ -92,7 +94,7 @@ void TfmAboutBox::FormCreate() {
   laFileVersion->setText(qdl::programVersion());
   const QFileInfo file(program);
   laFileDateTime->setText(file.exists()
-                              ? QLocale().toString(file.lastModified(), QLocale::ShortFormat)
+                              ? qdl::formatDisplayValue(file.lastModified(), QString())
                               : QStringLiteral("?"));
   edPrgPath->setText(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
   edWorkingDir->setText(QDir::toNativeSeparators(QDir::currentPath()));

@@ -118,6 +118,7 @@ TfmBackupRestore::TfmBackupRestore(QWidget* parent)
   connect(sbStart, &QToolButton::clicked, this,
           [this] { qdl::guarded([this] { sbStartClick(); }); });
   FormCreate();
+  EscapeCloses = true;
 }
 
 TfmBackupRestore::~TfmBackupRestore() = default;

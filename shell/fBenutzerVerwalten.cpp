@@ -393,15 +393,30 @@ void TfmBenutzerVerwalten::UpdateButtons() {
 void TfmBenutzerVerwalten::ShowPanel(QWidget* panel) {
   panel->adjustSize();
   panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+  panelOpener_ = QApplication::focusWidget();
   paMain->setEnabled(false);
   panel->show();
   panel->raise();
+  // The typing goes into the panel's first field that takes it.
+  for (QWidget* field : panel->findChildren<QWidget*>()) {
+    const auto* edit = qobject_cast<QLineEdit*>(field);
+    if ((field->focusPolicy() & Qt::TabFocus) && field->isEnabled() &&
+        !(edit && edit->isReadOnly())) {
+      field->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+  }
 }
 
 void TfmBenutzerVerwalten::HidePanel(QWidget* panel) {
   panel->hide();
   paMain->setEnabled(true);
   UpdateButtons();
+  // Back where the panel was opened from; that button may be disabled by now.
+  QWidget* back = panelOpener_.data();
+  if (!back || !back->isEnabled() || !isAncestorOf(back))
+    back = panel == paOperator ? dxOperator : dxBenutzergruppe;
+  back->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmBenutzerVerwalten::Error(const QString& text) {

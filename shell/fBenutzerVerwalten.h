@@ -4,6 +4,7 @@
 
 #include "framework/data/uFormInterfaces.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
 
@@ -108,6 +109,7 @@ class TfmBenutzerVerwalten : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QPointer<QWidget> panelOpener_;  // had the focus when a panel opened
   struct Texts {
     QString groupNotLoaded;
     QString operatorNotLoaded;

@@ -191,6 +191,7 @@ TfmSendDatabase::TfmSendDatabase(QWidget* parent)
   connect(sbRequestHelp, &QToolButton::clicked, this,
           [this] { qdl::guarded([this] { sbRequestHelpClick(); }); });
   FormCreate();
+  EscapeCloses = true;
   AdditionalFilesHandler = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // (uProgramStart): splash, data module, main window.
 
 #include "base/uDataPaths.h"
+#include "base/uFormatSettings.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uMessageDialogService.h"
@@ -29,6 +30,8 @@ int run(int argc, char* argv[]) {
   std::thread fontConfiguration([] { FcInit(); });
   QApplication app(argc, argv);
   QApplication::setApplicationName(qdl::applicationTitle());
+  // Qt's own controls show dates and numbers as the program's formats do.
+  QLocale::setDefault(qdl::formatSettings().Locale);
 
   QCommandLineParser parser;
   parser.setApplicationDescription(qdl::applicationTitle());

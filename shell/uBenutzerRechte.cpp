@@ -1,5 +1,6 @@
 #include "shell/uBenutzerRechte.h"
 
+#include "base/uDisplayValue.h"
 #include "base/uCommon.h"
 #include "framework/data/uUserCan.h"
 #include "framework/sql/uSqlConditions.h"
@@ -83,7 +84,7 @@ QString tBenutzerRechte::GetLoggedInUserList() {
          row = list->Next()) {
       const QString computer = list->LoginComputerName;
       text += line(!first && computer == previous ? QString() : computer, list->LoginUserName,
-                   QLocale().toString(list->LoginTime, QLocale::ShortFormat));
+                   qdl::formatDisplayValue(list->LoginTime, QString()));
       previous = computer;
       first = false;
     }

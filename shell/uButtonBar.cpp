@@ -12,11 +12,14 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kButtonWidth = 64;
 constexpr int kButtonHeight = 54;
-constexpr int kCaptionWidth = 60;
+// A button is as wide as its caption; only a caption beyond this width is shortened.
+constexpr int kCaptionWidth = 200;
 constexpr int kGapWidth = 8;
 constexpr int kRowHeight = 60;
 constexpr int kMargin = 6;
@@ -155,7 +158,10 @@ void tBenutzerRechte::BuildButtonBar(const TActionList& ActionList, QWidget* Pan
     const auto apply = [button, action, caption, metrics, DefaultImage] {
       const QString hint = StripAccelerator(action->text());
       const QString text = caption.isEmpty() ? hint : caption;
-      button->setText(displayText(shortenCaption(text, metrics)));
+      const QString shown = shortenCaption(text, metrics);
+      button->setText(displayText(shown));
+      // What the style needs for the caption; never narrower than the bar's usual button.
+      button->resize(std::max(kButtonWidth, button->sizeHint().width()), kButtonHeight);
       button->setToolTip(hint.isEmpty() ? text : hint);
       button->setIcon(action->icon().isNull() ? DefaultImage : action->icon());
     };
@@ -176,7 +182,7 @@ void tBenutzerRechte::ArrangeButtonBar(QWidget* Panel) {
   for (const QPointer<QWidget>& entry : GetBarControlList(Panel)) {
     QWidget* control = entry.data();
     const auto* button = qobject_cast<QToolButton*>(control);
-    const int width = button ? kButtonWidth : kGapWidth;
+    const int width = button ? button->width() : kGapWidth;
     const int offset = control && !button ? 3 : 0;
     // Only a row that already holds something wraps; a narrow bar keeps its first row.
     if (x > kMargin && clientWidth < x + width) {

@@ -1,6 +1,7 @@
 #include "shell/uInitDatamodul.h"
 
 #include "base/uComponentTexts.h"
+#include "base/uFormatSettings.h"
 #include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
@@ -48,6 +49,7 @@ bool TInitDatamodul::Initialize(TdmDaten& DataModule, bool LoadLanguages, const 
   qdl::setTranslator(std::make_unique<tTranslate>());
   DataModule.Rechte->Language = Translator->LoadLanguage(DataModule.Rechte->Language);
   qdl::applyComponentTexts(DataModule.Rechte->Language);
+  qdl::followProgramLanguage(DataModule.Rechte->Language);
 
   CreateUserCanList();
   const bool settingsRead = ReadSettings();

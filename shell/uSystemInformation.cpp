@@ -1,5 +1,6 @@
 #include "shell/uSystemInformation.h"
 
+#include "base/uDisplayValue.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QCoreApplication>
@@ -67,7 +68,7 @@ MemoryLabels memoryLabels(const MemoryStatus& status) {
 QString TSystemInformation::GetFileVersionText(const QString& Path) const {
   const QFileInfo info(Path);
   if (!info.exists()) return {};
-  const QString stamp = QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+  const QString stamp = qdl::formatDisplayValue(info.lastModified(), QString());
   if (info.absoluteFilePath() == QFileInfo(GetProgramFileName()).absoluteFilePath())
     return qdl::programVersion() + QStringLiteral(" - ") + stamp;
   return stamp;

@@ -163,7 +163,7 @@ void ApplyFormatSettingsOnce() {
   state.FormatsApplied = true;
   if (GlobalIniReadBool(QStringLiteral("System"), QStringLiteral("DatumsformatDeutschErzwingen"),
                         false))
-    qdl::setFormatSettings(qdl::germanFormatSettings());
+    qdl::forceGermanFormatSettings();
 }
 
 void ApplyTaskbarSetting() {

@@ -18,10 +18,14 @@ void RadioGroup::setItems(const QStringList& items) {
     delete button;
   }
   items_ = items;
+  // Buttons made now would come last in the window's tab order; they follow the group instead.
+  QWidget* previous = this;
   for (int i = 0; i < items_.size(); ++i) {
     auto* button = new QRadioButton(items_[i], this);
     button->setObjectName(objectName() + QString::number(i));
     group_->addButton(button, i);
+    QWidget::setTabOrder(previous, button);
+    previous = button;
   }
   arrange();
 }

@@ -98,6 +98,7 @@ void TfmBase::FormCreate() {
 }
 
 void TfmBase::FormShow() {
+  if (QWidget* active = QApplication::activeWindow(); active != this) opener_ = active;
   qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::Window);
   RestoreWindowPosition(window);
   FreeOnClose = FreesItselfWhenModal() || !isModal();
@@ -142,6 +143,14 @@ void TfmBase::showEvent(QShowEvent* event) {
 void TfmBase::closeEvent(QCloseEvent* event) {
   qdl::guarded([this, event] { FormClose(event); });
   QWidget::closeEvent(event);
+  if (!event->isAccepted() || !opener_) return;
+  // Once this window is gone from the screen.
+  QMetaObject::invokeMethod(
+      opener_.data(),
+      [opener = opener_] {
+        if (opener && opener->isVisible()) opener->activateWindow();
+      },
+      Qt::QueuedConnection);
 }
 
 bool TfmBase::eventFilter(QObject* watched, QEvent* event) {
@@ -153,4 +162,11 @@ bool TfmBase::eventFilter(QObject* watched, QEvent* event) {
   return consumed;
 }
 
-bool TfmBase::PreviewKey(QKeyEvent* event) { return FormKeyDown(event); }
+bool TfmBase::PreviewKey(QKeyEvent* event) {
+  if (FormKeyDown(event)) return true;
+  if (!EscapeCloses || event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+    return false;
+  // An open drop-down or completer takes its Escape first (they are windows of their own).
+  if (!qdl::waitCursorShown()) close();
+  return true;
+}

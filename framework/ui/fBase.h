@@ -10,6 +10,7 @@
 
 #include "framework/data/uBaseParameters.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -50,6 +51,9 @@ class TfmBase : public QWidget {
   bool SaveBounds = false;
   bool FreeOnClose = false;
   bool Shown = false;
+  // Escape closes the window (dialogs without data entry), unless work runs under the wait
+  // cursor.
+  bool EscapeCloses = false;
 
   virtual void SetDataObject(TBaseVKey* dataObject);
   // Takes the parameters; those held so far are freed.
@@ -75,4 +79,7 @@ class TfmBase : public QWidget {
 
  private:
   bool destroyed_ = false;
+  // The window that was active when this one was shown: it gets the focus back at the close,
+  // where a window manager (or none) would leave the program without a focused window.
+  QPointer<QWidget> opener_;
 };

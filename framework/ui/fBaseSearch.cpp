@@ -10,6 +10,8 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uSqlErrors.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/KeyboardAccess.h"
+#include "framework/ui/OperatorColumnWidths.h"
 #include "framework/ui/SearchLayouts.h"
 #include "framework/ui/SearchOrder.h"
 #include "framework/ui/uEnhEdit.h"
@@ -149,7 +151,7 @@ TfmBaseSearch::TfmBaseSearch(QWidget* parent)
   const std::pair<QToolButton*, QAction*> buttons[] = {{sbNew, acNew},       {sbChange, acChange},
                                                        {sbDelete, acDelete}, {sbCancel, acCancel},
                                                        {sbOK, acOK},         {sbView, acView}};
-  for (const auto& [button, action] : buttons) button->setDefaultAction(action);
+  for (const auto& [button, action] : buttons) qdl::showActionOnButton(button, action);
 
   const std::pair<QAction*, void (TfmBaseSearch::*)()> handlers[] = {
       {acNew, &TfmBaseSearch::acNewExecute},
@@ -228,6 +230,10 @@ void TfmBaseSearch::FormCreate() {
       "Die Einträge konnten nicht gelöscht werden, da sie noch von anderen Einträgen benötigt "
       "werden.");
   TfmBase::FormCreate();
+  // After the translation, which knows the captions as written; a derived list's own menus and
+  // buttons are there by now.
+  qdl::assignMnemonics(MainMenu, qdl::buttonMnemonics(this));
+  qdl::assignMnemonics(pmGrid);
 
   // The layout keys of the grid carry the class of the list.
   setProperty("FormClassName", FormClassName());
@@ -235,6 +241,7 @@ void TfmBaseSearch::FormCreate() {
   SaveGridViewLayout(dxDBGrid->State(), grid::glSortingAlways, &DesignLayout);
   sortLocked_ = true;
   ActiveLayoutID = qdl::searchLayoutStore().LoadStandardLayout(dxDBGrid->State());
+  qdl::restoreOperatorColumnWidths(dxDBGrid->State());
   sortLocked_ = false;
   acManageGridLayout->setEnabled(qdl::searchLayoutStore().CanManageLayouts());
 
@@ -323,6 +330,7 @@ void TfmBaseSearch::FormDestroy() {
   if (formDestroyed_) return;
   formDestroyed_ = true;
   qdl::FormRegistry::Instance().FormClosed(this);
+  qdl::saveOperatorColumnWidths(dxDBGrid->State());
   qdl::searchLayoutStore().ListClosing(dxDBGrid->State());
   if (TBaseVKey* object = DataObject) {
     DataObject = nullptr;

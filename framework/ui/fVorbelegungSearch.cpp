@@ -30,8 +30,9 @@ TfmVorbelegungSearch::TfmVorbelegungSearch(QWidget* parent) : TfmBaseSearch(pare
   setObjectName(QStringLiteral("fmVorbelegungSearch"));
   setWindowTitle(QStringLiteral("Übersicht Vorbelegung"));
   grid::ViewState& state = dxDBGrid->State();
-  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"), QStringLiteral("Kürzel"))
-      ->Width = 320;
+  grid::Column* key = state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
+                                      QStringLiteral("Kürzel"));
+  key->Width = 320;
   grid::Column* operatorColumn = state.AddColumn(
       QStringLiteral("dxDBGridOPERATOR"), QStringLiteral("OPERATOR"), QStringLiteral("Benutzer"));
   operatorColumn->Width = 108;
@@ -39,6 +40,9 @@ TfmVorbelegungSearch::TfmVorbelegungSearch(QWidget* parent) : TfmBaseSearch(pare
                                            QStringLiteral("STANDARD"), QStringLiteral("Standard"));
   standard->Width = 72;
   standard->CheckBoxKind = grid::CheckBoxKind::ckInteger;
+  // The widths of the design stand; they are not fitted to the rows.
+  for (grid::Column* column : {key, operatorColumn, standard})
+    column->WidthSource = grid::WidthSource::wsLayout;
   state.NotifyChanged();
   // The model's columns are the view's columns in the order they were added.
   const auto& columns = state.Columns();

@@ -2,15 +2,16 @@
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
 #include <algorithm>
 
 namespace {
-constexpr int kEditHeight = 21;
-constexpr int kLabelHeight = 13;
-constexpr int kRowHeight = 24;
+constexpr int kMargin = 4;
+constexpr int kColumnSpacing = 4;
+constexpr int kRowSpacing = 3;
 constexpr int kNoLimit = 32767;
 }  // namespace
 
@@ -19,8 +20,15 @@ EMultiLangEdit::EMultiLangEdit() : std::runtime_error("Der Index muss zwischen 1
 tMultiLangEdit::tMultiLangEdit(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);  // the five edits take the focus, not the panel
+  // As wide as the form gives, as high as the shown rows need.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  grid_ = new QGridLayout(this);
+  grid_->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  grid_->setHorizontalSpacing(kColumnSpacing);
+  grid_->setVerticalSpacing(kRowSpacing);
+  grid_->setColumnStretch(2, 1);
   caption_ = new QLabel(this);
-  caption_->move(4, 8);
+  grid_->addWidget(caption_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
   for (int i = 0; i < kLanguageCount; ++i) {
     Row& row = rows_[i];
     row.edit = new QLineEdit(this);
@@ -31,6 +39,8 @@ tMultiLangEdit::tMultiLangEdit(QWidget* parent) : QFrame(parent) {
             [this, edit = row.edit] { ApplyCharCase(edit); });
     row.label = new QLabel(this);
     row.label->setObjectName(QStringLiteral("lbLanguage%1").arg(i + 1));
+    grid_->addWidget(row.label, i, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->addWidget(row.edit, i, 2);
   }
   resize(233, kCollapsedHeight);
   UpdateLayout();
@@ -111,38 +121,44 @@ void tMultiLangEdit::UpdateLayout() {
   const auto firstVisible =
       std::find_if(rows_.begin(), rows_.end(), [](const Row& row) { return row.visible; });
 
-  if (autoHide_) {
-    if (expanded_) {
-      setFrameStyle(QFrame::Panel | QFrame::Raised);
-      raise();  // covers the controls below while the user works in it
-    } else {
-      lower();
-    }
-  }
-
-  caption_->adjustSize();
-  const int labelLeft = caption_->x() + caption_->width() + 4;
-  int top = 4;
-  for (auto row = rows_.begin(); row != rows_.end(); ++row) {
-    row->edit->setVisible(row->visible);
-    row->label->setVisible(row->visible);
-    if (!row->visible) continue;
-    const bool shown = expanded_ || row == firstVisible;
-    const int editWidth = shown ? std::max(0, width() - editLeft_ - 4) : 0;
-    const int labelWidth = shown ? std::max(0, editLeft_ - labelLeft - 4) : 0;
-    row->edit->setGeometry(editLeft_, top, editWidth, kEditHeight);
-    row->label->setGeometry(labelLeft, top + 4, labelWidth, kLabelHeight);
-    top += kRowHeight;
-  }
-
-  if (expanded_) {
-    resize(width(), top);
-  } else {
-    resize(width(), kCollapsedHeight);
+  if (autoHide_ && expanded_)
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+  else
     setFrameStyle(QFrame::NoFrame);
+
+  // Folded, only the first visible language is there; the others are hidden rather than made
+  // zero wide, so that the tab key never lands in an edit nobody sees.
+  for (auto row = rows_.begin(); row != rows_.end(); ++row) {
+    const bool shown = row->visible && (expanded_ || row == firstVisible);
+    row->edit->setVisible(shown);
+    row->label->setVisible(shown);
+  }
+  caption_->setVisible(!caption_->text().isEmpty());
+  // The edits start at EditLeft at the least.
+  const int captionWidth = caption_->isVisible() ? caption_->sizeHint().width() + kColumnSpacing : 0;
+  grid_->setColumnMinimumWidth(1, std::max(0, editLeft_ - kMargin - captionWidth - kColumnSpacing));
+  grid_->activate();
+  updateGeometry();
+
+  // Placed by hand, the control sizes itself and unfolds over the controls below; in a layout
+  // the layout gives it the height of its size hint.
+  const QWidget* parent = parentWidget();
+  if (!parent || !parent->layout() || parent->layout()->indexOf(this) < 0) {
+    resize(width(), sizeHint().height());
+    if (autoHide_) {
+      if (expanded_)
+        raise();
+      else
+        lower();
+    }
   }
   inLayout_ = false;
 }
+
+// The layout's size with the frame; at least the design's width where the form has room.
+QSize tMultiLangEdit::sizeHint() const { return QFrame::sizeHint().expandedTo(QSize(233, 0)); }
+
+QSize tMultiLangEdit::minimumSizeHint() const { return QFrame::minimumSizeHint(); }
 
 bool tMultiLangEdit::HoldsFocus() const {
   const QWidget* focus = QApplication::focusWidget();
@@ -172,11 +188,6 @@ void tMultiLangEdit::FillEmptyLanguages(const QLineEdit* source) {
   const QString text = source->text();
   for (Row& row : rows_)
     if (row.edit->text().isEmpty()) row.edit->setText(text);
-}
-
-void tMultiLangEdit::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  UpdateLayout();
 }
 
 void tMultiLangEdit::changeEvent(QEvent* event) {

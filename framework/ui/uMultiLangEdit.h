@@ -1,14 +1,19 @@
 #pragma once
 // One text in the five data languages of the program: a caption and five rows, one per data
 // language, each a language label and a single-line edit. It shows only the first visible
-// language while it does not hold the focus and unfolds over the controls below while the user
-// works in it.
+// language while it does not hold the focus and unfolds while the user works in it: in a layout
+// its size hint grows by the rows, so that the fields below move down; placed by hand it grows
+// over the controls below.
+//
+// The rows stand in a grid layout (caption, language labels, edits), so that the control reports
+// the size its rows need in the form's font and never clips them.
 
 #include <QtWidgets/QFrame>
 
 #include <array>
 #include <stdexcept>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 
@@ -32,6 +37,7 @@ class tMultiLangEdit : public QFrame {
   Q_ENUM(TEditCharCase)
 
   static constexpr int kLanguageCount = 5;
+  // The height of the original design; the real one follows the font (sizeHint()).
   static constexpr int kCollapsedHeight = 29;
 
   explicit tMultiLangEdit(QWidget* parent = nullptr);
@@ -46,6 +52,8 @@ class tMultiLangEdit : public QFrame {
   bool AutoHide() const { return autoHide_; }
   // Off: the control stays unfolded. On: it folds at the next focus exit.
   void SetAutoHide(bool autoHide);
+  // The least distance of the edits from the left edge; further right where caption and
+  // language names need it.
   int EditLeft() const { return editLeft_; }
   void SetEditLeft(int left);
   QString LabelCaption() const { return labelCaption_; }
@@ -65,6 +73,9 @@ class tMultiLangEdit : public QFrame {
 
   void UpdateLayout();
 
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
  signals:
   // The focus came into the control or left it (the form checks the value then).
   void entered();
@@ -72,7 +83,6 @@ class tMultiLangEdit : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -86,6 +96,7 @@ class tMultiLangEdit : public QFrame {
   void ApplyCharCase(QLineEdit* edit);
   bool HoldsFocus() const;
 
+  QGridLayout* grid_ = nullptr;
   QLabel* caption_ = nullptr;
   std::array<Row, kLanguageCount> rows_;
   bool autoHide_ = true;

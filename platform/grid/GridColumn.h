@@ -16,6 +16,10 @@ enum class SummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
 // How a column shows its value: as text, or as a check box over a Boolean or 0/1 value.
 enum class CheckBoxKind { ckNone, ckBoolean, ckInteger };
 
+// Where a column's width comes from: its header and content (until something else sets it), a
+// layout or the program's code, or the operator dragging it.
+enum class WidthSource { wsContent, wsLayout, wsOperator };
+
 class Band : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Caption MEMBER Caption)
@@ -49,6 +53,8 @@ class Column : public QObject {
   QString Caption;
   QString FieldName;
   int Width = 80;
+  // Code that sets Width sets wsLayout as well, or the view fits the column to its content.
+  grid::WidthSource WidthSource = grid::WidthSource::wsContent;
   bool Visible = true;
   // Position: within its band row for a banded view, in the whole view otherwise.
   int Index = 0;

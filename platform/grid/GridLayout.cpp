@@ -112,8 +112,11 @@ void LoadColumns(ViewState& view, const LayoutValues& values) {
       }
       column->Visible = !values.IsFalse(key + "Visible");
       if (!view.AutoWidth) {
-        const int width = values.Number(key + "Width", column->Width);
-        if (width >= 0) column->Width = width;
+        const int width = values.Number(key + "Width", -1);
+        if (width >= 0) {
+          column->Width = width;
+          column->WidthSource = WidthSource::wsLayout;
+        }
       }
     }
     targets.push_back(target);

@@ -21,7 +21,14 @@
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 namespace grid {
+
+namespace {
+constexpr int kMinimumFittedWidth = 24;
+constexpr int kMaximumFittedWidth = 320;
+}  // namespace
 
 View::View(const QString& name, QWidget* parent)
     : QWidget(parent),
@@ -51,7 +58,9 @@ View::View(const QString& name, QWidget* parent)
     connect(header, &QHeaderView::sectionClicked, this, &View::HeaderClicked);
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
       if (applying_ || logical >= static_cast<int>(state_.Columns().size())) return;
-      state_.Columns()[static_cast<size_t>(logical)]->Width = size;
+      Column* column = state_.Columns()[static_cast<size_t>(logical)];
+      column->Width = size;
+      column->WidthSource = WidthSource::wsOperator;  // kept from now on, never fitted again
     });
     connect(header, &QHeaderView::sectionMoved, this, [this, header] {
       if (applying_) return;
@@ -102,6 +111,7 @@ QueryModel* View::UseGridMode() {
     queryModel_ = new grid::QueryModel(&state_, this);
     state_.GridMode = true;
     table_->setModel(queryModel_);
+    FitColumnsWhenRowsCome(queryModel_);
     ConnectSelection(table_);
     ShowGrouped(false);
     ApplyColumns();
@@ -113,6 +123,7 @@ MemoryModel* View::UseMemoryMode() {
   if (!memoryModel_) {
     memoryModel_ = new grid::MemoryModel(&state_, this);
     state_.GridMode = false;
+    FitColumnsWhenRowsCome(memoryModel_);
     table_->setModel(memoryModel_);
     tree_->setModel(memoryModel_);
     ConnectSelection(table_);
@@ -173,6 +184,7 @@ void View::ApplyColumns() {
       if (!state_.AutoWidth) header->resizeSection(static_cast<int>(logical), column->Width);
     }
     header->setStretchLastSection(state_.AutoWidth);
+    FitColumns(header);
     const auto& sort = state_.SortItems();
     header->setSortIndicatorShown(!sort.empty());
     if (!sort.empty()) {
@@ -184,6 +196,53 @@ void View::ApplyColumns() {
   }
   applying_ = false;
   UpdateFooter();
+}
+
+void View::FitColumnsWhenRowsCome(QAbstractItemModel* model) {
+  // Once per filling: a list's columns do not change their width while the user scrolls on.
+  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    rowsFitted_ = false;
+    ScheduleFit();
+  });
+  connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (!rowsFitted_) ScheduleFit();
+  });
+}
+
+void View::ScheduleFit() {
+  if (fitScheduled_) return;
+  fitScheduled_ = true;
+  // After the view has taken the rows in.
+  QTimer::singleShot(0, this, [this] {
+    fitScheduled_ = false;
+    const QAbstractItemModel* model = ActiveView()->model();
+    if (model && model->rowCount() > 0) rowsFitted_ = true;
+    applying_ = true;
+    for (QHeaderView* header : {table_->horizontalHeader(), tree_->header()}) FitColumns(header);
+    applying_ = false;
+  });
+}
+
+void View::FitColumns(QHeaderView* header) {
+  const auto& columns = state_.Columns();
+  if (state_.AutoWidth || header->count() != static_cast<int>(columns.size())) return;
+  auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
+  const bool wasApplying = applying_;
+  applying_ = true;
+  for (size_t logical = 0; logical < columns.size(); ++logical) {
+    Column* column = columns[logical];
+    if (column->WidthSource != WidthSource::wsContent || !column->Visible) continue;
+    const int section = static_cast<int>(logical);
+    // The header's caption (with the sort mark's room) and the rows on screen, within a limit
+    // that leaves room for the other columns.
+    int width = header->sectionSizeHint(section);
+    if (view && view->model() && view->model()->rowCount() > 0)
+      width = std::max(width, view->sizeHintForColumn(section));
+    width = std::clamp(width, kMinimumFittedWidth, kMaximumFittedWidth);
+    column->Width = width;
+    header->resizeSection(section, width);
+  }
+  applying_ = wasApplying;
 }
 
 void View::HeaderClicked(int logicalIndex) {

@@ -17,6 +17,8 @@ class QStackedWidget;
 class QTableView;
 class QTreeView;
 class QAbstractItemView;
+class QAbstractItemModel;
+class QHeaderView;
 
 namespace grid {
 
@@ -84,6 +86,11 @@ class View : public QWidget {
 
  private:
   void ApplyColumns();
+  // Columns whose width follows their content (WidthSource::wsContent) take the width of their
+  // header and of the rows shown; once for each filling of the model.
+  void FitColumnsWhenRowsCome(QAbstractItemModel* model);
+  void ScheduleFit();
+  void FitColumns(QHeaderView* header);
   void HeaderClicked(int logicalIndex);
   void UpdateFilterBar();
   void UpdateFooter();
@@ -112,6 +119,8 @@ class View : public QWidget {
   grid::QueryModel* queryModel_ = nullptr;
   grid::MemoryModel* memoryModel_ = nullptr;
   bool applying_ = false;
+  bool fitScheduled_ = false;
+  bool rowsFitted_ = false;
   DetailHost* detailHost_ = nullptr;
 };
 

@@ -3,9 +3,11 @@
 
 #include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QLocale>
 
 #include <gtest/gtest.h>
 
@@ -93,3 +95,36 @@ TEST_F(DisplayValue, LayoutDateFormatsBecomeQtFormats) {
 }
 
 }  // namespace
+
+// A system without regional settings (the C locale) shows dates and numbers in the formats of
+// the program's language, never as "15 Dec 2026"; a system with its own settings keeps them.
+TEST(FormatSettingsOfTheSystem, WithoutRegionalSettingsTheProgramsLanguageDecides) {
+  const QDateTime moment(QDate(2026, 12, 15), QTime(9, 5, 7));
+  const struct {
+    const char* name;
+    QLocale system;
+    QString language;  // the user interface's, once logged in; empty before
+    QString date;
+    QString number;
+  } cases[] = {
+      {"C locale before the login", QLocale::c(), {}, "15.12.2026 09:05:07", "1.234,50"},
+      {"C locale, German user interface", QLocale::c(), "DEU", "15.12.2026 09:05:07", "1.234,50"},
+      {"C locale, Italian user interface", QLocale::c(), "ITA", "15/12/2026 09:05:07",
+       "1.234,50"},
+      {"C locale, no translation", QLocale::c(), "STD", "15.12.2026 09:05:07", "1.234,50"},
+      {"British system, Italian user interface", QLocale(QLocale::English, QLocale::UnitedKingdom),
+       "ITA", "15/12/2026 09:05:07", "1,234.50"},
+  };
+  const qdl::FormatSettings saved = qdl::formatSettings();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    qdl::FormatSettings settings = qdl::workstationFormatSettings(c.system);
+    if (!c.language.isEmpty())
+      settings = qdl::formatSettingsForLanguage(c.language, c.system).value_or(settings);
+    qdl::setFormatSettings(settings);
+    EXPECT_EQ(qdl::formatDisplayValue(moment, QString()), c.date);
+    EXPECT_EQ(qdl::formatFloat(QStringLiteral(",0.00"), 1234.5), c.number);
+    EXPECT_EQ(QLocale().language(), settings.Locale.language());  // Qt's controls follow
+  }
+  qdl::setFormatSettings(saved);
+}

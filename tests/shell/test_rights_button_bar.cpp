@@ -196,29 +196,39 @@ TEST_F(RightsButtonBar, ButtonsFollowTheirActions) {
   EXPECT_FALSE(Button(1)->isHidden());
 }
 
-TEST_F(RightsButtonBar, CaptionsAreShortenedAndShowAnAmpersandAsItself) {
-  panel_->resize(400, 66);
+TEST_F(RightsButtonBar, CaptionsShowWholeUpToAWidthAndAnAmpersandAsItself) {
+  panel_->resize(1200, 66);
   actions_[0]->setText(QStringLiteral("Mitgliedschaftsdaten"));
   actions_[1]->setText(QStringLiteral("Kauf && Verkauf"));
   actions_[2]->setText(QStringLiteral("&Ab"));
+  actions_[4]->setText(QStringLiteral(
+      "Übersicht der Ferienaufenthaltteilnehmer und der Ferienaufenthaltbetreuer im Jahr"));
   Bar({QStringLiteral("acEins"), QStringLiteral("acZwei"), QStringLiteral("acDrei"),
-       QStringLiteral("acVier")},
+       QStringLiteral("acVier"), QStringLiteral("acFuenf")},
       {QString(), QString(), QString(), QStringLiteral("A&B")});
   rights_->BuildButtonBar(actions_, panel_, {}, QIcon());
   const QFontMetrics metrics(panel_->font());
   const auto shown = [](const QToolButton* button) {
     return QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
   };
-  ASSERT_EQ(Places().size(), 4);
-  EXPECT_TRUE(shown(Button(0)).endsWith(QLatin1String("...")));
-  EXPECT_LE(metrics.horizontalAdvance(shown(Button(0))), 60);
+  ASSERT_EQ(Places().size(), 5);
+  // A caption of the usual length stands whole, on a button as wide as it needs.
+  EXPECT_EQ(shown(Button(0)), QStringLiteral("Mitgliedschaftsdaten"));
+  EXPECT_GE(Button(0)->width(), Button(0)->sizeHint().width());
+  EXPECT_GT(Button(0)->width(), 64);
+  EXPECT_EQ(Button(1)->x(), Button(0)->x() + Button(0)->width());  // the next one follows it
+  EXPECT_EQ(Button(2)->width(), 64);  // a short caption keeps the usual width
   EXPECT_EQ(Button(0)->toolTip(), QStringLiteral("Mitgliedschaftsdaten"));
   EXPECT_EQ(Button(1)->toolTip(), QStringLiteral("Kauf & Verkauf"));
-  EXPECT_TRUE(shown(Button(1)).startsWith(QLatin1String("Kauf & ")));
+  EXPECT_EQ(shown(Button(1)), QStringLiteral("Kauf & Verkauf"));
   EXPECT_FALSE(QString(Button(1)->text()).remove(QStringLiteral("&&")).contains(u'&'));
   EXPECT_EQ(shown(Button(2)), QStringLiteral("Ab"));
   EXPECT_EQ(shown(Button(3)), QStringLiteral("A&B"));  // the replacement caption
   EXPECT_EQ(Button(3)->toolTip(), QStringLiteral("Vier"));
+  // Only a caption beyond any button's reasonable width is shortened, by the "..." rule.
+  EXPECT_TRUE(shown(Button(4)).endsWith(QLatin1String("...")));
+  EXPECT_LE(metrics.horizontalAdvance(shown(Button(4))), 200);
+  EXPECT_TRUE(Button(4)->toolTip().endsWith(QLatin1String("im Jahr")));
   // A change of the action keeps the bar's caption.
   actions_[3]->setEnabled(false);
   EXPECT_EQ(shown(Button(3)), QStringLiteral("A&B"));

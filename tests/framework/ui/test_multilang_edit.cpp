@@ -4,6 +4,7 @@
 #include "tests/framework/ui/test_translate_support.h"
 #include "tests/support/QtPrinting.h"
 
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -61,32 +62,39 @@ TEST_F(MultiLangEditTest, StoresFiveTextsAndShowsTheActiveLanguagesWhenUnfolded)
 
   SetActive({true, false, true, false, false});
   EXPECT_FALSE(edit_->Expanded());
-  EXPECT_EQ(edit_->height(), 29);
-  EXPECT_GT(edit_->LanguageEdit(1)->width(), 0);  // collapsed: the first visible language only
-  EXPECT_EQ(edit_->LanguageEdit(3)->width(), 0);
+  const int folded = edit_->height();
+  EXPECT_EQ(folded, edit_->sizeHint().height());
+  EXPECT_GT(edit_->LanguageEdit(1)->width(), 0);  // folded: the first visible language only
   EXPECT_TRUE(edit_->LanguageEdit(1)->isVisible());
-  EXPECT_FALSE(edit_->LanguageEdit(2)->isVisible());
+  EXPECT_TRUE(edit_->LanguageEdit(3)->isHidden());
+  EXPECT_TRUE(edit_->LanguageEdit(2)->isHidden());
 
   FocusLanguage(1);
   ASSERT_TRUE(edit_->Expanded());
-  EXPECT_EQ(edit_->height(), 52);  // 4 + 2 rows of 24
-  EXPECT_EQ(edit_->LanguageEdit(3)->y(), 28);
-  EXPECT_EQ(edit_->LanguageLabel(3)->y(), 32);
-  EXPECT_EQ(edit_->LanguageEdit(3)->width(), 233 - 120 - 4);
+  EXPECT_EQ(edit_->height(), edit_->sizeHint().height());  // the two rows, whole
+  const QRect first = edit_->LanguageEdit(1)->geometry();
+  const QRect third = edit_->LanguageEdit(3)->geometry();
+  EXPECT_TRUE(edit_->LanguageEdit(3)->isVisible());
+  EXPECT_GE(third.top(), first.bottom());  // below the first, not over it
+  EXPECT_LE(third.bottom(), edit_->rect().bottom());
+  EXPECT_GE(third.left(), 120);  // EditLeft at the least
+  EXPECT_EQ(third.right(), edit_->width() - 4 - 1);
   EXPECT_EQ(edit_->LanguageLabel(3)->text(), u"Sprache 3");
+  EXPECT_GE(edit_->LanguageLabel(3)->width(), edit_->LanguageLabel(3)->sizeHint().width());
 
   FocusLanguage(3);  // moving inside the control keeps it unfolded
   EXPECT_TRUE(edit_->Expanded());
   FocusOutside();
   EXPECT_FALSE(edit_->Expanded());
-  EXPECT_EQ(edit_->height(), 29);
+  EXPECT_EQ(edit_->height(), folded);
 }
 
 TEST_F(MultiLangEditTest, WithNoActiveLanguageTheFirstIsShown) {
+  const int folded = edit_->height();
   SetActive({false, false, false, false, false});
   FocusLanguage(1);
   EXPECT_TRUE(edit_->LanguageEdit(1)->isVisible());
-  EXPECT_EQ(edit_->height(), 28);
+  EXPECT_EQ(edit_->height(), folded);  // one row
 }
 
 TEST_F(MultiLangEditTest, TextLeftInOneLanguageFillsTheEmptyOnesHiddenIncluded) {
@@ -104,10 +112,12 @@ TEST_F(MultiLangEditTest, TextLeftInOneLanguageFillsTheEmptyOnesHiddenIncluded) 
 }
 
 TEST_F(MultiLangEditTest, WithoutAutoHideItNeverFoldsAndFoldsAgainOnlyAfterTheNextExit) {
+  const int folded = edit_->height();
   SetActive({true, true, true, false, false});
   edit_->SetAutoHide(false);
   EXPECT_TRUE(edit_->Expanded());
-  EXPECT_EQ(edit_->height(), 76);
+  EXPECT_GT(edit_->height(), 2 * folded);
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(edit_->LanguageEdit(i)->isVisible()) << i;
   FocusLanguage(2);
   FocusOutside();
   EXPECT_TRUE(edit_->Expanded());
@@ -117,7 +127,7 @@ TEST_F(MultiLangEditTest, WithoutAutoHideItNeverFoldsAndFoldsAgainOnlyAfterTheNe
   FocusLanguage(1);
   FocusOutside();
   EXPECT_FALSE(edit_->Expanded());
-  EXPECT_EQ(edit_->height(), 29);
+  EXPECT_EQ(edit_->height(), folded);
 }
 
 TEST_F(MultiLangEditTest, AnIndexOutsideOneToFiveRaisesAndChangesNothing) {
@@ -153,4 +163,50 @@ TEST_F(MultiLangEditTest, CharCaseAndMaxLengthReachAllFiveEdits) {
   edit_->SetMaxLength(0);
   EXPECT_EQ(edit_->LanguageEdit(5)->maxLength(), 32767);
 }
+
+// In a form's layout, as the edit windows place it: for one to five data languages, folded and
+// unfolded, in a window as narrow as its layout lets it be, every row is whole and the field
+// below stands below the last row.
+TEST(MultiLangEditInALayout, RowsAreWholeAndTheNextFieldStandsBelow) {
+  uitest::EnsureApplication();
+  for (const int languages : {1, 2, 5}) {
+    for (const bool autoHide : {true, false}) {
+      SCOPED_TRACE(testing::Message() << languages << " languages, AutoHide " << autoHide);
+      QWidget window;
+      auto* form = new QFormLayout(&window);
+      auto* control = new tMultiLangEdit;
+      form->addRow(QStringLiteral("Beschreibung"), control);
+      auto* next = new QLineEdit;
+      form->addRow(QStringLiteral("Sprache"), next);
+      for (int i = 1; i <= 5; ++i) {
+        control->SetLanguageVisible(i, i <= languages);
+        control->SetLanguageCaption(i, QStringLiteral("Italienisch %1").arg(i));
+      }
+      control->SetAutoHide(autoHide);
+      control->UpdateLayout();
+      window.resize(10, 10);  // the layout keeps it at its least size
+      window.show();
+      QApplication::setActiveWindow(&window);
+      control->LanguageEdit(1)->setFocus();  // unfolds an AutoHide control
+      QApplication::processEvents();
+      ASSERT_TRUE(control->Expanded());
+
+      for (int i = 1; i <= languages; ++i) {
+        SCOPED_TRACE(i);
+        const QLineEdit* edit = control->LanguageEdit(i);
+        const QLabel* label = control->LanguageLabel(i);
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_GE(edit->width(), edit->minimumSizeHint().width());
+        EXPECT_GE(edit->height(), edit->minimumSizeHint().height());
+        EXPECT_GE(label->width(), label->sizeHint().width());  // the language name unclipped
+        const QRect inWindow(edit->mapTo(&window, QPoint(0, 0)), edit->size());
+        EXPECT_TRUE(control->rect().contains(edit->geometry())) << "clipped by the control";
+        EXPECT_LT(inWindow.bottom(), next->mapTo(&window, QPoint(0, 0)).y())
+            << "under the next field";
+      }
+      for (int i = languages + 1; i <= 5; ++i) EXPECT_TRUE(control->LanguageEdit(i)->isHidden());
+    }
+  }
+}
+
 }  // namespace
