@@ -8,11 +8,14 @@
 #include "framework/data/uSprache.h"
 #include "framework/data/uUserCan.h"
 #include "framework/sql/uConnectionSetup.h"
+#include "framework/sql/uOpenErrorText.h"
 #include "framework/sql/uServerType.h"
 #include "framework/ui/uTranslate.h"
 #include "shell/dmDaten.h"
 #include "shell/fInidaten.h"
 #include "shell/uOpenDatabase.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -84,7 +87,13 @@ void TInitDatamodul::CreateRights(TdmDaten& DataModule) {
 bool TInitDatamodul::OpenDatabase(TdmDaten& DataModule, const QString& Language) {
   if (DataModule.CommandLineDatabase) {
     DataModule.SQLConnection = db::createConnection(*DataModule.CommandLineDatabase);
-    DataModule.SQLConnection->open();
+    try {
+      DataModule.SQLConnection->open();
+    } catch (const db::SqlError& error) {
+      // Named by its entry (host and path), never with the password.
+      throw std::runtime_error(
+          qdl::openErrorText(DataModule.CommandLineDatabase->database, error).toStdString());
+    }
     PrepareSession(*DataModule.SQLConnection);
   } else if (!OpenDatabaseWithChooser(DataModule.SQLConnection, Language)) {
     return false;

@@ -9,6 +9,7 @@
 #include "framework/config/uIniValues.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uLocalDatabase.h"
+#include "framework/sql/uOpenErrorText.h"
 #include "framework/sql/uServerType.h"
 #include "platform/sql/FirebirdRoot.h"
 #include "shell/UnattendedStart.h"
@@ -495,7 +496,10 @@ bool TfmOpenDatabase::OpenSelectedDatabase() {
                   QStringLiteral("\" trat folgender Fehler auf:\n\n") + error.message()
             : QStringLiteral("Beim Öffnen der Datenbank trat folgender Fehler auf: \n\n") +
                   error.message();
-    qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+    // The server speaks English and names no remedy: the likely cause and what to do follow.
+    const QString advice = qdl::openErrorAdvice(error);
+    qdl::messageDlg(advice.isEmpty() ? text : text + QStringLiteral("\n\n") + advice,
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   } catch (const std::exception& error) {
     qdl::messageDlg(QString::fromUtf8(error.what()) +

@@ -52,6 +52,11 @@ namespace qdl {
 
 void setHelpLookup(HelpLookup lookup) { Help() = std::move(lookup); }
 void setHasHelpFile(bool hasHelpFile) { HasHelpFile() = hasHelpFile; }
+QString companyCaptionSuffix() {
+  if (!BaseConfig.ShowFirmaInCaption) return {};
+  return QStringLiteral(" [") + BaseConfig.FirmaCaption + QStringLiteral("]");
+}
+
 void installQtScreenLayout() { setScreenLayout(std::make_shared<QtScreenLayout>()); }
 
 void guarded(const std::function<void()>& action) {
@@ -90,11 +95,19 @@ void TfmBase::FormCreate() {
     button->setAutoRaise(BaseConfig.FlatButtons);
   ScaleFormToScreen(this, 96, 16);
   if (Translator) Translator->TranslateForm(this);
-  if (BaseConfig.ShowFirmaInCaption)
-    setWindowTitle(windowTitle() + QStringLiteral(" [") + BaseConfig.FirmaCaption +
-                   QStringLiteral("]"));
+  // A second creation step (or a caption set with the company) never adds it twice.
+  plainCaption_ = windowTitle();
+  const QString company = qdl::companyCaptionSuffix();
+  if (!company.isEmpty() && plainCaption_.endsWith(company)) plainCaption_.chop(company.size());
+  SetCaptionDetail(QString());
   // Key preview: the window sees the keys of its controls before they do.
   qApp->installEventFilter(this);
+}
+
+void TfmBase::SetCaptionDetail(const QString& detail) {
+  QString caption = plainCaption_;
+  if (!detail.isEmpty()) caption += QStringLiteral(" - ") + detail;
+  setWindowTitle(caption + qdl::companyCaptionSuffix());
 }
 
 void TfmBase::FormShow() {

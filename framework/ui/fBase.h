@@ -60,6 +60,12 @@ class TfmBase : public QWidget {
   virtual void SetStartParameters(std::unique_ptr<TBaseParameters> parameters,
                                   qdl::FormCreation creation);
 
+  // The caption as the window's design (translated) gives it, without record key and company.
+  QString PlainCaption() const { return plainCaption_; }
+  // One rule for every window's caption: the plain caption, " - " and the detail (the record's
+  // key) where there is one, and the company in brackets last where the settings show it.
+  void SetCaptionDetail(const QString& detail);
+
   virtual void FormCreate();
   virtual void FormShow();
   virtual void FormClose(QCloseEvent* event);
@@ -82,4 +88,10 @@ class TfmBase : public QWidget {
   // The window that was active when this one was shown: it gets the focus back at the close,
   // where a window manager (or none) would leave the program without a focused window.
   QPointer<QWidget> opener_;
+  QString plainCaption_;
 };
+
+namespace qdl {
+// " [company]" where the settings show the company in captions, else empty.
+QString companyCaptionSuffix();
+}  // namespace qdl

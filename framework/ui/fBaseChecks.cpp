@@ -255,7 +255,7 @@ void TfmBaseChecks::FormCreate() {
     }
   }
   TfmBase::FormCreate();
-  BaseCaption = windowTitle();
+  BaseCaption = PlainCaption();
   pc->setCurrentWidget(tsMaster);
   currentPage_ = tsMaster;
   laErrorMessage->clear();
@@ -347,8 +347,8 @@ bool TfmBaseChecks::CheckControl(QWidget* control, qdl::CheckCache cache,
   QString suffix;
   bool show = false;
   GetCaptionSuffix(control, suffix, show);
-  if (show)
-    setWindowTitle(suffix.isEmpty() ? BaseCaption : BaseCaption + QStringLiteral(" - ") + suffix);
+  // The key before the company, where a narrow title bar still shows it.
+  if (show) SetCaptionDetail(suffix);
   if (IsReadOnlyControl(control) || EditMode == TEditMode::emView) return true;
   const QString cached =
       cache == qdl::CheckCache::Recheck ? QString() : GetCachedCheckResult(control, kind);

@@ -408,7 +408,12 @@ TEST_F(BaseFormsTest, CompanyCaptionAndStartParameters) {
   BaseConfig.FirmaCaption = QStringLiteral("Sozialkreis");
   TfmTestChecks form;
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Test [Sozialkreis]"));
-  EXPECT_EQ(form.BaseCaption, form.windowTitle());
+  EXPECT_EQ(form.BaseCaption, QStringLiteral("Test"));
+  // The record's key stands before the company, which comes once however often it is set.
+  form.SetCaptionDetail(QStringLiteral("A"));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Test - A [Sozialkreis]"));
+  form.FormCreate();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Test [Sozialkreis]"));
 
   struct Tracked : TBaseParameters {
     explicit Tracked(int& alive) : alive_(alive) { ++alive_; }
