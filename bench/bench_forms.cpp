@@ -2,9 +2,11 @@
 // phone numbers and 1,000 notes until it is shown with both trees filled, and the same rows are
 // loaded straight through the database layer; then one changed row is saved through the window's
 // save (checks, transaction, record and detail writes, messages; not the closing of the window that
-// follows) and straight on the database. Printed are the statements the opening ran (one per list
-// and one for the record, never one per row) and the median ratios window/raw over interleaved
-// pairs, as "<step> ratio <N> (target 1.5)".
+// follows) and straight on the database. The opening is held against a plain Qt window with the
+// same widgets whose trees are filled by hand from the same queries, shown and painted (target
+// 1.3); the figure against the bare database load stays as information. Printed are the
+// statements the opening ran (one per list and one for the record, never one per row) and the
+// median ratios over interleaved pairs, as "<step> ratio <N> (target <T>)".
 
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseConfig.h"
@@ -14,13 +16,19 @@
 #include "tests/framework/ui/TfmTestPersonEdit.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 using edittest::TEPerson;
@@ -30,6 +38,7 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kPersonId = 1;
 constexpr double kTargetRatio = 1.5;
+constexpr double kPlainWindowTarget = 1.3;
 
 // Counts the statements that run (executed or opened) on a connection it passes everything to.
 class CountingStatement : public db::Statement {
@@ -204,7 +213,107 @@ void BM_OpenWindow(benchmark::State& state) {
   const long before = db.counting->statements;
   closeWindow(openWindow(*person));
   std::printf("open statements %ld (record and two lists)\n", db.counting->statements - before);
-  bench::measurePairs(state, "open", kTargetRatio, viaWindow, viaRaw);
+  // Information: the database layer alone does no widget work at all.
+  bench::measurePairs(state, "open against raw load", kTargetRatio, viaWindow, viaRaw);
+}
+
+// The plain side of the opening: the person's window as anyone would write it with Qt alone,
+// the same pages, edits, buttons and two trees, the rows read and put in by hand.
+class PlainPersonWindow : public QWidget {
+ public:
+  explicit PlainPersonWindow(RawLoad& load) {
+    setWindowTitle(QStringLiteral("Person"));
+    auto* layout = new QVBoxLayout(this);
+    auto* pages = new QTabWidget(this);
+    layout->addWidget(pages);
+    auto* personPage = new QWidget;
+    auto* personForm = new QFormLayout(personPage);
+    name_ = new QLineEdit;
+    personForm->addRow(QStringLiteral("Name"), name_);
+    personForm->addRow(QStringLiteral("Beruf"), new QLineEdit);
+    pages->addTab(personPage, QStringLiteral("Person"));
+    telefone_ = AddListPage(pages, QStringLiteral("Telefone"), QStringLiteral("Nummer"));
+    notizen_ = AddListPage(pages, QStringLiteral("Notizen"), QStringLiteral("Notiz"));
+
+    load.person->open();
+    if (load.person->next())
+      name_->setText(load.person->value(load.person->fieldIndex(QStringLiteral("NAME"))).toString());
+    load.person->close();
+    Fill(*load.telefone, QStringLiteral("NUMMER"), telefone_);
+    Fill(*load.notizen, QStringLiteral("TEXT"), notizen_);
+  }
+
+  int rows() const { return telefone_->topLevelItemCount() + notizen_->topLevelItemCount(); }
+
+ private:
+  static QTreeWidget* AddListPage(QTabWidget* pages, const QString& title, const QString& field) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* tree = new QTreeWidget;
+    tree->setColumnCount(2);
+    tree->setHeaderLabels({field, QStringLiteral("ID")});
+    tree->setColumnHidden(1, true);
+    tree->setRootIsDecorated(false);
+    column->addWidget(tree);
+    auto* fields = new QFormLayout;
+    fields->addRow(field, new QLineEdit);
+    column->addLayout(fields);
+    auto* buttons = new QHBoxLayout;
+    for (const char* caption : {"&Neu", "&Speichern", "&Abbrechen", "&Löschen"}) {
+      auto* button = new QToolButton;
+      button->setText(QString::fromUtf8(caption));
+      buttons->addWidget(button);
+    }
+    column->addLayout(buttons);
+    pages->addTab(page, title);
+    return tree;
+  }
+
+  static void Fill(db::Statement& statement, const QString& field, QTreeWidget* tree) {
+    statement.open();
+    const int text = statement.fieldIndex(field);
+    const int id = statement.fieldIndex(QStringLiteral("ID"));
+    QList<QTreeWidgetItem*> items;
+    while (statement.next())
+      items << new QTreeWidgetItem(
+          QStringList{statement.value(text).toString(), statement.value(id).toString()});
+    statement.close();
+    tree->addTopLevelItems(items);
+  }
+
+  QLineEdit* name_;
+  QTreeWidget* telefone_;
+  QTreeWidget* notizen_;
+};
+
+void BM_OpenWindowAgainstPlainQt(benchmark::State& state) {
+  Database& db = database();
+  auto person = qdl::createRecord<TEPerson>();
+  RawLoad raw(*db.connection);
+  // Both sides until the window is shown and painted.
+  const auto viaWindow = [&] {
+    TfmTestPersonEdit* form = nullptr;
+    const double seconds = bench::secondsOf([&] {
+      form = openWindow(*person);
+      form->repaint();
+    });
+    closeWindow(form);
+    return seconds;
+  };
+  const auto viaPlainQt = [&] {
+    std::unique_ptr<PlainPersonWindow> window;
+    const double seconds = bench::secondsOf([&] {
+      window = std::make_unique<PlainPersonWindow>(raw);
+      window->show();
+      QCoreApplication::processEvents();
+      window->repaint();
+    });
+    if (window->rows() != 2 * kRows) std::abort();
+    return seconds;
+  };
+  viaWindow();
+  viaPlainQt();
+  bench::measurePairs(state, "open against plain Qt", kPlainWindowTarget, viaWindow, viaPlainQt);
 }
 
 void BM_SaveOneRow(benchmark::State& state) {
@@ -274,6 +383,7 @@ void BM_SaveOneRow(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenWindowAgainstPlainQt)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv) {

@@ -136,7 +136,7 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
               QStringLiteral("La password deve essere modificata perché non ha una lungezza "
                              "minima die %1 charateri."),
               QStringLiteral("La password deve essere modificata perché é scaduta."),
-              QStringLiteral("Non é stato possibile salvare la nuova password.")};
+              QStringLiteral("Non è stato possibile salvare la nuova password.")};
     return;
   }
   texts_ = {QStringLiteral("Die Kombination Operator/Password ist ungültig"),

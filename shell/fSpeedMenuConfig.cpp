@@ -127,7 +127,7 @@ void TfmSpeedMenuConfig::SetItalian() {
   laErsatz->setText(QStringLiteral("Testo"));
   sbOK->setText(QStringLiteral("&Salva"));
   sbCancel->setText(QStringLiteral("&Annulla"));
-  saveErrorText_ = QStringLiteral("Non é stato possibile salvare i pulsanti.");
+  saveErrorText_ = QStringLiteral("Non è stato possibile salvare i pulsanti.");
 }
 
 QAction* TfmSpeedMenuConfig::ItemAction(const QListWidgetItem* item) {

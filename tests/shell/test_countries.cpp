@@ -431,6 +431,26 @@ TEST_F(CountriesFormsTest, NewCountryDefaultsAndTheVatLengthRuleFollowTheCheckTy
   if (guard) guard->close();
 }
 
+// Tab runs down the window as it is laid out: the radio group's buttons between the check box
+// above it and the field below it.
+TEST_F(CountriesFormsTest, TabOrderTakesTheRadioGroupWhereItStands) {
+  auto land = qdl::createRecord<TLand>();
+  auto* form = open<TfmLandEdit>(*land, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  const QPointer<TfmLandEdit> guard(form);
+  QStringList order;
+  QWidget* widget = form->cbEgMitglied;
+  for (int step = 0; step < 50 && widget && order.size() < 5;
+       ++step, widget = widget->nextInFocusChain())
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->isHidden())
+      order << widget->objectName();
+  EXPECT_EQ(order, (QStringList{"cbEgMitglied", "rgMwstnummerpruefart0", "rgMwstnummerpruefart1",
+                                "rgMwstnummerpruefart2", "edLaendervorwahl"}))
+      << order.join(u' ').toStdString();
+  if (guard) guard->close();
+  ProcessDeletes();
+}
+
 TEST_F(CountriesFormsTest, CurrencyLeavingTheEuroEmptiesAndDisablesDateAndRate) {
   auto waehrung = qdl::createRecord<TWaehrung>();
   waehrung->VKey = QStringLiteral("ITL");

@@ -7,6 +7,7 @@
 #include "shell/uPasswords.h"
 #include "tests/shell/RightsTestSupport.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -316,6 +317,41 @@ TEST_F(RightsUserAdmin, ItalianMessages) {
     dialogs_->shown.clear();
     c.act();
     EXPECT_EQ(dialogs_->shown.value(dialogs_->shown.size() - 1), QString::fromUtf8(c.message));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A panel opens with the typing in its first field and gives the focus back when it closes.
+TEST_F(RightsUserAdmin, PanelsOpenWithTheFocusInTheirFirstFieldAndGiveItBack) {
+  Open();
+  dialog_->show();
+  QApplication::setActiveWindow(dialog_.get());
+  dialog_->sbNewOperator->setFocus();
+  QCoreApplication::processEvents();
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> cancel;
+    QWidget* first;
+    QWidget* opener;
+  } cases[] = {
+      {"operator", [&] { dialog_->sbNewOperatorClick(); },
+       [&] { dialog_->sbOperatorCancelClick(); }, dialog_->edOperatorOperator,
+       dialog_->sbNewOperator},
+      {"group", [&] { dialog_->sbNewBenutzergruppenClick(); },
+       [&] { dialog_->sbCancelBenutzergruppenClick(); }, dialog_->edBenutzergruppenBez,
+       dialog_->sbNewBenutzergruppen},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.opener->setFocus();
+    c.open();
+    EXPECT_EQ(QApplication::focusWidget(), c.first);
+    c.cancel();
+    EXPECT_EQ(QApplication::focusWidget(), c.opener);
   }
 }
 

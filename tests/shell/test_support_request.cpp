@@ -2,7 +2,9 @@
 
 #include "base/uDataPaths.h"
 #include "platform/office/uShellOpen.h"
+#include "base/uMessageDialogs.h"
 #include "shell/fAboutBox.h"
+#include "shell/fBackupRestore.h"
 #include "shell/fSendDatabase.h"
 #include "shell/uMakerContact.h"
 #include "shell/uOpenDatabase.h"
@@ -12,7 +14,10 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -21,6 +26,7 @@
 #include <QtWidgets/QTabWidget>
 
 #include <atomic>
+#include <functional>
 #include <httplib.h>
 #include <thread>
 
@@ -182,6 +188,36 @@ TEST(BackupAbout, MemoryTextAndLabelsFromMeminfo) {
   EXPECT_EQ(labels.SwapFileUsage, QStringLiteral("25 %"));
   EXPECT_EQ(qdl::memoryLabels(qdl::parseMeminfo("MemTotal: 1024 kB\n")).SwapFileUsage,
             QStringLiteral("0 %"));
+}
+
+// The dialogs without data entry close on Escape, pressed as the user does; not while their work
+// runs under the wait cursor.
+TEST_F(BackupEnvironment, EscapeClosesTheDialogsWithoutDataEntryButNotWhileTheyWork) {
+  const struct {
+    const char* name;
+    std::function<TfmBase*()> make;
+  } cases[] = {
+      {"about box", [] { return new TfmAbout; }},
+      {"backup and restore", [] { return new TfmBackupRestore; }},
+      {"support request", [] { return new TfmSendDatabase; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPointer<TfmBase> form = c.make();  // frees itself when closed
+    form->show();
+    QApplication::setActiveWindow(form.data());
+    QCoreApplication::processEvents();
+    {
+      const qdl::WaitCursor working;
+      QTest::keyClick(form.data(), Qt::Key_Escape);
+      EXPECT_TRUE(form->isVisible());
+    }
+    QTest::keyClick(form.data(), Qt::Key_Escape);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_FALSE(form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete form.data();
+  }
 }
 
 TEST_F(BackupEnvironment, AboutBoxShowsVersionPathsAndMemory) {

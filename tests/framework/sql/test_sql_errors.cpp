@@ -1,6 +1,10 @@
 #include "framework/sql/uConnectionSetup.h"
+#include "framework/sql/uOpenErrorText.h"
 #include "framework/sql/uSqlErrors.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,49 @@ TEST_F(SqlErrorsOnDatabase, ConcurrentChangeIsARecordConflictAfterTheLockTimeOut
   EXPECT_EQ(recognise(conflict, stInterBase), kConflict) << conflict.message().toStdString();
   second->rollback();
   first->commit();
+}
+
+}  // namespace
+
+namespace {
+
+// Opening what is no usable database, on the real engine: the user reads in German what is
+// wrong and what to do, with the database named, and the server's words last.
+TEST(OpenErrorText, NamesTheDatabaseTheCauseAndTheRemedy) {
+  testsupport::TestDatabase existing;  // prepares the engine's private root
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile notADatabase(folder.filePath(QStringLiteral("notes.fdb")));
+  ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+  notADatabase.write(QByteArray(8192, 'x'));
+  notADatabase.close();
+  const struct {
+    const char* name;
+    QString file;
+    QString advice;
+  } cases[] = {
+      {"missing file", folder.filePath(QStringLiteral("fehlt.fdb")),
+       QStringLiteral("Die Datenbankdatei fehlt")},
+      {"no database", notADatabase.fileName(), QStringLiteral("keine Firebird-Datenbank")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db::ConnectionParams params = existing.params();
+    params.database = c.file;
+    auto connection = db::createConnection(params);
+    try {
+      connection->open();
+      ADD_FAILURE() << "opened";
+    } catch (const db::SqlError& error) {
+      const QString text = qdl::openErrorText(c.file, error);
+      EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet "
+                                                 "werden.")
+                                      .arg(c.file)))
+          << text.toStdString();
+      EXPECT_TRUE(text.contains(c.advice)) << text.toStdString();
+      EXPECT_TRUE(text.endsWith(error.message())) << text.toStdString();
+    }
+  }
 }
 
 }  // namespace

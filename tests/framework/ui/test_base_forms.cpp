@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -460,6 +461,28 @@ TEST_F(BaseFormsTest, StoredPlaceAndSizeComeBackUnchanged) {
   ASSERT_TRUE(CloseIniFiles());
   qdl::finalizeIniFiles();
   qdl::setIniConfigFolder({});
+}
+
+// A window opened from another (an edit window from its list) gives the focus back to it when it
+// closes: without a window manager, or with one that picks another program, the user's typing
+// would otherwise go nowhere.
+TEST_F(BaseFormsTest, AClosedWindowGivesTheFocusBackToTheWindowItWasOpenedFrom) {
+  TfmTestChecks list;
+  list.show();
+  QApplication::setActiveWindow(&list);
+  list.edName->setFocus();
+  QCoreApplication::processEvents();
+  auto* edit = new TfmTestChecks;  // frees itself when closed
+  edit->show();
+  QApplication::setActiveWindow(edit);
+  edit->edName->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit->edName);
+  edit->close();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QApplication::activeWindow(), &list);
+  EXPECT_EQ(QApplication::focusWidget(), list.edName);
 }
 
 TEST_F(BaseFormsTest, OnlyNonModalDataWindowsFreeThemselves) {

@@ -10,7 +10,11 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QTreeWidget>
 
@@ -409,6 +413,62 @@ TEST_F(BaseSearchTest, EscClosesAnOverviewOnlyWhereTheSettingSaysSo) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form.isNull(), escCloses);
     delete form.data();
+  }
+}
+
+// The keyboard reaches what the mouse does: each button shows its accelerator and Alt+letter
+// runs it (pressed as the user does, through Qt's shortcuts); a button whose action is hidden is
+// not there at all; every menu entry has an accelerator of its own, none taken twice.
+TEST_F(BaseSearchTest, ButtonsAndMenusAnswerAltLetterAndHiddenActionsLeaveNoButton) {
+  auto form = openList();
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  QCoreApplication::processEvents();
+
+  const struct {
+    QToolButton* button;
+    const char* text;
+    bool shown;
+  } buttons[] = {
+      {form->sbNew, "&Neu", true},        {form->sbChange, "&Ändern", true},
+      {form->sbDelete, "&Löschen", true}, {form->sbView, "An&zeigen", true},
+      {form->sbOK, "&Auswählen", false},  {form->sbCancel, "&Schliessen", false},
+  };
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.text);
+    EXPECT_EQ(b.button->text(), QString::fromUtf8(b.text));
+    EXPECT_EQ(b.button->isVisible(), b.shown);  // hidden, never shown greyed out
+  }
+
+  // Alt+L deletes the selected row after the question (answered No here: nothing goes).
+  dialogs->answers = {qdl::mrNo};
+  form->SelectRows({0});
+  QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
+  ASSERT_EQ(dialogs->texts.size(), 1u);
+  EXPECT_EQ(dialogs->texts[0], "Wollen Sie wirklich den ausgewählten Datensatz löschen?");
+  EXPECT_EQ(personCount(), 5);
+
+  // The menus: an accelerator for every entry, unique in its menu; the bar's also apart from
+  // the buttons'.
+  const auto letterOf = [](const QString& text) {
+    const qsizetype at = QString(text).replace(QStringLiteral("&&"), QString()).indexOf(u'&');
+    return at < 0 ? QChar() : QString(text).replace(QStringLiteral("&&"), QString())[at + 1].toLower();
+  };
+  QString taken = QStringLiteral("nälzas");
+  for (QAction* menu : form->MainMenu->actions()) {
+    SCOPED_TRACE(menu->text().toStdString());
+    const QChar letter = letterOf(menu->text());
+    ASSERT_FALSE(letter.isNull());
+    EXPECT_FALSE(taken.contains(letter));
+    taken += letter;
+    QString inMenu;
+    for (const QAction* entry : menu->menu()->actions()) {
+      if (entry->isSeparator()) continue;
+      const QChar entryLetter = letterOf(entry->text());
+      EXPECT_FALSE(entryLetter.isNull()) << entry->text().toStdString();
+      EXPECT_FALSE(inMenu.contains(entryLetter)) << entry->text().toStdString();
+      inMenu += entryLetter;
+    }
   }
 }
 
