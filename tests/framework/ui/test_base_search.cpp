@@ -1,3 +1,4 @@
+#include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/sql/uConnectionGuard.h"
@@ -8,18 +9,24 @@
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -470,6 +477,52 @@ TEST_F(BaseSearchTest, ButtonsAndMenusAnswerAltLetterAndHiddenActionsLeaveNoButt
       inMenu += entryLetter;
     }
   }
+}
+
+// Columns start as wide as their header and the rows on screen, instead of a fixed width that
+// clips the header; a width the operator drags stays through new queries and comes back the next
+// time the list opens on this seat.
+TEST_F(BaseSearchTest, ColumnsFitHeaderAndRowsAndDraggedWidthsStayWithTheList) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  qdl::setIniConfigFolder(folder.path());
+  qdl::initializeIniFiles();
+  for (const QString& fileName : {QStringLiteral("Setting.Ini"), GlobalIniFileName()}) {
+    QFile file(QDir(folder.path()).filePath(fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  database.execute(QStringLiteral(
+      "update SPERSON set NAME = 'Annabella Maria Theresia von Hohenberg-Ebersdorf' where ID = 1"));
+
+  constexpr int kDragged = 222;
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "opened again" : "first opening");
+    auto form = openList({}, {.quickFilters = false});
+    form->show();
+    QCoreApplication::processEvents();
+    auto* table = qobject_cast<QTableView*>(form->dxDBGrid->ActiveView());
+    ASSERT_NE(table, nullptr);
+    QHeaderView* header = table->horizontalHeader();
+    const auto& columns = form->dxDBGrid->State().Columns();
+    const int name = static_cast<int>(std::find(columns.begin(), columns.end(),
+                                                form->Column("dxDBGridNAME")) -
+                                      columns.begin());
+    const int ort = static_cast<int>(std::find(columns.begin(), columns.end(),
+                                               form->Column("dxDBGridNameOrt")) -
+                                     columns.begin());
+    EXPECT_GE(header->sectionSize(ort), header->sectionSizeHint(ort));  // "Name, Ort" whole
+    if (!reopened) {
+      EXPECT_GE(header->sectionSize(name), table->sizeHintForColumn(name));  // the long name
+      header->resizeSection(name, kDragged);  // as the operator drags it
+    }
+    form->sbStartFilterClick();  // a new query fits no dragged column
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(name), kDragged);
+    EXPECT_EQ(form->Column("dxDBGridNAME")->Width, kDragged);
+    form.reset();  // the list closes
+  }
+  qdl::finalizeIniFiles();
+  qdl::setIniConfigFolder({});
 }
 
 TEST_F(BaseSearchTest, ChangeAndDeleteStandEnabledOnlyWithASelectedRow) {
