@@ -2,7 +2,6 @@
 
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniWindowPositions.h"
-#include "framework/ui/KeyboardAccess.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/ui/WidgetWindow.h"
@@ -147,8 +146,6 @@ void TfmMainBase::FormShow() {
   Rechte.ApplyActionRights(ActionList);  // ends in GateActions
   BuildButtonBar(ButtonList);
   setWindowTitle(QCoreApplication::applicationName());
-  // The bar's buttons show "&" as itself: the menus have Alt+letter to themselves.
-  qdl::assignMnemonics(MainMenu);
 }
 
 void TfmMainBase::GateActions(const TActionList& /*actions*/) {

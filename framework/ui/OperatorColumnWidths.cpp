@@ -4,17 +4,22 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridViewState.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
 namespace {
 const QString kSection = QStringLiteral("Spaltenbreiten");
+
+// Without a settings file (a program part run on its own) there is nothing to keep the widths in,
+// and opening the files would only complain.
+bool haveSettingsFile() { return QFileInfo::exists(GetSettingIniFileName()); }
 }  // namespace
 
 namespace qdl {
 
 void restoreOperatorColumnWidths(grid::ViewState& view) {
   const QString path = view.ViewPath();
-  if (path.isEmpty() || !OpenIniFiles()) return;
+  if (path.isEmpty() || !haveSettingsFile() || !OpenIniFiles()) return;
   // The whole section: reading one missing key would write it back empty.
   QStringList lines;
   LocalIniReadSection(kSection, lines);
@@ -38,7 +43,7 @@ void saveOperatorColumnWidths(const grid::ViewState& view) {
   for (const grid::Column* column : view.Columns())
     if (column->WidthSource == grid::WidthSource::wsOperator)
       pairs << column->objectName() + u'=' + QString::number(column->Width);
-  if (!OpenIniFiles()) return;
+  if (!haveSettingsFile() || !OpenIniFiles()) return;
   QStringList lines;
   LocalIniReadSection(kSection, lines);
   // A list that never had dragged widths gets no line.

@@ -18,8 +18,9 @@ void RadioGroup::setItems(const QStringList& items) {
     delete button;
   }
   items_ = items;
-  // Buttons made now would come last in the window's tab order; they follow the group instead.
-  QWidget* previous = this;
+  // Buttons made now would come last in the window's tab order; they take the group's place
+  // instead, after the widget before it (the group itself, holding them, cannot lead them).
+  QWidget* previous = previousInFocusChain();
   for (int i = 0; i < items_.size(); ++i) {
     auto* button = new QRadioButton(items_[i], this);
     button->setObjectName(objectName() + QString::number(i));

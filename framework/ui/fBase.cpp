@@ -161,7 +161,8 @@ void TfmBase::closeEvent(QCloseEvent* event) {
   QMetaObject::invokeMethod(
       opener_.data(),
       [opener = opener_] {
-        if (opener && opener->isVisible()) opener->activateWindow();
+        if (QWidget* window = opener.data(); window && window->isVisible())
+          window->activateWindow();
       },
       Qt::QueuedConnection);
 }

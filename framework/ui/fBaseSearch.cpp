@@ -89,6 +89,8 @@ TfmBaseSearch::TfmBaseSearch(QWidget* parent)
   spQuickFilter->setStretchFactor(1, 1);
   spQuickFilter->setSizes({160, 600});
   dxDBGrid->SetBandHeadersVisible(false);
+  // A list's columns start at the width their header and rows need.
+  dxDBGrid->setProperty("FitColumnsToContent", true);
   dxDBGrid->SetColumnFiltering(false);
   grid::QueryModel* model = dxDBGrid->UseGridMode();
   model->PacketSize = 64;

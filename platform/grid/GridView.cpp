@@ -28,6 +28,9 @@ namespace grid {
 namespace {
 constexpr int kMinimumFittedWidth = 24;
 constexpr int kMaximumFittedWidth = 320;
+constexpr int kFittedRows = 50;   // the rows a first look at the list shows
+constexpr int kCellPadding = 12;  // the cell's margins and focus frame
+const char* const kFitProperty = "FitColumnsToContent";
 }  // namespace
 
 View::View(const QString& name, QWidget* parent)
@@ -210,7 +213,7 @@ void View::FitColumnsWhenRowsCome(QAbstractItemModel* model) {
 }
 
 void View::ScheduleFit() {
-  if (fitScheduled_) return;
+  if (fitScheduled_ || !property(kFitProperty).toBool()) return;
   fitScheduled_ = true;
   // After the view has taken the rows in.
   QTimer::singleShot(0, this, [this] {
@@ -225,8 +228,12 @@ void View::ScheduleFit() {
 
 void View::FitColumns(QHeaderView* header) {
   const auto& columns = state_.Columns();
-  if (state_.AutoWidth || header->count() != static_cast<int>(columns.size())) return;
+  if (!property(kFitProperty).toBool() || state_.AutoWidth || header->count() != static_cast<int>(columns.size()))
+    return;
   auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
+  const QAbstractItemModel* model = view ? view->model() : nullptr;
+  const int rows = model ? std::min(model->rowCount(), kFittedRows) : 0;
+  const QFontMetrics metrics = view ? view->fontMetrics() : fontMetrics();
   const bool wasApplying = applying_;
   applying_ = true;
   for (size_t logical = 0; logical < columns.size(); ++logical) {
@@ -235,9 +242,13 @@ void View::FitColumns(QHeaderView* header) {
     const int section = static_cast<int>(logical);
     // The header's caption (with the sort mark's room) and the rows on screen, within a limit
     // that leaves room for the other columns.
+    // The texts are measured straight from the model: asking the view for its size hints would
+    // lay it out and make it fetch rows in the middle of someone else's reading.
     int width = header->sectionSizeHint(section);
-    if (view && view->model() && view->model()->rowCount() > 0)
-      width = std::max(width, view->sizeHintForColumn(section));
+    for (int row = 0; row < rows; ++row)
+      width = std::max(width, metrics.horizontalAdvance(
+                                  model->index(row, section).data(Qt::DisplayRole).toString()) +
+                                  kCellPadding);
     width = std::clamp(width, kMinimumFittedWidth, kMaximumFittedWidth);
     column->Width = width;
     header->resizeSection(section, width);

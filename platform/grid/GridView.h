@@ -87,7 +87,8 @@ class View : public QWidget {
  private:
   void ApplyColumns();
   // Columns whose width follows their content (WidthSource::wsContent) take the width of their
-  // header and of the rows shown; once for each filling of the model.
+  // header and of the first rows, once for each filling of the model, in a view whose property
+  // "FitColumnsToContent" is true (the search lists set it); other views keep their widths.
   void FitColumnsWhenRowsCome(QAbstractItemModel* model);
   void ScheduleFit();
   void FitColumns(QHeaderView* header);

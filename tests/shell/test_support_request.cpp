@@ -2,6 +2,7 @@
 
 #include "base/uDataPaths.h"
 #include "platform/office/uShellOpen.h"
+#include "base/uDisplayValue.h"
 #include "base/uMessageDialogs.h"
 #include "shell/fAboutBox.h"
 #include "shell/fBackupRestore.h"
@@ -203,19 +204,20 @@ TEST_F(BackupEnvironment, EscapeClosesTheDialogsWithoutDataEntryButNotWhileTheyW
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QPointer<TfmBase> form = c.make();  // frees itself when closed
-    form->show();
-    QApplication::setActiveWindow(form.data());
+    TfmBase* window = c.make();
+    const QPointer<TfmBase> form(window);  // the window frees itself once closed
+    window->show();
+    QApplication::setActiveWindow(window);
     QCoreApplication::processEvents();
     {
       const qdl::WaitCursor working;
-      QTest::keyClick(form.data(), Qt::Key_Escape);
-      EXPECT_TRUE(form->isVisible());
+      QTest::keyClick(window, Qt::Key_Escape);
+      EXPECT_TRUE(window->isVisible());
     }
-    QTest::keyClick(form.data(), Qt::Key_Escape);
-    ASSERT_FALSE(form.isNull());
-    EXPECT_FALSE(form->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());  // closed; freed only by the deferred delete below
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
     delete form.data();
   }
 }
@@ -236,7 +238,7 @@ TEST_F(BackupEnvironment, AboutBoxShowsVersionPathsAndMemory) {
   const QString file = temp.filePath(QStringLiteral("plain.txt"));
   WriteTestFile(file, "x");
   EXPECT_EQ(info.GetFileVersionText(file),
-            QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+            qdl::formatDisplayValue(QFileInfo(file).lastModified(), QString()));
   EXPECT_TRUE(info.GetProgramVersion().startsWith(qdl::programVersion() + QStringLiteral(" - ")));
   EXPECT_EQ(info.GetFileVersionText(temp.filePath(QStringLiteral("missing"))), QString());
   EXPECT_EQ(info.GetBdeVersion(), QString());

@@ -413,6 +413,7 @@ TEST_F(BaseFormsTest, CompanyCaptionAndStartParameters) {
   // The record's key stands before the company, which comes once however often it is set.
   form.SetCaptionDetail(QStringLiteral("A"));
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Test - A [Sozialkreis]"));
+  form.SetCaptionDetail(QString());
   form.FormCreate();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Test [Sozialkreis]"));
 

@@ -512,7 +512,9 @@ TEST_F(BaseSearchTest, ColumnsFitHeaderAndRowsAndDraggedWidthsStayWithTheList) {
                                      columns.begin());
     EXPECT_GE(header->sectionSize(ort), header->sectionSizeHint(ort));  // "Name, Ort" whole
     if (!reopened) {
-      EXPECT_GE(header->sectionSize(name), table->sizeHintForColumn(name));  // the long name
+      EXPECT_GT(header->sectionSize(name),  // the long name whole
+                table->fontMetrics().horizontalAdvance(
+                    QStringLiteral("Annabella Maria Theresia von Hohenberg-Ebersdorf")));
       header->resizeSection(name, kDragged);  // as the operator drags it
     }
     form->sbStartFilterClick();  // a new query fits no dragged column
