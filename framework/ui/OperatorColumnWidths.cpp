@@ -4,15 +4,14 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridViewState.h"
 
-#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
 namespace {
 const QString kSection = QStringLiteral("Spaltenbreiten");
 
-// Without a settings file (a program part run on its own) there is nothing to keep the widths in,
-// and opening the files would only complain.
-bool haveSettingsFile() { return QFileInfo::exists(GetSettingIniFileName()); }
+// Only where the program has read its settings (window positions and layouts) at the start: a
+// program part run on its own has no settings to keep the widths in.
+bool haveSettingsFile() { return qdl::windowPositionList() != nullptr; }
 }  // namespace
 
 namespace qdl {

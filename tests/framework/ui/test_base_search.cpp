@@ -491,6 +491,8 @@ TEST_F(BaseSearchTest, ColumnsFitHeaderAndRowsAndDraggedWidthsStayWithTheList) {
     QFile file(QDir(folder.path()).filePath(fileName));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
+  ASSERT_TRUE(OpenIniFiles());
+  LoadLayoutSettings();  // as the start does
   database.execute(QStringLiteral(
       "update SPERSON set NAME = 'Annabella Maria Theresia von Hohenberg-Ebersdorf' where ID = 1"));
 
@@ -523,6 +525,7 @@ TEST_F(BaseSearchTest, ColumnsFitHeaderAndRowsAndDraggedWidthsStayWithTheList) {
     EXPECT_EQ(form->Column("dxDBGridNAME")->Width, kDragged);
     form.reset();  // the list closes
   }
+  ASSERT_TRUE(CloseIniFiles());
   qdl::finalizeIniFiles();
   qdl::setIniConfigFolder({});
 }
