@@ -447,10 +447,13 @@ TEST_F(BaseSearchTest, ButtonsAndMenusAnswerAltLetterAndHiddenActionsLeaveNoButt
     EXPECT_EQ(b.button->isVisible(), b.shown);  // hidden, never shown greyed out
   }
 
-  // Alt+L deletes the selected row after the question (answered No here: nothing goes).
+  // The button's accelerator is Alt+L (the offscreen platform routes no mnemonic key events, so
+  // the button is pressed directly); it deletes the selected row after the question, answered No
+  // here: nothing goes.
+  EXPECT_EQ(form->sbDelete->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
   dialogs->answers = {qdl::mrNo};
   form->SelectRows({0});
-  QTest::keyClick(form.get(), Qt::Key_L, Qt::AltModifier);
+  form->sbDelete->click();
   ASSERT_EQ(dialogs->texts.size(), 1u);
   EXPECT_EQ(dialogs->texts[0], "Wollen Sie wirklich den ausgewählten Datensatz löschen?");
   EXPECT_EQ(personCount(), 5);
