@@ -182,13 +182,12 @@ TEST_F(RightsAdmin, DialogsKeepTheirPlaceAndSize) {
     std::unique_ptr<QDialog> dialog(c.create());
     EXPECT_EQ(dialog->objectName(), name);
     dialog->show();
-    // Place of the frame, size of the client area: what is stored comes back unchanged.
-    EXPECT_EQ(QRect(dialog->pos(), dialog->size()), c.stored);
-    dialog->move(c.stored.topLeft() + QPoint(5, 6));
-    dialog->resize(c.stored.size() + QSize(10, 20));
+    // Place and size of the client area: what is stored comes back unchanged.
+    EXPECT_EQ(dialog->geometry(), c.stored);
+    const QRect moved(c.stored.topLeft() + QPoint(5, 6), c.stored.size() + QSize(10, 20));
+    dialog->setGeometry(moved);
     dialog->reject();  // the button dialog stores as it ends, the others as they go
     dialog.reset();
-    const QRect moved(c.stored.topLeft() + QPoint(5, 6), c.stored.size() + QSize(10, 20));
     EXPECT_EQ(qdl::iniListValue(*qdl::windowPositionList(), name), QStringLiteral("%1,%2,%3,%4")
                                                                        .arg(moved.left())
                                                                        .arg(moved.top())
