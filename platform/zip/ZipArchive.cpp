@@ -161,4 +161,81 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
   return result;
 }
 
+bool readEntries(const QString& archivePath, QList<Entry>* entries, QString* error) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  entries->clear();
+  int code = 0;
+  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
+                                         ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!archive) return fail(errorText(code));
+  const auto closeArchive = qScopeGuard([archive] { zipLibrary().zip_discard(archive); });
+
+  const zip_int64_t count = zipLibrary().zip_get_num_entries(archive, 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    const auto entryIndex = static_cast<zip_uint64_t>(index);
+    const char* rawName = zipLibrary().zip_get_name(archive, entryIndex, ZIP_FL_ENC_GUESS);
+    if (!rawName) return fail(archiveErrorText(archive));
+    Entry entry{QString::fromUtf8(rawName), {}};
+    zip_stat_t stat;
+    if (zipLibrary().zip_stat_index(archive, entryIndex, 0, &stat) == 0 &&
+        (stat.valid & ZIP_STAT_SIZE) && stat.size < static_cast<zip_uint64_t>(1) << 31)
+      entry.data.reserve(static_cast<qsizetype>(stat.size));
+    zip_file_t* file = zipLibrary().zip_fopen_index(archive, entryIndex, 0);
+    if (!file) return fail(archiveErrorText(archive));
+    const auto closeFile = qScopeGuard([file] { zipLibrary().zip_fclose(file); });
+    char buffer[1 << 15];
+    for (;;) {
+      const zip_int64_t read = zipLibrary().zip_fread(file, buffer, sizeof buffer);
+      if (read < 0)
+        return fail(QString::fromLocal8Bit(
+            zipLibrary().zip_error_strerror(zipLibrary().zip_file_get_error(file))));
+      if (read == 0) break;
+      entry.data.append(buffer, static_cast<qsizetype>(read));
+    }
+    entries->append(std::move(entry));
+  }
+  return true;
+}
+
+bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int level,
+                  QString* error) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  // As packFile: libzip writes beside the target and renames on closing.
+  int code = 0;
+  zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
+                                         ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!archive) return fail(errorText(code));
+  auto discard = [archive, &fail](const QString& text) {
+    zipLibrary().zip_discard(archive);
+    return fail(text);
+  };
+  for (const Entry& entry : entries) {
+    // The buffers stay alive until zip_close, which reads them.
+    zip_source_t* data = zipLibrary().zip_source_buffer(
+        archive, entry.data.constData(), static_cast<zip_uint64_t>(entry.data.size()), 0);
+    if (!data) return discard(archiveErrorText(archive));
+    const QByteArray name = entry.name.toUtf8();
+    const zip_int64_t index = zipLibrary().zip_file_add(archive, name.constData(), data,
+                                                        ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      const QString text = archiveErrorText(archive);
+      zipLibrary().zip_source_free(data);
+      return discard(text);
+    }
+    const bool folder = entry.name.endsWith(u'/');
+    if (zipLibrary().zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                              folder ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                              folder ? 0 : static_cast<zip_uint32_t>(level)) != 0)
+      return discard(archiveErrorText(archive));
+  }
+  if (zipLibrary().zip_close(archive) != 0) return discard(archiveErrorText(archive));
+  return true;
+}
+
 }  // namespace archive

@@ -142,3 +142,41 @@ TEST_F(BackupZip, SpannedTruncatedDamagedAndForeignFilesAreIncomplete) {
 }
 
 }  // namespace
+
+namespace {
+
+// Archives of many entries held in memory: Word documents read and written back whole.
+TEST(ZipEntries, AllEntriesComeBackInOrderAndDamageIsRefused) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString path = temp.filePath(QStringLiteral("Brief.docx"));
+  QByteArray binary;
+  for (int i = 0; i < 70000; ++i) binary += static_cast<char>(i * 7 % 256);
+  const QList<archive::Entry> entries{
+      {QStringLiteral("[Content_Types].xml"), "<Types/>"},
+      {QStringLiteral("word/"), {}},
+      {QStringLiteral("word/document.xml"), "<w:document>Grüße</w:document>"},
+      {QStringLiteral("word/media/bild.bin"), binary},
+      {QStringLiteral("leer.txt"), {}}};
+  WriteFile(path, "an older file");
+  QString error;
+  ASSERT_TRUE(archive::writeEntries(path, entries, 6, &error)) << error.toStdString();
+
+  QList<archive::Entry> read;
+  ASSERT_TRUE(archive::readEntries(path, &read, &error)) << error.toStdString();
+  ASSERT_EQ(read.size(), entries.size());
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(read[i].name, entries[i].name);
+    EXPECT_EQ(read[i].data, entries[i].data) << entries[i].name.toStdString();
+  }
+
+  QByteArray damaged = ReadFile(path);
+  damaged.truncate(damaged.size() / 2);
+  WriteFile(path, damaged);
+  EXPECT_FALSE(archive::readEntries(path, &read, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(
+      archive::writeEntries(temp.filePath(QStringLiteral("fehlt/x.docx")), entries, 6, &error));
+}
+
+}  // namespace

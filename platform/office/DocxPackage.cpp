@@ -1,0 +1,121 @@
+#include "platform/office/DocxPackage_p.h"
+
+#include <QtCore/QDir>
+
+namespace office::docx {
+
+namespace {
+
+// Removes the relationships whose type ends in one of the suffixes; true when the part was kept
+// intact (missing is fine).
+bool dropRelationships(QList<archive::Entry>& entries, const QString& relsPart,
+                       std::initializer_list<QStringView> typeSuffixes, QString* error) {
+  const int index = findEntry(entries, relsPart);
+  if (index < 0) return true;
+  XmlPart part;
+  if (!parseXmlPart(entries[index].data, &part, error)) return false;
+  QList<XmlToken> kept;
+  kept.reserve(part.tokens.size());
+  bool changed = false;
+  for (int i = 0; i < part.tokens.size(); ++i) {
+    const XmlToken& token = part.tokens[i];
+    if (token.kind == XmlToken::Kind::Start && token.localName == u"Relationship") {
+      const QString type = token.attributes.value(QStringLiteral("Type")).toString();
+      bool drop = false;
+      for (QStringView suffix : typeSuffixes) drop = drop || type.endsWith(suffix);
+      if (drop) {
+        i = token.match;
+        changed = true;
+        continue;
+      }
+    }
+    kept.append(token);
+  }
+  if (!changed) return true;
+  part.tokens = std::move(kept);
+  entries[index].data = writeXmlPart(part);
+  return true;
+}
+
+}  // namespace
+
+int findEntry(const QList<archive::Entry>& entries, const QString& name) {
+  for (int i = 0; i < entries.size(); ++i)
+    if (entries[i].name == name) return i;
+  return -1;
+}
+
+QString relationshipsPartOf(const QString& part) {
+  const qsizetype slash = part.lastIndexOf(u'/');
+  const QString folder = slash < 0 ? QString() : part.left(slash + 1);
+  return folder + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+QString relatedPart(const QList<archive::Entry>& entries, const QString& part,
+                    QStringView typeSuffix) {
+  const QString rels = part.isEmpty() ? QStringLiteral("_rels/.rels") : relationshipsPartOf(part);
+  const int index = findEntry(entries, rels);
+  if (index < 0) return {};
+  XmlPart xml;
+  if (!parseXmlPart(entries[index].data, &xml, nullptr)) return {};
+  for (const XmlToken& token : xml.tokens) {
+    if (token.kind != XmlToken::Kind::Start || token.localName != u"Relationship") continue;
+    if (!token.attributes.value(QStringLiteral("Type")).endsWith(typeSuffix)) continue;
+    if (token.attributes.value(QStringLiteral("TargetMode")) == u"External") continue;
+    const QString target = token.attributes.value(QStringLiteral("Target")).toString();
+    QString resolved;
+    if (target.startsWith(u'/')) {
+      resolved = target.mid(1);
+    } else {
+      const qsizetype slash = part.lastIndexOf(u'/');
+      resolved = (slash < 0 ? QString() : part.left(slash + 1)) + target;
+    }
+    resolved = QDir::cleanPath(resolved);
+    if (resolved.startsWith(QLatin1String("../")) || resolved == u"..") return {};
+    return resolved;
+  }
+  return {};
+}
+
+QString mainDocumentPart(const QList<archive::Entry>& entries) {
+  const QString part = relatedPart(entries, {}, kOfficeDocumentRelationship);
+  return part.isEmpty() ? QStringLiteral("word/document.xml") : part;
+}
+
+bool removeMailMerge(QList<archive::Entry>& entries, QString* error) {
+  const QString settings = relatedPart(entries, mainDocumentPart(entries), kSettingsRelationship);
+  const int index = settings.isEmpty() ? -1 : findEntry(entries, settings);
+  if (index < 0) return true;
+  XmlPart part;
+  if (!parseXmlPart(entries[index].data, &part, error)) return false;
+  QList<XmlToken> kept;
+  kept.reserve(part.tokens.size());
+  bool changed = false;
+  for (int i = 0; i < part.tokens.size(); ++i) {
+    const XmlToken& token = part.tokens[i];
+    if (token.IsWordStart(u"mailMerge")) {
+      i = token.match;
+      changed = true;
+      continue;
+    }
+    kept.append(token);
+  }
+  if (changed) {
+    part.tokens = std::move(kept);
+    entries[index].data = writeXmlPart(part);
+  }
+  return dropRelationships(entries, relationshipsPartOf(settings),
+                           {kMailMergeSourceRelationship, kMailMergeHeaderSourceRelationship},
+                           error);
+}
+
+bool readDocx(const QString& path, QList<archive::Entry>* entries, QString* error) {
+  QString reason;
+  if (archive::readEntries(path, entries, &reason)) return true;
+  if (error)
+    *error = QStringLiteral("Das Word-Dokument %1 kann nicht gelesen werden: %2")
+                 .arg(QDir::toNativeSeparators(path), reason);
+  return false;
+}
+
+}  // namespace office::docx

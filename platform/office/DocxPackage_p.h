@@ -1,0 +1,41 @@
+#pragma once
+// The parts of a Word document package held in memory: finding the main document and the parts
+// it relates to, and taking the mail-merge data source out of its settings.
+
+#include "platform/office/DocxXml_p.h"
+#include "platform/zip/ZipArchive.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+namespace office::docx {
+
+inline constexpr QStringView kOfficeDocumentRelationship = u"/officeDocument";
+inline constexpr QStringView kSettingsRelationship = u"/settings";
+inline constexpr QStringView kMailMergeSourceRelationship = u"/mailMergeSource";
+inline constexpr QStringView kMailMergeHeaderSourceRelationship = u"/mailMergeHeaderSource";
+
+// Index of the entry of that name, -1 when there is none.
+int findEntry(const QList<archive::Entry>& entries, const QString& name);
+
+// The relationships part of a part ("word/document.xml" -> "word/_rels/document.xml.rels").
+QString relationshipsPartOf(const QString& part);
+
+// The part that `part` relates to through the first relationship whose type ends in typeSuffix,
+// resolved against the part's folder; for the package itself pass an empty part. Empty when
+// there is none (or it points outside the package).
+QString relatedPart(const QList<archive::Entry>& entries, const QString& part,
+                    QStringView typeSuffix);
+
+// The main document part; "word/document.xml" where the package does not say.
+QString mainDocumentPart(const QList<archive::Entry>& entries);
+
+// Removes w:mailMerge from the settings of the main document and the relationships to its data
+// source, so that the word processor asks for no data. False with the reason when a part is
+// damaged.
+bool removeMailMerge(QList<archive::Entry>& entries, QString* error);
+
+// Reads the archive of a Word document; the error names the file.
+bool readDocx(const QString& path, QList<archive::Entry>* entries, QString* error);
+
+}  // namespace office::docx
