@@ -2,6 +2,7 @@
 
 #include "addresses/AddressDataSteps.h"
 #include "addresses/Catalogues.h"
+#include "addresses/MailMerge.h"
 #include "addresses/uAdresse.h"
 #include "framework/data/uSchemaRegistry.h"
 
@@ -12,12 +13,14 @@ namespace qdl {
 void registerAddressesSchema(TSchemaRegistry& registry) {
   registerCatalogueSchema(registry);
   registerAdresseSchema(registry);
+  registerMailMergeSchema(registry);
   registerAddressDataSteps(registry);
 }
 
 void registerAddressesArea() {
   registerAddressesSchema(schemaRegistry());
   registerCatalogueClasses();
+  registerMailMergeClasses();
 }
 
 }  // namespace qdl

@@ -10,10 +10,12 @@ class QWidget;
 namespace qdl {
 
 enum class DocumentChoice {
-  Template,    // a template for a new document
-  SourceFile,  // a file taken into the folder
-  LinkTarget,  // the file a new link points to
-  SaveAs,      // where a copy of a document is saved
+  Template,       // a template for a new document
+  SourceFile,     // a file taken into the folder
+  LinkTarget,     // the file a new link points to
+  SaveAs,         // where a copy of a document is saved
+  MergeTemplate,  // the template of a new mail-merge document
+  CsvExport,      // where a mail-merge data source's rows are exported
 };
 
 // Returns the chosen path, empty when the user cancelled. `start` is a proposed file or folder.

@@ -352,15 +352,20 @@ TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
 TEST_F(MainWindowTest, CatalogueActionsOpenTheirLists) {
   TSchemaRegistry addresses;
   qdl::registerAddressesSchema(addresses);
-  for (const char* table : {"Eigenschaft", "Beruf", "Bezirk"})
-    for (const QString& statement : qdl::splitSqlScript(
-             addresses.FindTable(QString::fromLatin1(table))->FinalScript))
+  for (const char* table : {"Eigenschaft", "Beruf", "Bezirk", "Seriendruck_gruppe",
+                            "Seriendruck_definition", "Seriendruck"})
+    for (const QString& statement :
+         qdl::splitSqlScript(addresses.FindTable(QString::fromLatin1(table))->FinalScript))
       connection_->executeImmediate(statement);
   qdl::registerAddressesArea();
   Show(true);
-  for (const auto& [action, list] : {std::pair{"AcEigenschaft", "TfmEigenschaftSearch"},
-                                     {"acBeruf", "TfmBerufSearch"},
-                                     {"AcBezirk", "TfmBezirkSearch"}}) {
+  for (const auto& [action, list] :
+       {std::pair{"AcEigenschaft", "TfmEigenschaftSearch"},
+        {"acBeruf", "TfmBerufSearch"},
+        {"AcBezirk", "TfmBezirkSearch"},
+        {"AcSeriendruck_verwalten", "TfmSeriendruckSearch"},
+        {"AcSeriendruck_Definition", "TfmSeriendruck_definitionSearch"},
+        {"AcSeriendruck_Gruppe", "TfmSeriendruck_gruppeSearch"}}) {
     Trigger(action);
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -1,0 +1,41 @@
+#pragma once
+// The SQL of mail-merge data sources runs as the operator wrote it, so it never runs on the
+// program's connection (which may be inside a save) and can never write: always on an
+// attachment of its own, in a read-only transaction that is rolled back at the end.
+
+#include "framework/data/uCustomDataAccess.h"
+
+#include <QtCore/QString>
+
+#include <memory>
+
+namespace qdl {
+
+class MailMergeQuery {
+ public:
+  // The attachment goes to the database of `connection` (null: the default connection).
+  explicit MailMergeQuery(db::Connection* connection = nullptr);
+  ~MailMergeQuery();
+  MailMergeQuery(const MailMergeQuery&) = delete;
+  MailMergeQuery& operator=(const MailMergeQuery&) = delete;
+
+  // Whether the SELECT opens; the message in *error when not.
+  bool Check(const QString& sql, QString* error);
+  // Opens the SELECT and writes at most maxRows rows (-1: all) as the HTML table of a data file,
+  // a row of field names when there is none. Empty on success, else the error text (the
+  // server's message when the SQL failed, prefixed by sqlErrorPrefix).
+  QString ExportHtml(const QString& sql, const QString& fileName, int maxRows,
+                     const QString& sqlErrorPrefix = {});
+  // Opens the SELECT and writes all rows as a ";" file with a header row. Empty on success.
+  QString ExportCsv(const QString& sql, const QString& fileName);
+
+ private:
+  // Attaches and starts the read-only transaction; false with the reason.
+  bool Start(QString* error);
+
+  db::Connection* main_;
+  std::unique_ptr<db::Connection> connection_;
+  std::unique_ptr<TCustomDataAccess> access_;
+};
+
+}  // namespace qdl

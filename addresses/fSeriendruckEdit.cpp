@@ -1,0 +1,112 @@
+#include "addresses/fSeriendruckEdit.h"
+
+#include "addresses/MailMergeDocuments.h"
+#include "addresses/MailMergeFiles.h"
+#include "addresses/uSeriendruck.h"
+#include "addresses/uSeriendruck_definition.h"
+#include "addresses/uSeriendruck_gruppe.h"
+#include "framework/ui/uEnhEdit.h"
+#include "ui_fSeriendruckEdit.h"
+
+#include <QtWidgets/QLabel>
+
+TfmSeriendruckEdit::TfmSeriendruckEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSeriendruckEdit>()) {
+  setObjectName(QStringLiteral("fmSeriendruckEdit"));
+  ui->setupUi(this);
+  edSeriendruck_definition_id = ui->edSeriendruck_definition_id;
+  edSeriendruck_gruppe_id = ui->edSeriendruck_gruppe_id;
+  AdoptPages(ui->pcDesigned);
+  setWindowTitle(QStringLiteral("Seriendruck Detail"));
+  laBez->setText(QStringLiteral("Dokument"));
+  edvKey->setMaxLength(100);
+  for (TEnhEdit* edit : {edSeriendruck_definition_id, edSeriendruck_gruppe_id}) {
+    BindControlExit(edit);
+    connect(edit, &TEnhEdit::OnButtonClick, this,
+            [this, edit] { qdl::guarded([this, edit] { edLookupButtonClick(edit); }); });
+  }
+}
+
+TfmSeriendruckEdit::~TfmSeriendruckEdit() = default;
+
+void TfmSeriendruckEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Seriendruck = dynamic_cast<TSeriendruck*>(dataObject);
+  db::Connection* connection = dataObject ? dataObject->Connection() : nullptr;
+  Definition = qdl::createRecord<TSeriendruck_definition>(connection);
+  Definition->SetSkipDetails(true);
+  Gruppe = qdl::createRecord<TSeriendruck_gruppe>(connection);
+  Gruppe->SetSkipDetails(true);
+}
+
+void TfmSeriendruckEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
+                                       TBaseVKey*& lookupObject, QString& presetWhere,
+                                       QString& fixedWhere) {
+  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (control == edSeriendruck_definition_id)
+    lookupObject = Definition.get();
+  else if (control == edSeriendruck_gruppe_id)
+    lookupObject = Gruppe.get();
+}
+
+bool TfmSeriendruckEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edvKey)
+    return CheckCondition(!edvKey->text().isEmpty(), control,
+                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+  if (control == edSeriendruck_definition_id)
+    return CheckCondition(!edSeriendruck_definition_id->text().isEmpty() &&
+                              CheckLookup(edSeriendruck_definition_id, interaction) &&
+                              edSeriendruck_definition_id->LookupID != 0,
+                          control, QStringLiteral("Defintion darf nicht leer sein."));
+  if (control == edSeriendruck_gruppe_id) {
+    // The group is optional.
+    if (edSeriendruck_gruppe_id->text().isEmpty()) {
+      edSeriendruck_gruppe_id->LookupID = 0;
+      return CheckCondition(true, control, QString());
+    }
+    return CheckCondition(CheckLookup(edSeriendruck_gruppe_id, interaction), control,
+                          QStringLiteral("Der eingegebene Schlüssel existiert nicht!"));
+  }
+  return true;
+}
+
+void TfmSeriendruckEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  SetLookupValues(edSeriendruck_definition_id, Definition.get(),
+                  Seriendruck->SERIENDRUCK_DEFINITION_ID != 0 &&
+                      Definition->FindByID(Seriendruck->SERIENDRUCK_DEFINITION_ID),
+                  false);
+  SetLookupValues(edSeriendruck_gruppe_id, Gruppe.get(),
+                  Seriendruck->SERIENDRUCK_GRUPPE_ID != 0 &&
+                      Gruppe->FindByID(Seriendruck->SERIENDRUCK_GRUPPE_ID),
+                  false);
+}
+
+void TfmSeriendruckEdit::StoreControls() {
+  Seriendruck->SERIENDRUCK_DEFINITION_ID = edSeriendruck_definition_id->LookupID;
+  Seriendruck->SERIENDRUCK_GRUPPE_ID =
+      edSeriendruck_gruppe_id->text().isEmpty() ? 0 : edSeriendruck_gruppe_id->LookupID;
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmSeriendruckEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !Seriendruck) return TfmBaseEditMaster::IsMasterModified();
+  const int group =
+      edSeriendruck_gruppe_id->text().isEmpty() ? 0 : edSeriendruck_gruppe_id->LookupID;
+  return edSeriendruck_definition_id->LookupID != Seriendruck->SERIENDRUCK_DEFINITION_ID ||
+         group != Seriendruck->SERIENDRUCK_GRUPPE_ID || TfmBaseEditMaster::IsMasterModified();
+}
+
+// A copy takes the file of the copied document along, inside the save.
+TBaseResult TfmSeriendruckEdit::AfterSave() {
+  TBaseResult code = TfmBaseEditMaster::AfterSave();
+  if (code != TBaseResult::bcOK || EditMode != TEditMode::emCopy || !Seriendruck) return code;
+  qdl::MailMergeSettings settings;
+  QString error;
+  if (!qdl::loadMailMergeSettings(&settings, &error)) {
+    LastErrorText = error;
+    return TBaseResult::bcUnknownError;
+  }
+  return qdl::copyMailMergeDocumentFile(*Seriendruck, settings.MergeFolder);
+}

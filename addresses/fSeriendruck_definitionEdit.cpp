@@ -1,0 +1,77 @@
+#include "addresses/fSeriendruck_definitionEdit.h"
+
+#include "addresses/MailMergeDocuments.h"
+#include "addresses/MailMergeFiles.h"
+#include "addresses/MailMergeQuery.h"
+#include "addresses/uSeriendruck_definition.h"
+#include "framework/ui/uEnhEdit.h"
+#include "ui_fSeriendruck_definitionEdit.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+
+TfmSeriendruck_definitionEdit::TfmSeriendruck_definitionEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSeriendruck_definitionEdit>()) {
+  setObjectName(QStringLiteral("fmSeriendruck_definitionEdit"));
+  ui->setupUi(this);
+  meSqltext = ui->meSqltext;
+  AdoptPages(ui->pcDesigned);
+  setWindowTitle(QStringLiteral("Seriendruckdefinition"));
+  laBez->setText(QStringLiteral("Definition"));
+  edvKey->setMaxLength(100);
+  BindControlExit(meSqltext);
+}
+
+TfmSeriendruck_definitionEdit::~TfmSeriendruck_definitionEdit() = default;
+
+void TfmSeriendruck_definitionEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Seriendruck_definition = dynamic_cast<TSeriendruck_definition*>(dataObject);
+}
+
+bool TfmSeriendruck_definitionEdit::CheckMasterControl(QWidget* control,
+                                                       qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edvKey)
+    return CheckCondition(!edvKey->text().isEmpty(), control,
+                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+  if (control == meSqltext) {
+    qdl::MailMergeQuery query(DataObject ? DataObject->Connection() : nullptr);
+    QString error;
+    return CheckCondition(query.Check(meSqltext->toPlainText(), &error), control,
+                          QStringLiteral("SQL Abfrage ist ungültig."));
+  }
+  return true;
+}
+
+void TfmSeriendruck_definitionEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  meSqltext->setPlainText(Seriendruck_definition->SQLTEXT);
+}
+
+void TfmSeriendruck_definitionEdit::StoreControls() {
+  Seriendruck_definition->SQLTEXT = meSqltext->toPlainText();
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmSeriendruck_definitionEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !Seriendruck_definition)
+    return TfmBaseEditMaster::IsMasterModified();
+  return meSqltext->toPlainText() != Seriendruck_definition->SQLTEXT ||
+         TfmBaseEditMaster::IsMasterModified();
+}
+
+// The sample is written before the record, inside the save: a SELECT the export refuses (a
+// single column, for one) stops the save with its text.
+TBaseResult TfmSeriendruck_definitionEdit::BeforeSave() {
+  const TBaseResult code = TfmBaseEditMaster::BeforeSave();
+  if (code != TBaseResult::bcOK) return code;
+  qdl::MailMergeSettings settings;
+  QString error;
+  if (qdl::loadMailMergeSettings(&settings, &error))
+    error = qdl::writeMailMergeSample(settings, edvKey->text(), meSqltext->toPlainText(),
+                                      DataObject ? DataObject->Connection() : nullptr);
+  if (error.isEmpty()) return TBaseResult::bcOK;
+  LastErrorText = error;
+  return TBaseResult::bcUnknownError;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The list of mail-merge document groups, filtered by name.
+
+#include "framework/ui/fBaseSearch.h"
+
+class TfmSeriendruck_gruppeSearch : public TfmBaseSearch {
+  Q_OBJECT
+
+ public:
+  explicit TfmSeriendruck_gruppeSearch(QWidget* parent = nullptr);
+
+  QString GetSelectSQL(const QString& where, const QString& order) override;
+  QString GetFilterCondition(QWidget* control) override;
+  void SetFilterValue(const QString& table, const QString& field, const QString& op,
+                      const QString& value) override;
+
+  QLabel* laVKey;
+  TEnhEdit* edVKey;
+};
