@@ -165,10 +165,10 @@ bool TfmBackupRestore::Init(db::Connection* connection, const QString& language)
 void TfmBackupRestore::FormShow() {
   TfmBase::FormShow();
   if (BackupMode) {
-    setWindowTitle(tr2(QStringLiteral("Datensicherung (Backup)"), QStringLiteral("Backup")));
+    SetPlainCaption(tr2(QStringLiteral("Datensicherung (Backup)"), QStringLiteral("Backup")));
     sbStart->setText(tr2(QStringLiteral("&Backup starten"), QStringLiteral("Lanciare &backup")));
   } else {
-    setWindowTitle(tr2(QStringLiteral("Wiederherstellen (Restore)"), QStringLiteral("Restore")));
+    SetPlainCaption(tr2(QStringLiteral("Wiederherstellen (Restore)"), QStringLiteral("Restore")));
     sbStart->setText(tr2(QStringLiteral("&Restore Starten"), QStringLiteral("Lanciare &restore")));
   }
   Label1->setText(tr2(QStringLiteral("Name für die Sicherungsdatei"),

@@ -4,6 +4,7 @@
 #include "framework/config/uIniWindowPositions.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
+#include "framework/ui/KeyboardAccess.h"
 #include "framework/ui/WidgetWindow.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/fBaseReportStart.h"
@@ -146,6 +147,9 @@ void TfmMainBase::FormShow() {
   Rechte.ApplyActionRights(ActionList);  // ends in GateActions
   BuildButtonBar(ButtonList);
   setWindowTitle(QCoreApplication::applicationName());
+  // Entries without an accelerator get one; the bar's buttons show "&" as itself, so the menus
+  // have Alt+letter to themselves. Rights and the button bar read the captions without it.
+  qdl::assignMnemonics(MainMenu);
 }
 
 void TfmMainBase::GateActions(const TActionList& /*actions*/) {

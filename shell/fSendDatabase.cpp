@@ -238,8 +238,8 @@ void TfmSendDatabase::InitDialog(const QString& databaseText, const QString& use
 
 void TfmSendDatabase::FormShow() {
   TfmBase::FormShow();
-  setWindowTitle(tr3(QStringLiteral("Supportanfrage"), QStringLiteral("Richiesta supporto"),
-                     QStringLiteral("Requesting support")));
+  SetPlainCaption(tr3(QStringLiteral("Supportanfrage"), QStringLiteral("Richiesta supporto"),
+                      QStringLiteral("Requesting support")));
   sbStart->setText(
       tr3(QStringLiteral("&Versenden"), QStringLiteral("&Invia"), QStringLiteral("&Send")));
   sbRequestHelp->setText(tr3(QStringLiteral("&Teleassistenz Starten"),

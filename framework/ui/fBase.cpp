@@ -104,6 +104,11 @@ void TfmBase::FormCreate() {
   qApp->installEventFilter(this);
 }
 
+void TfmBase::SetPlainCaption(const QString& caption) {
+  plainCaption_ = caption;
+  SetCaptionDetail(QString());
+}
+
 void TfmBase::SetCaptionDetail(const QString& detail) {
   QString caption = plainCaption_;
   if (!detail.isEmpty()) caption += QStringLiteral(" - ") + detail;

@@ -65,6 +65,8 @@ class TfmBase : public QWidget {
   // One rule for every window's caption: the plain caption, " - " and the detail (the record's
   // key) where there is one, and the company in brackets last where the settings show it.
   void SetCaptionDetail(const QString& detail);
+  // A caption chosen after the creation step (by mode or language), under the same rule.
+  void SetPlainCaption(const QString& caption);
 
   virtual void FormCreate();
   virtual void FormShow();

@@ -17,6 +17,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -125,12 +126,31 @@ QStringList MenuRows(QMenu* menu, const QString& path) {
       rows << path + QStringLiteral("|-");
       continue;
     }
-    rows << path +
-                QStringLiteral("|%1|%2|%3")
-                    .arg(item->objectName(), item->text(), item->property("Category").toString());
+    rows << path + QStringLiteral("|%1|%2|%3")
+                       .arg(item->objectName(), StripAccelerator(item->text()),
+                            item->property("Category").toString());
     if (item->menu()) rows << MenuRows(item->menu(), path + QLatin1Char('/') + item->objectName());
   }
   return rows;
+}
+
+// Entries of the menu and its submenus that Alt+letter cannot reach: without an accelerator, or
+// with a letter another entry of the same menu has as well.
+QStringList MenuMnemonicFaults(const QList<QAction*>& items) {
+  QStringList faults;
+  QMap<QString, QString> byLetter;
+  for (QAction* item : items) {
+    if (item->isSeparator() || item->text().isEmpty()) continue;
+    const QKeySequence key = QKeySequence::mnemonic(item->text());
+    if (key.isEmpty())
+      faults << item->text() + QStringLiteral(": none");
+    else if (byLetter.contains(key.toString()))
+      faults << item->text() + QStringLiteral(": as ") + byLetter[key.toString()];
+    else
+      byLetter[key.toString()] = item->text();
+    if (item->menu()) faults << MenuMnemonicFaults(item->menu()->actions());
+  }
+  return faults;
 }
 
 TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
@@ -138,7 +158,7 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
   QStringList rows;
   for (QAction* heading : window.MainMenu->actions()) {
     rows << QStringLiteral("|%1|%2|%3")
-                .arg(heading->objectName(), heading->text(),
+                .arg(heading->objectName(), StripAccelerator(heading->text()),
                      heading->property("Category").toString());
     if (heading->menu() && heading->menu() != window.miFenster)
       rows << MenuRows(heading->menu(), heading->objectName());
@@ -165,7 +185,7 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
   }
 
   const QStringList expected{
-      "|acDatei|&Datei|MenüEinträge",
+      "|acDatei|Datei|MenüEinträge",
       "acDatei|acBackup|Datensicherung (Backup)|Datei|command RunBackupDialog",
       "acDatei|acRestore|Wiederherstellen (Restore)|Datei|command RunRestoreDialog",
       "acDatei|-",
@@ -174,10 +194,10 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
       "acDatei|acUpdateDownloaden|Update Downloaden|Datei|command DownloadUpdate",
       "acDatei|-",
       "acDatei|acEnde|Ende|Datei",
-      "|acStammdaten|&Stammdaten|MenüEinträge",
+      "|acStammdaten|Stammdaten|MenüEinträge",
       "acStammdaten|AcAdresse|Adressen|Stammdaten|record TAdresse",
       "acStammdaten|-",
-      "acStammdaten|acTabellen|&Tabellen|MenüEinträge",
+      "acStammdaten|acTabellen|Tabellen|MenüEinträge",
       "acStammdaten/acTabellen|acBeruf|Berufe|Tabellen|record TBeruf",
       "acStammdaten/acTabellen|AcBezirk|Bezirk|Tabellen|record TBezirk",
       "acStammdaten/acTabellen|AcEigenschaft|Eigenschaft|Tabellen|record TEigenschaft",
@@ -192,7 +212,7 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
       "TVerwandschaftsgrad",
       "acStammdaten/acTabellen|AcWaehrung|Währung|Tabellen|record TWaehrung",
       "acStammdaten/acTabellen|AcZentrum|Zentrum|Tabellen|record TZentrum",
-      "|AcMitgliedschaft|&Mitgliedschaft|MenüEinträge",
+      "|AcMitgliedschaft|Mitgliedschaft|MenüEinträge",
       "AcMitgliedschaft|AcMitgliedschaft_Verwalten|Mitgliedschaft verwalten|Mitgliedschaft|record "
       "TMitgliedschaft",
       "AcMitgliedschaft|-",
@@ -200,7 +220,7 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
       "TfmMitgliedschaftUebersicht",
       "AcMitgliedschaft|AcMitgliederFaelligkeit|Übersicht Fälligkeiten|Mitgliedschaft|overview "
       "TfmFaelligkeitSearch",
-      "|AcDienste|D&ienste|MenüEinträge",
+      "|AcDienste|Dienste|MenüEinträge",
       "AcDienste|AcBegleitdienst|Begleitdienst|Dienste|record TBegleitdienst",
       "AcDienste|AcBegleitdienstUebersicht|Übersicht Honorarnote (Begleitdienst)|Dienste|window "
       "TfmBegleitdienstUebersicht",
@@ -247,7 +267,7 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
       "acPersonalverwaltung|acKategorie|Kategorie|Personal|record TKategorie",
       "acPersonalverwaltung|acNotizart|Notizart|Personal|record TNotizart",
       "acPersonalverwaltung|acVertragsart|Vertragsart|Personal|record TVertragsart",
-      "|AcListen|&Listen|MenüEinträge",
+      "|AcListen|Listen|MenüEinträge",
       "AcListen|AcDruckHonorarnote_Begleitdienst|Honorarnote für Begleitdienst|Listen|report "
       "TrptDruckHonorarnote_Begleitdienst",
       "AcListen|-",
@@ -277,7 +297,7 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
       "TrptDruckHonorarnote_Sport",
       "AcListen|AcDruckAbrechnung_Sport|Druck Teilnahmen Sport|Listen|report "
       "TrptDruckAbrechnung_Sport",
-      "|acOptionen|&Optionen|MenüEinträge",
+      "|acOptionen|Optionen|MenüEinträge",
       "acOptionen|acMenueknoepfe|Menüknöpfe|Optionen|command ShowButtonBarConfig",
       "acOptionen|acBenutzerverwaltung|Benutzerverwaltung|Optionen|command ShowUserAdmin",
       "acOptionen|acBenutzerrechte|Benutzerrechte|Optionen|command ShowRightsAdmin",
@@ -294,12 +314,21 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
       "acOptionen|-",
       "acOptionen|acKonfiguration|Konfiguration|Optionen|dialog TfmInidaten",
       "||Fenster|",
-      "|acHilfe|&Hilfe|MenüEinträge",
+      "|acHilfe|Hilfe|MenüEinträge",
       "acHilfe|AcSupportanfrage|Supportanfrage|Hilfe|command ShowSendDatabaseDialog",
       "acHilfe|acAbout|Informationen|Hilfe|dialog TfmAbout",
   };
   EXPECT_THAT(rows, testing::ElementsAreArray(expected));
-  EXPECT_EQ(window.miFenster->title(), QStringLiteral("Fenster"));
+  EXPECT_EQ(StripAccelerator(window.miFenster->title()), QStringLiteral("Fenster"));
+
+  // Every entry is reached by Alt+letter: the menus keep the accelerators they were written with
+  // ("D&ienste"), the others get a free letter of their own.
+  EXPECT_THAT(MenuMnemonicFaults(window.MainMenu->actions()), testing::IsEmpty());
+  QStringList headings;
+  for (const QAction* heading : window.MainMenu->actions()) headings << heading->text();
+  EXPECT_THAT(headings, testing::ElementsAre("&Datei", "&Stammdaten", "&Mitgliedschaft", "D&ienste",
+                                             "&Personalverwaltung", "&Listen", "&Optionen",
+                                             "&Fenster", "&Hilfe"));
 
   // Images: the about box, the end, memberships and addresses; none elsewhere.
   QStringList withImage;
@@ -319,7 +348,7 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
 
   // The frame alone has the menus every program of the framework has.
   const TfmMainBase frame(*rights_, connection_.get());
-  QStringList headings;
+  headings.clear();
   for (const QAction* heading : frame.MainMenu->actions()) headings << heading->text();
   EXPECT_THAT(headings,
               testing::ElementsAre("Datei", "Stammdaten", "Optionen", "Fenster", "Hilfe"));
