@@ -447,13 +447,18 @@ TEST_F(BaseSearchTest, ButtonsAndMenusAnswerAltLetterAndHiddenActionsLeaveNoButt
     EXPECT_EQ(b.button->isVisible(), b.shown);  // hidden, never shown greyed out
   }
 
-  // The button's accelerator is Alt+L (the offscreen platform routes no mnemonic key events, so
-  // the button is pressed directly); it deletes the selected row after the question, answered No
-  // here: nothing goes.
+  // Alt+L deletes the selected row after the question, answered No here: nothing goes. A
+  // button clicks a short moment after its accelerator (it shows itself pressed first), so the
+  // test waits for the question; the deadline only bounds a hang.
   EXPECT_EQ(form->sbDelete->shortcut(), QKeySequence(Qt::ALT | Qt::Key_L));
   dialogs->answers = {qdl::mrNo};
   form->SelectRows({0});
-  form->sbDelete->click();
+  // Shortcuts reach the focus window only: activated as a window manager would.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->dxDBGrid->ActiveView()->setFocus();
+  QTest::keyClick(form->dxDBGrid->ActiveView(), Qt::Key_L, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs->texts.empty(); }, 10000));
   ASSERT_EQ(dialogs->texts.size(), 1u);
   EXPECT_EQ(dialogs->texts[0], "Wollen Sie wirklich den ausgewählten Datensatz löschen?");
   EXPECT_EQ(personCount(), 5);
@@ -462,7 +467,8 @@ TEST_F(BaseSearchTest, ButtonsAndMenusAnswerAltLetterAndHiddenActionsLeaveNoButt
   // the buttons'.
   const auto letterOf = [](const QString& text) {
     const qsizetype at = QString(text).replace(QStringLiteral("&&"), QString()).indexOf(u'&');
-    return at < 0 ? QChar() : QString(text).replace(QStringLiteral("&&"), QString())[at + 1].toLower();
+    return at < 0 ? QChar()
+                  : QString(text).replace(QStringLiteral("&&"), QString())[at + 1].toLower();
   };
   QString taken = QStringLiteral("nälzas");
   for (QAction* menu : form->MainMenu->actions()) {
