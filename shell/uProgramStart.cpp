@@ -112,11 +112,16 @@ QStringList describeMainWindow(const QMainWindow& window) {
         lines << QStringLiteral("menu: ") + StripAccelerator(action->text());
   }
   if (const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("paButtons"))) {
-    for (const QToolButton* button : panel->findChildren<QToolButton*>())
-      if (button->isVisibleTo(panel))
-        lines << QStringLiteral("button: ") + (button->defaultAction()
-                                                   ? button->defaultAction()->objectName()
-                                                   : StripAccelerator(button->text()));
+    for (const QToolButton* button : panel->findChildren<QToolButton*>()) {
+      if (!button->isVisibleTo(panel)) continue;
+      lines << QStringLiteral("button: ") + (button->defaultAction()
+                                                 ? button->defaultAction()->objectName()
+                                                 : StripAccelerator(button->text()));
+      // What the user reads on it, and whether the style has the room it asks for.
+      lines << QStringLiteral("button text: ") + StripAccelerator(button->text());
+      if (button->width() < button->sizeHint().width())
+        lines << QStringLiteral("button cut: ") + StripAccelerator(button->text());
+    }
   }
   return lines;
 }

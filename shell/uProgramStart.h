@@ -38,7 +38,9 @@ QString applicationTitle();
 // The program's main window, not yet shown.
 std::unique_ptr<QMainWindow> createMainWindow();
 // "caption: ...", then "menu: ..." for each menu of the menu bar (caption without accelerator
-// marks) and "button: ..." for each button of the button bar (panel paButtons) with its action.
+// marks) and "button: ..." for each button of the button bar (panel paButtons) with its action,
+// followed by "button text: ..." (its caption as shown) and, where the button is narrower than
+// its caption needs, "button cut: ...".
 QStringList describeMainWindow(const QMainWindow& window);
 // Runs the program and returns its exit code: non-zero, without a main window, when the
 // start-up failed.

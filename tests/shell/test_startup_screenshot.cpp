@@ -1,7 +1,7 @@
 // The real program on a prepared database (automatic login, a company): it starts up to its main
-// window with its nine menus and default buttons, saves it as PNG beside the tests and describes
-// it. Runs under Xvfb where xvfb-run is installed, else on the offscreen platform. And the real
-// program ending on a terminate request.
+// window with its nine menus and default buttons (their captions whole), saves it as PNG beside
+// the tests and describes it. Runs under Xvfb where xvfb-run is installed, else on the offscreen
+// platform. And the real program ending on a terminate request.
 
 #include "base/uCommon.h"
 #include "shell/uOperator.h"
@@ -24,6 +24,8 @@ const QStringList kMainMenus = {
     "Datei",  "Stammdaten", "Mitgliedschaft", "Dienste", "Personalverwaltung",
     "Listen", "Optionen",   "Fenster",        "Hilfe"};
 const QStringList kDefaultButtons = {"AcMitgliedschaft_Verwalten", "acAbout", "acEnde"};
+// Their captions as shown: whole, on buttons as wide as they need.
+const QStringList kDefaultButtonTexts = {"Mitgliedschaft verwalten", "Informationen", "Ende"};
 
 }  // namespace
 
@@ -104,16 +106,22 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
   QString caption;
   QStringList menus;
   QStringList buttons;
+  QStringList buttonTexts;
+  QStringList cut;
   for (const QString& line : output.split(u'\n', Qt::SkipEmptyParts)) {
     if (line.startsWith(QLatin1String("caption: "))) caption = line.mid(9);
     if (line.startsWith(QLatin1String("menu: "))) menus << line.mid(6);
     if (line.startsWith(QLatin1String("button: "))) buttons << line.mid(8);
+    if (line.startsWith(QLatin1String("button text: "))) buttonTexts << line.mid(13);
+    if (line.startsWith(QLatin1String("button cut: "))) cut << line.mid(12);
   }
   EXPECT_EQ(caption,
             QStringLiteral("Quendorlast - Quendorlast Test (%1)").arg(QDate::currentDate().year()))
       << output.toStdString();
   EXPECT_EQ(menus, kMainMenus);
   EXPECT_EQ(buttons, kDefaultButtons);
+  EXPECT_EQ(buttonTexts, kDefaultButtonTexts);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'|').toStdString();
   const QImage image(picture);
   ASSERT_FALSE(image.isNull()) << picture.toStdString();
   EXPECT_GT(image.width(), 100);

@@ -526,6 +526,8 @@ TEST_F(BaseSearchTest, ColumnsFitHeaderAndRowsAndDraggedWidthsStayWithTheList) {
       EXPECT_GT(header->sectionSize(name),  // the long name whole
                 table->fontMetrics().horizontalAdvance(
                     QStringLiteral("Annabella Maria Theresia von Hohenberg-Ebersdorf")));
+      // The list as the user first sees it, left beside the tests for a look.
+      EXPECT_TRUE(form->grab().save(QStringLiteral(QDL_SCREENSHOT_DIR "/searchlist.png"), "PNG"));
       header->resizeSection(name, kDragged);  // as the operator drags it
     }
     form->sbStartFilterClick();  // a new query fits no dragged column
