@@ -214,10 +214,10 @@ TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereALoginDialogWouldCome) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QDL_PROGRAM_FILE),
-                  QStringList{QStringLiteral("--data-dir"), data.path(),
-                              QStringLiteral("--no-splash")} +
-                      c.options);
+    program.start(
+        QStringLiteral(QDL_PROGRAM_FILE),
+        QStringList{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--no-splash")} +
+            c.options);
     ASSERT_TRUE(program.waitForStarted());
     // Generous for a loaded machine: a program waiting at the dialog would never end.
     const bool finished = program.waitForFinished(120000);
