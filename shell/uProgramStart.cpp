@@ -11,6 +11,7 @@
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/StoredGridLayouts.h"
 #include "framework/ui/uFormClasses.h"
+#include "members/MembersService.h"
 #include "shell/dmDaten.h"
 #include "shell/fFirmaEdit.h"
 #include "shell/fLandEdit.h"
@@ -94,6 +95,7 @@ void registerProgramParts() {
   RegisterRightsSchema(schemaRegistry());
   registerShellSchema(schemaRegistry());
   registerAddressesArea();
+  registerMembersArea();
   installStoredGridLayouts();
   installShellServices();
 }

@@ -135,16 +135,27 @@ TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
 TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   auto database = StructureDatabase::oldest(registry());
   for (const char* statement : {
-           // 13: admission dates of memberships go to their persons (not 31.12.1899 or NULL)
-           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (1, '2001-03-15')",
-           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (2, null)",
-           "insert into MITGLIEDSCHAFT (ID, AUFNAHMEDATUM) values (3, '1899-12-31')",
-           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (11, 1)",
+           // 13: admission dates of memberships go to their persons (not 31.12.1899 or NULL),
+           // as TMitgliedschaft::CopyAdmissionDateToPersons does. Membership 1 has an exit
+           // date that data step 5 takes back, as its person has none; memberships 2 and 3
+           // share a number, so step 96 leaves the number without its unique index.
+           "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM, AUSTRITTSDATUM) values "
+           "(1, 1, '2001-03-15', '2005-01-01')",
+           "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM) values (2, 2, null)",
+           "insert into MITGLIEDSCHAFT (ID, VKEY, AUFNAHMEDATUM) values (3, 2, '1899-12-31')",
+           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID, ADRESSE_ID, HAUPTADRESSE, "
+           "MITGLIEDSNUMMER) values (11, 1, 21, 1, 7)",
+           "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID, ADRESSE_ID, HAUPTADRESSE) "
+           "values (14, 1, 22, 0)",
            "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (12, 2)",
            "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (13, 3)",
+           // data steps 4 to 6: the names and salutations need the persons' languages
+           "insert into SPRACHE (ID, VKEY, DOKUMENTSPRACHE) values (5, 'IT', 1)",
            // 14 and 48: the address key and the gender from the salutation
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (21, 'A', 'Herrn')",
-           "insert into ADRESSE (ID, VKEY, ANREDE) values (22, 'B', 'Fr\xC3\xA4ulein')",
+           "insert into ADRESSE (ID, VKEY, ANREDE, NAME1, VORNAME, SPRACHE_ID) values "
+           "(21, 'A', 'Herrn', 'Rossi', 'Luca', 5)",
+           "insert into ADRESSE (ID, VKEY, ANREDE, NAME1, VORNAME, SPRACHE_ID) values "
+           "(22, 'B', 'Fr\xC3\xA4ulein', 'Rossi', 'Gina', 5)",
            "insert into ADRESSE (ID, VKEY, ANREDE) values (23, 'C', 'Signora')",
            "insert into ADRESSE (ID, VKEY, ANREDE) values (24, 'D', 'Firma')",
            // data step 3: the house number from the end of the street, and the display name
@@ -169,7 +180,7 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            "insert into BEGLEITDIENST (ID) values (60)",
            // 42: dues validity without time of day
            "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
-           "GUELTIG_BIS) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59')",
+           "GUELTIG_BIS, BEZAHLT) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59', 1)",
        }) {
     database->execute(QString::fromUtf8(statement));
   }
@@ -213,7 +224,26 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
             QStringLiteral("%1|%2").arg(nextStructureStep()).arg(firstDueDataStep()));
 
   EXPECT_THAT(database->rows("select ID, AUFNAHMEDATUM from MITGLIEDSCHAFT_ADRESSE order by ID"),
-              ElementsAre("11|2001-03-15", "12|null", "13|null"));
+              ElementsAre("11|2001-03-15", "12|null", "13|null", "14|2001-03-15"));
+  // 11, 17, 25, 38: the persons' and memberships' new columns; data steps 4 to 6 derived the
+  // export texts and the exit date through the record class.
+  EXPECT_THAT(
+      database->rows("select ID, VERWANDSCHAFTSGRAD_ID, IS_DRUCKMITGLIEDSKARTE, "
+                     "DATUM_DRUCKMITGLIEDSKARTE, AUSTRITTSDATUM, MITGLIEDSNUMMER from "
+                     "MITGLIEDSCHAFT_ADRESSE where ID in (11, 14) order by ID"),
+      ElementsAre("11|null|null|null|null|7", "14|null|null|null|null|null"));
+  EXPECT_THAT(database->rows("select ID, ART_MITGLIEDSCHAFT, EXPORT_NAMEN, EXPORT_ANREDE, "
+                             "EXPORT_BRIEFANREDE, AUSTRITTSDATUM from MITGLIEDSCHAFT order by ID"),
+              ElementsAre("1|0|Rossi Luca\r\nRossi Gina|Famiglia|Gentile Famiglia|null",
+                          "2|0||||null", "3|0||||null"));
+  // 50, 52: the dues' Quarn columns.
+  EXPECT_THAT(database->rows("select ID, DOKID, KONTEN_ID_AKTIVAQUARN, BEZAHLT from "
+                             "MITGLIEDSCHAFT_FAELLIGKEIT"),
+              ElementsAre("70|null|null|1"));
+  // 96: the number stays without its unique index while two memberships share one, and the
+  // log says which.
+  EXPECT_THAT(log.filter("MITGLIEDSCHAFT: mehrfach vergebene Nummern 2"), testing::SizeIs(1));
+  database->execute("insert into MITGLIEDSCHAFT (ID, VKEY) values (4, 2)");
 
   auto connection = database->connect();
   const QStringList address = structuretest::describeTable(*connection, "ADRESSE");
@@ -261,10 +291,16 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
               ElementsAre("2004-09-01|2005-07-30"));
   EXPECT_THAT(database->rows("select GUELTIG_VON, GUELTIG_BIS from MITGLIEDSCHAFT_FAELLIGKEIT"),
               ElementsAre("2004-01-01T00:00:00.000|2004-12-31T00:00:00.000"));
+
+  // 6: persons and dues go with their membership.
+  database->execute("delete from MITGLIEDSCHAFT where ID = 1");
+  EXPECT_THAT(database->rows("select ID from MITGLIEDSCHAFT_ADRESSE order by ID"),
+              ElementsAre("12", "13"));
+  EXPECT_THAT(database->rows("select ID from MITGLIEDSCHAFT_FAELLIGKEIT"), IsEmpty());
 }
 
-// Data step 7 runs after the memberships' steps, which are not registered yet: its work runs
-// directly on the upgraded database.
+// The certificates' tables come with later steps than the address rows: data step 7's work runs
+// directly on the upgraded database, once they hold rows.
 TEST_F(StructureUpgrade, DueDatesStepFillsTheLatestDueDateOfEachAddress) {
   auto database = StructureDatabase::oldest(registry());
   database->execute("insert into ADRESSE (ID, VKEY, NAME1) values (21, 'A', 'Rossi')");

@@ -1,0 +1,31 @@
+#include "members/MembersService.h"
+
+#include "framework/data/uClassCollector.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/uFormClasses.h"
+#include "members/MembersDataSteps.h"
+#include "members/fVerwandschaftsgradEdit.h"
+#include "members/fVerwandschaftsgradSearch.h"
+
+namespace qdl {
+
+// The relationship degrees come first: the persons of a membership refer to them.
+void registerMembersSchema(TSchemaRegistry& registry) {
+  registerVerwandschaftsgradSchema(registry);
+  registerMitgliedschaftSchema(registry);
+  registerMembersDataSteps(registry);
+}
+
+void registerMembersArea() {
+  registerMembersSchema(schemaRegistry());
+  RecordClassRegistry& records = RecordClassRegistry::Instance();
+  records.Register(RecordClass::Of<TVerwandschaftsgrad>());
+
+  FormRegistry& forms = FormRegistry::Instance();
+  forms.Register(QStringLiteral("TfmVerwandschaftsgradSearch"),
+                 &createForm<TfmVerwandschaftsgradSearch>);
+  forms.Register(QStringLiteral("TfmVerwandschaftsgradEdit"),
+                 &createForm<TfmVerwandschaftsgradEdit>);
+}
+
+}  // namespace qdl

@@ -1,0 +1,133 @@
+// The relationship degrees: record, list and edit window on a real database.
+
+#include "framework/data/uClassCollector.h"
+#include "framework/ui/SearchForms.h"
+#include "framework/ui/uFormClasses.h"
+#include "framework/ui/uMultiLangEdit.h"
+#include "members/MembersService.h"
+#include "members/fVerwandschaftsgradEdit.h"
+#include "members/fVerwandschaftsgradSearch.h"
+#include "tests/members/MembersFormSupport.h"
+#include "tests/members/MembersTestDatabase.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QLabel>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using memberstest::listValues;
+using memberstest::processDeletes;
+
+class MembershipsDegrees : public testing::Test {
+ protected:
+  void SetUp() override {
+    memberstest::membersApplication();
+    qdl::setMessageDialogService(messages);
+    qdl::registerSearchForms();
+    qdl::registerBaseForms();
+    qdl::registerMembersArea();
+  }
+  void TearDown() override {
+    processDeletes();
+    qdl::setMessageDialogService(nullptr);
+  }
+
+  TfmVerwandschaftsgradEdit* openNew(TVerwandschaftsgrad& degree) {
+    degree.ShowEditForm(TEditMode::emNew, false);
+    return dynamic_cast<TfmVerwandschaftsgradEdit*>(degree.fmEditForm());
+  }
+  void saveAndClose(TfmVerwandschaftsgradEdit* form) {
+    const QPointer<TfmVerwandschaftsgradEdit> guard(form);
+    form->sbSaveClick();
+    processDeletes();
+    if (guard) guard->close();
+    processDeletes();
+  }
+
+  memberstest::MembersDatabase db;
+  std::shared_ptr<memberstest::RecordingMessages> messages =
+      std::make_shared<memberstest::RecordingMessages>();
+};
+
+TEST_F(MembershipsDegrees, WindowsHaveTheirComponents) {
+  const std::map<QString, QStringList> components{
+      {"TfmVerwandschaftsgradSearch", {"pc", "tsGrid", "sbNew", "sbChange", "sbDelete", "edVKey"}},
+      {"TfmVerwandschaftsgradEdit", {"paButton", "sbSave", "sbAbort", "edvKey", "mlBeschreibung"}},
+  };
+  for (const auto& [formClass, names] : components) {
+    SCOPED_TRACE(formClass.toStdString());
+    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->FormClassName(), formClass);
+    auto* widget = dynamic_cast<QWidget*>(form);
+    ASSERT_NE(widget, nullptr);
+    for (const QString& name : names)
+      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
+    delete widget;
+  }
+}
+
+TEST_F(MembershipsDegrees, OneLanguageSavesEmptyTextsForTheOthersAndAKeyOnlyOnce) {
+  auto degree = qdl::createRecord<TVerwandschaftsgrad>();
+  auto* form = openNew(*degree);
+  ASSERT_NE(form, nullptr);
+  memberstest::typeText(*form, form->edvKey, QStringLiteral("Sohn"));
+  form->mlBeschreibung->SetLanguageText(1, QStringLiteral("Sohn der Hauptperson"));
+  saveAndClose(form);
+  EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join('\n').toStdString();
+  EXPECT_THAT(db.rows("select VKEY, BESCHREIBUNG_1, BESCHREIBUNG_2, BESCHREIBUNG_5 from "
+                      "VERWANDSCHAFTSGRAD"),
+              testing::ElementsAre("Sohn|Sohn der Hauptperson||"));
+
+  auto second = qdl::createRecord<TVerwandschaftsgrad>();
+  form = openNew(*second);
+  ASSERT_NE(form, nullptr);
+  memberstest::typeText(*form, form->edvKey, QStringLiteral("Sohn"));
+  const QPointer<TfmVerwandschaftsgradEdit> guard(form);
+  form->sbSaveClick();
+  processDeletes();
+  EXPECT_FALSE(messages->texts.isEmpty());
+  EXPECT_TRUE(guard) << "a refused save keeps the window open";
+  if (guard) guard->close();
+  EXPECT_EQ(db.value("select count(*) from VERWANDSCHAFTSGRAD").toInt(), 1);
+}
+
+TEST_F(MembershipsDegrees, EmptyKeyIsRefused) {
+  auto degree = qdl::createRecord<TVerwandschaftsgrad>();
+  auto* form = openNew(*degree);
+  ASSERT_NE(form, nullptr);
+  const QPointer<TfmVerwandschaftsgradEdit> guard(form);
+  form->sbSaveClick();
+  processDeletes();
+  EXPECT_TRUE(guard);
+  if (guard) {
+    EXPECT_THAT(form->laErrorMessage->text().toStdString() + messages->texts.join('|').toStdString(),
+                testing::HasSubstr("Bezeichnung darf nicht leer sein."));
+    guard->close();
+  }
+  EXPECT_EQ(db.value("select count(*) from VERWANDSCHAFTSGRAD").toInt(), 0);
+}
+
+TEST_F(MembershipsDegrees, ListFiltersByKeyInAnyLetterCase) {
+  for (const char* key : {"Stiefsohn", "STIEFTOCHTER", "Sohn", "Enkel"}) {
+    auto degree = qdl::createRecord<TVerwandschaftsgrad>();
+    degree->VKey = QString::fromLatin1(key);
+    degree->SetModified(true);
+    ASSERT_EQ(degree->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  }
+  auto degree = qdl::createRecord<TVerwandschaftsgrad>();
+  degree->ShowForm(0);
+  auto* list = dynamic_cast<TfmVerwandschaftsgradSearch*>(degree->fmSearchForm());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->windowTitle(), QStringLiteral("Übersicht Verwandstchaftsgrad"));
+  list->edVKey->setText(QStringLiteral("st"));
+  list->sbStartFilterClick();
+  EXPECT_THAT(listValues(*list, "VKEY"),
+              testing::UnorderedElementsAre("Stiefsohn", "STIEFTOCHTER"));
+  list->close();
+}
+
+}  // namespace
