@@ -36,10 +36,10 @@ void addUniqueMembershipKey(TDBStrukturUpdateBase& engine) {
     engine.CreateUniqueIndex(QStringLiteral("MITGLIEDSCHAFT"), QStringLiteral("UK_MITGLIEDSCHAFT"),
                              QStringLiteral("VKEY"));
   } else {
-    const QString line =
-        QStringLiteral("MITGLIEDSCHAFT: mehrfach vergebene Nummern %1; der eindeutige Index "
-                       "wird nicht angelegt.")
-            .arg(duplicates.join(QStringLiteral(", ")));
+    const QString line = QStringLiteral(
+                             "MITGLIEDSCHAFT: mehrfach vergebene Nummern %1; der eindeutige Index "
+                             "wird nicht angelegt.")
+                             .arg(duplicates.join(QStringLiteral(", ")));
     engine.AddLogLine(line);
     debugLog(QStringLiteral("DBUpdate"), line);
   }

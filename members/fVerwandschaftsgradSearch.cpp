@@ -7,8 +7,7 @@
 
 #include <tuple>
 
-TfmVerwandschaftsgradSearch::TfmVerwandschaftsgradSearch(QWidget* parent)
-    : TfmBaseSearch(parent) {
+TfmVerwandschaftsgradSearch::TfmVerwandschaftsgradSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmVerwandschaftsgradSearch"));
   setWindowTitle(QStringLiteral("Übersicht Verwandstchaftsgrad"));
   grid::ViewState& state = dxDBGrid->State();

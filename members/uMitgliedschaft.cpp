@@ -93,12 +93,12 @@ QString memberName(const QString& name1, const QString& name2, const QString& vo
 // The address and exit-date condition both routines share.
 QString activeMembershipCondition(int addressID) {
   return BuildWhereClause(
-      BuildSqlConditionInt(QStringLiteral("Mitgliedschaft_adresse.Adresse_id"),
-                           QStringLiteral("="), addressID),
+      BuildSqlConditionInt(QStringLiteral("Mitgliedschaft_adresse.Adresse_id"), QStringLiteral("="),
+                           addressID),
       QStringLiteral("((Mitgliedschaft.Austrittsdatum is null) or (") +
           BuildSqlConditionDate(QStringLiteral("Mitgliedschaft.Austrittsdatum"),
-                                QStringLiteral(">"),
-                                membershipDay(qdl::currentDateTime().date()), false) +
+                                QStringLiteral(">"), membershipDay(qdl::currentDateTime().date()),
+                                false) +
           QStringLiteral("))"));
 }
 
@@ -240,9 +240,9 @@ void TMitgliedschaft::PrepareCopy() {
 }
 
 void TMitgliedschaft::CopyAdmissionDateToPersons() {
-  const QString condition = BuildSqlConditionDate(
-      QStringLiteral("AUFNAHMEDATUM"), QStringLiteral(">"), membershipDay(QDate(1899, 12, 31)),
-      false);
+  const QString condition =
+      BuildSqlConditionDate(QStringLiteral("AUFNAHMEDATUM"), QStringLiteral(">"),
+                            membershipDay(QDate(1899, 12, 31)), false);
   for (bool found = Open(condition); found; found = Next()) {
     if (!AUFNAHMEDATUM.isValid()) continue;
     for (int index = 0; index < Adressen->GetRowCount(); ++index) {
@@ -261,18 +261,19 @@ bool IsMembershipFeePaid(int AddressID, int Year, db::Connection* connection) {
   db::Connection& database = membershipConnection(connection);
   const QString sql =
       QStringLiteral("Select Mitgliedschaft_faelligkeit.Bezahlt ") +
-      QStringLiteral(" from Mitgliedschaft inner join Mitgliedschaft_adresse on Mitgliedschaft.Id "
-                     "= Mitgliedschaft_adresse.Mitgliedschaft_id ") +
-      QStringLiteral(" inner join Mitgliedschaft_faelligkeit on "
-                     "Mitgliedschaft_faelligkeit.Mitgliedschaft_id = "
-                     "Mitgliedschaft_adresse.Mitgliedschaft_id ") +
-      BuildWhereClause(activeMembershipCondition(AddressID),
-                       BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_faelligkeit.Gueltig_von"),
-                                             QStringLiteral(">="),
-                                             membershipDay(QDate(Year, 1, 1)), false),
-                       BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_faelligkeit.Gueltig_bis"),
-                                             QStringLiteral("<="),
-                                             membershipDay(QDate(Year, 12, 31)), false)) +
+      QStringLiteral(
+          " from Mitgliedschaft inner join Mitgliedschaft_adresse on Mitgliedschaft.Id "
+          "= Mitgliedschaft_adresse.Mitgliedschaft_id ") +
+      QStringLiteral(
+          " inner join Mitgliedschaft_faelligkeit on "
+          "Mitgliedschaft_faelligkeit.Mitgliedschaft_id = "
+          "Mitgliedschaft_adresse.Mitgliedschaft_id ") +
+      BuildWhereClause(
+          activeMembershipCondition(AddressID),
+          BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_faelligkeit.Gueltig_von"),
+                                QStringLiteral(">="), membershipDay(QDate(Year, 1, 1)), false),
+          BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_faelligkeit.Gueltig_bis"),
+                                QStringLiteral("<="), membershipDay(QDate(Year, 12, 31)), false)) +
       // A paid due of the year decides, whichever row the server would have given first.
       QStringLiteral(" order by Mitgliedschaft_faelligkeit.Bezahlt desc nulls last");
   auto query = database.prepare(TransformSql(sql, GetServerType(database), {}));
@@ -286,8 +287,9 @@ bool IsActiveMember(int AddressID, db::Connection* connection) {
   db::Connection& database = membershipConnection(connection);
   const QString sql =
       QStringLiteral("Select count(Mitgliedschaft_adresse.Id) ") +
-      QStringLiteral(" from Mitgliedschaft inner join Mitgliedschaft_adresse on Mitgliedschaft.Id "
-                     "= Mitgliedschaft_adresse.Mitgliedschaft_id ") +
+      QStringLiteral(
+          " from Mitgliedschaft inner join Mitgliedschaft_adresse on Mitgliedschaft.Id "
+          "= Mitgliedschaft_adresse.Mitgliedschaft_id ") +
       BuildWhereClause(activeMembershipCondition(AddressID));
   auto query = database.prepare(TransformSql(sql, GetServerType(database), {}));
   query->open();

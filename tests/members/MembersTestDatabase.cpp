@@ -40,8 +40,7 @@ void buildMembersDatabase(const testsupport::TestDatabase& database) {
 }  // namespace
 
 MembersDatabase::MembersDatabase()
-    : database_(QStringLiteral("members"), buildMembersDatabase),
-      connection_(database_.connect()) {
+    : database_(QStringLiteral("members"), buildMembersDatabase), connection_(database_.connect()) {
   testsupport::UseForRecords(connection_.get());
 }
 
@@ -92,8 +91,7 @@ int MembersDatabase::addLanguage(const QString& vkey, int dokumentsprache) {
 }
 
 int MembersDatabase::addAddress(const QString& vkey, const QString& name1, const QString& vorname,
-                                int languageID, const QString& anrede,
-                                const QString& briefanrede) {
+                                int languageID, const QString& anrede, const QString& briefanrede) {
   const int id = nextID();
   auto insert = connection_->prepare(QStringLiteral(
       "insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, SPRACHE_ID, ANREDE, BRIEFANREDE, "
@@ -112,8 +110,8 @@ int MembersDatabase::addAddress(const QString& vkey, const QString& name1, const
 
 int MembersDatabase::addDistrict(const QString& vkey) {
   const int id = nextID();
-  auto insert =
-      connection_->prepare(QStringLiteral("insert into BEZIRK (ID, RVS, VKEY) values (:ID, 0, :V)"));
+  auto insert = connection_->prepare(
+      QStringLiteral("insert into BEZIRK (ID, RVS, VKEY) values (:ID, 0, :V)"));
   insert->setParam(QStringLiteral("ID"), id);
   insert->setParam(QStringLiteral("V"), vkey);
   insert->execute();

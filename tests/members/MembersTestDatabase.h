@@ -32,8 +32,8 @@ class MembersDatabase {
   // A language with its document language code; returns its ID.
   int addLanguage(const QString& vkey, int dokumentsprache);
   // An address; languageID 0 leaves it without language.
-  int addAddress(const QString& vkey, const QString& name1, const QString& vorname,
-                 int languageID, const QString& anrede = {}, const QString& briefanrede = {});
+  int addAddress(const QString& vkey, const QString& name1, const QString& vorname, int languageID,
+                 const QString& anrede = {}, const QString& briefanrede = {});
   int addDistrict(const QString& vkey);
 
  private:

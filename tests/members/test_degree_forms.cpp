@@ -104,8 +104,9 @@ TEST_F(MembershipsDegrees, EmptyKeyIsRefused) {
   processDeletes();
   EXPECT_TRUE(guard);
   if (guard) {
-    EXPECT_THAT(form->laErrorMessage->text().toStdString() + messages->texts.join('|').toStdString(),
-                testing::HasSubstr("Bezeichnung darf nicht leer sein."));
+    EXPECT_THAT(
+        form->laErrorMessage->text().toStdString() + messages->texts.join('|').toStdString(),
+        testing::HasSubstr("Bezeichnung darf nicht leer sein."));
     guard->close();
   }
   EXPECT_EQ(db.value("select count(*) from VERWANDSCHAFTSGRAD").toInt(), 0);

@@ -99,16 +99,27 @@ TEST_F(MembershipsRecord, DerivedNamesAndSalutationsFollowKindLanguageAndMainPer
     const char* expected;
   };
   const std::vector<Case> cases{
-      {"family, German", 0, {{anna, 1}, {paul, 0}},
+      {"family, German",
+       0,
+       {{anna, 1}, {paul, 0}},
        "Muster Anna\r\nMuster Paul|An die Familie|Sehr geehrte Familie|null"},
-      {"family, document language 1", 0, {{gina, 1}, {paul, 0}},
+      {"family, document language 1",
+       0,
+       {{gina, 1}, {paul, 0}},
        "Rossi Gina\r\nMuster Paul|Famiglia|Gentile Famiglia|null"},
-      {"family, document language 2", 0, {{tom, 1}},
+      {"family, document language 2",
+       0,
+       {{tom, 1}},
        "Smith Tom|An die Familie|Sehr geehrte Familie|null"},
-      {"single person keeps its own salutations", 1, {{gina, 1}}, "Rossi Gina|Signora|Cara Gina|null"},
+      {"single person keeps its own salutations",
+       1,
+       {{gina, 1}},
+       "Rossi Gina|Signora|Cara Gina|null"},
       {"main person without language", 0, {{nolang, 1}, {paul, 0}}, "\r\nMuster Paul|||null"},
       {"no main person", 1, {{anna, 0}, {paul, 0}}, "\r\nMuster Anna\r\nMuster Paul|||null"},
-      {"two main persons: the last wins", 1, {{anna, 1}, {gina, 1}, {paul, 0}},
+      {"two main persons: the last wins",
+       1,
+       {{anna, 1}, {gina, 1}, {paul, 0}},
        "Rossi Gina\r\nMuster Paul|Signora|Cara Gina|null"},
       {"no first name keeps the blank", 1, {{noFirst, 1}}, "Firma |Firma|Werte|null"},
       {"no persons", 0, {}, "|||null"},
@@ -125,9 +136,8 @@ TEST_F(MembershipsRecord, ExitDateIsTheLatestOnlyWhenEveryPersonHasLeft) {
   const int b = db.addAddress("B", "B", "b", german);
   const int c = db.addAddress("C", "C", "c", german);
   const int two = save(1, 0, {{a, 1, QDate(2020, 5, 1)}, {b, 0}, {c, 0, QDate(2021, 1, 1)}});
-  const int three = save(2, 0,
-                         {{a, 1, QDate(2020, 5, 1)}, {b, 0, QDate(2022, 3, 3)},
-                          {c, 0, QDate(2021, 1, 1)}});
+  const int three =
+      save(2, 0, {{a, 1, QDate(2020, 5, 1)}, {b, 0, QDate(2022, 3, 3)}, {c, 0, QDate(2021, 1, 1)}});
   EXPECT_EQ(derived(two).section('|', 3), QStringLiteral("null"));
   EXPECT_EQ(derived(three).section('|', 3), QStringLiteral("2022-03-03"));
 }
@@ -237,7 +247,8 @@ TEST_F(MembershipsRecord, SnapshotsWriteTheColumnsAsXml) {
   row->AssignFromBase(person);
   lines.clear();
   row->BuildXML(lines);
-  EXPECT_TRUE(lines.contains(QStringLiteral("<IS_DRUCKMITGLIEDSKARTE>true</IS_DRUCKMITGLIEDSKARTE>")))
+  EXPECT_TRUE(
+      lines.contains(QStringLiteral("<IS_DRUCKMITGLIEDSKARTE>true</IS_DRUCKMITGLIEDSKARTE>")))
       << lines.join('\n').toStdString();
 }
 

@@ -23,8 +23,8 @@ class MembershipsSeats : public testing::Test {
     auto ddl = server->connect();
     for (const QString& sql : qdl::splitSqlScript(memberstest::membersSchemaScript()))
       ddl->executeImmediate(sql);
-    ddl->executeImmediate(QStringLiteral(
-        "insert into ADRESSE (ID, RVS, VKEY, NAME1) values (1, 0, 'A', 'Rossi')"));
+    ddl->executeImmediate(
+        QStringLiteral("insert into ADRESSE (ID, RVS, VKEY, NAME1) values (1, 0, 'A', 'Rossi')"));
     ddl->close();
     first = server->connect();
     second = server->connect();
@@ -84,9 +84,8 @@ TEST_F(MembershipsSeats, PersonsSavedAtOnceGetDistinctMemberNumbers) {
   seat.join();
   ASSERT_EQ(secondResult, TBaseResult::bcOK) << LastErrorText.toStdString();
 
-  EXPECT_THAT(memberstest::queryRows(*monitor, QStringLiteral(
-                                                   "select MITGLIEDSNUMMER from "
-                                                   "MITGLIEDSCHAFT_ADRESSE order by 1")),
+  EXPECT_THAT(memberstest::queryRows(*monitor, QStringLiteral("select MITGLIEDSNUMMER from "
+                                                              "MITGLIEDSCHAFT_ADRESSE order by 1")),
               testing::ElementsAre("1", "2", "3", "4"));
   monitor->close();
 }
