@@ -7,6 +7,7 @@
 namespace qdl {
 
 // The option that makes the start unattended; empty (the default) for a start with a user.
+// Unattended, message boxes write their text to standard error and take the cautious answer.
 void setUnattendedStart(const QString& option);
 // Whether the start may show `dialog` (its German name, for the message). Unattended it may not:
 // the message goes to standard error and the caller ends its step as if cancelled.

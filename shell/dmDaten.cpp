@@ -13,6 +13,7 @@
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/fBaseChecks.h"
+#include "shell/UnattendedStart.h"
 #include "shell/uFirma.h"
 #include "shell/uInitDatamodul.h"
 
@@ -24,7 +25,11 @@ TdmDaten* dmDaten = nullptr;
 namespace qdl {
 
 bool runCompanyCheck() {
-  return createRecord<TFirma>()->LoadCurrentCompany(Interaction::Interactive);
+  auto company = createRecord<TFirma>();
+  // A database without a company opens the company window, which an unattended start cannot.
+  if (company->GetRecordCount() == 0 && !dialogAllowedAtStart(QStringLiteral("Firmendialog")))
+    return false;
+  return company->LoadCurrentCompany(Interaction::Interactive);
 }
 
 QString scrambleQuarnPassword(const QString& plain) {

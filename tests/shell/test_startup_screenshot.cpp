@@ -27,6 +27,37 @@ const QStringList kDefaultButtons = {"AcMitgliedschaft_Verwalten", "acAbout", "a
 // Their captions as shown: whole, on buttons as wide as they need.
 const QStringList kDefaultButtonTexts = {"Mitgliedschaft verwalten", "Informationen", "Ende"};
 
+// A copy of the program's structure at `file`, with the account of this session as operator
+// with automatic login where asked, and a company where asked.
+void PrepareDatabase(const QString& file, bool withOperator, bool withCompany) {
+  ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  db::ConnectionParams params = startuptest::TemplateDatabase().params();
+  params.database = file;
+  auto connection = db::createConnection(params);
+  connection->open();
+  // The copy is where the program will find it; the structure update would warn otherwise.
+  connection->executeImmediate(
+      QStringLiteral("update Version set LastConnectionString = '%1'").arg(file));
+  if (withOperator) {
+    testsupport::UseForRecords(connection.get());
+    auto op = qdl::createRecord<TOperator>(connection.get());
+    op->Reset();
+    op->VKey = GetWindowsUserName().toUpper();
+    op->Name = QStringLiteral("Bildschirmfoto");
+    op->Supervisor = 1;
+    op->DoAutoLogin = true;
+    ASSERT_EQ(op->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  }
+  if (withCompany)
+    connection->executeImmediate(
+        QStringLiteral("insert into FIRMA (ID, VKEY, RVS, MASKENBEZ, NAME1, LFDJAHR) values "
+                       "(gen_id(G_COMMON_ID, 1), 'QDL', 1, 'Quendorlast Test', "
+                       "'Quendorlast Test', extract(year from current_date))"));
+  connection->close();
+  BaseConfig = TBaseConfig{};
+}
+
 }  // namespace
 
 TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
@@ -38,32 +69,7 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
   // The program's structure, the account of this session as operator with automatic login, and
   // a company.
   const QString databaseFile = data.filePath(QStringLiteral("screenshot.fdb"));
-  ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), databaseFile));
-  QFile::setPermissions(databaseFile, QFile::ReadOwner | QFile::WriteOwner);
-  {
-    db::ConnectionParams params = startuptest::TemplateDatabase().params();
-    params.database = databaseFile;
-    auto connection = db::createConnection(params);
-    connection->open();
-    // The copy is where the program will find it; the structure update would warn otherwise.
-    connection->executeImmediate(
-        QStringLiteral("update Version set LastConnectionString = '%1'").arg(databaseFile));
-    testsupport::UseForRecords(connection.get());
-    auto op = qdl::createRecord<TOperator>(connection.get());
-    op->Reset();
-    op->VKey = GetWindowsUserName().toUpper();
-    op->Name = QStringLiteral("Bildschirmfoto");
-    op->Supervisor = 1;
-    op->DoAutoLogin = true;
-    ASSERT_EQ(op->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
-    connection->executeImmediate(
-        QStringLiteral("insert into FIRMA (ID, VKEY, RVS, MASKENBEZ, NAME1, LFDJAHR) values "
-                       "(gen_id(G_COMMON_ID, 1), 'QDL', 1, 'Quendorlast Test', "
-                       "'Quendorlast Test', extract(year from current_date))"));
-    op.reset();
-    connection->close();
-    BaseConfig = TBaseConfig{};
-  }
+  ASSERT_NO_FATAL_FAILURE(PrepareDatabase(databaseFile, true, true));
   auto writeConfig = [&](const QString& name, const QByteArray& content) {
     QFile file(QDir(config.path()).filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -182,19 +188,13 @@ TEST(StartupScreenshot, TerminateRequestDuringTheStartEndsTheProgram) {
 }
 
 // Started for a picture or a timing with nobody at the screen, the program does not wait at a
-// login dialog that nobody answers: it ends at once and says why.
-TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereALoginDialogWouldCome) {
+// dialog that nobody answers (the login without an automatic one, the company of a database
+// without one): it ends at once and says why.
+TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereADialogWouldCome) {
+  shelltest::TestApplication();
   QTemporaryDir config;
   QTemporaryDir data;
   ASSERT_TRUE(config.isValid() && data.isValid());
-  // The program's structure without an operator: no automatic login is possible.
-  const QString databaseFile = data.filePath(QStringLiteral("unattended.fdb"));
-  ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), databaseFile));
-  QFile::setPermissions(databaseFile, QFile::ReadOwner | QFile::WriteOwner);
-  QFile setting(QDir(config.path()).filePath(QStringLiteral("Setting.Ini")));
-  ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
-  setting.write("[Datenbanken]\nQuendorlast.ib=" + databaseFile.toUtf8() + "\n");
-  setting.close();
   QFile global(QDir(config.path()).filePath(QStringLiteral("Quendorlast.ini")));
   ASSERT_TRUE(global.open(QIODevice::WriteOnly));
   global.close();
@@ -203,12 +203,29 @@ TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereALoginDialogWouldCome) {
   const struct {
     const char* name;
     QStringList options;
+    bool withOperator;
+    const char* dialog;
   } cases[] = {
-      {"screenshot", {QStringLiteral("--screenshot"), picture}},
-      {"quit when shown", {QStringLiteral("--quit-when-shown")}},
+      {"screenshot, no operator",
+       {QStringLiteral("--screenshot"), picture},
+       false,
+       "Anmeldedialog"},
+      {"quit when shown, no operator",
+       {QStringLiteral("--quit-when-shown")},
+       false,
+       "Anmeldedialog"},
+      {"quit when shown, no company", {QStringLiteral("--quit-when-shown")}, true, "Firmendialog"},
   };
+  int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const QString databaseFile = data.filePath(QStringLiteral("unattended%1.fdb").arg(++number));
+    ASSERT_NO_FATAL_FAILURE(PrepareDatabase(databaseFile, c.withOperator, false));
+    QFile setting(QDir(config.path()).filePath(QStringLiteral("Setting.Ini")));
+    ASSERT_TRUE(setting.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    setting.write("[Datenbanken]\nQuendorlast.ib=" + databaseFile.toUtf8() + "\n");
+    setting.close();
+
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -223,9 +240,9 @@ TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereALoginDialogWouldCome) {
     const bool finished = program.waitForFinished(120000);
     if (!finished) program.kill();
     const QString errors = QString::fromUtf8(program.readAllStandardError());
-    ASSERT_TRUE(finished) << "the program waits at the login dialog";
+    ASSERT_TRUE(finished) << "the program waits at the dialog";
     EXPECT_NE(program.exitCode(), 0);
-    EXPECT_TRUE(errors.contains(QStringLiteral("Anmeldedialog"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromUtf8(c.dialog))) << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(picture));
   }
 }
