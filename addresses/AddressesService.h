@@ -9,6 +9,10 @@
 // The document folder frame (TfrmDokumentenexplorer) that edit windows of other areas embed.
 #include "addresses/fDokumentenexplorer.h"
 
+// The mail merge of lists and overviews: ShowMailMergeDialog(WhereClause, HelpContext,
+// SaveAsPath).
+#include "addresses/fSeriendruck_drucken.h"
+
 class TSchemaRegistry;
 
 namespace qdl {
