@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace {
+// Named after the file: unity builds share a batch's file-local names.
+namespace openerrortext {
 
 // Firebird's status codes (ibase.h) of the errors an opening meets.
 constexpr std::intptr_t kIoError = 335544344;        // isc_io_error
@@ -54,13 +55,13 @@ constexpr Advice kAdvice[] = {
      "betreut."},
 };
 
-}  // namespace
+}  // namespace openerrortext
 
 namespace qdl {
 
 QString openErrorAdvice(const db::SqlError& error) {
   // The first code of the list that the server reported: the list runs from the most telling.
-  for (const Advice& advice : kAdvice)
+  for (const openerrortext::Advice& advice : openerrortext::kAdvice)
     if (error.hasCode(advice.code)) return QString::fromUtf8(advice.text);
   if (error.isLostConnection())
     return QStringLiteral("Die Verbindung zum Datenbankserver ist abgebrochen. Prüfen Sie das "

@@ -7,7 +7,7 @@
 #include <QtCore/QStringList>
 
 namespace {
-const QString kSection = QStringLiteral("Spaltenbreiten");
+const QString kColumnWidthSection = QStringLiteral("Spaltenbreiten");
 
 // Only where the program has read its settings (window positions and layouts) at the start: a
 // program part run on its own has no settings to keep the widths in.
@@ -21,7 +21,7 @@ void restoreOperatorColumnWidths(grid::ViewState& view) {
   if (path.isEmpty() || !haveSettingsFile() || !OpenIniFiles()) return;
   // The whole section: reading one missing key would write it back empty.
   QStringList lines;
-  LocalIniReadSection(kSection, lines);
+  LocalIniReadSection(kColumnWidthSection, lines);
   CloseIniFiles();
   for (const QString& pair : iniListValue(lines, path).split(u',', Qt::SkipEmptyParts)) {
     const qsizetype equals = pair.indexOf(u'=');
@@ -44,10 +44,10 @@ void saveOperatorColumnWidths(const grid::ViewState& view) {
       pairs << column->objectName() + u'=' + QString::number(column->Width);
   if (!haveSettingsFile() || !OpenIniFiles()) return;
   QStringList lines;
-  LocalIniReadSection(kSection, lines);
+  LocalIniReadSection(kColumnWidthSection, lines);
   // A list that never had dragged widths gets no line.
   if (!pairs.isEmpty() || !iniListValue(lines, path).isEmpty())
-    LocalIniWriteString(kSection, path, pairs.join(u','));
+    LocalIniWriteString(kColumnWidthSection, path, pairs.join(u','));
   CloseIniFiles();
 }
 

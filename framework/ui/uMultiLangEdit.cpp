@@ -9,10 +9,10 @@
 #include <algorithm>
 
 namespace {
-constexpr int kMargin = 4;
-constexpr int kColumnSpacing = 4;
-constexpr int kRowSpacing = 3;
-constexpr int kNoLimit = 32767;
+constexpr int kMultiLangMargin = 4;
+constexpr int kMultiLangColumnSpacing = 4;
+constexpr int kMultiLangRowSpacing = 3;
+constexpr int kMultiLangNoLimit = 32767;
 }  // namespace
 
 EMultiLangEdit::EMultiLangEdit() : std::runtime_error("Der Index muss zwischen 1 und 5 liegen!") {}
@@ -23,9 +23,9 @@ tMultiLangEdit::tMultiLangEdit(QWidget* parent) : QFrame(parent) {
   // As wide as the form gives, as high as the shown rows need.
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   grid_ = new QGridLayout(this);
-  grid_->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-  grid_->setHorizontalSpacing(kColumnSpacing);
-  grid_->setVerticalSpacing(kRowSpacing);
+  grid_->setContentsMargins(kMultiLangMargin, kMultiLangMargin, kMultiLangMargin, kMultiLangMargin);
+  grid_->setHorizontalSpacing(kMultiLangColumnSpacing);
+  grid_->setVerticalSpacing(kMultiLangRowSpacing);
   grid_->setColumnStretch(2, 1);
   caption_ = new QLabel(this);
   grid_->addWidget(caption_, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -33,7 +33,7 @@ tMultiLangEdit::tMultiLangEdit(QWidget* parent) : QFrame(parent) {
     Row& row = rows_[i];
     row.edit = new QLineEdit(this);
     row.edit->setObjectName(QStringLiteral("edLanguage%1").arg(i + 1));
-    row.edit->setMaxLength(kNoLimit);
+    row.edit->setMaxLength(kMultiLangNoLimit);
     row.edit->installEventFilter(this);
     connect(row.edit, &QLineEdit::textEdited, this,
             [this, edit = row.edit] { ApplyCharCase(edit); });
@@ -100,7 +100,7 @@ void tMultiLangEdit::SetReadOnly(bool readOnly) {
 
 void tMultiLangEdit::SetMaxLength(int maxLength) {
   maxLength_ = maxLength;
-  for (Row& row : rows_) row.edit->setMaxLength(maxLength > 0 ? maxLength : kNoLimit);
+  for (Row& row : rows_) row.edit->setMaxLength(maxLength > 0 ? maxLength : kMultiLangNoLimit);
 }
 
 void tMultiLangEdit::ApplyCharCase(QLineEdit* edit) {
@@ -135,8 +135,10 @@ void tMultiLangEdit::UpdateLayout() {
   }
   caption_->setVisible(!caption_->text().isEmpty());
   // The edits start at EditLeft at the least.
-  const int captionWidth = caption_->isVisible() ? caption_->sizeHint().width() + kColumnSpacing : 0;
-  grid_->setColumnMinimumWidth(1, std::max(0, editLeft_ - kMargin - captionWidth - kColumnSpacing));
+  const int captionWidth =
+      caption_->isVisible() ? caption_->sizeHint().width() + kMultiLangColumnSpacing : 0;
+  grid_->setColumnMinimumWidth(
+      1, std::max(0, editLeft_ - kMultiLangMargin - captionWidth - kMultiLangColumnSpacing));
   grid_->activate();
   updateGeometry();
 
