@@ -1,8 +1,9 @@
 #pragma once
 // What the other parts of the program use of the address area: its tables for the database
-// structure, the records other areas read (properties, districts), and the one call by which the
-// program's start registers the area.
+// structure, the records other areas read and write (addresses, properties, districts), and the
+// one call by which the program's start registers the area.
 
+#include "addresses/uAdresse.h"
 #include "addresses/uBezirk.h"
 #include "addresses/uEigenschaft.h"
 

@@ -4,6 +4,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/uFormClasses.h"
 #include "members/MembersDataSteps.h"
+#include "members/fMitgliedschaftEdit.h"
 #include "members/fVerwandschaftsgradEdit.h"
 #include "members/fVerwandschaftsgradSearch.h"
 
@@ -26,6 +27,7 @@ void registerMembersArea() {
                  &createForm<TfmVerwandschaftsgradSearch>);
   forms.Register(QStringLiteral("TfmVerwandschaftsgradEdit"),
                  &createForm<TfmVerwandschaftsgradEdit>);
+  forms.Register(QStringLiteral("TfmMitgliedschaftEdit"), &createForm<TfmMitgliedschaftEdit>);
 }
 
 }  // namespace qdl

@@ -1,0 +1,582 @@
+#include "members/fMitgliedschaftEdit.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uClock.h"
+#include "base/uMessageDialogs.h"
+#include "base/uNumberFormat.h"
+#include "base/uRoundValue.h"
+#include "framework/config/uIniDaten.h"
+#include "framework/data/uClassCollector.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/ShellServices.h"
+#include "framework/ui/uEnhEdit.h"
+#include "members/uMitgliedschaft.h"
+#include "members/uVerwandschaftsgrad.h"
+#include "ui_fMitgliedschaftEdit.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidget>
+
+namespace mitgliedschaftedit {
+
+constexpr int kRecordNrColumn = 0;
+const QColor kUnpaidColor(255, 0, 0);
+
+// The accounting area's class, found by its name, on the Quarn connection; none while that
+// connection is not open.
+std::unique_ptr<TBaseVKey> createDueAccountLookup() {
+  const qdl::QuarnLink quarn = qdl::shellServices().Quarn();
+  if (!quarn.QuarnConnected || !quarn.SQLConnectionQuarn) return nullptr;
+  const qdl::RecordClass* accounts =
+      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TKontenKontennummern"));
+  if (!accounts) return nullptr;
+  std::unique_ptr<TBaseVKey> lookup = accounts->create(quarn.SQLConnectionQuarn);
+  if (!dynamic_cast<TBaseVKeyAlpha*>(lookup.get())) return nullptr;
+  lookup->SetSkipDetails(true);
+  return lookup;
+}
+
+QString personName(const TAdresse& address) {
+  return (address.NAME1 + u' ' + address.NAME2 + u' ').trimmed() + u' ' + address.VORNAME;
+}
+
+QString shownDate(const QDate& date) {
+  return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+Qt::CheckState flagState(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
+
+}  // namespace mitgliedschaftedit
+
+using namespace mitgliedschaftedit;
+
+TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmMitgliedschaftEdit>()) {
+  setObjectName(QStringLiteral("fmMitgliedschaftEdit"));
+  ui->setupUi(this);
+  edAufnahmedatum = ui->edAufnahmedatum;
+  edAustrittsdatum = ui->edAustrittsdatum;
+  edBezirk_Id = ui->edBezirk_Id;
+  cbArt_Mitgliedschaft = ui->cbArt_Mitgliedschaft;
+  pcDetail = ui->pcDetail;
+  tsMitglieder = ui->tsMitglieder;
+  tsFaelligkeit = ui->tsFaelligkeit;
+  tsInfo = ui->tsInfo;
+  meInfo = ui->meInfo;
+  dxAdresse = ui->dxAdresse;
+  sbPerson_New = ui->sbPerson_New;
+  sbPerson_Delete = ui->sbPerson_Delete;
+  btPerson_Save = ui->btPerson_Save;
+  btPerson_Cancel = ui->btPerson_Cancel;
+  edPerson_Adresse_id = ui->edPerson_Adresse_id;
+  laPerson_Adresse_id = ui->laPerson_Adresse_id;
+  cbPerson_Hauptadresse = ui->cbPerson_Hauptadresse;
+  edPerson_Mitgliedsnummer = ui->edPerson_Mitgliedsnummer;
+  edPerson_Verwandschaftsgrad_id = ui->edPerson_Verwandschaftsgrad_id;
+  edPerson_Aufnahmedatum = ui->edPerson_Aufnahmedatum;
+  cbPerson_ISDRUCKMITGLIEDSKARTE = ui->cbPerson_ISDRUCKMITGLIEDSKARTE;
+  edPerson_Datum_DruckMitgliedskarte = ui->edPerson_Datum_DruckMitgliedskarte;
+  edPerson_Austrittsdatum = ui->edPerson_Austrittsdatum;
+  dxFaelligkeit = ui->dxFaelligkeit;
+  sbFaelligkeit_New = ui->sbFaelligkeit_New;
+  sbFaelligkeit_Delete = ui->sbFaelligkeit_Delete;
+  btFaelligkeit_Save = ui->btFaelligkeit_Save;
+  btFaelligkeit_Cancel = ui->btFaelligkeit_Cancel;
+  edFaelligkeit_Beschreibung = ui->edFaelligkeit_Beschreibung;
+  edFaelligkeit_gueltig_von = ui->edFaelligkeit_gueltig_von;
+  edFaelligkeit_gueltig_bis = ui->edFaelligkeit_gueltig_bis;
+  edFaelligkeit_Faelligkeitsdatum = ui->edFaelligkeit_Faelligkeitsdatum;
+  edFaelligkeit_Faelligkeitsbetrag = ui->edFaelligkeit_Faelligkeitsbetrag;
+  edFaelligkeit_BEZAHLTER_BETRAG = ui->edFaelligkeit_BEZAHLTER_BETRAG;
+  edFaelligkeit_BEZAHLT_DATUM = ui->edFaelligkeit_BEZAHLT_DATUM;
+  cbFaelligkeit_bezahlt = ui->cbFaelligkeit_bezahlt;
+  edKonten_Id_Aktivaquarn = ui->edKonten_Id_Aktivaquarn;
+  laKonten_Id_AktivaquarnBeschr = ui->laKonten_Id_AktivaquarnBeschr;
+  AdoptPages(ui->pcDesigned);
+  laBez->setText(QStringLiteral("Mitgliedschaft Nr."));
+  edvKey->SetCheckMode(TEnhEdit::cInteger);
+  dxAdresse->setColumnHidden(kRecordNrColumn, true);
+  dxFaelligkeit->setColumnHidden(kRecordNrColumn, true);
+
+  for (QWidget* control : std::initializer_list<QWidget*>{edAufnahmedatum,
+                                                          edBezirk_Id,
+                                                          cbArt_Mitgliedschaft,
+                                                          meInfo,
+                                                          edPerson_Adresse_id,
+                                                          cbPerson_Hauptadresse,
+                                                          edPerson_Verwandschaftsgrad_id,
+                                                          edPerson_Aufnahmedatum,
+                                                          cbPerson_ISDRUCKMITGLIEDSKARTE,
+                                                          edPerson_Datum_DruckMitgliedskarte,
+                                                          edPerson_Austrittsdatum,
+                                                          edFaelligkeit_Beschreibung,
+                                                          edFaelligkeit_gueltig_von,
+                                                          edFaelligkeit_gueltig_bis,
+                                                          edFaelligkeit_Faelligkeitsdatum,
+                                                          edFaelligkeit_Faelligkeitsbetrag,
+                                                          edFaelligkeit_BEZAHLTER_BETRAG,
+                                                          edFaelligkeit_BEZAHLT_DATUM,
+                                                          cbFaelligkeit_bezahlt,
+                                                          edKonten_Id_Aktivaquarn})
+    BindControlExit(control);
+  // The kind's change runs its check (the fee switch) as its exit does.
+  connect(cbArt_Mitgliedschaft, &QComboBox::currentIndexChanged, this,
+          [this] { qdl::guarded([this] { ControlExit(cbArt_Mitgliedschaft); }); });
+  for (TEnhEdit* lookup : {edBezirk_Id, edPerson_Adresse_id, edPerson_Verwandschaftsgrad_id})
+    connect(lookup, &TEnhEdit::OnButtonClick, this,
+            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+
+  Bezirk = qdl::createRecord<TBezirk>();
+  Bezirk->SetSkipDetails(true);
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
+  KontenKontennummern = createDueAccountLookup();
+  if (KontenKontennummern) {
+    connect(edKonten_Id_Aktivaquarn, &TEnhEdit::OnButtonClick, this,
+            [this] { qdl::guarded([this] { edLookupButtonClick(edKonten_Id_Aktivaquarn); }); });
+  } else {
+    // It shows the stored key, which is longer than an account number.
+    edKonten_Id_Aktivaquarn->setMaxLength(14);
+    edKonten_Id_Aktivaquarn->SetButtonVisible(false);
+  }
+}
+
+TfmMitgliedschaftEdit::~TfmMitgliedschaftEdit() = default;
+
+void TfmMitgliedschaftEdit::FormCreate() {
+  TfmBaseEditMaster::FormCreate();
+  pcDetail->setCurrentWidget(tsMitglieder);
+}
+
+void TfmMitgliedschaftEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Mitgliedschaft = dynamic_cast<TMitgliedschaft*>(dataObject);
+  if (!Mitgliedschaft) return;
+  BindDetailPage({Mitgliedschaft->Adressen.get(), dxAdresse, kRecordNrColumn, sbPerson_New,
+                  btPerson_Save, btPerson_Cancel, sbPerson_Delete, nullptr});
+  BindDetailPage({Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit, kRecordNrColumn,
+                  sbFaelligkeit_New, btFaelligkeit_Save, btFaelligkeit_Cancel, sbFaelligkeit_Delete,
+                  nullptr});
+}
+
+void TfmMitgliedschaftEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
+                                          TBaseVKey*& lookupObject, QString& presetWhere,
+                                          QString& fixedWhere) {
+  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (control == edBezirk_Id) {
+    lookupObject = Bezirk.get();
+    presetWhere.clear();
+  } else if (control == edPerson_Adresse_id) {
+    lookupObject = Adresse.get();
+    presetWhere = edPerson_Adresse_id->text().isEmpty()
+                      ? QString()
+                      : BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
+                                          edPerson_Adresse_id->text(), false, false);
+  } else if (control == edPerson_Verwandschaftsgrad_id) {
+    lookupObject = Verwandschaftsgrad.get();
+    presetWhere.clear();
+  } else if (control == edKonten_Id_Aktivaquarn) {
+    lookupObject = KontenKontennummern.get();
+    presetWhere.clear();
+    // Only asset accounts.
+    fixedWhere = BuildSqlEqualsInt(QStringLiteral("Konten.Kontobewegungstyp"), 1);
+  }
+}
+
+void TfmMitgliedschaftEdit::SwitchFee(qdl::Interaction interaction) {
+  const double single = IniDaten.MitgliedsbeitragEinzel;
+  const double family = IniDaten.MitgliedsbeitragFamilien;
+  const double amount = edFaelligkeit_Faelligkeitsbetrag->GetFloatValue();
+  // An amount typed by hand is the operator's.
+  if (amount != single && amount != family) return;
+  bool switched = false;
+  if (cbArt_Mitgliedschaft->currentIndex() == 1 && amount == family && family != single) {
+    edFaelligkeit_Faelligkeitsbetrag->SetFloatValue(single);
+    switched = true;
+  } else if (cbArt_Mitgliedschaft->currentIndex() == 0 && amount == single && family != single) {
+    edFaelligkeit_Faelligkeitsbetrag->SetFloatValue(family);
+    switched = true;
+  }
+  if (switched && interaction == qdl::Interaction::Silent) {
+    pcDetail->setCurrentWidget(tsFaelligkeit);
+    SaveDetail(Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit);
+  }
+}
+
+bool TfmMitgliedschaftEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edBezirk_Id)
+    return CheckCondition(CheckLookup(edBezirk_Id, interaction) && edBezirk_Id->LookupID != 0,
+                          control, QStringLiteral("Bezirk darf nicht leer sein."));
+  if (control == edvKey)
+    return CheckCondition(!edvKey->text().isEmpty(), control,
+                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+  if (control == cbArt_Mitgliedschaft && Mitgliedschaft) SwitchFee(interaction);
+  return true;
+}
+
+bool TfmMitgliedschaftEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (control == edPerson_Adresse_id)
+    return CheckCondition(
+        CheckLookup(edPerson_Adresse_id, interaction) && edPerson_Adresse_id->LookupID != 0,
+        control, QStringLiteral("Adresse der Person muss angegeben sein"));
+  if (control == edPerson_Verwandschaftsgrad_id) {
+    // An empty degree passes; a typed one that names nothing stays with its message.
+    if (edPerson_Verwandschaftsgrad_id->text().isEmpty()) {
+      SetLookupValues(edPerson_Verwandschaftsgrad_id, Verwandschaftsgrad.get(), false, true);
+      return true;
+    }
+    return CheckCondition(CheckLookup(edPerson_Verwandschaftsgrad_id, interaction), control,
+                          MsgKeyNotFound);
+  }
+  if (control == edKonten_Id_Aktivaquarn) {
+    // Without Quarn the stored key stands unchecked.
+    if (!KontenKontennummern) return true;
+    if (edKonten_Id_Aktivaquarn->text().isEmpty()) {
+      SetLookupValues(edKonten_Id_Aktivaquarn, KontenKontennummern.get(), false, true);
+      return true;
+    }
+    return CheckCondition(CheckLookup(edKonten_Id_Aktivaquarn, interaction), control,
+                          MsgKeyNotFound);
+  }
+  if (control == edFaelligkeit_Beschreibung)
+    return CheckCondition(!edFaelligkeit_Beschreibung->text().isEmpty(), control,
+                          QStringLiteral("Fälligkeitsbeschreibung muss angegeben sein"));
+  if (control == edFaelligkeit_gueltig_von)
+    return CheckCondition(edFaelligkeit_gueltig_von->GetDateValue().isValid(), control,
+                          QStringLiteral("Gültig von muss angegeben sein"));
+  if (control == edFaelligkeit_gueltig_bis)
+    return CheckCondition(edFaelligkeit_gueltig_bis->GetDateValue().isValid(), control,
+                          QStringLiteral("Gültig bis muss angegeben sein"));
+  if (control == edFaelligkeit_Faelligkeitsdatum)
+    return CheckCondition(edFaelligkeit_Faelligkeitsdatum->GetDateValue().isValid(), control,
+                          QStringLiteral("Fälligkeitsdatum muss angegeben sein"));
+  if (control == edFaelligkeit_BEZAHLT_DATUM) {
+    const QDate paid = edFaelligkeit_BEZAHLT_DATUM->GetDateValue();
+    if (paid.isValid() && paid.year() > 2000 && !cbFaelligkeit_bezahlt->isChecked())
+      cbFaelligkeit_bezahlt->setChecked(true);
+  } else if (control == edPerson_Aufnahmedatum) {
+    if (!edAufnahmedatum->GetDateValue().isValid() &&
+        edPerson_Aufnahmedatum->GetDateValue().isValid())
+      edAufnahmedatum->SetDateValue(edPerson_Aufnahmedatum->GetDateValue());
+  }
+  return true;
+}
+
+void TfmMitgliedschaftEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
+                                            bool changed) {
+  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
+  if (edit == edPerson_Adresse_id)
+    laPerson_Adresse_id->setText(found ? personName(*Adresse) : QString());
+  else if (edit == edKonten_Id_Aktivaquarn)
+    laKonten_Id_AktivaquarnBeschr->setText(
+        found ? qdl::columnValue(*lookupObject, QStringLiteral("KONTOBEZEICHNUNG1")).toString()
+              : QString());
+}
+
+void TfmMitgliedschaftEdit::SetReadOnlyState() {
+  TfmBaseEditMaster::SetReadOnlyState();
+  edvKey->setReadOnly(true);
+  edPerson_Mitgliedsnummer->setReadOnly(true);
+  edAustrittsdatum->setReadOnly(true);
+  if (!KontenKontennummern) edKonten_Id_Aktivaquarn->setReadOnly(true);
+}
+
+void TfmMitgliedschaftEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  edAufnahmedatum->SetDateValue(Mitgliedschaft->AUFNAHMEDATUM);
+  edAustrittsdatum->SetDateValue(Mitgliedschaft->AUSTRITTSDATUM);
+  SetLookupValues(edBezirk_Id, Bezirk.get(),
+                  Mitgliedschaft->BEZIRK_ID != 0 && Bezirk->FindByID(Mitgliedschaft->BEZIRK_ID),
+                  false);
+  meInfo->setPlainText(Mitgliedschaft->INFO);
+  {
+    // Loading is no change of kind: the fee switch waits for the operator.
+    const QSignalBlocker blocker(cbArt_Mitgliedschaft);
+    cbArt_Mitgliedschaft->setCurrentIndex(Mitgliedschaft->ART_MITGLIEDSCHAFT == 1 ? 1 : 0);
+  }
+  LoadDetailTree(Mitgliedschaft->Adressen.get(), dxAdresse);
+  LoadDetailTree(Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit);
+}
+
+void TfmMitgliedschaftEdit::StoreControls() {
+  numberedByWindow_ = false;
+  if (Mitgliedschaft->NumericKey && edvKey->text().toInt() < 1) {
+    edvKey->setText(QString::number(Mitgliedschaft->GetNextNumber()));
+    numberedByWindow_ = true;
+  }
+  Mitgliedschaft->AUFNAHMEDATUM = edAufnahmedatum->GetDateValue();
+  Mitgliedschaft->AUSTRITTSDATUM = edAustrittsdatum->GetDateValue();
+  Mitgliedschaft->BEZIRK_ID = edBezirk_Id->LookupID;
+  Mitgliedschaft->INFO = meInfo->toPlainText();
+  Mitgliedschaft->ART_MITGLIEDSCHAFT = cbArt_Mitgliedschaft->currentIndex() == 1 ? 1 : 0;
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmMitgliedschaftEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !Mitgliedschaft)
+    return TfmBaseEditMaster::IsMasterModified();
+  const bool changed =
+      edBezirk_Id->LookupID != Mitgliedschaft->BEZIRK_ID ||
+      const_cast<TEnhEdit*>(edAustrittsdatum)->GetDateValue() != Mitgliedschaft->AUSTRITTSDATUM ||
+      const_cast<TEnhEdit*>(edAufnahmedatum)->GetDateValue() != Mitgliedschaft->AUFNAHMEDATUM ||
+      meInfo->toPlainText() != Mitgliedschaft->INFO ||
+      (cbArt_Mitgliedschaft->currentIndex() == 1 ? 1 : 0) != Mitgliedschaft->ART_MITGLIEDSCHAFT;
+  if (changed) pcDetail->setCurrentWidget(tsMitglieder);
+  return TfmBaseEditMaster::IsMasterModified() || changed;
+}
+
+bool TfmMitgliedschaftEdit::IsDetailModified() const {
+  if (TfmBaseEditMaster::IsDetailModified()) return true;
+  if (EditMode == TEditMode::emView || !Mitgliedschaft) return false;
+  auto date = [](TEnhEdit* edit) { return edit->GetDateValue(); };
+  auto amount = [](TEnhEdit* edit) { return edit->GetFloatValue(); };
+  const TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
+  // The card box and its date count too: a card marked by hand is a change to keep.
+  if (edPerson_Adresse_id->LookupID != person.ADRESSE_ID ||
+      edPerson_Verwandschaftsgrad_id->LookupID != person.VERWANDSCHAFTSGRAD_ID ||
+      (cbPerson_Hauptadresse->isChecked() ? 1 : 0) != person.HAUPTADRESSE ||
+      date(edPerson_Aufnahmedatum) != person.AUFNAHMEDATUM ||
+      date(edPerson_Austrittsdatum) != person.AUSTRITTSDATUM ||
+      cbPerson_ISDRUCKMITGLIEDSKARTE->isChecked() != person.IS_DRUCKMITGLIEDSKARTE ||
+      date(edPerson_Datum_DruckMitgliedskarte) != person.DATUM_DRUCKMITGLIEDSKARTE)
+    return true;
+  const TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
+  return edFaelligkeit_Beschreibung->text() != due.BESCHREIBUNG ||
+         date(edFaelligkeit_gueltig_von) != due.GUELTIG_VON ||
+         date(edFaelligkeit_gueltig_bis) != due.GUELTIG_BIS ||
+         date(edFaelligkeit_Faelligkeitsdatum) != due.FAELLIGKEITSDATUM ||
+         !SameValueRounded(8, amount(edFaelligkeit_Faelligkeitsbetrag), due.FAELLIGKEITSBETRAG) ||
+         !SameValueRounded(8, amount(edFaelligkeit_BEZAHLTER_BETRAG), due.BEZAHLTER_BETRAG) ||
+         date(edFaelligkeit_BEZAHLT_DATUM) != due.BEZAHLT_DATUM ||
+         (cbFaelligkeit_bezahlt->isChecked() ? 1 : 0) != due.BEZAHLT ||
+         (KontenKontennummern &&
+          edKonten_Id_Aktivaquarn->LookupIDAlpha != due.KONTEN_ID_AKTIVAQUARN);
+}
+
+bool TfmMitgliedschaftEdit::AreDetailsModified() const {
+  return TfmBaseEditMaster::AreDetailsModified() ||
+         (Mitgliedschaft &&
+          (Mitgliedschaft->Adressen->IsModified() || Mitgliedschaft->Faelligkeiten->IsModified()));
+}
+
+QWidget* TfmMitgliedschaftEdit::GetFirstDetailControl(TBaseDetail* detail) {
+  if (Mitgliedschaft && detail == Mitgliedschaft->Faelligkeiten.get())
+    return edFaelligkeit_Beschreibung;
+  return edPerson_Adresse_id;
+}
+
+int TfmMitgliedschaftEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return kRecordNrColumn; }
+
+void TfmMitgliedschaftEdit::LoadDetailControls(TBaseDetail* detail) {
+  if (detail == Mitgliedschaft->Adressen.get()) {
+    const TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
+    SetLookupValues(edPerson_Adresse_id, Adresse.get(),
+                    person.ADRESSE_ID != 0 && Adresse->FindByID(person.ADRESSE_ID), false);
+    SetLookupValues(edPerson_Verwandschaftsgrad_id, Verwandschaftsgrad.get(),
+                    person.VERWANDSCHAFTSGRAD_ID != 0 &&
+                        Verwandschaftsgrad->FindByID(person.VERWANDSCHAFTSGRAD_ID),
+                    false);
+    cbPerson_Hauptadresse->setChecked(person.HAUPTADRESSE == 1);
+    edPerson_Mitgliedsnummer->SetIntValue(person.MITGLIEDSNUMMER);
+    edPerson_Aufnahmedatum->SetDateValue(person.AUFNAHMEDATUM);
+    edPerson_Austrittsdatum->SetDateValue(person.AUSTRITTSDATUM);
+    cbPerson_ISDRUCKMITGLIEDSKARTE->setChecked(person.IS_DRUCKMITGLIEDSKARTE);
+    edPerson_Datum_DruckMitgliedskarte->SetDateValue(person.DATUM_DRUCKMITGLIEDSKARTE);
+    return;
+  }
+  const TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
+  edFaelligkeit_Beschreibung->setText(due.BESCHREIBUNG);
+  edFaelligkeit_gueltig_von->SetDateValue(due.GUELTIG_VON);
+  edFaelligkeit_gueltig_bis->SetDateValue(due.GUELTIG_BIS);
+  edFaelligkeit_Faelligkeitsdatum->SetDateValue(due.FAELLIGKEITSDATUM);
+  edFaelligkeit_Faelligkeitsbetrag->SetFloatValue(due.FAELLIGKEITSBETRAG);
+  edFaelligkeit_BEZAHLT_DATUM->SetDateValue(due.BEZAHLT_DATUM);
+  edFaelligkeit_BEZAHLTER_BETRAG->SetFloatValue(due.BEZAHLTER_BETRAG);
+  cbFaelligkeit_bezahlt->setChecked(due.BEZAHLT == 1);
+  if (KontenKontennummern) {
+    auto* accounts = static_cast<TBaseVKeyAlpha*>(KontenKontennummern.get());
+    const QString key = due.KONTEN_ID_AKTIVAQUARN;
+    SetLookupValues(edKonten_Id_Aktivaquarn, accounts,
+                    !key.isEmpty() && accounts->FindByIDAlpha(key), false);
+  } else {
+    edKonten_Id_Aktivaquarn->setText(due.KONTEN_ID_AKTIVAQUARN);
+    edKonten_Id_Aktivaquarn->LookupIDAlpha = due.KONTEN_ID_AKTIVAQUARN;
+    laKonten_Id_AktivaquarnBeschr->clear();
+  }
+}
+
+void TfmMitgliedschaftEdit::StoreDetailControls(TBaseDetail* detail) {
+  if (detail == Mitgliedschaft->Adressen.get()) {
+    TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
+    person.ADRESSE_ID = edPerson_Adresse_id->LookupID;
+    person.VERWANDSCHAFTSGRAD_ID = edPerson_Verwandschaftsgrad_id->text().isEmpty()
+                                       ? 0
+                                       : edPerson_Verwandschaftsgrad_id->LookupID;
+    person.HAUPTADRESSE = cbPerson_Hauptadresse->isChecked() ? 1 : 0;
+    person.AUFNAHMEDATUM = edPerson_Aufnahmedatum->GetDateValue();
+    person.AUSTRITTSDATUM = edPerson_Austrittsdatum->GetDateValue();
+    person.IS_DRUCKMITGLIEDSKARTE = cbPerson_ISDRUCKMITGLIEDSKARTE->isChecked();
+    person.DATUM_DRUCKMITGLIEDSKARTE = edPerson_Datum_DruckMitgliedskarte->GetDateValue();
+    return;
+  }
+  TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
+  due.BESCHREIBUNG = edFaelligkeit_Beschreibung->text();
+  due.GUELTIG_VON = edFaelligkeit_gueltig_von->GetDateValue();
+  due.GUELTIG_BIS = edFaelligkeit_gueltig_bis->GetDateValue();
+  due.FAELLIGKEITSDATUM = edFaelligkeit_Faelligkeitsdatum->GetDateValue();
+  due.FAELLIGKEITSBETRAG = edFaelligkeit_Faelligkeitsbetrag->GetFloatValue();
+  due.BEZAHLT_DATUM = edFaelligkeit_BEZAHLT_DATUM->GetDateValue();
+  due.BEZAHLTER_BETRAG = edFaelligkeit_BEZAHLTER_BETRAG->GetFloatValue();
+  due.BEZAHLT = cbFaelligkeit_bezahlt->isChecked() ? 1 : 0;
+  // Without Quarn the field shows the stored key read-only: the row keeps it.
+  if (KontenKontennummern)
+    due.KONTEN_ID_AKTIVAQUARN = edKonten_Id_Aktivaquarn->text().isEmpty()
+                                    ? QString()
+                                    : edKonten_Id_Aktivaquarn->LookupIDAlpha;
+}
+
+void TfmMitgliedschaftEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
+  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  if (detail == Mitgliedschaft->Adressen.get()) {
+    const TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
+    node->setText(1, QString::number(person.MITGLIEDSNUMMER));
+    node->setCheckState(2, flagState(person.HAUPTADRESSE == 1));
+    node->setText(3, person.ADRESSE_ID != 0 && Adresse->FindByID(person.ADRESSE_ID)
+                         ? personName(*Adresse)
+                         : QString());
+    node->setText(4, person.VERWANDSCHAFTSGRAD_ID != 0 &&
+                             Verwandschaftsgrad->FindByID(person.VERWANDSCHAFTSGRAD_ID)
+                         ? Verwandschaftsgrad->VKey
+                         : QString());
+    node->setText(5, shownDate(person.AUFNAHMEDATUM));
+    node->setText(6, shownDate(person.AUSTRITTSDATUM));
+    node->setCheckState(7, flagState(person.IS_DRUCKMITGLIEDSKARTE));
+    node->setText(8, shownDate(person.DATUM_DRUCKMITGLIEDSKARTE));
+    return;
+  }
+  const TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
+  node->setText(1, due.BESCHREIBUNG);
+  node->setText(2, shownDate(due.GUELTIG_VON));
+  node->setText(3, shownDate(due.GUELTIG_BIS));
+  node->setText(4, shownDate(due.FAELLIGKEITSDATUM));
+  node->setText(5, qdl::formatFloat(QStringLiteral("0,.00"), due.FAELLIGKEITSBETRAG));
+  node->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+  node->setText(6, shownDate(due.BEZAHLT_DATUM));
+  node->setText(7, qdl::formatFloat(QStringLiteral("0,.00"), due.BEZAHLTER_BETRAG));
+  node->setCheckState(8, flagState(due.BEZAHLT == 1));
+  // Unpaid dues stand out in red.
+  for (int column = 0; column < node->columnCount(); ++column)
+    node->setBackground(column, due.BEZAHLT == 0 ? QBrush(kUnpaidColor) : QBrush());
+}
+
+void TfmMitgliedschaftEdit::SetDetailDefaults(TBaseDetail* detail) {
+  TfmBaseEditMaster::SetDetailDefaults(detail);
+  if (detail == Mitgliedschaft->Adressen.get()) {
+    edPerson_Aufnahmedatum->SetDateValue(edAufnahmedatum->GetDateValue());
+    return;
+  }
+  const int year =
+      BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : qdl::currentDateTime().date().year();
+  edFaelligkeit_Beschreibung->setText(QStringLiteral("Mitgliedsbeitrag ") + QString::number(year));
+  edFaelligkeit_gueltig_von->SetDateValue(QDate(year, 1, 1));
+  edFaelligkeit_gueltig_bis->SetDateValue(QDate(year, 12, 31));
+  edFaelligkeit_Faelligkeitsdatum->SetDateValue(QDate(year, 2, 28));
+  edFaelligkeit_Faelligkeitsbetrag->SetFloatValue(cbArt_Mitgliedschaft->currentIndex() == 1
+                                                      ? IniDaten.MitgliedsbeitragEinzel
+                                                      : IniDaten.MitgliedsbeitragFamilien);
+  if (KontenKontennummern) {
+    auto* accounts = static_cast<TBaseVKeyAlpha*>(KontenKontennummern.get());
+    const QString key = IniDaten.BHQuarn.KontoID_Quarn;
+    const bool found = !key.isEmpty() && accounts->FindByIDAlpha(key);
+    if (!found) edKonten_Id_Aktivaquarn->Clear();
+    SetLookupValues(edKonten_Id_Aktivaquarn, accounts, found, false);
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           edFaelligkeit_Beschreibung, edFaelligkeit_gueltig_von, edFaelligkeit_gueltig_bis,
+           edFaelligkeit_Faelligkeitsdatum, edKonten_Id_Aktivaquarn})
+    CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                 qdl::CheckKind::Detail);
+}
+
+void TfmMitgliedschaftEdit::SetNewDefaults() {
+  TfmBaseEditMaster::SetNewDefaults();
+  // A new membership starts with the proposed due of the current year, confirmed.
+  SaveDetail(Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit);
+  if (dxFaelligkeit->topLevelItemCount() > 0)
+    dxFaelligkeit->setCurrentItem(dxFaelligkeit->topLevelItem(0));
+}
+
+TBaseResult TfmMitgliedschaftEdit::BeforeSave() {
+  TBaseResult code = TfmBaseEditMaster::BeforeSave();
+  if (code != TBaseResult::bcOK) return code;
+  TMitgliedschaft_Adresse& persons = *Mitgliedschaft->Adressen;
+  if (persons.GetRowCount() == 0) {
+    qdl::messageDlg(QStringLiteral("Es muss mindestens eine Person angegeben werden!"),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    return TBaseResult::bcUnknownError;
+  }
+  int mainPersons = 0;
+  bool allLeft = true;
+  QDate latest;
+  for (int index = 0; index < persons.GetRowCount(); ++index) {
+    persons.GotoRow(index);
+    if (persons.HAUPTADRESSE == 1) ++mainPersons;
+    if (!persons.AUSTRITTSDATUM.isValid())
+      allLeft = false;
+    else if (!latest.isValid() || persons.AUSTRITTSDATUM > latest)
+      latest = persons.AUSTRITTSDATUM;
+  }
+  edAustrittsdatum->SetDateValue(allLeft ? latest : QDate());
+  if (mainPersons != 1) {
+    qdl::messageDlg(
+        mainPersons == 0
+            ? QStringLiteral("Es muss eine Person als Hauptadresse angelegt werden!")
+            : QStringLiteral("Es darf nur eine Person als Hauptadresse angelegt werden!"),
+        qdl::MsgDlgType::mtError, qdl::mbOK);
+    return TBaseResult::bcUnknownError;
+  }
+  return code;
+}
+
+TBaseResult TfmMitgliedschaftEdit::AfterSave() {
+  TBaseResult code = TfmBaseEditMaster::AfterSave();
+  if (code != TBaseResult::bcOK) return code;
+  // The persons' addresses follow the membership: members while it runs (the main person also
+  // as prospect), no longer once it has ended. Read with their detail lists, which every save of
+  // an address derives columns from; a write that fails fails the whole save.
+  auto address = qdl::createRecord<TAdresse>(Mitgliedschaft->Connection());
+  const bool ended = edAustrittsdatum->GetDateValue().isValid();
+  TMitgliedschaft_Adresse& persons = *Mitgliedschaft->Adressen;
+  for (int index = 0; index < persons.GetRowCount(); ++index) {
+    persons.GotoRow(index);
+    if (!address->FindByID(persons.ADRESSE_ID)) continue;
+    address->IS_MITGLIED = !ended;
+    address->PERSPEKTIVE = !ended && persons.HAUPTADRESSE == 1 ? 1 : 0;
+    address->SetModified(true);
+    code = address->WriteData();
+    if (code != TBaseResult::bcOK) return code;
+  }
+  return code;
+}
+
+void TfmMitgliedschaftEdit::HandleSaveError(TBaseResult& code) {
+  // Another seat took the number the window proposed: the next free one, once.
+  if (code == TBaseResult::bcDoubleKey && numberedByWindow_) {
+    numberedByWindow_ = false;
+    edvKey->setText(QString::number(Mitgliedschaft->GetNextNumber()));
+    Mitgliedschaft->VKey = edvKey->text();
+    code = Mitgliedschaft->WriteData();
+    LoadLookupKey(Mitgliedschaft, edvKey);
+    if (code == TBaseResult::bcOK) code = AfterSave();
+    if (code == TBaseResult::bcOK) return;
+  }
+  TfmBaseEditMaster::HandleSaveError(code);
+}
