@@ -14,6 +14,9 @@
 // SaveAsPath).
 #include "addresses/fSeriendruck_drucken.h"
 
+// The SMS window: lists fill it with TfmSendSMS::AddNumber and show it modally.
+#include "addresses/fSendSMS.h"
+
 class TSchemaRegistry;
 
 namespace qdl {

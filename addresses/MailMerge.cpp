@@ -6,6 +6,7 @@
 #include "addresses/fSeriendruck_definitionSearch.h"
 #include "addresses/fSeriendruck_gruppeEdit.h"
 #include "addresses/fSeriendruck_gruppeSearch.h"
+#include "addresses/uSendsms.h"
 #include "addresses/uSeriendruck.h"
 #include "addresses/uSeriendruck_definition.h"
 #include "addresses/uSeriendruck_gruppe.h"
@@ -18,6 +19,7 @@ void registerMailMergeSchema(TSchemaRegistry& registry) {
   registerSeriendruck_gruppeSchema(registry);
   registerSeriendruck_definitionSchema(registry);
   registerSeriendruckSchema(registry);
+  registerSendsmsSchema(registry);
 }
 
 void registerMailMergeClasses() {

@@ -1,5 +1,6 @@
 #include "shell/uMainActions.h"
 
+#include "addresses/AddressesService.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSprache.h"
@@ -315,6 +316,8 @@ void registerMainWindowTargets() {
 
   MainTargets& targets = MainTargets::Instance();
   const QString deu = QString::fromLatin1(kDeu);
+  // The SMS window of the main menu, created anew by its action.
+  targets.RegisterWindow(QStringLiteral("TfmSendSMS"), [] { return new TfmSendSMS; });
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;

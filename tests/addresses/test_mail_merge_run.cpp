@@ -90,7 +90,9 @@ TEST(MergeRunChoices, ClauseTablesFromTablesAndMergedSqlAsATable) {
     EXPECT_EQ(qdl::ExtractWhereTables(c.clause), c.whereTables);
     EXPECT_EQ(qdl::ExtractFromTables(c.sql), c.fromTables);
     EXPECT_EQ(qdl::mailMergeSourceFits(qdl::ExtractWhereTables(c.clause), c.sql), c.offered);
-    if (c.offered) EXPECT_EQ(qdl::MergeWhereClause(c.sql, c.clause), c.merged);
+    if (c.offered) {
+      EXPECT_EQ(qdl::MergeWhereClause(c.sql, c.clause), c.merged);
+    }
   }
   EXPECT_EQ(qdl::normalizeMailMergeClause(QStringLiteral(" Adresse.id = 4")),
             QStringLiteral("where  Adresse.id = 4"));

@@ -357,18 +357,17 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
 TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
   Show(true);
   qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmStatistik"));
-  for (const char* name : {"TfmSendSMS", "TrptDruckKursstatistik", "TfmKurs_Teilnehmer_Anwesend",
+  for (const char* name : {"TrptDruckKursstatistik", "TfmKurs_Teilnehmer_Anwesend",
                            "ShowButtonBarConfig", "TfmJahreswechsel"})
     qdl::MainTargets::Instance().Unregister(QString::fromLatin1(name));
   for (const char* action :
-       {"acBerufsbild", "AcStatistik", "acSendSMS", "AcDruckKursstatistik",
+       {"acBerufsbild", "AcStatistik", "AcDruckKursstatistik",
         "AcKurs_Teilnehmer_Anwesend_Erfassung", "acMenueknoepfe", "AcJahreswechsel"})
     Trigger(action);
   EXPECT_THAT(dialogs_->shown,
               testing::ElementsAre("Berufsbild ist noch nicht verfügbar.",
                                    "Statistik (Kurs, Ferienaufenthalt und Sport) ist noch nicht "
                                    "verfügbar.",
-                                   "SMS senden ist noch nicht verfügbar.",
                                    "Kursstatistik ist noch nicht verfügbar.",
                                    "Anwesenheit Kursteilnehmer (Erfassung) ist noch nicht "
                                    "verfügbar.",
@@ -401,6 +400,13 @@ TEST_F(MainWindowTest, CatalogueActionsOpenTheirLists) {
       if (widget->isVisible() && widget->inherits(list)) ++shown;
     EXPECT_EQ(shown, 1) << list;
   }
+  // "SMS senden" opens the SMS window, empty and non-modal.
+  Trigger("acSendSMS");
+  int smsWindows = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits("TfmSendSMS") && !widget->isWindowModal())
+      ++smsWindows;
+  EXPECT_EQ(smsWindows, 1);
   EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
 }
 

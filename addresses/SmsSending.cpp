@@ -1,0 +1,116 @@
+#include "addresses/SmsSending.h"
+
+#include "base/uDebugLog.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+namespace qdl {
+
+namespace smssending {
+
+// A JSON string literal with its quotes, escaped as the JSON writer escapes.
+QByteArray jsonString(const QString& text) {
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2);
+}
+
+}  // namespace smssending
+
+QString normalizeSmsNumber(const QString& number) {
+  QString text = number;
+  text.remove(u'-').remove(u'_');
+  qsizetype start = 0;
+  while (start < text.size() && text.at(start).isSpace()) ++start;
+  text.remove(0, start);
+  if (text.startsWith(QLatin1String("+39")))
+    text.remove(0, 3);
+  else if (text.startsWith(QLatin1String("0039")))
+    text.remove(0, 4);
+  text = text.trimmed().remove(u' ');
+  qsizetype digits = 0;
+  while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9') ++digits;
+  text = text.left(digits);
+  if (text.size() <= 7 || text.startsWith(u'0')) return {};
+  return text;
+}
+
+QByteArray smsRequestBody(const SmsMessage& message) {
+  using smssending::jsonString;
+  QString text;
+  for (const QString& line : message.Text.split(u'\n')) {
+    QString plain = line;
+    if (plain.endsWith(u'\r')) plain.chop(1);
+    text += plain + QStringLiteral("\r\n");
+  }
+  QByteArray numbers;
+  for (const QString& number : message.Numbers)
+    numbers += (numbers.isEmpty() ? "" : ",") + jsonString(number);
+  return "{\"user\":" + jsonString(message.User) + ",\"passwort\":" + jsonString(message.Password) +
+         ",\"accountingUid\":" + jsonString(message.AccountingUid) +
+         ",\"absendernummer\":" + jsonString(message.SenderNumber) +
+         ",\"absendername\":" + jsonString(message.SenderName) + ",\"text\":" + jsonString(text) +
+         ",\"testmode\":" + (message.TestMode ? "true" : "false") + ",\"empfaenger\":[" + numbers +
+         "]}";
+}
+
+SmsAnswer readSmsAnswer(int httpStatus, const QByteArray& body) {
+  SmsAnswer answer;
+  if (httpStatus != 0 && (httpStatus < 200 || httpStatus > 299)) {
+    answer.error = QStringLiteral("HTTP-Status %1").arg(httpStatus);
+    return answer;
+  }
+  if (body.trimmed().isEmpty()) return answer;
+  QJsonParseError parseError;
+  const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    answer.error = parseError.errorString();
+    return answer;
+  }
+  if (!document.isObject()) {
+    answer.error = QStringLiteral("Die Antwort ist kein JSON-Objekt.");
+    return answer;
+  }
+  const QJsonObject object = document.object();
+  if (!object.contains(QLatin1String("blockId"))) {
+    answer.error = QStringLiteral("Das Feld \"blockId\" fehlt in der Antwort.");
+    return answer;
+  }
+  answer.blockId = object.value(QLatin1String("blockId")).toVariant().toString();
+  answer.ok = !answer.blockId.isEmpty();
+  if (answer.ok) return answer;
+  if (!object.contains(QLatin1String("message")))
+    answer.error = QStringLiteral("Das Feld \"message\" fehlt in der Antwort.");
+  else
+    answer.error = object.value(QLatin1String("message")).toVariant().toString();
+  return answer;
+}
+
+SmsAnswer sendSms(const QString& url, const SmsMessage& message, int timeoutMs) {
+  QNetworkAccessManager manager;
+  QNetworkRequest request{QUrl(url)};
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+  request.setRawHeader("Accept-Charset", "utf-8");
+  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  request.setTransferTimeout(timeoutMs);
+  QNetworkReply* reply = manager.post(request, smsRequestBody(message));
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  const QByteArray body = reply->readAll();
+  debugLog(QStringLiteral("Response"), QString::fromUtf8(body));
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  SmsAnswer answer = readSmsAnswer(status, body);
+  // Without an answer the transport's reason is the error (time-out, refused, certificate).
+  if (!answer.ok && answer.error.isEmpty() && reply->error() != QNetworkReply::NoError)
+    answer.error = reply->errorString();
+  reply->deleteLater();
+  return answer;
+}
+
+}  // namespace qdl

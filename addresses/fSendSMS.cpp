@@ -1,0 +1,292 @@
+#include "addresses/fSendSMS.h"
+
+#include "addresses/SmsSending.h"
+#include "addresses/uSendsms.h"
+#include "base/uClock.h"
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniDaten.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/data/uBaseTypes.h"
+#include "framework/ui/uEnhEdit.h"
+#include "ui_fSendSMS.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtGui/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+const char* const kSmsSection = "SMS";
+
+QString cellText(const QTableWidget* table, int row, int column) {
+  const QTableWidgetItem* item = table->item(row, column);
+  return item ? item->text().trimmed() : QString();
+}
+
+}  // namespace
+
+TfmSendSMS::TfmSendSMS(QWidget* parent)
+    : TfmBaseChecks(parent),
+      SendTimeoutMs(qdl::kSmsTimeoutMs),
+      ui(std::make_unique<Ui::TfmSendSMS>()) {
+  setObjectName(QStringLiteral("fmSendSMS"));
+  ui->setupUi(this);
+  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmSendSMS"));
+  cxGridNummern = ui->cxGridNummern;
+  meText = ui->meText;
+  meMeldung = ui->meMeldung;
+  sbSenden = ui->sbSenden;
+  tsOptionen = ui->tsOptionen;
+  tsProtokoll = ui->tsProtokoll;
+  edUser = ui->edUser;
+  edPassword = ui->edPassword;
+  edSendername = ui->edSendername;
+  edSendernummer = ui->edSendernummer;
+  edAccountingUid = ui->edAccountingUid;
+  cbTestmodus = ui->cbTestmodus;
+  btnSpeichern = ui->btnSpeichern;
+  cxGridSendsms = ui->cxGridSendsms;
+  AdoptPages(ui->pcDesigned);
+  pc->setTabText(0, QStringLiteral("Senden"));
+  setWindowTitle(QStringLiteral("Senden SMS"));
+  // The texts are the operator's own: translation leaves them alone.
+  meText->setProperty("NoTranslate", true);
+  meMeldung->setProperty("NoTranslate", true);
+  cxGridNummern->horizontalHeader()->setStretchLastSection(true);
+  cxGridSendsms->horizontalHeader()->setStretchLastSection(true);
+  for (QWidget* control : {static_cast<QWidget*>(meText), static_cast<QWidget*>(edUser),
+                           static_cast<QWidget*>(edPassword), static_cast<QWidget*>(edSendername),
+                           static_cast<QWidget*>(edAccountingUid)})
+    BindControlExit(control);
+
+  // Rows go without a question.
+  auto* deleteRows = new QAction(cxGridNummern);
+  deleteRows->setShortcut(QKeySequence::Delete);
+  deleteRows->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  cxGridNummern->addAction(deleteRows);
+  connect(deleteRows, &QAction::triggered, this, [this] {
+    QList<int> rows;
+    for (const QModelIndex& index : cxGridNummern->selectionModel()->selectedRows())
+      rows << index.row();
+    std::sort(rows.rbegin(), rows.rend());
+    for (int row : rows) cxGridNummern->removeRow(row);
+    KeepNewEntryRow();
+  });
+  connect(cxGridNummern, &QTableWidget::itemChanged, this, [this] { KeepNewEntryRow(); });
+  connect(sbSenden, &QPushButton::clicked, this,
+          [this] { qdl::guarded([this] { sbSendenClick(); }); });
+  connect(btnSpeichern, &QPushButton::clicked, this,
+          [this] { qdl::guarded([this] { btnSpeichernClick(); }); });
+  connect(pc, &QTabWidget::currentChanged, this, [this] {
+    if (pc->currentWidget() == tsProtokoll) qdl::guarded([this] { LoadProtocol(); });
+  });
+  FormCreate();
+}
+
+TfmSendSMS::~TfmSendSMS() = default;
+
+void TfmSendSMS::FormCreate() {
+  TfmBaseChecks::FormCreate();
+  ClearNumbers();
+  pc->setCurrentWidget(tsMaster);
+  Sendsms = qdl::createRecord<TSendsms>();
+  for (TEnhEdit* edit : {edUser, edPassword, edSendername, edSendernummer, edAccountingUid})
+    edit->clear();
+  if (OpenIniFiles()) {
+    const QString section = QString::fromLatin1(kSmsSection);
+    edUser->setText(GlobalIniReadString(section, QStringLiteral("User"), QString()));
+    edPassword->setText(GlobalIniReadScrambled(section, QStringLiteral("Password"), QString()));
+    edSendername->setText(GlobalIniReadString(section, QStringLiteral("Sendername"), QString()));
+    edSendernummer->setText(
+        GlobalIniReadString(section, QStringLiteral("Sendernummer"), QString()));
+    edAccountingUid->setText(GlobalIniReadString(section, QStringLiteral("AccountingUid"),
+                                                 QStringLiteral("Quendorlast")));
+    CloseIniFiles();
+  }
+  cbTestmodus->setChecked(false);
+  meText->clear();
+  meMeldung->clear();
+}
+
+void TfmSendSMS::FormShow() {
+  TfmBaseChecks::FormShow();
+  if (Numbers().isEmpty() && meText->toPlainText().isEmpty())
+    meText->setPlaceholderText(QStringLiteral("SMS Text..."));
+}
+
+void TfmSendSMS::ClearNumbers() {
+  filling_ = true;
+  cxGridNummern->setRowCount(0);
+  filling_ = false;
+  KeepNewEntryRow();
+}
+
+void TfmSendSMS::KeepNewEntryRow() {
+  if (filling_) return;
+  const int rows = cxGridNummern->rowCount();
+  if (rows > 0 && cellText(cxGridNummern, rows - 1, 0).isEmpty() &&
+      cellText(cxGridNummern, rows - 1, 1).isEmpty())
+    return;
+  filling_ = true;
+  cxGridNummern->insertRow(rows);
+  filling_ = false;
+}
+
+QStringList TfmSendSMS::Numbers() const {
+  QStringList numbers;
+  for (int row = 0; row < cxGridNummern->rowCount(); ++row) {
+    const QString number = cellText(cxGridNummern, row, 0);
+    if (!number.isEmpty()) numbers << number;
+  }
+  return numbers;
+}
+
+void TfmSendSMS::AddNumber(const QString& Number, const QString& DisplayName) {
+  const QString number = qdl::normalizeSmsNumber(Number);
+  if (number.isEmpty() || Numbers().contains(number)) return;
+  filling_ = true;
+  // The new entry goes before the row for new entries.
+  int row = cxGridNummern->rowCount();
+  if (row > 0 && cellText(cxGridNummern, row - 1, 0).isEmpty() &&
+      cellText(cxGridNummern, row - 1, 1).isEmpty())
+    --row;
+  cxGridNummern->insertRow(row);
+  cxGridNummern->setItem(row, 0, new QTableWidgetItem(number));
+  cxGridNummern->setItem(row, 1, new QTableWidgetItem(DisplayName));
+  filling_ = false;
+  KeepNewEntryRow();
+}
+
+bool TfmSendSMS::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseChecks::CheckMasterControl(control, interaction)) return false;
+  const auto required = [&](bool filled, const char* message) {
+    return CheckCondition(filled, control, QString::fromUtf8(message));
+  };
+  if (control == meText)
+    return required(!meText->toPlainText().trimmed().isEmpty(), "Text muss angeben werden.");
+  if (control == edUser) return required(!edUser->text().isEmpty(), "User muss angeben werden.");
+  if (control == edPassword)
+    return required(!edPassword->text().isEmpty(), "Password muss angeben werden.");
+  if (control == edSendername)
+    return required(!edSendername->text().isEmpty(), "Sendername muss angeben werden.");
+  if (control == edAccountingUid)
+    return required(!edAccountingUid->text().isEmpty(), "AccountingUid muss angeben werden.");
+  return true;
+}
+
+void TfmSendSMS::sbSendenClick() {
+  if (QWidget* editor = cxGridNummern->focusWidget(); editor && editor != cxGridNummern)
+    cxGridNummern->setFocus();  // posts a pending edit
+  const QStringList numbers = Numbers();
+  if (numbers.isEmpty()) return;
+  bool ok = true;
+  for (QWidget* control : {static_cast<QWidget*>(edUser), static_cast<QWidget*>(edPassword),
+                           static_cast<QWidget*>(edSendername),
+                           static_cast<QWidget*>(edAccountingUid), static_cast<QWidget*>(meText)})
+    ok = CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                      qdl::CheckKind::Master) &&
+         ok;
+  if (!ok) return;
+  const QString url = IniDaten.Allgemein.WebserviceUrlSMS.trimmed();
+  if (url.isEmpty()) {
+    qdl::messageDlg(QStringLiteral("SMS Programm nicht konfiguriert"),
+                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    return;
+  }
+  pc->setCurrentWidget(tsMaster);
+  meMeldung->clear();
+
+  qdl::SmsMessage message;
+  message.User = edUser->text();
+  message.Password = edPassword->text();
+  message.AccountingUid = edAccountingUid->text();
+  message.SenderNumber = edSendernummer->text();
+  message.SenderName = edSendername->text();
+  message.Text = meText->toPlainText();
+  message.TestMode = cbTestmodus->isChecked();
+  message.Numbers = numbers;
+  const qdl::SmsAnswer answer = [&] {
+    const qdl::WaitCursor wait;
+    return qdl::sendSms(url, message, SendTimeoutMs);
+  }();
+
+  if (!answer.ok) {
+    for (const QString& number : numbers)
+      meMeldung->appendPlainText(QStringLiteral("SMS NICHT gesendet an ") + number +
+                                 QStringLiteral(": ") + answer.error);
+    qdl::messageDlg(QStringLiteral("SMS NICHT gesendet. Bitte die Meldungen kontrollieren."),
+                    qdl::MsgDlgType::mtWarning, qdl::mbOK);
+    return;
+  }
+  const QDateTime now = qdl::currentDateTime();
+  QStringList unlogged;
+  for (const QString& number : numbers) {
+    meMeldung->appendPlainText(QStringLiteral("SMS gesendet an ") + number + QStringLiteral(": ") +
+                               answer.blockId);
+    Sendsms->Reset();
+    Sendsms->SENDE_DATUM = now.date();
+    Sendsms->SENDE_ZEIT = now.time().toString(QStringLiteral("hh:mm"));
+    Sendsms->NUMMER = number;
+    Sendsms->TEXT = message.Text;
+    Sendsms->RESULTTEXT = answer.blockId;
+    Sendsms->SetModified(true);
+    if (Sendsms->WriteData() != TBaseResult::bcOK)
+      unlogged << number + QStringLiteral(": ") + LastErrorText;
+  }
+  if (!unlogged.isEmpty())
+    qdl::messageDlg(QStringLiteral("Das Protokoll der gesendeten SMS konnte nicht geschrieben "
+                                   "werden:\r\n") +
+                        unlogged.join(QStringLiteral("\r\n")),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+  qdl::messageDlg(QStringLiteral("SMS gesendet. Bitte die Meldungen kontrollieren."),
+                  qdl::MsgDlgType::mtInformation, qdl::mbOK);
+}
+
+void TfmSendSMS::btnSpeichernClick() {
+  if (!OpenIniFiles()) return;
+  const QString section = QString::fromLatin1(kSmsSection);
+  bool written = GlobalIniWriteString(section, QStringLiteral("User"), edUser->text());
+  written = qdl::globalIniWriteScrambled(section, QStringLiteral("Password"), edPassword->text()) &&
+            written;
+  written =
+      GlobalIniWriteString(section, QStringLiteral("Sendername"), edSendername->text()) && written;
+  written = GlobalIniWriteString(section, QStringLiteral("Sendernummer"), edSendernummer->text()) &&
+            written;
+  written =
+      GlobalIniWriteString(section, QStringLiteral("AccountingUid"), edAccountingUid->text()) &&
+      written;
+  CloseIniFiles();
+}
+
+void TfmSendSMS::LoadProtocol() {
+  cxGridSendsms->setRowCount(0);
+  auto log = qdl::createRecord<TSendsms>();
+  int row = 0;
+  for (bool found =
+           log->Open(QString(), QStringLiteral("order by SENDE_DATUM, SENDE_ZEIT, NUMMER"));
+       found; found = log->Next()) {
+    cxGridSendsms->insertRow(row);
+    const QStringList values{
+        QString::number(log->ID), log->NUMMER,     log->SENDE_DATUM.toString(Qt::ISODate),
+        log->SENDE_ZEIT,          log->InsertUser, log->TEXT,
+        log->RESULTTEXT.left(500)};
+    for (int column = 0; column < values.size(); ++column)
+      cxGridSendsms->setItem(row, column, new QTableWidgetItem(values[column]));
+    ++row;
+  }
+  log->Close();
+}
+
+void TfmSendSMS::ShowModal() {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  QPointer<TfmSendSMS> self(this);
+  show();
+  while (self && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The SMS window: one text to the numbers of its list through the maker's web service, the
+// service's answer per recipient, the account options, and the log of what was sent. Lists fill
+// the numbers with AddNumber and show it modally; the main window opens it empty.
+
+#include "framework/ui/fBaseChecks.h"
+
+#include <memory>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class TSendsms;
+
+namespace Ui {
+class TfmSendSMS;
+}
+
+class TfmSendSMS : public TfmBaseChecks {
+  Q_OBJECT
+
+ public:
+  explicit TfmSendSMS(QWidget* parent = nullptr);
+  ~TfmSendSMS() override;
+
+  // Adds a recipient in the service's form; nothing for a refused or already listed number.
+  void AddNumber(const QString& Number, const QString& DisplayName);
+  // The listed numbers (first column), in list order, without the row for new entries.
+  QStringList Numbers() const;
+  void ClearNumbers();
+
+  void FormCreate() override;
+  void FormShow() override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+
+  void sbSendenClick();
+  void btnSpeichernClick();
+  void LoadProtocol();
+  // Shows the window modally until it is closed.
+  void ShowModal();
+
+  QTableWidget* cxGridNummern;
+  QPlainTextEdit* meText;
+  QPlainTextEdit* meMeldung;
+  QPushButton* sbSenden;
+  QWidget* tsOptionen;
+  QWidget* tsProtokoll;
+  TEnhEdit* edUser;
+  TEnhEdit* edPassword;
+  TEnhEdit* edSendername;
+  TEnhEdit* edSendernummer;
+  TEnhEdit* edAccountingUid;
+  QCheckBox* cbTestmodus;
+  QPushButton* btnSpeichern;
+  QTableWidget* cxGridSendsms;
+
+  // How long a send waits for the service.
+  int SendTimeoutMs;
+  std::unique_ptr<TSendsms> Sendsms;
+
+ private:
+  // Keeps one empty row at the end for new entries.
+  void KeepNewEntryRow();
+
+  std::unique_ptr<Ui::TfmSendSMS> ui;
+  bool filling_ = false;
+};

@@ -1,0 +1,303 @@
+// SMS sending against a real HTTP server on loopback (and https with a certificate made for the
+// test): the exact request, the answers the service gives and the ways it fails, the log rows
+// written only for a message the service took, the numbers of the lists, the account options.
+
+#include "addresses/AddressesService.h"
+#include "addresses/SmsSending.h"
+#include "base/uDebugLog.h"
+#include "framework/config/uIniDaten.h"
+#include "framework/ui/uEnhEdit.h"
+#include "tests/addresses/MailMergeTestSupport.h"
+
+#include <QtCore/QProcess>
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTableWidget>
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <httplib.h>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+TEST(SmsNumbers, ListNumbersAreMadePlainOrRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"+39 333-123 4567", "3331234567"},
+      {"333 1234567 (Büro)", "3331234567"},
+      {"  0039 333_1234567", "3331234567"},
+      {"0039/333 1234567", ""},  // the slash comes first: no digit is kept
+      {"0471 123456", ""},       // leading 0
+      {"1234567", ""},           // seven digits
+      {"12345678", "12345678"},
+      {"3400391234", "3400391234"},          // 0039 in the middle stays
+      {"33300391234567", "33300391234567"},  // and so does +39 further on
+      {"333+39123456", ""},                  // the digits before the "+" are too few
+  };
+  for (const auto& [number, expected] : cases)
+    EXPECT_EQ(qdl::normalizeSmsNumber(QString::fromUtf8(number)), QString::fromUtf8(expected))
+        << number;
+}
+
+// The service as a loopback server: records each request and answers as the test says.
+class SmsService {
+ public:
+  struct Request {
+    std::string body, contentType, acceptCharset, version, path;
+  };
+  explicit SmsService(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+      : server_(std::move(server)) {
+    server_->Post("/QuendorSMS",
+                  [this](const httplib::Request& request, httplib::Response& response) {
+                    {
+                      std::lock_guard<std::mutex> guard(mutex_);
+                      requests_.push_back({request.body, request.get_header_value("Content-Type"),
+                                           request.get_header_value("Accept-Charset"),
+                                           request.version, request.path});
+                    }
+                    if (hang_) {
+                      // A service that does not answer until the test lets it (after the client
+                      // gave up).
+                      std::unique_lock<std::mutex> lock(mutex_);
+                      released_.wait_for(lock, std::chrono::seconds(30), [this] { return !hang_; });
+                    }
+                    response.status = status_;
+                    response.set_content(answer_, "application/json");
+                  });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::yield();
+  }
+  ~SmsService() {
+    Release();
+    server_->stop();
+    thread_.join();
+  }
+  void Answer(int status, const std::string& body, bool hang = false) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    status_ = status;
+    answer_ = body;
+    hang_ = hang;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      hang_ = false;
+    }
+    released_.notify_all();
+  }
+  QString Url(const char* scheme = "http") const {
+    return QStringLiteral("%1://127.0.0.1:%2/QuendorSMS").arg(QLatin1String(scheme)).arg(port_);
+  }
+  std::vector<Request> Requests() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return requests_;
+  }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<Request> requests_;
+  int status_ = 200;
+  std::string answer_;
+  bool hang_ = false;
+  std::condition_variable released_;
+};
+
+class SmsWindow : public mergetest::MergeFixture {
+ protected:
+  void SetUp() override {
+    MergeFixture::SetUp();
+    writeSettings("", "[SMS]\nUser=verein\nPassword=geheim\nSendername=Quendorlast\n");
+    qdl::setDebugLogSink([this](const QString& label, const QString& text) {
+      debugLog << label + QStringLiteral(": ") + text;
+    });
+    form = std::make_unique<TfmSendSMS>();
+    form->SendTimeoutMs = 5000;
+    IniDaten.Allgemein.WebserviceUrlSMS = service.Url();
+  }
+  void TearDown() override {
+    form.reset();
+    IniDaten.Allgemein.WebserviceUrlSMS.clear();
+    qdl::setDebugLogSink({});
+    MergeFixture::TearDown();
+  }
+  void Fill() {
+    form->AddNumber(QStringLiteral("+39 333-123 4567"), QStringLiteral("Müller Anna"));
+    form->AddNumber(QStringLiteral("3401111111"), QStringLiteral("Groß Eva"));
+    form->meText->setPlainText(QStringLiteral("Treffen am Montag\num 9 Uhr \"pünktlich\""));
+  }
+  QStringList Lines() const {
+    return form->meMeldung->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  SmsService service;
+  std::unique_ptr<TfmSendSMS> form;
+  QStringList debugLog;
+};
+
+TEST_F(SmsWindow, SentMessageIsTheExactRequestAndEachRecipientIsLogged) {
+  service.Answer(200, R"({"blockId":"B-4711","message":""})");
+  Fill();
+  form->AddNumber(QStringLiteral("333 1234567"), QStringLiteral("Andere"));  // listed already
+  form->cbTestmodus->setChecked(true);
+  form->sbSendenClick();
+
+  const auto requests = service.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].body,
+            "{\"user\":\"verein\",\"passwort\":\"geheim\",\"accountingUid\":\"Quendorlast\","
+            "\"absendernummer\":\"\",\"absendername\":\"Quendorlast\",\"text\":\"Treffen am "
+            "Montag\\r\\num 9 Uhr \\\"pünktlich\\\"\\r\\n\",\"testmode\":true,\"empfaenger\":["
+            "\"3331234567\",\"3401111111\"]}");
+  EXPECT_EQ(requests[0].contentType, "application/json");
+  EXPECT_EQ(requests[0].acceptCharset, "utf-8");
+  EXPECT_EQ(requests[0].version, "HTTP/1.1");
+
+  EXPECT_EQ(Lines(), (QStringList{QStringLiteral("SMS gesendet an 3331234567: B-4711"),
+                                  QStringLiteral("SMS gesendet an 3401111111: B-4711")}));
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("SMS gesendet. Bitte die Meldungen kontrollieren.")});
+  EXPECT_EQ(
+      rows(QStringLiteral("select NUMMER, TEXT, RESULTTEXT, INSERTUSER, char_length(SENDE_ZEIT) "
+                          "from SENDSMS order by NUMMER")),
+      (QStringList{
+          QStringLiteral("3331234567|Treffen am Montag\num 9 Uhr \"pünktlich\"|B-4711|TESTER|5"),
+          QStringLiteral("3401111111|Treffen am Montag\num 9 Uhr \"pünktlich\"|B-4711|TESTER|5")}));
+  // The answer goes to the debug log, the request with its password does not.
+  EXPECT_THAT(debugLog, testing::Contains(
+                            QStringLiteral("Response: {\"blockId\":\"B-4711\",\"message\":\"\"}")));
+  EXPECT_FALSE(debugLog.join(u'\n').contains(QStringLiteral("geheim")));
+
+  form->pc->setCurrentWidget(form->tsProtokoll);
+  ASSERT_EQ(form->cxGridSendsms->rowCount(), 2);
+  EXPECT_EQ(form->cxGridSendsms->item(0, 6)->text(), QStringLiteral("B-4711"));
+  EXPECT_EQ(form->cxGridSendsms->item(1, 4)->text(), QStringLiteral("TESTER"));
+}
+
+TEST_F(SmsWindow, EveryFailedAnswerIsReportedPerRecipientAndNothingIsLogged) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    bool hang;
+    const char* error;  // part of the result line
+  };
+  const Case cases[] = {
+      {"empty blockId with message", 200, R"({"blockId":"","message":"Guthaben aufgebraucht"})",
+       false, ": Guthaben aufgebraucht"},
+      {"missing blockId", 200, R"({"message":"Benutzer unbekannt"})", false, "blockId"},
+      {"bad JSON", 200, "{blockId: 5", false, ": "},
+      {"empty body", 200, "", false, ": "},
+      {"server error", 500, R"({"blockId":"B-1"})", false, "HTTP-Status 500"},
+      {"time-out", 200, R"({"blockId":"B-2"})", true, ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form = std::make_unique<TfmSendSMS>();
+    form->SendTimeoutMs = 400;
+    dialogs->texts.clear();
+    service.Answer(c.status, c.body, c.hang);
+    Fill();
+    form->sbSendenClick();
+    service.Release();
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("SMS NICHT gesendet an 3331234567")));
+    EXPECT_THAT(lines[1].toStdString(), testing::HasSubstr(c.error));
+    EXPECT_EQ(
+        dialogs->texts,
+        QStringList{QStringLiteral("SMS NICHT gesendet. Bitte die Meldungen kontrollieren.")});
+    EXPECT_TRUE(rows(QStringLiteral("select ID from SENDSMS")).isEmpty());
+  }
+}
+
+TEST_F(SmsWindow, HttpsIsSentOnlyToATrustedCertificate) {
+  QTemporaryDir certs;
+  const QString key = certs.filePath(QStringLiteral("key.pem"));
+  const QString cert = certs.filePath(QStringLiteral("cert.pem"));
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                 key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                 QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+  if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+    GTEST_SKIP() << "openssl could not make a test certificate";
+  SmsService secure(std::make_unique<httplib::SSLServer>(QFile::encodeName(cert).constData(),
+                                                         QFile::encodeName(key).constData()));
+  secure.Answer(200, R"({"blockId":"S-1"})");
+  IniDaten.Allgemein.WebserviceUrlSMS = secure.Url("https");
+
+  Fill();
+  form->sbSendenClick();
+  EXPECT_TRUE(Lines().value(0).startsWith(QStringLiteral("SMS NICHT gesendet an")))
+      << "unknown issuer";
+  EXPECT_TRUE(rows(QStringLiteral("select ID from SENDSMS")).isEmpty());
+
+  const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusted = before;
+  trusted.addCaCertificates(QSslCertificate::fromPath(cert));
+  QSslConfiguration::setDefaultConfiguration(trusted);
+  form->sbSendenClick();
+  QSslConfiguration::setDefaultConfiguration(before);
+  EXPECT_EQ(Lines().value(0), QStringLiteral("SMS gesendet an 3331234567: S-1"));
+  EXPECT_EQ(rows(QStringLiteral("select count(*) from SENDSMS")), QStringList{QStringLiteral("2")});
+}
+
+TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddress) {
+  form->meText->setPlainText(QStringLiteral("Text"));
+  form->sbSendenClick();  // no numbers
+  Fill();
+  form->edAccountingUid->clear();
+  form->sbSendenClick();
+  EXPECT_TRUE(service.Requests().empty());
+  EXPECT_TRUE(dialogs->texts.isEmpty());
+
+  form->edAccountingUid->setText(QStringLiteral("Quendorlast"));
+  IniDaten.Allgemein.WebserviceUrlSMS.clear();
+  form->sbSendenClick();
+  EXPECT_EQ(dialogs->texts, QStringList{QStringLiteral("SMS Programm nicht konfiguriert")});
+  EXPECT_TRUE(service.Requests().empty());
+}
+
+TEST_F(SmsWindow, OptionsAreSavedWithThePasswordScrambled) {
+  EXPECT_EQ(form->edPassword->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(form->edAccountingUid->text(), QStringLiteral("Quendorlast")) << "its default";
+  form->edPassword->setText(QStringLiteral("neu geheim"));
+  form->edSendernummer->setText(QStringLiteral("3330000000"));
+  form->cbTestmodus->setChecked(true);
+  form->btnSpeichernClick();
+  QFile ini(QDir(config).filePath(GlobalIniFileName()));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(ini.readAll());
+  EXPECT_FALSE(text.contains(QStringLiteral("neu geheim")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Password=#"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Sendernummer=3330000000")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Testmod"), Qt::CaseInsensitive));
+  EXPECT_FALSE(text.contains(QStringLiteral("Test Mod"), Qt::CaseInsensitive));
+
+  TfmSendSMS again;
+  EXPECT_EQ(again.edPassword->text(), QStringLiteral("neu geheim"));
+  EXPECT_FALSE(again.cbTestmodus->isChecked());
+}
+
+TEST_F(SmsWindow, SameNumberTwiceKeepsTheFirstName) {
+  form->AddNumber(QStringLiteral("3331234567"), QStringLiteral("Erste"));
+  form->AddNumber(QStringLiteral("+39 333 1234567"), QStringLiteral("Zweite"));
+  form->AddNumber(QStringLiteral("0471 123456"), QStringLiteral("Festnetz"));
+  EXPECT_EQ(form->Numbers(), QStringList{QStringLiteral("3331234567")});
+  EXPECT_EQ(form->cxGridNummern->item(0, 1)->text(), QStringLiteral("Erste"));
+  EXPECT_EQ(form->cxGridNummern->rowCount(), 2) << "and the row for new entries";
+}
+
+}  // namespace
