@@ -404,7 +404,8 @@ TEST_F(MainWindowTest, CatalogueActionsOpenTheirLists) {
   Trigger("acSendSMS");
   int smsWindows = 0;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget->isVisible() && widget->inherits("TfmSendSMS") && !widget->isWindowModal())
+    if (widget->isVisible() && widget->inherits("TfmSendSMS") &&
+        widget->windowModality() == Qt::NonModal)
       ++smsWindows;
   EXPECT_EQ(smsWindows, 1);
   EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
