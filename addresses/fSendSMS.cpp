@@ -21,9 +21,9 @@
 
 namespace {
 
-const char* const kSmsSection = "SMS";
+const char* const kSmsIniSection = "SMS";
 
-QString cellText(const QTableWidget* table, int row, int column) {
+QString smsCellText(const QTableWidget* table, int row, int column) {
   const QTableWidgetItem* item = table->item(row, column);
   return item ? item->text().trimmed() : QString();
 }
@@ -98,7 +98,7 @@ void TfmSendSMS::FormCreate() {
   for (TEnhEdit* edit : {edUser, edPassword, edSendername, edSendernummer, edAccountingUid})
     edit->clear();
   if (OpenIniFiles()) {
-    const QString section = QString::fromLatin1(kSmsSection);
+    const QString section = QString::fromLatin1(kSmsIniSection);
     edUser->setText(GlobalIniReadString(section, QStringLiteral("User"), QString()));
     edPassword->setText(GlobalIniReadScrambled(section, QStringLiteral("Password"), QString()));
     edSendername->setText(GlobalIniReadString(section, QStringLiteral("Sendername"), QString()));
@@ -129,8 +129,8 @@ void TfmSendSMS::ClearNumbers() {
 void TfmSendSMS::KeepNewEntryRow() {
   if (filling_) return;
   const int rows = cxGridNummern->rowCount();
-  if (rows > 0 && cellText(cxGridNummern, rows - 1, 0).isEmpty() &&
-      cellText(cxGridNummern, rows - 1, 1).isEmpty())
+  if (rows > 0 && smsCellText(cxGridNummern, rows - 1, 0).isEmpty() &&
+      smsCellText(cxGridNummern, rows - 1, 1).isEmpty())
     return;
   filling_ = true;
   cxGridNummern->insertRow(rows);
@@ -140,7 +140,7 @@ void TfmSendSMS::KeepNewEntryRow() {
 QStringList TfmSendSMS::Numbers() const {
   QStringList numbers;
   for (int row = 0; row < cxGridNummern->rowCount(); ++row) {
-    const QString number = cellText(cxGridNummern, row, 0);
+    const QString number = smsCellText(cxGridNummern, row, 0);
     if (!number.isEmpty()) numbers << number;
   }
   return numbers;
@@ -152,8 +152,8 @@ void TfmSendSMS::AddNumber(const QString& Number, const QString& DisplayName) {
   filling_ = true;
   // The new entry goes before the row for new entries.
   int row = cxGridNummern->rowCount();
-  if (row > 0 && cellText(cxGridNummern, row - 1, 0).isEmpty() &&
-      cellText(cxGridNummern, row - 1, 1).isEmpty())
+  if (row > 0 && smsCellText(cxGridNummern, row - 1, 0).isEmpty() &&
+      smsCellText(cxGridNummern, row - 1, 1).isEmpty())
     --row;
   cxGridNummern->insertRow(row);
   cxGridNummern->setItem(row, 0, new QTableWidgetItem(number));
@@ -249,7 +249,7 @@ void TfmSendSMS::sbSendenClick() {
 
 void TfmSendSMS::btnSpeichernClick() {
   if (!OpenIniFiles()) return;
-  const QString section = QString::fromLatin1(kSmsSection);
+  const QString section = QString::fromLatin1(kSmsIniSection);
   bool written = GlobalIniWriteString(section, QStringLiteral("User"), edUser->text());
   written = qdl::globalIniWriteScrambled(section, QStringLiteral("Password"), edPassword->text()) &&
             written;

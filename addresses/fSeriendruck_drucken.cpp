@@ -32,22 +32,25 @@
 
 namespace {
 
-constexpr int kRowRole = Qt::UserRole + 1;
+constexpr int kMergeRowRole = Qt::UserRole + 1;
 
-qdl::MailMergeDialogRunner& installedRunner() {
+qdl::MailMergeDialogRunner& mergeDialogRunner() {
   static qdl::MailMergeDialogRunner runner;
   return runner;
 }
 
-void showError(const QString& text) { qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK); }
+void showMergeError(const QString& text) {
+  qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
+}
 
-const char* const kRunErrorPrefix = "Beim erstellen des Serienbriefes ist ein Fehler aufgetreten:";
+const char* const kMergeRunErrorPrefix =
+    "Beim erstellen des Serienbriefes ist ein Fehler aufgetreten:";
 
 }  // namespace
 
 namespace qdl {
 void setMailMergeDialogRunner(MailMergeDialogRunner runner) {
-  installedRunner() = std::move(runner);
+  mergeDialogRunner() = std::move(runner);
 }
 }  // namespace qdl
 
@@ -167,7 +170,7 @@ bool TfmSeriendruck_drucken::LoadChoices(const QString& clause) {
   dxDBDefinitionen->clear();
   for (int i = 0; i < cdsDefinitionen.size(); ++i) {
     auto* item = new QTreeWidgetItem(dxDBDefinitionen, {cdsDefinitionen[i].BEZ});
-    item->setData(0, kRowRole, i);
+    item->setData(0, kMergeRowRole, i);
   }
   SetCurrentDocument(cdsDokumente.isEmpty() ? -1 : 0);
   SetCurrentDefinition(cdsDefinitionen.isEmpty() ? -1 : 0);
@@ -192,24 +195,24 @@ void TfmSeriendruck_drucken::FillDocumentGrid() {
     }
     auto* item = parent ? new QTreeWidgetItem(parent, {row.BEZ, row.GRUPPE})
                         : new QTreeWidgetItem(dxDBDokumente, {row.BEZ, row.GRUPPE});
-    item->setData(0, kRowRole, i);
+    item->setData(0, kMergeRowRole, i);
   }
   dxDBDokumente->expandAll();
 }
 
 int TfmSeriendruck_drucken::CurrentDocument() const {
   const QTreeWidgetItem* item = dxDBDokumente->currentItem();
-  return item && item->data(0, kRowRole).isValid() ? item->data(0, kRowRole).toInt() : -1;
+  return item && item->data(0, kMergeRowRole).isValid() ? item->data(0, kMergeRowRole).toInt() : -1;
 }
 
 int TfmSeriendruck_drucken::CurrentDefinition() const {
   const QTreeWidgetItem* item = dxDBDefinitionen->currentItem();
-  return item ? item->data(0, kRowRole).toInt() : -1;
+  return item ? item->data(0, kMergeRowRole).toInt() : -1;
 }
 
 void TfmSeriendruck_drucken::SetCurrentDocument(int row) {
   for (QTreeWidgetItemIterator it(dxDBDokumente); *it; ++it)
-    if ((*it)->data(0, kRowRole).isValid() && (*it)->data(0, kRowRole).toInt() == row) {
+    if ((*it)->data(0, kMergeRowRole).isValid() && (*it)->data(0, kMergeRowRole).toInt() == row) {
       dxDBDokumente->setCurrentItem(*it);
       return;
     }
@@ -239,27 +242,27 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
   QLockFile lock(dataFile + QStringLiteral(".lock"));
   lock.setStaleLockTime(0);
   if (!lock.tryLock(0) || (QFileInfo::exists(dataFile) && !QFile::remove(dataFile))) {
-    showError(QStringLiteral("Es wird bereits ein Seriendruck ausgeführt."));
+    showMergeError(QStringLiteral("Es wird bereits ein Seriendruck ausgeführt."));
     return;
   }
   const QString workFolder = qdl::mailMergeWorkFolder();
   QDir(workFolder).removeRecursively();
   if (!QDir().mkpath(workFolder)) {
-    showError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(workFolder));
+    showMergeError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(workFolder));
     return;
   }
 
   qdl::MailMergeQuery query;
   error = query.ExportHtml(row.SQLTEXT, dataFile, -1, QStringLiteral("Fehler in SQL: "));
   if (!error.isEmpty()) {
-    showError(error);
+    showMergeError(error);
     return;
   }
 
   // A document name that would leave the folder is not read.
   const QString document = row.DOKUMENT.trimmed();
   if (document.isEmpty() || qdl::mailMergeFileName(document, QString()) != document) {
-    showError(QStringLiteral("Kann temporäre Datei nicht öffnen!"));
+    showMergeError(QStringLiteral("Kann temporäre Datei nicht öffnen!"));
     return;
   }
   const QString source = settings.MergeFolder + document;
@@ -270,11 +273,11 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
       (suffix.isEmpty() ? QString() : u'.' + suffix);
   QFile input(source);
   if (!input.open(QIODevice::ReadOnly)) {
-    showError(input.errorString() + QStringLiteral(": ") + source);
+    showMergeError(input.errorString() + QStringLiteral(": ") + source);
     return;
   }
   if (!input.copy(workFile) || !QFileInfo::exists(workFile)) {
-    showError(QStringLiteral("Kann temporäre Datei nicht öffnen!"));
+    showMergeError(QStringLiteral("Kann temporäre Datei nicht öffnen!"));
     return;
   }
   input.close();
@@ -283,18 +286,18 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
   if (office::isLegacyWordFile(workFile)) {
     docx = office::convertToDocx(workFile, workFolder, office::kConversionTimeoutMs, &error);
     if (docx.isEmpty()) {
-      showError(error);
+      showMergeError(error);
       return;
     }
   }
   if (!QFileInfo::exists(dataFile)) {
-    showError(QStringLiteral("Kann Datei %1 nicht öffnen!").arg(dataFile));
+    showMergeError(QStringLiteral("Kann Datei %1 nicht öffnen!").arg(dataFile));
     return;
   }
-  const QString runError = QString::fromUtf8(kRunErrorPrefix) + QStringLiteral("\r\n");
+  const QString runError = QString::fromUtf8(kMergeRunErrorPrefix) + QStringLiteral("\r\n");
   if (open) {
     if (!office::attachMergeDataSource(docx, dataFile, &error)) {
-      showError(runError + error);
+      showMergeError(runError + error);
       return;
     }
     LastResult = docx;
@@ -304,7 +307,7 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
 
   office::MergeData rows;
   if (!office::readHtmlDataFile(dataFile, &rows, &error)) {
-    showError(runError + error);
+    showMergeError(runError + error);
     return;
   }
   QString target = workFolder + QStringLiteral("Serienbrief.docx");
@@ -314,7 +317,7 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
   }
   const office::MergeOutcome outcome = office::mergeDocx(docx, rows, target);
   if (!outcome.ok) {
-    showError(runError + outcome.error);
+    showMergeError(runError + outcome.error);
     return;
   }
   if (!outcome.unknownFields.isEmpty())
@@ -329,7 +332,7 @@ void TfmSeriendruck_drucken::sbExportierenClick() {
   if (row < 0) return;
   const QString file = edExportFile->text().trimmed();
   if (file.isEmpty()) {
-    showError(QStringLiteral("Das Feld Datei darf nicht leer sein"));
+    showMergeError(QStringLiteral("Das Feld Datei darf nicht leer sein"));
     return;
   }
   paRunExport->show();
@@ -339,7 +342,7 @@ void TfmSeriendruck_drucken::sbExportierenClick() {
   const QString error = query.ExportCsv(cdsDefinitionen[row].SQLText, file);
   paRunExport->hide();
   if (!error.isEmpty())
-    showError(error);
+    showMergeError(error);
   else
     qdl::messageDlg(QStringLiteral("Die CSV Datei wurde erfolgreich geschrieben."),
                     qdl::MsgDlgType::mtInformation, qdl::mbOK);
@@ -356,8 +359,8 @@ void ShowMailMergeDialog(const QString& WhereClause, int HelpContext, const QStr
                     qdl::mbOK);
     return;
   }
-  if (installedRunner())
-    installedRunner()(dialog);
+  if (mergeDialogRunner())
+    mergeDialogRunner()(dialog);
   else
     dialog.exec();
 }
