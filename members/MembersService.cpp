@@ -5,6 +5,7 @@
 #include "framework/ui/uFormClasses.h"
 #include "members/MembersDataSteps.h"
 #include "members/fMitgliedschaftEdit.h"
+#include "members/fMitgliedschaftSearch.h"
 #include "members/fVerwandschaftsgradEdit.h"
 #include "members/fVerwandschaftsgradSearch.h"
 
@@ -21,6 +22,7 @@ void registerMembersArea() {
   registerMembersSchema(schemaRegistry());
   RecordClassRegistry& records = RecordClassRegistry::Instance();
   records.Register(RecordClass::Of<TVerwandschaftsgrad>());
+  records.Register(RecordClass::Of<TMitgliedschaft>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmVerwandschaftsgradSearch"),
@@ -28,6 +30,7 @@ void registerMembersArea() {
   forms.Register(QStringLiteral("TfmVerwandschaftsgradEdit"),
                  &createForm<TfmVerwandschaftsgradEdit>);
   forms.Register(QStringLiteral("TfmMitgliedschaftEdit"), &createForm<TfmMitgliedschaftEdit>);
+  forms.Register(QStringLiteral("TfmMitgliedschaftSearch"), &createForm<TfmMitgliedschaftSearch>);
 }
 
 }  // namespace qdl

@@ -53,7 +53,7 @@ Qt::CheckState flagState(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 
 }  // namespace mitgliedschaftedit
 
-using namespace mitgliedschaftedit;
+namespace medit = mitgliedschaftedit;
 
 TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
     : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmMitgliedschaftEdit>()) {
@@ -100,8 +100,8 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Mitgliedschaft Nr."));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  dxAdresse->setColumnHidden(kRecordNrColumn, true);
-  dxFaelligkeit->setColumnHidden(kRecordNrColumn, true);
+  dxAdresse->setColumnHidden(medit::kRecordNrColumn, true);
+  dxFaelligkeit->setColumnHidden(medit::kRecordNrColumn, true);
 
   for (QWidget* control : std::initializer_list<QWidget*>{edAufnahmedatum,
                                                           edBezirk_Id,
@@ -136,7 +136,7 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
-  KontenKontennummern = createDueAccountLookup();
+  KontenKontennummern = medit::createDueAccountLookup();
   if (KontenKontennummern) {
     connect(edKonten_Id_Aktivaquarn, &TEnhEdit::OnButtonClick, this,
             [this] { qdl::guarded([this] { edLookupButtonClick(edKonten_Id_Aktivaquarn); }); });
@@ -158,9 +158,9 @@ void TfmMitgliedschaftEdit::SetDataObject(TBaseVKey* dataObject) {
   TfmBaseEditMaster::SetDataObject(dataObject);
   Mitgliedschaft = dynamic_cast<TMitgliedschaft*>(dataObject);
   if (!Mitgliedschaft) return;
-  BindDetailPage({Mitgliedschaft->Adressen.get(), dxAdresse, kRecordNrColumn, sbPerson_New,
+  BindDetailPage({Mitgliedschaft->Adressen.get(), dxAdresse, medit::kRecordNrColumn, sbPerson_New,
                   btPerson_Save, btPerson_Cancel, sbPerson_Delete, nullptr});
-  BindDetailPage({Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit, kRecordNrColumn,
+  BindDetailPage({Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit, medit::kRecordNrColumn,
                   sbFaelligkeit_New, btFaelligkeit_Save, btFaelligkeit_Cancel, sbFaelligkeit_Delete,
                   nullptr});
 }
@@ -274,7 +274,7 @@ void TfmMitgliedschaftEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObje
                                             bool changed) {
   TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
   if (edit == edPerson_Adresse_id)
-    laPerson_Adresse_id->setText(found ? personName(*Adresse) : QString());
+    laPerson_Adresse_id->setText(found ? medit::personName(*Adresse) : QString());
   else if (edit == edKonten_Id_Aktivaquarn)
     laKonten_Id_AktivaquarnBeschr->setText(
         found ? qdl::columnValue(*lookupObject, QStringLiteral("KONTOBEZEICHNUNG1")).toString()
@@ -373,7 +373,9 @@ QWidget* TfmMitgliedschaftEdit::GetFirstDetailControl(TBaseDetail* detail) {
   return edPerson_Adresse_id;
 }
 
-int TfmMitgliedschaftEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return kRecordNrColumn; }
+int TfmMitgliedschaftEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) {
+  return medit::kRecordNrColumn;
+}
 
 void TfmMitgliedschaftEdit::LoadDetailControls(TBaseDetail* detail) {
   if (detail == Mitgliedschaft->Adressen.get()) {
@@ -448,33 +450,33 @@ void TfmMitgliedschaftEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem*
   if (detail == Mitgliedschaft->Adressen.get()) {
     const TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
     node->setText(1, QString::number(person.MITGLIEDSNUMMER));
-    node->setCheckState(2, flagState(person.HAUPTADRESSE == 1));
+    node->setCheckState(2, medit::flagState(person.HAUPTADRESSE == 1));
     node->setText(3, person.ADRESSE_ID != 0 && Adresse->FindByID(person.ADRESSE_ID)
-                         ? personName(*Adresse)
+                         ? medit::personName(*Adresse)
                          : QString());
     node->setText(4, person.VERWANDSCHAFTSGRAD_ID != 0 &&
                              Verwandschaftsgrad->FindByID(person.VERWANDSCHAFTSGRAD_ID)
                          ? Verwandschaftsgrad->VKey
                          : QString());
-    node->setText(5, shownDate(person.AUFNAHMEDATUM));
-    node->setText(6, shownDate(person.AUSTRITTSDATUM));
-    node->setCheckState(7, flagState(person.IS_DRUCKMITGLIEDSKARTE));
-    node->setText(8, shownDate(person.DATUM_DRUCKMITGLIEDSKARTE));
+    node->setText(5, medit::shownDate(person.AUFNAHMEDATUM));
+    node->setText(6, medit::shownDate(person.AUSTRITTSDATUM));
+    node->setCheckState(7, medit::flagState(person.IS_DRUCKMITGLIEDSKARTE));
+    node->setText(8, medit::shownDate(person.DATUM_DRUCKMITGLIEDSKARTE));
     return;
   }
   const TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
   node->setText(1, due.BESCHREIBUNG);
-  node->setText(2, shownDate(due.GUELTIG_VON));
-  node->setText(3, shownDate(due.GUELTIG_BIS));
-  node->setText(4, shownDate(due.FAELLIGKEITSDATUM));
+  node->setText(2, medit::shownDate(due.GUELTIG_VON));
+  node->setText(3, medit::shownDate(due.GUELTIG_BIS));
+  node->setText(4, medit::shownDate(due.FAELLIGKEITSDATUM));
   node->setText(5, qdl::formatFloat(QStringLiteral("0,.00"), due.FAELLIGKEITSBETRAG));
   node->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-  node->setText(6, shownDate(due.BEZAHLT_DATUM));
+  node->setText(6, medit::shownDate(due.BEZAHLT_DATUM));
   node->setText(7, qdl::formatFloat(QStringLiteral("0,.00"), due.BEZAHLTER_BETRAG));
-  node->setCheckState(8, flagState(due.BEZAHLT == 1));
+  node->setCheckState(8, medit::flagState(due.BEZAHLT == 1));
   // Unpaid dues stand out in red.
   for (int column = 0; column < node->columnCount(); ++column)
-    node->setBackground(column, due.BEZAHLT == 0 ? QBrush(kUnpaidColor) : QBrush());
+    node->setBackground(column, due.BEZAHLT == 0 ? QBrush(medit::kUnpaidColor) : QBrush());
 }
 
 void TfmMitgliedschaftEdit::SetDetailDefaults(TBaseDetail* detail) {

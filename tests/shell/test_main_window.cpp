@@ -9,6 +9,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/fBaseReportStart.h"
+#include "members/MembersService.h"
 #include "shell/fLandEdit.h"
 #include "shell/fMain.h"
 #include "shell/uLand.h"
@@ -408,6 +409,33 @@ TEST_F(MainWindowTest, CatalogueActionsOpenTheirLists) {
         widget->windowModality() == Qt::NonModal)
       ++smsWindows;
   EXPECT_EQ(smsWindows, 1);
+  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
+  TSchemaRegistry schema;
+  qdl::registerAddressesSchema(schema);
+  qdl::registerMembersSchema(schema);
+  connection_->executeImmediate(QStringLiteral(
+      "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10))"));
+  for (const char* table :
+       {"Eigenschaft", "Bezirk", "Adresse", "Verwandschaftsgrad", "Mitgliedschaft",
+        "Mitgliedschaft_Adresse", "Mitgliedschaft_Faelligkeit"})
+    for (const QString& statement :
+         qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
+  qdl::registerAddressesArea();
+  qdl::registerMembersArea();
+  Show(true);
+  for (const auto& [action, list] :
+       {std::pair{"AcMitgliedschaft_Verwalten", "TfmMitgliedschaftSearch"},
+        {"AcVerwandschaftsgrad", "TfmVerwandschaftsgradSearch"}}) {
+    Trigger(action);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->inherits(list)) ++shown;
+    EXPECT_EQ(shown, 1) << list;
+  }
   EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
 }
 
