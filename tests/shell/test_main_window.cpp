@@ -416,8 +416,6 @@ TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
   TSchemaRegistry schema;
   qdl::registerAddressesSchema(schema);
   qdl::registerMembersSchema(schema);
-  connection_->executeImmediate(QStringLiteral(
-      "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10))"));
   for (const char* table :
        {"Eigenschaft", "Bezirk", "Adresse", "Verwandschaftsgrad", "Mitgliedschaft",
         "Mitgliedschaft_Adresse", "Mitgliedschaft_Faelligkeit"})
