@@ -1,9 +1,10 @@
 #pragma once
 // What the other parts of the program use of the membership area: the membership record with
 // its persons and dues, the routines other areas call (whether a person's fee is paid, whether
-// a person is an active member, the dues of a year), the area's tables for the database
-// structure, and the one call by which the program's start registers the area.
+// a person is an active member, the dues of a year, the keys chosen in a grid), the area's tables
+// for the database structure, and the one call by which the program's start registers the area.
 
+#include "members/GridSelection.h"
 #include "members/uMitgliedschaft.h"
 #include "members/uVerwandschaftsgrad.h"
 
