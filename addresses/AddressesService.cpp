@@ -3,8 +3,10 @@
 #include "addresses/AddressDataSteps.h"
 #include "addresses/Catalogues.h"
 #include "addresses/MailMerge.h"
+#include "addresses/fAdresseEdit.h"
 #include "addresses/uAdresse.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/uFormClasses.h"
 
 namespace qdl {
 
@@ -21,6 +23,7 @@ void registerAddressesArea() {
   registerAddressesSchema(schemaRegistry());
   registerCatalogueClasses();
   registerMailMergeClasses();
+  FormRegistry::Instance().Register(QStringLiteral("TfmAdresseEdit"), &createForm<TfmAdresseEdit>);
 }
 
 }  // namespace qdl

@@ -25,6 +25,17 @@ const RecordClass* RecordClassRegistry::Find(const QString& name) const {
   return item == classes_.end() ? nullptr : &item->second;
 }
 
+void RecordClassRegistry::RegisterPlain(const QString& name, PlainRecordFactory factory) {
+  plainClasses_[name] = std::move(factory);
+}
+
+std::unique_ptr<TBase> RecordClassRegistry::CreateRecord(const QString& name,
+                                                         db::Connection* connection) const {
+  if (const RecordClass* keyed = Find(name)) return keyed->create(connection);
+  const auto plain = plainClasses_.find(name);
+  return plain == plainClasses_.end() ? nullptr : plain->second(connection);
+}
+
 }  // namespace qdl
 
 TClassCollector::~TClassCollector() {

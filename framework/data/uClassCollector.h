@@ -27,15 +27,23 @@ struct RecordClass {
   }
 };
 
+// How to make a record class without a visible key (plain tables written by another area).
+using PlainRecordFactory = std::function<std::unique_ptr<TBase>(db::Connection*)>;
+
 class RecordClassRegistry {
  public:
   static RecordClassRegistry& Instance();
   void Register(const RecordClass& recordClass);
   // Null when the class is unknown.
   const RecordClass* Find(const QString& name) const;
+  // A record class without a visible key, known by its name only.
+  void RegisterPlain(const QString& name, PlainRecordFactory factory);
+  // A record of any registered class, keyed or plain; null when the name is unknown.
+  std::unique_ptr<TBase> CreateRecord(const QString& name, db::Connection* connection) const;
 
  private:
   std::map<QString, RecordClass> classes_;
+  std::map<QString, PlainRecordFactory> plainClasses_;
 };
 
 // Runs a report dialog with its parameters; the form framework installs it.

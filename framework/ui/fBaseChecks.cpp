@@ -311,6 +311,10 @@ void TfmBaseChecks::GetLookupInfo(QWidget* /*control*/, qdl::LookupUse /*use*/,
   fixedWhere.clear();
 }
 
+qdl::LookupCondition TfmBaseChecks::GetLookupCondition(QWidget* /*control*/) {
+  return qdl::LookupCondition::Narrows;
+}
+
 bool TfmBaseChecks::CheckDetailControl(QWidget* /*control*/, qdl::Interaction /*interaction*/) {
   return true;
 }
@@ -411,8 +415,8 @@ bool TfmBaseChecks::CheckLookup(TEnhEdit* edit, qdl::Interaction interaction) {
   bool found = false;
   const QString typed = edit->text();
   if (!typed.isEmpty() && lookupObject) {
-    found = lookupObject->LocateVKey(typed, interaction == qdl::Interaction::Interactive,
-                                     presetWhere, fixedWhere);
+    found = LocateLookup(lookupObject, typed, GetLookupCondition(edit), interaction, presetWhere,
+                         fixedWhere);
     changed = IsAlphaKeyed(lookupObject) ? lookupObject->GetIDAlpha() != edit->LookupIDAlpha
                                          : lookupObject->GetID() != edit->LookupID;
   }
@@ -433,6 +437,17 @@ bool TfmBaseChecks::CheckLookup(TEnhEdit* edit, qdl::Interaction interaction) {
     });
   }
   return found;
+}
+
+bool TfmBaseChecks::LocateLookup(TBaseVKey* lookupObject, const QString& typed,
+                                 qdl::LookupCondition use, qdl::Interaction interaction,
+                                 const QString& presetWhere, const QString& fixedWhere) {
+  const bool dialogAllowed = interaction == qdl::Interaction::Interactive;
+  if (use == qdl::LookupCondition::Narrows || presetWhere.trimmed().isEmpty())
+    return lookupObject->LocateVKey(typed, dialogAllowed, presetWhere, fixedWhere);
+  const QString where = BuildWhereClause(presetWhere, fixedWhere);
+  if (lookupObject->GetRecordCount(where) == 1) return lookupObject->FindFirst(where);
+  return dialogAllowed && lookupObject->ShowSearchModal(presetWhere, fixedWhere);
 }
 
 void TfmBaseChecks::StoreCheckResult(QWidget* control, bool ok, qdl::CheckKind kind) {

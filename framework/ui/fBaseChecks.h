@@ -34,6 +34,10 @@ enum class CheckIn { Never = 0, New = 1, Change = 2, NewAndChange = 3 };
 enum class WhenDisabled { KeepContent, ClearContent };
 // Who asks for a lookup's configuration: the check of the edit or its "..." button.
 enum class LookupUse { Check, Button };
+// What a lookup's text condition does to the search for the typed key: narrow it (the default),
+// or replace it, so that the typed text is resolved by the condition alone (a place typed by its
+// name, whose key begins with the postal code).
+enum class LookupCondition { Narrows, Replaces };
 
 // Colour of a failing control where the configured error colour could not be told from the
 // control's normal colour.
@@ -90,6 +94,8 @@ class TfmBaseChecks : public TfmBase {
   virtual bool CheckAll();
   virtual void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
                              QString& presetWhere, QString& fixedWhere);
+  // How GetLookupInfo's text condition is used for `control`.
+  virtual qdl::LookupCondition GetLookupCondition(QWidget* control);
   virtual bool CheckDetailControl(QWidget* control, qdl::Interaction interaction);
   virtual bool CheckMasterControl(QWidget* control, qdl::Interaction interaction);
   virtual void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed);
@@ -103,6 +109,12 @@ class TfmBaseChecks : public TfmBase {
   bool CheckCondition(bool ok, QWidget* control, const QString& message,
                       qdl::CheckIn checkIn = qdl::CheckIn::NewAndChange);
   bool CheckLookup(TEnhEdit* edit, qdl::Interaction interaction);
+  // Positions `lookupObject` on the record the typed text names: with a narrowing condition by
+  // the key search, with a replacing one by the condition and the fixed one alone (one row is
+  // taken; none or several open the list on that condition when interactive, else fail).
+  bool LocateLookup(TBaseVKey* lookupObject, const QString& typed, qdl::LookupCondition use,
+                    qdl::Interaction interaction, const QString& presetWhere,
+                    const QString& fixedWhere);
   void StoreCheckResult(QWidget* control, bool ok, qdl::CheckKind kind);
   QString GetCachedCheckResult(QWidget* control, qdl::CheckKind kind) const;
   void ClearCheckResult(QWidget* control);
@@ -130,7 +142,7 @@ class TfmBaseChecks : public TfmBase {
   bool PreviewKey(QKeyEvent* event) override;
   bool FormKeyPress(QKeyEvent* event);
   virtual bool pcChanging(QWidget* leaving);
-  void pcChange();
+  virtual void pcChange();
 
  private:
   void FocusChanged(QWidget* old, QWidget* now);

@@ -99,6 +99,8 @@ TfmBaseEdit::~TfmBaseEdit() {
 
 TBaseResult TfmBaseEdit::AfterSave() { return TBaseResult::bcOK; }
 
+void TfmBaseEdit::AfterCommit() {}
+
 void TfmBaseEdit::HandleSaveError(TBaseResult& /*code*/) {}
 
 TBaseResult TfmBaseEdit::BeforeSave() { return TBaseResult::bcOK; }

@@ -74,6 +74,9 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
 
   // The virtual operations of an edit window, in the order of its design.
   virtual TBaseResult AfterSave();
+  // After the save's transaction was committed: work outside the database that must not undo
+  // the save (its failures are shown, the record stays saved).
+  virtual void AfterCommit();
   virtual void HandleSaveError(TBaseResult& code);
   virtual TBaseResult BeforeSave();
   virtual QWidget* GetFirstDetailControl(TBaseDetail* detail);

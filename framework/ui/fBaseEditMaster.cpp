@@ -77,6 +77,14 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
         ShowInternalError(MessageOf(error));
         return false;
       }
+      // The save stands whatever happens now.
+      if (code == TBaseResult::bcOK) {
+        try {
+          AfterCommit();
+        } catch (const std::exception& error) {
+          ShowInternalError(MessageOf(error));
+        }
+      }
     }
   }
 

@@ -2,6 +2,7 @@
 // windows with their checks, the postal list's streets page and choice, and the district's
 // Quarn account with the Quarn link closed and open (a stand-in account class by name).
 
+#include "addresses/fAdresseEdit.h"
 #include "addresses/fBerufEdit.h"
 #include "addresses/fBezirkEdit.h"
 #include "addresses/fBezirkSearch.h"
@@ -84,6 +85,8 @@ class AddressCoreCatalogueForms : public cataloguetest::CatalogueTest {
     qdl::setMessageDialogService(dialogs);
     qdl::registerSearchForms();
     qdl::registerCatalogueClasses();
+    qdl::FormRegistry::Instance().Register(QStringLiteral("TfmAdresseEdit"),
+                                           &qdl::createForm<TfmAdresseEdit>);
   }
   void TearDown() override {
     ProcessDeletes();
@@ -143,6 +146,35 @@ TEST_F(AddressCoreCatalogueForms, EveryCatalogueFormHasItsComponents) {
       {"TfmBezirkEdit",
        edit + QStringList{"edKonten_Id_Erloesquarn", "laKonten_Id_ErloesquarnBeschr"}},
       {"TfmPlz_ortSearch", {"pc", "tsGrid", "edPlz", "edOrt", "edProvinz", "pcData", "dxStrasse"}},
+      {"TfmAdresseEdit",
+       edit + QStringList{"edName1", "edName2", "edVorname", "edZusatz", "edStrasse", "edHausnummer",
+                          "edPLZ", "edOrt", "edProvinz", "edLand_id", "edSprache_id",
+                          "edWaehrung_id", "edBEZIRK_ID", "edTelefon", "edTelefon2", "edFax",
+                          "edEmail", "sbEmail", "edUrl", "sbInternet", "edPiva", "edCofi",
+                          "edKontonummer_fiscal", "cbAnrede", "edBriefanrede", "edTitel",
+                          "edGeburts_datum", "edGeburts_ort", "cbGeschlecht", "edBankname",
+                          "edIBAN", "edSwift", "edBeruf", "edVersicherungspraemie",
+                          "edBetrag_Pro_Km", "edKontakt", "meInfo", "edIdkarten_Nummer",
+                          "edIdkarten_Ausstellungsdatum", "edIdkarten_Verfallsdatum",
+                          "edIdkarten_Gemeinde", "cbPerspektive", "cbEhrengast",
+                          "cbVersicherungsbeitrag_verrechnet", "cbFreiberufler", "cbBehinderung",
+                          "cbEntmuendigung", "cbInaktiv", "cbIs_Mitglied",
+                          "cbIs_Post_nicht_Versenden", "cbIs_Email_nicht_Versenden",
+                          "cbSachwalterschaft", "cbRollstuhl", "cbIs_Pensionist", "cbIs_Privacyok",
+                          "cbIS_KEINFOTO", "cbIs_Verstorben", "edKUNID_QUARN",
+                          "sbKundeQuarnVerbinden", "sbNeuerKundeQuarn", "sbPrivacydatenLoeschen",
+                          "paEigenschaft", "dxEigenschaft", "sbEigenschaft_New",
+                          "sbEigenschaft_Delete", "tsZusatzadresseEhrenamtliche", "edName1_Za",
+                          "edName2_Za", "edVorname_Za", "edStrasse_Za", "edLand_Id_Za", "edPlz_Za",
+                          "edOrt_Za", "edProvinz_Za", "dxEhrenamtliche",
+                          "cbEhrenamtliche_Beschreibung_Funktion", "edEhrenamtliche_Von",
+                          "edEhrenamtliche_Bis", "sbEhrenamtliche_New", "sbEhrenamtliche_Delete",
+                          "btEhrenamtliche_Save", "btEhrenamtliche_Cancel", "tsArbeitssicherheit",
+                          "dxBrandschutz", "dxArbeitsmedizin", "dxDefibrillator", "dxErsteHilfe",
+                          "dxArbeitssicherheit", "dxStrafauszug", "edArbeitssicherheit_AnzahlStunden",
+                          "cbArbeitssicherheit_Abgeschlossen", "edStrafauszug_Datum",
+                          "tsInfoFerienaufenthalt", "meInfo_Fuer_Ferienaufenthalt", "tsUebersicht",
+                          "sbDrucken", "tsDokumente", "FrameDokumentenexplorer"}},
       {"TfmPlz_ortEdit",
        edit + QStringList{"edOrt", "edPlz", "edProvinz", "edLand_id", "dxStrasse", "edStrasse_Plz",
                           "edStrasse_Strasse", "edStrasse_Art", "edStrasse_Zusatz", "edStrasse_Ort",
