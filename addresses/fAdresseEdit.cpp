@@ -42,19 +42,19 @@
 
 namespace fadresseedit_master {
 
-const QString kGroup = QStringLiteral("Adressen");
-const QString kStammdaten = QStringLiteral("Stammdaten");
-const QString kRightInfoFerien = QStringLiteral("Adresse_Info_Ferienaufenthalt");
-const QString kRightPrivacy = QStringLiteral("ADRESSE_PRIVACYDATENLÖSCHEN");
+const QString kAddressDocumentGroup = QStringLiteral("Adressen");
+const QString kAddressRightCategory = QStringLiteral("Stammdaten");
+const QString kAddressRightInfoFerien = QStringLiteral("Adresse_Info_Ferienaufenthalt");
+const QString kAddressRightPrivacy = QStringLiteral("ADRESSE_PRIVACYDATENLÖSCHEN");
 
-QString translatedMessage(const char* text) {
+QString addressMessage(const char* text) {
   const QString german = QString::fromUtf8(text);
   return Translator ? Translator->TranslateText(german, qdl::kMessageTexts) : german;
 }
 
 // Typing goes into these fields in upper case; texts set by the program (a stored value) stay
 // as they are, so that loading changes nothing.
-void forceUpperCase(QLineEdit* edit) {
+void upperCaseTyping(QLineEdit* edit) {
   QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
     const QString upper = UpperCaseText(text);
     if (upper == text) return;
@@ -66,7 +66,7 @@ void forceUpperCase(QLineEdit* edit) {
 }
 
 // The shell's record classes, found by their names (the shell is not ours to include).
-std::unique_ptr<TBaseVKey> recordByName(const QString& className) {
+std::unique_ptr<TBaseVKey> addressLookupByName(const QString& className) {
   const qdl::RecordClass* found = qdl::RecordClassRegistry::Instance().Find(className);
   if (!found) return nullptr;
   std::unique_ptr<TBaseVKey> record = found->create(nullptr);
@@ -75,38 +75,38 @@ std::unique_ptr<TBaseVKey> recordByName(const QString& className) {
 }
 
 // A memo's text as stored: its lines joined by CR LF.
-QString memoText(const QPlainTextEdit* memo) {
+QString addressMemoText(const QPlainTextEdit* memo) {
   return memo->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
 }
 
-void setMemoText(QPlainTextEdit* memo, const QString& text) {
+void setAddressMemoText(QPlainTextEdit* memo, const QString& text) {
   QString lines = text;
   lines.remove(u'\r');
   memo->setPlainText(lines);
 }
 
 // Stored and shown memo texts compare without their line-end style.
-bool sameMemo(const QPlainTextEdit* memo, const QString& stored) {
+bool sameAddressMemo(const QPlainTextEdit* memo, const QString& stored) {
   QString shown = memo->toPlainText();
   QString kept = stored;
   return shown.remove(u'\r') == kept.remove(u'\r');
 }
 
 // The key a lookup edit holds, 0 when it shows nothing.
-int lookupKey(const TEnhEdit* edit) { return edit->text().isEmpty() ? 0 : edit->LookupID; }
+int lookupKeyOf(const TEnhEdit* edit) { return edit->text().isEmpty() ? 0 : edit->LookupID; }
 
-int flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+int flagOf(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
-bool sameDecimal(TEnhEdit* edit, double stored) {
+bool sameAddressDecimal(TEnhEdit* edit, double stored) {
   return SameValueRounded(8, edit->GetFloatValue(), stored);
 }
 
-bool sameDate(TEnhEdit* edit, const QDate& stored) {
+bool sameAddressDate(TEnhEdit* edit, const QDate& stored) {
   const QDate shown = edit->GetDateValue();
   return shown.isValid() == stored.isValid() && (!shown.isValid() || shown == stored);
 }
 
-int textAsInt(const QString& text) {
+int customerNumberOf(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
   return ok ? value : 0;
@@ -114,7 +114,7 @@ int textAsInt(const QString& text) {
 
 // Whether the table exists: the membership tables belong to another area, which a database may
 // not have yet. Only Firebird is asked; other servers are taken to have it.
-bool tableExists(db::Connection* connection, const QString& table) {
+bool addressTableExists(db::Connection* connection, const QString& table) {
   if (!connection || GetServerType(*connection) != TServerType::stInterBase) return true;
   TCustomDataAccess access(connection);
   return access.SelectInteger(QStringLiteral("select count(*) from RDB$RELATIONS where "
@@ -306,7 +306,7 @@ TfmAdresseEdit::TfmAdresseEdit(QWidget* parent)
                           static_cast<QLineEdit*>(edLand_id), static_cast<QLineEdit*>(edSprache_id),
                           static_cast<QLineEdit*>(edWaehrung_id), static_cast<QLineEdit*>(edPiva),
                           static_cast<QLineEdit*>(edCofi), static_cast<QLineEdit*>(edGeburts_ort)})
-    forceUpperCase(edit);
+    upperCaseTyping(edit);
   for (QComboBox* combo : {cbAnrede, edBeruf, cbEhrenamtliche_Beschreibung_Funktion})
     if (combo->lineEdit()) combo->lineEdit()->setMaxLength(combo == cbAnrede ? 30 : 200);
   edBeruf->lineEdit()->setMaxLength(100);
@@ -345,9 +345,9 @@ TfmAdresseEdit::TfmAdresseEdit(QWidget* parent)
           [this] { qdl::guarded([this] { sbKundeQuarnVerbindenClick(); }); });
 
   // The objects of the window, on the main connection.
-  Land = recordByName(QStringLiteral("TLand"));
-  LandZa = recordByName(QStringLiteral("TLand"));
-  Waehrung = recordByName(QStringLiteral("TWaehrung"));
+  Land = addressLookupByName(QStringLiteral("TLand"));
+  LandZa = addressLookupByName(QStringLiteral("TLand"));
+  Waehrung = addressLookupByName(QStringLiteral("TWaehrung"));
   Sprache = qdl::createRecord<TSprache>();
   Sprache->SetSkipDetails(true);
   Bezirk = qdl::createRecord<TBezirk>();
@@ -386,14 +386,14 @@ void TfmAdresseEdit::FormCreate() {
   TfmBaseEditMaster::FormCreate();
   bool enabled = false;
   bool visible = false;
-  qdl::shellServices().CheckSpecialRight(kRightInfoFerien,
+  qdl::shellServices().CheckSpecialRight(kAddressRightInfoFerien,
                                          QStringLiteral("Info Ferienaufenthalt anzeigen"),
-                                         kStammdaten, enabled, visible);
+                                         kAddressRightCategory, enabled, visible);
   infoFerienVisible_ = enabled;
   pc->setTabVisible(pc->indexOf(tsInfoFerienaufenthalt), infoFerienVisible_);
-  qdl::shellServices().CheckSpecialRight(kRightPrivacy,
+  qdl::shellServices().CheckSpecialRight(kAddressRightPrivacy,
                                          QStringLiteral("Privacydaten löschen anzeigen"),
-                                         kStammdaten, enabled, visible);
+                                         kAddressRightCategory, enabled, visible);
   privacyVisible_ = enabled && visible;
   sbPrivacydatenLoeschen->setVisible(privacyVisible_);
   FrameDokumentenexplorer->Initialize(QStringLiteral("Adressen_Standard"), QString(), true,
@@ -473,8 +473,8 @@ void TfmAdresseEdit::LoadControls() {
   edIdkarten_Verfallsdatum->SetDateValue(a.IDKARTEN_VERFALLSDATUM);
   edVersicherungspraemie->SetFloatValue(a.VERSICHERUNGSPRAEMIE);
   edBetrag_Pro_Km->SetFloatValue(a.BETRAG_PRO_KM);
-  setMemoText(meInfo, a.INFO);
-  setMemoText(meInfo_Fuer_Ferienaufenthalt, a.INFO_FUER_FERIENAUFENTHALT);
+  setAddressMemoText(meInfo, a.INFO);
+  setAddressMemoText(meInfo_Fuer_Ferienaufenthalt, a.INFO_FUER_FERIENAUFENTHALT);
   edIBAN->setText(a.IBAN);
   cbAnrede->setEditText(a.ANREDE);
   edBeruf->setEditText(a.BERUF);
@@ -518,10 +518,10 @@ void TfmAdresseEdit::LoadControls() {
   // the address's name: never a folder that all new addresses would share.
   if (wasNew_) {
     NewObjectFolder = QStringLiteral("~ADRESSE_") + QUuid::createUuid().toString(QUuid::Id128);
-    FrameDokumentenexplorer->OpenFolder(kGroup, NewObjectFolder, QString());
+    FrameDokumentenexplorer->OpenFolder(kAddressDocumentGroup, NewObjectFolder, QString());
   } else {
     NewObjectFolder.clear();
-    FrameDokumentenexplorer->OpenFolder(kGroup, GetDocumentFolderName(edvKey->text(), edvKey->LookupID),
+    FrameDokumentenexplorer->OpenFolder(kAddressDocumentGroup, GetDocumentFolderName(edvKey->text(), edvKey->LookupID),
                                         QString());
   }
   if (pc->currentWidget() == tsDokumente)
@@ -584,36 +584,36 @@ void TfmAdresseEdit::StoreControls() {
   a.IDKARTEN_VERFALLSDATUM = edIdkarten_Verfallsdatum->GetDateValue();
   a.VERSICHERUNGSPRAEMIE = edVersicherungspraemie->GetFloatValue();
   a.BETRAG_PRO_KM = edBetrag_Pro_Km->GetFloatValue();
-  a.INFO = memoText(meInfo);
-  a.INFO_FUER_FERIENAUFENTHALT = memoText(meInfo_Fuer_Ferienaufenthalt);
+  a.INFO = addressMemoText(meInfo);
+  a.INFO_FUER_FERIENAUFENTHALT = addressMemoText(meInfo_Fuer_Ferienaufenthalt);
   a.IBAN = qdl::ibanWithoutDots(edIBAN->text());
   a.ANREDE = cbAnrede->currentText();
   a.BERUF = edBeruf->currentText();
   a.GESCHLECHT = cbGeschlecht->currentText();
-  a.PERSPEKTIVE = flag(cbPerspektive);
-  a.EHRENGAST = flag(cbEhrengast);
-  a.VERSICHERUNG_VERRECHNET = flag(cbVersicherungsbeitrag_verrechnet);
-  a.FREIBERUFLER = flag(cbFreiberufler);
-  a.BEHINDERUNG = flag(cbBehinderung);
-  a.ENTMUENDIGUNG = flag(cbEntmuendigung);
-  a.INAKTIV = flag(cbInaktiv);
+  a.PERSPEKTIVE = flagOf(cbPerspektive);
+  a.EHRENGAST = flagOf(cbEhrengast);
+  a.VERSICHERUNG_VERRECHNET = flagOf(cbVersicherungsbeitrag_verrechnet);
+  a.FREIBERUFLER = flagOf(cbFreiberufler);
+  a.BEHINDERUNG = flagOf(cbBehinderung);
+  a.ENTMUENDIGUNG = flagOf(cbEntmuendigung);
+  a.INAKTIV = flagOf(cbInaktiv);
   a.IS_MITGLIED = cbIs_Mitglied->isChecked();
   a.IS_POST_NICHT_VERSENDEN = cbIs_Post_nicht_Versenden->isChecked();
   a.IS_EMAIL_NICHT_VERSENDEN = cbIs_Email_nicht_Versenden->isChecked();
-  a.SACHWALTERSCHAFT = flag(cbSachwalterschaft);
-  a.ROLLSTUHL = flag(cbRollstuhl);
+  a.SACHWALTERSCHAFT = flagOf(cbSachwalterschaft);
+  a.ROLLSTUHL = flagOf(cbRollstuhl);
   a.IS_PENSIONIST = cbIs_Pensionist->isChecked();
   a.IS_PRIVACYOK = cbIs_Privacyok->isChecked();
   a.IS_KEINFOTO = cbIS_KEINFOTO->isChecked();
   a.IS_VERSTORBEN = cbIs_Verstorben->isChecked();
-  a.LAND_ID = lookupKey(edLand_id);
-  a.SPRACHE_ID = lookupKey(edSprache_id);
-  a.WAEHRUNG_ID = lookupKey(edWaehrung_id);
-  a.BEZIRK_ID = lookupKey(edBEZIRK_ID);
-  a.LAND_ID_ZA = lookupKey(edLand_Id_Za);
+  a.LAND_ID = lookupKeyOf(edLand_id);
+  a.SPRACHE_ID = lookupKeyOf(edSprache_id);
+  a.WAEHRUNG_ID = lookupKeyOf(edWaehrung_id);
+  a.BEZIRK_ID = lookupKeyOf(edBEZIRK_ID);
+  a.LAND_ID_ZA = lookupKeyOf(edLand_Id_Za);
   a.ADRESSE_ART = 0;
   a.KUNID_QUARN = edKUNID_QUARN->LookupIDAlpha;
-  a.KUNNUMMER_QUARN = textAsInt(edKUNID_QUARN->text());
+  a.KUNNUMMER_QUARN = customerNumberOf(edKUNID_QUARN->text());
   TfmBaseEditMaster::StoreControls();
 }
 
@@ -657,23 +657,23 @@ bool TfmAdresseEdit::IsMasterModified() const {
   };
   for (const auto& [edit, value] : texts)
     if (edit->text() != *value) return true;
-  if (!sameMemo(meInfo, a.INFO) || !sameMemo(meInfo_Fuer_Ferienaufenthalt, a.INFO_FUER_FERIENAUFENTHALT))
+  if (!sameAddressMemo(meInfo, a.INFO) || !sameAddressMemo(meInfo_Fuer_Ferienaufenthalt, a.INFO_FUER_FERIENAUFENTHALT))
     return true;
   if (qdl::ibanWithoutDots(edIBAN->text()) != a.IBAN || cbAnrede->currentText() != a.ANREDE ||
       edBeruf->currentText() != a.BERUF || cbGeschlecht->currentText() != a.GESCHLECHT)
     return true;
   // The district and the customer link count like any other field.
-  if (lookupKey(edLand_id) != a.LAND_ID || lookupKey(edSprache_id) != a.SPRACHE_ID ||
-      lookupKey(edWaehrung_id) != a.WAEHRUNG_ID || lookupKey(edLand_Id_Za) != a.LAND_ID_ZA ||
-      lookupKey(edBEZIRK_ID) != a.BEZIRK_ID || edKUNID_QUARN->LookupIDAlpha != a.KUNID_QUARN ||
-      textAsInt(edKUNID_QUARN->text()) != a.KUNNUMMER_QUARN)
+  if (lookupKeyOf(edLand_id) != a.LAND_ID || lookupKeyOf(edSprache_id) != a.SPRACHE_ID ||
+      lookupKeyOf(edWaehrung_id) != a.WAEHRUNG_ID || lookupKeyOf(edLand_Id_Za) != a.LAND_ID_ZA ||
+      lookupKeyOf(edBEZIRK_ID) != a.BEZIRK_ID || edKUNID_QUARN->LookupIDAlpha != a.KUNID_QUARN ||
+      customerNumberOf(edKUNID_QUARN->text()) != a.KUNNUMMER_QUARN)
     return true;
-  if (!sameDate(edGeburts_datum, a.GEBURTS_DATUM) ||
-      !sameDate(edIdkarten_Ausstellungsdatum, a.IDKARTEN_AUSSTELLUNGSDATUM) ||
-      !sameDate(edIdkarten_Verfallsdatum, a.IDKARTEN_VERFALLSDATUM))
+  if (!sameAddressDate(edGeburts_datum, a.GEBURTS_DATUM) ||
+      !sameAddressDate(edIdkarten_Ausstellungsdatum, a.IDKARTEN_AUSSTELLUNGSDATUM) ||
+      !sameAddressDate(edIdkarten_Verfallsdatum, a.IDKARTEN_VERFALLSDATUM))
     return true;
-  if (!sameDecimal(edVersicherungspraemie, a.VERSICHERUNGSPRAEMIE) ||
-      !sameDecimal(edBetrag_Pro_Km, a.BETRAG_PRO_KM))
+  if (!sameAddressDecimal(edVersicherungspraemie, a.VERSICHERUNGSPRAEMIE) ||
+      !sameAddressDecimal(edBetrag_Pro_Km, a.BETRAG_PRO_KM))
     return true;
   const std::pair<const QCheckBox*, int> flags[] = {
       {cbPerspektive, a.PERSPEKTIVE},
@@ -694,7 +694,7 @@ bool TfmAdresseEdit::IsMasterModified() const {
       {cbIs_Verstorben, a.IS_VERSTORBEN ? 1 : 0},
   };
   for (const auto& [box, value] : flags)
-    if (flag(box) != (value == 1 ? 1 : 0)) return true;
+    if (flagOf(box) != (value == 1 ? 1 : 0)) return true;
   return false;
 }
 
@@ -776,12 +776,12 @@ void TfmAdresseEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, boo
   // A newly chosen country presets currency and language where none is chosen yet.
   const int currency = qdl::columnValue(*lookupObject, QStringLiteral("WAEHRUNG_ID")).toInt();
   const int language = qdl::columnValue(*lookupObject, QStringLiteral("SPRACHE_ID")).toInt();
-  if (Waehrung && lookupKey(edWaehrung_id) == 0) {
+  if (Waehrung && lookupKeyOf(edWaehrung_id) == 0) {
     TfmBaseEditMaster::SetLookupValues(edWaehrung_id, Waehrung.get(),
                                        currency != 0 && Waehrung->FindByID(currency), true);
     StoreCheckResult(edWaehrung_id, true, qdl::CheckKind::Master);
   }
-  if (Sprache && lookupKey(edSprache_id) == 0) {
+  if (Sprache && lookupKeyOf(edSprache_id) == 0) {
     TfmBaseEditMaster::SetLookupValues(edSprache_id, Sprache.get(),
                                        language != 0 && Sprache->FindByID(language), true);
     StoreCheckResult(edSprache_id, true, qdl::CheckKind::Master);
@@ -832,7 +832,7 @@ bool TfmAdresseEdit::eventFilter(QObject* watched, QEvent* event) {
 
 QString TfmAdresseEdit::TaxNumberError(QWidget* control) {
   const bool country = control == edLand_id;
-  const int landID = lookupKey(edLand_id);
+  const int landID = lookupKeyOf(edLand_id);
   if (!Land || landID == 0) return {};
   const bool checkCofi = (country || control == edCofi) && !edCofi->text().isEmpty();
   const bool checkPiva = (country || control == edPiva) && !edPiva->text().isEmpty();
@@ -841,9 +841,9 @@ QString TfmAdresseEdit::TaxNumberError(QWidget* control) {
   const int kind = qdl::columnValue(*Land, QStringLiteral("MWSTNUMMERPRUEFART")).toInt();
   const int length = qdl::columnValue(*Land, QStringLiteral("MWSTNUMMERLAENGE")).toInt();
   if (checkCofi && !CheckFiscalCodeByKind(edCofi, kind, false))
-    return translatedMessage("Steuernummer ist ungültig");
+    return addressMessage("Steuernummer ist ungültig");
   if (checkPiva && !CheckVatNumberByKind(edPiva, kind, length, false))
-    return translatedMessage("MwSt. Nummer ist ungültig");
+    return addressMessage("MwSt. Nummer ist ungültig");
   return {};
 }
 
@@ -855,7 +855,7 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
     const bool found = record && typed && CheckLookup(edit, interaction);
     if (typed && !found) return CheckCondition(false, control, MsgKeyNotFound);
     if (!emptyMessage) return CheckCondition(true, control, QString());
-    return CheckCondition(lookupKey(edit) != 0, control, translatedMessage(emptyMessage));
+    return CheckCondition(lookupKeyOf(edit) != 0, control, addressMessage(emptyMessage));
   };
   if (control == edLand_id) {
     if (!checkLookupEdit(edLand_id, Land.get(), "Land darf nicht leer sein.")) return false;
@@ -876,12 +876,12 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
   if (control == edOrt) {
     if (edPLZ->text().isEmpty()) ResolvePlace(edOrt, interaction);
     return CheckCondition(!edOrt->text().isEmpty(), control,
-                          translatedMessage("Ort darf nicht leer sein."));
+                          addressMessage("Ort darf nicht leer sein."));
   }
   if (control == edvKey) {
     const QString key = edvKey->text();
     if (!CheckCondition(!key.isEmpty(), control,
-                        translatedMessage("Bezeichnung darf nicht leer sein.")))
+                        addressMessage("Bezeichnung darf nicht leer sein.")))
       return false;
     const TServerType server =
         Adresse2->Connection() ? GetServerType(*Adresse2->Connection()) : TServerType::stCurrent;
@@ -891,11 +891,11 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
                          BuildSqlConditionInt(QStringLiteral("ID"), QStringLiteral("<>"),
                                               edvKey->LookupID, server));
     return CheckCondition(!Adresse2->FindFirst(where), control,
-                          translatedMessage("Suchbegriff bereits vorhanden."));
+                          addressMessage("Suchbegriff bereits vorhanden."));
   }
   if (control == edName1)
     return CheckCondition(!edName1->text().isEmpty(), control,
-                          translatedMessage("Name1 darf nicht leer sein."));
+                          addressMessage("Name1 darf nicht leer sein."));
   if (control == edCofi || control == edPiva) {
     const QString taxError = TaxNumberError(control);
     return CheckCondition(taxError.isEmpty(), control, taxError);
@@ -929,10 +929,10 @@ TBaseResult TfmAdresseEdit::BeforeSave() {
   TBaseResult code = TfmBaseEditMaster::BeforeSave();
   if (code != TBaseResult::bcOK) return code;
   if (!edHausnummer->text().isEmpty()) return code;
-  if (qdl::messageDlg(translatedMessage("Hausnummer ist leer. Trotzdem weiter?"),
+  if (qdl::messageDlg(addressMessage("Hausnummer ist leer. Trotzdem weiter?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes)
     return code;
-  CustomErrorText = translatedMessage("Hausnummer eingeben!");
+  CustomErrorText = addressMessage("Hausnummer eingeben!");
   return TBaseResult::bcCustomError;
 }
 
@@ -946,12 +946,12 @@ void TfmAdresseEdit::AfterCommit() {
 void TfmAdresseEdit::MoveDocumentFolder() {
   if (!Adresse) return;
   const bool moved = FrameDokumentenexplorer->RenameFolder(
-      kGroup, GetDocumentFolderName(Adresse->VKey, Adresse->ID), QString(), QString());
+      kAddressDocumentGroup, GetDocumentFolderName(Adresse->VKey, Adresse->ID), QString(), QString());
   if (moved) {
     NewObjectFolder.clear();
     return;
   }
-  qdl::messageDlg(translatedMessage("Das Hauptverzeichnis der Dokumente dieses Objektes konnte "
+  qdl::messageDlg(addressMessage("Das Hauptverzeichnis der Dokumente dieses Objektes konnte "
                                     "nicht umbenannt werden, da es von einem anderen Programm "
                                     "benutzt wird."),
                   qdl::MsgDlgType::mtError, qdl::mbOK);
@@ -966,7 +966,7 @@ void TfmAdresseEdit::sbInternetClick() {
   const QUrl url = qdl::addressWebUrl(edUrl->text());
   // Only web pages: a file, a program or a script named here is never started.
   if (url.isEmpty()) {
-    qdl::messageDlg(translatedMessage("Nur Webadressen (http, https) können geöffnet werden."),
+    qdl::messageDlg(addressMessage("Nur Webadressen (http, https) können geöffnet werden."),
                     qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
@@ -974,27 +974,27 @@ void TfmAdresseEdit::sbInternetClick() {
 }
 
 void TfmAdresseEdit::sbPrivacydatenLoeschenClick() {
-  if (textAsInt(edKUNID_QUARN->text()) != 0) {
+  if (customerNumberOf(edKUNID_QUARN->text()) != 0) {
     qdl::messageDlg(
-        translatedMessage("Kunde ist mit Quarn verbunden. Daten können nicht gelöscht werden!"),
+        addressMessage("Kunde ist mit Quarn verbunden. Daten können nicht gelöscht werden!"),
         qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
   bool enabled = false;
   bool visible = false;
-  qdl::shellServices().CheckSpecialRight(kRightPrivacy,
+  qdl::shellServices().CheckSpecialRight(kAddressRightPrivacy,
                                          QStringLiteral("Privacydaten löschen anzeigen"),
-                                         kStammdaten, enabled, visible);
+                                         kAddressRightCategory, enabled, visible);
   if (!enabled) {
     qdl::messageDlg(
-        translatedMessage("Benutzerrechte reichen nicht aus um die Daten zu löschen!"),
+        addressMessage("Benutzerrechte reichen nicht aus um die Daten zu löschen!"),
         qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
   const int id = edvKey->LookupID;
   QString pseudonym = QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'));
   db::Connection* connection = DataObject ? DataObject->Connection() : nullptr;
-  if (tableExists(connection, QStringLiteral("MITGLIEDSCHAFT_ADRESSE"))) {
+  if (addressTableExists(connection, QStringLiteral("MITGLIEDSCHAFT_ADRESSE"))) {
     TCustomDataAccess access(connection);
     const QString sql =
         QStringLiteral("select Mitgliedschaft_adresse.Mitgliedsnummer, "
@@ -1017,10 +1017,10 @@ void TfmAdresseEdit::sbPrivacydatenLoeschenClick() {
         edStrasse_Za})
     edit->clear();
   edIBAN->clear();
-  QString info = memoText(meInfo);
+  QString info = addressMemoText(meInfo);
   if (!info.isEmpty() && !info.endsWith(QStringLiteral("\r\n"))) info += QStringLiteral("\r\n");
   info += qdl::currentDateTime().date().toString(QStringLiteral("dd.MM.yyyy")) +
           QStringLiteral(" - Privacy relevanten Daten gelöscht (") + BaseConfig.OperatorName +
           u')';
-  setMemoText(meInfo, info);
+  setAddressMemoText(meInfo, info);
 }

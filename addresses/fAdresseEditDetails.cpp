@@ -34,18 +34,18 @@
 namespace fadresseedit_details {
 
 // The tree columns after the hidden RecordNr.
-constexpr int kRecordNr = 0;
-const QColor kInactiveColor(128, 128, 128);
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+constexpr int kAddressDetailRecordNr = 0;
+const QColor kInactivePropertyColor(128, 128, 128);
+const QString kAddressDetailDateFormat = QStringLiteral("dd.MM.yyyy");
 
-QString dateText(const QDate& date) { return date.isValid() ? date.toString(kDateFormat) : QString(); }
+QString detailDateText(const QDate& date) { return date.isValid() ? date.toString(kAddressDetailDateFormat) : QString(); }
 
 // Dates up to 1950 stand for "none" in these lists.
-QString laterDateText(const QDate& date) {
-  return date.isValid() && date.year() > 1950 ? date.toString(kDateFormat) : QString();
+QString detailLaterDateText(const QDate& date) {
+  return date.isValid() && date.year() > 1950 ? date.toString(kAddressDetailDateFormat) : QString();
 }
 
-bool sameDateValue(TEnhEdit* edit, const QDate& stored) {
+bool detailSameDate(TEnhEdit* edit, const QDate& stored) {
   const QDate shown = edit->GetDateValue();
   return shown.isValid() == stored.isValid() && (!shown.isValid() || shown == stored);
 }
@@ -56,7 +56,7 @@ QDate overviewDate(const QString& text) {
   return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-QString statusText(const QString& value) {
+QString overviewStatusText(const QString& value) {
   bool ok = false;
   const int status = value.trimmed().toInt(&ok);
   switch (ok ? status : 0) {
@@ -83,7 +83,7 @@ struct CertificateControls {
   bool issued;      // criminal record: the date is the day of issue and not required
 };
 
-std::vector<CertificateControls> certificates(const TfmAdresseEdit& form) {
+std::vector<CertificateControls> addressCertificates(const TfmAdresseEdit& form) {
   if (!form.Adresse) return {};
   TAdresse& a = *form.Adresse;
   return {
@@ -104,7 +104,7 @@ std::vector<CertificateControls> certificates(const TfmAdresseEdit& form) {
   };
 }
 
-const CertificateControls* certificateOf(const std::vector<CertificateControls>& all,
+const CertificateControls* addressCertificateOf(const std::vector<CertificateControls>& all,
                                          const TBaseDetail* detail) {
   for (const CertificateControls& c : all)
     if (c.list == detail) return &c;
@@ -144,19 +144,19 @@ void TfmAdresseEdit::BindDetailPages() {
   if (!Adresse) return;
   TAdresse& a = *Adresse;
   // The property list adds rows by choosing from the catalogue; New is its own.
-  BindDetailPage({a.Adresse_Eigenschaft.get(), dxEigenschaft, kRecordNr, nullptr, nullptr, nullptr,
+  BindDetailPage({a.Adresse_Eigenschaft.get(), dxEigenschaft, kAddressDetailRecordNr, nullptr, nullptr, nullptr,
                   sbEigenschaft_Delete, nullptr});
   connect(sbEigenschaft_New, &QToolButton::clicked, this,
           [this] { qdl::guarded([this] { sbEigenschaft_NewClick(); }); });
-  BindDetailPage({a.Adresse_Ehrenamtliche.get(), dxEhrenamtliche, kRecordNr, sbEhrenamtliche_New,
+  BindDetailPage({a.Adresse_Ehrenamtliche.get(), dxEhrenamtliche, kAddressDetailRecordNr, sbEhrenamtliche_New,
                   btEhrenamtliche_Save, btEhrenamtliche_Cancel, sbEhrenamtliche_Delete, nullptr});
-  for (const CertificateControls& c : certificates(*this)) {
+  for (const CertificateControls& c : addressCertificates(*this)) {
     QWidget* panel = c.tree->parentWidget();
     const QString prefix = c.tree->objectName().mid(2);
     const auto button = [panel](const QString& name) {
       return panel->findChild<QAbstractButton*>(name);
     };
-    BindDetailPage({c.list, c.tree, kRecordNr, button(QStringLiteral("sb") + prefix + QStringLiteral("_New")),
+    BindDetailPage({c.list, c.tree, kAddressDetailRecordNr, button(QStringLiteral("sb") + prefix + QStringLiteral("_New")),
                     button(QStringLiteral("bt") + prefix + QStringLiteral("_Save")),
                     button(QStringLiteral("bt") + prefix + QStringLiteral("_Cancel")),
                     button(QStringLiteral("sb") + prefix + QStringLiteral("_Delete")), nullptr});
@@ -198,7 +198,7 @@ void TfmAdresseEdit::LoadDetailTrees() {
   LoadDetailTree(Adresse->Adresse_Eigenschaft.get(), dxEigenschaft);
   dxEigenschaft->sortItems(1, Qt::AscendingOrder);
   LoadDetailTree(Adresse->Adresse_Ehrenamtliche.get(), dxEhrenamtliche);
-  for (const CertificateControls& c : certificates(*this)) LoadDetailTree(c.list, c.tree);
+  for (const CertificateControls& c : addressCertificates(*this)) LoadDetailTree(c.list, c.tree);
   UpdateHoursFooter();
 }
 
@@ -226,8 +226,8 @@ void TfmAdresseEdit::sbEigenschaft_NewClick() {
 QWidget* TfmAdresseEdit::GetFirstDetailControl(TBaseDetail* detail) {
   if (Adresse && detail == Adresse->Adresse_Ehrenamtliche.get())
     return cbEhrenamtliche_Beschreibung_Funktion;
-  const std::vector<CertificateControls> all = certificates(*this);
-  if (const CertificateControls* c = certificateOf(all, detail)) return c->date;
+  const std::vector<CertificateControls> all = addressCertificates(*this);
+  if (const CertificateControls* c = addressCertificateOf(all, detail)) return c->date;
   return TfmBaseEditMaster::GetFirstDetailControl(detail);
 }
 
@@ -249,8 +249,8 @@ void TfmAdresseEdit::LoadDetailControls(TBaseDetail* detail) {
     edEhrenamtliche_Bis->SetDateValue(row.DATUM_BIS);
     return;
   }
-  const std::vector<CertificateControls> all = certificates(*this);
-  const CertificateControls* c = certificateOf(all, detail);
+  const std::vector<CertificateControls> all = addressCertificates(*this);
+  const CertificateControls* c = addressCertificateOf(all, detail);
   if (!c) return;
   c->date->SetDateValue(c->issued ? c->list->DATUM_AUSGESTELLT : c->list->DATUM_BESUCHT);
   c->due->SetDateValue(c->list->DATUM_FAELLIG);
@@ -269,8 +269,8 @@ void TfmAdresseEdit::StoreDetailControls(TBaseDetail* detail) {
     row.DATUM_BIS = edEhrenamtliche_Bis->GetDateValue();
     return;
   }
-  const std::vector<CertificateControls> all = certificates(*this);
-  const CertificateControls* c = certificateOf(all, detail);
+  const std::vector<CertificateControls> all = addressCertificates(*this);
+  const CertificateControls* c = addressCertificateOf(all, detail);
   if (!c) return;
   (c->issued ? c->list->DATUM_AUSGESTELLT : c->list->DATUM_BESUCHT) = c->date->GetDateValue();
   c->list->DATUM_FAELLIG = c->due->GetDateValue();
@@ -296,27 +296,27 @@ void TfmAdresseEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, 
     node->setCheckState(2, inactive ? Qt::Checked : Qt::Unchecked);
     // An inactive property the address still holds stands out in grey.
     for (int column = 0; column < dxEigenschaft->columnCount(); ++column)
-      node->setBackground(column, inactive ? QBrush(kInactiveColor) : QBrush());
+      node->setBackground(column, inactive ? QBrush(kInactivePropertyColor) : QBrush());
     return;
   }
   if (detail == Adresse->Adresse_Ehrenamtliche.get()) {
     const TAdresse_Ehrenamtliche& row = *Adresse->Adresse_Ehrenamtliche;
     node->setText(1, row.BESCHREIBUNG_FUNKTION);
-    node->setText(2, laterDateText(row.DATUM_VON));
-    node->setText(3, laterDateText(row.DATUM_BIS));
+    node->setText(2, detailLaterDateText(row.DATUM_VON));
+    node->setText(3, detailLaterDateText(row.DATUM_BIS));
     return;
   }
-  const std::vector<CertificateControls> all = certificates(*this);
-  const CertificateControls* c = certificateOf(all, detail);
+  const std::vector<CertificateControls> all = addressCertificates(*this);
+  const CertificateControls* c = addressCertificateOf(all, detail);
   if (!c) return;
-  node->setText(1, dateText(c->issued ? c->list->DATUM_AUSGESTELLT : c->list->DATUM_BESUCHT));
+  node->setText(1, detailDateText(c->issued ? c->list->DATUM_AUSGESTELLT : c->list->DATUM_BESUCHT));
   if (c->hours) {
     node->setText(2, qdl::formatFloat(QStringLiteral("0,.###"), c->list->STUNDE));
     node->setCheckState(3, c->list->IS_ABGESCHLOSSEN ? Qt::Checked : Qt::Unchecked);
-    node->setText(4, laterDateText(c->list->DATUM_FAELLIG));
+    node->setText(4, detailLaterDateText(c->list->DATUM_FAELLIG));
     node->setText(5, c->list->NOTIZ);
   } else {
-    node->setText(2, laterDateText(c->list->DATUM_FAELLIG));
+    node->setText(2, detailLaterDateText(c->list->DATUM_FAELLIG));
     node->setText(3, c->list->NOTIZ);
   }
 }
@@ -340,7 +340,7 @@ bool TfmAdresseEdit::CheckDetailControl(QWidget* control, qdl::Interaction inter
                          QStringLiteral("Beschreibung-Funktion für Ehrenamtliche muss angegeben sein"),
                          qdl::kMessageTexts)
                    : QStringLiteral("Beschreibung-Funktion für Ehrenamtliche muss angegeben sein"));
-  for (const CertificateControls& c : certificates(*this)) {
+  for (const CertificateControls& c : addressCertificates(*this)) {
     if (control != c.date || c.issued) continue;
     const QString message = QStringLiteral("Besucht am muss angegeben sein");
     return CheckCondition(c.date->GetDateValue().isValid(), control,
@@ -355,18 +355,18 @@ bool TfmAdresseEdit::IsDetailModified() const {
   if (!Adresse || EditMode == TEditMode::emView) return false;
   const TAdresse_Ehrenamtliche& function = *Adresse->Adresse_Ehrenamtliche;
   if (cbEhrenamtliche_Beschreibung_Funktion->currentText() != function.BESCHREIBUNG_FUNKTION ||
-      !sameDateValue(edEhrenamtliche_Bis, function.DATUM_BIS))
+      !detailSameDate(edEhrenamtliche_Bis, function.DATUM_BIS))
     return true;
   // A new row's start date is today by default; only that untouched default is no change.
-  if (!sameDateValue(edEhrenamtliche_Von, function.DATUM_VON)) {
+  if (!detailSameDate(edEhrenamtliche_Von, function.DATUM_VON)) {
     const bool untouchedDefault = function.RowIndex() == -1 &&
                                   edEhrenamtliche_Von->GetDateValue() ==
                                       qdl::currentDateTime().date();
     if (!untouchedDefault) return true;
   }
-  for (const CertificateControls& c : certificates(*this)) {
+  for (const CertificateControls& c : addressCertificates(*this)) {
     const QDate first = c.issued ? c.list->DATUM_AUSGESTELLT : c.list->DATUM_BESUCHT;
-    if (!sameDateValue(c.date, first) || !sameDateValue(c.due, c.list->DATUM_FAELLIG) ||
+    if (!detailSameDate(c.date, first) || !detailSameDate(c.due, c.list->DATUM_FAELLIG) ||
         c.note->text() != c.list->NOTIZ)
       return true;
     if (c.hours && !SameValueRounded(8, c.hours->GetFloatValue(), c.list->STUNDE)) return true;
@@ -421,7 +421,7 @@ void TfmAdresseEdit::FillOverview() {
   };
   // "Bis" parts only for a date; "Von" parts always.
   const auto until = [](const QString& label, const QDate& to) {
-    return to.isValid() ? label + to.toString(kDateFormat) : QString();
+    return to.isValid() ? label + to.toString(kAddressDetailDateFormat) : QString();
   };
 
   step(QStringLiteral("select Mitgliedschaft_adresse.Mitgliedsnummer, "
@@ -430,7 +430,7 @@ void TfmAdresseEdit::FillOverview() {
        QStringLiteral("Adresse_id"), QString(), [&](TCustomDataAccess& a) {
          add(QStringLiteral("Mitgliedschaft"),
              QStringLiteral("Nr. ") + a.GetValue(QStringLiteral("MITGLIEDSNUMMER")) +
-                 QStringLiteral(" Aufnahme: ") + dateText(date(a, "AUFNAHMEDATUM")) +
+                 QStringLiteral(" Aufnahme: ") + detailDateText(date(a, "AUFNAHMEDATUM")) +
                  until(QStringLiteral(" Austritt: "), date(a, "AUSTRITTSDATUM")));
        });
   step(QStringLiteral("Select Begleitdienst.Vkey, Begleitdienst.Linie, Begleitdienst.Datum_von, "
@@ -439,14 +439,14 @@ void TfmAdresseEdit::FillOverview() {
        [&](TCustomDataAccess& a) {
          add(QStringLiteral("Begleitdienst"),
              QStringLiteral("Linie ") + a.GetValue(QStringLiteral("LINIE")) +
-                 QStringLiteral(" Von: ") + dateText(date(a, "DATUM_VON")) +
+                 QStringLiteral(" Von: ") + detailDateText(date(a, "DATUM_VON")) +
                  until(QStringLiteral(" Bis: "), date(a, "DATUM_BIS")));
        });
   const auto turn = [&](const QString& art, bool withStatus) {
     return [&, art, withStatus](TCustomDataAccess& a) {
       add(art, QStringLiteral("Ferienaufenthalt: ") + a.GetValue(QStringLiteral("VKEY")) +
-                   (withStatus ? statusText(a.GetValue(QStringLiteral("STATUS"))) : QString()) +
-                   QStringLiteral("; Von: ") + dateText(date(a, "DATUM_VON")) +
+                   (withStatus ? overviewStatusText(a.GetValue(QStringLiteral("STATUS"))) : QString()) +
+                   QStringLiteral("; Von: ") + detailDateText(date(a, "DATUM_VON")) +
                    until(QStringLiteral("; Bis: "), date(a, "DATUM_BIS")));
     };
   };
@@ -479,7 +479,7 @@ void TfmAdresseEdit::FillOverview() {
     return [&, art](TCustomDataAccess& a) {
       add(art, QStringLiteral("Kurs: ") + a.GetValue(QStringLiteral("KURSART")) +
                    QStringLiteral("; Seminarort: ") + a.GetValue(QStringLiteral("SEMINARORT")) +
-                   QStringLiteral("; Von: ") + dateText(date(a, "BEGINN")) +
+                   QStringLiteral("; Von: ") + detailDateText(date(a, "BEGINN")) +
                    until(QStringLiteral("; Bis: "), date(a, "ENDE")));
     };
   };
@@ -500,7 +500,7 @@ void TfmAdresseEdit::FillOverview() {
       add(QStringLiteral("Ehrenamtliche und freiwillige Funktion"),
           row->Value(QStringLiteral("BESCHREIBUNG_FUNKTION")).toString() +
               QStringLiteral("; Von: ") +
-              dateText(row->Value(QStringLiteral("DATUM_VON")).toDate()) +
+              detailDateText(row->Value(QStringLiteral("DATUM_VON")).toDate()) +
               until(QStringLiteral("; Bis: "), to));
     }
   }
@@ -508,8 +508,8 @@ void TfmAdresseEdit::FillOverview() {
     return [&, withStatus](TCustomDataAccess& a) {
       add(withStatus ? QStringLiteral("Sport-Sportler") : QStringLiteral("Sport-Trainer"),
           QStringLiteral("Sport: ") + a.GetValue(QStringLiteral("VKEY")) +
-              (withStatus ? statusText(a.GetValue(QStringLiteral("STATUS"))) : QString()) +
-              QStringLiteral("; Von: ") + dateText(date(a, "DATUM_VON")) +
+              (withStatus ? overviewStatusText(a.GetValue(QStringLiteral("STATUS"))) : QString()) +
+              QStringLiteral("; Von: ") + detailDateText(date(a, "DATUM_VON")) +
               until(QStringLiteral("; Bis: "), date(a, "DATUM_BIS")));
     };
   };

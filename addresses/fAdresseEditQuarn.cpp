@@ -41,7 +41,7 @@ void showQuarnMessage(const QString& text, qdl::MsgDlgType type) {
   qdl::messageDlg(text, type, qdl::mbOK);
 }
 
-QString errorText(const std::exception& error) {
+QString quarnErrorText(const std::exception& error) {
   if (const auto* base = dynamic_cast<const qdl::BaseError*>(&error)) return base->text();
   return QString::fromUtf8(error.what());
 }
@@ -53,7 +53,7 @@ const char* const kHistoricFields[] = {
     "ADRMWSTNR",    "ADRSTEUERNR",    "ADRTELEFON", "ADRTELEFAX",  "ADREMAIL",
     "ADRURL",       "ADRANREDEADRESSE", "ADRANREDEBRIEF"};
 
-QString field(const TCustomBase& record, const char* column) {
+QString quarnField(const TCustomBase& record, const char* column) {
   return qdl::columnValue(record, QString::fromLatin1(column)).toString();
 }
 
@@ -142,14 +142,14 @@ void TfmAdresseEdit::RunCustomerStep() {
 void TfmAdresseEdit::UpdateCustomerAddress() {
   db::Connection* quarn = Kunden->Connection();
   const std::unique_ptr<TBaseVKeyAlpha> current = quarnAddress(quarn);
-  const QString addressKey = field(*Kunden, "ADRID");
+  const QString addressKey = quarnField(*Kunden, "ADRID");
   if (!current || addressKey.isEmpty() || !current->FindByIDAlpha(addressKey)) return;
   const TAdresse& a = *Adresse;
   // Exact comparison: a change of letter case is a change.
-  const bool differs = current->VKey != a.VKey || field(*current, "ADRSTRASSE") != a.STRASSE ||
-                       field(*current, "ADRHAUSNUMMER") != a.HAUSNUMMER ||
-                       field(*current, "ADRORT") != a.ORT || field(*current, "ADRPLZ") != a.PLZ ||
-                       field(*current, "ADRPROVINZ") != a.PROVINZ;
+  const bool differs = current->VKey != a.VKey || quarnField(*current, "ADRSTRASSE") != a.STRASSE ||
+                       quarnField(*current, "ADRHAUSNUMMER") != a.HAUSNUMMER ||
+                       quarnField(*current, "ADRORT") != a.ORT || quarnField(*current, "ADRPLZ") != a.PLZ ||
+                       quarnField(*current, "ADRPROVINZ") != a.PROVINZ;
   if (!differs) return;
   bool done = false;
   QString error;
@@ -175,7 +175,7 @@ void TfmAdresseEdit::UpdateCustomerAddress() {
                                 BaseConfig.FirmaID);
     }
   } catch (const std::exception& exception) {
-    error = errorText(exception);
+    error = quarnErrorText(exception);
   }
   if (done) {
     showQuarnMessage(quarnMessage("Kunde wurde in Quarn erfolgreich geändert und historische "
@@ -195,7 +195,7 @@ void TfmAdresseEdit::CreateCustomer(int number) {
     exported = ExportMasterData(kKundeExportData, GetExportMode(true), QString::number(Adresse->ID),
                                 BaseConfig.FirmaID);
   } catch (const std::exception& exception) {
-    error = errorText(exception);
+    error = quarnErrorText(exception);
   }
   const QString failed = quarnMessage("Kunde wurde in Quarn NICHT erfolgreich erstellt");
   if (!exported || !Kunden->FindByVKey(QString::number(number), false, true)) {

@@ -17,8 +17,7 @@
 
 #include <algorithm>
 
-using namespace addressedit_test;
-
+namespace addressedit_test {
 namespace {
 
 class AddressEditWindow : public AddressEditFixture {};
@@ -564,3 +563,4 @@ TEST_F(AddressEditWindow, TakenTargetFolderFailsTheMoveAfterTheCommitTheAddressS
 }
 
 }  // namespace
+}  // namespace addressedit_test
