@@ -1,0 +1,215 @@
+// Cost of the membership area on 20,000 memberships of 1 to 4 persons and five dues each. "list
+// first rows": the membership list's search with its default filter until the first packet of
+// rows is in its grid, against the same SELECT on a bare cursor reading its first packet
+// (target: at most 1.5). "data step 4": every membership saved through TMitgliedschaft (five dues
+// each), against the same statements run raw: the membership cursor, per membership its persons and
+// dues, one address query per person and the update in a transaction of its own (target: at
+// most 1.5).
+
+#include "addresses/AddressesService.h"
+#include "bench/BenchSupport.h"
+#include "framework/data/uDBStrukturUpdate.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "framework/sql/uSqlConditions.h"
+#include "members/MembersDataSteps.h"
+#include "members/MembersService.h"
+#include "members/fMitgliedschaftSearch.h"
+
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kMemberships = 20000;
+constexpr int kPacket = 64;
+constexpr double kListTarget = 1.5;
+constexpr double kDataStepTarget = 1.5;
+
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_memberships")) {
+    TSchemaRegistry registry;
+    RegisterFrameworkSchema(registry);
+    qdl::registerAddressesSchema(registry);
+    qdl::registerMembersSchema(registry);
+    QString script = QStringLiteral("create generator G_COMMON_ID;\n");
+    if (!registry.FindTable(QStringLiteral("Land")))
+      script += QStringLiteral(
+          "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
+    for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
+    for (const QString& statement : qdl::splitSqlScript(script))
+      connection->executeImmediate(statement);
+
+    BaseConfig.Connection = connection.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    BaseConfig.CurrentYear = 2024;
+
+    // One address per person, all in one language and one district.
+    connection->executeImmediate(QStringLiteral(
+        "insert into SPRACHE (ID, RVS, VKEY, DOKUMENTSPRACHE) values (1, 0, 'DE', 0)"));
+    connection->executeImmediate(
+        QStringLiteral("insert into BEZIRK (ID, RVS, VKEY) values (2, 0, 'NORD')"));
+    connection->executeImmediate(QStringLiteral(
+        "execute block as declare m integer = 1; declare p integer; declare d integer; "
+        "declare id integer = 100; begin "
+        "while (m <= 20000) do begin "
+        "  insert into MITGLIEDSCHAFT (ID, RVS, VKEY, BEZIRK_ID, ART_MITGLIEDSCHAFT, "
+        "    AUFNAHMEDATUM) values (:m, 0, :m, 2, 0, '2020-01-01'); "
+        "  p = 0; "
+        "  while (p <= mod(m, 4)) do begin "
+        "    id = id + 1; "
+        "    insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, SPRACHE_ID, IS_VERSTORBEN) "
+        "      values (:id, 0, 'A' || :id, 'Rossi', 'Anna', 1, 0); "
+        "    insert into MITGLIEDSCHAFT_ADRESSE (ID, RVS, MITGLIEDSCHAFT_ID, ADRESSE_ID, "
+        "      HAUPTADRESSE, MITGLIEDSNUMMER) values (:id + 1000000, 0, :m, :id, "
+        "      iif(:p = 0, 1, 0), :id); "
+        "    p = p + 1; end "
+        "  d = 0; "
+        "  while (d < 5) do begin "
+        "    id = id + 1; "
+        "    insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, RVS, MITGLIEDSCHAFT_ID, BESCHREIBUNG, "
+        "      GUELTIG_VON, GUELTIG_BIS, FAELLIGKEITSDATUM, FAELLIGKEITSBETRAG, BEZAHLT) values "
+        "      (:id + 1000000, 0, :m, 'Beitrag', dateadd(year, -:d, date '2024-01-01'), "
+        "      dateadd(year, -:d, date '2024-12-31'), dateadd(year, -:d, date '2024-02-28'), "
+        "      35, iif(:d > 1, 1, 0)); "
+        "    d = d + 1; end "
+        "  m = m + 1; end end"));
+    connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
+  }
+};
+
+Database& database() {
+  static Database instance;
+  return instance;
+}
+
+// Reads every value of every row, as a snapshot takes them; returns the rows.
+int readAll(db::Statement& statement) {
+  int rows = 0;
+  statement.open();
+  while (statement.next()) {
+    for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
+    ++rows;
+  }
+  statement.close();
+  return rows;
+}
+
+void BM_ListFirstRows(benchmark::State& state) {
+  database();
+  auto membership = qdl::createRecord<TMitgliedschaft>(database().connection.get());
+  TfmMitgliedschaftSearch form;
+  form.FormCreate();
+  form.SetDataObject(membership.get());
+  form.StartSearch(QString(), QString());
+  form.show();
+  QApplication::processEvents();
+  const QString sql = form.GetSelectSQL(BuildWhereClause(form.GetDefaultFilter()), QString());
+  const auto viaList = [&form] {
+    const double seconds = bench::secondsOf([&form] { form.StartSearch(QString(), QString()); });
+    QApplication::processEvents();  // the painting, the same for any rows, is left out
+    return seconds;
+  };
+  const auto viaCursor = [&sql] {
+    static std::unique_ptr<db::Statement> statement;
+    return bench::secondsOf([&sql] {
+      statement.reset();
+      statement = database().connection->prepare(sql);
+      statement->open();
+      for (int row = 0; row < kPacket && statement->next(); ++row)
+        for (int field = 0; field < statement->fieldCount(); ++field)
+          benchmark::DoNotOptimize(statement->value(field));
+    });
+  };
+  bench::measurePairs(state, "list first rows", kListTarget, viaList, viaCursor);
+  form.SetDataObject(nullptr);
+}
+
+void BM_DataStep4(benchmark::State& state) {
+  database();
+  db::Connection& connection = *database().connection;
+  const auto ours = [&] {
+    TDBStrukturUpdate engine(&connection, QStringLiteral("Version"));
+    return bench::secondsOf([&] { qdl::saveEveryMembership(engine, 4); });
+  };
+  const auto bare = [&] {
+    auto persons = connection.prepare(QStringLiteral(
+        "Select Mitgliedschaft_Adresse.* from Mitgliedschaft_Adresse where MITGLIEDSCHAFT_ID = "
+        ":ID order by ID"));
+    auto dues = connection.prepare(
+        QStringLiteral("Select Mitgliedschaft_Faelligkeit.* from Mitgliedschaft_Faelligkeit where "
+                       "MITGLIEDSCHAFT_ID = :ID order by GUELTIG_VON DESC, ID"));
+    auto names = connection.prepare(QStringLiteral(
+        "select Name1, Name2, Vorname, Anrede, Briefanrede, Dokumentsprache from Adresse inner "
+        "join Sprache on Adresse.Sprache_id = Sprache.id where Adresse.id = :ID"));
+    auto update = connection.prepare(QStringLiteral(
+        "Update Mitgliedschaft set RVS = RVS + 1, VKEY = :VKEY, INSERTUSER = :INSERTUSER, "
+        "INSERTDATE = :INSERTDATE, UPDATEUSER = :UPDATEUSER, UPDATEDATE = :UPDATEDATE, "
+        "AUFNAHMEDATUM = :AUFNAHMEDATUM, AUSTRITTSDATUM = :AUSTRITTSDATUM, BEZIRK_ID = "
+        ":BEZIRK_ID, INFO = :INFO, ART_MITGLIEDSCHAFT = :ART_MITGLIEDSCHAFT, EXPORT_NAMEN = "
+        ":EXPORT_NAMEN, EXPORT_ANREDE = :EXPORT_ANREDE, EXPORT_BRIEFANREDE = :EXPORT_BRIEFANREDE "
+        "where ID = :ID and (RVS = :RVS or RVS is NULL)"));
+    return bench::secondsOf([&] {
+      auto memberships = connection.prepare(
+          QStringLiteral("Select Mitgliedschaft.* from Mitgliedschaft order by ID"));
+      memberships->open();
+      int count = 0;
+      while (memberships->next()) {
+        QVariantMap row;
+        for (int i = 0; i < memberships->fieldCount(); ++i)
+          row.insert(memberships->fieldName(i), memberships->value(i));
+        const int id = row.value(QStringLiteral("ID")).toInt();
+        persons->setParam(QStringLiteral("ID"), id);
+        std::vector<int> addresses;
+        persons->open();
+        const int address = persons->fieldIndex(QStringLiteral("ADRESSE_ID"));
+        while (persons->next()) {
+          for (int i = 0; i < persons->fieldCount(); ++i)
+            benchmark::DoNotOptimize(persons->value(i));
+          addresses.push_back(persons->value(address).toInt());
+        }
+        persons->close();
+        dues->setParam(QStringLiteral("ID"), id);
+        readAll(*dues);
+        connection.startTransaction();
+        QString text;
+        for (const int person : addresses) {
+          names->setParam(QStringLiteral("ID"), person);
+          names->open();
+          if (names->next()) text += names->value(0).toString() + u' ' + names->value(2).toString();
+          names->close();
+        }
+        for (const QString& param : update->paramNames()) update->setParam(param, row.value(param));
+        update->setParam(QStringLiteral("EXPORT_NAMEN"), text);
+        update->setParam(QStringLiteral("UPDATEUSER"), QStringLiteral("BENCH"));
+        update->setParam(QStringLiteral("UPDATEDATE"), QDateTime::currentDateTime());
+        if (update->execute() != 1) std::abort();
+        connection.commit();
+        ++count;
+      }
+      memberships->close();
+      if (count != kMemberships) std::abort();
+    });
+  };
+  bench::measurePairs(state, "data step 4", kDataStepTarget, ours, bare);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ListFirstRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DataStep4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qdl::registerMembersArea();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  bench::ratios().print();
+  benchmark::Shutdown();
+  return 0;
+}
