@@ -7,6 +7,7 @@ function(qdl_configure_target target)
   target_precompile_headers(${target} PRIVATE
     <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime>
     <memory> <string> <vector> <functional> <stdexcept>)
+  qdl_unity_build(${target})
 endfunction()
 
 # A static library of every *.cpp in the calling folder, its includes written from the project root.

@@ -32,27 +32,27 @@
 namespace {
 
 template <class Widget>
-Widget* named(QWidget* parent, const char* name) {
+Widget* namedWidget(QWidget* parent, const char* name) {
   auto* widget = new Widget(parent);
   widget->setObjectName(QLatin1String(name));
   return widget;
 }
 
 QToolButton* button(QWidget* parent, const char* name, const QString& text) {
-  auto* result = named<QToolButton>(parent, name);
+  auto* result = namedWidget<QToolButton>(parent, name);
   result->setText(text);
   return result;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
-  auto* result = named<QLabel>(parent, name);
+  auto* result = namedWidget<QLabel>(parent, name);
   result->setText(text);
   return result;
 }
 
 // A sorted list whose first column holds the hidden ID.
 QTableView* list(QWidget* parent, const char* name, const QStringList& headers) {
-  auto* view = named<QTableView>(parent, name);
+  auto* view = namedWidget<QTableView>(parent, name);
   auto* model = new QStandardItemModel(0, static_cast<int>(headers.size()) + 1, view);
   model->setHorizontalHeaderLabels(QStringList{QStringLiteral("ID")} + headers);
   view->setModel(model);
@@ -97,7 +97,7 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Benutzerverwaltung"));
   resize(760, 560);
 
-  paMain = named<QFrame>(this, "paMain");
+  paMain = namedWidget<QFrame>(this, "paMain");
   auto* main = new QGridLayout(paMain);
   laBenutzergruppe = label(paMain, "laBenutzergruppe", QStringLiteral("Benutzergruppen"));
   dxBenutzergruppe = list(paMain, "dxBenutzergruppe", {QStringLiteral("Gruppen")});
@@ -142,16 +142,16 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(paMain);
 
-  paBenutzergruppen = named<QGroupBox>(this, "paBenutzergruppen");
+  paBenutzergruppen = namedWidget<QGroupBox>(this, "paBenutzergruppen");
   paBenutzergruppen->setTitle(QStringLiteral(" Benutzergruppen"));
   paBenutzergruppen->setAutoFillBackground(true);
   auto* groupForm = new QFormLayout(paBenutzergruppen);
-  edBenutzergruppenBez = named<QLineEdit>(paBenutzergruppen, "edBenutzergruppenBez");
+  edBenutzergruppenBez = namedWidget<QLineEdit>(paBenutzergruppen, "edBenutzergruppenBez");
   edBenutzergruppenBez->setMaxLength(50);
   edBenutzergruppenPASSWORD_MINDESTLAENGE =
-      named<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_MINDESTLAENGE");
+      namedWidget<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_MINDESTLAENGE");
   edBenutzergruppenPASSWORD_GUELTIG_TAGE =
-      named<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_GUELTIG_TAGE");
+      namedWidget<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_GUELTIG_TAGE");
   for (QSpinBox* box :
        {edBenutzergruppenPASSWORD_MINDESTLAENGE, edBenutzergruppenPASSWORD_GUELTIG_TAGE})
     box->setRange(0, 99999);
@@ -167,24 +167,24 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   groupForm->addRow(sbSaveBenutzergruppen, sbCancelBenutzergruppen);
   paBenutzergruppen->hide();
 
-  paOperator = named<QGroupBox>(this, "paOperator");
+  paOperator = namedWidget<QGroupBox>(this, "paOperator");
   paOperator->setTitle(QStringLiteral(" Benutzer"));
   paOperator->setAutoFillBackground(true);
   auto* operatorForm = new QFormLayout(paOperator);
-  edOperatorOperator = named<QLineEdit>(paOperator, "edOperatorOperator");
+  edOperatorOperator = namedWidget<QLineEdit>(paOperator, "edOperatorOperator");
   edOperatorOperator->setMaxLength(16);
-  edOperatorName = named<QLineEdit>(paOperator, "edOperatorName");
+  edOperatorName = namedWidget<QLineEdit>(paOperator, "edOperatorName");
   edOperatorName->setMaxLength(30);
-  edOperatorPassword = named<QLineEdit>(paOperator, "edOperatorPassword");
+  edOperatorPassword = namedWidget<QLineEdit>(paOperator, "edOperatorPassword");
   edOperatorPassword->setMaxLength(20);
   edOperatorPassword->setEchoMode(QLineEdit::Password);
-  cbOperatorSupervisor = named<QCheckBox>(paOperator, "cbOperatorSupervisor");
+  cbOperatorSupervisor = namedWidget<QCheckBox>(paOperator, "cbOperatorSupervisor");
   cbOperatorSupervisor->setText(QStringLiteral("Supervisor"));
-  cbSprache = named<QComboBox>(paOperator, "cbSprache");
+  cbSprache = namedWidget<QComboBox>(paOperator, "cbSprache");
   cbSprache->addItems({QStringLiteral("Standard"), QStringLiteral("Deutsch"),
                        QStringLiteral("Italienisch"), QStringLiteral("Englisch"),
                        QStringLiteral("Französisch"), QStringLiteral("Benutzerdef.")});
-  cbOperatorDO_AUTO_LOGIN = named<QCheckBox>(paOperator, "cbOperatorDO_AUTO_LOGIN");
+  cbOperatorDO_AUTO_LOGIN = namedWidget<QCheckBox>(paOperator, "cbOperatorDO_AUTO_LOGIN");
   cbOperatorDO_AUTO_LOGIN->setText(QStringLiteral("Auto Login"));
   sbOperatorSave = button(paOperator, "sbOperatorSave", QStringLiteral("&Speichern"));
   sbOperatorCancel = button(paOperator, "sbOperatorCancel", QStringLiteral("&Abbrechen"));

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
+const QString kAllgemeinSection = QStringLiteral("Allgemein");
 const QString kVoreinstellung = QStringLiteral("Voreinstellung");
 const QString kBHQuarn = QStringLiteral("BHQuarn");
 
@@ -85,10 +85,10 @@ TfmInidaten::~TfmInidaten() { FreeLookups(); }
 
 void TfmInidaten::ReadSettings() {
   TfmInidatenBase::ReadSettings();
-  IniDaten.Allgemein.VerzeichnisVorlagenPersonalbrief =
-      GlobalIniReadString(kAllgemein, QStringLiteral("VerzeichnisVorlagenPersonalbrief"), {});
+  IniDaten.Allgemein.VerzeichnisVorlagenPersonalbrief = GlobalIniReadString(
+      kAllgemeinSection, QStringLiteral("VerzeichnisVorlagenPersonalbrief"), {});
   IniDaten.Allgemein.WebserviceUrlSMS =
-      GlobalIniReadString(kAllgemein, QStringLiteral("WebserviceUrlSMS"), {});
+      GlobalIniReadString(kAllgemeinSection, QStringLiteral("WebserviceUrlSMS"), {});
   IniDaten.MitgliedsbeitragEinzel =
       GlobalIniReadFloat(kVoreinstellung, QStringLiteral("MitgliedsbeitragEinzel"), 0);
   IniDaten.MitgliedsbeitragFamilien =
@@ -114,7 +114,8 @@ void TfmInidaten::ReadSettings() {
 bool TfmInidaten::WriteSettings() {
   bool ok = TfmInidatenBase::WriteSettings();
   const auto written = [&ok](bool result) { ok = result && ok; };
-  written(GlobalIniWriteString(kAllgemein, QStringLiteral("VerzeichnisVorlagenPersonalbrief"),
+  written(GlobalIniWriteString(kAllgemeinSection,
+                               QStringLiteral("VerzeichnisVorlagenPersonalbrief"),
                                IniDaten.Allgemein.VerzeichnisVorlagenPersonalbrief));
   written(GlobalIniWriteFloat(kVoreinstellung, QStringLiteral("MitgliedsbeitragEinzel"),
                               IniDaten.MitgliedsbeitragEinzel));

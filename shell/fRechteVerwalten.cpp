@@ -34,7 +34,7 @@ QTableWidgetItem* lockItem(const QString& value) {
   return item;
 }
 
-QTableWidgetItem* textItem(const QString& text) {
+QTableWidgetItem* rightsTextItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return item;
@@ -178,9 +178,9 @@ void TfmRechteVerwalten::dxStructurChangeNode() {
        row = Gruppe->Next()) {
     const int r = dxRechte->rowCount();
     dxRechte->insertRow(r);
-    dxRechte->setItem(r, dxRechteID, textItem(QStringLiteral("0")));
-    dxRechte->setItem(r, dxRechteBENUTZERGRUPPE_ID, textItem(QString::number(Gruppe->ID)));
-    dxRechte->setItem(r, dxRechteBenutzergruppe, textItem(Gruppe->VKey));
+    dxRechte->setItem(r, dxRechteID, rightsTextItem(QStringLiteral("0")));
+    dxRechte->setItem(r, dxRechteBENUTZERGRUPPE_ID, rightsTextItem(QString::number(Gruppe->ID)));
+    dxRechte->setItem(r, dxRechteBenutzergruppe, rightsTextItem(Gruppe->VKey));
     for (int column = kFirstLock; column <= dxRechtePrint; ++column)
       dxRechte->setItem(r, column, lockItem(QStringLiteral("0")));
   }

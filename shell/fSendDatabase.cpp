@@ -31,7 +31,7 @@
 #include <optional>
 
 namespace {
-const QString kSection = QStringLiteral("Supportanfrage");
+const QString kSupportSection = QStringLiteral("Supportanfrage");
 constexpr qint64 kSendWithoutAsking = 4096;
 constexpr qint64 kSendAtMost = 10240;
 
@@ -229,9 +229,11 @@ void TfmSendDatabase::InitDialog(const QString& databaseText, const QString& use
   cbIniFiles->setChecked(checkAll);
   cbAdditionalFiles->setChecked(checkAll);
   if (OpenIniFiles() || qdl::localIniFile()) {
-    edBezugsperson->setText(LocalIniReadString(kSection, QStringLiteral("Bezugsperson"), {}));
-    edTelefonMail->setText(LocalIniReadString(kSection, QStringLiteral("TelefonMail"), {}));
-    edErreichbarkeit->setText(LocalIniReadString(kSection, QStringLiteral("Erreichbarkeit"), {}));
+    edBezugsperson->setText(
+        LocalIniReadString(kSupportSection, QStringLiteral("Bezugsperson"), {}));
+    edTelefonMail->setText(LocalIniReadString(kSupportSection, QStringLiteral("TelefonMail"), {}));
+    edErreichbarkeit->setText(
+        LocalIniReadString(kSupportSection, QStringLiteral("Erreichbarkeit"), {}));
     CloseIniFiles();
   }
 }
@@ -296,9 +298,10 @@ void TfmSendDatabase::sbStartClick() {
     return;
   }
   if (OpenIniFiles() || qdl::localIniFile()) {
-    LocalIniWriteString(kSection, QStringLiteral("Bezugsperson"), edBezugsperson->text());
-    LocalIniWriteString(kSection, QStringLiteral("TelefonMail"), edTelefonMail->text());
-    LocalIniWriteString(kSection, QStringLiteral("Erreichbarkeit"), edErreichbarkeit->text());
+    LocalIniWriteString(kSupportSection, QStringLiteral("Bezugsperson"), edBezugsperson->text());
+    LocalIniWriteString(kSupportSection, QStringLiteral("TelefonMail"), edTelefonMail->text());
+    LocalIniWriteString(kSupportSection, QStringLiteral("Erreichbarkeit"),
+                        edErreichbarkeit->text());
     CloseIniFiles();
   }
   meInfo->clear();

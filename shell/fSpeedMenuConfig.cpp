@@ -21,20 +21,20 @@
 namespace {
 
 template <class Widget>
-Widget* named(QWidget* parent, const char* name) {
+Widget* namedChild(QWidget* parent, const char* name) {
   auto* widget = new Widget(parent);
   widget->setObjectName(QLatin1String(name));
   return widget;
 }
 
 QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow) {
-  auto* button = named<QToolButton>(parent, name);
+  auto* button = namedChild<QToolButton>(parent, name);
   button->setArrowType(arrow);
   return button;
 }
 
 QToolButton* textButton(QWidget* parent, const char* name, const QString& text) {
-  auto* button = named<QToolButton>(parent, name);
+  auto* button = namedChild<QToolButton>(parent, name);
   button->setText(text);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return button;
@@ -55,21 +55,21 @@ TfmSpeedMenuConfig::TfmSpeedMenuConfig(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Konfiguration"));
   resize(560, 420);
 
-  laVerfuegbar = named<QLabel>(this, "laVerfuegbar");
+  laVerfuegbar = namedChild<QLabel>(this, "laVerfuegbar");
   laVerfuegbar->setText(QStringLiteral("Verfügbare Schaltflächen"));
-  lbAvail = named<QListWidget>(this, "lbAvail");
-  laVerwendet = named<QLabel>(this, "laVerwendet");
+  lbAvail = namedChild<QListWidget>(this, "lbAvail");
+  laVerwendet = namedChild<QLabel>(this, "laVerwendet");
   laVerwendet->setText(QStringLiteral("Verwendete Schaltflächen"));
-  lbUse = named<QListWidget>(this, "lbUse");
-  laErsatz = named<QLabel>(this, "laErsatz");
+  lbUse = namedChild<QListWidget>(this, "lbUse");
+  laErsatz = namedChild<QLabel>(this, "laErsatz");
   laErsatz->setText(QStringLiteral("Ersatztext"));
-  edErsatztext = named<QLineEdit>(this, "edErsatztext");
+  edErsatztext = namedChild<QLineEdit>(this, "edErsatztext");
   laErsatz->setBuddy(edErsatztext);
   sbAdd = arrowButton(this, "sbAdd", Qt::RightArrow);
   sbRemove = arrowButton(this, "sbRemove", Qt::LeftArrow);
   sbUp = arrowButton(this, "sbUp", Qt::UpArrow);
   sbDown = arrowButton(this, "sbDown", Qt::DownArrow);
-  paButtons = named<QWidget>(this, "paButtons");
+  paButtons = namedChild<QWidget>(this, "paButtons");
   paButtons->setFocusPolicy(Qt::StrongFocus);
   sbOK = textButton(paButtons, "sbOK", QStringLiteral("&Speichern"));
   sbCancel = textButton(paButtons, "sbCancel", QStringLiteral("&Abbrechen"));

@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("Datenbanken");
+const QString kDatabaseSection = QStringLiteral("Datenbanken");
 const QString kInterBase = QStringLiteral(".ib");
 const QString kOracle = QStringLiteral(".ora");
 const QString kSqlServer = QStringLiteral(".ms");
@@ -418,17 +418,17 @@ int TfmOpenDatabase::LoadDatabaseList(const QString& language) {
   QStringList lines;
   if (OpenIniFiles()) {
     // Every line as it stands: equal names must reach the duplicate check below.
-    lines = qdl::iniFileReadAllSectionLines(qdl::localIniFile(), kSection);
+    lines = qdl::iniFileReadAllSectionLines(qdl::localIniFile(), kDatabaseSection);
     listSource_ = qdl::DatabaseListSource::SettingIni;
     if (lines.isEmpty()) {
-      lines = qdl::iniFileReadAllSectionLines(qdl::globalIniFile(), kSection);
+      lines = qdl::iniFileReadAllSectionLines(qdl::globalIniFile(), kDatabaseSection);
       listSource_ = qdl::DatabaseListSource::InstallationIni;
     }
     // A first run: the embedded database of this seat, entered where every seat reads it.
     if (lines.isEmpty()) {
       const QString line =
           qdl::defaultDatabaseEntryKey() + u'=' + QFileInfo(qdl::defaultDatabaseFile()).fileName();
-      if (GlobalIniWriteString(kSection, KeyOf(line), ValueOf(line))) lines << line;
+      if (GlobalIniWriteString(kDatabaseSection, KeyOf(line), ValueOf(line))) lines << line;
     }
     const QString duplicate = qdl::findDuplicateDatabaseKey(lines);
     if (!duplicate.isEmpty()) {
@@ -466,9 +466,9 @@ int TfmOpenDatabase::LoadDatabaseList(const QString& language) {
 void TfmOpenDatabase::StoreScrambledPassword(const qdl::DatabaseEntry& entry) {
   if (listSource_ == qdl::DatabaseListSource::None || !OpenIniFiles()) return;
   if (listSource_ == qdl::DatabaseListSource::SettingIni)
-    LocalIniWriteString(kSection, entry.key, entry.StoredValue());
+    LocalIniWriteString(kDatabaseSection, entry.key, entry.StoredValue());
   else
-    GlobalIniWriteString(kSection, entry.key, entry.StoredValue());
+    GlobalIniWriteString(kDatabaseSection, entry.key, entry.StoredValue());
   CloseIniFiles();
 }
 

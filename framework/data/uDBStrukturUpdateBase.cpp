@@ -34,7 +34,7 @@ const QString kUserLoginListDdl = QStringLiteral(
     "varChar(32) not null, LoginTime Date, constraint PK_USERLOGINLIST Primary key "
     "(LoginUserName, LoginComputerName))");
 
-QString errorText(const std::exception& error) {
+QString updateErrorText(const std::exception& error) {
   if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&error)) return sqlError->message();
   return QString::fromUtf8(error.what());
 }
@@ -150,8 +150,9 @@ bool TDBStrukturUpdateBase::Execute() {
     } catch (const std::exception& error) {
       HideWaitMessage();
       rollbackQuietly(*Connection);
-      qdl::messageDlg(QStringLiteral("Fehler bei der Neustrukturierung!\n") + errorText(error),
-                      qdl::MsgDlgType::mtError, qdl::mbOK);
+      qdl::messageDlg(
+          QStringLiteral("Fehler bei der Neustrukturierung!\n") + updateErrorText(error),
+          qdl::MsgDlgType::mtError, qdl::mbOK);
       result = false;
     }
   }
@@ -160,8 +161,8 @@ bool TDBStrukturUpdateBase::Execute() {
     Unlock();
   } catch (const std::exception& error) {
     // The lock then ages out; the next start takes it over after the time-out.
-    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), errorText(error));
-    StatementLog << QStringLiteral("Exception: ") + errorText(error);
+    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), updateErrorText(error));
+    StatementLog << QStringLiteral("Exception: ") + updateErrorText(error);
   }
   SaveLog();
   return result;

@@ -43,12 +43,12 @@ const QStringList& clauseWords() {
 bool isKeyword(const QString& word) { return keywords().contains(word, Qt::CaseInsensitive); }
 bool isJoinWord(const QString& word) { return joinWords().contains(word, Qt::CaseInsensitive); }
 bool isClauseWord(const QString& word) { return clauseWords().contains(word, Qt::CaseInsensitive); }
-bool sameWord(const QString& a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameSqlWord(const QString& a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
-bool isQuote(QChar c) { return c == u'\'' || c == u'"'; }
+bool isSqlBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
+bool isSqlQuote(QChar c) { return c == u'\'' || c == u'"'; }
 
-struct Word {
+struct SqlWord {
   QString text;  // empty at the end of the text
   qsizetype start = 0;
   qsizetype end = 0;  // behind the word's last character
@@ -56,10 +56,10 @@ struct Word {
 
 // The word at or after `from`. Blanks delimit, and so do the extra delimiters, each of which is
 // a word of its own when the word starts on it. Nothing delimits inside quotes.
-Word NextWord(const QString& text, qsizetype from, QStringView extra = {}) {
+SqlWord NextWord(const QString& text, qsizetype from, QStringView extra = {}) {
   const qsizetype size = text.size();
   qsizetype at = from;
-  while (at < size && isBlank(text.at(at))) ++at;
+  while (at < size && isSqlBlank(text.at(at))) ++at;
   if (at >= size) return {QString(), size, size};
 
   const qsizetype start = at;
@@ -78,9 +78,9 @@ Word NextWord(const QString& text, qsizetype from, QStringView extra = {}) {
     const QChar c = text.at(at);
     if (!quote.isNull()) {
       if (c == quote) quote = QChar();
-    } else if (isQuote(c)) {
+    } else if (isSqlQuote(c)) {
       quote = c;
-    } else if (isBlank(c) || extra.contains(c)) {
+    } else if (isSqlBlank(c) || extra.contains(c)) {
       break;
     }
   }
@@ -88,7 +88,7 @@ Word NextWord(const QString& text, qsizetype from, QStringView extra = {}) {
 }
 
 bool isWordBoundary(QChar c, QStringView extra) {
-  return isBlank(c) || c == u'(' || c == u')' || extra.contains(c);
+  return isSqlBlank(c) || c == u'(' || c == u')' || extra.contains(c);
 }
 
 // Position of `word` (any case) at or after `from`, standing between blanks, parentheses or
@@ -103,7 +103,7 @@ qsizetype FindWord(const QString& text, QStringView word, qsizetype from, QStrin
       if (c == quote) quote = QChar();
       continue;
     }
-    if (isQuote(c)) {
+    if (isSqlQuote(c)) {
       quote = c;
       continue;
     }
@@ -129,7 +129,7 @@ QString WithoutComments(const QString& text) {
       if (c == quote) quote = QChar();
       continue;
     }
-    if (isQuote(c)) {
+    if (isSqlQuote(c)) {
       quote = c;
       continue;
     }
@@ -156,7 +156,7 @@ bool isOneGroup(const QString& condition) {
     const QChar c = condition.at(at);
     if (!quote.isNull()) {
       if (c == quote) quote = QChar();
-    } else if (isQuote(c)) {
+    } else if (isSqlQuote(c)) {
       quote = c;
     } else if (c == u'(') {
       ++depth;
@@ -177,7 +177,7 @@ struct JoinPart {
 
 // Reads "inner join T [A] on", "left outer join ...", "right outer join ..." starting at the
 // join word; `at` moves behind "on".
-JoinPart readJoin(const QString& text, const Word& joinWord, qsizetype& at) {
+JoinPart readJoin(const QString& text, const SqlWord& joinWord, qsizetype& at) {
   static const QString noOuter =
       QStringLiteral("Zu left oder right wurde kein folgendes outer gefunden!");
   static const QString noJoin =
@@ -188,36 +188,36 @@ JoinPart readJoin(const QString& text, const Word& joinWord, qsizetype& at) {
   JoinPart join;
   at = joinWord.end;
   const QString& kind = joinWord.text;
-  if (sameWord(kind, u"inner")) {
+  if (sameSqlWord(kind, u"inner")) {
     join.kind = JoinKind::Inner;
-  } else if (sameWord(kind, u"leftouter")) {
+  } else if (sameSqlWord(kind, u"leftouter")) {
     join.kind = JoinKind::Left;
-  } else if (sameWord(kind, u"rightouter")) {
+  } else if (sameSqlWord(kind, u"rightouter")) {
     join.kind = JoinKind::Right;
-  } else if (sameWord(kind, u"left") || sameWord(kind, u"right")) {
-    const Word outer = NextWord(text, at, comma);
-    if (!sameWord(outer.text, u"outer")) throw qdl::TransformSqlError(noOuter.toStdString());
+  } else if (sameSqlWord(kind, u"left") || sameSqlWord(kind, u"right")) {
+    const SqlWord outer = NextWord(text, at, comma);
+    if (!sameSqlWord(outer.text, u"outer")) throw qdl::TransformSqlError(noOuter.toStdString());
     at = outer.end;
-    join.kind = sameWord(kind, u"left") ? JoinKind::Left : JoinKind::Right;
+    join.kind = sameSqlWord(kind, u"left") ? JoinKind::Left : JoinKind::Right;
   } else {
     throw qdl::TransformSqlError(noJoin.toStdString());
   }
 
-  const Word joinKeyword = NextWord(text, at, comma);
-  if (!sameWord(joinKeyword.text, u"join")) throw qdl::TransformSqlError(noJoin.toStdString());
-  const Word table = NextWord(text, joinKeyword.end, comma);
+  const SqlWord joinKeyword = NextWord(text, at, comma);
+  if (!sameSqlWord(joinKeyword.text, u"join")) throw qdl::TransformSqlError(noJoin.toStdString());
+  const SqlWord table = NextWord(text, joinKeyword.end, comma);
   join.table = table.text;
-  Word next = NextWord(text, table.end, comma);
-  if (sameWord(next.text, u"as")) {
+  SqlWord next = NextWord(text, table.end, comma);
+  if (sameSqlWord(next.text, u"as")) {
     throw qdl::TransformSqlError(
         QStringLiteral("Ein Tabellenalias mit AS kann nicht umgeschrieben werden!").toStdString());
   }
-  if (sameWord(next.text, u"on")) {
+  if (sameSqlWord(next.text, u"on")) {
     join.alias = join.table;
   } else {
     join.alias = next.text;
     next = NextWord(text, next.end, comma);
-    if (!sameWord(next.text, u"on")) throw qdl::TransformSqlError(noOn.toStdString());
+    if (!sameSqlWord(next.text, u"on")) throw qdl::TransformSqlError(noOn.toStdString());
   }
   at = next.end;
   return join;
@@ -239,7 +239,7 @@ OnCondition readOnCondition(const QString& text, qsizetype at, const QStringList
   QString words;
   int depth = 0;
   for (;;) {
-    const Word word = NextWord(text, at, extra);
+    const SqlWord word = NextWord(text, at, extra);
     if (word.text.isEmpty() || isKeyword(word.text)) break;
     if (word.text == u")") {
       if (depth == 0) {
@@ -285,7 +285,7 @@ WhereExtent whereExtent(const QString& text, qsizetype at) {
   extent.end = at;
   int depth = 0;
   for (;;) {
-    const Word word = NextWord(text, at, u"()");
+    const SqlWord word = NextWord(text, at, u"()");
     if (word.text.isEmpty()) break;
     if (word.text == u"(") {
       ++depth;
@@ -293,11 +293,11 @@ WhereExtent whereExtent(const QString& text, qsizetype at) {
       if (depth == 0) break;
       --depth;
     } else if (depth == 0) {
-      if (sameWord(word.text, u"group") || sameWord(word.text, u"having") ||
-          sameWord(word.text, u"union") || sameWord(word.text, u"order")) {
+      if (sameSqlWord(word.text, u"group") || sameSqlWord(word.text, u"having") ||
+          sameSqlWord(word.text, u"union") || sameSqlWord(word.text, u"order")) {
         break;
       }
-      if (sameWord(word.text, u"or")) extent.topLevelOr = true;
+      if (sameSqlWord(word.text, u"or")) extent.topLevelOr = true;
     }
     at = word.end;
     extent.end = word.end;
@@ -368,7 +368,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
   QString unknownWord;
 
   for (;;) {
-    const Word word = NextWord(text, at, comma);
+    const SqlWord word = NextWord(text, at, comma);
     if (word.text.isEmpty() || isClauseWord(word.text)) {
       // The FROM list is over; a later call handles the next FROM (of a sub-select).
       replaceStart = kNone;
@@ -386,7 +386,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
       firstTable = word.text;
       replaceStart = word.start;
       at = word.end;
-      const Word next = NextWord(text, at, comma);
+      const SqlWord next = NextWord(text, at, comma);
       if (next.text.isEmpty() || isKeyword(next.text)) {
         firstAlias = firstTable;
       } else {
@@ -408,7 +408,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
     }
 
     const JoinPart join = readJoin(text, word, at);
-    if (sameWord(firstAlias, u"as")) {
+    if (sameSqlWord(firstAlias, u"as")) {
       throw qdl::TransformSqlError(
           QStringLiteral("Ein Tabellenalias mit AS kann nicht umgeschrieben werden!")
               .toStdString());
@@ -416,7 +416,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
     QStringList markers;
     if (join.kind == JoinKind::Left) {
       markers << join.table + u'.';
-      if (!sameWord(join.alias, join.table)) markers << join.alias + u'.';
+      if (!sameSqlWord(join.alias, join.table)) markers << join.alias + u'.';
     } else if (join.kind == JoinKind::Right) {
       if (firstWritten) {
         // After another join the optional side is the whole join before it.
@@ -425,7 +425,7 @@ void RewriteJoins(QString& text, qsizetype& position) {
                                          .toStdString());
       }
       markers << firstTable + u'.';
-      if (!sameWord(firstAlias, firstTable)) markers << firstAlias + u'.';
+      if (!sameSqlWord(firstAlias, firstTable)) markers << firstAlias + u'.';
     }
 
     const OnCondition condition = readOnCondition(text, at, markers, join.table);
@@ -486,12 +486,12 @@ QString TransformSql(const QString& sql, TServerType type, const QStringList& lo
   const bool commented = plain != text;
   QString rewritten = plain;
   const QString first = NextWord(plain, 0).text;
-  if (sameWord(first, u"select")) {
+  if (sameSqlWord(first, u"select")) {
     qsizetype position = 0;
     do {
       RewriteJoins(commented ? rewritten : text, position);
     } while (position != kNone);
-  } else if (sameWord(first, u"update") || sameWord(first, u"insert")) {
+  } else if (sameSqlWord(first, u"update") || sameSqlWord(first, u"insert")) {
     RewriteLobs(commented ? rewritten : text, lobParams);
   }
   if (commented && rewritten != plain) {

@@ -29,7 +29,7 @@ namespace {
 
 const QString kParentNodeMissing = QStringLiteral("Der Parrent Node konnte nicht ermittelt werden");
 
-bool IsAlphaKeyed(const TBaseVKey* object) {
+bool IsAlphaKeyedObject(const TBaseVKey* object) {
   return dynamic_cast<const TBaseVKeyAlpha*>(object) != nullptr;
 }
 
@@ -167,7 +167,7 @@ void TfmBaseEdit::StoreControls() {
 
 bool TfmBaseEdit::IsMasterModified() const {
   if (EditMode == TEditMode::emView || !DataObject) return false;
-  const bool keyDiffers = IsAlphaKeyed(DataObject)
+  const bool keyDiffers = IsAlphaKeyedObject(DataObject)
                               ? DataObject->GetIDAlpha() != edvKey->LookupIDAlpha
                               : DataObject->GetID() != edvKey->LookupID;
   return keyDiffers || DataObject->VKey != edvKey->text();

@@ -30,7 +30,7 @@ namespace {
 const QString kPrinterSection = QStringLiteral("DruckerSettings");
 const QString kBinSection = QStringLiteral("DruckerInfo");
 
-QString Translated(const QString& text) {
+QString TranslatedStartText(const QString& text) {
   return Translator ? Translator->TranslateText(text, qdl::kMessageTexts) : text;
 }
 
@@ -146,9 +146,9 @@ void TfmBaseReportStart::FormCreate() {
           static_cast<QObject*>(edCopies)})
       Translator->ExcludeControl(this, control);
     Translator->TranslateForm(this);
-    MsgSettingsSaved = Translated(MsgSettingsSaved);
-    MsgSettingsNotSaved = Translated(MsgSettingsNotSaved);
-    MsgNoData = Translated(MsgNoData);
+    MsgSettingsSaved = TranslatedStartText(MsgSettingsSaved);
+    MsgSettingsNotSaved = TranslatedStartText(MsgSettingsNotSaved);
+    MsgNoData = TranslatedStartText(MsgNoData);
   }
   for (QToolButton* button : findChildren<QToolButton*>())
     button->setAutoRaise(BaseConfig.FlatButtons);

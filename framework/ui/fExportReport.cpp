@@ -31,7 +31,7 @@
 namespace {
 
 const QString kExportSection = QStringLiteral("ExportReport");
-const QString kPrinterSection = QStringLiteral("DruckerSettings");
+const QString kExportPrinterSection = QStringLiteral("DruckerSettings");
 
 // Devices of a report engine that are not meant for exports (an archive of the report's pages,
 // a text emulation of the report); ours has neither, but an engine that offers them keeps them
@@ -39,7 +39,7 @@ const QString kPrinterSection = QStringLiteral("DruckerSettings");
 const std::set<QString> kLeftOutDevices{QStringLiteral("Archive"),
                                         QStringLiteral("ReportTextFile")};
 
-QString Translated(const QString& text) {
+QString TranslatedExportText(const QString& text) {
   return Translator ? Translator->TranslateText(text, qdl::kMessageTexts) : text;
 }
 
@@ -154,9 +154,9 @@ void TfmExportReport::FormCreate() {
     Translator->ExcludeControl(this, cdExportType);
   }
   TfmBaseChecks::FormCreate();
-  MsgEMailEmpty = Translated(QStringLiteral("Die Emailadresse ist leer"));
-  MsgFileNameEmpty = Translated(QStringLiteral("Der Dateiname ist leer"));
-  MsgFolderMissing = Translated(QStringLiteral("Das Verzeichnis existiert nicht"));
+  MsgEMailEmpty = TranslatedExportText(QStringLiteral("Die Emailadresse ist leer"));
+  MsgFileNameEmpty = TranslatedExportText(QStringLiteral("Der Dateiname ist leer"));
+  MsgFolderMissing = TranslatedExportText(QStringLiteral("Das Verzeichnis existiert nicht"));
 }
 
 bool TfmExportReport::Execute(report::Report& report, const QString& reportKey,
@@ -290,9 +290,9 @@ void TfmExportReport::ExportReport() {
   Report->TextSearch = true;
   if (OpenIniFiles()) {
     Report->PDFSettings.ScaleImages =
-        LocalIniReadBool(kPrinterSection, QStringLiteral("PDF_ScaleImages"), false);
+        LocalIniReadBool(kExportPrinterSection, QStringLiteral("PDF_ScaleImages"), false);
     Report->PDFSettings.RichTextAsImage =
-        LocalIniReadBool(kPrinterSection, QStringLiteral("PDF_RichTextAsImage"), false);
+        LocalIniReadBool(kExportPrinterSection, QStringLiteral("PDF_RichTextAsImage"), false);
     CloseIniFiles();
   }
   const report::FileDeviceInfo* device = SelectedDevice(cdExportType);

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString Translated(const char* text, int kind) {
+QString TranslatedLayoutText(const char* text, int kind) {
   const QString german = QString::fromUtf8(text);
   return Translator ? Translator->TranslateText(german, kind) : german;
 }
@@ -67,12 +67,13 @@ TfmGrid_Layout::TfmGrid_Layout(QWidget* parent)
 TfmGrid_Layout::~TfmGrid_Layout() = default;
 
 void TfmGrid_Layout::FormCreate() {
-  textGlobal_ = Translated("Globale Layouts", qdl::kFormTexts);
-  textOwn_ = Translated("Benutzerspezifische Layouts", qdl::kFormTexts);
-  textDesign_ = Translated("Orginal Layout", qdl::kFormTexts);
-  textNameEmpty_ = Translated("Der Name darf nicht Leer sein.", qdl::kFormTexts);
-  textNameNotUnique_ = Translated("Der Name ist nicht eindeutig.", qdl::kFormTexts);
-  textDeleteFailed_ = Translated("Das Layout konnte nicht gelöscht werden:", qdl::kMessageTexts);
+  textGlobal_ = TranslatedLayoutText("Globale Layouts", qdl::kFormTexts);
+  textOwn_ = TranslatedLayoutText("Benutzerspezifische Layouts", qdl::kFormTexts);
+  textDesign_ = TranslatedLayoutText("Orginal Layout", qdl::kFormTexts);
+  textNameEmpty_ = TranslatedLayoutText("Der Name darf nicht Leer sein.", qdl::kFormTexts);
+  textNameNotUnique_ = TranslatedLayoutText("Der Name ist nicht eindeutig.", qdl::kFormTexts);
+  textDeleteFailed_ =
+      TranslatedLayoutText("Das Layout konnte nicht gelöscht werden:", qdl::kMessageTexts);
   TfmBase::FormCreate();
   layout_ = qdl::createRecord<TGrid_Layout>();
   rbGlobal->setEnabled(BaseConfig.Supervisor);

@@ -12,7 +12,7 @@
 
 namespace {
 
-QDate today() { return qdl::currentDateTime().date(); }
+QDate todayDate() { return qdl::currentDateTime().date(); }
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QChar(u'0')); }
 QString fourDigits(int value) { return QStringLiteral("%1").arg(value, 4, 10, QChar(u'0')); }
@@ -32,7 +32,7 @@ int expandYear(int year, const QString& typed) {
 
 // Step one: a date typed without separators gets them, with today's month and year where missing.
 QString insertDateSeparators(const QString& text, QChar sep) {
-  const QDate now = today();
+  const QDate now = todayDate();
   const QString month = QString::number(now.month());
   const QString year = fourDigits(now.year());
   switch (text.length()) {
@@ -62,7 +62,7 @@ QString normalizeDate(const QString& typed) {
   if (!text.contains(sep)) text = insertDateSeparators(text, sep);
   if (!text.contains(sep)) return text;
 
-  const QDate now = today();
+  const QDate now = todayDate();
   const qsizetype first = text.indexOf(sep);
   const qsizetype second = text.indexOf(sep, first + 1);
   const QString dayText = text.left(first);

@@ -14,7 +14,7 @@ namespace grid {
 namespace {
 
 // Check-box values compare as numbers too.
-bool IsNumber(const QVariant& value) {
+bool IsFilterNumber(const QVariant& value) {
   return qdl::isNumericValue(value) || value.typeId() == QMetaType::Bool;
 }
 
@@ -50,7 +50,7 @@ bool IsBlank(const QVariant& value) {
 
 int compareValues(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-  if (IsNumber(a) && IsNumber(b)) {
+  if (IsFilterNumber(a) && IsFilterNumber(b)) {
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
   }

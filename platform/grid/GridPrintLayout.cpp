@@ -35,7 +35,9 @@ QColor GridLineColor() { return QColor(128, 128, 128); }
 QColor HeaderFill() { return QColor(224, 224, 224); }
 QColor FooterFill() { return QColor(240, 240, 240); }
 
-bool IsNumber(const QVariant& value) { return !value.isNull() && qdl::isNumericValue(value); }
+bool IsPrintedNumber(const QVariant& value) {
+  return !value.isNull() && qdl::isNumericValue(value);
+}
 
 QString SingleLine(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -126,7 +128,7 @@ class PrintLayouter {
       if (column.CheckBoxKind != CheckBoxKind::ckNone)
         place.Alignment = Qt::AlignHCenter;
       else if (std::any_of(table_.Rows.begin(), table_.Rows.end(), [i](const ExportRow& row) {
-                 return row.Kind == RowType::rkData && IsNumber(row.Values[i]);
+                 return row.Kind == RowType::rkData && IsPrintedNumber(row.Values[i]);
                }))
         place.Alignment = Qt::AlignRight;
       x += place.Width;
@@ -195,7 +197,7 @@ class PrintLayouter {
              columns_[i].Alignment, font_, QColor());
         continue;
       }
-      const bool number = IsNumber(value);
+      const bool number = IsPrintedNumber(value);
       DrawCommand& text = Cell(ColumnRect(i), SingleLine(formatValue(value, column.DisplayFormat)),
                                number ? Qt::AlignRight : Qt::AlignLeft, font_, QColor());
       if (number) {

@@ -11,7 +11,7 @@
 namespace {
 enum class Operation { Copy, Move, Rename };
 
-bool isPresent(const QString& path) {
+bool isExistingPath(const QString& path) {
   const QFileInfo info(path);
   return info.exists() || info.isSymLink();
 }
@@ -62,7 +62,7 @@ bool fail(const QString& text, bool silent) {
 
 bool run(Operation operation, const QString& source, const QString& target, bool silent,
          QString* resultPath) {
-  if (source.isEmpty() || target.isEmpty() || !isPresent(source))
+  if (source.isEmpty() || target.isEmpty() || !isExistingPath(source))
     return fail(failureText(operation, source, target), silent);
   QString destination = target;
   if (operation == Operation::Rename) {
@@ -92,7 +92,7 @@ bool run(Operation operation, const QString& source, const QString& target, bool
 namespace office {
 
 QString freeTargetName(const QString& target) {
-  if (!isPresent(target)) return target;
+  if (!isExistingPath(target)) return target;
   const QFileInfo info(target);
   // A folder's or a dot file's whole name is its base.
   const bool hasExtension =
@@ -103,12 +103,12 @@ QString freeTargetName(const QString& target) {
   int n = 2;
   do {
     candidate = info.absolutePath() + u'/' + base + QStringLiteral(" (%1)").arg(n++) + extension;
-  } while (isPresent(candidate));
+  } while (isExistingPath(candidate));
   return candidate;
 }
 
 bool shellDeleteFile(QObject* /*ownerWindow*/, const QString& source, bool silent) {
-  if (!source.isEmpty() && isPresent(source) && QFile::moveToTrash(source)) return true;
+  if (!source.isEmpty() && isExistingPath(source) && QFile::moveToTrash(source)) return true;
   return fail(
       QStringLiteral("Die Datei %1 konnte nicht in den Papierkorb verschoben werden.").arg(source),
       silent);

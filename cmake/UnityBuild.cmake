@@ -1,0 +1,43 @@
+# Unity builds: a target compiles its .cpp files in batches, each batch one translation unit, which
+# parses the Qt, Firebird and GoogleTest headers once per batch instead of once per file. A file's
+# batch follows from a hash of its name, so a new file joins one batch and leaves every other batch
+# as it was; the number of batches grows with the files (about QDL_UNITY_BATCH_SIZE per batch).
+#
+# Names in a file's anonymous namespace, its static functions and its macros are shared with the
+# other files of its batch: they must not clash within the library (docs/architecture.md). A file
+# that cannot join says why in one comment beside
+#   set_source_files_properties(x.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+option(QDL_UNITY_BUILD "Compile each target's files in unity batches" ON)
+set(QDL_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch, on average")
+
+function(qdl_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  set(joining)
+  foreach(source IN LISTS sources)
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(source MATCHES "\\.cpp$" AND NOT skip)
+      list(APPEND joining ${source})
+    endif()
+  endforeach()
+  list(LENGTH joining count)
+  if(count LESS 2)
+    return()
+  endif()
+  math(EXPR batches "(${count} + ${QDL_UNITY_BATCH_SIZE} - 1) / ${QDL_UNITY_BATCH_SIZE}")
+  foreach(source IN LISTS joining)
+    get_filename_component(name ${source} NAME)
+    string(SHA1 hash "${name}")
+    string(SUBSTRING "${hash}" 0 6 hash)
+    math(EXPR batch "0x${hash} % ${batches}")
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${batch})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# Batches the target's files once its folder has added them all and marked those that stay out.
+function(qdl_unity_build target)
+  if(QDL_UNITY_BUILD)
+    # EVAL: the target's name now, not that of `target` at the directory's end.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qdl_unity_batches [[${target}]])")
+  endif()
+endfunction()
