@@ -1,13 +1,19 @@
-# Every target of the project builds with the same strict warnings and a precompiled header
-# of the Qt and standard headers that nearly every file includes.
+# Every target of the project builds with the same strict warnings, in unity batches.
+# No precompiled header: measured against batches of eight files, building one per target cost more
+# than it saved.
 function(qdl_configure_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
     -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime>
-    <memory> <string> <vector> <functional> <stdexcept>)
   qdl_unity_build(${target})
+endfunction()
+
+# The tests' own code (cases, fixtures, stand-ins) is built without optimisation and with line
+# tables only: it compiles in a third of the time, and what the tests exercise, the libraries, keeps
+# the build type's flags. A Debug build (scripts/test --sanitize) keeps its full debug information.
+function(qdl_configure_test_target target)
+  qdl_configure_target(${target})
+  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>")
 endfunction()
 
 # A static library of every *.cpp in the calling folder, its includes written from the project root.

@@ -1,7 +1,7 @@
 # Unity builds: a target compiles its .cpp files in batches, each batch one translation unit, which
 # parses the Qt, Firebird and GoogleTest headers once per batch instead of once per file. A file's
-# batch follows from a hash of its name, so a new file joins one batch and leaves every other batch
-# as it was; the number of batches grows with the files (about QDL_UNITY_BATCH_SIZE per batch).
+# batch follows from a hash of its name and the number of batches (about QDL_UNITY_BATCH_SIZE files
+# each), so a new file changes one batch unless the number of batches grows.
 #
 # Names in a file's anonymous namespace, its static functions and its macros are shared with the
 # other files of its batch: they must not clash within the library (docs/architecture.md). A file

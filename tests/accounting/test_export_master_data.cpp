@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_export_master_data {
 
 struct ExportCall {
   ExportMode mode;
@@ -215,4 +215,4 @@ TEST_F(ConfigurationExport, MappingPositionsAndTheCopiedAddressBlock) {
   KundeExportMapping = {};
 }
 
-}  // namespace
+}  // namespace test_export_master_data

@@ -5,6 +5,7 @@
 #include "addresses/Catalogues.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 
@@ -12,11 +13,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace cataloguetest {
 

@@ -12,7 +12,7 @@
 
 using testing::ElementsAre;
 
-namespace {
+namespace test_address_record {
 
 class AddressCoreRecord : public testing::Test {
  protected:
@@ -363,4 +363,4 @@ TEST_F(AddressCoreRecord, ASearchNamingTheMembershipPersonsJoinsThemByTableName)
   EXPECT_TRUE(address->BuildLookupJoins(QStringLiteral("Adresse.NAME1 = 'x'")).isEmpty());
 }
 
-}  // namespace
+}  // namespace test_address_record

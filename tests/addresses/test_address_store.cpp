@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_address_store {
 
 TEST(AddressCoreStore, WritesEveryColumnInTableOrder) {
   TAdresse address;
@@ -99,4 +99,4 @@ TEST(AddressCoreStore, ACertificateRowWritesItsOwnColumns) {
                      "<IS_ABGESCHLOSSEN>true</IS_ABGESCHLOSSEN>\n<NOTIZ>Kurs</NOTIZ>"));
 }
 
-}  // namespace
+}  // namespace test_address_store

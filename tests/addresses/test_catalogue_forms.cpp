@@ -40,7 +40,7 @@
 
 #include <map>
 
-namespace {
+namespace test_catalogue_forms {
 
 QApplication& Application() {
   static int argc = 1;
@@ -554,4 +554,4 @@ TEST_F(AddressCorePlaceList, ListIsOrderedByPlaceAndFilteredByCodePlaceAndProvin
   form->close();
 }
 
-}  // namespace
+}  // namespace test_catalogue_forms

@@ -14,7 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_catalogues {
 
 using AddressCoreCatalogues = cataloguetest::CatalogueTest;
 
@@ -195,4 +195,4 @@ TEST(AddressCoreCatalogueSchema, ANewDatabaseStartsWithTheProfessions) {
   qunsetenv("QUENDORLAST_DATA_DIR");
 }
 
-}  // namespace
+}  // namespace test_catalogues

@@ -14,7 +14,7 @@
 
 #include "framework/ui/uEnhEdit.h"
 
-namespace {
+namespace test_documents_dialog {
 
 using namespace documents_test;
 
@@ -229,4 +229,4 @@ TEST_F(DocumentsDialog, KindSetsCaptionLabelAndParts) {
   }
 }
 
-}  // namespace
+}  // namespace test_documents_dialog

@@ -7,7 +7,7 @@
 
 #include <QtGui/QAction>
 
-namespace {
+namespace test_documents_forms {
 
 using namespace documents_test;
 
@@ -45,4 +45,4 @@ TEST_F(DocumentsForms, DialogAndFrameCarryTheirComponents) {
   EXPECT_FALSE(explorerFrame.sbLadenStandard->isEnabled());
 }
 
-}  // namespace
+}  // namespace test_documents_forms

@@ -12,7 +12,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QToolButton>
 
-namespace {
+namespace test_documents_frame {
 
 using namespace documents_test;
 
@@ -273,4 +273,4 @@ TEST_F(DocumentsFrame, SelectedFilesAreMailedWithTheirNamesAsSubject) {
   EXPECT_EQ(attachments, files);
 }
 
-}  // namespace
+}  // namespace test_documents_frame

@@ -10,7 +10,7 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
-namespace {
+namespace test_documents_operations {
 
 using namespace documents_test;
 
@@ -186,4 +186,4 @@ TEST_F(DocumentsOperations, SavingAsStandardWithAWrongPasswordKeepsTheOldStandar
   }
 }
 
-}  // namespace
+}  // namespace test_documents_operations

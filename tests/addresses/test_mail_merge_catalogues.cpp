@@ -22,7 +22,7 @@
 
 #include <map>
 
-namespace {
+namespace test_mail_merge_catalogues {
 
 using mergetest::MergeFixture;
 
@@ -232,4 +232,4 @@ TEST_F(MergeCatalogues, EditingADocumentWithoutItsFileMakesOneUnderAFreeNameWith
   EXPECT_EQ(testsupport::docxParagraphs(made), QStringList{QStringLiteral("Kopf")});
 }
 
-}  // namespace
+}  // namespace test_mail_merge_catalogues

@@ -20,7 +20,7 @@
 
 #include <gmock/gmock.h>
 
-namespace {
+namespace test_mail_merge_run {
 
 using mergetest::MergeFixture;
 
@@ -276,4 +276,4 @@ TEST_F(MergeRun, DataSourceExportsItsListedRowsAsCsv) {
                          QStringLiteral("3;Bozen")}));
 }
 
-}  // namespace
+}  // namespace test_mail_merge_run

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_shell_services {
 
 class GrantingShell : public qdl::ShellServices {
  public:
@@ -66,4 +66,4 @@ TEST(AddressCoreShellServices, AnswersCautiouslyWithoutTheShellAndPassesInstalle
   EXPECT_TRUE(again.password.isEmpty());
 }
 
-}  // namespace
+}  // namespace test_shell_services

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_tax_number_checks {
 
 QApplication& Application() {
   static int argc = 1;
@@ -112,4 +112,4 @@ TEST(AddressCoreTaxChecks, EachRoutineAndKindJudgesTheNumber) {
   }
 }
 
-}  // namespace
+}  // namespace test_tax_number_checks

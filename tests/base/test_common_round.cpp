@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace test_common_round {
 
 struct RoundCase {
   const char* name;
@@ -67,4 +67,4 @@ TEST(SameValueRounded, ComparesAfterCommercialRounding) {
   EXPECT_FALSE(SameValueRounded(2, 1.005, 1.0049));
 }
 
-}  // namespace
+}  // namespace test_common_round

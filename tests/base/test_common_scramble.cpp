@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_common_scramble {
 
 // The "#" form in which passwords go into INI files.
 QString toIni(const QString& plain) { return TextToCharCodes(ScrambleText(plain, false)); }
@@ -77,4 +77,4 @@ TEST_F(ScrambleTest, CharCodesReadGroupsOfThreeAndRejectNonNumbers) {
   EXPECT_THROW(CharCodesToText(QStringLiteral("999")), qdl::ConvertError);
 }
 
-}  // namespace
+}  // namespace test_common_scramble

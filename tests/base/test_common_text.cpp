@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_common_text {
 
 TEST(CommonText, PadsAndZeroPads) {
   EXPECT_EQ(PadLeft(QStringLiteral("7"), 3, QStringLiteral("0")), QStringLiteral("007"));
@@ -77,4 +77,4 @@ TEST(CommonSystem, UserNameIsKnown) {
   EXPECT_LE(GetWindowsUserName().size(), 255);
 }
 
-}  // namespace
+}  // namespace test_common_text

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_display_value {
 
 using qdl::DisplayOptions;
 
@@ -94,7 +94,7 @@ TEST_F(DisplayValue, LayoutDateFormatsBecomeQtFormats) {
     EXPECT_EQ(qdl::qtDateTimeFormat(QString::fromUtf8(layout)), QString::fromUtf8(qt)) << layout;
 }
 
-}  // namespace
+}  // namespace test_display_value
 
 // A system without regional settings (the C locale) shows dates and numbers in the formats of
 // the program's language, never as "15 Dec 2026"; a system with its own settings keeps them.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_number_format {
 
 struct FormatCase {
   const char* format;
@@ -75,4 +75,4 @@ TEST(NumberFormat, UsesTheFormatsInForce) {
   qdl::setFormatSettings(saved);
 }
 
-}  // namespace
+}  // namespace test_number_format

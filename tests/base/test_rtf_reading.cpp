@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace test_rtf_reading {
 
 // Reads `unit` repeated to `size` bytes (after `head`) and ends the process with 0 when the
 // peak stays under ten times the input.
@@ -84,4 +84,4 @@ TEST(RtfReading, ParagraphsAndRunsComeOutAsTheyWentIn) {
   EXPECT_EQ(copy.GetRtfText(), creator.GetRtfText());
 }
 
-}  // namespace
+}  // namespace test_rtf_reading

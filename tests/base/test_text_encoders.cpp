@@ -15,7 +15,7 @@
 
 #include <climits>
 
-namespace {
+namespace test_text_encoders {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
@@ -605,4 +605,4 @@ TEST(RtfCreator, TextThatIsNoRtfLoadsAsPlainText) {
   EXPECT_EQ(creator.GetPlainText(), u8("AB"));
 }
 
-}  // namespace
+}  // namespace test_text_encoders

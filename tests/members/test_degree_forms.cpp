@@ -16,7 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_degree_forms {
 
 using memberstest::listValues;
 using memberstest::processDeletes;
@@ -131,4 +131,4 @@ TEST_F(MembershipsDegrees, ListFiltersByKeyInAnyLetterCase) {
   list->close();
 }
 
-}  // namespace
+}  // namespace test_degree_forms

@@ -24,7 +24,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_membership_edit {
 
 using memberstest::processDeletes;
 using memberstest::typeText;
@@ -383,4 +383,4 @@ TEST_F(MembershipsEditQuarn, WithoutQuarnAConfirmedDueKeepsItsStoredAccount) {
               ElementsAre("1|00100000009"));
 }
 
-}  // namespace
+}  // namespace test_membership_edit

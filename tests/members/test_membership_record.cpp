@@ -15,7 +15,7 @@ using memberstest::MembersDatabase;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-namespace {
+namespace test_membership_record {
 
 const QDate kToday(2024, 6, 15);
 
@@ -347,4 +347,4 @@ TEST_F(MembershipsRoutines, DuesYearFilterMatchesOnlyTheWholeCalendarYear) {
               ElementsAre("2024-01-01T00:00:00.000"));
 }
 
-}  // namespace
+}  // namespace test_membership_record

@@ -13,7 +13,7 @@
 
 #include <thread>
 
-namespace {
+namespace test_membership_seats {
 
 class MembershipsSeats : public testing::Test {
  protected:
@@ -106,4 +106,4 @@ TEST_F(MembershipsSeats, AMembershipNumberTakenMeanwhileIsTakenAgainOnce) {
               testing::ElementsAre("1", "2"));
 }
 
-}  // namespace
+}  // namespace test_membership_seats

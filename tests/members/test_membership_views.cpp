@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_membership_views {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -135,4 +135,4 @@ TEST_F(MembershipsViews, DuesComeOncePerMainPersonOfAMembershipWithDistrict) {
   EXPECT_NE(one, two);
 }
 
-}  // namespace
+}  // namespace test_membership_views

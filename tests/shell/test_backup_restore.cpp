@@ -17,7 +17,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QPlainTextEdit>
 
-namespace {
+namespace test_backup_restore {
 
 QList<int> Ids(db::Connection& connection) {
   auto statement = connection.prepare(QStringLiteral("select ID from T order by ID"));
@@ -496,4 +496,4 @@ TEST_F(BackupEnvironment, DatabaseOnAnotherMachineIsNotRestoredFromHere) {
   EXPECT_TRUE(log.filter(QStringLiteral("GBAK-CMD")).isEmpty());
 }
 
-}  // namespace
+}  // namespace test_backup_restore

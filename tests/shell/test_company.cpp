@@ -17,7 +17,7 @@
 
 #include <optional>
 
-namespace {
+namespace test_company {
 
 using companytest::CompanyTest;
 using companytest::kToday;
@@ -307,4 +307,4 @@ TEST_F(CompanyTest, SeveralCompaniesReadTheSettingsFromTheCompanysOwnIni) {
   }
 }
 
-}  // namespace
+}  // namespace test_company

@@ -32,7 +32,7 @@
 #include <functional>
 #include <map>
 
-namespace {
+namespace test_company_forms {
 
 using companytest::CompanyTest;
 
@@ -400,4 +400,4 @@ TEST_F(CompanyFormsTest, SelectionListShowsKeyAndNameWithoutRecordActions) {
   EXPECT_EQ(store.Value(1, name).toString(), QStringLiteral("Umbenannt"));
 }
 
-}  // namespace
+}  // namespace test_company_forms

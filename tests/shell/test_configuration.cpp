@@ -30,7 +30,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_configuration {
 
 QApplication& Application() {
   static int argc = 1;
@@ -512,4 +512,4 @@ TEST_F(ConfigurationBulkUpdate, FailingUpdateShowsTheDatabasesErrorAndChangesNot
             QStringList({"1=5", "2=", "3=5"}));
 }
 
-}  // namespace
+}  // namespace test_configuration

@@ -36,7 +36,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace test_countries {
 
 struct ExportCall {
   QString dataClass;
@@ -680,4 +680,4 @@ TEST_F(CountriesFormsTest, ChangeOfAnotherSeatKeepsTheWindowWithWhatWasTyped) {
   BaseConfig.Connection = connection.get();
 }
 
-}  // namespace
+}  // namespace test_countries

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_log_setup {
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
@@ -58,4 +58,4 @@ TEST(LogSetup, CodeSiteSwitchesInSettingIniPointTheDebugLog) {
   logpack::shutdown();
 }
 
-}  // namespace
+}  // namespace test_log_setup

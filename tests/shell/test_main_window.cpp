@@ -26,7 +26,7 @@
 
 #include <gmock/gmock.h>
 
-namespace {
+namespace test_main_window {
 
 using namespace rightstest;
 using qdl::OpenWay;
@@ -639,4 +639,4 @@ TEST_F(MainWindowTest, WindowListShowsTheOtherVisibleWindowsSorted) {
   window.WindowMenuClick(0);
 }
 
-}  // namespace
+}  // namespace test_main_window

@@ -25,7 +25,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace test_open_database {
 
 QApplication& TestApplication() {
   static int argc = 1;
@@ -456,9 +456,10 @@ TEST_F(Chooser, NoEmptyDatabaseIsMadeWhereARestoreBrokeOffOrTheNameLeadsNowhere)
     ASSERT_TRUE(QDir().mkpath(data));
     qdl::setDataFolder(data);
     for (const QString& file : c.before) WriteFile(data + u'/' + file, "x");
-    if (!c.linkTarget.isEmpty())
+    if (!c.linkTarget.isEmpty()) {
       ASSERT_TRUE(
           QFile::link(data + u'/' + c.linkTarget, data + QStringLiteral("/quendorlast.fdb")));
+    }
     dialogs_->shown.clear();
 
     std::unique_ptr<db::Connection> connection;
@@ -521,4 +522,4 @@ TEST_F(Chooser, EntriesSetUpTheirServerUserAndInstallationIni) {
   EXPECT_FALSE(ConnectDatabaseEntry(connection, ".ib", "", "qoj", qdl::ConnectMode::Open));
 }
 
-}  // namespace
+}  // namespace test_open_database

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_record_classes_by_name {
 
 TEST(ShellRecordClassesByName, ColumnsAreReadAndWrittenByName) {
   qdl::registerProgramParts();
@@ -36,4 +36,4 @@ TEST(ShellRecordClassesByName, ColumnsAreReadAndWrittenByName) {
   }
 }
 
-}  // namespace
+}  // namespace test_record_classes_by_name

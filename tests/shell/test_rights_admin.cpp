@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_rights_admin {
 
 using namespace rightstest;
 
@@ -196,4 +196,4 @@ TEST_F(RightsAdmin, DialogsKeepTheirPlaceAndSize) {
   }
 }
 
-}  // namespace
+}  // namespace test_rights_admin

@@ -16,7 +16,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 
-namespace {
+namespace test_rights_button_bar {
 
 using namespace rightstest;
 
@@ -356,4 +356,4 @@ TEST_F(RightsButtonBar, ShowButtonBarConfigTellsWhetherTheBarWasStored) {
   }
 }
 
-}  // namespace
+}  // namespace test_rights_button_bar

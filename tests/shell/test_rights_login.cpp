@@ -33,7 +33,7 @@
 #include <deque>
 #include <optional>
 
-namespace {
+namespace test_rights_login {
 
 using namespace rightstest;
 
@@ -396,9 +396,9 @@ TEST_F(RightsLogin, AnAdministratorWhoCannotBeStoredIsReported) {
   EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), QStringLiteral("<missing>"));
 }
 
-}  // namespace
+}  // namespace test_rights_login
 
-namespace {
+namespace test_rights_login {
 
 using namespace rightstest;
 
@@ -422,9 +422,9 @@ TEST(RightsPasswordPrompt, ReturnsWhatWasTypedAlsoWhenClosedOtherwise) {
   }
 }
 
-}  // namespace
+}  // namespace test_rights_login
 
-namespace {
+namespace test_rights_login {
 
 // The program hashes with libsodium's interactive limits unless told otherwise; only tests
 // choose the cheapest. Either hash, and the old scrambled form, is checked whatever the setting.
@@ -458,4 +458,4 @@ TEST(RightsPasswordHash, ProgramKeepsInteractiveLimitsAndTestsChooseTheCheapest)
   }
 }
 
-}  // namespace
+}  // namespace test_rights_login

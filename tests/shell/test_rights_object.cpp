@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace test_rights_object {
 
 using namespace rightstest;
 
@@ -241,4 +241,4 @@ TEST_F(RightsObject, DataAccessEntersPermissionsOnlyWithALockRow) {
   FreeUserCanList();
 }
 
-}  // namespace
+}  // namespace test_rights_object

@@ -5,7 +5,7 @@
 #include "shell/fOperatorSearch.h"
 #include "tests/shell/RightsTestSupport.h"
 
-namespace {
+namespace test_rights_operator_search {
 
 using namespace rightstest;
 
@@ -27,4 +27,4 @@ TEST(RightsOperatorSearch, SelectsOperatorsFilteredByKey) {
   EXPECT_TRUE(condition.contains(QLatin1String("like 'MA%'"))) << condition.toStdString();
 }
 
-}  // namespace
+}  // namespace test_rights_operator_search

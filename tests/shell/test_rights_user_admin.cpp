@@ -19,7 +19,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_rights_user_admin {
 
 using namespace rightstest;
 
@@ -320,9 +320,9 @@ TEST_F(RightsUserAdmin, ItalianMessages) {
   }
 }
 
-}  // namespace
+}  // namespace test_rights_user_admin
 
-namespace {
+namespace test_rights_user_admin {
 
 // A panel opens with the typing in its first field and gives the focus back when it closes.
 TEST_F(RightsUserAdmin, PanelsOpenWithTheFocusInTheirFirstFieldAndGiveItBack) {
@@ -355,4 +355,4 @@ TEST_F(RightsUserAdmin, PanelsOpenWithTheFocusInTheirFirstFieldAndGiveItBack) {
   }
 }
 
-}  // namespace
+}  // namespace test_rights_user_admin

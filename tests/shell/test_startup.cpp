@@ -16,7 +16,7 @@ using startuptest::StartupTest;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-namespace {
+namespace test_startup {
 
 const QStringList kAllSteps = {QStringLiteral("OpenDatabase"),    QStringLiteral("Login"),
                                QStringLiteral("ReadSettings"),    QStringLiteral("LoadLanguages"),
@@ -58,7 +58,6 @@ QString IniValue(const QString& file, const QString& section, const QString& key
   return ini.Value(section, key).value_or(QString());
 }
 
-}  // namespace
 
 // Each gated step that fails or raises ends the start: the later gated steps are skipped, the
 // accounting link and the export columns are still set up, no main window shows, the splash is
@@ -416,3 +415,5 @@ TEST_F(StartupTest, SplashShownOnlyWithItsPicture) {
     EXPECT_TRUE(splash.isNull()) << "freed";
   }
 }
+
+}  // namespace test_startup

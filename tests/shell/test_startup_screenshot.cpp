@@ -17,7 +17,7 @@
 
 #include <csignal>
 
-namespace {
+namespace test_startup_screenshot {
 
 // The main window's menus, and the actions of the button bar an operator starts with.
 const QStringList kMainMenus = {
@@ -58,7 +58,6 @@ void PrepareDatabase(const QString& file, bool withOperator, bool withCompany) {
   BaseConfig = TBaseConfig{};
 }
 
-}  // namespace
 
 TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
   shelltest::TestApplication();
@@ -246,3 +245,5 @@ TEST(StartupScreenshot, UnattendedStartEndsAtOnceWhereADialogWouldCome) {
     EXPECT_FALSE(QFileInfo::exists(picture));
   }
 }
+
+}  // namespace test_startup_screenshot

@@ -22,7 +22,7 @@ using structuretest::StructureDatabase;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-namespace {
+namespace test_structure_upgrade {
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
@@ -330,4 +330,4 @@ TEST_F(StructureUpgrade, DueDatesStepFillsTheLatestDueDateOfEachAddress) {
                           "22|null|null|2023-03-01T00:00:00.000|Verdi"));
 }
 
-}  // namespace
+}  // namespace test_structure_upgrade

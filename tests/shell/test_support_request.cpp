@@ -31,7 +31,7 @@
 #include <httplib.h>
 #include <thread>
 
-namespace {
+namespace test_support_request {
 
 TEST(BackupSupport, MailSizeRuleAtItsEdges) {
   const std::pair<qint64, qdl::SupportMailSize> cases[] = {
@@ -399,4 +399,4 @@ TEST(BackupSupport, UpdatePageWithoutABrowserSaysSo) {
   EXPECT_TRUE(dialogs->texts[0].contains(contact.UpdatePageUrl));
 }
 
-}  // namespace
+}  // namespace test_support_request

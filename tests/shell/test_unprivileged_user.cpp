@@ -21,7 +21,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace {
+namespace test_unprivileged_user {
 
 struct Account {
   uid_t uid;
@@ -91,7 +91,6 @@ ProcessRun runAs(const Account& account, const QProcessEnvironment& environment,
   return run;
 }
 
-}  // namespace
 
 TEST(UnprivilegedUser, StartsTheProgramAndBacksUpItsDatabase) {
   if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
@@ -193,3 +192,5 @@ TEST(UnprivilegedUser, DISABLED_BacksUpTheDatabaseItHoldsOpen) {
       << GbakErrorText.toStdString();
   connection->close();
 }
+
+}  // namespace test_unprivileged_user

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ini_csv_items {
 
 struct TLineCase {
   const char* name;
@@ -65,4 +65,4 @@ TEST(IniCsvItems, ItemsAreQuotedOnlyWhereNeeded) {
   EXPECT_EQ(empty, u"");
 }
 
-}  // namespace
+}  // namespace test_ini_csv_items

@@ -18,7 +18,7 @@
 
 #include <string_view>
 
-namespace {
+namespace test_ini_file {
 
 using namespace std::string_view_literals;
 
@@ -319,4 +319,4 @@ TEST_F(IniFileTest, AReaderNeverSeesAPartOfAFileBeingReplaced) {
             QString::number(kReplacements - 1));
 }
 
-}  // namespace
+}  // namespace test_ini_file

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace test_ini_files {
 
 const char* const kChildFolderVariable = "QDL_INI_CHILD_FOLDER";
 const char* const kChildPrefixVariable = "QDL_INI_CHILD_PREFIX";
@@ -390,4 +390,4 @@ TEST_F(IniFilesTest, SeatsWritingAtOnceLoseNoKey) {
   EXPECT_TRUE(ReadFile(InstallationIni()).startsWith("; geteilt\n"));
 }
 
-}  // namespace
+}  // namespace test_ini_files

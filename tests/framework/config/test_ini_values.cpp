@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace {
+namespace test_ini_values {
 
 class IniValuesTest : public ::testing::Test {
  protected:
@@ -239,4 +239,4 @@ TEST_F(IniValuesTest, SectionReadsCreateMissingSectionsAndErasingRemovesThem) {
   EXPECT_TRUE(fresh->SectionExists(QStringLiteral("Neu")));
 }
 
-}  // namespace
+}  // namespace test_ini_values

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_ini_window_positions {
 
 class TFakeWindow : public qdl::PlaceableWindow {
  public:
@@ -184,4 +184,4 @@ TEST_F(WindowPlacementTest, NothingHappensBeforeTheListsAreLoaded) {
   EXPECT_EQ(qdl::windowPositionList(), nullptr);
 }
 
-}  // namespace
+}  // namespace test_ini_window_positions

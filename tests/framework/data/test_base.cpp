@@ -11,7 +11,7 @@
 
 using namespace recordtest;
 
-namespace {
+namespace test_base {
 
 class RecordTest : public ::testing::Test {
  protected:
@@ -491,4 +491,4 @@ TEST(RecordRoutines, RemoveColumnReferenceSkipsNamesInsideOtherWords) {
             QStringLiteral("abc"));
 }
 
-}  // namespace
+}  // namespace test_base

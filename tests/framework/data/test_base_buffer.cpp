@@ -11,7 +11,7 @@
 
 using namespace keyedtest;
 
-namespace {
+namespace test_base_buffer {
 
 class TKPersonBuffer : public qdl::BufferOf<TKPerson> {
  public:
@@ -158,4 +158,4 @@ TEST_F(BufferTest, MisuseRaisesItsMessage) {
   for (const auto& c : cases) EXPECT_EQ(raisedText(c.action), c.message) << c.name;
 }
 
-}  // namespace
+}  // namespace test_base_buffer

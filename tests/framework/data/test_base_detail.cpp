@@ -13,7 +13,7 @@
 
 using namespace keyedtest;
 
-namespace {
+namespace test_base_detail {
 
 // Phone numbers of a person: sorted by SORTKEY, NUMMER unique over all persons.
 class TKTelefon : public TBaseDetail {
@@ -556,4 +556,4 @@ TEST_F(DetailTest, MisuseRaisesItsMessage) {
   for (const auto& c : cases) EXPECT_EQ(raisedText(c.action), c.message) << c.name;
 }
 
-}  // namespace
+}  // namespace test_base_detail

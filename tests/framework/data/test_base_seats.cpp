@@ -8,7 +8,7 @@
 
 using namespace recordtest;
 
-namespace {
+namespace test_base_seats {
 
 enum class Where { Embedded, Server };
 
@@ -121,4 +121,4 @@ std::string whereName(const ::testing::TestParamInfo<Where>& where) {
 INSTANTIATE_TEST_SUITE_P(Firebird, SeatsTest, ::testing::Values(Where::Embedded, Where::Server),
                          whereName);
 
-}  // namespace
+}  // namespace test_base_seats

@@ -13,7 +13,7 @@ using namespace keyedtest;
 using fakeforms::Calls;
 using fakeforms::FakeSearchForm;
 
-namespace {
+namespace test_base_vkey {
 
 class ScriptedDialogs : public qdl::MessageDialogService {
  public:
@@ -279,4 +279,4 @@ TEST_F(KeyedRecordTest, TheProtocolKeepsTheFirst250CharactersAndSkipsBlankComman
   EXPECT_EQ(protokoll->InsertUser, QStringLiteral("TESTER"));
 }
 
-}  // namespace
+}  // namespace test_base_vkey

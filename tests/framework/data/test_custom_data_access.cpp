@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_custom_data_access {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
@@ -333,4 +333,4 @@ TEST_F(CustomDataAccessTest, StatementsFollowTheServerTypeOfTheDefaultConnection
   ServerVersion = savedVersion;
 }
 
-}  // namespace
+}  // namespace test_custom_data_access

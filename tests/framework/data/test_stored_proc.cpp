@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_stored_proc {
 
 // Adds A and B and describes the sum; a negative A raises the database exception E_NEGATIV.
 // Every call leaves a row in AUFRUF.
@@ -167,4 +167,4 @@ TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
             QStringLiteral("QUARN.PKG_REGISTER.P_NUMMER"));
 }
 
-}  // namespace
+}  // namespace test_stored_proc

@@ -23,7 +23,7 @@
 #include <optional>
 #include <thread>
 
-namespace {
+namespace test_structure_engine {
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
@@ -790,4 +790,4 @@ std::string whereName(const ::testing::TestParamInfo<Where>& param) {
 INSTANTIATE_TEST_SUITE_P(StructureEngine, StructureEngineSeats,
                          ::testing::Values(Where::Embedded, Where::Server), whereName);
 
-}  // namespace
+}  // namespace test_structure_engine

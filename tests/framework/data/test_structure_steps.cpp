@@ -22,7 +22,7 @@ using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-namespace {
+namespace test_structure_steps {
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
@@ -273,4 +273,4 @@ TEST(StructureStepsHouseNumber, SplitsTheLastWordWhenItIsANumber) {
   }
 }
 
-}  // namespace
+}  // namespace test_structure_steps

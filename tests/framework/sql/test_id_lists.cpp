@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_id_lists {
 
 using enum TServerType;
 
@@ -98,4 +98,4 @@ TEST_F(IdListsDatabaseTest, FourThousandTextKeysWithApostrophesMatchExactly) {
   EXPECT_EQ(count(qdl::buildIdListCondition(QStringLiteral("T.VKEY"), keys, stInterBase)), 4000);
 }
 
-}  // namespace
+}  // namespace test_id_lists

@@ -7,7 +7,7 @@
 
 #include <set>
 
-namespace {
+namespace test_sql_conditions {
 
 using enum TServerType;
 
@@ -225,4 +225,4 @@ TEST_F(SqlConditionsOnDatabase, ConditionsFindTheirRows) {
   }
 }
 
-}  // namespace
+}  // namespace test_sql_conditions

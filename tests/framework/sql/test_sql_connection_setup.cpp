@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace {
+namespace test_sql_connection_setup {
 
 using enum TServerType;
 
@@ -232,4 +232,4 @@ TEST_F(SqlPrepareSession, FirebirdSessionNeedsNothing) {
   EXPECT_FALSE(connection->inTransaction());
 }
 
-}  // namespace
+}  // namespace test_sql_connection_setup

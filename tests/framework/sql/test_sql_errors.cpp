@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_sql_errors {
 
 using db::ErrorKind;
 using enum TServerType;
@@ -163,9 +163,9 @@ TEST_F(SqlErrorsOnDatabase, ConcurrentChangeIsARecordConflictAfterTheLockTimeOut
   first->commit();
 }
 
-}  // namespace
+}  // namespace test_sql_errors
 
-namespace {
+namespace test_sql_errors {
 
 // Opening what is no usable database, on the real engine: the user reads in German what is
 // wrong and what to do, with the database named, and the server's words last.
@@ -206,4 +206,4 @@ TEST(OpenErrorText, NamesTheDatabaseTheCauseAndTheRemedy) {
   }
 }
 
-}  // namespace
+}  // namespace test_sql_errors

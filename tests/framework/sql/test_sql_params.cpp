@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_sql_params {
 
 using enum TServerType;
 
@@ -158,4 +158,4 @@ TEST_F(SqlParamsOnDatabase, ProcedureOutputParametersAreRead) {
   EXPECT_EQ(GetParamString(*procedure, QStringLiteral("TEXT")).toStdString(), "Nr. 42");
 }
 
-}  // namespace
+}  // namespace test_sql_params

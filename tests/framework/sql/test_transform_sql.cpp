@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_transform_sql {
 
 using enum TServerType;
 
@@ -250,4 +250,4 @@ TEST_F(TransformSqlTest, RefusesWhatItCannotRewrite) {
   }
 }
 
-}  // namespace
+}  // namespace test_transform_sql

@@ -21,7 +21,7 @@ static void PrintTo(const TSQLWhereParserEntry& entry, std::ostream* out) {
        << entry.Value << "\")";
 }
 
-namespace {
+namespace test_where_parser {
 
 using enum TServerType;
 
@@ -113,4 +113,4 @@ TEST(SQLWhereParser, ParsingAgainForgetsTheLastTextAndOutOfRangeEntriesAreEmpty)
   EXPECT_EQ(parser.GetEntry(-1), TSQLWhereParserEntry{});
 }
 
-}  // namespace
+}  // namespace test_where_parser

@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace test_base_forms {
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
@@ -501,9 +501,9 @@ TEST_F(BaseFormsTest, OnlyNonModalDataWindowsFreeThemselves) {
   EXPECT_TRUE(guard.isNull());
 }
 
-}  // namespace
+}  // namespace test_base_forms
 
-namespace {
+namespace test_base_forms {
 
 class TLBeruf : public TBaseVKey {
   QDL_RECORD_CLASS(TLBeruf)
@@ -592,4 +592,4 @@ TEST_F(BaseFormsTest, LookupButtonPresetsTheSearchFromTheTypedText) {
   qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmBaseSearch"));
 }
 
-}  // namespace
+}  // namespace test_base_forms

@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <deque>
 
-namespace {
+namespace test_base_search {
 
 class TSPerson : public TBaseVKey {
   QDL_RECORD_CLASS(TSPerson)
@@ -608,6 +608,6 @@ TEST_F(BaseSearchTest, SavedRecordUpdatesItsRowOrGainsOne) {
   EXPECT_EQ(form->CurrentRow(), 5);
 }
 
-}  // namespace
+}  // namespace test_base_search
 
 #include "test_base_search.moc"

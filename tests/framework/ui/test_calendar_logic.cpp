@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_calendar_logic {
 
 class CalendarLogic : public ::testing::Test {
  protected:
@@ -228,4 +228,4 @@ TEST_F(CalendarLogic, LayoutOfThePopUpFont) {
             qdl::CalendarArea::Grid);
 }
 
-}  // namespace
+}  // namespace test_calendar_logic

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_calendar_popup {
 
 void Click(QWidget* widget, const QPoint& at, QEvent::Type type) {
   QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton,
@@ -175,4 +175,4 @@ TEST_F(CalendarPopUp, CalendarPaintsEveryStyleWithoutFailing) {
   }
 }
 
-}  // namespace
+}  // namespace test_calendar_popup

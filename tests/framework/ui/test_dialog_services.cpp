@@ -18,7 +18,7 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace test_dialog_services {
 struct SeenBox {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -174,4 +174,4 @@ TEST(TypedDateTest, TheGridsDateEditorsCompleteShortInputLikeTheProgramsFields) 
   }
   qdl::setClock({});
 }
-}  // namespace
+}  // namespace test_dialog_services

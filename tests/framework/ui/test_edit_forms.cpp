@@ -29,7 +29,7 @@
 
 using edittest::TEPerson;
 
-namespace {
+namespace test_edit_forms {
 
 // Answers the dialogs from a script (mrOk once it is used up) and keeps what they said.
 class ScriptedDialogs : public qdl::MessageDialogService {
@@ -619,4 +619,4 @@ TEST_F(BaseFormsEditTest, EveryRegisteredFormHasItsComponents) {
   }
 }
 
-}  // namespace
+}  // namespace test_edit_forms

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_enh_edit {
 
 class EnhEdit : public ::testing::Test {
  protected:
@@ -352,4 +352,4 @@ TEST_F(EnhEdit, InvalidFieldWithDoNotExitTakesTheFocusBack) {
   EXPECT_GE(exits, 4);
 }
 
-}  // namespace
+}  // namespace test_enh_edit

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_enh_edit_parse {
 
 class EnhEditParse : public ::testing::Test {
  protected:
@@ -234,4 +234,4 @@ TEST_F(EnhEditParse, OtherFormatsFollowTheSettings) {
   ExpectChecks(CheckEdit::cReal, {{"1234.5", true, "1,234.5"}}, true);
 }
 
-}  // namespace
+}  // namespace test_enh_edit_parse

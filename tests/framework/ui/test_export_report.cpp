@@ -15,7 +15,7 @@
 
 using namespace reportdialogs;
 
-namespace {
+namespace test_export_report {
 
 class ReportDialogsExport : public ReportDialogsTest {
  protected:
@@ -301,4 +301,4 @@ TEST_F(ReportDialogsExport, MailedReportStaysForTheMailProgram) {
   EXPECT_TRUE(Dialogs->Texts.isEmpty()) << Dialogs->Texts.join(u'\n').toStdString();
 }
 
-}  // namespace
+}  // namespace test_export_report

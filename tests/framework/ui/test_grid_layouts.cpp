@@ -30,7 +30,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_grid_layouts {
 
 const QString kView = QStringLiteral("TfmTestSearch.dxDBGrid");
 
@@ -449,6 +449,6 @@ TEST_F(GridLayoutsTest, SearchListOpensWithTheStoredStandardAndManagesItsLayouts
   EXPECT_TRUE(form.DesignLayout.filter("dxDBGridB.Visible=False").isEmpty());
 }
 
-}  // namespace
+}  // namespace test_grid_layouts
 
 #include "test_grid_layouts.moc"

@@ -32,7 +32,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_help_texts {
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
@@ -392,4 +392,4 @@ TEST_F(HelpTextsTest, SearchListFiltersByNumber) {
   EXPECT_EQ(found, (QStringList{"edA", "edB"}));
 }
 
-}  // namespace
+}  // namespace test_help_texts

@@ -24,7 +24,7 @@
 
 #include <array>
 
-namespace {
+namespace test_languages {
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
@@ -173,4 +173,4 @@ TEST_F(LanguagesTest, SearchListFiltersByKey) {
   EXPECT_EQ(keys, (QStringList{"DE", "DEU"}));
 }
 
-}  // namespace
+}  // namespace test_languages

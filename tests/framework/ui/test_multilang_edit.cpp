@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace test_multilang_edit {
 class MultiLangEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -210,4 +210,4 @@ TEST(MultiLangEditInALayout, RowsAreWholeAndTheNextFieldStandsBelow) {
   }
 }
 
-}  // namespace
+}  // namespace test_multilang_edit

@@ -34,7 +34,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace test_presets {
 
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
@@ -465,4 +465,4 @@ TEST_F(PresetsTest, DeleteTakesTheValuesAlongAndCopyGivesNewRows) {
             (QStringList{"2", copy, copy}));
 }
 
-}  // namespace
+}  // namespace test_presets

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_progress {
 
 QString labelText(const char* name) {
   return qdl::progressWindow()->findChild<QLabel*>(QLatin1String(name))->text();
@@ -188,4 +188,4 @@ TEST_F(ProgressWindowTest, WaitMessageOpensOnce) {
   EXPECT_FALSE(qdl::waitMessageVisible());
 }
 
-}  // namespace
+}  // namespace test_progress

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_report_config_file {
 
 using report::Band;
 using report::Label;
@@ -569,4 +569,4 @@ TEST_F(ReportConfigFileTest, OverrideFilesAddressBarCodesByTheirClassNames) {
   EXPECT_DOUBLE_EQ(barCode.Font_Size, 12);
 }
 
-}  // namespace
+}  // namespace test_report_config_file

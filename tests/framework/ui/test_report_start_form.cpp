@@ -18,7 +18,7 @@
 
 using namespace reportdialogs;
 
-namespace {
+namespace test_report_start_form {
 
 class ReportDialogsStart : public ReportDialogsTest {};
 class ReportDialogsForms : public ReportDialogsTest {};
@@ -345,4 +345,4 @@ TEST_F(ReportDialogsForms, BothDialogsCarryEveryComponent) {
   EXPECT_TRUE(exportForm.cbImmerAlsPDFExportieren->isChecked());
 }
 
-}  // namespace
+}  // namespace test_report_start_form

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_scale_form {
 
 TEST(ScaleForm, ScalesByLogicalDpiRoundingHalfUp) {
   const struct {
@@ -52,4 +52,4 @@ TEST(ScaleForm, ControlGrowsByItsDpiPercent) {
   EXPECT_EQ(control.size(), QSize(250, 125));
 }
 
-}  // namespace
+}  // namespace test_scale_form

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace test_translate {
 using Entries = std::vector<std::pair<QString, QString>>;
 
 Entries entriesOf(const qdl::Dictionary& dictionary, qsizetype from = 0) {
@@ -305,4 +305,4 @@ TEST_F(DictionaryFileTest, AReaderNeitherEmptiesNorMissesADictionary) {
   ASSERT_TRUE(last.Load(FormFile()));
   EXPECT_EQ(last.Count(), kDictionaryEntries + kRewrites);
 }
-}  // namespace
+}  // namespace test_translate

@@ -32,7 +32,7 @@ class TTestColumn : public QObject {
   QString Hint;
 };
 
-namespace {
+namespace test_translate_form {
 template <typename W>
 W* make(QWidget* parent, const char* name) {
   auto* widget = new W(parent);
@@ -193,6 +193,6 @@ TEST_F(FormTranslationTest, ARegisteredHookTranslatesComponentsTheWalkDoesNotKno
   EXPECT_EQ(grid->property("headerText").toString(), QStringLiteral("Località"));
   EXPECT_EQ(grid->toolTip(), u"Hilfe");
 }
-}  // namespace
+}  // namespace test_translate_form
 
 #include "test_translate_form.moc"

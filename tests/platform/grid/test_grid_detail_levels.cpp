@@ -5,6 +5,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDate>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -15,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_detail_levels {
 
 // The column texts of a detail table, row by row.
 QStringList ColumnTexts(const QTableView* table, int column) {
@@ -436,4 +437,4 @@ TEST(GridDetailLevels, ThousandsOfMastersIndexTheirDetailRowsOnce) {
   EXPECT_EQ(host->BuiltDetailWidgets(), 3) << "only the masters asked for have tables";
 }
 
-}  // namespace
+}  // namespace test_grid_detail_levels

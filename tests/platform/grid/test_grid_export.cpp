@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_export {
 
 using testsupport::ReadText;
 using testsupport::ReadZipMember;
@@ -131,4 +131,4 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   EXPECT_NE(ReadText(fileName), "alt");
 }
 
-}  // namespace
+}  // namespace test_grid_export

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_filter {
 
 // Texts outside the Basic Multilingual Plane are surrogate pairs in a QString: a like pattern
 // has to treat each pair as one character, both as a literal and under "_".
@@ -41,4 +41,4 @@ TEST(GridFilterTest, LikeMatchesCharactersOutsideTheBasicPlane) {
   }
 }
 
-}  // namespace
+}  // namespace test_grid_filter

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_group_footers {
 
 // A member overview grouped by place: the member number counts, the dues sum per group.
 struct GroupedMembers {
@@ -106,4 +106,4 @@ TEST(GridGroupFooters, FooterCellsFollowTheirColumnsWhenMovedAndResized) {
   EXPECT_EQ(footer.data().toString(), "Summe: 1.103,75");
 }
 
-}  // namespace
+}  // namespace test_grid_group_footers

@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <map>
 
-namespace {
+namespace test_grid_header_footer {
 
 // An overview with two bands (person, amounts), shown narrower than its columns so that it
 // scrolls sideways.
@@ -397,4 +397,4 @@ TEST(GridFilterValues, DistinctValuesAreSortedWithoutBlanksAndCapped) {
   EXPECT_TRUE(grid::distinctValues(store, 5, 3).empty()) << "an unknown field has none";
 }
 
-}  // namespace
+}  // namespace test_grid_header_footer

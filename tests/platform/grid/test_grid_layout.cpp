@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_layout {
 
 // A search-list view: four plain columns, the key column hidden.
 struct SearchListView {
@@ -252,4 +252,4 @@ TEST(GridLayoutBands, BandsAndBandedColumnsRoundTrip) {
   EXPECT_EQ(fresh.ColumnByName("colC")->RowIndex, 1);
 }
 
-}  // namespace
+}  // namespace test_grid_layout

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_memory_model {
 
 // Six bookings in three places; amounts chosen so that every sum is known.
 class GridMemoryModelTest : public ::testing::Test {
@@ -182,4 +182,4 @@ TEST_F(GridMemoryModelTest, RowBackgroundsComeFromTheWindow) {
             QStringList({"#a6caf0", "#ffff00", "#a6caf0", "#a6caf0", "#a6caf0", "#ffff00"}));
 }
 
-}  // namespace
+}  // namespace test_grid_memory_model

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_print {
 
 using testsupport::ReadZipMember;
 
@@ -320,4 +320,4 @@ TEST(GridExportFileName, TakesTheExcelExtension) {
   for (const auto& [given, expected] : cases) EXPECT_EQ(grid::exportFileName(given), expected);
 }
 
-}  // namespace
+}  // namespace test_grid_print

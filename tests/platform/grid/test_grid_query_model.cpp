@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_query_model {
 
 constexpr int kRows = 100000;
 
@@ -157,4 +157,4 @@ TEST_F(GridQueryModelTest, ExportFetchesEveryRowNotOnlyTheFirstPacket) {
   EXPECT_DOUBLE_EQ(table.Rows.back().Values[3].toDouble(), kRows * 0.01);
 }
 
-}  // namespace
+}  // namespace test_grid_query_model

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace {
+namespace test_grid_row_store {
 
 // Rows enough for several blocks of every array, with the borders in between.
 constexpr int kRows = 9000;
@@ -166,4 +166,4 @@ TEST(GridRowStore, ASmallStoreStaysSmallAndClearKeepsTheFields) {
   EXPECT_TRUE(store.IsNull(0, 7));
 }
 
-}  // namespace
+}  // namespace test_grid_row_store

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_view {
 
 // An overview window holding one in-memory grid.
 struct Overview {
@@ -92,4 +92,4 @@ TEST(GridView, SelectionReportsStoredRowsOfWholeRows) {
   EXPECT_TRUE(overview.grid->SelectedRows().empty());
 }
 
-}  // namespace
+}  // namespace test_grid_view

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_debug_log_pack {
 
 // Sockets want an application object; one for the whole test program.
 void EnsureApplication() {
@@ -135,4 +135,4 @@ TEST_F(LogPackTest, TcpDestinationConnectsAtTheFirstEntry) {
   EXPECT_TRUE(received.contains("Start: erste Zeile")) << received.toStdString();
 }
 
-}  // namespace
+}  // namespace test_debug_log_pack

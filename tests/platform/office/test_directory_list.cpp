@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_directory_list {
 class DirectoryListTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -86,4 +86,4 @@ TEST_F(DirectoryListTest, RecursiveListingPutsFoldersBeforeTheirContentAndFilesL
     EXPECT_EQ(list, c.expected) << c.path << ' ' << c.mode;
   }
 }
-}  // namespace
+}  // namespace test_directory_list

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_docx_merge {
 
 QByteArray paragraph(const QByteArray& runs) { return "<w:p>" + runs + "</w:p>"; }
 QByteArray textRun(const QByteArray& text) {
@@ -302,4 +302,4 @@ TEST_F(DocxMergeLegacy, RealLibreOfficeTurnsDocIntoMergeableDocx) {
       testsupport::docxParagraphs(target).join(u'|').contains(QStringLiteral("Hallo Welt")));
 }
 
-}  // namespace
+}  // namespace test_docx_merge

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_file_names {
 class FileNamesTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -130,4 +130,4 @@ TEST(IsInsideFolder, ResolvesDotsBeforeDeciding) {
     EXPECT_EQ(office::isInsideFolder(QStringLiteral("/base"), QString::fromUtf8(c.path)), c.inside)
         << c.path;
 }
-}  // namespace
+}  // namespace test_file_names

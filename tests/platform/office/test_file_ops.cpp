@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_file_ops {
 class FileOpsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -137,4 +137,4 @@ TEST_F(FileOpsTest, StreamCopyFailuresSayWhy) {
   EXPECT_EQ(ReadFile(at("docs/sub/Anlage.pdf")), "anlage");
   EXPECT_TRUE(output.log.contains("Verzeichnis zu lange: " + at("nowhere")));
 }
-}  // namespace
+}  // namespace test_file_ops

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_mail_to {
 struct MailToCase {
   const char* name;
   QString to, cc, bcc, subject, body;
@@ -108,4 +108,4 @@ TEST(ShellTargetUrl, TellsPathsFromWebAddresses) {
   };
   for (const auto& c : cases) EXPECT_EQ(office::shellTargetUrl(c.target), c.url) << c.target;
 }
-}  // namespace
+}  // namespace test_mail_to

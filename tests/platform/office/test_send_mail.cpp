@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
-namespace {
+namespace test_send_mail {
 class SendMailTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -213,4 +213,4 @@ TEST_F(SendMailTest, FailureAfterTheWaitIsStillReportedAndRemovesTheCopies) {
   EXPECT_TRUE(QDir(mailRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
-}  // namespace
+}  // namespace test_send_mail

@@ -19,7 +19,7 @@
 using namespace report;
 using namespace report_test;
 
-namespace {
+namespace test_report_engine {
 
 class ReportEngineTest : public ::testing::Test {
  protected:
@@ -353,4 +353,4 @@ TEST_F(ReportEngineTest, PreviewShowsTheSamePagesAsAnyOtherLayoutRun) {
   EXPECT_NEAR(page.width() / page.devicePixelRatio(), 210 / 25.4 * 96 * 2, 2);
 }
 
-}  // namespace
+}  // namespace test_report_engine

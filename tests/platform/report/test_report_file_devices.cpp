@@ -22,7 +22,7 @@
 using namespace report;
 using namespace report_test;
 
-namespace {
+namespace test_report_file_devices {
 
 using testsupport::ReadText;
 using testsupport::ReadZipMember;
@@ -573,4 +573,4 @@ TEST(ExcelNumberFormat, ConvertsDisplayFormats) {
   EXPECT_EQ(excelDateFormat("dd.MM.yyyy HH:mm"), "dd.mm.yyyy hh:mm");
 }
 
-}  // namespace
+}  // namespace test_report_file_devices

@@ -20,7 +20,7 @@
 using namespace report;
 using namespace report_test;
 
-namespace {
+namespace test_report_layout_features {
 
 class ReportLayoutFeaturesTest : public ::testing::Test {
  protected:
@@ -303,4 +303,4 @@ TEST_F(ReportLayoutFeaturesTest, BarCodesInALayoutPrintBarsAndText) {
   EXPECT_EQ(invalid.front().second->Text(), QStringLiteral("4006381333932"));
 }
 
-}  // namespace
+}  // namespace test_report_layout_features

@@ -29,7 +29,7 @@
 using namespace report;
 using namespace report_test;
 
-namespace {
+namespace test_report_output {
 
 class ReportOutputTest : public ReportFileTest {};
 
@@ -405,4 +405,4 @@ TEST_F(ReportOutputTest, ContinuousPreviewStacksAllPagesAndDrawsOnlyTheVisibleOn
   EXPECT_EQ(preview.CurrentPage(), 10);  // scrolling moves the page counter along
 }
 
-}  // namespace
+}  // namespace test_report_output

@@ -14,7 +14,7 @@
 using namespace report;
 using namespace report_test;
 
-namespace {
+namespace test_report_pdf {
 
 class ReportPdfTest : public ReportFileTest {
  protected:
@@ -210,4 +210,4 @@ TEST_F(ReportPdfTest, UnwritableFileIsReported) {
   }
 }
 
-}  // namespace
+}  // namespace test_report_pdf

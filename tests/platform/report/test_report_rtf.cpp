@@ -15,7 +15,7 @@
 
 using namespace report;
 
-namespace {
+namespace test_report_rtf {
 
 // The document's paragraphs, each as its fragments "text[size b i u]".
 QStringList Fragments(const QString& html) {
@@ -83,4 +83,4 @@ TEST(ReportRtf, GroupsOpenedAndNeverClosedTakeNoMemoryEach) {
   EXPECT_EXIT(ConvertDeepGroupsAndExit(4 << 20), ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace
+}  // namespace test_report_rtf

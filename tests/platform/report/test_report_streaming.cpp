@@ -20,7 +20,7 @@
 using namespace report;
 using namespace report_test;
 
-namespace {
+namespace test_report_streaming {
 
 // Groups kept together of 3 to 21 lines, so that many move to a new page, and one group longer
 // than a page; some groups have helpers in the subreport.
@@ -114,4 +114,4 @@ TEST_F(ReportStreamingTest, LayoutFailingAfterPagesWereWrittenKeepsTheEarlierFil
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("honorar.pdf")});
 }
 
-}  // namespace
+}  // namespace test_report_streaming

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_scan {
 
 class ScanTest : public testing::Test {
  protected:
@@ -221,4 +221,4 @@ TEST_F(ScanDialogs, AbortBeforeOrDuringTheScanIsACancelAndAFailureSaysWhy) {
   }
 }
 
-}  // namespace
+}  // namespace test_scan

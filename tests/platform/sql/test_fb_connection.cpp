@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace {
+namespace test_fb_connection {
 
 using db::ErrorKind;
 using db::SqlError;
@@ -510,4 +510,4 @@ INSTANTIATE_TEST_SUITE_P(Backends, FbConnectionTest,
                            return whereName(where.param);
                          });
 
-}  // namespace
+}  // namespace test_fb_connection

@@ -6,7 +6,7 @@
 
 #include <ibase.h>
 
-namespace {
+namespace test_fb_status {
 
 using db::ErrorKind;
 
@@ -64,4 +64,4 @@ TEST(FbStatusTest, ReadsEveryGdsCodeOfAVector) {
   EXPECT_EQ(db::fb::gdsCodes(vector), (std::vector<std::intptr_t>{335544665, 335545072}));
 }
 
-}  // namespace
+}  // namespace test_fb_status

@@ -20,7 +20,7 @@
 #include <csignal>
 #include <unistd.h>
 
-namespace {
+namespace test_firebird_root {
 
 QString readFile(const QString& path) {
   QFile file(path);
@@ -148,7 +148,7 @@ TEST(FirebirdRootTest, GbakBacksUpADatabaseThisProcessHoldsOpen) {
   EXPECT_FALSE(rows->next());  // the uncommitted row is not in the backup
 }
 
-}  // namespace
+}  // namespace test_firebird_root
 
 // SIGTERM (a logout, a `kill`) reaches the program's handler, and the engine stays up for the
 // orderly end: by default the client would shut its engine down and leave the program running

@@ -13,7 +13,7 @@
 #include <link.h>
 #include <string>
 
-namespace {
+namespace test_icu_lookup {
 
 // The ICU library Qt brought into the process, by its file name ("libicuuc.so.72.1").
 std::string loadedIcuFile() {
@@ -66,4 +66,4 @@ TEST(IcuLookupTest, EngineComparesWithItsUnicodeCollations) {
   EXPECT_EQ(query->value(0).toInt(), 1);
 }
 
-}  // namespace
+}  // namespace test_icu_lookup

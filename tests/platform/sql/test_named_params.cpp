@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_named_params {
 
 struct NamedParamsCase {
   const char* title;
@@ -74,4 +74,4 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-}  // namespace
+}  // namespace test_named_params

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 namespace db {
-namespace {
+namespace test_qtsql_connection {
 
 using qtsql::Dialect;
 
@@ -396,5 +396,5 @@ TEST(QtSqlErrors, NativeCodesAreClassifiedPerServer) {
   }
 }
 
-}  // namespace
+}  // namespace test_qtsql_connection
 }  // namespace db

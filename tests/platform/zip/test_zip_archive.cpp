@@ -12,7 +12,7 @@
 
 #include <zip.h>
 
-namespace {
+namespace test_zip_archive {
 
 void WriteFile(const QString& path, const QByteArray& content) {
   QFile file(path);
@@ -141,9 +141,9 @@ TEST_F(BackupZip, SpannedTruncatedDamagedAndForeignFilesAreIncomplete) {
   }
 }
 
-}  // namespace
+}  // namespace test_zip_archive
 
-namespace {
+namespace test_zip_archive {
 
 // Archives of many entries held in memory: Word documents read and written back whole.
 TEST(ZipEntries, AllEntriesComeBackInOrderAndDamageIsRefused) {
@@ -179,4 +179,4 @@ TEST(ZipEntries, AllEntriesComeBackInOrderAndDamageIsRefused) {
       archive::writeEntries(temp.filePath(QStringLiteral("fehlt/x.docx")), entries, 6, &error));
 }
 
-}  // namespace
+}  // namespace test_zip_archive
