@@ -35,7 +35,7 @@ namespace {
 // Marks a drag of rows of one explorer frame; the data is the frame's address as text.
 const QString kRowDragFormat = QStringLiteral("application/x-quendorlast-document-rows");
 
-bool isPresent(const QString& path) {
+bool existsOrDanglingLink(const QString& path) {
   const QFileInfo info(path);
   return info.exists() || info.isSymLink();
 }
@@ -53,7 +53,7 @@ bool TfrmDokumentenexplorer::CopyDocument(const QString& source, const QString& 
     extension.remove(u'.');
     if ((u';' + IgnoredExtensions + u';').contains(u';' + extension + u';')) return false;
   }
-  if (isPresent(target)) return false;
+  if (existsOrDanglingLink(target)) return false;
   if (source.isEmpty() || !QDir().mkpath(QFileInfo(target).absolutePath())) return false;
   return CopyFileStream(source, target, false);
 }
@@ -91,7 +91,7 @@ void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem
   HideProgress();
   if (!folders.isEmpty()) {
     LoadTree();
-    if (!RememberedFolder.isEmpty() && isPresent(RememberedFolder)) GotoDir(RememberedFolder);
+    if (!RememberedFolder.isEmpty() && existsOrDanglingLink(RememberedFolder)) GotoDir(RememberedFolder);
   } else if (QTreeWidgetItem* focused = FocusedNode()) {
     LoadFileList(focused);
   }
@@ -127,15 +127,15 @@ void TfrmDokumentenexplorer::ReportCopiedFiles(const QStringList& files, const Q
 
 bool TfrmDokumentenexplorer::DeleteFileOrFolder(const QString& path) {
   const QString item = qdl::withoutFinalSlash(path);
-  if (!isPresent(item)) return false;
+  if (!existsOrDanglingLink(item)) return false;
   // The desktop's trash: what the user deletes here can be taken back there.
   office::shellDeleteFile(this, item, true);
-  return !isPresent(item);
+  return !existsOrDanglingLink(item);
 }
 
 bool TfrmDokumentenexplorer::DeleteToRecycle(const QString& path) {
   const QString item = qdl::withoutFinalSlash(path);
-  if (item.isEmpty() || !isPresent(item) || !CheckDeletePassword()) return false;
+  if (item.isEmpty() || !existsOrDanglingLink(item) || !CheckDeletePassword()) return false;
   if (DocumentRoot.trimmed().isEmpty()) {
     qdl::messageDlg(msgInitError_, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
@@ -249,7 +249,7 @@ void TfrmDokumentenexplorer::InsertFilesOrOrder() {
   if (done) {
     ShownFolderNode = FocusedNode();
     LoadTree();
-    if (!RememberedFolder.isEmpty() && isPresent(RememberedFolder)) GotoDir(RememberedFolder);
+    if (!RememberedFolder.isEmpty() && existsOrDanglingLink(RememberedFolder)) GotoDir(RememberedFolder);
   }
   SetButtonState();
 }
@@ -258,7 +258,7 @@ void TfrmDokumentenexplorer::SaveAsStandard() {
   if (StandardName.isEmpty() || CurrentFolder.isEmpty()) return;
   const QString standard = DocumentRoot + StandardName;
   DeleteToRecycle(standard);
-  if (isPresent(standard) || !QDir().mkpath(standard)) return;
+  if (existsOrDanglingLink(standard) || !QDir().mkpath(standard)) return;
   const QFileInfoList entries = QDir(CurrentFolder).entryInfoList(
       QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
   for (const QFileInfo& entry : entries)

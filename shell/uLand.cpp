@@ -59,7 +59,7 @@ QStringList duplicateKeys(db::Connection& connection, const QString& table) {
 // A visible key names one row. Older databases took a second row with a key already in use;
 // such a table keeps working without the constraint, and the log names the keys to clean up.
 void addUniqueKeys(TDBStrukturUpdateBase& engine) {
-  for (const QString table : {QStringLiteral("LAND"), QStringLiteral("WAEHRUNG")}) {
+  for (const QString& table : {QStringLiteral("LAND"), QStringLiteral("WAEHRUNG")}) {
     const QStringList duplicates = duplicateKeys(engine.GetConnection(), table);
     if (duplicates.isEmpty()) {
       engine.AddUniqueConstraint(table, QStringLiteral("VKEY"));

@@ -158,7 +158,7 @@ TEST_F(IniFilesTest, AnUnwritableSettingsFolderIsReportedOncePerFileAndRun) {
   if (!readOnly.Holds()) GTEST_SKIP() << "the folder does not refuse new files here";
   for (int opening = 0; opening < 3; ++opening) {
     ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
-    for (const QString& key : {"A", "B", "C"}) {
+    for (const char* key : {"A", "B", "C"}) {
       LocalIniReadString(QStringLiteral("System"), key, QStringLiteral("x"));
       GlobalIniReadString(QStringLiteral("System"), key, QStringLiteral("y"));
     }
