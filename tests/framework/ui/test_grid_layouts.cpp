@@ -30,6 +30,19 @@
 
 #include <functional>
 
+// A search list with three columns, its layouts keyed "TfmLayoutSearch.dxDBGrid": outside the
+// file's namespace, as the program's windows are, since the key comes from the class name.
+class TfmLayoutSearch : public TfmBaseSearch {
+  Q_OBJECT
+ public:
+  TfmLayoutSearch() {
+    for (const char* name : {"A", "B", "C"})
+      dxDBGrid->State().AddColumn(QStringLiteral("dxDBGrid") + name, name, name);
+    dxDBGrid->State().NotifyChanged();
+    FormCreate();
+  }
+};
+
 namespace test_grid_layouts {
 
 const QString kView = QStringLiteral("TfmTestSearch.dxDBGrid");
@@ -41,18 +54,6 @@ class RecordingDialogs : public qdl::MessageDialogService {
     return qdl::mrOk;
   }
   QStringList texts;
-};
-
-// A search list with three columns, its layouts keyed "TfmLayoutSearch.dxDBGrid".
-class TfmLayoutSearch : public TfmBaseSearch {
-  Q_OBJECT
- public:
-  TfmLayoutSearch() {
-    for (const char* name : {"A", "B", "C"})
-      dxDBGrid->State().AddColumn(QStringLiteral("dxDBGrid") + name, name, name);
-    dxDBGrid->State().NotifyChanged();
-    FormCreate();
-  }
 };
 
 class GridLayoutsTest : public ::testing::Test {
