@@ -25,7 +25,7 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+namespace test_sms {
 
 TEST(SmsNumbers, ListNumbersAreMadePlainOrRefused) {
   const std::pair<const char*, const char*> cases[] = {
@@ -300,4 +300,4 @@ TEST_F(SmsWindow, SameNumberTwiceKeepsTheFirstName) {
   EXPECT_EQ(form->cxGridNummern->rowCount(), 2) << "and the row for new entries";
 }
 
-}  // namespace
+}  // namespace test_sms
