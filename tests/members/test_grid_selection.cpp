@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace test_grid_selection {
 
 TEST(MembershipsGridSelection, ClosedGridsAndNullKeysGiveNoKey) {
   memberstest::membersApplication();
@@ -36,4 +36,4 @@ TEST(MembershipsGridSelection, ClosedGridsAndNullKeysGiveNoKey) {
   EXPECT_EQ(GetSelectedID(rows, 0), -1) << "the first selected row holds NULL";
 }
 
-}  // namespace
+}  // namespace test_grid_selection

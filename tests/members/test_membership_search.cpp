@@ -26,7 +26,7 @@
 
 #include <functional>
 
-namespace {
+namespace test_membership_search {
 
 using memberstest::listValues;
 using memberstest::processDeletes;
@@ -454,4 +454,4 @@ TEST_F(MembershipsSearch, CardExportThatCannotWriteItsFileSaysSo) {
   list->close();
 }
 
-}  // namespace
+}  // namespace test_membership_search
