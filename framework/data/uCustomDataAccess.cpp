@@ -17,6 +17,7 @@
 #include <QtCore/QTime>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -55,6 +56,88 @@ int valueToInteger(const QVariant& value) {
 }
 
 // Writes the lines, each ended by CR LF, in UTF-8. Nothing is left behind when it fails.
+// EncodeHtmlCell's text, appended as UTF-8 straight into the block (a data file may hold
+// hundreds of thousands of values).
+void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
+  const qsizetype n = value.size();
+  const qsizetype start = out.size();
+  // No character takes more than seven bytes ("&szlig;").
+  out.resize(start + 7 * n);
+  char* p = out.data() + start;
+  const auto put = [&p](const char* text, qsizetype length) {
+    std::memcpy(p, text, static_cast<std::size_t>(length));
+    p += length;
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = value[i].unicode();
+    switch (c) {
+      case u'&':
+        put("&amp;", 5);
+        continue;
+      case u'<':
+        put("&lt;", 4);
+        continue;
+      case u'>':
+        put("&gt;", 4);
+        continue;
+      case u'\r':
+        if (i + 1 < n && value[i + 1] == u'\n') ++i;
+        put("<BR>", 4);
+        continue;
+      case u'\n':
+        put("<BR>", 4);
+        continue;
+      case u'ä':
+        put("&auml;", 6);
+        continue;
+      case u'Ä':
+        put("&Auml;", 6);
+        continue;
+      case u'ö':
+        put("&ouml;", 6);
+        continue;
+      case u'Ö':
+        put("&Ouml;", 6);
+        continue;
+      case u'ü':
+        put("&uuml;", 6);
+        continue;
+      case u'Ü':
+        put("&Uuml;", 6);
+        continue;
+      case u'ß':
+        put("&szlig;", 7);
+        continue;
+      default:
+        break;
+    }
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+      continue;
+    }
+    // Other characters as UTF-8; a surrogate pair is one character, a lone one U+FFFD.
+    char32_t point = c;
+    if (QChar::isHighSurrogate(c) && i + 1 < n && value[i + 1].isLowSurrogate()) {
+      point = QChar::surrogateToUcs4(c, value[i + 1].unicode());
+      ++i;
+    } else if (QChar::isSurrogate(c)) {
+      point = 0xFFFD;
+    }
+    if (point < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (point >> 6));
+    } else if (point < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | (point >> 12));
+      *p++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xF0 | (point >> 18));
+      *p++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    }
+    *p++ = static_cast<char>(0x80 | (point & 0x3F));
+  }
+  out.truncate(p - out.constData());
+}
+
 bool writeLines(const QString& fileName, const QStringList& lines) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) return false;
@@ -229,32 +312,57 @@ QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
   const int fieldCount = GetFieldCount();
   if (fieldCount <= 1) return QString::fromUtf8(qdl::kHtmlExportFieldsError);
 
-  auto namesRow = [&](const QString& cellTag) {
-    QStringList row{QStringLiteral(" <tr>")};
-    for (int i = 0; i < fieldCount; ++i)
-      row << QStringLiteral("   <%1>%2</%1>").arg(cellTag, EncodeHtmlCell(GetFieldName(i)));
-    row << QStringLiteral(" </tr>");
-    return row;
+  // Written in blocks straight from the cursor: a mail merge's data file may hold every address.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return QString::fromUtf8(qdl::kHtmlExportWriteError);
+  QByteArray block;
+  constexpr qsizetype kBlockSize = 1 << 20;
+  block.reserve(kBlockSize + 4096);
+  bool written = true;
+  const auto flushBlock = [&](bool always) {
+    if (!always && block.size() < kBlockSize) return;
+    written = written && file.write(block) == block.size();
+    block.clear();
+  };
+  const auto namesRow = [&](const char* cellTag) {
+    block += " <tr>\r\n";
+    for (int i = 0; i < fieldCount; ++i) {
+      block += "   <";
+      block += cellTag;
+      block += '>';
+      appendHtmlCellUtf8(block, GetFieldName(i));
+      block += "</";
+      block += cellTag;
+      block += ">\r\n";
+    }
+    block += " </tr>\r\n";
   };
 
-  QStringList lines{QStringLiteral("<table>")};
-  lines << namesRow(QStringLiteral("th"));
+  block += "<table>\r\n";
+  namesRow("th");
   if (onRow_) {
-    int written = 0;
+    int rows = 0;
     do {
-      if (maxRows >= 0 && written >= maxRows) break;
-      lines << QStringLiteral(" <tr>");
-      for (int i = 0; i < fieldCount; ++i)
-        lines << QStringLiteral("   <td>%1</td>").arg(EncodeHtmlCell(GetValueByIndex(i)));
-      lines << QStringLiteral(" </tr>");
-      ++written;
+      if (maxRows >= 0 && rows >= maxRows) break;
+      block += " <tr>\r\n";
+      for (int i = 0; i < fieldCount; ++i) {
+        block += "   <td>";
+        appendHtmlCellUtf8(block, GetValueByIndex(i));
+        block += "</td>\r\n";
+      }
+      block += " </tr>\r\n";
+      ++rows;
+      flushBlock(false);
     } while (Next());
   } else if (IsEmpty() && headerRowWhenEmpty) {
-    lines << namesRow(QStringLiteral("td"));
+    namesRow("td");
   }
-  lines << QStringLiteral("</table>");
-
-  if (!writeLines(fileName, lines)) return QString::fromUtf8(qdl::kHtmlExportWriteError);
+  block += "</table>\r\n";
+  flushBlock(true);
+  if (!written || !file.commit()) {
+    file.cancelWriting();
+    return QString::fromUtf8(qdl::kHtmlExportWriteError);
+  }
   return {};
 }
 

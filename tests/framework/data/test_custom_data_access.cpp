@@ -333,4 +333,15 @@ TEST_F(CustomDataAccessTest, StatementsFollowTheServerTypeOfTheDefaultConnection
   ServerVersion = savedVersion;
 }
 
+TEST_F(CustomDataAccessTest, HtmlExportWritesEveryCharacterAsTheCellEncoderDoes) {
+  TCustomDataAccess query;
+  const QString text = u8("é € 😀 Ä&ß\r\nneu\rZeile");
+  ASSERT_TRUE(query.Open(u8("select cast('%1' as varchar(40)) as A, 1 as B from rdb$database")
+                             .arg(QString(text).replace(u8("'"), u8("''")))))
+      << query.LastError();
+  const QString file = folder.filePath(u8("zeichen.html"));
+  ASSERT_EQ(query.ExportToHtml(file, -1, true), QString());
+  EXPECT_EQ(readLines(file).value(6), u8("   <td>") + EncodeHtmlCell(text) + u8("</td>"));
+}
+
 }  // namespace test_custom_data_access
