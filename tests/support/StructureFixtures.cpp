@@ -35,6 +35,18 @@ create table ADRESSE_EIGENSCHAFT (ID integer not null, RVS integer, ADRESSE_ID i
 
 create table BEZIRK (ID integer not null, RVS integer, VKEY varchar(20) not null,
   constraint PK_BEZIRK primary key (ID));
+create table MITGLIEDSCHAFT (ID integer not null, RVS integer, VKEY varchar(20),
+  AUFNAHMEDATUM date, constraint PK_MITGLIEDSCHAFT primary key (ID));
+create table MITGLIEDSCHAFT_ADRESSE (ID integer not null, RVS integer, MITGLIEDSCHAFT_ID integer,
+  ADRESSE_ID integer, constraint PK_MITGLIEDSCHAFT_ADRESSE primary key (ID),
+  constraint FK_MITGLIEDSCHAFT_ADR_MTIGLIED foreign key (MITGLIEDSCHAFT_ID)
+    references MITGLIEDSCHAFT (ID));
+create table MITGLIEDSCHAFT_FAELLIGKEIT (ID integer not null, RVS integer,
+  MITGLIEDSCHAFT_ID integer, FAELLIGKEITSBETRAG double precision, BEZAHLT smallint,
+  GUELTIG_VON timestamp, GUELTIG_BIS timestamp,
+  constraint PK_MITGLIEDSCHAFT_FAELLIGKEIT primary key (ID),
+  constraint FK_MITGLIEDSCHAFT_FAELL_MITGLI foreign key (MITGLIEDSCHAFT_ID)
+    references MITGLIEDSCHAFT (ID));
 create table SPENDE (ID integer not null, RVS integer, ADRESSE_ID integer,
   BETRAG double precision, constraint PK_SPENDE primary key (ID));
 
