@@ -10,6 +10,8 @@
 #include "addresses/uSeriendruck_gruppe.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/ui/WidgetWindow.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/office/DocxDataSource.h"
@@ -56,7 +58,7 @@ void setMailMergeDialogRunner(MailMergeDialogRunner runner) {
 
 TfmSeriendruck_drucken::TfmSeriendruck_drucken(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmSeriendruck_drucken"));
-  setProperty("FormClass", QStringLiteral("TfmSeriendruck_drucken"));
+  setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmSeriendruck_drucken"));
   setWindowTitle(QStringLiteral("Seriendruck"));
   auto* layout = new QVBoxLayout(this);
   pc = new QTabWidget(this);
@@ -125,6 +127,14 @@ TfmSeriendruck_drucken::TfmSeriendruck_drucken(QWidget* parent) : QDialog(parent
 }
 
 TfmSeriendruck_drucken::~TfmSeriendruck_drucken() = default;
+
+// The dialog comes back where the operator left it.
+void TfmSeriendruck_drucken::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  qdl::restoreDialogPosition(this);
+}
 
 bool TfmSeriendruck_drucken::LoadChoices(const QString& clause) {
   cdsDokumente.clear();
@@ -359,8 +369,10 @@ void ShowMailMergeDialog(const QString& WhereClause, int HelpContext, const QStr
                     qdl::mbOK);
     return;
   }
-  if (mergeDialogRunner())
+  if (mergeDialogRunner()) {
     mergeDialogRunner()(dialog);
-  else
-    dialog.exec();
+    return;
+  }
+  dialog.exec();
+  qdl::saveDialogBounds(&dialog);
 }

@@ -70,9 +70,14 @@ class TfmSeriendruck_drucken : public QDialog {
   TEnhEdit* edExportFile;
   QLabel* paRunExport;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void FillDocumentGrid();
   void RunDocument(bool open);
+
+  bool placed_ = false;
 };
 
 namespace qdl {
