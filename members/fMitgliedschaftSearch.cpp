@@ -261,7 +261,8 @@ TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearc
     cxGridEMK->State().AddColumn(QStringLiteral("cxGridEMK") + field, field, field);
   cxGridEMK->State().NotifyChanged();
   cxGridEMK->UseMemoryMode()->SetFields(qdl::cardExportFields());
-  tsExportMitgliedskarten->hide();
+  pc->setTabVisible(pc->addTab(tsExportMitgliedskarten, QStringLiteral("Export Mitgliedskarten")),
+                    false);
 
   auto action = [this](QAction*& target, const char* name, const char* caption,
                        void (TfmMitgliedschaftSearch::*handler)()) {
@@ -319,7 +320,6 @@ void TfmMitgliedschaftSearch::FormCreate() {
   for (QComboBox* box : paZusatzfilter->findChildren<QComboBox*>()) box->setCurrentIndex(0);
   cbVerstorben->setCurrentIndex(2);  // "Nein"
   FillProperties();
-  tsExportMitgliedskarten->hide();
   AddFilterPanel(paAdressEigenschaft);
   AddFilterPanel(paZusatzfilter);
 }
