@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace addressedit_test {
-namespace {
+namespace test_address_edit {
 
 class AddressEditWindow : public AddressEditFixture {};
 
@@ -562,5 +562,5 @@ TEST_F(AddressEditWindow, TakenTargetFolderFailsTheMoveAfterTheCommitTheAddressS
   close(form);
 }
 
-}  // namespace
+}  // namespace test_address_edit
 }  // namespace addressedit_test

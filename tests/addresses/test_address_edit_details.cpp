@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 namespace addressedit_test {
-namespace {
+namespace test_address_edit_details {
 
 class AddressEditDetails : public AddressEditFixture {
  protected:
@@ -198,5 +198,5 @@ TEST_F(AddressEditDetails, OverviewListsTheHolidayTurnsWithTheirStatusAndSkipsMi
   close(form);
 }
 
-}  // namespace
+}  // namespace test_address_edit_details
 }  // namespace addressedit_test

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace addressedit_test {
-namespace {
+namespace test_address_edit_quarn {
 
 // Quarn's customers, addresses and address history as far as the window uses them.
 class TKunden : public TBaseVKeyAlpha {
@@ -356,5 +356,5 @@ TEST_F(AddressEditQuarn, CopyOfALinkedAddressStartsUnlinked) {
   close(form);
 }
 
-}  // namespace
+}  // namespace test_address_edit_quarn
 }  // namespace addressedit_test
