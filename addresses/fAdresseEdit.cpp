@@ -428,12 +428,9 @@ void TfmAdresseEdit::FormDestroy() {
 
 // ---- loading and storing --------------------------------------------------------------------
 
-void TfmAdresseEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  if (!Adresse) return;
-  TAdresse& a = *Adresse;
-  wasNew_ = a.ID == 0 || EditMode == TEditMode::emCopy;
-  const std::pair<TEnhEdit*, const QString*> texts[] = {
+// The text fields and the columns they show, for loading and storing alike.
+std::vector<std::pair<TEnhEdit*, QString*>> TfmAdresseEdit::TextFields(TAdresse& a) const {
+  return {
       {edName1, &a.NAME1},
       {edName2, &a.NAME2},
       {edVorname, &a.VORNAME},
@@ -467,7 +464,14 @@ void TfmAdresseEdit::LoadControls() {
       {edOrt_Za, &a.ORT_ZA},
       {edProvinz_Za, &a.PROVINZ_ZA},
   };
-  for (const auto& [edit, value] : texts) edit->setText(*value);
+}
+
+void TfmAdresseEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  if (!Adresse) return;
+  TAdresse& a = *Adresse;
+  wasNew_ = a.ID == 0 || EditMode == TEditMode::emCopy;
+  for (const auto& [edit, value] : TextFields(a)) edit->setText(*value);
   edGeburts_datum->SetDateValue(a.GEBURTS_DATUM);
   edIdkarten_Ausstellungsdatum->SetDateValue(a.IDKARTEN_AUSSTELLUNGSDATUM);
   edIdkarten_Verfallsdatum->SetDateValue(a.IDKARTEN_VERFALLSDATUM);
@@ -544,41 +548,7 @@ void TfmAdresseEdit::ApplyCopyMode() {
 void TfmAdresseEdit::StoreControls() {
   if (!Adresse) return;
   TAdresse& a = *Adresse;
-  const std::pair<TEnhEdit*, QString*> texts[] = {
-      {edName1, &a.NAME1},
-      {edName2, &a.NAME2},
-      {edVorname, &a.VORNAME},
-      {edZusatz, &a.ZUSATZ},
-      {edStrasse, &a.STRASSE},
-      {edHausnummer, &a.HAUSNUMMER},
-      {edPLZ, &a.PLZ},
-      {edOrt, &a.ORT},
-      {edProvinz, &a.PROVINZ},
-      {edTelefon, &a.TELEFON},
-      {edTelefon2, &a.TELEFON2},
-      {edFax, &a.FAX},
-      {edEmail, &a.EMAIL},
-      {edUrl, &a.URL},
-      {edPiva, &a.PIVA},
-      {edCofi, &a.COFI},
-      {edKontonummer_fiscal, &a.KONTONUMMER_FISCAL},
-      {edBriefanrede, &a.BRIEFANREDE},
-      {edTitel, &a.TITEL},
-      {edGeburts_ort, &a.GEBURTS_ORT},
-      {edBankname, &a.BANKNAME},
-      {edSwift, &a.SWIFT},
-      {edKontakt, &a.KONTAKT},
-      {edIdkarten_Nummer, &a.IDKARTEN_NUMMER},
-      {edIdkarten_Gemeinde, &a.IDKARTEN_GEMEINDE},
-      {edName1_Za, &a.NAME1_ZA},
-      {edName2_Za, &a.NAME2_ZA},
-      {edVorname_Za, &a.VORNAME_ZA},
-      {edStrasse_Za, &a.STRASSE_ZA},
-      {edPlz_Za, &a.PLZ_ZA},
-      {edOrt_Za, &a.ORT_ZA},
-      {edProvinz_Za, &a.PROVINZ_ZA},
-  };
-  for (const auto& [edit, value] : texts) *value = edit->text();
+  for (const auto& [edit, value] : TextFields(a)) *value = edit->text();
   a.GEBURTS_DATUM = edGeburts_datum->GetDateValue();
   a.IDKARTEN_AUSSTELLUNGSDATUM = edIdkarten_Ausstellungsdatum->GetDateValue();
   a.IDKARTEN_VERFALLSDATUM = edIdkarten_Verfallsdatum->GetDateValue();

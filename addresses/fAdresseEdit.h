@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -168,6 +169,7 @@ class TfmAdresseEdit : public TfmBaseEditMaster {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::vector<std::pair<TEnhEdit*, QString*>> TextFields(TAdresse& a) const;
   void CreateOverviewGrid();
   void BindDetailPages();
   void LoadDetailTrees();
