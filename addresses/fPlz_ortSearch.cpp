@@ -1,13 +1,16 @@
 #include "addresses/fPlz_ortSearch.h"
 
+#include "addresses/fPLZ_OrtEinlesen.h"
 #include "addresses/uPlz_ort.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
+#include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
@@ -73,6 +76,18 @@ TfmPlz_ortSearch::TfmPlz_ortSearch(QWidget* parent) : TfmBaseSearch(parent) {
           [this] { qdl::guarded([this] { pcDataChange(); }); });
   connect(dxStrasse, &QTreeWidget::itemDoubleClicked, this,
           [this] { qdl::guarded([this] { acOKExecute(); }); });
+
+  AcEinlesen_aus_Dateien = new QAction(QStringLiteral("Einlesen aus Dateien"), this);
+  AcEinlesen_aus_Dateien->setObjectName(QStringLiteral("AcEinlesen_aus_Dateien"));
+  mAktionen->addAction(AcEinlesen_aus_Dateien);
+  addAction(AcEinlesen_aus_Dateien);
+  connect(AcEinlesen_aus_Dateien, &QAction::triggered, this,
+          [this] { qdl::guarded([this] { AcEinlesen_aus_DateienExecute(); }); });
+}
+
+void TfmPlz_ortSearch::AcEinlesen_aus_DateienExecute() {
+  TfmPLZ_OrtEinlesen dialog(this);
+  dialog.exec();
 }
 
 QString TfmPlz_ortSearch::GetSelectSQL(const QString& where, const QString& order) {

@@ -5,6 +5,7 @@
 
 #include "framework/ui/fBaseSearch.h"
 
+class QAction;
 class QTabWidget;
 class QTreeWidget;
 
@@ -24,6 +25,8 @@ class TfmPlz_ortSearch : public TfmBaseSearch {
   void acOKExecute() override;
   // The page change: the streets page shows the streets of the selected place.
   void pcDataChange();
+  // Opens the postal directory import.
+  void AcEinlesen_aus_DateienExecute();
 
   QLabel* laPlz;
   TEnhEdit* edPlz;
@@ -36,4 +39,5 @@ class TfmPlz_ortSearch : public TfmBaseSearch {
   QWidget* tsStrasse;
   // Columns: RecordNr (hidden), Plz, Strasse, Art, Zusatz, Ort.
   QTreeWidget* dxStrasse;
+  QAction* AcEinlesen_aus_Dateien;
 };

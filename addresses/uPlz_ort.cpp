@@ -2,6 +2,7 @@
 
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uTranslate.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ create table PLZ_ORT_STRASSE (ID integer not null, RVS integer, PLZ_ORT_ID integ
   constraint FK_PLZ_ORT_STRASSE_PLZ_ORT foreign key (PLZ_ORT_ID) references PLZ_ORT (ID)
     on delete cascade);
 )";
+
+QString translatedMessage(const char* text) {
+  const QString german = QString::fromUtf8(text);
+  return Translator ? Translator->TranslateText(german, 1) : german;
+}
 
 QString ofPlace(int id) {
   return BuildSqlConditionInt(QStringLiteral("PLZ_ORT_ID"), QStringLiteral("="), id);
@@ -61,6 +67,9 @@ TPlz_ort::TPlz_ort(db::Connection* connection)
       Plz_ort_strasse(qdl::createRecord<TPlz_ort_strasse>(Connection())) {
   Plz_ort_strasse->NewRow();
   SelectedStreet->AssignFromBase(*Plz_ort_strasse);
+  textNoCountry_ = translatedMessage("Firmenadresse besitzt kein gültiges Land!");
+  textNoPlaceFile_ = translatedMessage("Datei \"Localita.txt\" fehlt!");
+  textReadError_ = translatedMessage("Fehler beim Einlesen!");
 }
 
 TPlz_ort::~TPlz_ort() = default;

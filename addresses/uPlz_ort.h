@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QProgressBar;
 class TSchemaRegistry;
 
 // The streets of one place.
@@ -55,10 +56,23 @@ class TPlz_ort : public TBaseVKey {
   // Places go one by one, each with its streets.
   TBaseResult DeleteWhere(const QString& condition) override;
 
+  // Reads the national postal directory from the folder Dir: the places of "Localita.txt" whose
+  // postal code lies between VonPLZ and BisPLZ (an empty bound leaves that end open) that are not
+  // yet stored for the company's country, and with WithStreets the street files of the places
+  // divided into postal zones. Msg is empty after a complete run, else the message to show.
+  void Import(const QString& Dir, const QString& VonPLZ, const QString& BisPLZ, bool WithStreets,
+              QProgressBar* ProgressBar, QString& Msg);
+
  protected:
   void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
   void ReadFields() override;
+
+ private:
+  // The import's messages in the operator's language, translated once.
+  QString textNoCountry_;
+  QString textNoPlaceFile_;
+  QString textReadError_;
   TBaseResult AfterWrite() override;
   TBaseResult BeforeDelete() override;
 };
