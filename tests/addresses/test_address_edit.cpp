@@ -6,6 +6,7 @@
 #include "tests/addresses/AddressEditTestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QPointer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -548,7 +549,8 @@ TEST_F(AddressEditWindow, TakenTargetFolderFailsTheMoveAfterTheCommitTheAddressS
   const QString group = root + QStringLiteral("Adressen/");
   writeSettings("VerwendenVonGruppeDir=1\n");
   ASSERT_TRUE(address->FindByID(address->ID));
-  TfmAdresseEdit* form = open(*address, TEditMode::emChange);
+  // The save closes the window: only a guarded pointer may be asked afterwards.
+  const QPointer<TfmAdresseEdit> form(open(*address, TEditMode::emChange));
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(QDir().mkpath(group + QStringLiteral("ADRESSE_NEU") + QString::number(address->ID)));
   type(*form, form->edvKey, QStringLiteral("NEU"));
