@@ -591,41 +591,7 @@ bool TfmAdresseEdit::IsMasterModified() const {
   if (EditMode == TEditMode::emView || !Adresse) return TfmBaseEditMaster::IsMasterModified();
   if (TfmBaseEditMaster::IsMasterModified()) return true;
   const TAdresse& a = *Adresse;
-  const std::pair<const TEnhEdit*, const QString*> texts[] = {
-      {edName1, &a.NAME1},
-      {edName2, &a.NAME2},
-      {edVorname, &a.VORNAME},
-      {edZusatz, &a.ZUSATZ},
-      {edStrasse, &a.STRASSE},
-      {edHausnummer, &a.HAUSNUMMER},
-      {edPLZ, &a.PLZ},
-      {edOrt, &a.ORT},
-      {edProvinz, &a.PROVINZ},
-      {edTelefon, &a.TELEFON},
-      {edTelefon2, &a.TELEFON2},
-      {edFax, &a.FAX},
-      {edEmail, &a.EMAIL},
-      {edUrl, &a.URL},
-      {edPiva, &a.PIVA},
-      {edCofi, &a.COFI},
-      {edKontonummer_fiscal, &a.KONTONUMMER_FISCAL},
-      {edBriefanrede, &a.BRIEFANREDE},
-      {edTitel, &a.TITEL},
-      {edGeburts_ort, &a.GEBURTS_ORT},
-      {edBankname, &a.BANKNAME},
-      {edSwift, &a.SWIFT},
-      {edKontakt, &a.KONTAKT},
-      {edIdkarten_Nummer, &a.IDKARTEN_NUMMER},
-      {edIdkarten_Gemeinde, &a.IDKARTEN_GEMEINDE},
-      {edName1_Za, &a.NAME1_ZA},
-      {edName2_Za, &a.NAME2_ZA},
-      {edVorname_Za, &a.VORNAME_ZA},
-      {edStrasse_Za, &a.STRASSE_ZA},
-      {edPlz_Za, &a.PLZ_ZA},
-      {edOrt_Za, &a.ORT_ZA},
-      {edProvinz_Za, &a.PROVINZ_ZA},
-  };
-  for (const auto& [edit, value] : texts)
+  for (const auto& [edit, value] : TextFields(*Adresse))
     if (edit->text() != *value) return true;
   if (!sameAddressMemo(meInfo, a.INFO) || !sameAddressMemo(meInfo_Fuer_Ferienaufenthalt, a.INFO_FUER_FERIENAUFENTHALT))
     return true;
