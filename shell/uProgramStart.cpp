@@ -3,6 +3,7 @@
 #include "accounting/AccountingService.h"
 #include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
+#include "care/CareService.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -96,6 +97,7 @@ void registerProgramParts() {
   registerShellSchema(schemaRegistry());
   registerAddressesArea();
   registerMembersArea();
+  registerCareParts();
   installStoredGridLayouts();
   installShellServices();
 }
