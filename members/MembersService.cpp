@@ -8,6 +8,7 @@
 #include "members/fMitgliedschaftSearch.h"
 #include "members/fVerwandschaftsgradEdit.h"
 #include "members/fVerwandschaftsgradSearch.h"
+#include "members/uSpende.h"
 
 namespace qdl {
 
@@ -16,6 +17,7 @@ void registerMembersSchema(TSchemaRegistry& registry) {
   registerVerwandschaftsgradSchema(registry);
   registerMitgliedschaftSchema(registry);
   registerMembersDataSteps(registry);
+  registerSpendeSchema(registry);
 }
 
 void registerMembersArea() {
@@ -23,6 +25,7 @@ void registerMembersArea() {
   RecordClassRegistry& records = RecordClassRegistry::Instance();
   records.Register(RecordClass::Of<TVerwandschaftsgrad>());
   records.Register(RecordClass::Of<TMitgliedschaft>());
+  records.Register(RecordClass::Of<TSpende>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmVerwandschaftsgradSearch"),

@@ -6,6 +6,7 @@
 
 #include "members/GridSelection.h"
 #include "members/uMitgliedschaft.h"
+#include "members/uSpende.h"
 #include "members/uVerwandschaftsgrad.h"
 
 class TSchemaRegistry;
@@ -13,7 +14,7 @@ class TSchemaRegistry;
 namespace qdl {
 
 // The area's tables in their final and oldest forms, the work of data steps 4 to 6 and the
-// structure step that makes the membership number unique.
+// structure steps that make the membership and donation numbers unique.
 void registerMembersSchema(TSchemaRegistry& registry);
 
 // The area's tables (into the program's schema registry), record classes and windows; the

@@ -149,6 +149,11 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            "values (14, 1, 22, 0)",
            "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (12, 2)",
            "insert into MITGLIEDSCHAFT_ADRESSE (ID, MITGLIEDSCHAFT_ID) values (13, 3)",
+           // 56, 57, 87: the donations' new columns; two share a number, so step 97 leaves the
+           // number without its unique index.
+           "insert into SPENDE (ID, VKEY, ADRESSE_ID, DATUM, BETRAG) values "
+           "(80, 1, 21, '2003-04-05', 10.5)",
+           "insert into SPENDE (ID, VKEY, ADRESSE_ID, DATUM, BETRAG) values (81, 1, null, null, 5)",
            // data steps 4 to 6: the names and salutations need the persons' languages
            "insert into SPRACHE (ID, VKEY, DOKUMENTSPRACHE) values (5, 'IT', 1)",
            // 14 and 48: the address key and the gender from the salutation
@@ -244,6 +249,11 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   // log says which.
   EXPECT_THAT(log.filter("MITGLIEDSCHAFT: mehrfach vergebene Nummern 2"), testing::SizeIs(1));
   database->execute("insert into MITGLIEDSCHAFT (ID, VKEY) values (4, 2)");
+  EXPECT_THAT(database->rows("select ID, VKEY, ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO, "
+                             "ZAHLUNGSART from SPENDE order by ID"),
+              ElementsAre("80|1|21|2003-04-05|10.5|null|null|null", "81|1|null|null|5|null|null|null"));
+  EXPECT_THAT(log.filter("SPENDE: mehrfach vergebene Nummern 1"), testing::SizeIs(1));
+  database->execute("insert into SPENDE (ID, VKEY) values (82, 1)");
 
   auto connection = database->connect();
   const QStringList address = structuretest::describeTable(*connection, "ADRESSE");
