@@ -1,11 +1,22 @@
 #include "care/CareService.h"
 
+#include "care/fTaetigkeitEdit.h"
+#include "care/fTaetigkeitSearch.h"
+#include "framework/data/uClassCollector.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/uFormClasses.h"
 
 namespace qdl {
 
-void registerCareSchema(TSchemaRegistry& registry) { (void)registry; }
+void registerCareSchema(TSchemaRegistry& registry) { registerTaetigkeitSchema(registry); }
 
-void registerCareParts() { registerCareSchema(schemaRegistry()); }
+void registerCareParts() {
+  registerCareSchema(schemaRegistry());
+  RecordClassRegistry::Instance().Register(RecordClass::Of<TTaetigkeit>());
+
+  FormRegistry& forms = FormRegistry::Instance();
+  forms.Register(QStringLiteral("TfmTaetigkeitSearch"), &createForm<TfmTaetigkeitSearch>);
+  forms.Register(QStringLiteral("TfmTaetigkeitEdit"), &createForm<TfmTaetigkeitEdit>);
+}
 
 }  // namespace qdl

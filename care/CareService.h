@@ -1,6 +1,9 @@
 #pragma once
-// What the other parts of the program use of the care area, the area's tables for the database
-// structure, and the one call by which the program's start registers the area.
+// What the other parts of the program use of the care area: the activity types, the area's
+// tables for the database structure, and the one call by which the program's start registers
+// the area.
+
+#include "care/uTaetigkeit.h"
 
 class TSchemaRegistry;
 
