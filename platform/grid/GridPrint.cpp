@@ -57,15 +57,46 @@ void SaveDocument(const report::Document& document, QWidget* parent) {
   }
 }
 
+PreviewRunner& installedPreviewRunner() {
+  static PreviewRunner runner;
+  return runner;
+}
+
+ExportFileChooser& installedExportFileChooser() {
+  static ExportFileChooser chooser;
+  return chooser;
+}
+
+QString ChooseExportFileInDialog(QWidget* parent) {
+  QFileDialog dialog(parent, QString::fromUtf8(kExportTitle), QString(),
+                     QString::fromUtf8(kExportFilter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QLatin1String(kExportExtension));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
 }  // namespace
 
-void printView(View& view, const QString& caption) {
+void setPreviewRunner(PreviewRunner runner) { installedPreviewRunner() = std::move(runner); }
+
+void setExportFileChooser(ExportFileChooser chooser) {
+  installedExportFileChooser() = std::move(chooser);
+}
+
+void printView(View& view, const QString& caption) { printView(view, caption, PrintOptions()); }
+
+void printView(View& view, const QString& caption, const PrintOptions& options) {
   report::Document document;
   try {
     qdl::WaitCursor wait;
-    document = buildPrintDocument(view, caption);
+    document = buildPrintDocument(view, caption, options);
   } catch (const std::exception& error) {
     ShowError(error);
+    return;
+  }
+  if (const PreviewRunner& runner = installedPreviewRunner()) {
+    runner(document, view.window());
     return;
   }
   report::PreviewWindow preview(std::move(document), view.window());
@@ -91,13 +122,11 @@ bool exportViewTo(View& view, const QString& fileName, QString* error) {
 }
 
 bool exportViewAs(View& view, QWidget* parent) {
-  QFileDialog dialog(parent, QString::fromUtf8(kExportTitle), QString(),
-                     QString::fromUtf8(kExportFilter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QLatin1String(kExportExtension));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const ExportFileChooser& chooser = installedExportFileChooser();
+  const QString fileName = chooser ? chooser(parent) : ChooseExportFileInDialog(parent);
+  if (fileName.isEmpty()) return false;
   QString error;
-  if (exportViewTo(view, dialog.selectedFiles().constFirst(), &error)) return true;
+  if (exportViewTo(view, fileName, &error)) return true;
   qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
   return false;
 }

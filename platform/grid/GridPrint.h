@@ -2,7 +2,11 @@
 // The print and export commands of a grid view: the print preview of its printout (printing
 // and saving happen from there) and the export of its rows to an Excel file.
 
+#include "platform/grid/GridPrintLayout.h"
+
 #include <QtCore/QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -10,11 +14,22 @@ namespace grid {
 
 class View;
 
+// Shows a printout: the preview window (print and save from there) unless another runner is
+// set. Tests set one that keeps the pages; null puts the preview back.
+using PreviewRunner = std::function<void(report::Document& document, QWidget* parent)>;
+void setPreviewRunner(PreviewRunner runner);
+
+// Asks where an export goes (empty: cancelled): the save dialog unless another chooser is set.
+// Tests set one that answers a file name; null puts the dialog back.
+using ExportFileChooser = std::function<QString(QWidget* parent)>;
+void setExportFileChooser(ExportFileChooser chooser);
+
 // Builds the printout with every row fetched (grid mode stays on; the rows not yet fetched are
 // fetched first) and shows the preview modally. A failure is shown as an error message.
 void printView(View& view, const QString& caption);
+void printView(View& view, const QString& caption, const PrintOptions& options);
 
-// Asks for the file in the save dialog and exports; false when the dialog was cancelled or the
+// Asks for the file (the save dialog, or the chooser set) and exports; false when the dialog was cancelled or the
 // file could not be written (the reason is shown).
 bool exportViewAs(View& view, QWidget* parent);
 
