@@ -1,5 +1,6 @@
 #include "care/CareService.h"
 
+#include "care/EscortRegistration.h"
 #include "care/fTaetigkeitEdit.h"
 #include "care/fTaetigkeitSearch.h"
 #include "framework/data/uClassCollector.h"
@@ -8,7 +9,10 @@
 
 namespace qdl {
 
-void registerCareSchema(TSchemaRegistry& registry) { registerTaetigkeitSchema(registry); }
+void registerCareSchema(TSchemaRegistry& registry) {
+  registerTaetigkeitSchema(registry);
+  registerEscortSchema(registry);
+}
 
 void registerCareParts() {
   registerCareSchema(schemaRegistry());
@@ -17,6 +21,7 @@ void registerCareParts() {
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmTaetigkeitSearch"), &createForm<TfmTaetigkeitSearch>);
   forms.Register(QStringLiteral("TfmTaetigkeitEdit"), &createForm<TfmTaetigkeitEdit>);
+  registerEscortClasses();
 }
 
 }  // namespace qdl

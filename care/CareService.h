@@ -5,6 +5,11 @@
 
 #include "care/uTaetigkeit.h"
 
+// The escort service record with its positions (the address activity overview reads it) and
+// the institutions it serves.
+#include "care/uBegleitdienst.h"
+#include "care/uInstitution.h"
+
 class TSchemaRegistry;
 
 namespace qdl {

@@ -181,8 +181,11 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (501, 50)",
            "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (502, 51)",
            "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (504, 50)",
-           // 30: the escort service's period
-           "insert into BEGLEITDIENST (ID) values (60)",
+           // 2: the line widened; 30: the escort service's period. Two records share a
+           // running number, so the escort numbering step leaves it without its unique index.
+           "insert into BEGLEITDIENST (ID, VKEY, LINIE) values (60, 1, "
+           "'Linie 1 ....................................... 50')",
+           "insert into BEGLEITDIENST (ID, VKEY, ADRESSE_ID) values (61, 1, 21)",
            // 42: dues validity without time of day
            "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
            "GUELTIG_BIS, BEZAHLT) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59', 1)",
@@ -222,6 +225,9 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   database->execute(
       "insert into ADRESSE_EHRENAMTLICHE (ID, ADRESSE_ID, BESCHREIBUNG_FUNKTION, DATUM_VON) "
       "values (90, 21, 'Kassier', '2020-02-01')");
+  // 36: year and number, written as 0 by saves of records without them; the escort numbering
+  // step turns them into NULL before its unique index on the two.
+  database->execute("update BEGLEITDIENST set JAHR = 0, NUMMER = 0");
   ASSERT_TRUE(update(*database, std::nullopt, &log))
       << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
   EXPECT_THAT(dialogs_->shown, IsEmpty());
@@ -297,8 +303,24 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
 
   EXPECT_THAT(database->rows("select ID, NUMMER from FERIENTURNUS_TEILNEHMER order by ID"),
               ElementsAre("501|1", "502|1", "503|2", "504|3"));
-  EXPECT_THAT(database->rows("select DATUM_VON, DATUM_BIS from BEGLEITDIENST"),
-              ElementsAre("2004-09-01|2005-07-30"));
+  EXPECT_THAT(database->rows("select ID, LINIE, DATUM_VON, DATUM_BIS, JAHR, NUMMER, "
+                             "INSTITUTION_ID, ART_ANSTELLUNG from BEGLEITDIENST order by ID"),
+              ElementsAre("60|Linie 1 ....................................... 50|2004-09-01|"
+                          "2005-07-30|null|null|null|0",
+                          "61|null|2004-09-01|2005-07-30|null|null|null|0"));
+  EXPECT_THAT(log.filter("BEGLEITDIENST: mehrfach vergebene Nummern 1;"), testing::SizeIs(1));
+  {
+    auto escort = database->connect();
+    const QStringList shape = structuretest::describeTable(*escort, "BEGLEITDIENST");
+    escort->close();
+    EXPECT_THAT(shape, testing::Contains("index UK_BEGLEITDIENST_JAHR_NUMMER unique ascending "
+                                         "JAHR,NUMMER"));
+    EXPECT_THAT(shape.filter("UK_BEGLEITDIENST "), IsEmpty());
+  }
+  database->execute("update BEGLEITDIENST set LINIE = '" + QString(100, u'x') +
+                    "', JAHR = 2005, NUMMER = 1 where ID = 60");
+  EXPECT_THROW(database->execute("update BEGLEITDIENST set JAHR = 2005, NUMMER = 1 where ID = 61"),
+               db::SqlError);
   EXPECT_THAT(database->rows("select GUELTIG_VON, GUELTIG_BIS from MITGLIEDSCHAFT_FAELLIGKEIT"),
               ElementsAre("2004-01-01T00:00:00.000|2004-12-31T00:00:00.000"));
 

@@ -1,0 +1,30 @@
+#include "care/EscortRegistration.h"
+
+#include "care/EscortSteps.h"
+#include "care/fInstitutionEdit.h"
+#include "care/fInstitutionSearch.h"
+#include "care/uBegleitdienst.h"
+#include "care/uInstitution.h"
+#include "framework/data/uClassCollector.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/uFormClasses.h"
+
+namespace qdl {
+
+void registerEscortSchema(TSchemaRegistry& registry) {
+  registerInstitutionSchema(registry);
+  registerBegleitdienstSchema(registry);
+  registerEscortSteps(registry);
+}
+
+void registerEscortClasses() {
+  RecordClassRegistry& records = RecordClassRegistry::Instance();
+  records.Register(RecordClass::Of<TInstitution>());
+  records.Register(RecordClass::Of<TBegleitdienst>());
+
+  FormRegistry& forms = FormRegistry::Instance();
+  forms.Register(QStringLiteral("TfmInstitutionSearch"), &createForm<TfmInstitutionSearch>);
+  forms.Register(QStringLiteral("TfmInstitutionEdit"), &createForm<TfmInstitutionEdit>);
+}
+
+}  // namespace qdl

@@ -1,0 +1,19 @@
+#pragma once
+// The list of institutions, filtered by the institution's name.
+
+#include "framework/ui/fBaseSearch.h"
+
+class TfmInstitutionSearch : public TfmBaseSearch {
+  Q_OBJECT
+
+ public:
+  explicit TfmInstitutionSearch(QWidget* parent = nullptr);
+
+  QString GetSelectSQL(const QString& where, const QString& order) override;
+  QString GetFilterCondition(QWidget* control) override;
+  void SetFilterValue(const QString& table, const QString& field, const QString& op,
+                      const QString& value) override;
+
+  QLabel* laVKey;
+  TEnhEdit* edVKey;
+};
