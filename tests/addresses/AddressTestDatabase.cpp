@@ -4,6 +4,7 @@
 #include "framework/data/uBaseVKey.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "tests/support/AreaDatabase.h"
 #include "tests/support/RecordConfig.h"
 
 namespace addresstest {
@@ -56,27 +57,11 @@ AddressDatabase::~AddressDatabase() {
 }
 
 QStringList AddressDatabase::rows(const QString& sql) {
-  auto query = connection_->prepare(sql);
-  query->open();
-  QStringList rows;
-  while (query->next()) {
-    QStringList values;
-    for (int i = 0; i < query->fieldCount(); ++i) {
-      const QVariant value = query->value(i);
-      values << (value.isNull() ? QStringLiteral("null") : value.toString());
-    }
-    rows << values.join(u'|');
-  }
-  query->close();
-  return rows;
+  return testsupport::queryRows(*connection_, sql);
 }
 
 QVariant AddressDatabase::value(const QString& sql) {
-  auto query = connection_->prepare(sql);
-  query->open();
-  const QVariant result = query->next() ? query->value(0) : QVariant();
-  query->close();
-  return result;
+  return testsupport::queryValue(*connection_, sql);
 }
 
 int AddressDatabase::addProperty(const QString& vkey) {

@@ -1,62 +1,15 @@
 #pragma once
-// What the window tests of the membership area share: the application, a message service that
-// records what it was asked to show, and typing into controls as the operator does.
+// What the window tests of the membership area share (see tests/support/FormTestSupport.h).
 
-#include "base/uMessageDialogs.h"
-#include "framework/ui/fBaseChecks.h"
-#include "framework/ui/fBaseSearch.h"
-#include "framework/ui/uEnhEdit.h"
-#include "platform/grid/GridView.h"
-
-#include <QtCore/QCoreApplication>
-#include <QtCore/QEvent>
-#include <QtWidgets/QApplication>
-
-#include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "tests/support/FormTestSupport.h"
 
 namespace memberstest {
 
-inline QApplication& membersApplication() {
-  static int argc = 1;
-  static char name[] = "test_members";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  return *qobject_cast<QApplication*>(QApplication::instance());
-}
+inline QApplication& membersApplication() { return testsupport::formsApplication("test_members"); }
 
-inline void processDeletes() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class RecordingMessages : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return answer;
-  }
-  QStringList texts;
-  int answer = qdl::mrOk;
-};
-
-// The values of a field in a list's grid, top to bottom.
-inline QStringList listValues(const TfmBaseSearch& list, const QString& field) {
-  const grid::QueryModel* model = list.dxDBGrid->QueryModel();
-  const int index = model->Store().FieldIndex(field);
-  QStringList values;
-  for (int row = 0; row < model->rowCount(); ++row)
-    values << model->Store().Value(row, index).toString();
-  return values;
-}
-
-inline void typeText(TfmBaseChecks& form, TEnhEdit* edit, const QString& text) {
-  edit->setText(text);
-  edit->setModified(true);
-  form.ControlExit(edit);
-}
+using testsupport::listValues;
+using testsupport::processDeletes;
+using testsupport::RecordingMessages;
+using testsupport::typeText;
 
 }  // namespace memberstest

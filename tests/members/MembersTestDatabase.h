@@ -3,14 +3,11 @@
 // final form (built once per test process and copied for each case), the record classes pointed
 // at it, and helpers that put rows into it by SQL.
 
-#include "platform/sql/SqlConnection.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/AreaDatabase.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-#include <memory>
 
 namespace memberstest {
 
@@ -18,16 +15,9 @@ namespace memberstest {
 // statements separated by ";" (also for a database on the test server).
 QString membersSchemaScript();
 
-class MembersDatabase {
+class MembersDatabase : public testsupport::AreaDatabase {
  public:
   MembersDatabase();
-  ~MembersDatabase();
-
-  db::Connection& connection() { return *connection_; }
-  const testsupport::TestDatabase& database() const { return database_; }
-  void execute(const QString& sql) const { database_.execute(sql); }
-  QStringList rows(const QString& sql);
-  QVariant value(const QString& sql);
 
   // A language with its document language code; returns its ID.
   int addLanguage(const QString& vkey, int dokumentsprache);
@@ -35,15 +25,8 @@ class MembersDatabase {
   int addAddress(const QString& vkey, const QString& name1, const QString& vorname, int languageID,
                  const QString& anrede = {}, const QString& briefanrede = {});
   int addDistrict(const QString& vkey);
-
- private:
-  int nextID();
-
-  testsupport::TestDatabase database_;
-  std::unique_ptr<db::Connection> connection_;
 };
 
-// Every row of the query on the connection, its columns joined by "|" (NULL as "null").
-QStringList queryRows(db::Connection& connection, const QString& sql);
+using testsupport::queryRows;
 
 }  // namespace memberstest
