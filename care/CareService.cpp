@@ -9,14 +9,18 @@
 
 namespace qdl {
 
+// The activity types come first: the care cases' rows refer to them.
 void registerCareSchema(TSchemaRegistry& registry) {
   registerTaetigkeitSchema(registry);
+  registerBetreuungSchema(registry);
   registerEscortSchema(registry);
 }
 
 void registerCareParts() {
   registerCareSchema(schemaRegistry());
-  RecordClassRegistry::Instance().Register(RecordClass::Of<TTaetigkeit>());
+  RecordClassRegistry& records = RecordClassRegistry::Instance();
+  records.Register(RecordClass::Of<TTaetigkeit>());
+  records.Register(RecordClass::Of<TBetreuung>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmTaetigkeitSearch"), &createForm<TfmTaetigkeitSearch>);

@@ -1,8 +1,9 @@
 #pragma once
-// What the other parts of the program use of the care area: the activity types, the area's
-// tables for the database structure, and the one call by which the program's start registers
-// the area.
+// What the other parts of the program use of the care area: the activity types, the care cases
+// with their planned activities, service reports and further services, the area's tables for
+// the database structure, and the one call by which the program's start registers the area.
 
+#include "care/uBetreuung.h"
 #include "care/uTaetigkeit.h"
 
 // The escort service record with its positions (the address activity overview reads it) and

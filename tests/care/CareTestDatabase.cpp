@@ -19,4 +19,17 @@ QString careSchemaScript() { return testsupport::areaSchemaScript(registerCareTa
 
 CareDatabase::CareDatabase() : AreaDatabase(QStringLiteral("care"), registerCareTables) {}
 
+int CareDatabase::addAddress(const QString& vkey, const QString& name1, const QString& vorname) {
+  const int id = nextID();
+  auto insert = connection().prepare(QStringLiteral(
+      "insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME) values (:ID, 0, :VKEY, :NAME1, "
+      ":VORNAME)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("VKEY"), vkey);
+  insert->setParam(QStringLiteral("NAME1"), name1);
+  insert->setParam(QStringLiteral("VORNAME"), vorname);
+  insert->execute();
+  return id;
+}
+
 }  // namespace caretest

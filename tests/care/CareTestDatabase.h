@@ -13,6 +13,8 @@ QString careSchemaScript();
 class CareDatabase : public testsupport::AreaDatabase {
  public:
   CareDatabase();
+  // An address with its key and names; returns its ID.
+  int addAddress(const QString& vkey, const QString& name1, const QString& vorname = {});
 };
 
 using testsupport::queryRows;

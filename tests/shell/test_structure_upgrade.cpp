@@ -167,7 +167,14 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            "insert into ADRESSE (ID, VKEY, NAME1, VORNAME, STRASSE) values "
            "(27, 'E', 'Rossi', 'Anna', 'Via Roma 12')",
            "insert into ADRESSE (ID, VKEY, NAME1, STRASSE) values (28, 'F', 'Verdi', 'Hauptplatz')",
+           // 18, 19: the agreement text and the weekend wage come empty to older rows
+           "insert into TAETIGKEIT (ID, VKEY, FARBE, LOHN) values (40, 'Pflege', 255, 12.5)",
+           "insert into BETREUUNG (ID, VKEY, ADRESSE_ID_BETREUTER) values (41, 1, 21)",
+           "insert into BETREUUNG_TAETIGKEIT (ID, BETREUUNG_ID, TAETIGKEIT_ID, SERIENTYP, "
+           "BEGINN, ST_W_MONTAG) values (42, 41, 40, 2, '2004-03-01', 1)",
+           "insert into BETREUUNG_DIENST (ID, BETREUUNG_ID, INFO) values (43, 41, 'Arzt')",
            // 24: hours to minutes for kinds 0 and 1 only
+           "insert into BETREUUNG_MELDUNG (ID, BETREUUNG_ID, ART, MENGE) values (30, 41, 0, 0.5)",
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (31, 1, 1.75)",
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (32, 0, 0.999)",
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (33, 1, 2.05)",
@@ -281,8 +288,15 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   const QString reports = QStringLiteral(
       "select ID, ZEIT_MIN, MENGE, IS_ZUVERRECHNENBETREUER from BETREUUNG_MELDUNG order by ID");
   const QStringList converted = database->rows(reports);
-  EXPECT_THAT(converted, ElementsAre("31|105|1|1", "32|59|1|1", "33|123|1|1", "34|null|3.5|1",
+  EXPECT_THAT(converted, ElementsAre("30|30|1|1", "31|105|1|1", "32|59|1|1", "33|123|1|1", "34|null|3.5|1",
                                      "35|null|2.5|1", "36|398|1|1"));
+  EXPECT_THAT(database->rows("select VKEY, FARBE, LOHN, LOHN_WOCHENENDE from TAETIGKEIT"),
+              ElementsAre("Pflege|255|12.5|null"));
+  EXPECT_THAT(database->rows("select BETREUUNG_ID, TAETIGKEIT_ID, SERIENTYP, BEGINN, "
+                             "ST_W_MONTAG, ST_LV_INFO from BETREUUNG_TAETIGKEIT"),
+              ElementsAre("41|40|2|2004-03-01|1|null"));
+  EXPECT_THAT(database->rows("select ID, SPESEN from BETREUUNG_MELDUNG where BETREUUNG_ID = 41"),
+              ElementsAre("30|null"));
   {
     // A second run converts nothing twice.
     auto again = database->connect();
