@@ -1,6 +1,8 @@
 #include "care/EscortRegistration.h"
 
 #include "care/EscortSteps.h"
+#include "care/fBegleitdienstEdit.h"
+#include "care/fBegleitdienstSearch.h"
 #include "care/fInstitutionEdit.h"
 #include "care/fInstitutionSearch.h"
 #include "care/uBegleitdienst.h"
@@ -25,6 +27,8 @@ void registerEscortClasses() {
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmInstitutionSearch"), &createForm<TfmInstitutionSearch>);
   forms.Register(QStringLiteral("TfmInstitutionEdit"), &createForm<TfmInstitutionEdit>);
+  forms.Register(QStringLiteral("TfmBegleitdienstSearch"), &createForm<TfmBegleitdienstSearch>);
+  forms.Register(QStringLiteral("TfmBegleitdienstEdit"), &createForm<TfmBegleitdienstEdit>);
 }
 
 }  // namespace qdl

@@ -4,6 +4,7 @@
 // window list.
 
 #include "addresses/AddressesService.h"
+#include "care/CareService.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -428,6 +429,28 @@ TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
   for (const auto& [action, list] :
        {std::pair{"AcMitgliedschaft_Verwalten", "TfmMitgliedschaftSearch"},
         {"AcVerwandschaftsgrad", "TfmVerwandschaftsgradSearch"}}) {
+    Trigger(action);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->inherits(list)) ++shown;
+    EXPECT_EQ(shown, 1) << list;
+  }
+  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
+  TSchemaRegistry schema;
+  qdl::registerAddressesSchema(schema);
+  qdl::registerCareSchema(schema);
+  for (const char* table : {"Adresse", "Institution", "Begleitdienst", "Begleitdienst_Position"})
+    for (const QString& statement :
+         qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
+  qdl::registerAddressesArea();
+  qdl::registerCareParts();
+  Show(true);
+  for (const auto& [action, list] : {std::pair{"AcInstitution", "TfmInstitutionSearch"},
+                                     {"AcBegleitdienst", "TfmBegleitdienstSearch"}}) {
     Trigger(action);
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -1,0 +1,88 @@
+#pragma once
+// The edit window of an escort record: line, escort person, driver, period, year and number,
+// institution and kind of employment, and the record's positions on the same page. A new record
+// gets the next running number, and the next number of its year unless one was typed.
+
+#include "framework/ui/fBaseEditMaster.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class TAdresse;
+class TBegleitdienst;
+class TInstitution;
+
+namespace Ui {
+class TfmBegleitdienstEdit;
+}
+
+class TfmBegleitdienstEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmBegleitdienstEdit(QWidget* parent = nullptr);
+  ~TfmBegleitdienstEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
+  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
+  void SetReadOnlyState() override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+  bool IsDetailModified() const override;
+  bool AreDetailsModified() const override;
+  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
+  int GetRecordNrColumn(TBaseDetail* detail) override;
+  void LoadDetailControls(TBaseDetail* detail) override;
+  void StoreDetailControls(TBaseDetail* detail) override;
+  void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
+  void HandleSaveError(TBaseResult& code) override;
+
+  TEnhEdit* edLinie;
+  TEnhEdit* edAdresse_Id;
+  QLabel* laAdresse_id;
+  TEnhEdit* edAdresse_Id_Fahrer;
+  QLabel* laAdresse_Id_Fahrer;
+  TEnhEdit* edDatum_Von;
+  TEnhEdit* edDatum_Bis;
+  TEnhEdit* edJahr;
+  TEnhEdit* edNummer;
+  QPlainTextEdit* meInfoAdresse;
+  TEnhEdit* edInstitution_Id;
+  QComboBox* cbArt_Anstellung;
+
+  QWidget* paPosition;
+  QTreeWidget* dxPosition;
+  QToolButton* sbPosition_New;
+  QToolButton* sbPosition_Delete;
+  QPushButton* btPosition_Save;
+  QPushButton* btPosition_Cancel;
+  TEnhEdit* edPosition_Datum;
+  TEnhEdit* edPosition_Dauer;
+  TEnhEdit* edPosition_Preis;
+  QComboBox* cbPosition_Status;
+  QPlainTextEdit* mePosition_Info;
+
+  TBegleitdienst* Begleitdienst = nullptr;
+  // Lookups, read without their detail lists: escort person, driver, institution.
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TAdresse> AdresseFahrer;
+  std::unique_ptr<TInstitution> Institution;
+
+ private:
+  // Which numbers this save drew (rather than the operator typed): another seat may have taken
+  // them meanwhile, and they are drawn once more.
+  bool drewKey_ = false;
+  bool drewNumber_ = false;
+
+  std::unique_ptr<Ui::TfmBegleitdienstEdit> ui;
+};

@@ -1,0 +1,233 @@
+#include "care/fBegleitdienstSearch.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uMessageDialogs.h"
+#include "care/uBegleitdienst.h"
+#include "care/uInstitution.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/PresetPanels.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+namespace begleitdienstsearch {
+
+// Escort person and driver are joined outer: a record lacking one stays listed.
+const char* const kSelect =
+    "Select Begleitdienst.ID, Begleitdienst.VKEY, Begleitdienst.DATUM_VON, "
+    "Begleitdienst.DATUM_BIS,   Begleitdienst.LINIE, Begleitdienst.ADRESSE_ID, bp.VKEY as "
+    "ADRESSE, bp.NAME1, bp.VORNAME,   Begleitdienst.ADRESSE_ID_FAHRER, fa.VKEY as "
+    "ADRESSE_Fahrer, fa.NAME1 as Name1_Fahrer, fa.VORNAME as VORNAME_Fahrer,   "
+    "Begleitdienst.JAHR, Begleitdienst.NUMMER, Begleitdienst.INSTITUTION_ID, Institution.vkey "
+    "Institution,   Begleitdienst.ART_ANSTELLUNG   from  Begleitdienst   left outer join Adresse "
+    "bp on Begleitdienst.ADRESSE_ID = bp.id   left outer join Adresse fa on "
+    "Begleitdienst.ADRESSE_ID_Fahrer = fa.id   left outer join Institution on "
+    "Begleitdienst.INSTITUTION_ID = INSTITUTION.id ";
+
+QString likeText(const QString& field, const QString& text) {
+  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
+}
+
+QDateTime escortSearchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+}  // namespace begleitdienstsearch
+
+namespace escortsearch = begleitdienstsearch;
+
+TfmBegleitdienstSearch::TfmBegleitdienstSearch(QWidget* parent) : TfmBaseSearch(parent) {
+  setObjectName(QStringLiteral("fmBegleitdienstSearch"));
+  setWindowTitle(QStringLiteral("Übersicht Begleitdienst"));
+  grid::ViewState& state = dxDBGrid->State();
+  const std::pair<const char*, const char*> columns[] = {
+      {"VKEY", "Fortl. Nr"},          {"JAHR", "Jahr"},         {"NUMMER", "Nummer"},
+      {"DATUM_VON", "Datum von"},     {"DATUM_BIS", "Datum bis"}, {"ADRESSE_FAHRER", "Fahrer"},
+      {"LINIE", "Linie"},             {"ADRESSE", "Begleitperson"}, {"NAME1", "Name"},
+      {"VORNAME", "Vorname"},         {"ART_ANSTELLUNG", "Art Anstellung"},
+      {"INSTITUTION", "Institution"}};
+  for (const auto& [field, caption] : columns)
+    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
+                    QString::fromLatin1(field), QString::fromUtf8(caption));
+  if (grid::Column* kind = state.ColumnByField(QStringLiteral("ART_ANSTELLUNG"))) {
+    kind->Presenter = [](const QVariant& value, int role) -> QVariant {
+      if (role != Qt::DisplayRole) return {};
+      const QStringList kinds = qdl::escortEmploymentKinds();
+      bool isNumber = false;
+      const int index = value.toInt(&isNumber);
+      return isNumber && index >= 0 && index < kinds.size() ? QVariant(kinds[index]) : value;
+    };
+  }
+  state.NotifyChanged();
+
+  auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
+  auto add = [&](TEnhEdit*& target, const char* name, const char* label, const char* caption,
+                 CheckEdit::tCheckMode mode, bool button) {
+    target = new TEnhEdit(paFilters);
+    target->setObjectName(QString::fromLatin1(name));
+    target->SetCheckMode(mode);
+    target->SetButtonVisible(button);
+    if (label) {
+      auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
+      text->setObjectName(QString::fromLatin1(label));
+      text->setBuddy(target);
+      filters->addWidget(text);
+    }
+    filters->addWidget(target);
+  };
+  add(edVKey, "edVKey", "laVKey", "Nummer", CheckEdit::cInteger, false);
+  add(edAdresse_Id, "edAdresse_Id", "laAdresse_Id", "Begleitperson", CheckEdit::cNone, true);
+  add(edAdresse_id_Fahrer, "edAdresse_id_Fahrer", "laAdresse_id_Fahrer", "Fahrer",
+      CheckEdit::cNone, true);
+  add(edLinie, "edLinie", "laLinie", "Linie", CheckEdit::cNone, false);
+  add(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
+      CheckEdit::cDate, true);
+  add(edDatum_von_bis, "edDatum_von_bis", nullptr, "", CheckEdit::cDate, true);
+  add(edInstitution_id, "edInstitution_id", "laInstitution_id", "Institution", CheckEdit::cNone,
+      true);
+  for (TEnhEdit* lookup : {edAdresse_Id, edAdresse_id_Fahrer, edInstitution_id})
+    connect(lookup, &TEnhEdit::OnButtonClick, this,
+            [this, lookup] { qdl::guarded([this, lookup] { LookupButton(lookup); }); });
+
+  auto action = [this](QAction*& target, const char* name, const char* caption,
+                       void (TfmBegleitdienstSearch::*handler)()) {
+    target = new QAction(QString::fromUtf8(caption), this);
+    target->setObjectName(QString::fromLatin1(name));
+    mAktionen->addAction(target);
+    addAction(target);
+    connect(target, &QAction::triggered, this,
+            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
+  };
+  action(acFuellenJahrNummer, "acFuellenJahrNummer", "Füllen Jahr und Nummer",
+         &TfmBegleitdienstSearch::acFuellenJahrNummerExecute);
+  action(acFilterSpeichern, "acFilterSpeichern", "Filter abspeichern",
+         &TfmBegleitdienstSearch::acFilterSpeichernExecute);
+  action(acFilterLaden, "acFilterLaden", "Filter auswählen",
+         &TfmBegleitdienstSearch::acFilterLadenExecute);
+
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  Institution = qdl::createRecord<TInstitution>();
+  Vorbelegung = std::make_unique<qdl::PanelPresets>(paFilters);
+}
+
+TfmBegleitdienstSearch::~TfmBegleitdienstSearch() = default;
+
+void TfmBegleitdienstSearch::FormCreate() {
+  TfmBaseSearch::FormCreate();
+  acFuellenJahrNummer->setVisible(BaseConfig.Supervisor);
+}
+
+void TfmBegleitdienstSearch::FormShow() {
+  TfmBaseSearch::FormShow();
+  // The operator's standard filter, run at once.
+  if (!SelectMode && Vorbelegung->ApplyStandard()) sbStartFilterClick();
+}
+
+QString TfmBegleitdienstSearch::GetSelectSQL(const QString& where, const QString& order) {
+  return QString::fromLatin1(escortsearch::kSelect) + where + u' ' + BuildOrderBy(order);
+}
+
+QString TfmBegleitdienstSearch::GetColumnOrder(const grid::Column& column, bool descending) {
+  static const std::pair<const char*, const char*> orders[] = {{"ADRESSE_FAHRER", "fa.VKEY"},
+                                                               {"ADRESSE", "bp.VKEY"},
+                                                               {"NAME1", "bp.NAME1"},
+                                                               {"VORNAME", "bp.VORNAME"}};
+  for (const auto& [field, expression] : orders)
+    if (column.FieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+      return MakeOrderDescending(QString::fromLatin1(expression), descending);
+  return TfmBaseSearch::GetColumnOrder(column, descending);
+}
+
+QString TfmBegleitdienstSearch::GetFilterCondition(QWidget* control) {
+  const std::pair<TEnhEdit*, const char*> likes[] = {{edVKey, "Begleitdienst.VKey"},
+                                                     {edAdresse_Id, "bp.vkey"},
+                                                     {edAdresse_id_Fahrer, "fa.vkey"},
+                                                     {edLinie, "Begleitdienst.Linie"},
+                                                     {edInstitution_id, "Institution.vkey"}};
+  for (const auto& [edit, field] : likes)
+    if (HasFilterValue(control, edit, true))
+      return escortsearch::likeText(QString::fromLatin1(field), edit->text());
+  const std::pair<TEnhEdit*, const char*> dates[] = {{edDatum_von_von, ">="},
+                                                     {edDatum_von_bis, "<="}};
+  for (const auto& [edit, op] : dates)
+    if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
+      return BuildSqlConditionDate(QStringLiteral("Begleitdienst.datum_von"),
+                                   QString::fromLatin1(op),
+                                   escortsearch::escortSearchDay(edit->GetDateValue()), false);
+  return TfmBaseSearch::GetFilterCondition(control);
+}
+
+void TfmBegleitdienstSearch::SetFilterValue(const QString& table, const QString& field,
+                                            const QString& op, const QString& value) {
+  TfmBaseSearch::SetFilterValue(table, field, op, value);
+  if (table.compare(QLatin1String("Begleitdienst"), Qt::CaseInsensitive) != 0) return;
+  if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0) {
+    edVKey->setText(value);
+  } else if (field.compare(QLatin1String("DATUM_VON"), Qt::CaseInsensitive) == 0 &&
+             op == QLatin1String(">=")) {
+    QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
+    if (!date.isValid()) date = QDate(BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear
+                                                                 : QDate::currentDate().year(),
+                                      1, 1);
+    edDatum_von_von->SetDateValue(date);
+  }
+}
+
+void TfmBegleitdienstSearch::UpdateGridRow(QVariantMap& row) {
+  TfmBaseSearch::UpdateGridRow(row);
+  auto* escort = dynamic_cast<TBegleitdienst*>(DataObject);
+  if (!escort) return;
+  // The grid takes only the fields its result has.
+  auto put = [&row](const char* field, const QVariant& value) {
+    row.insert(QString::fromLatin1(field), value);
+  };
+  put("VKEY", escort->VKey.toInt());
+  put("LINIE", escort->LINIE);
+  put("DATUM_VON", escort->DATUM_VON);
+  put("DATUM_BIS", escort->DATUM_BIS);
+  put("ADRESSE_ID", escort->ADRESSE_ID);
+  put("ADRESSE_ID_FAHRER", escort->ADRESSE_ID_FAHRER);
+  put("JAHR", escort->JAHR);
+  put("NUMMER", escort->NUMMER);
+  put("INSTITUTION_ID", escort->INSTITUTION_ID);
+  put("ART_ANSTELLUNG", escort->ART_ANSTELLUNG);
+  const bool person = escort->ADRESSE_ID != 0 && Adresse->FindByID(escort->ADRESSE_ID);
+  put("ADRESSE", person ? Adresse->VKey : QString());
+  put("NAME1", person ? Adresse->NAME1 : QString());
+  put("VORNAME", person ? Adresse->VORNAME : QString());
+  const bool driver = escort->ADRESSE_ID_FAHRER != 0 && Adresse->FindByID(escort->ADRESSE_ID_FAHRER);
+  put("ADRESSE_FAHRER", driver ? Adresse->VKey : QString());
+  put("NAME1_FAHRER", driver ? Adresse->NAME1 : QString());
+  put("VORNAME_FAHRER", driver ? Adresse->VORNAME : QString());
+  const bool institution =
+      escort->INSTITUTION_ID != 0 && Institution->FindByID(escort->INSTITUTION_ID);
+  put("INSTITUTION", institution ? Institution->VKey : QString());
+}
+
+void TfmBegleitdienstSearch::LookupButton(TEnhEdit* edit) {
+  TBaseVKey* lookup = edit == edInstitution_id ? static_cast<TBaseVKey*>(Institution.get())
+                                               : static_cast<TBaseVKey*>(Adresse.get());
+  if (lookup->ShowSearchModal(QString(), QString())) edit->setText(lookup->VKey);
+}
+
+void TfmBegleitdienstSearch::acFuellenJahrNummerExecute() {
+  auto* escort = dynamic_cast<TBegleitdienst*>(DataObject);
+  if (!escort || !BaseConfig.Supervisor) return;
+  const qdl::EscortRenumbering outcome = FillEscortYearAndNumber(*escort);
+  // The rows follow what was written, also when the run stopped.
+  if (outcome.Renumbered > 0) sbStartFilterClick();
+  if (outcome.Result != TBaseResult::bcOK)
+    qdl::messageDlg(QStringLiteral("Begleitdienst Nr. %1 konnte nicht gespeichert werden (%2).")
+                        .arg(outcome.FailedVKey, GetResultCodeText(outcome.Result)),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+}
+
+void TfmBegleitdienstSearch::acFilterSpeichernExecute() { Vorbelegung->SaveCurrent(); }
+
+void TfmBegleitdienstSearch::acFilterLadenExecute() {
+  if (Vorbelegung->Choose()) sbStartFilterClick();
+}
