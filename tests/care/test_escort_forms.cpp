@@ -15,7 +15,7 @@
 #include "framework/ui/uFormClasses.h"
 #include "platform/grid/GridView.h"
 #include "tests/care/CareTestDatabase.h"
-#include "tests/care/EscortFormSupport.h"
+#include "tests/care/CareFormSupport.h"
 #include "tests/care/EscortTestSupport.h"
 #include "tests/support/RecordConfig.h"
 
@@ -37,15 +37,15 @@
 
 namespace test_escort_forms {
 
-using escorttest::listValues;
-using escorttest::processDeletes;
-using escorttest::typeText;
+using caretest::listValues;
+using caretest::processDeletes;
+using caretest::typeText;
 using testing::ElementsAre;
 
 class EscortWindows : public testing::Test {
  protected:
   void SetUp() override {
-    escorttest::escortApplication();
+    caretest::careApplication();
     qdl::setMessageDialogService(messages);
     qdl::registerSearchForms();
     qdl::registerBaseForms();
@@ -97,8 +97,8 @@ class EscortWindows : public testing::Test {
   }
 
   caretest::CareDatabase db;
-  std::shared_ptr<escorttest::RecordingMessages> messages =
-      std::make_shared<escorttest::RecordingMessages>();
+  std::shared_ptr<caretest::RecordingMessages> messages =
+      std::make_shared<caretest::RecordingMessages>();
   int person = 0;
   int driver = 0;
 };
@@ -303,16 +303,11 @@ TEST_F(EscortWindows, OnlySupervisorsRenumberAndTheListFollows) {
 class EscortSeats : public EscortWindows {
  protected:
   void SetUp() override {
-    escorttest::escortApplication();
+    caretest::careApplication();
     server = testsupport::TestServerDatabase::create();
     if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
     auto ddl = server->connect();
-    for (const QString& sql : qdl::splitSqlScript(caretest::careSchemaScript())) {
-      if (sql.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
-        ddl->prepare(sql)->execute();
-      else
-        ddl->executeImmediate(sql);
-    }
+    testsupport::runSchemaScript(*ddl, caretest::careSchemaScript());
     for (const char* sql : {"insert into ADRESSE (ID, RVS, VKEY, NAME1) values (1, 0, 'BP', 'R')",
                             "insert into ADRESSE (ID, RVS, VKEY, NAME1) values (2, 0, 'FA', 'V')"})
       ddl->prepare(QString::fromLatin1(sql))->execute();

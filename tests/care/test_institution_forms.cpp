@@ -7,7 +7,7 @@
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
 #include "tests/care/CareTestDatabase.h"
-#include "tests/care/EscortFormSupport.h"
+#include "tests/care/CareFormSupport.h"
 #include "tests/care/EscortTestSupport.h"
 
 #include <QtCore/QPointer>
@@ -18,13 +18,13 @@
 
 namespace test_institution_forms {
 
-using escorttest::listValues;
-using escorttest::processDeletes;
+using caretest::listValues;
+using caretest::processDeletes;
 
 class Institutions : public testing::Test {
  protected:
   void SetUp() override {
-    escorttest::escortApplication();
+    caretest::careApplication();
     qdl::setMessageDialogService(messages);
     qdl::registerSearchForms();
     qdl::registerBaseForms();
@@ -36,8 +36,8 @@ class Institutions : public testing::Test {
   }
 
   caretest::CareDatabase db;
-  std::shared_ptr<escorttest::RecordingMessages> messages =
-      std::make_shared<escorttest::RecordingMessages>();
+  std::shared_ptr<caretest::RecordingMessages> messages =
+      std::make_shared<caretest::RecordingMessages>();
 };
 
 TEST_F(Institutions, AnEmptyNameIsRefusedAndANameIsSaved) {
@@ -53,7 +53,7 @@ TEST_F(Institutions, AnEmptyNameIsRefusedAndANameIsSaved) {
   EXPECT_EQ(db.value("select count(*) from INSTITUTION").toInt(), 0);
 
   messages->texts.clear();
-  escorttest::typeText(*form, form->edvKey, QStringLiteral("Werkstatt Lana"));
+  caretest::typeText(*form, form->edvKey, QStringLiteral("Werkstatt Lana"));
   form->sbSaveClick();
   processDeletes();
   if (form) form->close();
