@@ -7,6 +7,8 @@
 #include "members/fMitgliedschaftEdit.h"
 #include "members/fMitgliedschaftSearch.h"
 #include "members/fVerwandschaftsgradEdit.h"
+#include "members/fSpendeEdit.h"
+#include "members/fSpendeSearch.h"
 #include "members/fVerwandschaftsgradSearch.h"
 #include "members/uSpende.h"
 
@@ -34,6 +36,8 @@ void registerMembersArea() {
                  &createForm<TfmVerwandschaftsgradEdit>);
   forms.Register(QStringLiteral("TfmMitgliedschaftEdit"), &createForm<TfmMitgliedschaftEdit>);
   forms.Register(QStringLiteral("TfmMitgliedschaftSearch"), &createForm<TfmMitgliedschaftSearch>);
+  forms.Register(QStringLiteral("TfmSpendeSearch"), &createForm<TfmSpendeSearch>);
+  forms.Register(QStringLiteral("TfmSpendeEdit"), &createForm<TfmSpendeEdit>);
 }
 
 }  // namespace qdl

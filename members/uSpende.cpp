@@ -54,8 +54,8 @@ const qdl::ColumnList& TSpende::Columns() const {
 namespace qdl {
 
 void addUniqueDonationKey(TDBStrukturUpdateBase& engine) {
-  auto query = engine.GetConnection().prepare(QStringLiteral(
-      "select VKEY from SPENDE group by VKEY having count(*) > 1 order by VKEY"));
+  auto query = engine.GetConnection().prepare(
+      QStringLiteral("select VKEY from SPENDE group by VKEY having count(*) > 1 order by VKEY"));
   query->open();
   QStringList duplicates;
   while (query->next()) duplicates << query->value(0).toString();
@@ -65,8 +65,9 @@ void addUniqueDonationKey(TDBStrukturUpdateBase& engine) {
                              QStringLiteral("VKEY"));
   } else {
     const QString line =
-        QStringLiteral("SPENDE: mehrfach vergebene Nummern %1; der eindeutige Index wird nicht "
-                       "angelegt.")
+        QStringLiteral(
+            "SPENDE: mehrfach vergebene Nummern %1; der eindeutige Index wird nicht "
+            "angelegt.")
             .arg(duplicates.join(QStringLiteral(", ")));
     engine.AddLogLine(line);
     debugLog(QStringLiteral("DBUpdate"), line);

@@ -286,6 +286,7 @@ void TfmBaseSearch::SetDataObject(TBaseVKey* dataObject) {
   TfmBase::SetDataObject(dataObject);
   KeyFieldName = dataObject ? dataObject->IDField : QStringLiteral("ID");
   dxDBGrid->QueryModel()->KeyFieldName = KeyFieldName;
+  if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) memory->KeyFieldName = KeyFieldName;
   CanNew = CanChange = CanDelete = CanView = CanPrint = true;
   if (dataObject) {
     const bool editable = dataObject->HasEditForm();
@@ -393,8 +394,8 @@ void TfmBaseSearch::MarkSortedColumn() {
 }
 
 void TfmBaseSearch::RunQuery(const QString& where, const QString& order) {
-  grid::QueryModel* model = dxDBGrid->QueryModel();
   QAbstractItemView* view = dxDBGrid->ActiveView();
+  const QAbstractItemModel* model = view->model();
   selectionLocked_ = true;
   try {
     OpenQuery(where, order);
@@ -414,6 +415,28 @@ void TfmBaseSearch::OpenQuery(const QString& where, const QString& order) {
   grid::QueryModel* model = dxDBGrid->QueryModel();
   const QString select = GetSelectSQL(where, order);
   db::Connection* connection = DataObject ? DataObject->Connection() : BaseConfig.Connection;
+  if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
+    memoryRowsOpen_ = false;
+    if (select.trimmed().isEmpty() || !connection) {
+      memory->SetFields({});
+      return;
+    }
+    for (;;) {
+      EnsureConnection(*connection);
+      try {
+        auto statement = connection->prepare(TransformSql(select, GetServerType(*connection)));
+        statement->open();
+        memory->LoadFrom(*statement);
+        statement->close();
+        memory->KeyFieldName = KeyFieldName;
+        memoryRowsOpen_ = true;
+        return;
+      } catch (const db::SqlError& error) {
+        if (!IsConnectionLostError(error, GetServerType(*connection))) throw;
+        CloseConnection(*connection);
+      }
+    }
+  }
   if (select.trimmed().isEmpty() || !connection) {
     model->Close();
     return;
@@ -632,6 +655,28 @@ void TfmBaseSearch::UpdateGridRow(QVariantMap& row) {
 }
 
 void TfmBaseSearch::RefreshEditedRow(bool existing) {
+  if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
+    if (!DataObject || !memoryRowsOpen_) return;
+    const QVariant key =
+        DataObject->IsAlpha() ? QVariant(DataObject->IDAlpha) : QVariant(DataObject->ID);
+    if (existing && memory->RowOfKey(key) < 0) return;
+    int row = -1;
+    try {
+      QVariantMap values;
+      UpdateGridRow(values);
+      row = memory->UpdateRow(key, values, !existing);
+    } catch (const std::exception& error) {
+      qdl::messageDlg(textInternalError_ + QStringLiteral("\r\n") + QString::fromUtf8(error.what()),
+                      qdl::MsgDlgType::mtError, qdl::mbOK);
+    }
+    QAbstractItemView* view = dxDBGrid->ActiveView();
+    const QModelIndex shown = memory->IndexOfStoreRow(row);
+    if (shown.isValid() && view->selectionModel())
+      view->selectionModel()->setCurrentIndex(
+          shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EnableActions(GetSelectedCount());
+    return;
+  }
   grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!DataObject || !model->IsOpen()) return;
   const QVariant key =
@@ -674,31 +719,49 @@ bool TfmBaseSearch::IsMultiSelect() const {
 
 int TfmBaseSearch::CurrentRow() const {
   const QModelIndex current = dxDBGrid->ActiveView()->currentIndex();
+  if (const grid::MemoryModel* memory = dxDBGrid->MemoryModel()) return memory->StoreRow(current);
   return current.isValid() ? current.row() : -1;
 }
 
+grid::MemoryModel* TfmBaseSearch::UseMemoryMode() {
+  grid::MemoryModel* memory = dxDBGrid->UseMemoryMode();
+  memory->KeyFieldName = KeyFieldName;
+  return memory;
+}
+
+bool TfmBaseSearch::InMemoryMode() const { return dxDBGrid->MemoryModel() != nullptr; }
+
+bool TfmBaseSearch::RowsOpen() const {
+  return InMemoryMode() ? memoryRowsOpen_ : dxDBGrid->QueryModel()->IsOpen();
+}
+
+QVariant TfmBaseSearch::RowKey(int row) const {
+  if (const grid::MemoryModel* memory = dxDBGrid->MemoryModel()) return memory->Key(row);
+  return dxDBGrid->QueryModel()->Key(row);
+}
+
 int TfmBaseSearch::GetSelectedCount() const {
-  const grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return 0;
+  if (!RowsOpen()) return 0;
   if (IsMultiSelect()) {
+    // Group and footer rows of memory mode are no records.
+    if (InMemoryMode()) return static_cast<int>(dxDBGrid->SelectedRows().size());
     const QItemSelectionModel* selection = dxDBGrid->ActiveView()->selectionModel();
     return selection ? static_cast<int>(selection->selectedRows().size()) : 0;
   }
-  return model->Key(CurrentRow()).isNull() ? 0 : 1;
+  return RowKey(CurrentRow()).isNull() ? 0 : 1;
 }
 
 bool TfmBaseSearch::GetSelectedIDs(QStringList& list) const {
   list.clear();
-  const grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return false;
+  if (!RowsOpen()) return false;
   if (IsMultiSelect()) {
     for (const int row : dxDBGrid->SelectedRows()) {
-      const QVariant key = model->Key(row);
+      const QVariant key = RowKey(row);
       if (!key.isNull()) list << KeyText(key);
     }
     return !list.isEmpty();
   }
-  const QVariant key = model->Key(CurrentRow());
+  const QVariant key = RowKey(CurrentRow());
   if (!key.isNull()) list << KeyText(key);
   return !list.isEmpty();
 }
@@ -711,6 +774,14 @@ QStringList TfmBaseSearch::GetSelectedIDs() const {
 
 bool TfmBaseSearch::GetAllIDs(QStringList& list) {
   list.clear();
+  if (const grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
+    if (!memoryRowsOpen_) return false;
+    for (const int row : memory->VisibleRows()) {
+      const QVariant key = memory->Key(row);
+      if (!key.isNull()) list << KeyText(key);
+    }
+    return !list.isEmpty();
+  }
   grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!model->IsOpen()) return false;
   model->FetchAll();
@@ -724,14 +795,13 @@ bool TfmBaseSearch::GetAllIDs(QStringList& list) {
 void TfmBaseSearch::GetSelectedKey(int& id, QString& idAlpha) const {
   id = -1;
   idAlpha.clear();
-  const grid::QueryModel* model = dxDBGrid->QueryModel();
-  if (!model->IsOpen()) return;
+  if (!RowsOpen()) return;
   QVariant key;
   if (!IsMultiSelect()) {
-    key = model->Key(CurrentRow());
+    key = RowKey(CurrentRow());
   } else {
     const std::vector<int> rows = dxDBGrid->SelectedRows();
-    if (!rows.empty()) key = model->Key(rows.front());
+    if (!rows.empty()) key = RowKey(rows.front());
   }
   if (key.isNull()) return;
   if (IsAlphaKey())
@@ -757,6 +827,8 @@ QString TfmBaseSearch::GetSelectedIDAlpha() const {
 bool TfmBaseSearch::IsAlphaKey() const { return !DataObject || DataObject->IsAlpha(); }
 
 int TfmBaseSearch::CountAllRows() {
+  if (const grid::MemoryModel* memory = dxDBGrid->MemoryModel())
+    return memoryRowsOpen_ ? memory->FilteredRowCount() : 0;
   grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!model->IsOpen()) return 0;
   model->FetchAll();
@@ -855,10 +927,15 @@ void TfmBaseSearch::acDeleteExecute() {
 }
 
 void TfmBaseSearch::RemoveSelectedRows(const QStringList& keys) {
-  grid::QueryModel* model = dxDBGrid->QueryModel();
   selectionLocked_ = true;
-  for (const QString& key : keys)
-    model->RemoveRowOfKey(IsAlphaKey() ? QVariant(key) : QVariant(key.toInt()));
+  if (grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
+    for (const QString& key : keys)
+      memory->RemoveRowOfKey(IsAlphaKey() ? QVariant(key) : QVariant(key.toInt()));
+    memory->Rebuild();
+  } else {
+    for (const QString& key : keys)
+      dxDBGrid->QueryModel()->RemoveRowOfKey(IsAlphaKey() ? QVariant(key) : QVariant(key.toInt()));
+  }
   QAbstractItemView* view = dxDBGrid->ActiveView();
   const QModelIndex current = view->currentIndex();
   if (current.isValid() && view->selectionModel())
@@ -894,6 +971,20 @@ void TfmBaseSearch::acSelectAllExecute() {
 void TfmBaseSearch::acSelectNoneExecute() { dxDBGrid->ClearSelection(); }
 
 void TfmBaseSearch::acSelectInvertExecute() {
+  if (const grid::MemoryModel* memory = dxDBGrid->MemoryModel()) {
+    std::set<int> selected;
+    for (const int row : dxDBGrid->SelectedRows()) selected.insert(row);
+    QItemSelection selection;
+    for (const int row : memory->VisibleRows()) {
+      if (selected.count(row)) continue;
+      const QModelIndex shown = memory->IndexOfStoreRow(row);
+      if (shown.isValid())
+        selection.select(shown, shown.sibling(shown.row(), memory->columnCount() - 1));
+    }
+    dxDBGrid->ActiveView()->selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return;
+  }
   grid::QueryModel* model = dxDBGrid->QueryModel();
   if (!model->IsOpen()) return;
   std::set<int> selected;
@@ -976,6 +1067,8 @@ bool TfmBaseSearch::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TfmBaseSearch::GridMouseWheel(int delta) {
+  // Memory mode scrolls as any view does: its rows are all there.
+  if (InMemoryMode()) return false;
   grid::QueryModel* model = dxDBGrid->QueryModel();
   QAbstractItemView* view = dxDBGrid->ActiveView();
   if (delta == 0 || !view->selectionModel()) return true;

@@ -38,6 +38,7 @@ class fmBaseSearch;
 
 namespace grid {
 class Column;
+class MemoryModel;
 class View;
 }  // namespace grid
 
@@ -97,6 +98,11 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   // Start parameters of the edit window: mode 0 for New and View, 2 for Change.
   virtual std::unique_ptr<TBaseParameters> GetEditParameters(int mode);
   virtual void OpenQuery(const QString& where, const QString& order);
+
+  // Loads every row of the query into the grid's in-memory model instead of grid mode: sorting,
+  // grouping and footer sums then work on the rows in memory. Call in the constructor.
+  grid::MemoryModel* UseMemoryMode();
+  bool InMemoryMode() const;
 
   void SetMultiSelect(bool multi, qdl::SelectionAccept accept);
   QString BuildOrderBy(const QString& order);
@@ -224,6 +230,10 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   void SelectCurrentRow();
   void RemoveSelectedRows(const QStringList& keys);
   bool IsAlphaKey() const;
+  bool RowsOpen() const;
+  // The key of a row as SelectedRows and CurrentRow name it (grid mode: the row of the result;
+  // memory mode: the stored row); null when there is none.
+  QVariant RowKey(int row) const;
   bool PositionObject(const QString& key);
   void ShowDeleteFailure(TBaseResult code);
   bool GridMouseWheel(int delta);
@@ -236,6 +246,7 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   bool collectingQuickFilters_ = false;
   QList<QTreeWidgetItem*> pendingQuickFilters_;
   bool selectionLocked_ = false;
+  bool memoryRowsOpen_ = false;  // memory mode: the last query loaded its rows
 
   QString textDeleteOne_;
   QString textDeleteMany_;

@@ -44,6 +44,59 @@ void MemoryModel::LoadFrom(db::Statement& statement) {
   Rebuild();
 }
 
+QVariant MemoryModel::Key(int storeRow) const {
+  const int field = store_.FieldIndex(KeyFieldName);
+  return field < 0 || storeRow < 0 || storeRow >= store_.RowCount() ? QVariant()
+                                                                    : store_.Value(storeRow, field);
+}
+
+int MemoryModel::RowOfKey(const QVariant& key) const {
+  const int field = store_.FieldIndex(KeyFieldName);
+  if (field < 0 || key.isNull()) return -1;
+  const bool numeric = store_.IsNumeric(field);
+  for (int row = 0; row < store_.RowCount(); ++row) {
+    if (store_.IsNull(row, field)) continue;
+    if (numeric ? store_.NumberValue(row, field) == key.toDouble()
+                : store_.Value(row, field).toString() == key.toString())
+      return row;
+  }
+  return -1;
+}
+
+int MemoryModel::UpdateRow(const QVariant& key, const QVariantMap& values, bool appendWhenMissing) {
+  int row = RowOfKey(key);
+  if (row < 0) {
+    if (!appendWhenMissing || store_.FieldCount() == 0) return -1;
+    row = store_.AppendEmptyRow();
+    const int field = store_.FieldIndex(KeyFieldName);
+    if (field >= 0) store_.SetValue(row, field, key);
+  }
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const int field = store_.FieldIndex(it.key());
+    if (field >= 0) store_.SetValue(row, field, it.value());
+  }
+  Rebuild();
+  return row;
+}
+
+void MemoryModel::RemoveRowOfKey(const QVariant& key) {
+  const int row = RowOfKey(key);
+  if (row >= 0) store_.RemoveRow(row);
+}
+
+QModelIndex MemoryModel::IndexOfStoreRow(int storeRow) const {
+  const auto at = std::find(visibleRows_.begin(), visibleRows_.end(), storeRow);
+  if (storeRow < 0 || at == visibleRows_.end()) return {};
+  const int position = static_cast<int>(at - visibleRows_.begin());
+  for (size_t node = 0; node < nodes_.size(); ++node) {
+    const Node& candidate = nodes_[node];
+    if (candidate.leaf && position >= candidate.firstRow &&
+        position < candidate.firstRow + candidate.rowCount)
+      return createIndex(position - candidate.firstRow, 0, static_cast<quintptr>(node));
+  }
+  return {};
+}
+
 void MemoryModel::BindFields() {
   columnFields_.clear();
   for (const Column* column : view_->Columns())

@@ -37,6 +37,19 @@ class MemoryModel : public QAbstractItemModel {
   // Filters, sorts and groups the rows anew.
   void Rebuild();
 
+  // Rows by key (search lists in memory mode): the key column is one of the program's own names.
+  QString KeyFieldName = QStringLiteral("ID");
+  QVariant Key(int storeRow) const;         // null when out of range or without key column
+  int RowOfKey(const QVariant& key) const;  // the stored row; -1 when absent
+  // Writes `values` (field name -> value) into the stored row with `key`, or appends one when
+  // there is none and `appendWhenMissing`, then rebuilds. Returns the stored row, -1 when
+  // nothing was written.
+  int UpdateRow(const QVariant& key, const QVariantMap& values, bool appendWhenMissing);
+  // Removes the stored row with `key` (no rebuild: call Rebuild() after a batch).
+  void RemoveRowOfKey(const QVariant& key);
+  // Where a stored row is shown; invalid when it is filtered out.
+  QModelIndex IndexOfStoreRow(int storeRow) const;
+
   bool ShowGroupFooters = true;
   bool Editable = false;  // check-box and number columns take input
   // Background of data rows: a fixed colour (such as sky blue) and/or per stored row.

@@ -48,11 +48,12 @@ TEST_F(DonationsRecord, RoundTripWithAndWithoutDonor) {
   anonymous->ZAHLUNGSART.clear();
   ASSERT_EQ(anonymous->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
 
-  EXPECT_THAT(db.rows("select VKEY, ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO, "
-                      "ZAHLUNGSART, INSERTUSER is not null, RVS from SPENDE order by VKEY"),
-              ElementsAre(QStringLiteral("1|%1|2024-03-05|12.5|Sommer <fest>|zwölf|Bank|true|0")
-                              .arg(address),
-                          "2|null|null|7||zwölf||true|0"));
+  EXPECT_THAT(
+      db.rows("select VKEY, ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO, "
+              "ZAHLUNGSART, INSERTUSER is not null, RVS from SPENDE order by VKEY"),
+      ElementsAre(
+          QStringLiteral("1|%1|2024-03-05|12.5|Sommer <fest>|zwölf|Bank|true|0").arg(address),
+          "2|null|null|7||zwölf||true|0"));
 
   auto read = qdl::createRecord<TSpende>(&db.connection());
   ASSERT_TRUE(read->FindByID(anonymous->ID));
@@ -69,9 +70,10 @@ TEST_F(DonationsRecord, RoundTripWithAndWithoutDonor) {
   read->ZAHLUNGSART = QStringLiteral("Post");
   read->SetModified(true);
   ASSERT_EQ(read->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
-  EXPECT_THAT(db.rows(QStringLiteral("select ZAHLUNGSART, RVS from SPENDE where ID = %1")
-                          .arg(withDonor->ID)),
-              ElementsAre("Post|1"));
+  EXPECT_THAT(
+      db.rows(
+          QStringLiteral("select ZAHLUNGSART, RVS from SPENDE where ID = %1").arg(withDonor->ID)),
+      ElementsAre("Post|1"));
 }
 
 TEST_F(DonationsRecord, SnapshotWritesItsColumnsAsXmlInOrder) {

@@ -419,7 +419,7 @@ TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
   qdl::registerMembersSchema(schema);
   for (const char* table :
        {"Eigenschaft", "Bezirk", "Adresse", "Verwandschaftsgrad", "Mitgliedschaft",
-        "Mitgliedschaft_Adresse", "Mitgliedschaft_Faelligkeit"})
+        "Mitgliedschaft_Adresse", "Mitgliedschaft_Faelligkeit", "Spende"})
     for (const QString& statement :
          qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
       connection_->executeImmediate(statement);
@@ -428,7 +428,8 @@ TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
   Show(true);
   for (const auto& [action, list] :
        {std::pair{"AcMitgliedschaft_Verwalten", "TfmMitgliedschaftSearch"},
-        {"AcVerwandschaftsgrad", "TfmVerwandschaftsgradSearch"}}) {
+        {"AcVerwandschaftsgrad", "TfmVerwandschaftsgradSearch"},
+        {"AcSpende", "TfmSpendeSearch"}}) {
     Trigger(action);
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())

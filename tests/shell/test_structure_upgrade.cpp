@@ -245,11 +245,10 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
               ElementsAre("11|2001-03-15", "12|null", "13|null", "14|2001-03-15"));
   // 11, 17, 25, 38: the persons' and memberships' new columns; data steps 4 to 6 derived the
   // export texts and the exit date through the record class.
-  EXPECT_THAT(
-      database->rows("select ID, VERWANDSCHAFTSGRAD_ID, IS_DRUCKMITGLIEDSKARTE, "
-                     "DATUM_DRUCKMITGLIEDSKARTE, AUSTRITTSDATUM, MITGLIEDSNUMMER from "
-                     "MITGLIEDSCHAFT_ADRESSE where ID in (11, 14) order by ID"),
-      ElementsAre("11|null|null|null|null|7", "14|null|null|null|null|null"));
+  EXPECT_THAT(database->rows("select ID, VERWANDSCHAFTSGRAD_ID, IS_DRUCKMITGLIEDSKARTE, "
+                             "DATUM_DRUCKMITGLIEDSKARTE, AUSTRITTSDATUM, MITGLIEDSNUMMER from "
+                             "MITGLIEDSCHAFT_ADRESSE where ID in (11, 14) order by ID"),
+              ElementsAre("11|null|null|null|null|7", "14|null|null|null|null|null"));
   EXPECT_THAT(database->rows("select ID, ART_MITGLIEDSCHAFT, EXPORT_NAMEN, EXPORT_ANREDE, "
                              "EXPORT_BRIEFANREDE, AUSTRITTSDATUM from MITGLIEDSCHAFT order by ID"),
               ElementsAre("1|0|Rossi Luca\r\nRossi Gina|Famiglia|Gentile Famiglia|null",
@@ -262,9 +261,10 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   // log says which.
   EXPECT_THAT(log.filter("MITGLIEDSCHAFT: mehrfach vergebene Nummern 2"), testing::SizeIs(1));
   database->execute("insert into MITGLIEDSCHAFT (ID, VKEY) values (4, 2)");
-  EXPECT_THAT(database->rows("select ID, VKEY, ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO, "
-                             "ZAHLUNGSART from SPENDE order by ID"),
-              ElementsAre("80|1|21|2003-04-05|10.5|null|null|null", "81|1|null|null|5|null|null|null"));
+  EXPECT_THAT(
+      database->rows("select ID, VKEY, ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO, "
+                     "ZAHLUNGSART from SPENDE order by ID"),
+      ElementsAre("80|1|21|2003-04-05|10.5|null|null|null", "81|1|null|null|5|null|null|null"));
   EXPECT_THAT(log.filter("SPENDE: mehrfach vergebene Nummern 1"), testing::SizeIs(1));
   database->execute("insert into SPENDE (ID, VKEY) values (82, 1)");
 

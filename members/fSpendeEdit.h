@@ -1,0 +1,66 @@
+#pragma once
+// The edit window of a donation: the donor (optional), the date, the amount, the campaign, the
+// amount as text and the way of payment. A new donation takes the next free number when it is
+// saved; from 24 November 2016 on a donation needs its way of payment.
+
+#include "framework/ui/fBaseEditMaster.h"
+
+#include <QtCore/QDate>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class TAdresse;
+class TSpende;
+
+namespace Ui {
+class TfmSpendeEdit;
+}
+
+class TfmSpendeEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmSpendeEdit(QWidget* parent = nullptr);
+  ~TfmSpendeEdit() override;
+
+  // The first day on which a donation needs its way of payment.
+  static QDate PaymentRequiredFrom() { return QDate(2016, 11, 24); }
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
+  void SetReadOnlyState() override;
+  void SetNewDefaults() override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+  void HandleSaveError(TBaseResult& code) override;
+
+  TEnhEdit* edAdresse_Id;
+  QLabel* laAdresse_id;
+  TEnhEdit* edDatum;
+  TEnhEdit* edBetrag;
+  TEnhEdit* edAktion;
+  TEnhEdit* edBetragineuro;
+  QComboBox* cbZahlungsart;
+
+  TSpende* Spende = nullptr;
+  // The donor lookup, read without its detail lists.
+  std::unique_ptr<TAdresse> Adresse;
+
+ private:
+  // The payment text of the chosen entry; empty for the empty entry or none.
+  QString ChosenPayment() const;
+  // Selects the entry that equals `payment` in any case; a text no entry has becomes an entry of
+  // its own, so that a save writes it back as it stands.
+  void SelectPayment(const QString& payment);
+
+  // The number the window gave a new donation, which another seat may have taken meanwhile.
+  bool numberedByWindow_ = false;
+
+  std::unique_ptr<Ui::TfmSpendeEdit> ui;
+};
