@@ -4,6 +4,10 @@
 // the database structure, and the one call by which the program's start registers the area.
 
 #include "care/uBetreuung.h"
+// The two views of the planned activities by client and by worker, for the address activity
+// overview.
+#include "care/uBetreuungAdresseView.h"
+#include "care/uBetreuungMitarbeiterView.h"
 #include "care/uTaetigkeit.h"
 
 // The escort service record with its positions (the address activity overview reads it) and
