@@ -28,8 +28,9 @@ void createEscortIndexUnlessDuplicates(TDBStrukturUpdateBase& engine, const QStr
     engine.CreateUniqueIndex(QStringLiteral("BEGLEITDIENST"), index, columns);
     return;
   }
-  const QString line = QStringLiteral("BEGLEITDIENST: mehrfach vergebene %1 %2; der eindeutige "
-                                      "Index %3 wird nicht angelegt.")
+  const QString line = QStringLiteral(
+                           "BEGLEITDIENST: mehrfach vergebene %1 %2; der eindeutige "
+                           "Index %3 wird nicht angelegt.")
                            .arg(what, duplicates.join(QStringLiteral(", ")), index);
   engine.AddLogLine(line);
   qdl::debugLog(QStringLiteral("DBUpdate"), line);

@@ -74,8 +74,8 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
 
   for (QWidget* control : std::initializer_list<QWidget*>{
            edLinie, edAdresse_Id, edAdresse_Id_Fahrer, edDatum_Von, edDatum_Bis, edJahr, edNummer,
-           edInstitution_Id, cbArt_Anstellung, edPosition_Datum, edPosition_Dauer,
-           edPosition_Preis, cbPosition_Status, mePosition_Info})
+           edInstitution_Id, cbArt_Anstellung, edPosition_Datum, edPosition_Dauer, edPosition_Preis,
+           cbPosition_Status, mePosition_Info})
     BindControlExit(control);
   for (TEnhEdit* lookup : {edAdresse_Id, edAdresse_Id_Fahrer, edInstitution_Id})
     connect(lookup, &TEnhEdit::OnButtonClick, this,
@@ -120,9 +120,8 @@ bool TfmBegleitdienstEdit::CheckMasterControl(QWidget* control, qdl::Interaction
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
   if (control == edAdresse_Id)
-    return CheckCondition(
-        CheckLookup(edAdresse_Id, interaction) && edAdresse_Id->LookupID != 0, control,
-        QStringLiteral("Begleitperson darf nicht leer sein."));
+    return CheckCondition(CheckLookup(edAdresse_Id, interaction) && edAdresse_Id->LookupID != 0,
+                          control, QStringLiteral("Begleitperson darf nicht leer sein."));
   if (control == edAdresse_Id_Fahrer)
     return CheckCondition(
         CheckLookup(edAdresse_Id_Fahrer, interaction) && edAdresse_Id_Fahrer->LookupID != 0,
@@ -181,10 +180,9 @@ void TfmBegleitdienstEdit::LoadControls() {
   edLinie->setText(record.LINIE);
   SetLookupValues(edAdresse_Id, Adresse.get(),
                   record.ADRESSE_ID != 0 && Adresse->FindByID(record.ADRESSE_ID), false);
-  SetLookupValues(edAdresse_Id_Fahrer, AdresseFahrer.get(),
-                  record.ADRESSE_ID_FAHRER != 0 &&
-                      AdresseFahrer->FindByID(record.ADRESSE_ID_FAHRER),
-                  false);
+  SetLookupValues(
+      edAdresse_Id_Fahrer, AdresseFahrer.get(),
+      record.ADRESSE_ID_FAHRER != 0 && AdresseFahrer->FindByID(record.ADRESSE_ID_FAHRER), false);
   SetLookupValues(edInstitution_Id, Institution.get(),
                   record.INSTITUTION_ID != 0 && Institution->FindByID(record.INSTITUTION_ID),
                   false);
@@ -222,8 +220,7 @@ void TfmBegleitdienstEdit::StoreControls() {
 }
 
 bool TfmBegleitdienstEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Begleitdienst)
-    return TfmBaseEditMaster::IsMasterModified();
+  if (EditMode == TEditMode::emView || !Begleitdienst) return TfmBaseEditMaster::IsMasterModified();
   auto* self = const_cast<TfmBegleitdienstEdit*>(this);
   const TBegleitdienst& record = *Begleitdienst;
   const int institution = edInstitution_Id->text().isEmpty() ? 0 : edInstitution_Id->LookupID;

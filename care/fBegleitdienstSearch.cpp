@@ -42,12 +42,18 @@ TfmBegleitdienstSearch::TfmBegleitdienstSearch(QWidget* parent) : TfmBaseSearch(
   setObjectName(QStringLiteral("fmBegleitdienstSearch"));
   setWindowTitle(QStringLiteral("Übersicht Begleitdienst"));
   grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {
-      {"VKEY", "Fortl. Nr"},          {"JAHR", "Jahr"},         {"NUMMER", "Nummer"},
-      {"DATUM_VON", "Datum von"},     {"DATUM_BIS", "Datum bis"}, {"ADRESSE_FAHRER", "Fahrer"},
-      {"LINIE", "Linie"},             {"ADRESSE", "Begleitperson"}, {"NAME1", "Name"},
-      {"VORNAME", "Vorname"},         {"ART_ANSTELLUNG", "Art Anstellung"},
-      {"INSTITUTION", "Institution"}};
+  const std::pair<const char*, const char*> columns[] = {{"VKEY", "Fortl. Nr"},
+                                                         {"JAHR", "Jahr"},
+                                                         {"NUMMER", "Nummer"},
+                                                         {"DATUM_VON", "Datum von"},
+                                                         {"DATUM_BIS", "Datum bis"},
+                                                         {"ADRESSE_FAHRER", "Fahrer"},
+                                                         {"LINIE", "Linie"},
+                                                         {"ADRESSE", "Begleitperson"},
+                                                         {"NAME1", "Name"},
+                                                         {"VORNAME", "Vorname"},
+                                                         {"ART_ANSTELLUNG", "Art Anstellung"},
+                                                         {"INSTITUTION", "Institution"}};
   for (const auto& [field, caption] : columns)
     state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
                     QString::fromLatin1(field), QString::fromUtf8(caption));
@@ -79,8 +85,8 @@ TfmBegleitdienstSearch::TfmBegleitdienstSearch(QWidget* parent) : TfmBaseSearch(
   };
   add(edVKey, "edVKey", "laVKey", "Nummer", CheckEdit::cInteger, false);
   add(edAdresse_Id, "edAdresse_Id", "laAdresse_Id", "Begleitperson", CheckEdit::cNone, true);
-  add(edAdresse_id_Fahrer, "edAdresse_id_Fahrer", "laAdresse_id_Fahrer", "Fahrer",
-      CheckEdit::cNone, true);
+  add(edAdresse_id_Fahrer, "edAdresse_id_Fahrer", "laAdresse_id_Fahrer", "Fahrer", CheckEdit::cNone,
+      true);
   add(edLinie, "edLinie", "laLinie", "Linie", CheckEdit::cNone, false);
   add(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
       CheckEdit::cDate, true);
@@ -170,9 +176,9 @@ void TfmBegleitdienstSearch::SetFilterValue(const QString& table, const QString&
              op == QLatin1String(">=")) {
     QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
     if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
-    if (!date.isValid()) date = QDate(BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear
-                                                                 : QDate::currentDate().year(),
-                                      1, 1);
+    if (!date.isValid())
+      date = QDate(
+          BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : QDate::currentDate().year(), 1, 1);
     edDatum_von_von->SetDateValue(date);
   }
 }
@@ -199,7 +205,8 @@ void TfmBegleitdienstSearch::UpdateGridRow(QVariantMap& row) {
   put("ADRESSE", person ? Adresse->VKey : QString());
   put("NAME1", person ? Adresse->NAME1 : QString());
   put("VORNAME", person ? Adresse->VORNAME : QString());
-  const bool driver = escort->ADRESSE_ID_FAHRER != 0 && Adresse->FindByID(escort->ADRESSE_ID_FAHRER);
+  const bool driver =
+      escort->ADRESSE_ID_FAHRER != 0 && Adresse->FindByID(escort->ADRESSE_ID_FAHRER);
   put("ADRESSE_FAHRER", driver ? Adresse->VKey : QString());
   put("NAME1_FAHRER", driver ? Adresse->NAME1 : QString());
   put("VORNAME_FAHRER", driver ? Adresse->VORNAME : QString());

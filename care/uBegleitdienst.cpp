@@ -44,8 +44,7 @@ QString ofEscortRecord(int id) {
 }  // namespace
 
 TBegleitdienst::TBegleitdienst(db::Connection* connection)
-    : TBaseVKey(connection),
-      Positionen(qdl::createRecord<TBegleitdienst_Position>(Connection())) {}
+    : TBaseVKey(connection), Positionen(qdl::createRecord<TBegleitdienst_Position>(Connection())) {}
 
 TBegleitdienst::~TBegleitdienst() { Positionen.reset(); }
 
@@ -125,8 +124,8 @@ qdl::EscortRenumbering FillEscortYearAndNumber(TBegleitdienst& Record) {
     Record.SetModified(true);
     // Another seat may draw the same number meanwhile: the unique index refuses the second,
     // which draws once more.
-    const TBaseResult code =
-        Record.WriteDataNumbered([&Record, year] { Record.NUMMER = Record.NextNumberOfYear(year); });
+    const TBaseResult code = Record.WriteDataNumbered(
+        [&Record, year] { Record.NUMMER = Record.NextNumberOfYear(year); });
     if (code != TBaseResult::bcOK) {
       outcome.Result = code;
       outcome.FailedVKey = Record.VKey;

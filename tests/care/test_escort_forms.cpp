@@ -14,8 +14,8 @@
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
 #include "platform/grid/GridView.h"
-#include "tests/care/CareTestDatabase.h"
 #include "tests/care/CareFormSupport.h"
+#include "tests/care/CareTestDatabase.h"
 #include "tests/care/EscortTestSupport.h"
 #include "tests/support/RecordConfig.h"
 
@@ -112,11 +112,29 @@ TEST_F(EscortWindows, WindowsHaveTheirComponents) {
         "edAdresse_id_Fahrer", "edLinie", "edDatum_von_von", "edDatum_von_bis",
         "edInstitution_id"}},
       {"TfmBegleitdienstEdit",
-       {"paButton", "sbSave", "sbAbort", "edvKey", "edLinie", "edAdresse_Id", "laAdresse_id",
-        "edAdresse_Id_Fahrer", "laAdresse_Id_Fahrer", "edDatum_Von", "edDatum_Bis", "edJahr",
-        "edNummer", "meInfoAdresse", "edInstitution_Id", "cbArt_Anstellung", "paPosition",
-        "dxPosition", "edPosition_Datum", "edPosition_Dauer", "edPosition_Preis",
-        "cbPosition_Status", "mePosition_Info"}},
+       {"paButton",
+        "sbSave",
+        "sbAbort",
+        "edvKey",
+        "edLinie",
+        "edAdresse_Id",
+        "laAdresse_id",
+        "edAdresse_Id_Fahrer",
+        "laAdresse_Id_Fahrer",
+        "edDatum_Von",
+        "edDatum_Bis",
+        "edJahr",
+        "edNummer",
+        "meInfoAdresse",
+        "edInstitution_Id",
+        "cbArt_Anstellung",
+        "paPosition",
+        "dxPosition",
+        "edPosition_Datum",
+        "edPosition_Dauer",
+        "edPosition_Preis",
+        "cbPosition_Status",
+        "mePosition_Info"}},
   };
   for (const auto& [formClass, names] : components) {
     SCOPED_TRACE(formClass.toStdString());
@@ -132,8 +150,8 @@ TEST_F(EscortWindows, WindowsHaveTheirComponents) {
   auto* search = dynamic_cast<TfmBegleitdienstSearch*>(
       qdl::FormRegistry::Instance().Create("TfmBegleitdienstSearch"));
   ASSERT_NE(search, nullptr);
-  for (QAction* action : {search->acFuellenJahrNummer, search->acFilterSpeichern,
-                          search->acFilterLaden})
+  for (QAction* action :
+       {search->acFuellenJahrNummer, search->acFilterSpeichern, search->acFilterLaden})
     EXPECT_TRUE(search->mAktionen->actions().contains(action)) << action->text().toStdString();
   delete search;
 }
@@ -375,8 +393,9 @@ TEST_F(EscortSeats, TwoSeatsSavingNewRecordsOfOneYearGetDistinctNumbers) {
   commit.join();
   EXPECT_TRUE(seen) << "the second seat never waited for the first";
   EXPECT_TRUE(closed) << messages->texts.join('\n').toStdString();
-  EXPECT_THAT(caretest::queryRows(*monitor, "select VKEY, JAHR, NUMMER from BEGLEITDIENST "
-                                            "order by VKEY"),
+  EXPECT_THAT(caretest::queryRows(*monitor,
+                                  "select VKEY, JAHR, NUMMER from BEGLEITDIENST "
+                                  "order by VKEY"),
               ElementsAre("1|2025|1", "2|2025|2"));
   monitor->close();
   if (!closed) closeIfOpen(form);

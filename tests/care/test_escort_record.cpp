@@ -34,8 +34,9 @@ class EscortRecord : public testing::Test {
 };
 
 TEST_F(EscortRecord, PositionsAreSavedLoadedAndDeletedWithTheirRecord) {
-  const int id = saveEscort(1, person, driver, QDate(2025, 3, 15), 2025, 1,
-                            {{QDate(2025, 3, 17), 90, 20, 0, "Schule"}, {QDate(2025, 3, 18), 45, 18}});
+  const int id =
+      saveEscort(1, person, driver, QDate(2025, 3, 15), 2025, 1,
+                 {{QDate(2025, 3, 17), 90, 20, 0, "Schule"}, {QDate(2025, 3, 18), 45, 18}});
   EXPECT_THAT(positions(id), ElementsAre("2025-03-17|90|20|0|Schule", "2025-03-18|45|18|0|"));
 
   auto record = qdl::createRecord<TBegleitdienst>();
@@ -80,10 +81,10 @@ TEST_F(EscortRecord, ReferencesOfZeroAndAMissingNumberAreStoredAsNull) {
   record->ART_ANSTELLUNG = 2;
   record->SetModified(true);
   ASSERT_EQ(record->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
-  EXPECT_EQ(db.value(QStringLiteral("select INSTITUTION_ID from BEGLEITDIENST where ID = %1")
-                         .arg(id))
-                .toInt(),
-            institution);
+  EXPECT_EQ(
+      db.value(QStringLiteral("select INSTITUTION_ID from BEGLEITDIENST where ID = %1").arg(id))
+          .toInt(),
+      institution);
 }
 
 TEST_F(EscortRecord, RunningNumberAndNumberOfTheYearAreUnique) {
@@ -100,8 +101,8 @@ TEST_F(EscortRecord, RunningNumberAndNumberOfTheYearAreUnique) {
 }
 
 TEST_F(EscortRecord, DetailsSkippedLeaveTheStoredPositionsAlone) {
-  const int id = saveEscort(1, person, driver, QDate(2025, 3, 15), 2025, 1,
-                            {{QDate(2025, 3, 17), 90, 20}});
+  const int id =
+      saveEscort(1, person, driver, QDate(2025, 3, 15), 2025, 1, {{QDate(2025, 3, 17), 90, 20}});
   auto record = qdl::createRecord<TBegleitdienst>();
   record->SetSkipDetails(true);
   ASSERT_TRUE(record->FindByID(id));
@@ -140,7 +141,7 @@ TEST_F(EscortRecord, RenumberingGivesYearAndNextNumberOnlyWhereMissingOrWrong) {
   const qdl::EscortRenumbering first = FillEscortYearAndNumber(*record);
   EXPECT_EQ(first.Result, TBaseResult::bcOK);
   EXPECT_EQ(first.Renumbered, 3);
-  const QStringList expected{"1|2024|1", "2|2024|6", "3|2025|8",  "4|2025|7",
+  const QStringList expected{"1|2024|1", "2|2024|6",    "3|2025|8", "4|2025|7",
                              "5|2023|4", "6|null|null", "7|2025|9"};
   EXPECT_EQ(numbering(db).join(' '), expected.join(' '));
 

@@ -6,8 +6,8 @@
 #include "framework/data/uClassCollector.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
-#include "tests/care/CareTestDatabase.h"
 #include "tests/care/CareFormSupport.h"
+#include "tests/care/CareTestDatabase.h"
 #include "tests/care/EscortTestSupport.h"
 
 #include <QtCore/QPointer>
@@ -74,7 +74,8 @@ TEST_F(Institutions, FilterFindsNamesBeginningWithTheTextInAnyCase) {
             QStringList({"Das Werk", "Schule", "WERKHOF", "Werkstatt Lana"}));
   list->edVKey->setText(QStringLiteral("Werk"));
   list->sbStartFilterClick();
-  EXPECT_THAT(listValues(*list, "VKEY"), testing::UnorderedElementsAre("Werkstatt Lana", "WERKHOF"));
+  EXPECT_THAT(listValues(*list, "VKEY"),
+              testing::UnorderedElementsAre("Werkstatt Lana", "WERKHOF"));
   list->close();
 }
 
