@@ -7,6 +7,8 @@
 
 #include <QtCore/QHash>
 
+#include <array>
+
 namespace {
 
 const QString kAppointmentSelect = QStringLiteral(
@@ -33,79 +35,111 @@ const QString kAppointmentSelect = QStringLiteral(
     " inner join Adresse ma on ma.id = Betreuung_taetigkeit.Adresse_id_mitarbeiter "
     " inner join Taetigkeit on Taetigkeit.id = Betreuung_taetigkeit.Taetigkeit_id ");
 
-constexpr int kFieldWidth = 100;
-constexpr int kHintWidth = 300;
-constexpr int kMissingColour = 255;  // red
+constexpr int kAppointmentTextWidth = 100;
+constexpr int kAppointmentHintWidth = 300;
+constexpr int kAppointmentMissingColour = 255;  // red
 
-// The current row's values by column name, the column positions looked up once.
-class AppointmentRow {
+// The columns read from each row, in one list so their positions are looked up once.
+// clang-format off
+enum AppointmentField {
+  afID, afBETREUUNG_TAETIGKEIT_ID, afBETREUTER_ID, afBETREUTER_NAME1, afBETREUTER_VORNAME,
+  afMITARBEITER_ID, afMITARBEITER_NAME1, afMITARBEITER_VORNAME, afBEGINN, afENDE, afSERIENTYP,
+  afTAETIGKEIT_ID, afTAETIGKEIT, afFARBE, afTAETIGKEIT_INFO, afUHRZEIT_VON, afUHRZEIT_BIS,
+  afNACHT, afST_T_TAGE, afST_W_WOCHE, afST_W_MONTAG, afST_W_DIENSTAG, afST_W_MITTWOCH,
+  afST_W_DONNERSTAG, afST_W_FREITAG, afST_W_SAMSTAG, afST_W_SONNTAG, afST_M_TAG, afST_M_MONAT,
+  afST_M_ART, afST_M_WTAG, afST_J_ART, afST_J_TAG, afST_J_MONAT, afST_J_WTAG,
+  kAppointmentFieldCount
+};
+
+const char* const kAppointmentFieldNames[kAppointmentFieldCount] = {
+  "ID", "BETREUUNG_TAETIGKEIT_ID", "BETREUTER_ID", "BETREUTER_NAME1", "BETREUTER_VORNAME",
+  "MITARBEITER_ID", "MITARBEITER_NAME1", "MITARBEITER_VORNAME", "BEGINN", "ENDE", "SERIENTYP",
+  "TAETIGKEIT_ID", "TAETIGKEIT", "FARBE", "TAETIGKEIT_INFO", "UHRZEIT_VON", "UHRZEIT_BIS",
+  "NACHT", "ST_T_TAGE", "ST_W_WOCHE", "ST_W_MONTAG", "ST_W_DIENSTAG", "ST_W_MITTWOCH",
+  "ST_W_DONNERSTAG", "ST_W_FREITAG", "ST_W_SAMSTAG", "ST_W_SONNTAG", "ST_M_TAG", "ST_M_MONAT",
+  "ST_M_ART", "ST_M_WTAG", "ST_J_ART", "ST_J_TAG", "ST_J_MONAT", "ST_J_WTAG"};
+// clang-format on
+
+// The current row's values as the database gives them, read by their types.
+class AppointmentQueryRow {
  public:
-  explicit AppointmentRow(const TCustomDataAccess& query) : query_(query) {
-    for (int i = 0; i < query.GetFieldCount(); ++i) index_.insert(query.GetFieldName(i).toUpper(), i);
+  explicit AppointmentQueryRow(const TCustomDataAccess& query) : query_(query) {
+    QHash<QString, int> positions;
+    for (int i = 0; i < query.GetFieldCount(); ++i)
+      positions.insert(query.GetFieldName(i).toUpper(), i);
+    for (int field = 0; field < kAppointmentFieldCount; ++field)
+      index_[static_cast<std::size_t>(field)] =
+          positions.value(QString::fromLatin1(kAppointmentFieldNames[field]), -1);
   }
-  QString text(const char* column) const {
-    return query_.GetValueByIndex(index_.value(QString::fromLatin1(column), -1));
+  QVariant value(AppointmentField field) const {
+    return query_.GetVariantByIndex(index_[static_cast<std::size_t>(field)]);
   }
-  int number(const char* column, int fallback) const {
+  QString text(AppointmentField field) const { return value(field).toString(); }
+  // `fallback` for NULL and for what is not a whole number.
+  int number(AppointmentField field, int fallback) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return fallback;
     bool ok = false;
-    const int value = text(column).toInt(&ok);
-    return ok ? value : fallback;
+    const int result = v.toInt(&ok);
+    return ok ? result : fallback;
   }
-  QDate day(const char* column) const {
-    return QDate::fromString(text(column).left(10), Qt::ISODate);
+  QDate day(AppointmentField field) const {
+    const QVariant v = value(field);
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
   }
 
  private:
   const TCustomDataAccess& query_;
-  QHash<QString, int> index_;
+  std::array<int, kAppointmentFieldCount> index_{};
 };
 
-qdl::RecurrencePattern patternOf(const AppointmentRow& row) {
+qdl::RecurrencePattern appointmentPatternOf(const AppointmentQueryRow& row) {
   qdl::RecurrencePattern p;
-  p.SERIENTYP = row.number("SERIENTYP", 0);
-  p.BEGINN = row.day("BEGINN");
-  p.ENDE = row.day("ENDE");
-  p.UHRZEIT_VON = row.number("UHRZEIT_VON", 0);
-  p.UHRZEIT_BIS = row.number("UHRZEIT_BIS", 0);
-  p.NACHT = row.number("NACHT", 0);
-  p.ST_T_TAGE = row.number("ST_T_TAGE", 1);
-  p.ST_W_WOCHE = row.number("ST_W_WOCHE", 1);
-  p.ST_W_TAGE = {row.number("ST_W_MONTAG", 0),  row.number("ST_W_DIENSTAG", 0),
-                 row.number("ST_W_MITTWOCH", 0), row.number("ST_W_DONNERSTAG", 0),
-                 row.number("ST_W_FREITAG", 0),  row.number("ST_W_SAMSTAG", 0),
-                 row.number("ST_W_SONNTAG", 0)};
-  p.ST_M_TAG = row.number("ST_M_TAG", 0);
-  p.ST_M_MONAT = row.number("ST_M_MONAT", 0);
-  p.ST_M_ART = row.number("ST_M_ART", 0);
-  p.ST_M_WTAG = row.number("ST_M_WTAG", 0);
-  p.ST_J_ART = row.number("ST_J_ART", 0);
-  p.ST_J_TAG = row.number("ST_J_TAG", 0);
-  p.ST_J_MONAT = row.number("ST_J_MONAT", 0);
-  p.ST_J_WTAG = row.number("ST_J_WTAG", 0);
+  p.SERIENTYP = row.number(afSERIENTYP, 0);
+  p.BEGINN = row.day(afBEGINN);
+  p.ENDE = row.day(afENDE);
+  p.UHRZEIT_VON = row.number(afUHRZEIT_VON, 0);
+  p.UHRZEIT_BIS = row.number(afUHRZEIT_BIS, 0);
+  p.NACHT = row.number(afNACHT, 0);
+  p.ST_T_TAGE = row.number(afST_T_TAGE, 1);
+  p.ST_W_WOCHE = row.number(afST_W_WOCHE, 1);
+  p.ST_W_TAGE = {row.number(afST_W_MONTAG, 0),   row.number(afST_W_DIENSTAG, 0),
+                 row.number(afST_W_MITTWOCH, 0), row.number(afST_W_DONNERSTAG, 0),
+                 row.number(afST_W_FREITAG, 0),  row.number(afST_W_SAMSTAG, 0),
+                 row.number(afST_W_SONNTAG, 0)};
+  p.ST_M_TAG = row.number(afST_M_TAG, 0);
+  p.ST_M_MONAT = row.number(afST_M_MONAT, 0);
+  p.ST_M_ART = row.number(afST_M_ART, 0);
+  p.ST_M_WTAG = row.number(afST_M_WTAG, 0);
+  p.ST_J_ART = row.number(afST_J_ART, 0);
+  p.ST_J_TAG = row.number(afST_J_TAG, 0);
+  p.ST_J_MONAT = row.number(afST_J_MONAT, 0);
+  p.ST_J_WTAG = row.number(afST_J_WTAG, 0);
   return p;
 }
 
 // What every appointment of the current row shares.
-qdl::Appointment templateOf(const AppointmentRow& row) {
+qdl::Appointment appointmentTemplateOf(const AppointmentQueryRow& row) {
   const auto person = [](const QString& name1, const QString& vorname) {
-    return (name1.left(50) + u' ' + vorname).trimmed().left(kFieldWidth);
+    return (name1.left(50) + u' ' + vorname).trimmed().left(kAppointmentTextWidth);
   };
   qdl::Appointment a;
-  a.Betreuung_id = row.number("ID", 0);
-  a.Mitarbeiter_id =
-      (row.text("MITARBEITER_NAME1").trimmed().left(30) + row.text("MITARBEITER_ID")).left(kFieldWidth);
-  a.Mitarbeiter = person(row.text("MITARBEITER_NAME1"), row.text("MITARBEITER_VORNAME"));
-  const QString typeKey = row.text("TAETIGKEIT").trimmed().left(50);
-  a.Taetigkeit_id = (typeKey + row.text("TAETIGKEIT_ID")).left(kFieldWidth);
-  a.Taetigkeit = typeKey.isEmpty() ? row.text("TAETIGKEIT_INFO").trimmed().left(50) : typeKey;
-  a.Betreuter_id =
-      (row.text("BETREUTER_NAME1").trimmed().left(30) + row.text("BETREUTER_ID")).left(kFieldWidth);
-  a.Betreuter = person(row.text("BETREUTER_NAME1"), row.text("BETREUTER_VORNAME"));
-  a.Beschreibung = (QStringLiteral("Betreuter: ") + a.Betreuter + QStringLiteral("\rMitarbeiter: ") +
-                    a.Mitarbeiter + QStringLiteral("\rTätigkeit: ") + a.Taetigkeit)
-                       .trimmed()
-                       .left(kHintWidth);
-  a.Farbe = row.number("FARBE", kMissingColour);
+  a.Betreuung_id = row.number(afID, 0);
+  a.Mitarbeiter_id = (row.text(afMITARBEITER_NAME1).trimmed().left(30) + row.text(afMITARBEITER_ID))
+                         .left(kAppointmentTextWidth);
+  a.Mitarbeiter = person(row.text(afMITARBEITER_NAME1), row.text(afMITARBEITER_VORNAME));
+  const QString typeKey = row.text(afTAETIGKEIT).trimmed().left(50);
+  a.Taetigkeit_id = (typeKey + row.text(afTAETIGKEIT_ID)).left(kAppointmentTextWidth);
+  a.Taetigkeit = typeKey.isEmpty() ? row.text(afTAETIGKEIT_INFO).trimmed().left(50) : typeKey;
+  a.Betreuter_id = (row.text(afBETREUTER_NAME1).trimmed().left(30) + row.text(afBETREUTER_ID))
+                       .left(kAppointmentTextWidth);
+  a.Betreuter = person(row.text(afBETREUTER_NAME1), row.text(afBETREUTER_VORNAME));
+  a.Beschreibung =
+      (QStringLiteral("Betreuter: ") + a.Betreuter + QStringLiteral("\rMitarbeiter: ") +
+       a.Mitarbeiter + QStringLiteral("\rTätigkeit: ") + a.Taetigkeit)
+          .trimmed()
+          .left(kAppointmentHintWidth);
+  a.Farbe = row.number(afFARBE, kAppointmentMissingColour);
   return a;
 }
 
@@ -130,15 +164,15 @@ QList<int> BuildAppointments(int Days, const QString& Where,
     if (!query.LastError().isEmpty()) throw qdl::BaseError(query.LastError());
     return refused;
   }
-  const AppointmentRow row(query);
+  const AppointmentQueryRow row(query);
   do {
-    const auto times = qdl::recurrenceAppointments(patternOf(row), StartDate, Days);
+    const auto times = qdl::recurrenceAppointments(appointmentPatternOf(row), StartDate, Days);
     if (!times) {
-      refused << row.number("BETREUUNG_TAETIGKEIT_ID", 0);
+      refused << row.number(afBETREUUNG_TAETIGKEIT_ID, 0);
       continue;
     }
     if (times->empty()) continue;
-    const qdl::Appointment shared = templateOf(row);
+    const qdl::Appointment shared = appointmentTemplateOf(row);
     for (const qdl::AppointmentTime& time : *times) {
       qdl::Appointment& appointment = Appointments->emplace_back(shared);
       appointment.Datum = time.Datum;

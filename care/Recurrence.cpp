@@ -10,24 +10,24 @@ namespace qdl {
 
 namespace {
 
-const QDate kDayZero(1899, 12, 30);
-constexpr int kNightStart = 18 * 60;
-constexpr int kNightEnd = 8 * 60;
-constexpr int kLastOrdinal = 5;  // "letzten": the last such weekday of the month
+const QDate kRecurrenceDayZero(1899, 12, 30);
+constexpr int kRecurrenceNightStart = 18 * 60;
+constexpr int kRecurrenceNightEnd = 8 * 60;
+constexpr int kRecurrenceLastOrdinal = 5;  // "letzten": the last such weekday of the month
 
-bool inRange(int value, int low, int high) { return value >= low && value <= high; }
+bool recurrenceInRange(int value, int low, int high) { return value >= low && value <= high; }
 
-int monthIndex(const QDate& date) { return date.year() * 12 + date.month() - 1; }
+int recurrenceMonthIndex(const QDate& date) { return date.year() * 12 + date.month() - 1; }
 
-QDate dayOfMonth(int year, int month, int day) {
+QDate recurrenceDayOfMonth(int year, int month, int day) {
   const QDate first(year, month, 1);
   return first.addDays(std::min(day, first.daysInMonth()) - 1);
 }
 
 // The ordinal-th weekday of the month (1 to 4), or its last one (5).
-QDate weekdayOfMonth(int year, int month, int ordinal, int weekday) {
-  if (ordinal == kLastOrdinal) {
-    const QDate last = dayOfMonth(year, month, 31);
+QDate recurrenceWeekdayOfMonth(int year, int month, int ordinal, int weekday) {
+  if (ordinal == kRecurrenceLastOrdinal) {
+    const QDate last = recurrenceDayOfMonth(year, month, 31);
     return last.addDays(-((last.dayOfWeek() - weekday + 7) % 7));
   }
   const QDate first(year, month, 1);
@@ -35,10 +35,12 @@ QDate weekdayOfMonth(int year, int month, int ordinal, int weekday) {
 }
 
 // Whole multiples of `step` from 0 up to the first one that may reach `target`.
-int firstStep(int distance, int step) { return distance <= 0 ? 0 : distance / step * step; }
+int recurrenceFirstStep(int distance, int step) {
+  return distance <= 0 ? 0 : distance / step * step;
+}
 
-void dailyDays(const QDate& begin, int interval, const QDate& low, const QDate& high,
-               std::vector<QDate>& days) {
+void recurrenceDailyDays(const QDate& begin, int interval, const QDate& low, const QDate& high,
+                         std::vector<QDate>& days) {
   const qint64 distance = begin.daysTo(low);
   qint64 offset = distance <= 0 ? 0 : (distance + interval - 1) / interval * interval;
   for (QDate day = begin.addDays(offset); day <= high; day = day.addDays(interval))
@@ -46,11 +48,11 @@ void dailyDays(const QDate& begin, int interval, const QDate& low, const QDate& 
 }
 
 // Every `interval`-th week counted from the week of BEGINN, so the phase runs on across years.
-void weeklyDays(const QDate& begin, const RecurrencePattern& pattern, const QDate& low,
-                const QDate& high, std::vector<QDate>& days) {
+void recurrenceWeeklyDays(const QDate& begin, const RecurrencePattern& pattern, const QDate& low,
+                          const QDate& high, std::vector<QDate>& days) {
   const QDate monday = begin.addDays(1 - begin.dayOfWeek());
   const int step = 7 * pattern.ST_W_WOCHE;
-  for (QDate week = monday.addDays(firstStep(static_cast<int>(monday.daysTo(low)), step));
+  for (QDate week = monday.addDays(recurrenceFirstStep(static_cast<int>(monday.daysTo(low)), step));
        week <= high; week = week.addDays(step)) {
     for (int weekday = 0; weekday < 7; ++weekday) {
       if (pattern.ST_W_TAGE[static_cast<std::size_t>(weekday)] != 1) continue;
@@ -60,33 +62,34 @@ void weeklyDays(const QDate& begin, const RecurrencePattern& pattern, const QDat
   }
 }
 
-void monthlyDays(const QDate& begin, const RecurrencePattern& pattern, const QDate& low,
-                 const QDate& high, std::vector<QDate>& days) {
-  const int start = monthIndex(begin);
+void recurrenceMonthlyDays(const QDate& begin, const RecurrencePattern& pattern, const QDate& low,
+                           const QDate& high, std::vector<QDate>& days) {
+  const int start = recurrenceMonthIndex(begin);
   const int step = pattern.ST_M_MONAT;
-  for (int month = start + firstStep(monthIndex(low) - start, step); month <= monthIndex(high);
-       month += step) {
+  for (int month = start + recurrenceFirstStep(recurrenceMonthIndex(low) - start, step);
+       month <= recurrenceMonthIndex(high); month += step) {
     const int year = month / 12;
     const int number = month % 12 + 1;
-    const QDate day = pattern.ST_M_ART == 0
-                          ? dayOfMonth(year, number, pattern.ST_M_TAG)
-                          : weekdayOfMonth(year, number, pattern.ST_M_TAG, pattern.ST_M_WTAG);
-    if (day >= low && day <= high) days.push_back(day);
-  }
-}
-
-void yearlyDays(const QDate& begin, const RecurrencePattern& pattern, const QDate& low,
-                const QDate& high, std::vector<QDate>& days) {
-  for (int year = std::max(begin.year(), low.year()); year <= high.year(); ++year) {
     const QDate day =
-        pattern.ST_J_ART == 0
-            ? dayOfMonth(year, pattern.ST_J_MONAT, pattern.ST_J_TAG)
-            : weekdayOfMonth(year, pattern.ST_J_MONAT, pattern.ST_J_TAG, pattern.ST_J_WTAG);
+        pattern.ST_M_ART == 0
+            ? recurrenceDayOfMonth(year, number, pattern.ST_M_TAG)
+            : recurrenceWeekdayOfMonth(year, number, pattern.ST_M_TAG, pattern.ST_M_WTAG);
     if (day >= low && day <= high) days.push_back(day);
   }
 }
 
-bool isExpandable(const RecurrencePattern& p) {
+void recurrenceYearlyDays(const QDate& begin, const RecurrencePattern& pattern, const QDate& low,
+                          const QDate& high, std::vector<QDate>& days) {
+  for (int year = std::max(begin.year(), low.year()); year <= high.year(); ++year) {
+    const QDate day = pattern.ST_J_ART == 0
+                          ? recurrenceDayOfMonth(year, pattern.ST_J_MONAT, pattern.ST_J_TAG)
+                          : recurrenceWeekdayOfMonth(year, pattern.ST_J_MONAT, pattern.ST_J_TAG,
+                                                     pattern.ST_J_WTAG);
+    if (day >= low && day <= high) days.push_back(day);
+  }
+}
+
+bool isExpandableRecurrence(const RecurrencePattern& p) {
   switch (p.SERIENTYP) {
     case 1:
       return p.ST_T_TAGE >= 1;
@@ -94,34 +97,39 @@ bool isExpandable(const RecurrencePattern& p) {
       return p.ST_W_WOCHE >= 1;
     case 3:
       if (p.ST_M_MONAT < 1) return false;
-      if (p.ST_M_ART == 0) return inRange(p.ST_M_TAG, 1, 31);
+      if (p.ST_M_ART == 0) return recurrenceInRange(p.ST_M_TAG, 1, 31);
       if (p.ST_M_ART == 1)
-        return inRange(p.ST_M_TAG, 1, kLastOrdinal) && inRange(p.ST_M_WTAG, 1, 7);
+        return recurrenceInRange(p.ST_M_TAG, 1, kRecurrenceLastOrdinal) &&
+               recurrenceInRange(p.ST_M_WTAG, 1, 7);
       return true;
     case 4:
-      if (p.ST_J_ART == 0) return inRange(p.ST_J_MONAT, 1, 12) && inRange(p.ST_J_TAG, 1, 31);
+      if (p.ST_J_ART == 0)
+        return recurrenceInRange(p.ST_J_MONAT, 1, 12) && recurrenceInRange(p.ST_J_TAG, 1, 31);
       if (p.ST_J_ART == 1)
-        return inRange(p.ST_J_MONAT, 1, 12) && inRange(p.ST_J_TAG, 1, kLastOrdinal) &&
-               inRange(p.ST_J_WTAG, 1, 7);
+        return recurrenceInRange(p.ST_J_MONAT, 1, 12) &&
+               recurrenceInRange(p.ST_J_TAG, 1, kRecurrenceLastOrdinal) &&
+               recurrenceInRange(p.ST_J_WTAG, 1, 7);
       return true;
     default:
       return true;
   }
 }
 
-const char* const kWeekdayShort[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-const char* const kWeekdayNames[] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
-                                     "Freitag", "Samstag",  "Sonntag"};
-const char* const kMonthNames[] = {"Januar", "Februar", "März",      "April",   "Mai",
-                                   "Juni",   "Juli",    "August",    "September",
-                                   "Oktober", "November", "Dezember"};
+const char* const kRecurrenceWeekdayShort[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+const char* const kRecurrenceWeekdayNames[] = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
+                                               "Freitag", "Samstag",  "Sonntag"};
+const char* const kRecurrenceMonthNames[] = {"Januar",    "Februar", "März",     "April",
+                                             "Mai",       "Juni",    "Juli",     "August",
+                                             "September", "Oktober", "November", "Dezember"};
 
-QString weekdayName(int weekday) {
-  return inRange(weekday, 1, 7) ? QString::fromUtf8(kWeekdayNames[weekday - 1]) : QString();
+QString recurrenceWeekdayName(int weekday) {
+  return recurrenceInRange(weekday, 1, 7) ? QString::fromUtf8(kRecurrenceWeekdayNames[weekday - 1])
+                                          : QString();
 }
 
-QString monthName(int month) {
-  return inRange(month, 1, 12) ? QString::fromUtf8(kMonthNames[month - 1]) : QString();
+QString recurrenceMonthName(int month) {
+  return recurrenceInRange(month, 1, 12) ? QString::fromUtf8(kRecurrenceMonthNames[month - 1])
+                                         : QString();
 }
 
 }  // namespace
@@ -151,9 +159,9 @@ RecurrencePattern recurrencePatternOf(const TBetreuung_Taetigkeit& a) {
 
 std::optional<std::vector<QDate>> recurrenceDays(const RecurrencePattern& pattern,
                                                  const QDate& first, const QDate& last) {
-  if (!isExpandable(pattern)) return std::nullopt;
+  if (!isExpandableRecurrence(pattern)) return std::nullopt;
   std::vector<QDate> days;
-  const QDate begin = careDayOrNull(pattern.BEGINN).isValid() ? pattern.BEGINN : kDayZero;
+  const QDate begin = careDayOrNull(pattern.BEGINN).isValid() ? pattern.BEGINN : kRecurrenceDayZero;
   if (pattern.SERIENTYP < 1 || pattern.SERIENTYP > 5) {
     if (begin >= first && begin <= last) days.push_back(begin);
     return days;
@@ -164,16 +172,18 @@ std::optional<std::vector<QDate>> recurrenceDays(const RecurrencePattern& patter
   if (low > high) return days;
   switch (pattern.SERIENTYP) {
     case 1:
-      dailyDays(begin, pattern.ST_T_TAGE, low, high, days);
+      recurrenceDailyDays(begin, pattern.ST_T_TAGE, low, high, days);
       break;
     case 2:
-      weeklyDays(begin, pattern, low, high, days);
+      recurrenceWeeklyDays(begin, pattern, low, high, days);
       break;
     case 3:
-      if (pattern.ST_M_ART == 0 || pattern.ST_M_ART == 1) monthlyDays(begin, pattern, low, high, days);
+      if (pattern.ST_M_ART == 0 || pattern.ST_M_ART == 1)
+        recurrenceMonthlyDays(begin, pattern, low, high, days);
       break;
     case 4:
-      if (pattern.ST_J_ART == 0 || pattern.ST_J_ART == 1) yearlyDays(begin, pattern, low, high, days);
+      if (pattern.ST_J_ART == 0 || pattern.ST_J_ART == 1)
+        recurrenceYearlyDays(begin, pattern, low, high, days);
       break;
     default:  // by agreement: no dated appointments
       break;
@@ -181,15 +191,16 @@ std::optional<std::vector<QDate>> recurrenceDays(const RecurrencePattern& patter
   return days;
 }
 
-std::optional<std::vector<AppointmentTime>> recurrenceAppointments(
-    const RecurrencePattern& pattern, const QDate& startDate, int days) {
+std::optional<std::vector<AppointmentTime>> recurrenceAppointments(const RecurrencePattern& pattern,
+                                                                   const QDate& startDate,
+                                                                   int days) {
   const QDate last = startDate.addDays(days);
   // The day before the range: a night that passes midnight shows its morning part.
   const auto occurrences = recurrenceDays(pattern, startDate.addDays(-1), last);
   if (!occurrences) return std::nullopt;
   const bool night = pattern.NACHT == 1;
-  const int from = night ? kNightStart : pattern.UHRZEIT_VON;
-  const int to = night ? kNightEnd : pattern.UHRZEIT_BIS;
+  const int from = night ? kRecurrenceNightStart : pattern.UHRZEIT_VON;
+  const int to = night ? kRecurrenceNightEnd : pattern.UHRZEIT_BIS;
   std::vector<AppointmentTime> appointments;
   for (const QDate& day : *occurrences) {
     if (to > from) {
@@ -214,7 +225,7 @@ QString recurrenceText(const RecurrencePattern& p, const QString& prefix) {
       for (std::size_t day = 0; day < 7; ++day) {
         if (p.ST_W_TAGE[day] != 1) continue;
         text += (firstDay ? QStringLiteral(" ") : QStringLiteral("/")) +
-                QString::fromLatin1(kWeekdayShort[day]);
+                QString::fromLatin1(kRecurrenceWeekdayShort[day]);
         firstDay = false;
       }
       if (p.ST_W_WOCHE >= 2) text += QStringLiteral(" alle %1 Wochen").arg(p.ST_W_WOCHE);
@@ -222,19 +233,21 @@ QString recurrenceText(const RecurrencePattern& p, const QString& prefix) {
     }
     case 3:
       if (p.ST_M_ART != 0)
-        text += QStringLiteral(" am %1. ").arg(p.ST_M_TAG) + weekdayName(p.ST_M_WTAG) +
+        text += QStringLiteral(" am %1. ").arg(p.ST_M_TAG) + recurrenceWeekdayName(p.ST_M_WTAG) +
                 QStringLiteral(" jedes %1. Monats").arg(p.ST_M_MONAT);
       else
         text += QStringLiteral(" jeden %1. Tag jedes %2. Monats").arg(p.ST_M_TAG).arg(p.ST_M_MONAT);
       break;
     case 4:
       if (p.ST_J_ART != 0) {
-        text += QStringLiteral(" am %1. ").arg(p.ST_J_TAG) + weekdayName(p.ST_J_WTAG);
-        if (inRange(p.ST_J_MONAT, 1, 12)) text += QStringLiteral(" im ") + monthName(p.ST_J_MONAT);
+        text += QStringLiteral(" am %1. ").arg(p.ST_J_TAG) + recurrenceWeekdayName(p.ST_J_WTAG);
+        if (recurrenceInRange(p.ST_J_MONAT, 1, 12))
+          text += QStringLiteral(" im ") + recurrenceMonthName(p.ST_J_MONAT);
       } else {
         text += QStringLiteral(" jeden ");
-        if (inRange(p.ST_J_MONAT, 1, 12))
-          text += QString::number(p.ST_J_TAG) + QStringLiteral(". ") + monthName(p.ST_J_MONAT);
+        if (recurrenceInRange(p.ST_J_MONAT, 1, 12))
+          text += QString::number(p.ST_J_TAG) + QStringLiteral(". ") +
+                  recurrenceMonthName(p.ST_J_MONAT);
       }
       break;
     case 5:

@@ -57,8 +57,9 @@ struct AppointmentTime {
 // is not after its start passes midnight: it is split into the part up to 24:00 and, unless
 // it ends at 00:00, the part of the next day (also past the range's end); a night of the day
 // before the range gives its morning part. Null as for recurrenceDays.
-std::optional<std::vector<AppointmentTime>> recurrenceAppointments(
-    const RecurrencePattern& pattern, const QDate& startDate, int days);
+std::optional<std::vector<AppointmentTime>> recurrenceAppointments(const RecurrencePattern& pattern,
+                                                                   const QDate& startDate,
+                                                                   int days);
 
 // The German sentence for the pattern, started by `prefix`: "Pflege Mo/Mi/Fr alle 2 Wochen von
 // 08:00 bis 09:30". A night duty gets no times.

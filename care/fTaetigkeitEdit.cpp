@@ -12,9 +12,7 @@
 #include <QtWidgets/QLabel>
 
 std::function<QColor(QWidget* parent, const QColor& initial)> TfmTaetigkeitEdit::ColorChooser =
-    [](QWidget* parent, const QColor& initial) {
-      return QColorDialog::getColor(initial, parent);
-    };
+    [](QWidget* parent, const QColor& initial) { return QColorDialog::getColor(initial, parent); };
 
 TfmTaetigkeitEdit::TfmTaetigkeitEdit(QWidget* parent)
     : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmTaetigkeitEdit>()) {
@@ -34,8 +32,7 @@ TfmTaetigkeitEdit::TfmTaetigkeitEdit(QWidget* parent)
   edvKey->setMaxLength(50);  // the column's width
   connect(edFarbe, &TEnhEdit::OnButtonClick, this, [this] { edFarbeButtonClick(); });
   for (QWidget* control : {static_cast<QWidget*>(mlBeschreibung), static_cast<QWidget*>(edFarbe),
-                           static_cast<QWidget*>(edLohn),
-                           static_cast<QWidget*>(edLohn_Wochenende)})
+                           static_cast<QWidget*>(edLohn), static_cast<QWidget*>(edLohn_Wochenende)})
     BindControlExit(control);
 }
 
@@ -91,8 +88,7 @@ void TfmTaetigkeitEdit::edFarbeButtonClick() {
     edFarbe->SetIntValue(qdl::storedFromColor(chosen));
     edFarbe->setModified(true);
   }
-  CheckControl(edFarbe, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
-               qdl::CheckKind::Master);
+  CheckControl(edFarbe, qdl::CheckCache::Recheck, qdl::Interaction::Silent, qdl::CheckKind::Master);
 }
 
 void TfmTaetigkeitEdit::PaintColor() {

@@ -149,18 +149,19 @@ void registerBetreuungSchema(TSchemaRegistry& registry) {
                     taetigkeit.arg(QStringLiteral(", ST_LV_INFO varchar(200)")),
                     taetigkeit.arg(QString()));
   const QString meldung = QString::fromUtf8(kMeldungColumns);
-  registry.AddTable(QStringLiteral("Betreuung_Meldung"),
-                    meldung.arg(QStringLiteral(", SPESEN double precision, "
-                                               "IS_ZUVERRECHNENBETREUER integer, ZEIT_MIN integer")),
-                    meldung.arg(QString()));
+  registry.AddTable(
+      QStringLiteral("Betreuung_Meldung"),
+      meldung.arg(QStringLiteral(", SPESEN double precision, "
+                                 "IS_ZUVERRECHNENBETREUER integer, ZEIT_MIN integer")),
+      meldung.arg(QString()));
   const QString dienst = QString::fromUtf8(kDienstScript);
   registry.AddTable(QStringLiteral("Betreuung_Dienst"), dienst, dienst);
   // Rows still named by a care case are not deleted.
-  for (const auto& [table, column] :
-       {std::pair{"Betreuung", "ADRESSE_ID_BETREUTER"}, std::pair{"Betreuung", "ADRESSE_ID_RECHNUNG"},
-        std::pair{"Betreuung_Taetigkeit", "ADRESSE_ID_MITARBEITER"},
-        std::pair{"Betreuung_Meldung", "ADRESSE_ID_MITARBEITER"},
-        std::pair{"Betreuung_Dienst", "ADRESSE_ID_DIENST"}})
+  for (const auto& [table, column] : {std::pair{"Betreuung", "ADRESSE_ID_BETREUTER"},
+                                      std::pair{"Betreuung", "ADRESSE_ID_RECHNUNG"},
+                                      std::pair{"Betreuung_Taetigkeit", "ADRESSE_ID_MITARBEITER"},
+                                      std::pair{"Betreuung_Meldung", "ADRESSE_ID_MITARBEITER"},
+                                      std::pair{"Betreuung_Dienst", "ADRESSE_ID_DIENST"}})
     registry.AddReference(QStringLiteral("Adresse"), QString::fromLatin1(table),
                           QString::fromLatin1(column));
   for (const char* table : {"Betreuung_Taetigkeit", "Betreuung_Meldung"})

@@ -258,6 +258,11 @@ QString TCustomDataAccess::GetValueByIndex(int index) const {
   }
 }
 
+QVariant TCustomDataAccess::GetVariantByIndex(int index) const {
+  if (!onRow_ || index < 0 || index >= GetFieldCount()) return {};
+  return query_->value(index);
+}
+
 int TCustomDataAccess::Execute(const QString& sql) {
   lastError_.clear();
   if (sql.isEmpty()) return 0;

@@ -45,6 +45,9 @@ class TCustomDataAccess {
   // The current row's value as text; empty for NULL, an unknown column or no current row.
   QString GetValue(const QString& fieldName) const;
   QString GetValueByIndex(int index) const;
+  // The current row's value as the database gives it (a null QVariant for NULL, an unknown
+  // column or no current row): for readers that need numbers and dates, not their text.
+  QVariant GetVariantByIndex(int index) const;
 
   // The number of rows the statement changed, 0 for an empty text. A failed statement gives -1
   // and leaves the server's message in LastError: callers that show or add up counts must test

@@ -69,8 +69,8 @@ TEST_F(CareActivityTypes, WindowsHaveTheirComponents) {
   const std::map<QString, QStringList> components{
       {"TfmTaetigkeitSearch", {"pc", "tsGrid", "sbNew", "sbChange", "sbDelete", "edVKey"}},
       {"TfmTaetigkeitEdit",
-       {"paButton", "sbSave", "sbAbort", "edvKey", "mlBeschreibung", "edFarbe", "paColor",
-        "edLohn", "edLohn_Wochenende"}},
+       {"paButton", "sbSave", "sbAbort", "edvKey", "mlBeschreibung", "edFarbe", "paColor", "edLohn",
+        "edLohn_Wochenende"}},
   };
   for (const auto& [formClass, names] : components) {
     SCOPED_TRACE(formClass.toStdString());

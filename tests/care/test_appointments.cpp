@@ -18,8 +18,10 @@ const QDate kStart(2024, 3, 1);
 class CareAppointments : public testing::Test {
  protected:
   void SetUp() override {
-    client = db.addAddress(QStringLiteral("KLIENT"), QStringLiteral(" Rossi "), QStringLiteral("Anna"));
-    worker = db.addAddress(QStringLiteral("HELFER"), QStringLiteral("Verdi"), QStringLiteral("Luca"));
+    client =
+        db.addAddress(QStringLiteral("KLIENT"), QStringLiteral(" Rossi "), QStringLiteral("Anna"));
+    worker =
+        db.addAddress(QStringLiteral("HELFER"), QStringLiteral("Verdi"), QStringLiteral("Luca"));
     careCase = db.nextID();
     db.execute(QStringLiteral("insert into BETREUUNG (ID, RVS, VKEY, ADRESSE_ID_BETREUTER) values "
                               "(%1, 0, 1, %2)")
@@ -30,9 +32,10 @@ class CareAppointments : public testing::Test {
 
   int addType(const QString& key, const QString& colour) {
     const int id = db.nextID();
-    db.execute(QStringLiteral("insert into TAETIGKEIT (ID, RVS, VKEY, FARBE) values (%1, 0, '%2', %3)")
-                   .arg(id)
-                   .arg(key, colour));
+    db.execute(
+        QStringLiteral("insert into TAETIGKEIT (ID, RVS, VKEY, FARBE) values (%1, 0, '%2', %3)")
+            .arg(id)
+            .arg(key, colour));
     return id;
   }
   // A planned activity; `columns` and `values` add to the key, case, worker and type.
@@ -79,10 +82,10 @@ TEST_F(CareAppointments, NightAndLateDutiesSplitAtMidnightAndTheDayAfterTheRange
   ASSERT_NE(set, nullptr);
   QStringList rows = describe(*set);
   rows.sort();
-  EXPECT_THAT(rows, ElementsAre("2024-03-02 1080-1440 Pflege 65280 -", "2024-03-03 0-480 Pflege 65280 -",
-                                "2024-03-04 1320-1440 Pflege 65280 -", "2024-03-05 0-120 Pflege 65280 -",
-                                "2024-03-11 1320-1440 Pflege 65280 -",
-                                "2024-03-12 0-120 Pflege 65280 -"));
+  EXPECT_THAT(
+      rows, ElementsAre("2024-03-02 1080-1440 Pflege 65280 -", "2024-03-03 0-480 Pflege 65280 -",
+                        "2024-03-04 1320-1440 Pflege 65280 -", "2024-03-05 0-120 Pflege 65280 -",
+                        "2024-03-11 1320-1440 Pflege 65280 -", "2024-03-12 0-120 Pflege 65280 -"));
   const qdl::Appointment& first = set->front();
   EXPECT_EQ(first.Betreuung_id, careCase);
   EXPECT_EQ(first.Betreuter, QStringLiteral("Rossi  Anna"));
@@ -103,8 +106,8 @@ TEST_F(CareAppointments, NightAndLateDutiesSplitAtMidnightAndTheDayAfterTheRange
 TEST_F(CareAppointments, OnlyActivitiesWithWorkerTypeAndDatesGiveRowsAndImpossibleOnesAreNamed) {
   const QString daily = QStringLiteral("SERIENTYP, BEGINN, ST_T_TAGE, UHRZEIT_VON, UHRZEIT_BIS");
   const QString today = QStringLiteral("1, '2024-03-01', 1, 600, 660");
-  addActivity(0, pflege, daily, today);   // no worker
-  addActivity(worker, 0, daily, today);   // no type
+  addActivity(0, pflege, daily, today);  // no worker
+  addActivity(worker, 0, daily, today);  // no type
   addActivity(worker, pflege, "SERIENTYP, BEGINN, ST_LV_INFO", "5, '2024-03-01', 'nach Anruf'");
   const int refused = addActivity(worker, pflege, "SERIENTYP, BEGINN, ST_M_MONAT, ST_M_TAG",
                                   "3, '2024-01-01', 0, 5");

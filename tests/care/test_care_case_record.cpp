@@ -17,8 +17,10 @@ class CareCaseRecord : public testing::Test {
  protected:
   void SetUp() override {
     qdl::registerCareParts();
-    client = db.addAddress(QStringLiteral("KLIENT"), QStringLiteral("Rossi"), QStringLiteral("Anna"));
-    worker = db.addAddress(QStringLiteral("HELFER"), QStringLiteral("Verdi"), QStringLiteral("Luca"));
+    client =
+        db.addAddress(QStringLiteral("KLIENT"), QStringLiteral("Rossi"), QStringLiteral("Anna"));
+    worker =
+        db.addAddress(QStringLiteral("HELFER"), QStringLiteral("Verdi"), QStringLiteral("Luca"));
     service = db.addAddress(QStringLiteral("DIENST"), QStringLiteral("Hauspflege"));
     auto type = qdl::createRecord<TTaetigkeit>();
     type->Reset();

@@ -72,9 +72,10 @@ TEST_F(CareViews, ClientViewGivesOneRowPerActivityWithItsMemos) {
   view->Close();
   rows.sort();
   const QString x12(12, u'x');
-  EXPECT_THAT(rows, ElementsAre(QStringLiteral("Sehschwäche|Einkauf|%1|Pflege|abends").arg(client),
-                                QStringLiteral("%1|Einkauf|%2|Pflege|morgens").arg(x12).arg(client),
-                                QStringLiteral("%1|Einkauf|%2|Pflege|morgens").arg(x12).arg(client)));
+  EXPECT_THAT(rows,
+              ElementsAre(QStringLiteral("Sehschwäche|Einkauf|%1|Pflege|abends").arg(client),
+                          QStringLiteral("%1|Einkauf|%2|Pflege|morgens").arg(x12).arg(client),
+                          QStringLiteral("%1|Einkauf|%2|Pflege|morgens").arg(x12).arg(client)));
 
   ASSERT_TRUE(view->FindFirst(QStringLiteral("Betreuung.Id = %1").arg(first)));
   EXPECT_EQ(view->BEEINTRAECHTIGUNG, longReason);
@@ -112,9 +113,10 @@ TEST_F(CareViews, WorkerViewReadsTheSeriesAndLeavesActivitiesWithoutTypeOut) {
                 .arg(view->ST_W_DIENSTAG)
                 .arg(view->ST_M_TAG);
   view->Close();
-  EXPECT_THAT(rows, ElementsAre(QStringLiteral("%1|%2|Pflege|2024-01-02|open|Waschen|1|1|0")
-                                    .arg(activity)
-                                    .arg(worker)));
+  EXPECT_THAT(
+      rows,
+      ElementsAre(
+          QStringLiteral("%1|%2|Pflege|2024-01-02|open|Waschen|1|1|0").arg(activity).arg(worker)));
 
   auto clients = qdl::createRecord<TBetreuungAdresseView>();
   EXPECT_FALSE(clients->Open(QStringLiteral("Betreuung.Id = %1").arg(untyped)));

@@ -75,16 +75,17 @@ TEST(CareRecurrence, PatternsFallOnTheirDaysWithinTheRange) {
   const DaysCase cases[] = {
       {"daily every 3 days from before the range", daily("2024-01-01", 3), "2024-01-05",
        "2024-01-12", "2024-01-07,2024-01-10"},
-      {"daily up to and including the last day", daily("2024-02-27", 1), "2024-02-01",
-       "2024-02-29", "2024-02-27,2024-02-28,2024-02-29"},
-      {"daily beginning and ending on one day", daily("2024-02-10", 1, "2024-02-10"),
-       "2024-02-01", "2024-02-29", "2024-02-10"},
+      {"daily up to and including the last day", daily("2024-02-27", 1), "2024-02-01", "2024-02-29",
+       "2024-02-27,2024-02-28,2024-02-29"},
+      {"daily beginning and ending on one day", daily("2024-02-10", 1, "2024-02-10"), "2024-02-01",
+       "2024-02-29", "2024-02-10"},
       {"daily stops at its end", daily("2024-01-01", 1, "2024-01-03"), "2024-01-02", "2024-01-10",
        "2024-01-02,2024-01-03"},
-      {"weekly begun ten years ago walks from near the range", daily("2014-01-06", 7),
-       "2024-06-01", "2024-06-10", "2024-06-03,2024-06-10"},
-      {"weekly Monday and Thursday begun on a Wednesday", weekly("2024-01-03", 1, {1, 0, 0, 1, 0, 0, 0}),
-       "2024-01-01", "2024-01-14", "2024-01-04,2024-01-08,2024-01-11"},
+      {"weekly begun ten years ago walks from near the range", daily("2014-01-06", 7), "2024-06-01",
+       "2024-06-10", "2024-06-03,2024-06-10"},
+      {"weekly Monday and Thursday begun on a Wednesday",
+       weekly("2024-01-03", 1, {1, 0, 0, 1, 0, 0, 0}), "2024-01-01", "2024-01-14",
+       "2024-01-04,2024-01-08,2024-01-11"},
       {"fortnightly keeps its phase across a 53-week year",
        weekly("2020-12-14", 2, {1, 0, 0, 0, 0, 0, 0}), "2020-12-20", "2021-01-31",
        "2020-12-28,2021-01-11,2021-01-25"},
@@ -109,7 +110,8 @@ TEST(CareRecurrence, PatternsFallOnTheirDaysWithinTheRange) {
       {"once with an end after the range", once("2024-03-10", "2024-12-31"), "2024-03-01",
        "2024-03-31", "2024-03-10"},
       {"once outside the range", once("2024-04-01"), "2024-03-01", "2024-03-31", ""},
-      {"by agreement", [] {
+      {"by agreement",
+       [] {
          RecurrencePattern p = daily("2024-01-01", 1);
          p.SERIENTYP = 5;
          return p;
@@ -157,14 +159,15 @@ TEST(CareRecurrence, AppointmentsPassingMidnightAreSplit) {
   const TimesCase cases[] = {
       {"night duty", timed(once("2024-03-05"), 0, 0, 1), "2024-03-01", 10,
        "2024-03-05 1080-1440,2024-03-06 0-480"},
-      {"22:00 to 02:00 on the range's last day", timed(once("2024-03-11"), 1320, 120),
-       "2024-03-01", 10, "2024-03-11 1320-1440,2024-03-12 0-120"},
+      {"22:00 to 02:00 on the range's last day", timed(once("2024-03-11"), 1320, 120), "2024-03-01",
+       10, "2024-03-11 1320-1440,2024-03-12 0-120"},
       {"08:00 to 08:00", timed(once("2024-03-05"), 480, 480), "2024-03-01", 10,
        "2024-03-05 480-1440,2024-03-06 0-480"},
       {"ending at 00:00", timed(once("2024-03-05"), 1200, 0), "2024-03-01", 10,
        "2024-03-05 1200-1440"},
       {"the night before the range shows its morning", timed(daily("2024-02-01", 1), 0, 0, 1),
-       "2024-03-01", 1, "2024-03-01 0-480,2024-03-01 1080-1440,2024-03-02 0-480,"
+       "2024-03-01", 1,
+       "2024-03-01 0-480,2024-03-01 1080-1440,2024-03-02 0-480,"
        "2024-03-02 1080-1440,2024-03-03 0-480"},
       {"day after the range", timed(daily("2024-03-01", 1), 600, 660), "2024-03-01", 2,
        "2024-03-01 600-660,2024-03-02 600-660,2024-03-03 600-660"},
@@ -175,14 +178,18 @@ TEST(CareRecurrence, AppointmentsPassingMidnightAreSplit) {
     ASSERT_TRUE(times.has_value());
     QStringList found;
     for (const qdl::AppointmentTime& t : *times)
-      found << QStringLiteral("%1 %2-%3").arg(t.Datum.toString(Qt::ISODate)).arg(t.VonZeit).arg(t.BisZeit);
+      found << QStringLiteral("%1 %2-%3")
+                   .arg(t.Datum.toString(Qt::ISODate))
+                   .arg(t.VonZeit)
+                   .arg(t.BisZeit);
     EXPECT_EQ(found.join(','), QString::fromLatin1(c.expected));
   }
 }
 
 TEST(CareRecurrence, TextDescribesThePattern) {
   RecurrencePattern fortnightly = timed(weekly("2024-01-01", 2, {1, 0, 1, 0, 1, 0, 0}), 480, 570);
-  RecurrencePattern mondayThursday = timed(weekly("2024-01-01", 1, {1, 0, 0, 1, 0, 0, 0}), 480, 540);
+  RecurrencePattern mondayThursday =
+      timed(weekly("2024-01-01", 1, {1, 0, 0, 1, 0, 0, 0}), 480, 540);
   RecurrencePattern secondMonday = timed(monthly("2024-01-01", 1, 1, 2, 1), 840, 900);
   RecurrencePattern christmasNight = timed(yearly("2024-01-01", 0, 24, 12), 0, 0, 1);
   RecurrencePattern single = timed(once("2024-01-01"), 600, 660);
