@@ -5,6 +5,7 @@
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSprache.h"
 #include "framework/ui/fBaseReportStart.h"
+#include "members/MembersService.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/fAboutBox.h"
 #include "shell/fBackupRestore.h"
@@ -355,6 +356,9 @@ void registerMainWindowTargets() {
   targets.RegisterDialog(QStringLiteral("TfmInidaten"),
                          []() -> QWidget* { return new TfmInidaten; });
   targets.RegisterDialog(QStringLiteral("TfmAbout"), []() -> QWidget* { return new TfmAbout; });
+  targets.RegisterReport(QStringLiteral("TrptDruckSpende_Statistik"), [] {
+    return std::unique_ptr<TfmBaseReportStart>(std::make_unique<TrptDruckSpende_Statistik>());
+  });
 }
 
 void setCurrentCompanyReader(CurrentCompanyReader reader) { companyReader() = std::move(reader); }

@@ -509,6 +509,22 @@ TEST_F(MainWindowTest, RecordListsAndOverviewsComeBackNewWindowsMultiply) {
   EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(MainWindowTest, DonationStatisticsOpenTheirReportDialog) {
+  Show(true);
+  QString shown;
+  // The dialog runs modally: it is answered from inside its own loop.
+  QTimer::singleShot(0, [&shown] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->inherits("TrptDruckSpende_Statistik")) {
+        shown = widget->windowTitle();
+        widget->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+      }
+  });
+  Trigger("AcDruckSpendenstatistik");
+  EXPECT_EQ(shown, QStringLiteral("Druck Spendenstatistik"));
+  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MainWindowTest, AReportThatRaisesIsFreedAndItsErrorShown) {
   bool destroyed = false;
   qdl::MainTargets::Instance().RegisterReport(
