@@ -4,7 +4,9 @@
 #include "addresses/Catalogues.h"
 #include "addresses/MailMerge.h"
 #include "addresses/fAdresseEdit.h"
+#include "addresses/fAdresseSearch.h"
 #include "addresses/uAdresse.h"
+#include "framework/data/uClassCollector.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/uFormClasses.h"
 
@@ -23,6 +25,10 @@ void registerAddressesArea() {
   registerAddressesSchema(schemaRegistry());
   registerCatalogueClasses();
   registerMailMergeClasses();
+  // The main window's "Adressen" and every address lookup open the address list by the class.
+  RecordClassRegistry::Instance().Register(RecordClass::Of<TAdresse>());
+  FormRegistry::Instance().Register(QStringLiteral("TfmAdresseSearch"),
+                                    &createForm<TfmAdresseSearch>);
   FormRegistry::Instance().Register(QStringLiteral("TfmAdresseEdit"), &createForm<TfmAdresseEdit>);
 }
 

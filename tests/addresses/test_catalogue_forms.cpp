@@ -3,6 +3,7 @@
 // Quarn account with the Quarn link closed and open (a stand-in account class by name).
 
 #include "addresses/fAdresseEdit.h"
+#include "addresses/fAdresseSearch.h"
 #include "addresses/fBerufEdit.h"
 #include "addresses/fBezirkEdit.h"
 #include "addresses/fBezirkSearch.h"
@@ -87,6 +88,8 @@ class AddressCoreCatalogueForms : public cataloguetest::CatalogueTest {
     qdl::registerCatalogueClasses();
     qdl::FormRegistry::Instance().Register(QStringLiteral("TfmAdresseEdit"),
                                            &qdl::createForm<TfmAdresseEdit>);
+    qdl::FormRegistry::Instance().Register(QStringLiteral("TfmAdresseSearch"),
+                                           &qdl::createForm<TfmAdresseSearch>);
   }
   void TearDown() override {
     ProcessDeletes();
@@ -175,6 +178,26 @@ TEST_F(AddressCoreCatalogueForms, EveryCatalogueFormHasItsComponents) {
                           "cbArbeitssicherheit_Abgeschlossen", "edStrafauszug_Datum",
                           "tsInfoFerienaufenthalt", "meInfo_Fuer_Ferienaufenthalt", "tsUebersicht",
                           "sbDrucken", "tsDokumente", "FrameDokumentenexplorer"}},
+      {"TfmAdresseSearch",
+       search + QStringList{"edName1", "edVorname", "edPlz", "edOrt", "edTelefon", "cbMitglied",
+                            "cbStatus", "cbIs_Post_nicht_Versenden", "cbIs_Email_nicht_Versenden",
+                            "tsZusatzfilter", "paZusatzfilter", "paAdressEigenschaft", "rbOR",
+                            "rbUnd", "cxEigenschaft", "edTelefon2", "edFax", "edEmail", "edUrl",
+                            "edPiva", "edCofi", "edName2", "edStrasse", "edHausnummer",
+                            "edLand_id", "edSprache_id", "edWaehrung_id", "edBEZIRK",
+                            "edBezirkAusser", "edGeburts_datumVon", "edGeburts_datumBis",
+                            "edGeburts_ort", "edTitel", "edBeruf", "edKontonummer_fiscal",
+                            "edProvinz", "edKontakt", "cbBehinderung", "cbEntmuendigung",
+                            "cbPerspektive", "cbEhrengast", "cbSachwalterschaft", "cbRollstuhl",
+                            "cbPrivacy", "cbIS_KeinFoto", "cbVerstorben", "tsZusatzfilter2",
+                            "edName1_ZA", "edName2_ZA", "edVorname_ZA", "edProvinz_ZA",
+                            "edOrt_ZA", "edStrasse_ZA", "edEhrenamt_BeschreibungFunktion",
+                            "edEhrenamt_DatumAktiv", "edEhrenamt_Datumvon_von",
+                            "edEhrenamt_Datumvon_bis", "edEhrenamt_Datumbis_von",
+                            "edEhrenamt_Datumbis_bis", "tsArbeitssicherheit",
+                            "cbArbeitssicherheit_Status", "edArbeitssicherheit_BesuchAm_Von",
+                            "edArbeitsmedizin_Faellig_Bis", "edStrafauszug_AusgestellttAm_Von",
+                            "edDefibrillator_Faellig_Zum", "edStrafauszug_Faellig_Zum"}},
       {"TfmPlz_ortEdit",
        edit + QStringList{"edOrt", "edPlz", "edProvinz", "edLand_id", "dxStrasse", "edStrasse_Plz",
                           "edStrasse_Strasse", "edStrasse_Art", "edStrasse_Zusatz", "edStrasse_Ort",

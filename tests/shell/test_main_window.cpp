@@ -429,7 +429,8 @@ TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
   for (const auto& [action, list] :
        {std::pair{"AcMitgliedschaft_Verwalten", "TfmMitgliedschaftSearch"},
         {"AcVerwandschaftsgrad", "TfmVerwandschaftsgradSearch"},
-        {"AcSpende", "TfmSpendeSearch"}}) {
+        {"AcSpende", "TfmSpendeSearch"},
+        {"AcAdresse", "TfmAdresseSearch"}}) {
     Trigger(action);
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
