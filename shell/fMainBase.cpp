@@ -241,6 +241,14 @@ qdl::OpenResult TfmMainBase::OpenTarget(qdl::OpenWay way, const QString& target)
     case qdl::OpenWay::Record: {
       const qdl::RecordClass* recordClass = qdl::RecordClassRegistry::Instance().Find(target);
       if (!recordClass) return OpenResult::NotAvailable;
+      {
+        // A record class registered before the window it opens in is not available yet.
+        const auto probe = recordClass->create(nullptr);
+        const int mode = probe->DefaultShowMode;
+        const QString& window =
+            mode >= 1 && mode <= 3 ? probe->EditFormClass : probe->SearchFormClass;
+        if (!qdl::FormRegistry::Instance().IsRegistered(window)) return OpenResult::NotAvailable;
+      }
       Collector->ShowBaseForm(*recordClass, 4);
       return OpenResult::Opened;
     }

@@ -462,6 +462,29 @@ TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
   EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndWaitForTheCareCaseWindows) {
+  TSchemaRegistry schema;
+  qdl::registerAddressesSchema(schema);
+  qdl::registerCareSchema(schema);
+  for (const QString& statement :
+       qdl::splitSqlScript(schema.FindTable(QStringLiteral("Taetigkeit"))->FinalScript))
+    connection_->executeImmediate(statement);
+  qdl::registerCareParts();
+  Show(true);
+  Trigger("AcTaetigkeit");
+  int shown = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits("TfmTaetigkeitSearch")) ++shown;
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+  // The care case is registered before its windows: its entry says so instead of failing.
+  if (!qdl::FormRegistry::Instance().IsRegistered(QStringLiteral("TfmBetreuungSearch"))) {
+    Trigger("AcBetreuung");
+    EXPECT_THAT(dialogs_->shown,
+                testing::ElementsAre("Quendorlast Mobil ist noch nicht verfügbar."));
+  }
+}
+
 TEST_F(MainWindowTest, RecordListsAndOverviewsComeBackNewWindowsMultiply) {
   // The address list as any record class's list: one live record object, one list.
   qdl::RecordClassRegistry::Instance().Register(
