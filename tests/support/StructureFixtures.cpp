@@ -55,6 +55,8 @@ create table FIRMA (ID integer not null, RVS integer, NAME1 varchar(50), LFDJAHR
 create table RECHTE_SPERRE (ID integer not null, RVS integer, KLASSE varchar(50),
   constraint PK_RECHTE_SPERRE primary key (ID));
 
+create table BEGLEITDIENST (ID integer not null, RVS integer, ADRESSE_ID integer,
+  LINIE varchar(50), constraint PK_BEGLEITDIENST primary key (ID));
 create table FERIENTURNUS (ID integer not null, RVS integer, VKEY varchar(30),
   constraint PK_FERIENTURNUS primary key (ID));
 create table FERIENTURNUS_TEILNEHMER (ID integer not null, RVS integer, FERIENTURNUS_ID integer,
