@@ -14,6 +14,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
@@ -31,14 +32,7 @@ namespace companytest {
 
 using shelltest::TestApplication;
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 inline const QDate kToday(2024, 3, 5);
 

@@ -12,6 +12,7 @@
 #include "shell/uRechteTables.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
@@ -48,18 +49,7 @@ inline void OnNextModal(std::function<void(QWidget*)> handle) {
   timer->start();
 }
 
-class ScriptedDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    shown << text;
-    if (answers.empty()) return qdl::mrOk;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  QStringList shown;
-  std::deque<int> answers;
-};
+using ScriptedDialogs = testsupport::RecordingMessages;
 
 // A database with the operator and rights tables, records on its connection.
 class RightsDatabase : public testing::Test {

@@ -15,6 +15,7 @@
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
@@ -40,16 +41,7 @@ QApplication& Application() {
   return *qobject_cast<QApplication*>(QApplication::instance());
 }
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType type, std::uint32_t) override {
-    texts << text;
-    types.push_back(type);
-    return qdl::mrOk;
-  }
-  QStringList texts;
-  std::vector<qdl::MsgDlgType> types;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 class ConfigurationSettings : public ::testing::Test {
  protected:

@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
        {"acBerufsbild", "AcStatistik", "AcDruckKursstatistik",
         "AcKurs_Teilnehmer_Anwesend_Erfassung", "acMenueknoepfe", "AcJahreswechsel"})
     Trigger(action);
-  EXPECT_THAT(dialogs_->shown,
+  EXPECT_THAT(dialogs_->texts,
               testing::ElementsAre("Berufsbild ist noch nicht verfügbar.",
                                    "Statistik (Kurs, Ferienaufenthalt und Sport) ist noch nicht "
                                    "verfügbar.",
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, CatalogueActionsOpenTheirLists) {
         widget->windowModality() == Qt::NonModal)
       ++smsWindows;
   EXPECT_EQ(smsWindows, 1);
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
@@ -437,7 +437,7 @@ TEST_F(MainWindowTest, MembershipActionsOpenTheirLists) {
       if (widget->isVisible() && widget->inherits(list)) ++shown;
     EXPECT_EQ(shown, 1) << list;
   }
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
       if (widget->isVisible() && widget->inherits(list)) ++shown;
     EXPECT_EQ(shown, 1) << list;
   }
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndWaitForTheCareCaseWindows) {
@@ -530,7 +530,7 @@ TEST_F(MainWindowTest, RecordListsAndOverviewsComeBackNewWindowsMultiply) {
   first->close();
   ProcessDeletes();
   EXPECT_TRUE(first.isNull()) << "a closed window frees itself";
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, DonationStatisticsOpenTheirReportDialog) {
@@ -558,7 +558,7 @@ TEST_F(MainWindowTest, AReportThatRaisesIsFreedAndItsErrorShown) {
   Trigger("AcDruckKursstatistik");
   qdl::MainTargets::Instance().Unregister(QStringLiteral("TrptDruckKursstatistik"));
   EXPECT_TRUE(destroyed);
-  EXPECT_THAT(dialogs_->shown, testing::ElementsAre("Bericht nicht vorbereitet"));
+  EXPECT_THAT(dialogs_->texts, testing::ElementsAre("Bericht nicht vorbereitet"));
 }
 
 TEST_F(MainWindowTest, AdministrationForSupervisorsBackupOnlyOnFirebird) {
@@ -614,7 +614,7 @@ TEST_F(MainWindowTest, YearChangeOnlyForSupervisorsAndTheCaptionFollows) {
   EXPECT_EQ(clerk.windowTitle(), QStringLiteral("Quendorlast - Verein Nord (2025)"));
   Trigger("AcJahreswechsel");
   EXPECT_EQ(dialogs, 0);
-  EXPECT_THAT(dialogs_->shown,
+  EXPECT_THAT(dialogs_->texts,
               testing::ElementsAre("Den Jahreswechsel kann nur der Administrator durchführen..."));
 
   TfmMain& supervisor = Show(true);

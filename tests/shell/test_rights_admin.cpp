@@ -127,7 +127,7 @@ TEST_F(RightsAdmin, FailedLockWriteKeepsTheRowsIDAndValues) {
   // Another seat removed the row meanwhile.
   database_.execute(QStringLiteral("delete from RECHTE_SPERRE"));
   dialog.ToggleRight(0, TfmRechteVerwalten::dxRechteEnabled);
-  EXPECT_EQ(dialogs_->shown,
+  EXPECT_EQ(dialogs_->texts,
             QStringList{QStringLiteral("Beim Speichern der Berechtigung trat ein Fehler auf")});
   EXPECT_EQ(dialog.dxRechte->item(0, TfmRechteVerwalten::dxRechteID)->text(), id);
   EXPECT_EQ(Locks(dialog, 0), QStringLiteral("1000000"));
@@ -148,14 +148,14 @@ TEST_F(RightsAdmin, RowsWithoutRowVersionCanStillBeSaved) {
   dialog.BuildStructure(nullptr, connection_.get());
   dialog.dxStructur->setCurrentItem(Node(dialog, QStringLiteral("Info")));
   dialog.ToggleRight(0, TfmRechteVerwalten::dxRechteEnabled);
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'|').toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'|').toStdString();
   EXPECT_EQ(Count(QStringLiteral("select count(*) from RECHTE_SPERRE where ENABLED = '0'")), 1);
 }
 
 TEST_F(RightsAdmin, OnlyForSupervisors) {
   tBenutzerRechte rights(connection_.get());
   ShowRightsAdmin(rights, nullptr, QStringLiteral("DEU"));  // returns at once
-  EXPECT_TRUE(dialogs_->shown.isEmpty());
+  EXPECT_TRUE(dialogs_->texts.isEmpty());
 }
 
 // Like the program's windows, the administration dialogs are placed from their entry in

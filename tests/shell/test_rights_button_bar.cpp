@@ -285,7 +285,7 @@ TEST_F(RightsButtonBar, DialogStoresTheBarAsArranged) {
 
   dialog.sbOKClick();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'\n').toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
   EXPECT_EQ(StoredBar(), (QStringList{QStringLiteral("-1|0|"), QStringLiteral("ACGROß|1|Gross"),
                                       QStringLiteral("-1|2|"), QStringLiteral("-1|3|"),
                                       QStringLiteral("ACEINS|4|Erste")}));
@@ -314,8 +314,8 @@ TEST_F(RightsButtonBar, FailedSaveKeepsTheStoredBar) {
   dialog.edErsatztextExit();
   dialog.sbOKClick();
   EXPECT_NE(dialog.result(), QDialog::Accepted);
-  ASSERT_EQ(dialogs_->shown.size(), 1);
-  EXPECT_TRUE(dialogs_->shown[0].startsWith(
+  ASSERT_EQ(dialogs_->texts.size(), 1);
+  EXPECT_TRUE(dialogs_->texts[0].startsWith(
       QStringLiteral("Die Schaltflächen konnten nicht gespeichert werden.")));
   EXPECT_EQ(StoredBar(), stored);
 }

@@ -85,7 +85,7 @@ TEST_F(RightsLogin, PasswordAndPolicy) {
     const QString key = QStringLiteral("OP%1").arg(++n);
     const int group = c.minimum < 0 ? 0 : AddGroup(key, c.minimum, c.days);
     AddOperator(key, qdl::hashPassword(QStringLiteral("abcd")), group, c.changedDaysAgo);
-    dialogs_->shown.clear();
+    dialogs_->texts.clear();
     dialogs_->answers = {c.answer};
     auto dialog = Dialog(key, QString::fromUtf8(c.typed));
     if (c.change) {
@@ -97,7 +97,7 @@ TEST_F(RightsLogin, PasswordAndPolicy) {
     dialogs_->answers = {c.answer};
     dialog->sbLoginClick();
     EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted);
-    EXPECT_EQ(dialogs_->shown.value(0), QString::fromUtf8(c.message));
+    EXPECT_EQ(dialogs_->texts.value(0), QString::fromUtf8(c.message));
     EXPECT_EQ(!dialog->paNeuesPasswort->isHidden(), c.panelAfter);
     if (c.change && c.accepted) {
       EXPECT_EQ(qdl::checkPassword(QString::fromUtf8(c.new1), StoredPasswd(key)),
@@ -128,11 +128,11 @@ TEST_F(RightsLogin, PasswordValidityCountsFromTheStoredMomentOfTheChange) {
     database_.execute(QStringLiteral("update OPERATOR set PASSWORD_LETZTE_AENDERUNG = '%1' "
                                      "where VKEY = '%2'")
                           .arg(QLatin1String(c.changed), QLatin1String(c.key)));
-    dialogs_->shown.clear();
+    dialogs_->texts.clear();
     auto dialog = Dialog(QString::fromLatin1(c.key), QStringLiteral("abcd"));
     dialog->sbLoginClick();
     EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted)
-        << dialogs_->shown.join(u'|').toStdString();
+        << dialogs_->texts.join(u'|').toStdString();
   }
   qdl::setClock({});
 }
@@ -142,13 +142,13 @@ TEST_F(RightsLogin, ARefusalRunsOneHashVerificationWhetherTheOperatorExistsOrNot
   AddOperator(QStringLiteral("ALT"), ScrambleText(QStringLiteral("geheim"), true));
   for (const char* key : {"NIEMAND", "BEKANNT", "ALT"}) {
     SCOPED_TRACE(key);
-    dialogs_->shown.clear();
+    dialogs_->texts.clear();
     auto dialog = Dialog(QString::fromLatin1(key), QStringLiteral("falsch"));
     const std::uint64_t before = qdl::passwordVerifications();
     dialog->sbLoginClick();
     EXPECT_EQ(qdl::passwordVerifications() - before, 1u);
     EXPECT_NE(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialogs_->shown,
+    EXPECT_EQ(dialogs_->texts,
               QStringList{QStringLiteral("Die Kombination Operator/Password ist ungültig")});
   }
 }
@@ -164,16 +164,16 @@ TEST_F(RightsLogin, AdministratorPasswordLongerThanTheLoginFieldIsRefusedWithAMe
     database_.execute(QStringLiteral("delete from OPERATOR"));
     WriteIni(GetGlobalIniFileName(),
              "[System]\nAdministratorPasswort=#" + ScrambleIniValue(password, 21).toUtf8() + "\n");
-    dialogs_->shown.clear();
+    dialogs_->texts.clear();
     TfmLogin().FormShow();
     EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")) != QStringLiteral("<missing>"), c.seeded);
     if (c.seeded) {
       auto dialog = Dialog(QStringLiteral("QDL"), password);
       dialog->sbLoginClick();
       EXPECT_EQ(dialog->result(), QDialog::Accepted);
-      EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'|').toStdString();
+      EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'|').toStdString();
     } else {
-      EXPECT_EQ(dialogs_->shown,
+      EXPECT_EQ(dialogs_->texts,
                 QStringList{QStringLiteral(
                     "Das AdministratorPasswort in [System] der Inidatei ist länger als 20 "
                     "Zeichen und kann nicht eingegeben werden. Es wurde kein Administrator "
@@ -193,7 +193,7 @@ TEST_F(RightsLogin, FailedPasswordWriteKeepsTheDialogOpen) {
   database_.execute(QStringLiteral("update OPERATOR set RVS = RVS + 1"));
   dialog->sbLoginClick();
   EXPECT_NE(dialog->result(), QDialog::Accepted);
-  EXPECT_EQ(dialogs_->shown,
+  EXPECT_EQ(dialogs_->texts,
             QStringList{QStringLiteral("Das neue Passwort konnte nicht gespeichert werden.")});
   EXPECT_FALSE(dialog->paNeuesPasswort->isHidden());
   EXPECT_EQ(StoredPasswd(QStringLiteral("MAYR")), before);
@@ -209,7 +209,7 @@ TEST_F(RightsLogin, OldScrambledPasswordIsHashedAtLogin) {
     const QString stored = StoredPasswd(QStringLiteral("ALT"));
     EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$"))) << stored.toStdString();
   }
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'|').toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'|').toStdString();
 }
 
 TEST_F(RightsLogin, AdministratorIsSeededFromTheSettingOrTheDefault) {
@@ -364,7 +364,7 @@ TEST_F(RightsLogin, OldestStructureKeepsTheOldFormUntilTheColumnIsWidened) {
   EXPECT_EQ(expired->result(), QDialog::Accepted);
   EXPECT_EQ(StoredPasswd(QStringLiteral("ALT")), ScrambleText(QStringLiteral("neu123"), true));
   EXPECT_EQ(
-      dialogs_->shown,
+      dialogs_->texts,
       QStringList{QStringLiteral("Das Passwort ist nicht mehr gültig. Bitte ändern Sie es.")});
 
   // Once the structure update has widened the column, the next login hashes the password.
@@ -389,10 +389,10 @@ TEST_F(RightsLogin, AnAdministratorWhoCannotBeStoredIsReported) {
                      "PASSWORD_LETZTE_AENDERUNG TIMESTAMP)"));
   auto seeded = std::make_unique<TfmLogin>();
   seeded->FormShow();
-  ASSERT_EQ(dialogs_->shown.size(), 1);
-  EXPECT_TRUE(dialogs_->shown[0].startsWith(
+  ASSERT_EQ(dialogs_->texts.size(), 1);
+  EXPECT_TRUE(dialogs_->texts[0].startsWith(
       QStringLiteral("Der Administrator konnte nicht angelegt werden.")))
-      << dialogs_->shown[0].toStdString();
+      << dialogs_->texts[0].toStdString();
   EXPECT_EQ(StoredPasswd(QStringLiteral("QDL")), QStringLiteral("<missing>"));
 }
 

@@ -54,7 +54,7 @@ TEST_F(RightsUserAdmin, DuplicateGroupAndOperatorKeepTheirPanel) {
   dialog_->edOperatorOperator->setText(QStringLiteral("MAYR"));
   dialog_->edOperatorName->setText(QStringLiteral("Zweiter"));
   dialog_->sbOperatorSaveClick();
-  EXPECT_EQ(dialogs_->shown,
+  EXPECT_EQ(dialogs_->texts,
             (QStringList{QStringLiteral("Diese Benutzergruppe ist nicht eindeutig."),
                          QStringLiteral("Dieser Benutzer ist nicht eindeutig.")}));
   EXPECT_FALSE(dialog_->paBenutzergruppen->isHidden());
@@ -82,17 +82,17 @@ TEST_F(RightsUserAdmin, GroupDeleteIsAllOrNothing) {
       QStringLiteral("update OPERATOR set NAME = 'x' where ID = %1").arg(first));
   dialogs_->answers = {qdl::mrYes};
   dialog_->sbDelBenutzergruppenClick();
-  EXPECT_EQ(dialogs_->shown.value(1), QStringLiteral("Es trat ein unbekannter Fehler auf."));
+  EXPECT_EQ(dialogs_->texts.value(1), QStringLiteral("Es trat ein unbekannter Fehler auf."));
   EXPECT_EQ(Count(groupRows), 1);
   EXPECT_EQ(Count(lockRows), 1);
   EXPECT_EQ(Count(grouped), 2);
   other->rollback();
 
-  dialogs_->shown.clear();
+  dialogs_->texts.clear();
   dialogs_->answers = {qdl::mrYes};
   TfmBenutzerVerwalten::SelectID(dialog_->dxBenutzergruppe, group);
   dialog_->sbDelBenutzergruppenClick();
-  EXPECT_EQ(dialogs_->shown.size(), 1);  // only the question
+  EXPECT_EQ(dialogs_->texts.size(), 1);  // only the question
   EXPECT_EQ(Count(groupRows), 0);
   EXPECT_EQ(Count(lockRows), 0);
   EXPECT_EQ(Count(grouped), 0);
@@ -112,7 +112,7 @@ TEST_F(RightsUserAdmin, OperatorGroupedOnAnotherSeatIsNotAddedAgain) {
                         .arg(other)
                         .arg(id));
   dialog_->sbAddClick();
-  EXPECT_EQ(dialogs_->shown,
+  EXPECT_EQ(dialogs_->texts,
             QStringList{
                 QStringLiteral("Der Datenbestand wurde bereits verändert. Aktualisiere Ansicht.")});
   EXPECT_EQ(Count(QStringLiteral("select GRUPPE from OPERATOR")), other);
@@ -142,7 +142,7 @@ TEST_F(RightsUserAdmin, PasswordIsNeverShownAndOnlyATypedOneRenewsTheDate) {
   auto login = Dialog(QStringLiteral("MAYR"), QStringLiteral("alt123"));
   login->sbLoginClick();
   EXPECT_NE(login->result(), QDialog::Accepted);
-  EXPECT_EQ(dialogs_->shown.value(0),
+  EXPECT_EQ(dialogs_->texts.value(0),
             QStringLiteral("Das Passwort ist nicht mehr gültig. Bitte ändern Sie es."));
 
   TfmBenutzerVerwalten::SelectID(dialog_->dxOperator, id);
@@ -157,7 +157,7 @@ TEST_F(RightsUserAdmin, PasswordIsNeverShownAndOnlyATypedOneRenewsTheDate) {
 TEST_F(RightsUserAdmin, OnlyForSupervisors) {
   tBenutzerRechte rights(connection_.get());
   ShowUserAdmin(rights, QStringLiteral("DEU"));  // returns at once: nothing shown
-  EXPECT_TRUE(dialogs_->shown.isEmpty());
+  EXPECT_TRUE(dialogs_->texts.isEmpty());
 }
 
 // "ITA" gives the dialog its Italian captions; the password policy, the language and the check
@@ -314,9 +314,9 @@ TEST_F(RightsUserAdmin, ItalianMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs_->shown.clear();
+    dialogs_->texts.clear();
     c.act();
-    EXPECT_EQ(dialogs_->shown.value(dialogs_->shown.size() - 1), QString::fromUtf8(c.message));
+    EXPECT_EQ(dialogs_->texts.value(dialogs_->texts.size() - 1), QString::fromUtf8(c.message));
   }
 }
 

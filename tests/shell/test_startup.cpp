@@ -71,7 +71,7 @@ TEST_F(StartupTest, GatedStepFailingOrRaisingEndsWithoutMainWindow) {
       SCOPED_TRACE(
           (failing + u' ' + QString::fromLatin1(startuptest::OutcomeName(outcome))).toStdString());
       script_ = {};
-      dialogs_->shown.clear();
+      dialogs_->texts.clear();
       AdresseExportMapping = {};
       KundeExportMapping = {};
       ExportLoaderClass = nullptr;
@@ -106,9 +106,9 @@ TEST_F(StartupTest, GatedStepFailingOrRaisingEndsWithoutMainWindow) {
       EXPECT_EQ(KundeExportMapping.Item(28), "ADRESSE.ID AID");
       EXPECT_TRUE(static_cast<bool>(ExportLoaderClass));
       if (outcome == Outcome::Raises)
-        EXPECT_EQ(dialogs_->shown, QStringList{failing + " raised"});
+        EXPECT_EQ(dialogs_->texts, QStringList{failing + " raised"});
       else
-        EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'|').toStdString();
+        EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'|').toStdString();
     }
   }
 }
@@ -174,7 +174,7 @@ TEST_F(StartupTest, QuarnServerDataEmptyPlainAndScrambled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     script_ = {};
-    dialogs_->shown.clear();
+    dialogs_->texts.clear();
     WriteFile(QStringLiteral("Quendorlast.ini"),
               c.serverData.isEmpty() ? QByteArray()
                                      : "[BHQuarn]\nServerData=" + c.serverData.toUtf8() + "\n");
@@ -184,7 +184,7 @@ TEST_F(StartupTest, QuarnServerDataEmptyPlainAndScrambled) {
       TdmDaten dataModule;
       Prepare(dataModule);
       EXPECT_TRUE(dataModule.DataModuleCreate());
-      EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(u'|').toStdString();
+      EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'|').toStdString();
       if (c.password.isEmpty()) {
         EXPECT_FALSE(script_.calls.contains(QStringLiteral("OpenQuarn")));
         EXPECT_FALSE(dataModule.QuarnConnected);
@@ -217,14 +217,14 @@ TEST_F(StartupTest, FailedQuarnOpenIsShownAndStartGoesOn) {
     };
     EXPECT_TRUE(dataModule.DataModuleCreate());
     EXPECT_FALSE(dataModule.QuarnConnected);
-    EXPECT_EQ(dialogs_->shown,
+    EXPECT_EQ(dialogs_->texts,
               QStringList{"ORA-12154: TNS:could not resolve the connect identifier"});
     EXPECT_EQ(AdresseExportMapping.Item(29).left(7), "ADRESSE");
     EXPECT_EQ(KundeExportMapping.Item(0), "ADRESSE.ID KID");
   }
 
   // The program's own opener, on a machine without the Oracle driver, fails the same way.
-  dialogs_->shown.clear();
+  dialogs_->texts.clear();
   AdresseExportMapping = {};
   TdmDaten dataModule;
   const auto programOpener = dataModule.OpenQuarn;
@@ -232,7 +232,7 @@ TEST_F(StartupTest, FailedQuarnOpenIsShownAndStartGoesOn) {
   dataModule.OpenQuarn = programOpener;
   EXPECT_TRUE(dataModule.DataModuleCreate());
   EXPECT_FALSE(dataModule.QuarnConnected);
-  EXPECT_EQ(dialogs_->shown.size(), 1);
+  EXPECT_EQ(dialogs_->texts.size(), 1);
   EXPECT_EQ(AdresseExportMapping.Item(0), "ADRESSE.ID AID");
 }
 

@@ -9,6 +9,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "shell/uProgramStart.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/StructureFixtures.h"
 
 #include <QtCore/QTemporaryDir>
@@ -24,14 +25,7 @@ using testing::IsEmpty;
 
 namespace test_structure_upgrade {
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    shown << text;
-    return qdl::mrOk;
-  }
-  QStringList shown;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 // Stops the structure loop before step `stop`, so that rows can be seeded into the columns the
 // steps before it made. The data steps wait for the whole structure: their record classes
@@ -106,7 +100,7 @@ TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
   auto upgraded = StructureDatabase::oldest(registry());
   QStringList log;
   ASSERT_TRUE(update(*upgraded, std::nullopt, &log));
-  EXPECT_THAT(dialogs_->shown, IsEmpty());
+  EXPECT_THAT(dialogs_->texts, IsEmpty());
   EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
   EXPECT_EQ(version(*upgraded),
             QStringLiteral("%1|%2").arg(nextStructureStep()).arg(firstDueDataStep()));
@@ -129,7 +123,7 @@ TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
   // A database past the last steps exits at once: nothing runs, nothing is logged.
   ASSERT_TRUE(update(created, std::nullopt, &log));
   EXPECT_THAT(log, IsEmpty());
-  EXPECT_THAT(dialogs_->shown, IsEmpty());
+  EXPECT_THAT(dialogs_->texts, IsEmpty());
 }
 
 TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
@@ -203,7 +197,7 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   // 26 needs the horse-keeper columns of step 9: seeded just before it.
   QStringList log;
   ASSERT_TRUE(update(*database, 26, &log))
-      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
+      << dialogs_->texts.join('\n').toStdString() << log.join('\n').toStdString();
   EXPECT_EQ(version(*database).section('|', 0, 0), QStringLiteral("26"));
   for (const char* statement : {
            "insert into FUNKTION (ID, PFERDEWART) values (5, 0)",
@@ -228,7 +222,7 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   }
   // Data step 2 needs the volunteer functions of step 62: seeded once they exist.
   ASSERT_TRUE(update(*database, 67, &log))
-      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
+      << dialogs_->texts.join('\n').toStdString() << log.join('\n').toStdString();
   database->execute(
       "insert into ADRESSE_EHRENAMTLICHE (ID, ADRESSE_ID, BESCHREIBUNG_FUNKTION, DATUM_VON) "
       "values (90, 21, 'Kassier', '2020-02-01')");
@@ -236,8 +230,8 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   // step turns them into NULL before its unique index on the two.
   database->execute("update BEGLEITDIENST set JAHR = 0, NUMMER = 0");
   ASSERT_TRUE(update(*database, std::nullopt, &log))
-      << dialogs_->shown.join('\n').toStdString() << log.join('\n').toStdString();
-  EXPECT_THAT(dialogs_->shown, IsEmpty());
+      << dialogs_->texts.join('\n').toStdString() << log.join('\n').toStdString();
+  EXPECT_THAT(dialogs_->texts, IsEmpty());
   EXPECT_EQ(version(*database),
             QStringLiteral("%1|%2").arg(nextStructureStep()).arg(firstDueDataStep()));
 

@@ -3,12 +3,12 @@
 // records what it was asked to show, the values of a list's grid, and typing into controls as
 // the operator does.
 
-#include "base/uMessageDialogs.h"
 #include "framework/ui/fBaseChecks.h"
 #include "framework/ui/fBaseSearch.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -36,16 +36,6 @@ inline QApplication& formsApplication(const char* programName) {
 inline void processDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-class RecordingMessages : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return answer;
-  }
-  QStringList texts;
-  int answer = qdl::mrOk;
-};
 
 // The values of a field in a list's grid, top to bottom.
 inline QStringList listValues(const TfmBaseSearch& list, const QString& field) {

@@ -8,6 +8,7 @@
 #include "framework/config/uIniFiles.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -28,14 +29,7 @@ const char* const kChildFolderVariable = "QDL_INI_CHILD_FOLDER";
 const char* const kChildPrefixVariable = "QDL_INI_CHILD_PREFIX";
 constexpr int kKeysPerSeat = 40;
 
-class TRecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using TRecordingDialogs = testsupport::RecordingMessages;
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -8,6 +8,7 @@
 #include "framework/data/uUserCan.h"
 #include "tests/framework/data/FakeForms.h"
 #include "tests/framework/data/KeyedFixtures.h"
+#include "tests/support/RecordingMessages.h"
 
 using namespace keyedtest;
 using fakeforms::Calls;
@@ -15,14 +16,9 @@ using fakeforms::FakeSearchForm;
 
 namespace test_base_vkey {
 
-class ScriptedDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return answer;
-  }
-  QStringList texts;
-  int answer = qdl::mrNo;
+// Answers mrNo where no answer is scripted.
+struct ScriptedDialogs : testsupport::RecordingMessages {
+  ScriptedDialogs() : RecordingMessages(qdl::mrNo) {}
 };
 
 class KeyedRecordTest : public KeyedTest {

@@ -5,6 +5,7 @@
 #include "framework/data/uProtokoll.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/StructureFixtures.h"
 
 #include <QtCore/QTemporaryDir>
@@ -24,14 +25,7 @@ using testing::IsEmpty;
 
 namespace test_structure_steps {
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    shown << text;
-    return qdl::mrOk;
-  }
-  QStringList shown;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 // Stops the structure loop before step `stop`, so that rows can be seeded into the columns the
 // steps before it made.
@@ -221,7 +215,7 @@ TEST_P(StructureStepsKilled, TheNextStartRedoesTheStepAndEndsLikeAnUninterrupted
 
   QStringList log;
   ASSERT_TRUE(update(*killed, std::nullopt, &log));
-  EXPECT_THAT(dialogs_->shown, IsEmpty());
+  EXPECT_THAT(dialogs_->texts, IsEmpty());
   EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
   EXPECT_EQ(version(*killed), QStringLiteral("94|%1").arg(firstDueDataStep()));
 

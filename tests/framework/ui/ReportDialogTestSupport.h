@@ -14,6 +14,7 @@
 #include "platform/report/ReportLayoutFile.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -35,15 +36,7 @@
 
 namespace reportdialogs {
 
-// Records every message dialog instead of showing it.
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    Texts << text;
-    return qdl::mrOk;
-  }
-  QStringList Texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 // Runs the next step for each modal window that comes up (a dialog shown again counts again).
 // A window for which no step is left is closed, and the test fails.

@@ -13,6 +13,7 @@
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QPointer>
@@ -32,18 +33,7 @@ using edittest::TEPerson;
 namespace test_edit_forms {
 
 // Answers the dialogs from a script (mrOk once it is used up) and keeps what they said.
-class ScriptedDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts.push_back(text);
-    if (answers.empty()) return qdl::mrOk;
-    const int answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  std::deque<int> answers;
-  QStringList texts;
-};
+using ScriptedDialogs = testsupport::RecordingMessages;
 
 // A tree of rows, held in memory only.
 class TEKnoten : public TBaseDetail {

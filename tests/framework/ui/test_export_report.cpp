@@ -298,7 +298,7 @@ TEST_F(ReportDialogsExport, MailedReportStaysForTheMailProgram) {
   EXPECT_TRUE(handedOver.contains(QStringLiteral("eva@example.de")));
   EXPECT_EQ(QDir(office::privateTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("Mail")});
-  EXPECT_TRUE(Dialogs->Texts.isEmpty()) << Dialogs->Texts.join(u'\n').toStdString();
+  EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
 }
 
 }  // namespace test_export_report

@@ -13,6 +13,7 @@
 #include "platform/grid/GridViewState.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
@@ -47,14 +48,7 @@ namespace test_grid_layouts {
 
 const QString kView = QStringLiteral("TfmTestSearch.dxDBGrid");
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 class GridLayoutsTest : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -36,13 +37,9 @@
 
 namespace test_presets {
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrNo;
-  }
-  QStringList texts;
+// Answers mrNo where no answer is scripted.
+struct RecordingDialogs : testsupport::RecordingMessages {
+  RecordingDialogs() : RecordingMessages(qdl::mrNo) {}
 };
 
 void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

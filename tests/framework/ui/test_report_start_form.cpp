@@ -55,7 +55,7 @@ TEST_F(ReportDialogsStart, PreviewPrintCancelRunsTheLoopAsOften) {
         start([&](TrptSampleList& dialog) {
           dialog.sbPreview->click();
           EXPECT_TRUE(dialog.isVisible());
-          EXPECT_EQ(Dialogs->Texts.value(1), QStringLiteral("Bitte einen Titel eingeben."));
+          EXPECT_EQ(Dialogs->texts.value(1), QStringLiteral("Bitte einen Titel eingeben."));
           dialog.edTitle->setText(QStringLiteral("Vorschau"));
           dialog.sbPreview->click();
         }),
@@ -83,7 +83,7 @@ TEST_F(ReportDialogsStart, PreviewPrintCancelRunsTheLoopAsOften) {
   EXPECT_EQ(log.AfterPrints, 2);
   const QString unstorable =
       QStringLiteral("Control vom Typ QSpinBox kann nicht gespeichert werden");
-  EXPECT_EQ(Dialogs->Texts.count(unstorable), 3) << Dialogs->Texts.join(u'\n').toStdString();
+  EXPECT_EQ(Dialogs->texts.count(unstorable), 3) << Dialogs->texts.join(u'\n').toStdString();
   EXPECT_EQ(Setting(QStringLiteral("Beispielliste"), QStringLiteral("edTitle")),
             QStringLiteral("Druck"));
   EXPECT_TRUE(log.FormDestroyed);
@@ -144,7 +144,7 @@ TEST_F(ReportDialogsStart, RoundOutputsEveryReportBuiltWithItsOverrideFile) {
   EXPECT_EQ(log.AfterPrints, 3);
   const QString unstorable =
       QStringLiteral("Control vom Typ QSpinBox kann nicht gespeichert werden");
-  EXPECT_EQ(Dialogs->Texts.count(unstorable), 2);  // loaded once, saved once
+  EXPECT_EQ(Dialogs->texts.count(unstorable), 2);  // loaded once, saved once
   EXPECT_TRUE(QFile::exists(overrides + QStringLiteral("/Beispielliste.RCF")));
   EXPECT_TRUE(log.FormDestroyed);
 }
@@ -219,7 +219,7 @@ TEST_F(ReportDialogsStart, RememberedPrinterSettingsAndTheBinsOfAPrinterAreStore
   EXPECT_NE(Setting(QStringLiteral("DruckerInfo"), binsKey), QStringLiteral("<fehlt>"));
   form.edCopies->SetIntValue(4);
   form.sbMerken->click();
-  EXPECT_EQ(Dialogs->Texts.value(0), form.MsgSettingsSaved);
+  EXPECT_EQ(Dialogs->texts.value(0), form.MsgSettingsSaved);
   EXPECT_EQ(Setting(QStringLiteral("DruckerSettings"), QStringLiteral("BeispiellistePR")),
             QStringLiteral("Default"));
   EXPECT_EQ(Setting(QStringLiteral("DruckerSettings"), QStringLiteral("BeispiellisteCO")),

@@ -3,6 +3,7 @@
 
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QString>
@@ -10,15 +11,7 @@
 
 #include <memory>
 
-// Records every dialog text instead of showing it.
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 // Installs the dialog recorder and a debug-log recorder for the lifetime of the object.
 class RecordedOutput {

@@ -6,6 +6,7 @@
 #include "platform/office/uSendMail.h"
 #include "tests/platform/office/OfficeTestSupport.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -174,15 +175,7 @@ TEST_F(SendMailTest, FailedHandOverLeavesNoCopiesBehind) {
   EXPECT_TRUE(QFileInfo::exists(attachment));
 }
 
-// Records the messages of a late failure.
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 TEST_F(SendMailTest, FailureAfterTheWaitIsStillReportedAndRemovesTheCopies) {
   int argc = 1;
