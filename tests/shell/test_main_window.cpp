@@ -546,7 +546,7 @@ TEST_F(MainWindowTest, DonationStatisticsOpenTheirReportDialog) {
   });
   Trigger("AcDruckSpendenstatistik");
   EXPECT_EQ(shown, QStringLiteral("Druck Spendenstatistik"));
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, AReportThatRaisesIsFreedAndItsErrorShown) {
