@@ -476,11 +476,11 @@ TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndWaitForTheCareCaseWindo
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget->inherits("TfmTaetigkeitSearch")) ++shown;
   EXPECT_EQ(shown, 1);
-  EXPECT_TRUE(dialogs_->shown.isEmpty()) << dialogs_->shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
   // The care case is registered before its windows: its entry says so instead of failing.
   if (!qdl::FormRegistry::Instance().IsRegistered(QStringLiteral("TfmBetreuungSearch"))) {
     Trigger("AcBetreuung");
-    EXPECT_THAT(dialogs_->shown,
+    EXPECT_THAT(dialogs_->texts,
                 testing::ElementsAre("Quendorlast Mobil ist noch nicht verfügbar."));
   }
 }
