@@ -14,6 +14,8 @@
 // the institutions it serves.
 #include "care/uBegleitdienst.h"
 #include "care/uInstitution.h"
+// The escort overview and fee note for the main window.
+#include "care/EscortRegistration.h"
 
 class TSchemaRegistry;
 

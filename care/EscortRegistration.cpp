@@ -3,8 +3,10 @@
 #include "care/EscortSteps.h"
 #include "care/fBegleitdienstEdit.h"
 #include "care/fBegleitdienstSearch.h"
+#include "care/fBegleitdienstUebersicht.h"
 #include "care/fInstitutionEdit.h"
 #include "care/fInstitutionSearch.h"
+#include "care/rDruckHonorarnote_Begleitdienst.h"
 #include "care/uBegleitdienst.h"
 #include "care/uInstitution.h"
 #include "framework/data/uClassCollector.h"
@@ -29,6 +31,12 @@ void registerEscortClasses() {
   forms.Register(QStringLiteral("TfmInstitutionEdit"), &createForm<TfmInstitutionEdit>);
   forms.Register(QStringLiteral("TfmBegleitdienstSearch"), &createForm<TfmBegleitdienstSearch>);
   forms.Register(QStringLiteral("TfmBegleitdienstEdit"), &createForm<TfmBegleitdienstEdit>);
+}
+
+QWidget* createBegleitdienstUebersicht() { return new TfmBegleitdienstUebersicht; }
+
+std::unique_ptr<TfmBaseReportStart> createDruckHonorarnote_Begleitdienst() {
+  return std::make_unique<TrptDruckHonorarnote_Begleitdienst>();
 }
 
 }  // namespace qdl

@@ -1,6 +1,7 @@
 #include "shell/uMainActions.h"
 
 #include "addresses/AddressesService.h"
+#include "care/CareService.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSprache.h"
@@ -319,6 +320,11 @@ void registerMainWindowTargets() {
   const QString deu = QString::fromLatin1(kDeu);
   // The SMS window of the main menu, created anew by its action.
   targets.RegisterWindow(QStringLiteral("TfmSendSMS"), [] { return new TfmSendSMS; });
+  // The escort service's overview and fee note.
+  targets.RegisterWindow(QStringLiteral("TfmBegleitdienstUebersicht"),
+                         &createBegleitdienstUebersicht);
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Begleitdienst"),
+                         &createDruckHonorarnote_Begleitdienst);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;

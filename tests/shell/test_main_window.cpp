@@ -451,8 +451,10 @@ TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
   qdl::registerAddressesArea();
   qdl::registerCareParts();
   Show(true);
+  // The lists by their record class, the overview created anew.
   for (const auto& [action, list] : {std::pair{"AcInstitution", "TfmInstitutionSearch"},
-                                     {"AcBegleitdienst", "TfmBegleitdienstSearch"}}) {
+                                     {"AcBegleitdienst", "TfmBegleitdienstSearch"},
+                                     {"AcBegleitdienstUebersicht", "TfmBegleitdienstUebersicht"}}) {
     Trigger(action);
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
