@@ -6,6 +6,7 @@
 #include "members/MembersDataSteps.h"
 #include "members/fMitgliedschaftEdit.h"
 #include "members/fMitgliedschaftSearch.h"
+#include "members/fMitgliedschaftUebersicht.h"
 #include "members/fVerwandschaftsgradEdit.h"
 #include "members/fSpendeEdit.h"
 #include "members/fSpendeSearch.h"
@@ -38,6 +39,8 @@ void registerMembersArea() {
   forms.Register(QStringLiteral("TfmMitgliedschaftSearch"), &createForm<TfmMitgliedschaftSearch>);
   forms.Register(QStringLiteral("TfmSpendeSearch"), &createForm<TfmSpendeSearch>);
   forms.Register(QStringLiteral("TfmSpendeEdit"), &createForm<TfmSpendeEdit>);
+  forms.Register(QStringLiteral("TfmMitgliedschaftUebersicht"),
+                 &createForm<TfmMitgliedschaftUebersicht>);
 }
 
 }  // namespace qdl

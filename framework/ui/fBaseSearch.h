@@ -103,6 +103,9 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   // grouping and footer sums then work on the rows in memory. Call in the constructor.
   grid::MemoryModel* UseMemoryMode();
   bool InMemoryMode() const;
+  // An overview that fills the in-memory grid itself (its own OpenQuery) says whether the rows
+  // of its last query are there, so that the keys and counts of the rows are taken from them.
+  void SetMemoryRowsOpen(bool open) { memoryRowsOpen_ = open; }
 
   void SetMultiSelect(bool multi, qdl::SelectionAccept accept);
   QString BuildOrderBy(const QString& order);

@@ -90,6 +90,15 @@ TEST_F(MembershipsDegrees, WindowsHaveTheirComponents) {
         "cxGridEigenschaft",
         "tsExportMitgliedskarten",
         "cxGridEMK"}},
+      {"TfmMitgliedschaftUebersicht",
+       {"pc",           "tsGrid",          "edVKey",           "edMitgliedschaftsNr",
+        "edAdresse",    "edMitgliedsstand_zum", "cbStatus",     "cbAdressen",
+        "cbArt_Mitgliedschaft", "cbIS_DruckMitgliedskarten",
+        "edMitgliedskartengedruckt_Datum_von", "edMitgliedskartengedruckt_Datum_bis",
+        "cbBezahlt",    "tsZusatzfilter",  "paZusatzfilter",   "edBEZIRK",
+        "edGeburts_datum_bis", "edBezirkAusser", "cbSachwalterschaft", "cbIs_Post_nicht_versenden",
+        "paAdressEigenschaft", "rbOR",     "rbUnd",            "cxGridEigenschaft",
+        "sbDruckMitgliedskarten"}},
   };
   for (const auto& [formClass, names] : components) {
     SCOPED_TRACE(formClass.toStdString());
