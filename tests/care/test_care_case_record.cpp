@@ -2,6 +2,7 @@
 // transaction, keys of 0 kept as NULL, its snapshots' XML and the references it protects.
 
 #include "care/CareService.h"
+#include "care/Recurrence.h"
 #include "framework/data/uClassCollector.h"
 #include "tests/care/CareTestDatabase.h"
 
@@ -153,6 +154,11 @@ TEST_F(CareCaseRecord, ListsSaveWithTheirCaseAndLoadBack) {
   EXPECT_EQ(loaded->BEEINTRAECHTIGUNG, QStringLiteral("Gehbehinderung\r\nzweite Zeile"));
   EXPECT_EQ(loaded->PREIS3, 0.42);
   ASSERT_EQ(loaded->Taetigkeiten->GetRowCount(), 2);
+  // The recurrence text reads the pattern of the list's current row.
+  loaded->Taetigkeiten->GotoRow(0);
+  QString text;
+  GetRecurrenceText(*loaded->Taetigkeiten, QStringLiteral("Pflege"), text);
+  EXPECT_EQ(text, QStringLiteral("Pflege Mo/Fr alle 2 Wochen von 08:00 bis 09:30"));
   loaded->Taetigkeiten->GotoRow(1);
   EXPECT_EQ(loaded->Taetigkeiten->ADRESSE_ID_MITARBEITER, 0);
   EXPECT_EQ(loaded->Taetigkeiten->TAETIGKEIT_ID, 0);
