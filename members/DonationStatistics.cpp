@@ -1,9 +1,8 @@
 #include "members/DonationStatistics.h"
 
-#include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
 
-#include <QtCore/QSet>
+#include <QtCore/QHash>
 
 #include <algorithm>
 #include <map>
@@ -13,17 +12,22 @@ namespace donationstatistics {
 
 const char* const kDiverseSpender = "Diverse Spender";
 
-// Empty values first, as an index of the in-memory table sorts them.
-int compareStatisticsValues(const QVariant& a, const QVariant& b) {
-  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-  const QPartialOrdering order = QVariant::compare(a, b);
-  if (order == QPartialOrdering::Less) return -1;
-  if (order == QPartialOrdering::Greater) return 1;
-  return 0;
+// The order of the lines by year, date, campaign and name, empty values first (as an index of
+// the in-memory table sorts them; an invalid date is below every other). Lines equal in those
+// are ordered by place and amount, so that the order never depends on the sorting.
+void sortStatistics(std::vector<qdl::DonationStatisticsRow>& rows) {
+  std::sort(rows.begin(), rows.end(),
+            [](const qdl::DonationStatisticsRow& a, const qdl::DonationStatisticsRow& b) {
+              if (a.Jahr != b.Jahr) return a.Jahr < b.Jahr;
+              if (a.Datum != b.Datum) return a.Datum < b.Datum;
+              if (const int c = a.Aktion.compare(b.Aktion); c != 0) return c < 0;
+              if (const int c = a.Name.compare(b.Name); c != 0) return c < 0;
+              if (const int c = a.Ort.compare(b.Ort); c != 0) return c < 0;
+              return a.Betrag < b.Betrag;
+            });
 }
 
-QVariant yearOf(const QDate& date) { return date.isValid() ? QVariant(date.year()) : QVariant(); }
-QVariant dateOf(const QDate& date) { return date.isValid() ? QVariant(date) : QVariant(); }
+int yearOf(const QDate& date) { return date.isValid() ? date.year() : 0; }
 
 }  // namespace donationstatistics
 
@@ -53,76 +57,63 @@ QString donationListKindText(DonationListKind kind) {
 }
 
 QString donationStatisticsCondition(const QDate& from, const QDate& to, const QString& campaign) {
-  QString from_, to_, campaign_;
+  QString fromPart, toPart, campaignPart;
   if (from.isValid())
-    from_ = BuildSqlConditionDate(QStringLiteral("datum"), QStringLiteral(">="),
-                                  QDateTime(from, QTime(0, 0)), false);
+    fromPart = BuildSqlConditionDate(QStringLiteral("Spende.datum"), QStringLiteral(">="),
+                                     QDateTime(from, QTime(0, 0)), false);
   if (to.isValid())
-    to_ = BuildSqlConditionDate(QStringLiteral("datum"), QStringLiteral("<="),
-                                QDateTime(to, QTime(0, 0)), false);
+    toPart = BuildSqlConditionDate(QStringLiteral("Spende.datum"), QStringLiteral("<="),
+                                   QDateTime(to, QTime(0, 0)), false);
   if (!campaign.isEmpty())
-    campaign_ =
-        BuildSqlCondition(QStringLiteral("Aktion"), QStringLiteral("like"), campaign, false, false);
-  return BuildWhereClause(from_, to_, campaign_);
+    campaignPart = BuildSqlCondition(QStringLiteral("Spende.Aktion"), QStringLiteral("like"),
+                                     campaign, false, false);
+  return BuildWhereClause(fromPart, toPart, campaignPart);
 }
 
 std::vector<DonationEntry> readDonations(db::Connection& connection, const QString& condition) {
   auto query = connection.prepare(
-      QStringLiteral("select ADRESSE_ID, DATUM, BETRAG, AKTION from SPENDE ") + condition);
+      QStringLiteral("select Spende.ADRESSE_ID, Spende.DATUM, Spende.BETRAG, Spende.AKTION, "
+                     "Adresse.ID, Adresse.NAME1, Adresse.VORNAME, Adresse.PLZ, Adresse.ORT from "
+                     "Spende left outer join Adresse on Adresse.ID = Spende.ADRESSE_ID ") +
+      condition);
   query->open();
   std::vector<DonationEntry> donations;
+  // A donor's texts are made once and shared by all of his donations.
+  QHash<int, std::pair<QString, QString>> donorTexts;
   while (query->next()) {
     DonationEntry entry;
     entry.AddressID = query->value(0).toInt();  // NULL: no donor
     entry.Date = query->value(1).toDate();
     entry.Amount = query->value(2).toDouble();
     entry.Campaign = query->value(3).toString();
+    entry.DonorFound = !query->value(4).isNull();
+    if (entry.DonorFound) {
+      auto texts = donorTexts.find(entry.AddressID);
+      if (texts == donorTexts.end())
+        texts = donorTexts.insert(
+            entry.AddressID,
+            {query->value(5).toString() + u' ' + query->value(6).toString(),
+             (query->value(7).toString() + u' ' + query->value(8).toString()).trimmed()});
+      entry.DonorName = texts->first;
+      entry.DonorPlace = texts->second;
+    }
     donations.push_back(std::move(entry));
   }
   query->close();
   return donations;
 }
 
-QHash<int, DonorEntry> readDonors(db::Connection& connection,
-                                  const std::vector<DonationEntry>& donations) {
-  QList<int> ids;
-  QSet<int> seen;
-  for (const DonationEntry& donation : donations)
-    if (donation.AddressID != 0 && !seen.contains(donation.AddressID)) {
-      seen.insert(donation.AddressID);
-      ids << donation.AddressID;
-    }
-  QHash<int, DonorEntry> donors;
-  // One statement per IN list: a statement holding every list at once could outgrow the
-  // server's limit on statement length.
-  const int chunk = maxInListValues(GetServerType(connection));
-  for (int start = 0; start < ids.size(); start += chunk) {
-    auto query = connection.prepare(
-        QStringLiteral("select ID, NAME1, VORNAME, PLZ, ORT from ADRESSE where ") +
-        buildIdListCondition(QStringLiteral("ID"), ids.mid(start, chunk)));
-    query->open();
-    while (query->next()) {
-      DonorEntry donor;
-      donor.Name = query->value(1).toString() + u' ' + query->value(2).toString();
-      donor.Place = (query->value(3).toString() + u' ' + query->value(4).toString()).trimmed();
-      donors.insert(query->value(0).toInt(), donor);
-    }
-    query->close();
-  }
-  return donors;
-}
-
 std::vector<DonationStatisticsRow> buildDonationStatistics(
-    const std::vector<DonationEntry>& donations, const QHash<int, DonorEntry>& donors,
-    DonationListKind kind) {
+    const std::vector<DonationEntry>& donations, DonationListKind kind) {
   std::vector<DonationStatisticsRow> rows;
+  if (kind == DonationListKind::Detailliert) rows.reserve(donations.size());
   // The row of each key, for the kinds that sum.
   std::map<std::tuple<int, int, QString>, size_t> rowOfKey;
-  auto withDonor = [&](DonationStatisticsRow& row, int address) {
-    row.Adresse_ID_Spender = address;
-    if (const auto found = donors.constFind(address); found != donors.cend()) {
-      row.Name = found->Name;
-      row.Ort = found->Place;
+  auto withDonor = [](DonationStatisticsRow& row, const DonationEntry& donation) {
+    row.Adresse_ID_Spender = donation.AddressID;
+    if (donation.DonorFound) {
+      row.Name = donation.DonorName;
+      row.Ort = donation.DonorPlace;
     }
   };
   for (const DonationEntry& donation : donations) {
@@ -142,9 +133,9 @@ std::vector<DonationStatisticsRow> buildDonationStatistics(
         break;
       case DonationListKind::Detailliert: {
         DonationStatisticsRow row;
-        withDonor(row, donation.AddressID);
+        withDonor(row, donation);
         row.Betrag = donation.Amount;
-        row.Datum = dstat::dateOf(donation.Date);
+        row.Datum = donation.Date;
         row.Jahr = dstat::yearOf(donation.Date);
         row.Aktion = donation.Campaign;
         rows.push_back(std::move(row));
@@ -162,7 +153,7 @@ std::vector<DonationStatisticsRow> buildDonationStatistics(
         row.Jahr = dstat::yearOf(donation.Date);
         [[fallthrough]];
       case DonationListKind::SummiertSpender:
-        withDonor(row, donation.AddressID);
+        withDonor(row, donation);
         break;
       case DonationListKind::SummiertJahr:
         row.Name = QString::fromLatin1(dstat::kDiverseSpender);
@@ -178,16 +169,7 @@ std::vector<DonationStatisticsRow> buildDonationStatistics(
     rowOfKey.emplace(key, rows.size());
     rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const DonationStatisticsRow& a, const DonationStatisticsRow& b) {
-                     for (const auto& [left, right] :
-                          {std::pair{&a.Jahr, &b.Jahr}, std::pair{&a.Datum, &b.Datum},
-                           std::pair{&a.Aktion, &b.Aktion}, std::pair{&a.Name, &b.Name}}) {
-                       const int order = dstat::compareStatisticsValues(*left, *right);
-                       if (order != 0) return order < 0;
-                     }
-                     return false;
-                   });
+  dstat::sortStatistics(rows);
   return rows;
 }
 
@@ -205,8 +187,9 @@ void fillDonationStatistics(report::RowSet& rows,
                          QStringLiteral("Ort"), QStringLiteral("Betrag"), QStringLiteral("Datum"),
                          QStringLiteral("Jahr"), QStringLiteral("Aktion")});
   for (const DonationStatisticsRow& row : statistics)
-    rows.AddRow(
-        {row.Adresse_ID_Spender, row.Name, row.Ort, row.Betrag, row.Datum, row.Jahr, row.Aktion});
+    rows.AddRow({row.Adresse_ID_Spender, row.Name, row.Ort, row.Betrag,
+                 row.Datum.isValid() ? QVariant(row.Datum) : QVariant(),
+                 row.Jahr != 0 ? QVariant(row.Jahr) : QVariant(), row.Aktion});
 }
 
 }  // namespace qdl

@@ -1,14 +1,13 @@
 #pragma once
 // The rows of the donation statistics: the donations of a period, one line each or summed by
 // donor, by donor and year, by year or by campaign, in the order year, date, campaign, name.
-// Reading (one cursor over the donations, the donors' addresses by ID lists) is apart from
-// grouping and ordering, which are plain functions.
+// Reading (one cursor over the donations with their donors) is apart from grouping and
+// ordering, which are plain functions.
 
 #include "platform/report/ReportRowSet.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -29,47 +28,42 @@ enum class DonationListKind {
 DonationListKind donationListKindOf(int index);
 QString donationListKindText(DonationListKind kind);
 
-// One donation as the statistics read it.
+// One donation as the statistics read it, with its donor's name ("NAME1 VORNAME") and place
+// ("PLZ ORT", trimmed) when its address is found.
 struct DonationEntry {
   int AddressID = 0;  // 0: no donor
   QDate Date;
   double Amount = 0;
   QString Campaign;
+  bool DonorFound = false;
+  QString DonorName;
+  QString DonorPlace;
 };
 
-// The donor's name ("NAME1 VORNAME") and place ("PLZ ORT", trimmed).
-struct DonorEntry {
-  QString Name;
-  QString Place;
-};
-
-// A printed line; fields that the kind does not fill are null.
+// A printed line; what the kind does not fill stays empty.
 struct DonationStatisticsRow {
-  QVariant Adresse_ID_Spender;
-  QVariant Name;
-  QVariant Ort;
+  QVariant Adresse_ID_Spender;  // null in the lists by year and by campaign
+  QString Name;
+  QString Ort;
   double Betrag = 0;
-  QVariant Datum;
-  QVariant Jahr;
-  QVariant Aktion;
+  QDate Datum;
+  int Jahr = 0;  // 0: none
+  QString Aktion;
 };
 
 // The condition on the donations: the period (either end may be open) and the campaign's start
 // in any letter case; empty when none is given.
 QString donationStatisticsCondition(const QDate& from, const QDate& to, const QString& campaign);
 
-// Reads the donations that match `condition` and their donors (by ID lists the server accepts).
-// Throws db::SqlError.
+// Reads the donations that match `condition` (on the columns of SPENDE) with their donors, in
+// one cursor over the donations left-joined with the addresses. Throws db::SqlError.
 std::vector<DonationEntry> readDonations(db::Connection& connection, const QString& condition);
-QHash<int, DonorEntry> readDonors(db::Connection& connection,
-                                  const std::vector<DonationEntry>& donations);
 
 // The lines of a kind, grouped on the exact key values (campaigns that differ in letter case
 // stay apart; donations without donor make one line), ordered by year, date, campaign and name
 // with empty values first.
 std::vector<DonationStatisticsRow> buildDonationStatistics(
-    const std::vector<DonationEntry>& donations, const QHash<int, DonorEntry>& donors,
-    DonationListKind kind);
+    const std::vector<DonationEntry>& donations, DonationListKind kind);
 
 // The subtitle: " vom dd.MM.yyyy", " bis dd.MM.yyyy" for the ends given, " - " after them, then
 // the kind.

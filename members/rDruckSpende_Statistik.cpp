@@ -88,7 +88,7 @@ report::Report* TrptDruckSpende_Statistik::BuildReport(bool& buildAgain, QString
         *connection,
         qdl::donationStatisticsCondition(edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(),
                                          edAktion->text()));
-    rows = qdl::buildDonationStatistics(donations, qdl::readDonors(*connection, donations), kind);
+    rows = qdl::buildDonationStatistics(donations, kind);
   }
   qdl::fillDonationStatistics(cdsDruck, rows);
 

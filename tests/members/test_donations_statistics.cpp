@@ -33,10 +33,9 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 QString text(const QVariant& value) {
-  if (value.isNull()) return QStringLiteral("-");
-  if (value.typeId() == QMetaType::QDate) return value.toDate().toString(Qt::ISODate);
-  return value.toString();
+  return value.isNull() ? QStringLiteral("-") : value.toString();
 }
+QString text(const QString& value) { return value.isEmpty() ? QStringLiteral("-") : value; }
 
 QStringList lines(const std::vector<qdl::DonationStatisticsRow>& rows) {
   QStringList result;
@@ -45,8 +44,8 @@ QStringList lines(const std::vector<qdl::DonationStatisticsRow>& rows) {
                           text(row.Name),
                           text(row.Ort),
                           QString::number(row.Betrag),
-                          text(row.Datum),
-                          text(row.Jahr),
+                          text(row.Datum.toString(Qt::ISODate)),
+                          row.Jahr ? QString::number(row.Jahr) : QStringLiteral("-"),
                           text(row.Aktion)}
                   .join(u'|');
   return result;
@@ -54,17 +53,23 @@ QStringList lines(const std::vector<qdl::DonationStatisticsRow>& rows) {
 
 // A donor in two years, a second donor, donations without donor, and one campaign written in two
 // letter cases.
-std::vector<DonationEntry> fixture() {
-  return {{7, QDate(2024, 2, 1), 20, QStringLiteral("SOMMER")},
-          {8, QDate(2024, 3, 1), 5, QStringLiteral("Winter")},
-          {0, QDate(2024, 1, 15), 7, QStringLiteral("Sommer")},
-          {7, QDate(2023, 5, 1), 10, QStringLiteral("Sommer")},
-          {0, QDate(2023, 7, 1), 3, QStringLiteral("Winter")}};
+DonationEntry entry(int address, const QDate& date, double amount, const char* campaign) {
+  DonationEntry donation{address, date, amount, QString::fromLatin1(campaign)};
+  donation.DonorFound = address != 0;
+  if (address == 7) {
+    donation.DonorName = QStringLiteral("Rossi Luca");
+    donation.DonorPlace = QStringLiteral("39100 Bozen");
+  } else if (address == 8) {
+    donation.DonorName = QStringLiteral("Bauer Paul");
+    donation.DonorPlace = QStringLiteral("Meran");
+  }
+  return donation;
 }
 
-QHash<int, qdl::DonorEntry> donors() {
-  return {{7, {QStringLiteral("Rossi Luca"), QStringLiteral("39100 Bozen")}},
-          {8, {QStringLiteral("Bauer Paul"), QStringLiteral("Meran")}}};
+std::vector<DonationEntry> fixture() {
+  return {entry(7, QDate(2024, 2, 1), 20, "SOMMER"), entry(8, QDate(2024, 3, 1), 5, "Winter"),
+          entry(0, QDate(2024, 1, 15), 7, "Sommer"), entry(7, QDate(2023, 5, 1), 10, "Sommer"),
+          entry(0, QDate(2023, 7, 1), 3, "Winter")};
 }
 
 TEST(DonationsStatistics, EachKindGroupsOnItsExactKeysInItsOrder) {
@@ -93,9 +98,9 @@ TEST(DonationsStatistics, EachKindGroupsOnItsExactKeysInItsOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qdl::donationListKindText(c.kind).toStdString());
-    EXPECT_EQ(lines(qdl::buildDonationStatistics(fixture(), donors(), c.kind)), c.expected);
+    EXPECT_EQ(lines(qdl::buildDonationStatistics(fixture(), c.kind)), c.expected);
   }
-  EXPECT_TRUE(qdl::buildDonationStatistics({}, donors(), DonationListKind::SummiertJahr).empty());
+  EXPECT_TRUE(qdl::buildDonationStatistics({}, DonationListKind::SummiertJahr).empty());
   EXPECT_EQ(qdl::donationListKindOf(-1), DonationListKind::Detailliert);  // no choice
 }
 
@@ -134,8 +139,7 @@ class DonationsStatisticsDatabase : public testing::Test {
                    DonationListKind kind) {
     const auto donations =
         qdl::readDonations(db.connection(), qdl::donationStatisticsCondition(from, to, campaign));
-    return lines(
-        qdl::buildDonationStatistics(donations, qdl::readDonors(db.connection(), donations), kind));
+    return lines(qdl::buildDonationStatistics(donations, kind));
   }
 
   memberstest::MembersDatabase db;
@@ -149,6 +153,7 @@ TEST_F(DonationsStatisticsDatabase, PeriodAndCampaignSelectTheDonationsWithTheir
   donation(2, rossi, "2024-03-31", 20, "SOMMER");
   donation(3, 0, "2024-04-01", 5, "Sommer");
   donation(4, 0, "2024-02-29", 7, "Winter");
+  donation(5, 999999, "2024-02-28", 1, "Winter");  // names no address
 
   EXPECT_THAT(
       read(QDate(2024, 3, 1), QDate(2024, 3, 31), {}, DonationListKind::Detailliert),
@@ -160,23 +165,10 @@ TEST_F(DonationsStatisticsDatabase, PeriodAndCampaignSelectTheDonationsWithTheir
               ElementsAre("-|Diverse Spender|-|20|-|-|SOMMER", "-|Diverse Spender|-|5|-|-|Sommer",
                           "-|Diverse Spender|-|10|-|-|Sommerfest"));
   EXPECT_THAT(read({}, {}, {}, DonationListKind::SummiertJahr),
-              ElementsAre("-|Diverse Spender|-|42|-|2024|-"));
+              ElementsAre("-|Diverse Spender|-|43|-|2024|-"));
+  EXPECT_THAT(read({}, QDate(2024, 2, 29), {}, DonationListKind::SummiertSpender),
+              testing::UnorderedElementsAre("0|-|-|7|-|-|-", "999999|-|-|1|-|-|-"));
   EXPECT_THAT(read(QDate(2025, 1, 1), {}, {}, DonationListKind::Detailliert), testing::IsEmpty());
-}
-
-// More donors than one IN list takes: each is found.
-TEST_F(DonationsStatisticsDatabase, DonorsBeyondOneInListAreAllRead) {
-  db.execute(QStringLiteral(
-      "execute block as declare n integer = 1; begin while (n <= 1600) do begin "
-      "insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, IS_VERSTORBEN, IS_MITGLIED, "
-      "PERSPEKTIVE) values (100000 + :n, 0, 'K' || :n, 'Name' || :n, 'V', 0, 0, 0); "
-      "insert into SPENDE (ID, RVS, VKEY, ADRESSE_ID, DATUM, BETRAG) values (200000 + :n, 0, :n, "
-      "100000 + :n, '2024-01-01', 1); n = n + 1; end end"));
-  const auto donations = qdl::readDonations(db.connection(), {});
-  ASSERT_EQ(donations.size(), 1600u);
-  const auto found = qdl::readDonors(db.connection(), donations);
-  EXPECT_EQ(found.size(), 1600);
-  EXPECT_EQ(found.value(101600).Name, QStringLiteral("Name1600 V"));
 }
 
 // The shell's company as the dialog reads it: by class name, its list name by column name.
