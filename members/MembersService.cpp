@@ -6,6 +6,7 @@
 #include "members/MembersDataSteps.h"
 #include "members/fMitgliedschaftEdit.h"
 #include "members/fMitgliedschaftSearch.h"
+#include "members/fFaelligkeitSearch.h"
 #include "members/fMitgliedschaftUebersicht.h"
 #include "members/fVerwandschaftsgradEdit.h"
 #include "members/fSpendeEdit.h"
@@ -41,6 +42,7 @@ void registerMembersArea() {
   forms.Register(QStringLiteral("TfmSpendeEdit"), &createForm<TfmSpendeEdit>);
   forms.Register(QStringLiteral("TfmMitgliedschaftUebersicht"),
                  &createForm<TfmMitgliedschaftUebersicht>);
+  forms.Register(QStringLiteral("TfmFaelligkeitSearch"), &createForm<TfmFaelligkeitSearch>);
 }
 
 }  // namespace qdl

@@ -99,6 +99,12 @@ TEST_F(MembershipsDegrees, WindowsHaveTheirComponents) {
         "edGeburts_datum_bis", "edBezirkAusser", "cbSachwalterschaft", "cbIs_Post_nicht_versenden",
         "paAdressEigenschaft", "rbOR",     "rbUnd",            "cxGridEigenschaft",
         "sbDruckMitgliedskarten"}},
+      {"TfmFaelligkeitSearch",
+       {"pc", "tsGrid", "edVKey", "edAdresse", "edBezirk", "cbStatus", "edGueltig_von_von",
+        "edFaelligkeitsdatum_von", "edFaelligkeitsdatum_bis", "cbBezahlt", "edBezahldatum_bis",
+        "cbVerbucht", "tsZusatzfilter", "paZusatzfilter", "edBezirkAusser",
+        "cbIS_POST_NICHT_VERSENDEN", "cbIS_EMAIL_NICHT_VERSENDEN", "paAdressEigenschaft", "rbOR",
+        "rbUnd", "cxGridEigenschaft"}},
   };
   for (const auto& [formClass, names] : components) {
     SCOPED_TRACE(formClass.toStdString());
