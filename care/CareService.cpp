@@ -1,6 +1,7 @@
 #include "care/CareService.h"
 
 #include "care/EscortRegistration.h"
+#include "care/fBetreuungSearch.h"
 #include "care/fTaetigkeitEdit.h"
 #include "care/fTaetigkeitSearch.h"
 #include "framework/data/uClassCollector.h"
@@ -25,6 +26,7 @@ void registerCareParts() {
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmTaetigkeitSearch"), &createForm<TfmTaetigkeitSearch>);
   forms.Register(QStringLiteral("TfmTaetigkeitEdit"), &createForm<TfmTaetigkeitEdit>);
+  forms.Register(QStringLiteral("TfmBetreuungSearch"), &createForm<TfmBetreuungSearch>);
   registerEscortClasses();
 }
 

@@ -464,13 +464,14 @@ TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndWaitForTheCareCaseWindows) {
+TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndTheCareCaseList) {
   TSchemaRegistry schema;
   qdl::registerAddressesSchema(schema);
   qdl::registerCareSchema(schema);
-  for (const QString& statement :
-       qdl::splitSqlScript(schema.FindTable(QStringLiteral("Taetigkeit"))->FinalScript))
-    connection_->executeImmediate(statement);
+  for (const char* table : {"Taetigkeit", "Adresse", "Betreuung"})
+    for (const QString& statement :
+         qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
   qdl::registerCareParts();
   Show(true);
   Trigger("AcTaetigkeit");
@@ -479,12 +480,13 @@ TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndWaitForTheCareCaseWindo
     if (widget->isVisible() && widget->inherits("TfmTaetigkeitSearch")) ++shown;
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
-  // The care case is registered before its windows: its entry says so instead of failing.
-  if (!qdl::FormRegistry::Instance().IsRegistered(QStringLiteral("TfmBetreuungSearch"))) {
-    Trigger("AcBetreuung");
-    EXPECT_THAT(dialogs_->texts,
-                testing::ElementsAre("Quendorlast Mobil ist noch nicht verfügbar."));
-  }
+  // "Quendorlast Mobil" opens the care case list.
+  Trigger("AcBetreuung");
+  shown = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits("TfmBetreuungSearch")) ++shown;
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, RecordListsAndOverviewsComeBackNewWindowsMultiply) {
