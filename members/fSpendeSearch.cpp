@@ -66,6 +66,8 @@ TfmSpendeSearch::TfmSpendeSearch(QWidget* parent) : TfmBaseSearch(parent) {
     }
   }
   state.NotifyChanged();
+  // The operator groups the donations as he likes.
+  dxDBGrid->SetGroupByBoxVisible(true);
 
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
   auto edit = [&](TEnhEdit*& target, const char* name, CheckEdit::tCheckMode mode) {

@@ -17,6 +17,13 @@ inline QString customizeHint() { return qdl::componentText(qdl::ComponentText::g
 inline QString filterBarEmpty() { return qdl::componentText(qdl::ComponentText::grFilterBarNone); }
 inline QString filterAnd() { return qdl::componentText(qdl::ComponentText::grFilterAnd); }
 inline QString blanks() { return qdl::componentText(qdl::ComponentText::grBlanks); }
+inline QString groupByBox() { return qdl::componentText(qdl::ComponentText::grGroupByBox); }
+inline QString groupByThisField() {
+  return qdl::componentText(qdl::ComponentText::gmGroupByThisField);
+}
+inline QString removeFromGrouping() {
+  return qdl::componentText(qdl::ComponentText::gmRemoveFromGrouping);
+}
 inline QString filterAll() { return qdl::componentText(qdl::ComponentText::grFilterAll); }
 inline QString filterCustom() { return qdl::componentText(qdl::ComponentText::grFilterCustom); }
 inline QString filterNonBlanks() {

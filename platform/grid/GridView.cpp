@@ -8,6 +8,7 @@
 #include "platform/grid/GridFilterHeader.h"
 #include "platform/grid/GridFooterRow.h"
 #include "platform/grid/GridFormat.h"
+#include "platform/grid/GridGroupByBox.h"
 #include "platform/grid/GridTexts_p.h"
 
 #include <QtCore/QTimer>
@@ -15,6 +16,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
@@ -90,6 +92,50 @@ View::View(const QString& name, QWidget* parent)
   connect(&state_, &ViewState::GroupingChanged, this,
           [this] { ShowGrouped(memoryModel_ && !state_.GroupItems().empty()); });
   SetUpHeaderStrips();
+}
+
+void View::SetGroupByBoxVisible(bool visible) {
+  if (!groupBox_ && visible) {
+    groupBox_ = new GroupByBox(state_, this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, groupBox_);
+    for (QHeaderView* header : {table_->horizontalHeader(), tree_->header()}) {
+      header->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(header, &QHeaderView::customContextMenuRequested, this,
+              [this, header](const QPoint& at) { ShowHeaderMenu(header, at); });
+    }
+  }
+  if (groupBox_) groupBox_->setVisible(visible);
+}
+
+void View::ShowHeaderMenu(QHeaderView* header, const QPoint& at) {
+  const int logical = header->logicalIndexAt(at);
+  if (!groupBox_ || !groupBox_->isVisible() || !memoryModel_ || logical < 0 ||
+      logical >= static_cast<int>(state_.Columns().size()))
+    return;
+  Column* column = state_.Columns()[static_cast<size_t>(logical)];
+  const auto& grouped = state_.GroupItems();
+  const bool isGrouped = std::find(grouped.begin(), grouped.end(), column) != grouped.end();
+  QMenu menu(this);
+  QAction* action =
+      menu.addAction(isGrouped ? texts::removeFromGrouping() : texts::groupByThisField());
+  if (menu.exec(header->viewport()->mapToGlobal(at)) != action) return;
+  if (isGrouped)
+    RemoveFromGrouping(column);
+  else
+    GroupBy(column);
+}
+
+void View::GroupBy(Column* column) {
+  std::vector<Column*> items = state_.GroupItems();
+  if (!column || std::find(items.begin(), items.end(), column) != items.end()) return;
+  items.push_back(column);
+  state_.SetGroupItems(std::move(items));
+}
+
+void View::RemoveFromGrouping(Column* column) {
+  std::vector<Column*> items = state_.GroupItems();
+  items.erase(std::remove(items.begin(), items.end(), column), items.end());
+  state_.SetGroupItems(std::move(items));
 }
 
 View::~View() {
@@ -228,7 +274,8 @@ void View::ScheduleFit() {
 
 void View::FitColumns(QHeaderView* header) {
   const auto& columns = state_.Columns();
-  if (!property(kFitProperty).toBool() || state_.AutoWidth || header->count() != static_cast<int>(columns.size()))
+  if (!property(kFitProperty).toBool() || state_.AutoWidth ||
+      header->count() != static_cast<int>(columns.size()))
     return;
   auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
   const QAbstractItemModel* model = view ? view->model() : nullptr;

@@ -27,6 +27,7 @@ class DetailLevel;
 class BandHeader;
 class FilterDropDown;
 class FooterRow;
+class GroupByBox;
 
 class View : public QWidget {
   Q_OBJECT
@@ -64,6 +65,14 @@ class View : public QWidget {
   DetailLevel* AddDetailLevel(const QString& name, const QString& caption);
   DetailHost* DetailLevels() const { return detailHost_; }
 
+  // The group-by box above the rows of an in-memory grid (null until first shown); with it the
+  // header's menu groups by a column and takes it out of the grouping.
+  void SetGroupByBoxVisible(bool visible);
+  GroupByBox* GroupBox() const { return groupBox_; }
+  // Appends the column to the grouping, or takes it out (in-memory mode).
+  void GroupBy(Column* column);
+  void RemoveFromGrouping(Column* column);
+
   // Band captions over the column header: shown when there is more than one band, unless set.
   void SetBandHeadersVisible(bool visible);
   // Filter buttons in the column headers of in-memory grids; on unless switched off.
@@ -97,6 +106,7 @@ class View : public QWidget {
   void UpdateFooter();
   void ShowGrouped(bool grouped);
   void ConnectSelection(QAbstractItemView* view);
+  void ShowHeaderMenu(QHeaderView* header, const QPoint& at);
 
   // header strips and column filters
   void InstallFilterHeaders();
@@ -123,6 +133,7 @@ class View : public QWidget {
   bool fitScheduled_ = false;
   bool rowsFitted_ = false;
   DetailHost* detailHost_ = nullptr;
+  GroupByBox* groupBox_ = nullptr;
 };
 
 }  // namespace grid

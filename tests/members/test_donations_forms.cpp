@@ -10,12 +10,14 @@
 #include "members/fSpendeEdit.h"
 #include "members/fSpendeSearch.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridGroupByBox.h"
 #include "tests/members/MembersFormSupport.h"
 #include "tests/members/MembersTestDatabase.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -327,7 +329,13 @@ TEST_F(DonationsForms, FooterAndGroupFootersSumTheAmounts) {
   EXPECT_EQ(amount->DisplayFormat, QStringLiteral("0,.00"));
   EXPECT_DOUBLE_EQ(model->TotalSummary(amount).toDouble(), 1015.25);
 
-  list->dxDBGrid->State().SetGroupItems({column(*list, "AKTION")});
+  // Grouped through the header's menu, named in the group-by box.
+  grid::GroupByBox* box = list->dxDBGrid->GroupBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisibleTo(list));
+  EXPECT_THAT(box->Captions(), IsEmpty());
+  list->dxDBGrid->GroupBy(column(*list, "AKTION"));
+  EXPECT_THAT(box->Captions(), ElementsAre("Aktion"));
   ASSERT_EQ(model->rowCount(), 2);
   QStringList groups;
   for (int row = 0; row < model->rowCount(); ++row) {
@@ -337,6 +345,10 @@ TEST_F(DonationsForms, FooterAndGroupFootersSumTheAmounts) {
   }
   EXPECT_THAT(groups, ElementsAre("Sommer=15.25", "Winter=1000"));
   EXPECT_DOUBLE_EQ(model->TotalSummary(amount).toDouble(), 1015.25);
+  // The box's button takes the column out of the grouping again.
+  box->findChild<QToolButton*>(QStringLiteral("GroupBydxDBGridAKTION"))->click();
+  EXPECT_TRUE(list->dxDBGrid->State().GroupItems().empty());
+  EXPECT_EQ(model->rowCount(), 3);
   list->close();
 }
 
