@@ -586,7 +586,8 @@ QString TfmAdresseSearch::GetSelectSQL(const QString& where, const QString& orde
     distinct = distinct || upper.contains(QLatin1String(table));
   QString sql = QString::fromLatin1(distinct ? "Select distinct " : "Select ") +
                 QString::fromLatin1(asearch::kSelectColumns) + QStringLiteral(" from Adresse ");
-  if (!edBEZIRK->text().isEmpty() || !edBezirkAusser->text().isEmpty())
+  // Only with a district condition: an inner join leaves out the addresses without one.
+  if (!edBEZIRK->text().trimmed().isEmpty() || !edBezirkAusser->text().trimmed().isEmpty())
     sql += QStringLiteral(" inner join BEZIRK on ADRESSE.BEZIRK_id = BEZIRK.id ");
   if (upper.contains(QLatin1String("MITGLIEDSCHAFT_ADRESSE")))
     sql += QStringLiteral(

@@ -12,6 +12,7 @@
 #include "platform/grid/GridView.h"
 #include "tests/addresses/AddressEditTestSupport.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
@@ -391,6 +392,43 @@ TEST_F(AddressSearch, DoubleClickOpensTheAddressCopyOpensItsCopy) {
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->EditMode, TEditMode::emCopy);
   close(edit);
+}
+
+TEST_F(AddressSearch, AnAddressLookupChoosesInTheList) {
+  address(QStringLiteral("ANNA"));
+  address(QStringLiteral("ANTON"));
+  address(QStringLiteral("PAUL"));
+  auto lookup = qdl::createRecord<TAdresse>();
+  lookup->SetSkipDetails(true);
+  QTimer::singleShot(0, [&] {
+    auto* form = dynamic_cast<TfmAdresseSearch*>(lookup->fmSearchForm());
+    ASSERT_NE(form, nullptr);
+    // The caller's condition fills the key filter and lists its addresses at once.
+    EXPECT_EQ(form->edVKey->text(), QStringLiteral("AN"));
+    EXPECT_THAT(keys(*form), ElementsAre("ANNA", "ANTON"));
+    form->dxDBGrid->ActiveView()->setCurrentIndex(form->dxDBGrid->QueryModel()->index(1, 0));
+    form->acOKExecute();
+  });
+  ASSERT_TRUE(lookup->ShowSearchModal(QStringLiteral("Adresse.VKEY like 'AN%'"), QString()));
+  EXPECT_EQ(lookup->VKey, QStringLiteral("ANTON"));
+}
+
+TEST_F(AddressSearch, CountryAndLanguageFiltersTakeTheTypedKey) {
+  address(QStringLiteral("ANNA"), {{"LAND_ID", countryIT}, {"SPRACHE_ID", languageDE}});
+  address(QStringLiteral("PAUL"));
+  TfmAdresseSearch* form = openList();
+  ASSERT_NE(form, nullptr);
+  form->edLand_id->setText(QStringLiteral("IT"));
+  emit form->edLand_id->editingFinished();
+  EXPECT_EQ(form->edLand_id->LookupID, countryIT);
+  EXPECT_THAT(apply(*form), ElementsAre("ANNA"));
+  form->edLand_id->clear();
+  emit form->edLand_id->editingFinished();
+  form->edSprache_id->setText(QStringLiteral("DE"));
+  emit form->edSprache_id->editingFinished();
+  EXPECT_EQ(form->edSprache_id->LookupID, languageDE);
+  EXPECT_THAT(apply(*form), ElementsAre("ANNA"));
+  EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'\n').toStdString();
 }
 
 TEST_F(AddressSearch, ImportIsForSupervisorsAndSearchesAgainAfterAnImport) {
