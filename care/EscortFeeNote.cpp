@@ -9,6 +9,8 @@
 
 #include <QtCore/QHash>
 
+#include <memory>
+
 namespace {
 
 QDateTime feeNoteDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
@@ -49,6 +51,23 @@ std::vector<EscortFeeNoteLine> readEscortFeeNoteLines(db::Connection& connection
     lines.push_back({query->value(0).toInt(), query->value(1).toInt(), query->value(2).toDouble()});
   query->close();
   return lines;
+}
+
+std::function<bool(int adresseID, EscortFeeNotePerson& person)> escortFeeNotePeople(
+    db::Connection& connection) {
+  std::shared_ptr<db::Statement> query = connection.prepare(QStringLiteral(
+      "select NAME1, VORNAME, ORT, BANKNAME, IBAN, SWIFT from ADRESSE where ID = :ID"));
+  return [query](int adresseID, EscortFeeNotePerson& person) {
+    if (adresseID == 0) return false;
+    query->setParam(QStringLiteral("ID"), adresseID);
+    query->open();
+    const bool found = query->next();
+    if (found)
+      person = {query->value(0).toString(), query->value(1).toString(), query->value(2).toString(),
+                query->value(3).toString(), query->value(4).toString(), query->value(5).toString()};
+    query->close();
+    return found;
+  };
 }
 
 QStringList escortFeeNoteColumns() {

@@ -50,6 +50,12 @@ QString escortFeeNoteSql(const EscortFeeNoteFilter& filter);
 std::vector<EscortFeeNoteLine> readEscortFeeNoteLines(db::Connection& connection,
                                                       const EscortFeeNoteFilter& filter);
 
+// Reads an escort person's names, place and bank data by ID with one prepared statement on
+// the connection (only the columns a print row shows); false for an ID that names no address.
+// A failing statement raises db::SqlError.
+std::function<bool(int adresseID, EscortFeeNotePerson& person)> escortFeeNotePeople(
+    db::Connection& connection);
+
 // The print table's columns: Adresse_id, Mitarbeiter, Bankdaten, Betrag, Dauer, Anzahl,
 // DauerInt.
 QStringList escortFeeNoteColumns();

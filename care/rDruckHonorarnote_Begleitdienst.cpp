@@ -111,20 +111,15 @@ report::Report* TrptDruckHonorarnote_Begleitdienst::BuildReport(bool& buildAgain
                                                                 QString& reportFileName) {
   TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
   const qdl::EscortFeeNoteFilter filter = Filter();
-  std::vector<qdl::EscortFeeNoteLine> lines;
   try {
-    lines = qdl::readEscortFeeNoteLines(*Adresse->Connection(), filter);
+    db::Connection& connection = *Adresse->Connection();
+    PrintTable = qdl::escortFeeNoteRows(qdl::readEscortFeeNoteLines(connection, filter),
+                                        qdl::escortFeeNotePeople(connection));
   } catch (const db::SqlError& error) {
     // A failing statement outputs no report.
     ErrorText = error.message();
     return nullptr;
   }
-  PrintTable = qdl::escortFeeNoteRows(lines, [this](int id, qdl::EscortFeeNotePerson& person) {
-    if (id == 0 || !Adresse->FindByID(id)) return false;
-    person = {Adresse->NAME1,    Adresse->VORNAME, Adresse->ORT,
-              Adresse->BANKNAME, Adresse->IBAN,    Adresse->SWIFT};
-    return true;
-  });
   builtVon_ = filter.Von;
   builtBis_ = filter.Bis;
   builtStatus_ = filter.StatusEntry;
