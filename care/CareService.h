@@ -16,6 +16,8 @@
 #include "care/uInstitution.h"
 // The escort overview and fee note for the main window.
 #include "care/EscortRegistration.h"
+// The care billing reports for the main window.
+#include "care/CareBillingRegistration.h"
 
 class TSchemaRegistry;
 

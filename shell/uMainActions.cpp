@@ -325,6 +325,11 @@ void registerMainWindowTargets() {
                          &createBegleitdienstUebersicht);
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Begleitdienst"),
                          &createDruckHonorarnote_Begleitdienst);
+  // The care billing reports.
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Betreuung"),
+                         &createDruckHonorarnote_Betreuung);
+  targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Betreuung"),
+                         &createDruckAbrechnung_Betreuung);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;

@@ -1,0 +1,75 @@
+#pragma once
+// The clients' billing sheet of the mobile care service apart from its dialog: the statement over
+// the chargeable service reports of a period, the priced lines per invoice address and client
+// built from the rows read (tested without drawing).
+
+#include "platform/report/ReportRowSet.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace qdl {
+
+struct CareBillingFilter {
+  QDate Von;
+  QDate Bis;
+  // One invoice address, one client; 0: all.
+  int RechnungID = 0;
+  int BetreuterID = 0;
+  // 0 "Alle", 1 "nur nicht abgerechnete", 2 "nur abgerechnete".
+  int Drucken = 1;
+  bool NurSummen = false;
+};
+
+// A chargeable service report with the rates of its care case.
+struct CareBillingReport {
+  int BetreuterID = 0;
+  int RechnungID = 0;
+  double Preis1 = 0;
+  double Preis2 = 0;
+  int ID = 0;
+  int TaetigkeitID = 0;
+  QDate Datum;
+  int ZeitMin = 0;
+  double Menge = 0;
+  int Art = 0;
+  QString Info;
+};
+
+// What the sheet shows of an address.
+struct CareBillingAddress {
+  QString VKey;
+  QString Name1;
+  QString Vorname;
+  QString Strasse;
+  QString Hausnummer;
+  QString Plz;
+  QString Ort;
+};
+
+using FindCareBillingAddress = std::function<bool(int adresseID, CareBillingAddress& address)>;
+using FindCareBillingActivity = std::function<bool(int taetigkeitID, QString& vkey)>;
+
+QString careBillingSql(const CareBillingFilter& filter);
+// Runs it; a failing statement raises db::SqlError.
+std::vector<CareBillingReport> readCareBillingReports(db::Connection& connection,
+                                                      const CareBillingFilter& filter);
+
+QStringList careBillingColumns();
+// The print table ordered by invoice address, client, date and line text, so each client of a
+// payer stands in one block. Reports whose invoice address, client or activity type is not found
+// are left out; the IDs of the others go to `ids`.
+report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bool nurSummen,
+                               const FindCareBillingAddress& findRechnung,
+                               const FindCareBillingAddress& findBetreuter,
+                               const FindCareBillingActivity& findActivity, QList<int>* ids);
+
+}  // namespace qdl

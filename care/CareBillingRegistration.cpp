@@ -1,0 +1,16 @@
+#include "care/CareBillingRegistration.h"
+
+#include "care/rDruckAbrechnung_Betreuung.h"
+#include "care/rDruckHonorarnote_Betreuung.h"
+
+namespace qdl {
+
+std::unique_ptr<TfmBaseReportStart> createDruckHonorarnote_Betreuung() {
+  return std::make_unique<TrptDruckHonorarnote_Betreuung>();
+}
+
+std::unique_ptr<TfmBaseReportStart> createDruckAbrechnung_Betreuung() {
+  return std::make_unique<TrptDruckAbrechnung_Betreuung>();
+}
+
+}  // namespace qdl

@@ -1,0 +1,14 @@
+#pragma once
+// The main window's care billing reports, created anew by their actions: the workers' fee note
+// ("Honorarnote für Quendorlast Mobil") and the clients' billing ("Abrechnung Quendorlast Mobil").
+
+#include <memory>
+
+class TfmBaseReportStart;
+
+namespace qdl {
+
+std::unique_ptr<TfmBaseReportStart> createDruckHonorarnote_Betreuung();
+std::unique_ptr<TfmBaseReportStart> createDruckAbrechnung_Betreuung();
+
+}  // namespace qdl

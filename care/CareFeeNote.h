@@ -1,0 +1,90 @@
+#pragma once
+// The care workers' fee note apart from its dialog: the statement over the service reports of a
+// period, the priced lines per worker built from the rows read (tested without drawing), and
+// the step that marks the printed reports as settled for the worker.
+
+#include "framework/data/uMarkRows.h"
+#include "platform/report/ReportRowSet.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace qdl {
+
+struct CareFeeNoteFilter {
+  QDate Von;
+  QDate Bis;
+  // One worker; 0: all.
+  int AdresseID = 0;
+  // 0 "Alle", 1 "nur nicht abgerechnete", 2 "nur abgerechnete".
+  int Drucken = 1;
+  bool NurSummen = false;
+};
+
+// A service report as the fee note reads it.
+struct CareFeeNoteReport {
+  int MitarbeiterID = 0;
+  int ID = 0;
+  int TaetigkeitID = 0;
+  double KmGe = 0;
+  double KmRe = 0;
+  int ZeitMin = 0;
+  double Spesen = 0;
+  double Menge = 0;
+  int Art = 0;
+  double Lohn = 0;
+  QString Info;
+  // The care case's rate per kilometre and the client's NAME1.
+  double Preis3 = 0;
+  QString Betreuter;
+};
+
+// What a line shows of its worker.
+struct CareFeeNoteWorker {
+  QString VKey;
+  QString Name1;
+  QString Vorname;
+  QString Ort;
+  QString Bankname;
+  QString Iban;
+  QString Swift;
+};
+
+using FindCareFeeNoteWorker = std::function<bool(int adresseID, CareFeeNoteWorker& worker)>;
+// The activity type's key by its ID; false when it is gone.
+using FindCareActivityKey = std::function<bool(int taetigkeitID, QString& vkey)>;
+
+// Minutes of a service report: zeit_min, or Menge times zeit_min cut to whole minutes when Menge
+// is set. The product is cut on its decimal value, so 0.29 x 100 gives 29 and not the 28 of its
+// binary form (the structure step that introduced the minutes counts the same way).
+int careReportMinutes(int zeitMin, double menge);
+
+QString careFeeNoteSql(const CareFeeNoteFilter& filter);
+// Runs it; a failing statement raises db::SqlError.
+std::vector<CareFeeNoteReport> readCareFeeNoteReports(db::Connection& connection,
+                                                      const CareFeeNoteFilter& filter);
+
+// ID, Adresse, Betreuer, Bankdaten, Taetigkeit_id, Taetigkeit, Dauer, Betrag, DauerInt, Art,
+// Menge.
+QStringList careFeeNoteColumns();
+// The print table ordered by worker key and line text. Reports whose worker or activity type is
+// not found are left out; the IDs of the others go to `ids`.
+report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bool nurSummen,
+                               const FindCareFeeNoteWorker& findWorker,
+                               const FindCareActivityKey& findActivity, QList<int>* ids);
+
+// Sets `flagColumn` to 1 and `dateColumn` to `today` on the printed service reports whose flag is
+// still 0, in one transaction (the fee note's Abrechnung_ma, the billing's Abrechnung_bt).
+MarkRowsResult markCareReportsBilled(db::Connection& connection, const QList<int>& ids,
+                                     const QString& flagColumn, const QString& dateColumn,
+                                     const QDate& today);
+
+}  // namespace qdl

@@ -1,0 +1,144 @@
+#include "care/rDruckAbrechnung_Betreuung.h"
+
+#include "addresses/AddressesService.h"
+#include "care/CareBilling.h"
+#include "care/CareReportDialogs_p.h"
+#include "care/uTaetigkeit.h"
+#include "framework/data/uBaseBuffer.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportComponents.h"
+#include "platform/report/ReportLayoutFile.h"
+#include "platform/sql/SqlError.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+
+namespace {
+
+bool findCareBillingAddress(TAdresseBuffer& buffer, int id, qdl::CareBillingAddress& address) {
+  if (!buffer.FindByID(id)) return false;
+  const TAdresse& found = buffer.GetRecord();
+  address = {found.VKey, found.NAME1, found.VORNAME, found.STRASSE,
+             found.HAUSNUMMER, found.PLZ, found.ORT};
+  return true;
+}
+
+}  // namespace
+
+TrptDruckAbrechnung_Betreuung::TrptDruckAbrechnung_Betreuung(QWidget* parent)
+    : TfmBaseReportStart(parent), PrintTable(qdl::careBillingColumns()) {
+  setObjectName(QStringLiteral("rptDruckAbrechnung_Betreuung"));
+  setWindowTitle(QStringLiteral("Druck Abrechnung für Quendorlast Mobil"));
+  auto* filter = new QWidget;
+  auto* layout = new QFormLayout(filter);
+  qdl::addCarePeriodFields(filter, layout, edDatum_von, edDatum_bis);
+  edAdresse_Id_Rechnung =
+      qdl::addCareAddressField(filter, layout, "edAdresse_Id_Rechnung", QStringLiteral("Rechnung"));
+  edAdresse_id_Betreuter = qdl::addCareAddressField(filter, layout, "edAdresse_id_Betreuter",
+                                                    QStringLiteral("Betreuter"));
+  cbDrucken = new QComboBox(filter);
+  cbDrucken->setObjectName(QStringLiteral("cbDrucken"));
+  cbDrucken->addItems({QStringLiteral("Alle"), QStringLiteral("nur nicht abgerechnete"),
+                       QStringLiteral("nur abgerechnete")});
+  layout->addRow(QStringLiteral("Drucken"), cbDrucken);
+  cbNurSummen = new QCheckBox(QStringLiteral("Nur Summen drucken"), filter);
+  cbNurSummen->setObjectName(QStringLiteral("cbNurSummen"));
+  layout->addRow(cbNurSummen);
+  laFirma = new QLabel(filter);
+  laFirma->setObjectName(QStringLiteral("laFirma"));
+  layout->addRow(laFirma);
+  SetFilterContent(filter);
+  for (TEnhEdit* edit : {edAdresse_Id_Rechnung, edAdresse_id_Betreuter}) {
+    connect(edit, &TEnhEdit::OnButtonClick, this,
+            [this, edit] { qdl::guarded([this, edit] { edAdresse_IdButtonClick(edit); }); });
+    connect(edit, &QLineEdit::editingFinished, this,
+            [this, edit] { qdl::guarded([this, edit] { edAdresse_IdExit(edit); }); });
+  }
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  rechnungen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
+  betreute_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
+  taetigkeiten_ = qdl::createBuffer<TTaetigkeitBuffer>(Adresse->Connection());
+  FormCreate();
+}
+
+TrptDruckAbrechnung_Betreuung::~TrptDruckAbrechnung_Betreuung() = default;
+
+void TrptDruckAbrechnung_Betreuung::InitForm() {
+  TfmBaseReportStart::InitForm();
+  ReportKey = QStringLiteral("Abrechnung QUMO");
+  qdl::setCarePeriodToThisMonth(edDatum_von, edDatum_bis);
+  cbDrucken->setCurrentIndex(1);
+  const QString company = qdl::careCompanyListName(Adresse->Connection());
+  if (!company.isEmpty()) laFirma->setText(company);
+}
+
+void TrptDruckAbrechnung_Betreuung::CheckParameters(QString& error) {
+  TfmBaseReportStart::CheckParameters(error);
+  qdl::checkCarePeriod(edDatum_von, edDatum_bis, error);
+}
+
+qdl::CareBillingFilter TrptDruckAbrechnung_Betreuung::Filter() const {
+  qdl::CareBillingFilter filter;
+  filter.Von = edDatum_von->GetDateValue();
+  filter.Bis = edDatum_bis->GetDateValue();
+  filter.RechnungID = qdl::careAddressFieldID(edAdresse_Id_Rechnung);
+  filter.BetreuterID = qdl::careAddressFieldID(edAdresse_id_Betreuter);
+  filter.Drucken = cbDrucken->currentIndex();
+  filter.NurSummen = cbNurSummen->isChecked();
+  return filter;
+}
+
+report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
+                                                           QString& reportFileName) {
+  TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
+  IDs.clear();
+  PrintTable.Clear();
+  builtDrucken_ = 0;
+  const qdl::CareBillingFilter filter = Filter();
+  std::vector<qdl::CareBillingReport> reports;
+  try {
+    reports = qdl::readCareBillingReports(*Adresse->Connection(), filter);
+  } catch (const db::SqlError& error) {
+    // A failing statement outputs no report (and marks nothing).
+    ErrorText = error.message();
+    return nullptr;
+  }
+  PrintTable = qdl::careBillingRows(
+      reports, filter.NurSummen,
+      [this](int id, qdl::CareBillingAddress& address) {
+        return findCareBillingAddress(*rechnungen_, id, address);
+      },
+      [this](int id, qdl::CareBillingAddress& address) {
+        return findCareBillingAddress(*betreute_, id, address);
+      },
+      [this](int id, QString& vkey) {
+        if (!taetigkeiten_->FindByID(id)) return false;
+        vkey = taetigkeiten_->GetRecord().VKey;
+        return true;
+      },
+      &IDs);
+  builtDrucken_ = filter.Drucken;
+  report_ = report::loadReportLayoutFile(QStringLiteral(":/forms/care/rDruckAbrechnung_Betreuung.json"));
+  report_->Get<report::Label>(QStringLiteral("laFirma")).Caption = laFirma->text();
+  report_->SetData(&PrintTable);
+  return report_.get();
+}
+
+void TrptDruckAbrechnung_Betreuung::AfterPrint() {
+  TfmBaseReportStart::AfterPrint();
+  if (builtDrucken_ != 1) return;
+  qdl::askAndMarkCareReports(*Adresse->Connection(), IDs, QStringLiteral("ABRECHNUNG_BT"),
+                             QStringLiteral("ABRECHNUNG_BT_DATUM"));
+}
+
+void TrptDruckAbrechnung_Betreuung::edAdresse_IdButtonClick(TEnhEdit* edit) {
+  qdl::careAddressLookup(*Adresse, edit);
+}
+
+void TrptDruckAbrechnung_Betreuung::edAdresse_IdExit(TEnhEdit* edit) {
+  qdl::careAddressExit(*Adresse, edit);
+}
