@@ -28,6 +28,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,6 +79,27 @@ class EscortOverview : public testing::Test {
   int rossi = 0;
   int verdi = 0;
 };
+
+TEST_F(EscortOverview, OverviewAndFeeNoteHaveTheirComponents) {
+  auto* overview = new TfmBegleitdienstUebersicht;
+  for (const char* name : {"MainMenu", "paFilters", "edVKey", "edAdresse", "cbStatus",
+                           "edDatum_von", "edDatum_bis", "sbStartFilter", "dxDBGrid", "sbAbort"})
+    EXPECT_NE(overview->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+  const QList<QAction*> actions = overview->mAktionen->actions();
+  for (QAction* action : {overview->Overview->acGridLayout, overview->Overview->acPrint,
+                          overview->Overview->acExport, overview->Overview->AcFilter_Abspeichern,
+                          overview->Overview->AcFilter_auswaehlen, overview->Overview->AcOeffnen})
+    EXPECT_TRUE(actions.contains(action)) << action->objectName().toStdString();
+  EXPECT_EQ(overview->mBearbeiten->actions(),
+            QList<QAction*>({overview->acStatusErfasst, overview->acStatusHonorarnote,
+                             overview->acStatusBezahlt}));
+  EXPECT_EQ(overview->acStatusHonorarnote->text(),
+            "Status auf \"Honorarnote ausgestellt\" setzten");
+  delete overview;
+  TrptDruckHonorarnote_Begleitdienst feeNote;
+  for (const char* name : {"edDatum_von", "edDatum_bis", "edAdresse_Id", "cbStatus", "laFirma"})
+    EXPECT_NE(feeNote.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
 
 TEST_F(EscortOverview, EveryFilterRunsOnFirebirdAndValuesAndFooterShow) {
   escorttest::saveEscort(
