@@ -5,6 +5,7 @@
 // for the database structure, and the one call by which the program's start registers the area.
 
 #include "members/GridSelection.h"
+#include "members/fJahreswechsel.h"
 #include "members/rDruckSpende_Statistik.h"
 #include "members/uMitgliedschaft.h"
 #include "members/uSpende.h"

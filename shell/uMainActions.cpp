@@ -367,6 +367,9 @@ void registerMainWindowTargets() {
   targets.RegisterDialog(QStringLiteral("TfmInidaten"),
                          []() -> QWidget* { return new TfmInidaten; });
   targets.RegisterDialog(QStringLiteral("TfmAbout"), []() -> QWidget* { return new TfmAbout; });
+  // The year change of the membership area; the main window lets only supervisors run it.
+  targets.RegisterDialog(QStringLiteral("TfmJahreswechsel"),
+                         []() -> QWidget* { return new TfmJahreswechsel; });
   targets.RegisterReport(QStringLiteral("TrptDruckSpende_Statistik"), [] {
     return std::unique_ptr<TfmBaseReportStart>(std::make_unique<TrptDruckSpende_Statistik>());
   });
