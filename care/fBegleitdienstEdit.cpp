@@ -23,6 +23,12 @@ namespace begleitdienstedit {
 
 constexpr int kRecordNrColumn = 0;
 
+// A list's index, or the stored value where the list has no item for it (another program may
+// have stored one), so that loading alone changes nothing.
+int listValue(const QComboBox* list, int stored) {
+  return list->currentIndex() >= 0 ? list->currentIndex() : stored;
+}
+
 QString escortPersonName(const TAdresse& address) { return address.NAME1 + u' ' + address.VORNAME; }
 
 // The minutes of a duration field; none when the text is no duration.
@@ -215,7 +221,7 @@ void TfmBegleitdienstEdit::StoreControls() {
   record.NUMMER = edNummer->GetIntValue();
   // A name that cannot be resolved leaves no institution.
   record.INSTITUTION_ID = edInstitution_Id->text().isEmpty() ? 0 : edInstitution_Id->LookupID;
-  record.ART_ANSTELLUNG = cbArt_Anstellung->currentIndex();
+  record.ART_ANSTELLUNG = bedit::listValue(cbArt_Anstellung, record.ART_ANSTELLUNG);
   TfmBaseEditMaster::StoreControls();
 }
 
@@ -231,7 +237,7 @@ bool TfmBegleitdienstEdit::IsMasterModified() const {
          self->edDatum_Bis->GetDateValue() != record.DATUM_BIS ||
          self->edJahr->GetIntValue() != record.JAHR ||
          self->edNummer->GetIntValue() != record.NUMMER || institution != record.INSTITUTION_ID ||
-         cbArt_Anstellung->currentIndex() != record.ART_ANSTELLUNG;
+         bedit::listValue(cbArt_Anstellung, record.ART_ANSTELLUNG) != record.ART_ANSTELLUNG;
 }
 
 bool TfmBegleitdienstEdit::IsDetailModified() const {
@@ -241,7 +247,7 @@ bool TfmBegleitdienstEdit::IsDetailModified() const {
   return bedit::durationMinutes(edPosition_Dauer) != std::optional<int>(position.DAUER) ||
          !SameValueRounded(8, edPosition_Preis->GetFloatValue(), position.PREIS) ||
          edPosition_Datum->GetDateValue() != position.DATUM ||
-         cbPosition_Status->currentIndex() != position.STATUS ||
+         bedit::listValue(cbPosition_Status, position.STATUS) != position.STATUS ||
          mePosition_Info->toPlainText() != position.INFO;
 }
 
@@ -272,7 +278,7 @@ void TfmBegleitdienstEdit::StoreDetailControls(TBaseDetail* /*detail*/) {
   position.DATUM = edPosition_Datum->GetDateValue();
   position.DAUER = bedit::durationMinutes(edPosition_Dauer).value_or(0);
   position.PREIS = edPosition_Preis->GetFloatValue();
-  position.STATUS = cbPosition_Status->currentIndex();
+  position.STATUS = bedit::listValue(cbPosition_Status, position.STATUS);
   position.INFO = mePosition_Info->toPlainText();
 }
 

@@ -239,6 +239,22 @@ TEST_F(EscortWindows, EscortPersonDriverYearAndPositionsAreChecked) {
   closeIfOpen(form);
 }
 
+TEST_F(EscortWindows, AKindOfEmploymentTheListLacksIsNoChangeAndStays) {
+  const int id = escorttest::saveEscort(1, person, driver, QDate(2025, 3, 1), 2025, 1,
+                                        {{QDate(2025, 3, 2), 30, 10, 7}});
+  db.execute(QStringLiteral("update BEGLEITDIENST set ART_ANSTELLUNG = 5 where ID = %1").arg(id));
+  auto record = qdl::createRecord<TBegleitdienst>();
+  ASSERT_TRUE(record->FindByID(id));
+  TfmBegleitdienstEdit* form = open(*record, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->IsMasterModified());
+  typeText(*form, form->edLinie, QStringLiteral("Neue Linie"));
+  EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
+  EXPECT_THAT(db.rows("select LINIE, ART_ANSTELLUNG from BEGLEITDIENST"),
+              ElementsAre("Neue Linie|5"));
+  EXPECT_THAT(db.rows("select STATUS from BEGLEITDIENST_POSITION"), ElementsAre("7"));
+}
+
 TEST_F(EscortWindows, ListShowsRecordsLackingAPersonAndRunsEveryFilterAndOrder) {
   const int werk = escorttest::addInstitution(db, "Werkstatt");
   const int one = escorttest::saveEscort(1, person, driver, QDate(2025, 3, 1), 2025, 1);
