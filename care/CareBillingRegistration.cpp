@@ -1,6 +1,7 @@
 #include "care/CareBillingRegistration.h"
 
 #include "care/rDruckAbrechnung_Betreuung.h"
+#include "care/rDruckBetreuung_Karteikarte.h"
 #include "care/rDruckHonorarnote_Betreuung.h"
 
 namespace qdl {
@@ -11,6 +12,10 @@ std::unique_ptr<TfmBaseReportStart> createDruckHonorarnote_Betreuung() {
 
 std::unique_ptr<TfmBaseReportStart> createDruckAbrechnung_Betreuung() {
   return std::make_unique<TrptDruckAbrechnung_Betreuung>();
+}
+
+std::unique_ptr<TfmBaseReportStart> createDruckBetreuung_Karteikarte() {
+  return std::make_unique<TrptDruckBetreuung_Karteikarte>();
 }
 
 }  // namespace qdl

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's care billing reports, created anew by their actions: the workers' fee note
-// ("Honorarnote für Quendorlast Mobil") and the clients' billing ("Abrechnung Quendorlast Mobil").
+// ("Honorarnote für Quendorlast Mobil"), the clients' billing ("Abrechnung Quendorlast Mobil")
+// and the index card ("Karteikarte für Quendorlast Mobil").
 
 #include <memory>
 
@@ -10,5 +11,6 @@ namespace qdl {
 
 std::unique_ptr<TfmBaseReportStart> createDruckHonorarnote_Betreuung();
 std::unique_ptr<TfmBaseReportStart> createDruckAbrechnung_Betreuung();
+std::unique_ptr<TfmBaseReportStart> createDruckBetreuung_Karteikarte();
 
 }  // namespace qdl

@@ -330,6 +330,8 @@ void registerMainWindowTargets() {
                          &createDruckHonorarnote_Betreuung);
   targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Betreuung"),
                          &createDruckAbrechnung_Betreuung);
+  targets.RegisterReport(QStringLiteral("TrptDruckBetreuung_Karteikarte"),
+                         &createDruckBetreuung_Karteikarte);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;
