@@ -1,6 +1,7 @@
 #include "care/CareService.h"
 
 #include "care/EscortRegistration.h"
+#include "care/fBetreuungEdit.h"
 #include "care/fBetreuungSearch.h"
 #include "care/fTaetigkeitEdit.h"
 #include "care/fTaetigkeitSearch.h"
@@ -27,6 +28,7 @@ void registerCareParts() {
   forms.Register(QStringLiteral("TfmTaetigkeitSearch"), &createForm<TfmTaetigkeitSearch>);
   forms.Register(QStringLiteral("TfmTaetigkeitEdit"), &createForm<TfmTaetigkeitEdit>);
   forms.Register(QStringLiteral("TfmBetreuungSearch"), &createForm<TfmBetreuungSearch>);
+  forms.Register(QStringLiteral("TfmBetreuungEdit"), &createForm<TfmBetreuungEdit>);
   registerEscortClasses();
 }
 
