@@ -51,6 +51,49 @@ bool addYearDue(TMitgliedschaft& membership, int year, double singleFee, double 
   return true;
 }
 
+TBaseResult changeYear(TBaseVKey& company, int year, double singleFee, double familyFee,
+                       const QString& account) {
+  const int lfdJahr = columnValue(company, QStringLiteral("LFDJAHR")).toInt();
+  const int bhJahr = columnValue(company, QStringLiteral("BHJAHR")).toInt();
+  TBaseResult result = company.StartTransaction();
+  if (result != TBaseResult::bcOK) return company.EndTransaction(result);
+  try {
+    TCustomDataAccess reset(company.Connection());
+    for (const char* statement :
+         {"Update ADRESSE set VERSICHERUNG_VERRECHNET = 0",
+          "update Mitgliedschaft_adresse set Is_druckmitgliedskarte = 0, "
+          "Datum_druckmitgliedskarte = null"})
+      // A reset that fails fails the whole year change.
+      if (reset.Execute(QString::fromLatin1(statement)) < 0) result = TBaseResult::bcUnknownError;
+
+    if (result == TBaseResult::bcOK) {
+      auto membership = createRecord<TMitgliedschaft>(company.Connection());
+      for (bool found = membership->Open({}, {}); found && result == TBaseResult::bcOK;
+           found = membership->Next()) {
+        if (!addYearDue(*membership, year, singleFee, familyFee, account)) continue;
+        membership->SetModified(true);
+        result = membership->WriteData();
+      }
+      membership->Close();
+    }
+
+    if (result == TBaseResult::bcOK) {
+      const int newYear = lfdJahr + 1;
+      const QDate today = currentDateTime().date();
+      const QDate current = today.year() == newYear ? today : QDate(newYear, 1, 1);
+      setColumnValue(company, QStringLiteral("LFDJAHR"), newYear);
+      setColumnValue(company, QStringLiteral("BHJAHR"), bhJahr + 1);
+      setColumnValue(company, QStringLiteral("LFDDATUM"), current);
+      company.SetModified(true);
+      result = company.WriteData();
+    }
+  } catch (const std::exception& error) {
+    LastErrorText = QString::fromUtf8(error.what());
+    result = TBaseResult::bcUnknownError;
+  }
+  return company.EndTransaction(result);
+}
+
 }  // namespace qdl
 
 TfmJahreswechsel::TfmJahreswechsel(QWidget* parent) : TfmBaseChecks(parent) {
@@ -158,7 +201,12 @@ void TfmJahreswechsel::sbOKClick() {
     CloseIniFiles();
   }
 
-  const TBaseResult result = ChangeYear(single, family);
+  const int year =
+      (BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear
+                                  : qdl::columnValue(*Firma, QStringLiteral("LFDJAHR")).toInt()) +
+      1;
+  const TBaseResult result =
+      qdl::changeYear(*Firma, year, single, family, IniDaten.BHQuarn.KontoID_Quarn);
   if (result == TBaseResult::bcOK) {
     if (qdl::shellServices().LoadCurrentCompany(qdl::Interaction::Interactive))
       qdl::messageDlg(QStringLiteral("Jahreswechsel erfolgreich durchgeführt!"),
@@ -170,47 +218,3 @@ void TfmJahreswechsel::sbOKClick() {
   close();
 }
 
-TBaseResult TfmJahreswechsel::ChangeYear(double singleFee, double familyFee) {
-  const int lfdJahr = qdl::columnValue(*Firma, QStringLiteral("LFDJAHR")).toInt();
-  const int bhJahr = qdl::columnValue(*Firma, QStringLiteral("BHJAHR")).toInt();
-  const int year = (BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : lfdJahr) + 1;
-  TBaseResult result = Firma->StartTransaction();
-  if (result != TBaseResult::bcOK) return Firma->EndTransaction(result);
-  try {
-    TCustomDataAccess reset(Firma->Connection());
-    for (const char* statement :
-         {"Update ADRESSE set VERSICHERUNG_VERRECHNET = 0",
-          "update Mitgliedschaft_adresse set Is_druckmitgliedskarte = 0, "
-          "Datum_druckmitgliedskarte = null"})
-      // A reset that fails fails the whole year change.
-      if (reset.Execute(QString::fromLatin1(statement)) < 0) result = TBaseResult::bcUnknownError;
-
-    if (result == TBaseResult::bcOK) {
-      auto membership = qdl::createRecord<TMitgliedschaft>(Firma->Connection());
-      for (bool found = membership->Open({}, {}); found && result == TBaseResult::bcOK;
-           found = membership->Next()) {
-        if (!qdl::addYearDue(*membership, year, singleFee, familyFee,
-                             IniDaten.BHQuarn.KontoID_Quarn))
-          continue;
-        membership->SetModified(true);
-        result = membership->WriteData();
-      }
-      membership->Close();
-    }
-
-    if (result == TBaseResult::bcOK) {
-      const int newYear = lfdJahr + 1;
-      const QDate today = qdl::currentDateTime().date();
-      const QDate current = today.year() == newYear ? today : QDate(newYear, 1, 1);
-      qdl::setColumnValue(*Firma, QStringLiteral("LFDJAHR"), newYear);
-      qdl::setColumnValue(*Firma, QStringLiteral("BHJAHR"), bhJahr + 1);
-      qdl::setColumnValue(*Firma, QStringLiteral("LFDDATUM"), current);
-      Firma->SetModified(true);
-      result = Firma->WriteData();
-    }
-  } catch (const std::exception& error) {
-    LastErrorText = QString::fromUtf8(error.what());
-    result = TBaseResult::bcUnknownError;
-  }
-  return Firma->EndTransaction(result);
-}

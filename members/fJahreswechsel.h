@@ -24,6 +24,11 @@ namespace qdl {
 // from a day of that year.
 bool addYearDue(TMitgliedschaft& membership, int year, double singleFee, double familyFee,
                 const QString& account);
+// Steps 4 to 9 of the year change on the company's connection, in one transaction: the resets,
+// the dues of `year` and the company (read before) advanced by a year, dated today or 1 January.
+// Whatever fails rolls everything back; the result of the whole.
+TBaseResult changeYear(TBaseVKey& company, int year, double singleFee, double familyFee,
+                       const QString& account);
 }  // namespace qdl
 
 class TfmJahreswechsel : public TfmBaseChecks {
@@ -55,5 +60,4 @@ class TfmJahreswechsel : public TfmBaseChecks {
  private:
   // The first company (the current one); false when there is none.
   bool ReadCurrentCompany();
-  TBaseResult ChangeYear(double singleFee, double familyFee);
 };

@@ -12,6 +12,8 @@
 #include "members/fJahreswechsel.h"
 #include "tests/members/MembersFormSupport.h"
 #include "tests/members/MembersTestDatabase.h"
+#include "tests/support/RecordConfig.h"
+#include "framework/data/uSchemaRegistry.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -21,6 +23,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace test_year_change {
 
@@ -269,6 +273,57 @@ TEST_F(DuesYearChange, AFailingSaveOrResetRollsEverythingBackButTheFees) {
     db.execute(QStringLiteral("drop trigger ") +
                QString::fromLatin1(c.trigger).section(u' ', 2, 2));
   }
+}
+
+// Two seats on the loopback server change the year at the same moment: one of them rolls back,
+// and each membership has one due of the new year.
+TEST(DuesYearChangeSeats, OneOfTwoSeatsAtOnceRollsBackAndEachMembershipHasOneDue) {
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  {
+    auto ddl = server->connect();
+    for (const QString& sql : qdl::splitSqlScript(memberstest::membersSchemaScript()))
+      ddl->executeImmediate(sql);
+    ddl->executeImmediate(QStringLiteral(
+        "create table FIRMA (ID integer not null primary key, VKEY varchar(20), RVS integer, "
+        "LFDJAHR integer, BHJAHR integer, LFDDATUM date)"));
+    ddl->executeImmediate(
+        QStringLiteral("insert into FIRMA values (1, 'VEREIN', 0, 2024, 2024, '2024-12-01')"));
+    for (int number = 1; number <= 20; ++number)
+      ddl->executeImmediate(QStringLiteral("insert into MITGLIEDSCHAFT (ID, RVS, VKEY, "
+                                           "ART_MITGLIEDSCHAFT) values (%1, 0, '%1', %2)")
+                                .arg(number)
+                                .arg(number % 2));
+    ddl->close();
+  }
+  qdl::setClock([] { return QDateTime(QDate(2024, 12, 20), QTime(9, 0)); });
+  auto first = server->connect();
+  auto second = server->connect();
+  testsupport::UseForRecords(first.get());
+  TBaseResult results[2] = {TBaseResult::bcUnknownError, TBaseResult::bcUnknownError};
+  auto seat = [&](db::Connection* connection, TBaseResult& result) {
+    auto company = qdl::createRecord<TFirma>(connection);
+    if (!company->FindFirst({}, QStringLiteral("order by ID"))) return;
+    result = qdl::changeYear(*company, 2025, 20, 35, QStringLiteral("K-1"));
+  };
+  std::thread one([&] { seat(first.get(), results[0]); });
+  std::thread two([&] { seat(second.get(), results[1]); });
+  one.join();
+  two.join();
+  qdl::setClock(nullptr);
+  EXPECT_EQ((results[0] == TBaseResult::bcOK) + (results[1] == TBaseResult::bcOK), 1)
+      << GetResultCodeText(results[0]).toStdString() << " / "
+      << GetResultCodeText(results[1]).toStdString();
+  auto check = server->connect();
+  EXPECT_EQ(memberstest::queryRows(*check, QStringLiteral("select LFDJAHR || '|' || BHJAHR from "
+                                                          "FIRMA")),
+            QStringList{"2025|2025"});
+  EXPECT_EQ(memberstest::queryRows(
+                *check, QStringLiteral("select count(*) || '|' || count(distinct MITGLIEDSCHAFT_ID) "
+                                       "from MITGLIEDSCHAFT_FAELLIGKEIT")),
+            QStringList{"20|20"});
+  check->close();
+  BaseConfig.Connection = nullptr;
 }
 
 }  // namespace test_year_change
