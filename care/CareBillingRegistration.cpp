@@ -1,5 +1,6 @@
 #include "care/CareBillingRegistration.h"
 
+#include "care/fBetreuungUebersicht.h"
 #include "care/rDruckAbrechnung_Betreuung.h"
 #include "care/rDruckBetreuung_Karteikarte.h"
 #include "care/rDruckHonorarnote_Betreuung.h"
@@ -17,5 +18,7 @@ std::unique_ptr<TfmBaseReportStart> createDruckAbrechnung_Betreuung() {
 std::unique_ptr<TfmBaseReportStart> createDruckBetreuung_Karteikarte() {
   return std::make_unique<TrptDruckBetreuung_Karteikarte>();
 }
+
+QWidget* createBetreuungUebersicht() { return new TfmBetreuungUebersicht; }
 
 }  // namespace qdl

@@ -325,7 +325,8 @@ void registerMainWindowTargets() {
                          &createBegleitdienstUebersicht);
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Begleitdienst"),
                          &createDruckHonorarnote_Begleitdienst);
-  // The care billing reports.
+  // The care billing reports and the service-report overview.
+  targets.RegisterWindow(QStringLiteral("TfmBetreuungUebersicht"), &createBetreuungUebersicht);
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Betreuung"),
                          &createDruckHonorarnote_Betreuung);
   targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Betreuung"),
