@@ -429,4 +429,30 @@ TEST_F(DuesMemberOverview, LabelsOneDialogPerRowEachClosingAfterItsPreviewAndMar
   overview->close();
 }
 
+TEST_F(DuesMemberOverview, ACardMarkThatCannotBeWrittenIsShownAndMarksNone) {
+  db.execute("create exception NO_MARK 'keine Markierung'");
+  db.execute("create trigger NO_CARD_MARK for MITGLIEDSCHAFT_ADRESSE before update as begin if "
+             "(new.IS_DRUCKMITGLIEDSKARTE = 1) then exception NO_MARK; end");
+  auto parameters = std::make_unique<TDruckEtiketteStartParameter>();
+  parameters->IDList =
+      db.rows("select ma.ID from MITGLIEDSCHAFT_ADRESSE ma join ADRESSE a on a.ID = "
+              "ma.ADRESSE_ID where a.VKEY in ('ANNA', 'BERT') order by ma.ID");
+  ASSERT_EQ(parameters->IDList.size(), 2);
+  auto form = std::make_unique<TrptDruckEtikette>();
+  form->OutputReport = [](report::Report&) {};
+  {
+    LabelDriver driver({true});
+    ShowReportStartForm(std::move(form), std::move(parameters));
+    EXPECT_EQ(driver.shown, 1) << "the dialog closes after its output all the same";
+  }
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_TRUE(messages->texts.front().startsWith(
+      "Die Mitgliedskarten konnten nicht als gedruckt gesetzt werden."))
+      << messages->texts.front().toStdString();
+  EXPECT_EQ(db.value("select count(*) from MITGLIEDSCHAFT_ADRESSE where IS_DRUCKMITGLIEDSKARTE "
+                     "= 1")
+                .toInt(),
+            0);
+}
+
 }  // namespace test_member_overview

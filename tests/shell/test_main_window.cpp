@@ -359,12 +359,12 @@ TEST_F(MainWindowTest, MenusAndActionsFollowTheActionMap) {
 TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
   Show(true);
   qdl::FormRegistry::Instance().Unregister(QStringLiteral("TfmStatistik"));
-  for (const char* name : {"TrptDruckKursstatistik", "TfmKurs_Teilnehmer_Anwesend",
-                           "ShowButtonBarConfig", "TfmJahreswechsel"})
+  for (const char* name :
+       {"TrptDruckKursstatistik", "TfmKurs_Teilnehmer_Anwesend", "ShowButtonBarConfig"})
     qdl::MainTargets::Instance().Unregister(QString::fromLatin1(name));
   for (const char* action :
        {"acBerufsbild", "AcStatistik", "AcDruckKursstatistik",
-        "AcKurs_Teilnehmer_Anwesend_Erfassung", "acMenueknoepfe", "AcJahreswechsel"})
+        "AcKurs_Teilnehmer_Anwesend_Erfassung", "acMenueknoepfe"})
     Trigger(action);
   EXPECT_THAT(dialogs_->texts,
               testing::ElementsAre("Berufsbild ist noch nicht verfügbar.",
@@ -373,8 +373,7 @@ TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
                                    "Kursstatistik ist noch nicht verfügbar.",
                                    "Anwesenheit Kursteilnehmer (Erfassung) ist noch nicht "
                                    "verfügbar.",
-                                   "Menüknöpfe ist noch nicht verfügbar.",
-                                   "Jahreswechsel ist noch nicht verfügbar."));
+                                   "Menüknöpfe ist noch nicht verfügbar."));
   EXPECT_EQ(qdl::notAvailableText(QStringLiteral("D&ienste && Co")),
             QStringLiteral("Dienste & Co ist noch nicht verfügbar."));
 }
