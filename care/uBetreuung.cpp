@@ -1,5 +1,6 @@
 #include "care/uBetreuung.h"
 
+#include "care/CareCaseSteps.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uSqlConditions.h"
 
@@ -143,7 +144,12 @@ namespace qdl {
 
 void registerBetreuungSchema(TSchemaRegistry& registry) {
   const QString betreuung = QString::fromUtf8(kBetreuungScript);
-  registry.AddTable(QStringLiteral("Betreuung"), betreuung, betreuung);
+  // Seats never share a case number (the unique index came with a structure step).
+  registry.AddTable(QStringLiteral("Betreuung"),
+                    betreuung + QStringLiteral(
+                                    "create unique index UK_BETREUUNG on BETREUUNG (VKEY);\n"),
+                    betreuung);
+  registry.AddStructureStep(kUniqueCareCaseNumberStep, &addUniqueCareCaseNumbers);
   const QString taetigkeit = QString::fromUtf8(kTaetigkeitColumns);
   registry.AddTable(QStringLiteral("Betreuung_Taetigkeit"),
                     taetigkeit.arg(QStringLiteral(", ST_LV_INFO varchar(200)")),

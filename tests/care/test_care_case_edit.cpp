@@ -14,7 +14,10 @@
 #include "framework/ui/uFormClasses.h"
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/CareTestDatabase.h"
+#include "tests/support/RecordConfig.h"
+#include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QButtonGroup>
@@ -31,6 +34,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <thread>
 
 namespace test_care_case_edit {
 
@@ -591,6 +596,96 @@ TEST_F(CareCaseEdit, FurtherServicesShowTheAddressName) {
   EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
   EXPECT_THAT(db.rows(QStringLiteral("select ADRESSE_ID_DIENST, INFO from BETREUUNG_DIENST")),
               ElementsAre(QStringLiteral("%1|Dienstag").arg(worker)));
+}
+
+// Two seats on the loopback server: the second draws the number the first has written but not
+// yet committed, waits for it, meets the unique index and draws once more.
+class CareCaseEditSeats : public testing::Test {
+ protected:
+  void SetUp() override {
+    caretest::careApplication();
+    server = testsupport::TestServerDatabase::create();
+    if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+    auto ddl = server->connect();
+    testsupport::runSchemaScript(*ddl, caretest::careSchemaScript());
+    ddl->prepare(QStringLiteral(
+                     "insert into ADRESSE (ID, RVS, VKEY, NAME1) values (1, 0, 'KLIENT', 'R')"))
+        ->execute();
+    ddl->close();
+    first = server->connect();
+    second = server->connect();
+    lookups = server->connect();
+    testsupport::UseForRecords(lookups.get());
+    qdl::setMessageDialogService(messages);
+    qdl::registerSearchForms();
+    qdl::registerBaseForms();
+    qdl::registerCareParts();
+  }
+  void TearDown() override {
+    processDeletes();
+    qdl::setMessageDialogService(nullptr);
+    BaseConfig.Connection = nullptr;
+  }
+  static bool otherSeatWaits(db::Connection& monitor) {
+    monitor.startTransaction();
+    auto query = monitor.prepare(QStringLiteral(
+        "select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$ATTACHMENT_ID <> "
+        "CURRENT_CONNECTION and upper(MON$SQL_TEXT) containing 'INSERT INTO BETREUUNG'"));
+    query->open();
+    const bool waiting = query->next() && query->value(0).toInt() > 0;
+    query->close();
+    monitor.commit();
+    return waiting;
+  }
+
+  std::optional<testsupport::TestServerDatabase> server;
+  std::unique_ptr<db::Connection> first;
+  std::unique_ptr<db::Connection> second;
+  std::unique_ptr<db::Connection> lookups;
+  std::shared_ptr<caretest::RecordingMessages> messages =
+      std::make_shared<caretest::RecordingMessages>();
+};
+
+TEST_F(CareCaseEditSeats, TwoSeatsSavingNewCasesAtOnceGetDistinctNumbers) {
+  // The first seat has written case 1, not yet committed.
+  auto firstSeat = qdl::createRecord<TBetreuung>(first.get());
+  firstSeat->VKey = QStringLiteral("1");
+  firstSeat->ADRESSE_ID_BETREUTER = 1;
+  firstSeat->ADRESSE_ID_RECHNUNG = 1;
+  firstSeat->SetModified(true);
+  ASSERT_EQ(firstSeat->StartTransaction(), TBaseResult::bcOK);
+  ASSERT_EQ(firstSeat->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+
+  // It commits once the second seat's insert waits for it.
+  auto monitor = server->connect();
+  bool seen = false;
+  std::thread commit([&] {
+    const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+    while (!(seen = otherSeatWaits(*monitor)) && !deadline.hasExpired()) {
+    }
+    firstSeat->EndTransaction(TBaseResult::bcOK);
+  });
+
+  auto record = qdl::createRecord<TBetreuung>(second.get());
+  record->ShowEditForm(TEditMode::emNew, false);
+  auto* form = dynamic_cast<TfmBetreuungEdit*>(record->fmEditForm());
+  ASSERT_NE(form, nullptr);
+  typeText(*form, form->edAdresse_Id_Betreuter, QStringLiteral("KLIENT"));
+  typeText(*form, form->edAdresse_Id_Rechnung, QStringLiteral("KLIENT"));
+  const QPointer<TfmBetreuungEdit> guard(form);
+  form->sbSaveClick();
+  processDeletes();
+  commit.join();
+  EXPECT_TRUE(seen) << "the second seat never waited for the first";
+  EXPECT_TRUE(guard.isNull()) << messages->texts.join('\n').toStdString();
+  EXPECT_THAT(caretest::queryRows(*monitor, "select VKEY from BETREUUNG order by VKEY"),
+              ElementsAre("1", "2"));
+  monitor->close();
+  if (guard) {
+    messages->answer = qdl::mrNo;
+    guard->close();
+    processDeletes();
+  }
 }
 
 }  // namespace test_care_case_edit

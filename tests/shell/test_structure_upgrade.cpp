@@ -164,6 +164,8 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            // 18, 19: the agreement text and the weekend wage come empty to older rows
            "insert into TAETIGKEIT (ID, VKEY, FARBE, LOHN) values (40, 'Pflege', 255, 12.5)",
            "insert into BETREUUNG (ID, VKEY, ADRESSE_ID_BETREUTER) values (41, 1, 21)",
+           // two seats drew the same case number, so its step leaves it without its unique index
+           "insert into BETREUUNG (ID, VKEY) values (44, 1)",
            "insert into BETREUUNG_TAETIGKEIT (ID, BETREUUNG_ID, TAETIGKEIT_ID, SERIENTYP, "
            "BEGINN, ST_W_MONTAG) values (42, 41, 40, 2, '2004-03-01', 1)",
            "insert into BETREUUNG_DIENST (ID, BETREUUNG_ID, INFO) values (43, 41, 'Arzt')",
@@ -261,6 +263,8 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
       ElementsAre("80|1|21|2003-04-05|10.5|null|null|null", "81|1|null|null|5|null|null|null"));
   EXPECT_THAT(log.filter("SPENDE: mehrfach vergebene Nummern 1"), testing::SizeIs(1));
   database->execute("insert into SPENDE (ID, VKEY) values (82, 1)");
+  EXPECT_THAT(log.filter("BETREUUNG: mehrfach vergebene Nummern 1;"), testing::SizeIs(1));
+  database->execute("insert into BETREUUNG (ID, VKEY) values (45, 1)");
 
   auto connection = database->connect();
   const QStringList address = structuretest::describeTable(*connection, "ADRESSE");
