@@ -7,8 +7,11 @@
 #include "framework/sql/uTransformSql.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -117,14 +120,28 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
                                const FindCareBillingAddress& findBetreuter,
                                const FindCareBillingActivity& findActivity, QList<int>* ids) {
   std::vector<CareBillingLine> lines;
+  // Each address and type is asked for once; a copy out of the caches costs more than the rest
+  // of a line.
+  QHash<int, std::optional<CareBillingAddress>> rechnungen, betreute;
+  QHash<int, std::optional<QString>> types;
+  auto lookup = [](auto& known, int id, const auto& find) {
+    auto it = known.find(id);
+    if (it == known.end()) {
+      typename std::remove_reference_t<decltype(known)>::mapped_type::value_type value;
+      it = known.insert(id, find(id, value) ? std::optional(value) : std::nullopt);
+    }
+    return it.value() ? &*it.value() : nullptr;
+  };
   for (const CareBillingReport& report : reports) {
-    CareBillingAddress rechnung;
-    CareBillingAddress betreuter;
-    QString activity;
-    if (!findRechnung(report.RechnungID, rechnung) ||
-        !findActivity(report.TaetigkeitID, activity) ||
-        !findBetreuter(report.BetreuterID, betreuter))
-      continue;
+    const CareBillingAddress* rechnungFound = lookup(rechnungen, report.RechnungID, findRechnung);
+    const QString* activityFound =
+        rechnungFound ? lookup(types, report.TaetigkeitID, findActivity) : nullptr;
+    const CareBillingAddress* betreuterFound =
+        activityFound ? lookup(betreute, report.BetreuterID, findBetreuter) : nullptr;
+    if (!betreuterFound) continue;
+    const CareBillingAddress& rechnung = *rechnungFound;
+    const CareBillingAddress& betreuter = *betreuterFound;
+    const QString& activity = *activityFound;
     if (ids) ids->append(report.ID);
     const int minutes = careReportMinutes(report.ZeitMin, report.Menge);
 

@@ -6,6 +6,8 @@
 #include "framework/sql/uTransformSql.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -117,11 +119,29 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
         return &line;
     return nullptr;
   };
+  // Each worker and type is asked for once; a copy out of the caches costs more than a line.
+  QHash<int, std::optional<CareFeeNoteWorker>> workers;
+  QHash<int, std::optional<QString>> types;
   for (const CareFeeNoteReport& report : reports) {
-    CareFeeNoteWorker worker;
-    QString activity;
-    if (!findWorker(report.MitarbeiterID, worker) || !findActivity(report.TaetigkeitID, activity))
-      continue;
+    auto knownWorker = workers.find(report.MitarbeiterID);
+    if (knownWorker == workers.end()) {
+      CareFeeNoteWorker found;
+      knownWorker = workers.insert(report.MitarbeiterID,
+                                   findWorker(report.MitarbeiterID, found)
+                                       ? std::optional(found)
+                                       : std::nullopt);
+    }
+    if (!knownWorker.value()) continue;
+    auto knownType = types.find(report.TaetigkeitID);
+    if (knownType == types.end()) {
+      QString found;
+      knownType = types.insert(report.TaetigkeitID, findActivity(report.TaetigkeitID, found)
+                                                        ? std::optional(found)
+                                                        : std::nullopt);
+    }
+    if (!knownType.value()) continue;
+    const CareFeeNoteWorker& worker = *knownWorker.value();
+    const QString& activity = *knownType.value();
     if (ids) ids->append(report.ID);
     CareFeeNoteLine base;
     base.Adresse = worker.VKey;

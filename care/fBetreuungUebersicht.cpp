@@ -16,6 +16,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlError.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -288,6 +289,7 @@ void TfmBetreuungUebersicht::sbStartFilterClick() {
   db::Connection& connection = *Adresse->Connection();
   // The invoice addresses are read once each.
   auto rechnungen = qdl::createBuffer<TAdresseBuffer>(&connection);
+  QHash<int, QString> rechnungText;
   try {
     auto query = connection.prepare(
         TransformSql(qdl::careOverviewSql(LastWhere), GetServerType(connection), {}));
@@ -314,11 +316,17 @@ void TfmBetreuungUebersicht::sbStartFilterClick() {
       report.ZeitMin = query->value(cZeit).toInt();
       report.Menge = query->value(cMenge).toDouble();
       report.Lohn = query->value(cLohn).toDouble();
-      QString rechnung;
-      if (rechnungen->FindByID(query->value(cRechnung).toInt())) {
-        const TAdresse& found = rechnungen->GetRecord();
-        rechnung = careoverview::careOverviewPerson(found.NAME1, found.VORNAME, found.ORT);
+      const int rechnungID = query->value(cRechnung).toInt();
+      auto known = rechnungText.find(rechnungID);
+      if (known == rechnungText.end()) {
+        QString text;
+        if (rechnungen->FindByID(rechnungID)) {
+          const TAdresse& found = rechnungen->GetRecord();
+          text = careoverview::careOverviewPerson(found.NAME1, found.VORNAME, found.ORT);
+        }
+        known = rechnungText.insert(rechnungID, text);
       }
+      const QString& rechnung = known.value();
       const QVariant verrechnen = query->value(cVerrechnen);
       model->AppendRow(
           {query->value(cId).toInt(),

@@ -1,0 +1,299 @@
+// Cost of the mobile care service's billing: a month of 5,000 service reports of 50 workers for
+// 200 clients.
+//   "feenote":  the fee note's lines against its SELECT read bare and one read per distinct
+//               address and activity type, through platform/sql;
+//   "billing":  the billing's lines against the same for its SELECT (payer, client, type);
+//   "marking":  marking the 5,000 printed reports against the same chunked UPDATEs run bare in
+//               one transaction;
+//   "overview": the service-report overview filled and shown against its bare cursor.
+// Target: at most 1.5 each.
+
+#include "addresses/AddressesService.h"
+#include "bench/BenchSupport.h"
+#include "care/CareBilling.h"
+#include "care/CareFeeNote.h"
+#include "care/CareService.h"
+#include "care/fBetreuungUebersicht.h"
+#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "framework/sql/uIdLists.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
+
+#include <QtCore/QSet>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr double kTarget = 1.5;
+constexpr int kReports = 5000;
+const QDate kFrom(2025, 3, 1);
+const QDate kTo(2025, 3, 31);
+
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_carebilling")) {
+    TSchemaRegistry registry;
+    RegisterFrameworkSchema(registry);
+    qdl::registerAddressesSchema(registry);
+    qdl::registerCareSchema(registry);
+    QString script = QStringLiteral("create generator G_COMMON_ID;\n");
+    if (!registry.FindTable(QStringLiteral("Land")))
+      script += QStringLiteral(
+          "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
+    for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
+    for (const QString& statement : qdl::splitSqlScript(script))
+      connection->executeImmediate(statement);
+    BaseConfig.Connection = connection.get();
+    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    // Workers 1 to 50, clients 51 to 250 each with a care case paid by itself, five types,
+    // 25 reports per client spread over March.
+    connection->executeImmediate(QStringLiteral(
+        "execute block as declare a integer = 1; declare n integer; declare r integer = 0; "
+        "begin "
+        "while (a <= 250) do begin "
+        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT, PLZ, STRASSE, HAUSNUMMER, "
+        "    BANKNAME, IBAN, SWIFT) values (:a, 0, 'A' || :a, 'Name' || :a, 'Vorname', 'Bozen', "
+        "    '39100', 'Weg', '1', 'Bank', 'IT60X' || :a, 'BPMOIT22'); "
+        "  a = a + 1; end "
+        "a = 1; while (a <= 5) do begin "
+        "  insert into TAETIGKEIT (ID, RVS, VKEY, LOHN) values (1000 + :a, 0, 'T' || :a, 15); "
+        "  a = a + 1; end "
+        "a = 51; while (a <= 250) do begin "
+        "  insert into BETREUUNG (ID, RVS, VKEY, ADRESSE_ID_BETREUTER, ADRESSE_ID_RECHNUNG, "
+        "    PREIS1, PREIS2, PREIS3) values (2000 + :a, 0, :a, :a, :a, 20, 55, 0.35); "
+        "  n = 0; while (n < 25) do begin "
+        "    r = r + 1; "
+        "    insert into BETREUUNG_MELDUNG (ID, RVS, BETREUUNG_ID, ADRESSE_ID_MITARBEITER, "
+        "      TAETIGKEIT_ID, DATUM, ZEIT_MIN, MENGE, ART, LOHN, ANZAHLKM_GE, ANZAHLKM_RE, SPESEN, "
+        "      IS_ZUVERRECHNENBETREUER, ABRECHNUNG_MA, ABRECHNUNG_BT, UHRZEIT_VON, UHRZEIT_BIS) "
+        "      values (10000 + :r, 0, 2000 + :a, mod(:r, 50) + 1, 1001 + mod(:r, 5), "
+        "      dateadd(day, mod(:r, 31), date '2025-03-01'), 30 + mod(:r, 90), 0, mod(:r, 3), "
+        "      15, mod(:r, 20), 0, 0, 1, 0, 0, 480, 540); "
+        "    n = n + 1; end "
+        "  a = a + 1; end end"));
+  }
+  void resetMarks() {
+    connection->executeImmediate(
+        QStringLiteral("update BETREUUNG_MELDUNG set ABRECHNUNG_MA = 0, ABRECHNUNG_MA_DATUM = null"));
+  }
+};
+
+Database& database() {
+  static Database instance;
+  return instance;
+}
+
+qdl::CareFeeNoteFilter feeNoteFilter() {
+  qdl::CareFeeNoteFilter filter;
+  filter.Von = kFrom;
+  filter.Bis = kTo;
+  return filter;
+}
+
+qdl::CareBillingFilter billingFilter() {
+  qdl::CareBillingFilter filter;
+  filter.Von = kFrom;
+  filter.Bis = kTo;
+  return filter;
+}
+
+// The fee note as its dialog builds it the first time: fresh caches.
+QList<int> feeNoteIDs() {
+  db::Connection& connection = *database().connection;
+  auto adressen = qdl::createBuffer<TAdresseBuffer>(&connection);
+  auto taetigkeiten = qdl::createBuffer<TTaetigkeitBuffer>(&connection);
+  QList<int> ids;
+  const report::RowSet rows = qdl::careFeeNoteRows(
+      qdl::readCareFeeNoteReports(connection, feeNoteFilter()), false,
+      [&adressen](int id, qdl::CareFeeNoteWorker& worker) {
+        if (!adressen->FindByID(id)) return false;
+        const TAdresse& found = adressen->GetRecord();
+        worker = {found.VKey, found.NAME1, found.VORNAME, found.ORT,
+                  found.BANKNAME, found.IBAN, found.SWIFT};
+        return true;
+      },
+      [&taetigkeiten](int id, QString& vkey) {
+        if (!taetigkeiten->FindByID(id)) return false;
+        vkey = taetigkeiten->GetRecord().VKey;
+        return true;
+      },
+      &ids);
+  if (rows.RowCount() < kReports) std::abort();
+  return ids;
+}
+
+// Reads the statement bare and each distinct address (columns 0 and `second`) and type once.
+int readBare(const QString& sql, int addressColumn, int secondAddressColumn, int typeColumn) {
+  db::Connection& connection = *database().connection;
+  auto rows = connection.prepare(sql);
+  auto address = connection.prepare(QStringLiteral(
+      "select VKEY, NAME1, VORNAME, ORT, PLZ, STRASSE, HAUSNUMMER, BANKNAME, IBAN, SWIFT from "
+      "ADRESSE where ID = :ID"));
+  auto type = connection.prepare(QStringLiteral("select VKEY from TAETIGKEIT where ID = :ID"));
+  QSet<int> addresses, types;
+  auto readOnce = [](db::Statement& statement, QSet<int>& seen, int id) {
+    if (seen.contains(id)) return;
+    seen.insert(id);
+    statement.setParam(QStringLiteral("ID"), id);
+    statement.open();
+    statement.next();
+    for (int field = 0; field < statement.fieldCount(); ++field)
+      benchmark::DoNotOptimize(statement.value(field));
+    statement.close();
+  };
+  int count = 0;
+  rows->open();
+  while (rows->next()) {
+    readOnce(*address, addresses, rows->value(addressColumn).toInt());
+    if (secondAddressColumn >= 0)
+      readOnce(*address, addresses, rows->value(secondAddressColumn).toInt());
+    readOnce(*type, types, rows->value(typeColumn).toInt());
+    for (int field = 0; field < rows->fieldCount(); ++field)
+      benchmark::DoNotOptimize(rows->value(field));
+    ++count;
+  }
+  rows->close();
+  return count;
+}
+
+void BM_FeeNote(benchmark::State& state) {
+  const auto ours = [] {
+    return bench::secondsOf([] {
+      if (feeNoteIDs().size() != kReports) std::abort();
+    });
+  };
+  const QString sql = qdl::careFeeNoteSql(feeNoteFilter());
+  const auto bare = [&sql] {
+    return bench::secondsOf([&sql] {
+      if (readBare(sql, 0, -1, 3) != kReports) std::abort();
+    });
+  };
+  bench::measurePairs(state, "feenote", kTarget, ours, bare);
+}
+
+void BM_Billing(benchmark::State& state) {
+  const auto ours = [] {
+    return bench::secondsOf([] {
+      db::Connection& connection = *database().connection;
+      auto rechnungen = qdl::createBuffer<TAdresseBuffer>(&connection);
+      auto betreute = qdl::createBuffer<TAdresseBuffer>(&connection);
+      auto taetigkeiten = qdl::createBuffer<TTaetigkeitBuffer>(&connection);
+      auto find = [](TAdresseBuffer& buffer, int id, qdl::CareBillingAddress& address) {
+        if (!buffer.FindByID(id)) return false;
+        const TAdresse& found = buffer.GetRecord();
+        address = {found.VKey, found.NAME1, found.VORNAME, found.STRASSE,
+                   found.HAUSNUMMER, found.PLZ, found.ORT};
+        return true;
+      };
+      QList<int> ids;
+      qdl::careBillingRows(
+          qdl::readCareBillingReports(connection, billingFilter()), false,
+          [&](int id, qdl::CareBillingAddress& a) { return find(*rechnungen, id, a); },
+          [&](int id, qdl::CareBillingAddress& a) { return find(*betreute, id, a); },
+          [&taetigkeiten](int id, QString& vkey) {
+            if (!taetigkeiten->FindByID(id)) return false;
+            vkey = taetigkeiten->GetRecord().VKey;
+            return true;
+          },
+          &ids);
+      if (ids.size() != kReports) std::abort();
+    });
+  };
+  const QString sql = qdl::careBillingSql(billingFilter());
+  const auto bare = [&sql] {
+    return bench::secondsOf([&sql] {
+      if (readBare(sql, 0, 1, 7) != kReports) std::abort();
+    });
+  };
+  bench::measurePairs(state, "billing", kTarget, ours, bare);
+}
+
+void BM_Marking(benchmark::State& state) {
+  Database& data = database();
+  const QList<int> ids = feeNoteIDs();
+  const auto ours = [&data, &ids] {
+    data.resetMarks();
+    return bench::secondsOf([&data, &ids] {
+      const qdl::MarkRowsResult result =
+          qdl::markCareReportsBilled(*data.connection, ids, QStringLiteral("ABRECHNUNG_MA"),
+                                     QStringLiteral("ABRECHNUNG_MA_DATUM"), kTo);
+      if (!result.Complete() || result.Marked != kReports) std::abort();
+    });
+  };
+  const auto bare = [&data, &ids] {
+    data.resetMarks();
+    return bench::secondsOf([&data, &ids] {
+      db::Connection& connection = *data.connection;
+      connection.startTransaction();
+      int marked = 0;
+      for (qsizetype start = 0; start < ids.size(); start += 1500) {
+        auto update = connection.prepare(
+            QStringLiteral("update BETREUUNG_MELDUNG set ABRECHNUNG_MA = :F, "
+                           "ABRECHNUNG_MA_DATUM = :D, RVS = RVS + 1, UPDATEUSER = :U, "
+                           "UPDATEDATE = :T where ") +
+            qdl::buildIdListCondition(QStringLiteral("ID"), ids.mid(start, 1500)) +
+            QStringLiteral(" and (ABRECHNUNG_MA <> :F or ABRECHNUNG_MA is null)"));
+        update->setParam(QStringLiteral("F"), 1);
+        update->setParam(QStringLiteral("D"), kTo);
+        update->setParam(QStringLiteral("U"), QStringLiteral("BENCH"));
+        update->setParam(QStringLiteral("T"), QDateTime(kTo, QTime(12, 0)));
+        marked += update->execute();
+      }
+      connection.commit();
+      if (marked != kReports) std::abort();
+    });
+  };
+  bench::measurePairs(state, "marking", kTarget, ours, bare);
+}
+
+void BM_Overview(benchmark::State& state) {
+  Database& data = database();
+  const auto ours = [] {
+    return bench::secondsOf([] {
+      auto* form = new TfmBetreuungUebersicht;
+      form->sbStartFilterClick();
+      form->show();
+      QApplication::processEvents();
+      if (form->dxDBGrid->MemoryModel()->Store().RowCount() != kReports) std::abort();
+      delete form;
+    });
+  };
+  const QString sql = qdl::careOverviewSql(QString());
+  const auto bare = [&data, &sql] {
+    return bench::secondsOf([&data, &sql] {
+      auto cursor = data.connection->prepare(sql);
+      cursor->open();
+      int rows = 0;
+      while (cursor->next()) {
+        for (int field = 0; field < cursor->fieldCount(); ++field)
+          benchmark::DoNotOptimize(cursor->value(field));
+        ++rows;
+      }
+      cursor->close();
+      if (rows != kReports) std::abort();
+    });
+  };
+  bench::measurePairs(state, "overview", kTarget, ours, bare);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FeeNote)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Billing)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Marking)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Overview)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  qdl::registerCareParts();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  bench::ratios().print();
+  benchmark::Shutdown();
+  return 0;
+}
