@@ -8,6 +8,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
@@ -46,14 +47,7 @@ class TRecordingWorker : public TBaseExportWorker {
   }
 };
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 class ConfigurationExport : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "framework/ui/SearchForms.h"
 #include "platform/office/uPrivateFolders.h"
 #include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDir>
@@ -47,14 +48,7 @@ inline void BuildMailMergeSchema(const testsupport::TestDatabase& database) {
   database.execute(QStringLiteral("insert into MITGLIEDSCHAFT_ADRESSE values (11, 3, 101)"));
 }
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 inline void writeFile(const QString& path, const QByteArray& content) {
   QFile file(path);

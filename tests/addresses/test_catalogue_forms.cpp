@@ -24,7 +24,9 @@
 #include "framework/ui/uMultiLangEdit.h"
 #include "platform/grid/GridView.h"
 #include "tests/addresses/CatalogueFixtures.h"
+#include "tests/support/FormComponents.h"
 #include "tests/support/RecordAssertions.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -53,14 +55,7 @@ QApplication& Application() {
 
 void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 // The values of a field in a list's grid, top to bottom.
 QStringList gridValues(const TfmBaseSearch& list, const char* field) {
@@ -204,17 +199,7 @@ TEST_F(AddressCoreCatalogueForms, EveryCatalogueFormHasItsComponents) {
                           "sbNeueStrasse", "sbLoeschenStrasse", "sbSpeichernStrasse",
                           "sbAbbruchStrasse"}},
   };
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->FormClassName(), formClass);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    ASSERT_NE(widget, nullptr);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  testsupport::expectFormsCarry(components);
 }
 
 TEST_F(AddressCoreCatalogueForms, PropertyListOpensOnTheActiveOnesAndAllShowsTheRest) {

@@ -12,6 +12,7 @@
 #include "framework/ui/uFormClasses.h"
 #include "tests/addresses/MailMergeTestSupport.h"
 #include "tests/support/DocxFixtures.h"
+#include "tests/support/FormComponents.h"
 #include "tests/support/RecordAssertions.h"
 
 #include <QtCore/QFileInfo>
@@ -66,15 +67,7 @@ TEST_F(MergeCatalogues, EveryMailMergeFormHasItsComponents) {
       {"TfmSeriendruckEdit",
        edit + QStringList{"edSeriendruck_definition_id", "edSeriendruck_gruppe_id"}},
   };
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QObject*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  testsupport::expectFormsCarry(components);
   auto* list = qdl::FormRegistry::Instance().Create(QStringLiteral("TfmSeriendruckSearch"));
   auto* widget = dynamic_cast<QWidget*>(list);
   for (const char* action :

@@ -13,6 +13,7 @@
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/office/uShellOpen.h"
 #include "tests/addresses/CatalogueFixtures.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -58,14 +59,7 @@ void buildPostalSchema(const testsupport::TestDatabase& database) {
                      "varchar(10) not null, LAND_ID integer)"));
 }
 
-class RecordingDialogs : public qdl::MessageDialogService {
- public:
-  int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
-    texts << text;
-    return qdl::mrOk;
-  }
-  QStringList texts;
-};
+using RecordingDialogs = testsupport::RecordingMessages;
 
 // A place line: province, code, name and note at their positions.
 QByteArray placeLine(const char* provinz, const char* plz, const QString& ort,

@@ -10,6 +10,7 @@
 #include "framework/ui/uMultiLangEdit.h"
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/CareTestDatabase.h"
+#include "tests/support/FormComponents.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QFrame>
@@ -72,17 +73,7 @@ TEST_F(CareActivityTypes, WindowsHaveTheirComponents) {
        {"paButton", "sbSave", "sbAbort", "edvKey", "mlBeschreibung", "edFarbe", "paColor", "edLohn",
         "edLohn_Wochenende"}},
   };
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->FormClassName(), formClass);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    ASSERT_NE(widget, nullptr);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  testsupport::expectFormsCarry(components);
 }
 
 TEST_F(CareActivityTypes, RecordStoresEveryColumnAndANullColourReadsAsZero) {

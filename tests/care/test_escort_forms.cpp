@@ -17,6 +17,7 @@
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/CareTestDatabase.h"
 #include "tests/care/EscortTestSupport.h"
+#include "tests/support/FormComponents.h"
 #include "tests/support/RecordConfig.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -136,17 +137,7 @@ TEST_F(EscortWindows, WindowsHaveTheirComponents) {
         "cbPosition_Status",
         "mePosition_Info"}},
   };
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->FormClassName(), formClass);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    ASSERT_NE(widget, nullptr);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  testsupport::expectFormsCarry(components);
   auto* search = dynamic_cast<TfmBegleitdienstSearch*>(
       qdl::FormRegistry::Instance().Create("TfmBegleitdienstSearch"));
   ASSERT_NE(search, nullptr);

@@ -9,6 +9,7 @@
 #include "members/fVerwandschaftsgradSearch.h"
 #include "tests/members/MembersFormSupport.h"
 #include "tests/members/MembersTestDatabase.h"
+#include "tests/support/FormComponents.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -106,17 +107,7 @@ TEST_F(MembershipsDegrees, WindowsHaveTheirComponents) {
         "cbIS_POST_NICHT_VERSENDEN", "cbIS_EMAIL_NICHT_VERSENDEN", "paAdressEigenschaft", "rbOR",
         "rbUnd", "cxGridEigenschaft"}},
   };
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->FormClassName(), formClass);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    ASSERT_NE(widget, nullptr);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  testsupport::expectFormsCarry(components);
 }
 
 TEST_F(MembershipsDegrees, OneLanguageSavesEmptyTextsForTheOthersAndAKeyOnlyOnce) {

@@ -13,6 +13,7 @@
 #include "platform/grid/GridGroupByBox.h"
 #include "tests/members/MembersFormSupport.h"
 #include "tests/members/MembersTestDatabase.h"
+#include "tests/support/FormComponents.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QComboBox>
@@ -122,16 +123,7 @@ TEST_F(DonationsForms, WindowsHaveTheirComponents) {
        {"paButton", "sbSave", "sbAbort", "edvKey", "edAdresse_Id", "laAdresse_id", "edDatum",
         "edBetrag", "edAktion", "edBetragineuro", "cbZahlungsart"}},
   };
-  for (const auto& [formClass, names] : components) {
-    SCOPED_TRACE(formClass.toStdString());
-    qdl::BaseForm* form = qdl::FormRegistry::Instance().Create(formClass);
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->FormClassName(), formClass);
-    auto* widget = dynamic_cast<QWidget*>(form);
-    for (const QString& name : names)
-      EXPECT_NE(widget->findChild<QWidget*>(name), nullptr) << name.toStdString();
-    delete widget;
-  }
+  testsupport::expectFormsCarry(components);
   auto* list = new TfmSpendeSearch;
   EXPECT_EQ(list->windowTitle(), QStringLiteral("Übersicht Spende"));
   EXPECT_EQ(list->AcSeriendokument->text(), QStringLiteral("Seriendokument"));

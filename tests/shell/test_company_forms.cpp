@@ -140,7 +140,7 @@ TEST_F(CompanyFormsTest, WindowsHaveTheirComponentsAndHideTheInvoicePage) {
       qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TFirma"));
   ASSERT_NE(recordClass, nullptr);
   EXPECT_EQ(recordClass->create(nullptr)->ClassName(), QStringLiteral("TFirma"));
-  shelltest::ExpectFormsCarry(components);
+  testsupport::expectFormsCarry(components);
 
   auto firma = qdl::createRecord<TFirma>();
   AddFullCompany();

@@ -388,7 +388,7 @@ TEST_F(CountriesFormsTest, EveryCountryFormHasItsComponents) {
       {"TfmLandSearch", search},
       {"TfmWaehrungSearch", search},
   };
-  shelltest::ExpectFormsCarry(components);
+  testsupport::expectFormsCarry(components);
 }
 
 TEST_F(CountriesFormsTest, NewCountryDefaultsAndTheVatLengthRuleFollowTheCheckType) {
