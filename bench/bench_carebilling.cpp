@@ -1,8 +1,8 @@
 // Cost of the mobile care service's billing: a month of 5,000 service reports of 50 workers for
 // 200 clients.
-//   "feenote":  the fee note's lines against its SELECT read bare and one read per distinct
+//   "feenote":  the fee note's lines (its dialog's build) against its SELECT read bare and one read per distinct
 //               address and activity type, through platform/sql;
-//   "billing":  the billing's lines against the same for its SELECT (payer, client, type);
+//   "billing":  the billing's lines (its dialog's build) against the same for its SELECT (payer, client, type);
 //   "marking":  marking the 5,000 printed reports against the same chunked UPDATEs run bare in
 //               one transaction;
 //   "overview": the service-report overview filled and shown against its bare cursor.
@@ -14,6 +14,9 @@
 #include "care/CareFeeNote.h"
 #include "care/CareService.h"
 #include "care/fBetreuungUebersicht.h"
+#include "care/rDruckAbrechnung_Betreuung.h"
+#include "care/rDruckHonorarnote_Betreuung.h"
+#include "framework/ui/uEnhEdit.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uIdLists.h"
@@ -22,6 +25,7 @@
 
 #include <QtCore/QSet>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 
 #include <benchmark/benchmark.h>
 
@@ -101,29 +105,18 @@ qdl::CareBillingFilter billingFilter() {
   return filter;
 }
 
-// The fee note as its dialog builds it the first time: fresh caches.
+// The fee note as its dialog builds it the first time (fresh caches).
 QList<int> feeNoteIDs() {
-  db::Connection& connection = *database().connection;
-  auto adressen = qdl::createBuffer<TAdresseBuffer>(&connection);
-  auto taetigkeiten = qdl::createBuffer<TTaetigkeitBuffer>(&connection);
-  QList<int> ids;
-  const report::RowSet rows = qdl::careFeeNoteRows(
-      qdl::readCareFeeNoteReports(connection, feeNoteFilter()), false,
-      [&adressen](int id, qdl::CareFeeNoteWorker& worker) {
-        if (!adressen->FindByID(id)) return false;
-        const TAdresse& found = adressen->GetRecord();
-        worker = {found.VKey, found.NAME1, found.VORNAME, found.ORT,
-                  found.BANKNAME, found.IBAN, found.SWIFT};
-        return true;
-      },
-      [&taetigkeiten](int id, QString& vkey) {
-        if (!taetigkeiten->FindByID(id)) return false;
-        vkey = taetigkeiten->GetRecord().VKey;
-        return true;
-      },
-      &ids);
-  if (rows.RowCount() < kReports) std::abort();
-  return ids;
+  database();
+  TrptDruckHonorarnote_Betreuung dialog;
+  dialog.edDatum_von->SetDateValue(kFrom);
+  dialog.edDatum_bis->SetDateValue(kTo);
+  dialog.cbDrucken->setCurrentIndex(0);
+  bool again = false;
+  QString overrideFile;
+  if (!dialog.BuildReport(again, overrideFile) || dialog.PrintTable.RowCount() < kReports)
+    std::abort();
+  return dialog.IDs;
 }
 
 // Reads the statement bare and each distinct address (columns 0 and `second`) and type once.
@@ -177,30 +170,15 @@ void BM_FeeNote(benchmark::State& state) {
 
 void BM_Billing(benchmark::State& state) {
   const auto ours = [] {
+    database();
     return bench::secondsOf([] {
-      db::Connection& connection = *database().connection;
-      auto rechnungen = qdl::createBuffer<TAdresseBuffer>(&connection);
-      auto betreute = qdl::createBuffer<TAdresseBuffer>(&connection);
-      auto taetigkeiten = qdl::createBuffer<TTaetigkeitBuffer>(&connection);
-      auto find = [](TAdresseBuffer& buffer, int id, qdl::CareBillingAddress& address) {
-        if (!buffer.FindByID(id)) return false;
-        const TAdresse& found = buffer.GetRecord();
-        address = {found.VKey, found.NAME1, found.VORNAME, found.STRASSE,
-                   found.HAUSNUMMER, found.PLZ, found.ORT};
-        return true;
-      };
-      QList<int> ids;
-      qdl::careBillingRows(
-          qdl::readCareBillingReports(connection, billingFilter()), false,
-          [&](int id, qdl::CareBillingAddress& a) { return find(*rechnungen, id, a); },
-          [&](int id, qdl::CareBillingAddress& a) { return find(*betreute, id, a); },
-          [&taetigkeiten](int id, QString& vkey) {
-            if (!taetigkeiten->FindByID(id)) return false;
-            vkey = taetigkeiten->GetRecord().VKey;
-            return true;
-          },
-          &ids);
-      if (ids.size() != kReports) std::abort();
+      TrptDruckAbrechnung_Betreuung dialog;
+      dialog.edDatum_von->SetDateValue(kFrom);
+      dialog.edDatum_bis->SetDateValue(kTo);
+      dialog.cbDrucken->setCurrentIndex(0);
+      bool again = false;
+      QString overrideFile;
+      if (!dialog.BuildReport(again, overrideFile) || dialog.IDs.size() != kReports) std::abort();
     });
   };
   const QString sql = qdl::careBillingSql(billingFilter());

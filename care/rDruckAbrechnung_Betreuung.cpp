@@ -2,6 +2,7 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareBilling.h"
+#include "care/CareBufferPrefetch_p.h"
 #include "care/CareReportDialogs_p.h"
 #include "care/uTaetigkeit.h"
 #include "framework/data/uBaseBuffer.h"
@@ -59,9 +60,10 @@ TrptDruckAbrechnung_Betreuung::TrptDruckAbrechnung_Betreuung(QWidget* parent)
   }
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
-  rechnungen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
-  betreute_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
-  taetigkeiten_ = qdl::createBuffer<TTaetigkeitBuffer>(Adresse->Connection());
+  rechnungen_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  betreute_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  taetigkeiten_ =
+      qdl::createBuffer<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>>(Adresse->Connection());
   FormCreate();
 }
 
@@ -104,6 +106,20 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
     reports = qdl::readCareBillingReports(*Adresse->Connection(), filter);
   } catch (const db::SqlError& error) {
     // A failing statement outputs no report (and marks nothing).
+    ErrorText = error.message();
+    return nullptr;
+  }
+  QList<int> rechnungIDs, betreuterIDs, taetigkeitIDs;
+  for (const qdl::CareBillingReport& report : reports) {
+    rechnungIDs << report.RechnungID;
+    betreuterIDs << report.BetreuterID;
+    taetigkeitIDs << report.TaetigkeitID;
+  }
+  try {
+    rechnungen_->Prefetch(rechnungIDs);
+    betreute_->Prefetch(betreuterIDs);
+    taetigkeiten_->Prefetch(taetigkeitIDs);
+  } catch (const db::SqlError& error) {
     ErrorText = error.message();
     return nullptr;
   }

@@ -1,6 +1,7 @@
 #include "care/rDruckHonorarnote_Betreuung.h"
 
 #include "addresses/AddressesService.h"
+#include "care/CareBufferPrefetch_p.h"
 #include "care/CareFeeNote.h"
 #include "care/CareReportDialogs_p.h"
 #include "care/uTaetigkeit.h"
@@ -43,8 +44,9 @@ TrptDruckHonorarnote_Betreuung::TrptDruckHonorarnote_Betreuung(QWidget* parent)
           [this] { qdl::guarded([this] { edAdresse_IdExit(); }); });
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
-  adressen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
-  taetigkeiten_ = qdl::createBuffer<TTaetigkeitBuffer>(Adresse->Connection());
+  adressen_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  taetigkeiten_ =
+      qdl::createBuffer<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>>(Adresse->Connection());
   FormCreate();
 }
 
@@ -86,6 +88,18 @@ report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
     reports = qdl::readCareFeeNoteReports(*Adresse->Connection(), filter);
   } catch (const db::SqlError& error) {
     // A failing statement outputs no report (and marks nothing).
+    ErrorText = error.message();
+    return nullptr;
+  }
+  QList<int> workerIDs, taetigkeitIDs;
+  for (const qdl::CareFeeNoteReport& report : reports) {
+    workerIDs << report.MitarbeiterID;
+    taetigkeitIDs << report.TaetigkeitID;
+  }
+  try {
+    adressen_->Prefetch(workerIDs);
+    taetigkeiten_->Prefetch(taetigkeitIDs);
+  } catch (const db::SqlError& error) {
     ErrorText = error.message();
     return nullptr;
   }

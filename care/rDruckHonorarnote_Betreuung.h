@@ -18,6 +18,11 @@ class TAdresseBuffer;
 class TTaetigkeitBuffer;
 
 namespace qdl {
+template <class Buffer>
+class CarePrefetchBuffer;
+}
+
+namespace qdl {
 struct CareFeeNoteFilter;
 }
 
@@ -50,8 +55,8 @@ class TrptDruckHonorarnote_Betreuung : public TfmBaseReportStart {
   std::unique_ptr<TAdresse> Adresse;
 
  private:
-  std::unique_ptr<TAdresseBuffer> adressen_;
-  std::unique_ptr<TTaetigkeitBuffer> taetigkeiten_;
+  std::unique_ptr<qdl::CarePrefetchBuffer<TAdresseBuffer>> adressen_;
+  std::unique_ptr<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>> taetigkeiten_;
   std::unique_ptr<report::Report> report_;
   int builtDrucken_ = 0;
 };
