@@ -1,6 +1,7 @@
 #include "care/CareService.h"
 
 #include "care/EscortRegistration.h"
+#include "care/HolidayRegistration.h"
 #include "care/fBetreuungEdit.h"
 #include "care/fBetreuungSearch.h"
 #include "care/fTaetigkeitEdit.h"
@@ -16,6 +17,7 @@ void registerCareSchema(TSchemaRegistry& registry) {
   registerTaetigkeitSchema(registry);
   registerBetreuungSchema(registry);
   registerEscortSchema(registry);
+  registerHolidaySchema(registry);
 }
 
 void registerCareParts() {
@@ -30,6 +32,7 @@ void registerCareParts() {
   forms.Register(QStringLiteral("TfmBetreuungSearch"), &createForm<TfmBetreuungSearch>);
   forms.Register(QStringLiteral("TfmBetreuungEdit"), &createForm<TfmBetreuungEdit>);
   registerEscortClasses();
+  registerHolidayClasses();
 }
 
 }  // namespace qdl

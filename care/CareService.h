@@ -19,6 +19,11 @@
 // The care billing reports for the main window.
 #include "care/CareBillingRegistration.h"
 
+// The holiday turns: the course statistics find a turn's key and dates by ID through
+// TFerienturnusBuffer; the address activity overview lists an address's turns through the view.
+#include "care/uFerienturnus.h"
+#include "care/uFerienturnusTeilnehmerView.h"
+
 class TSchemaRegistry;
 
 namespace qdl {

@@ -177,13 +177,18 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (34, 2, 3.5)",
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (35, -1, 2.5)",
            "insert into BETREUUNG_MELDUNG (ID, ART, MENGE) values (36, 1, 6.633333333333334)",
-           // 29: participants numbered per turn in ID order
-           "insert into FERIENTURNUS (ID) values (50)",
-           "insert into FERIENTURNUS (ID) values (51)",
-           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (503, 50)",
+           // 0, 28, 35, 55: the holiday turns' new columns come empty; 29: participants
+           // numbered per turn in ID order
+           "insert into FERIENTURNUS (ID, VKEY, DATUM_VON, DATUM_BIS, ADRESSE_ID_HOTEL, "
+           "MAX_TEILNEHMER, INFO) values (50, 'Meer', '2004-06-01', '2004-06-14', 24, 20, 'Bus')",
+           "insert into FERIENTURNUS (ID, VKEY) values (51, 'Berg')",
+           "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID, ADRESSE_ID, STATUS, "
+           "PREIS_PRO_TAG, ABRECHNUNG_DATUM) values (503, 50, 21, 1, 35.5, '2004-07-01')",
            "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (501, 50)",
            "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (502, 51)",
            "insert into FERIENTURNUS_TEILNEHMER (ID, FERIENTURNUS_ID) values (504, 50)",
+           "insert into FERIENTURNUS_BETREUER (ID, FERIENTURNUS_ID, ADRESSE_ID, INFO) values "
+           "(510, 50, 22, 'Nacht')",
            // 2: the line widened; 30: the escort service's period. Two records share a
            // running number, so the escort numbering step leaves it without its unique index.
            "insert into BEGLEITDIENST (ID, VKEY, LINIE) values (60, 1, "
@@ -315,6 +320,18 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
 
   EXPECT_THAT(database->rows("select ID, NUMMER from FERIENTURNUS_TEILNEHMER order by ID"),
               ElementsAre("501|1", "502|1", "503|2", "504|3"));
+  EXPECT_THAT(database->rows("select ID, VKEY, DATUM_VON, DATUM_BIS, ADRESSE_ID_HOTEL, "
+                             "MAX_TEILNEHMER, INFO, BEGIN_ORT, BEGIN_ZEIT, ENDE_ORT, ENDE_ZEIT "
+                             "from FERIENTURNUS order by ID"),
+              ElementsAre("50|Meer|2004-06-01|2004-06-14|24|20|Bus|null|null|null|null",
+                          "51|Berg|null|null|null|null|null|null|null|null|null"));
+  EXPECT_THAT(database->rows("select ADRESSE_ID, STATUS, PREIS_PRO_TAG, ABRECHNUNG_DATUM, "
+                             "BEZAHLT, PERSONALBOGEN, BEZAHLT_DATUM from FERIENTURNUS_TEILNEHMER "
+                             "where ID = 503"),
+              ElementsAre("21|1|35.5|2004-07-01|null|null|null"));
+  EXPECT_THAT(database->rows("select ID, FERIENTURNUS_ID, ADRESSE_ID, INFO, TAGESHONORAR, "
+                             "NUMMER from FERIENTURNUS_BETREUER"),
+              ElementsAre("510|50|22|Nacht|null|null"));
   EXPECT_THAT(database->rows("select ID, LINIE, DATUM_VON, DATUM_BIS, JAHR, NUMMER, "
                              "INSTITUTION_ID, ART_ANSTELLUNG from BEGLEITDIENST order by ID"),
               ElementsAre("60|Linie 1 ....................................... 50|2004-09-01|"
