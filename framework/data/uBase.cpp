@@ -276,13 +276,14 @@ void TCustomBase::ReadFields() {
   }
 }
 
-bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool closeAfter) {
+bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool closeAfter,
+                           const std::function<void(db::Statement&)>& bind) {
   QString selectList = GetSelectFields();
   if (selectList.isEmpty()) selectList = GetTableName() + QStringLiteral(".*");
   const QString sql = QStringLiteral("Select ") + selectList + QStringLiteral(" from ") +
                       GetFromClause() + u' ' + BuildWhereClause(condition, GetDefaultWhere()) +
                       u' ' + order;
-  found_ = OpenSelect(TransformSql(sql, ServerType(), lobParams_));
+  found_ = OpenSelect(TransformSql(sql, ServerType(), lobParams_), bind);
   if (found_)
     ReadFields();
   else
@@ -307,8 +308,12 @@ bool TCustomBase::Open(const QString& condition, const QString& order) {
 
 bool TCustomBase::FindByID(int id) {
   if (IDField.isEmpty()) throw qdl::BaseError(QStringLiteral("ID-Feld nicht definiert"));
-  return FindFirst(BuildSqlConditionInt(qualified(GetTableName(), IDField), QStringLiteral("="), id,
-                                        TServerType::stCurrent));
+  // The key goes in as a parameter: the statement stays prepared for the next key, which makes
+  // the caches' look-ups of many single rows cheap.
+  return ReadCore(qualified(GetTableName(), IDField) + QStringLiteral(" = :FIND_ID"), QString(), true,
+                  [id](db::Statement& statement) {
+                    statement.setParam(QStringLiteral("FIND_ID"), id);
+                  });
 }
 
 bool TCustomBase::FindByIDAlpha(const QString& id) {

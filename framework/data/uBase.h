@@ -212,7 +212,8 @@ class TCustomBase : public TCustomID {
   TServerType ServerType() const;
 
  private:
-  bool ReadCore(const QString& condition, const QString& order, bool closeAfter);
+  bool ReadCore(const QString& condition, const QString& order, bool closeAfter,
+                const std::function<void(db::Statement&)>& bind = {});
   // Prepares `statement` for `sql` unless it already holds that text.
   void PrepareStatement(std::unique_ptr<db::Statement>& statement, const QString& sql);
   TBaseResult ClassifyWriteError(const db::SqlError& error, const QString& label);
