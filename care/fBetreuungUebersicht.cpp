@@ -9,6 +9,7 @@
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/FilterRow.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
@@ -163,33 +164,24 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent) : TfmBaseChecks(
   paFilters = new QWidget(content);
   paFilters->setObjectName(QStringLiteral("paFilters"));
   auto* filters = new QHBoxLayout(paFilters);
-  auto add = [&](auto* control, const char* name, const char* caption) {
-    control->setObjectName(QString::fromLatin1(name));
-    if (caption) {
-      auto* label = new QLabel(QString::fromUtf8(caption), paFilters);
-      label->setBuddy(control);
-      filters->addWidget(label);
-    }
-    filters->addWidget(control);
-    return control;
-  };
-  edVKey = add(new TEnhEdit(paFilters), "edVKey", "Nummer");
+  const qdl::FilterRow row(paFilters, filters);
+  edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Nummer");
   edVKey->SetCheckMode(TEnhEdit::cInteger);
-  edAdresse_ID_Betreuter = add(new TEnhEdit(paFilters), "edAdresse_ID_Betreuter", "Betreuter");
-  cbArt = add(new QComboBox(paFilters), "cbArt", "Art");
+  edAdresse_ID_Betreuter = row.add(new TEnhEdit(paFilters), "edAdresse_ID_Betreuter", "Betreuter");
+  cbArt = row.add(new QComboBox(paFilters), "cbArt", "Art");
   cbArt->addItems({QStringLiteral("alle"), QStringLiteral("Normal"), QStringLiteral("Wochenende"),
                    QStringLiteral("Nacht")});
-  edDatum_von = add(new TEnhEdit(paFilters), "edDatum_von", "Datum (von - bis)");
-  edDatum_bis = add(new TEnhEdit(paFilters), "edDatum_bis", nullptr);
+  edDatum_von = row.add(new TEnhEdit(paFilters), "edDatum_von", "Datum (von - bis)");
+  edDatum_bis = row.add(new TEnhEdit(paFilters), "edDatum_bis", nullptr);
   for (TEnhEdit* date : {edDatum_von, edDatum_bis}) {
     date->SetCheckMode(TEnhEdit::cDate);
     date->SetButtonVisible(true);
   }
   edAdresse_ID_Mitarbeiter =
-      add(new TEnhEdit(paFilters), "edAdresse_ID_Mitarbeiter", "Mitarbeiter");
+      row.add(new TEnhEdit(paFilters), "edAdresse_ID_Mitarbeiter", "Mitarbeiter");
   edAdresse_id_Rechnungstraeger =
-      add(new TEnhEdit(paFilters), "edAdresse_id_Rechnungstraeger", "Rechnungsträger");
-  sbStartFilter = add(new QToolButton(paFilters), "sbStartFilter", nullptr);
+      row.add(new TEnhEdit(paFilters), "edAdresse_id_Rechnungstraeger", "Rechnungsträger");
+  sbStartFilter = row.add(new QToolButton(paFilters), "sbStartFilter", nullptr);
   sbStartFilter->setText(QStringLiteral("Filter anwenden"));
   filters->addStretch();
   layout->addWidget(paFilters);

@@ -10,6 +10,7 @@
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/FilterRow.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/ShellServices.h"
 #include "framework/ui/uEnhEdit.h"
@@ -156,61 +157,43 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : TfmBaseSearch(pare
   UseMemoryMode()->SetFields(fields);
 
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
-  auto onMain = [&](const char* label, const char* caption, QWidget* control) {
-    auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
-    text->setObjectName(QString::fromLatin1(label));
-    text->setBuddy(control);
-    filters->addWidget(text);
-    filters->addWidget(control);
-  };
-  auto edit = [this](const char* name, CheckEdit::tCheckMode mode) {
-    auto* control = new TEnhEdit(paFilters);
-    control->setObjectName(QString::fromLatin1(name));
-    control->SetCheckMode(mode);
-    return control;
-  };
-  auto combo = [this](const char* name, const QStringList& items) {
-    auto* control = new QComboBox(paFilters);
-    control->setObjectName(QString::fromLatin1(name));
-    control->addItems(items);
-    return control;
-  };
+  const qdl::FilterRow row(paFilters, filters);
   auto range = [&](TEnhEdit*& from, TEnhEdit*& to, const char* fromName, const char* toName,
                    const char* label, const char* caption) {
-    from = edit(fromName, CheckEdit::cDate);
-    onMain(label, caption, from);
-    to = edit(toName, CheckEdit::cDate);
-    filters->addWidget(to);
+    from = row.edit(fromName, CheckEdit::cDate);
+    row.labelled(label, caption, from);
+    to = row.edit(toName, CheckEdit::cDate);
+    row.append(to);
   };
-  edVKey = edit("edVKey", CheckEdit::cInteger);
-  onMain("laVKey", "Nummer", edVKey);
-  edAdresse = edit("edAdresse", CheckEdit::cNone);
+  edVKey = row.edit("edVKey", CheckEdit::cInteger);
+  row.labelled("laVKey", "Nummer", edVKey);
+  edAdresse = row.edit("edAdresse", CheckEdit::cNone);
   edAdresse->SetButtonVisible(true);
-  onMain("laAdresse", "Adresse - Kürzel", edAdresse);
-  edBezirk = edit("edBezirk", CheckEdit::cNone);
+  row.labelled("laAdresse", "Adresse - Kürzel", edAdresse);
+  edBezirk = row.edit("edBezirk", CheckEdit::cNone);
   edBezirk->SetButtonVisible(true);
-  onMain("laBezirk", "Bezirk", edBezirk);
+  row.labelled("laBezirk", "Bezirk", edBezirk);
   range(edAufnahmedatum_von, edAufnahmedatum_bis, "edAufnahmedatum_von", "edAufnahmedatum_bis",
         "laAufnahmedatum", "Aufnahmedatum (von - bis)");
   range(edAustrittsdatum_von, edAustrittsdatum_bis, "edAustrittsdatum_von", "edAustrittsdatum_bis",
         "laAustrittsdatum", "Austrittsdatum (von - bis)");
-  cbStatus = combo("cbStatus", {QStringLiteral("alle"), QStringLiteral("nur aktive"),
-                                QStringLiteral("nur nicht aktive")});
-  onMain("laStatus", "Status", cbStatus);
+  cbStatus = row.combo("cbStatus", {QStringLiteral("alle"), QStringLiteral("nur aktive"),
+                                    QStringLiteral("nur nicht aktive")});
+  row.labelled("laStatus", "Status", cbStatus);
   range(edGueltig_von_von, edGueltig_von_bis, "edGueltig_von_von", "edGueltig_von_bis",
         "laGueltig_von", "Gültig von (von - bis)");
   range(edGueltig_bis_von, edGueltig_bis_bis, "edGueltig_bis_von", "edGueltig_bis_bis",
         "laGueltig_bis", "Gültig bis (von - bis)");
   range(edFaelligkeitsdatum_von, edFaelligkeitsdatum_bis, "edFaelligkeitsdatum_von",
         "edFaelligkeitsdatum_bis", "laFaelligkeitsdatum", "Fälligkeitsdatum (von - bis)");
-  cbBezahlt = combo("cbBezahlt", {QStringLiteral("alle"), QStringLiteral("ja"),
-                                  QStringLiteral("nein"), QStringLiteral("ja mit Fehlbetrag")});
-  onMain("laBezahlt", "Bezahlt", cbBezahlt);
+  cbBezahlt = row.combo("cbBezahlt", {QStringLiteral("alle"), QStringLiteral("ja"),
+                                      QStringLiteral("nein"), QStringLiteral("ja mit Fehlbetrag")});
+  row.labelled("laBezahlt", "Bezahlt", cbBezahlt);
   range(edBezahldatum_von, edBezahldatum_bis, "edBezahldatum_von", "edBezahldatum_bis",
         "laBezahldatum", "Bezahldatum (von - bis)");
-  cbVerbucht = combo("cbVerbucht",
-                     {QStringLiteral("alle"), QStringLiteral("ja"), QStringLiteral("nein")});
-  onMain("laVerbucht", "Verbucht", cbVerbucht);
+  cbVerbucht = row.combo("cbVerbucht",
+                         {QStringLiteral("alle"), QStringLiteral("ja"), QStringLiteral("nein")});
+  row.labelled("laVerbucht", "Verbucht", cbVerbucht);
 
   qdl::MemberAddressFilter::Options options;
   options.PostFlagName = QStringLiteral("cbIS_POST_NICHT_VERSENDEN");

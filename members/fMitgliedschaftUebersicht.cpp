@@ -8,6 +8,7 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/FilterRow.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MemberAddressFilter.h"
@@ -169,69 +170,51 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent)
 
   // The main filter panel.
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
-  auto onMain = [&](const char* label, const char* caption, QWidget* control) {
-    auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
-    text->setObjectName(QString::fromLatin1(label));
-    text->setBuddy(control);
-    filters->addWidget(text);
-    filters->addWidget(control);
-  };
-  auto edit = [this](const char* name, CheckEdit::tCheckMode mode) {
-    auto* control = new TEnhEdit(paFilters);
-    control->setObjectName(QString::fromLatin1(name));
-    control->SetCheckMode(mode);
-    return control;
-  };
-  auto combo = [this](const char* name, const QStringList& items) {
-    auto* control = new QComboBox(paFilters);
-    control->setObjectName(QString::fromLatin1(name));
-    control->addItems(items);
-    return control;
-  };
-  auto alsoOnMain = [&](QWidget* control) { filters->addWidget(control); };
-  edVKey = edit("edVKey", CheckEdit::cInteger);
-  onMain("laVKey", "Mitgl. Nr.", edVKey);
-  edMitgliedschaftsNr = edit("edMitgliedschaftsNr", CheckEdit::cInteger);
-  onMain("laMitgliedschaftsNr", "Fam. Nr.", edMitgliedschaftsNr);
-  edAdresse = edit("edAdresse", CheckEdit::cNone);
+  const qdl::FilterRow row(paFilters, filters);
+  edVKey = row.edit("edVKey", CheckEdit::cInteger);
+  row.labelled("laVKey", "Mitgl. Nr.", edVKey);
+  edMitgliedschaftsNr = row.edit("edMitgliedschaftsNr", CheckEdit::cInteger);
+  row.labelled("laMitgliedschaftsNr", "Fam. Nr.", edMitgliedschaftsNr);
+  edAdresse = row.edit("edAdresse", CheckEdit::cNone);
   edAdresse->SetButtonVisible(true);
-  onMain("laAdresse", "Adresse - Kürzel", edAdresse);
-  edAufnahmedatum_von = edit("edAufnahmedatum_von", CheckEdit::cDate);
-  onMain("laAufnahmedatum", "Aufnahmedatum (von - bis)", edAufnahmedatum_von);
-  edAufnahmedatum_bis = edit("edAufnahmedatum_bis", CheckEdit::cDate);
-  alsoOnMain(edAufnahmedatum_bis);
-  edAustrittsdatum_von = edit("edAustrittsdatum_von", CheckEdit::cDate);
-  onMain("laAustrittsdatum", "Austrittsdatum (von - bis)", edAustrittsdatum_von);
-  edAustrittsdatum_bis = edit("edAustrittsdatum_bis", CheckEdit::cDate);
-  alsoOnMain(edAustrittsdatum_bis);
-  edMitgliedsstand_zum = edit("edMitgliedsstand_zum", CheckEdit::cDate);
-  onMain("laMitgliedsstand_zum", "Stand zum", edMitgliedsstand_zum);
-  cbStatus = combo("cbStatus", {QStringLiteral("alle"), QStringLiteral("nur aktive"),
-                                QStringLiteral("nur nicht aktive")});
-  onMain("laStatus", "Status", cbStatus);
-  cbAdressen = combo("cbAdressen", {QStringLiteral("alle"), QStringLiteral("nur Hauptmitglieder"),
-                                    QStringLiteral("nur Hauptmitglieder mit behinderten Fam.Mtgl."),
-                                    QStringLiteral("nur Hauptmitglieder ohne behinderten Fam.Mtgl."),
-                                    QStringLiteral("alle ausser Hauptmitglieder")});
-  onMain("laAdressen", "Adressen", cbAdressen);
-  cbArt_Mitgliedschaft = combo("cbArt_Mitgliedschaft", {QStringLiteral("Alle"),
-                                                        QStringLiteral("Familie"),
-                                                        QStringLiteral("Einzelperson")});
-  onMain("laArt_Mitgliedschaft", "Art der Mitgliedschaft", cbArt_Mitgliedschaft);
-  cbIS_DruckMitgliedskarten =
-      combo("cbIS_DruckMitgliedskarten", {QStringLiteral("alle"), QStringLiteral("nur gedruckte"),
-                                          QStringLiteral("nur zu druckende")});
-  onMain("laIS_DruckMitgliedskarten", "Druck Mitgliedskarten", cbIS_DruckMitgliedskarten);
+  row.labelled("laAdresse", "Adresse - Kürzel", edAdresse);
+  edAufnahmedatum_von = row.edit("edAufnahmedatum_von", CheckEdit::cDate);
+  row.labelled("laAufnahmedatum", "Aufnahmedatum (von - bis)", edAufnahmedatum_von);
+  edAufnahmedatum_bis = row.edit("edAufnahmedatum_bis", CheckEdit::cDate);
+  row.append(edAufnahmedatum_bis);
+  edAustrittsdatum_von = row.edit("edAustrittsdatum_von", CheckEdit::cDate);
+  row.labelled("laAustrittsdatum", "Austrittsdatum (von - bis)", edAustrittsdatum_von);
+  edAustrittsdatum_bis = row.edit("edAustrittsdatum_bis", CheckEdit::cDate);
+  row.append(edAustrittsdatum_bis);
+  edMitgliedsstand_zum = row.edit("edMitgliedsstand_zum", CheckEdit::cDate);
+  row.labelled("laMitgliedsstand_zum", "Stand zum", edMitgliedsstand_zum);
+  cbStatus = row.combo("cbStatus", {QStringLiteral("alle"), QStringLiteral("nur aktive"),
+                                    QStringLiteral("nur nicht aktive")});
+  row.labelled("laStatus", "Status", cbStatus);
+  cbAdressen =
+      row.combo("cbAdressen", {QStringLiteral("alle"), QStringLiteral("nur Hauptmitglieder"),
+                               QStringLiteral("nur Hauptmitglieder mit behinderten Fam.Mtgl."),
+                               QStringLiteral("nur Hauptmitglieder ohne behinderten Fam.Mtgl."),
+                               QStringLiteral("alle ausser Hauptmitglieder")});
+  row.labelled("laAdressen", "Adressen", cbAdressen);
+  cbArt_Mitgliedschaft = row.combo(
+      "cbArt_Mitgliedschaft",
+      {QStringLiteral("Alle"), QStringLiteral("Familie"), QStringLiteral("Einzelperson")});
+  row.labelled("laArt_Mitgliedschaft", "Art der Mitgliedschaft", cbArt_Mitgliedschaft);
+  cbIS_DruckMitgliedskarten = row.combo("cbIS_DruckMitgliedskarten",
+                                        {QStringLiteral("alle"), QStringLiteral("nur gedruckte"),
+                                         QStringLiteral("nur zu druckende")});
+  row.labelled("laIS_DruckMitgliedskarten", "Druck Mitgliedskarten", cbIS_DruckMitgliedskarten);
   edMitgliedskartengedruckt_Datum_von =
-      edit("edMitgliedskartengedruckt_Datum_von", CheckEdit::cDate);
-  onMain("laMitgliedskartengedruckt_Datum", "Mitgliedskarten gedruckt (von - bis)",
-         edMitgliedskartengedruckt_Datum_von);
+      row.edit("edMitgliedskartengedruckt_Datum_von", CheckEdit::cDate);
+  row.labelled("laMitgliedskartengedruckt_Datum", "Mitgliedskarten gedruckt (von - bis)",
+               edMitgliedskartengedruckt_Datum_von);
   edMitgliedskartengedruckt_Datum_bis =
-      edit("edMitgliedskartengedruckt_Datum_bis", CheckEdit::cDate);
-  alsoOnMain(edMitgliedskartengedruckt_Datum_bis);
-  cbBezahlt = combo("cbBezahlt", {QStringLiteral("alle"), QStringLiteral("nur bezahlte"),
-                                  QStringLiteral("nur nicht bezahlte")});
-  onMain("laBezahlt", "Bezahlt", cbBezahlt);
+      row.edit("edMitgliedskartengedruckt_Datum_bis", CheckEdit::cDate);
+  row.append(edMitgliedskartengedruckt_Datum_bis);
+  cbBezahlt = row.combo("cbBezahlt", {QStringLiteral("alle"), QStringLiteral("nur bezahlte"),
+                                      QStringLiteral("nur nicht bezahlte")});
+  row.labelled("laBezahlt", "Bezahlt", cbBezahlt);
   connect(edAdresse, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { LookupAddress(); }); });
 
