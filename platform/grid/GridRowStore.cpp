@@ -222,8 +222,22 @@ void StoreText(StoreField& field, size_t row, bool replacing, const QString& tex
   }
 }
 
+// Qt 6 no longer calls a variant that holds an invalid date or time stamp null; the store
+// keeps such a value as the null it stands for (its day number is not a day).
+bool isNullValue(const QVariant& value) {
+  if (value.isNull()) return true;
+  switch (value.typeId()) {
+    case QMetaType::QDate:
+      return !value.toDate().isValid();
+    case QMetaType::QDateTime:
+      return !value.toDateTime().isValid();
+    default:
+      return false;
+  }
+}
+
 void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
-  if (value.isNull()) {
+  if (isNullValue(value)) {
     field.nulls.Set(row, true);
     if (field.kind == FieldKind::Variant) field.variants[row] = QVariant();
     return;
