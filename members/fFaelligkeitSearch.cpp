@@ -154,7 +154,11 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : TfmBaseSearch(pare
   }
   state.NotifyChanged();
   dxDBGrid->SetColumnFiltering(true);
+  // The dues group by any column; no column carries a summary, so the groups have no footer
+  // rows (their count stands in the group row).
   UseMemoryMode()->SetFields(fields);
+  dxDBGrid->MemoryModel()->ShowGroupFooters = false;
+  dxDBGrid->SetGroupByBoxVisible(true);
 
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
   const qdl::FilterRow row(paFilters, filters);

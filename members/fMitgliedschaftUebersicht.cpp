@@ -167,6 +167,8 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent)
   state.NotifyChanged();
   dxDBGrid->SetColumnFiltering(true);
   UseMemoryMode()->SetFields(fields);
+  // The operator groups the persons as he likes; each group's footer counts its persons.
+  dxDBGrid->SetGroupByBoxVisible(true);
 
   // The main filter panel.
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
@@ -219,7 +221,7 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent)
           [this] { qdl::guarded([this] { LookupAddress(); }); });
 
   qdl::MemberAddressFilter::Options options;
-  options.AddressDistrict = true;
+  options.DistrictFilter = true;
   options.DistrictField = QString::fromLatin1(mue::kAddressDistrictAlias) + QStringLiteral(".vkey");
   options.BirthDateRange = true;
   options.MoreFlags = true;

@@ -14,6 +14,8 @@
 #include "members/MembersService.h"
 #include "members/fBuchenMitgliedsbeitraege.h"
 #include "members/fFaelligkeitSearch.h"
+#include "platform/grid/GridGroupByBox.h"
+#include "platform/grid/GridView.h"
 #include "tests/members/MembersFormSupport.h"
 #include "tests/members/MembersTestDatabase.h"
 
@@ -269,6 +271,30 @@ TEST_F(DuesOverview, OpensEmptyWithTheDefaultFilterThenEachFilterListsItsDues) {
     overview->close();
     processDeletes();
   }
+}
+
+// Grouped through the group-by box's column: one group row per main person naming its count;
+// no column carries a summary, so the groups have no footer rows.
+TEST_F(DuesOverview, GroupsByAnyColumnWithTheCountInTheGroupRow) {
+  TfmFaelligkeitSearch* overview = open();
+  overview->sbStartFilterClick();
+  grid::View& view = *overview->dxDBGrid;
+  grid::GroupByBox* box = view.GroupBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisibleTo(overview));
+  view.GroupBy(view.State().ColumnByField(QStringLiteral("Name1")));
+  EXPECT_THAT(box->Captions(), testing::ElementsAre("Name"));
+  const grid::MemoryModel* model = view.MemoryModel();
+  QStringList groups;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex group = model->index(row, 0);
+    EXPECT_EQ(model->rowCount(group), model->GroupRowCount(group)) << "no footer row";
+    groups << group.data(Qt::DisplayRole).toString();
+  }
+  EXPECT_THAT(groups, testing::ElementsAre("Name : ANNA (2)", "Name : GINA (1)", "Name : PAUL (1)"));
+  box->findChild<QToolButton*>(QStringLiteral("GroupBydxDBGridName1"))->click();
+  EXPECT_EQ(model->rowCount(), 4);
+  overview->close();
 }
 
 TEST_F(DuesOverview, StandardPresetOfTheOperatorIsAppliedAtOpening) {

@@ -11,6 +11,8 @@
 #include "members/MembersService.h"
 #include "members/fMitgliedschaftUebersicht.h"
 #include "members/rDruckEtikette.h"
+#include "platform/grid/GridGroupByBox.h"
+#include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
@@ -33,6 +35,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace test_member_overview {
@@ -279,6 +282,46 @@ TEST_F(DuesMemberOverview, RowsShowAdmissionFallbackAgeAndMainPersonKeys) {
   EXPECT_EQ(ages[fred], "0") << "no birth date";
   EXPECT_EQ(mains[fred], "EMIL");
   EXPECT_EQ(streets[anna], "Hauptstraße 1");
+  overview->close();
+}
+
+// Grouped through the group-by box's column: a group row per district of the membership, each
+// with a footer counting its persons, and the total footer counting all.
+TEST_F(DuesMemberOverview, GroupsByDistrictWithThePersonsCountedInEachGroupFooter) {
+  TfmMitgliedschaftUebersicht* overview = open();
+  overview->sbStartFilterClick();
+  grid::View& view = *overview->dxDBGrid;
+  grid::GroupByBox* box = view.GroupBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisibleTo(overview));
+  grid::Column* district = view.State().ColumnByField(QStringLiteral("BEZIRK"));
+  grid::Column* number = view.State().ColumnByField(QStringLiteral("NUMMER"));
+  ASSERT_NE(district, nullptr);
+  ASSERT_NE(number, nullptr);
+  view.GroupBy(district);
+  EXPECT_THAT(box->Captions(), testing::ElementsAre("Bezirk"));
+
+  const grid::MemoryModel* model = view.MemoryModel();
+  const auto& columns = view.State().Columns();
+  const int numberColumn =
+      static_cast<int>(std::find(columns.begin(), columns.end(), number) - columns.begin());
+  QStringList groups;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex group = model->index(row, 0);
+    ASSERT_EQ(model->RowKind(group), grid::MemoryModel::RowType::rkGroup);
+    const QModelIndex footer = model->index(model->rowCount(group) - 1, numberColumn, group);
+    ASSERT_EQ(model->RowKind(footer), grid::MemoryModel::RowType::rkGroupFooter);
+    groups << model->GroupValue(group).toString() + u'=' +
+                  QString::number(model->GroupRowCount(group)) + u'/' +
+                  footer.data(Qt::DisplayRole).toString();
+  }
+  EXPECT_THAT(groups, testing::ElementsAre("NORD=4/Count: 4", "SUED=1/Count: 1"));
+  EXPECT_EQ(model->TotalSummary(number).toInt(), 5);
+
+  // The box's button takes the column out of the grouping again.
+  box->findChild<QToolButton*>(QStringLiteral("GroupBydxDBGridBEZIRK"))->click();
+  EXPECT_TRUE(view.State().GroupItems().empty());
+  EXPECT_EQ(model->rowCount(), 5);
   overview->close();
 }
 
