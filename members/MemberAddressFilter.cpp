@@ -75,7 +75,10 @@ MemberAddressFilter::MemberAddressFilter(QTabWidget* pages, const Options& optio
   edit(edKontonummer_fiscal, "edKontonummer_fiscal", "Kontonr. - Fiscal");
   edit(edProvinz, "edProvinz", "Provinz");
   edit(edKontakt, "edKontakt", "Kontakt");
-  if (options_.AddressDistrict) edit(edBEZIRK, "edBEZIRK", "Postbezirk (Adresse)");
+  if (options_.DistrictFilter) {
+    const QByteArray caption = options_.DistrictCaption.toUtf8();
+    edit(edBEZIRK, "edBEZIRK", caption.constData());
+  }
   edit(edLand_id, "edLand_id", "Land");
   edit(edSprache_id, "edSprache_id", "Sprache");
   edit(edWaehrung_id, "edWaehrung_id", "Währung");
@@ -87,9 +90,11 @@ MemberAddressFilter::MemberAddressFilter(QTabWidget* pages, const Options& optio
     target->addItems(allYesNo);
     row(name, caption, target);
   };
-  cbGeschlecht = new QComboBox(paZusatzfilter);
-  cbGeschlecht->addItems({QStringLiteral("Alle"), QStringLiteral("M"), QStringLiteral("W")});
-  row(QStringLiteral("cbGeschlecht"), "Geschlecht", cbGeschlecht);
+  if (options_.Gender) {
+    cbGeschlecht = new QComboBox(paZusatzfilter);
+    cbGeschlecht->addItems({QStringLiteral("Alle"), QStringLiteral("M"), QStringLiteral("W")});
+    row(QStringLiteral("cbGeschlecht"), "Geschlecht", cbGeschlecht);
+  }
   flag(cbIs_Post_nicht_versenden, options_.PostFlagName, "Keine Post");
   flag(cbIs_Email_nicht_versenden, options_.EmailFlagName, "Keine EMail");
   flag(cbBehinderung, QStringLiteral("cbBehinderung"), "Beeinträchtigung");
@@ -103,9 +108,11 @@ MemberAddressFilter::MemberAddressFilter(QTabWidget* pages, const Options& optio
     flag(cbIS_KeinFoto, QStringLiteral("cbIS_KeinFoto"), "Kein Foto");
   }
   flag(cbVerstorben, QStringLiteral("cbVerstorben"), "Verstorben");
-  edit(edBezirkAusser, "edBezirkAusser", "Postbezirk (Adresse) ausser");
+  if (options_.DistrictExclusion)
+    edit(edBezirkAusser, "edBezirkAusser", "Postbezirk (Adresse) ausser");
 
-  std::vector<TEnhEdit*> lookups{edLand_id, edSprache_id, edWaehrung_id, edBezirkAusser};
+  std::vector<TEnhEdit*> lookups{edLand_id, edSprache_id, edWaehrung_id};
+  if (edBezirkAusser) lookups.push_back(edBezirkAusser);
   if (edBEZIRK) lookups.push_back(edBEZIRK);
   for (TEnhEdit* lookup : lookups) {
     lookup->SetButtonVisible(true);
@@ -204,6 +211,7 @@ QString MemberAddressFilter::PropertyJoins(const QString& where) const {
 
 QList<int> MemberAddressFilter::ExcludedDistricts() {
   QList<int> ids;
+  if (!edBezirkAusser) return ids;
   for (const QString& part : edBezirkAusser->text().trimmed().split(u';', Qt::SkipEmptyParts))
     if (bezirk_->FindByVKey(part.trimmed())) ids << bezirk_->ID;
   return ids;
@@ -259,7 +267,7 @@ QString MemberAddressFilter::Condition(QWidget* control) const {
       return BuildSqlConditionDate(field, QStringLiteral("="), filterDay(from), false);
     return {};
   }
-  if (control == cbGeschlecht && cbGeschlecht->currentIndex() > 0)
+  if (cbGeschlecht && control == cbGeschlecht && cbGeschlecht->currentIndex() > 0)
     return BuildSqlEqualsText(QStringLiteral("Adresse.Geschlecht"), cbGeschlecht->currentText());
   const std::pair<QComboBox*, const char*> flags[] = {
       {cbIs_Post_nicht_versenden, "Adresse.IS_POST_NICHT_VERSENDEN"},
@@ -295,7 +303,7 @@ TBaseVKey* MemberAddressFilter::LookupOf(TEnhEdit* edit) const {
   if (edit == edLand_id) return land_.get();
   if (edit == edSprache_id) return sprache_.get();
   if (edit == edWaehrung_id) return waehrung_.get();
-  if (edit == edBEZIRK || edit == edBezirkAusser) return bezirk_.get();
+  if (edit && (edit == edBEZIRK || edit == edBezirkAusser)) return bezirk_.get();
   return nullptr;
 }
 

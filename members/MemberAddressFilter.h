@@ -1,5 +1,6 @@
 #pragma once
-// The page "Zusatzfilter" of the member and dues overviews: filters on the person's address
+// The page "Zusatzfilter" of the membership list and the member and dues overviews: filters on
+// the person's address
 // (texts as case-insensitive "like", "Alle"/"Ja"/"Nein" boxes, country, language and currency by
 // record, districts by key), excluded districts, and the active properties combined with "ODER"
 // (one condition) or "UND" (one join per ticked property), where the member overview also
@@ -31,9 +32,14 @@ class MemberAddressFilter : public QObject {
 
  public:
   struct Options {
-    // "Postbezirk (Adresse)": districts of the person's address, compared on `DistrictField`.
-    bool AddressDistrict = false;
+    // `edBEZIRK`: districts by key, compared on `DistrictField` (the person's address district
+    // in the member overview, the membership's in the membership list).
+    bool DistrictFilter = false;
     QString DistrictField;
+    QString DistrictCaption = QStringLiteral("Postbezirk (Adresse)");
+    // "Geschlecht" and the excluded districts ("ausser"), which the membership list lacks.
+    bool Gender = true;
+    bool DistrictExclusion = true;
     // "Geburtsdatum" as a range (else one day).
     bool BirthDateRange = false;
     // The flags "Sachwalterschaft", "Rollstuhl", "Privacy" and "Kein Foto".
@@ -59,7 +65,8 @@ class MemberAddressFilter : public QObject {
   // IDs of the ticked properties ("Filtern"), and of those ticked "Ausser".
   QList<int> TickedProperties() const;
   QList<int> ExcludedProperties() const;
-  // The districts named in "ausser" (parts that name no district are left out).
+  // The districts named in "ausser" (parts that name no district are left out); none without
+  // the field.
   QList<int> ExcludedDistricts();
 
   QWidget* tsZusatzfilter;
@@ -87,7 +94,7 @@ class MemberAddressFilter : public QObject {
   TEnhEdit* edGeburts_datum_bis = nullptr;
   QComboBox* cbIs_Post_nicht_versenden;
   QComboBox* cbIs_Email_nicht_versenden;
-  QComboBox* cbGeschlecht;
+  QComboBox* cbGeschlecht = nullptr;
   QComboBox* cbBehinderung;
   QComboBox* cbEntmuendigung;
   QComboBox* cbPerspektive;
@@ -97,7 +104,7 @@ class MemberAddressFilter : public QObject {
   QComboBox* cbPrivacy = nullptr;
   QComboBox* cbIS_KeinFoto = nullptr;
   QComboBox* cbVerstorben;
-  TEnhEdit* edBezirkAusser;
+  TEnhEdit* edBezirkAusser = nullptr;
   QRadioButton* rbOR;
   QRadioButton* rbUnd;
   // The active properties: ID (hidden), key ticked for "Filtern", description, and "Ausser".

@@ -6,10 +6,10 @@
 #include "base/uProgress.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uCustomDataAccess.h"
-#include "framework/data/uSprache.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
+#include "members/MemberAddressFilter.h"
 #include "members/MembershipActions.h"
 #include "members/uMitgliedschaft.h"
 #include "platform/grid/GridPrint.h"
@@ -19,12 +19,9 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTreeWidget>
 
 namespace mitgliedschaftsearch {
 
@@ -72,16 +69,6 @@ QString activeCondition() {
 
 QString likeCondition(const QString& field, const QString& text) {
   return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
-
-// A class of another area (the shell's countries and currencies), made by its name.
-std::unique_ptr<TBaseVKey> recordByName(const char* name) {
-  const qdl::RecordClass* found =
-      qdl::RecordClassRegistry::Instance().Find(QString::fromLatin1(name));
-  if (!found) return nullptr;
-  std::unique_ptr<TBaseVKey> record = found->create(nullptr);
-  record->SetSkipDetails(true);
-  return record;
 }
 
 }  // namespace mitgliedschaftsearch
@@ -168,87 +155,18 @@ TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearc
       {QStringLiteral("alle Fälligkeiten"), QStringLiteral("nur letzte Jahre (ohne akt. Jahr)")});
   onMain("laOffeneFaelligkeitenBerechnung", "- Berechnung", cbOffeneFaelligkeitenBerechnung);
 
-  // The page "Zusatzfilter": the main person's address and properties.
-  tsZusatzfilter = new QWidget;
-  tsZusatzfilter->setObjectName(QStringLiteral("tsZusatzfilter"));
-  auto* pageLayout = new QHBoxLayout(tsZusatzfilter);
-  paZusatzfilter = new QWidget(tsZusatzfilter);
-  paZusatzfilter->setObjectName(QStringLiteral("paZusatzfilter"));
-  auto* extra = new QFormLayout(paZusatzfilter);
-  auto onExtra = [&](const char* label, const char* caption, QWidget* control) {
-    extra->addRow(
-        addLabel(paZusatzfilter, QString::fromLatin1(label), QString::fromUtf8(caption), control),
-        control);
-  };
-  auto extraEdit = [&](TEnhEdit*& target, const char* name, const char* caption,
-                       CheckEdit::tCheckMode mode = CheckEdit::cNone) {
-    target = edit(paZusatzfilter, QString::fromLatin1(name), mode);
-    onExtra((QByteArray("la") + QByteArray(name).mid(2)).constData(), caption, target);
-  };
-  extraEdit(edTelefon2, "edTelefon2", "Handy");
-  extraEdit(edFax, "edFax", "Fax");
-  extraEdit(edEmail, "edEmail", "E-Mail");
-  extraEdit(edUrl, "edUrl", "Internet");
-  extraEdit(edPiva, "edPiva", "Mwst. Nr.");
-  extraEdit(edCofi, "edCofi", "Steuernr.");
-  extraEdit(edName2, "edName2", "Name 2");
-  extraEdit(edStrasse, "edStrasse", "Strasse");
-  extraEdit(edGeburts_ort, "edGeburts_ort", "Geburtsort");
-  extraEdit(edTitel, "edTitel", "Titel");
-  extraEdit(edBeruf, "edBeruf", "Beruf");
-  extraEdit(edKontonummer_fiscal, "edKontonummer_fiscal", "Kontonr. - Fiscal");
-  extraEdit(edProvinz, "edProvinz", "Provinz");
-  extraEdit(edKontakt, "edKontakt", "Kontakt");
-  extraEdit(edBEZIRK, "edBEZIRK", "Postbezirk (Mitgliedschaft)");
-  extraEdit(edLand_id, "edLand_id", "Land");
-  extraEdit(edSprache_id, "edSprache_id", "Sprache");
-  extraEdit(edWaehrung_id, "edWaehrung_id", "Währung");
-  extraEdit(edGeburts_datum, "edGeburts_datum", "Geburtsdatum", CheckEdit::cDate);
-  const QStringList allYesNo{QStringLiteral("Alle"), QStringLiteral("Ja"), QStringLiteral("Nein")};
-  auto flag = [&](QComboBox*& target, const char* name, const char* caption) {
-    target = combo(paZusatzfilter, QString::fromLatin1(name), allYesNo);
-    onExtra((QByteArray("la") + QByteArray(name).mid(2)).constData(), caption, target);
-  };
-  flag(cbIs_Post_nicht_versenden, "cbIs_Post_nicht_versenden", "Keine Post");
-  flag(cbIs_Email_nicht_versenden, "cbIs_Email_nicht_versenden", "Keine EMail");
-  flag(cbBehinderung, "cbBehinderung", "Beeinträchtigung");
-  flag(cbEntmuendigung, "cbEntmuendigung", "Entmündigung");
-  flag(cbPerspektive, "cbPerspektive", "Perspektive");
-  flag(cbEhrengast, "cbEhrengast", "Ehrengast");
-  flag(cbSachwalterschaft, "cbSachwalterschaft", "Sachwalterschaft");
-  flag(cbRollstuhl, "cbRollstuhl", "Rollstuhl");
-  flag(cbPrivacy, "cbPrivacy", "Privacy");
-  flag(cbIS_KeinFoto, "cbIS_KeinFoto", "Kein Foto");
-  flag(cbVerstorben, "cbVerstorben", "Verstorben");
-  for (TEnhEdit* lookup : {edAdresse, edBEZIRK, edLand_id, edSprache_id, edWaehrung_id}) {
-    lookup->SetButtonVisible(true);
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { LookupButton(lookup); }); });
-  }
-  for (TEnhEdit* lookup : {edLand_id, edSprache_id, edWaehrung_id})
-    connect(lookup, &QLineEdit::editingFinished, this,
-            [this, lookup] { qdl::guarded([this, lookup] { LookupExit(lookup); }); });
-
-  paAdressEigenschaft = new QWidget(tsZusatzfilter);
-  paAdressEigenschaft->setObjectName(QStringLiteral("paAdressEigenschaft"));
-  auto* properties = new QVBoxLayout(paAdressEigenschaft);
-  rbOR = new QRadioButton(QStringLiteral("Verknüpfung mit \"ODER\""), paAdressEigenschaft);
-  rbOR->setObjectName(QStringLiteral("rbOR"));
-  rbOR->setChecked(true);
-  rbUnd = new QRadioButton(QStringLiteral("oder \"UND\""), paAdressEigenschaft);
-  rbUnd->setObjectName(QStringLiteral("rbUnd"));
-  cxGridEigenschaft = new QTreeWidget(paAdressEigenschaft);
-  cxGridEigenschaft->setObjectName(QStringLiteral("cxGridEigenschaft"));
-  cxGridEigenschaft->setRootIsDecorated(false);
-  cxGridEigenschaft->setHeaderLabels(
-      {QStringLiteral("ID"), QStringLiteral("Eigenschaft"), QStringLiteral("Beschreibung")});
-  cxGridEigenschaft->setColumnHidden(0, true);
-  properties->addWidget(rbOR);
-  properties->addWidget(rbUnd);
-  properties->addWidget(cxGridEigenschaft);
-  pageLayout->addWidget(paZusatzfilter);
-  pageLayout->addWidget(paAdressEigenschaft);
-  pc->addTab(tsZusatzfilter, QStringLiteral("Zusatzfilter"));
+  // The page "Zusatzfilter": the main person's address and properties; the district filter is
+  // the membership's (the statement joins it).
+  connect(edAdresse, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { LookupAddress(); }); });
+  qdl::MemberAddressFilter::Options options;
+  options.DistrictFilter = true;
+  options.DistrictField = QStringLiteral("Bezirk.vkey");
+  options.DistrictCaption = QStringLiteral("Postbezirk (Mitgliedschaft)");
+  options.MoreFlags = true;
+  options.Gender = false;
+  options.DistrictExclusion = false;
+  Zusatz = new qdl::MemberAddressFilter(pc, options, this);
 
   // The card export set: a grid that is only written to the Excel file.
   tsExportMitgliedskarten = new QWidget;
@@ -290,11 +208,6 @@ TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearc
   BezirkBuffer = qdl::createBuffer<TBezirkBuffer>();
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
-  Land = msearch::recordByName("TLand");
-  Sprache = qdl::createRecord<TSprache>();
-  Waehrung = msearch::recordByName("TWaehrung");
-  Bezirk = qdl::createRecord<TBezirk>();
-  Eigenschaft = qdl::createRecord<TEigenschaft>();
 
   // These three run the search as soon as they change.
   for (QComboBox* box : {cbStatus, cbBezahlt, cbOffeneFaelligkeitenBerechnung})
@@ -317,34 +230,9 @@ void TfmMitgliedschaftSearch::FormCreate() {
     cbOffeneFaelligkeitenBerechnung->setCurrentIndex(0);
   }
   cbArt_Mitgliedschaft->setCurrentIndex(0);
-  for (QComboBox* box : paZusatzfilter->findChildren<QComboBox*>()) box->setCurrentIndex(0);
-  cbVerstorben->setCurrentIndex(2);  // "Nein"
-  FillProperties();
-  AddFilterPanel(paAdressEigenschaft);
-  AddFilterPanel(paZusatzfilter);
-}
-
-void TfmMitgliedschaftSearch::FillProperties() {
-  cxGridEigenschaft->clear();
-  for (bool found = Eigenschaft->Open(BuildSqlEqualsInt(QStringLiteral("IS_INAKTIV"), 0),
-                                      QStringLiteral("order by Vkey"));
-       found; found = Eigenschaft->Next()) {
-    auto* item = new QTreeWidgetItem(cxGridEigenschaft);
-    item->setText(0, QString::number(Eigenschaft->ID));
-    item->setText(1, Eigenschaft->VKey);
-    item->setText(2, Eigenschaft->BESCHREIBUNG_1);
-    item->setCheckState(1, Qt::Unchecked);
-  }
-  Eigenschaft->Close();
-}
-
-QStringList TfmMitgliedschaftSearch::TickedProperties() const {
-  QStringList ids;
-  for (int row = 0; row < cxGridEigenschaft->topLevelItemCount(); ++row) {
-    const QTreeWidgetItem* item = cxGridEigenschaft->topLevelItem(row);
-    if (item->checkState(1) == Qt::Checked) ids << item->text(0);
-  }
-  return ids;
+  Zusatz->Reset();
+  AddFilterPanel(Zusatz->paAdressEigenschaft);
+  AddFilterPanel(Zusatz->paZusatzfilter);
 }
 
 void TfmMitgliedschaftSearch::SetFilterValue(const QString& table, const QString& field,
@@ -355,14 +243,15 @@ void TfmMitgliedschaftSearch::SetFilterValue(const QString& table, const QString
     edVKey->setText(value);
   if (table.compare(QLatin1String("Adresse"), Qt::CaseInsensitive) == 0 &&
       field.compare(QLatin1String("is_verstorben"), Qt::CaseInsensitive) == 0)
-    cbVerstorben->setCurrentIndex(value.trimmed() == QLatin1String("1") ? 1 : 2);
+    Zusatz->cbVerstorben->setCurrentIndex(value.trimmed() == QLatin1String("1") ? 1 : 2);
 }
 
 QString TfmMitgliedschaftSearch::GetSelectSQL(const QString& where, const QString& order) {
   QString sql =
       QString::fromUtf8(msearch::kSelectStart) +
-      QString::fromUtf8(edBEZIRK->text().trimmed().isEmpty() ? msearch::kDistrictLeftJoin
-                                                             : msearch::kDistrictInnerJoin);
+      QString::fromUtf8(Zusatz->edBEZIRK->text().trimmed().isEmpty()
+                            ? msearch::kDistrictLeftJoin
+                            : msearch::kDistrictInnerJoin);
   const QString upper = where.toUpper();
   const int open = edOffeneFaelligkeiten->GetIntValue();
   if (upper.contains(QLatin1String("MITGLIEDSCHAFT_FAELLIGKEIT"))) {
@@ -392,20 +281,9 @@ QString TfmMitgliedschaftSearch::GetSelectSQL(const QString& where, const QStrin
         "Mitgliedschaft_faelligkeit.Mitgliedschaft_id = mitgliedschaft.id and "
         "Mitgliedschaft_faelligkeit.Bezahlt = 0");
   }
-  if (rbOR->isChecked()) {
-    if (upper.contains(QLatin1String("ADRESSE_EIGENSCHAFT")))
-      sql += QStringLiteral(
-          " inner join ADRESSE_EIGENSCHAFT on ADRESSE_EIGENSCHAFT.Adresse_id = Adresse.id ");
-  } else {
-    int n = 0;
-    for (const QString& id : TickedProperties()) {
-      // IDs come from the property list the window read, never from typing.
-      const QString alias = QStringLiteral("ae") + QString::number(++n);
-      sql += QStringLiteral(" inner join ADRESSE_EIGENSCHAFT ") + alias + QStringLiteral(" on ") +
-             alias + QStringLiteral(".Adresse_id = Adresse.id and ") + alias +
-             QStringLiteral(".Eigenschaft_id = ") + QString::number(id.toInt()) + u' ';
-    }
-  }
+  // "ODER" joins the properties outer; the property condition of the where clause keeps only the
+  // rows that have one, as an inner join would.
+  sql += Zusatz->PropertyJoins(where);
   sql += BuildWhereClause(
       where, BuildSqlEqualsInt(QStringLiteral("mitgliedschaft_adresse.hauptadresse"), 1));
   sql += QString::fromUtf8(msearch::kGroupBy);
@@ -439,23 +317,8 @@ QString TfmMitgliedschaftSearch::GetColumnOrder(const grid::Column& column, bool
 QString TfmMitgliedschaftSearch::GetFilterCondition(QWidget* control) {
   if (HasFilterValue(control, edVKey, false))
     return BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft.VKey"), edVKey->GetIntValue());
-  const std::pair<TEnhEdit*, const char*> likes[] = {
-      {edAdresse, "Adresse.VKey"},
-      {edName1, "Adresse.Name1"},
-      {edTelefon2, "Adresse.Telefon2"},
-      {edFax, "Adresse.Fax"},
-      {edEmail, "Adresse.EMail"},
-      {edUrl, "Adresse.url"},
-      {edPiva, "Adresse.Piva"},
-      {edCofi, "Adresse.Cofi"},
-      {edName2, "Adresse.Name2"},
-      {edStrasse, "Adresse.Strasse"},
-      {edGeburts_ort, "Adresse.Geburts_ort"},
-      {edTitel, "Adresse.Titel"},
-      {edBeruf, "Adresse.Beruf"},
-      {edKontonummer_fiscal, "Adresse.Kontonummer_fiscal"},
-      {edProvinz, "Adresse.Provinz"},
-      {edKontakt, "Adresse.Kontakt"}};
+  const std::pair<TEnhEdit*, const char*> likes[] = {{edAdresse, "Adresse.VKey"},
+                                                     {edName1, "Adresse.Name1"}};
   for (const auto& [edit, field] : likes)
     if (HasFilterValue(control, edit, true))
       return msearch::likeCondition(QString::fromLatin1(field), edit->text());
@@ -463,8 +326,7 @@ QString TfmMitgliedschaftSearch::GetFilterCondition(QWidget* control) {
       {edAufnahmedatum_von, "Mitgliedschaft.AUFNAHMEDATUM", ">="},
       {edAufnahmedatum_bis, "Mitgliedschaft.AUFNAHMEDATUM", "<="},
       {edAustrittsdatum_von, "Mitgliedschaft.AUSTRITTSDATUM", ">="},
-      {edAustrittsdatum_bis, "Mitgliedschaft.AUSTRITTSDATUM", "<="},
-      {edGeburts_datum, "Adresse.Geburts_datum", "="}};
+      {edAustrittsdatum_bis, "Mitgliedschaft.AUSTRITTSDATUM", "<="}};
   for (const auto& [edit, field, op] : dates)
     if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
       return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
@@ -491,50 +353,8 @@ QString TfmMitgliedschaftSearch::GetFilterCondition(QWidget* control) {
   if (control == cbArt_Mitgliedschaft && cbArt_Mitgliedschaft->currentIndex() > 0)
     return BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft.ART_MITGLIEDSCHAFT"),
                              cbArt_Mitgliedschaft->currentIndex() - 1);
-  if (control == edBEZIRK && !edBEZIRK->text().trimmed().isEmpty()) {
-    QString districts;
-    for (const QString& part : edBEZIRK->text().trimmed().split(u';')) {
-      const QString condition = QStringLiteral("(") +
-                                BuildSqlCondition(QStringLiteral("Bezirk.vkey"),
-                                                  QStringLiteral("="), part, false, false) +
-                                u')';
-      districts += districts.isEmpty() ? condition : QStringLiteral(" or ") + condition;
-    }
-    return u'(' + districts + u')';
-  }
-  const std::pair<TEnhEdit*, const char*> lookups[] = {{edLand_id, "Adresse.Land_id"},
-                                                       {edSprache_id, "Adresse.sprache_id"},
-                                                       {edWaehrung_id, "Adresse.WAEHRUNG_ID"}};
-  for (const auto& [edit, field] : lookups)
-    if (control == edit && !edit->text().isEmpty() && edit->LookupID != 0)
-      return BuildSqlEqualsInt(QString::fromLatin1(field), edit->LookupID);
-  const std::pair<QComboBox*, const char*> flags[] = {
-      {cbIs_Post_nicht_versenden, "Adresse.IS_POST_NICHT_VERSENDEN"},
-      {cbIs_Email_nicht_versenden, "Adresse.IS_EMAIL_NICHT_VERSENDEN"},
-      {cbBehinderung, "Adresse.Behinderung"},
-      {cbEntmuendigung, "Adresse.Entmuendigung"},
-      {cbPerspektive, "Adresse.Perspektive"},
-      {cbEhrengast, "Adresse.Ehrengast"},
-      {cbSachwalterschaft, "Adresse.Sachwalterschaft"},
-      {cbRollstuhl, "Adresse.Rollstuhl"},
-      {cbPrivacy, "Adresse.IS_PRIVACYOK"},
-      {cbIS_KeinFoto, "Adresse.IS_KEINFOTO"},
-      {cbVerstorben, "Adresse.IS_Verstorben"}};
-  for (const auto& [box, field] : flags)
-    if (control == box && box->currentIndex() > 0)
-      return BuildSqlEqualsInt(QString::fromLatin1(field), box->currentIndex() == 1 ? 1 : 0);
-  if (control == cxGridEigenschaft && rbOR->isChecked()) {
-    const QStringList ticked = TickedProperties();
-    if (!ticked.isEmpty())
-      return u'(' +
-             qdl::buildIdListCondition(QStringLiteral("ADRESSE_EIGENSCHAFT.EIGENSCHAFT_ID"),
-                                       [&] {
-                                         QList<int> ids;
-                                         for (const QString& id : ticked) ids << id.toInt();
-                                         return ids;
-                                       }()) +
-             u')';
-  }
+  if (const QString condition = Zusatz->Condition(control); !condition.isEmpty())
+    return condition;
   return TfmBaseSearch::GetFilterCondition(control);
 }
 
@@ -570,42 +390,14 @@ void TfmMitgliedschaftSearch::UpdateGridRow(QVariantMap& row) {
     row.insert(QStringLiteral("BEZIRK"), BezirkBuffer->GetStore()->VKey);
 }
 
-TBaseVKey* TfmMitgliedschaftSearch::LookupOf(TEnhEdit* edit) const {
-  if (edit == edLand_id) return Land.get();
-  if (edit == edSprache_id) return Sprache.get();
-  if (edit == edWaehrung_id) return Waehrung.get();
-  if (edit == edBEZIRK) return Bezirk.get();
-  if (edit == edAdresse) return Adresse.get();
-  return nullptr;
-}
-
-void TfmMitgliedschaftSearch::LookupButton(TEnhEdit* edit) {
-  TBaseVKey* lookup = LookupOf(edit);
-  if (!lookup) return;
-  const QString preset = edit == edAdresse && !edit->text().isEmpty()
-                             ? msearch::likeCondition(QStringLiteral("Adresse.vkey"), edit->text())
-                             : QString();
-  if (!lookup->ShowSearchModal(preset, QString())) return;
-  if (edit == edBEZIRK) {
-    edBEZIRK->setText(edBEZIRK->text().isEmpty() ? lookup->VKey
-                                                 : edBEZIRK->text() + u';' + lookup->VKey);
-  } else {
-    edit->setText(lookup->VKey);
-    edit->LookupID = lookup->ID;
-  }
-}
-
-void TfmMitgliedschaftSearch::LookupExit(TEnhEdit* edit) {
-  TBaseVKey* lookup = LookupOf(edit);
-  if (edit->text().isEmpty() || !lookup) {
-    edit->Clear();
-    return;
-  }
-  if (lookup->FindByVKey(edit->text()) || lookup->ShowSearchModal(QString(), QString())) {
-    edit->setText(lookup->VKey);
-    edit->LookupID = lookup->ID;
-  } else {
-    edit->Clear();
+void TfmMitgliedschaftSearch::LookupAddress() {
+  const QString preset =
+      edAdresse->text().isEmpty()
+          ? QString()
+          : msearch::likeCondition(QStringLiteral("Adresse.vkey"), edAdresse->text());
+  if (Adresse->ShowSearchModal(preset, QString())) {
+    edAdresse->setText(Adresse->VKey);
+    edAdresse->LookupID = Adresse->ID;
   }
 }
 

@@ -11,16 +11,16 @@
 #include <memory>
 
 class QComboBox;
-class QRadioButton;
-class QTreeWidget;
 class TAdresse;
-class TBezirk;
 class TBezirkBuffer;
 class TCustomDataAccess;
-class TEigenschaft;
 
 namespace grid {
 class View;
+}
+
+namespace qdl {
+class MemberAddressFilter;
 }
 
 class TfmMitgliedschaftSearch : public TfmBaseSearch {
@@ -61,44 +61,9 @@ class TfmMitgliedschaftSearch : public TfmBaseSearch {
   TEnhEdit* edOffeneFaelligkeiten;
   QComboBox* cbOffeneFaelligkeitenBerechnung;
 
-  // The page "Zusatzfilter": address filters and the properties.
-  QWidget* tsZusatzfilter;
-  QWidget* paZusatzfilter;
-  TEnhEdit* edTelefon2;
-  TEnhEdit* edFax;
-  TEnhEdit* edEmail;
-  TEnhEdit* edUrl;
-  TEnhEdit* edPiva;
-  TEnhEdit* edCofi;
-  TEnhEdit* edName2;
-  TEnhEdit* edStrasse;
-  TEnhEdit* edGeburts_ort;
-  TEnhEdit* edTitel;
-  TEnhEdit* edBeruf;
-  TEnhEdit* edKontonummer_fiscal;
-  TEnhEdit* edProvinz;
-  TEnhEdit* edKontakt;
-  TEnhEdit* edBEZIRK;
-  TEnhEdit* edLand_id;
-  TEnhEdit* edSprache_id;
-  TEnhEdit* edWaehrung_id;
-  TEnhEdit* edGeburts_datum;
-  QComboBox* cbIs_Post_nicht_versenden;
-  QComboBox* cbIs_Email_nicht_versenden;
-  QComboBox* cbBehinderung;
-  QComboBox* cbEntmuendigung;
-  QComboBox* cbPerspektive;
-  QComboBox* cbEhrengast;
-  QComboBox* cbSachwalterschaft;
-  QComboBox* cbRollstuhl;
-  QComboBox* cbPrivacy;
-  QComboBox* cbIS_KeinFoto;
-  QComboBox* cbVerstorben;
-  QWidget* paAdressEigenschaft;
-  QRadioButton* rbOR;
-  QRadioButton* rbUnd;
-  // The active properties: ID in column 0 (hidden), key, description; ticked to filter.
-  QTreeWidget* cxGridEigenschaft;
+  // The page "Zusatzfilter": the main person's address, the membership's districts and the
+  // properties.
+  qdl::MemberAddressFilter* Zusatz;
 
   // The card export set, on a page that stays hidden.
   QWidget* tsExportMitgliedskarten;
@@ -116,18 +81,8 @@ class TfmMitgliedschaftSearch : public TfmBaseSearch {
   std::unique_ptr<TCustomDataAccess> DataAccess;
   std::unique_ptr<TBezirkBuffer> BezirkBuffer;
   std::unique_ptr<TAdresse> Adresse;
-  std::unique_ptr<TBaseVKey> Land;
-  std::unique_ptr<TBaseVKey> Sprache;
-  std::unique_ptr<TBaseVKey> Waehrung;
-  std::unique_ptr<TBezirk> Bezirk;
-  std::unique_ptr<TEigenschaft> Eigenschaft;
 
  private:
-  // The IDs of the ticked properties.
-  QStringList TickedProperties() const;
-  void FillProperties();
-  // The lookup of a country, language or currency field; its record, or none.
-  TBaseVKey* LookupOf(TEnhEdit* edit) const;
-  void LookupButton(TEnhEdit* edit);
-  void LookupExit(TEnhEdit* edit);
+  // The address search, preset with the typed key.
+  void LookupAddress();
 };

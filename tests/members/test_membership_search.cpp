@@ -5,6 +5,7 @@
 #include "framework/data/uClassCollector.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
+#include "members/MemberAddressFilter.h"
 #include "members/MembersService.h"
 #include "members/MembershipActions.h"
 #include "members/fMitgliedschaftSearch.h"
@@ -167,15 +168,15 @@ TEST_F(MembershipsSearchFilters, EachFilterAndJoinNarrowsTheList) {
     QStringList expected;
   };
   const auto property = [](TfmMitgliedschaftSearch& list, const char* key) {
-    for (int row = 0; row < list.cxGridEigenschaft->topLevelItemCount(); ++row)
-      if (list.cxGridEigenschaft->topLevelItem(row)->text(1) == QLatin1String(key))
-        list.cxGridEigenschaft->topLevelItem(row)->setCheckState(1, Qt::Checked);
+    for (int row = 0; row < list.Zusatz->cxGridEigenschaft->topLevelItemCount(); ++row)
+      if (list.Zusatz->cxGridEigenschaft->topLevelItem(row)->text(1) == QLatin1String(key))
+        list.Zusatz->cxGridEigenschaft->topLevelItem(row)->setCheckState(1, Qt::Checked);
   };
   const std::vector<Case> cases{
       {"number", [](auto& l) { l.edVKey->setText("2"); }, {"2"}},
       {"address key, any case", [](auto& l) { l.edAdresse->setText("an"); }, {"1"}},
       {"name", [](auto& l) { l.edName1->setText("ROS"); }, {"2"}},
-      {"e-mail", [](auto& l) { l.edEmail->setText("anna@"); }, {"1"}},
+      {"e-mail", [](auto& l) { l.Zusatz->edEmail->setText("anna@"); }, {"1"}},
       {"admission from", [](auto& l) { l.edAufnahmedatum_von->setText("02.01.2020"); }, {}},
       {"exit from", [](auto& l) { l.edAustrittsdatum_von->setText("15.06.2024"); }, {"5"}},
       {"all", [](auto& l) { l.cbStatus->setCurrentIndex(0); }, {"1", "2", "3", "5"}},
@@ -183,13 +184,13 @@ TEST_F(MembershipsSearchFilters, EachFilterAndJoinNarrowsTheList) {
       {"single persons", [](auto& l) { l.cbArt_Mitgliedschaft->setCurrentIndex(2); }, {"2"}},
       {"paid this year", [](auto& l) { l.cbBezahlt->setCurrentIndex(1); }, {"2"}},
       {"unpaid this year", [](auto& l) { l.cbBezahlt->setCurrentIndex(2); }, {"1", "5"}},
-      {"deceased", [](auto& l) { l.cbVerstorben->setCurrentIndex(1); }, {"4"}},
-      {"districts A;B", [](auto& l) { l.edBEZIRK->setText("nord;Ost"); }, {"1"}},
-      {"district", [](auto& l) { l.edBEZIRK->setText("sued"); }, {"2", "5"}},
+      {"deceased", [](auto& l) { l.Zusatz->cbVerstorben->setCurrentIndex(1); }, {"4"}},
+      {"districts A;B", [](auto& l) { l.Zusatz->edBEZIRK->setText("nord;Ost"); }, {"1"}},
+      {"district", [](auto& l) { l.Zusatz->edBEZIRK->setText("sued"); }, {"2", "5"}},
       {"language",
        [](auto& l) {
-         l.edSprache_id->setText("DE");
-         emit l.edSprache_id->editingFinished();
+         l.Zusatz->edSprache_id->setText("DE");
+         emit l.Zusatz->edSprache_id->editingFinished();
        },
        {"1"}},
       {"properties with OR",
@@ -200,7 +201,7 @@ TEST_F(MembershipsSearchFilters, EachFilterAndJoinNarrowsTheList) {
        {"1", "2", "5"}},
       {"properties with AND",
        [&](auto& l) {
-         l.rbUnd->setChecked(true);
+         l.Zusatz->rbUnd->setChecked(true);
          property(l, "Schule");
          property(l, "Sport");
        },
@@ -217,6 +218,9 @@ TEST_F(MembershipsSearchFilters, EachFilterAndJoinNarrowsTheList) {
     SCOPED_TRACE(c.name);
     auto* list = openList();
     ASSERT_NE(list, nullptr);
+    // The shared address page without what only the overviews filter by.
+    EXPECT_EQ(list->Zusatz->edBezirkAusser, nullptr);
+    EXPECT_EQ(list->Zusatz->cbGeschlecht, nullptr);
     c.set(*list);
     list->sbStartFilterClick();
     EXPECT_EQ(listValues(*list, "VKEY"), c.expected) << list->CurrentWhere.toStdString();
