@@ -1,18 +1,35 @@
 // The program's structure update over everything the program registers at start: the oldest
 // forms of the registered tables (and stand-ins for the tables of areas not yet built) go
 // through every step and end like a new database; rows seeded on the way come through the steps
-// and the data steps that rewrite them.
+// and the data steps that rewrite them. The member and dues overviews and the year change then
+// run on such an upgraded database.
 
 #include "addresses/AddressDataSteps.h"
+#include "base/uClock.h"
 #include "base/uMessageDialogs.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/data/uClassCollector.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/uFormClasses.h"
+#include "members/MemberAddressFilter.h"
+#include "members/fFaelligkeitSearch.h"
+#include "members/fJahreswechsel.h"
+#include "members/fMitgliedschaftUebersicht.h"
+#include "members/uMitgliedschaft.h"
 #include "shell/uProgramStart.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/AreaDatabase.h"
+#include "tests/support/FormTestSupport.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/StructureFixtures.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -389,6 +406,166 @@ TEST_F(StructureUpgrade, DueDatesStepFillsTheLatestDueDateOfEachAddress) {
                              "from ADRESSE order by ID"),
               ElementsAre("21|2025-12-31T00:00:00.000|null|null|Rossi",
                           "22|null|null|2023-03-01T00:00:00.000|Verdi"));
+}
+
+// The oldest structure brought up to date, built once per run and copied for each case.
+class StructureUpgradeDues : public StructureUpgrade {
+ protected:
+  void SetUp() override {
+    StructureUpgrade::SetUp();
+    shelltest::TestApplication();
+    ASSERT_TRUE(iniFolder_.isValid());
+    qdl::setIniConfigFolder(iniFolder_.path());
+    qdl::initializeIniFiles();
+    QFile setting(QDir(iniFolder_.path()).filePath(QStringLiteral("Setting.Ini")));
+    ASSERT_TRUE(setting.open(QIODevice::WriteOnly));
+    setting.write("[INI-DATEI]\nGlobal=" + QFile::encodeName(iniFolder_.path()) + "/\n");
+    setting.close();
+    QFile installation(QDir(iniFolder_.path()).filePath(GlobalIniFileName()));
+    ASSERT_TRUE(installation.open(QIODevice::WriteOnly));
+    installation.close();
+    qdl::setClock([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
+    database_ = std::make_unique<testsupport::TestDatabase>(
+        QStringLiteral("upgraded-structure"), [](const testsupport::TestDatabase& database) {
+          auto connection = database.connect();
+          for (const QString& statement :
+               qdl::splitSqlScript(structuretest::oldestStructureScript(registry())))
+            connection->executeImmediate(statement);
+          TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
+          update.SetSchemaRegistry(&qdl::schemaRegistry());
+          if (!update.Execute()) throw std::runtime_error("the structure update failed");
+          connection->close();
+        });
+    connection_ = database_->connect();
+    testsupport::UseForRecords(connection_.get());
+    BaseConfig.CurrentYear = 2024;
+  }
+  void TearDown() override {
+    testsupport::processDeletes();
+    BaseConfig.Connection = nullptr;
+    if (connection_) connection_->close();
+    qdl::setClock(nullptr);
+    qdl::finalizeIniFiles();
+    qdl::setIniConfigFolder(QString());
+    StructureUpgrade::TearDown();
+  }
+
+  QStringList rows(const QString& sql) { return testsupport::queryRows(*connection_, sql); }
+
+  // A membership saved through its record class: its persons (the first the main person, each
+  // leaving on `left`) and one due of 2024 per entry of `dues` (its description and paid flag).
+  void membership(int number, int district, int kind, const QDate& left, const QList<int>& persons,
+                  const QList<std::pair<const char*, int>>& dues) {
+    auto record = qdl::createRecord<TMitgliedschaft>();
+    record->VKey = QString::number(number);
+    record->BEZIRK_ID = district;
+    record->ART_MITGLIEDSCHAFT = kind;
+    record->AUFNAHMEDATUM = QDate(2020, 1, 1);
+    record->SetModified(true);
+    for (const int address : persons) {
+      record->Adressen->NewRow();
+      record->Adressen->ADRESSE_ID = address;
+      record->Adressen->HAUPTADRESSE = address == persons.front() ? 1 : 0;
+      record->Adressen->AUSTRITTSDATUM = left;
+      record->Adressen->PostRow();
+    }
+    for (const auto& [key, paid] : dues) {
+      record->Faelligkeiten->NewRow();
+      record->Faelligkeiten->BESCHREIBUNG = QString::fromLatin1(key);
+      record->Faelligkeiten->GUELTIG_VON = QDate(2024, 1, 1);
+      record->Faelligkeiten->GUELTIG_BIS = QDate(2024, 12, 31);
+      record->Faelligkeiten->FAELLIGKEITSDATUM = QDate(2024, 2, 28);
+      record->Faelligkeiten->FAELLIGKEITSBETRAG = 30;
+      record->Faelligkeiten->BEZAHLT = paid;
+      record->Faelligkeiten->PostRow();
+    }
+    ASSERT_EQ(record->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  }
+
+  template <typename Form>
+  Form* open(const char* formClass) {
+    auto* form = dynamic_cast<Form*>(
+        qdl::FormRegistry::Instance().Create(QString::fromLatin1(formClass)));
+    if (form) form->StartSearch({}, {});
+    return form;
+  }
+  static QStringList shown(const TfmBaseSearch& overview, const char* field) {
+    const grid::MemoryModel* model = overview.dxDBGrid->MemoryModel();
+    const int index = model->Store().FieldIndex(QString::fromLatin1(field));
+    QStringList values;
+    for (const int row : model->VisibleRows())
+      values << model->Store().Value(row, index).toString();
+    values.sort();
+    return values;
+  }
+
+  QTemporaryDir iniFolder_;
+  std::unique_ptr<testsupport::TestDatabase> database_;
+  std::unique_ptr<db::Connection> connection_;
+};
+
+TEST_F(StructureUpgradeDues, OverviewsAndYearChangeRunOnTheUpgradedDatabase) {
+  for (const char* statement : {
+           "insert into SPRACHE (ID, VKEY, DOKUMENTSPRACHE) values (9001, 'DE', 0)",
+           "insert into BEZIRK (ID, VKEY) values (9002, 'NORD')",
+           "insert into BEZIRK (ID, VKEY) values (9003, 'SUED')",
+           "insert into ADRESSE (ID, VKEY, NAME1, SPRACHE_ID, BEZIRK_ID, IS_VERSTORBEN, "
+           "VERSICHERUNG_VERRECHNET) values (9011, 'ANNA', 'Muster', 9001, 9002, 0, 1)",
+           "insert into ADRESSE (ID, VKEY, NAME1, SPRACHE_ID, BEZIRK_ID, IS_VERSTORBEN, "
+           "VERSICHERUNG_VERRECHNET) values (9012, 'BERT', 'Muster', 9001, 9003, 0, 1)",
+           "insert into ADRESSE (ID, VKEY, NAME1, SPRACHE_ID, BEZIRK_ID, IS_VERSTORBEN, "
+           "VERSICHERUNG_VERRECHNET) values (9013, 'CARL', 'Rossi', 9001, 9003, 0, 1)",
+           "insert into ADRESSE (ID, VKEY, NAME1, SPRACHE_ID, BEZIRK_ID, IS_VERSTORBEN, "
+           "VERSICHERUNG_VERRECHNET) values (9014, 'DORA', 'Verdi', 9001, 9003, 0, 1)",
+           "insert into FIRMA (ID, VKEY, RVS, LFDJAHR, BHJAHR, LFDDATUM) values "
+           "(9020, 'VEREIN', 0, 2024, 2024, '2024-01-01')",
+       })
+    connection_->executeImmediate(QString::fromLatin1(statement));
+  // A family of two with a paid due, a single person with an open one, and one who leaves on
+  // 1 January 2025.
+  membership(1, 9002, 0, {}, {9011, 9012}, {{"A24", 1}});
+  membership(2, 9003, 1, {}, {9013}, {{"C24", 0}});
+  membership(3, 9003, 1, QDate(2025, 1, 1), {9014}, {{"D24", 0}});
+
+  auto* members = open<TfmMitgliedschaftUebersicht>("TfmMitgliedschaftUebersicht");
+  ASSERT_NE(members, nullptr);
+  members->sbStartFilterClick();
+  EXPECT_EQ(shown(*members, "ADRESSE"), (QStringList{"ANNA", "BERT", "CARL", "DORA"}));
+  // The address's district under its own name beside the membership's, and the dues' join.
+  members->Zusatz->edBEZIRK->setText(QStringLiteral("NORD"));
+  members->cbBezahlt->setCurrentIndex(1);
+  members->sbStartFilterClick();
+  EXPECT_EQ(shown(*members, "ADRESSE"), QStringList{"ANNA"});
+  members->close();
+
+  auto* dues = open<TfmFaelligkeitSearch>("TfmFaelligkeitSearch");
+  ASSERT_NE(dues, nullptr);
+  dues->sbStartFilterClick();
+  EXPECT_EQ(shown(*dues, "Faelligkeit"), (QStringList{"A24", "C24", "D24"}));
+  dues->cbBezahlt->setCurrentIndex(2);
+  dues->sbStartFilterClick();
+  EXPECT_EQ(shown(*dues, "Faelligkeit"), (QStringList{"C24", "D24"}));
+  dues->close();
+  EXPECT_THAT(dialogs_->texts, IsEmpty());
+
+  // The year change with the shell's company record.
+  const qdl::RecordClass* firma = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TFirma"));
+  ASSERT_NE(firma, nullptr);
+  std::unique_ptr<TBaseVKey> company = firma->create(nullptr);
+  ASSERT_TRUE(company->FindFirst({}, QStringLiteral("order by ID")));
+  ASSERT_EQ(qdl::changeYear(*company, 2025, 20, 35, QStringLiteral("K-1")), TBaseResult::bcOK)
+      << LastErrorText.toStdString();
+  EXPECT_THAT(rows("select m.VKEY, f.BESCHREIBUNG, f.FAELLIGKEITSBETRAG, "
+                   "f.KONTEN_ID_AKTIVAQUARN from MITGLIEDSCHAFT_FAELLIGKEIT f join "
+                   "MITGLIEDSCHAFT m on m.ID = f.MITGLIEDSCHAFT_ID where f.GUELTIG_VON = "
+                   "'2025-01-01' order by m.VKEY"),
+              ElementsAre("1|Mitgliedsbeitrag 2025|35|K-1", "2|Mitgliedsbeitrag 2025|20|K-1"));
+  EXPECT_THAT(rows("select distinct VERSICHERUNG_VERRECHNET from ADRESSE where ID > 9000"),
+              ElementsAre("0"));
+  EXPECT_THAT(rows("select distinct IS_DRUCKMITGLIEDSKARTE from MITGLIEDSCHAFT_ADRESSE"),
+              ElementsAre("0"));
+  EXPECT_THAT(rows("select LFDJAHR, BHJAHR, LFDDATUM from FIRMA"),
+              ElementsAre("2025|2025|2025-01-01"));
 }
 
 }  // namespace test_structure_upgrade

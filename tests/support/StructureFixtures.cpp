@@ -136,6 +136,12 @@ QString standInScript(const TSchemaRegistry& registry) {
   return kept.join(QStringLiteral(";\n"));
 }
 
+QString oldestStructureScript(const TSchemaRegistry& registry) {
+  QString script;
+  for (const auto& table : registry.Tables()) script += table.OldestScript + ";\n";
+  return script + standInScript(registry);
+}
+
 StructureDatabase::StructureDatabase() : dir_(makeDir()) {
   path_ = dir_->filePath("structure.fdb");
   db::createFirebirdDatabase(params());
@@ -154,10 +160,7 @@ std::unique_ptr<StructureDatabase> StructureDatabase::oldest(const TSchemaRegist
   static const std::unique_ptr<StructureDatabase> original = [&] {
     auto database = std::make_unique<StructureDatabase>();
     auto connection = database->connect();
-    QString script;
-    for (const auto& table : registry.Tables()) script += table.OldestScript + ";\n";
-    script += standInScript(registry);
-    for (const QString& statement : qdl::splitSqlScript(script)) {
+    for (const QString& statement : qdl::splitSqlScript(oldestStructureScript(registry))) {
       connection->executeImmediate(statement);
     }
     connection->close();

@@ -19,6 +19,10 @@ namespace structuretest {
 // holds is left out: its area's registered oldest form stands in its place.
 QString standInScript(const TSchemaRegistry& registry);
 
+// The oldest structure as one script: the registry's oldest forms, then the stand-ins of the
+// tables it does not hold.
+QString oldestStructureScript(const TSchemaRegistry& registry);
+
 // A database file of its own in a temporary folder, removed with the object.
 class StructureDatabase {
  public:
