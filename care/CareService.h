@@ -23,6 +23,8 @@
 // TFerienturnusBuffer; the address activity overview lists an address's turns through the view.
 #include "care/uFerienturnus.h"
 #include "care/uFerienturnusTeilnehmerView.h"
+// The holiday overviews for the main window.
+#include "care/HolidayRegistration.h"
 
 class TSchemaRegistry;
 

@@ -2,6 +2,7 @@
 // The holiday turns' part of the care area's registration: their tables, record class and
 // windows.
 
+class QWidget;
 class TSchemaRegistry;
 
 namespace qdl {
@@ -11,5 +12,9 @@ void registerHolidaySchema(TSchemaRegistry& registry);
 
 // The record class of holiday turns and their windows.
 void registerHolidayClasses();
+
+// The main window's two overviews, each created anew by its action.
+QWidget* createFerienturnus_TeilnehmerUebersicht();
+QWidget* createFerienturnus_BetreuerUebersicht();
 
 }  // namespace qdl

@@ -325,6 +325,11 @@ void registerMainWindowTargets() {
                          &createBegleitdienstUebersicht);
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Begleitdienst"),
                          &createDruckHonorarnote_Begleitdienst);
+  // The holiday turns' participant and carer overviews.
+  targets.RegisterWindow(QStringLiteral("TfmFerienturnus_TeilnehmerUebersicht"),
+                         &createFerienturnus_TeilnehmerUebersicht);
+  targets.RegisterWindow(QStringLiteral("TfmFerienturnus_BetreuerUebersicht"),
+                         &createFerienturnus_BetreuerUebersicht);
   // The care billing reports and the service-report overview.
   targets.RegisterWindow(QStringLiteral("TfmBetreuungUebersicht"), &createBetreuungUebersicht);
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Betreuung"),

@@ -1,0 +1,109 @@
+#pragma once
+// What the two holiday overviews share: the filter panel (turn, address, period, and one choice
+// list of their own), a grid of the result in memory with its sum and count footers, the view
+// and preset actions of every overview, the mail merges over all or the selected rows and the
+// SMS to every listed person with a mobile number.
+
+#include "care/HolidayOverviewSql.h"
+#include "framework/ui/fBaseChecks.h"
+
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QMenu;
+class QMenuBar;
+class TAdresse;
+class TFerienturnus;
+class TfmSendSMS;
+
+namespace db {
+class Statement;
+}
+namespace grid {
+class View;
+}
+
+namespace qdl {
+
+class OverviewActions;
+
+// One field of the result, in grid column order.
+struct HolidayOverviewField {
+  const char* Field;
+  const char* Caption;
+  bool Visible = true;
+};
+
+class HolidayOverview : public TfmBaseChecks {
+  Q_OBJECT
+
+ public:
+  HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent);
+  ~HolidayOverview() override;
+
+  void FormCreate() override;
+  void FormDestroy() override;
+
+  HolidayOverviewFilter Filter() const;
+  // "Filter anwenden": the rows of the filter; a failing statement leaves the list empty and
+  // shows its error.
+  void sbStartFilterClick();
+  void edVKeyButtonClick();
+  void edAdresseButtonClick();
+  void AcSeriendokumentExecute();
+  void AcSeriendruckSelectedExecute();
+  void acSMSSendenExecute();
+  // The mail merge's clause for the row keys (chunked for the server); without keys the
+  // focused row's (-1: none).
+  QString MailMergeClause(const QStringList& ids) const;
+  // The keys of every row of the result, also the rows a grid filter hides.
+  QStringList AllRowIDs() const;
+
+  // How the SMS window is shown: modally, unless a test looks at it instead.
+  static std::function<void(TfmSendSMS&)> RunSmsWindow;
+
+  QMenuBar* MainMenu;
+  QMenu* mAktionen;
+  QWidget* paFilters;
+  TEnhEdit* edVKey;
+  TEnhEdit* edAdresse;
+  TEnhEdit* edDatum_von;
+  TEnhEdit* edDatum_bis;
+  QToolButton* sbStartFilter;
+  grid::View* dxDBGrid;
+  QAction* AcSeriendokument;
+  QAction* AcSeriendruckSelected;
+  QAction* acSMSSenden;
+
+  std::unique_ptr<OverviewActions> Overview;
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TFerienturnus> Ferienturnus;
+
+ protected:
+  // Sets up the grid's columns and the in-memory result (call in the constructor).
+  void SetFields(const std::vector<HolidayOverviewField>& fields);
+  // The window's own choice list, after the address; its change starts the filter.
+  QComboBox* AddChoice(const char* name, const char* caption, const QStringList& items);
+  // The window's own filter entry (status or frequency) into `filter`.
+  virtual void CompleteFilter(HolidayOverviewFilter& filter) const = 0;
+  virtual QString OverviewSql(const HolidayOverviewFilter& filter) const = 0;
+  // One row of the result, in field order.
+  virtual QVariantList RowOf(db::Statement& query) = 0;
+  // Before the rows of a run are read.
+  virtual void StartRows() {}
+  // The row key's column for the mail merge ("Ferienturnus_teilnehmer.Id").
+  virtual QString MailMergeKey() const = 0;
+
+ private:
+  std::vector<HolidayOverviewField> fields_;
+  bool destroyed_ = false;
+};
+
+// A date of the result only when it is one.
+QVariant holidayOverviewDate(const QVariant& value);
+
+}  // namespace qdl

@@ -1,0 +1,30 @@
+#pragma once
+// The participants of all holiday turns ("Übersicht Ferienturnusteilnehmer"), one row per
+// participant row with the person's address, status, payment and membership mark; filtered
+// also by status.
+
+#include "care/HolidayOverview.h"
+
+#include <QtCore/QHash>
+
+class TfmFerienturnus_TeilnehmerUebersicht : public qdl::HolidayOverview {
+  Q_OBJECT
+
+ public:
+  explicit TfmFerienturnus_TeilnehmerUebersicht(QWidget* parent = nullptr);
+  ~TfmFerienturnus_TeilnehmerUebersicht() override;
+
+  // "alle", then the stored statuses 0 to 3.
+  QComboBox* cbStatus;
+
+ protected:
+  void CompleteFilter(qdl::HolidayOverviewFilter& filter) const override;
+  QString OverviewSql(const qdl::HolidayOverviewFilter& filter) const override;
+  QVariantList RowOf(db::Statement& query) override;
+  void StartRows() override;
+  QString MailMergeKey() const override;
+
+ private:
+  // The membership mark per address, asked once per run.
+  QHash<int, bool> members_;
+};
