@@ -302,6 +302,7 @@ TEST_F(HolidayForms, CountersFollowStatusesConfirmationsAndDeletes) {
   // A deleted row leaves the counters too.
   form->dxTeilnehmer->setCurrentItem(form->dxTeilnehmer->topLevelItem(0));
   messages->answer = qdl::mrYes;
+  ASSERT_TRUE(form->sbTeilnehmer_Delete->isEnabled());
   form->sbTeilnehmer_Delete->click();
   messages->answer = qdl::mrOk;
   EXPECT_EQ(form->laTeilnehmerCount->text(), "3");
