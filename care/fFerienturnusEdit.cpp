@@ -40,7 +40,9 @@ constexpr int kBetreuerName = 2;
 constexpr int kBetreuerInfo = 3;
 constexpr int kBetreuerHonorar = 4;
 
-QString holidayPersonName(const TAdresse& address) { return address.NAME1 + u' ' + address.VORNAME; }
+QString holidayPersonName(const TAdresse& address) {
+  return address.NAME1 + u' ' + address.VORNAME;
+}
 
 void setCheckColumn(QTreeWidgetItem* node, int column, bool on) {
   node->setCheckState(column, on ? Qt::Checked : Qt::Unchecked);
@@ -125,12 +127,28 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
   dxBetreuer->setColumnHidden(fedit::kRecordNrColumn, true);
   dxTeilnehmer->setItemDelegate(new fedit::DefinitiveRowDelegate(dxTeilnehmer));
 
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           edDatum_Von, edDatum_Bis, edAdresse_Id_Hotel, edMax_Teilnehmer, edMin_Betreuer,
-           edBegin_Zeit, edBegin_Ort, edEnde_Zeit, edEnde_Ort, meInfo, edTeilnehmer_Adresse_id,
-           edTeilnehmer_Preis, meTeilnehmer_Info, cbTeilnehmer_Status, cbTeilnehmer_BEZAHLT,
-           cbTeilnehmer_Personalbogen, edTeilnehmer_Bezahlt_am, edTeilnehmer_Nummer,
-           meBetreuer_Info, edBetreuer_Adresse_id, edBetreuer_Tageshonorar, edBetreuer_Nummer})
+  for (QWidget* control : std::initializer_list<QWidget*>{edDatum_Von,
+                                                          edDatum_Bis,
+                                                          edAdresse_Id_Hotel,
+                                                          edMax_Teilnehmer,
+                                                          edMin_Betreuer,
+                                                          edBegin_Zeit,
+                                                          edBegin_Ort,
+                                                          edEnde_Zeit,
+                                                          edEnde_Ort,
+                                                          meInfo,
+                                                          edTeilnehmer_Adresse_id,
+                                                          edTeilnehmer_Preis,
+                                                          meTeilnehmer_Info,
+                                                          cbTeilnehmer_Status,
+                                                          cbTeilnehmer_BEZAHLT,
+                                                          cbTeilnehmer_Personalbogen,
+                                                          edTeilnehmer_Bezahlt_am,
+                                                          edTeilnehmer_Nummer,
+                                                          meBetreuer_Info,
+                                                          edBetreuer_Adresse_id,
+                                                          edBetreuer_Tageshonorar,
+                                                          edBetreuer_Nummer})
     BindControlExit(control);
   for (TEnhEdit* lookup : {edAdresse_Id_Hotel, edTeilnehmer_Adresse_id, edBetreuer_Adresse_id})
     connect(lookup, &TEnhEdit::OnButtonClick, this,
@@ -151,17 +169,18 @@ void TfmFerienturnusEdit::SetDataObject(TBaseVKey* dataObject) {
   BindDetailPage({Ferienturnus->Teilnehmer.get(), dxTeilnehmer, fedit::kRecordNrColumn,
                   sbTeilnehmer_New, btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete,
                   nullptr});
-  BindDetailPage({Ferienturnus->Betreuer.get(), dxBetreuer, fedit::kRecordNrColumn,
-                  sbBetreuer_New, btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
-  // After the list's own handlers: the counters follow a confirmed and a deleted row.
-  for (QAbstractButton* button : {static_cast<QAbstractButton*>(btTeilnehmer_Save),
-                                  static_cast<QAbstractButton*>(sbTeilnehmer_Delete)})
-    connect(button, &QAbstractButton::clicked, this, [this] {
-      qdl::guarded([this] {
-        RefreshTeilnehmerCounters();
-        dxTeilnehmer->sortItems(fedit::kTeilnehmerName, Qt::AscendingOrder);
-      });
+  BindDetailPage({Ferienturnus->Betreuer.get(), dxBetreuer, fedit::kRecordNrColumn, sbBetreuer_New,
+                  btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
+  // After the list's own handlers: the counters follow a confirmed and a deleted row, and a
+  // confirmed participant takes its place by name.
+  connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {
+    qdl::guarded([this] {
+      RefreshTeilnehmerCounters();
+      SortByName(Ferienturnus->Teilnehmer.get(), dxTeilnehmer);
     });
+  });
+  connect(sbTeilnehmer_Delete, &QAbstractButton::clicked, this,
+          [this] { qdl::guarded([this] { RefreshTeilnehmerCounters(); }); });
   for (QAbstractButton* button : {static_cast<QAbstractButton*>(btBetreuer_Save),
                                   static_cast<QAbstractButton*>(sbBetreuer_Delete)})
     connect(button, &QAbstractButton::clicked, this,
@@ -201,13 +220,13 @@ bool TfmFerienturnusEdit::CheckMasterControl(QWidget* control, qdl::Interaction 
 bool TfmFerienturnusEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
   if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
   if (control == edTeilnehmer_Adresse_id)
-    return CheckCondition(CheckLookup(edTeilnehmer_Adresse_id, interaction) &&
-                              edTeilnehmer_Adresse_id->LookupID != 0,
-                          control, QStringLiteral("Adresse des Teilnehmers muss angegeben sein"));
+    return CheckCondition(
+        CheckLookup(edTeilnehmer_Adresse_id, interaction) && edTeilnehmer_Adresse_id->LookupID != 0,
+        control, QStringLiteral("Adresse des Teilnehmers muss angegeben sein"));
   if (control == edBetreuer_Adresse_id)
-    return CheckCondition(CheckLookup(edBetreuer_Adresse_id, interaction) &&
-                              edBetreuer_Adresse_id->LookupID != 0,
-                          control, QStringLiteral("Adresse des Betreuers muss angegeben sein"));
+    return CheckCondition(
+        CheckLookup(edBetreuer_Adresse_id, interaction) && edBetreuer_Adresse_id->LookupID != 0,
+        control, QStringLiteral("Adresse des Betreuers muss angegeben sein"));
   return true;
 }
 
@@ -227,9 +246,9 @@ void TfmFerienturnusEdit::LoadControls() {
   const TFerienturnus& record = *Ferienturnus;
   edDatum_Von->SetDateValue(record.DATUM_VON);
   edDatum_Bis->SetDateValue(record.DATUM_BIS);
-  SetLookupValues(
-      edAdresse_Id_Hotel, AdresseHotel.get(),
-      record.ADRESSE_ID_HOTEL != 0 && AdresseHotel->FindByID(record.ADRESSE_ID_HOTEL), true);
+  SetLookupValues(edAdresse_Id_Hotel, AdresseHotel.get(),
+                  record.ADRESSE_ID_HOTEL != 0 && AdresseHotel->FindByID(record.ADRESSE_ID_HOTEL),
+                  true);
   edMax_Teilnehmer->SetIntValue(record.MAX_TEILNEHMER);
   edMin_Betreuer->SetIntValue(record.MIN_BETREUER);
   meInfo->setPlainText(record.INFO);
@@ -237,14 +256,14 @@ void TfmFerienturnusEdit::LoadControls() {
   edBegin_Zeit->setText(record.BEGIN_ZEIT);
   edEnde_Ort->setText(record.ENDE_ORT);
   edEnde_Zeit->setText(record.ENDE_ZEIT);
-  dxTeilnehmer->setSortingEnabled(false);
-  dxBetreuer->setSortingEnabled(false);
+  // Both lists are shown by name: the rows themselves are put in that order, so that each tree
+  // keeps its nodes in the order of its rows.
+  SortByName(Ferienturnus->Teilnehmer.get(), nullptr);
   LoadDetailTree(Ferienturnus->Teilnehmer.get(), dxTeilnehmer);
   RefreshTeilnehmerCounters();
+  SortByName(Ferienturnus->Betreuer.get(), nullptr);
   LoadDetailTree(Ferienturnus->Betreuer.get(), dxBetreuer);
   RefreshBetreuerCount();
-  dxTeilnehmer->sortItems(fedit::kTeilnehmerName, Qt::AscendingOrder);
-  dxBetreuer->sortItems(fedit::kBetreuerName, Qt::AscendingOrder);
 }
 
 void TfmFerienturnusEdit::StoreControls() {
@@ -321,9 +340,8 @@ void TfmFerienturnusEdit::LoadDetailControls(TBaseDetail* detail) {
     edTeilnehmer_Bezahlt_am->SetDateValue(row.BEZAHLT_DATUM);
     meTeilnehmer_Info->setPlainText(row.INFO);
     // A stored status outside the list shows no entry.
-    cbTeilnehmer_Status->setCurrentIndex(row.STATUS >= 0 && row.STATUS < cbTeilnehmer_Status->count()
-                                             ? row.STATUS
-                                             : -1);
+    cbTeilnehmer_Status->setCurrentIndex(
+        row.STATUS >= 0 && row.STATUS < cbTeilnehmer_Status->count() ? row.STATUS : -1);
     cbTeilnehmer_BEZAHLT->setChecked(row.BEZAHLT == 1);
     cbTeilnehmer_Personalbogen->setChecked(row.PERSONALBOGEN == 1);
     edTeilnehmer_Nummer->SetIntValue(row.NUMMER);
@@ -363,9 +381,8 @@ void TfmFerienturnusEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* n
   const auto money = [](double value) { return qdl::formatFloat(QStringLiteral("0,.00"), value); };
   if (IsTeilnehmer(detail)) {
     const TFerienturnus_Teilnehmer& row = *Ferienturnus->Teilnehmer;
-    const bool found = row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID);
     node->setText(fedit::kTeilnehmerNummer, QString::number(row.NUMMER));
-    node->setText(fedit::kTeilnehmerName, found ? fedit::holidayPersonName(*Adresse) : QString());
+    node->setText(fedit::kTeilnehmerName, PersonName(row.ADRESSE_ID));
     node->setText(fedit::kTeilnehmerPreis, money(row.PREIS_PRO_TAG));
     fedit::setCheckColumn(node, fedit::kTeilnehmerBezahlt, row.BEZAHLT == 1);
     node->setText(fedit::kTeilnehmerStatus, qdl::participantStatusText(row.STATUS));
@@ -382,9 +399,8 @@ void TfmFerienturnusEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* n
     return;
   }
   const TFerienturnus_Betreuer& row = *Ferienturnus->Betreuer;
-  const bool found = row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID);
   node->setText(fedit::kBetreuerNummer, QString::number(row.NUMMER));
-  node->setText(fedit::kBetreuerName, found ? fedit::holidayPersonName(*Adresse) : QString());
+  node->setText(fedit::kBetreuerName, PersonName(row.ADRESSE_ID));
   node->setText(fedit::kBetreuerInfo, row.INFO.trimmed());
   node->setText(fedit::kBetreuerHonorar, money(row.TAGESHONORAR));
   node->setTextAlignment(fedit::kBetreuerHonorar, Qt::AlignRight | Qt::AlignVCenter);
@@ -404,7 +420,8 @@ void TfmFerienturnusEdit::RefreshTeilnehmerCounters() {
   int counts[4] = {0, 0, 0, 0};
   // Read from the snapshots: the row being edited stays where it is.
   for (const auto& row : rows.Rows())
-    ++counts[static_cast<int>(qdl::participantStatusOf(row->Value(QStringLiteral("STATUS")).toInt()))];
+    ++counts[static_cast<int>(
+        qdl::participantStatusOf(row->Value(QStringLiteral("STATUS")).toInt()))];
   laTeilnehmerCount->setText(QString::number(rows.GetRowCount()));
   laTeilnehmerAngemeldetCount->setText(QString::number(counts[0]));
   laTeilnehmerDefinitivCount->setText(QString::number(counts[1]));
@@ -413,7 +430,45 @@ void TfmFerienturnusEdit::RefreshTeilnehmerCounters() {
 }
 
 void TfmFerienturnusEdit::RefreshBetreuerCount() {
-  if (Ferienturnus) laBetreuerCount->setText(QString::number(Ferienturnus->Betreuer->GetRowCount()));
+  if (Ferienturnus)
+    laBetreuerCount->setText(QString::number(Ferienturnus->Betreuer->GetRowCount()));
+}
+
+QString TfmFerienturnusEdit::PersonName(int addressID) {
+  if (addressID == 0) return {};
+  const auto known = names_.constFind(addressID);
+  if (known != names_.constEnd()) return *known;
+  const QString name =
+      Adresse->FindByID(addressID) ? fedit::holidayPersonName(*Adresse) : QString();
+  names_.insert(addressID, name);
+  return name;
+}
+
+void TfmFerienturnusEdit::SortByName(TBaseDetail* detail, QTreeWidget* tree) {
+  const QString addressField = QStringLiteral("ADRESSE_ID");
+  detail->SortRows([this, &addressField](const TBaseStore& a, const TBaseStore& b) {
+    return PersonName(a.Value(addressField).toInt())
+               .localeAwareCompare(PersonName(b.Value(addressField).toInt())) < 0;
+  });
+  if (!tree) return;
+  // The nodes follow their rows; the node of a row not yet confirmed stays last and current.
+  const QSignalBlocker blocker(tree);
+  QTreeWidgetItem* current = tree->currentItem();
+  QHash<int, QTreeWidgetItem*> nodeOf;
+  QList<QTreeWidgetItem*> unconfirmed;
+  for (QTreeWidgetItem* node : tree->invisibleRootItem()->takeChildren()) {
+    if (const int recordNr = NodeRecordNr(detail, node); recordNr > 0)
+      nodeOf.insert(recordNr, node);
+    else
+      unconfirmed.append(node);
+  }
+  QList<QTreeWidgetItem*> ordered;
+  for (const auto& row : detail->Rows())
+    if (QTreeWidgetItem* node = nodeOf.take(row->RecordNr())) ordered.append(node);
+  ordered += nodeOf.values();
+  ordered += unconfirmed;
+  tree->addTopLevelItems(ordered);
+  if (current) tree->setCurrentItem(current);
 }
 
 int TfmFerienturnusEdit::FeeYear() const {

@@ -115,7 +115,14 @@ class TfmFerienturnusEdit : public TfmBaseEditMaster {
   bool CachedFeePaid(int addressID, int year);
   // The year whose membership fee a participant's mark shows.
   int FeeYear() const;
+  // NAME1 and VORNAME of an address, empty when there is none; read once while the window is
+  // open.
+  QString PersonName(int addressID);
+  // Puts the rows of a list in the order of their persons' names (no address first) and, with a
+  // tree, its nodes in the order of the rows.
+  void SortByName(TBaseDetail* detail, QTreeWidget* tree);
 
+  QHash<int, QString> names_;
   QHash<int, bool> activeMembers_;
   std::map<std::pair<int, int>, bool> paidFees_;
   std::unique_ptr<Ui::TfmFerienturnusEdit> ui;

@@ -372,6 +372,25 @@ void TBaseDetail::ExchangeRows(int first, int second) {
   }
 }
 
+void TBaseDetail::SortRows(const std::function<bool(const TBaseStore&, const TBaseStore&)>& less) {
+  if (UseSortKey)
+    throw qdl::BaseError(QStringLiteral("Die Liste %1 wird über ihren Sortierschlüssel geordnet")
+                             .arg(GetTableName()));
+  // The current and the bookmarked row move with their snapshots.
+  const auto rowAt = [this](int index) {
+    return index >= 0 && index < static_cast<int>(rows_.size()) ? rows_[index].get() : nullptr;
+  };
+  const TBaseStore* current = rowAt(rowIndex_);
+  const TBaseStore* bookmarked = bookmarkSet_ ? rowAt(bookmarkIndex_) : nullptr;
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [&less](const std::unique_ptr<TBaseStore>& a,
+                           const std::unique_ptr<TBaseStore>& b) { return less(*a, *b); });
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].get() == current) rowIndex_ = static_cast<int>(i);
+    if (rows_[i].get() == bookmarked) bookmarkIndex_ = static_cast<int>(i);
+  }
+}
+
 int TBaseDetail::GetRowCount() const { return static_cast<int>(rows_.size()); }
 
 int TBaseDetail::IndexOfRecordNr(int recordNr) const {

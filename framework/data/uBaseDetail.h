@@ -13,6 +13,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,10 @@ class TBaseDetail : public TCustomBase {
   void DeleteRow(int index);
   // The two rows change places; each place keeps its sort key.
   void ExchangeRows(int first, int second);
+  // Puts the rows in a new display order, equal rows in their old order, the current row staying
+  // current. Only for lists without a sort key: their order is not stored, so no row is marked
+  // changed.
+  void SortRows(const std::function<bool(const TBaseStore&, const TBaseStore&)>& less);
   int GetRowCount() const;
   int IndexOfRecordNr(int recordNr) const;
   bool IsModified() const;

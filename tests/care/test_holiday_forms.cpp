@@ -37,11 +37,8 @@ using testing::ElementsAre;
 
 TEST(HolidayFormsNumbering, RowsAreOrderedByJoinedNameByCodePointThenByID) {
   // No address (empty name) first; "AbZoe" before "Abel"; equal names by ID.
-  EXPECT_EQ(qdl::holidayAlphabeticalOrder({{"ZornAnna", 1},
-                                           {"AbelMax", 7},
-                                           {"", 9},
-                                           {"AbZoe", 4},
-                                           {"AbelMax", 3}}),
+  EXPECT_EQ(qdl::holidayAlphabeticalOrder(
+                {{"ZornAnna", 1}, {"AbelMax", 7}, {"", 9}, {"AbZoe", 4}, {"AbelMax", 3}}),
             QList<int>({9, 4, 3, 7, 1}));
   struct Case {
     QList<int> numbers;
@@ -202,8 +199,8 @@ TEST_F(HolidayForms, RenumberingNumbersParticipantsAndCarersAlphabetically) {
   const int zoe = db.addAddress("ZOE", "Ab", "", "Zoe");
   const int gone = db.addAddress("GONE", "Weg");
   const int abel2 = db.addAddress("ABEL2", "Abel", "", "Max");
-  const int id = save("Meer", QDate(2025, 6, 1),
-                      {{zorn}, {abel}, {gone}, {zoe}, {abel2}}, {{zorn}, {gone}, {abel}});
+  const int id = save("Meer", QDate(2025, 6, 1), {{zorn}, {abel}, {gone}, {zoe}, {abel2}},
+                      {{zorn}, {gone}, {abel}});
   db.execute(QStringLiteral("delete from ADRESSE where ID = %1").arg(gone));
 
   BaseConfig.CurrentYear = 2025;
@@ -251,8 +248,9 @@ TEST_F(HolidayForms, RenumberingNeedsTheChangeRightAndAFailedSaveIsShown) {
   UserCanList->Clear();
 
   db.execute(QStringLiteral("create exception E_HOLIDAY_FORMS 'turn refused'"));
-  db.execute(QStringLiteral("create trigger T_HOLIDAY_FORMS for FERIENTURNUS_TEILNEHMER before "
-                            "update as begin exception E_HOLIDAY_FORMS; end"));
+  db.execute(
+      QStringLiteral("create trigger T_HOLIDAY_FORMS for FERIENTURNUS_TEILNEHMER before "
+                     "update as begin exception E_HOLIDAY_FORMS; end"));
   auto writer = qdl::createRecord<TFerienturnus>();
   form = list(*writer);
   ASSERT_NE(form, nullptr);
@@ -269,18 +267,18 @@ TEST_F(HolidayForms, RenumberingNeedsTheChangeRightAndAFailedSaveIsShown) {
 TEST_F(HolidayForms, CountersFollowStatusesConfirmationsAndDeletes) {
   const int anna = db.addAddress("ANNA", "Rossi", "", "Anna");
   const int luca = db.addAddress("LUCA", "Verdi", "", "Luca");
-  const int id = save("Meer", QDate(2025, 6, 1),
-                      {{anna, 1, 0, "", 1}, {luca, 5, 0, "", 2}, {anna, 3, 0, "", 3}},
-                      {{luca, 50, "", 1}});
+  const int id =
+      save("Meer", QDate(2025, 6, 1),
+           {{anna, 1, 0, "", 1}, {luca, 5, 0, "", 2}, {anna, 3, 0, "", 3}}, {{luca, 50, "", 1}});
   auto record = qdl::createRecord<TFerienturnus>();
   ASSERT_TRUE(record->FindByID(id));
   TfmFerienturnusEdit* form = open(*record, TEditMode::emChange);
   ASSERT_NE(form, nullptr);
   auto counters = [form] {
-    return QStringList{form->laTeilnehmerCount->text(), form->laTeilnehmerAngemeldetCount->text(),
-                       form->laTeilnehmerDefinitivCount->text(),
-                       form->laTeilnehmerWartetCount->text(),
-                       form->laTeilnehmerStorniertCount->text(), form->laBetreuerCount->text()};
+    return QStringList{
+        form->laTeilnehmerCount->text(),          form->laTeilnehmerAngemeldetCount->text(),
+        form->laTeilnehmerDefinitivCount->text(), form->laTeilnehmerWartetCount->text(),
+        form->laTeilnehmerStorniertCount->text(), form->laBetreuerCount->text()};
   };
   // STATUS 5 counts as "angemeldet".
   EXPECT_EQ(counters(), QStringList({"3", "1", "1", "0", "1", "1"}));
@@ -298,14 +296,32 @@ TEST_F(HolidayForms, CountersFollowStatusesConfirmationsAndDeletes) {
   form->cbTeilnehmer_Status->setCurrentIndex(2);
   form->btTeilnehmer_Save->click();
   EXPECT_EQ(counters(), QStringList({"4", "1", "1", "1", "1", "1"}));
+  // The confirmed row takes its place by name, in the tree as in the list; the next new row's
+  // empty node stays last.
+  const auto nodes = [form] {
+    QStringList names;
+    for (int i = 0; i < form->dxTeilnehmer->topLevelItemCount(); ++i)
+      names << form->dxTeilnehmer->topLevelItem(i)->text(2);
+    return names;
+  };
+  EXPECT_EQ(nodes(), QStringList({"Rossi Anna", "Rossi Anna", "Verdi Luca", "Verdi Luca", ""}));
+  EXPECT_EQ(form->dxTeilnehmer->currentItem(), form->dxTeilnehmer->topLevelItem(4));
+  const auto& rows = form->Ferienturnus->Teilnehmer->Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(form->NodeRecordNr(form->Ferienturnus->Teilnehmer.get(),
+                                 form->dxTeilnehmer->topLevelItem(i)),
+              rows[i]->RecordNr())
+        << "node " << i;
 
   // A deleted row leaves the counters too.
-  form->dxTeilnehmer->setCurrentItem(form->dxTeilnehmer->topLevelItem(0));
+  form->dxTeilnehmer->setCurrentItem(form->dxTeilnehmer->topLevelItem(2));
   messages->answer = qdl::mrYes;
   ASSERT_TRUE(form->sbTeilnehmer_Delete->isEnabled());
   form->sbTeilnehmer_Delete->click();
   messages->answer = qdl::mrOk;
-  EXPECT_EQ(form->laTeilnehmerCount->text(), "3");
+  EXPECT_EQ(counters(), QStringList({"3", "0", "1", "1", "1", "1"}));
+  EXPECT_EQ(nodes(), QStringList({"Rossi Anna", "Rossi Anna", "Verdi Luca"}));
   closeIfOpen(form, *messages);
 }
 

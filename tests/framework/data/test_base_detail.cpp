@@ -536,6 +536,35 @@ TEST_F(DetailTest, BookmarkReturnsToTheRememberedRowOrToANewRowUnderItsParent) {
   EXPECT_TRUE(tree->Name.isEmpty());
 }
 
+TEST_F(DetailTest, SortedRowsOfAListWithoutSortKeyAreNotMarkedAndTheCurrentRowMovesAlong) {
+  const int personId = addPerson(QStringLiteral("P1"), QString());
+  for (const char* text : {"b", "c", "a"}) addNotiz(personId, QString::fromLatin1(text));
+  auto list = qdl::createRecord<TKNotiz>();
+  list->LoadRows(ofPerson(personId), QStringLiteral("ID"));
+  list->GotoRow(2);
+  list->SetBookmark();
+  list->GotoRow(0);
+  const auto byText = [](const TBaseStore& a, const TBaseStore& b) {
+    return a.Value(QStringLiteral("TEXT")).toString() < b.Value(QStringLiteral("TEXT")).toString();
+  };
+  list->SortRows(byText);
+  QStringList texts;
+  for (const auto& row : list->Rows()) texts << row->Value(QStringLiteral("TEXT")).toString();
+  EXPECT_EQ(texts, (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(list->RowIndex(), 1);  // "b"
+  EXPECT_FALSE(list->IsModified());
+  list->GotoBookmark();
+  EXPECT_EQ(list->Text, QStringLiteral("a"));
+  // A new row not yet posted stays new.
+  list->NewRow();
+  list->SortRows(byText);
+  EXPECT_EQ(list->RowIndex(), -1);
+
+  auto sorted = qdl::createRecord<TKTelefon>();
+  EXPECT_TRUE(
+      raisedText([&] { sorted->SortRows(byText); }).contains(QStringLiteral("Sortierschlüssel")));
+}
+
 TEST_F(DetailTest, MisuseRaisesItsMessage) {
   auto list = qdl::createRecord<TKTelefon>();
   const struct {
