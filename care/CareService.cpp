@@ -3,6 +3,7 @@
 #include "care/EscortRegistration.h"
 #include "care/HolidayRegistration.h"
 #include "care/fBetreuungEdit.h"
+#include "care/fBetreuungPlanungsuebersicht.h"
 #include "care/fBetreuungSearch.h"
 #include "care/fTaetigkeitEdit.h"
 #include "care/fTaetigkeitSearch.h"
@@ -34,5 +35,7 @@ void registerCareParts() {
   registerEscortClasses();
   registerHolidayClasses();
 }
+
+QWidget* createBetreuungPlanungsuebersicht() { return new TfmBetreuungPlanungsuebersicht; }
 
 }  // namespace qdl

@@ -26,6 +26,7 @@
 // The holiday overviews for the main window.
 #include "care/HolidayRegistration.h"
 
+class QWidget;
 class TSchemaRegistry;
 
 namespace qdl {
@@ -36,5 +37,9 @@ void registerCareSchema(TSchemaRegistry& registry);
 // The area's tables (into the program's schema registry), record classes and windows; the
 // program's start calls it once, after the membership area.
 void registerCareParts();
+
+// The main window's planning board ("Kalendarische Übersicht Quendorlast Mobil"), created anew by
+// its action each time; it frees itself when closed.
+QWidget* createBetreuungPlanungsuebersicht();
 
 }  // namespace qdl

@@ -332,6 +332,9 @@ void registerMainWindowTargets() {
                          &createFerienturnus_BetreuerUebersicht);
   // The care billing reports and the service-report overview.
   targets.RegisterWindow(QStringLiteral("TfmBetreuungUebersicht"), &createBetreuungUebersicht);
+  // The planning board of the mobile care service.
+  targets.RegisterWindow(QStringLiteral("TfmBetreuungPlanungsuebersicht"),
+                         &createBetreuungPlanungsuebersicht);
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Betreuung"),
                          &createDruckHonorarnote_Betreuung);
   targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Betreuung"),

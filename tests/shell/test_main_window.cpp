@@ -362,9 +362,8 @@ TEST_F(MainWindowTest, TargetsNobodyRegisteredSayTheyAreNotAvailable) {
   for (const char* name :
        {"TrptDruckKursstatistik", "TfmKurs_Teilnehmer_Anwesend", "ShowButtonBarConfig"})
     qdl::MainTargets::Instance().Unregister(QString::fromLatin1(name));
-  for (const char* action :
-       {"acBerufsbild", "AcStatistik", "AcDruckKursstatistik",
-        "AcKurs_Teilnehmer_Anwesend_Erfassung", "acMenueknoepfe"})
+  for (const char* action : {"acBerufsbild", "AcStatistik", "AcDruckKursstatistik",
+                             "AcKurs_Teilnehmer_Anwesend_Erfassung", "acMenueknoepfe"})
     Trigger(action);
   EXPECT_THAT(dialogs_->texts,
               testing::ElementsAre("Berufsbild ist noch nicht verfügbar.",
@@ -485,6 +484,14 @@ TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndTheCareCaseList) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->isVisible() && widget->inherits("TfmBetreuungSearch")) ++shown;
   EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
+  // "Kalendarische Übersicht Quendorlast Mobil" opens a new planning board each time, undrawn.
+  Trigger("AcBetreuungPlanungsuebersicht");
+  Trigger("AcBetreuungPlanungsuebersicht");
+  shown = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits("TfmBetreuungPlanungsuebersicht")) ++shown;
+  EXPECT_EQ(shown, 2);
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,0 +1,43 @@
+#include "care/PlanningBoardPrint.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportComponents.h"
+
+namespace {
+
+constexpr double kBoardPrintMargin = 12.7;
+// The band stays a hair inside the page, so that rounding never pushes it onto a second page.
+constexpr double kBoardPrintSlack = 0.1;
+
+}  // namespace
+
+namespace qdl {
+
+std::unique_ptr<report::Report> planningBoardReport(const QImage& board) {
+  auto printout = std::make_unique<report::Report>();
+  printout->setObjectName(QStringLiteral("ppReport"));
+  printout->PaperName = QStringLiteral("A4");
+  printout->Orientation = report::poLandscape;
+  printout->MarginLeft = printout->MarginRight = kBoardPrintMargin;
+  printout->MarginTop = printout->MarginBottom = kBoardPrintMargin;
+  printout->DocumentName = QStringLiteral("Übersicht Qumo");
+  const QSizeF page = printout->PageSizeMm();
+  const double width = page.width() - 2 * kBoardPrintMargin;
+  const double height = page.height() - 2 * kBoardPrintMargin - kBoardPrintSlack;
+
+  // Without rows the detail band prints once: the one picture.
+  report::Band& detail = printout->GetBand(report::BandKind::Detail);
+  detail.setObjectName(QStringLiteral("ppDetailBand1"));
+  detail.Height = height;
+  auto* image = new report::Image(&detail);
+  image->setObjectName(QStringLiteral("ppImage1"));
+  image->Width = width;
+  image->Height = height;
+  image->Stretch = true;
+  image->MaintainAspectRatio = true;
+  image->Picture = board;
+  detail.Components.push_back(image);
+  return printout;
+}
+
+}  // namespace qdl
