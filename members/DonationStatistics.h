@@ -8,9 +8,11 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <cstddef>
 #include <vector>
 
 namespace qdl {
@@ -28,8 +30,8 @@ enum class DonationListKind {
 DonationListKind donationListKindOf(int index);
 QString donationListKindText(DonationListKind kind);
 
-// One donation as the statistics read it, with its donor's name ("NAME1 VORNAME") and place
-// ("PLZ ORT", trimmed) when its address is found.
+// One donation with its donor's name ("NAME1 VORNAME") and place ("PLZ ORT", trimmed) when its
+// address is found: donations given by hand.
 struct DonationEntry {
   int AddressID = 0;  // 0: no donor
   QDate Date;
@@ -38,6 +40,47 @@ struct DonationEntry {
   bool DonorFound = false;
   QString DonorName;
   QString DonorPlace;
+};
+
+// The donations of a statistics run. Donors and campaigns repeat (ten donations a donor), so each
+// donor's texts and each campaign's text are kept once and a donation names them by index: a run
+// over 100,000 donations keeps a few MB instead of a copy of the texts per donation.
+class DonationSet {
+ public:
+  struct Donor {
+    int AddressID = 0;  // 0: no donor
+    bool Found = false;
+    QString Name;
+    QString Place;
+  };
+  struct Donation {
+    int Donor = 0;     // index in donors()
+    int Campaign = 0;  // index in campaigns()
+    QDate Date;
+    double Amount = 0;
+  };
+
+  DonationSet() = default;
+  // Not explicit: a list of entries given by hand is a set of donations.
+  DonationSet(const std::vector<DonationEntry>& entries);
+
+  // Adds a donor and gives his index; the caller adds each donor once.
+  int addDonor(Donor donor);
+  // The index of a campaign's text, added when new (texts equal in QString's sense are one).
+  int campaignIndex(const QString& campaign);
+  void add(const Donation& donation) { donations_.push_back(donation); }
+
+  const std::vector<Donor>& donors() const { return donors_; }
+  const std::vector<QString>& campaigns() const { return campaigns_; }
+  const std::vector<Donation>& donations() const { return donations_; }
+  std::size_t size() const { return donations_.size(); }
+  bool empty() const { return donations_.empty(); }
+
+ private:
+  std::vector<Donor> donors_;
+  std::vector<QString> campaigns_;
+  QHash<QString, int> campaignIndexes_;
+  std::vector<Donation> donations_;
 };
 
 // A printed line; what the kind does not fill stays empty.
@@ -57,13 +100,13 @@ QString donationStatisticsCondition(const QDate& from, const QDate& to, const QS
 
 // Reads the donations that match `condition` (on the columns of SPENDE) with their donors, in
 // one cursor over the donations left-joined with the addresses. Throws db::SqlError.
-std::vector<DonationEntry> readDonations(db::Connection& connection, const QString& condition);
+DonationSet readDonations(db::Connection& connection, const QString& condition);
 
 // The lines of a kind, grouped on the exact key values (campaigns that differ in letter case
 // stay apart; donations without donor make one line), ordered by year, date, campaign and name
 // with empty values first.
-std::vector<DonationStatisticsRow> buildDonationStatistics(
-    const std::vector<DonationEntry>& donations, DonationListKind kind);
+std::vector<DonationStatisticsRow> buildDonationStatistics(const DonationSet& donations,
+                                                           DonationListKind kind);
 
 // The subtitle: " vom dd.MM.yyyy", " bis dd.MM.yyyy" for the ends given, " - " after them, then
 // the kind.

@@ -84,7 +84,7 @@ report::Report* TrptDruckSpende_Statistik::BuildReport(bool& buildAgain, QString
   const qdl::DonationListKind kind = qdl::donationListKindOf(cbArt->currentIndex());
   std::vector<qdl::DonationStatisticsRow> rows;
   if (connection) {
-    const std::vector<qdl::DonationEntry> donations = qdl::readDonations(
+    const qdl::DonationSet donations = qdl::readDonations(
         *connection,
         qdl::donationStatisticsCondition(edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(),
                                          edAktion->text()));
