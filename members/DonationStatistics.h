@@ -38,8 +38,8 @@ struct DonationEntry {
   double Amount = 0;
   QString Campaign;
   bool DonorFound = false;
-  QString DonorName;
-  QString DonorPlace;
+  QString DonorName{};  // initialised, so that an entry may name only its first fields
+  QString DonorPlace{};
 };
 
 // The donations of a statistics run. Donors and campaigns repeat (ten donations a donor), so each
