@@ -104,6 +104,25 @@ TEST(DonationsStatistics, EachKindGroupsOnItsExactKeysInItsOrder) {
   EXPECT_EQ(qdl::donationListKindOf(-1), DonationListKind::Detailliert);  // no choice
 }
 
+// Two donors of one name and place with equal donations print in the order of their addresses,
+// whichever the donations came in.
+TEST(DonationsStatistics, DonorsEqualInWhatIsPrintedKeepTheOrderOfTheirAddresses) {
+  const auto namedAlike = [](int address) {
+    DonationEntry donation = entry(address, QDate(2024, 2, 1), 5, "Sommer");
+    donation.DonorName = QStringLiteral("Rossi Anna");
+    donation.DonorPlace = QStringLiteral("Bozen");
+    return donation;
+  };
+  for (const auto& donations : {std::vector<DonationEntry>{namedAlike(12), namedAlike(11)},
+                                std::vector<DonationEntry>{namedAlike(11), namedAlike(12)}}) {
+    EXPECT_THAT(lines(qdl::buildDonationStatistics(donations, DonationListKind::Detailliert)),
+                ElementsAre("11|Rossi Anna|Bozen|5|2024-02-01|2024|Sommer",
+                            "12|Rossi Anna|Bozen|5|2024-02-01|2024|Sommer"));
+    EXPECT_THAT(lines(qdl::buildDonationStatistics(donations, DonationListKind::SummiertSpender)),
+                ElementsAre("11|Rossi Anna|Bozen|5|-|-|-", "12|Rossi Anna|Bozen|5|-|-|-"));
+  }
+}
+
 TEST(DonationsStatistics, SubtitleNamesThePeriodAndTheKind) {
   const QDate from(2024, 3, 1);
   const QDate to(2024, 3, 31);
