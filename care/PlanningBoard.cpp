@@ -11,6 +11,8 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -56,26 +58,39 @@ void drawBoardLine(QPainter& canvas, const QColor& colour, int width, int x1, in
 }
 
 // Rows of one client, worker or type follow each other, ordered by name in the collation of the
-// formats in force; the order within a row stays as built.
+// formats in force; the order within a row stays as built. Each appointment's row is looked up
+// once and the set placed by counting, so a redraw of a set in order moves nothing.
 void sortBoardRows(qdl::AppointmentSet& appointments, int listKind) {
-  QHash<QString, int> ranks;
+  QHash<QString, int> firstSeen;
   QStringList keys;
-  for (const qdl::Appointment& appointment : appointments) {
-    const QString& key = boardRowKey(appointment, listKind);
-    if (!ranks.contains(key)) {
-      ranks.insert(key, 0);
+  std::vector<int> rows(appointments.size());
+  for (std::size_t i = 0; i < appointments.size(); ++i) {
+    const QString& key = boardRowKey(appointments[i], listKind);
+    auto found = firstSeen.constFind(key);
+    if (found == firstSeen.constEnd()) {
+      found = firstSeen.insert(key, static_cast<int>(keys.size()));
       keys << key;
     }
+    rows[i] = *found;
   }
+  std::vector<int> byName(keys.size());
+  std::iota(byName.begin(), byName.end(), 0);
   QCollator collator(qdl::formatSettings().Locale);
-  std::sort(keys.begin(), keys.end(),
-            [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-  for (int i = 0; i < keys.size(); ++i) ranks[keys[i]] = i;
-  std::stable_sort(appointments.begin(), appointments.end(),
-                   [&ranks, listKind](const qdl::Appointment& a, const qdl::Appointment& b) {
-                     return ranks.value(boardRowKey(a, listKind)) <
-                            ranks.value(boardRowKey(b, listKind));
-                   });
+  std::sort(byName.begin(), byName.end(),
+            [&collator, &keys](int a, int b) { return collator.compare(keys[a], keys[b]) < 0; });
+  std::vector<int> rank(keys.size());
+  for (std::size_t i = 0; i < byName.size(); ++i)
+    rank[static_cast<std::size_t>(byName[i])] = static_cast<int>(i);
+  for (int& row : rows) row = rank[static_cast<std::size_t>(row)];
+  if (std::is_sorted(rows.begin(), rows.end())) return;
+
+  std::vector<std::size_t> next(keys.size() + 1, 0);
+  for (int row : rows) ++next[static_cast<std::size_t>(row) + 1];
+  std::partial_sum(next.begin(), next.end(), next.begin());
+  qdl::AppointmentSet sorted(appointments.size());
+  for (std::size_t i = 0; i < appointments.size(); ++i)
+    sorted[next[static_cast<std::size_t>(rows[i])]++] = std::move(appointments[i]);
+  appointments.swap(sorted);
 }
 
 }  // namespace

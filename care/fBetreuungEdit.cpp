@@ -6,6 +6,7 @@
 #include "base/uConvertError.h"
 #include "base/uNumberFormat.h"
 #include "base/uRoundValue.h"
+#include "care/CareBufferPrefetch_p.h"
 #include "care/Recurrence.h"
 #include "care/uBetreuung.h"
 #include "care/uTaetigkeit.h"
@@ -181,20 +182,59 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   dxMeldung->setColumnHidden(8, true);  // "Spesen"
 
   // Every control is checked when left; the pattern and kind controls have their own handlers.
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           edAdresse_Id_Betreuter, edAdresse_Id_Rechnung, edPreis1, edPreis2, edPreis3,
-           meBeeintraechtigung, meUnterstuetzung, edTaetigkeit_Adresse_id_Mitarbeiter,
-           edTaetigkeit_Lohn, edTaetigkeit_Fahrtzeit, edTaetigkeit_Taetigkeit_id,
-           meTaetigkeit_Taetigkeit_info, meTaetigkeit_Info, edTaetigkeit_Beginn, edTaetigkeit_Ende,
-           edTaetigkeit_Uhrzeit_von, edTaetigkeit_Uhrzeit_bis, edST_T_Tage, edST_W_Woche,
-           cbST_W_Dienstag, cbST_W_Mittwoch, cbST_W_Donnerstag, cbST_W_Freitag, cbST_W_Samstag,
-           cbST_W_Sonntag, edST_M_Tag0, edST_M_Monat0, cbST_M_Tag1, cbST_M_WTag1, edST_M_Monat1,
-           edST_J_Tag0, cbST_J_Monat0, cbST_J_Tag1, cbST_J_WTag1, cbST_J_Monat1, edST_LV_Info,
-           cbMeldung_IS_zuverrechnen, edMeldung_Datum, edMeldung_Uhrzeit_von,
-           edMeldung_Uhrzeit_bis, edMeldung_Zeit, edMeldung_Adresse_id_Mitarbeiter,
-           edMeldung_KM_Ge, edMeldung_KM_Re, edMeldung_Taetigkeit_id, edMeldung_Menge,
-           edMeldung_Lohn, edMeldung_Spesen, meMeldung_Info, cbMeldung_Abgerechnet_ma,
-           cbMeldung_Abgerechnet_bt, edDienst_Adresse_id, meDienst_Info})
+  for (QWidget* control : std::initializer_list<QWidget*>{edAdresse_Id_Betreuter,
+                                                          edAdresse_Id_Rechnung,
+                                                          edPreis1,
+                                                          edPreis2,
+                                                          edPreis3,
+                                                          meBeeintraechtigung,
+                                                          meUnterstuetzung,
+                                                          edTaetigkeit_Adresse_id_Mitarbeiter,
+                                                          edTaetigkeit_Lohn,
+                                                          edTaetigkeit_Fahrtzeit,
+                                                          edTaetigkeit_Taetigkeit_id,
+                                                          meTaetigkeit_Taetigkeit_info,
+                                                          meTaetigkeit_Info,
+                                                          edTaetigkeit_Beginn,
+                                                          edTaetigkeit_Ende,
+                                                          edTaetigkeit_Uhrzeit_von,
+                                                          edTaetigkeit_Uhrzeit_bis,
+                                                          edST_T_Tage,
+                                                          edST_W_Woche,
+                                                          cbST_W_Dienstag,
+                                                          cbST_W_Mittwoch,
+                                                          cbST_W_Donnerstag,
+                                                          cbST_W_Freitag,
+                                                          cbST_W_Samstag,
+                                                          cbST_W_Sonntag,
+                                                          edST_M_Tag0,
+                                                          edST_M_Monat0,
+                                                          cbST_M_Tag1,
+                                                          cbST_M_WTag1,
+                                                          edST_M_Monat1,
+                                                          edST_J_Tag0,
+                                                          cbST_J_Monat0,
+                                                          cbST_J_Tag1,
+                                                          cbST_J_WTag1,
+                                                          cbST_J_Monat1,
+                                                          edST_LV_Info,
+                                                          cbMeldung_IS_zuverrechnen,
+                                                          edMeldung_Datum,
+                                                          edMeldung_Uhrzeit_von,
+                                                          edMeldung_Uhrzeit_bis,
+                                                          edMeldung_Zeit,
+                                                          edMeldung_Adresse_id_Mitarbeiter,
+                                                          edMeldung_KM_Ge,
+                                                          edMeldung_KM_Re,
+                                                          edMeldung_Taetigkeit_id,
+                                                          edMeldung_Menge,
+                                                          edMeldung_Lohn,
+                                                          edMeldung_Spesen,
+                                                          meMeldung_Info,
+                                                          cbMeldung_Abgerechnet_ma,
+                                                          cbMeldung_Abgerechnet_bt,
+                                                          edDienst_Adresse_id,
+                                                          meDienst_Info})
     BindControlExit(control);
   for (TEnhEdit* lookup :
        {edAdresse_Id_Betreuter, edAdresse_Id_Rechnung, edTaetigkeit_Adresse_id_Mitarbeiter,
@@ -225,8 +265,8 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   AdresseLookup = qdl::createRecord<TAdresse>();
   AdresseLookup->SetSkipDetails(true);
   Taetigkeit = qdl::createRecord<TTaetigkeit>();
-  AdresseBuffer = qdl::createBuffer<TAdresseBuffer>();
-  TaetigkeitBuffer = qdl::createBuffer<TTaetigkeitBuffer>();
+  AdresseBuffer = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>();
+  TaetigkeitBuffer = qdl::createBuffer<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>>();
 }
 
 TfmBetreuungEdit::~TfmBetreuungEdit() = default;
@@ -244,9 +284,8 @@ void TfmBetreuungEdit::SetDataObject(TBaseVKey* dataObject) {
                   btDienst_Save, btDienst_Cancel, sbDienst_Delete, nullptr});
 }
 
-void TfmBetreuungEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
-                                     TBaseVKey*& lookupObject, QString& presetWhere,
-                                     QString& fixedWhere) {
+void TfmBetreuungEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                                     QString& presetWhere, QString& fixedWhere) {
   TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
   if (control == edAdresse_Id_Betreuter)
     lookupObject = Adresse.get();
@@ -346,7 +385,7 @@ bool TfmBetreuungEdit::CheckActivityControl(QWidget* control) {
     if (control == edST_W_Woche)
       return CheckCondition(edST_W_Woche->GetIntValue() != 0, control,
                             QStringLiteral("Woche(n) muss angegeben sein"));
-    const QCheckBox* days[] = {cbST_W_Montag,    cbST_W_Dienstag, cbST_W_Mittwoch, cbST_W_Donnerstag,
+    const QCheckBox* days[] = {cbST_W_Montag,  cbST_W_Dienstag, cbST_W_Mittwoch, cbST_W_Donnerstag,
                                cbST_W_Freitag, cbST_W_Samstag,  cbST_W_Sonntag};
     if (std::find(std::begin(days), std::end(days), control) != std::end(days)) {
       const bool any = std::any_of(std::begin(days), std::end(days),
@@ -461,10 +500,9 @@ bool TfmBetreuungEdit::CheckReportControl(QWidget* control) {
 
 void TfmBetreuungEdit::UpdateReportTimeControls() {
   const bool withTimes = cbMeldung_Art->currentIndex() != cedit::kMeldungNacht;
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{edMeldung_Uhrzeit_von, laMeldung_Uhrzeit_von,
-                                       edMeldung_Uhrzeit_bis, laMeldung_Uhrzeit_bis, edMeldung_Zeit,
-                                       laMeldung_Zeit})
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+           edMeldung_Uhrzeit_von, laMeldung_Uhrzeit_von, edMeldung_Uhrzeit_bis,
+           laMeldung_Uhrzeit_bis, edMeldung_Zeit, laMeldung_Zeit})
     widget->setVisible(withTimes);
   if (!withTimes)
     for (TEnhEdit* edit : {edMeldung_Uhrzeit_von, edMeldung_Uhrzeit_bis, edMeldung_Zeit})
@@ -479,17 +517,19 @@ void TfmBetreuungEdit::SetReadOnlyState() {
 void TfmBetreuungEdit::LoadControls() {
   TfmBaseEditMaster::LoadControls();
   const TBetreuung& record = *Betreuung;
-  SetLookupValues(edAdresse_Id_Betreuter, Adresse.get(),
-                  record.ADRESSE_ID_BETREUTER != 0 && Adresse->FindByID(record.ADRESSE_ID_BETREUTER),
-                  false);
+  SetLookupValues(
+      edAdresse_Id_Betreuter, Adresse.get(),
+      record.ADRESSE_ID_BETREUTER != 0 && Adresse->FindByID(record.ADRESSE_ID_BETREUTER), false);
   SetLookupValues(
       edAdresse_Id_Rechnung, AdresseLookup.get(),
-      record.ADRESSE_ID_RECHNUNG != 0 && AdresseLookup->FindByID(record.ADRESSE_ID_RECHNUNG), false);
+      record.ADRESSE_ID_RECHNUNG != 0 && AdresseLookup->FindByID(record.ADRESSE_ID_RECHNUNG),
+      false);
   edPreis1->SetFloatValue(record.PREIS1);
   edPreis2->SetFloatValue(record.PREIS2);
   edPreis3->SetFloatValue(record.PREIS3);
   meBeeintraechtigung->setPlainText(record.BEEINTRAECHTIGUNG);
   meUnterstuetzung->setPlainText(record.UNTERSTUETZUNG);
+  PrefetchDetailNames();
   LoadDetailTree(Betreuung->Taetigkeiten.get(), dxTaetigkeit);
   LoadDetailTree(Betreuung->Dienste.get(), dxDienst);
   LoadDetailTree(Betreuung->Meldungen.get(), dxMeldung);
@@ -568,9 +608,9 @@ bool TfmBetreuungEdit::IsActivityModified() const {
       return self->edST_T_Tage->GetIntValue() != row.ST_T_TAGE;
     case cedit::kSerieWoechentlich: {
       const std::pair<const QCheckBox*, int> days[] = {
-          {cbST_W_Montag, row.ST_W_MONTAG},       {cbST_W_Dienstag, row.ST_W_DIENSTAG},
-          {cbST_W_Mittwoch, row.ST_W_MITTWOCH},   {cbST_W_Donnerstag, row.ST_W_DONNERSTAG},
-          {cbST_W_Freitag, row.ST_W_FREITAG},     {cbST_W_Samstag, row.ST_W_SAMSTAG},
+          {cbST_W_Montag, row.ST_W_MONTAG},     {cbST_W_Dienstag, row.ST_W_DIENSTAG},
+          {cbST_W_Mittwoch, row.ST_W_MITTWOCH}, {cbST_W_Donnerstag, row.ST_W_DONNERSTAG},
+          {cbST_W_Freitag, row.ST_W_FREITAG},   {cbST_W_Samstag, row.ST_W_SAMSTAG},
           {cbST_W_Sonntag, row.ST_W_SONNTAG}};
       for (const auto& [box, flag] : days)
         if (box->isChecked() != (flag == 1)) return true;
@@ -626,8 +666,8 @@ bool TfmBetreuungEdit::IsServiceModified() const {
 
 bool TfmBetreuungEdit::AreDetailsModified() const {
   return TfmBaseEditMaster::AreDetailsModified() ||
-         (Betreuung && (Betreuung->Taetigkeiten->IsModified() ||
-                        Betreuung->Dienste->IsModified() || Betreuung->Meldungen->IsModified()));
+         (Betreuung && (Betreuung->Taetigkeiten->IsModified() || Betreuung->Dienste->IsModified() ||
+                        Betreuung->Meldungen->IsModified()));
 }
 
 void TfmBetreuungEdit::SetDetailDefaults(TBaseDetail* detail) {
@@ -676,10 +716,10 @@ void TfmBetreuungEdit::LoadDetailControls(TBaseDetail* detail) {
   if (!Betreuung) return;
   if (detail == Betreuung->Taetigkeiten.get()) {
     const TBetreuung_Taetigkeit& row = *Betreuung->Taetigkeiten;
-    SetLookupValues(edTaetigkeit_Adresse_id_Mitarbeiter, AdresseLookup.get(),
-                    row.ADRESSE_ID_MITARBEITER != 0 &&
-                        AdresseLookup->FindByID(row.ADRESSE_ID_MITARBEITER),
-                    false);
+    SetLookupValues(
+        edTaetigkeit_Adresse_id_Mitarbeiter, AdresseLookup.get(),
+        row.ADRESSE_ID_MITARBEITER != 0 && AdresseLookup->FindByID(row.ADRESSE_ID_MITARBEITER),
+        false);
     edTaetigkeit_Beginn->SetDateValue(row.BEGINN);
     edTaetigkeit_Ende->SetDateValue(row.ENDE);
     edTaetigkeit_Lohn->SetFloatValue(row.LOHN);
@@ -725,9 +765,9 @@ void TfmBetreuungEdit::LoadDetailControls(TBaseDetail* detail) {
         if (row.ST_W_WOCHE > 0) {
           edST_W_Woche->SetIntValue(row.ST_W_WOCHE);
           const std::pair<QCheckBox*, int> days[] = {
-              {cbST_W_Montag, row.ST_W_MONTAG},       {cbST_W_Dienstag, row.ST_W_DIENSTAG},
-              {cbST_W_Mittwoch, row.ST_W_MITTWOCH},   {cbST_W_Donnerstag, row.ST_W_DONNERSTAG},
-              {cbST_W_Freitag, row.ST_W_FREITAG},     {cbST_W_Samstag, row.ST_W_SAMSTAG},
+              {cbST_W_Montag, row.ST_W_MONTAG},     {cbST_W_Dienstag, row.ST_W_DIENSTAG},
+              {cbST_W_Mittwoch, row.ST_W_MITTWOCH}, {cbST_W_Donnerstag, row.ST_W_DONNERSTAG},
+              {cbST_W_Freitag, row.ST_W_FREITAG},   {cbST_W_Samstag, row.ST_W_SAMSTAG},
               {cbST_W_Sonntag, row.ST_W_SONNTAG}};
           for (const auto& [box, flag] : days) box->setChecked(flag == 1);
         }
@@ -741,10 +781,10 @@ void TfmBetreuungEdit::LoadDetailControls(TBaseDetail* detail) {
     ShowPatternPanels();
   } else if (detail == Betreuung->Meldungen.get()) {
     const TBetreuung_Meldung& row = *Betreuung->Meldungen;
-    SetLookupValues(edMeldung_Adresse_id_Mitarbeiter, AdresseLookup.get(),
-                    row.ADRESSE_ID_MITARBEITER != 0 &&
-                        AdresseLookup->FindByID(row.ADRESSE_ID_MITARBEITER),
-                    false);
+    SetLookupValues(
+        edMeldung_Adresse_id_Mitarbeiter, AdresseLookup.get(),
+        row.ADRESSE_ID_MITARBEITER != 0 && AdresseLookup->FindByID(row.ADRESSE_ID_MITARBEITER),
+        false);
     SetLookupValues(edMeldung_Taetigkeit_id, Taetigkeit.get(),
                     row.TAETIGKEIT_ID != 0 && Taetigkeit->FindByID(row.TAETIGKEIT_ID), false);
     cbMeldung_Art->setCurrentIndex(row.ART);
@@ -824,9 +864,9 @@ void TfmBetreuungEdit::StoreDetailControls(TBaseDetail* detail) {
       case cedit::kSerieWoechentlich: {
         row.ST_W_WOCHE = edST_W_Woche->GetIntValue();
         const std::pair<QCheckBox*, int*> days[] = {
-            {cbST_W_Montag, &row.ST_W_MONTAG},       {cbST_W_Dienstag, &row.ST_W_DIENSTAG},
-            {cbST_W_Mittwoch, &row.ST_W_MITTWOCH},   {cbST_W_Donnerstag, &row.ST_W_DONNERSTAG},
-            {cbST_W_Freitag, &row.ST_W_FREITAG},     {cbST_W_Samstag, &row.ST_W_SAMSTAG},
+            {cbST_W_Montag, &row.ST_W_MONTAG},     {cbST_W_Dienstag, &row.ST_W_DIENSTAG},
+            {cbST_W_Mittwoch, &row.ST_W_MITTWOCH}, {cbST_W_Donnerstag, &row.ST_W_DONNERSTAG},
+            {cbST_W_Freitag, &row.ST_W_FREITAG},   {cbST_W_Samstag, &row.ST_W_SAMSTAG},
             {cbST_W_Sonntag, &row.ST_W_SONNTAG}};
         for (const auto& [box, flag] : days) *flag = box->isChecked() ? 1 : 0;
         break;
@@ -862,18 +902,54 @@ void TfmBetreuungEdit::StoreDetailControls(TBaseDetail* detail) {
   }
 }
 
+void TfmBetreuungEdit::PrefetchDetailNames() {
+  addressNames_.clear();
+  typeKeys_.clear();
+  QList<int> addresses;
+  QList<int> types;
+  const auto collect = [](const TBaseDetail& list, const char* column, QList<int>& ids) {
+    const QString field = QString::fromLatin1(column);
+    for (const auto& row : list.Rows()) ids << row->Value(field).toInt();
+  };
+  collect(*Betreuung->Taetigkeiten, "ADRESSE_ID_MITARBEITER", addresses);
+  collect(*Betreuung->Meldungen, "ADRESSE_ID_MITARBEITER", addresses);
+  collect(*Betreuung->Dienste, "ADRESSE_ID_DIENST", addresses);
+  collect(*Betreuung->Taetigkeiten, "TAETIGKEIT_ID", types);
+  collect(*Betreuung->Meldungen, "TAETIGKEIT_ID", types);
+  static_cast<qdl::CarePrefetchBuffer<TAdresseBuffer>&>(*AdresseBuffer).Prefetch(addresses);
+  static_cast<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>&>(*TaetigkeitBuffer).Prefetch(types);
+}
+
+QString TfmBetreuungEdit::AddressName(int id) {
+  if (id == 0) return QString();
+  if (const auto known = addressNames_.constFind(id); known != addressNames_.constEnd())
+    return *known;
+  QString name;
+  if (AdresseBuffer->FindByID(id)) {
+    const TBaseStore* address = AdresseBuffer->GetStore();
+    name = address->Value(QStringLiteral("NAME1")).toString() + u' ' +
+           address->Value(QStringLiteral("VORNAME")).toString();
+  }
+  addressNames_.insert(id, name);
+  return name;
+}
+
+std::optional<QString> TfmBetreuungEdit::TypeKey(int id) {
+  if (id == 0) return std::nullopt;
+  if (const auto known = typeKeys_.constFind(id); known != typeKeys_.constEnd()) return *known;
+  std::optional<QString> key;
+  if (TaetigkeitBuffer->FindByID(id)) key = TaetigkeitBuffer->GetStore()->VKey;
+  typeKeys_.insert(id, key);
+  return key;
+}
+
 void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
   TfmBaseEditMaster::FillDetailNode(detail, node, keep);
   if (!Betreuung) return;
-  const auto addressName = [this](int id) {
-    if (id == 0 || !AdresseBuffer->FindByID(id)) return QString();
-    const TBaseStore* address = AdresseBuffer->GetStore();
-    return address->Value(QStringLiteral("NAME1")).toString() + u' ' +
-           address->Value(QStringLiteral("VORNAME")).toString();
-  };
+  const auto addressName = [this](int id) { return AddressName(id); };
   const auto typeKey = [this](int id, const QString& info, int length) {
-    if (id != 0 && TaetigkeitBuffer->FindByID(id)) return TaetigkeitBuffer->GetStore()->VKey;
-    return info.trimmed().left(length);
+    const std::optional<QString> key = TypeKey(id);
+    return key ? *key : info.trimmed().left(length);
   };
   if (detail == Betreuung->Taetigkeiten.get()) {
     const TBetreuung_Taetigkeit& row = *Betreuung->Taetigkeiten;
@@ -883,11 +959,11 @@ void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node
     node->setText(4, cedit::careDate(row.ENDE));
     node->setText(5, row.NACHT == 1 ? QStringLiteral("Nachtdienst") : QStringLiteral("Normal"));
     // The pattern's own item text; an unknown value reads as a single appointment.
-    static const char* const kinds[] = {"Einmalig", "Täglich",  "Wöchentlich",
+    static const char* const kinds[] = {"Einmalig",  "Täglich",  "Wöchentlich",
                                         "Monatlich", "Jährlich", "Laut Vereinbarung"};
-    node->setText(6, QString::fromUtf8(row.SERIENTYP >= 1 && row.SERIENTYP <= 5
-                                           ? kinds[row.SERIENTYP]
-                                           : kinds[0]));
+    node->setText(6,
+                  QString::fromUtf8(row.SERIENTYP >= 1 && row.SERIENTYP <= 5 ? kinds[row.SERIENTYP]
+                                                                             : kinds[0]));
     QString text;
     GetRecurrenceText(row, node->text(2), text);
     node->setText(7, text);
@@ -907,8 +983,8 @@ void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node
                          ? MinutesToTimeText(row.UHRZEIT_VON, false) + QStringLiteral(" - ") +
                                MinutesToTimeText(row.UHRZEIT_BIS, false)
                          : QString());
-    node->setText(5, withTimes && row.ZEIT_MIN > 0 ? MinutesToTimeText(row.ZEIT_MIN, false)
-                                                   : QString());
+    node->setText(
+        5, withTimes && row.ZEIT_MIN > 0 ? MinutesToTimeText(row.ZEIT_MIN, false) : QString());
     node->setText(6, qdl::formatFloat(QStringLiteral("0,.##"), row.MENGE));
     node->setText(7, typeKey(row.TAETIGKEIT_ID, row.INFO, 100));
     node->setText(8, qdl::formatFloat(QStringLiteral("0,.00"), row.SPESEN));
@@ -926,8 +1002,7 @@ void TfmBetreuungEdit::ShowPatternPanels() {
     edTaetigkeit_Uhrzeit_bis->clear();
   }
   for (QWidget* time : {edTaetigkeit_Uhrzeit_von, edTaetigkeit_Uhrzeit_bis})
-    CheckControl(time, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
-                 qdl::CheckKind::Detail);
+    CheckControl(time, qdl::CheckCache::Recheck, qdl::Interaction::Silent, qdl::CheckKind::Detail);
   const int pattern = rgTaetigkeit_Serientyp->itemIndex();
   const std::pair<QWidget*, int> panels[] = {{paTaeglich, cedit::kSerieTaeglich},
                                              {paWoechentlich, cedit::kSerieWoechentlich},

@@ -6,7 +6,10 @@
 
 #include "framework/ui/fBaseEditMaster.h"
 
+#include <QtCore/QHash>
+
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -175,11 +178,19 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   std::unique_ptr<TAdresse> Adresse;
   std::unique_ptr<TAdresse> AdresseLookup;
   std::unique_ptr<TTaetigkeit> Taetigkeit;
-  // The names in the tree rows, read once per address and activity type.
+  // The names in the tree rows, read once per address and activity type (those of a loaded case
+  // all at once, before its trees are filled).
   std::unique_ptr<TAdresseBuffer> AdresseBuffer;
   std::unique_ptr<TTaetigkeitBuffer> TaetigkeitBuffer;
 
  private:
+  // Reads the addresses and activity types the case's lists name into the caches, in a few
+  // statements instead of one per address.
+  void PrefetchDetailNames();
+  QString AddressName(int id);
+  // The type's key; none when the type is not found.
+  std::optional<QString> TypeKey(int id);
+
   void UpdateReportTimeControls();
   bool IsActivityModified() const;
   bool IsReportModified() const;
@@ -190,6 +201,9 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   // Whether this save drew the number (rather than the case having one): another seat may have
   // taken it meanwhile, and it is drawn once more.
   bool drewKey_ = false;
+  // The texts of the tree rows by ID, so that a thousand rows copy no cached record each.
+  QHash<int, QString> addressNames_;
+  QHash<int, std::optional<QString>> typeKeys_;
 
   std::unique_ptr<Ui::TfmBetreuungEdit> ui;
 };
