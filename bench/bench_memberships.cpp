@@ -6,13 +6,10 @@
 // dues, one address query per person and the update in a transaction of its own (target: at
 // most 1.5).
 
-#include "addresses/AddressesService.h"
-#include "bench/BenchSupport.h"
+#include "bench/MembersBenchSupport.h"
 #include "framework/data/uDBStrukturUpdate.h"
-#include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uSqlConditions.h"
 #include "members/MembersDataSteps.h"
-#include "members/MembersService.h"
 #include "members/fMitgliedschaftSearch.h"
 
 #include <QtWidgets/QApplication>
@@ -23,63 +20,13 @@
 
 namespace {
 
-constexpr int kMemberships = 20000;
+using bench::kMemberships;
 constexpr int kPacket = 64;
 constexpr double kListTarget = 1.5;
 constexpr double kDataStepTarget = 1.5;
 
-struct Database : bench::BenchDatabase {
-  Database() : BenchDatabase(QStringLiteral("bench_memberships")) {
-    TSchemaRegistry registry;
-    RegisterFrameworkSchema(registry);
-    qdl::registerAddressesSchema(registry);
-    qdl::registerMembersSchema(registry);
-    QString script = QStringLiteral("create generator G_COMMON_ID;\n");
-    if (!registry.FindTable(QStringLiteral("Land")))
-      script += QStringLiteral(
-          "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
-    for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
-    for (const QString& statement : qdl::splitSqlScript(script))
-      connection->executeImmediate(statement);
-
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
-    BaseConfig.CurrentYear = 2024;
-
-    // One address per person, all in one language and one district.
-    connection->executeImmediate(QStringLiteral(
-        "insert into SPRACHE (ID, RVS, VKEY, DOKUMENTSPRACHE) values (1, 0, 'DE', 0)"));
-    connection->executeImmediate(
-        QStringLiteral("insert into BEZIRK (ID, RVS, VKEY) values (2, 0, 'NORD')"));
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare m integer = 1; declare p integer; declare d integer; "
-        "declare id integer = 100; begin "
-        "while (m <= 20000) do begin "
-        "  insert into MITGLIEDSCHAFT (ID, RVS, VKEY, BEZIRK_ID, ART_MITGLIEDSCHAFT, "
-        "    AUFNAHMEDATUM) values (:m, 0, :m, 2, 0, '2020-01-01'); "
-        "  p = 0; "
-        "  while (p <= mod(m, 4)) do begin "
-        "    id = id + 1; "
-        "    insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, SPRACHE_ID, IS_VERSTORBEN) "
-        "      values (:id, 0, 'A' || :id, 'Rossi', 'Anna', 1, 0); "
-        "    insert into MITGLIEDSCHAFT_ADRESSE (ID, RVS, MITGLIEDSCHAFT_ID, ADRESSE_ID, "
-        "      HAUPTADRESSE, MITGLIEDSNUMMER) values (:id + 1000000, 0, :m, :id, "
-        "      iif(:p = 0, 1, 0), :id); "
-        "    p = p + 1; end "
-        "  d = 0; "
-        "  while (d < 5) do begin "
-        "    id = id + 1; "
-        "    insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, RVS, MITGLIEDSCHAFT_ID, BESCHREIBUNG, "
-        "      GUELTIG_VON, GUELTIG_BIS, FAELLIGKEITSDATUM, FAELLIGKEITSBETRAG, BEZAHLT) values "
-        "      (:id + 1000000, 0, :m, 'Beitrag', dateadd(year, -:d, date '2024-01-01'), "
-        "      dateadd(year, -:d, date '2024-12-31'), dateadd(year, -:d, date '2024-02-28'), "
-        "      35, iif(:d > 1, 1, 0)); "
-        "    d = d + 1; end "
-        "  m = m + 1; end end"));
-    connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
-  }
+struct Database : bench::MembershipsDatabase {
+  Database() : MembershipsDatabase(QStringLiteral("bench_memberships")) {}
 };
 
 Database& database() {

@@ -414,14 +414,18 @@ QString TfmFaelligkeitSearch::GetFilterCondition(QWidget* control) {
   return TfmBaseSearch::GetFilterCondition(control);
 }
 
+QString TfmFaelligkeitSearch::SelectStatement(const QString& where, const QString& order) {
+  return QString::fromLatin1(fsearch::kSelect) + Zusatz->PropertyJoins(where) + u' ' +
+         BuildWhereClause(where, QString()) + u' ' + BuildOrderBy(order);
+}
+
 void TfmFaelligkeitSearch::OpenQuery(const QString& where, const QString& order) {
   grid::MemoryModel* model = dxDBGrid->MemoryModel();
   model->SetFields(RowFields());
   model->Rebuild();
   SetMemoryRowsOpen(true);
   const QList<int> excludedDistricts = Zusatz->ExcludedDistricts();
-  const QString sql = QString::fromLatin1(fsearch::kSelect) + Zusatz->PropertyJoins(where) +
-                      u' ' + BuildWhereClause(where, QString()) + u' ' + BuildOrderBy(order);
+  const QString sql = SelectStatement(where, order);
   QStringList districtIDs;
   for (const int id : excludedDistricts) districtIDs << QString::number(id);
   try {

@@ -58,6 +58,9 @@ class TfmFaelligkeitSearch : public TfmBaseSearch {
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
   QString GetFilterCondition(QWidget* control) override;
   void OpenQuery(const QString& where, const QString& order) override;
+  // The statement OpenQuery reads: the dues with membership, main person and district, the
+  // property joins, `where` and the order.
+  QString SelectStatement(const QString& where, const QString& order);
 
   void AcSeriendokumentExecute();
   void AcSeriendruckSelectedExecute();

@@ -51,6 +51,20 @@ bool addYearDue(TMitgliedschaft& membership, int year, double singleFee, double 
   return true;
 }
 
+TBaseResult addYearDues(db::Connection* connection, int year, double singleFee, double familyFee,
+                        const QString& account) {
+  TBaseResult result = TBaseResult::bcOK;
+  auto membership = createRecord<TMitgliedschaft>(connection);
+  for (bool found = membership->Open({}, {}); found && result == TBaseResult::bcOK;
+       found = membership->Next()) {
+    if (!addYearDue(*membership, year, singleFee, familyFee, account)) continue;
+    membership->SetModified(true);
+    result = membership->WriteData();
+  }
+  membership->Close();
+  return result;
+}
+
 TBaseResult changeYear(TBaseVKey& company, int year, double singleFee, double familyFee,
                        const QString& account) {
   const int lfdJahr = columnValue(company, QStringLiteral("LFDJAHR")).toInt();
@@ -66,16 +80,8 @@ TBaseResult changeYear(TBaseVKey& company, int year, double singleFee, double fa
       // A reset that fails fails the whole year change.
       if (reset.Execute(QString::fromLatin1(statement)) < 0) result = TBaseResult::bcUnknownError;
 
-    if (result == TBaseResult::bcOK) {
-      auto membership = createRecord<TMitgliedschaft>(company.Connection());
-      for (bool found = membership->Open({}, {}); found && result == TBaseResult::bcOK;
-           found = membership->Next()) {
-        if (!addYearDue(*membership, year, singleFee, familyFee, account)) continue;
-        membership->SetModified(true);
-        result = membership->WriteData();
-      }
-      membership->Close();
-    }
+    if (result == TBaseResult::bcOK)
+      result = addYearDues(company.Connection(), year, singleFee, familyFee, account);
 
     if (result == TBaseResult::bcOK) {
       const int newYear = lfdJahr + 1;

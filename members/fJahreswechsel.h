@@ -18,12 +18,22 @@ class TCustomDataAccess;
 class TEnhEdit;
 class TMitgliedschaft;
 
+namespace db {
+class Connection;
+}
+
 namespace qdl {
 // The due a continuing membership gets for `year`, in its due list (the row posted); false when
 // the membership ends before the year (an exit on 1 January included) or already has a due valid
 // from a day of that year.
 bool addYearDue(TMitgliedschaft& membership, int year, double singleFee, double familyFee,
                 const QString& account);
+// The dues step of the year change inside the caller's transaction on `connection`: every
+// membership read with its persons and dues, and each continuing one without a due of `year`
+// saved with one (addYearDue); stops at the first save that fails and gives its result. A failing
+// read raises.
+TBaseResult addYearDues(db::Connection* connection, int year, double singleFee, double familyFee,
+                        const QString& account);
 // Steps 4 to 9 of the year change on the company's connection, in one transaction: the resets,
 // the dues of `year` and the company (read before) advanced by a year, dated today or 1 January.
 // Whatever fails rolls everything back; the result of the whole.
