@@ -45,12 +45,15 @@ void Session::close() noexcept {
   transaction_ = nullptr;
   dropTransaction(readTransaction_);
   readTransaction_ = nullptr;
-  if (attachment_) {
-    QuietStatus status;
-    attachment_->detach(&status);  // releases the interface when it succeeds
-    if (status.failed()) attachment_->release();
-    attachment_ = nullptr;
-  }
+  detach();
+}
+
+void Session::detach() noexcept {
+  if (!attachment_) return;
+  QuietStatus status;
+  attachment_->detach(&status);  // releases the interface when it succeeds
+  if (status.failed()) attachment_->release();
+  attachment_ = nullptr;
 }
 
 Firebird::IAttachment* Session::attachment(const QString& statement) const {
@@ -144,32 +147,56 @@ Firebird::ITransaction* Session::readTransaction() {
 void Session::run(const QString& statement,
                   const std::function<void(Firebird::ITransaction*)>& work) {
   attachment(statement);
+  Firebird::ITransaction* own = nullptr;
   try {
     if (transaction_) {
       work(transaction_);
       return;
     }
-    Firebird::ITransaction* own = start(TransactionOptions{});
-    try {
-      work(own);
-      Status status;
-      own->commit(&status);
-    } catch (...) {
-      dropTransaction(own);
-      throw;
-    }
+    own = start(TransactionOptions{});
+    work(own);
+    Status status;
+    own->commit(&status);  // releases the interface
+    own = nullptr;
   } catch (const Firebird::FbException& error) {
-    throw failure(error, statement);
+    // The failure first: on a lost connection it detaches, which ends our own transaction as
+    // well (see abandon()), and nothing is sent to roll it back.
+    const SqlError result = failure(error, statement);
+    if (!result.isLostConnection()) {
+      dropTransaction(own);
+    } else if (own) {
+      own->release();
+    }
+    throw result;
   } catch (const SqlError& error) {
+    dropTransaction(own);
     if (error.statement().isEmpty()) throw error.withStatement(statement);
+    throw;
+  } catch (...) {
+    dropTransaction(own);
     throw;
   }
 }
 
 SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
   SqlError result = toSqlError(error, statement);
-  if (result.isLostConnection()) close();
+  if (result.isLostConnection()) abandon();
   return result;
+}
+
+void Session::abandon() noexcept {
+  // A Firebird 3 server that has shut an attachment down may stop reading its socket without
+  // closing it, and a rollback sent there waits for ever. So the transactions are not rolled
+  // back: the detach goes before them. After a shutdown error the client library detaches
+  // without asking the server (after a network error it cannot ask) and ends the transactions
+  // on its side; only our references to them remain. Statements go before the detach, as the
+  // client library may not be called on them after it; their release is only queued.
+  for (FbStatement* statement : statements_) statement->releaseHandles();
+  detach();
+  for (Firebird::ITransaction** transaction : {&transaction_, &readTransaction_}) {
+    if (*transaction) (*transaction)->release();
+    *transaction = nullptr;
+  }
 }
 
 void Session::add(FbStatement* statement) { statements_.push_back(statement); }

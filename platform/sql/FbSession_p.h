@@ -48,6 +48,9 @@ class Session {
 
  private:
   Firebird::ITransaction* start(const TransactionOptions& options);
+  // Closes after a lost connection without waiting for the server.
+  void abandon() noexcept;
+  void detach() noexcept;
   void closeCursorsIn(Firebird::ITransaction* transaction) noexcept;
 
   ConnectionParams params_;

@@ -446,28 +446,56 @@ TEST_P(FbConnectionTest, NoWaitTransactionFailsAtOnceOnALockedRow) {
   EXPECT_TRUE(error.hasCode(335544451)) << error.message().toStdString();
 }
 
+// What a connection was doing when the server dropped it. Each failure must come back at once:
+// a rollback sent to a dropped attachment may never be answered.
+struct LostConnectionCase {
+  const char* title;
+  bool inTransaction;
+  std::function<void(db::Connection&, db::Statement& select)> failingCall;
+};
+
 TEST_P(FbConnectionTest, LostConnectionIsReportedAndReopeningWorks) {
-  auto connection = connect();
-  auto select = connection->prepare("select name from parent where id = :id");
-  connection->startTransaction();
-  testsupport::killAttachment(*connection, params_);
+  const LostConnectionCase cases[] = {
+      {"a cursor in a transaction", true,
+       [](db::Connection&, db::Statement& select) {
+         // A server may answer the open only with the first fetch.
+         select.open();
+         select.next();
+       }},
+      {"a write outside a transaction", false,
+       [](db::Connection& connection, db::Statement&) {
+         connection.executeImmediate("insert into parent (id, name) values (2, 'Verloren')");
+       }},
+      {"the commit of a write", true,
+       [](db::Connection& connection, db::Statement&) { connection.commit(); }},
+  };
+  for (const LostConnectionCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto connection = connect();
+    auto select = connection->prepare("select name from parent where id = :id");
+    select->setParam("id", 1);
+    auto reader = connection->prepare("select id from parent");
+    reader->open();  // the read transaction is running too
+    if (c.inTransaction) {
+      connection->startTransaction();
+      connection->executeImmediate("insert into parent (id, name) values (3, 'Offen')");
+    }
+    testsupport::killAttachment(*connection, params_);
 
-  select->setParam("id", 1);
-  // A server may answer the open only with the first fetch.
-  const SqlError lost = expectSqlError(ErrorKind::LostConnection, [&] {
-    select->open();
-    select->next();
-  });
-  EXPECT_TRUE(lost.isLostConnection());
-  EXPECT_FALSE(connection->isOpen());
-  EXPECT_FALSE(connection->inTransaction());
-  expectSqlError(ErrorKind::Misuse, [&] { select->open(); });  // stays closed until reopened
-  connection->close();                                         // harmless on a dead connection
+    const SqlError lost =
+        expectSqlError(ErrorKind::LostConnection, [&] { c.failingCall(*connection, *select); });
+    EXPECT_TRUE(lost.isLostConnection());
+    EXPECT_FALSE(connection->isOpen());
+    EXPECT_FALSE(connection->inTransaction());
+    expectSqlError(ErrorKind::Misuse, [&] { select->open(); });  // stays closed until reopened
+    connection->close();                                         // harmless on a dead connection
 
-  connection->open();
-  select->open();  // prepared again transparently
-  ASSERT_TRUE(select->next());
-  EXPECT_EQ(select->value(0), QVariant(QStringLiteral("Erster")));
+    connection->open();
+    select->open();  // prepared again transparently
+    ASSERT_TRUE(select->next());
+    EXPECT_EQ(select->value(0), QVariant(QStringLiteral("Erster")));
+    EXPECT_EQ(count(*connection, "parent"), 1);  // nothing of the lost work stayed
+  }
 }
 
 TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {
