@@ -189,10 +189,28 @@ TEST_F(CarePlanningBoard, ColumnsAndBoxesOfSevenDaysAndOfOneDay) {
   // The label column: its line and the row captions.
   EXPECT_EQ(QColor(image.pixel(150, 200)), QColor(Qt::black));
   EXPECT_GT(darkPixels(image, QRect(4, 73, 100, 11)), 0);
-  // Rows by worker: one row for both clients.
+  // Rows by worker: one row for both clients; by activity type: "Nachtwache" before "Pflege".
   draw(board, 7, kMonday, 1);
   EXPECT_EQ(board.RowTotal, 1);
   EXPECT_EQ(boxesOf(board, "Rossi").front().top, 73);
+  draw(board, 7, kMonday, 2);
+  EXPECT_EQ(board.RowTotal, 2);
+  EXPECT_EQ(boxesOf(board, "Rossi").front().top, 89);
+  EXPECT_EQ(boxesOf(board, "Bianchi").front().top, 73);
+}
+
+TEST_F(CarePlanningBoard, RowsFollowTheNamesInTheOrderOfTheFormats) {
+  // German order puts "Öhler" with the O, between Bianchi and Rossi (not after Z).
+  const int oehler =
+      db.addAddress(QStringLiteral("OEHLER"), QStringLiteral("Öhler"), QStringLiteral("Eva"));
+  addActivity(addCase(3, oehler), pflege, "SERIENTYP, BEGINN, ST_T_TAGE, UHRZEIT_VON, UHRZEIT_BIS",
+              "1, '2024-03-01', 1, 600, 660");
+  qdl::PlanningBoard board;
+  draw(board, 7, kMonday);
+  EXPECT_EQ(board.RowTotal, 3);
+  EXPECT_EQ(boxesOf(board, "Bianchi").front().top, 73);
+  EXPECT_EQ(boxesOf(board, "Öhler").front().top, 89);
+  EXPECT_EQ(boxesOf(board, "Rossi").front().top, 105);
 }
 
 TEST_F(CarePlanningBoard, RowsBeyondTheImageGetNoBoxAndScrollIntoSight) {
