@@ -11,25 +11,49 @@
 
 #include <algorithm>
 #include <optional>
-#include <type_traits>
+#include <unordered_map>
 
 namespace {
 
 double careBillingRound(double value) { return RoundValue(qdl::rmHalfAwayFromZero, 2, value); }
 
+// An invoice address or client as its lines print it, formatted once per build. `Rank` is the
+// place of its key among all keys of the build, so the sort compares numbers.
+struct CareBillingParty {
+  QString VKey, Name, Strasse, Ort;
+  int Rank = 0;
+};
+
+// An activity type's line text per kind of service (normal, weekend, night).
+struct CareBillingActivity {
+  QString Texts[3];
+};
+
+int careBillingKind(int art) { return art == 1 || art == 2 ? art : 0; }
+
 struct CareBillingLine {
-  QString Adresse;
-  QString Betreuer;
+  const CareBillingParty* Rechnung = nullptr;
+  const CareBillingParty* Betreuer = nullptr;
   int TaetigkeitID = 0;
   QString Taetigkeit;
   std::optional<int> DauerInt;
   double Betrag = 0;
   int Art = 0;
-  QString NameRechnung, StrasseRechnung, OrtRechnung;
-  QString NameBetreuter, StrasseBetreuter, OrtBetreuter;
   QDate Datum;
   std::optional<double> Menge;
 };
+
+// Summed lines are found by invoice address, client (their keys), kind and activity.
+struct CareBillingSumKey {
+  QString Rechnung, Betreuer;
+  int Art = 0;
+  int TaetigkeitID = 0;
+  bool operator==(const CareBillingSumKey&) const = default;
+};
+
+size_t qHash(const CareBillingSumKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.Rechnung, key.Betreuer, key.Art, key.TaetigkeitID);
+}
 
 }  // namespace
 
@@ -119,69 +143,79 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
                                const FindCareBillingAddress& findRechnung,
                                const FindCareBillingAddress& findBetreuter,
                                const FindCareBillingActivity& findActivity, QList<int>* ids) {
-  std::vector<CareBillingLine> lines;
-  // Each address and type is asked for once; a copy out of the caches costs more than the rest
-  // of a line.
-  QHash<int, std::optional<CareBillingAddress>> rechnungen, betreute;
-  QHash<int, std::optional<QString>> types;
-  auto lookup = [](auto& known, int id, const auto& find) {
-    auto it = known.find(id);
-    if (it == known.end()) {
-      typename std::remove_reference_t<decltype(known)>::mapped_type::value_type value;
-      it = known.insert(id, find(id, value) ? std::optional(value) : std::nullopt);
+  // Each address and type is asked for once and formatted once: the lines share the texts.
+  // Node-based maps, so the lines can point at their parties.
+  std::unordered_map<int, std::optional<CareBillingParty>> rechnungen, betreute;
+  std::unordered_map<int, std::optional<CareBillingActivity>> types;
+  auto party = [](std::unordered_map<int, std::optional<CareBillingParty>>& known, int id,
+                  const FindCareBillingAddress& find) -> CareBillingParty* {
+    auto [it, added] = known.try_emplace(id);
+    if (added) {
+      CareBillingAddress address;
+      if (find(id, address))
+        it->second = CareBillingParty{
+            address.VKey, address.Name1 + u' ' + address.Vorname,
+            (address.Strasse + u' ' + address.Hausnummer).trimmed(),
+            address.Plz + u' ' + address.Ort, 0};
     }
-    return it.value() ? &*it.value() : nullptr;
+    return it->second ? &*it->second : nullptr;
   };
+  auto activity = [&types, &findActivity](int id) -> const CareBillingActivity* {
+    auto [it, added] = types.try_emplace(id);
+    if (added) {
+      QString vkey;
+      if (findActivity(id, vkey))
+        it->second = CareBillingActivity{
+            {(QStringLiteral("(Normal)") + u' ' + vkey).left(200),
+             (QStringLiteral("(Wochenende)") + u' ' + vkey).left(200),
+             (QStringLiteral("(Nacht)") + u' ' + vkey).left(200)}};
+    }
+    return it->second ? &*it->second : nullptr;
+  };
+  QHash<int, QString> durations;
+  auto duration = [&durations](int minutes) -> const QString& {
+    auto it = durations.find(minutes);
+    if (it == durations.end()) it = durations.insert(minutes, MinutesToTimeText(minutes, false));
+    return it.value();
+  };
+
+  std::vector<CareBillingLine> lines;
+  lines.reserve(reports.size());
+  QHash<CareBillingSumKey, size_t> sums;
   for (const CareBillingReport& report : reports) {
-    const CareBillingAddress* rechnungFound = lookup(rechnungen, report.RechnungID, findRechnung);
-    const QString* activityFound =
-        rechnungFound ? lookup(types, report.TaetigkeitID, findActivity) : nullptr;
-    const CareBillingAddress* betreuterFound =
-        activityFound ? lookup(betreute, report.BetreuterID, findBetreuter) : nullptr;
-    if (!betreuterFound) continue;
-    const CareBillingAddress& rechnung = *rechnungFound;
-    const CareBillingAddress& betreuter = *betreuterFound;
-    const QString& activity = *activityFound;
+    CareBillingParty* rechnung = party(rechnungen, report.RechnungID, findRechnung);
+    const CareBillingActivity* type = rechnung ? activity(report.TaetigkeitID) : nullptr;
+    CareBillingParty* betreuter = type ? party(betreute, report.BetreuterID, findBetreuter) : nullptr;
+    if (!betreuter) continue;
     if (ids) ids->append(report.ID);
     const int minutes = careReportMinutes(report.ZeitMin, report.Menge);
 
-    CareBillingLine* summed = nullptr;
-    if (nurSummen)
-      for (CareBillingLine& line : lines)
-        if (line.Adresse == rechnung.VKey && line.Betreuer == betreuter.VKey &&
-            line.Art == report.Art && line.TaetigkeitID == report.TaetigkeitID) {
-          summed = &line;
-          break;
+    if (nurSummen) {
+      const CareBillingSumKey key{rechnung->VKey, betreuter->VKey, report.Art, report.TaetigkeitID};
+      const auto known = sums.constFind(key);
+      if (known != sums.constEnd()) {
+        CareBillingLine& summed = lines[known.value()];
+        if (report.Art == 2) {
+          summed.Menge = summed.Menge.value_or(0) + report.Menge;
+          summed.Betrag += careBillingRound(report.Menge * report.Preis2);
+        } else {
+          summed.DauerInt = summed.DauerInt.value_or(0) + minutes;
+          summed.Betrag = careBillingRound(report.Preis1 * minutes / 60 + summed.Betrag);
         }
-    if (summed) {
-      if (report.Art == 2) {
-        summed->Menge = summed->Menge.value_or(0) + report.Menge;
-        summed->Betrag += careBillingRound(report.Menge * report.Preis2);
-      } else {
-        summed->DauerInt = summed->DauerInt.value_or(0) + minutes;
-        summed->Betrag = careBillingRound(report.Preis1 * minutes / 60 + summed->Betrag);
+        continue;
       }
-      continue;
+      sums.insert(key, lines.size());
     }
-    CareBillingLine line;
-    line.Adresse = rechnung.VKey;
-    line.NameRechnung = rechnung.Name1 + u' ' + rechnung.Vorname;
-    line.StrasseRechnung = (rechnung.Strasse + u' ' + rechnung.Hausnummer).trimmed();
-    line.OrtRechnung = rechnung.Plz + u' ' + rechnung.Ort;
-    line.Betreuer = betreuter.VKey;
-    line.NameBetreuter = betreuter.Name1 + u' ' + betreuter.Vorname;
-    line.StrasseBetreuter = (betreuter.Strasse + u' ' + betreuter.Hausnummer).trimmed();
-    line.OrtBetreuter = betreuter.Plz + u' ' + betreuter.Ort;
+    CareBillingLine& line = lines.emplace_back();
+    line.Rechnung = rechnung;
+    line.Betreuer = betreuter;
     line.Art = report.Art;
     line.TaetigkeitID = report.TaetigkeitID;
     if (!nurSummen && report.Datum.isValid()) line.Datum = report.Datum;
-    const QString kind = report.Art == 1   ? QStringLiteral("(Wochenende)")
-                         : report.Art == 2 ? QStringLiteral("(Nacht)")
-                                           : QStringLiteral("(Normal)");
-    QString text = (kind + u' ' + activity).left(200);
+    line.Taetigkeit = type->Texts[careBillingKind(report.Art)];
     if (!report.Info.isEmpty() && !nurSummen)
-      text = (text.trimmed() + QStringLiteral(" - ") + report.Info).left(200);
-    line.Taetigkeit = text;
+      line.Taetigkeit =
+          (line.Taetigkeit.trimmed() + QStringLiteral(" - ") + report.Info).left(200);
     if (report.Art == 2) {
       line.Menge = report.Menge;
       line.Betrag = careBillingRound(report.Menge * report.Preis2);
@@ -189,25 +223,43 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
       line.DauerInt = minutes;
       line.Betrag = careBillingRound(report.Preis1 * minutes / 60);
     }
-    lines.push_back(std::move(line));
   }
 
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const CareBillingLine& a, const CareBillingLine& b) {
-                     if (a.Adresse != b.Adresse) return a.Adresse < b.Adresse;
-                     if (a.Betreuer != b.Betreuer) return a.Betreuer < b.Betreuer;
-                     if (a.Datum != b.Datum) return a.Datum < b.Datum;
-                     return a.Taetigkeit < b.Taetigkeit;
+  // Lines ordered by the keys of invoice address and client, then date and text.
+  std::vector<QString> keys;
+  for (auto* known : {&rechnungen, &betreute})
+    for (const auto& [id, found] : *known)
+      if (found) keys.push_back(found->VKey);
+  std::sort(keys.begin(), keys.end());
+  for (auto* known : {&rechnungen, &betreute})
+    for (auto& [id, found] : *known)
+      if (found)
+        found->Rank =
+            static_cast<int>(std::lower_bound(keys.begin(), keys.end(), found->VKey) - keys.begin());
+  std::vector<const CareBillingLine*> order;
+  order.reserve(lines.size());
+  for (const CareBillingLine& line : lines) order.push_back(&line);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const CareBillingLine* a, const CareBillingLine* b) {
+                     if (a->Rechnung->Rank != b->Rechnung->Rank)
+                       return a->Rechnung->Rank < b->Rechnung->Rank;
+                     if (a->Betreuer->Rank != b->Betreuer->Rank)
+                       return a->Betreuer->Rank < b->Betreuer->Rank;
+                     if (a->Datum != b->Datum) return a->Datum < b->Datum;
+                     return a->Taetigkeit < b->Taetigkeit;
                    });
+
   report::RowSet table(careBillingColumns());
-  for (const CareBillingLine& line : lines)
-    table.AddRow({QVariant(), line.Adresse, line.Betreuer, line.TaetigkeitID, line.Taetigkeit,
-                  line.DauerInt ? QVariant(MinutesToTimeText(*line.DauerInt, false)) : QVariant(),
-                  line.Betrag, line.DauerInt ? QVariant(*line.DauerInt) : QVariant(), line.Art,
-                  line.NameRechnung, line.StrasseRechnung, line.OrtRechnung, line.NameBetreuter,
-                  line.StrasseBetreuter, line.OrtBetreuter,
-                  line.Datum.isValid() ? QVariant(line.Datum) : QVariant(),
-                  line.Menge ? QVariant(*line.Menge) : QVariant()});
+  for (const CareBillingLine* line : order) {
+    const CareBillingParty& rechnung = *line->Rechnung;
+    const CareBillingParty& betreuter = *line->Betreuer;
+    table.AddRow({QVariant(), rechnung.VKey, betreuter.VKey, line->TaetigkeitID, line->Taetigkeit,
+                  line->DauerInt ? QVariant(duration(*line->DauerInt)) : QVariant(), line->Betrag,
+                  line->DauerInt ? QVariant(*line->DauerInt) : QVariant(), line->Art, rechnung.Name,
+                  rechnung.Strasse, rechnung.Ort, betreuter.Name, betreuter.Strasse, betreuter.Ort,
+                  line->Datum.isValid() ? QVariant(line->Datum) : QVariant(),
+                  line->Menge ? QVariant(*line->Menge) : QVariant()});
+  }
   return table;
 }
 

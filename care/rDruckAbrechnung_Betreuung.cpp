@@ -2,7 +2,6 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareBilling.h"
-#include "care/CareBufferPrefetch_p.h"
 #include "care/CareReportDialogs_p.h"
 #include "care/uTaetigkeit.h"
 #include "framework/data/uBaseBuffer.h"
@@ -12,10 +11,13 @@
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/sql/SqlError.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
+
+#include <optional>
 
 namespace {
 
@@ -60,10 +62,8 @@ TrptDruckAbrechnung_Betreuung::TrptDruckAbrechnung_Betreuung(QWidget* parent)
   }
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
-  rechnungen_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
-  betreute_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
-  taetigkeiten_ =
-      qdl::createBuffer<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>>(Adresse->Connection());
+  adressen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
+  taetigkeiten_ = qdl::createBuffer<TTaetigkeitBuffer>(Adresse->Connection());
   FormCreate();
 }
 
@@ -109,34 +109,35 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
     ErrorText = error.message();
     return nullptr;
   }
-  QList<int> rechnungIDs, betreuterIDs, taetigkeitIDs;
-  for (const qdl::CareBillingReport& report : reports) {
-    rechnungIDs << report.RechnungID;
-    betreuterIDs << report.BetreuterID;
-    taetigkeitIDs << report.TaetigkeitID;
-  }
+  // Invoice address and client are mostly the same address: one cache serves both, and each
+  // address is copied out of it once per build. A miss reads its row through the cache's
+  // prepared statement; one chunked ID list read before the lines took longer, since the
+  // server compiles every literal of the list.
+  QHash<int, std::optional<qdl::CareBillingAddress>> addresses;
+  auto findAddress = [this, &addresses](int id, qdl::CareBillingAddress& address) {
+    auto known = addresses.constFind(id);
+    if (known == addresses.constEnd()) {
+      qdl::CareBillingAddress found;
+      known = addresses.insert(
+          id, findCareBillingAddress(*adressen_, id, found) ? std::optional(found) : std::nullopt);
+    }
+    if (known.value()) address = *known.value();
+    return known.value().has_value();
+  };
   try {
-    rechnungen_->Prefetch(rechnungIDs);
-    betreute_->Prefetch(betreuterIDs);
-    taetigkeiten_->Prefetch(taetigkeitIDs);
+    PrintTable = qdl::careBillingRows(reports, filter.NurSummen, findAddress, findAddress,
+                                      [this](int id, QString& vkey) {
+                                        if (!taetigkeiten_->FindByID(id)) return false;
+                                        vkey = taetigkeiten_->GetRecord().VKey;
+                                        return true;
+                                      },
+                                      &IDs);
   } catch (const db::SqlError& error) {
+    IDs.clear();
+    PrintTable.Clear();
     ErrorText = error.message();
     return nullptr;
   }
-  PrintTable = qdl::careBillingRows(
-      reports, filter.NurSummen,
-      [this](int id, qdl::CareBillingAddress& address) {
-        return findCareBillingAddress(*rechnungen_, id, address);
-      },
-      [this](int id, qdl::CareBillingAddress& address) {
-        return findCareBillingAddress(*betreute_, id, address);
-      },
-      [this](int id, QString& vkey) {
-        if (!taetigkeiten_->FindByID(id)) return false;
-        vkey = taetigkeiten_->GetRecord().VKey;
-        return true;
-      },
-      &IDs);
   builtDrucken_ = filter.Drucken;
   report_ = report::loadReportLayoutFile(QStringLiteral(":/forms/care/rDruckAbrechnung_Betreuung.json"));
   report_->Get<report::Label>(QStringLiteral("laFirma")).Caption = laFirma->text();

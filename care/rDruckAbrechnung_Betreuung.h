@@ -18,11 +18,6 @@ class TAdresseBuffer;
 class TTaetigkeitBuffer;
 
 namespace qdl {
-template <class Buffer>
-class CarePrefetchBuffer;
-}
-
-namespace qdl {
 struct CareBillingFilter;
 }
 
@@ -56,9 +51,8 @@ class TrptDruckAbrechnung_Betreuung : public TfmBaseReportStart {
   std::unique_ptr<TAdresse> Adresse;
 
  private:
-  std::unique_ptr<qdl::CarePrefetchBuffer<TAdresseBuffer>> rechnungen_;
-  std::unique_ptr<qdl::CarePrefetchBuffer<TAdresseBuffer>> betreute_;
-  std::unique_ptr<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>> taetigkeiten_;
+  std::unique_ptr<TAdresseBuffer> adressen_;
+  std::unique_ptr<TTaetigkeitBuffer> taetigkeiten_;
   std::unique_ptr<report::Report> report_;
   int builtDrucken_ = 0;
 };

@@ -293,9 +293,21 @@ bool TCustomBase::ReadCore(const QString& condition, const QString& order, bool 
 }
 
 bool TCustomBase::OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind) {
-  columnFieldIndex_.clear();
-  namedFieldIndex_.clear();
-  return OpenWithReconnect(*connection_, selectQuery_, sql, bind);
+  // The field positions hold while the same prepared statement delivers the rows: a lookup by
+  // key that runs again resolves none of its columns' names.
+  const db::Statement* prepared = selectQuery_.get();
+  try {
+    const bool row = OpenWithReconnect(*connection_, selectQuery_, sql, bind);
+    if (selectQuery_.get() != prepared) {
+      columnFieldIndex_.clear();
+      namedFieldIndex_.clear();
+    }
+    return row;
+  } catch (...) {
+    columnFieldIndex_.clear();
+    namedFieldIndex_.clear();
+    throw;
+  }
 }
 
 bool TCustomBase::FindFirst(const QString& condition, const QString& order) {

@@ -196,6 +196,28 @@ TEST_F(RecordTest, FieldPositionsAreFoundAnewWhenTheSelectListChanges) {
   }
 }
 
+TEST_F(RecordTest, PositionsAreNotKeptFromAStatementThatFailedAtItsFirstRow) {
+  const int anna = insertAdresse(QStringLiteral("A"), QStringLiteral("Anna"));
+  QStringList reversed;
+  const auto all = connection->prepare(QStringLiteral("select * from TESTADRESSE"));
+  for (int i = 0; i < all->fieldCount(); ++i) reversed.prepend(all->fieldName(i));
+  auto adresse = qdl::createRecord<TListedAdresse>();
+  adresse->SelectList = QStringLiteral("TESTADRESSE.*");
+  ASSERT_TRUE(adresse->FindByID(anna));
+
+  // A new statement whose first fetch fails ("Anna" is no number), then the same statement
+  // again once the row converts: it must not read through the positions of the first list.
+  adresse->SelectList = reversed.join(QStringLiteral(", "));
+  const QString condition =
+      QStringLiteral("TESTADRESSE.VKEY = 'A' and cast(TESTADRESSE.NAME as integer) = 0");
+  EXPECT_THROW(adresse->FindFirst(condition), db::SqlError);
+  database.execute(QStringLiteral("update TESTADRESSE set NAME = '0'"));
+  ASSERT_TRUE(adresse->FindFirst(condition));
+  EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(adresse->ID).arg(adresse->Name, adresse->VKey,
+                                                                adresse->InsertUser),
+            QStringLiteral("%1 0 A %2").arg(anna).arg(BaseConfig.OperatorName));
+}
+
 TEST_F(RecordTest, DeleteRemovesTheRowAndRefusesAReferencedOrVanishedRow) {
   const int id = insertAdresse(QStringLiteral("K1"), QStringLiteral("Name"));
   auto notiz = qdl::createRecord<TTestNotiz>();
