@@ -3,6 +3,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -157,16 +158,28 @@ StructureDatabase::StructureDatabase(const QString& copyOf) : dir_(makeDir()) {
 StructureDatabase::~StructureDatabase() = default;
 
 std::unique_ptr<StructureDatabase> StructureDatabase::oldest(const TSchemaRegistry& registry) {
-  static const std::unique_ptr<StructureDatabase> original = [&] {
-    auto database = std::make_unique<StructureDatabase>();
-    auto connection = database->connect();
-    for (const QString& statement : qdl::splitSqlScript(oldestStructureScript(registry))) {
+  return oldestAfter(registry, QString(), {});
+}
+
+std::unique_ptr<StructureDatabase> StructureDatabase::oldestAfter(
+    const TSchemaRegistry& registry, const QString& key,
+    const std::function<void(db::Connection&)>& work) {
+  const QString script = oldestStructureScript(registry);
+  // The script is part of the name, so that programs and cases with other registries never
+  // share a build.
+  const QString scriptHash = QString::fromLatin1(
+      QCryptographicHash::hash(script.toUtf8(), QCryptographicHash::Sha1).toHex());
+  const auto build = [&](const testsupport::TestDatabase& database) {
+    writeAsynchronously(database.path());
+    auto connection = database.connect();
+    for (const QString& statement : qdl::splitSqlScript(script))
       connection->executeImmediate(statement);
-    }
+    if (work) work(*connection);
     connection->close();
-    return database;
-  }();
-  return std::unique_ptr<StructureDatabase>(new StructureDatabase(original->path()));
+  };
+  const QString path = testsupport::builtDatabase(
+      QStringLiteral("structure-oldest-%1/%2").arg(scriptHash, key), build);
+  return std::unique_ptr<StructureDatabase>(new StructureDatabase(path));
 }
 
 db::ConnectionParams StructureDatabase::params() const {

@@ -1,12 +1,13 @@
 #pragma once
 // Databases for the structure steps: the oldest structure the steps start from, built once per
-// test process and copied for each case, and a table's shape read back from the system tables.
+// run and copied for each case, and a table's shape read back from the system tables.
 
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -29,9 +30,14 @@ class StructureDatabase {
   // An empty database.
   StructureDatabase();
   // A copy of the oldest structure: the registry's oldest forms and the stand-ins of the tables
-  // it does not hold. Built on first use and then copied, so the DDL runs once per process (a
-  // process uses one registry).
+  // it does not hold. Built once per run (testsupport::builtDatabase) and then copied.
   static std::unique_ptr<StructureDatabase> oldest(const TSchemaRegistry& registry);
+  // A copy of the oldest structure after `work` ran on it, built once per run under `key`: an
+  // update that ran through, to compare with, costs one run of every step, not one per case.
+  // `work` throws when it fails, so that nothing is kept.
+  static std::unique_ptr<StructureDatabase> oldestAfter(
+      const TSchemaRegistry& registry, const QString& key,
+      const std::function<void(db::Connection&)>& work);
   ~StructureDatabase();
   StructureDatabase(const StructureDatabase&) = delete;
   StructureDatabase& operator=(const StructureDatabase&) = delete;

@@ -46,8 +46,9 @@ void copyDatabase(const QString& from, const QString& to) {
   QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// The database `build` fills for `key`, as a file that stays until the run ends. Under
-// scripts/test, QDL_TEST_TEMPLATE_DIR names a folder that lives for one run: the first test
+}  // namespace
+
+// Under scripts/test, QDL_TEST_TEMPLATE_DIR names a folder that lives for one run: the first test
 // process of the run builds there under a lock and every later one only copies. Without it, each
 // process builds its own.
 QString builtDatabase(const QString& key, const std::function<void(const TestDatabase&)>& build) {
@@ -91,8 +92,6 @@ QString builtDatabase(const QString& key, const std::function<void(const TestDat
     throw std::runtime_error("Cannot move the template into place: " + path.toStdString());
   return path;
 }
-
-}  // namespace
 
 QString firebirdRoot() {
   // Kept for the whole process and removed at exit (QTemporaryDir removes links, never

@@ -42,6 +42,10 @@ class TestDatabase {
   QString path_;
 };
 
+// The file of the database that `build` filled, from a fresh one, for `key`: built once per run
+// (once per process outside scripts/test) and never changed afterwards. Copy it; never open it.
+QString builtDatabase(const QString& key, const std::function<void(const TestDatabase&)>& build);
+
 // A fresh database on the loopback server named by QDL_TEST_FB_SERVER ("127.0.0.1/<port>",
 // SYSDBA's password in the file QDL_TEST_FB_PASSWORD_FILE). Start the server with
 // `eval "$(scripts/fbserver start DIR)"`.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 using structuretest::StructureDatabase;
@@ -62,7 +63,11 @@ class StructureStepsTest : public testing::Test {
   bool update(const StructureDatabase& database, std::optional<int> stop = std::nullopt,
               QStringList* log = nullptr) {
     auto connection = database.connect();
-    StoppingUpdate update(connection.get(), stop.value_or(-1));
+    return update(*connection, stop, log);
+  }
+  bool update(db::Connection& connection, std::optional<int> stop = std::nullopt,
+              QStringList* log = nullptr) {
+    StoppingUpdate update(&connection, stop.value_or(-1));
     update.SetSchemaRegistry(&registry_);
     const bool ok = update.Execute();
     if (log) *log = update.GetStatementLog();
@@ -220,9 +225,12 @@ TEST_P(StructureStepsKilled, TheNextStartRedoesTheStepAndEndsLikeAnUninterrupted
   EXPECT_EQ(version(*killed), QStringLiteral("94|%1").arg(firstDueDataStep()));
 
   // Every table as an update that ran through has it, which in turn ends like a new database
-  // (OldestStructureRunsEveryStepAndEndsLikeANewDatabase).
-  auto upgraded = StructureDatabase::oldest(registry_);
-  ASSERT_TRUE(update(*upgraded));
+  // (OldestStructureRunsEveryStepAndEndsLikeANewDatabase). That update is the same for every
+  // kill point: it runs once per run.
+  auto upgraded = StructureDatabase::oldestAfter(
+      registry_, QStringLiteral("run through"), [this](db::Connection& connection) {
+        if (!update(connection)) throw std::runtime_error("The uninterrupted update failed");
+      });
   auto killedConnection = killed->connect();
   auto upgradedConnection = upgraded->connect();
   EXPECT_EQ(describeDatabase(*killedConnection), describeDatabase(*upgradedConnection));
