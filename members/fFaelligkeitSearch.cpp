@@ -19,6 +19,7 @@
 #include "members/uMitgliedschaft.h"
 #include "platform/grid/GridView.h"
 
+#include <QtCore/QHash>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -431,13 +432,41 @@ void TfmFaelligkeitSearch::OpenQuery(const QString& where, const QString& order)
   try {
     if (!DataAccess->Open(sql) && !DataAccess->LastError().isEmpty())
       throw std::runtime_error(DataAccess->LastError().toStdString());
+    // The values are read by position and in their own types: looking each field up by name and
+    // through its text cost as much as the reading itself.
+    QHash<QString, int> positions;
+    for (int i = 0; i < DataAccess->GetFieldCount(); ++i)
+      positions.insert(DataAccess->GetFieldName(i).toUpper(), i);
+    const auto position = [&positions](const char* field) {
+      return positions.value(QString::fromLatin1(field), -1);
+    };
+    const int number = position("MITGLIEDSNUMMER"), addressKey = position("ADRESSE"),
+              name1 = position("NAME1"), vorname = position("VORNAME"), plz = position("PLZ"),
+              ort = position("ORT"), telefon = position("TELEFON"), telefon2 = position("TELEFON2"),
+              fax = position("FAX"), email = position("EMAIL"), district = position("BEZIRK"),
+              admittedPerson = position("AUFNAHMEDATUM_ADRESSE"),
+              admittedMembership = position("AUFNAHMEDATUM"), left = position("AUSTRITTSDATUM"),
+              description = position("BESCHREIBUNG"), validFrom = position("GUELTIG_VON"),
+              validTo = position("GUELTIG_BIS"), dueDate = position("FAELLIGKEITSDATUM"),
+              amount = position("FAELLIGKEITSBETRAG"), paidAmount = position("BEZAHLTER_BETRAG"),
+              paidDate = position("BEZAHLT_DATUM"), paid = position("BEZAHLT"),
+              name2 = position("NAME2"), dokid = position("DOKID"),
+              membershipID = position("MITGLIEDSCHAFT_ID"), id = position("ID");
     for (bool row = !DataAccess->IsEmpty(); row; row = DataAccess->Next()) {
-      auto value = [&](const char* field) { return DataAccess->GetValue(QString::fromLatin1(field)); };
-      const QString membership = value("MITGLIEDSCHAFT_ID");
+      const auto value = [&](int field) { return DataAccess->GetVariantByIndex(field); };
+      const auto text = [&](int field) {
+        const QVariant variant = value(field);
+        return variant.isNull() ? QString() : variant.toString();
+      };
+      const auto date = [&](int field) {
+        const QVariant variant = value(field);
+        return variant.isNull() ? QVariant() : QVariant(variant.toDate());
+      };
+      const int membership = value(membershipID).toInt();
       if (!districtIDs.isEmpty()) {
         const bool excluded = DistrictTest->Open(
             QStringLiteral("select id from Mitgliedschaft where id = ") +
-            QString::number(membership.toInt()) + QStringLiteral(" and bezirk_id in (") +
+            QString::number(membership) + QStringLiteral(" and bezirk_id in (") +
             districtIDs.join(u',') + u')');
         const QString error = DistrictTest->LastError();
         DistrictTest->Close();
@@ -445,28 +474,21 @@ void TfmFaelligkeitSearch::OpenQuery(const QString& where, const QString& order)
         if (excluded) continue;
       }
       QString booking;
-      if (const QString dokid = value("DOKID"); !dokid.isEmpty() && Journalbewegungen) {
+      if (const QString document = text(dokid); !document.isEmpty() && Journalbewegungen) {
         // Case-sensitive, within the journal's own company condition.
-        if (Journalbewegungen->FindFirst(BuildSqlEqualsText(QStringLiteral("DOKID"), dokid)))
+        if (Journalbewegungen->FindFirst(BuildSqlEqualsText(QStringLiteral("DOKID"), document)))
           booking = qdl::columnValue(*Journalbewegungen, QStringLiteral("JOURNALBEWBUCHUNGNR"))
                         .toString();
         Journalbewegungen->Close();
       }
-      auto date = [&](const char* field) {
-        const QString text = value(field);
-        return text.isEmpty() ? QVariant() : QVariant(QDate::fromString(text.left(10), Qt::ISODate));
-      };
       const QVariant admitted =
-          value("AUFNAHMEDATUM_ADRESSE").isEmpty() ? date("AUFNAHMEDATUM") : date("AUFNAHMEDATUM_ADRESSE");
-      model->AppendRow({value("MITGLIEDSNUMMER").toInt(), value("ADRESSE"), value("NAME1"),
-                        value("VORNAME"), value("PLZ"), value("ORT"), value("TELEFON"),
-                        value("TELEFON2"), value("FAX"), value("EMAIL"), value("BEZIRK"), admitted,
-                        date("AUSTRITTSDATUM"), value("BESCHREIBUNG"), date("GUELTIG_VON"),
-                        date("GUELTIG_BIS"), date("FAELLIGKEITSDATUM"),
-                        value("FAELLIGKEITSBETRAG").toDouble(),
-                        value("BEZAHLTER_BETRAG").toDouble(), date("BEZAHLT_DATUM"),
-                        value("BEZAHLT").toInt(), value("NAME2"), booking, membership.toInt(),
-                        value("ID").toInt()});
+          value(admittedPerson).isNull() ? date(admittedMembership) : date(admittedPerson);
+      model->AppendRow({value(number).toInt(), text(addressKey), text(name1), text(vorname),
+                        text(plz), text(ort), text(telefon), text(telefon2), text(fax),
+                        text(email), text(district), admitted, date(left), text(description),
+                        date(validFrom), date(validTo), date(dueDate), value(amount).toDouble(),
+                        value(paidAmount).toDouble(), date(paidDate), value(paid).toInt(),
+                        text(name2), booking, membership, value(id).toInt()});
     }
   } catch (const std::exception& error) {
     // A failing query ends the fill: the rows read so far stay, the error is shown.

@@ -154,8 +154,11 @@ void TMitgliedschaft::Clear() {
 void TMitgliedschaft::ReadFields() {
   TBaseVKey::ReadFields();
   if (SkipDetails()) return;
-  Adressen->LoadRows(ofMembership(ID));
-  Faelligkeiten->LoadRows(ofMembership(ID), QStringLiteral("GUELTIG_VON DESC"));
+  // The key as a parameter: reading every membership (the year change, the data steps) prepares
+  // the two lists' statements once.
+  Adressen->LoadRowsOfMaster(QStringLiteral("MITGLIEDSCHAFT_ID"), ID);
+  Faelligkeiten->LoadRowsOfMaster(QStringLiteral("MITGLIEDSCHAFT_ID"), ID,
+                                  QStringLiteral("GUELTIG_VON DESC"));
 }
 
 void TMitgliedschaft::DeriveColumns() {

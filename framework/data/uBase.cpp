@@ -318,6 +318,11 @@ bool TCustomBase::Open(const QString& condition, const QString& order) {
   return ReadCore(condition, order, false);
 }
 
+bool TCustomBase::OpenBound(const QString& condition, const QString& order,
+                            const std::function<void(db::Statement&)>& bind) {
+  return ReadCore(condition, order, false, bind);
+}
+
 bool TCustomBase::FindByID(int id) {
   if (IDField.isEmpty()) throw qdl::BaseError(QStringLiteral("ID-Feld nicht definiert"));
   // The key goes in as a parameter: the statement stays prepared for the next key, which makes

@@ -198,6 +198,10 @@ class TCustomBase : public TCustomID {
   // Column of the visible key for GetNextNumber without a column; keyed classes answer it.
   virtual QString DefaultNumberColumn() const;
 
+  // Open with the parameters the condition names (":NAME") bound by `bind`: a read repeated for
+  // other values keeps its prepared statement.
+  bool OpenBound(const QString& condition, const QString& order,
+                 const std::function<void(db::Statement&)>& bind);
   // Opens `sql` (already rewritten for the server) on the select cursor, reconnecting while the
   // connection is lost; true when a first row came (not yet read into the fields).
   bool OpenSelect(const QString& sql, const std::function<void(db::Statement&)>& bind = {});

@@ -171,6 +171,19 @@ void TBaseDetail::SetParentKeyText(const QString& key) {
 // ---- loading ------------------------------------------------------------------------------
 
 void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order) {
+  LoadRowsWith(masterCondition, order, {});
+}
+
+void TBaseDetail::LoadRowsOfMaster(const QString& masterField, int masterID,
+                                   const QString& order) {
+  LoadRowsWith(masterField + QStringLiteral(" = :MASTER_ID"), order,
+               [masterID](db::Statement& statement) {
+                 statement.setParam(QStringLiteral("MASTER_ID"), masterID);
+               });
+}
+
+void TBaseDetail::LoadRowsWith(const QString& masterCondition, const QString& order,
+                               const std::function<void(db::Statement&)>& bind) {
   // A list read again fills the snapshots it had: no allocation and freeing per row.
   std::vector<std::unique_ptr<TBaseStore>> spare = std::move(rows_);
   ClearRows();
@@ -190,7 +203,9 @@ void TBaseDetail::LoadRows(const QString& masterCondition, const QString& order)
           : QStringList{QString()};
   for (const QString& extra : passes) {
     const QString condition = BuildWhereClause(masterCondition, extra);
-    for (bool row = Open(condition, orderBy); row; row = Next()) AddLoadedRow(lastSortKey, spare);
+    for (bool row = bind ? OpenBound(condition, orderBy, bind) : Open(condition, orderBy); row;
+         row = Next())
+      AddLoadedRow(lastSortKey, spare);
   }
   ++nextSortKey_;  // a new row sorts after all others
   Close();

@@ -25,6 +25,9 @@ class TBaseDetail : public TCustomBase {
   // Replaces Rows by the rows matching the master condition (usually "<MASTER>_ID = <key>").
   // `order` is used only without a sort key.
   void LoadRows(const QString& masterCondition, const QString& order = {});
+  // LoadRows for the rows whose `masterField` holds `masterID`, the key bound as a parameter:
+  // the lists of many masters read in a row share one prepared statement.
+  void LoadRowsOfMaster(const QString& masterField, int masterID, const QString& order = {});
   // Deletions, then the changed rows; parents before their children. Runs inside the
   // transaction the master's save started.
   TBaseResult SaveRows(TCustomBase* master);
@@ -100,6 +103,9 @@ class TBaseDetail : public TCustomBase {
   void SetParentKeyText(const QString& key);
   bool HasOwnColumn(const QString& name) const;
   void CheckRowIndex(int index) const;
+  // LoadRows with the condition's parameters bound by `bind` (none: the condition is complete).
+  void LoadRowsWith(const QString& masterCondition, const QString& order,
+                    const std::function<void(db::Statement&)>& bind);
   // One row read by LoadRows; `lastSortKey` carries the sort-key repair from row to row.
   // `spare` holds snapshots of rows read before, taken again instead of new ones.
   void AddLoadedRow(int& lastSortKey, std::vector<std::unique_ptr<TBaseStore>>& spare);

@@ -317,6 +317,15 @@ TEST_F(DuesOverview, BookingNumberComesFromTheJournalLineOfTheDocument) {
   overview->cbVerbucht->setCurrentIndex(1);
   overview->sbStartFilterClick();
   EXPECT_EQ(shown(*overview, "DokQuarn"), QStringList{"B-2024-7"});
+  // The row's values in their types: dates without time, the membership's admission where the
+  // person has none, no payment date as null, the amounts.
+  const QStringList values{shown(*overview, "Gueltig_von").join(""),
+                           shown(*overview, "Aufnahmedatum").join(""),
+                           shown(*overview, "Bezahlt_datum").join(""),
+                           shown(*overview, "Faelligkeitsbetrag").join(""),
+                           shown(*overview, "Bezahlter_betrag").join(""),
+                           shown(*overview, "Bezahlt").join("")};
+  EXPECT_EQ(values, (QStringList{"2024-01-01", "2015-01-01", "", "30", "20", "1"}));
   overview->close();
 }
 
