@@ -425,16 +425,11 @@ class StructureUpgradeDues : public StructureUpgrade {
     ASSERT_TRUE(installation.open(QIODevice::WriteOnly));
     installation.close();
     qdl::setClock([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
-    database_ = std::make_unique<testsupport::TestDatabase>(
-        QStringLiteral("upgraded-structure"), [](const testsupport::TestDatabase& database) {
-          auto connection = database.connect();
-          for (const QString& statement :
-               qdl::splitSqlScript(structuretest::oldestStructureScript(registry())))
-            connection->executeImmediate(statement);
-          TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
+    database_ = StructureDatabase::oldestAfter(
+        registry(), QStringLiteral("upgraded"), [](db::Connection& connection) {
+          TDBStrukturUpdate update(&connection, QStringLiteral("Version"));
           update.SetSchemaRegistry(&qdl::schemaRegistry());
           if (!update.Execute()) throw std::runtime_error("the structure update failed");
-          connection->close();
         });
     connection_ = database_->connect();
     testsupport::UseForRecords(connection_.get());
@@ -500,7 +495,7 @@ class StructureUpgradeDues : public StructureUpgrade {
   }
 
   QTemporaryDir iniFolder_;
-  std::unique_ptr<testsupport::TestDatabase> database_;
+  std::unique_ptr<StructureDatabase> database_;
   std::unique_ptr<db::Connection> connection_;
 };
 
