@@ -299,8 +299,14 @@ void TfmBetreuungUebersicht::sbStartFilterClick() {
               cLohn = column("LOHN"), cTaetigkeit = column("TAETIGKEIT"),
               cVerrechnen = column("IS_ZUVERRECHNENBETREUER"), cSpesen = column("SPESEN"),
               cZeit = column("ZEIT_MIN");
-    const auto timeText = [](int minutes) {
-      return minutes > 0 ? QVariant(MinutesToTimeText(minutes, false)) : QVariant();
+    // Three times a row: each text is made once (a day has 1,440 minutes).
+    QHash<int, QVariant> timeTexts;
+    const auto timeText = [&timeTexts](int minutes) {
+      if (minutes <= 0) return QVariant();
+      auto known = timeTexts.constFind(minutes);
+      if (known == timeTexts.constEnd())
+        known = timeTexts.insert(minutes, QVariant(MinutesToTimeText(minutes, false)));
+      return known.value();
     };
     while (query->next()) {
       qdl::CareOverviewReport report;
