@@ -78,6 +78,15 @@ class StructureStepsTest : public testing::Test {
     return database.rows("select UpdateNumber, UpdateNumberData from Version").join(';');
   }
 
+  // A copy of the oldest structure after an update that ran through, built once per run (a
+  // CTest fixture builds it before the cases that compare with it).
+  std::unique_ptr<StructureDatabase> runThrough() {
+    return StructureDatabase::oldestAfter(
+        registry_, QStringLiteral("run through"), [this](db::Connection& connection) {
+          if (!update(connection)) throw std::runtime_error("The uninterrupted update failed");
+        });
+  }
+
   // The first data step that stays due with this registry: one whose work nobody registered.
   int firstDueDataStep() const {
     for (int n = 0; n <= qdl::kLastDataStep; ++n) {
@@ -161,6 +170,12 @@ TEST_F(StructureStepsTest, DataStepsRunRegisteredWorkByNumberAndStopAtTheFirstMi
   qdl::setDebugLogSink({});
 }
 
+TEST_F(StructureStepsTest, AnUpdateFromTheOldestStructureRunsThrough) {
+  auto upgraded = runThrough();
+  EXPECT_EQ(version(*upgraded), QStringLiteral("94|%1").arg(firstDueDataStep()));
+  EXPECT_THAT(dialogs_->texts, IsEmpty());
+}
+
 // Where a seat is killed: after the given statement (counted from 1) of a structure step. Each
 // of those statements has committed on its own; the step is not counted yet.
 struct KillPoint {
@@ -227,10 +242,7 @@ TEST_P(StructureStepsKilled, TheNextStartRedoesTheStepAndEndsLikeAnUninterrupted
   // Every table as an update that ran through has it, which in turn ends like a new database
   // (OldestStructureRunsEveryStepAndEndsLikeANewDatabase). That update is the same for every
   // kill point: it runs once per run.
-  auto upgraded = StructureDatabase::oldestAfter(
-      registry_, QStringLiteral("run through"), [this](db::Connection& connection) {
-        if (!update(connection)) throw std::runtime_error("The uninterrupted update failed");
-      });
+  auto upgraded = runThrough();
   auto killedConnection = killed->connect();
   auto upgradedConnection = upgraded->connect();
   EXPECT_EQ(describeDatabase(*killedConnection), describeDatabase(*upgradedConnection));
