@@ -4,6 +4,7 @@
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "care/uFerienturnus.h"
+#include "framework/data/uBaseConfig.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
@@ -35,8 +36,7 @@ QVariant holidayOverviewDate(const QVariant& value) {
   return date.isValid() ? QVariant(date) : QVariant();
 }
 
-HolidayOverview::HolidayOverview(const QString& formClass, const QString& caption,
-                                 QWidget* parent)
+HolidayOverview::HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent)
     : TfmBaseChecks(parent) {
   setObjectName(QStringLiteral("fm") + formClass.mid(3));
   setProperty("FormClassName", formClass);
@@ -160,6 +160,10 @@ QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
 void HolidayOverview::FormCreate() {
   TfmBaseChecks::FormCreate();
   Overview->Created();
+  // Without a start from the operator's standard preset the list begins with the business year.
+  if (edDatum_von->text().isEmpty())
+    edDatum_von->SetDateValue(QDate(
+        BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : QDate::currentDate().year(), 1, 1));
 }
 
 void HolidayOverview::FormDestroy() {
@@ -186,8 +190,8 @@ void HolidayOverview::sbStartFilterClick() {
   model->SetFields(names);
   db::Connection& connection = *Adresse->Connection();
   try {
-    auto query = connection.prepare(
-        TransformSql(OverviewSql(Filter()), GetServerType(connection), {}));
+    auto query =
+        connection.prepare(TransformSql(OverviewSql(Filter()), GetServerType(connection), {}));
     StartRows();
     query->open();
     while (query->next()) model->AppendRow(RowOf(*query));
@@ -216,9 +220,9 @@ void HolidayOverview::edAdresseButtonClick() {
 }
 
 QString HolidayOverview::MailMergeClause(const QStringList& ids) const {
-  const QString condition =
-      ids.isEmpty() ? BuildSqlEqualsInt(MailMergeKey(), GetSelectedID(*dxDBGrid, 0))
-                    : buildIdListCondition(MailMergeKey(), ids);
+  const QString condition = ids.isEmpty()
+                                ? BuildSqlEqualsInt(MailMergeKey(), GetSelectedID(*dxDBGrid, 0))
+                                : buildIdListCondition(MailMergeKey(), ids);
   return BuildWhereClause(condition);
 }
 
@@ -254,9 +258,9 @@ void HolidayOverview::acSMSSendenExecute() {
     StepProgress();
     const QString number = store.Value(row, mobile).toString();
     if (number.isEmpty()) continue;
-    window->AddNumber(number, (store.Value(row, name1).toString() + u' ' +
-                               store.Value(row, vorname).toString())
-                                  .trimmed());
+    window->AddNumber(
+        number, (store.Value(row, name1).toString() + u' ' + store.Value(row, vorname).toString())
+                    .trimmed());
   }
   HideProgress();
   RunSmsWindow(*window);

@@ -7,6 +7,7 @@
 #include "care/CareService.h"
 #include "care/fFerienturnus_BetreuerUebersicht.h"
 #include "care/fFerienturnus_TeilnehmerUebersicht.h"
+#include "framework/data/uBaseConfig.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
@@ -37,8 +38,10 @@ class HolidayOverviews : public testing::Test {
     qdl::registerSearchForms();
     qdl::registerBaseForms();
     qdl::registerCareParts();
+    BaseConfig.CurrentYear = 2025;
   }
   void TearDown() override {
+    BaseConfig.CurrentYear = 0;
     caretest::processDeletes();
     qdl::setMessageDialogService(nullptr);
     grid::setExportFileChooser({});
@@ -69,9 +72,13 @@ TEST_F(HolidayOverviews, ParticipantFiltersRunOnTheServer) {
   db.addMember(anna);
   save("Winter", QDate(2025, 12, 28), QDate(2026, 1, 5), {{anna, 0}, {luca, 5}});
   save("Sommer", QDate(2025, 7, 1), QDate(), {{luca, 1}});
+  save("Alt", QDate(2024, 7, 1), QDate(2024, 7, 8), {{anna, 0}});
   auto form = std::make_unique<TfmFerienturnus_TeilnehmerUebersicht>();
+  // Without a preset the list starts with the business year.
+  EXPECT_EQ(form->edDatum_von->GetDateValue(), QDate(2025, 1, 1));
   form->sbStartFilterClick();
-  EXPECT_THAT(column(*form, "Status"), UnorderedElementsAre("angemeldet", "angemeldet", "definitv"));
+  EXPECT_THAT(column(*form, "Status"),
+              UnorderedElementsAre("angemeldet", "angemeldet", "definitv"));
   EXPECT_THAT(column(*form, "Mitglied"), UnorderedElementsAre("1", "0", "0"));
   // A turn without end date leaves its cell empty.
   EXPECT_THAT(column(*form, "Datum_bis"), UnorderedElementsAre("2026-01-05", "2026-01-05", ""));
@@ -100,6 +107,12 @@ TEST_F(HolidayOverviews, ParticipantFiltersRunOnTheServer) {
          f.edDatum_bis->SetDateValue(QDate(2026, 1, 31));
        },
        {}},
+      {"vor dem Geschäftsjahr",
+       [](auto& f) {
+         f.edDatum_von->clear();
+         f.edAdresse->setText("an");
+       },
+       {"Alt|ANNA", "Winter|ANNA"}},
   };
   for (const Filter& filter : filters) {
     SCOPED_TRACE(filter.name);
