@@ -4,6 +4,7 @@
 // from.
 
 #include "addresses/AddressesService.h"
+#include "bench/BenchSchema.h"
 #include "care/CareService.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -17,17 +18,10 @@ namespace bench {
 // The framework's, the address area's and the care area's tables in their final form, and the
 // connection made the program's default.
 inline void createCareTables(db::Connection& connection) {
-  TSchemaRegistry registry;
-  RegisterFrameworkSchema(registry);
-  qdl::registerAddressesSchema(registry);
-  qdl::registerCareSchema(registry);
-  QString script = QStringLiteral("create generator G_COMMON_ID;\n");
-  if (!registry.FindTable(QStringLiteral("Land")))
-    script += QStringLiteral(
-        "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
-  for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
-  for (const QString& statement : qdl::splitSqlScript(script))
-    connection.executeImmediate(statement);
+  createBenchSchema(connection, [](TSchemaRegistry& registry) {
+    qdl::registerAddressesSchema(registry);
+    qdl::registerCareSchema(registry);
+  });
   BaseConfig.Connection = &connection;
 }
 

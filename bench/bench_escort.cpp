@@ -9,10 +9,10 @@
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchSupport.h"
+#include "bench/CareBenchDatabase.h"
 #include "care/CareService.h"
 #include "care/EscortFeeNote.h"
 #include "care/fBegleitdienstUebersicht.h"
-#include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/uFormClasses.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
@@ -32,18 +32,7 @@ const QDate kTo(2025, 12, 31);
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_escort")) {
-    TSchemaRegistry registry;
-    RegisterFrameworkSchema(registry);
-    qdl::registerAddressesSchema(registry);
-    qdl::registerCareSchema(registry);
-    QString script = QStringLiteral("create generator G_COMMON_ID;\n");
-    if (!registry.FindTable(QStringLiteral("Land")))
-      script += QStringLiteral(
-          "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
-    for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
-    for (const QString& statement : qdl::splitSqlScript(script))
-      connection->executeImmediate(statement);
-    BaseConfig.Connection = connection.get();
+    bench::createCareTables(*connection);
     BaseConfig.OperatorName = QStringLiteral("BENCH");
     // 500 persons, four records each, twenty positions per record spread over the year.
     connection->executeImmediate(QStringLiteral(

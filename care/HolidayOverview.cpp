@@ -9,6 +9,7 @@
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/FilterRow.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
@@ -52,21 +53,12 @@ HolidayOverview::HolidayOverview(const QString& formClass, const QString& captio
   paFilters = new QWidget(content);
   paFilters->setObjectName(QStringLiteral("paFilters"));
   auto* filters = new QHBoxLayout(paFilters);
-  auto add = [&](TEnhEdit*& target, const char* name, const char* caption, bool button) {
-    target = new TEnhEdit(paFilters);
-    target->setObjectName(QString::fromLatin1(name));
-    target->SetButtonVisible(button);
-    if (caption) {
-      auto* label = new QLabel(QString::fromUtf8(caption), paFilters);
-      label->setBuddy(target);
-      filters->addWidget(label);
-    }
-    filters->addWidget(target);
-  };
-  add(edVKey, "edVKey", "Turnus", true);
-  add(edAdresse, "edAdresse", "Adresse - Kürzel", true);
-  add(edDatum_von, "edDatum_von", "Datum (von - bis)", true);
-  add(edDatum_bis, "edDatum_bis", nullptr, true);
+  const FilterRow row(paFilters, filters);
+  edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Turnus");
+  edAdresse = row.add(new TEnhEdit(paFilters), "edAdresse", "Adresse - Kürzel");
+  edDatum_von = row.add(new TEnhEdit(paFilters), "edDatum_von", "Datum (von - bis)");
+  edDatum_bis = row.add(new TEnhEdit(paFilters), "edDatum_bis", nullptr);
+  for (TEnhEdit* edit : {edVKey, edAdresse, edDatum_von, edDatum_bis}) edit->SetButtonVisible(true);
   for (TEnhEdit* date : {edDatum_von, edDatum_bis}) date->SetCheckMode(TEnhEdit::cDate);
   sbStartFilter = new QToolButton(paFilters);
   sbStartFilter->setObjectName(QStringLiteral("sbStartFilter"));
@@ -87,9 +79,9 @@ HolidayOverview::HolidayOverview(const QString& formClass, const QString& captio
   mAktionen->addSeparator();
   Overview->AddPresetActions(mAktionen);
   mAktionen->addSeparator();
-  auto action = [this](QAction*& target, const char* name, const char* caption,
+  auto action = [this](QAction*& target, const char* name, const char* text,
                        void (HolidayOverview::*handler)()) {
-    target = mAktionen->addAction(QString::fromUtf8(caption));
+    target = mAktionen->addAction(QString::fromUtf8(text));
     target->setObjectName(QString::fromLatin1(name));
     connect(target, &QAction::triggered, this,
             [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
