@@ -70,10 +70,11 @@ class HolidayForms : public testing::Test {
     record.ShowEditForm(mode, false);
     return dynamic_cast<TfmFerienturnusEdit*>(record.fmEditForm());
   }
-  static void closeIfOpen(TfmFerienturnusEdit* form, caretest::RecordingMessages& messages) {
-    const QPointer<TfmFerienturnusEdit> guard(form);
+  // `form` must be taken while the window is alive: a save may close and free it.
+  static void closeIfOpen(const QPointer<TfmFerienturnusEdit>& form,
+                          caretest::RecordingMessages& messages) {
     messages.answer = qdl::mrNo;
-    if (guard) guard->close();
+    if (form) form->close();
     processDeletes();
     messages.answer = qdl::mrOk;
   }
@@ -332,6 +333,7 @@ TEST_F(HolidayForms, AStatusOutsideTheListIsKeptWhenTheRowIsConfirmed) {
   ASSERT_TRUE(record->FindByID(id));
   TfmFerienturnusEdit* form = open(*record, TEditMode::emChange);
   ASSERT_NE(form, nullptr);
+  const QPointer<TfmFerienturnusEdit> window(form);
   form->dxTeilnehmer->setCurrentItem(form->dxTeilnehmer->topLevelItem(0));
   EXPECT_EQ(form->cbTeilnehmer_Status->currentIndex(), -1);
   typeText(*form, form->edTeilnehmer_Preis, QStringLiteral("12"));
@@ -340,7 +342,7 @@ TEST_F(HolidayForms, AStatusOutsideTheListIsKeptWhenTheRowIsConfirmed) {
   processDeletes();
   EXPECT_THAT(db.rows("select STATUS, PREIS_PRO_TAG from FERIENTURNUS_TEILNEHMER"),
               ElementsAre("7|12"));
-  closeIfOpen(form, *messages);
+  closeIfOpen(window, *messages);
 }
 
 TEST_F(HolidayForms, MembershipMarksUseTheTurnsYearOrTheBusinessYear) {
