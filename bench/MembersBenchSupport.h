@@ -5,6 +5,7 @@
 // last two open), and the record classes pointed at it.
 
 #include "addresses/AddressesService.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -16,17 +17,10 @@ inline constexpr int kMemberships = 20000;
 
 struct MembershipsDatabase : BenchDatabase {
   explicit MembershipsDatabase(const QString& name) : BenchDatabase(name) {
-    TSchemaRegistry registry;
-    RegisterFrameworkSchema(registry);
-    qdl::registerAddressesSchema(registry);
-    qdl::registerMembersSchema(registry);
-    QString script = QStringLiteral("create generator G_COMMON_ID;\n");
-    if (!registry.FindTable(QStringLiteral("Land")))
-      script += QStringLiteral(
-          "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
-    for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
-    for (const QString& statement : qdl::splitSqlScript(script))
-      connection->executeImmediate(statement);
+    createBenchSchema(*connection, [](TSchemaRegistry& registry) {
+      qdl::registerAddressesSchema(registry);
+      qdl::registerMembersSchema(registry);
+    });
 
     BaseConfig.Connection = connection.get();
     BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
