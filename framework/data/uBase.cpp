@@ -55,11 +55,21 @@ bool TCustomID::IsIDEmpty() const { return IsAlpha() ? IDAlpha.isEmpty() : ID ==
 TCustomBase::TCustomBase(db::Connection* connection)
     : NewIDSource(BaseConfig.NewIDSource),
       NewIDMode(BaseConfig.NewIDMode),
-      connection_(connection ? connection : BaseConfig.Connection) {}
+      connection_(connection ? connection : BaseConfig.Connection) {
+  if (connection_) statementPool_ = connection_->statementPool();
+}
 
 TCustomBase::~TCustomBase() {
-  for (auto* statement : {selectQuery_.get(), utilityQuery_.get()})
-    if (statement && statement->isOpen()) statement->close();
+  // The statements go back to the connection for the next object of the class, unless the
+  // connection has gone (then they go with this object).
+  const std::shared_ptr<db::StatementPool> pool = statementPool_.lock();
+  for (auto* statement : {&selectQuery_, &utilityQuery_, &insertQuery_, &updateQuery_,
+                          &deleteQuery_}) {
+    if (pool)
+      pool->give(std::move(*statement));
+    else if (*statement && (*statement)->isOpen())
+      (*statement)->close();
+  }
   if (onDestroy_) onDestroy_(this);
 }
 
@@ -176,8 +186,8 @@ QString TCustomBase::GetKeyText() const { return IsAlpha() ? IDAlpha : QString::
 
 void TCustomBase::PrepareStatement(std::unique_ptr<db::Statement>& statement, const QString& sql) {
   if (statement && statement->sql() == sql) return;
-  if (statement && statement->isOpen()) statement->close();
-  statement = connection_->prepare(sql);
+  if (statement) connection_->statementPool()->give(std::move(statement));
+  statement = connection_->preparePooled(sql);
 }
 
 // ---- record state -------------------------------------------------------------------------
@@ -640,7 +650,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
         sql = RemoveColumnReference(sql, u':' + IDField + u',');
         sql = RemoveColumnReference(sql, IDField + u',');
       }
-      insertQuery_ = connection_->prepare(sql);
+      insertQuery_ = connection_->preparePooled(sql);
     }
     writeQuery_ = insertQuery_.get();
     SetParams();
@@ -673,7 +683,8 @@ TBaseResult TCustomBase::WriteDataUpdate() {
       UpdateDate = qdl::currentDateTime();
     }
     if (!updateQuery_)
-      updateQuery_ = connection_->prepare(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));
+      updateQuery_ =
+          connection_->preparePooled(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));
     writeQuery_ = updateQuery_.get();
     SetParams();
     return updateQuery_->execute() == 0 ? TBaseResult::bcRecordChanged : TBaseResult::bcOK;

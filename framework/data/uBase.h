@@ -252,6 +252,9 @@ class TCustomBase : public TCustomID {
   mutable std::vector<std::pair<QString, int>> namedFieldIndex_;
   // GetTableName's default, fixed once the class is known.
   QString defaultTableName_;
+  // Where the statements go when the object does; held weakly, as the object may outlive its
+  // connection.
+  std::weak_ptr<db::StatementPool> statementPool_;
 };
 
 // A plain table: reading, writing and deleting are public.

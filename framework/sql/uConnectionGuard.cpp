@@ -60,7 +60,11 @@ bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement
     EnsureConnection(connection);
     try {
       if (statement && statement->isOpen()) statement->close();
-      if (!statement || statement->sql() != sql) statement = connection.prepare(sql);
+      if (!statement || statement->sql() != sql) {
+        // The statement it held goes back for whoever runs that text next.
+        if (statement) connection.statementPool()->give(std::move(statement));
+        statement = connection.preparePooled(sql);
+      }
       if (bind) bind(*statement);
       statement->open();
       return statement->next();

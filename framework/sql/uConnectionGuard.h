@@ -35,7 +35,9 @@ inline constexpr const char* kConnectionLostMessage = "Die Datenbankverbindung g
 void CloseConnection(db::Connection& connection) noexcept;
 // Connects (and runs the session set-up) until it succeeds or the operator chooses Abort.
 void EnsureConnection(db::Connection& connection);
-// Prepares `sql` into `statement` (unless it already holds that text), opens the cursor and
+// Prepares `sql` into `statement` (unless it already holds that text: a statement for another
+// text goes back to the connection's pool, and one for `sql` is taken from there when it holds
+// one), opens the cursor and
 // fetches its first row, reconnecting and repeating while the connection is lost (a dead
 // attachment may show only at the prepare or at the first fetch). Returns whether a row came.
 // `bind` sets the statement's parameters before each attempt.

@@ -8,14 +8,19 @@
 namespace db {
 
 FbConnection::FbConnection(const ConnectionParams& params)
-    : Connection(params), session_(std::make_shared<fb::Session>()) {}
+    : Connection(params), session_(std::make_shared<fb::Session>()) {
+  session_->setStatementPool(statementPool());
+}
 
 // Statements that outlive the connection keep the session alive, closed.
 FbConnection::~FbConnection() { close(); }
 
 void FbConnection::open() { session_->open(params()); }
 
-void FbConnection::close() noexcept { session_->close(); }
+void FbConnection::close() noexcept {
+  statementPool()->clear();
+  session_->close();
+}
 
 bool FbConnection::isOpen() const { return session_->isOpen(); }
 
@@ -34,6 +39,8 @@ std::unique_ptr<Statement> FbConnection::prepare(const QString& sql) {
 }
 
 void FbConnection::executeImmediate(const QString& sql) {
+  // Mostly structure changes (and session settings): the kept statements go first.
+  session_->structureChanging();
   const QByteArray text = sql.toUtf8();
   session_->run(sql, [&](Firebird::ITransaction* transaction) {
     fb::Status status;

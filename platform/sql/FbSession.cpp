@@ -201,6 +201,10 @@ void Session::abandon() noexcept {
 
 void Session::add(FbStatement* statement) { statements_.push_back(statement); }
 
+void Session::structureChanging() noexcept {
+  if (const std::shared_ptr<StatementPool> pool = pool_.lock()) pool->clear();
+}
+
 void Session::remove(FbStatement* statement) {
   statements_.erase(std::remove(statements_.begin(), statements_.end(), statement),
                     statements_.end());

@@ -7,6 +7,7 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db::fb {
@@ -46,6 +47,12 @@ class Session {
   void add(FbStatement* statement);
   void remove(FbStatement* statement);
 
+  // The connection's pool of reusable statements. A change of the database structure empties
+  // it before it runs: Firebird refuses to drop a table that a prepared statement still uses,
+  // and a statement prepared before a column was added would not read it.
+  void setStatementPool(std::weak_ptr<StatementPool> pool) { pool_ = std::move(pool); }
+  void structureChanging() noexcept;
+
  private:
   Firebird::ITransaction* start(const TransactionOptions& options);
   // Closes after a lost connection without waiting for the server.
@@ -58,6 +65,7 @@ class Session {
   Firebird::ITransaction* transaction_ = nullptr;
   Firebird::ITransaction* readTransaction_ = nullptr;
   std::vector<FbStatement*> statements_;
+  std::weak_ptr<StatementPool> pool_;
 };
 
 // Ends a transaction whose outcome no longer matters (roll back, or just drop the handle).

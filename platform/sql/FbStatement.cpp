@@ -56,6 +56,7 @@ void FbStatement::ensurePrepared() {
     inputMetadata_.reset(statement_->getInputMetadata(&status));
     outputMetadata_.reset(statement_->getOutputMetadata(&status));
     hasCursor_ = (statement_->getFlags(&status) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
+    changesStructure_ = statement_->getType(&status) == isc_info_sql_stmt_ddl;
     columns_ = describeOutput(outputMetadata_.get());
     const auto markers = static_cast<qsizetype>(inputMetadata_->getCount(&status));
     if (markers != parsed_.placeholders.size()) {
@@ -101,6 +102,7 @@ std::vector<QVariant> FbStatement::placeholderValues() const {
 int FbStatement::execute() {
   close();
   ensurePrepared();
+  if (changesStructure_) session_->structureChanging();
   const std::vector<QVariant> values = placeholderValues();
   int rows = 0;
   session_->run(sql_, [&](Firebird::ITransaction* transaction) {

@@ -56,6 +56,7 @@ class FbStatement final : public Statement {
   Ref<Firebird::IMessageMetadata> inputMetadata_;
   Ref<Firebird::IMessageMetadata> outputMetadata_;
   bool hasCursor_ = false;
+  bool changesStructure_ = false;  // DDL
   std::vector<OutputColumn> columns_;  // kept across a reconnect for fieldName()
 
   bool open_ = false;

@@ -288,6 +288,9 @@ QtSqlConnection::QtSqlConnection(const ConnectionParams& params)
     : Connection(params), session_(std::make_shared<Session>()) {
   session_->name = qtsql::nextConnectionName();
   session_->password = params.password;
+  // Statements are kept for reuse on Firebird only; what a plugin's prepared query survives
+  // differs from driver to driver.
+  statementPool()->setEnabled(false);
 }
 
 QtSqlConnection::~QtSqlConnection() {

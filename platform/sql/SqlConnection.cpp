@@ -32,4 +32,44 @@ QVariant Statement::value(const QString& name) const {
   return value(index);
 }
 
+std::unique_ptr<Statement> StatementPool::take(const QString& sql) {
+  // Searched from the most recently given end: a look-up run again is usually among them.
+  for (auto it = statements_.rbegin(); it != statements_.rend(); ++it) {
+    if ((*it)->sql() == sql) {
+      std::unique_ptr<Statement> statement = std::move(*it);
+      statements_.erase(std::next(it).base());
+      return statement;
+    }
+  }
+  return nullptr;
+}
+
+void StatementPool::give(std::unique_ptr<Statement> statement) noexcept {
+  if (!statement || !enabled_ || capacity_ == 0) return;
+  try {
+    statement->close();
+    statement->clearParams();
+    if (statements_.size() >= capacity_) statements_.erase(statements_.begin());
+    statements_.push_back(std::move(statement));
+  } catch (...) {
+    // A statement that cannot be closed is not worth keeping; it goes here.
+  }
+}
+
+void StatementPool::clear() noexcept {
+  // Moved out first: a statement's destructor must not meet a half-cleared list.
+  std::vector<std::unique_ptr<Statement>> dropped;
+  dropped.swap(statements_);
+}
+
+void StatementPool::setEnabled(bool enabled) noexcept {
+  enabled_ = enabled;
+  if (!enabled) clear();
+}
+
+std::unique_ptr<Statement> Connection::preparePooled(const QString& sql) {
+  if (std::unique_ptr<Statement> statement = pool_->take(sql)) return statement;
+  return prepare(sql);
+}
+
 }  // namespace db

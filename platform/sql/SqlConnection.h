@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -46,6 +47,32 @@ struct TransactionOptions {
 };
 
 class Connection;
+class Statement;
+
+// Prepared statements handed back by their users for reuse, found again by their SQL text, so
+// that the same look-up run by another object later is not prepared anew. Each statement has
+// one user at a time: take() hands it out, give() takes it back closed. At most `capacity`
+// are kept, the longest unused going first. A disabled pool keeps nothing.
+class StatementPool {
+ public:
+  explicit StatementPool(std::size_t capacity = 100) : capacity_(capacity) {}
+  StatementPool(const StatementPool&) = delete;
+  StatementPool& operator=(const StatementPool&) = delete;
+
+  // A statement for exactly this text handed back earlier, or null.
+  std::unique_ptr<Statement> take(const QString& sql);
+  // Closes the statement, clears its parameters and keeps it for a later take().
+  void give(std::unique_ptr<Statement> statement) noexcept;
+  // Drops every statement kept (the connection closes, the database structure changes).
+  void clear() noexcept;
+  void setEnabled(bool enabled) noexcept;
+  std::size_t size() const { return statements_.size(); }
+
+ private:
+  std::size_t capacity_;
+  bool enabled_ = true;
+  std::vector<std::unique_ptr<Statement>> statements_;  // longest unused first
+};
 
 // A statement prepared once on the connection. It may be executed, or opened as a forward
 // cursor, any number of times, in whichever transaction the connection runs at that moment
@@ -115,6 +142,12 @@ class Connection {
   virtual void rollback() = 0;
 
   virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+  // A statement for `sql` from the connection's pool, else a newly prepared one; hand it back
+  // with statementPool()->give() when done with it.
+  std::unique_ptr<Statement> preparePooled(const QString& sql);
+  // The statements handed back for reuse. Users that may outlive the connection hold it weakly:
+  // it goes with the connection.
+  const std::shared_ptr<StatementPool>& statementPool() const { return pool_; }
   // Runs a statement without parameters as it stands (DDL, PSQL bodies with ":variables").
   virtual void executeImmediate(const QString& sql) = 0;
 
@@ -122,10 +155,12 @@ class Connection {
   virtual QString serverVersion() = 0;
 
  protected:
-  explicit Connection(const ConnectionParams& params) : params_(params) {}
+  explicit Connection(const ConnectionParams& params)
+      : params_(params), pool_(std::make_shared<StatementPool>()) {}
 
  private:
   ConnectionParams params_;
+  std::shared_ptr<StatementPool> pool_;
 };
 
 // Whether a parameter value binds NULL: a null QVariant, or a null text, byte array, date, time

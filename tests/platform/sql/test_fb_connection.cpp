@@ -525,6 +525,65 @@ TEST_P(FbConnectionTest, StatementOutlivingItsConnectionFailsCleanly) {
   expectSqlError(ErrorKind::Misuse, [&] { orphan->open(); });
 }
 
+TEST_P(FbConnectionTest, PooledStatementIsReusedWithoutItsFormerParameters) {
+  auto connection = connect();
+  const QString sql = "select name from parent where id = :id";
+  auto first = connection->preparePooled(sql);
+  first->setParam("id", 1);
+  first->open();
+  ASSERT_TRUE(first->next());
+  const db::Statement* kept = first.get();
+  connection->statementPool()->give(std::move(first));
+  EXPECT_NE(connection->preparePooled("select id from parent").get(), kept);
+
+  auto again = connection->preparePooled(sql);
+  EXPECT_EQ(again.get(), kept);
+  EXPECT_FALSE(again->isOpen());
+  again->open();  // the former key is gone: NULL matches no row
+  EXPECT_FALSE(again->next());
+  // Taken, it is no longer in the pool: a second user gets a statement of its own.
+  auto second = connection->preparePooled(sql);
+  EXPECT_NE(second.get(), kept);
+}
+
+// Firebird refuses to drop a table that a prepared statement of any attachment still uses, and a
+// statement prepared before a column was added does not read it: the pool empties first.
+TEST_P(FbConnectionTest, StructureChangeAndCloseEmptyThePool) {
+  auto connection = connect();
+  const QString sql = "select * from child";
+  auto reader = connection->preparePooled(sql);
+  connection->statementPool()->give(std::move(reader));
+  ASSERT_EQ(connection->statementPool()->size(), 1u);
+
+  connection->startTransaction();
+  auto drop = connection->prepare("drop table child");
+  drop->execute();
+  connection->commit();
+  EXPECT_EQ(connection->statementPool()->size(), 0u);
+
+  auto parents = connection->preparePooled("select * from parent");
+  connection->statementPool()->give(std::move(parents));
+  connection->executeImmediate("alter table parent add note varchar(10)");
+  auto widened = connection->preparePooled("select * from parent");
+  EXPECT_GE(widened->fieldIndex("NOTE"), 0);
+  connection->statementPool()->give(std::move(widened));
+
+  connection->close();
+  EXPECT_EQ(connection->statementPool()->size(), 0u);
+}
+
+TEST_P(FbConnectionTest, StatementGivenBackAfterItsConnectionWentIsDropped) {
+  std::weak_ptr<db::StatementPool> pool;
+  std::unique_ptr<db::Statement> orphan;
+  {
+    auto connection = connect();
+    pool = connection->statementPool();
+    orphan = connection->preparePooled("select id from parent");
+  }
+  EXPECT_EQ(pool.lock(), nullptr);  // the pool went with its connection
+  expectSqlError(ErrorKind::Misuse, [&] { orphan->open(); });
+}
+
 TEST_P(FbConnectionTest, CreatingAnExistingDatabaseFails) {
   db::ConnectionParams params = params_;
   expectSqlError(ErrorKind::Other, [&] { db::createFirebirdDatabase(params); });
