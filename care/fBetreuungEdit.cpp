@@ -65,7 +65,21 @@ void setCareInt(TEnhEdit* edit, int value) {
 }
 
 QString careDate(const QDate& date) {
-  return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+  if (!date.isValid()) return QString();
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  date.getDate(&year, &month, &day);
+  if (year < 1 || year > 9999) return date.toString(QStringLiteral("dd.MM.yyyy"));
+  // "dd.MM.yyyy" digit by digit: QDate::toString reads its format anew for each of a list's
+  // thousand rows.
+  const char16_t text[] = {char16_t(u'0' + day / 10),           char16_t(u'0' + day % 10),
+                           u'.',
+                           char16_t(u'0' + month / 10),         char16_t(u'0' + month % 10),
+                           u'.',
+                           char16_t(u'0' + year / 1000),        char16_t(u'0' + year / 100 % 10),
+                           char16_t(u'0' + year / 10 % 10),     char16_t(u'0' + year % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 Qt::CheckState careCheckState(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
@@ -905,6 +919,11 @@ void TfmBetreuungEdit::StoreDetailControls(TBaseDetail* detail) {
 void TfmBetreuungEdit::PrefetchDetailNames() {
   addressNames_.clear();
   typeKeys_.clear();
+  dateTexts_.clear();
+  minuteTexts_.clear();
+  timeRangeTexts_.clear();
+  quantityTexts_.clear();
+  expenseTexts_.clear();
   QList<int> addresses;
   QList<int> types;
   const auto collect = [](const TBaseDetail& list, const char* column, QList<int>& ids) {
@@ -943,6 +962,32 @@ std::optional<QString> TfmBetreuungEdit::TypeKey(int id) {
   return key;
 }
 
+QString TfmBetreuungEdit::DateText(const QDate& date) {
+  if (!date.isValid()) return QString();
+  const qint64 day = date.toJulianDay();
+  if (const auto known = dateTexts_.constFind(day); known != dateTexts_.constEnd()) return *known;
+  return *dateTexts_.insert(day, cedit::careDate(date));
+}
+
+QString TfmBetreuungEdit::MinutesText(int minutes) {
+  if (const auto known = minuteTexts_.constFind(minutes); known != minuteTexts_.constEnd())
+    return *known;
+  return *minuteTexts_.insert(minutes, MinutesToTimeText(minutes, false));
+}
+
+QString TfmBetreuungEdit::TimeRangeText(int from, int to) {
+  const qint64 key = (static_cast<qint64>(from) << 32) | static_cast<quint32>(to);
+  if (const auto known = timeRangeTexts_.constFind(key); known != timeRangeTexts_.constEnd())
+    return *known;
+  return *timeRangeTexts_.insert(key, MinutesText(from) + QStringLiteral(" - ") + MinutesText(to));
+}
+
+QString TfmBetreuungEdit::AmountText(QHash<double, QString>& texts, const QString& format,
+                                     double value) {
+  if (const auto known = texts.constFind(value); known != texts.constEnd()) return *known;
+  return *texts.insert(value, qdl::formatFloat(format, value));
+}
+
 void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
   TfmBaseEditMaster::FillDetailNode(detail, node, keep);
   if (!Betreuung) return;
@@ -955,8 +1000,8 @@ void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node
     const TBetreuung_Taetigkeit& row = *Betreuung->Taetigkeiten;
     node->setText(1, addressName(row.ADRESSE_ID_MITARBEITER));
     node->setText(2, typeKey(row.TAETIGKEIT_ID, row.TAETIGKEIT_INFO, 50));
-    node->setText(3, cedit::careDate(row.BEGINN));
-    node->setText(4, cedit::careDate(row.ENDE));
+    node->setText(3, DateText(row.BEGINN));
+    node->setText(4, DateText(row.ENDE));
     node->setText(5, row.NACHT == 1 ? QStringLiteral("Nachtdienst") : QStringLiteral("Normal"));
     // The pattern's own item text; an unknown value reads as a single appointment.
     static const char* const kinds[] = {"Einmalig",  "Täglich",  "Wöchentlich",
@@ -974,20 +1019,18 @@ void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node
   } else if (detail == Betreuung->Meldungen.get()) {
     const TBetreuung_Meldung& row = *Betreuung->Meldungen;
     const bool withTimes = row.ART == 0 || row.ART == cedit::kMeldungWochenende;
-    node->setText(1, cedit::careDate(row.DATUM));
+    node->setText(1, DateText(row.DATUM));
     node->setText(2, addressName(row.ADRESSE_ID_MITARBEITER));
     node->setText(3, row.ART == cedit::kMeldungWochenende ? QStringLiteral("Wochenende")
                      : row.ART == cedit::kMeldungNacht    ? QStringLiteral("Nacht")
                                                           : QStringLiteral("Normal"));
     node->setText(4, withTimes && (row.UHRZEIT_VON > 0 || row.UHRZEIT_BIS > 0)
-                         ? MinutesToTimeText(row.UHRZEIT_VON, false) + QStringLiteral(" - ") +
-                               MinutesToTimeText(row.UHRZEIT_BIS, false)
+                         ? TimeRangeText(row.UHRZEIT_VON, row.UHRZEIT_BIS)
                          : QString());
-    node->setText(
-        5, withTimes && row.ZEIT_MIN > 0 ? MinutesToTimeText(row.ZEIT_MIN, false) : QString());
-    node->setText(6, qdl::formatFloat(QStringLiteral("0,.##"), row.MENGE));
+    node->setText(5, withTimes && row.ZEIT_MIN > 0 ? MinutesText(row.ZEIT_MIN) : QString());
+    node->setText(6, AmountText(quantityTexts_, QStringLiteral("0,.##"), row.MENGE));
     node->setText(7, typeKey(row.TAETIGKEIT_ID, row.INFO, 100));
-    node->setText(8, qdl::formatFloat(QStringLiteral("0,.00"), row.SPESEN));
+    node->setText(8, AmountText(expenseTexts_, QStringLiteral("0,.00"), row.SPESEN));
     node->setCheckState(9, cedit::careCheckState(row.IS_ZUVERRECHNENBETREUER));
   }
 }

@@ -190,6 +190,11 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   QString AddressName(int id);
   // The type's key; none when the type is not found.
   std::optional<QString> TypeKey(int id);
+  // The texts of dates, times and amounts in the tree rows, each value's made once.
+  QString DateText(const QDate& date);
+  QString MinutesText(int minutes);
+  QString TimeRangeText(int from, int to);
+  QString AmountText(QHash<double, QString>& texts, const QString& format, double value);
 
   void UpdateReportTimeControls();
   bool IsActivityModified() const;
@@ -204,6 +209,14 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   // The texts of the tree rows by ID, so that a thousand rows copy no cached record each.
   QHash<int, QString> addressNames_;
   QHash<int, std::optional<QString>> typeKeys_;
+  // The same for dates, times and amounts: a case's thousand reports share a few hundred dates and
+  // a handful of times and amounts. Emptied when a case is loaded, so that the display formats
+  // in force then apply.
+  QHash<qint64, QString> dateTexts_;
+  QHash<int, QString> minuteTexts_;
+  QHash<qint64, QString> timeRangeTexts_;
+  QHash<double, QString> quantityTexts_;
+  QHash<double, QString> expenseTexts_;
 
   std::unique_ptr<Ui::TfmBetreuungEdit> ui;
 };

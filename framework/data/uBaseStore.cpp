@@ -77,8 +77,13 @@ void TBaseStore::CopyToBase(TCustomBase& record) const {
 
 QVariant TBaseStore::Value(const QString& column) const {
   if (!columns_) return {};
-  for (std::size_t i = 0; i < columns_->size(); ++i)
-    if ((*columns_)[i].name().compare(column, Qt::CaseInsensitive) == 0) return values_[i];
+  // Names that match regardless of case have the same length: the cheap test first (lists
+  // read a column of each of their rows).
+  for (std::size_t i = 0; i < columns_->size(); ++i) {
+    const QString& name = (*columns_)[i].name();
+    if (name.size() == column.size() && name.compare(column, Qt::CaseInsensitive) == 0)
+      return values_[i];
+  }
   return {};
 }
 
