@@ -108,9 +108,10 @@ void TBetreuung::Clear() {
 void TBetreuung::ReadFields() {
   TBaseVKey::ReadFields();
   if (SkipDetails()) return;
-  Taetigkeiten->LoadRows(ofCareCase(ID));
-  Dienste->LoadRows(ofCareCase(ID));
-  Meldungen->LoadRows(ofCareCase(ID));
+  // The case's key bound as a parameter: every case read shares the lists' three statements.
+  Taetigkeiten->LoadRowsOfMaster(QStringLiteral("BETREUUNG_ID"), ID);
+  Dienste->LoadRowsOfMaster(QStringLiteral("BETREUUNG_ID"), ID);
+  Meldungen->LoadRowsOfMaster(QStringLiteral("BETREUUNG_ID"), ID);
 }
 
 TBaseResult TBetreuung::AfterWrite() {
