@@ -4,6 +4,7 @@
 
 #include "base/uDataPaths.h"
 #include "framework/sql/uLocalDatabase.h"
+#include "platform/sql/SqlConnection.h"
 #include "tests/support/PeakMemory.h"
 
 #include <QtCore/QDir>
@@ -45,6 +46,18 @@ struct BenchDatabase {
     return base + u'/' + name + QStringLiteral("-XXXXXX");
   }
 };
+
+// Reads every value of every row, as a bare side does; returns the rows.
+inline int readAll(db::Statement& statement) {
+  int rows = 0;
+  statement.open();
+  while (statement.next()) {
+    for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
+    ++rows;
+  }
+  statement.close();
+  return rows;
+}
 
 // ---- figures against targets --------------------------------------------------------------------
 //

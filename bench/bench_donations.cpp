@@ -23,6 +23,8 @@
 
 namespace {
 
+using bench::readAll;
+
 constexpr int kDonations = 100000;
 constexpr double kListTarget = 1.5;
 constexpr double kStatisticsTarget = 1.5;
@@ -72,17 +74,6 @@ Database& database() {
   return instance;
 }
 
-// Reads every value of every row; returns the rows.
-int readAll(db::Statement& statement) {
-  int rows = 0;
-  statement.open();
-  while (statement.next()) {
-    for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
-    ++rows;
-  }
-  statement.close();
-  return rows;
-}
 
 void BM_ListShown(benchmark::State& state) {
   database();

@@ -28,6 +28,8 @@
 
 namespace {
 
+using bench::readAll;
+
 using bench::kMemberships;
 constexpr double kTarget = 1.5;
 constexpr int kYear = 2025;
@@ -51,17 +53,6 @@ Database& database() {
   return instance;
 }
 
-// Reads every value of every row; returns the rows.
-int readAll(db::Statement& statement) {
-  int rows = 0;
-  statement.open();
-  while (statement.next()) {
-    for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
-    ++rows;
-  }
-  statement.close();
-  return rows;
-}
 
 // Takes the dues of the new year away again and the company back, then lets the engine collect
 // the old record versions, so that every run starts from the same state.

@@ -32,6 +32,8 @@
 
 namespace {
 
+using bench::readAll;
+
 constexpr double kTarget = 1.5;
 constexpr int kAddresses = 5000;
 constexpr int kParticipants = 20000;
@@ -100,17 +102,6 @@ Database& database() {
   return instance;
 }
 
-// Reads every value of every row; returns the rows.
-int readAll(db::Statement& statement) {
-  int rows = 0;
-  statement.open();
-  while (statement.next()) {
-    for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
-    ++rows;
-  }
-  statement.close();
-  return rows;
-}
 
 // The two membership questions, each prepared once, with the address (and the year) bound.
 struct BareMembership {

@@ -20,6 +20,8 @@
 
 namespace {
 
+using bench::readAll;
+
 using bench::kMemberships;
 constexpr int kPacket = 64;
 constexpr double kListTarget = 1.5;
@@ -34,17 +36,6 @@ Database& database() {
   return instance;
 }
 
-// Reads every value of every row, as a snapshot takes them; returns the rows.
-int readAll(db::Statement& statement) {
-  int rows = 0;
-  statement.open();
-  while (statement.next()) {
-    for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
-    ++rows;
-  }
-  statement.close();
-  return rows;
-}
 
 void BM_ListFirstRows(benchmark::State& state) {
   database();
