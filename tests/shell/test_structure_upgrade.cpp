@@ -95,6 +95,23 @@ class StructureUpgrade : public testing::Test {
   static QString version(const StructureDatabase& database) {
     return database.rows("select UpdateNumber, UpdateNumberData from Version").join(';');
   }
+  // A copy of the oldest structure after an update with the whole registry, built once per run
+  // (a CTest fixture builds it before the cases that copy it). The build keeps nothing when the
+  // update fails, asks the user anything or logs an exception, so every copy stands for a clean
+  // run through every step.
+  std::unique_ptr<StructureDatabase> upgraded() {
+    return StructureDatabase::oldestAfter(
+        registry(), QStringLiteral("upgraded"), [this](db::Connection& connection) {
+          TDBStrukturUpdate update(&connection, QStringLiteral("Version"));
+          update.SetSchemaRegistry(&qdl::schemaRegistry());
+          const bool ok = update.Execute();
+          const QStringList exceptions =
+              update.GetStatementLog().filter(QStringLiteral("Exception:"));
+          if (!ok || !exceptions.isEmpty() || !dialogs_->texts.isEmpty())
+            throw std::runtime_error("The structure update failed: " +
+                                     (dialogs_->texts + exceptions).join('\n').toStdString());
+        });
+  }
   // One past the last structure step, as the registry has them.
   static int nextStructureStep() {
     return registry().LastStructureStep(qdl::kLastStructureStep) + 1;
@@ -114,11 +131,8 @@ class StructureUpgrade : public testing::Test {
 };
 
 TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
-  auto upgraded = StructureDatabase::oldest(registry());
-  QStringList log;
-  ASSERT_TRUE(update(*upgraded, std::nullopt, &log));
-  EXPECT_THAT(dialogs_->texts, IsEmpty());
-  EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
+  // The update ran through without a question or an exception, or the build failed.
+  auto upgraded = this->upgraded();
   EXPECT_EQ(version(*upgraded),
             QStringLiteral("%1|%2").arg(nextStructureStep()).arg(firstDueDataStep()));
 
@@ -138,6 +152,7 @@ TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
   createdConnection->close();
 
   // A database past the last steps exits at once: nothing runs, nothing is logged.
+  QStringList log;
   ASSERT_TRUE(update(created, std::nullopt, &log));
   EXPECT_THAT(log, IsEmpty());
   EXPECT_THAT(dialogs_->texts, IsEmpty());
@@ -377,14 +392,13 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   EXPECT_THAT(database->rows("select ID from MITGLIEDSCHAFT_FAELLIGKEIT"), IsEmpty());
 }
 
-// The certificates' tables come with later steps than the address rows: data step 7's work runs
+// The certificates' tables come with later steps than the addresses: data step 7's work runs
 // directly on the upgraded database, once they hold rows.
 TEST_F(StructureUpgrade, DueDatesStepFillsTheLatestDueDateOfEachAddress) {
-  auto database = StructureDatabase::oldest(registry());
-  database->execute("insert into ADRESSE (ID, VKEY, NAME1) values (21, 'A', 'Rossi')");
-  database->execute("insert into ADRESSE (ID, VKEY, NAME1) values (22, 'B', 'Verdi')");
-  ASSERT_TRUE(update(*database));
+  auto database = upgraded();
   for (const char* statement : {
+           "insert into ADRESSE (ID, VKEY, NAME1) values (21, 'A', 'Rossi')",
+           "insert into ADRESSE (ID, VKEY, NAME1) values (22, 'B', 'Verdi')",
            "insert into ADRESSE_BRANDSCHUTZ (ID, ADRESSE_ID, DATUM_FAELLIG) values "
            "(91, 21, '2024-06-30')",
            "insert into ADRESSE_BRANDSCHUTZ (ID, ADRESSE_ID, DATUM_FAELLIG) values "
@@ -413,6 +427,8 @@ class StructureUpgradeDues : public StructureUpgrade {
  protected:
   void SetUp() override {
     StructureUpgrade::SetUp();
+    // Copied before the clock is set, so that the shared build never runs on this case's date.
+    database_ = upgraded();
     shelltest::TestApplication();
     ASSERT_TRUE(iniFolder_.isValid());
     qdl::setIniConfigFolder(iniFolder_.path());
@@ -425,12 +441,6 @@ class StructureUpgradeDues : public StructureUpgrade {
     ASSERT_TRUE(installation.open(QIODevice::WriteOnly));
     installation.close();
     qdl::setClock([] { return QDateTime(QDate(2024, 6, 15), QTime(10, 0)); });
-    database_ = StructureDatabase::oldestAfter(
-        registry(), QStringLiteral("upgraded"), [](db::Connection& connection) {
-          TDBStrukturUpdate update(&connection, QStringLiteral("Version"));
-          update.SetSchemaRegistry(&qdl::schemaRegistry());
-          if (!update.Execute()) throw std::runtime_error("the structure update failed");
-        });
     connection_ = database_->connect();
     testsupport::UseForRecords(connection_.get());
     BaseConfig.CurrentYear = 2024;
