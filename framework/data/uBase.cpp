@@ -60,11 +60,10 @@ TCustomBase::TCustomBase(db::Connection* connection)
 }
 
 TCustomBase::~TCustomBase() {
-  // The statements go back to the connection for the next object of the class, unless the
-  // connection has gone (then they go with this object).
+  // The reading statements go back to the connection for the next object of the class, unless
+  // the connection has gone (then they go with this object).
   const std::shared_ptr<db::StatementPool> pool = statementPool_.lock();
-  for (auto* statement : {&selectQuery_, &utilityQuery_, &insertQuery_, &updateQuery_,
-                          &deleteQuery_}) {
+  for (auto* statement : {&selectQuery_, &utilityQuery_}) {
     if (pool)
       pool->give(std::move(*statement));
     else if (*statement && (*statement)->isOpen())
@@ -186,8 +185,8 @@ QString TCustomBase::GetKeyText() const { return IsAlpha() ? IDAlpha : QString::
 
 void TCustomBase::PrepareStatement(std::unique_ptr<db::Statement>& statement, const QString& sql) {
   if (statement && statement->sql() == sql) return;
-  if (statement) connection_->statementPool()->give(std::move(statement));
-  statement = connection_->preparePooled(sql);
+  if (statement && statement->isOpen()) statement->close();
+  statement = connection_->prepare(sql);
 }
 
 // ---- record state -------------------------------------------------------------------------
@@ -650,7 +649,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
         sql = RemoveColumnReference(sql, u':' + IDField + u',');
         sql = RemoveColumnReference(sql, IDField + u',');
       }
-      insertQuery_ = connection_->preparePooled(sql);
+      insertQuery_ = connection_->prepare(sql);
     }
     writeQuery_ = insertQuery_.get();
     SetParams();
@@ -683,8 +682,7 @@ TBaseResult TCustomBase::WriteDataUpdate() {
       UpdateDate = qdl::currentDateTime();
     }
     if (!updateQuery_)
-      updateQuery_ =
-          connection_->preparePooled(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));
+      updateQuery_ = connection_->prepare(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));
     writeQuery_ = updateQuery_.get();
     SetParams();
     return updateQuery_->execute() == 0 ? TBaseResult::bcRecordChanged : TBaseResult::bcOK;

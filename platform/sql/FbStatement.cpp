@@ -56,7 +56,9 @@ void FbStatement::ensurePrepared() {
     inputMetadata_.reset(statement_->getInputMetadata(&status));
     outputMetadata_.reset(statement_->getOutputMetadata(&status));
     hasCursor_ = (statement_->getFlags(&status) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
-    changesStructure_ = statement_->getType(&status) == isc_info_sql_stmt_ddl;
+    const unsigned type = statement_->getType(&status);
+    changesStructure_ = type == isc_info_sql_stmt_ddl;
+    plainSelect_ = type == isc_info_sql_stmt_select;
     columns_ = describeOutput(outputMetadata_.get());
     const auto markers = static_cast<qsizetype>(inputMetadata_->getCount(&status));
     if (markers != parsed_.placeholders.size()) {

@@ -20,6 +20,7 @@ class FbStatement final : public Statement {
   ~FbStatement() override;
 
   QString sql() const override { return sql_; }
+  bool isPlainSelect() const override { return plainSelect_; }
   QStringList paramNames() const override { return parsed_.names; }
   void setParam(const QString& name, const QVariant& value) override;
   void clearParams() override;
@@ -57,6 +58,7 @@ class FbStatement final : public Statement {
   Ref<Firebird::IMessageMetadata> outputMetadata_;
   bool hasCursor_ = false;
   bool changesStructure_ = false;  // DDL
+  bool plainSelect_ = false;       // SELECT without FOR UPDATE
   std::vector<OutputColumn> columns_;  // kept across a reconnect for fieldName()
 
   bool open_ = false;

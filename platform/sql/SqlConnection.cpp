@@ -45,7 +45,7 @@ std::unique_ptr<Statement> StatementPool::take(const QString& sql) {
 }
 
 void StatementPool::give(std::unique_ptr<Statement> statement) noexcept {
-  if (!statement || !enabled_ || capacity_ == 0) return;
+  if (!statement || !enabled_ || capacity_ == 0 || !statement->isPlainSelect()) return;
   try {
     statement->close();
     statement->clearParams();

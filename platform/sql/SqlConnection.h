@@ -51,8 +51,10 @@ class Statement;
 
 // Prepared statements handed back by their users for reuse, found again by their SQL text, so
 // that the same look-up run by another object later is not prepared anew. Each statement has
-// one user at a time: take() hands it out, give() takes it back closed. At most `capacity`
-// are kept, the longest unused going first. A disabled pool keeps nothing.
+// one user at a time: take() hands it out, give() takes it back closed. Only plain SELECTs are
+// kept: a write or procedure call prepared before another attachment added a trigger would run
+// without it. At most `capacity` are kept, the longest unused going first. A disabled pool keeps
+// nothing.
 class StatementPool {
  public:
   explicit StatementPool(std::size_t capacity = 100) : capacity_(capacity) {}
@@ -61,7 +63,8 @@ class StatementPool {
 
   // A statement for exactly this text handed back earlier, or null.
   std::unique_ptr<Statement> take(const QString& sql);
-  // Closes the statement, clears its parameters and keeps it for a later take().
+  // Closes the statement, clears its parameters and keeps it for a later take() when it is a
+  // plain SELECT; any other statement goes.
   void give(std::unique_ptr<Statement> statement) noexcept;
   // Drops every statement kept (the connection closes, the database structure changes).
   void clear() noexcept;
@@ -85,6 +88,8 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   virtual QString sql() const = 0;
+  // A plain SELECT (a cursor that changes nothing), which a StatementPool may keep.
+  virtual bool isPlainSelect() const { return false; }
 
   // Named parameters, upper-cased, each once, in order of first appearance.
   virtual QStringList paramNames() const = 0;

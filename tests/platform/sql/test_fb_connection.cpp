@@ -544,6 +544,14 @@ TEST_P(FbConnectionTest, PooledStatementIsReusedWithoutItsFormerParameters) {
   // Taken, it is no longer in the pool: a second user gets a statement of its own.
   auto second = connection->preparePooled(sql);
   EXPECT_NE(second.get(), kept);
+
+  // Writes are not kept: one prepared before another attachment added a trigger would run
+  // without it.
+  connection->statementPool()->clear();
+  connection->statementPool()->give(
+      connection->preparePooled("insert into parent (id, name) values (:id, :name)"));
+  connection->statementPool()->give(connection->preparePooled("delete from parent where id = 0"));
+  EXPECT_EQ(connection->statementPool()->size(), 0u);
 }
 
 // Firebird refuses to drop a table that a prepared statement of any attachment still uses, and a
