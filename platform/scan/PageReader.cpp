@@ -108,19 +108,28 @@ void setResolution(SANE_Handle handle, int dpi) {
 
 Page failed(const QString& error) { return {PageStatus::Failed, {}, error}; }
 
+Page cancelledPage() { return {PageStatus::Cancelled, {}, {}}; }
+
+// A cancel from another thread reaches the device at any point of a SANE call, which may then
+// end with an error of its own (an invalid state, an I/O error on the closed data stream): once a
+// cancel was asked for, any end of the read is that cancel.
+Page endedBy(SANE_Status status, const CancelToken& cancel) {
+  if (status == SANE_STATUS_CANCELLED || cancel.IsCancelled()) return cancelledPage();
+  return failed(statusText(status));
+}
+
 Page readOpenDevice(SANE_Handle handle, CancelToken& cancel,
                     const std::function<void(int)>& progress) {
   const SaneApi& sane = saneLibrary();
   std::vector<Frame> frames;
   std::vector<SANE_Byte> buffer(64 * 1024);
   for (;;) {
-    if (cancel.IsCancelled()) return {PageStatus::Cancelled, {}, {}};
+    if (cancel.IsCancelled()) return cancelledPage();
     SANE_Status status = sane.sane_start(handle);
-    if (status == SANE_STATUS_CANCELLED) return {PageStatus::Cancelled, {}, {}};
-    if (status != SANE_STATUS_GOOD) return failed(statusText(status));
+    if (status != SANE_STATUS_GOOD) return endedBy(status, cancel);
     Frame frame;
     if ((status = sane.sane_get_parameters(handle, &frame.Parameters)) != SANE_STATUS_GOOD)
-      return failed(statusText(status));
+      return endedBy(status, cancel);
     const qint64 expected =
         frame.Parameters.lines > 0
             ? static_cast<qint64>(frame.Parameters.lines) * frame.Parameters.bytes_per_line
@@ -129,10 +138,10 @@ Page readOpenDevice(SANE_Handle handle, CancelToken& cancel,
     for (;;) {
       SANE_Int length = 0;
       status = sane.sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+      // Checked before the end of data: a cancel may end the device's data stream early.
+      if (cancel.IsCancelled()) return cancelledPage();
       if (status == SANE_STATUS_EOF) break;
-      if (status == SANE_STATUS_CANCELLED || cancel.IsCancelled())
-        return {PageStatus::Cancelled, {}, {}};
-      if (status != SANE_STATUS_GOOD) return failed(statusText(status));
+      if (status != SANE_STATUS_GOOD) return endedBy(status, cancel);
       frame.Data.append(reinterpret_cast<const char*>(buffer.data()), length);
       if (progress && expected > 0) {
         const int pass = static_cast<int>(frames.size());
@@ -148,6 +157,7 @@ Page readOpenDevice(SANE_Handle handle, CancelToken& cancel,
     frames.push_back(std::move(frame));
     if (last) break;
   }
+  if (cancel.IsCancelled()) return cancelledPage();
   QImage image = toImage(frames);
   if (image.isNull()) return failed(QStringLiteral("Der Scanner hat keine Bilddaten geliefert."));
   return {PageStatus::Captured, image, {}};
