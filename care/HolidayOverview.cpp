@@ -154,8 +154,7 @@ void HolidayOverview::FormCreate() {
   Overview->Created();
   // Without a start from the operator's standard preset the list begins with the business year.
   if (edDatum_von->text().isEmpty())
-    edDatum_von->SetDateValue(QDate(
-        BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : QDate::currentDate().year(), 1, 1));
+    edDatum_von->SetDateValue(QDate(qdl::businessYear(), 1, 1));
 }
 
 void HolidayOverview::FormDestroy() {

@@ -177,8 +177,7 @@ void TfmBegleitdienstSearch::SetFilterValue(const QString& table, const QString&
     QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
     if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
     if (!date.isValid())
-      date = QDate(
-          BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : QDate::currentDate().year(), 1, 1);
+      date = QDate(qdl::businessYear(), 1, 1);
     edDatum_von_von->SetDateValue(date);
   }
 }

@@ -25,8 +25,7 @@ const char* const kSelect =
     "Ferienturnus.ENDE_ZEIT from  Ferienturnus ";
 
 QDate firstDayOfBusinessYear() {
-  return QDate(BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : QDate::currentDate().year(),
-               1, 1);
+  return QDate(qdl::businessYear(), 1, 1);
 }
 
 QDateTime holidaySearchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }

@@ -485,8 +485,7 @@ void TfmMitgliedschaftEdit::SetDetailDefaults(TBaseDetail* detail) {
     edPerson_Aufnahmedatum->SetDateValue(edAufnahmedatum->GetDateValue());
     return;
   }
-  const int year =
-      BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : qdl::currentDateTime().date().year();
+  const int year = qdl::businessYear();
   edFaelligkeit_Beschreibung->setText(QStringLiteral("Mitgliedsbeitrag ") + QString::number(year));
   edFaelligkeit_gueltig_von->SetDateValue(QDate(year, 1, 1));
   edFaelligkeit_gueltig_bis->SetDateValue(QDate(year, 12, 31));

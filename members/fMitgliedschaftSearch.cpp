@@ -56,9 +56,7 @@ const char* const kGroupBy =
 
 QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 QDate searchToday() { return qdl::currentDateTime().date(); }
-int searchYear() {
-  return BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : searchToday().year();
-}
+int searchYear() { return qdl::businessYear(); }
 
 QString activeCondition() {
   return QStringLiteral("((") +

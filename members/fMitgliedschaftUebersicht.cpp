@@ -389,7 +389,7 @@ QString TfmMitgliedschaftUebersicht::GetFilterCondition(QWidget* control) {
                              cbIS_DruckMitgliedskarten->currentIndex() == 1 ? 1 : 0);
   if (control == cbBezahlt && cbBezahlt->currentIndex() > 0) {
     QString year;
-    GetDuesYearFilter(BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear : Today().year(), year);
+    GetDuesYearFilter(qdl::businessYear(), year);
     const QString paid =
         cbBezahlt->currentIndex() == 1
             ? BuildSqlEqualsInt(QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT.bezahlt"), 1)

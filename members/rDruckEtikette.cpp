@@ -154,8 +154,7 @@ report::Report* TrptDruckEtikette::BuildReport(bool& buildAgain, QString& report
   qdl::WaitCursor wait;
   labels_.Clear();
   std::vector<std::vector<QVariant>> rows;
-  const int year = BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear
-                                               : qdl::currentDateTime().date().year();
+  const int year = qdl::businessYear();
   const bool memberData = cbDruckenMitgliedsDaten->isChecked();
   if (const TDruckEtiketteStartParameter* parameters = StartParameters()) {
     for (const QString& condition : qdl::labelPortions(*parameters)) {

@@ -50,3 +50,9 @@ struct TBaseConfig {
 };
 
 extern TBaseConfig BaseConfig;
+
+// The business year the program works in; before a company is loaded, the year of today by the
+// program's clock.
+namespace qdl {
+int businessYear();
+}  // namespace qdl
