@@ -21,7 +21,11 @@ TBaseStoredProc::TBaseStoredProc(db::Connection* connection)
     : connection_(connection ? connection : BaseConfig.Connection) {}
 
 TBaseStoredProc::~TBaseStoredProc() {
-  if (dataSet_ && dataSet_->isOpen()) dataSet_->close();
+  try {
+    if (dataSet_ && dataSet_->isOpen()) dataSet_->close();
+  } catch (const std::exception&) {
+    // A close the server refuses has nobody left to tell; the statement goes all the same.
+  }
 }
 
 void TBaseStoredProc::Initialize() {

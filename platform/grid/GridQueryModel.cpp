@@ -148,7 +148,11 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
     FetchRows(PacketSize);
   } catch (const std::exception& error) {
     atEnd_ = true;
-    statement_->close();
+    try {
+      statement_->close();
+    } catch (const std::exception&) {
+      // The fetch's own failure is the one to report.
+    }
     emit FetchFailed(QString::fromUtf8(error.what()));
   }
   AnnounceRows(first);

@@ -5,6 +5,7 @@
 #include "platform/sql/FbStatus_p.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace db::fb {
 
@@ -180,6 +181,17 @@ void Session::run(const QString& statement,
 
 SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
   SqlError result = toSqlError(error, statement);
+  // Our statements close a cursor before they open it again, but the client library sends the
+  // close to a server without waiting for its answer: a close the server refused shows only
+  // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.
+  if (!result.isLostConnection() && result.hasCode(isc_dsql_cursor_open_err) && attachment_) {
+    QuietStatus status;
+    attachment_->ping(&status);
+    if (status.failed()) {
+      SqlError pingFailure = toSqlError(&status, statement);
+      if (pingFailure.isLostConnection()) result = std::move(pingFailure);
+    }
+  }
   if (result.isLostConnection()) abandon();
   return result;
 }
@@ -212,7 +224,7 @@ void Session::remove(FbStatement* statement) {
 
 void Session::closeCursorsIn(Firebird::ITransaction* transaction) noexcept {
   for (FbStatement* statement : statements_) {
-    if (statement->cursorTransaction() == transaction) statement->close();
+    if (statement->cursorTransaction() == transaction) statement->discardCursor();
   }
 }
 

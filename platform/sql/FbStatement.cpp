@@ -5,6 +5,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <utility>
+
 namespace db::fb {
 namespace {
 
@@ -74,7 +76,11 @@ void FbStatement::ensurePrepared() {
 }
 
 void FbStatement::releaseHandles() noexcept {
-  close();
+  discardCursor();
+  freeStatement();
+}
+
+void FbStatement::freeStatement() noexcept {
   inputMetadata_.reset();
   outputMetadata_.reset();
   if (statement_) {
@@ -83,6 +89,18 @@ void FbStatement::releaseHandles() noexcept {
     if (status.failed()) statement_->release();
     statement_ = nullptr;
   }
+}
+
+SqlError FbStatement::failure(const Firebird::FbException& error, bool cursorInDoubt) {
+  SqlError result = session_->failure(error, sql_);
+  settleAfter(result, cursorInDoubt);
+  return result;
+}
+
+void FbStatement::settleAfter(const SqlError& error, bool cursorInDoubt) noexcept {
+  // After a lost connection the session has dropped our handles already.
+  if (!error.isLostConnection() && (cursorInDoubt || error.hasCode(isc_dsql_cursor_open_err)))
+    releaseHandles();
 }
 
 void FbStatement::setParam(const QString& name, const QVariant& value) {
@@ -107,24 +125,34 @@ int FbStatement::execute() {
   if (changesStructure_) session_->structureChanging();
   const std::vector<QVariant> values = placeholderValues();
   int rows = 0;
-  session_->run(sql_, [&](Firebird::ITransaction* transaction) {
-    Status status;
-    InputMessage input =
-        buildInputMessage(session_->attachment(), transaction, inputMetadata_.get(), values);
-    if (hasCursor_) {
-      // A SELECT run for its effects: open and close again.
-      Firebird::IResultSet* cursor = statement_->openCursor(
-          &status, transaction, input.metadata.get(), input.buffer.data(), nullptr, 0);
-      QuietStatus quiet;
-      cursor->close(&quiet);
-      if (quiet.failed()) cursor->release();
-      return;
-    }
-    std::vector<unsigned char> output(outputMetadata_->getMessageLength(&status));
-    statement_->execute(&status, transaction, input.metadata.get(), input.buffer.data(),
-                        outputMetadata_.get(), output.data());
-    rows = static_cast<int>(statement_->getAffectedRecords(&status));
-  });
+  bool cursorInDoubt = false;  // the server may still hold the cursor opened below
+  try {
+    session_->run(sql_, [&](Firebird::ITransaction* transaction) {
+      Status status;
+      InputMessage input =
+          buildInputMessage(session_->attachment(), transaction, inputMetadata_.get(), values);
+      if (hasCursor_) {
+        // A SELECT run for its effects: open and close again.
+        Firebird::IResultSet* cursor = statement_->openCursor(
+            &status, transaction, input.metadata.get(), input.buffer.data(), nullptr, 0);
+        try {
+          cursor->close(&status);  // releases the interface when it succeeds
+        } catch (const Firebird::FbException&) {
+          cursor->release();
+          cursorInDoubt = true;
+          throw;
+        }
+        return;
+      }
+      std::vector<unsigned char> output(outputMetadata_->getMessageLength(&status));
+      statement_->execute(&status, transaction, input.metadata.get(), input.buffer.data(),
+                          outputMetadata_.get(), output.data());
+      rows = static_cast<int>(statement_->getAffectedRecords(&status));
+    });
+  } catch (const SqlError& error) {
+    settleAfter(error, cursorInDoubt);
+    throw;
+  }
   return rows;
 }
 
@@ -144,7 +172,7 @@ void FbStatement::open() {
       cursorTransaction_ = transaction;
       open_ = true;
     } catch (const Firebird::FbException& error) {
-      throw session_->failure(error, sql_);
+      throw failure(error, false);
     } catch (const SqlError& error) {
       throw error.withStatement(sql_);
     }
@@ -182,7 +210,8 @@ bool FbStatement::next() {
         atEnd_ = true;
       }
     } catch (const Firebird::FbException& error) {
-      throw session_->failure(error, sql_);
+      // A server answers the open only with the first fetch.
+      throw failure(error, false);
     } catch (const SqlError& error) {
       throw error.withStatement(sql_);
     }
@@ -195,12 +224,31 @@ bool FbStatement::next() {
 }
 
 void FbStatement::close() {
-  if (cursor_) {
-    QuietStatus status;
-    cursor_->close(&status);  // releases the interface when it succeeds
-    if (status.failed()) cursor_->release();
-    cursor_ = nullptr;
+  Firebird::IResultSet* cursor = std::exchange(cursor_, nullptr);
+  forgetCursor();
+  if (!cursor) return;
+  try {
+    Status status;
+    cursor->close(&status);  // releases the interface when it succeeds
+  } catch (const Firebird::FbException& error) {
+    cursor->release();
+    throw failure(error, true);
   }
+}
+
+void FbStatement::discardCursor() noexcept {
+  Firebird::IResultSet* cursor = std::exchange(cursor_, nullptr);
+  forgetCursor();
+  if (!cursor) return;
+  QuietStatus status;
+  cursor->close(&status);  // releases the interface when it succeeds
+  if (status.failed()) {
+    cursor->release();
+    freeStatement();  // the server may still hold the cursor
+  }
+}
+
+void FbStatement::forgetCursor() noexcept {
   open_ = false;
   rowValid_ = false;
   atEnd_ = false;

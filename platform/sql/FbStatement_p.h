@@ -30,6 +30,8 @@ class FbStatement final : public Statement {
   void open() override;
   bool isOpen() const override { return open_; }
   bool next() override;
+  // Closes the cursor. A close the server refuses is reported (a lost connection closes the
+  // session first); the statement is closed all the same and prepared again on next use.
   void close() override;
 
   int fieldCount() const override { return static_cast<int>(columns_.size()); }
@@ -39,12 +41,21 @@ class FbStatement final : public Statement {
   using Statement::value;
 
   // For the session: the transaction the open cursor reads in (nullptr without a cursor),
-  // and dropping every server handle when the attachment goes.
+  // closing the cursor without a word when its transaction ends, and dropping every server
+  // handle when the attachment goes.
   Firebird::ITransaction* cursorTransaction() const { return open_ ? cursorTransaction_ : nullptr; }
+  void discardCursor() noexcept;
   void releaseHandles() noexcept;
 
  private:
   void ensurePrepared();
+  void forgetCursor() noexcept;
+  void freeStatement() noexcept;
+  // The SqlError for a failure of this statement (a lost connection closes the session).
+  SqlError failure(const Firebird::FbException& error, bool cursorInDoubt);
+  // When the server may still hold a cursor we took for closed, the statement is dropped there
+  // too, so that the next use prepares anew instead of meeting "Attempt to reopen an open cursor".
+  void settleAfter(const SqlError& error, bool cursorInDoubt) noexcept;
   std::vector<QVariant> placeholderValues() const;
   [[noreturn]] void misuse(const QString& message) const;
 
@@ -57,8 +68,8 @@ class FbStatement final : public Statement {
   Ref<Firebird::IMessageMetadata> inputMetadata_;
   Ref<Firebird::IMessageMetadata> outputMetadata_;
   bool hasCursor_ = false;
-  bool changesStructure_ = false;  // DDL
-  bool plainSelect_ = false;       // SELECT without FOR UPDATE
+  bool changesStructure_ = false;      // DDL
+  bool plainSelect_ = false;           // SELECT without FOR UPDATE
   std::vector<OutputColumn> columns_;  // kept across a reconnect for fieldName()
 
   bool open_ = false;

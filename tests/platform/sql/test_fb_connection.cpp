@@ -452,6 +452,7 @@ struct LostConnectionCase {
   const char* title;
   bool inTransaction;
   std::function<void(db::Connection&, db::Statement& select)> failingCall;
+  bool selectOpenBefore = false;  // the select's cursor is open and read from when the server drops
 };
 
 TEST_P(FbConnectionTest, LostConnectionIsReportedAndReopeningWorks) {
@@ -468,6 +469,15 @@ TEST_P(FbConnectionTest, LostConnectionIsReportedAndReopeningWorks) {
        }},
       {"the commit of a write", true,
        [](db::Connection& connection, db::Statement&) { connection.commit(); }},
+      // The old cursor cannot be closed on a dropped attachment: that is the lost connection,
+      // not a cursor still open. A server, which gets the close without answering it, shows the
+      // refused close only with the first fetch of the reopened cursor.
+      {"the reopen of an open cursor", false,
+       [](db::Connection&, db::Statement& select) {
+         select.open();
+         select.next();
+       },
+       true},
   };
   for (const LostConnectionCase& c : cases) {
     SCOPED_TRACE(c.title);
@@ -479,6 +489,10 @@ TEST_P(FbConnectionTest, LostConnectionIsReportedAndReopeningWorks) {
     if (c.inTransaction) {
       connection->startTransaction();
       connection->executeImmediate("insert into parent (id, name) values (3, 'Offen')");
+    }
+    if (c.selectOpenBefore) {
+      select->open();
+      ASSERT_TRUE(select->next());
     }
     testsupport::killAttachment(*connection, params_);
 
