@@ -7,11 +7,12 @@
 #include "framework/ui/fBase.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
+#include "shell/TerminationSignals.h"
+#include "shell/UnattendedStart.h"
 #include "shell/fSplash.h"
 #include "shell/uLogSetup.h"
 #include "shell/uOpenDatabase.h"
 #include "shell/uProgramStart.h"
-#include "shell/UnattendedStart.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtWidgets/QApplication>
@@ -29,6 +30,9 @@ int run(int argc, char* argv[]) {
   // splash's; the start has it read meanwhile, while the application object comes up.
   std::thread fontConfiguration([] { FcInit(); });
   QApplication app(argc, argv);
+  // A logout or `kill` ends the program in order (windows closed, settings written), also during
+  // the start; before any database is opened, whose client installs its own handlers.
+  qdl::watchTerminationSignals(&qdl::requestTermination);
   QApplication::setApplicationName(qdl::applicationTitle());
   // Qt's own controls show dates and numbers as the program's formats do.
   QLocale::setDefault(qdl::formatSettings().Locale);
@@ -67,10 +71,6 @@ int run(int argc, char* argv[]) {
   parser.process(app);
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 
-  // A logout or `kill` ends the program in order (windows closed, settings written) instead of
-  // leaving it without its database engine.
-  db::setTerminationRequestHandler(
-      [] { QMetaObject::invokeMethod(qApp, &qdl::requestTermination, Qt::QueuedConnection); });
   qdl::initializeIniFiles();
   qdl::installDebugLogPack();
   qdl::installQtDialogServices();

@@ -9,13 +9,17 @@
 #include "tests/support/RecordConfig.h"
 
 #include <QtCore/QDate>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+
 #include <csignal>
+#include <poll.h>
+#include <unistd.h>
 
 namespace test_startup_screenshot {
 
@@ -57,7 +61,6 @@ void PrepareDatabase(const QString& file, bool withOperator, bool withCompany) {
   connection->close();
   BaseConfig = TBaseConfig{};
 }
-
 
 TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
   shelltest::TestApplication();
@@ -133,19 +136,35 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
   EXPECT_GT(image.height(), 100);
 }
 
-// Whether the process catches SIGTERM (Linux: the SigCgt mask of /proc/<pid>/status).
-bool catchesTerminate(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("SigCgt:"))
-      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1u;
-  return false;
-}
+// Notices the openings of one file from the moment it is made.
+class FileOpenWatch {
+ public:
+  explicit FileOpenWatch(const QString& file) : inotify_(inotify_init1(IN_CLOEXEC)) {
+    inotify_add_watch(inotify_, QFile::encodeName(file).constData(), IN_OPEN);
+  }
+  ~FileOpenWatch() { close(inotify_); }
+  FileOpenWatch(const FileOpenWatch&) = delete;
+  FileOpenWatch& operator=(const FileOpenWatch&) = delete;
 
-// A terminate request while the start waits at the first login ends the program: the database
-// client's own signal handling would otherwise swallow it and leave the program running
-// without its engine.
+  // Waits until the file is opened or process `pid` ends, whichever comes first; `timeoutMs`
+  // bounds a hang. True when the file was opened.
+  bool waitForOpen(qint64 pid, int timeoutMs) const {
+    // The system call itself: glibc 2.36 declares pidfd_open without C linkage. -1 once it ended.
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
+    pollfd events[2] = {{inotify_, POLLIN, 0}, {process, POLLIN, 0}};
+    const int ready = poll(events, 2, process < 0 ? 0 : timeoutMs);
+    if (process >= 0) close(process);
+    return ready > 0 && (events[0].revents & POLLIN);
+  }
+
+ private:
+  int inotify_;
+};
+
+// A terminate request during the start ends the program, also once the database client has
+// installed its own signal handlers (at the first attachment), whose shutdown thread may miss
+// the signal or would end the engine under the running program. The request comes while the
+// engine opens the database; the start then ends at its next event, the login's.
 TEST(StartupScreenshot, TerminateRequestDuringTheStartEndsTheProgram) {
   QTemporaryDir config;
   QTemporaryDir data;
@@ -161,6 +180,7 @@ TEST(StartupScreenshot, TerminateRequestDuringTheStartEndsTheProgram) {
   QFile global(QDir(config.path()).filePath(QStringLiteral("Quendorlast.ini")));
   ASSERT_TRUE(global.open(QIODevice::WriteOnly));
   global.close();
+  const FileOpenWatch opened(databaseFile);
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config.path());
@@ -170,14 +190,10 @@ TEST(StartupScreenshot, TerminateRequestDuringTheStartEndsTheProgram) {
   program.start(QStringLiteral(QDL_PROGRAM_FILE),
                 {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--no-splash")});
   ASSERT_TRUE(program.waitForStarted());
-  // Once the client has opened the database it catches the signal; before that the default
-  // action would end the program and prove nothing.
-  QDeadlineTimer started(120000);
-  while (!catchesTerminate(program.processId()) && !started.hasExpired() &&
-         program.state() == QProcess::Running)
-    program.waitForFinished(50);
-  ASSERT_TRUE(catchesTerminate(program.processId()))
-      << program.readAllStandardError().toStdString();
+  const bool attaching = opened.waitForOpen(program.processId(), 120000);
+  if (!attaching) program.kill();
+  ASSERT_TRUE(attaching) << "the program never opened its database: "
+                         << program.readAllStandardError().toStdString();
   program.terminate();  // SIGTERM
   const bool finished = program.waitForFinished(60000);
   if (!finished) program.kill();
