@@ -182,8 +182,10 @@ void createFirebirdDatabase(const ConnectionParams& params, int pageSize = 8192)
 
 // The Firebird client catches SIGINT and SIGTERM itself and, by default, shuts its engine down
 // while the program goes on without a database. With a handler installed, such a signal leaves
-// the engine running and calls `handler` instead (on the client's own thread), so that the
-// program can end in order. An empty handler restores the default.
+// the engine running, and `handler` is called on the client's own thread when the client acts
+// on the signal. It may not: its shutdown thread misses a signal that comes before it first
+// runs. So a program that must end on these signals catches them itself. An empty handler
+// restores the default.
 void setTerminationRequestHandler(std::function<void()> handler);
 
 // "major.minor" of the Firebird client library this program runs with.
