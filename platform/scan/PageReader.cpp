@@ -110,9 +110,8 @@ Page failed(const QString& error) { return {PageStatus::Failed, {}, error}; }
 
 Page cancelledPage() { return {PageStatus::Cancelled, {}, {}}; }
 
-// A cancel from another thread reaches the device at any point of a SANE call, which may then
-// end with an error of its own (an invalid state, an I/O error on the closed data stream): once a
-// cancel was asked for, any end of the read is that cancel.
+// Once the user asked to cancel, the page is not wanted any more: however the read then ends (an
+// error of the device included), it ends as that cancel.
 Page endedBy(SANE_Status status, const CancelToken& cancel) {
   if (status == SANE_STATUS_CANCELLED || cancel.IsCancelled()) return cancelledPage();
   return failed(statusText(status));
@@ -138,7 +137,7 @@ Page readOpenDevice(SANE_Handle handle, CancelToken& cancel,
     for (;;) {
       SANE_Int length = 0;
       status = sane.sane_read(handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
-      // Checked before the end of data: a cancel may end the device's data stream early.
+      // Checked before the end of data: a cancel asked for during the last read wins.
       if (cancel.IsCancelled()) return cancelledPage();
       if (status == SANE_STATUS_EOF) break;
       if (status != SANE_STATUS_GOOD) return endedBy(status, cancel);
@@ -165,17 +164,6 @@ Page readOpenDevice(SANE_Handle handle, CancelToken& cancel,
 
 }  // namespace
 
-void CancelToken::Cancel() {
-  cancelled_ = true;
-  QMutexLocker lock(&mutex_);
-  if (handle_) saneLibrary().sane_cancel(handle_);
-}
-
-void CancelToken::SetHandle(void* handle) {
-  QMutexLocker lock(&mutex_);
-  handle_ = handle;
-}
-
 Page readPage(const ScanSettings& settings, CancelToken& cancel,
               const std::function<void(int)>& progress) {
   try {
@@ -185,10 +173,9 @@ Page readPage(const ScanSettings& settings, CancelToken& cancel,
     if (status != SANE_STATUS_GOOD) return failed(statusText(status));
     setStringOption(handle, SANE_NAME_SCAN_MODE, settings.Mode);
     setResolution(handle, settings.Resolution);
-    cancel.SetHandle(handle);
     Page page = readOpenDevice(handle, cancel, progress);
-    cancel.SetHandle(nullptr);
-    // Ends the scan in the device as well; harmless after the last frame.
+    // Ends the scan in the device, the user's cancel included; SANE asks for it after the last
+    // frame as well.
     sane.sane_cancel(handle);
     sane.sane_close(handle);
     return page;

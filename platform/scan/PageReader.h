@@ -2,7 +2,6 @@
 // Reads one page from a scanner. The reading blocks for as long as the scanner takes, so the
 // dialog runs it in a worker thread and can cancel it from the user-interface thread.
 
-#include <QtCore/QMutex>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtGui/QImage>
@@ -28,17 +27,16 @@ struct Page {
   QString Error;  // SANE's words when failed
 };
 
-// Lets another thread stop a running read: SANE allows its cancel at any time.
+// Lets another thread stop a running read. Only the reading thread calls SANE: it sees the request
+// between two calls (after the block of data being read) and cancels the scan itself. SANE's standard
+// allows sane_cancel from anywhere, but backends that end a reader thread of their own in it (the
+// "test" backend among them) are not safe against a sane_start or sane_read running at the same time.
 class CancelToken {
  public:
-  void Cancel();
+  void Cancel() { cancelled_ = true; }
   bool IsCancelled() const { return cancelled_; }
-  // The read registers its open device here while it runs.
-  void SetHandle(void* handle);
 
  private:
-  QMutex mutex_;
-  void* handle_ = nullptr;
   std::atomic<bool> cancelled_{false};
 };
 
