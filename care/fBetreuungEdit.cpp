@@ -926,9 +926,18 @@ void TfmBetreuungEdit::PrefetchDetailNames() {
   expenseTexts_.clear();
   QList<int> addresses;
   QList<int> types;
+  // The column's position is found once per list: its rows share the list's columns.
   const auto collect = [](const TBaseDetail& list, const char* column, QList<int>& ids) {
     const QString field = QString::fromLatin1(column);
-    for (const auto& row : list.Rows()) ids << row->Value(field).toInt();
+    const qdl::ColumnList* columns = nullptr;
+    int index = -1;
+    for (const auto& row : list.Rows()) {
+      if (row->Columns() != columns) {
+        columns = row->Columns();
+        index = row->ColumnIndex(field);
+      }
+      ids << (index < 0 ? 0 : row->ValueAt(index).toInt());
+    }
   };
   collect(*Betreuung->Taetigkeiten, "ADRESSE_ID_MITARBEITER", addresses);
   collect(*Betreuung->Meldungen, "ADRESSE_ID_MITARBEITER", addresses);

@@ -10,6 +10,8 @@
 #include "framework/sql/uSqlErrors.h"
 #include "framework/sql/uTransformSql.h"
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 
 namespace {
@@ -221,8 +223,11 @@ void TCustomBase::PrepareCopy() { InitNewRecord(); }
 
 QVariant TCustomBase::CursorValue(const QString& field) const {
   const db::Statement& cursor = *selectQuery_;
+  // The names asked for are mostly the object's own field names, which share their text with
+  // the names kept here: the same text is a match without comparing characters.
   for (const auto& [name, index] : namedFieldIndex_)
-    if (name == field) return cursor.value(index);
+    if (name.size() == field.size() && (name.constData() == field.constData() || name == field))
+      return cursor.value(index);
   const int index = cursor.fieldIndex(field);
   if (index < 0) return cursor.value(field);  // raises the statement's own error
   namedFieldIndex_.emplace_back(field, index);
@@ -264,8 +269,17 @@ void TCustomBase::ReadFields() {
   const qdl::ColumnList& columns = Columns();
   if (columnFieldIndex_.size() != columns.size()) {
     columnFieldIndex_.clear();
+    // The cursor's names in one pass (the first of a repeated name counts, as in fieldIndex):
+    // a table of sixty columns looked up one by one compares every pair.
+    QHash<QString, int> positions;
+    positions.reserve(cursor.fieldCount());
+    for (int field = 0; field < cursor.fieldCount(); ++field) {
+      QString name = cursor.fieldName(field);
+      if (!positions.contains(name)) positions.insert(std::move(name), field);
+    }
     for (const qdl::Column& column : columns) {
-      const int index = cursor.fieldIndex(column.name());
+      int index = positions.value(column.name(), -1);
+      if (index < 0) index = cursor.fieldIndex(column.name());  // a name in another case
       if (index < 0)
         throw db::SqlError(QStringLiteral("Feld %1 nicht gefunden").arg(column.name()),
                            db::ErrorKind::Misuse, {}, 0, cursor.sql());

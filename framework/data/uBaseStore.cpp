@@ -76,15 +76,19 @@ void TBaseStore::CopyToBase(TCustomBase& record) const {
 }
 
 QVariant TBaseStore::Value(const QString& column) const {
-  if (!columns_) return {};
-  // Names that match regardless of case have the same length: the cheap test first (lists
-  // read a column of each of their rows).
+  const int index = ColumnIndex(column);
+  return index < 0 ? QVariant() : values_[static_cast<std::size_t>(index)];
+}
+
+int TBaseStore::ColumnIndex(const QString& column) const {
+  if (!columns_) return -1;
+  // Names that match regardless of case have the same length: the cheap test first.
   for (std::size_t i = 0; i < columns_->size(); ++i) {
     const QString& name = (*columns_)[i].name();
     if (name.size() == column.size() && name.compare(column, Qt::CaseInsensitive) == 0)
-      return values_[i];
+      return static_cast<int>(i);
   }
-  return {};
+  return -1;
 }
 
 void TBaseStore::BuildXML(QStringList& lines) const {

@@ -29,6 +29,13 @@ class TBaseStore : public TCustomID {
 
   // The value of one of the table's own columns (a null QVariant when the column is unknown).
   QVariant Value(const QString& column) const;
+  // The position of one of the table's own columns (-1 when unknown), and the value at a
+  // position: rows taken through the same record class share their positions, so a list finds a
+  // column once instead of by name in every row.
+  int ColumnIndex(const QString& column) const;
+  const QVariant& ValueAt(int index) const { return values_[static_cast<std::size_t>(index)]; }
+  // The column list the values were taken through (null before the first copy).
+  const qdl::ColumnList* Columns() const { return columns_; }
 
   // Table and kind of the record the snapshot was taken from.
   const QString& TableName() const { return tableName_; }

@@ -37,7 +37,12 @@ void Column::set(TCustomID& record, const QVariant& value) const {
   std::visit(
       [&record, &value](auto member) {
         using Value = std::remove_reference_t<decltype(record.*member)>;
-        record.*member = value.isNull() ? Value{} : value.value<Value>();
+        // A value of the member's own type (what rows and snapshots mostly hold) is taken as it
+        // stands: a null one holds the type's default, which is what a null value clears to.
+        if (value.metaType() == QMetaType::fromType<Value>())
+          record.*member = *static_cast<const Value*>(value.constData());
+        else
+          record.*member = value.isNull() ? Value{} : value.value<Value>();
       },
       member_);
 }

@@ -175,17 +175,18 @@ bool TfmBaseEdit::IsMasterModified() const {
 
 void TfmBaseEdit::SetReadOnlyState() {
   const bool view = EditMode == TEditMode::emView;
+  // The kind first: most widgets are none of these, and their names need not be read.
   for (QWidget* control : findChildren<QWidget*>()) {
-    if (IsQtInternal(control)) continue;
-    if (auto* line = qobject_cast<QLineEdit*>(control))
-      line->setReadOnly(view);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
-      plain->setReadOnly(view);
-    else if (auto* text = qobject_cast<QTextEdit*>(control))
-      text->setReadOnly(view);
-    else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control) ||
-             qobject_cast<QComboBox*>(control))
-      control->setEnabled(!view);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+      if (!IsQtInternal(control)) line->setReadOnly(view);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+      if (!IsQtInternal(control)) plain->setReadOnly(view);
+    } else if (auto* text = qobject_cast<QTextEdit*>(control)) {
+      if (!IsQtInternal(control)) text->setReadOnly(view);
+    } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control) ||
+               qobject_cast<QComboBox*>(control)) {
+      if (!IsQtInternal(control)) control->setEnabled(!view);
+    }
   }
   edvKey->setReadOnly(false);
   sbSave->setEnabled(!view);
