@@ -28,18 +28,6 @@ namespace {
 constexpr double kStartTarget = 3;
 constexpr int kAddresses = 100000;
 
-// The address table with the columns the shell relies on, until the addresses bring their own.
-const char* const kAddressTable =
-    "create table ADRESSE (ID integer not null primary key, RVS integer, VKEY varchar(50), "
-    "NAME varchar(120), NAME1 varchar(60), NAME2 varchar(60), VORNAME varchar(60), "
-    "ZUSATZ varchar(60), STRASSE varchar(60), HAUSNUMMER varchar(20), PLZ varchar(10), "
-    "ORT varchar(60), PROVINZ varchar(10), PIVA varchar(20), COFI varchar(20), "
-    "TELEFON varchar(30), TELEFON2 varchar(30), FAX varchar(30), EMAIL varchar(80), "
-    "URL varchar(80), INAKTIV integer, LAND_ID integer, WAEHRUNG_ID integer, SPRACHE_ID integer, "
-    "KUNNUMMER_QUARN varchar(20), TEMPTEXT_EHRENA_FUNKTIONEN varchar(2000), "
-    "TEMPTEXT_EIGENSCHAFTEN varchar(2000), VERSICHERUNG_VERRECHNET integer, "
-    "VERSICHERUNGSPRAEMIE double precision)";
-
 void fail(const char* what) {
   std::fprintf(stderr, "bench_start: %s\n", what);
   std::abort();
@@ -49,12 +37,17 @@ struct Installation : bench::BenchDatabase {
   QTemporaryDir config;
 
   Installation() : BenchDatabase(QStringLiteral("bench_start")) {
+    // The database as the program makes a new one at its first start: the structure update on
+    // an empty file gives it every registered table in its final form, with the program's
+    // source of new keys in force (the data module sets it before the update).
     qdl::registerProgramParts();
     SetServerType(GetServerType(*connection));
+    BaseConfig.Connection = connection.get();
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
     TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
     if (!update.Execute()) fail("structure update failed");
 
-    connection->executeImmediate(QString::fromLatin1(kAddressTable));
     connection->startTransaction();
     auto insert = connection->prepare(QStringLiteral(
         "insert into ADRESSE (ID, RVS, VKEY, NAME, NAME1, VORNAME, STRASSE, HAUSNUMMER, PLZ, "
@@ -72,9 +65,6 @@ struct Installation : bench::BenchDatabase {
     }
     connection->commit();
 
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
     auto op = qdl::createRecord<TOperator>(connection.get());
     op->Reset();
     op->VKey = GetWindowsUserName().toUpper();

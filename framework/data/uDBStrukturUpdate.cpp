@@ -830,6 +830,6 @@ void qdl::logFailedSave(TDBStrukturUpdateBase& engine, const QString& what, TBas
   QString text = what + QStringLiteral(": ") + resultName(result);
   if (result == TBaseResult::bcUnknownError && !LastErrorText.isEmpty())
     text += QStringLiteral(" (") + LastErrorText + u')';
-  engine.AddLogLine(QStringLiteral("Speichern fehlgeschlagen: ") + text);
+  engine.AddFailedSave(QStringLiteral("Speichern fehlgeschlagen: ") + text);
   qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), text);
 }

@@ -15,6 +15,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 #include <QtCore/QSysInfo>
 
@@ -102,6 +103,12 @@ TServerType TDBStrukturUpdateBase::ServerType() const {
 
 void TDBStrukturUpdateBase::AddLogLine(const QString& line) { StatementLog << line; }
 
+void TDBStrukturUpdateBase::AddFailedSave(const QString& line) {
+  StatementLog << line;
+  ++failedSaves_;
+  if (creatingDatabase_) creationFailures_ << line;
+}
+
 // --- Execute ---
 
 bool TDBStrukturUpdateBase::Execute() {
@@ -110,9 +117,20 @@ bool TDBStrukturUpdateBase::Execute() {
 
   // The version table first: only when it is missing can the database be a new one, so a
   // current database pays no look at the system tables.
+  creationFailures_.clear();
   ReadVersionTable();
   RecordLogin();
   CheckConnectionString();
+
+  // A new database whose creation work could not save its rows: they are not there, so the
+  // start stops and says so; the data steps, left due, bring them at the next start.
+  if (!creationFailures_.isEmpty()) {
+    SaveLog();
+    qdl::messageDlg(
+        QStringLiteral("Fehler bei der Neustrukturierung!\n") + creationFailures_.join(u'\n'),
+        qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
 
   if (GetLastStructureStep() == UpdateNumber - 1 && GetLastDataStep() == UpdateNumberData - 1) {
     SaveLog();  // only when the version table or a new database's structure was just made
@@ -607,13 +625,25 @@ bool TDBStrukturUpdateBase::CreateNewDatabase() {
                           " set UpdateNumber = :Number, UpdateNumberData = "
                           ":NumberData, Lastmodification = :Mdate");
   DdlQuery.SetParam(QStringLiteral("Number"), GetLastStructureStep() + 1);
-  DdlQuery.SetParam(QStringLiteral("NumberData"), GetLastDataStep() + 1);
+  DdlQuery.SetParam(QStringLiteral("NumberData"), 0);
   DdlQuery.SetParam(QStringLiteral("Mdate"), qdl::currentDateTime().date());
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
   // The rows that data steps gave older databases; the final scripts ran before the sequence of
-  // keys existed, so they come now.
-  for (const auto& [name, work] : registry->CreationWork()) work(*this);
-  creatingDatabase_ = false;
+  // keys existed, so they come now. Until all of them are saved the data steps stay due (also
+  // when the work raises), so that a failure never leaves a database stamped complete without
+  // them.
+  const int failedBefore = failedSaves_;
+  {
+    const auto done = qScopeGuard([this] { creatingDatabase_ = false; });
+    for (const auto& [name, work] : registry->CreationWork()) work(*this);
+  }
+  if (failedSaves_ == failedBefore) {
+    DdlQuery.Clear();
+    DdlQuery.SQL << QStringLiteral("Update ") + VersionTableName +
+                        QStringLiteral(" set UpdateNumberData = :NumberData");
+    DdlQuery.SetParam(QStringLiteral("NumberData"), GetLastDataStep() + 1);
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
+  }
   return true;
 }
 

@@ -142,6 +142,9 @@ class TDBStrukturUpdateBase {
   const QStringList& GetStatementLog() const { return StatementLog; }
   // Adds a line to the statement log (a data step's failed save goes here and to the debug log).
   void AddLogLine(const QString& line);
+  // Adds the line of a failed save to the statement log. The creation work of a new database
+  // that saw one leaves its data steps due and makes Execute report the failure.
+  void AddFailedSave(const QString& line);
   // Logs the statements the operations build without running them, written for `serverType`
   // (stCurrent: the connection's); for checking the texts per server type.
   void SetDryRun(bool dryRun, TServerType serverType = TServerType::stCurrent) {
@@ -162,7 +165,8 @@ class TDBStrukturUpdateBase {
 
   // Called when the version table is missing. A database without any table gets every
   // registered final form, the key generator, UserLoginList and the version table stamped one
-  // past the last steps. True when it did.
+  // past the last steps, then the registered creation work; the data steps stay due until that
+  // work has saved everything. True when it made the database.
   bool CreateNewDatabase();
   // Registered tables the database lacks are created in their final form.
   void CreateMissingTables();
@@ -200,4 +204,7 @@ class TDBStrukturUpdateBase {
   bool hasWorkUser_ = false;
   bool hasWorkSince_ = false;
   bool creatingDatabase_ = false;
+  int failedSaves_ = 0;
+  // The failed saves of a new database's creation work, for Execute to report.
+  QStringList creationFailures_;
 };

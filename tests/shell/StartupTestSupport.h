@@ -112,6 +112,9 @@ inline const testsupport::TestDatabase& TemplateDatabase() {
         qdl::registerProgramParts();
         auto connection = made.connect();
         SetServerType(GetServerType(*connection));
+        // As the data module does before its update: the creation work saves records.
+        BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+        BaseConfig.NewIDMode = TNewIDMode::niGenerator;
         TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
         if (!update.Execute()) throw std::runtime_error("structure update of the template failed");
         connection->close();

@@ -70,6 +70,10 @@ class StructureUpgrade : public testing::Test {
     qputenv("QUENDORLAST_DATA_DIR", dataDir_.path().toUtf8());
     qdl::registerProgramParts();
     qdl::setMessageDialogService(dialogs_);
+    // The data module's source of new keys, in force before its update runs: the creation work
+    // and the data steps save records.
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
   }
   void TearDown() override {
     qdl::setMessageDialogService(nullptr);
@@ -106,7 +110,8 @@ class StructureUpgrade : public testing::Test {
           update.SetSchemaRegistry(&qdl::schemaRegistry());
           const bool ok = update.Execute();
           const QStringList exceptions =
-              update.GetStatementLog().filter(QStringLiteral("Exception:"));
+              update.GetStatementLog().filter(QStringLiteral("Exception:")) +
+              update.GetStatementLog().filter(QStringLiteral("Speichern fehlgeschlagen:"));
           if (!ok || !exceptions.isEmpty() || !dialogs_->texts.isEmpty())
             throw std::runtime_error("The structure update failed: " +
                                      (dialogs_->texts + exceptions).join('\n').toStdString());

@@ -455,6 +455,35 @@ TEST_F(StructureEngineTest, CreationWorkRunsOnANewDatabaseOnceItsKeySequenceExis
   EXPECT_EQ(row(*existing, QStringLiteral("select count(*) from SEED")).value(0), 0);
 }
 
+TEST_F(StructureEngineTest, ANewDatabaseWhoseCreationWorkFailsStopsTheStartAndKeepsItsDataStepsDue) {
+  registry.AddTable(QStringLiteral("STEP_RUNS"),
+                    QStringLiteral("create table STEP_RUNS (NUMMER integer)"));
+  registry.SetCreationWork(QStringLiteral("Seed"), [](TDBStrukturUpdateBase& engine) {
+    engine.AddFailedSave(QStringLiteral("Speichern fehlgeschlagen: TSeed: bcUnknownError"));
+  });
+  auto connection = database.connect();
+  auto engine = engineOn(*connection);
+  engine->lastStructure = 3;
+  engine->lastData = 2;
+
+  EXPECT_FALSE(engine->Execute());
+  ASSERT_EQ(dialogs->Texts().size(), 1);
+  EXPECT_TRUE(dialogs->Texts()[0].contains(QStringLiteral("TSeed: bcUnknownError")))
+      << dialogs->Texts()[0].toStdString();
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 0));
+  EXPECT_TRUE(engine->dataCalls.empty());
+
+  // The next start finds the final structure and runs the data steps, which bring the rows.
+  auto next = engineOn(*connection);
+  next->lastStructure = 3;
+  next->lastData = 2;
+  for (int step = 0; step <= 2; ++step) next->dataSteps[step] = counting(step);
+  EXPECT_TRUE(next->Execute());
+  EXPECT_EQ(next->structureCalls, (std::vector<int>{4}));  // only the look past the last
+  EXPECT_EQ(next->dataCalls, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 3));
+}
+
 TEST_F(StructureEngineTest, AfterAnUpdateRegisteredTablesTheDatabaseLacksAreCreated) {
   registry.AddTable(QStringLiteral("EXTRA"), QStringLiteral("create table EXTRA (ID integer)"));
   auto connection = existingDatabase();
