@@ -63,13 +63,11 @@ TCustomBase::TCustomBase(db::Connection* connection)
 
 TCustomBase::~TCustomBase() {
   // The reading statements go back to the connection for the next object of the class, unless
-  // the connection has gone (then they go with this object).
-  const std::shared_ptr<db::StatementPool> pool = statementPool_.lock();
-  for (auto* statement : {&selectQuery_, &utilityQuery_}) {
-    if (pool)
-      pool->give(std::move(*statement));
-    else if (*statement && (*statement)->isOpen())
-      (*statement)->close();
+  // the connection has gone (then they go with this object, whose destructor closes a cursor
+  // without throwing: a close may fail, and a destructor has nobody to tell).
+  if (const std::shared_ptr<db::StatementPool> pool = statementPool_.lock()) {
+    pool->give(std::move(selectQuery_));
+    pool->give(std::move(utilityQuery_));
   }
   if (onDestroy_) onDestroy_(this);
 }
