@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -27,6 +29,19 @@ using testsupport::StatusKiB;
 inline long residentKiB() { return StatusKiB("VmRSS:"); }
 inline long peakResidentKiB() { return StatusKiB("VmHWM:"); }
 
+// A benchmark stopped by SIGTERM or SIGINT (a `timeout`, Ctrl+C) ends at once with 128 + the
+// signal. Left to the Firebird client, such a signal shuts its engine down while the benchmark
+// goes on, and the benchmark then ends in an uncaught "connection shutdown" that looks like a fault
+// of the code it measures. The client calls a handler found before its own after it, and keeps
+// its engine while it has a termination handler.
+inline void endOnTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int signal) { std::_Exit(128 + signal); };
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+  db::setTerminationRequestHandler([] {});
+}
+
 // A fresh embedded database, opened. It lives in memory where the machine offers it (/dev/shm):
 // on a shared disk the waiting for page writes would drown the differences being measured.
 struct BenchDatabase {
@@ -34,6 +49,7 @@ struct BenchDatabase {
   std::unique_ptr<db::Connection> connection;
 
   explicit BenchDatabase(const QString& name) : folder(folderTemplate(name)) {
+    endOnTerminationSignals();
     qdl::setDataFolder(folder.path());
     connection = db::createConnection(
         qdl::prepareLocalDatabase(folder.path() + QStringLiteral("/bench.fdb")));
