@@ -109,6 +109,8 @@ class Statement {
   virtual bool isOpen() const = 0;
   // Moves to the next row; false at the end (the cursor stays open until close()).
   virtual bool next() = 0;
+  // Closes the cursor. Throws SqlError when the server refuses (a lost connection among them);
+  // the cursor counts as closed all the same. The destructor closes without throwing.
   virtual void close() = 0;
 
   virtual int fieldCount() const = 0;
