@@ -84,6 +84,21 @@ QString careDate(const QDate& date) {
 
 Qt::CheckState careCheckState(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 
+// What the node of a service report shows, taken from the report's snapshot.
+struct CareReportNodeValues {
+  QDate DATUM;
+  int ADRESSE_ID_MITARBEITER = 0;
+  int ART = 0;
+  int UHRZEIT_VON = 0;
+  int UHRZEIT_BIS = 0;
+  int ZEIT_MIN = 0;
+  double MENGE = 0;
+  int TAETIGKEIT_ID = 0;
+  QString INFO;
+  double SPESEN = 0;
+  bool IS_ZUVERRECHNENBETREUER = false;
+};
+
 }  // namespace betreuungedit
 
 namespace cedit = betreuungedit;
@@ -924,6 +939,7 @@ void TfmBetreuungEdit::PrefetchDetailNames() {
   timeRangeTexts_.clear();
   quantityTexts_.clear();
   expenseTexts_.clear();
+  recurrenceTexts_.clear();
   QList<int> addresses;
   QList<int> types;
   // The column's position is found once per list: its rows share the list's columns.
@@ -936,7 +952,7 @@ void TfmBetreuungEdit::PrefetchDetailNames() {
         columns = row->Columns();
         index = row->ColumnIndex(field);
       }
-      ids << (index < 0 ? 0 : row->ValueAt(index).toInt());
+      ids << (index < 0 ? 0 : qdl::valueAs<int>(row->ValueAt(index)));
     }
   };
   collect(*Betreuung->Taetigkeiten, "ADRESSE_ID_MITARBEITER", addresses);
@@ -976,6 +992,24 @@ QString TfmBetreuungEdit::DateText(const QDate& date) {
   const qint64 day = date.toJulianDay();
   if (const auto known = dateTexts_.constFind(day); known != dateTexts_.constEnd()) return *known;
   return *dateTexts_.insert(day, cedit::careDate(date));
+}
+
+QString TfmBetreuungEdit::RecurrenceText(const TBetreuung_Taetigkeit& row, const QString& prefix) {
+  // The text is made of the pattern, the times and the prefix; the dates do not show in it.
+  const qdl::RecurrencePattern p = qdl::recurrencePatternOf(row);
+  const int fields[] = {p.SERIENTYP,   p.UHRZEIT_VON,  p.UHRZEIT_BIS,  p.NACHT,       p.ST_T_TAGE,
+                        p.ST_W_WOCHE,  p.ST_W_TAGE[0], p.ST_W_TAGE[1], p.ST_W_TAGE[2], p.ST_W_TAGE[3],
+                        p.ST_W_TAGE[4], p.ST_W_TAGE[5], p.ST_W_TAGE[6], p.ST_M_TAG,    p.ST_M_MONAT,
+                        p.ST_M_ART,    p.ST_M_WTAG,    p.ST_J_ART,     p.ST_J_TAG,     p.ST_J_MONAT,
+                        p.ST_J_WTAG};
+  QByteArray key(reinterpret_cast<const char*>(fields), sizeof fields);
+  key.append(reinterpret_cast<const char*>(prefix.constData()),
+             static_cast<qsizetype>(prefix.size() * sizeof(QChar)));
+  if (const auto known = recurrenceTexts_.constFind(key); known != recurrenceTexts_.constEnd())
+    return *known;
+  QString text;
+  GetRecurrenceText(row, prefix, text);
+  return *recurrenceTexts_.insert(key, text);
 }
 
 QString TfmBetreuungEdit::MinutesText(int minutes) {
@@ -1018,30 +1052,96 @@ void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node
     node->setText(6,
                   QString::fromUtf8(row.SERIENTYP >= 1 && row.SERIENTYP <= 5 ? kinds[row.SERIENTYP]
                                                                              : kinds[0]));
-    QString text;
-    GetRecurrenceText(row, node->text(2), text);
-    node->setText(7, text);
+    node->setText(7, RecurrenceText(row, node->text(2)));
   } else if (detail == Betreuung->Dienste.get()) {
     const TBetreuung_Dienst& row = *Betreuung->Dienste;
     node->setText(1, addressName(row.ADRESSE_ID_DIENST));
     node->setText(2, row.INFO);
   } else if (detail == Betreuung->Meldungen.get()) {
-    const TBetreuung_Meldung& row = *Betreuung->Meldungen;
-    const bool withTimes = row.ART == 0 || row.ART == cedit::kMeldungWochenende;
-    node->setText(1, DateText(row.DATUM));
-    node->setText(2, addressName(row.ADRESSE_ID_MITARBEITER));
-    node->setText(3, row.ART == cedit::kMeldungWochenende ? QStringLiteral("Wochenende")
-                     : row.ART == cedit::kMeldungNacht    ? QStringLiteral("Nacht")
-                                                          : QStringLiteral("Normal"));
-    node->setText(4, withTimes && (row.UHRZEIT_VON > 0 || row.UHRZEIT_BIS > 0)
-                         ? TimeRangeText(row.UHRZEIT_VON, row.UHRZEIT_BIS)
-                         : QString());
-    node->setText(5, withTimes && row.ZEIT_MIN > 0 ? MinutesText(row.ZEIT_MIN) : QString());
-    node->setText(6, AmountText(quantityTexts_, QStringLiteral("0,.##"), row.MENGE));
-    node->setText(7, typeKey(row.TAETIGKEIT_ID, row.INFO, 100));
-    node->setText(8, AmountText(expenseTexts_, QStringLiteral("0,.00"), row.SPESEN));
-    node->setCheckState(9, cedit::careCheckState(row.IS_ZUVERRECHNENBETREUER));
+    FillReportNode(node, *Betreuung->Meldungen);
   }
+}
+
+template <class Report>
+void TfmBetreuungEdit::FillReportNode(QTreeWidgetItem* node, const Report& row) {
+  const bool withTimes = row.ART == 0 || row.ART == cedit::kMeldungWochenende;
+  node->setText(1, DateText(row.DATUM));
+  node->setText(2, AddressName(row.ADRESSE_ID_MITARBEITER));
+  node->setText(3, row.ART == cedit::kMeldungWochenende ? QStringLiteral("Wochenende")
+                   : row.ART == cedit::kMeldungNacht    ? QStringLiteral("Nacht")
+                                                        : QStringLiteral("Normal"));
+  node->setText(4, withTimes && (row.UHRZEIT_VON > 0 || row.UHRZEIT_BIS > 0)
+                       ? TimeRangeText(row.UHRZEIT_VON, row.UHRZEIT_BIS)
+                       : QString());
+  node->setText(5, withTimes && row.ZEIT_MIN > 0 ? MinutesText(row.ZEIT_MIN) : QString());
+  node->setText(6, AmountText(quantityTexts_, QStringLiteral("0,.##"), row.MENGE));
+  const std::optional<QString> type = TypeKey(row.TAETIGKEIT_ID);
+  node->setText(7, type ? *type : row.INFO.trimmed().left(100));
+  node->setText(8, AmountText(expenseTexts_, QStringLiteral("0,.00"), row.SPESEN));
+  node->setCheckState(9, cedit::careCheckState(row.IS_ZUVERRECHNENBETREUER));
+}
+
+bool TfmBetreuungEdit::FillDetailNodeFromRow(TBaseDetail* detail, const TBaseStore& row,
+                                             QTreeWidgetItem* node, bool& keep) {
+  // The thousand reports of a case are filled from their snapshots, without each being copied
+  // back into the record first; the few activities and services take the common way.
+  if (!Betreuung || detail != Betreuung->Meldungen.get()) return false;
+  if (row.Columns() != reportColumns_) {
+    reportColumns_ = row.Columns();
+    static const char* const names[] = {
+        "DATUM", "ADRESSE_ID_MITARBEITER", "ART",     "UHRZEIT_VON",
+        "UHRZEIT_BIS", "ZEIT_MIN",         "MENGE",   "TAETIGKEIT_ID",
+        "INFO",  "SPESEN",                 "IS_ZUVERRECHNENBETREUER"};
+    for (std::size_t i = 0; i < reportPositions_.size(); ++i)
+      reportPositions_[i] = row.ColumnIndex(QString::fromLatin1(names[i]));
+  }
+  if (std::find(reportPositions_.begin(), reportPositions_.end(), -1) != reportPositions_.end())
+    return false;
+  // The values as the record would hold them: a snapshot keeps each in its column's type.
+  const auto value = [&row, this](std::size_t column) -> const QVariant& {
+    return row.ValueAt(reportPositions_[column]);
+  };
+  cedit::CareReportNodeValues report;
+  report.DATUM = qdl::valueAs<QDate>(value(0));
+  report.ADRESSE_ID_MITARBEITER = qdl::valueAs<int>(value(1));
+  report.ART = qdl::valueAs<int>(value(2));
+  report.UHRZEIT_VON = qdl::valueAs<int>(value(3));
+  report.UHRZEIT_BIS = qdl::valueAs<int>(value(4));
+  report.ZEIT_MIN = qdl::valueAs<int>(value(5));
+  report.MENGE = qdl::valueAs<double>(value(6));
+  report.TAETIGKEIT_ID = qdl::valueAs<int>(value(7));
+  report.INFO = qdl::valueAs<QString>(value(8));
+  report.SPESEN = qdl::valueAs<double>(value(9));
+  report.IS_ZUVERRECHNENBETREUER = qdl::valueAs<bool>(value(10));
+  // The record number, as the common way sets it.
+  node->setData(cedit::kRecordNrColumn, Qt::DisplayRole, row.RecordNr());
+  keep = true;
+  FillReportNode(node, report);
+  return true;
+}
+
+
+QTreeWidgetItem* TfmBetreuungEdit::NewDetailNode(TBaseDetail* detail, QTreeWidgetItem* parent) {
+  // FillDetailNode sets every column of a list's nodes. A copy of an empty node that holds them
+  // all takes their storage in one step; an empty node grows it column by column, which made a
+  // tenth of opening a case with a thousand reports.
+  const int list = !Betreuung                                  ? -1
+                   : detail == Betreuung->Taetigkeiten.get() ? 0
+                   : detail == Betreuung->Dienste.get()      ? 1
+                   : detail == Betreuung->Meldungen.get()    ? 2
+                                                             : -1;
+  if (list < 0) return TfmBaseEditMaster::NewDetailNode(detail, parent);
+  std::unique_ptr<QTreeWidgetItem>& shape = nodeShapes_[static_cast<std::size_t>(list)];
+  if (!shape) {
+    constexpr int kTexts[] = {8, 3, 9};  // the record number's column and the texts
+    shape = std::make_unique<QTreeWidgetItem>();
+    shape->setData(cedit::kRecordNrColumn, Qt::DisplayRole, 0);
+    for (int column = 1; column < kTexts[list]; ++column) shape->setText(column, QString());
+    if (list == 2) shape->setCheckState(9, Qt::Unchecked);
+  }
+  auto* node = new QTreeWidgetItem(*shape);
+  if (parent) parent->addChild(node);
+  return node;
 }
 
 // ---- pattern handling ---------------------------------------------------------------------

@@ -4,10 +4,12 @@
 // services on one page each, every list as a tree above the controls of its current row. A new
 // case draws the next number at its first save.
 
+#include "framework/data/uColumns.h"
 #include "framework/ui/fBaseEditMaster.h"
 
 #include <QtCore/QHash>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,7 @@ class QTreeWidget;
 class TAdresse;
 class TAdresseBuffer;
 class TBetreuung;
+class TBetreuung_Taetigkeit;
 class TTaetigkeit;
 class TTaetigkeitBuffer;
 
@@ -60,6 +63,9 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   void LoadDetailControls(TBaseDetail* detail) override;
   void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
+  QTreeWidgetItem* NewDetailNode(TBaseDetail* detail, QTreeWidgetItem* parent) override;
+  bool FillDetailNodeFromRow(TBaseDetail* detail, const TBaseStore& row, QTreeWidgetItem* node,
+                             bool& keep) override;
 
   // The pattern handling of the activity page.
   void ShowPatternPanels();
@@ -193,8 +199,14 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   // The texts of dates, times and amounts in the tree rows, each value's made once.
   QString DateText(const QDate& date);
   QString MinutesText(int minutes);
+  // GetRecurrenceText, made once per pattern and prefix.
+  QString RecurrenceText(const TBetreuung_Taetigkeit& row, const QString& prefix);
   QString TimeRangeText(int from, int to);
   QString AmountText(QHash<double, QString>& texts, const QString& format, double value);
+
+  // The texts of a report's node, from the record or from a snapshot's values.
+  template <class Report>
+  void FillReportNode(QTreeWidgetItem* node, const Report& row);
 
   void UpdateReportTimeControls();
   bool IsActivityModified() const;
@@ -217,6 +229,13 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   QHash<qint64, QString> timeRangeTexts_;
   QHash<double, QString> quantityTexts_;
   QHash<double, QString> expenseTexts_;
+  QHash<QByteArray, QString> recurrenceTexts_;
+  // Per list (activities, services, reports), an empty node holding every column that
+  // FillDetailNode sets (NewDetailNode).
+  std::array<std::unique_ptr<QTreeWidgetItem>, 3> nodeShapes_;
+  // Positions of the columns a report's node shows, in the column list they were found in.
+  const qdl::ColumnList* reportColumns_ = nullptr;
+  std::array<int, 11> reportPositions_{};
 
   std::unique_ptr<Ui::TfmBetreuungEdit> ui;
 };

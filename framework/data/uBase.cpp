@@ -222,10 +222,13 @@ void TCustomBase::PrepareCopy() { InitNewRecord(); }
 QVariant TCustomBase::CursorValue(const QString& field) const {
   const db::Statement& cursor = *selectQuery_;
   // The names asked for are mostly the object's own field names, which share their text with
-  // the names kept here: the same text is a match without comparing characters.
+  // the names kept here: the same text is a match without comparing characters (the audit
+  // fields' names are all of one length).
   for (const auto& [name, index] : namedFieldIndex_)
-    if (name.size() == field.size() && (name.constData() == field.constData() || name == field))
+    if (name.constData() == field.constData() && name.size() == field.size())
       return cursor.value(index);
+  for (const auto& [name, index] : namedFieldIndex_)
+    if (name == field) return cursor.value(index);
   const int index = cursor.fieldIndex(field);
   if (index < 0) return cursor.value(field);  // raises the statement's own error
   namedFieldIndex_.emplace_back(field, index);

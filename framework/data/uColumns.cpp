@@ -39,10 +39,7 @@ void Column::set(TCustomID& record, const QVariant& value) const {
         using Value = std::remove_reference_t<decltype(record.*member)>;
         // A value of the member's own type (what rows and snapshots mostly hold) is taken as it
         // stands: a null one holds the type's default, which is what a null value clears to.
-        if (value.metaType() == QMetaType::fromType<Value>())
-          record.*member = *static_cast<const Value*>(value.constData());
-        else
-          record.*member = value.isNull() ? Value{} : value.value<Value>();
+        record.*member = valueAs<Value>(value);
       },
       member_);
 }

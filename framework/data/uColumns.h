@@ -73,6 +73,15 @@ class Column {
 
 using ColumnList = std::vector<Column>;
 
+// A value as a `Value`: taken as it stands when it holds one (records and snapshots keep each
+// column in its own type), converted otherwise; a null value gives the type's default.
+template <class Value>
+Value valueAs(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<Value>())
+    return *static_cast<const Value*>(value.constData());
+  return value.isNull() ? Value{} : value.value<Value>();
+}
+
 // A column of a record by name (any case), for records made by class name whose type the caller
 // does not know: a null QVariant when the record's list has no such column.
 QVariant columnValue(const TCustomBase& record, const QString& column);

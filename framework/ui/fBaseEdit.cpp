@@ -134,6 +134,15 @@ void TfmBaseEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, boo
   keep = true;
 }
 
+QTreeWidgetItem* TfmBaseEdit::NewDetailNode(TBaseDetail* /*detail*/, QTreeWidgetItem* parent) {
+  return parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+}
+
+bool TfmBaseEdit::FillDetailNodeFromRow(TBaseDetail* /*detail*/, const TBaseStore& /*row*/,
+                                        QTreeWidgetItem* /*node*/, bool& /*keep*/) {
+  return false;
+}
+
 void TfmBaseEdit::StoreDetailControls(TBaseDetail* /*detail*/) {}
 
 void TfmBaseEdit::SetNewDefaults() {}
@@ -570,27 +579,33 @@ void TfmBaseEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
   QList<QTreeWidgetItem*> topLevel;
   std::map<int, QTreeWidgetItem*> nodeOf;
   try {
-    for (int index = 0; index < detail->GetRowCount(); ++index) {
-      detail->GotoRow(index);
+    const int count = detail->GetRowCount();
+    for (int index = 0; index < count; ++index) {
+      const TBaseStore& row = *detail->Rows()[static_cast<std::size_t>(index)];
       QTreeWidgetItem* node = nullptr;
-      if (detail->ReferenzRecordNr() == -1) {
-        node = new QTreeWidgetItem;
+      if (row.ReferenzRecordNr() == -1) {
+        node = NewDetailNode(detail, nullptr);
         topLevel.push_back(node);
       } else {
-        const auto parent = nodeOf.find(detail->ReferenzRecordNr());
+        const auto parent = nodeOf.find(row.ReferenzRecordNr());
         if (parent == nodeOf.end()) throw qdl::BaseError(kParentNodeMissing);
-        node = new QTreeWidgetItem(parent->second);
+        node = NewDetailNode(detail, parent->second);
       }
       bool keep = true;
-      FillDetailNode(detail, node, keep);
+      if (!FillDetailNodeFromRow(detail, row, node, keep)) {
+        detail->GotoRow(index);
+        FillDetailNode(detail, node, keep);
+      }
       if (keep) {
         // Only the rows of a tree are looked up as parents.
-        if (detail->Recursive) nodeOf[detail->RecordNr()] = node;
+        if (detail->Recursive) nodeOf[row.RecordNr()] = node;
       } else {
         topLevel.removeOne(node);
         delete node;
       }
     }
+    // The last row is current afterwards, whichever way the nodes were filled.
+    if (count > 0 && detail->RowIndex() != count - 1) detail->GotoRow(count - 1);
   } catch (...) {
     qDeleteAll(topLevel);
     throw;

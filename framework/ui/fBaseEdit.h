@@ -19,6 +19,7 @@ class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TBaseDetail;
+class TBaseStore;
 
 namespace qdl {
 
@@ -84,6 +85,14 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
   virtual void EnableDetailButtons(TBaseDetail* detail, const qdl::DetailButtonStates& states);
   virtual void LoadDetailControls(TBaseDetail* detail);
   virtual void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep);
+  // A new node for a row of `detail` that LoadDetailTree hangs under `parent` (a top-level one
+  // when null) and FillDetailNode then fills; by default an empty one.
+  virtual QTreeWidgetItem* NewDetailNode(TBaseDetail* detail, QTreeWidgetItem* parent);
+  // LoadDetailTree's way to fill the node of a stored row straight from its snapshot, without
+  // making the row current first; false (the default) has the row made current and
+  // FillDetailNode fill the node.
+  virtual bool FillDetailNodeFromRow(TBaseDetail* detail, const TBaseStore& row,
+                                     QTreeWidgetItem* node, bool& keep);
   virtual void LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree);
   virtual void LoadControls();
   virtual bool LocateKey(QLineEdit* edit);
