@@ -563,6 +563,55 @@ TEST_F(CareCaseEdit, ReportTimesGiveTheDurationAndATypedDurationEmptiesThem) {
   closeIfOpen(form);
 }
 
+TEST_F(CareCaseEdit, ALoadedCasesReportNodesHoldWhatEachReportShowsWhenCurrent) {
+  // The list fills its nodes from the rows' snapshots; a node filled with the row current (as
+  // after a report's save) must not differ in any column: each kind, times or none, a report
+  // without a type (its text shows), a missing date and worker, the flag set or not.
+  const int type = db.value(QStringLiteral("select ID from TAETIGKEIT")).toInt();
+  db.execute(QStringLiteral("insert into BETREUUNG (ID, RVS, VKEY, ADRESSE_ID_BETREUTER, "
+                            "ADRESSE_ID_RECHNUNG) values (5001, 0, 7, %1, %1)")
+                 .arg(client));
+  const QString report = QStringLiteral(
+      "insert into BETREUUNG_MELDUNG (ID, ADRESSE_ID_MITARBEITER, TAETIGKEIT_ID, DATUM, ART, "
+      "UHRZEIT_VON, UHRZEIT_BIS, ZEIT_MIN, MENGE, SPESEN, INFO, IS_ZUVERRECHNENBETREUER, RVS, "
+      "BETREUUNG_ID) values (%1, 0, 5001)");
+  const QString w = QString::number(worker);
+  const QString t = QString::number(type);
+  const QString reports[] = {
+      QStringLiteral("6001, %1, %2, date '2025-05-06', 0, 495, 600, 105, 1, 2.5, null, 1").arg(w, t),
+      QStringLiteral("6002, %1, null, date '2025-05-10', 1, 0, 0, 60, 2.5, 0, '  Einkauf  ', 0")
+          .arg(w),
+      QStringLiteral("6003, %1, %2, date '2025-05-11', 2, 1320, 360, 0, 3, null, null, 1").arg(w, t),
+      QStringLiteral("6004, null, %1, null, 0, 480, 0, 0, 0, 1.25, 'Info', null").arg(t)};
+  for (const QString& values : reports) db.execute(report.arg(values));
+
+  auto record = qdl::createRecord<TBetreuung>();
+  record->SetID(5001);
+  TfmBetreuungEdit* form = open(*record, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  TBaseDetail* list = form->Betreuung->Meldungen.get();
+  ASSERT_EQ(form->dxMeldung->topLevelItemCount(), 4);
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    list->GotoRow(row);
+    QTreeWidgetItem expected;
+    bool keep = false;
+    form->FillDetailNode(list, &expected, keep);
+    EXPECT_TRUE(keep);
+    const QTreeWidgetItem* node = form->dxMeldung->topLevelItem(row);
+    ASSERT_EQ(node->columnCount(), expected.columnCount());
+    for (int column = 0; column < expected.columnCount(); ++column) {
+      SCOPED_TRACE(column);
+      EXPECT_EQ(node->data(column, Qt::DisplayRole), expected.data(column, Qt::DisplayRole));
+      EXPECT_EQ(node->data(column, Qt::CheckStateRole), expected.data(column, Qt::CheckStateRole));
+    }
+  }
+  EXPECT_EQ(form->dxMeldung->topLevelItem(1)->text(7), "Einkauf");
+  EXPECT_EQ(form->dxMeldung->topLevelItem(2)->text(4), "");
+  EXPECT_EQ(form->dxMeldung->topLevelItem(3)->checkState(9), Qt::Unchecked);
+  closeIfOpen(form);
+}
+
 TEST_F(CareCaseEdit, ATypeProposesTheWageOfTheReportsKindOnlyWhenNoneIsSet) {
   TfmBetreuungEdit* form = openNew();
   ASSERT_NE(form, nullptr);
