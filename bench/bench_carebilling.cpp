@@ -9,6 +9,7 @@
 // Target: at most 1.5 each.
 
 #include "addresses/AddressesService.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "care/CareBilling.h"
 #include "care/CareFeeNote.h"
@@ -40,17 +41,10 @@ const QDate kTo(2025, 3, 31);
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_carebilling")) {
-    TSchemaRegistry registry;
-    RegisterFrameworkSchema(registry);
-    qdl::registerAddressesSchema(registry);
-    qdl::registerCareSchema(registry);
-    QString script = QStringLiteral("create generator G_COMMON_ID;\n");
-    if (!registry.FindTable(QStringLiteral("Land")))
-      script += QStringLiteral(
-          "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
-    for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
-    for (const QString& statement : qdl::splitSqlScript(script))
-      connection->executeImmediate(statement);
+    bench::createBenchSchema(*connection, [](TSchemaRegistry& registry) {
+      qdl::registerAddressesSchema(registry);
+      qdl::registerCareSchema(registry);
+    });
     BaseConfig.Connection = connection.get();
     BaseConfig.OperatorName = QStringLiteral("BENCH");
     // Workers 1 to 50, clients 51 to 250 each with a care case paid by itself, five types,

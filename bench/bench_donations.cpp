@@ -6,6 +6,7 @@
 // most 1.5 each).
 
 #include "addresses/AddressesService.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uSqlConditions.h"
@@ -31,17 +32,10 @@ constexpr double kStatisticsTarget = 1.5;
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_donations")) {
-    TSchemaRegistry registry;
-    RegisterFrameworkSchema(registry);
-    qdl::registerAddressesSchema(registry);
-    qdl::registerMembersSchema(registry);
-    QString script = QStringLiteral("create generator G_COMMON_ID;\n");
-    if (!registry.FindTable(QStringLiteral("Land")))
-      script += QStringLiteral(
-          "create table LAND (ID integer not null primary key, RVS integer, VKEY varchar(10));\n");
-    for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
-    for (const QString& statement : qdl::splitSqlScript(script))
-      connection->executeImmediate(statement);
+    bench::createBenchSchema(*connection, [](TSchemaRegistry& registry) {
+      qdl::registerAddressesSchema(registry);
+      qdl::registerMembersSchema(registry);
+    });
 
     BaseConfig.Connection = connection.get();
     BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
