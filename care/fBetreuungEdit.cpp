@@ -329,20 +329,39 @@ void TfmBetreuungEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBase
   fixedWhere.clear();
 }
 
-void TfmBetreuungEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                       bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  const std::pair<QWidget*, QLabel*> names[] = {
+QLabel* TfmBetreuungEdit::NameLabelOf(const QWidget* edit) const {
+  const std::pair<const QWidget*, QLabel*> names[] = {
       {edAdresse_Id_Betreuter, laAdresse_Id_Betreuter},
       {edAdresse_Id_Rechnung, laAdresse_Id_Rechnung},
       {edTaetigkeit_Adresse_id_Mitarbeiter, laTaetigkeit_Adresse_id_Mitarbeiter},
       {edDienst_Adresse_id, laDienst_Adresse_id},
       {edMeldung_Adresse_id_Mitarbeiter, laMeldung_Adresse_id_Mitarbeiter}};
-  for (const auto& [control, label] : names) {
-    if (control != edit) continue;
+  for (const auto& [control, label] : names)
+    if (control == edit) return label;
+  return nullptr;
+}
+
+void TfmBetreuungEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
+                                       bool changed) {
+  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
+  if (QLabel* label = NameLabelOf(edit)) {
     const auto* address = dynamic_cast<const TAdresse*>(lookupObject);
     label->setText(found && address ? address->NAME1 + u' ' + address->VORNAME : QString());
   }
+}
+
+void TfmBetreuungEdit::ShowLookup(TEnhEdit* edit, TBaseVKey* lookupObject, TBaseBuffer& names,
+                                  int id) {
+  if (id == 0 || !names.FindByID(id)) {
+    SetLookupValues(edit, lookupObject, false, false);
+    return;
+  }
+  const bool modified = edit->isModified();
+  edit->setText(names.Current()->VKey);
+  edit->LookupID = id;
+  edit->LookupIDAlpha.clear();
+  edit->setModified(modified);
+  if (QLabel* label = NameLabelOf(edit)) label->setText(AddressName(id));
 }
 
 bool TfmBetreuungEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
@@ -546,19 +565,15 @@ void TfmBetreuungEdit::SetReadOnlyState() {
 void TfmBetreuungEdit::LoadControls() {
   TfmBaseEditMaster::LoadControls();
   const TBetreuung& record = *Betreuung;
-  SetLookupValues(
-      edAdresse_Id_Betreuter, Adresse.get(),
-      record.ADRESSE_ID_BETREUTER != 0 && Adresse->FindByID(record.ADRESSE_ID_BETREUTER), false);
-  SetLookupValues(
-      edAdresse_Id_Rechnung, AdresseLookup.get(),
-      record.ADRESSE_ID_RECHNUNG != 0 && AdresseLookup->FindByID(record.ADRESSE_ID_RECHNUNG),
-      false);
+  PrefetchDetailNames();
+  ShowLookup(edAdresse_Id_Betreuter, Adresse.get(), *AdresseBuffer, record.ADRESSE_ID_BETREUTER);
+  ShowLookup(edAdresse_Id_Rechnung, AdresseLookup.get(), *AdresseBuffer,
+             record.ADRESSE_ID_RECHNUNG);
   edPreis1->SetFloatValue(record.PREIS1);
   edPreis2->SetFloatValue(record.PREIS2);
   edPreis3->SetFloatValue(record.PREIS3);
   meBeeintraechtigung->setPlainText(record.BEEINTRAECHTIGUNG);
   meUnterstuetzung->setPlainText(record.UNTERSTUETZUNG);
-  PrefetchDetailNames();
   LoadDetailTree(Betreuung->Taetigkeiten.get(), dxTaetigkeit);
   LoadDetailTree(Betreuung->Dienste.get(), dxDienst);
   LoadDetailTree(Betreuung->Meldungen.get(), dxMeldung);
@@ -745,16 +760,13 @@ void TfmBetreuungEdit::LoadDetailControls(TBaseDetail* detail) {
   if (!Betreuung) return;
   if (detail == Betreuung->Taetigkeiten.get()) {
     const TBetreuung_Taetigkeit& row = *Betreuung->Taetigkeiten;
-    SetLookupValues(
-        edTaetigkeit_Adresse_id_Mitarbeiter, AdresseLookup.get(),
-        row.ADRESSE_ID_MITARBEITER != 0 && AdresseLookup->FindByID(row.ADRESSE_ID_MITARBEITER),
-        false);
+    ShowLookup(edTaetigkeit_Adresse_id_Mitarbeiter, AdresseLookup.get(), *AdresseBuffer,
+               row.ADRESSE_ID_MITARBEITER);
     edTaetigkeit_Beginn->SetDateValue(row.BEGINN);
     edTaetigkeit_Ende->SetDateValue(row.ENDE);
     edTaetigkeit_Lohn->SetFloatValue(row.LOHN);
     edTaetigkeit_Fahrtzeit->setText(MinutesToTimeText(row.FAHRTZEIT, false));
-    SetLookupValues(edTaetigkeit_Taetigkeit_id, Taetigkeit.get(),
-                    row.TAETIGKEIT_ID != 0 && Taetigkeit->FindByID(row.TAETIGKEIT_ID), false);
+    ShowLookup(edTaetigkeit_Taetigkeit_id, Taetigkeit.get(), *TaetigkeitBuffer, row.TAETIGKEIT_ID);
     meTaetigkeit_Info->setPlainText(row.INFO);
     meTaetigkeit_Taetigkeit_info->setPlainText(row.TAETIGKEIT_INFO);
     ClearPatternControls();
@@ -810,12 +822,9 @@ void TfmBetreuungEdit::LoadDetailControls(TBaseDetail* detail) {
     ShowPatternPanels();
   } else if (detail == Betreuung->Meldungen.get()) {
     const TBetreuung_Meldung& row = *Betreuung->Meldungen;
-    SetLookupValues(
-        edMeldung_Adresse_id_Mitarbeiter, AdresseLookup.get(),
-        row.ADRESSE_ID_MITARBEITER != 0 && AdresseLookup->FindByID(row.ADRESSE_ID_MITARBEITER),
-        false);
-    SetLookupValues(edMeldung_Taetigkeit_id, Taetigkeit.get(),
-                    row.TAETIGKEIT_ID != 0 && Taetigkeit->FindByID(row.TAETIGKEIT_ID), false);
+    ShowLookup(edMeldung_Adresse_id_Mitarbeiter, AdresseLookup.get(), *AdresseBuffer,
+               row.ADRESSE_ID_MITARBEITER);
+    ShowLookup(edMeldung_Taetigkeit_id, Taetigkeit.get(), *TaetigkeitBuffer, row.TAETIGKEIT_ID);
     cbMeldung_Art->setCurrentIndex(row.ART);
     cbMeldung_Abgerechnet_ma->setCurrentIndex(row.ABRECHNUNG_MA);
     cbMeldung_Abgerechnet_bt->setCurrentIndex(row.ABRECHNUNG_BT);
@@ -833,9 +842,7 @@ void TfmBetreuungEdit::LoadDetailControls(TBaseDetail* detail) {
     UpdateReportTimeControls();
   } else if (detail == Betreuung->Dienste.get()) {
     const TBetreuung_Dienst& row = *Betreuung->Dienste;
-    SetLookupValues(edDienst_Adresse_id, AdresseLookup.get(),
-                    row.ADRESSE_ID_DIENST != 0 && AdresseLookup->FindByID(row.ADRESSE_ID_DIENST),
-                    false);
+    ShowLookup(edDienst_Adresse_id, AdresseLookup.get(), *AdresseBuffer, row.ADRESSE_ID_DIENST);
     meDienst_Info->setPlainText(row.INFO);
   }
 }
@@ -955,6 +962,7 @@ void TfmBetreuungEdit::PrefetchDetailNames() {
       ids << (index < 0 ? 0 : qdl::valueAs<int>(row->ValueAt(index)));
     }
   };
+  addresses << Betreuung->ADRESSE_ID_BETREUTER << Betreuung->ADRESSE_ID_RECHNUNG;
   collect(*Betreuung->Taetigkeiten, "ADRESSE_ID_MITARBEITER", addresses);
   collect(*Betreuung->Meldungen, "ADRESSE_ID_MITARBEITER", addresses);
   collect(*Betreuung->Dienste, "ADRESSE_ID_DIENST", addresses);

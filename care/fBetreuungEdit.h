@@ -23,6 +23,7 @@ class QToolButton;
 class QTreeWidget;
 class TAdresse;
 class TAdresseBuffer;
+class TBaseBuffer;
 class TBetreuung;
 class TBetreuung_Taetigkeit;
 class TTaetigkeit;
@@ -193,6 +194,11 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   // Reads the addresses and activity types the case's lists name into the caches, in a few
   // statements instead of one per address.
   void PrefetchDetailNames();
+  // The label that names the address of a lookup field; none for the other fields.
+  QLabel* NameLabelOf(const QWidget* edit) const;
+  // A loaded row's lookup field shown from the name caches: the silent check that follows every
+  // load reads the lookup itself, so showing it needs no read of its own.
+  void ShowLookup(TEnhEdit* edit, TBaseVKey* lookupObject, TBaseBuffer& names, int id);
   QString AddressName(int id);
   // The type's key; none when the type is not found.
   std::optional<QString> TypeKey(int id);
