@@ -66,6 +66,7 @@ class CountingStatement : public db::Statement {
   QString fieldName(int index) const override { return inner_->fieldName(index); }
   int fieldIndex(const QString& name) const override { return inner_->fieldIndex(name); }
   QVariant value(int index) const override { return inner_->value(index); }
+  const QVariant& valueRef(int index) const override { return inner_->valueRef(index); }
 
  private:
   std::unique_ptr<db::Statement> inner_;

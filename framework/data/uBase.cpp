@@ -219,20 +219,20 @@ void TCustomBase::PrepareCopy() { InitNewRecord(); }
 
 // ---- reading ------------------------------------------------------------------------------
 
-QVariant TCustomBase::CursorValue(const QString& field) const {
+const QVariant& TCustomBase::CursorValue(const QString& field) const {
   const db::Statement& cursor = *selectQuery_;
   // The names asked for are mostly the object's own field names, which share their text with
   // the names kept here: the same text is a match without comparing characters (the audit
   // fields' names are all of one length).
   for (const auto& [name, index] : namedFieldIndex_)
     if (name.constData() == field.constData() && name.size() == field.size())
-      return cursor.value(index);
+      return cursor.valueRef(index);
   for (const auto& [name, index] : namedFieldIndex_)
-    if (name == field) return cursor.value(index);
+    if (name == field) return cursor.valueRef(index);
   const int index = cursor.fieldIndex(field);
-  if (index < 0) return cursor.value(field);  // raises the statement's own error
+  if (index < 0) cursor.value(field);  // raises the statement's own error
   namedFieldIndex_.emplace_back(field, index);
-  return cursor.value(index);
+  return cursor.valueRef(index);
 }
 
 void TCustomBase::ReadFields() {
@@ -289,7 +289,7 @@ void TCustomBase::ReadFields() {
   }
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const qdl::Column& column = columns[i];
-    const QVariant value = cursor.value(columnFieldIndex_[i]);
+    const QVariant& value = cursor.valueRef(columnFieldIndex_[i]);
     if (column.has(qdl::Column::NullMarker) && column.type() == qdl::ColumnType::Integer &&
         value.isNull())
       column.set(*this, qdl::kNullMarkerInt);

@@ -211,8 +211,9 @@ class TCustomBase : public TCustomID {
   // For reads that step the cursor themselves (LocateVKey).
   void SetFound(bool value) { found_ = value; }
   // A field of the cursor's current row by name, its position looked up once per open, since
-  // ReadFields runs for every row. Throws like db::Statement::value for an unknown field.
-  QVariant CursorValue(const QString& field) const;
+  // ReadFields runs for every row. Throws like db::Statement::value for an unknown field. Valid
+  // as db::Statement::valueRef is: until the cursor moves or the next field is asked for.
+  const QVariant& CursorValue(const QString& field) const;
   TServerType ServerType() const;
 
  private:

@@ -273,7 +273,9 @@ int FbStatement::fieldIndex(const QString& name) const {
   return -1;
 }
 
-QVariant FbStatement::value(int index) const {
+QVariant FbStatement::value(int index) const { return valueRef(index); }
+
+const QVariant& FbStatement::valueRef(int index) const {
   if (!rowValid_) misuse(QStringLiteral("The cursor has no current row"));
   if (index < 0 || index >= fieldCount())
     misuse(QStringLiteral("The statement has no field number %1").arg(index));

@@ -38,6 +38,7 @@ class FbStatement final : public Statement {
   QString fieldName(int index) const override;
   int fieldIndex(const QString& name) const override;
   QVariant value(int index) const override;
+  const QVariant& valueRef(int index) const override;
   using Statement::value;
 
   // For the session: the transaction the open cursor reads in (nullptr without a cursor),

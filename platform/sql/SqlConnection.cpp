@@ -32,6 +32,11 @@ QVariant Statement::value(const QString& name) const {
   return value(index);
 }
 
+const QVariant& Statement::valueRef(int index) const {
+  kept_ = value(index);
+  return kept_;
+}
+
 std::unique_ptr<Statement> StatementPool::take(const QString& sql) {
   // Searched from the most recently given end: a look-up run again is usually among them.
   for (auto it = statements_.rbegin(); it != statements_.rend(); ++it) {

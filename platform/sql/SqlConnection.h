@@ -121,9 +121,15 @@ class Statement {
   // scaled numbers), QDate, QDateTime, QTime, bool.
   virtual QVariant value(int index) const = 0;
   QVariant value(const QString& name) const;  // throws SqlError (Misuse) for an unknown field
+  // The same value without a copy, for reading whole rows: valid until the cursor moves or the
+  // next valueRef. A driver that does not keep its row as values hands out a kept copy.
+  virtual const QVariant& valueRef(int index) const;
 
  protected:
   Statement() = default;
+
+ private:
+  mutable QVariant kept_;
 };
 
 class Connection {
