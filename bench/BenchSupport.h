@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,6 +87,18 @@ inline int readAll(db::Statement& statement) {
 // end each figure prints as one line "<step> ratio <N> (target <T>)".
 
 inline constexpr std::size_t kMinPairs = 5;
+
+// The benchmarks run on Qt's offscreen platform, which writes "This plugin does not support
+// raise()" and the like to the terminal on every window shown; a desktop platform does that
+// work silently, so the writing is no part of what a window costs. Other messages pass.
+inline void dropOffscreenWarnings() {
+  static const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support ")))
+          return;
+        if (previous) previous(type, context, message);
+      });
+}
 
 inline double median(std::vector<double> values) {
   if (values.empty()) return 0;

@@ -299,6 +299,7 @@ BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   // The document root of the window's folder, as an installation names it.
   const QTemporaryDir settings;
   qdl::setIniConfigFolder(settings.path());

@@ -301,6 +301,7 @@ BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   qdl::registerAddressesArea();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -217,6 +217,7 @@ BENCHMARK(BM_Board)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   qdl::registerSearchForms();
   qdl::registerBaseForms();
   qdl::registerCareParts();

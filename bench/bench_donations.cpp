@@ -135,6 +135,7 @@ BENCHMARK(BM_Statistics)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Itera
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   qdl::registerMembersArea();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

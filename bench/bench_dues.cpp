@@ -382,6 +382,7 @@ BENCHMARK(BM_DuesOverview)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   qdl::setClock([] { return QDateTime(kToday, QTime(10, 0)); });
   qdl::registerMembersArea();
   benchmark::Initialize(&argc, argv);

@@ -211,6 +211,7 @@ BENCHMARK(BM_Overview)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   qdl::registerCareParts();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

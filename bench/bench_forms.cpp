@@ -390,6 +390,7 @@ BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->MinTime(3);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   qdl::registerBaseForms();
   qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
                                          qdl::createForm<TfmTestPersonEdit>);

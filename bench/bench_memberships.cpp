@@ -144,6 +144,7 @@ BENCHMARK(BM_DataStep4)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   qdl::registerMembersArea();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

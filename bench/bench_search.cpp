@@ -149,6 +149,7 @@ BENCHMARK(BM_HeaderResort)->Unit(benchmark::kMillisecond)->MinTime(4);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  bench::dropOffscreenWarnings();
   benchmark::Initialize(&argc, argv);
   database();
   BaseConfig.Connection = database().connection.get();
