@@ -640,8 +640,22 @@ void TfmBaseChecks::LoadLookupKey(TBaseVKey* object, TEnhEdit* edit) {
     edit->LookupID = object->GetID();
 }
 
+TfmBaseChecks::FocusChainHold::FocusChainHold(TfmBaseChecks& form) : form_(form) {
+  ++form_.focusChainHolds_;
+}
+
+TfmBaseChecks::FocusChainHold::~FocusChainHold() {
+  if (--form_.focusChainHolds_ == 0) form_.heldFocusChain_.clear();
+}
+
+std::vector<QWidget*> TfmBaseChecks::TabOrderIn(QWidget* container) {
+  if (focusChainHolds_ == 0) return TabOrder(container);
+  if (heldFocusChain_.empty()) heldFocusChain_ = FocusChain(window());
+  return TabOrder(container, heldFocusChain_);
+}
+
 bool TfmBaseChecks::CheckMasterControls(QWidget* container, qdl::Interaction interaction) {
-  return CheckMasterControlsIn(TabOrder(container), interaction);
+  return CheckMasterControlsIn(TabOrderIn(container), interaction);
 }
 
 bool TfmBaseChecks::CheckMasterControlsIn(const std::vector<QWidget*>& list,
@@ -673,7 +687,7 @@ bool TfmBaseChecks::CheckDetailControls(QWidget* container, qdl::CheckCache cach
   FirstErrorControl = nullptr;
   if (EditMode == TEditMode::emView) return true;
   bool ok = true;
-  for (QWidget* control : TabOrder(container)) {
+  for (QWidget* control : TabOrderIn(container)) {
     if (qobject_cast<QAbstractButton*>(control) || !IsNamedControl(control)) continue;
     const bool recheck = cache == qdl::CheckCache::Recheck || control->hasFocus();
     if (!CheckControl(control, recheck ? qdl::CheckCache::Recheck : qdl::CheckCache::UseCached,

@@ -139,6 +139,19 @@ class TfmBaseChecks : public TfmBase {
   void edLookupButtonClick(TEnhEdit* edit);
 
  protected:
+  // While one lives, the checks walk the window's focus chain once instead of once per page:
+  // for the loading of a record, whose widgets stay as they are meanwhile.
+  class FocusChainHold {
+   public:
+    explicit FocusChainHold(TfmBaseChecks& form);
+    ~FocusChainHold();
+    FocusChainHold(const FocusChainHold&) = delete;
+    FocusChainHold& operator=(const FocusChainHold&) = delete;
+
+   private:
+    TfmBaseChecks& form_;
+  };
+
   bool PreviewKey(QKeyEvent* event) override;
   bool FormKeyPress(QKeyEvent* event);
   virtual bool pcChanging(QWidget* leaving);
@@ -148,6 +161,10 @@ class TfmBaseChecks : public TfmBase {
   void FocusChanged(QWidget* old, QWidget* now);
   // CheckMasterControls on the controls of one page, given in tab order.
   bool CheckMasterControlsIn(const std::vector<QWidget*>& list, qdl::Interaction interaction);
+  // The descendants of `container` in tab order.
+  std::vector<QWidget*> TabOrderIn(QWidget* container);
   QWidget* currentPage_ = nullptr;
   std::vector<QWidget*> exitControls_;
+  int focusChainHolds_ = 0;
+  std::vector<QWidget*> heldFocusChain_;
 };

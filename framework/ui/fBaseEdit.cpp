@@ -37,6 +37,19 @@ bool IsQtInternal(const QWidget* widget) {
   return widget->objectName().startsWith(QLatin1String("qt_"));
 }
 
+// Every widget below `parent`, depth first. Only widgets hold widgets, so the other objects
+// (layouts, text documents, models) are not walked into, as findChildren would.
+template <class Visit>
+void ForEachDescendantWidget(const QWidget* parent, const Visit& visit) {
+  const QObjectList children = parent->children();  // a visit may add children
+  for (QObject* child : children) {
+    if (!child->isWidgetType()) continue;
+    auto* widget = static_cast<QWidget*>(child);
+    visit(widget);
+    ForEachDescendantWidget(widget, visit);
+  }
+}
+
 // The node after `node` and all of its children in tree order.
 QTreeWidgetItem* NodeAfterSubtree(QTreeWidget* tree, QTreeWidgetItem* node) {
   for (QTreeWidgetItem* at = node; at; at = at->parent()) {
@@ -185,7 +198,7 @@ bool TfmBaseEdit::IsMasterModified() const {
 void TfmBaseEdit::SetReadOnlyState() {
   const bool view = EditMode == TEditMode::emView;
   // The kind first: most widgets are none of these, and their names need not be read.
-  for (QWidget* control : findChildren<QWidget*>()) {
+  ForEachDescendantWidget(this, [view](QWidget* control) {
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
       if (!IsQtInternal(control)) line->setReadOnly(view);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
@@ -196,7 +209,7 @@ void TfmBaseEdit::SetReadOnlyState() {
                qobject_cast<QComboBox*>(control)) {
       if (!IsQtInternal(control)) control->setEnabled(!view);
     }
-  }
+  });
   edvKey->setReadOnly(false);
   sbSave->setEnabled(!view);
 }
@@ -208,9 +221,12 @@ void TfmBaseEdit::GetCaptionSuffix(QWidget* control, QString& text, bool& show) 
 }
 
 void TfmBaseEdit::InitForm() {
-  LoadControls();
-  SetReadOnlyState();
-  if (EditMode == TEditMode::emNew || EditMode == TEditMode::emNewSeries) SetNewDefaults();
+  {
+    const FocusChainHold hold(*this);
+    LoadControls();
+    SetReadOnlyState();
+    if (EditMode == TEditMode::emNew || EditMode == TEditMode::emNewSeries) SetNewDefaults();
+  }
   AskOnClose = EditMode != TEditMode::emView;
   CheckMasterControls(pc->currentWidget(), qdl::Interaction::Interactive);
   if (FirstControl && pc->currentWidget()->isAncestorOf(FirstControl) &&
