@@ -16,6 +16,9 @@ class CarePrefetchBuffer : public Buffer {
  public:
   using Buffer::Buffer;
 
+  // The cached row of `id`, without reading it; none when it is not cached.
+  const TBaseStore* Cached(int id) const { return this->CachedByID(id); }
+
   // Caches the rows of `ids` not cached yet; IDs without a row stay misses.
   void Prefetch(const QList<int>& ids) {
     QList<int> missing;

@@ -350,6 +350,17 @@ void TfmBetreuungEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, b
   }
 }
 
+bool TfmBetreuungEdit::ShowsCachedLookup(const TEnhEdit* edit) const {
+  if (edit->LookupID == 0) return false;
+  const bool type = edit == edTaetigkeit_Taetigkeit_id || edit == edMeldung_Taetigkeit_id;
+  const TBaseStore* row =
+      type ? static_cast<const qdl::CarePrefetchBuffer<TTaetigkeitBuffer>&>(*TaetigkeitBuffer)
+                 .Cached(edit->LookupID)
+           : static_cast<const qdl::CarePrefetchBuffer<TAdresseBuffer>&>(*AdresseBuffer)
+                 .Cached(edit->LookupID);
+  return row && row->VKey == edit->text();
+}
+
 void TfmBetreuungEdit::ShowLookup(TEnhEdit* edit, TBaseVKey* lookupObject, TBaseBuffer& names,
                                   int id) {
   if (id == 0 || !names.FindByID(id)) {
@@ -390,7 +401,8 @@ bool TfmBetreuungEdit::CheckDetailControl(QWidget* control, qdl::Interaction int
       {edMeldung_Adresse_id_Mitarbeiter, "Adresse des Mitarbeites muss angegeben sein"}};
   for (const auto& [edit, message] : lookups) {
     if (control != edit) continue;
-    const bool ok = CheckLookup(edit, interaction) && edit->LookupID != 0;
+    const bool ok = (interaction == qdl::Interaction::Silent && ShowsCachedLookup(edit)) ||
+                    (CheckLookup(edit, interaction) && edit->LookupID != 0);
     if (ok && edit == edMeldung_Taetigkeit_id && edMeldung_Lohn->GetFloatValue() == 0) {
       // A report without a wage takes the type's rate for its kind.
       TTaetigkeit& type = *Taetigkeit;

@@ -196,9 +196,11 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   void PrefetchDetailNames();
   // The label that names the address of a lookup field; none for the other fields.
   QLabel* NameLabelOf(const QWidget* edit) const;
-  // A loaded row's lookup field shown from the name caches: the silent check that follows every
-  // load reads the lookup itself, so showing it needs no read of its own.
+  // A loaded row's lookup field shown from the name caches, without a read of its own.
   void ShowLookup(TEnhEdit* edit, TBaseVKey* lookupObject, TBaseBuffer& names, int id);
+  // Whether the lookup field shows the key of the cached row it names. A silent check takes such
+  // a field as found: the row was read for the window's names, and its key is unique.
+  bool ShowsCachedLookup(const TEnhEdit* edit) const;
   QString AddressName(int id);
   // The type's key; none when the type is not found.
   std::optional<QString> TypeKey(int id);
