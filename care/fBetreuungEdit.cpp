@@ -381,13 +381,15 @@ bool TfmBetreuungEdit::CheckMasterControl(QWidget* control, qdl::Interaction int
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
   if (control == edAdresse_Id_Betreuter)
-    return CheckCondition(
-        CheckLookup(edAdresse_Id_Betreuter, interaction) && edAdresse_Id_Betreuter->LookupID != 0,
-        control, QStringLiteral("Betreute/r darf nicht leer sein."));
+    return CheckCondition(ShowsCachedLookup(edAdresse_Id_Betreuter) ||
+                              (CheckLookup(edAdresse_Id_Betreuter, interaction) &&
+                               edAdresse_Id_Betreuter->LookupID != 0),
+                          control, QStringLiteral("Betreute/r darf nicht leer sein."));
   if (control == edAdresse_Id_Rechnung)
-    return CheckCondition(
-        CheckLookup(edAdresse_Id_Rechnung, interaction) && edAdresse_Id_Rechnung->LookupID != 0,
-        control, QStringLiteral("Rechnungsanschrift darf nicht leer sein."));
+    return CheckCondition(ShowsCachedLookup(edAdresse_Id_Rechnung) ||
+                              (CheckLookup(edAdresse_Id_Rechnung, interaction) &&
+                               edAdresse_Id_Rechnung->LookupID != 0),
+                          control, QStringLiteral("Rechnungsanschrift darf nicht leer sein."));
   return true;
 }
 
@@ -401,8 +403,8 @@ bool TfmBetreuungEdit::CheckDetailControl(QWidget* control, qdl::Interaction int
       {edMeldung_Adresse_id_Mitarbeiter, "Adresse des Mitarbeites muss angegeben sein"}};
   for (const auto& [edit, message] : lookups) {
     if (control != edit) continue;
-    const bool ok = (interaction == qdl::Interaction::Silent && ShowsCachedLookup(edit)) ||
-                    (CheckLookup(edit, interaction) && edit->LookupID != 0);
+    const bool ok =
+        ShowsCachedLookup(edit) || (CheckLookup(edit, interaction) && edit->LookupID != 0);
     if (ok && edit == edMeldung_Taetigkeit_id && edMeldung_Lohn->GetFloatValue() == 0) {
       // A report without a wage takes the type's rate for its kind.
       TTaetigkeit& type = *Taetigkeit;
@@ -951,6 +953,10 @@ void TfmBetreuungEdit::StoreDetailControls(TBaseDetail* detail) {
 }
 
 void TfmBetreuungEdit::PrefetchDetailNames() {
+  // The rows are read afresh for each case: the checks take a field that shows a cached row's
+  // key as found.
+  AdresseBuffer->Clear();
+  TaetigkeitBuffer->Clear();
   addressNames_.clear();
   typeKeys_.clear();
   dateTexts_.clear();

@@ -198,8 +198,9 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   QLabel* NameLabelOf(const QWidget* edit) const;
   // A loaded row's lookup field shown from the name caches, without a read of its own.
   void ShowLookup(TEnhEdit* edit, TBaseVKey* lookupObject, TBaseBuffer& names, int id);
-  // Whether the lookup field shows the key of the cached row it names. A silent check takes such
-  // a field as found: the row was read for the window's names, and its key is unique.
+  // Whether the lookup field shows the key of the cached row it names. The checks take such a
+  // field as found without reading the row again: it was read for the case's names at loading,
+  // and its key is unique.
   bool ShowsCachedLookup(const TEnhEdit* edit) const;
   QString AddressName(int id);
   // The type's key; none when the type is not found.

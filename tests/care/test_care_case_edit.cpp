@@ -612,6 +612,65 @@ TEST_F(CareCaseEdit, ALoadedCasesReportNodesHoldWhatEachReportShowsWhenCurrent) 
   closeIfOpen(form);
 }
 
+TEST_F(CareCaseEdit, ALoadedCasesLookupsShowKeyAndNameAndAreReadAfreshForEachCase) {
+  // The lookup fields of a loaded case come from the rows read for its names, and its checks
+  // take them as found; loading the case again in the same window reads them again, so a
+  // worker renamed or given another key meanwhile shows as he is now and still passes.
+  const int type = db.value(QStringLiteral("select ID from TAETIGKEIT")).toInt();
+  db.execute(QStringLiteral("insert into BETREUUNG (ID, RVS, VKEY, ADRESSE_ID_BETREUTER, "
+                            "ADRESSE_ID_RECHNUNG) values (5001, 0, 7, %1, %1)")
+                 .arg(client));
+  db.execute(QStringLiteral("insert into BETREUUNG_TAETIGKEIT (ID, RVS, BETREUUNG_ID, "
+                            "ADRESSE_ID_MITARBEITER, TAETIGKEIT_ID, SERIENTYP, BEGINN, NACHT, "
+                            "UHRZEIT_VON, UHRZEIT_BIS) "
+                            "values (6001, 0, 5001, %1, %2, 0, date '2025-05-05', 0, 480, 570)")
+                 .arg(worker)
+                 .arg(type));
+  db.execute(QStringLiteral("insert into BETREUUNG_MELDUNG (ID, RVS, BETREUUNG_ID, "
+                            "ADRESSE_ID_MITARBEITER, TAETIGKEIT_ID, DATUM, ART, LOHN, MENGE, "
+                            "UHRZEIT_VON, UHRZEIT_BIS, ZEIT_MIN) values (6002, 0, 5001, %1, %2, "
+                            "date '2025-05-06', 0, 10, 1, 480, 540, 60)")
+                 .arg(worker)
+                 .arg(type));
+  db.execute(QStringLiteral("insert into BETREUUNG_DIENST (ID, RVS, BETREUUNG_ID, "
+                            "ADRESSE_ID_DIENST) values (6003, 0, 5001, %1)")
+                 .arg(worker));
+
+  auto record = qdl::createRecord<TBetreuung>();
+  record->SetID(5001);
+  struct Shown {
+    const char* key;
+    const char* name;
+  };
+  for (const Shown& expected : {Shown{"HELFER", "Verdi Luca"}, Shown{"HELFERIN", "Bianchi Luca"}}) {
+    SCOPED_TRACE(expected.key);
+    TfmBetreuungEdit* form = open(*record, TEditMode::emChange);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->edAdresse_Id_Betreuter->text(), "KLIENT");
+    EXPECT_EQ(form->laAdresse_Id_Betreuter->text(), "Rossi Anna");
+    EXPECT_EQ(form->edAdresse_Id_Rechnung->LookupID, client);
+    EXPECT_EQ(form->edTaetigkeit_Taetigkeit_id->text(), "Pflege");
+    EXPECT_EQ(form->edMeldung_Taetigkeit_id->LookupID, type);
+    const std::pair<TEnhEdit*, QLabel*> workers[] = {
+        {form->edTaetigkeit_Adresse_id_Mitarbeiter, form->laTaetigkeit_Adresse_id_Mitarbeiter},
+        {form->edMeldung_Adresse_id_Mitarbeiter, form->laMeldung_Adresse_id_Mitarbeiter},
+        {form->edDienst_Adresse_id, form->laDienst_Adresse_id}};
+    for (const auto& [edit, label] : workers) {
+      EXPECT_EQ(edit->text(), expected.key);
+      EXPECT_EQ(edit->LookupID, worker);
+      EXPECT_EQ(label->text(), expected.name);
+    }
+    EXPECT_EQ(form->dxDienst->topLevelItem(0)->text(1), expected.name);
+    EXPECT_TRUE(form->CheckAll()) << failing(*form);
+    EXPECT_EQ(failing(*form), "");
+    db.execute(
+        QStringLiteral("update ADRESSE set VKEY = 'HELFERIN', NAME1 = 'Bianchi' where ID = %1")
+            .arg(worker));
+  }
+  closeIfOpen(record->fmEditForm() ? dynamic_cast<TfmBetreuungEdit*>(record->fmEditForm())
+                                   : nullptr);
+}
+
 TEST_F(CareCaseEdit, ATypeProposesTheWageOfTheReportsKindOnlyWhenNoneIsSet) {
   TfmBetreuungEdit* form = openNew();
   ASSERT_NE(form, nullptr);
