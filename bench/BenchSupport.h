@@ -94,7 +94,8 @@ inline constexpr std::size_t kMinPairs = 5;
 inline void dropOffscreenWarnings() {
   static const QtMessageHandler previous = qInstallMessageHandler(
       [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support ")))
+        if (type == QtWarningMsg &&
+            message.startsWith(QLatin1String("This plugin does not support ")))
           return;
         if (previous) previous(type, context, message);
       });
