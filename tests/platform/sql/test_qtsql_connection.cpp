@@ -139,6 +139,9 @@ TEST_F(QtSqlConnectionTest, InsertBindsRepeatedNamesNullsTextAndBinaryAndCursorR
       EXPECT_EQ(storedPhoto.toByteArray(), row.photo.toByteArray());
     }
     EXPECT_EQ(select->value(4), QVariant(QStringLiteral(":ID")));
+    // Whole rows are read by reference; this driver hands out a kept copy of each value.
+    EXPECT_EQ(select->valueRef(1), QVariant(row.name));
+    EXPECT_EQ(select->valueRef(0), QVariant(qlonglong(row.id)));
   }
   EXPECT_FALSE(select->next());
   EXPECT_TRUE(select->isOpen()) << "a cursor stays open at its end until closed";
