@@ -252,7 +252,7 @@ QString TCustomDataAccess::GetValue(const QString& fieldName) const {
 QString TCustomDataAccess::GetValueByIndex(int index) const {
   if (!onRow_ || index < 0 || index >= GetFieldCount()) return {};
   try {
-    return qdl::dataValueToText(query_->value(index));
+    return qdl::dataValueToText(query_->valueRef(index));
   } catch (const std::exception&) {
     return {};
   }
