@@ -110,7 +110,7 @@ int QueryModel::FetchRows(int limit) {
     }
     const int row = store_.AppendEmptyRow();
     for (int field = 0; field < fields; ++field) {
-      QVariant value = statement_->value(field);
+      const QVariant& value = statement_->valueRef(field);
       if (!value.isNull()) store_.SetValue(row, field, value);
     }
     ++fetched;

@@ -453,7 +453,7 @@ void RowStore::AppendRowsOf(db::Statement& statement) {
   while (statement.next()) {
     const int row = AppendEmptyRow();
     for (int field = 0; field < count; ++field) {
-      const QVariant value = statement.value(field);
+      const QVariant& value = statement.valueRef(field);
       if (!value.isNull()) SetValue(row, field, value);
     }
   }
