@@ -125,6 +125,23 @@ TEST_F(IniFilesTest, MissingFilesAreReportedUnlessTheProgramIsEnding) {
       QStringList({"Die Setting.Ini konnte nicht gefunden werden: " + SettingIni() + " fehlt."}));
 }
 
+// Every case meets the settings as a first start does, in folders of its own: nothing of the
+// user's, nothing another case left.
+TEST_F(IniFilesTest, EachCaseStartsWithoutSettingsFilesInFoldersOfItsOwn) {
+  qdl::setIniConfigFolder(QString());
+  const QString caseFolder = qEnvironmentVariable("QDL_TEST_CASE_DIR");
+  ASSERT_FALSE(caseFolder.isEmpty());
+  const QString folder = qdl::iniConfigFolder();
+  EXPECT_TRUE(folder.startsWith(caseFolder + u'/')) << folder.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  EXPECT_TRUE(QDir::homePath().startsWith(caseFolder + u'/'));
+
+  ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Setting.Ini")));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Quendorlast.ini")));
+  EXPECT_TRUE(dialogs_->texts.isEmpty());
+}
+
 TEST_F(IniFilesTest, WithoutHomeTheSettingsAreNotLookedForAtTheRootAndTheCauseIsNamed) {
   qdl::setIniConfigFolder(QString());
   const char* const variables[] = {"HOME", "XDG_CONFIG_HOME", "QUENDORLAST_CONFIG_DIR"};
