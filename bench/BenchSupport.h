@@ -207,4 +207,16 @@ double measurePairs(const std::string& step, double target, Ours ours, Bare bare
   return median(runner.figure().ratios);
 }
 
+// The end of every benchmark's main: runs the benchmarks that the command line chose (after
+// `beforeRun`, for what needs the parsed options), then prints the figures against their targets.
+template <typename BeforeRun = void (*)()>
+int runBenchmarks(int& argc, char** argv, BeforeRun beforeRun = [] {}) {
+  benchmark::Initialize(&argc, argv);
+  beforeRun();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ratios().print();
+  return 0;
+}
+
 }  // namespace bench

@@ -9,6 +9,7 @@
 #include "addresses/AddressesService.h"
 #include "addresses/fAdresseEdit.h"
 #include "addresses/uAdresse.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uClassCollector.h"
@@ -297,9 +298,7 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   // The document root of the window's folder, as an installation names it.
   const QTemporaryDir settings;
   qdl::setIniConfigFolder(settings.path());
@@ -315,10 +314,7 @@ int main(int argc, char** argv) {
   auto& classes = qdl::RecordClassRegistry::Instance();
   classes.Register(qdl::RecordClass::Of<TLand>());
   classes.Register(qdl::RecordClass::Of<TWaehrung>());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
+  const int result = bench::runBenchmarks(argc, argv);
   qdl::finalizeIniFiles();
-  return 0;
+  return result;
 }

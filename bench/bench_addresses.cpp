@@ -214,9 +214,5 @@ BENCHMARK(BM_ReadAddresses)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DueDates)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "addresses/AddressesService.h"
 #include "addresses/fAdresseSearch.h"
 #include "base/uCodePage.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uColumns.h"
@@ -299,13 +300,7 @@ BENCHMARK(BM_ListResort)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerAddressesArea();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchSchema.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "care/CareBilling.h"
 #include "care/CareFeeNote.h"
@@ -260,13 +261,7 @@ BENCHMARK(BM_Marking)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Overview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerCareParts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 //            read bare and the same grid and boxes drawn with a bare QPainter.
 // Target: at most 1.5 each.
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/CareBenchDatabase.h"
 #include "care/PlanningBoard.h"
@@ -215,15 +216,9 @@ BENCHMARK(BM_Edit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Board)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerSearchForms();
   qdl::registerBaseForms();
   qdl::registerCareParts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

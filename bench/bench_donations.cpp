@@ -6,6 +6,7 @@
 // most 1.5 each).
 
 #include "addresses/AddressesService.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -133,13 +134,7 @@ BENCHMARK(BM_ListShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Statistics)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerMembersArea();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

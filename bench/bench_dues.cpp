@@ -10,6 +10,7 @@
 // person's keys per membership; the dues overview's SELECT). Target: at most 1.5 each.
 
 #include "base/uClock.h"
+#include "bench/BenchApplication.h"
 #include "bench/MembersBenchSupport.h"
 #include "framework/sql/uSqlConditions.h"
 #include "members/fFaelligkeitSearch.h"
@@ -380,14 +381,8 @@ BENCHMARK(BM_MemberOverview)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DuesOverview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::setClock([] { return QDateTime(kToday, QTime(10, 0)); });
   qdl::registerMembersArea();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // Target: at most 1.5 each.
 
 #include "addresses/AddressesService.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/CareBenchDatabase.h"
 #include "care/CareService.h"
@@ -209,13 +210,7 @@ BENCHMARK(BM_Status)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Overview)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerCareParts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // statements the opening ran (one per list and one for the record, never one per row) and the
 // median ratios over interleaved pairs, as "<step> ratio <N> (target <T>)".
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
@@ -388,15 +389,9 @@ BENCHMARK(BM_OpenWindowAgainstPlainQt)->Unit(benchmark::kMillisecond)->MinTime(3
 BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerBaseForms();
   qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
                                          qdl::createForm<TfmTestPersonEdit>);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -154,10 +154,5 @@ BENCHMARK(BM_GroupInMemory)->Unit(benchmark::kMillisecond)->MinTime(6);
 BENCHMARK(BM_MemoryPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  database();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::ratios().print();
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] { database(); });
 }

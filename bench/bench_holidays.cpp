@@ -10,6 +10,7 @@
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchSchema.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "care/CareService.h"
 #include "care/HolidayOverviewSql.h"
@@ -239,15 +240,9 @@ BENCHMARK(BM_Participants)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Turn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerSearchForms();
   qdl::registerBaseForms();
   qdl::registerCareParts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // dues, one address query per person and the update in a transaction of its own (target: at
 // most 1.5).
 
+#include "bench/BenchApplication.h"
 #include "bench/MembersBenchSupport.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/sql/uSqlConditions.h"
@@ -142,13 +143,7 @@ BENCHMARK(BM_ListFirstRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DataStep4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
+  bench::OffscreenApplication app(argc, argv);
   qdl::registerMembersArea();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -275,10 +275,7 @@ BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs
 BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
+  const int result = bench::runBenchmarks(argc, argv);
   reportCursorMemory();
-  benchmark::Shutdown();
-  return 0;
+  return result;
 }

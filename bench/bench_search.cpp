@@ -5,6 +5,7 @@
 // selection; the painting that follows (a page of rows, whatever they are) is left out. List and
 // cursor take turns; afterwards prints each figure's median ratio (targets: at most 1.5).
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
@@ -147,16 +148,9 @@ BENCHMARK(BM_FirstRowsShown)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_HeaderResort)->Unit(benchmark::kMillisecond)->MinTime(4);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  bench::dropOffscreenWarnings();
-  benchmark::Initialize(&argc, argv);
-  database();
-  BaseConfig.Connection = database().connection.get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::ratios().print();
-  return 0;
+  bench::OffscreenApplication app(argc, argv);
+  return bench::runBenchmarks(argc, argv,
+                              [] { BaseConfig.Connection = database().connection.get(); });
 }
 
 #include "bench_search.moc"

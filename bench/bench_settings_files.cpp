@@ -130,10 +130,5 @@ void RegisterAll() {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--peak")
     return MeasurePeak(argv[2], QString::fromLocal8Bit(argv[3]));
-  benchmark::Initialize(&argc, argv);
-  RegisterAll();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::ratios().print();
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] { RegisterAll(); });
 }

@@ -130,9 +130,5 @@ BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(2 * bench::kMinPa
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

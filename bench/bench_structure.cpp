@@ -170,9 +170,5 @@ BENCHMARK(BM_ExecuteOverFirstRead)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_NewDatabase)->Unit(benchmark::kMillisecond)->Iterations(2 * bench::kMinPairs);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  bench::ratios().print();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

@@ -194,9 +194,5 @@ int main(int argc, char** argv) {
   // rather than the kernel mapping fresh pages.
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::ratios().print();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }
