@@ -1,6 +1,7 @@
 #include "addresses/AddressImport.h"
 
 #include "addresses/uAdresse.h"
+#include "base/uClock.h"
 #include "base/uCodePage.h"
 #include "base/uCommon.h"
 #include "base/uTextEncoders.h"
@@ -37,17 +38,48 @@ QStringList splitImportLine(const QString& line) {
   return fields;
 }
 
-// A text field: quotes removed, outer blanks gone, cut to its column.
-QString importText(const QStringList& fields, int position, int length) {
-  return UnquoteCsvValue(fields.at(position - 1)).trimmed().left(length);
-}
+// The fields of one line as the address takes them. A text field longer than its column
+// refuses the line rather than being cut: it is what a quote left open makes of the rest of the
+// file.
+class ImportFields {
+ public:
+  explicit ImportFields(const QString& line) : fields_(splitImportLine(line)) {}
 
-QString importRaw(const QStringList& fields, int position) {
-  return fields.at(position - 1).trimmed();
-}
+  // Quotes removed, outer blanks gone.
+  QString Text(int position, int length) {
+    QString value = UnquoteCsvValue(fields_.at(position - 1)).trimmed();
+    if (value.size() > length && refusal_.isEmpty())
+      refusal_ = QStringLiteral("Feld %1 ist länger als %2 Zeichen.").arg(position).arg(length);
+    value.truncate(length);
+    return value;
+  }
+  // As it stands in the file, quotes and blanks kept.
+  QString Raw(int position) const { return fields_.at(position - 1); }
+  bool Flag(int position) const { return UpperCaseText(Raw(position)) == QLatin1String("WAHR"); }
+  // Why the line cannot be taken; empty when it can.
+  QString Refusal() const { return refusal_; }
 
-bool importFlag(const QStringList& fields, int position) {
-  return UpperCaseText(importRaw(fields, position)) == QLatin1String("WAHR");
+ private:
+  QStringList fields_;
+  QString refusal_;
+};
+
+// The reason a write failed, for the report of the run.
+QString writeFailure(TBaseResult code, const QString& key) {
+  switch (code) {
+    case TBaseResult::bcDoubleKey:
+      return QStringLiteral("Der Suchbegriff \"%1\" ist bereits vergeben.").arg(key);
+    case TBaseResult::bcForeignKey:
+      return QStringLiteral("Ein verknüpfter Datensatz fehlt.");
+    case TBaseResult::bcRecordChanged:
+      return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Benutzer geändert.");
+    case TBaseResult::bcLostConnection:
+      return QStringLiteral("Die Verbindung zur Datenbank wurde getrennt.");
+    case TBaseResult::bcCustomError:
+      return CustomErrorText;
+    default:
+      return QStringLiteral("Fehler der Datenbank: ") + LastErrorText;
+  }
 }
 
 std::unique_ptr<TBaseVKey> importRecordByName(const char* name, db::Connection* connection) {
@@ -79,14 +111,15 @@ namespace aimport = addressimport;
 
 namespace qdl {
 
-QDate readImportDate(const QString& text) {
+QDate readImportDate(const QString& text, const QDate& latest) {
   static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})$"));
   const QRegularExpressionMatch match = pattern.match(text.trimmed());
   if (!match.hasMatch()) return {};
   const QString yearText = match.captured(3);
   int year = yearText.toInt();
   if (yearText.length() != 4) year += year < 80 ? 2000 : (year < 1900 ? 1900 : 0);
-  const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
+  QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
+  if (yearText.length() != 4 && latest.isValid() && date > latest) date = date.addYears(-100);
   // Day 0 of the old day count and earlier is no date.
   return date.isValid() && date > QDate(1899, 12, 30) ? date : QDate();
 }
@@ -110,26 +143,38 @@ AddressImportResult importAddresses(const QByteArray& fileBytes, db::Connection*
   qdl::CsvStream stream(qdl::cp850ToUnicode(fileBytes).toUtf8());
   bool endOfFile = stream.AtEnd();
   if (!endOfFile) ReadCsvLine(stream, endOfFile);  // the header line
+  const QDate today = qdl::currentDateTime().date();
   int counter = 0;
+  // Lines count from the header line, which is 1.
+  const auto failure = [&counter](const QString& reason) {
+    return QStringLiteral("Zeile ") + QString::number(counter + 1) + QStringLiteral(": ") + reason;
+  };
   while (!endOfFile) {
     const QString line = ReadCsvLine(stream, endOfFile);
     ++counter;
     if (progress) progress(counter);
     // The empty remainder after the last line break is no line.
     if (endOfFile && line.isEmpty()) break;
-    const QStringList f = aimport::splitImportLine(line);
+    // A quote left open makes the rest of the file this one line.
+    if (line.count(u'"') % 2 != 0) {
+      result.Failures << failure(QStringLiteral(
+          "Ein Anführungszeichen wird nicht geschlossen; der Rest der Datei wurde nicht "
+          "eingelesen."));
+      break;
+    }
+    aimport::ImportFields f(line);
     address->Reset();
-    const int sourceLine = aimport::importRaw(f, aimport::kLineNumber).toInt();
-    const QString name = aimport::importText(f, 4, 50);
-    address->ANREDE = aimport::importText(f, 2, 30);
-    address->BRIEFANREDE = aimport::importText(f, 3, 100);
-    address->TITEL = aimport::importText(f, 5, 100);
-    address->NAME1 = aimport::importText(f, 6, 50);
+    const int sourceLine = f.Raw(aimport::kLineNumber).trimmed().toInt();
+    const QString name = f.Text(4, 50);
+    address->ANREDE = f.Text(2, 30);
+    address->BRIEFANREDE = f.Text(3, 100);
+    address->TITEL = f.Text(5, 100);
+    address->NAME1 = f.Text(6, 50);
     if (address->NAME1.isEmpty()) address->NAME1 = name;
-    address->NAME2 = aimport::importText(f, 7, 50);
-    address->VORNAME = aimport::importText(f, 8, 50);
-    address->STRASSE = aimport::importText(f, 9, 50);
-    const QString countryKey = aimport::importText(f, 10, 3);
+    address->NAME2 = f.Text(7, 50);
+    address->VORNAME = f.Text(8, 50);
+    address->STRASSE = f.Text(9, 50);
+    const QString countryKey = f.Text(10, 3);
     auto knownCountry = countries.constFind(countryKey);
     if (knownCountry == countries.constEnd()) {
       const int id =
@@ -139,51 +184,57 @@ AddressImportResult importAddresses(const QByteArray& fileBytes, db::Connection*
       knownCountry = countries.insert(countryKey, id);
     }
     address->LAND_ID = *knownCountry != 0 ? *knownCountry : companyCountry;
-    address->PLZ = aimport::importText(f, 11, 8);
-    address->ORT = aimport::importText(f, 12, 50);
-    const QString districtText = aimport::importText(f, aimport::kDistrictText, 15);
-    const QDate birth = readImportDate(aimport::importRaw(f, aimport::kBirthDate));
+    address->PLZ = f.Text(11, 8);
+    address->ORT = f.Text(12, 50);
+    const QString districtText = f.Text(aimport::kDistrictText, 15);
+    // Nobody is born in the future: a two-digit year after today is of the century before.
+    const QDate birth = readImportDate(f.Raw(aimport::kBirthDate), today);
     if (birth.isValid()) address->GEBURTS_DATUM = birth;
-    address->GEBURTS_ORT = aimport::importText(f, 16, 50);
+    address->GEBURTS_ORT = f.Text(16, 50);
     address->SPRACHE_ID =
-        UpperCaseText(aimport::importRaw(f, aimport::kLanguage)) == QLatin1String("I")
-            ? italian
-            : otherLanguage;
-    address->COFI = aimport::importText(f, 18, 16);
-    address->TELEFON = aimport::importText(f, 19, 50);
-    address->TELEFON2 = aimport::importText(f, 20, 50);
-    address->FAX = aimport::importText(f, 21, 50);
-    address->EMAIL = aimport::importText(f, 22, 100);
-    address->BEHINDERUNG = aimport::importFlag(f, aimport::kDisability) ? 1 : 0;
-    address->EHRENGAST = aimport::importFlag(f, aimport::kGuestOfHonour) ? 1 : 0;
-    address->PERSPEKTIVE = aimport::importFlag(f, aimport::kProspect) ? 1 : 0;
+        UpperCaseText(f.Raw(aimport::kLanguage)) == QLatin1String("I") ? italian : otherLanguage;
+    address->COFI = f.Text(18, 16);
+    address->TELEFON = f.Text(19, 50);
+    address->TELEFON2 = f.Text(20, 50);
+    address->FAX = f.Text(21, 50);
+    address->EMAIL = f.Text(22, 100);
+    address->BEHINDERUNG = f.Flag(aimport::kDisability) ? 1 : 0;
+    address->EHRENGAST = f.Flag(aimport::kGuestOfHonour) ? 1 : 0;
+    address->PERSPEKTIVE = f.Flag(aimport::kProspect) ? 1 : 0;
     address->INFO = line;
     address->VKey =
         UpperCaseText((u'*' + name + address->NAME1 + u' ' + address->VORNAME).trimmed().left(25)) +
         u' ' + QString::number(sourceLine);
     address->IS_MITGLIED = false;
     address->FREIBERUFLER = 0;
+    const bool leftOn = readImportDate(f.Raw(aimport::kLeftOn)).isValid();
+    if (!f.Refusal().isEmpty()) {
+      if (!leftOn) result.Failures << failure(f.Refusal());
+      continue;
+    }
 
-    // The operator is asked once per district text; a cancelled question is asked again.
+    // The operator is asked once per district text for the run; a question left without a
+    // district leaves the later lines of that text without one too.
     const QString districtKey = districtText.toLower();
     if (auto known = districts.constFind(districtKey); known != districts.constEnd()) {
       address->BEZIRK_ID = *known;
     } else if (chooseDistrict) {
-      const int chosen = chooseDistrict(districtText);
-      if (chosen != 0) {
-        address->BEZIRK_ID = chosen;
-        districts.insert(districtKey, chosen);
+      const ImportDistrictChoice choice = chooseDistrict(districtText);
+      if (choice.StopImport) {
+        result.Stopped = true;
+        break;
       }
+      address->BEZIRK_ID = choice.ID;
+      districts.insert(districtKey, choice.ID);
     }
 
-    if (readImportDate(aimport::importRaw(f, aimport::kLeftOn)).isValid()) continue;
+    if (leftOn) continue;
     address->SetModified(true);
     const TBaseResult code = address->WriteData();
     if (code == TBaseResult::bcOK)
       ++result.Imported;
     else
-      result.Failures << QStringLiteral("Zeile ") + QString::number(counter + 1) +
-                             QStringLiteral(": ") + GetResultCodeText(code);
+      result.Failures << failure(aimport::writeFailure(code, address->VKey));
   }
   return result;
 }

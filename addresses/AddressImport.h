@@ -19,17 +19,25 @@ namespace qdl {
 
 // A German short date as the file was written, whatever the machine's locale: d.m.yy or
 // dd.mm.yyyy; a year of fewer than four digits is read as the typed-date fields read it (below
-// 80 this century, else the last). No date for anything else.
-QDate readImportDate(const QString& text);
+// 80 this century, else the last), and when that would put the date after `latest` (if given),
+// the century before. No date for anything else.
+QDate readImportDate(const QString& text, const QDate& latest = {});
 
-// Asks which district a district text of the file stands for; 0 when the operator chose none.
-using ImportDistrictChooser = std::function<int(const QString& districtText)>;
+// The operator's answer for a district text of the file: the chosen district, or none (0), and
+// whether the import is to stop there.
+struct ImportDistrictChoice {
+  int ID = 0;
+  bool StopImport = false;
+};
+using ImportDistrictChooser = std::function<ImportDistrictChoice(const QString& districtText)>;
 
 struct AddressImportResult {
   int Imported = 0;
-  // "Zeile <n>: <message>" for each line whose address could not be written (n counts the
-  // file's records, the header line being 1).
+  // "Zeile <n>: <reason>" for each line that was refused or could not be written (n counts
+  // the file's records, the header line being 1).
   QStringList Failures;
+  // The operator stopped the run at a district question; the lines after it were not read.
+  bool Stopped = false;
 };
 
 // Reads the file's bytes and writes one address per data line (see the .cpp for the fields),

@@ -5,13 +5,22 @@ namespace qdl {
 namespace mailmergechoices {
 
 // Removes every text between two `quote` characters, the quotes included, first pair first.
-QString withoutQuoted(QString text, QChar quote) {
+// With `keepQualifiers`, a quoted name followed by "." qualifies a column: it stays, unquoted.
+QString withoutQuoted(QString text, QChar quote, bool keepQualifiers = false) {
+  qsizetype from = 0;
   for (;;) {
-    const qsizetype open = text.indexOf(quote);
+    const qsizetype open = text.indexOf(quote, from);
     if (open < 0) return text;
     const qsizetype close = text.indexOf(quote, open + 1);
     if (close < 0) return text;
-    text.remove(open, close - open + 1);
+    if (keepQualifiers && close + 1 < text.size() && text.at(close + 1) == u'.') {
+      text.remove(close, 1);
+      text.remove(open, 1);
+      from = close - 1;
+    } else {
+      text.remove(open, close - open + 1);
+      from = open;
+    }
   }
 }
 
@@ -24,7 +33,7 @@ QString normalizeMailMergeClause(const QString& clause) {
 }
 
 QStringList ExtractWhereTables(const QString& clause) {
-  QString text = mailmergechoices::withoutQuoted(clause, u'"');
+  QString text = mailmergechoices::withoutQuoted(clause, u'"', true);
   text = mailmergechoices::withoutQuoted(text, u'\'');
   for (QChar& c : text)
     if (c == u'(' || c == u')' || c == u'>' || c == u'<' || c == u'=' || c == u'!') c = u' ';

@@ -776,9 +776,14 @@ QString TfmAdresseEdit::TaxNumberError(QWidget* control) {
   if (!Land->FindByID(landID)) return {};
   const int kind = qdl::columnValue(*Land, QStringLiteral("MWSTNUMMERPRUEFART")).toInt();
   const int length = qdl::columnValue(*Land, QStringLiteral("MWSTNUMMERLAENGE")).toInt();
-  if (checkCofi && !CheckFiscalCodeByKind(edCofi, kind, false))
+  // The Italian rules are called on the text itself: the by-kind routine would let a VAT number
+  // of blanks pass as empty.
+  const bool italian = kind == static_cast<int>(VatCheckKind::Italian);
+  if (checkCofi &&
+      !(italian ? CheckFiscalCode(edCofi->text()) : CheckFiscalCodeByKind(edCofi, kind, false)))
     return addressMessage("Steuernummer ist ungültig");
-  if (checkPiva && !CheckVatNumberByKind(edPiva, kind, length, false))
+  if (checkPiva && !(italian ? CheckVatNumber(edPiva->text())
+                             : CheckVatNumberByKind(edPiva, kind, length, false)))
     return addressMessage("MwSt. Nummer ist ungültig");
   return {};
 }

@@ -142,11 +142,20 @@ bool TfmAdresseImport::OpenImportFile(const QString& FileName, std::unique_ptr<Q
   return true;
 }
 
-int TfmAdresseImport::AskDistrict(const QString& districtText) {
+qdl::ImportDistrictChoice TfmAdresseImport::AskDistrict(const QString& districtText) {
   qdl::messageDlg(
       QStringLiteral("Wählen Sie den Bezirk für \"") + districtText + QStringLiteral("\" aus."),
       qdl::MsgDlgType::mtInformation, qdl::mbOK);
-  return DistrictChooser ? DistrictChooser(districtText) : 0;
+  qdl::ImportDistrictChoice choice;
+  choice.ID = DistrictChooser ? DistrictChooser(districtText) : 0;
+  if (choice.ID == 0)
+    choice.StopImport =
+        qdl::messageDlg(QStringLiteral("Für \"%1\" wurde kein Bezirk gewählt. Die Adressen mit "
+                                       "\"%1\" werden ohne Bezirk importiert.\n\nMöchten Sie "
+                                       "den Import abbrechen?")
+                            .arg(districtText),
+                        qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes;
+  return choice;
 }
 
 void TfmAdresseImport::sbImportierenClick() {
@@ -180,7 +189,8 @@ void TfmAdresseImport::sbImportierenClick() {
   }
   if (!self) return;
   for (const QString& failure : result.Failures) meInfo->appendPlainText(failure);
-  meInfo->appendPlainText(QStringLiteral("Import beendet. Es wurden ") +
+  meInfo->appendPlainText((result.Stopped ? QStringLiteral("Import abgebrochen. Es wurden ")
+                                          : QStringLiteral("Import beendet. Es wurden ")) +
                           QString::number(result.Imported) +
                           QStringLiteral(" Adressen importiert."));
   if (result.Imported > 0) ModalResult = qdl::mrOk;

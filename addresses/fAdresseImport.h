@@ -4,6 +4,7 @@
 // modally and searches again when it ends with OK, which it does after a run that imported an
 // address.
 
+#include "addresses/AddressImport.h"
 #include "framework/ui/fBaseChecks.h"
 
 #include <functional>
@@ -46,11 +47,12 @@ class TfmAdresseImport : public TfmBaseChecks {
   // answer it. Empty: nothing chosen.
   static std::function<QString(QWidget* parent, const QString& start)> FileChooser;
   // Asks which district a district text stands for (after the information message); 0 for
-  // none. The default opens the district list to choose from; tests answer it.
+  // none, after which the window offers to stop the import. The default opens the district
+  // list to choose from; tests answer it.
   static std::function<int(const QString& districtText)> DistrictChooser;
   // The print dialog; true when the printer was set up to print. Tests answer it.
   static std::function<bool(QPrinter& printer, QWidget* parent)> PrintDialogRunner;
 
  private:
-  int AskDistrict(const QString& districtText);
+  qdl::ImportDistrictChoice AskDistrict(const QString& districtText);
 };

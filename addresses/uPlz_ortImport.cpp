@@ -11,6 +11,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtWidgets/QProgressBar>
 
 #include <exception>
@@ -71,8 +72,14 @@ class ImportProgress {
   int total_ = 0;
 };
 
+// What makes a street the same as another: name and postal code, in any case.
+QString streetKey(const QString& strasse, const QString& plz) {
+  return strasse.toUpper() + u'\n' + plz.toUpper();
+}
+
 // Appends the streets of one street file the place does not have yet (same name and postal
-// code, any case).
+// code, any case). A large city has tens of thousands of them: they are looked up by key, not
+// by going through the list for each line.
 void readStreetFile(TPlz_ort& place, const QString& fileName, ImportProgress& progress) {
   if (!QFileInfo::exists(fileName)) return;
   QStringList lines;
@@ -80,17 +87,19 @@ void readStreetFile(TPlz_ort& place, const QString& fileName, ImportProgress& pr
     throw std::runtime_error("street file cannot be read");
   progress.AddToTotal(static_cast<int>(lines.size()));
   TPlz_ort_strasse& streets = *place.Plz_ort_strasse;
+  QSet<QString> known;
+  known.reserve(streets.GetRowCount() + static_cast<int>(lines.size()));
+  for (int i = 0; i < streets.GetRowCount(); ++i) {
+    streets.GotoRow(i);
+    known.insert(streetKey(streets.STRASSE, streets.PLZ));
+  }
   for (const QString& line : lines) {
     const QString plz = fixedField(line, 5, 5);
     const QString strasse = fixedField(line, 11, 40);
     if (!plz.isEmpty() && !strasse.isEmpty()) {
-      bool known = false;
-      for (int i = 0; i < streets.GetRowCount() && !known; ++i) {
-        streets.GotoRow(i);
-        known = streets.STRASSE.toUpper() == strasse.toUpper() &&
-                streets.PLZ.toUpper() == plz.toUpper();
-      }
-      if (!known) {
+      const qsizetype before = known.size();
+      known.insert(streetKey(strasse, plz));
+      if (known.size() != before) {
         streets.NewRow();
         streets.PLZ_ORT_ID = place.ID;
         streets.STRASSE = strasse;
@@ -129,7 +138,9 @@ void TPlz_ort::Import(const QString& Dir, const QString& VonPLZ, const QString& 
     }
     if (!readDirectoryLines(placeFile, lines)) throw std::runtime_error("place file unreadable");
     progress.AddToTotal(static_cast<int>(lines.size()));
+    int lineNumber = 0;
     for (const QString& line : lines) {
+      ++lineNumber;
       const QString provinz = fixedField(line, 1, 2);
       const QString plz = fixedField(line, 5, 5);
       const QString ort = fixedField(line, 11, 40);
@@ -137,7 +148,10 @@ void TPlz_ort::Import(const QString& Dir, const QString& VonPLZ, const QString& 
       // Codes compare as texts, so a four-digit code sorts among the five-digit ones.
       const bool inRange = (VonPLZ.isEmpty() || plz >= VonPLZ) &&
                            (BisPLZ.isEmpty() || plz <= BisPLZ);
-      if (inRange) {
+      if (inRange && plz.isEmpty() && ort.isEmpty()) {
+        // Without code and name there is no key to store the place under.
+        unsaved << QStringLiteral("Zeile %1 ohne Postleitzahl und Ort").arg(lineNumber);
+      } else if (inRange) {
         const QString where = BuildWhereClause(
             BuildSqlCondition(QStringLiteral("PLZ"), QStringLiteral("="), plz, false, false),
             BuildSqlCondition(QStringLiteral("ORT"), QStringLiteral("="), ort, false, false),

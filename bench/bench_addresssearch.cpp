@@ -248,8 +248,8 @@ void BM_Import(benchmark::State& state) {
   const auto ours = [&] {
     const QByteArray file = importFile(importLines(++run * kImportLines));
     return bench::secondsOf([&] {
-      const qdl::AddressImportResult result =
-          qdl::importAddresses(file, &connection, [](const QString&) { return 4; });
+      const qdl::AddressImportResult result = qdl::importAddresses(
+          file, &connection, [](const QString&) { return qdl::ImportDistrictChoice{4}; });
       if (result.Imported != kImportLines) std::abort();
     });
   };

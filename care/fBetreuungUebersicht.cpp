@@ -120,10 +120,12 @@ QString careOverviewSql(const QString& where) {
 }
 
 double careOverviewAmount(const CareOverviewReport& report) {
-  if (report.Art == 2) return careoverview::careOverviewRound(report.Lohn * report.Menge);
+  // From the price as the row shows it, so that the amount agrees with it.
+  const double preis = careoverview::careOverviewRound(report.Lohn);
+  if (report.Art == 2) return careoverview::careOverviewRound(preis * report.Menge);
   // A report without quantity counts once, as the fee note pays it.
   const double menge = report.Menge == 0 ? 1 : report.Menge;
-  return careoverview::careOverviewRound(report.ZeitMin * menge / 60 * report.Lohn);
+  return careoverview::careOverviewRound(report.ZeitMin * menge / 60 * preis);
 }
 
 QString careOverviewMergeClause(const QString& lastWhere) {

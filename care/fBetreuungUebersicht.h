@@ -49,8 +49,9 @@ struct CareOverviewReport {
   double Menge = 0;
   double Lohn = 0;
 };
-// The amount a row shows: the night's wage times the nights, else minutes times quantity (none
-// counting as one) per hour times the wage; two decimals, half away from zero.
+// The amount a row shows, from its price (the wage in cents): the price times the nights, else
+// minutes times quantity (none counting as one) per hour times the price; two decimals, half
+// away from zero.
 double careOverviewAmount(const CareOverviewReport& report);
 
 // The mail merge over the last filter: its text, or every care case before any filter ran.

@@ -81,7 +81,8 @@ QString normalizeDate(const QString& typed) {
   if (month == 0) month = 1;
   if (month > 12) month = 12;
   const QDate firstOfMonth(year, month, 1);
-  if (!firstOfMonth.isValid() || day < 0) return text;
+  // No date of the office has a year of five digits: such a text stays as typed.
+  if (!firstOfMonth.isValid() || year > 9999 || day < 0) return text;
   if (day == 0) day = 1;
   day = std::min(day, firstOfMonth.daysInMonth());
   return twoDigits(day) + sep + twoDigits(month) + sep + fourDigits(year);

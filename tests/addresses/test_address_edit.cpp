@@ -314,6 +314,33 @@ TEST_F(AddressEditWindow, FiscalCodeAndVatNumberFollowTheCountrysCheck) {
   }
 }
 
+TEST_F(AddressEditWindow, AVatNumberOfBlanksIsInvalidOnlyUnderTheItalianCheck) {
+  // Beside a valid fiscal code, which passes under every kind that checks at all.
+  const QString validCofi = QStringLiteral("RSSMRA80A01H501U");
+  struct Case {
+    int kind;
+    bool pivaPasses;
+  } cases[] = {{0, true}, {1, true}, {2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    const QString key = QStringLiteral("B%1").arg(c.kind);
+    insert(QStringLiteral("LAND"),
+           {{"VKEY", key}, {"MWSTNUMMERPRUEFART", c.kind}, {"MWSTNUMMERLAENGE", 11}});
+    auto address = qdl::createRecord<TAdresse>();
+    TfmAdresseEdit* form = open(*address, TEditMode::emNew);
+    ASSERT_NE(form, nullptr);
+    type(*form, form->edLand_id, key);
+    type(*form, form->edCofi, validCofi);
+    type(*form, form->edPiva, QStringLiteral("   "));
+    EXPECT_EQ(form->ControlMessages.count(QStringLiteral("edCofi")), 0);
+    const auto piva = form->ControlMessages.find(QStringLiteral("edPiva"));
+    EXPECT_EQ(piva == form->ControlMessages.end() ? QString() : piva->second,
+              c.pivaPasses ? QString() : QStringLiteral("MwSt. Nummer ist ungültig"));
+    form->AskOnClose = false;
+    close(form);
+  }
+}
+
 TEST_F(AddressEditWindow, CopyKeepsFamilyAddressAndContactEmptiesThePersonalData) {
   auto original = savedAddress(QStringLiteral("ROSSI ANNA"), [](TAdresse& a) {
     a.NAME1 = QStringLiteral("Rossi");

@@ -59,6 +59,13 @@ class AddressImport : public addressedit_test::AddressEditFixture {
     execute("update SPRACHE set DOKUMENTSPRACHE = 0 where VKEY = 'DE'");
     districtNord = insert(QStringLiteral("BEZIRK"), {{"VKEY", "NORD"}});
   }
+  void TearDown() override {
+    // The window's answers captured this case's locals.
+    TfmAdresseImport::FileChooser = fileChooser;
+    TfmAdresseImport::DistrictChooser = districtChooser;
+    TfmAdresseImport::PrintDialogRunner = printDialogRunner;
+    AddressEditFixture::TearDown();
+  }
   void execute(const QString& sql) { connection->executeImmediate(sql); }
 
   // The file as the older system wrote it: code page 850, CR LF.
@@ -70,10 +77,14 @@ class AddressImport : public addressedit_test::AddressEditFixture {
   qdl::AddressImportResult run(const QByteArray& bytes) {
     return qdl::importAddresses(bytes, connection.get(), [this](const QString& text) {
       asked << text;
-      return districtNord;
+      return qdl::ImportDistrictChoice{districtNord};
     });
   }
 
+  decltype(TfmAdresseImport::FileChooser) fileChooser = TfmAdresseImport::FileChooser;
+  decltype(TfmAdresseImport::DistrictChooser) districtChooser = TfmAdresseImport::DistrictChooser;
+  decltype(TfmAdresseImport::PrintDialogRunner) printDialogRunner =
+      TfmAdresseImport::PrintDialogRunner;
   QStringList asked;
   int countryAT = 0;
   int districtNord = 0;
@@ -148,6 +159,55 @@ TEST_F(AddressImport, ReadsGermanShortDates) {
                                                  {"WAHR", QDate()}};
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(qdl::readImportDate(QString::fromLatin1(text)), expected) << text;
+  // A birth date is read with today as the latest date: a short year after it is of the
+  // century before, a year of four digits stays as written.
+  const QDate today(2024, 3, 5);
+  const std::pair<const char*, QDate> births[] = {{"5.3.65", QDate(1965, 3, 5)},
+                                                  {"5.3.24", QDate(2024, 3, 5)},
+                                                  {"6.3.24", QDate(1924, 3, 6)},
+                                                  {"1.1.79", QDate(1979, 1, 1)},
+                                                  {"1.1.2060", QDate(2060, 1, 1)}};
+  for (const auto& [text, expected] : births)
+    EXPECT_EQ(qdl::readImportDate(QString::fromLatin1(text), today), expected) << text;
+}
+
+TEST_F(AddressImport, FlagsAndLanguageCompareTheFieldAsItStandsAndABirthYearIsNotInTheFuture) {
+  // The fixture's clock says 5 March 2024.
+  const QString exact = importLine({{1, "1"}, {4, "Eins"}, {15, "6.3.24"}, {17, "I"},
+                                    {33, "WAHR"}, {37, "wahr"}, {44, "WAHR"}});
+  const QString blanks = importLine({{1, "2"}, {4, "Zwei"}, {15, "5.3.24"}, {17, " I"},
+                                     {33, "WAHR "}, {37, " WAHR"}, {44, "wahr "}});
+  const qdl::AddressImportResult result = run(fileOf({header(), exact, blanks}));
+  EXPECT_EQ(result.Imported, 2);
+  EXPECT_THAT(rows(QStringLiteral(
+                  "select a.VKEY, a.GEBURTS_DATUM, s.VKEY, a.BEHINDERUNG, a.EHRENGAST, "
+                  "a.PERSPEKTIVE from ADRESSE a join SPRACHE s on s.ID = a.SPRACHE_ID order by "
+                  "a.VKEY")),
+              ElementsAre("*EINSEINS 1|1924-03-06|IT|1|1|1", "*ZWEIZWEI 2|2024-03-05|DE|0|0|0"));
+}
+
+TEST_F(AddressImport, AFieldLongerThanItsColumnOrAnOpenQuoteRefusesTheLine) {
+  const QString longName = QString(51, u'x');
+  const QByteArray bytes =
+      fileOf({header(), importLine({{1, "1"}, {4, "Verdi"}}),
+              importLine({{1, "2"}, {4, "Rossi"}, {6, longName}}),
+              importLine({{1, "3"}, {4, "Bianchi"}, {9, QStringLiteral("\"Via Roma; 3")}}),
+              importLine({{1, "4"}, {4, "Neri"}}), importLine({{1, "5"}, {4, "Gialli"}})});
+  const qdl::AddressImportResult result = run(bytes);
+  EXPECT_EQ(result.Imported, 1);
+  EXPECT_THAT(result.Failures,
+              ElementsAre("Zeile 3: Feld 6 ist länger als 50 Zeichen.",
+                          "Zeile 4: Ein Anführungszeichen wird nicht geschlossen; der Rest der "
+                          "Datei wurde nicht eingelesen."));
+  EXPECT_THAT(
+      rows(QStringLiteral("select VKEY, char_length(INFO) from ADRESSE")),
+      ElementsAre(
+          QStringLiteral("*VERDIVERDI 1|%1").arg(importLine({{1, "1"}, {4, "Verdi"}}).size())));
+  // Exactly as long as its column is taken.
+  const qdl::AddressImportResult fits =
+      run(fileOf({header(), importLine({{1, "6"}, {4, "Rossi"}, {6, QString(50, u'y')}})}));
+  EXPECT_EQ(fits.Imported, 1);
+  EXPECT_TRUE(fits.Failures.isEmpty());
 }
 
 TEST_F(AddressImport, AFailedWriteIsListedWithItsLineAndOthersGoOn) {
@@ -157,8 +217,8 @@ TEST_F(AddressImport, AFailedWriteIsListedWithItsLineAndOthersGoOn) {
                   importLine({{1, "2"}, {4, "Rossi"}}), importLine({{1, "3"}, {4, "Bianchi"}})}));
   EXPECT_EQ(result.Imported, 2);
   ASSERT_EQ(result.Failures.size(), 1);
-  EXPECT_TRUE(result.Failures[0].startsWith(QLatin1String("Zeile 3: bcDoubleKey")))
-      << result.Failures[0].toStdString();
+  EXPECT_EQ(result.Failures[0],
+            QStringLiteral("Zeile 3: Der Suchbegriff \"*ROSSIROSSI 2\" ist bereits vergeben."));
   EXPECT_THAT(rows(QStringLiteral("select count(*) from ADRESSE")), ElementsAre("3"));
 }
 
@@ -171,6 +231,42 @@ TEST_F(AddressImport, WithoutACompanyNothingIsRead) {
     EXPECT_EQ(error.text(), QStringLiteral("Firmadaten konnte nicht geöffnet werden!"));
   }
   EXPECT_THAT(rows(QStringLiteral("select count(*) from ADRESSE")), ElementsAre("0"));
+}
+
+TEST_F(AddressImport, ADistrictLeftOpenIsNotAskedAgainAndTheRunCanBeStopped) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("kunden.csv"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(fileOf({header(), importLine({{1, "1"}, {4, "Eins"}, {13, "Nord"}}),
+                    importLine({{1, "2"}, {4, "Zwei"}, {13, "nord"}}),
+                    importLine({{1, "3"}, {4, "Drei"}, {13, "Süd"}}),
+                    importLine({{1, "4"}, {4, "Vier"}, {13, "Nord"}})}));
+  out.close();
+  TfmAdresseImport::DistrictChooser = [&](const QString& text) {
+    asked << text;
+    return 0;
+  };
+  // "Nord" left open, go on; "Süd" left open, stop.
+  dialogs->answers = {qdl::mrNo, qdl::mrYes};
+  TfmAdresseImport window;
+  window.FormCreate();
+  window.edDatei->setText(file);
+  window.sbImportierenClick();
+  EXPECT_THAT(asked, ElementsAre("Nord", "Süd"));
+  EXPECT_THAT(dialogs->Texts(),
+              ElementsAre("Wählen Sie den Bezirk für \"Nord\" aus.",
+                          "Für \"Nord\" wurde kein Bezirk gewählt. Die Adressen mit \"Nord\" "
+                          "werden ohne Bezirk importiert.\n\nMöchten Sie den Import abbrechen?",
+                          "Wählen Sie den Bezirk für \"Süd\" aus.",
+                          "Für \"Süd\" wurde kein Bezirk gewählt. Die Adressen mit \"Süd\" "
+                          "werden ohne Bezirk importiert.\n\nMöchten Sie den Import abbrechen?"));
+  EXPECT_THAT(
+      window.meInfo->toPlainText().split(u'\n'),
+      ElementsAre("Import gestartet...2", "Import abgebrochen. Es wurden 2 Adressen importiert."));
+  EXPECT_THAT(rows(QStringLiteral("select VKEY, BEZIRK_ID from ADRESSE order by VKEY")),
+              ElementsAre("*EINSEINS 1|null", "*ZWEIZWEI 2|null"));
+  window.close();
 }
 
 // pdftotext's text of a PDF file.

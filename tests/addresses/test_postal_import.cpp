@@ -253,16 +253,19 @@ TEST_F(PostalImport, MissingCountryFileOrFailingSavesEndWithTheirMessages) {
   write(QStringLiteral("Localita.txt"),
         placeLine("BZ", "39100", QStringLiteral("BOLZANO")) +
             placeLine("BZ", "39101", QStringLiteral("ABGELEHNT")) +
+            placeLine("BZ", "", QString()) +
             placeLine("BZ", "39102", QStringLiteral("GRIES")));
   database.execute(QStringLiteral("create exception E_ABGELEHNT 'abgelehnt'"));
   database.execute(QStringLiteral(
       "create trigger PLZ_ORT_ABLEHNEN for PLZ_ORT before insert as begin "
       "if (new.ORT = 'ABGELEHNT') then exception E_ABGELEHNT; end"));
   const QString withoutSlash = folder.chopped(1);
+  // A line without code and name has no key: it is named by its line.
   EXPECT_EQ(import(QString(), QString(), true, withoutSlash),
-            QStringLiteral("1 Orte konnten nicht gespeichert werden:\n39101 ABGELEHNT"));
-  EXPECT_THAT(rows(QStringLiteral("select PLZ from PLZ_ORT order by PLZ")),
-              testing::ElementsAre("39100", "39102"));
+            QStringLiteral("2 Orte konnten nicht gespeichert werden:\n39101 ABGELEHNT\n"
+                           "Zeile 3 ohne Postleitzahl und Ort"));
+  EXPECT_THAT(rows(QStringLiteral("select VKEY from PLZ_ORT order by PLZ")),
+              testing::ElementsAre("39100BOLZANO", "39102GRIES"));
 
   EXPECT_EQ(import(QString(), QString(), true, temp.path()),
             QStringLiteral("Datei \"Localita.txt\" fehlt!"));

@@ -42,7 +42,9 @@ TEST(BillingOverview, AmountsOfEachKind) {
     double lohn;
     double betrag;
   } cases[] = {{0, 90, 1, 20, 30},     {0, 90, 0, 20, 30},  {1, 45, 2, 15.5, 23.25},
-               {2, 0, 2, 45.5, 91},     {2, 600, 0, 45, 0},  {0, 10, 1, 10.01, 1.67}};
+               {2, 0, 2, 45.5, 91},     {2, 600, 0, 45, 0},  {0, 10, 1, 10.01, 1.67},
+               // From the price rounded to cents: 7.005 shows as 7.01.
+               {2, 0, 2, 7.005, 14.02}, {0, 60, 2, 7.005, 14.02}};
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(qdl::careOverviewAmount({c.art, c.zeitMin, c.menge, c.lohn}), c.betrag)
         << c.art << " " << c.zeitMin << " " << c.menge << " " << c.lohn;

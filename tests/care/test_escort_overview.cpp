@@ -159,6 +159,17 @@ TEST_F(EscortOverview, EveryFilterRunsOnFirebirdAndValuesAndFooterShow) {
   delete form;
 }
 
+TEST_F(EscortOverview, APositionWithoutADateShowsYearAndMonthZero) {
+  escorttest::saveEscort(1, rossi, verdi, QDate(2025, 1, 1), 2025, 1, {{QDate(), 30, 10}});
+  ASSERT_EQ(db.value("select count(*) from BEGLEITDIENST_POSITION where DATUM is null").toInt(), 1);
+  auto* form = new TfmBegleitdienstUebersicht;
+  form->sbStartFilterClick();
+  EXPECT_EQ(column(*form, "Jahr"), QStringList({"0"}));
+  EXPECT_EQ(column(*form, "Monat"), QStringList({"0"}));
+  EXPECT_EQ(column(*form, "Datum"), QStringList({""}));
+  delete form;
+}
+
 TEST_F(EscortOverview, StatusByHandMarksTheSelectedRowsAndAStaleWindowMeetsItsChangedRow) {
   std::vector<Position> positions;
   for (int i = 0; i < 2000; ++i) positions.push_back({QDate(2025, 3, 1).addDays(i % 28), 30, 10});

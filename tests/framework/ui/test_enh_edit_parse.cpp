@@ -192,6 +192,11 @@ TEST_F(EnhEditParse, NoDateGoesBeyondTheLastOneFirebirdStores) {
                                      {"1.1.10000", false, "1.1.10000"},
                                      {"31.12.99999", false, "31.12.99999"},
                                  });
+  // Completing leaves such a year as typed too.
+  EXPECT_EQ(NormalizeInput(QStringLiteral("1.1.99999"), CheckEdit::cDate),
+            QStringLiteral("1.1.99999"));
+  EXPECT_EQ(NormalizeInput(QStringLiteral("1.1.9999"), CheckEdit::cDate),
+            QStringLiteral("01.01.9999"));
   struct StepCase {
     const char* text;
     char key;
