@@ -85,7 +85,7 @@ bool refuseExisting(const QString& path, QString* error) {
 
 // The settings part with w:mailMerge naming the relationship `relationshipId`.
 QByteArray settingsWithMailMerge(const docx::XmlPart& part, const QString& dataFile,
-                                 const QString& relationshipId) {
+                                 const QString& relationshipId, QString* error) {
   const QList<docx::XmlToken>& tokens = part.tokens;
   int root = -1;
   for (int i = 0; i < tokens.size() && root < 0; ++i)
@@ -125,6 +125,10 @@ QByteArray settingsWithMailMerge(const docx::XmlPart& part, const QString& dataF
   writer.writeEndElement();
   docx::writeXmlTokens(writer, tokens, insertAfter + 1, tokens.size());
   writer.writeEndDocument();
+  if (writer.hasError()) {
+    *error = docx::writerError(writer);
+    return {};
+  }
   return out;
 }
 
@@ -168,6 +172,10 @@ QByteArray relationshipsWith(const QByteArray& existing, const char* type, const
   if (external) writer.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
   docx::writeXmlTokens(writer, part.tokens, rootEnd, part.tokens.size());
   writer.writeEndDocument();
+  if (writer.hasError()) {
+    *error = docx::writerError(writer);
+    return {};
+  }
   return out;
 }
 
@@ -204,7 +212,7 @@ bool createDocxFromTemplate(const QString& templatePath, const QString& path, QS
   if (types >= 0)
     entries[types].data.replace("wordprocessingml.template.main+xml",
                                 "wordprocessingml.document.main+xml");
-  if (!archive::writeEntries(path, entries, kDocumentLevel, &reason))
+  if (!archive::writeEntries(path, entries, kDocumentLevel, &reason, templatePath))
     return failWith(
         error,
         QStringLiteral("Das Dokument %1 kann nicht geschrieben werden: %2").arg(path, reason));
@@ -265,9 +273,10 @@ bool attachMergeDataSource(const QString& docxPath, const QString& dataFile, QSt
   docx::XmlPart part;
   if (!docx::parseXmlPart(entries[settingsIndex].data, &part, &reason)) return damaged();
   entries[settingsIndex].data =
-      settingsWithMailMerge(part, QFileInfo(dataFile).absoluteFilePath(), id);
+      settingsWithMailMerge(part, QFileInfo(dataFile).absoluteFilePath(), id, &reason);
+  if (entries[settingsIndex].data.isEmpty()) return damaged();
 
-  if (!archive::writeEntries(docxPath, entries, kDocumentLevel, &reason))
+  if (!archive::writeEntries(docxPath, entries, kDocumentLevel, &reason, docxPath))
     return failWith(
         error,
         QStringLiteral("Das Dokument %1 kann nicht geschrieben werden: %2").arg(docxPath, reason));

@@ -369,14 +369,19 @@ void LetterTemplate::WriteField(QXmlStreamWriter& writer, const FieldSpec& field
     writer.writeEndElement();
     text.clear();
   };
-  for (const QChar c : std::as_const(value)) {
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value.at(i);
     if (c == u'\n') {
       flushText();
       writer.writeEmptyElement(field.prefix + QStringLiteral("br"));
     } else if (c == u'\t') {
       flushText();
       writer.writeEmptyElement(field.prefix + QStringLiteral("tab"));
-    } else if (c.unicode() >= 0x20 && c.unicode() != 0xFFFE && c.unicode() != 0xFFFF) {
+    } else if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+      text += c;
+      text += value.at(++i);
+    } else if (c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() != 0xFFFE &&
+               c.unicode() != 0xFFFF) {
       text += c;
     }
   }
@@ -465,6 +470,11 @@ QByteArray mergeBody(const XmlPart& part, const MergeData& data, QStringList* un
   }
   docx::writeXmlTokens(writer, tokens, contentEnd, tokens.size());
   writer.writeEndDocument();
+  if (writer.hasError()) {
+    *error = QStringLiteral("Die Serienbriefe können nicht geschrieben werden: %1")
+                 .arg(docx::writerError(writer));
+    return {};
+  }
   return out;
 }
 
@@ -505,7 +515,8 @@ MergeOutcome mergeDocx(const QString& documentPath, const MergeData& data,
   if (types >= 0)
     entries[types].data.replace("wordprocessingml.template.main+xml",
                                 "wordprocessingml.document.main+xml");
-  if (!archive::writeEntries(targetPath, entries, docxmerge::kMergedDocumentLevel, &reason)) {
+  if (!archive::writeEntries(targetPath, entries, docxmerge::kMergedDocumentLevel, &reason,
+                             documentPath)) {
     outcome.error =
         QStringLiteral("Das Dokument %1 kann nicht geschrieben werden: %2").arg(targetPath, reason);
     return outcome;

@@ -33,8 +33,7 @@ bool dropRelationships(QList<archive::Entry>& entries, const QString& relsPart,
   }
   if (!changed) return true;
   part.tokens = std::move(kept);
-  entries[index].data = writeXmlPart(part);
-  return true;
+  return writeXmlPart(part, &entries[index].data, error);
 }
 
 }  // namespace
@@ -102,7 +101,7 @@ bool removeMailMerge(QList<archive::Entry>& entries, QString* error) {
   }
   if (changed) {
     part.tokens = std::move(kept);
-    entries[index].data = writeXmlPart(part);
+    if (!writeXmlPart(part, &entries[index].data, error)) return false;
   }
   return dropRelationships(entries, relationshipsPartOf(settings),
                            {kMailMergeSourceRelationship, kMailMergeHeaderSourceRelationship},
@@ -111,7 +110,18 @@ bool removeMailMerge(QList<archive::Entry>& entries, QString* error) {
 
 bool readDocx(const QString& path, QList<archive::Entry>* entries, QString* error) {
   QString reason;
-  if (archive::readEntries(path, entries, &reason)) return true;
+  auto load = [&](const QString& name) {
+    const int index = findEntry(*entries, name);
+    return index < 0 || archive::loadEntry(path, &(*entries)[index], kPartLimits, &reason);
+  };
+  // The parts are read in the order in which each names the next.
+  bool ok = archive::listEntries(path, entries, &reason) &&
+            load(QStringLiteral("[Content_Types].xml")) && load(QStringLiteral("_rels/.rels"));
+  const QString main = ok ? mainDocumentPart(*entries) : QString();
+  ok = ok && load(main) && load(relationshipsPartOf(main));
+  const QString settings = ok ? relatedPart(*entries, main, kSettingsRelationship) : QString();
+  ok = ok && (settings.isEmpty() || (load(settings) && load(relationshipsPartOf(settings))));
+  if (ok) return true;
   if (error)
     *error = QStringLiteral("Das Word-Dokument %1 kann nicht gelesen werden: %2")
                  .arg(QDir::toNativeSeparators(path), reason);

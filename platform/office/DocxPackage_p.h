@@ -1,5 +1,5 @@
 #pragma once
-// The parts of a Word document package held in memory: finding the main document and the parts
+// The parts of a Word document package: finding the main document and the parts
 // it relates to, and taking the mail-merge data source out of its settings.
 
 #include "platform/office/DocxXml_p.h"
@@ -35,7 +35,13 @@ QString mainDocumentPart(const QList<archive::Entry>& entries);
 // damaged.
 bool removeMailMerge(QList<archive::Entry>& entries, QString* error);
 
-// Reads the archive of a Word document; the error names the file.
+// What a part read into memory may unpack to. Real parts stay far below; the XML of one is held
+// again as tokens, each taking several times its text.
+inline constexpr archive::EntryLimits kPartLimits{quint64(16) << 20, 100, quint64(1) << 20};
+
+// Lists the archive of a Word document and reads the parts a merge or a data source changes (the
+// content types, the relationships, the main document and its settings) within kPartLimits; the
+// others stay in the file, for writeEntries to copy from there. The error names the file.
 bool readDocx(const QString& path, QList<archive::Entry>* entries, QString* error);
 
 }  // namespace office::docx

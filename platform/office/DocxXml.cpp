@@ -131,13 +131,25 @@ void writeXmlDeclaration(QXmlStreamWriter& writer, const XmlPart& part) {
   writer.writeStartDocument(part.version, part.standalone);
 }
 
-QByteArray writeXmlPart(const XmlPart& part) {
-  QByteArray out;
-  QXmlStreamWriter writer(&out);
+bool writeXmlPart(const XmlPart& part, QByteArray* out, QString* error) {
+  QByteArray written;
+  QXmlStreamWriter writer(&written);
   writeXmlDeclaration(writer, part);
   writeXmlTokens(writer, part.tokens, 0, part.tokens.size());
   writer.writeEndDocument();
-  return out;
+  if (writer.hasError()) {
+    if (error) *error = writerError(writer);
+    return false;
+  }
+  *out = std::move(written);
+  return true;
+}
+
+QString writerError(const QXmlStreamWriter& writer) {
+  // The writer stops at the first character it cannot write and says no more than that.
+  return writer.hasError()
+             ? QStringLiteral("Ein Zeichen kann in XML nicht geschrieben werden.")
+             : QString();
 }
 
 QString prefixOf(const QString& qualifiedName) {

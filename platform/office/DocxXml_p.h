@@ -54,8 +54,10 @@ bool parseXmlPart(const QByteArray& xml, XmlPart* part, QString* error);
 // range may open an element that a later range closes.
 void writeXmlTokens(QXmlStreamWriter& writer, const QList<XmlToken>& tokens, int first, int last);
 
-// The whole part as UTF-8, with its declaration.
-QByteArray writeXmlPart(const XmlPart& part);
+// The whole part as UTF-8, with its declaration; false with the reason when the writer failed.
+bool writeXmlPart(const XmlPart& part, QByteArray* out, QString* error);
+// Why the writer failed (a character XML cannot hold, or the device); empty when it did not.
+QString writerError(const QXmlStreamWriter& writer);
 // Starts a document on the writer with the part's declaration.
 void writeXmlDeclaration(QXmlStreamWriter& writer, const XmlPart& part);
 

@@ -26,6 +26,12 @@ const QHash<QString, QChar>& namedEntities() {
   return entities;
 }
 
+// Whether XML 1.0 can hold the code point.
+bool isXmlCharacter(uint code) {
+  return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+         (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
 // The text of a cell: tags go (a <BR> becomes a line break), entities are decoded.
 QString cellText(QStringView html) {
   QString text;
@@ -54,8 +60,12 @@ QString cellText(QStringView html) {
                                 ? name.mid(2).toUInt(&ok, 16)
                                 : name.mid(1).toUInt(&ok, 10);
           if (ok && code > 0 && code <= 0x10FFFF) {
-            const char32_t point = code;
-            text += QString::fromUcs4(&point, 1);
+            // A code point XML cannot hold (a lone surrogate half, a control character) would
+            // break the letters: it goes.
+            if (isXmlCharacter(code)) {
+              const char32_t point = code;
+              text += QString::fromUcs4(&point, 1);
+            }
             known = true;
           }
         } else {

@@ -9,8 +9,8 @@
 namespace office {
 
 // The table of the HTML text: the cells of its first row (th or td) are the fields, every further
-// row a record. Entities are decoded and a <BR> is a line break; a row with fewer cells than
-// fields is filled up with empty values.
+// row a record. Entities are decoded (one naming a code point XML cannot hold is dropped) and a
+// <BR> is a line break; a row with fewer cells than fields is filled up with empty values.
 MergeData parseHtmlTable(const QString& html);
 
 // Reads a data file (UTF-8, or Windows-1252 where it is no valid UTF-8). False, with the reason,

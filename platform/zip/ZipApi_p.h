@@ -14,7 +14,7 @@ namespace archive {
       F(zip_error_strerror) F(zip_error_fini) F(zip_file_add) F(zip_file_get_error)              \
           F(zip_fopen_index) F(zip_fread) F(zip_fclose) F(zip_get_name) F(zip_get_num_entries)   \
               F(zip_set_file_compression) F(zip_source_file) F(zip_source_free)   \
-                  F(zip_source_buffer) F(zip_stat_index)
+                  F(zip_source_buffer) F(zip_source_zip) F(zip_stat_index)
 
 struct ZipApi {
   QDL_ZIP_FUNCTIONS(QDL_RUNTIME_FUNCTION)

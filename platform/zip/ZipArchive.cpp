@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 
@@ -161,51 +162,131 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
   return result;
 }
 
-bool readEntries(const QString& archivePath, QList<Entry>* entries, QString* error) {
-  auto fail = [error](const QString& text) {
-    if (error) *error = text;
-    return false;
-  };
-  entries->clear();
+namespace {
+
+zip_t* openForReading(const QString& archivePath, QString* error) {
   int code = 0;
   zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
                                          ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!archive) return fail(errorText(code));
-  const auto closeArchive = qScopeGuard([archive] { zipLibrary().zip_discard(archive); });
+  if (!archive && error) *error = errorText(code);
+  return archive;
+}
 
+bool listOpened(zip_t* archive, QList<Entry>* entries, QString* error) {
+  entries->clear();
   const zip_int64_t count = zipLibrary().zip_get_num_entries(archive, 0);
   for (zip_int64_t index = 0; index < count; ++index) {
     const auto entryIndex = static_cast<zip_uint64_t>(index);
     const char* rawName = zipLibrary().zip_get_name(archive, entryIndex, ZIP_FL_ENC_GUESS);
-    if (!rawName) return fail(archiveErrorText(archive));
-    Entry entry{QString::fromUtf8(rawName), {}};
     zip_stat_t stat;
-    if (zipLibrary().zip_stat_index(archive, entryIndex, 0, &stat) == 0 &&
-        (stat.valid & ZIP_STAT_SIZE) && stat.size < static_cast<zip_uint64_t>(1) << 31)
-      entry.data.reserve(static_cast<qsizetype>(stat.size));
-    zip_file_t* file = zipLibrary().zip_fopen_index(archive, entryIndex, 0);
-    if (!file) return fail(archiveErrorText(archive));
-    const auto closeFile = qScopeGuard([file] { zipLibrary().zip_fclose(file); });
-    char buffer[1 << 15];
-    for (;;) {
-      const zip_int64_t read = zipLibrary().zip_fread(file, buffer, sizeof buffer);
-      if (read < 0)
-        return fail(QString::fromLocal8Bit(
-            zipLibrary().zip_error_strerror(zipLibrary().zip_file_get_error(file))));
-      if (read == 0) break;
-      entry.data.append(buffer, static_cast<qsizetype>(read));
+    if (!rawName || zipLibrary().zip_stat_index(archive, entryIndex, 0, &stat) != 0) {
+      if (error) *error = archiveErrorText(archive);
+      return false;
     }
+    Entry entry;
+    entry.name = QString::fromUtf8(rawName);
+    entry.sourceIndex = index;
+    if (stat.valid & ZIP_STAT_SIZE) entry.size = stat.size;
+    if (stat.valid & ZIP_STAT_COMP_SIZE) entry.packedSize = stat.comp_size;
     entries->append(std::move(entry));
   }
   return true;
 }
 
-bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int level,
-                  QString* error) {
+QString sizeText(quint64 bytes) {
+  return QLocale(QLocale::German).formattedDataSize(static_cast<qint64>(bytes));
+}
+
+// Reads a listed entry, refusing it by the sizes it states before unpacking anything and by the
+// bytes it gives while unpacking.
+bool loadOpened(zip_t* archive, Entry* entry, const EntryLimits& limits, QString* error) {
   auto fail = [error](const QString& text) {
     if (error) *error = text;
     return false;
   };
+  const auto index = static_cast<zip_uint64_t>(entry->sourceIndex);
+  const char* rawName = zipLibrary().zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+  if (!rawName || QString::fromUtf8(rawName) != entry->name)
+    return fail(QStringLiteral("Das Archiv wurde inzwischen geändert."));
+  if (entry->size > limits.maxSize)
+    return fail(QStringLiteral("Der Eintrag %1 ist entpackt %2 groß; mehr als %3 werden nicht "
+                               "gelesen.")
+                    .arg(entry->name, sizeText(entry->size), sizeText(limits.maxSize)));
+  if (entry->size > limits.ratioFrom &&
+      entry->size / qMax<quint64>(entry->packedSize, 1) > limits.maxRatio)
+    return fail(QStringLiteral("Der Eintrag %1 ist ungewöhnlich dicht gepackt (%2 in %3); er wird "
+                               "nicht entpackt.")
+                    .arg(entry->name, sizeText(entry->size), sizeText(entry->packedSize)));
+  zip_file_t* file = zipLibrary().zip_fopen_index(archive, index, 0);
+  if (!file) return fail(archiveErrorText(archive));
+  const auto closeFile = qScopeGuard([file] { zipLibrary().zip_fclose(file); });
+  QByteArray data;
+  data.reserve(static_cast<qsizetype>(entry->size));
+  char buffer[1 << 15];
+  for (;;) {
+    const zip_int64_t read = zipLibrary().zip_fread(file, buffer, sizeof buffer);
+    if (read < 0)
+      return fail(QString::fromLocal8Bit(
+          zipLibrary().zip_error_strerror(zipLibrary().zip_file_get_error(file))));
+    if (read == 0) break;
+    if (static_cast<quint64>(data.size()) + static_cast<quint64>(read) > entry->size)
+      return fail(QStringLiteral("Der Eintrag %1 ist größer, als das Archiv angibt.")
+                      .arg(entry->name));
+    data.append(buffer, static_cast<qsizetype>(read));
+  }
+  entry->data = std::move(data);
+  entry->sourceIndex = -1;
+  return true;
+}
+
+}  // namespace
+
+bool readEntries(const QString& archivePath, QList<Entry>* entries, QString* error,
+                 const EntryLimits& limits) {
+  entries->clear();
+  zip_t* archive = openForReading(archivePath, error);
+  if (!archive) return false;
+  const auto closeArchive = qScopeGuard([archive] { zipLibrary().zip_discard(archive); });
+  if (!listOpened(archive, entries, error)) return false;
+  for (Entry& entry : *entries)
+    if (!loadOpened(archive, &entry, limits, error)) return false;
+  return true;
+}
+
+bool listEntries(const QString& archivePath, QList<Entry>* entries, QString* error) {
+  entries->clear();
+  zip_t* archive = openForReading(archivePath, error);
+  if (!archive) return false;
+  const auto closeArchive = qScopeGuard([archive] { zipLibrary().zip_discard(archive); });
+  return listOpened(archive, entries, error);
+}
+
+bool loadEntry(const QString& archivePath, Entry* entry, const EntryLimits& limits,
+               QString* error) {
+  if (entry->sourceIndex < 0) return true;
+  zip_t* archive = openForReading(archivePath, error);
+  if (!archive) return false;
+  const auto closeArchive = qScopeGuard([archive] { zipLibrary().zip_discard(archive); });
+  return loadOpened(archive, entry, limits, error);
+}
+
+bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int level,
+                  QString* error, const QString& sourceArchive) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  // The source stays open until the new archive is closed: libzip copies from it then.
+  zip_t* source = nullptr;
+  const auto closeSource = qScopeGuard([&source] {
+    if (source) zipLibrary().zip_discard(source);
+  });
+  for (const Entry& entry : entries) {
+    if (entry.sourceIndex < 0 || source) continue;
+    if (sourceArchive.isEmpty()) return fail(QStringLiteral("Das Quellarchiv fehlt."));
+    source = openForReading(sourceArchive, error);
+    if (!source) return false;
+  }
   // As packFile: libzip writes beside the target and renames on closing.
   int code = 0;
   zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
@@ -216,11 +297,21 @@ bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int l
     return fail(text);
   };
   for (const Entry& entry : entries) {
-    // The buffers stay alive until zip_close, which reads them.
-    zip_source_t* data = zipLibrary().zip_source_buffer(
-        archive, entry.data.constData(), static_cast<zip_uint64_t>(entry.data.size()), 0);
-    if (!data) return discard(archiveErrorText(archive));
     const QByteArray name = entry.name.toUtf8();
+    zip_source_t* data = nullptr;
+    if (entry.sourceIndex >= 0) {
+      const auto index = static_cast<zip_uint64_t>(entry.sourceIndex);
+      const char* sourceName = zipLibrary().zip_get_name(source, index, ZIP_FL_ENC_GUESS);
+      if (!sourceName || QString::fromUtf8(sourceName) != entry.name)
+        return discard(QStringLiteral("Das Archiv wurde inzwischen geändert."));
+      // The whole entry: libzip passes its packed data on as it is.
+      data = zipLibrary().zip_source_zip(archive, source, index, 0, 0, -1);
+    } else {
+      // The buffers stay alive until zip_close, which reads them.
+      data = zipLibrary().zip_source_buffer(archive, entry.data.constData(),
+                                            static_cast<zip_uint64_t>(entry.data.size()), 0);
+    }
+    if (!data) return discard(archiveErrorText(archive));
     const zip_int64_t index = zipLibrary().zip_file_add(archive, name.constData(), data,
                                                         ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
@@ -228,6 +319,7 @@ bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int l
       zipLibrary().zip_source_free(data);
       return discard(text);
     }
+    if (entry.sourceIndex >= 0) continue;
     const bool folder = entry.name.endsWith(u'/');
     if (zipLibrary().zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
                                               folder ? ZIP_CM_STORE : ZIP_CM_DEFLATE,

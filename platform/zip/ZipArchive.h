@@ -2,7 +2,8 @@
 // Zip archives holding one file: a database backup packed for the operator or for a support mail,
 // and unpacked again for a restore. Archives spanning several disks are not written; one that
 // was (or a damaged or foreign file) is reported as incomplete.
-// Archives of many entries held in memory: Word documents (.docx) read, changed and written back.
+// Archives of many entries: Word documents (.docx) read, changed and written back, the parts
+// that change held in memory, the others copied from the old archive as they are packed.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -42,19 +43,44 @@ UnpackResult unpackFirstEntry(const QString& archivePath, const QString& folder)
 // Whether an entry name is a plain file name that stays inside any folder it is unpacked into.
 bool isPlainEntryName(const QString& name);
 
-// One entry of an archive held in memory; a folder entry's name ends in "/".
+// One entry of an archive: held in memory (`data`), or only listed and still in the archive it
+// came from (`sourceIndex`), from where writeEntries copies it packed as it is. A folder entry's
+// name ends in "/".
 struct Entry {
   QString name;
   QByteArray data;
+  qint64 sourceIndex = -1;  // >= 0: not read; its index in the source archive
+  quint64 size = 0;         // unpacked, as the archive states it (entries listed or read)
+  quint64 packedSize = 0;
+};
+
+// How much of an entry a reader takes into memory. A small archive can unpack to gigabytes: an
+// entry larger than maxSize, or above ratioFrom and packed more densely than maxRatio to one, is
+// refused before it is unpacked (and when it unpacks to more than it stated).
+struct EntryLimits {
+  quint64 maxSize = quint64(64) << 20;
+  quint64 maxRatio = 100;
+  quint64 ratioFrom = quint64(1) << 20;
 };
 
 // Every entry of the archive in the order it is stored, each read back intact (CRC checked).
-// False, with libzip's reason in error, for a damaged, spanned or foreign file.
-bool readEntries(const QString& archivePath, QList<Entry>* entries, QString* error);
+// False, with the reason in error, for a damaged, spanned or foreign file or an entry beyond the
+// limits.
+bool readEntries(const QString& archivePath, QList<Entry>* entries, QString* error,
+                 const EntryLimits& limits = {});
 
-// Writes a new archive at archivePath holding the entries in this order, deflated at level
-// (folder entries stored). An existing file is replaced only once the new archive is complete.
+// Every entry of the archive in the order it is stored, listed but not read.
+bool listEntries(const QString& archivePath, QList<Entry>* entries, QString* error);
+
+// Reads the listed entry of the archive into memory (unless it is held already).
+bool loadEntry(const QString& archivePath, Entry* entry, const EntryLimits& limits,
+               QString* error);
+
+// Writes a new archive at archivePath holding the entries in this order: those held deflated at
+// level (folder entries stored), those still in sourceArchive copied from it as they are packed,
+// without unpacking them. An existing file (sourceArchive too) is replaced only once the new
+// archive is complete.
 bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int level,
-                  QString* error);
+                  QString* error, const QString& sourceArchive = {});
 
 }  // namespace archive

@@ -72,12 +72,12 @@ inline bool writeDocx(const QString& path, const QByteArray& bodyXml) {
   return archive::writeEntries(path, entries, 6, nullptr);
 }
 
-// The part of the archive, empty when it has none.
+// The part of the archive, empty when it has none; the other entries are not read.
 inline QByteArray docxPart(const QString& path, const QString& part) {
   QList<archive::Entry> entries;
-  if (!archive::readEntries(path, &entries, nullptr)) return {};
-  for (const archive::Entry& entry : entries)
-    if (entry.name == part) return entry.data;
+  if (!archive::listEntries(path, &entries, nullptr)) return {};
+  for (archive::Entry& entry : entries)
+    if (entry.name == part && archive::loadEntry(path, &entry, {}, nullptr)) return entry.data;
   return {};
 }
 

@@ -167,6 +167,28 @@ TEST_F(DocxMerge, DataFilesReadAsWrittenByTheExport) {
   EXPECT_FALSE(office::readHtmlDataFile(temp.filePath(QStringLiteral("fehlt.htm")), &read, &error));
 }
 
+// XML holds no lone surrogate halves and no control characters: a data file's entity naming one
+// is dropped, so the letters stay readable; a value from elsewhere holding one loses it too.
+TEST_F(DocxMerge, CodePointsXmlCannotHoldAreDroppedAndTheLettersStayReadable) {
+  const office::MergeData read = office::parseHtmlTable(QStringLiteral(
+      "<table><tr><th>A</th></tr>"
+      "<tr><td>vor&#xD800;nach</td></tr><tr><td>&#xD83D;&#xDE00;</td></tr>"
+      "<tr><td>a&#1;b&#xFFFE;c&#x1F600;</td></tr></table>"));
+  ASSERT_EQ(read.rows.size(), 3);
+  EXPECT_EQ(read.rows[0].value(0), QStringLiteral("vornach"));
+  EXPECT_EQ(read.rows[1].value(0), QString()) << "halves of a pair as entities are no character";
+  EXPECT_EQ(read.rows[2].value(0), QStringLiteral("abc😀"));
+
+  ASSERT_TRUE(testsupport::writeDocx(letter, paragraph(simpleField(" MERGEFIELD A ", "«A»"))));
+  office::MergeData data = read;
+  data.rows.append({QStringLiteral("x") + QChar(0xDC00) + QStringLiteral("y") + QChar(0xD800)});
+  const office::MergeOutcome outcome = office::mergeDocx(letter, data, target);
+  ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+  EXPECT_EQ(testsupport::docxParagraphs(target),
+            (QStringList{QStringLiteral("vornach"), QString(), QString(),  // the empty row's
+                         QStringLiteral("abc😀"), QString(), QStringLiteral("xy")}));  // line goes
+}
+
 TEST_F(DocxMerge, AttachedDataSourceIsNamedAndTheMergeTakesItOut) {
   const QString blank = temp.filePath(QStringLiteral("Neu.docx"));
   QString error;

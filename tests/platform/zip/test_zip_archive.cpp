@@ -179,4 +179,38 @@ TEST(ZipEntries, AllEntriesComeBackInOrderAndDamageIsRefused) {
       archive::writeEntries(temp.filePath(QStringLiteral("fehlt/x.docx")), entries, 6, &error));
 }
 
+// Entries only listed are copied from the old archive as they are packed, also when the new
+// archive replaces the old one; an archive changed since it was listed is not copied from.
+TEST(ZipEntries, ListedEntriesAreCopiedFromTheSourceAsPacked) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString path = temp.filePath(QStringLiteral("Brief.docx"));
+  QByteArray picture;
+  for (int i = 0; i < 300000; ++i) picture += static_cast<char>(i % 251);
+  WriteArchive(path, {{"word/document.xml", "<alt/>"}, {"word/media/bild.bin", picture}});
+
+  QList<archive::Entry> listed;
+  QString error;
+  ASSERT_TRUE(archive::listEntries(path, &listed, &error)) << error.toStdString();
+  ASSERT_EQ(listed.size(), 2);
+  EXPECT_EQ(listed[1].size, 300000u);
+  EXPECT_TRUE(listed[1].data.isEmpty());
+  ASSERT_TRUE(archive::loadEntry(path, &listed[0], {}, &error)) << error.toStdString();
+  EXPECT_EQ(listed[0].data, "<alt/>");
+  listed[0].data = "<neu/>";
+  ASSERT_TRUE(archive::writeEntries(path, listed, 6, &error, path)) << error.toStdString();
+
+  QList<archive::Entry> after;
+  ASSERT_TRUE(archive::listEntries(path, &after, &error));
+  EXPECT_EQ(after[1].packedSize, listed[1].packedSize) << "copied as packed, not packed anew";
+  ASSERT_TRUE(archive::readEntries(path, &after, &error)) << error.toStdString();
+  EXPECT_EQ(after[0].data, "<neu/>");
+  EXPECT_EQ(after[1].data, picture);
+
+  WriteArchive(path, {{"andere.xml", "<x/>"}, {"word/media/anderes.bin", "y"}});
+  EXPECT_FALSE(archive::writeEntries(temp.filePath(QStringLiteral("neu.docx")), listed, 6, &error,
+                                     path));
+  EXPECT_FALSE(QFileInfo::exists(temp.filePath(QStringLiteral("neu.docx"))));
+}
+
 }  // namespace test_zip_archive
