@@ -6,6 +6,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -91,24 +92,80 @@ SmsAnswer readSmsAnswer(int httpStatus, const QByteArray& body) {
   return answer;
 }
 
+QString loggedSmsAnswer(const QByteArray& body, const QString& password) {
+  QString text = QString::fromUtf8(body);
+  if (!password.isEmpty()) {
+    // An echoing service sends the request back: the password as it stood there too.
+    const QByteArray quoted = smssending::jsonString(password);
+    const QString escaped = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+    text.replace(escaped, QStringLiteral("***")).replace(password, QStringLiteral("***"));
+  }
+  if (text.size() > kSmsLoggedAnswerChars)
+    text = text.left(kSmsLoggedAnswerChars) +
+           QStringLiteral(" … (%1 Bytes)").arg(body.size());
+  return text;
+}
+
 SmsAnswer sendSms(const QString& url, const SmsMessage& message, int timeoutMs) {
   QNetworkAccessManager manager;
   QNetworkRequest request{QUrl(url)};
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   request.setRawHeader("Accept-Charset", "utf-8");
   request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-  request.setTransferTimeout(timeoutMs);
+  // A redirect would carry the body with the password on to another address.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   QNetworkReply* reply = manager.post(request, smsRequestBody(message));
+  // Qt reads ahead of the reply about this much, the rest stays in the socket (its reader of
+  // chunked answers reads on while the socket keeps data ready).
+  reply->setReadBufferSize(kSmsAnswerLimit + 1);
+  QByteArray body;
+  bool tooLarge = false;
+  bool late = false;
+  auto refuseTooLarge = [&] {
+    tooLarge = true;
+    reply->abort();
+  };
+  auto readAvailable = [&] {
+    if (tooLarge || late) return;
+    body += reply->read(kSmsAnswerLimit + 1 - body.size());
+    if (body.size() > kSmsAnswerLimit) refuseTooLarge();
+  };
   QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  // The whole exchange has one deadline: a service trickling its answer would keep a time-out
+  // between two reads from ever running out.
+  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    late = true;
+    reply->abort();
+  });
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+    bool known = false;
+    const qlonglong length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && length > kSmsAnswerLimit && !tooLarge) refuseTooLarge();
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, readAvailable);
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  deadline.start(timeoutMs);
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  const QByteArray body = reply->readAll();
-  debugLog(QStringLiteral("Response"), QString::fromUtf8(body));
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  SmsAnswer answer = readSmsAnswer(status, body);
-  // Without an answer the transport's reason is the error (time-out, refused, certificate).
-  if (!answer.ok && answer.error.isEmpty() && reply->error() != QNetworkReply::NoError)
-    answer.error = reply->errorString();
+  readAvailable();
+  debugLog(QStringLiteral("Response"), loggedSmsAnswer(body, message.Password));
+  SmsAnswer answer;
+  if (late) {
+    answer.error = QStringLiteral("Der SMS-Dienst hat nicht innerhalb der Frist von %1 s "
+                                  "geantwortet.")
+                       .arg((timeoutMs + 999) / 1000);
+  } else if (tooLarge) {
+    answer.error = QStringLiteral("Die Antwort des SMS-Dienstes ist größer als %1 KB.")
+                       .arg(kSmsAnswerLimit / 1024);
+  } else {
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer = readSmsAnswer(status, body);
+    // Without an answer the transport's reason is the error (refused, certificate).
+    if (!answer.ok && answer.error.isEmpty() && reply->error() != QNetworkReply::NoError)
+      answer.error = reply->errorString();
+  }
   reply->deleteLater();
   return answer;
 }

@@ -40,10 +40,19 @@ struct SmsAnswer {
 SmsAnswer readSmsAnswer(int httpStatus, const QByteArray& body);
 
 inline constexpr int kSmsTimeoutMs = 60000;
+// The service answers with a few dozen bytes; a longer answer is refused as soon as it is seen.
+inline constexpr qsizetype kSmsAnswerLimit = 64 * 1024;
+// What of an answer the debug log takes.
+inline constexpr qsizetype kSmsLoggedAnswerChars = 2000;
 
-// Posts the message to the service over HTTP/1.1 (https certificates checked) and waits at most
-// timeoutMs for the answer, which goes to the debug log under "Response" (the request, which
-// holds the password, does not).
+// The answer as the debug log takes it: the password masked (also as the request escaped it), cut
+// after kSmsLoggedAnswerChars.
+QString loggedSmsAnswer(const QByteArray& body, const QString& password);
+
+// Posts the message to the service over HTTP/1.1 (https certificates checked, redirects not
+// followed) and gives the exchange at most timeoutMs in all; an answer beyond kSmsAnswerLimit is
+// refused. The answer goes to the debug log under "Response" (loggedSmsAnswer; the request is
+// not logged).
 SmsAnswer sendSms(const QString& url, const SmsMessage& message, int timeoutMs = kSmsTimeoutMs);
 
 }  // namespace qdl

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <httplib.h>
 #include <mutex>
 #include <thread>
@@ -217,6 +218,138 @@ TEST_F(SmsWindow, EveryFailedAnswerIsReportedPerRecipientAndNothingIsLogged) {
         dialogs->texts,
         QStringList{QStringLiteral("SMS NICHT gesendet. Bitte die Meldungen kontrollieren.")});
     EXPECT_TRUE(rows(QStringLiteral("select ID from SENDSMS")).isEmpty());
+  }
+}
+
+// A loopback server that answers every POST with handler; counts what it sent through
+// content providers, and lets a handler that holds back wait until the test is done.
+class HostileService {
+ public:
+  using Handler = std::function<void(HostileService&, const httplib::Request&, httplib::Response&)>;
+  explicit HostileService(Handler handler) : handler_(std::move(handler)) {
+    server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      ++requests;
+      handler_(*this, request, response);
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~HostileService() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      done_ = true;
+    }
+    finished_.notify_all();
+    server_.stop();
+    thread_.join();
+  }
+  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/QuendorSMS").arg(port_); }
+  // Waits for the pace of a trickling answer; false once the test is done.
+  bool Pause(std::chrono::milliseconds pace) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return !finished_.wait_for(lock, pace, [this] { return done_; });
+  }
+
+  std::atomic<int> requests{0};
+  std::atomic<long long> sent{0};
+
+ private:
+  Handler handler_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  bool done_ = false;
+};
+
+// A service that trickles, floods, echoes or sends elsewhere: the window gives up within its
+// time, reads no more than a small answer, logs a prefix without the password and follows no
+// redirect; nothing is logged as sent.
+TEST_F(SmsWindow, HostileServicesEndInAFailureWithinTimeAndBounds) {
+  constexpr long long kFlood = 400LL << 20;
+  // As over a real line: the blocks come a little apart. (On loopback without pause, Qt's reader
+  // of chunked answers reads on as long as the socket holds data, before the reply sees any.)
+  auto flood = [](HostileService& self, httplib::DataSink& sink) {
+    const std::string block(64 * 1024, 'x');
+    while (self.sent < kFlood) {
+      if (!self.Pause(std::chrono::milliseconds(1)) || !sink.write(block.data(), block.size()))
+        return false;
+      self.sent += static_cast<long long>(block.size());
+    }
+    if (sink.done) sink.done();  // a chunked answer ends so
+    return true;
+  };
+  HostileService elsewhere([](HostileService&, const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"blockId":"X-1"})", "application/json");
+  });
+  struct Case {
+    const char* name;
+    HostileService::Handler handler;
+    const char* error;  // part of the result line
+    int timeoutMs = 20000;  // far beyond what reading the first megabytes takes
+  };
+  const Case cases[] = {
+      {"one byte now and then",
+       [](HostileService& self, const httplib::Request&, httplib::Response& response) {
+         response.set_chunked_content_provider(
+             "application/json", [&self](size_t, httplib::DataSink& sink) {
+               while (self.Pause(std::chrono::milliseconds(200)))
+                 if (!sink.write(" ", 1)) return false;
+               return false;
+             });
+       },
+       "nicht innerhalb der Frist von 1 s", 1000},
+      {"400 MB announced",
+       [&](HostileService& self, const httplib::Request&, httplib::Response& response) {
+         response.set_content_provider(
+             kFlood, "application/json",
+             [&self, &flood](size_t, size_t, httplib::DataSink& sink) { return flood(self, sink); });
+       },
+       "größer als 64 KB"},
+      {"400 MB in chunks",
+       [&](HostileService& self, const httplib::Request&, httplib::Response& response) {
+         response.set_chunked_content_provider(
+             "application/json",
+             [&self, &flood](size_t, httplib::DataSink& sink) { return flood(self, sink); });
+       },
+       "größer als 64 KB"},
+      {"the request echoed",
+       [](HostileService&, const httplib::Request& request, httplib::Response& response) {
+         response.set_content(request.body, "application/json");
+       },
+       "blockId"},
+      {"sent on elsewhere",
+       [&](HostileService&, const httplib::Request&, httplib::Response& response) {
+         response.set_redirect(elsewhere.Url().toStdString(), 308);
+       },
+       "HTTP-Status 308"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileService hostile(c.handler);
+    IniDaten.Allgemein.WebserviceUrlSMS = hostile.Url();
+    form = std::make_unique<TfmSendSMS>();
+    form->SendTimeoutMs = c.timeoutMs;
+    form->edPassword->setText(QStringLiteral("ge\"heim\\"));
+    dialogs->texts.clear();
+    debugLog.clear();
+    Fill();
+    form->sbSendenClick();
+
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("SMS NICHT gesendet an 3331234567")));
+    EXPECT_THAT(lines[1].toStdString(), testing::HasSubstr(c.error));
+    EXPECT_TRUE(rows(QStringLiteral("select ID from SENDSMS")).isEmpty());
+    EXPECT_EQ(hostile.requests, 1);
+    EXPECT_EQ(elsewhere.requests, 0);
+    EXPECT_LT(hostile.sent, 64LL << 20) << "the answer was read on";
+    ASSERT_EQ(debugLog.size(), 1);
+    EXPECT_TRUE(debugLog[0].startsWith(QStringLiteral("Response: ")));
+    EXPECT_LE(debugLog[0].size(), qdl::kSmsLoggedAnswerChars + 40);
+    EXPECT_FALSE(debugLog[0].contains(QStringLiteral("heim"))) << debugLog[0].toStdString();
   }
 }
 
