@@ -35,9 +35,10 @@ QString mainDocumentPart(const QList<archive::Entry>& entries);
 // damaged.
 bool removeMailMerge(QList<archive::Entry>& entries, QString* error);
 
-// What a part read into memory may unpack to. Real parts stay far below; the XML of one is held
-// again as tokens, each taking several times its text.
-inline constexpr archive::EntryLimits kPartLimits{quint64(16) << 20, 100, quint64(1) << 20};
+// What a part read into memory may unpack to. Letters stay far below; the XML of a part is held
+// again as tokens, which take about 160 bytes per byte of XML at the peak of a merge (a part of
+// 15 MiB: 2.4 GiB), so the limit is what a merge may take in all.
+inline constexpr archive::EntryLimits kPartLimits{quint64(4) << 20, 100, quint64(1) << 20};
 
 // Lists the archive of a Word document and reads the parts a merge or a data source changes (the
 // content types, the relationships, the main document and its settings) within kPartLimits; the

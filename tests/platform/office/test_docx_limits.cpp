@@ -189,7 +189,7 @@ TEST(DocxMergeLimits, MainDocumentThatWouldFillTheMemoryIsRefusedBeforeItIsUnpac
   };
   const Case cases[] = {
       {"larger than any letter", 256 * kMiB, 0, "werden nicht gelesen"},
-      {"small, but packed a thousand to one", 8 * kMiB, 0, "dicht gepackt"},
+      {"small, but packed a thousand to one", 3 * kMiB, 0, "dicht gepackt"},
       {"large, stated as small", 256 * kMiB, 1 << 20, "größer, als das Archiv angibt"},
   };
   for (const Case& c : cases) {
