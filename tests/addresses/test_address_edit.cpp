@@ -10,7 +10,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -260,7 +259,7 @@ TEST_F(AddressEditWindow, ACountryWithoutLanguageLeavesTheLanguageToCheckWhichev
     EXPECT_THAT(dialogs->Texts(), testing::ElementsAre(QStringLiteral(
                                       "Bitte prüfen Sie die eingegebenen Daten.\r\nSprache: "
                                       "Sprache darf nicht leer sein.")));
-    EXPECT_EQ(QApplication::focusWidget(), form->edSprache_id);
+    EXPECT_EQ(form->focusWidget(), form->edSprache_id);
     // Given a language, the address is saved.
     type(*form, form->edSprache_id, QStringLiteral("DE"));
     ASSERT_TRUE(save(form)) << dialogs->Texts().join(u'\n').toStdString();
