@@ -677,8 +677,13 @@ qdl::LookupCondition TfmAdresseEdit::GetLookupCondition(QWidget* control) {
 
 void TfmAdresseEdit::ShowCountry(int landID) {
   if (!Land) return;
-  SetLookupValues(edLand_id, Land.get(), landID != 0 && Land->FindByID(landID), true);
-  StoreCheckResult(edLand_id, true, qdl::CheckKind::Master);
+  const bool found = landID != 0 && Land->FindByID(landID);
+  SetLookupValues(edLand_id, Land.get(), found, true);
+  // A place without a country leaves the field to the check on saving.
+  if (found)
+    StoreCheckResult(edLand_id, true, qdl::CheckKind::Master);
+  else
+    ClearCheckResult(edLand_id);
 }
 
 void TfmAdresseEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
@@ -692,7 +697,9 @@ void TfmAdresseEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, boo
       const QString art = street ? street->Value(QStringLiteral("ART")).toString() : QString();
       const QString name = street ? street->Value(QStringLiteral("STRASSE")).toString() : QString();
       const QString ort = street ? street->Value(QStringLiteral("ORT")).toString() : QString();
-      edStrasse->setText(art + u' ' + name);
+      // A street without a type stands by its name alone.
+      const QString type = art.trimmed();
+      edStrasse->setText(type.isEmpty() ? name : type + u' ' + name);
       edPLZ->setText(street ? street->Value(QStringLiteral("PLZ")).toString() : Plz_ort->PLZ);
       edOrt->setText(ort.trimmed().isEmpty() ? Plz_ort->ORT : ort);
       StoreCheckResult(edStrasse, true, qdl::CheckKind::Master);
@@ -709,19 +716,22 @@ void TfmAdresseEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, boo
   }
   TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
   if (edit != edLand_id || !found || !changed) return;
-  // A newly chosen country presets currency and language where none is chosen yet.
-  const int currency = qdl::columnValue(*lookupObject, QStringLiteral("WAEHRUNG_ID")).toInt();
-  const int language = qdl::columnValue(*lookupObject, QStringLiteral("SPRACHE_ID")).toInt();
-  if (Waehrung && lookupKeyOf(edWaehrung_id) == 0) {
-    TfmBaseEditMaster::SetLookupValues(edWaehrung_id, Waehrung.get(),
-                                       currency != 0 && Waehrung->FindByID(currency), true);
-    StoreCheckResult(edWaehrung_id, true, qdl::CheckKind::Master);
-  }
-  if (Sprache && lookupKeyOf(edSprache_id) == 0) {
-    TfmBaseEditMaster::SetLookupValues(edSprache_id, Sprache.get(),
-                                       language != 0 && Sprache->FindByID(language), true);
-    StoreCheckResult(edSprache_id, true, qdl::CheckKind::Master);
-  }
+  // A newly chosen country presets currency and language where none is chosen yet. Only a
+  // preset that found its record counts as checked; an empty field is checked again on saving,
+  // as if the country had been typed.
+  const auto preset = [this](TEnhEdit* field, TBaseVKey* record, int id) {
+    if (!record || lookupKeyOf(field) != 0) return;
+    const bool known = id != 0 && record->FindByID(id);
+    TfmBaseEditMaster::SetLookupValues(field, record, known, true);
+    if (known)
+      StoreCheckResult(field, true, qdl::CheckKind::Master);
+    else
+      ClearCheckResult(field);
+  };
+  preset(edWaehrung_id, Waehrung.get(),
+         qdl::columnValue(*lookupObject, QStringLiteral("WAEHRUNG_ID")).toInt());
+  preset(edSprache_id, Sprache.get(),
+         qdl::columnValue(*lookupObject, QStringLiteral("SPRACHE_ID")).toInt());
 }
 
 bool TfmAdresseEdit::ResolvePlace(TEnhEdit* edit, qdl::Interaction interaction) {

@@ -181,7 +181,8 @@ void TfmPlz_ortEdit::SetDetailDefaults(TBaseDetail* detail) {
   // that a row nobody typed into counts as unchanged; checks made before them no longer stand.
   TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
   strasse.PLZ = edPlz->text();
-  strasse.ART = QStringLiteral("Strasse");
+  // No type is proposed: a street takes one only when the user gives it.
+  strasse.ART.clear();
   strasse.ORT = edOrt->text();
   LoadDetailControls(detail);
   for (QWidget* control : {edStrasse_Plz, edStrasse_Art, edStrasse_Ort})

@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kBoardDayHours = 25;  // the one-day view's columns: 00:00 up to 24:00
 constexpr int kBoardCaptionLeft = 4;
+// A box narrower than this on a long view is widened to it: an appointment of an hour on a
+// hundred days would otherwise round to nothing.
+constexpr int kBoardMinimumBoxWidth = 2;
 const QColor kBoardGridGrey(128, 128, 128);
 
 int boardKind(int listKind) { return listKind >= 0 && listKind <= 2 ? listKind : 0; }
@@ -134,6 +137,20 @@ void PlanningBoard::DrawGrid(int Days, int ListKind, QPainter& Canvas, int Width
   Canvas.fillRect(0, 0, Width, Height, Qt::white);
   setBoardFont(Canvas, 8, false);
 
+  // Day texts stand only where they fit their column; where the dates do not, the Mondays
+  // carry them over their week, and the week numbers need a week's room.
+  const QFontMetrics dayMetrics(Canvas.font());
+  const int room = BoardColumnWidth - 3;
+  const bool namesFit = dayMetrics.horizontalAdvance(QStringLiteral("Mi")) <= room;
+  QString dateFormat = Days <= 31 ? QStringLiteral("dd.MM.") : QStringLiteral("dd.");
+  if (dayMetrics.horizontalAdvance(QStringLiteral("00.00.")) > room)
+    dateFormat = QStringLiteral("dd.");
+  const bool datesFit = dayMetrics.horizontalAdvance(QStringLiteral("00.")) <= room;
+  const bool weeksFit = [&] {
+    QFont bold = Canvas.font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(QStringLiteral("KW52")) <= 7 * BoardColumnWidth - 3;
+  }();
   QDate day = BoardStartDate;
   for (int x = kBoardLabelWidth, column = 0; x < Width; x += BoardColumnWidth, ++column) {
     if (x == kBoardLabelWidth)
@@ -154,14 +171,18 @@ void PlanningBoard::DrawGrid(int Days, int ListKind, QPainter& Canvas, int Width
       }
       continue;
     }
-    if (day.dayOfWeek() == Qt::Wednesday) {
+    if (day.dayOfWeek() == Qt::Wednesday && weeksFit) {
       setBoardFont(Canvas, 8, true);
       drawBoardText(Canvas, x + 2, 20, QStringLiteral("KW") + QString::number(GetWeekNumber(day)));
       setBoardFont(Canvas, 8, false);
     }
-    drawBoardText(Canvas, x + 2, 35, locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).left(2));
-    drawBoardText(Canvas, x + 2, 48,
-                  day.toString(Days <= 31 ? QStringLiteral("dd.MM.") : QStringLiteral("dd.")));
+    if (namesFit)
+      drawBoardText(Canvas, x + 2, 35,
+                    locale.dayName(day.dayOfWeek(), QLocale::ShortFormat).left(2));
+    if (datesFit)
+      drawBoardText(Canvas, x + 2, 48, day.toString(dateFormat));
+    else if (day.dayOfWeek() == Qt::Monday)
+      drawBoardText(Canvas, x + 2, 48, day.toString(QStringLiteral("dd.")));
     if (day.day() == 1) {
       setBoardFont(Canvas, 8, true);
       drawBoardText(
@@ -234,7 +255,9 @@ void PlanningBoard::DrawAppointments(int Days, int ListKind, QPainter& Canvas, i
                          kBoardLabelWidth + appointment.VonZeit * scale;
     const double end = start + (appointment.BisZeit - appointment.VonZeit) * scale;
     const int left = static_cast<int>(RoundValue(rmHalfAwayFromZero, 0, start));
-    const int right = static_cast<int>(RoundValue(rmHalfAwayFromZero, 0, end));
+    const int right =
+        std::max(static_cast<int>(RoundValue(rmHalfAwayFromZero, 0, end)),
+                 left + kBoardMinimumBoxWidth);
     if (right <= kBoardLabelWidth) continue;
     Canvas.fillRect(QRect(QPoint(left, base + 2), QPoint(right - 1, base + 12)),
                     colorFromStored(appointment.Farbe));

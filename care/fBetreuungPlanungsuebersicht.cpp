@@ -145,9 +145,22 @@ void TfmBetreuungPlanungsuebersicht::showEvent(QShowEvent* event) {
   shown_ = true;
   qdl::WidgetWindow window(this, qdl::WidgetWindow::Kind::Window);
   RestoreWindowPosition(window);
+  // The board is drawn once the window has its size, without waiting for "Aktualisieren".
+  Drawn = true;
+  TimerResize->start();
+}
+
+void TfmBetreuungPlanungsuebersicht::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TfmBetreuungPlanungsuebersicht::RefreshBoard() {
+  // A drawing now makes a pending one needless.
+  TimerResize->stop();
   const QDate start = edStartDatum->GetDateValue();
   if (!start.isValid()) return;
   // Every activity whose series has not ended before the first day shown.

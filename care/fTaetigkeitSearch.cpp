@@ -48,15 +48,10 @@ void TfmTaetigkeitSearch::UpdateGridRow(QVariantMap& row) {
   TfmBaseSearch::UpdateGridRow(row);
   auto* type = dynamic_cast<TTaetigkeit*>(DataObject);
   if (!type) return;
-  for (int n = 1; n <= 5; ++n) {
-    const QString column = QStringLiteral("BESCHREIBUNG_%1").arg(n);
-    if (row.contains(column)) row.insert(column, type->Beschreibung(n));
-  }
-  const auto copy = [&row](const char* column, const QVariant& value) {
-    const QString name = QString::fromLatin1(column);
-    if (row.contains(name)) row.insert(name, value);
-  };
-  copy("FARBE", type->FARBE);
-  copy("LOHN", type->LOHN);
-  copy("LOHN_WOCHENENDE", type->LOHN_WOCHENENDE);
+  // Every column of the list's statement, also for a new row, which starts without any.
+  for (int n = 1; n <= 5; ++n)
+    row.insert(QStringLiteral("BESCHREIBUNG_%1").arg(n), type->Beschreibung(n));
+  row.insert(QStringLiteral("FARBE"), type->FARBE);
+  row.insert(QStringLiteral("LOHN"), type->LOHN);
+  row.insert(QStringLiteral("LOHN_WOCHENENDE"), type->LOHN_WOCHENENDE);
 }

@@ -386,6 +386,18 @@ void TfmMitgliedschaftSearch::UpdateGridRow(QVariantMap& row) {
   query->close();
   if (membership->BEZIRK_ID != 0 && BezirkBuffer->FindByID(membership->BEZIRK_ID))
     row.insert(QStringLiteral("BEZIRK"), BezirkBuffer->GetStore()->VKey);
+  // The count of open dues as the list's own statement gives it: under the filter in force, else
+  // over the membership alone.
+  const QString own = BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft.ID"), membership->ID);
+  for (const QString& where : {BuildWhereClause(CurrentWhere, own), own}) {
+    TCustomDataAccess listed(connection);
+    if (!listed.Open(GetSelectSQL(where, QString()))) continue;
+    for (int i = 0; i < listed.GetFieldCount(); ++i)
+      if (listed.GetFieldName(i).compare(QLatin1String("OFFENEFAELLIGKEITEN"),
+                                         Qt::CaseInsensitive) == 0)
+        row.insert(QStringLiteral("OFFENEFAELLIGKEITEN"), listed.GetVariantByIndex(i));
+    break;
+  }
 }
 
 void TfmMitgliedschaftSearch::LookupAddress() {

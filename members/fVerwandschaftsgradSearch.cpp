@@ -50,8 +50,7 @@ void TfmVerwandschaftsgradSearch::UpdateGridRow(QVariantMap& row) {
   TfmBaseSearch::UpdateGridRow(row);
   auto* degree = dynamic_cast<TVerwandschaftsgrad*>(DataObject);
   if (!degree) return;
-  for (int n = 1; n <= 5; ++n) {
-    const QString column = QStringLiteral("BESCHREIBUNG_%1").arg(n);
-    if (row.contains(column)) row.insert(column, degree->Beschreibung(n));
-  }
+  // Also for a new row, which starts without the columns.
+  for (int n = 1; n <= 5; ++n)
+    row.insert(QStringLiteral("BESCHREIBUNG_%1").arg(n), degree->Beschreibung(n));
 }

@@ -39,11 +39,12 @@ QString TMitgliedView::GetSelectFields() const {
 }
 
 QString TMitgliedView::GetFromClause() const {
+  // The language joins outer: an address without one is still a member.
   return QStringLiteral(
              "Mitgliedschaft_adresse inner join Mitgliedschaft on "
              "Mitgliedschaft_adresse.Mitgliedschaft_id = Mitgliedschaft.Id  inner join Bezirk on "
              "Mitgliedschaft.Bezirk_id = Bezirk.id  inner join Adresse on "
-             "Mitgliedschaft_adresse.Adresse_id = Adresse.id  inner join Sprache on "
+             "Mitgliedschaft_adresse.Adresse_id = Adresse.id  left outer join Sprache on "
              "Adresse.Sprache_id = Sprache.id  left outer join Mitgliedschaft_faelligkeit on "
              "Mitgliedschaft_faelligkeit.Mitgliedschaft_id = Mitgliedschaft.id ") +
          ExtraJoins;

@@ -109,9 +109,16 @@ void TfmBase::SetPlainCaption(const QString& caption) {
   SetCaptionDetail(QString());
 }
 
+void TfmBase::SetCaptionMark(const QString& mark) {
+  captionMark_ = mark;
+  SetCaptionDetail(captionDetail_);
+}
+
 void TfmBase::SetCaptionDetail(const QString& detail) {
+  captionDetail_ = detail;
   QString caption = plainCaption_;
   if (!detail.isEmpty()) caption += QStringLiteral(" - ") + detail;
+  if (!captionMark_.isEmpty()) caption += QStringLiteral(" (") + captionMark_ + u')';
   setWindowTitle(caption + qdl::companyCaptionSuffix());
 }
 

@@ -67,6 +67,9 @@ class TfmBase : public QWidget {
   void SetCaptionDetail(const QString& detail);
   // A caption chosen after the creation step (by mode or language), under the same rule.
   void SetPlainCaption(const QString& caption);
+  // A mark in parentheses after the detail (a window that only shows its record says so); it
+  // stays through later details until set empty.
+  void SetCaptionMark(const QString& mark);
 
   virtual void FormCreate();
   virtual void FormShow();
@@ -91,6 +94,8 @@ class TfmBase : public QWidget {
   // where a window manager (or none) would leave the program without a focused window.
   QPointer<QWidget> opener_;
   QString plainCaption_;
+  QString captionDetail_;
+  QString captionMark_;
 };
 
 namespace qdl {

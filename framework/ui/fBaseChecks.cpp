@@ -6,6 +6,7 @@
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/ColorComboBox.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/uTranslate.h"
@@ -563,6 +564,21 @@ void TfmBaseChecks::FocusErrorControl() {
   }
   FirstErrorControl->setFocus();
   if (QApplication::focusWidget() != FirstErrorControl) ShowControlMessage(FirstErrorControl);
+}
+
+QString TfmBaseChecks::CheckInputMessage() {
+  if (!FirstErrorControl) return MsgCheckInput;
+  const auto found = ControlMessages.find(GetControlKey(FirstErrorControl));
+  const QString reason = found == ControlMessages.end() ? QString() : found->second;
+  const QString caption = qdl::fieldCaption(FirstErrorControl);
+  QString detail;
+  if (!caption.isEmpty() && !reason.isEmpty())
+    detail = caption + QStringLiteral(": ") + reason;
+  else if (!caption.isEmpty())
+    detail = Translated(QStringLiteral("Feld: ")) + caption;
+  else
+    detail = reason;
+  return detail.isEmpty() ? MsgCheckInput : MsgCheckInput + QStringLiteral("\r\n") + detail;
 }
 
 void TfmBaseChecks::EnableControl(QWidget* trigger, QWidget* control,

@@ -124,6 +124,9 @@ class TfmBaseChecks : public TfmBase {
   QString GetControlKey(QWidget* control) const;
   bool IsReadOnlyControl(QWidget* control);
   void FocusErrorControl();
+  // The refused save's message: MsgCheckInput, then the first failing field's caption and the
+  // reason its check gave.
+  QString CheckInputMessage();
   void EnableControl(QWidget* trigger, QWidget* control, qdl::WhenDisabled whenDisabled,
                      bool enable);
   void ShowResultMessage(TBaseResult code);

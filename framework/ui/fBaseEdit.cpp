@@ -5,6 +5,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
+#include "framework/ui/ColorComboBox.h"
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtCore/QEventLoop>
@@ -13,6 +14,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -197,21 +199,45 @@ bool TfmBaseEdit::IsMasterModified() const {
 
 void TfmBaseEdit::SetReadOnlyState() {
   const bool view = EditMode == TEditMode::emView;
+  // In view mode the text fields show the read-only colour, so that they do not look as if they
+  // took typing; back in an editing mode they take the normal colour again.
+  const QColor readOnly = qdl::colorFromStored(BaseConfig.ReadOnlyColor);
+  const auto showState = [view, &readOnly](QWidget* control) {
+    const QColor normal = QApplication::palette().color(QPalette::Base);
+    const QColor wanted = view ? readOnly : normal;
+    QPalette palette = control->palette();
+    if (palette.color(QPalette::Base) == wanted ||
+        (!view && palette.color(QPalette::Base) != readOnly))
+      return;
+    palette.setColor(QPalette::Base, wanted);
+    control->setPalette(palette);
+  };
   // The kind first: most widgets are none of these, and their names need not be read.
-  ForEachDescendantWidget(this, [view](QWidget* control) {
+  ForEachDescendantWidget(this, [view, &showState](QWidget* control) {
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
-      if (!IsQtInternal(control)) line->setReadOnly(view);
+      if (IsQtInternal(control)) return;
+      line->setReadOnly(view);
+      showState(control);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-      if (!IsQtInternal(control)) plain->setReadOnly(view);
+      if (IsQtInternal(control)) return;
+      plain->setReadOnly(view);
+      showState(control);
     } else if (auto* text = qobject_cast<QTextEdit*>(control)) {
-      if (!IsQtInternal(control)) text->setReadOnly(view);
+      if (IsQtInternal(control)) return;
+      text->setReadOnly(view);
+      showState(control);
     } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control) ||
                qobject_cast<QComboBox*>(control)) {
       if (!IsQtInternal(control)) control->setEnabled(!view);
     }
   });
+  // The key stays open for paging to another record by its key.
   edvKey->setReadOnly(false);
+  QPalette keyPalette = edvKey->palette();
+  keyPalette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+  edvKey->setPalette(keyPalette);
   sbSave->setEnabled(!view);
+  SetCaptionMark(view ? QStringLiteral("schreibgeschützt") : QString());
 }
 
 void TfmBaseEdit::GetCaptionSuffix(QWidget* control, QString& text, bool& show) {
@@ -471,7 +497,7 @@ void TfmBaseEdit::SaveDetail(TBaseDetail* detail, QTreeWidget* tree) {
   if (!CheckDetailControls(tree->parentWidget(), qdl::CheckCache::UseCached,
                            qdl::Interaction::Silent)) {
     FocusErrorControl();
-    qdl::messageDlg(MsgCheckInput, qdl::MsgDlgType::mtError, qdl::mbOK);
+    qdl::messageDlg(CheckInputMessage(), qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
   const bool isNew = detail->RowIndex() == -1;

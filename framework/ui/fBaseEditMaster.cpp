@@ -37,7 +37,7 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
     return false;
   if (!CheckAll()) {
     FocusErrorControl();
-    qdl::messageDlg(MsgCheckInput, qdl::MsgDlgType::mtError, qdl::mbOK);
+    qdl::messageDlg(CheckInputMessage(), qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
   try {

@@ -3,10 +3,13 @@
 // house-number question, the pseudonyms of the privacy deletion, the web button, the change test,
 // and the document folder that follows the key.
 
+#include "addresses/fPlz_ortSearch.h"
+#include "framework/data/uFormInterfaces.h"
 #include "tests/addresses/AddressEditTestSupport.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace addressedit_test {
 namespace test_address_edit {
@@ -221,6 +225,86 @@ TEST_F(AddressEditWindow, PostalLookupFillsThePlaceAndPresetsOnlyWhatIsEmpty) {
   }
   (void)place;
   (void)otherCurrency;
+}
+
+TEST_F(AddressEditWindow, ACountryWithoutLanguageLeavesTheLanguageToCheckWhicheverWayItCame) {
+  const int countryAT = insert(QStringLiteral("LAND"), {{"VKEY", "AT"}});
+  insert(QStringLiteral("PLZ_ORT"), {{"VKEY", "6020INNSBRUCK"},
+                                     {"PLZ", "6020"},
+                                     {"ORT", "INNSBRUCK"},
+                                     {"LAND_ID", countryAT}});
+  for (const bool throughPlace : {false, true}) {
+    SCOPED_TRACE(throughPlace ? "country from the place" : "country typed");
+    auto address = qdl::createRecord<TAdresse>();
+    TfmAdresseEdit* form = open(*address, TEditMode::emNew);
+    ASSERT_NE(form, nullptr);
+    type(*form, form->edvKey, QStringLiteral("HUBER"));
+    type(*form, form->edName1, QStringLiteral("Huber"));
+    type(*form, form->edHausnummer, QStringLiteral("7"));
+    type(*form, form->edBEZIRK_ID, QStringLiteral("BZ"));
+    if (throughPlace) {
+      type(*form, form->edPLZ, QStringLiteral("6020"));
+      ASSERT_EQ(form->edOrt->text(), QStringLiteral("INNSBRUCK"));
+    } else {
+      type(*form, form->edOrt, QStringLiteral("Innsbruck"));
+      type(*form, form->edLand_id, QStringLiteral("AT"));
+    }
+    ASSERT_EQ(form->edLand_id->text(), QStringLiteral("AT"));
+    EXPECT_EQ(form->edSprache_id->text(), QString());
+    dialogs->messages.clear();
+    EXPECT_FALSE(save(form));
+    EXPECT_EQ(form->ControlMessages[QStringLiteral("edSprache_id")],
+              QStringLiteral("Sprache darf nicht leer sein."));
+    // The refusal names the field and the reason, and the field has the focus.
+    EXPECT_THAT(dialogs->Texts(), testing::ElementsAre(QStringLiteral(
+                                      "Bitte prüfen Sie die eingegebenen Daten.\r\nSprache: "
+                                      "Sprache darf nicht leer sein.")));
+    EXPECT_EQ(form->focusWidget(), form->edSprache_id);
+    // Given a language, the address is saved.
+    type(*form, form->edSprache_id, QStringLiteral("DE"));
+    ASSERT_TRUE(save(form)) << dialogs->Texts().join(u'\n').toStdString();
+    EXPECT_THAT(rows(QStringLiteral("select SPRACHE_ID from ADRESSE where VKEY = 'HUBER'")),
+                testing::ElementsAre(QString::number(languageDE)));
+    connection->executeImmediate(QStringLiteral("delete from ADRESSE"));
+  }
+}
+
+TEST_F(AddressEditWindow, StreetLookupPutsTheTypeBeforeTheNameOnlyWhereThereIsOne) {
+  const int place = insert(QStringLiteral("PLZ_ORT"), {{"VKEY", "39100BOZEN"},
+                                                      {"PLZ", "39100"},
+                                                      {"ORT", "BOZEN"},
+                                                      {"PROVINZ", "BZ"},
+                                                      {"LAND_ID", countryIT}});
+  insert(QStringLiteral("PLZ_ORT_STRASSE"),
+         {{"PLZ_ORT_ID", place}, {"STRASSE", "Hauptstraße"}, {"ART", ""}, {"PLZ", "39100"}});
+  insert(QStringLiteral("PLZ_ORT_STRASSE"),
+         {{"PLZ_ORT_ID", place}, {"STRASSE", "Roma"}, {"ART", "Via"}, {"PLZ", "39100"}});
+  for (const char* street : {"Hauptstraße", "Roma"}) {
+    SCOPED_TRACE(street);
+    auto address = qdl::createRecord<TAdresse>();
+    TfmAdresseEdit* form = open(*address, TEditMode::emNew);
+    ASSERT_NE(form, nullptr);
+    // The place list opens modally; the street is chosen on its streets page.
+    QTimer::singleShot(0, [name = QString::fromUtf8(street)] {
+      auto* list = dynamic_cast<TfmPlz_ortSearch*>(
+          qdl::FormRegistry::Instance().FindOpenForm(QStringLiteral("TfmPlz_ortSearch")));
+      ASSERT_NE(list, nullptr);
+      list->sbStartFilterClick();
+      list->dxDBGrid->ActiveView()->setCurrentIndex(list->dxDBGrid->QueryModel()->index(0, 0));
+      list->pcData->setCurrentWidget(list->tsStrasse);
+      const auto found = list->dxStrasse->findItems(name, Qt::MatchExactly, 2);
+      ASSERT_EQ(found.size(), 1);
+      list->dxStrasse->setCurrentItem(found.front());
+      list->acOKExecute();
+    });
+    form->StartStreetLookup();
+    EXPECT_EQ(form->edStrasse->text(),
+              std::strcmp(street, "Roma") == 0 ? QStringLiteral("Via Roma")
+                                               : QStringLiteral("Hauptstraße"));
+    EXPECT_EQ(form->edPLZ->text(), QStringLiteral("39100"));
+    form->AskOnClose = false;
+    close(form);
+  }
 }
 
 TEST_F(AddressEditWindow, TypedPlaceNameResolvesWhenItNamesOnePlace) {

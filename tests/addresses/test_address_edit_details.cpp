@@ -111,7 +111,11 @@ TEST_F(AddressEditDetails, NewFunctionStartsTodayAndOnlyThatUntouchedDefaultIsNo
   EXPECT_FALSE(form->IsDetailModified());
   // Without a description the row is not confirmed.
   form->btEhrenamtliche_Save->click();
-  EXPECT_THAT(dialogs->Texts(), testing::Contains(QStringLiteral("Bitte prüfen Sie die eingegebenen Daten.")));
+  // The box names the field by its label and says why.
+  EXPECT_THAT(dialogs->Texts(),
+              testing::Contains(QStringLiteral(
+                  "Bitte prüfen Sie die eingegebenen Daten.\r\nBeschreibung - Funktion: "
+                  "Beschreibung-Funktion für Ehrenamtliche muss angegeben sein")));
   EXPECT_EQ(form->ControlMessages[QStringLiteral("cbEhrenamtliche_Beschreibung_Funktion")],
             QStringLiteral("Beschreibung-Funktion für Ehrenamtliche muss angegeben sein"));
   form->btEhrenamtliche_Cancel->click();

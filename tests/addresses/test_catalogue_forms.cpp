@@ -438,7 +438,8 @@ TEST_F(AddressCorePlaceForms, PlaceKeyIsPostalCodeAndNameAndANewStreetStartsInTh
   form->NewDetail(place->Plz_ort_strasse.get(), form->dxStrasse);
   EXPECT_EQ(form->edStrasse_Plz->text(), QStringLiteral("39100"));
   EXPECT_EQ(form->edStrasse_Ort->text(), QStringLiteral("Bolzano"));
-  EXPECT_EQ(form->edStrasse_Art->text(), QStringLiteral("Strasse"));
+  // No type is proposed: a street without one is taken by its name alone.
+  EXPECT_EQ(form->edStrasse_Art->text(), QString());
   typeInto(*form, form->edStrasse_Strasse, QStringLiteral("Via Roma"));
   form->SaveDetail(place->Plz_ort_strasse.get(), form->dxStrasse);
   save(form);
@@ -446,7 +447,7 @@ TEST_F(AddressCorePlaceForms, PlaceKeyIsPostalCodeAndNameAndANewStreetStartsInTh
   EXPECT_THAT(rows(QStringLiteral("select VKEY, PLZ, ORT, PROVINZ, LAND_ID from PLZ_ORT")),
               testing::ElementsAre("39100Bolzano|39100|Bolzano|BZ|7"));
   EXPECT_THAT(rows(QStringLiteral("select PLZ, STRASSE, ART, ORT from PLZ_ORT_STRASSE")),
-              testing::ElementsAre("39100|Via Roma|Strasse|Bolzano"));
+              testing::ElementsAre("39100|Via Roma||Bolzano"));
 }
 
 TEST_F(AddressCorePlaceForms, PlaceWithoutCodeNameOrCountryIsRefused) {

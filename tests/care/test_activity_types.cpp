@@ -191,4 +191,35 @@ TEST_F(CareActivityTypes, KeyFilterFindsKeysStartingWithTheTextInAnyCase) {
   list->close();
 }
 
+TEST_F(CareActivityTypes, ASavedTypeShowsInTheListAsAFilterRunWouldShowIt) {
+  addType(QStringLiteral("Haushalt"), 0, 1);
+  auto type = qdl::createRecord<TTaetigkeit>();
+  type->ShowForm(0);
+  auto* list = dynamic_cast<TfmTaetigkeitSearch*>(type->fmSearchForm());
+  ASSERT_NE(list, nullptr);
+  // A new type and a changed one, saved through the list's record as its window does.
+  type->Reset();
+  type->VKey = QStringLiteral("Pflege");
+  type->BESCHREIBUNG_1 = QStringLiteral("Pflege zu Hause");
+  type->SetModified(true);
+  ASSERT_EQ(type->WriteData(), TBaseResult::bcOK);
+  ASSERT_TRUE(type->FindByVKey(QStringLiteral("Haushalt"), false, true));
+  type->BESCHREIBUNG_1 = QStringLiteral("Haushaltshilfe");
+  type->SetModified(true);
+  ASSERT_EQ(type->WriteData(), TBaseResult::bcOK);
+  const auto shown = [&] {
+    QStringList rows;
+    const QStringList keys = caretest::listValues(*list, QStringLiteral("VKEY"));
+    const QStringList texts = caretest::listValues(*list, QStringLiteral("BESCHREIBUNG_1"));
+    for (int i = 0; i < keys.size(); ++i) rows << keys[i] + u'|' + texts.value(i);
+    rows.sort();
+    return rows;
+  };
+  const QStringList saved = shown();
+  EXPECT_THAT(saved, ElementsAre("Haushalt|Haushaltshilfe", "Pflege|Pflege zu Hause"));
+  list->sbStartFilterClick();
+  EXPECT_EQ(shown(), saved);
+  list->close();
+}
+
 }  // namespace test_activity_types

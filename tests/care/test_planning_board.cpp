@@ -1,7 +1,8 @@
 // The planning board drawn into an image over one database: column widths and box rectangles
 // for one and seven days, rows beyond the image and the scroll bar, hints, week numbers, the
-// date buttons' steps, the track bar before the first drawing, two windows side by side, an
-// activity left out for its pattern, a failed query, and the printout as a PDF page.
+// date buttons' steps, the drawing on opening and the track bar, the hundred-day view, Escape,
+// two windows side by side, an activity left out for its pattern, a failed query, and the
+// printout as a PDF page.
 
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
@@ -25,6 +26,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
+#include <QtTest/QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -279,14 +281,35 @@ TEST_F(CarePlanningBoard, DateButtonsStepDaysWeeksAndCalendarMonths) {
     window->edStartDatum->SetDateValue(step.from);
     (window.get()->*step.button)->click();
     EXPECT_EQ(window->edStartDatum->GetDateValue(), step.to) << step.from.toString(Qt::ISODate);
-    // The board follows, without counting as drawn on request.
+    // The board follows.
     EXPECT_EQ(window->Board.BoardStartDate, step.to);
   }
-  EXPECT_FALSE(window->Drawn);
   EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
 }
 
-TEST_F(CarePlanningBoard, OpensUndrawnAndTheTrackBarRedrawsOnlyOnceDrawn) {
+TEST_F(CarePlanningBoard, AHundredDaysShowEveryAppointmentAndDayTextsThatFit) {
+  qdl::PlanningBoard board;
+  const QImage image = draw(board, 100, kMonday);
+  ASSERT_EQ(board.BoardColumnWidth, 8);
+  // Rossi's Mondays and Fridays of an hour and a half: a box of their colour each, however
+  // narrow the day.
+  const std::vector<Box> weekly = boxesOf(board, "Rossi");
+  ASSERT_EQ(weekly.size(), 29u);  // 15 Mondays and 14 Fridays from 4 March on
+  for (const Box& box : weekly) {
+    EXPECT_GT(box.right, box.left);
+    if (box.left < image.width()) EXPECT_EQ(QColor(image.pixel(box.left, 95)), kGreen);
+  }
+  // The days are too narrow for their names and dates: only the Mondays carry a date, so the
+  // columns from Thursday to Sunday stay clear of text.
+  for (int week = 0; week < 14; ++week) {
+    const int monday = 150 + week * 7 * 8;
+    EXPECT_GT(darkPixels(image, QRect(monday + 1, 48, 7, 12)), 0) << "week " << week;
+    EXPECT_EQ(darkPixels(image, QRect(monday + 3 * 8 + 1, 35, 4 * 8 - 2, 25)), 0)
+        << "week " << week;
+  }
+}
+
+TEST_F(CarePlanningBoard, OpensDrawnAndTheTrackBarRedrawsAfterAPause) {
   auto window = openWindow();
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Übersicht Qumo"));
   EXPECT_EQ(window->objectName(), QStringLiteral("fmBetreuungPlanungsuebersicht"));
@@ -298,18 +321,17 @@ TEST_F(CarePlanningBoard, OpensUndrawnAndTheTrackBarRedrawsOnlyOnceDrawn) {
   EXPECT_EQ(window->cbListenart->currentText(), QStringLiteral("Betreuter"));
   EXPECT_EQ(window->edStartDatum->GetDateValue(), kNow.date());
   EXPECT_EQ(window->laTage->text(), QStringLiteral("7 Tage"));
-  EXPECT_TRUE(window->Bitmap.isNull());
 
-  // Before "Aktualisieren": the text and the days follow, nothing is drawn.
+  // Shown, the board draws itself with its appointments, without "Aktualisieren".
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Bitmap.isNull(); }, 10000));
+  EXPECT_EQ(window->Bitmap.size(), QSize(1000, 400));
+  EXPECT_EQ(window->Board.RowTotal, 2);
+  EXPECT_FALSE(window->TimerResize->isActive());
+
   window->tbAnsichtTage->setValue(14);
   EXPECT_EQ(window->laTage->text(), QStringLiteral("14 Tage"));
   EXPECT_EQ(window->Days, 14);
-  EXPECT_FALSE(window->TimerResize->isActive());
-  EXPECT_TRUE(window->Bitmap.isNull());
-
   window->sbFilter->click();
-  EXPECT_TRUE(window->Drawn);
-  EXPECT_EQ(window->Bitmap.size(), QSize(1000, 400));
   EXPECT_EQ(window->Board.BoardColumnWidth, 850 / 14);
   // Now a move waits for the timer, which draws once.
   window->tbAnsichtTage->setValue(10);
@@ -327,6 +349,10 @@ TEST_F(CarePlanningBoard, OpensUndrawnAndTheTrackBarRedrawsOnlyOnceDrawn) {
   EXPECT_THAT(
       window->meInfo->toPlainText().toStdString(),
       HasSubstr("Betreuter: Bianchi Marco\nMitarbeiter: Verdi Luca\nTätigkeit: Nachtwache"));
+
+  // Escape closes the board, also from its date field.
+  QTest::keyClick(window->edStartDatum, Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
   EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
 }
 

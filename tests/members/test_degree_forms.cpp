@@ -171,4 +171,21 @@ TEST_F(MembershipsDegrees, ListFiltersByKeyInAnyLetterCase) {
   list->close();
 }
 
+TEST_F(MembershipsDegrees, ANewDegreeShowsItsDescriptionInTheListAtOnce) {
+  auto degree = qdl::createRecord<TVerwandschaftsgrad>();
+  degree->ShowForm(0);
+  auto* list = dynamic_cast<TfmVerwandschaftsgradSearch*>(degree->fmSearchForm());
+  ASSERT_NE(list, nullptr);
+  // Saved through the list's record, as its window does.
+  degree->Reset();
+  degree->VKey = QStringLiteral("Sohn");
+  degree->BESCHREIBUNG_1 = QStringLiteral("Sohn des Mitglieds");
+  degree->SetModified(true);
+  ASSERT_EQ(degree->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  EXPECT_THAT(listValues(*list, "BESCHREIBUNG_1"), testing::ElementsAre("Sohn des Mitglieds"));
+  list->sbStartFilterClick();
+  EXPECT_THAT(listValues(*list, "BESCHREIBUNG_1"), testing::ElementsAre("Sohn des Mitglieds"));
+  list->close();
+}
+
 }  // namespace test_degree_forms

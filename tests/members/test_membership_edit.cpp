@@ -274,8 +274,9 @@ TEST_F(MembershipsEdit, AFailedAddressWriteRollsTheSaveBackAndKeepsTheWindow) {
   addPerson(*form, QStringLiteral("ANNA"), true);
   EXPECT_FALSE(save(form));
   EXPECT_FALSE(messages->texts.isEmpty());
-  EXPECT_THAT(messages->texts, testing::Not(testing::Contains(form->MsgCheckInput)))
-      << "the checks passed; the address write failed";
+  for (const QString& text : messages->texts)
+    EXPECT_FALSE(text.startsWith(form->MsgCheckInput))
+        << "the checks passed; the address write failed";
   EXPECT_THAT(db.rows("select ID from MITGLIEDSCHAFT"), IsEmpty());
   EXPECT_THAT(db.rows("select ID from MITGLIEDSCHAFT_ADRESSE"), IsEmpty());
   closeIfOpen(form);

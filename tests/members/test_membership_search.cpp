@@ -161,6 +161,26 @@ TEST_F(MembershipsSearchFilters, OpensOnActiveMembershipsOfLivingMainPersons) {
   list->close();
 }
 
+TEST_F(MembershipsSearchFilters, ASavedMembershipCountsItsOpenDuesAsAFilterRunWould) {
+  auto* list = openList();
+  ASSERT_NE(list, nullptr);
+  // Paul's membership gets an open due, saved through the list's record as its window does.
+  ASSERT_TRUE(list_->FindByVKey(QStringLiteral("2"), false, true));
+  list_->Faelligkeiten->NewRow();
+  list_->Faelligkeiten->BESCHREIBUNG = QStringLiteral("Beitrag");
+  list_->Faelligkeiten->GUELTIG_VON = QDate(2023, 1, 1);
+  list_->Faelligkeiten->GUELTIG_BIS = QDate(2023, 12, 31);
+  list_->Faelligkeiten->FAELLIGKEITSDATUM = QDate(2023, 2, 28);
+  list_->Faelligkeiten->BEZAHLT = 0;
+  list_->Faelligkeiten->PostRow();
+  list_->SetModified(true);
+  ASSERT_EQ(list_->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  EXPECT_THAT(listValues(*list, "OFFENEFAELLIGKEITEN"), ElementsAre("2", "1", "4"));
+  list->sbStartFilterClick();
+  EXPECT_THAT(listValues(*list, "OFFENEFAELLIGKEITEN"), ElementsAre("2", "1", "4"));
+  EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n').toStdString();
+}
+
 TEST_F(MembershipsSearchFilters, EachFilterAndJoinNarrowsTheList) {
   struct Case {
     const char* name;

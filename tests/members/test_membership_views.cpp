@@ -66,7 +66,7 @@ class MembershipsViews : public testing::Test {
   int sued = 0;
 };
 
-TEST_F(MembershipsViews, PersonsAppearOnceWithTheMainPersonsKeysAndOnlyWithDistrictAndLanguage) {
+TEST_F(MembershipsViews, PersonsAppearOnceWithTheMainPersonsKeysWithOrWithoutLanguage) {
   const int anna = db.addAddress("ANNA", "Muster", "Anna", language);
   const int paul = db.addAddress("PAUL", "Muster", "Paul", language);
   const int ohne = db.addAddress("OHNE", "Ohne", "Sprache", 0);
@@ -77,8 +77,12 @@ TEST_F(MembershipsViews, PersonsAppearOnceWithTheMainPersonsKeysAndOnlyWithDistr
   membership(3, nord, {{solo, 1}}, 0);  // main person without address district
 
   auto view = qdl::createRecord<TMitgliedView>();
-  EXPECT_THAT(persons(*view),
-              ElementsAre("ANNA|ANNA|SUED|NORD", "PAUL|ANNA|SUED|NORD", "SOLO|||NORD"));
+  // The person without a language is a member like the others.
+  EXPECT_THAT(persons(*view), ElementsAre("ANNA|ANNA|SUED|NORD", "PAUL|ANNA|SUED|NORD",
+                                          "OHNE|ANNA|SUED|NORD", "SOLO|||NORD"));
+  ASSERT_TRUE(view->Open(QStringLiteral("Adresse.Vkey = 'OHNE'"), {}));
+  EXPECT_EQ(view->DOKUMENTSPRACHE, 0);
+  view->Close();
 }
 
 TEST_F(MembershipsViews, MainPersonKeysAreCachedWhileOpenAndReadAgainAtTheNextOpen) {

@@ -236,7 +236,9 @@ TEST_F(CompanyFormsTest, NameCountryAndCurrencyAreRequired) {
   EXPECT_EQ(form->laProvinz->text(), QStringLiteral("BZ"));
 
   form->sbSaveClick();
-  EXPECT_EQ(dialogs->texts, QStringList{form->MsgCheckInput});
+  // The box names the first field that failed and why.
+  EXPECT_EQ(dialogs->texts, QStringList{form->MsgCheckInput +
+                                        QStringLiteral("\r\nLand: Das Land darf nicht leer sein.")});
   EXPECT_EQ(Row(QStringLiteral("select count(*) from FIRMA")), QStringLiteral("0"));
 
   dialogs->texts.clear();

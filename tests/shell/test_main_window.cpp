@@ -485,7 +485,7 @@ TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndTheCareCaseList) {
     if (widget->isVisible() && widget->inherits("TfmBetreuungSearch")) ++shown;
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
-  // "Kalendarische Übersicht Quendorlast Mobil" opens a new planning board each time, undrawn.
+  // "Kalendarische Übersicht Quendorlast Mobil" opens a new planning board each time.
   Trigger("AcBetreuungPlanungsuebersicht");
   Trigger("AcBetreuungPlanungsuebersicht");
   shown = 0;

@@ -4,6 +4,7 @@
 // component names the program relies on.
 
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/ColorComboBox.h"
 #include "framework/ui/FrameworkTableForms.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uEnhEdit.h"
@@ -18,6 +19,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
@@ -375,6 +377,16 @@ TEST_F(BaseFormsEditTest, ViewModeDisablesEditingAndEnterInTheKeyPagesToAnotherR
                               form->sbTelefonDelete, form->sbTelefonCopy, form->sbNotizNew})
     EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
   EXPECT_TRUE(form->ControlMessages.empty());
+  // The window says that it only shows: in its title and by the read-only colour of its fields;
+  // the key, open for paging, keeps the normal one.
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("(schreibgeschützt)")))
+      << form->windowTitle().toStdString();
+  const QColor readOnly = qdl::colorFromStored(BaseConfig.ReadOnlyColor);
+  const QColor normal = QApplication::palette().color(QPalette::Base);
+  ASSERT_NE(readOnly, normal);
+  EXPECT_EQ(form->edName->palette().color(QPalette::Base), readOnly);
+  EXPECT_EQ(form->edNummer->palette().color(QPalette::Base), readOnly);
+  EXPECT_EQ(form->edvKey->palette().color(QPalette::Base), normal);
 
   form->activateWindow();
   form->edvKey->setFocus();
@@ -388,6 +400,14 @@ TEST_F(BaseFormsEditTest, ViewModeDisablesEditingAndEnterInTheKeyPagesToAnotherR
   PressKey(form->edvKey, Qt::Key_Return);
   EXPECT_EQ(dialogs->texts, QStringList{"Der eingegebene Schlüssel existiert nicht!"});
   EXPECT_TRUE(close(form)) << "nothing is asked in view mode";
+
+  // A window that edits shows neither.
+  form = open(TEditMode::emChange, id);
+  EXPECT_FALSE(form->windowTitle().contains(QStringLiteral("schreibgeschützt")));
+  EXPECT_FALSE(form->edName->isReadOnly());
+  EXPECT_EQ(form->edName->palette().color(QPalette::Base), normal);
+  dialogs->answers = {qdl::mrNo};
+  EXPECT_TRUE(close(form));
 }
 
 TEST_F(BaseFormsEditTest, ChecksAreCachedAndMarkedInEveryEditMode) {
