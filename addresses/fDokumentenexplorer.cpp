@@ -498,8 +498,8 @@ void TfrmDokumentenexplorer::LoadSubFolders(QTreeWidgetItem* node) {
   const QString path = NodePath(node);
   if (!folderExists(path) || !InsideRoot(path)) return;
   // A linked folder is no node: below it everything would lie wherever the link points.
-  QDirIterator entries(path, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden |
-                                 QDir::System);
+  QDirIterator entries(
+      path, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   QStringList names;
   while (entries.hasNext()) {
     entries.next();
@@ -566,8 +566,7 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
                       {folder + name + (isFolder ? QStringLiteral("/") : QString()),
                        isFolder ? QStringLiteral("/") : extension, kind + shown,
                        isFolder || linkedFolder ? 0.0 : static_cast<double>(info.size()) / 1000.0,
-                       modified,
-                       sortIndex}});
+                       modified, sortIndex}});
     }
     // In the order of the sort index, as the grid's own sort would give it (folders first, each
     // group by name, case ignored), without the grid comparing variants.

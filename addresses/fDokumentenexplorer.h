@@ -184,7 +184,7 @@ class TfrmDokumentenexplorer : public QWidget {
   QPoint dragStart_;
   QString msgInitError_, msgDeleteFolder_, msgDeleteRows_, msgDeleteFilesError_,
       msgDeleteFolderError_, msgWrongPassword_, msgRecycleInit_, msgCopied_, msgAskDelete_,
-      msgCopyFailed_, msgFileNotFound_, msgCannotOpen_, msgCopyPrefix_, msgLinkPrefix_,
-      msgTopNode_, msgKeyRefused_, msgTargetExists_, msgRecycleFailed_, msgOutsideRoot_,
-      msgStandardOutside_, msgRecycleOutside_;
+      msgCopyFailed_, msgFileNotFound_, msgCannotOpen_, msgCopyPrefix_, msgLinkPrefix_, msgTopNode_,
+      msgKeyRefused_, msgTargetExists_, msgRecycleFailed_, msgOutsideRoot_, msgStandardOutside_,
+      msgRecycleOutside_;
 };

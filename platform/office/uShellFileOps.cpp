@@ -118,7 +118,8 @@ QString freeTargetName(const QString& target) {
 
 bool copyLink(const QString& source, const QString& target) {
   QByteArray text(PATH_MAX, '\0');
-  const ssize_t length = ::readlink(QFile::encodeName(source).constData(), text.data(), text.size());
+  const ssize_t length =
+      ::readlink(QFile::encodeName(source).constData(), text.data(), text.size());
   if (length <= 0 || length >= text.size()) return false;
   text.truncate(length);
   return ::symlink(text.constData(), QFile::encodeName(target).constData()) == 0;

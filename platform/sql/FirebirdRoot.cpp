@@ -108,12 +108,14 @@ QString closedFolder(const QString& path) {
 }
 
 std::string lockFolderFailure(const QString& shared, const QString& fallback) {
-  QString text = QStringLiteral("Für die Sperrdateien der Datenbank lässt sich kein eigener Ordner "
-                                "einrichten: %1 ist belegt oder lässt sich nicht anlegen")
+  QString text = QStringLiteral(
+                     "Für die Sperrdateien der Datenbank lässt sich kein eigener Ordner "
+                     "einrichten: %1 ist belegt oder lässt sich nicht anlegen")
                      .arg(shared);
-  text += fallback.isEmpty()
-              ? QStringLiteral(", und einen Laufzeit- oder Datenordner des Benutzers gibt es nicht.")
-              : QStringLiteral(", ebenso %1.").arg(fallback);
+  text +=
+      fallback.isEmpty()
+          ? QStringLiteral(", und einen Laufzeit- oder Datenordner des Benutzers gibt es nicht.")
+          : QStringLiteral(", ebenso %1.").arg(fallback);
   return text.toStdString();
 }
 
@@ -181,8 +183,7 @@ QString chooseFirebirdUserFolder(const QString& shared, const QString& fallback)
   // a second instance must find the folder the first one took.
   if (!fallback.isEmpty() && isOwnFolder(fallback)) return closedFolder(fallback);
   if (makeOwnFolder(shared)) return closedFolder(shared);
-  if (fallback.isEmpty())
-    throw std::runtime_error(lockFolderFailure(shared, QString()));
+  if (fallback.isEmpty()) throw std::runtime_error(lockFolderFailure(shared, QString()));
   QDir().mkpath(QFileInfo(fallback).absolutePath());
   if (makeOwnFolder(fallback)) return closedFolder(fallback);
   throw std::runtime_error(lockFolderFailure(shared, fallback));

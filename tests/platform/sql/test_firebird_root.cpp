@@ -16,7 +16,6 @@
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <atomic>
@@ -127,7 +126,8 @@ TEST(FirebirdRootTest, LockFolderNameTakenByOthersGivesWayToThePlaceOfTheUsersOw
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString shared = temp.filePath(QStringLiteral("quendorlast-firebird-%1").arg(++n));
-    const QString fallback = temp.filePath(QStringLiteral("home%1/.local/share/Quendorlast/lock").arg(n));
+    const QString fallback =
+        temp.filePath(QStringLiteral("home%1/.local/share/Quendorlast/lock").arg(n));
     const QByteArray sharedName = QFile::encodeName(shared);
     switch (c.plant) {
       case Plant::OthersFolder:
@@ -208,8 +208,8 @@ TEST(FirebirdRootTest, OwnLockPlaceIsTheRuntimeFolderWhenItIsClosedElseTheDataFo
       {"runtime folder open to others",
        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther,
        runtime, data, data + QStringLiteral("/Quendorlast/firebird-lock-") + host},
-      {"no runtime folder, a relative data folder", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
-       QString(), QStringLiteral("relativ"),
+      {"no runtime folder, a relative data folder",
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, QString(), QStringLiteral("relativ"),
        home + QStringLiteral("/.local/share/Quendorlast/firebird-lock-") + host},
   };
   const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
@@ -232,7 +232,8 @@ TEST(FirebirdRootTest, OwnLockPlaceIsTheRuntimeFolderWhenItIsClosedElseTheDataFo
   restore("XDG_RUNTIME_DIR", savedRuntime);
   restore("XDG_DATA_HOME", savedData);
   restore("HOME", savedHome);
-  EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{"run"});
+  EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) ==
+              QStringList{"run"});
 }
 
 // Runs a Firebird tool on the test root; returns its exit code, printing its output.
