@@ -296,6 +296,12 @@ void TfrmDokumentenexplorer::TranslateTexts() {
   msgTargetExists_ = translated(
       QStringLiteral("Der Ordner kann nicht verschoben werden, da das Ziel bereits existiert: "),
       message);
+  msgOutsideRoot_ =
+      translated(QStringLiteral("Der Pfad führt aus der Dokumentenverwaltung hinaus: "), message);
+  msgStandardOutside_ = translated(
+      QStringLiteral("Der Standardordner führt aus der Dokumentenverwaltung hinaus: "), message);
+  msgRecycleOutside_ = translated(
+      QStringLiteral("Der Papierkorbordner führt aus der Dokumentenverwaltung hinaus: "), message);
   msgCopyPrefix_ = translated(QStringLiteral("Kopie von"), qdl::kFormTexts);
   msgLinkPrefix_ = translated(QStringLiteral("Verknüpfung mit"), qdl::kFormTexts);
   msgTopNode_ = translated(QStringLiteral("Dokumente"), qdl::kFormTexts);
@@ -443,6 +449,25 @@ bool TfrmDokumentenexplorer::RenameFolder(const QString& group, const QString& o
 
 QTreeWidgetItem* TfrmDokumentenexplorer::FocusedNode() const { return cxStruktur->currentItem(); }
 
+bool TfrmDokumentenexplorer::InsideRoot(const QString& path) const {
+  return qdl::liesInside(DocumentRoot, path);
+}
+
+bool TfrmDokumentenexplorer::CheckInsideRoot(const QString& path) {
+  if (InsideRoot(path)) return true;
+  showMessage(msgOutsideRoot_ + path, qdl::MsgDlgType::mtError);
+  return false;
+}
+
+QString TfrmDokumentenexplorer::StandardFolder() {
+  if (StandardName.isEmpty()) return {};
+  const QString standard = DocumentRoot + StandardName;
+  // A link there could take in a user's private files, or spread the object's elsewhere.
+  if (InsideRoot(standard)) return standard;
+  showMessage(msgStandardOutside_ + standard, qdl::MsgDlgType::mtError);
+  return {};
+}
+
 QString TfrmDokumentenexplorer::NodePath(const QTreeWidgetItem* node) const {
   return node ? node->text(qdl::tcFullPath) : QString();
 }
@@ -471,8 +496,10 @@ void TfrmDokumentenexplorer::LoadTree() {
 
 void TfrmDokumentenexplorer::LoadSubFolders(QTreeWidgetItem* node) {
   const QString path = NodePath(node);
-  if (!folderExists(path)) return;
-  QDirIterator entries(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  if (!folderExists(path) || !InsideRoot(path)) return;
+  // A linked folder is no node: below it everything would lie wherever the link points.
+  QDirIterator entries(
+      path, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   QStringList names;
   while (entries.hasNext()) {
     entries.next();
@@ -509,7 +536,7 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
   const QString folder = NodePath(node);
   model->SetFields({QStringLiteral("FULLFILENAME"), QStringLiteral("TYP"), QStringLiteral("CAPTION"),
                     QStringLiteral("SIZE"), QStringLiteral("MODIFY"), QStringLiteral("SORTINDEX")});
-  if (folderExists(folder)) {
+  if (folderExists(folder) && InsideRoot(folder)) {
     // Asked once per listing rather than once per file.
     const QStringList ignored = IgnoredExtensions.split(u';');
     struct Entry {
@@ -523,8 +550,12 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
       const QFileInfo info = entries.fileInfo();
       const QString name = info.fileName();
       if (name.startsWith(u'~')) continue;
-      const bool isFolder = info.isDir();
-      if (isFolder ? !IsFolderAllowed(name) : !qdl::isListedFile(name, ignored)) continue;
+      // A link is a row of its own, never a folder to enter; one to a folder is listed like
+      // a folder would be.
+      const bool linkedFolder = info.isSymLink() && info.isDir();
+      const bool isFolder = info.isDir() && !info.isSymLink();
+      if (isFolder || linkedFolder ? !IsFolderAllowed(name) : !qdl::isListedFile(name, ignored))
+        continue;
       const QString extension = isFolder ? QString() : qdl::fileExtension(name);
       const QString shown = isFolder || ShowExtensions ? name : qdl::removeExtension(name, extension);
       const QChar kind = isFolder ? u'0' : u'1';
@@ -534,8 +565,8 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
       rows.push_back({sortIndex,
                       {folder + name + (isFolder ? QStringLiteral("/") : QString()),
                        isFolder ? QStringLiteral("/") : extension, kind + shown,
-                       isFolder ? 0.0 : static_cast<double>(info.size()) / 1000.0, modified,
-                       sortIndex}});
+                       isFolder || linkedFolder ? 0.0 : static_cast<double>(info.size()) / 1000.0,
+                       modified, sortIndex}});
     }
     // In the order of the sort index, as the grid's own sort would give it (folders first, each
     // group by name, case ignored), without the grid comparing variants.
@@ -682,13 +713,18 @@ void TfrmDokumentenexplorer::SetButtonState() {
 }
 
 void TfrmDokumentenexplorer::LoadStandard() {
-  const QString standard = DocumentRoot + StandardName;
-  if (StandardName.isEmpty() || !folderExists(standard) || CurrentFolder.isEmpty()) return;
-  if (!QDir().mkpath(CurrentFolder)) return;
+  if (StandardName.isEmpty() || CurrentFolder.isEmpty() ||
+      !folderExists(DocumentRoot + StandardName))
+    return;
+  const QString standard = StandardFolder();
+  if (standard.isEmpty() || !CheckInsideRoot(CurrentFolder) || !QDir().mkpath(CurrentFolder))
+    return;
   const QFileInfoList entries = QDir(standard).entryInfoList(
       QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+  // Links in the standard folder are copied as links; a folder of the object's that is a link
+  // takes nothing in.
   for (const QFileInfo& entry : entries)
-    if (!entry.fileName().startsWith(u'~'))
+    if (!entry.fileName().startsWith(u'~') && InsideRoot(CurrentFolder + entry.fileName()))
       ShellCopyFile(this, entry.filePath(), CurrentFolder + entry.fileName(), false);
   const QFileInfoList copied =
       QDir(CurrentFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
@@ -722,6 +758,7 @@ void TfrmDokumentenexplorer::ShowDocumentDialog(int kind) {
     item = QFileInfo(selected.first()).fileName();
     folder = QFileInfo(selected.first()).absolutePath() + u'/';
   }
+  if (!CheckInsideRoot(folder)) return;
   TfmDokumentenexplorerNewEdit dialog(this);
   dialog.setWindowFlag(Qt::Window);
   dialog.Init(kind, folder, TemplateRoot, item, DeleteAfterInsert);
@@ -733,7 +770,7 @@ void TfrmDokumentenexplorer::ShowDocumentDialog(int kind) {
 }
 
 void TfrmDokumentenexplorer::CreateLink(const QString& folder) {
-  if (folder.isEmpty() || !QDir().mkpath(folder)) return;
+  if (folder.isEmpty() || !CheckInsideRoot(folder) || !QDir().mkpath(folder)) return;
   const QString target = qdl::chooseDocumentFile(qdl::DocumentChoice::LinkTarget, this, {});
   if (target.isEmpty()) return;
   // A symbolic link keeps the target's extension, so it opens with the target's program.
@@ -753,7 +790,8 @@ void TfrmDokumentenexplorer::SaveCopyAs() {
   // The save dialog has asked before replacing: the user wants that very name.
   if (QFileInfo(target).isFile() && QFileInfo(target).canonicalFilePath() != QFileInfo(selected.first()).canonicalFilePath())
     QFile::remove(target);
-  ShellCopyFile(this, selected.first(), target, false);
+  // The user's own copy of what the row shows: a link gives its target's content.
+  ShellCopyFile(this, QFileInfo(selected.first()).canonicalFilePath(), target, false);
 }
 
 void TfrmDokumentenexplorer::SendSelectedFiles() {

@@ -165,6 +165,13 @@ class TfrmDokumentenexplorer : public QWidget {
   QString BuildObjectFolderPath(const QString& group, const QString& objectFolder,
                                 const QString& extra);
   bool RootMissing();
+  // Whether the path, its links followed, lies inside the document root; the Check form says
+  // so when not.
+  bool InsideRoot(const QString& path) const;
+  bool CheckInsideRoot(const QString& path);
+  // The standard folder's path; empty when there is none or, with the message, when it leads
+  // out of the root.
+  QString StandardFolder();
   void ReloadAndGoBack();
   QIcon TypeIcon(const QString& typeKey);
   void StartRowDrag();
@@ -177,6 +184,7 @@ class TfrmDokumentenexplorer : public QWidget {
   QPoint dragStart_;
   QString msgInitError_, msgDeleteFolder_, msgDeleteRows_, msgDeleteFilesError_,
       msgDeleteFolderError_, msgWrongPassword_, msgRecycleInit_, msgCopied_, msgAskDelete_,
-      msgCopyFailed_, msgFileNotFound_, msgCannotOpen_, msgCopyPrefix_, msgLinkPrefix_,
-      msgTopNode_, msgKeyRefused_, msgTargetExists_, msgRecycleFailed_;
+      msgCopyFailed_, msgFileNotFound_, msgCannotOpen_, msgCopyPrefix_, msgLinkPrefix_, msgTopNode_,
+      msgKeyRefused_, msgTargetExists_, msgRecycleFailed_, msgOutsideRoot_, msgStandardOutside_,
+      msgRecycleOutside_;
 };

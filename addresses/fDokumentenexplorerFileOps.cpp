@@ -62,8 +62,10 @@ void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem
   if (!node || !Editable) return;
   cxStruktur->setCurrentItem(node);
   const QString folder = NodePath(node);
+  if (!CheckInsideRoot(folder)) return;
   QStringList copied;
   QStringList folders;
+  QStringList refused;
   int maximum = static_cast<int>(paths.size());
   ShowProgress(QStringLiteral("Kopiere Dateien"), maximum);
   for (const QString& dropped : paths) {
@@ -79,16 +81,32 @@ void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem
       for (const QString& relative : files) {
         if (relative.endsWith(u'/')) continue;
         const QString source = path + u'/' + relative;
-        if (CopyDocument(source, folder + name + u'/' + relative, false)) copied.append(source);
+        const QString target = folder + name + u'/' + relative;
+        // A folder of that name that is a link would take the files elsewhere.
+        if (!InsideRoot(target)) {
+          refused.append(target);
+        } else if (QFileInfo(source).isSymLink()) {
+          // A link inside the folder stays a link: its target is no part of what was dropped.
+          if (!existsOrDanglingLink(target) && QDir().mkpath(QFileInfo(target).absolutePath()) &&
+              office::copyLink(source, target))
+            copied.append(source);
+        } else if (CopyDocument(source, target, false)) {
+          copied.append(source);
+        }
         StepProgress();
       }
       folders.append(path);
+    } else if (!InsideRoot(folder + info.fileName())) {
+      refused.append(folder + info.fileName());
     } else if (CopyDocument(path, folder + info.fileName(), false)) {
       copied.append(path);
     }
     StepProgress();
   }
   HideProgress();
+  if (!refused.isEmpty())
+    qdl::messageDlg(msgOutsideRoot_ + qdl::copiedFilesText(refused), qdl::MsgDlgType::mtError,
+                    qdl::mbOK);
   if (!folders.isEmpty()) {
     LoadTree();
     if (!RememberedFolder.isEmpty() && existsOrDanglingLink(RememberedFolder)) GotoDir(RememberedFolder);
@@ -135,12 +153,24 @@ bool TfrmDokumentenexplorer::DeleteFileOrFolder(const QString& path) {
 
 bool TfrmDokumentenexplorer::DeleteToRecycle(const QString& path) {
   const QString item = qdl::withoutFinalSlash(path);
-  if (item.isEmpty() || !existsOrDanglingLink(item) || !CheckDeletePassword()) return false;
+  if (item.isEmpty() || !existsOrDanglingLink(item)) return false;
   if (DocumentRoot.trimmed().isEmpty()) {
     qdl::messageDlg(msgInitError_, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
+  // The item itself is moved, a link as a link: it has to lie in the root, where it points
+  // does not matter.
+  if (!qdl::entryLiesInside(DocumentRoot, item)) {
+    qdl::messageDlg(msgOutsideRoot_ + item, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
+  if (!CheckDeletePassword()) return false;
   const QString recycle = DocumentRoot + QStringLiteral("Papierkorb");
+  // A recycle folder that is a link would carry deleted items out of the shared tree.
+  if (!InsideRoot(recycle)) {
+    qdl::messageDlg(msgRecycleOutside_ + recycle, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
   if (!QDir().mkpath(recycle)) {
     qdl::messageDlg(msgRecycleInit_, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
@@ -150,7 +180,7 @@ bool TfrmDokumentenexplorer::DeleteToRecycle(const QString& path) {
       recycle + u'/' +
       qdl::recycleName(info.fileName(), info.isDir() && !info.isSymLink(), qdl::currentDateTime());
   // A failed move leaves the item where it is; the caller reports the failure.
-  return ShellMoveFile(this, item, target, true);
+  return InsideRoot(target) && ShellMoveFile(this, item, target, true);
 }
 
 bool TfrmDokumentenexplorer::CheckDeletePassword() {
@@ -234,14 +264,29 @@ void TfrmDokumentenexplorer::InsertFilesOrOrder() {
   clipboard->clear();
   const QString target = qdl::withFinalSlash(PasteTarget);
   bool done = false;
+  QStringList refused;
   for (const QString& entry : std::as_const(ClipboardFiles)) {
     const QString source = qdl::withoutFinalSlash(entry);
     const QString name = QFileInfo(source).fileName();
+    const QString destination = target + (move ? name : msgCopyPrefix_ + u' ' + name);
+    // Only what lies in the root is moved out of its place; nothing arrives outside it (an
+    // existing destination that is a link to a folder would receive the entry).
+    if (!InsideRoot(destination)) {
+      refused.append(destination);
+      continue;
+    }
+    if (move && !qdl::entryLiesInside(DocumentRoot, source)) {
+      refused.append(source);
+      continue;
+    }
     if (move)
-      done = ShellMoveFile(this, source, target + name, false);
+      done = ShellMoveFile(this, source, destination, false);
     else
-      done = ShellCopyFile(this, source, target + msgCopyPrefix_ + u' ' + name, false);
+      done = ShellCopyFile(this, source, destination, false);
   }
+  if (!refused.isEmpty())
+    qdl::messageDlg(msgOutsideRoot_ + qdl::copiedFilesText(refused), qdl::MsgDlgType::mtError,
+                    qdl::mbOK);
   ClipboardFiles.clear();
   // A paste ends the cut.
   ClipboardMode = qdl::kClipboardCopy;
@@ -256,7 +301,8 @@ void TfrmDokumentenexplorer::InsertFilesOrOrder() {
 
 void TfrmDokumentenexplorer::SaveAsStandard() {
   if (StandardName.isEmpty() || CurrentFolder.isEmpty()) return;
-  const QString standard = DocumentRoot + StandardName;
+  const QString standard = StandardFolder();
+  if (standard.isEmpty() || !CheckInsideRoot(CurrentFolder)) return;
   DeleteToRecycle(standard);
   if (existsOrDanglingLink(standard) || !QDir().mkpath(standard)) return;
   const QFileInfoList entries = QDir(CurrentFolder).entryInfoList(
@@ -267,7 +313,8 @@ void TfrmDokumentenexplorer::SaveAsStandard() {
 }
 
 void TfrmDokumentenexplorer::DeleteStandard() {
-  if (!StandardName.isEmpty()) DeleteFileOrFolder(DocumentRoot + StandardName);
+  const QString standard = StandardFolder();
+  if (!standard.isEmpty()) DeleteFileOrFolder(standard);
 }
 
 // --- dragging ---

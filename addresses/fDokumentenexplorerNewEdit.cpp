@@ -22,6 +22,12 @@
 
 namespace {
 
+// The file a chosen path names, its links followed; the path itself when it names nothing.
+QString linkFollowed(const QString& path) {
+  const QString followed = QFileInfo(path).canonicalFilePath();
+  return followed.isEmpty() ? path : followed;
+}
+
 QString translated(const QString& text, int kind) {
   return Translator ? Translator->TranslateText(text, kind) : text;
 }
@@ -255,14 +261,16 @@ void TfmDokumentenexplorerNewEdit::sbSaveClick() {
       const QString target = TargetFolder + name + Extension;
       if (RefuseExisting(target, msgFileExists_)) return;
       ResultFile = target;
-      ShellCopyFile(this, edVorlage->text(), target, false);
+      // A template that is a link gives its content, not a second link to the template.
+      ShellCopyFile(this, linkFollowed(edVorlage->text()), target, false);
       Finish(qdl::mrOk);
       return;
     }
     case qdl::dkNewFromFile: {
       const QString target = TargetFolder + name + Extension;
       if (RefuseExisting(target, msgFileExists_)) return;
-      if (ShellCopyFile(this, SourceFile, target, false) && cbDeleteAfterInsert->isChecked())
+      if (ShellCopyFile(this, linkFollowed(SourceFile), target, false) &&
+          cbDeleteAfterInsert->isChecked())
         QFile::remove(SourceFile);
       Finish(qdl::mrOk);
       return;

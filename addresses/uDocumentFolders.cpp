@@ -86,11 +86,17 @@ bool safeGroupPath(const QString& text, QString& path) {
 
 namespace {
 
-// The path with its longest existing part resolved through its links.
+bool isPresent(const QString& path) {
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+// The path with its longest existing part resolved through its links; empty when that part
+// holds a dangling link, which could be made to lead anywhere.
 QString resolvedPath(const QString& path) {
   QString existing = QDir::cleanPath(QDir::current().absoluteFilePath(path));
   QStringList rest;
-  while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+  while (!existing.isEmpty() && !isPresent(existing)) {
     const qsizetype slash = existing.lastIndexOf(u'/');
     if (slash < 0) return {};
     rest.prepend(existing.mid(slash + 1));
@@ -111,6 +117,18 @@ bool liesInside(const QString& folder, const QString& path) {
   if (base.isEmpty() || full.isEmpty()) return false;
   const QString prefix = withFinalSlash(base);
   return full.startsWith(prefix) && full.size() > prefix.size();
+}
+
+bool entryLiesInside(const QString& folder, const QString& path) {
+  if (folder.isEmpty() || path.isEmpty()) return false;
+  const QString entry = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const qsizetype slash = entry.lastIndexOf(u'/');
+  const QString name = entry.mid(slash + 1);
+  if (slash <= 0 || name.isEmpty() || name == QLatin1String("..")) return false;
+  const QString base = resolvedPath(folder);
+  const QString parent = resolvedPath(entry.left(slash));
+  if (base.isEmpty() || parent.isEmpty()) return false;
+  return withFinalSlash(parent).startsWith(withFinalSlash(base));
 }
 
 QString withoutFinalSlash(const QString& path) {

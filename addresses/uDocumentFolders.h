@@ -48,8 +48,11 @@ QString safeEntryName(const QString& text);
 bool safeGroupPath(const QString& text, QString& path);
 
 // True when path, with the links of its existing part followed, lies strictly inside folder
-// (links of folder followed as well).
+// (links of folder followed as well). A dangling link on the way never lies inside.
 bool liesInside(const QString& folder, const QString& path);
+// True when the entry path itself (a link not followed, its folders' links followed) lies
+// strictly inside folder: what moving, renaming or deleting the entry touches.
+bool entryLiesInside(const QString& folder, const QString& path);
 
 // The path without a final "/" (a lone "/" stays).
 QString withoutFinalSlash(const QString& path);

@@ -8,6 +8,9 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <climits>
+#include <unistd.h>
+
 namespace {
 enum class Operation { Copy, Move, Rename };
 
@@ -18,7 +21,9 @@ bool isExistingPath(const QString& path) {
 
 bool copyTree(const QString& source, const QString& target) {
   const QFileInfo info(source);
-  if (!info.isDir() || info.isSymLink()) return QFile::copy(source, target);
+  // A link is copied as a link: reading through it could take in anything it points to.
+  if (info.isSymLink()) return office::copyLink(source, target);
+  if (!info.isDir()) return QFile::copy(source, target);
   if (!QDir().mkdir(target)) return false;
   const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                            QDir::System | QDir::NoDotAndDotDot);
@@ -37,6 +42,10 @@ bool moveTree(const QString& source, const QString& target) {
     }
     return QDir(source).removeRecursively();
   }
+  // QFile::rename would copy a link's target's content where renaming fails.
+  if (QFileInfo(source).isSymLink())
+    return QDir().rename(source, target) ||
+           (office::copyLink(source, target) && QFile::remove(source));
   return QFile::rename(source, target);
 }
 
@@ -105,6 +114,15 @@ QString freeTargetName(const QString& target) {
     candidate = info.absolutePath() + u'/' + base + QStringLiteral(" (%1)").arg(n++) + extension;
   } while (isExistingPath(candidate));
   return candidate;
+}
+
+bool copyLink(const QString& source, const QString& target) {
+  QByteArray text(PATH_MAX, '\0');
+  const ssize_t length =
+      ::readlink(QFile::encodeName(source).constData(), text.data(), text.size());
+  if (length <= 0 || length >= text.size()) return false;
+  text.truncate(length);
+  return ::symlink(text.constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 bool shellDeleteFile(QObject* /*ownerWindow*/, const QString& source, bool silent) {

@@ -1,7 +1,8 @@
 #pragma once
 // Copying, moving, renaming and deleting files and folders the way the desktop's file manager
 // does: nothing is overwritten (a taken name gets " (2)", " (3)" ...), deleting goes to the
-// desktop's trash so that it can be undone there.
+// desktop's trash so that it can be undone there. Links, also inside a folder, are copied and
+// moved as links, never read through.
 
 #include <QtCore/QString>
 
@@ -23,6 +24,9 @@ namespace office {
 
 // Moves source to the desktop's trash (freedesktop.org trash: $XDG_DATA_HOME/Trash).
 bool shellDeleteFile(QObject* ownerWindow, const QString& source, bool silent);
+
+// Makes target a symbolic link with the same target text as the link source.
+bool copyLink(const QString& source, const QString& target);
 
 // The target itself when free, else the target with " (2)", " (3)" ... before its extension.
 QString freeTargetName(const QString& target);

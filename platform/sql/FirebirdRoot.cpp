@@ -5,12 +5,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSysInfo>
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <mutex>
+#include <pwd.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -77,6 +78,47 @@ void linkEntry(const QString& target, const QString& link) {
     throw std::runtime_error("Cannot link " + link.toStdString() + " to " + target.toStdString());
 }
 
+// Whether path is a real folder (no link) of this user's.
+bool isOwnFolder(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == geteuid();
+}
+
+// Makes the folder (mode 0700) unless it is there; whether it is a real folder of this user's.
+// Anyone may take a name in /tmp first: a link, a file or another user's folder is not ours.
+bool makeOwnFolder(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return false;
+  return isOwnFolder(path);
+}
+
+// The folder, closed to others.
+QString closedFolder(const QString& path) {
+  struct stat info {};
+  const QByteArray name = QFile::encodeName(path);
+  if (::lstat(name.constData(), &info) != 0 ||
+      ((info.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0))
+    throw std::runtime_error(
+        QStringLiteral("Der Ordner %1 für die Sperrdateien der Datenbank lässt sich nicht für "
+                       "andere Benutzer sperren.")
+            .arg(path)
+            .toStdString());
+  return path;
+}
+
+std::string lockFolderFailure(const QString& shared, const QString& fallback) {
+  QString text = QStringLiteral(
+                     "Für die Sperrdateien der Datenbank lässt sich kein eigener Ordner "
+                     "einrichten: %1 ist belegt oder lässt sich nicht anlegen")
+                     .arg(shared);
+  text +=
+      fallback.isEmpty()
+          ? QStringLiteral(", und einen Laufzeit- oder Datenordner des Benutzers gibt es nicht.")
+          : QStringLiteral(", ebenso %1.").arg(fallback);
+  return text.toStdString();
+}
+
 }  // namespace
 
 QString systemFirebirdDir() {
@@ -110,21 +152,49 @@ void prepareFirebirdRoot(const QString& dir, int serverPort) {
   }
 }
 
-QString firebirdUserFolder() {
+namespace detail {
+
+QString firebirdFallbackFolder() {
   const uid_t uid = geteuid();
-  const QByteArray path = "/tmp/quendorlast-firebird-" + QByteArray::number(uid);
-  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-    throw std::runtime_error("Cannot create " + path.toStdString() + ": " + std::strerror(errno));
-  // Anyone may make a name in /tmp: take only a real folder of this user's, closed to others.
+  // The runtime folder is the user's alone, local to this machine and emptied at logout.
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   struct stat info {};
-  if (::lstat(path.constData(), &info) != 0)
-    throw std::runtime_error("Cannot read " + path.toStdString() + ": " + std::strerror(errno));
-  if (!S_ISDIR(info.st_mode) || info.st_uid != uid)
-    throw std::runtime_error(path.toStdString() +
-                             " is no folder of this user's; remove it and start again");
-  if ((info.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
-    throw std::runtime_error("Cannot close " + path.toStdString() + ": " + std::strerror(errno));
-  return QFile::decodeName(path);
+  if (runtime.startsWith('/') && ::lstat(runtime.constData(), &info) == 0 &&
+      S_ISDIR(info.st_mode) && info.st_uid == uid && (info.st_mode & 077) == 0)
+    return QFile::decodeName(runtime) + QStringLiteral("/quendorlast-firebird");
+  QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  if (!dataHome.startsWith('/')) {
+    QByteArray home = qgetenv("HOME");
+    if (!home.startsWith('/')) {
+      const passwd* entry = ::getpwuid(uid);
+      home = entry && entry->pw_dir ? QByteArray(entry->pw_dir) : QByteArray();
+    }
+    if (!home.startsWith('/')) return {};
+    dataHome = home + "/.local/share";
+  }
+  // A home folder may be shared by several machines; the engines of two machines must never
+  // meet on one lock file.
+  return QFile::decodeName(dataHome) + QStringLiteral("/Quendorlast/firebird-lock-") +
+         QSysInfo::machineHostName();
+}
+
+QString chooseFirebirdUserFolder(const QString& shared, const QString& fallback) {
+  // Once in use the other place stays first, also when the shared name becomes free again:
+  // a second instance must find the folder the first one took.
+  if (!fallback.isEmpty() && isOwnFolder(fallback)) return closedFolder(fallback);
+  if (makeOwnFolder(shared)) return closedFolder(shared);
+  if (fallback.isEmpty()) throw std::runtime_error(lockFolderFailure(shared, QString()));
+  QDir().mkpath(QFileInfo(fallback).absolutePath());
+  if (makeOwnFolder(fallback)) return closedFolder(fallback);
+  throw std::runtime_error(lockFolderFailure(shared, fallback));
+}
+
+}  // namespace detail
+
+QString firebirdUserFolder() {
+  return detail::chooseFirebirdUserFolder(
+      QStringLiteral("/tmp/quendorlast-firebird-%1").arg(geteuid()),
+      detail::firebirdFallbackFolder());
 }
 
 void useFirebirdRoot(const QString& dir) {

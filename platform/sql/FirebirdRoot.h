@@ -25,12 +25,13 @@ void prepareFirebirdRoot(const QString& dir, int serverPort = 0);
 // std::logic_error; std::runtime_error when the user's folder cannot be made safe.
 void useFirebirdRoot(const QString& dir);
 
-// The folder of this user's engine lock and temporary files: "quendorlast-firebird-<uid>" in
-// /tmp, mode 0700. The engine's default, /tmp/firebird, belongs to the server package's group
-// (or to whichever user's engine made it first), so no other user could open a database
-// embedded. Every process of one user finds the same folder, so that they coordinate on a
-// database file they share. Made when missing; refused (std::runtime_error) when it is a link,
-// no folder, or another user's.
+// The folder of this user's engine lock and temporary files, mode 0700. The engine's default,
+// /tmp/firebird, belongs to the server package's group (or to whichever user's engine made it
+// first), so no other user could open a database embedded. Every process of one user finds the
+// same folder, so that they coordinate on a database file they share: "quendorlast-firebird-<uid>"
+// in /tmp, or, when another user holds that name (a link, a file, a folder of theirs) or the other
+// place is in use already, firebirdFallbackFolder(). Throws std::runtime_error (a German text)
+// when neither can be a real folder of this user's.
 QString firebirdUserFolder();
 
 // Whether this process's Firebird client has started; `root` receives the FIREBIRD folder it
@@ -38,6 +39,14 @@ QString firebirdUserFolder();
 bool firebirdClientStarted(QString* root = nullptr);
 
 namespace detail {
+// The place only this user can make: "quendorlast-firebird" in $XDG_RUNTIME_DIR when that is a
+// folder of the user's closed to others, else "Quendorlast/firebird-lock-<host name>" in the
+// user's data folder ($XDG_DATA_HOME, ~/.local/share); empty without either.
+QString firebirdFallbackFolder();
+// firebirdUserFolder() with its two places given: fallback when it is a folder of this user's
+// already, else shared when that is or can be made one, else fallback made now.
+QString chooseFirebirdUserFolder(const QString& shared, const QString& fallback);
+
 // Called by the backend once, right before the Firebird client library is first used.
 void noteFirebirdClientStart();
 }  // namespace detail

@@ -11,16 +11,26 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QSysInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <csignal>
+#include <iostream>
 #include <unistd.h>
 
 namespace test_firebird_root {
+
+// A real folder (no link) of this user's, closed to others.
+bool isClosedFolderOfOurs(const QString& path) {
+  struct stat info {};
+  return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
 
 QString readFile(const QString& path) {
   QFile file(path);
@@ -85,16 +95,145 @@ TEST(FirebirdRootTest, ClientCannotMoveToAnotherRootOnceStarted) {
 TEST(FirebirdRootTest, LockAndTemporaryFilesGoToAFolderOfTheUsersOwn) {
   testsupport::firebirdRoot();
   const QString folder = db::firebirdUserFolder();
-  EXPECT_EQ(folder, QStringLiteral("/tmp/quendorlast-firebird-%1").arg(geteuid()));
-  const QFileInfo info(folder);
-  EXPECT_TRUE(info.isDir() && !info.isSymLink());
-  EXPECT_EQ(info.ownerId(), geteuid());
-  EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                  QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
-            QFile::Permissions());
+  // The shared name, unless this user's own place was taken into use before.
+  EXPECT_TRUE(folder == QStringLiteral("/tmp/quendorlast-firebird-%1").arg(geteuid()) ||
+              folder == db::detail::firebirdFallbackFolder())
+      << folder.toStdString();
+  EXPECT_TRUE(isClosedFolderOfOurs(folder));
   // Set for the engine of this process and whatever it starts.
   EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), folder);
   EXPECT_EQ(qEnvironmentVariable("FIREBIRD_TMP"), folder);
+}
+
+// Another local user can take the shared name first; the user's own place serves instead, and
+// every later process of the user finds it again, also once the name is free.
+TEST(FirebirdRootTest, LockFolderNameTakenByOthersGivesWayToThePlaceOfTheUsersOwn) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString elsewhere = temp.filePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  enum class Plant { OthersFolder, LinkToOurFolder, DanglingLink, File };
+  const struct {
+    const char* name;
+    Plant plant;
+  } cases[] = {
+      {"another user's folder", Plant::OthersFolder},
+      {"a link to a folder of ours", Plant::LinkToOurFolder},
+      {"a dangling link", Plant::DanglingLink},
+      {"a file", Plant::File},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString shared = temp.filePath(QStringLiteral("quendorlast-firebird-%1").arg(++n));
+    const QString fallback =
+        temp.filePath(QStringLiteral("home%1/.local/share/Quendorlast/lock").arg(n));
+    const QByteArray sharedName = QFile::encodeName(shared);
+    switch (c.plant) {
+      case Plant::OthersFolder:
+        if (geteuid() != 0) {
+          std::cout << "planting another user's folder needs root\n";
+          continue;
+        }
+        ASSERT_EQ(::mkdir(sharedName.constData(), 0777), 0);
+        ASSERT_EQ(::chown(sharedName.constData(), 65534, 65534), 0);
+        break;
+      case Plant::LinkToOurFolder:
+        ASSERT_TRUE(QFile::link(elsewhere, shared));
+        break;
+      case Plant::DanglingLink:
+        ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("nowhere")), shared));
+        break;
+      case Plant::File:
+        ASSERT_TRUE(QFile(shared).open(QIODevice::WriteOnly));
+        break;
+    }
+    EXPECT_EQ(db::detail::chooseFirebirdUserFolder(shared, fallback), fallback);
+    EXPECT_TRUE(isClosedFolderOfOurs(fallback));
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(QStringLiteral("nowhere"))));
+    // A second instance, and one after the name was freed, meet the first on the same folder.
+    EXPECT_EQ(db::detail::chooseFirebirdUserFolder(shared, fallback), fallback);
+    ASSERT_EQ(::remove(sharedName.constData()), 0);
+    EXPECT_EQ(db::detail::chooseFirebirdUserFolder(shared, fallback), fallback);
+    EXPECT_FALSE(QFileInfo::exists(shared));
+  }
+
+  // A free name is made and used, the other place left alone; a folder of ours open to others is
+  // closed.
+  const QString shared = temp.filePath(QStringLiteral("frei"));
+  const QString fallback = temp.filePath(QStringLiteral("unbenutzt"));
+  EXPECT_EQ(db::detail::chooseFirebirdUserFolder(shared, fallback), shared);
+  EXPECT_TRUE(isClosedFolderOfOurs(shared));
+  EXPECT_FALSE(QFileInfo::exists(fallback));
+  ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+  EXPECT_EQ(db::detail::chooseFirebirdUserFolder(shared, fallback), shared);
+  EXPECT_TRUE(isClosedFolderOfOurs(shared));
+
+  // With both places taken the program says so, in German, naming both.
+  const QString takenShared = temp.filePath(QStringLiteral("belegt"));
+  const QString takenFallback = temp.filePath(QStringLiteral("auch-belegt"));
+  ASSERT_TRUE(QFile::link(elsewhere, takenShared));
+  ASSERT_TRUE(QFile::link(elsewhere, takenFallback));
+  try {
+    db::detail::chooseFirebirdUserFolder(takenShared, takenFallback);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    const QString text = QString::fromUtf8(error.what());
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "Für die Sperrdateien der Datenbank lässt sich kein eigener Ordner einrichten: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(takenShared) && text.contains(takenFallback)) << text.toStdString();
+  }
+  EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// The user's own place: the runtime folder when it is the user's and closed, else the data folder.
+TEST(FirebirdRootTest, OwnLockPlaceIsTheRuntimeFolderWhenItIsClosedElseTheDataFolder) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString runtime = temp.filePath(QStringLiteral("run"));
+  const QString data = temp.filePath(QStringLiteral("data"));
+  const QString home = temp.filePath(QStringLiteral("home"));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  const QString host = QSysInfo::machineHostName();
+  const struct {
+    const char* name;
+    QFile::Permissions runtimeMode;
+    QString runtime;
+    QString dataHome;
+    QString expected;
+  } cases[] = {
+      {"runtime folder closed to others", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
+       runtime, data, runtime + QStringLiteral("/quendorlast-firebird")},
+      {"runtime folder open to others",
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther,
+       runtime, data, data + QStringLiteral("/Quendorlast/firebird-lock-") + host},
+      {"no runtime folder, a relative data folder",
+       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, QString(), QStringLiteral("relativ"),
+       home + QStringLiteral("/.local/share/Quendorlast/firebird-lock-") + host},
+  };
+  const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QFile::setPermissions(runtime, c.runtimeMode));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtime));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(c.dataHome));
+    EXPECT_EQ(db::detail::firebirdFallbackFolder(), c.expected);
+  }
+  const auto restore = [](const char* name, const QByteArray& value) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  };
+  restore("XDG_RUNTIME_DIR", savedRuntime);
+  restore("XDG_DATA_HOME", savedData);
+  restore("HOME", savedHome);
+  EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) ==
+              QStringList{"run"});
 }
 
 // Runs a Firebird tool on the test root; returns its exit code, printing its output.
