@@ -99,7 +99,10 @@ TEST_F(MembershipsSeats, AMembershipNumberTakenMeanwhileIsTakenAgainOnce) {
   ASSERT_EQ(one->VKey, two->VKey);
   ASSERT_EQ(one->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
   const TBaseResult result =
-      two->WriteDataNumbered([&] { two->VKey = QString::number(two->GetNextNumber()); });
+      two->WriteDataNumbered([&] {
+        two->VKey = QString::number(two->GetNextNumber());
+        return true;
+      });
   ASSERT_EQ(result, TBaseResult::bcOK) << LastErrorText.toStdString();
   EXPECT_THAT(memberstest::queryRows(*first, QStringLiteral("select VKEY from MITGLIEDSCHAFT "
                                                             "order by 1")),
