@@ -427,34 +427,49 @@ bool TDBStrukturUpdateBase::Lock() {
     }
   };
   lockRefusal_.clear();
+  OpenLockConnection();
   // The holder's attachment goes with the lock: a seat that was killed is seen to be gone.
-  const QString attachment =
-      hasWorkAttachment_
-          ? QStringLiteral(", WorkAttachment = CURRENT_CONNECTION, WorkAttachmentUser = CURRENT_USER")
-          : QString();
-  if (attempt(QStringLiteral("Update ") + VersionTableName +
-                  QStringLiteral(" set WorkInProgress = :WorkInProgress, WorkUser = :WorkUser, "
-                                 "WorkSince = CURRENT_TIMESTAMP") +
-                  attachment +
-                  QStringLiteral(" where WorkInProgress = 0 or WorkInProgress is null"),
-              {{QStringLiteral("WorkInProgress"), 1},
-               {QStringLiteral("WorkUser"), GetWindowsUserName()}})) {
-    locked_ = true;
-    lockAttachment_ = hasWorkAttachment_ ? CurrentAttachment() : 0;
-    return true;
+  std::vector<std::pair<QString, QVariant>> params{
+      {QStringLiteral("WorkInProgress"), 1}, {QStringLiteral("WorkUser"), GetWindowsUserName()}};
+  QString attachment;
+  if (lockAttachment_ != 0) {
+    attachment = QStringLiteral(", WorkAttachment = :Attachment, WorkAttachmentUser = CURRENT_USER");
+    params.emplace_back(QStringLiteral("Attachment"), lockAttachment_);
   }
-  locked_ = TakeOverStaleLock();
-  lockAttachment_ = locked_ && hasWorkAttachment_ ? CurrentAttachment() : 0;
+  locked_ = attempt(QStringLiteral("Update ") + VersionTableName +
+                        QStringLiteral(" set WorkInProgress = :WorkInProgress, WorkUser = :WorkUser, "
+                                       "WorkSince = CURRENT_TIMESTAMP") +
+                        attachment +
+                        QStringLiteral(" where WorkInProgress = 0 or WorkInProgress is null"),
+                    params) ||
+            TakeOverStaleLock();
+  if (!locked_) {
+    lockConnection_.reset();
+    lockAttachment_ = 0;
+  }
   return locked_;
 }
 
-qint64 TDBStrukturUpdateBase::CurrentAttachment() {
-  auto select =
-      Connection->prepare(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
-  select->open();
-  const qint64 attachment = select->next() ? select->value(0).toLongLong() : 0;
-  select->close();
-  return attachment;
+void TDBStrukturUpdateBase::OpenLockConnection() {
+  lockConnection_.reset();
+  lockAttachment_ = 0;
+  if (!hasWorkAttachment_) return;
+  try {
+    auto connection = db::createConnection(Connection->params());
+    connection->open();
+    auto select =
+        connection->prepare(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
+    select->open();
+    if (select->next()) lockAttachment_ = select->value(0).toLongLong();
+    select->close();
+    if (connection->inTransaction()) connection->commit();
+    lockConnection_ = std::move(connection);
+  } catch (const std::exception& error) {
+    // The lock works without it; only a killed holder is then waited out.
+    lockAttachment_ = 0;
+    qdl::debugLog(QStringLiteral("Neustrukturierung"),
+                  QStringLiteral("Verbindung der Sperre nicht geöffnet: ") + updateErrorText(error));
+  }
 }
 
 std::optional<bool> TDBStrukturUpdateBase::AttachmentAlive(qint64 holder,
@@ -487,22 +502,6 @@ std::optional<bool> TDBStrukturUpdateBase::AttachmentAlive(qint64 holder,
   }
 }
 
-void TDBStrukturUpdateBase::FollowLockAttachment() {
-  if (!locked_ || lockAttachment_ == 0) return;
-  // Between the closing and this update the lock names an attachment the server no longer has;
-  // a seat that took it over meanwhile holds it now, and this one stops before its next statement.
-  const int rows = RunDirect(QStringLiteral("Update ") + VersionTableName +
-                                 QStringLiteral(" set WorkAttachment = CURRENT_CONNECTION where "
-                                                "WorkInProgress = 1 and WorkAttachment = :Old"),
-                             {{QStringLiteral("Old"), lockAttachment_}});
-  if (rows == 0) {
-    locked_ = false;
-    lockAttachment_ = 0;
-    throw std::runtime_error(
-        "Ein anderer Arbeitsplatz hat die Sperre der Neustrukturierung übernommen.");
-  }
-  lockAttachment_ = CurrentAttachment();
-}
 
 bool TDBStrukturUpdateBase::TakeOverStaleLock() {
   QString holder;
@@ -560,14 +559,17 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
                   QStringLiteral(" set WorkInProgress = 1, WorkUser = :WorkUser, WorkSince = "
                                  "CURRENT_TIMESTAMP");
     if (hasWorkAttachment_)
-      sql += QStringLiteral(
-          ", WorkAttachment = CURRENT_CONNECTION, WorkAttachmentUser = CURRENT_USER");
+      sql += QStringLiteral(", WorkAttachment = :Attachment, WorkAttachmentUser = CURRENT_USER");
     sql += QStringLiteral(" where WorkInProgress = 1 and ");
     sql += db::isNullValue(since) ? QStringLiteral("WorkSince is null")
                                   : QStringLiteral("WorkSince = :OldSince");
     if (holderKnown) sql += QStringLiteral(" and WorkAttachment = :OldAttachment");
     auto update = Connection->prepare(sql);
     update->setParam(QStringLiteral("WorkUser"), GetWindowsUserName());
+    if (hasWorkAttachment_)
+      update->setParam(QStringLiteral("Attachment"),
+                       lockAttachment_ != 0 ? QVariant(lockAttachment_)
+                                            : QVariant(QMetaType::fromType<qint64>()));
     if (!db::isNullValue(since)) update->setParam(QStringLiteral("OldSince"), since);
     if (holderKnown) update->setParam(QStringLiteral("OldAttachment"), holderAttachment);
     rows = update->execute();
@@ -608,6 +610,7 @@ void TDBStrukturUpdateBase::Unlock() {
               {{QStringLiteral("WorkInProgress"), 0}});
   locked_ = false;
   lockAttachment_ = 0;
+  lockConnection_.reset();
 }
 
 void TDBStrukturUpdateBase::IncUpdateNumber(int Count) {
@@ -657,7 +660,6 @@ int TDBStrukturUpdateBase::RunStatement(qdl::UpdateQuery& Query, qdl::StatementL
               .toStdString());
     }
     PrepareSession(*Connection);
-    FollowLockAttachment();
   }
   const bool started = !Connection->inTransaction();
   if (started) Connection->startTransaction(InitTransactionDesc());

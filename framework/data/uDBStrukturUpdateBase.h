@@ -188,11 +188,10 @@ class TDBStrukturUpdateBase {
   // Whether the server still has the attachment `holder` of the database user `holderUser`; no
   // answer when this attachment cannot see it (another user's, without the rights to see all).
   std::optional<bool> AttachmentAlive(qint64 holder, const QString& holderUser);
-  // The attachment of the connection as the server numbers it.
-  qint64 CurrentAttachment();
-  // After the connection was opened again while holding the lock: the lock names the new
-  // attachment, or raises when another seat took the lock over meanwhile.
-  void FollowLockAttachment();
+  // Opens the attachment the lock names while it is held: the steps reopen the engine's own
+  // connection, so its number changes; this one lives exactly as long as the seat (or until
+  // Unlock). Null when it cannot be opened: the lock then names no attachment.
+  void OpenLockConnection();
   // The change in place; true when the server made it.
   bool TryAlterColumnType(const QString& Table, const QString& Column, const QString& Type);
   // The column's position in its table, -1 when it has none; nothing where HasColumn says nothing.
@@ -214,7 +213,9 @@ class TDBStrukturUpdateBase {
   // Firebird: the lock also names the holder's attachment and database user (structure step
   // qdl::kLockAttachmentStep adds the columns).
   bool hasWorkAttachment_ = false;
-  // The attachment the held lock names; 0 when the lock names none (or none is held).
+  // The attachment the held lock names (lockConnection_'s); 0 when the lock names none (or none
+  // is held).
+  std::unique_ptr<db::Connection> lockConnection_;
   qint64 lockAttachment_ = 0;
   bool locked_ = false;
   // Why the lock was refused: holder, since when, from when it can be taken over.

@@ -687,14 +687,12 @@ struct SeatKilled {};
 
 TEST_P(StructureEngineSeats, AKilledHoldersLockIsTakenOverAtTheNextStartAndALiveOneIsNamed) {
   createVersionTable();
-  // The holder runs step 0, which reopens its connection, and is killed in step 1.
+  // The holder runs step 0, which reopens its connection, and stops in step 1 as if it hung.
   auto holderConnection = seat();
-  {
-    auto holder = engineOn(*holderConnection);
-    prepareSteps(*holder);
-    holder->structureSteps[1] = [](TTestStrukturUpdate&) { throw SeatKilled{}; };
-    EXPECT_THROW(holder->Execute(), SeatKilled);
-  }
+  auto holder = engineOn(*holderConnection);
+  prepareSteps(*holder);
+  holder->structureSteps[1] = [](TTestStrukturUpdate&) { throw SeatKilled{}; };
+  EXPECT_THROW(holder->Execute(), SeatKilled);
   const QVariantList lock = row(*holderConnection,
                                 QStringLiteral("select WorkInProgress, WorkUser, WorkSince, "
                                                "dateadd(30 minute to WorkSince) from Version"));
@@ -720,8 +718,9 @@ TEST_P(StructureEngineSeats, AKilledHoldersLockIsTakenOverAtTheNextStartAndALive
                                    lock.value(3).toDateTime().toString(format))});
   }
 
-  // The killed seat's attachment ends with its process; the next start takes the lock over at
-  // once and finishes the steps.
+  // The seat is killed: its attachments end with its process. The next start takes the lock
+  // over at once and finishes the steps.
+  holder.reset();
   holderConnection->close();
   auto connection = seat();
   auto engine = engineOn(*connection);
