@@ -76,20 +76,19 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Fortl. Nummer"));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  drawnKey_ = &SaveNumbers().Add(
-      [this] { return edvKey->text().toInt(); },
-      [this](int number) {
-        edvKey->setText(QString::number(number));
-        Begleitdienst->VKey = edvKey->text();
-      },
-      [this] { return Begleitdienst->GetNextNumber(); });
-  drawnNumber_ = &SaveNumbers().Add(
-      [this] { return edNummer->GetIntValue(); },
-      [this](int number) {
-        edNummer->SetIntValue(number);
-        Begleitdienst->NUMMER = number;
-      },
-      [this] { return Begleitdienst->NextNumberOfYear(edJahr->GetIntValue()); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Begleitdienst->VKey = edvKey->text();
+                                 },
+                                 [this] { return Begleitdienst->GetNextNumber(); });
+  drawnNumber_ =
+      &SaveNumbers().Add([this] { return edNummer->GetIntValue(); },
+                         [this](int number) {
+                           edNummer->SetIntValue(number);
+                           Begleitdienst->NUMMER = number;
+                         },
+                         [this] { return Begleitdienst->NextNumberOfYear(edJahr->GetIntValue()); });
   dxPosition->setColumnHidden(bedit::kRecordNrColumn, true);
 
   for (QWidget* control : std::initializer_list<QWidget*>{
@@ -301,4 +300,3 @@ void TfmBegleitdienstEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* 
   node->setText(6, position.INFO.trimmed());
   for (int column : {2, 3, 4}) node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }
-

@@ -228,10 +228,10 @@ void TfmBegleitdienstSearch::acFuellenJahrNummerExecute() {
   if (outcome.Renumbered > 0) sbStartFilterClick();
   const QString message = qdl::escortRenumberingMessage(outcome);
   if (!message.isEmpty())
-    qdl::messageDlg(message,
-                    outcome.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning
-                                                        : qdl::MsgDlgType::mtError,
-                    qdl::mbOK);
+    qdl::messageDlg(
+        message,
+        outcome.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning : qdl::MsgDlgType::mtError,
+        qdl::mbOK);
 }
 
 void TfmBegleitdienstSearch::acFilterSpeichernExecute() { Vorbelegung->SaveCurrent(); }

@@ -206,13 +206,12 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Nummer"));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  drawnKey_ = &SaveNumbers().Add(
-      [this] { return edvKey->text().toInt(); },
-      [this](int number) {
-        edvKey->setText(QString::number(number));
-        Betreuung->VKey = edvKey->text();
-      },
-      [this] { return Betreuung->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Betreuung->VKey = edvKey->text();
+                                 },
+                                 [this] { return Betreuung->GetNextNumber(); });
   for (QTreeWidget* tree : {dxTaetigkeit, dxMeldung, dxDienst})
     tree->setColumnHidden(cedit::kRecordNrColumn, true);
   dxMeldung->setColumnHidden(8, true);  // "Spesen"

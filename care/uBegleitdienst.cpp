@@ -169,12 +169,13 @@ QString escortRenumberingMessage(const EscortRenumbering& outcome) {
         reason = QStringLiteral("Die Verbindung zur Datenbank wurde getrennt.");
         break;
       default:
-        reason = outcome.ErrorText.isEmpty() ? QStringLiteral("Unbekannter Fehler.")
-                                             : outcome.ErrorText;
+        reason =
+            outcome.ErrorText.isEmpty() ? QStringLiteral("Unbekannter Fehler.") : outcome.ErrorText;
         break;
     }
-    parts << QStringLiteral("Begleitdienst Nr. %1 konnte nicht gespeichert werden; die übrigen "
-                            "wurden nicht mehr nummeriert.\n%2")
+    parts << QStringLiteral(
+                 "Begleitdienst Nr. %1 konnte nicht gespeichert werden; die übrigen "
+                 "wurden nicht mehr nummeriert.\n%2")
                  .arg(outcome.FailedVKey, reason);
   }
   if (!parts.isEmpty())

@@ -100,13 +100,12 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Mitgliedschaft Nr."));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  drawnKey_ = &SaveNumbers().Add(
-      [this] { return edvKey->text().toInt(); },
-      [this](int number) {
-        edvKey->setText(QString::number(number));
-        Mitgliedschaft->VKey = edvKey->text();
-      },
-      [this] { return Mitgliedschaft->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Mitgliedschaft->VKey = edvKey->text();
+                                 },
+                                 [this] { return Mitgliedschaft->GetNextNumber(); });
   dxAdresse->setColumnHidden(medit::kRecordNrColumn, true);
   dxFaelligkeit->setColumnHidden(medit::kRecordNrColumn, true);
 
@@ -570,4 +569,3 @@ TBaseResult TfmMitgliedschaftEdit::AfterSave() {
   }
   return code;
 }
-

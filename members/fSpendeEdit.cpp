@@ -47,13 +47,12 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
           [this] { qdl::guarded([this] { edLookupButtonClick(edAdresse_Id); }); });
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
-  drawnKey_ = &SaveNumbers().Add(
-      [this] { return edvKey->text().toInt(); },
-      [this](int number) {
-        edvKey->setText(QString::number(number));
-        Spende->VKey = edvKey->text();
-      },
-      [this] { return Spende->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Spende->VKey = edvKey->text();
+                                 },
+                                 [this] { return Spende->GetNextNumber(); });
 }
 
 TfmSpendeEdit::~TfmSpendeEdit() = default;
@@ -169,4 +168,3 @@ bool TfmSpendeEdit::IsMasterModified() const {
                        ChosenPayment() != Spende->ZAHLUNGSART;
   return TfmBaseEditMaster::IsMasterModified() || changed;
 }
-

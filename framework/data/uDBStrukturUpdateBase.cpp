@@ -283,8 +283,7 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
     hasWorkInProgress_ = select->fieldIndex(QStringLiteral("WorkInProgress")) >= 0;
     hasWorkUser_ = select->fieldIndex(QStringLiteral("WorkUser")) >= 0;
     hasWorkSince_ = select->fieldIndex(QStringLiteral("WorkSince")) >= 0;
-    hasWorkAttachment_ = interBase &&
-                         select->fieldIndex(QStringLiteral("WorkAttachment")) >= 0 &&
+    hasWorkAttachment_ = interBase && select->fieldIndex(QStringLiteral("WorkAttachment")) >= 0 &&
                          select->fieldIndex(QStringLiteral("WorkAttachmentUser")) >= 0;
     if (select->next()) {
       hasRow = true;
@@ -433,16 +432,18 @@ bool TDBStrukturUpdateBase::Lock() {
       {QStringLiteral("WorkInProgress"), 1}, {QStringLiteral("WorkUser"), GetWindowsUserName()}};
   QString attachment;
   if (lockAttachment_ != 0) {
-    attachment = QStringLiteral(", WorkAttachment = :Attachment, WorkAttachmentUser = CURRENT_USER");
+    attachment =
+        QStringLiteral(", WorkAttachment = :Attachment, WorkAttachmentUser = CURRENT_USER");
     params.emplace_back(QStringLiteral("Attachment"), lockAttachment_);
   }
-  locked_ = attempt(QStringLiteral("Update ") + VersionTableName +
-                        QStringLiteral(" set WorkInProgress = :WorkInProgress, WorkUser = :WorkUser, "
-                                       "WorkSince = CURRENT_TIMESTAMP") +
-                        attachment +
-                        QStringLiteral(" where WorkInProgress = 0 or WorkInProgress is null"),
-                    params) ||
-            TakeOverStaleLock();
+  locked_ =
+      attempt(QStringLiteral("Update ") + VersionTableName +
+                  QStringLiteral(" set WorkInProgress = :WorkInProgress, WorkUser = :WorkUser, "
+                                 "WorkSince = CURRENT_TIMESTAMP") +
+                  attachment +
+                  QStringLiteral(" where WorkInProgress = 0 or WorkInProgress is null"),
+              params) ||
+      TakeOverStaleLock();
   if (!locked_) {
     lockConnection_.reset();
     lockAttachment_ = 0;
@@ -467,8 +468,9 @@ void TDBStrukturUpdateBase::OpenLockConnection() {
   } catch (const std::exception& error) {
     // The lock works without it; only a killed holder is then waited out.
     lockAttachment_ = 0;
-    qdl::debugLog(QStringLiteral("Neustrukturierung"),
-                  QStringLiteral("Verbindung der Sperre nicht geöffnet: ") + updateErrorText(error));
+    qdl::debugLog(
+        QStringLiteral("Neustrukturierung"),
+        QStringLiteral("Verbindung der Sperre nicht geöffnet: ") + updateErrorText(error));
   }
 }
 
@@ -501,7 +503,6 @@ std::optional<bool> TDBStrukturUpdateBase::AttachmentAlive(qint64 holder,
     throw;
   }
 }
-
 
 bool TDBStrukturUpdateBase::TakeOverStaleLock() {
   QString holder;
@@ -540,12 +541,12 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
                      since.toDateTime().addSecs(qint64(minutes) * 60) < serverNow;
   if (!stale) {
     const QString format = QStringLiteral("dd.MM.yyyy hh:mm");
-    lockRefusal_ =
-        QStringLiteral("Die Neustrukturierung läuft an einem anderen Arbeitsplatz (%1) seit %2. "
+    lockRefusal_ = QStringLiteral(
+                       "Die Neustrukturierung läuft an einem anderen Arbeitsplatz (%1) seit %2. "
                        "Wenn sie bis %3 nicht weiterkommt, übernimmt ein neuer Start die Sperre.")
-            .arg(holder.isEmpty() ? QStringLiteral("unbekannt") : holder,
-                 since.toDateTime().toString(format),
-                 since.toDateTime().addSecs(qint64(minutes) * 60).toString(format));
+                       .arg(holder.isEmpty() ? QStringLiteral("unbekannt") : holder,
+                            since.toDateTime().toString(format),
+                            since.toDateTime().addSecs(qint64(minutes) * 60).toString(format));
     return false;
   }
 
@@ -556,8 +557,9 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
   try {
     // Conditional on the stamp read, so that of two seats taking over only one succeeds.
     QString sql = QStringLiteral("Update ") + VersionTableName +
-                  QStringLiteral(" set WorkInProgress = 1, WorkUser = :WorkUser, WorkSince = "
-                                 "CURRENT_TIMESTAMP");
+                  QStringLiteral(
+                      " set WorkInProgress = 1, WorkUser = :WorkUser, WorkSince = "
+                      "CURRENT_TIMESTAMP");
     if (hasWorkAttachment_)
       sql += QStringLiteral(", WorkAttachment = :Attachment, WorkAttachmentUser = CURRENT_USER");
     sql += QStringLiteral(" where WorkInProgress = 1 and ");
@@ -567,9 +569,9 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
     auto update = Connection->prepare(sql);
     update->setParam(QStringLiteral("WorkUser"), GetWindowsUserName());
     if (hasWorkAttachment_)
-      update->setParam(QStringLiteral("Attachment"),
-                       lockAttachment_ != 0 ? QVariant(lockAttachment_)
-                                            : QVariant(QMetaType::fromType<qint64>()));
+      update->setParam(QStringLiteral("Attachment"), lockAttachment_ != 0
+                                                         ? QVariant(lockAttachment_)
+                                                         : QVariant(QMetaType::fromType<qint64>()));
     if (!db::isNullValue(since)) update->setParam(QStringLiteral("OldSince"), since);
     if (holderKnown) update->setParam(QStringLiteral("OldAttachment"), holderAttachment);
     rows = update->execute();
@@ -581,16 +583,16 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
   }
   if (rows == 0) return false;
   const QString sinceText = db::isNullValue(since) ? QStringLiteral("unbekannt")
-                                                    : since.toDateTime().toString(Qt::ISODate);
-  const QString line =
-      holderGone
-          ? QStringLiteral("Sperre von %1 (seit %2) übernommen: seine Verbindung %3 zur "
-                           "Datenbank besteht nicht mehr")
-                .arg(holder, sinceText)
-                .arg(holderAttachment.toLongLong())
-          : QStringLiteral("Sperre von %1 (seit %2) nach %3 Minuten übernommen")
-                .arg(holder, sinceText)
-                .arg(minutes);
+                                                   : since.toDateTime().toString(Qt::ISODate);
+  const QString line = holderGone
+                           ? QStringLiteral(
+                                 "Sperre von %1 (seit %2) übernommen: seine Verbindung %3 zur "
+                                 "Datenbank besteht nicht mehr")
+                                 .arg(holder, sinceText)
+                                 .arg(holderAttachment.toLongLong())
+                           : QStringLiteral("Sperre von %1 (seit %2) nach %3 Minuten übernommen")
+                                 .arg(holder, sinceText)
+                                 .arg(minutes);
   StatementLog << line;
   qdl::debugLog(QStringLiteral("Neustrukturierung"), line);
   return true;

@@ -70,8 +70,9 @@ QString numbersTakenMessage(const QList<int>& numbers) {
           : QStringLiteral(
                 "Die Nummern %1 wurden inzwischen an einem anderen Arbeitsplatz vergeben.");
   return head.arg(texts.join(QStringLiteral(", "))) +
-         QStringLiteral(" Speichern Sie bitte erneut; dabei wird die nächste freie Nummer "
-                        "vergeben.");
+         QStringLiteral(
+             " Speichern Sie bitte erneut; dabei wird die nächste freie Nummer "
+             "vergeben.");
 }
 
 }  // namespace qdl

@@ -17,8 +17,7 @@ class DrawnNumber {
  public:
   // `value` reads the field, `show` writes a number into the field and the record, `next` reads
   // the next free number (raising when it cannot).
-  DrawnNumber(std::function<int()> value, std::function<void(int)> show,
-              std::function<int()> next);
+  DrawnNumber(std::function<int()> value, std::function<void(int)> show, std::function<int()> next);
 
   // At the save: a field below 1 takes the next free number.
   void DrawIfEmpty();

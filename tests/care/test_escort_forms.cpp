@@ -351,8 +351,8 @@ class EscortSeats : public EscortWindows {
     qdl::setMessageDialogService(nullptr);
     BaseConfig.Connection = nullptr;
   }
-  static bool otherSeatWaits(db::Connection& monitor,
-                             const QString& statement = QStringLiteral("INSERT INTO BEGLEITDIENST")) {
+  static bool otherSeatWaits(db::Connection& monitor, const QString& statement = QStringLiteral(
+                                                          "INSERT INTO BEGLEITDIENST")) {
     monitor.startTransaction();
     auto query = monitor.prepare(QStringLiteral(
         "select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$ATTACHMENT_ID <> "
@@ -416,8 +416,9 @@ TEST_F(EscortSeats, RenumberingSkipsAndListsARecordAnotherSeatChangedMeanwhileAn
 
   // Another seat is changing record 2 and commits once the run's save of it waits.
   first->startTransaction();
-  first->prepare(QStringLiteral("update BEGLEITDIENST set LINIE = 'anders', RVS = RVS + 1 where "
-                                "VKEY = 2"))
+  first
+      ->prepare(QStringLiteral("update BEGLEITDIENST set LINIE = 'anders', RVS = RVS + 1 where "
+                               "VKEY = 2"))
       ->execute();
   auto monitor = server->connect();
   bool seen = false;

@@ -693,9 +693,9 @@ TEST_P(StructureEngineSeats, AKilledHoldersLockIsTakenOverAtTheNextStartAndALive
   prepareSteps(*holder);
   holder->structureSteps[1] = [](TTestStrukturUpdate&) { throw SeatKilled{}; };
   EXPECT_THROW(holder->Execute(), SeatKilled);
-  const QVariantList lock = row(*holderConnection,
-                                QStringLiteral("select WorkInProgress, WorkUser, WorkSince, "
-                                               "dateadd(30 minute to WorkSince) from Version"));
+  const QVariantList lock =
+      row(*holderConnection, QStringLiteral("select WorkInProgress, WorkUser, WorkSince, "
+                                            "dateadd(30 minute to WorkSince) from Version"));
   ASSERT_EQ(lock.value(0).toInt(), 1);
   const QString format = QStringLiteral("dd.MM.yyyy hh:mm");
 
@@ -708,14 +708,14 @@ TEST_P(StructureEngineSeats, AKilledHoldersLockIsTakenOverAtTheNextStartAndALive
     engine->SetLockTimeoutMinutes(30);
     EXPECT_FALSE(engine->Execute());
     EXPECT_TRUE(engine->structureCalls.empty());
-    EXPECT_EQ(dialogs->Texts(),
-              QStringList{QStringLiteral("Die Datenbank wird gerade Neustrukturiert!\nDie "
-                                         "Neustrukturierung läuft an einem anderen Arbeitsplatz "
-                                         "(%1) seit %2. Wenn sie bis %3 nicht weiterkommt, "
-                                         "übernimmt ein neuer Start die Sperre.")
-                              .arg(lock.value(1).toString(),
-                                   lock.value(2).toDateTime().toString(format),
-                                   lock.value(3).toDateTime().toString(format))});
+    EXPECT_EQ(
+        dialogs->Texts(),
+        QStringList{QStringLiteral("Die Datenbank wird gerade Neustrukturiert!\nDie "
+                                   "Neustrukturierung läuft an einem anderen Arbeitsplatz "
+                                   "(%1) seit %2. Wenn sie bis %3 nicht weiterkommt, "
+                                   "übernimmt ein neuer Start die Sperre.")
+                        .arg(lock.value(1).toString(), lock.value(2).toDateTime().toString(format),
+                             lock.value(3).toDateTime().toString(format))});
   }
 
   // The seat is killed: its attachments end with its process. The next start takes the lock
