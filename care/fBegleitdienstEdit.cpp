@@ -76,6 +76,19 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Fortl. Nummer"));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Begleitdienst->VKey = edvKey->text();
+                                 },
+                                 [this] { return Begleitdienst->GetNextNumber(); });
+  drawnNumber_ =
+      &SaveNumbers().Add([this] { return edNummer->GetIntValue(); },
+                         [this](int number) {
+                           edNummer->SetIntValue(number);
+                           Begleitdienst->NUMMER = number;
+                         },
+                         [this] { return Begleitdienst->NextNumberOfYear(edJahr->GetIntValue()); });
   dxPosition->setColumnHidden(bedit::kRecordNrColumn, true);
 
   for (QWidget* control : std::initializer_list<QWidget*>{
@@ -201,16 +214,8 @@ void TfmBegleitdienstEdit::LoadControls() {
 }
 
 void TfmBegleitdienstEdit::StoreControls() {
-  drewKey_ = false;
-  drewNumber_ = false;
-  if (edvKey->text().toInt() < 1) {
-    edvKey->setText(QString::number(Begleitdienst->GetNextNumber()));
-    drewKey_ = true;
-  }
-  if (edNummer->GetIntValue() < 1) {
-    edNummer->SetIntValue(Begleitdienst->NextNumberOfYear(edJahr->GetIntValue()));
-    drewNumber_ = true;
-  }
+  drawnKey_->DrawIfEmpty();
+  drawnNumber_->DrawIfEmpty();
   TBegleitdienst& record = *Begleitdienst;
   record.LINIE = edLinie->text();
   record.ADRESSE_ID = edAdresse_Id->LookupID;
@@ -294,23 +299,4 @@ void TfmBegleitdienstEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* 
   node->setText(5, qdl::escortStatusText(position.STATUS));
   node->setText(6, position.INFO.trimmed());
   for (int column : {2, 3, 4}) node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-}
-
-void TfmBegleitdienstEdit::HandleSaveError(TBaseResult& code) {
-  // Another seat took a number this save drew: the next free ones, once.
-  if (code == TBaseResult::bcDoubleKey && (drewKey_ || drewNumber_)) {
-    if (drewKey_) edvKey->setText(QString::number(Begleitdienst->GetNextNumber()));
-    if (drewNumber_) {
-      edNummer->SetIntValue(Begleitdienst->NextNumberOfYear(edJahr->GetIntValue()));
-      Begleitdienst->NUMMER = edNummer->GetIntValue();
-    }
-    drewKey_ = false;
-    drewNumber_ = false;
-    Begleitdienst->VKey = edvKey->text();
-    code = Begleitdienst->WriteData();
-    LoadLookupKey(Begleitdienst, edvKey);
-    if (code == TBaseResult::bcOK) code = AfterSave();
-    if (code == TBaseResult::bcOK) return;
-  }
-  TfmBaseEditMaster::HandleSaveError(code);
 }

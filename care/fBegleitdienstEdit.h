@@ -45,7 +45,6 @@ class TfmBegleitdienstEdit : public TfmBaseEditMaster {
   void LoadDetailControls(TBaseDetail* detail) override;
   void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
-  void HandleSaveError(TBaseResult& code) override;
 
   TEnhEdit* edLinie;
   TEnhEdit* edAdresse_Id;
@@ -79,10 +78,10 @@ class TfmBegleitdienstEdit : public TfmBaseEditMaster {
   std::unique_ptr<TInstitution> Institution;
 
  private:
-  // Which numbers this save drew (rather than the operator typed): another seat may have taken
-  // them meanwhile, and they are drawn once more.
-  bool drewKey_ = false;
-  bool drewNumber_ = false;
+  // The running number and the number of the year the window gives a new record
+  // (SaveNumbers).
+  qdl::DrawnNumber* drawnKey_ = nullptr;
+  qdl::DrawnNumber* drawnNumber_ = nullptr;
 
   std::unique_ptr<Ui::TfmBegleitdienstEdit> ui;
 };

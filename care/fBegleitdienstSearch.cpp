@@ -226,10 +226,12 @@ void TfmBegleitdienstSearch::acFuellenJahrNummerExecute() {
   const qdl::EscortRenumbering outcome = FillEscortYearAndNumber(*escort);
   // The rows follow what was written, also when the run stopped.
   if (outcome.Renumbered > 0) sbStartFilterClick();
-  if (outcome.Result != TBaseResult::bcOK)
-    qdl::messageDlg(QStringLiteral("Begleitdienst Nr. %1 konnte nicht gespeichert werden (%2).")
-                        .arg(outcome.FailedVKey, GetResultCodeText(outcome.Result)),
-                    qdl::MsgDlgType::mtError, qdl::mbOK);
+  const QString message = qdl::escortRenumberingMessage(outcome);
+  if (!message.isEmpty())
+    qdl::messageDlg(
+        message,
+        outcome.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning : qdl::MsgDlgType::mtError,
+        qdl::mbOK);
 }
 
 void TfmBegleitdienstSearch::acFilterSpeichernExecute() { Vorbelegung->SaveCurrent(); }

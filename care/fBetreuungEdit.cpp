@@ -206,6 +206,12 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Nummer"));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Betreuung->VKey = edvKey->text();
+                                 },
+                                 [this] { return Betreuung->GetNextNumber(); });
   for (QTreeWidget* tree : {dxTaetigkeit, dxMeldung, dxDienst})
     tree->setColumnHidden(cedit::kRecordNrColumn, true);
   dxMeldung->setColumnHidden(8, true);  // "Spesen"
@@ -594,12 +600,8 @@ void TfmBetreuungEdit::LoadControls() {
 }
 
 void TfmBetreuungEdit::StoreControls() {
-  drewKey_ = false;
-  if (Betreuung->NumericKey && edvKey->text().toInt() < 1) {
-    // A maximum that cannot be read raises: the save fails and the window stays open.
-    edvKey->setText(QString::number(Betreuung->GetNextNumber()));
-    drewKey_ = true;
-  }
+  // A maximum that cannot be read raises: the save fails and the window stays open.
+  if (Betreuung->NumericKey) drawnKey_->DrawIfEmpty();
   TBetreuung& record = *Betreuung;
   record.ADRESSE_ID_BETREUTER = edAdresse_Id_Betreuter->LookupID;
   record.ADRESSE_ID_RECHNUNG = edAdresse_Id_Rechnung->LookupID;
@@ -609,20 +611,6 @@ void TfmBetreuungEdit::StoreControls() {
   record.BEEINTRAECHTIGUNG = meBeeintraechtigung->toPlainText();
   record.UNTERSTUETZUNG = meUnterstuetzung->toPlainText();
   TfmBaseEditMaster::StoreControls();
-}
-
-void TfmBetreuungEdit::HandleSaveError(TBaseResult& code) {
-  // Another seat took the number this save drew: the next free one, once.
-  if (code == TBaseResult::bcDoubleKey && drewKey_) {
-    drewKey_ = false;
-    edvKey->setText(QString::number(Betreuung->GetNextNumber()));
-    Betreuung->VKey = edvKey->text();
-    code = Betreuung->WriteData();
-    LoadLookupKey(Betreuung, edvKey);
-    if (code == TBaseResult::bcOK) code = AfterSave();
-    if (code == TBaseResult::bcOK) return;
-  }
-  TfmBaseEditMaster::HandleSaveError(code);
 }
 
 bool TfmBetreuungEdit::IsMasterModified() const {

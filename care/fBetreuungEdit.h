@@ -53,7 +53,6 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   void SetReadOnlyState() override;
   void LoadControls() override;
   void StoreControls() override;
-  void HandleSaveError(TBaseResult& code) override;
   bool IsMasterModified() const override;
   bool IsDetailModified() const override;
   bool AreDetailsModified() const override;
@@ -224,9 +223,8 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   bool CheckActivityControl(QWidget* control);
   bool CheckReportControl(QWidget* control);
 
-  // Whether this save drew the number (rather than the case having one): another seat may have
-  // taken it meanwhile, and it is drawn once more.
-  bool drewKey_ = false;
+  // The number the window gives a new case (SaveNumbers).
+  qdl::DrawnNumber* drawnKey_ = nullptr;
   // The texts of the tree rows by ID, so that a thousand rows copy no cached record each.
   QHash<int, QString> addressNames_;
   QHash<int, std::optional<QString>> typeKeys_;

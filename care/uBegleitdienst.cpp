@@ -123,12 +123,22 @@ qdl::EscortRenumbering FillEscortYearAndNumber(TBegleitdienst& Record) {
     Record.NUMMER = Record.NextNumberOfYear(year);
     Record.SetModified(true);
     // Another seat may draw the same number meanwhile: the unique index refuses the second,
-    // which draws once more.
-    const TBaseResult code = Record.WriteDataNumbered(
-        [&Record, year] { Record.NUMMER = Record.NextNumberOfYear(year); });
+    // which draws afresh.
+    const TBaseResult code = Record.WriteDataNumbered([&Record, year] {
+      const int next = Record.NextNumberOfYear(year);
+      if (next == Record.NUMMER) return false;
+      Record.NUMMER = next;
+      return true;
+    });
+    if (code == TBaseResult::bcRecordChanged) {
+      // What the other seat wrote stands; a later run numbers the record if it still needs it.
+      outcome.ChangedVKeys << Record.VKey;
+      continue;
+    }
     if (code != TBaseResult::bcOK) {
       outcome.Result = code;
       outcome.FailedVKey = Record.VKey;
+      outcome.ErrorText = LastErrorText;
       break;
     }
     ++outcome.Renumbered;
@@ -139,6 +149,39 @@ qdl::EscortRenumbering FillEscortYearAndNumber(TBegleitdienst& Record) {
 }
 
 namespace qdl {
+
+QString escortRenumberingMessage(const EscortRenumbering& outcome) {
+  QStringList parts;
+  if (!outcome.ChangedVKeys.isEmpty())
+    parts << QStringLiteral(
+                 "Diese Begleitdienste wurden inzwischen an einem anderen Arbeitsplatz geändert "
+                 "und deshalb übersprungen: Nr. %1. Führen Sie \"Füllen Jahr und Nummer\" "
+                 "erneut aus, um sie zu nummerieren.")
+                 .arg(outcome.ChangedVKeys.join(QStringLiteral(", ")));
+  if (outcome.Result != TBaseResult::bcOK) {
+    QString reason;
+    switch (outcome.Result) {
+      case TBaseResult::bcDoubleKey:
+        reason = QStringLiteral(
+            "Jede neue Nummer des Jahres wurde inzwischen an einem anderen Arbeitsplatz vergeben.");
+        break;
+      case TBaseResult::bcLostConnection:
+        reason = QStringLiteral("Die Verbindung zur Datenbank wurde getrennt.");
+        break;
+      default:
+        reason =
+            outcome.ErrorText.isEmpty() ? QStringLiteral("Unbekannter Fehler.") : outcome.ErrorText;
+        break;
+    }
+    parts << QStringLiteral(
+                 "Begleitdienst Nr. %1 konnte nicht gespeichert werden; die übrigen "
+                 "wurden nicht mehr nummeriert.\n%2")
+                 .arg(outcome.FailedVKey, reason);
+  }
+  if (!parts.isEmpty())
+    parts.prepend(QStringLiteral("%1 Begleitdienste wurden nummeriert.").arg(outcome.Renumbered));
+  return parts.join(QStringLiteral("\n\n"));
+}
 
 QStringList escortEmploymentKinds() {
   return {QStringLiteral("Angestellt"), QStringLiteral("Projektmitarbeiter"),

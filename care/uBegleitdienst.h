@@ -9,6 +9,7 @@
 #include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -62,7 +63,16 @@ struct EscortRenumbering {
   int Renumbered = 0;
   // The running number (VKEY) of the record whose save failed.
   QString FailedVKey;
+  // The running numbers of the records another seat changed or deleted meanwhile: left as they
+  // are, the run goes on.
+  QStringList ChangedVKeys;
+  // The server's message of a failed save that gave no code of its own.
+  QString ErrorText;
 };
+
+// What the list tells after a run, in German: records skipped because another seat changed them,
+// and the record whose save ended the run, with the reason. Empty when all went through.
+QString escortRenumberingMessage(const EscortRenumbering& outcome);
 
 // The kinds of employment, by ART_ANSTELLUNG.
 QStringList escortEmploymentKinds();
@@ -74,6 +84,7 @@ void registerBegleitdienstSchema(TSchemaRegistry& registry);
 
 // Gives every escort record whose NUMMER is below 1, or whose JAHR is not the year of its
 // DATUM_VON, that year and the next free number of the year, and saves it. Records without
-// DATUM_VON keep year and number, so a second run changes nothing. Runs on `Record`'s
-// connection, without a question: the caller decides who may start it.
+// DATUM_VON keep year and number, so a second run changes nothing. A record another seat changed
+// since the run read it is skipped and listed; any other failed save ends the run. Runs on
+// `Record`'s connection, without a question: the caller decides who may start it.
 qdl::EscortRenumbering FillEscortYearAndNumber(TBegleitdienst& Record);

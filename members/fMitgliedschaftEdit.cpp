@@ -100,6 +100,12 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Mitgliedschaft Nr."));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Mitgliedschaft->VKey = edvKey->text();
+                                 },
+                                 [this] { return Mitgliedschaft->GetNextNumber(); });
   dxAdresse->setColumnHidden(medit::kRecordNrColumn, true);
   dxFaelligkeit->setColumnHidden(medit::kRecordNrColumn, true);
 
@@ -307,11 +313,7 @@ void TfmMitgliedschaftEdit::LoadControls() {
 }
 
 void TfmMitgliedschaftEdit::StoreControls() {
-  numberedByWindow_ = false;
-  if (Mitgliedschaft->NumericKey && edvKey->text().toInt() < 1) {
-    edvKey->setText(QString::number(Mitgliedschaft->GetNextNumber()));
-    numberedByWindow_ = true;
-  }
+  if (Mitgliedschaft->NumericKey) drawnKey_->DrawIfEmpty();
   Mitgliedschaft->AUFNAHMEDATUM = edAufnahmedatum->GetDateValue();
   Mitgliedschaft->AUSTRITTSDATUM = edAustrittsdatum->GetDateValue();
   Mitgliedschaft->BEZIRK_ID = edBezirk_Id->LookupID;
@@ -566,18 +568,4 @@ TBaseResult TfmMitgliedschaftEdit::AfterSave() {
     if (code != TBaseResult::bcOK) return code;
   }
   return code;
-}
-
-void TfmMitgliedschaftEdit::HandleSaveError(TBaseResult& code) {
-  // Another seat took the number the window proposed: the next free one, once.
-  if (code == TBaseResult::bcDoubleKey && numberedByWindow_) {
-    numberedByWindow_ = false;
-    edvKey->setText(QString::number(Mitgliedschaft->GetNextNumber()));
-    Mitgliedschaft->VKey = edvKey->text();
-    code = Mitgliedschaft->WriteData();
-    LoadLookupKey(Mitgliedschaft, edvKey);
-    if (code == TBaseResult::bcOK) code = AfterSave();
-    if (code == TBaseResult::bcOK) return;
-  }
-  TfmBaseEditMaster::HandleSaveError(code);
 }

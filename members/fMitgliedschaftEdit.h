@@ -52,7 +52,6 @@ class TfmMitgliedschaftEdit : public TfmBaseEditMaster {
   void SetDetailDefaults(TBaseDetail* detail) override;
   TBaseResult BeforeSave() override;
   TBaseResult AfterSave() override;
-  void HandleSaveError(TBaseResult& code) override;
   void FormCreate() override;
 
   TEnhEdit* edAufnahmedatum;
@@ -110,8 +109,8 @@ class TfmMitgliedschaftEdit : public TfmBaseEditMaster {
   // combo's own check, and the pages other than the active one before a save) also confirms the
   // row.
   void SwitchFee(qdl::Interaction interaction);
-  // The number the window gave a new membership, which another seat may have taken meanwhile.
-  bool numberedByWindow_ = false;
+  // The number the window gives a new membership (SaveNumbers).
+  qdl::DrawnNumber* drawnKey_ = nullptr;
 
   std::unique_ptr<Ui::TfmMitgliedschaftEdit> ui;
 };

@@ -47,6 +47,12 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
           [this] { qdl::guarded([this] { edLookupButtonClick(edAdresse_Id); }); });
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Spende->VKey = edvKey->text();
+                                 },
+                                 [this] { return Spende->GetNextNumber(); });
 }
 
 TfmSpendeEdit::~TfmSpendeEdit() = default;
@@ -142,11 +148,7 @@ void TfmSpendeEdit::LoadControls() {
 }
 
 void TfmSpendeEdit::StoreControls() {
-  numberedByWindow_ = false;
-  if (Spende->NumericKey && edvKey->text().toInt() < 1) {
-    edvKey->setText(QString::number(Spende->GetNextNumber()));
-    numberedByWindow_ = true;
-  }
+  if (Spende->NumericKey) drawnKey_->DrawIfEmpty();
   Spende->ADRESSE_ID = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
   Spende->DATUM = edDatum->GetDateValue();
   Spende->BETRAG = edBetrag->GetFloatValue();
@@ -165,18 +167,4 @@ bool TfmSpendeEdit::IsMasterModified() const {
                        edBetragineuro->text() != Spende->BETRAGINEURO ||
                        ChosenPayment() != Spende->ZAHLUNGSART;
   return TfmBaseEditMaster::IsMasterModified() || changed;
-}
-
-void TfmSpendeEdit::HandleSaveError(TBaseResult& code) {
-  // Another seat took the number the window proposed: the next free one, once.
-  if (code == TBaseResult::bcDoubleKey && numberedByWindow_) {
-    numberedByWindow_ = false;
-    edvKey->setText(QString::number(Spende->GetNextNumber()));
-    Spende->VKey = edvKey->text();
-    code = Spende->WriteData();
-    LoadLookupKey(Spende, edvKey);
-    if (code == TBaseResult::bcOK) code = AfterSave();
-    if (code == TBaseResult::bcOK) return;
-  }
-  TfmBaseEditMaster::HandleSaveError(code);
 }

@@ -38,7 +38,6 @@ class TfmSpendeEdit : public TfmBaseEditMaster {
   void LoadControls() override;
   void StoreControls() override;
   bool IsMasterModified() const override;
-  void HandleSaveError(TBaseResult& code) override;
 
   TEnhEdit* edAdresse_Id;
   QLabel* laAdresse_id;
@@ -59,8 +58,8 @@ class TfmSpendeEdit : public TfmBaseEditMaster {
   // its own, so that a save writes it back as it stands.
   void SelectPayment(const QString& payment);
 
-  // The number the window gave a new donation, which another seat may have taken meanwhile.
-  bool numberedByWindow_ = false;
+  // The number the window gives a new donation (SaveNumbers).
+  qdl::DrawnNumber* drawnKey_ = nullptr;
 
   std::unique_ptr<Ui::TfmSpendeEdit> ui;
 };

@@ -749,12 +749,13 @@ TBaseResult TCustomBase::WriteData() {
   return code;
 }
 
-TBaseResult TCustomBase::WriteDataNumbered(const std::function<void()>& renumber) {
+TBaseResult TCustomBase::WriteDataNumbered(const std::function<bool()>& renumber) {
   TBaseResult code = WriteData();
-  if (code == TBaseResult::bcDoubleKey && renumber) {
-    renumber();
+  // Each number that clashed was taken, so every draw reads a higher maximum; the bound keeps a
+  // crowd of seats from holding one save for ever.
+  for (int draw = 1;
+       code == TBaseResult::bcDoubleKey && renumber && draw < kNumberDraws && renumber(); ++draw)
     code = WriteData();
-  }
   return code;
 }
 

@@ -87,9 +87,12 @@ class TCustomBase : public TCustomID {
   TBaseResult BeginOwnTransaction();
   QString GetKeyText() const;
 
-  // Runs WriteData; when a number the caller assigned meets a duplicate key (another seat took
-  // the same number meanwhile), `renumber` assigns a fresh one and the save is tried once more.
-  TBaseResult WriteDataNumbered(const std::function<void()>& renumber);
+  // Runs WriteData; while a number the caller assigned meets a duplicate key (another seat took
+  // it meanwhile), `renumber` assigns the next free one and the save is tried again, at most
+  // kNumberDraws times in all. `renumber` answers false when the next free number is the one
+  // assigned: then the key that clashed is another, and drawing again would not help.
+  TBaseResult WriteDataNumbered(const std::function<bool()>& renumber);
+  static constexpr int kNumberDraws = 10;
 
   db::Connection* Connection() const { return connection_; }  // not owned
   // The object started the running transaction itself (between BeginOwnTransaction and

@@ -138,8 +138,9 @@ bool TDBStrukturUpdateBase::Execute() {
   }
 
   if (!Lock()) {
-    qdl::messageDlg(QStringLiteral("Die Datenbank wird gerade Neustrukturiert!"),
-                    qdl::MsgDlgType::mtError, qdl::mbOK);
+    QString text = QStringLiteral("Die Datenbank wird gerade Neustrukturiert!");
+    if (!lockRefusal_.isEmpty()) text += u'\n' + lockRefusal_;
+    qdl::messageDlg(text, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
 
@@ -264,7 +265,7 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
   LastConnectionString.clear();
   UpdateNumber = 0;
   UpdateNumberData = 0;
-  hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = false;
+  hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = hasWorkAttachment_ = false;
   const bool interBase = ServerType() == TServerType::stInterBase;
 
   bool opened = false;
@@ -282,6 +283,8 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
     hasWorkInProgress_ = select->fieldIndex(QStringLiteral("WorkInProgress")) >= 0;
     hasWorkUser_ = select->fieldIndex(QStringLiteral("WorkUser")) >= 0;
     hasWorkSince_ = select->fieldIndex(QStringLiteral("WorkSince")) >= 0;
+    hasWorkAttachment_ = interBase && select->fieldIndex(QStringLiteral("WorkAttachment")) >= 0 &&
+                         select->fieldIndex(QStringLiteral("WorkAttachmentUser")) >= 0;
     if (select->next()) {
       hasRow = true;
       UpdateNumber = select->value(QStringLiteral("UpdateNumber")).toInt();
@@ -328,10 +331,14 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
                      << QStringLiteral(", Lastmodification ") + MapType(QStringLiteral("Date"))
                      << QStringLiteral(", WorkInProgress ") + MapType(QStringLiteral("SmallInt"))
                      << QStringLiteral(", WorkUser ") + MapType(QStringLiteral("varchar(200)"))
-                     << QStringLiteral(", WorkSince ") + lockTimeType(ServerType())
-                     << QStringLiteral(")");
+                     << QStringLiteral(", WorkSince ") + lockTimeType(ServerType());
+    if (interBase)
+      VersionQuery.SQL << QStringLiteral(", WorkAttachment BigInt")
+                       << QStringLiteral(", WorkAttachmentUser varchar(63)");
+    VersionQuery.SQL << QStringLiteral(")");
     RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
     hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = true;
+    hasWorkAttachment_ = interBase;
   }
   if (!hasRow) {
     VersionQuery.Clear();
@@ -418,25 +425,96 @@ bool TDBStrukturUpdateBase::Lock() {
       throw;
     }
   };
-  if (attempt(QStringLiteral("Update ") + VersionTableName +
+  lockRefusal_.clear();
+  OpenLockConnection();
+  // The holder's attachment goes with the lock: a seat that was killed is seen to be gone.
+  std::vector<std::pair<QString, QVariant>> params{
+      {QStringLiteral("WorkInProgress"), 1}, {QStringLiteral("WorkUser"), GetWindowsUserName()}};
+  QString attachment;
+  if (lockAttachment_ != 0) {
+    attachment =
+        QStringLiteral(", WorkAttachment = :Attachment, WorkAttachmentUser = CURRENT_USER");
+    params.emplace_back(QStringLiteral("Attachment"), lockAttachment_);
+  }
+  locked_ =
+      attempt(QStringLiteral("Update ") + VersionTableName +
                   QStringLiteral(" set WorkInProgress = :WorkInProgress, WorkUser = :WorkUser, "
-                                 "WorkSince = CURRENT_TIMESTAMP where WorkInProgress = 0 or "
-                                 "WorkInProgress is null"),
-              {{QStringLiteral("WorkInProgress"), 1},
-               {QStringLiteral("WorkUser"), GetWindowsUserName()}}))
-    return true;
-  return TakeOverStaleLock();
+                                 "WorkSince = CURRENT_TIMESTAMP") +
+                  attachment +
+                  QStringLiteral(" where WorkInProgress = 0 or WorkInProgress is null"),
+              params) ||
+      TakeOverStaleLock();
+  if (!locked_) {
+    lockConnection_.reset();
+    lockAttachment_ = 0;
+  }
+  return locked_;
+}
+
+void TDBStrukturUpdateBase::OpenLockConnection() {
+  lockConnection_.reset();
+  lockAttachment_ = 0;
+  if (!hasWorkAttachment_) return;
+  try {
+    auto connection = db::createConnection(Connection->params());
+    connection->open();
+    auto select =
+        connection->prepare(QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE"));
+    select->open();
+    if (select->next()) lockAttachment_ = select->value(0).toLongLong();
+    select->close();
+    if (connection->inTransaction()) connection->commit();
+    lockConnection_ = std::move(connection);
+  } catch (const std::exception& error) {
+    // The lock works without it; only a killed holder is then waited out.
+    lockAttachment_ = 0;
+    qdl::debugLog(
+        QStringLiteral("Neustrukturierung"),
+        QStringLiteral("Verbindung der Sperre nicht geöffnet: ") + updateErrorText(error));
+  }
+}
+
+std::optional<bool> TDBStrukturUpdateBase::AttachmentAlive(qint64 holder,
+                                                           const QString& holderUser) {
+  // Without the rights of the owner, SYSDBA or RDB$ADMIN, the monitoring tables show only the
+  // attachments of the own user: another user's missing attachment proves nothing. They are a
+  // snapshot per transaction, so the look gets a transaction of its own.
+  Connection->startTransaction(InitTransactionDesc());
+  try {
+    auto select = Connection->prepare(QStringLiteral(
+        "select (select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :Holder), "
+        "case when CURRENT_USER = :HolderUser or CURRENT_USER = 'SYSDBA' or CURRENT_ROLE = "
+        "'RDB$ADMIN' or CURRENT_USER = (select MON$OWNER from MON$DATABASE) then 1 else 0 end "
+        "from RDB$DATABASE"));
+    select->setParam(QStringLiteral("Holder"), holder);
+    select->setParam(QStringLiteral("HolderUser"), holderUser);
+    select->open();
+    std::optional<bool> alive;
+    if (select->next()) {
+      const bool found = select->value(0).toInt() > 0;
+      const bool seesAll = select->value(1).toInt() == 1;
+      if (found || seesAll) alive = found;
+    }
+    select->close();
+    Connection->commit();
+    return alive;
+  } catch (...) {
+    rollbackQuietly(*Connection);
+    throw;
+  }
 }
 
 bool TDBStrukturUpdateBase::TakeOverStaleLock() {
   QString holder;
   QVariant since;
   QDateTime serverNow;
+  QVariant holderAttachment;
+  QString holderUser;
   {
-    auto select =
-        Connection->prepare(QStringLiteral("select WorkUser, WorkSince, "
-                                           "CURRENT_TIMESTAMP as ServerNow from ") +
-                            VersionTableName + QStringLiteral(" where WorkInProgress = 1"));
+    auto select = Connection->prepare(
+        QStringLiteral("select WorkUser, WorkSince, CURRENT_TIMESTAMP as ServerNow") +
+        (hasWorkAttachment_ ? QStringLiteral(", WorkAttachment, WorkAttachmentUser") : QString()) +
+        QStringLiteral(" from ") + VersionTableName + QStringLiteral(" where WorkInProgress = 1"));
     select->open();
     if (!select->next()) {
       select->close();
@@ -445,14 +523,32 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
     holder = select->value(0).toString();
     since = select->value(1);
     serverNow = select->value(2).toDateTime();
+    if (hasWorkAttachment_) {
+      holderAttachment = select->value(3);
+      holderUser = select->value(4).toString();
+    }
     select->close();
   }
   const int minutes =
       lockTimeoutMinutes_ > 0 ? lockTimeoutMinutes_ : qdl::structureLockTimeoutMinutes();
+  // A holder whose attachment the server no longer has was killed or lost its connection.
+  const bool holderKnown = !db::isNullValue(holderAttachment);
+  const bool holderGone =
+      holderKnown &&
+      !AttachmentAlive(holderAttachment.toLongLong(), holderUser.trimmed()).value_or(true);
   // A lock without a time stamp was left by a program that never renewed it.
-  const bool stale =
-      db::isNullValue(since) || since.toDateTime().addSecs(qint64(minutes) * 60) < serverNow;
-  if (!stale) return false;
+  const bool stale = holderGone || db::isNullValue(since) ||
+                     since.toDateTime().addSecs(qint64(minutes) * 60) < serverNow;
+  if (!stale) {
+    const QString format = QStringLiteral("dd.MM.yyyy hh:mm");
+    lockRefusal_ = QStringLiteral(
+                       "Die Neustrukturierung läuft an einem anderen Arbeitsplatz (%1) seit %2. "
+                       "Wenn sie bis %3 nicht weiterkommt, übernimmt ein neuer Start die Sperre.")
+                       .arg(holder.isEmpty() ? QStringLiteral("unbekannt") : holder,
+                            since.toDateTime().toString(format),
+                            since.toDateTime().addSecs(qint64(minutes) * 60).toString(format));
+    return false;
+  }
 
   db::TransactionOptions noWait = InitTransactionDesc();
   noWait.wait = false;
@@ -463,12 +559,21 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
     QString sql = QStringLiteral("Update ") + VersionTableName +
                   QStringLiteral(
                       " set WorkInProgress = 1, WorkUser = :WorkUser, WorkSince = "
-                      "CURRENT_TIMESTAMP where WorkInProgress = 1 and ");
+                      "CURRENT_TIMESTAMP");
+    if (hasWorkAttachment_)
+      sql += QStringLiteral(", WorkAttachment = :Attachment, WorkAttachmentUser = CURRENT_USER");
+    sql += QStringLiteral(" where WorkInProgress = 1 and ");
     sql += db::isNullValue(since) ? QStringLiteral("WorkSince is null")
                                   : QStringLiteral("WorkSince = :OldSince");
+    if (holderKnown) sql += QStringLiteral(" and WorkAttachment = :OldAttachment");
     auto update = Connection->prepare(sql);
     update->setParam(QStringLiteral("WorkUser"), GetWindowsUserName());
+    if (hasWorkAttachment_)
+      update->setParam(QStringLiteral("Attachment"), lockAttachment_ != 0
+                                                         ? QVariant(lockAttachment_)
+                                                         : QVariant(QMetaType::fromType<qint64>()));
     if (!db::isNullValue(since)) update->setParam(QStringLiteral("OldSince"), since);
+    if (holderKnown) update->setParam(QStringLiteral("OldAttachment"), holderAttachment);
     rows = update->execute();
     Connection->commit();
   } catch (const db::SqlError& error) {
@@ -477,20 +582,37 @@ bool TDBStrukturUpdateBase::TakeOverStaleLock() {
     throw;
   }
   if (rows == 0) return false;
-  const QString line =
-      QStringLiteral("Sperre von %1 (seit %2) nach %3 Minuten übernommen")
-          .arg(holder, db::isNullValue(since) ? QStringLiteral("unbekannt")
-                                              : since.toDateTime().toString(Qt::ISODate))
-          .arg(minutes);
+  const QString sinceText = db::isNullValue(since) ? QStringLiteral("unbekannt")
+                                                   : since.toDateTime().toString(Qt::ISODate);
+  const QString line = holderGone
+                           ? QStringLiteral(
+                                 "Sperre von %1 (seit %2) übernommen: seine Verbindung %3 zur "
+                                 "Datenbank besteht nicht mehr")
+                                 .arg(holder, sinceText)
+                                 .arg(holderAttachment.toLongLong())
+                           : QStringLiteral("Sperre von %1 (seit %2) nach %3 Minuten übernommen")
+                                 .arg(holder, sinceText)
+                                 .arg(minutes);
   StatementLog << line;
   qdl::debugLog(QStringLiteral("Neustrukturierung"), line);
   return true;
 }
 
 void TDBStrukturUpdateBase::Unlock() {
-  RunDirect(QStringLiteral("Update ") + VersionTableName +
-                QStringLiteral(" set WorkInProgress = :WorkInProgress"),
-            {{QStringLiteral("WorkInProgress"), 0}});
+  if (!locked_) return;
+  // A lock another seat took over is no longer this one's to release.
+  if (lockAttachment_ != 0)
+    RunDirect(QStringLiteral("Update ") + VersionTableName +
+                  QStringLiteral(" set WorkInProgress = :WorkInProgress where WorkAttachment = "
+                                 ":Mine"),
+              {{QStringLiteral("WorkInProgress"), 0}, {QStringLiteral("Mine"), lockAttachment_}});
+  else
+    RunDirect(QStringLiteral("Update ") + VersionTableName +
+                  QStringLiteral(" set WorkInProgress = :WorkInProgress"),
+              {{QStringLiteral("WorkInProgress"), 0}});
+  locked_ = false;
+  lockAttachment_ = 0;
+  lockConnection_.reset();
 }
 
 void TDBStrukturUpdateBase::IncUpdateNumber(int Count) {

@@ -185,6 +185,13 @@ class TDBStrukturUpdateBase {
   bool TableExists(const QString& table);
   bool TakeOverStaleLock();
   bool AddLockColumns();
+  // Whether the server still has the attachment `holder` of the database user `holderUser`; no
+  // answer when this attachment cannot see it (another user's, without the rights to see all).
+  std::optional<bool> AttachmentAlive(qint64 holder, const QString& holderUser);
+  // Opens the attachment the lock names while it is held: the steps reopen the engine's own
+  // connection, so its number changes; this one lives exactly as long as the seat (or until
+  // Unlock). Null when it cannot be opened: the lock then names no attachment.
+  void OpenLockConnection();
   // The change in place; true when the server made it.
   bool TryAlterColumnType(const QString& Table, const QString& Column, const QString& Type);
   // The column's position in its table, -1 when it has none; nothing where HasColumn says nothing.
@@ -203,6 +210,16 @@ class TDBStrukturUpdateBase {
   bool hasWorkInProgress_ = false;
   bool hasWorkUser_ = false;
   bool hasWorkSince_ = false;
+  // Firebird: the lock also names the holder's attachment and database user (structure step
+  // qdl::kLockAttachmentStep adds the columns).
+  bool hasWorkAttachment_ = false;
+  // The attachment the held lock names (lockConnection_'s); 0 when the lock names none (or none
+  // is held).
+  std::unique_ptr<db::Connection> lockConnection_;
+  qint64 lockAttachment_ = 0;
+  bool locked_ = false;
+  // Why the lock was refused: holder, since when, from when it can be taken over.
+  QString lockRefusal_;
   bool creatingDatabase_ = false;
   int failedSaves_ = 0;
   // The failed saves of a new database's creation work, for Execute to report.

@@ -1,5 +1,7 @@
 #include "framework/data/uSchemaRegistry.h"
 
+#include "framework/data/uDBStrukturUpdateBase.h"
+
 #include <algorithm>
 
 void TSchemaRegistry::AddTable(const QString& Name, const QString& FinalScript,
@@ -111,15 +113,28 @@ TSchemaRegistry& qdl::schemaRegistry() {
 
 void RegisterFrameworkSchema(TSchemaRegistry& registry) {
   // The version table as the engine completes it: the lock columns and, on Firebird, the last
-  // connection string were added to it over time.
+  // connection string were added to it over time; the lock's attachment came with a step.
   registry.AddTable(QStringLiteral("Version"),
                     QStringLiteral("Create Table Version (UpdateNumber Integer, UpdateNumberData "
                                    "Integer, Lastmodification Date, WorkInProgress SmallInt, "
                                    "WorkUser varchar(200), WorkSince Timestamp, "
-                                   "LastConnectionString VarChar(200))"),
+                                   "LastConnectionString VarChar(200), WorkAttachment BigInt, "
+                                   "WorkAttachmentUser varchar(63))"),
                     QStringLiteral("Create Table Version (UpdateNumber Integer, UpdateNumberData "
                                    "Integer, Lastmodification Date, WorkInProgress SmallInt, "
                                    "WorkUser varchar(200))"));
+  registry.AddStructureStep(qdl::kLockAttachmentStep, [](TDBStrukturUpdateBase& engine) {
+    // Firebird only: the lock names the holder's attachment, which the other servers lack.
+    if (engine.ServerType() != TServerType::stInterBase) {
+      engine.Changed = true;
+      return;
+    }
+    engine.AddColumn(QStringLiteral("Version"), QStringLiteral("WorkAttachment"),
+                     QStringLiteral("BigInt"));
+    if (!engine.Changed) return;
+    engine.AddColumn(QStringLiteral("Version"), QStringLiteral("WorkAttachmentUser"),
+                     QStringLiteral("varchar(63)"));
+  });
   const QString userLoginList = QStringLiteral(
       "create table UserLoginList (LoginUserName varChar(120) not null, LoginComputerName "
       "varChar(32) not null, LoginTime Date, constraint PK_USERLOGINLIST Primary key "

@@ -79,6 +79,10 @@ class TSchemaRegistry {
 };
 
 namespace qdl {
+// The structure step that gives the version table the lock holder's attachment and database user
+// (WorkAttachment, WorkAttachmentUser), on Firebird.
+inline constexpr int kLockAttachmentStep = 100;
+
 // The program's registry, filled at start-up by the subsystems' Register... calls.
 TSchemaRegistry& schemaRegistry();
 }  // namespace qdl

@@ -48,6 +48,7 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
   }
 
   TBaseResult code = TBaseResult::bcOK;
+  saveNumbers_.Reset();
   if (DataObject->ModalEdit) {
     // The object's owner writes it later.
     StoreControls();
@@ -59,24 +60,33 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
       try {
         code = BeforeSave();
         StoreControls();
+        bool numberTaken = false;
         if (code == TBaseResult::bcOK) {
-          code = DataObject->WriteData();
+          code = WriteDrawing(numberTaken);
           LoadLookupKey(DataObject, edvKey);
         }
         if (code == TBaseResult::bcOK)
           code = AfterSave();
         else
           HandleSaveError(code);
-        ShowResultMessage(code);
+        if (code == TBaseResult::bcDoubleKey && numberTaken) {
+          qdl::messageDlg(qdl::numbersTakenMessage(saveNumbers_.Numbers()),
+                          qdl::MsgDlgType::mtError, qdl::mbOK);
+        } else {
+          ShowResultMessage(code);
+        }
         // A commit that fails is no save either.
         const TBaseResult ended = DataObject->EndTransaction(code);
         if (ended != code) ShowResultMessage(ended);
         code = ended;
       } catch (const std::exception& error) {
         DataObject->EndTransaction(TBaseResult::bcUnknownError);
+        saveNumbers_.Undraw();
         ShowInternalError(MessageOf(error));
         return false;
       }
+      // Numbers drawn for a save that failed were never the user's: the next click draws afresh.
+      if (code != TBaseResult::bcOK) saveNumbers_.Undraw();
       // The save stands whatever happens now.
       if (code == TBaseResult::bcOK) {
         try {
@@ -99,6 +109,16 @@ bool TfmBaseEditMaster::Save(qdl::SaveFor saveFor) {
     InitForm();
   }
   return closes;
+}
+
+TBaseResult TfmBaseEditMaster::WriteDrawing(bool& numberTaken) {
+  // The numbers come from the maximum the server holds, read inside the save's transaction,
+  // which reads what other seats committed: a number one of them took is never drawn again.
+  numberTaken = false;
+  return DataObject->WriteDataNumbered([this, &numberTaken] {
+    numberTaken = saveNumbers_.DrawAfresh();
+    return numberTaken;
+  });
 }
 
 void TfmBaseEditMaster::sbSaveClick() {

@@ -5,6 +5,7 @@
 // AfterSave hooks, shows what went wrong, commits or rolls back, and either closes the window,
 // keeps it, or starts the next record of a series.
 
+#include "framework/ui/DrawnNumbers.h"
 #include "framework/ui/fBaseEdit.h"
 
 class TfmBaseEditMaster : public TfmBaseEdit {
@@ -18,7 +19,17 @@ class TfmBaseEditMaster : public TfmBaseEdit {
   void sbSaveClick();
   void sbAbortClick();
 
+ protected:
+  // The numbers the window draws in StoreControls (DrawIfEmpty) for fields left below 1, added
+  // once by the window. While the save meets a drawn number another seat took meanwhile, they
+  // are drawn afresh and the save tried again; a failed save empties their fields again.
+  qdl::DrawnNumbers& SaveNumbers() { return saveNumbers_; }
+
  private:
+  // Writes the record, drawing the window's numbers afresh while another seat took them.
+  TBaseResult WriteDrawing(bool& numberTaken);
+  qdl::DrawnNumbers saveNumbers_;
+
   // "Folgender interner Fehler ist aufgetreten:" and the exception's message.
   void ShowInternalError(const QString& message);
 };

@@ -351,11 +351,13 @@ class EscortSeats : public EscortWindows {
     qdl::setMessageDialogService(nullptr);
     BaseConfig.Connection = nullptr;
   }
-  static bool otherSeatWaits(db::Connection& monitor) {
+  static bool otherSeatWaits(db::Connection& monitor, const QString& statement = QStringLiteral(
+                                                          "INSERT INTO BEGLEITDIENST")) {
     monitor.startTransaction();
     auto query = monitor.prepare(QStringLiteral(
         "select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$ATTACHMENT_ID <> "
-        "CURRENT_CONNECTION and upper(MON$SQL_TEXT) containing 'INSERT INTO BEGLEITDIENST'"));
+        "CURRENT_CONNECTION and upper(MON$SQL_TEXT) containing :STATEMENT"));
+    query->setParam(QStringLiteral("STATEMENT"), statement);
     query->open();
     const bool waiting = query->next() && query->value(0).toInt() > 0;
     query->close();
@@ -406,6 +408,52 @@ TEST_F(EscortSeats, TwoSeatsSavingNewRecordsOfOneYearGetDistinctNumbers) {
               ElementsAre("1|2025|1", "2|2025|2"));
   monitor->close();
   if (!closed) closeIfOpen(form);
+}
+
+TEST_F(EscortSeats, RenumberingSkipsAndListsARecordAnotherSeatChangedMeanwhileAndGoesOn) {
+  for (int vkey = 1; vkey <= 4; ++vkey)
+    escorttest::saveEscort(vkey, 1, 2, QDate(2025, 3, vkey), 0, 0);
+
+  // Another seat is changing record 2 and commits once the run's save of it waits.
+  first->startTransaction();
+  first
+      ->prepare(QStringLiteral("update BEGLEITDIENST set LINIE = 'anders', RVS = RVS + 1 where "
+                               "VKEY = 2"))
+      ->execute();
+  auto monitor = server->connect();
+  bool seen = false;
+  std::thread commit([&] {
+    const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+    while (!(seen = otherSeatWaits(*monitor, QStringLiteral("UPDATE BEGLEITDIENST"))) &&
+           !deadline.hasExpired()) {
+    }
+    first->commit();
+  });
+
+  auto record = qdl::createRecord<TBegleitdienst>(second.get());
+  const qdl::EscortRenumbering outcome = FillEscortYearAndNumber(*record);
+  commit.join();
+  EXPECT_TRUE(seen) << "the run never waited for the other seat";
+  EXPECT_EQ(outcome.Result, TBaseResult::bcOK);
+  EXPECT_EQ(outcome.Renumbered, 3);
+  EXPECT_EQ(outcome.ChangedVKeys, QStringList{QStringLiteral("2")});
+  EXPECT_THAT(caretest::queryRows(*monitor,
+                                  "select VKEY, JAHR, NUMMER, LINIE from BEGLEITDIENST order by "
+                                  "VKEY"),
+              ElementsAre("1|2025|1|Linie 1", "2|null|null|anders", "3|2025|2|Linie 3",
+                          "4|2025|3|Linie 4"));
+  EXPECT_EQ(qdl::escortRenumberingMessage(outcome),
+            QStringLiteral("3 Begleitdienste wurden nummeriert.\n\nDiese Begleitdienste wurden "
+                           "inzwischen an einem anderen Arbeitsplatz geändert und deshalb "
+                           "übersprungen: Nr. 2. Führen Sie \"Füllen Jahr und Nummer\" erneut "
+                           "aus, um sie zu nummerieren."));
+
+  // A second run numbers the skipped record.
+  const qdl::EscortRenumbering again = FillEscortYearAndNumber(*record);
+  EXPECT_EQ(again.Renumbered, 1);
+  EXPECT_TRUE(again.ChangedVKeys.isEmpty());
+  EXPECT_EQ(qdl::escortRenumberingMessage(again), QString());
+  monitor->close();
 }
 
 }  // namespace test_escort_forms

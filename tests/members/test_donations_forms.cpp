@@ -233,6 +233,58 @@ TEST_F(DonationsForms, DonorLabelUnknownKeyAndDonationWithoutDonor) {
                           QStringLiteral("6|%1|30|Ostern").arg(paul)));
 }
 
+// Another seat saves the number the window drew between the draw and the window's insert, for
+// the first `takes` inserts: a trigger whose autonomous transaction commits the same number first.
+TEST_F(DonationsForms, NumbersAnotherSeatTookAreDrawnAfreshAndAFailedSaveDrawsAgainAtTheNextClick) {
+  db.execute("create table OTHER_SEAT (TAKES integer)");
+  db.execute("insert into OTHER_SEAT values (0)");
+  db.execute(
+      "create trigger T_OTHER_SEAT for SPENDE before insert as begin "
+      "if (new.AKTION is distinct from 'anderer Platz' and (select TAKES from OTHER_SEAT) > 0) "
+      "then in autonomous transaction do begin "
+      "update OTHER_SEAT set TAKES = TAKES - 1; "
+      "insert into SPENDE (ID, RVS, VKEY, AKTION) values (gen_id(G_COMMON_ID, 1), 0, new.VKEY, "
+      "'anderer Platz'); end end");
+  const auto newDonation = [&](TSpende& record) {
+    auto* form = open(record, TEditMode::emNew);
+    if (form) {
+      typeText(*form, form->edBetrag, QStringLiteral("10"));
+      form->cbZahlungsart->setCurrentIndex(1);
+    }
+    return form;
+  };
+
+  // Two numbers taken: the same click saves under the third.
+  db.execute("update OTHER_SEAT set TAKES = 2");
+  auto record = qdl::createRecord<TSpende>();
+  auto* form = newDonation(*record);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
+  EXPECT_THAT(messages->texts, IsEmpty());
+  EXPECT_EQ(record->VKey, QStringLiteral("3"));
+
+  // Every number the click draws is taken: the save fails saying so, the field holds no number,
+  // and the next click draws afresh and saves.
+  db.execute("delete from SPENDE");
+  db.execute(QStringLiteral("update OTHER_SEAT set TAKES = %1").arg(TCustomBase::kNumberDraws));
+  record = qdl::createRecord<TSpende>();
+  form = newDonation(*record);
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(save(form));
+  EXPECT_EQ(messages->texts,
+            QStringList{QStringLiteral("Die Nummer %1 wurde inzwischen an einem anderen "
+                                       "Arbeitsplatz vergeben. Speichern Sie bitte erneut; dabei "
+                                       "wird die nächste freie Nummer vergeben.")
+                            .arg(TCustomBase::kNumberDraws)});
+  EXPECT_EQ(form->edvKey->text(), QStringLiteral("0"));
+  messages->texts.clear();
+  EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
+  EXPECT_EQ(record->VKey, QString::number(TCustomBase::kNumberDraws + 1));
+  EXPECT_EQ(db.value("select count(*) from SPENDE where AKTION = 'anderer Platz'").toInt(),
+            TCustomBase::kNumberDraws);
+  EXPECT_EQ(db.value("select count(*) from SPENDE").toInt(), TCustomBase::kNumberDraws + 1);
+}
+
 // Each filter as the condition it gives, run on Firebird.
 TEST_F(DonationsForms, ListFiltersFindTheirDonations) {
   donation(1, anna, "2024-01-10", 10, "Sommerfest", "Bar");

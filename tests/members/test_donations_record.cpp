@@ -149,8 +149,10 @@ TEST_F(DonationsSeats, NewDonationsSavedAtOnceGetDistinctNumbers) {
 
   TBaseResult secondResult = TBaseResult::bcUnknownError;
   std::thread seat([&] {
-    secondResult =
-        two->WriteDataNumbered([&] { two->VKey = QString::number(two->GetNextNumber()); });
+    secondResult = two->WriteDataNumbered([&] {
+      two->VKey = QString::number(two->GetNextNumber());
+      return true;
+    });
   });
   auto monitor = server->connect();
   const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock

@@ -98,8 +98,10 @@ TEST_F(MembershipsSeats, AMembershipNumberTakenMeanwhileIsTakenAgainOnce) {
   two->VKey = QString::number(two->GetNextNumber());
   ASSERT_EQ(one->VKey, two->VKey);
   ASSERT_EQ(one->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
-  const TBaseResult result =
-      two->WriteDataNumbered([&] { two->VKey = QString::number(two->GetNextNumber()); });
+  const TBaseResult result = two->WriteDataNumbered([&] {
+    two->VKey = QString::number(two->GetNextNumber());
+    return true;
+  });
   ASSERT_EQ(result, TBaseResult::bcOK) << LastErrorText.toStdString();
   EXPECT_THAT(memberstest::queryRows(*first, QStringLiteral("select VKEY from MITGLIEDSCHAFT "
                                                             "order by 1")),

@@ -330,13 +330,70 @@ TEST_F(RecordTest, NextNumberIsOneOnAnEmptyTableAndARacingDuplicateIsNumberedAga
   first->Nummer = first->GetNextNumber();
   second->Nummer = second->GetNextNumber();  // both saw the same maximum
   ASSERT_PRED_FORMAT2(testsupport::recordOk, first->WriteData(), *first);
-  EXPECT_PRED_FORMAT2(testsupport::recordOk,
-                      second->WriteDataNumbered([&] { second->Nummer = second->GetNextNumber(); }),
+  EXPECT_PRED_FORMAT2(testsupport::recordOk, second->WriteDataNumbered([&] {
+    second->Nummer = second->GetNextNumber();
+    return true;
+  }),
                       *second);
   EXPECT_EQ(second->Nummer, 2);
   EXPECT_THROW(first->GetNextNumber(QStringLiteral("KEINE_SPALTE")), db::SqlError);
   auto beruf = qdl::createRecord<TTestBeruf>();
   EXPECT_THROW(beruf->GetNextNumber(), qdl::BaseError);
+}
+
+TEST_F(RecordTest, ANumberTakenAgainIsDrawnAfreshUntilFreeWithinTheBound) {
+  struct Case {
+    const char* name;
+    int takenDraws;  // another seat saves the drawn number right after each of these draws
+    TBaseResult result;
+    int draws;
+  };
+  const int bound = TCustomBase::kNumberDraws;
+  const Case cases[] = {
+      {"two numbers taken, the third saves", 2, TBaseResult::bcOK, 3},
+      {"every number taken, the bound ends it", bound + 5, TBaseResult::bcDoubleKey, bound},
+  };
+  for (const Case& c : cases) {
+    database.execute(QStringLiteral("delete from TESTADRESSE"));
+    auto record = qdl::createRecord<TTestAdresse>();
+    record->Clear();
+    record->VKey = QStringLiteral("S");
+    int draws = 0;
+    const auto draw = [&] {
+      record->Nummer = record->GetNextNumber();
+      if (++draws <= c.takenDraws) {
+        auto other = qdl::createRecord<TTestAdresse>();
+        other->Clear();
+        other->VKey = QStringLiteral("O%1").arg(draws);
+        other->Nummer = record->Nummer;
+        EXPECT_PRED_FORMAT2(testsupport::recordOk, other->WriteData(), *other);
+      }
+    };
+    draw();
+    EXPECT_EQ(record->WriteDataNumbered([&] {
+      draw();
+      return true;
+    }),
+              c.result)
+        << c.name;
+    EXPECT_EQ(draws, c.draws) << c.name;
+    if (c.result == TBaseResult::bcOK) {
+      EXPECT_EQ(record->Nummer, c.draws) << c.name;
+    }
+  }
+
+  // A clash that a fresh number does not mend (a typed key) is not drawn for again.
+  auto typed = qdl::createRecord<TTestAdresse>();
+  typed->Clear();
+  typed->VKey = QStringLiteral("O1");  // another seat's
+  typed->Nummer = typed->GetNextNumber();
+  int calls = 0;
+  EXPECT_EQ(typed->WriteDataNumbered([&] {
+    ++calls;
+    return typed->GetNextNumber() != typed->Nummer;
+  }),
+            TBaseResult::bcDoubleKey);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {

@@ -668,13 +668,78 @@ TEST_P(StructureEngineSeats, AHeldLockRefusesASecondSeatWithTheMessageAndNoLog) 
   auto connection = seat();
   auto engine = engineOn(*connection);
   prepareSteps(*engine);
+  engine->SetLockTimeoutMinutes(30);
   EXPECT_FALSE(engine->Execute());
   EXPECT_TRUE(engine->structureCalls.empty());
-  EXPECT_EQ(dialogs->Texts(),
-            QStringList{QStringLiteral("Die Datenbank wird gerade Neustrukturiert!")});
+  ASSERT_EQ(dialogs->Texts().size(), 1) << dialogs->Texts().join(u'|').toStdString();
+  EXPECT_TRUE(dialogs->Texts()[0].startsWith(
+      QStringLiteral("Die Datenbank wird gerade Neustrukturiert!\nDie Neustrukturierung läuft an "
+                     "einem anderen Arbeitsplatz (anderer) seit ")))
+      << dialogs->Texts()[0].toStdString();
   EXPECT_TRUE(logFiles().isEmpty());
   EXPECT_EQ(row(*connection, QStringLiteral("select WorkUser from Version")).value(0),
             QStringLiteral("anderer"));
+}
+
+// Stands for the end of a seat's process: no handler of the engine catches it, nothing is
+// unlocked.
+struct SeatKilled {};
+
+TEST_P(StructureEngineSeats, AKilledHoldersLockIsTakenOverAtTheNextStartAndALiveOneIsNamed) {
+  createVersionTable();
+  // The holder runs step 0, which reopens its connection, and stops in step 1 as if it hung.
+  auto holderConnection = seat();
+  auto holder = engineOn(*holderConnection);
+  prepareSteps(*holder);
+  holder->structureSteps[1] = [](TTestStrukturUpdate&) { throw SeatKilled{}; };
+  EXPECT_THROW(holder->Execute(), SeatKilled);
+  const QVariantList lock =
+      row(*holderConnection, QStringLiteral("select WorkInProgress, WorkUser, WorkSince, "
+                                            "dateadd(30 minute to WorkSince) from Version"));
+  ASSERT_EQ(lock.value(0).toInt(), 1);
+  const QString format = QStringLiteral("dd.MM.yyyy hh:mm");
+
+  // While its attachment lives, a second seat is refused and told who holds the lock, since
+  // when, and from when a start takes it over.
+  {
+    auto connection = seat();
+    auto engine = engineOn(*connection);
+    prepareSteps(*engine);
+    engine->SetLockTimeoutMinutes(30);
+    EXPECT_FALSE(engine->Execute());
+    EXPECT_TRUE(engine->structureCalls.empty());
+    EXPECT_EQ(
+        dialogs->Texts(),
+        QStringList{QStringLiteral("Die Datenbank wird gerade Neustrukturiert!\nDie "
+                                   "Neustrukturierung läuft an einem anderen Arbeitsplatz "
+                                   "(%1) seit %2. Wenn sie bis %3 nicht weiterkommt, "
+                                   "übernimmt ein neuer Start die Sperre.")
+                        .arg(lock.value(1).toString(), lock.value(2).toDateTime().toString(format),
+                             lock.value(3).toDateTime().toString(format))});
+  }
+
+  // The seat is killed: its attachments end with its process. The next start takes the lock
+  // over at once and finishes the steps.
+  holder.reset();
+  holderConnection->close();
+  auto connection = seat();
+  auto engine = engineOn(*connection);
+  prepareSteps(*engine);
+  engine->SetLockTimeoutMinutes(30);
+  EXPECT_TRUE(engine->Execute()) << engine->GetStatementLog().join(u'|').toStdString();
+  EXPECT_EQ(dialogs->Texts().size(), 1) << dialogs->Texts().join(u'|').toStdString();
+  EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 2));
+  EXPECT_EQ(engine->GetStatementLog().filter(QStringLiteral("besteht nicht mehr")).size(), 1)
+      << engine->GetStatementLog().join(u'|').toStdString();
+  EXPECT_EQ(row(*connection, QStringLiteral("select WorkInProgress from Version")).value(0), 0);
+  auto runs = connection->prepare(
+      QStringLiteral("select NUMMER, count(*) from STEP_RUNS group by NUMMER order by NUMMER"));
+  runs->open();
+  QStringList counted;
+  while (runs->next())
+    counted << QStringLiteral("%1:%2").arg(runs->value(0).toInt()).arg(runs->value(1).toInt());
+  runs->close();
+  EXPECT_EQ(counted.join(u' '), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
 }
 
 TEST_P(StructureEngineSeats, ARowAnotherSeatIsChangingMeansNoLockWithoutWaiting) {
@@ -756,7 +821,8 @@ TEST_P(StructureEngineSeats, TwoSeatsStartingAtOnceRunEachStepOnce) {
   EXPECT_EQ(counted.join(u' '), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
   // A refused seat says so; no other message.
   for (const QString& text : dialogs->Texts())
-    EXPECT_EQ(text, QStringLiteral("Die Datenbank wird gerade Neustrukturiert!"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datenbank wird gerade Neustrukturiert!")))
+        << text.toStdString();
 }
 
 TEST_P(StructureEngineSeats, SeatsStartingTogetherOnAnOriginalVersionTableRunEachStepOnce) {
@@ -795,7 +861,8 @@ TEST_P(StructureEngineSeats, SeatsStartingTogetherOnAnOriginalVersionTableRunEac
   EXPECT_EQ(raised, QStringList{});
   // A refused seat says so; no other message.
   for (const QString& text : dialogs->Texts())
-    EXPECT_EQ(text, QStringLiteral("Die Datenbank wird gerade Neustrukturiert!"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datenbank wird gerade Neustrukturiert!")))
+        << text.toStdString();
   // Whatever the race left to do, the next start does, and no step ran twice.
   auto connection = seat();
   auto last = engineOn(*connection);

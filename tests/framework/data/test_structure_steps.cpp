@@ -151,7 +151,10 @@ TEST_F(StructureStepsTest, DataStepsRunRegisteredWorkByNumberAndStopAtTheFirstMi
 
     QStringList log;
     ASSERT_TRUE(update(database, std::nullopt, &log));
-    EXPECT_EQ(version(database), QStringLiteral("94|%1").arg(c.expectedNext));
+    // Stamped one past the framework's last step when it was made.
+    EXPECT_EQ(version(database), QStringLiteral("%1|%2")
+                                     .arg(registry_.LastStructureStep(qdl::kLastStructureStep) + 1)
+                                     .arg(c.expectedNext));
     EXPECT_EQ(ran, c.expectedRan);
     // Each work found the progress window it opened; the step closed it.
     EXPECT_THAT(progressOpen, Each(true));
