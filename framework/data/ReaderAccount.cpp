@@ -70,21 +70,34 @@ void grantReading(db::Connection& admin) {
     admin.executeImmediate(QStringLiteral("grant %1 to user %2").arg(role, user));
 }
 
+// The password kept with the reader user on the server; empty when there is none.
+QString keptPassword(db::Connection& admin) {
+  const QStringList kept = column(admin,
+                                  QStringLiteral("select sec$value from sec$user_attributes "
+                                                 "where sec$user_name = :U and sec$key = :K"),
+                                  {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
+                                   {QStringLiteral("K"), kPasswordTag}});
+  return kept.isEmpty() ? QString() : kept.constFirst();
+}
+
 // The reader's password on the server, the user made or its password renewed when `renew` or
 // when it has none kept.
 QString serverPassword(db::Connection& admin, bool renew) {
-  const QString user = QString::fromLatin1(kReaderUser);
   if (!renew) {
-    const QStringList kept =
-        column(admin,
-               QStringLiteral("select sec$value from sec$user_attributes "
-                              "where sec$user_name = :U and sec$key = :K"),
-               {{QStringLiteral("U"), user}, {QStringLiteral("K"), kPasswordTag}});
-    if (!kept.isEmpty() && !kept.constFirst().isEmpty()) return kept.constFirst();
+    const QString kept = keptPassword(admin);
+    if (!kept.isEmpty()) return kept;
   }
   const QString password = newPassword();
-  admin.executeImmediate(QStringLiteral("create or alter user %1 password %2 tags (%3 = %2)")
-                             .arg(user, quotedText(password), kPasswordTag));
+  try {
+    admin.executeImmediate(
+        QStringLiteral("create or alter user %1 password %2 tags (%3 = %2)")
+            .arg(QString::fromLatin1(kReaderUser), quotedText(password), kPasswordTag));
+  } catch (const db::SqlError&) {
+    // Another seat made the user or renewed its password at the same moment: take its password.
+    const QString kept = keptPassword(admin);
+    if (kept.isEmpty()) throw;
+    return kept;
+  }
   return password;
 }
 
