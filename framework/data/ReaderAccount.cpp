@@ -72,11 +72,21 @@ void grantReading(db::Connection& admin) {
 
 // The password kept with the reader user on the server; empty when there is none.
 QString keptPassword(db::Connection& admin) {
-  const QStringList kept = column(admin,
-                                  QStringLiteral("select sec$value from sec$user_attributes "
-                                                 "where sec$user_name = :U and sec$key = :K"),
-                                  {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
-                                   {QStringLiteral("K"), kPasswordTag}});
+  // The server's user list is read once per transaction: a transaction of its own sees what
+  // another seat stored a moment ago.
+  admin.startTransaction();
+  QStringList kept;
+  try {
+    kept = column(admin,
+                  QStringLiteral("select sec$value from sec$user_attributes "
+                                 "where sec$user_name = :U and sec$key = :K"),
+                  {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
+                   {QStringLiteral("K"), kPasswordTag}});
+  } catch (...) {
+    admin.rollback();
+    throw;
+  }
+  admin.commit();
   return kept.isEmpty() ? QString() : kept.constFirst();
 }
 
