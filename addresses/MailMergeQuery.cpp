@@ -1,5 +1,6 @@
 #include "addresses/MailMergeQuery.h"
 
+#include "framework/data/ReaderAccount.h"
 #include "framework/data/uBaseConfig.h"
 
 namespace qdl {
@@ -19,17 +20,20 @@ bool MailMergeQuery::Start(QString* error) {
     return false;
   }
   try {
-    connection_ = db::createConnection(main_->params());
-    connection_->open();
+    connection_ = openReaderConnection(main_->params());
     db::TransactionOptions options;
     options.readOnly = true;
     connection_->startTransaction(options);
   } catch (const std::exception& failure) {
     connection_.reset();
-    if (error) *error = QString::fromUtf8(failure.what());
+    if (error) {
+      const auto* sqlError = dynamic_cast<const db::SqlError*>(&failure);
+      *error = sqlError ? sqlError->message() : QString::fromUtf8(failure.what());
+    }
     return false;
   }
   access_ = std::make_unique<TCustomDataAccess>(connection_.get());
+  access_->SetSelectOnly(true);
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The SQL of mail-merge data sources runs as the operator wrote it, so it never runs on the
 // program's connection (which may be inside a save) and can never write: always on an
-// attachment of its own, in a read-only transaction that is rolled back at the end.
+// attachment of its own under the reader account (qdl::openReaderConnection), as a SELECT only,
+// without reconnecting, in a read-only transaction that is rolled back at the end.
 
 #include "framework/data/uCustomDataAccess.h"
 

@@ -13,8 +13,23 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+int checkedNewID(const QVariant& value, const QString& source) {
+  // The generator is 64 bits wide, the keys 32: a value beyond them must not be cut into
+  // another row's or a negative key.
+  bool ok = false;
+  const qlonglong key = value.isNull() ? 0 : value.toLongLong(&ok);
+  if (ok && key >= 1 && key <= std::numeric_limits<int>::max()) return static_cast<int>(key);
+  throw db::SqlError(
+      QStringLiteral("Die Schlüsselquelle lieferte den Wert %1; ein Schlüssel muss zwischen 1 und "
+                     "%2 liegen. Der Datensatz wurde nicht gespeichert.")
+          .arg(value.isNull() ? QStringLiteral("NULL") : value.toString())
+          .arg(std::numeric_limits<int>::max()),
+      db::ErrorKind::Other, {}, 0, source);
+}
 
 // ---- TCustomID --------------------------------------------------------------------------
 
@@ -646,8 +661,7 @@ void TCustomBase::NewID() {
                   ? GetParamString(*newIDDataSet_, NewIDField)
                   : FormatAlphaID(GetFieldString(*newIDDataSet_, NewIDField));
   else
-    ID = NewIDMode == TNewIDMode::niStoredProc ? GetParamInteger(*newIDDataSet_, NewIDField)
-                                               : GetFieldInteger(*newIDDataSet_, NewIDField);
+    ID = checkedNewID(newIDDataSet_->value(NewIDField), newIDDataSet_->sql());
   newIDDataSet_->close();
 }
 

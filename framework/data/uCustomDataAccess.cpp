@@ -199,11 +199,34 @@ QString TCustomDataAccess::prepareSql(const QString& sql) {
   return TransformSql(sql, defaultServerType());
 }
 
+bool TCustomDataAccess::openQuery(const QString& text) {
+  db::Connection& connection = requireConnection();
+  if (!selectOnly_) return OpenWithReconnect(connection, query_, text);
+  const auto refuse = [] {
+    return db::SqlError(QString::fromUtf8(qdl::kSelectOnlyError), db::ErrorKind::Misuse);
+  };
+  if (!qdl::startsAsSelect(text)) throw refuse();
+  if (!connection.isOpen())
+    throw db::SqlError(QStringLiteral("Keine Datenbankverbindung vorhanden."),
+                       db::ErrorKind::LostConnection);
+  if (!query_ || query_->sql() != text) {
+    query_.reset();
+    query_ = connection.prepare(text);
+  }
+  // Preparing runs nothing; the server's statement type decides before the first execution.
+  if (connection.kind() == db::ServerKind::Firebird && !query_->isPlainSelect()) {
+    query_.reset();
+    throw refuse();
+  }
+  query_->open();
+  return query_->next();
+}
+
 bool TCustomDataAccess::Open(const QString& sql) {
   lastError_.clear();
   try {
     const QString text = prepareSql(sql);
-    onRow_ = OpenWithReconnect(requireConnection(), query_, text);
+    onRow_ = openQuery(text);
     empty_ = !onRow_;
     return onRow_;
   } catch (const qdl::BaseError&) {
@@ -266,6 +289,10 @@ QVariant TCustomDataAccess::GetVariantByIndex(int index) const {
 int TCustomDataAccess::Execute(const QString& sql) {
   lastError_.clear();
   if (sql.isEmpty()) return 0;
+  if (selectOnly_) {
+    lastError_ = QString::fromUtf8(qdl::kSelectOnlyError);
+    return -1;
+  }
   db::Connection& target = requireConnection();
   try {
     const QString text = prepareSql(sql);
@@ -284,7 +311,7 @@ int TCustomDataAccess::Execute(const QString& sql) {
 int TCustomDataAccess::SelectInteger(const QString& sql) {
   if (sql.isEmpty()) return 0;
   const QString text = prepareSql(sql);
-  const bool row = OpenWithReconnect(requireConnection(), query_, text);
+  const bool row = openQuery(text);
   try {
     const int result = row ? valueToInteger(query_->value(0)) : 0;
     Close();
@@ -300,7 +327,7 @@ bool TCustomDataAccess::CheckSql(const QString& sql) {
   if (sql.isEmpty()) return false;
   try {
     const QString text = prepareSql(sql);
-    OpenWithReconnect(requireConnection(), query_, text);  // an empty result opens as well
+    openQuery(text);  // an empty result opens as well
     Close();
     return true;
   } catch (const qdl::BaseError&) {

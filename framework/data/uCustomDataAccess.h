@@ -71,6 +71,14 @@ class TCustomDataAccess {
   QString ExportToCsv(const QString& fileName, int maxRows, const QString& separator,
                       bool withHeader);
 
+  // For SQL that operators write (data sources): Open, CheckSql and SelectInteger run nothing
+  // but a SELECT, refusing any other statement before it runs (the text must start with SELECT
+  // or WITH, and Firebird must report a select after the prepare); Execute is refused. Such SQL
+  // runs on the connection as it stands and never reconnects: run again after a reconnect, it
+  // would run outside the caller's transaction.
+  void SetSelectOnly(bool selectOnly) { selectOnly_ = selectOnly; }
+  bool SelectOnly() const { return selectOnly_; }
+
   // The message of the last failed open, check or statement; cleared when one starts.
   const QString& LastError() const { return lastError_; }
   db::Connection* Connection() const { return connection_; }  // not owned
@@ -80,12 +88,16 @@ class TCustomDataAccess {
   db::Connection& requireConnection() const;
   // Closes the query and adapts the text to the server type of the default connection.
   QString prepareSql(const QString& sql);
+  // Opens the prepared text and fetches the first row: through OpenWithReconnect, or once and
+  // as a SELECT only.
+  bool openQuery(const QString& text);
 
   db::Connection* const connection_;
   std::unique_ptr<db::Statement> query_;
   QString lastError_;
   bool onRow_ = false;  // the query stands on a row
   bool empty_ = true;   // the last open returned no row
+  bool selectOnly_ = false;
 };
 
 namespace qdl {
@@ -96,5 +108,7 @@ inline constexpr const char* kHtmlExportWriteError =
     "Die HTML-Datei konnte nicht geschrieben werden.";
 inline constexpr const char* kCsvExportWriteError =
     "Die CSV-Datei konnte nicht geschrieben werden.";
+inline constexpr const char* kSelectOnlyError =
+    "Hier ist nur eine SELECT-Anweisung erlaubt; die Anweisung wurde nicht ausgeführt.";
 
 }  // namespace qdl

@@ -4,6 +4,8 @@
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlErrors.h"
 
+#include <QtCore/QRegularExpression>
+
 #include <cstdlib>
 
 namespace {
@@ -34,6 +36,20 @@ void setReconnectPrompt(std::shared_ptr<ReconnectPrompt> prompt) {
 
 void setProgramAbortHandler(std::function<void()> handler) { abortHandler() = std::move(handler); }
 
+bool isRepeatableRead(const db::Connection& connection, const db::Statement& statement) {
+  // Firebird tells the statement type, but calls a selectable EXECUTE BLOCK a select too; other
+  // servers' drivers tell nothing, so there the text alone decides.
+  return startsAsSelect(statement.sql()) &&
+         (connection.kind() != db::ServerKind::Firebird || statement.isPlainSelect());
+}
+
+bool startsAsSelect(const QString& sql) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^\s*(?:(?:--[^\n]*(?:\n|$)|/\*.*?\*/)\s*)*(?:select|with)\b)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return pattern.match(sql).hasMatch();
+}
+
 }  // namespace qdl
 
 void CloseConnection(db::Connection& connection) noexcept { connection.close(); }
@@ -56,8 +72,12 @@ void EnsureConnection(db::Connection& connection) {
 
 bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement>& statement,
                        const QString& sql, const std::function<void(db::Statement&)>& bind) {
-  for (;;) {
+  for (int attempt = 1;; ++attempt) {
     EnsureConnection(connection);
+    // A lost connection takes the caller's transaction with it: a statement run again now
+    // would run in a transaction of its own, outside what the caller commits or rolls back.
+    const bool callersTransaction = connection.inTransaction();
+    bool ran = false;
     try {
       if (statement && statement->isOpen()) statement->close();
       if (!statement || statement->sql() != sql) {
@@ -66,11 +86,15 @@ bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement
         statement = connection.preparePooled(sql);
       }
       if (bind) bind(*statement);
+      ran = true;
       statement->open();
       return statement->next();
     } catch (const db::SqlError& error) {
       if (!IsConnectionLostError(error, GetServerType(connection))) throw;
       CloseConnection(connection);
+      // Only a read that changes nothing may run twice.
+      const bool repeatable = !ran || qdl::isRepeatableRead(connection, *statement);
+      if (callersTransaction || !repeatable || attempt >= qdl::kReconnectAttempts) throw;
     }
   }
 }

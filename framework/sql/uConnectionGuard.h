@@ -1,7 +1,9 @@
 #pragma once
-// Restores a lost database connection. Reads that lose the connection reconnect and repeat;
-// while the server does not answer, the operator is asked "Abort" or "Retry", and Abort ends
-// the program at once without saving anything.
+// Restores a lost database connection. A plain read that loses the connection outside a
+// transaction of the caller reconnects and repeats, a bounded number of times; inside the
+// caller's transaction, or for a statement that may change something, the lost connection is
+// raised for the caller to handle. While the server does not answer, the operator is asked
+// "Abort" or "Retry", and Abort ends the program at once without saving anything.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -27,6 +29,16 @@ void setReconnectPrompt(std::shared_ptr<ReconnectPrompt> prompt);
 // observe the abort without ending).
 void setProgramAbortHandler(std::function<void()> handler);
 
+// How often OpenWithReconnect runs a read in all before it gives the lost connection up.
+inline constexpr int kReconnectAttempts = 3;
+
+// Whether the statement only reads, so that running it again after a lost connection changes
+// nothing: its text starts as a SELECT and, where the backend tells it, the server's statement
+// type is a select without FOR UPDATE.
+bool isRepeatableRead(const db::Connection& connection, const db::Statement& statement);
+// Whether the text starts (after blanks and comments) with SELECT or WITH.
+bool startsAsSelect(const QString& sql);
+
 // Connection lost message shown by the prompt (German; translated when a translator exists).
 inline constexpr const char* kConnectionLostMessage = "Die Datenbankverbindung ging verloren.";
 
@@ -39,7 +51,9 @@ void EnsureConnection(db::Connection& connection);
 // text goes back to the connection's pool, and one for `sql` is taken from there when it holds
 // one), opens the cursor and
 // fetches its first row, reconnecting and repeating while the connection is lost (a dead
-// attachment may show only at the prepare or at the first fetch). Returns whether a row came.
+// attachment may show only at the prepare or at the first fetch) as far as the rules above
+// allow; else the lost connection is raised with the connection closed. Returns whether a row
+// came.
 // `bind` sets the statement's parameters before each attempt.
 bool OpenWithReconnect(db::Connection& connection, std::unique_ptr<db::Statement>& statement,
                        const QString& sql, const std::function<void(db::Statement&)>& bind = {});

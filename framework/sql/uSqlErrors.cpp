@@ -5,7 +5,9 @@
 
 // The backend classifies an error from the server's own codes (Firebird: the GDS codes of the
 // status vector); that answer counts first. Only an error it could not classify is recognised
-// by the fragments of its message, as servers and drivers word them.
+// by the fragments of its message, as servers and drivers word them. A lost connection is never
+// taken from the message of an error that carries codes: the message may quote the statement's
+// own text, and a statement taken for a lost connection is run again.
 
 namespace {
 
@@ -82,6 +84,7 @@ bool IsForeignKeyError(const db::SqlError& error, TServerType type) {
 
 bool IsConnectionLostError(const db::SqlError& error, TServerType type) {
   if (const auto known = byKind(error, {ErrorKind::LostConnection})) return *known;
+  if (!error.codes().empty()) return false;
   const QString message = asciiLower(error.message());
   switch (qdl::resolveServerType(type)) {
     case TServerType::stInterBase:

@@ -4,6 +4,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/data/uUserCan.h"
+#include "framework/sql/TextColumnLengths.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uSQLWhereParser.h"
 #include "framework/sql/uServerType.h"
@@ -346,9 +347,24 @@ void TfmBaseSearch::FormDestroy() {
 
 // ---- queries ----------------------------------------------------------------------------------
 
+void TfmBaseSearch::LimitFilterTexts(db::Connection* connection) {
+  if (filterTextsLimited_ || !connection) return;
+  filterTextsLimited_ = true;
+  const qdl::TextColumnLengths lengths =
+      qdl::textColumnLengths(*connection, DataObject ? DataObject->GetTableName() : QString());
+  constexpr int unlimited = 32767;  // QLineEdit's default
+  for (QWidget* panel : FilterPanels)
+    for (auto* edit : panel->findChildren<TEnhEdit*>(Qt::FindDirectChildrenOnly)) {
+      // A list's own limit stands; typed fields (numbers, dates) have theirs.
+      if (edit->CheckMode() != CheckEdit::cNone || edit->maxLength() != unlimited) continue;
+      edit->setMaxLength(qdl::filterTextLimit(lengths, edit->objectName()));
+    }
+}
+
 void TfmBaseSearch::StartSearch(const QString& presetWhere, const QString& fixedWhere) {
-  dxDBGrid->QueryModel()->SetConnection(DataObject ? DataObject->Connection()
-                                                   : BaseConfig.Connection);
+  db::Connection* connection = DataObject ? DataObject->Connection() : BaseConfig.Connection;
+  dxDBGrid->QueryModel()->SetConnection(connection);
+  LimitFilterTexts(connection);
   SetMultiSelect(!SelectMode, qdl::SelectionAccept::SingleRow);
 
   QString preset = presetWhere.isEmpty() ? GetDefaultFilter() : presetWhere;

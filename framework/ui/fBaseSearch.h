@@ -36,6 +36,10 @@ namespace Ui {
 class fmBaseSearch;
 }
 
+namespace db {
+class Connection;
+}
+
 namespace grid {
 class Column;
 class MemoryModel;
@@ -229,6 +233,8 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   void PlaceFilterPanel();
   // Puts the collected top-level quick filters into the tree (keeps the tree when they equal it).
   void AdoptQuickFilters();
+  // Limits the text filter fields of the panels to their columns' lengths (once).
+  void LimitFilterTexts(db::Connection* connection);
   void MarkSortedColumn();
   void SelectCurrentRow();
   void RemoveSelectedRows(const QStringList& keys);
@@ -247,6 +253,7 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   bool sortLocked_ = false;
   bool formDestroyed_ = false;
   bool collectingQuickFilters_ = false;
+  bool filterTextsLimited_ = false;
   QList<QTreeWidgetItem*> pendingQuickFilters_;
   bool selectionLocked_ = false;
   bool memoryRowsOpen_ = false;  // memory mode: the last query loaded its rows

@@ -137,7 +137,7 @@ TEST_F(MergeCatalogues, DataSourceNeverWritesEvenWhileTheProgramIsInsideASave) {
   const QString writing =
       QStringLiteral("update ADRESSE set NAME1 = 'weg' where ID = 1 returning ID, NAME1");
   EXPECT_FALSE(query.Check(writing, &error));
-  EXPECT_THAT(error.toStdString(), testing::HasSubstr("read-only"));
+  EXPECT_EQ(error, QString::fromUtf8(qdl::kSelectOnlyError));
   EXPECT_FALSE(query.ExportHtml(writing, temp.filePath(QStringLiteral("x.html")), -1).isEmpty());
   EXPECT_FALSE(
       query.ExportCsv(QStringLiteral("delete from ADRESSE"), temp.filePath(QStringLiteral("x.csv")))

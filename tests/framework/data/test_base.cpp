@@ -411,6 +411,34 @@ TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
   EXPECT_EQ(second->ID - first->ID, 10);
 }
 
+TEST_F(RecordTest, AKeyOutsideTheIntegerRangeIsRefusedWithAMessageAndNothingIsStored) {
+  // The generator is 64 bits wide; cut to 32 bits these became negative or another row's key.
+  const struct {
+    qint64 generator;
+    const char* value;
+  } cases[] = {{2147483647LL, "2147483648"}, {4294954377LL, "4294954378"}, {-12919, "-12918"},
+               {-1, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    database.execute(QStringLiteral("set generator G_COMMON_ID to %1").arg(c.generator));
+    auto beruf = qdl::createRecord<TTestBeruf>();
+    beruf->Clear();
+    EXPECT_EQ(beruf->WriteData(), TBaseResult::bcUnknownError);
+    EXPECT_EQ(LastErrorText,
+              QStringLiteral("Die Schlüsselquelle lieferte den Wert %1; ein Schlüssel muss "
+                             "zwischen 1 und 2147483647 liegen. Der Datensatz wurde nicht "
+                             "gespeichert.")
+                  .arg(QString::fromLatin1(c.value)));
+    EXPECT_EQ(beruf->ID, 0);
+  }
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTBERUF")), 0);
+  database.execute(QStringLiteral("set generator G_COMMON_ID to 2147483646"));
+  auto last = qdl::createRecord<TTestBeruf>();
+  last->Clear();
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, last->WriteData(), *last);
+  EXPECT_EQ(last->ID, 2147483647);
+}
+
 TEST_F(RecordTest, SecondSaveOfSavedDetailsIsRefused) {
   auto adresse = qdl::createRecord<TTestAdresse>();
   adresse->Clear();

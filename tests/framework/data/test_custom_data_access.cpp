@@ -5,6 +5,7 @@
 #include "base/uTextEncoders.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uCustomDataAccess.h"
+#include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uServerType.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
@@ -179,6 +180,93 @@ TEST_F(CustomDataAccessTest, AWriteOnALostConnectionFailsAndTheNextReadReconnect
 
   testsupport::killAttachment(*connection, database.params());
   EXPECT_EQ(query.SelectInteger(u8("select count(*) from LISTE")), 10);
+}
+
+TEST_F(CustomDataAccessTest, ALostConnectionInsideTheCallersTransactionIsRaisedNotRunAgain) {
+  // Run again after the reconnect, the read would see nothing of the caller's transaction.
+  connection->startTransaction();
+  connection->prepare(u8("delete from LISTE where ID > 5"))->execute();
+  testsupport::killAttachment(*connection, database.params());
+  TCustomDataAccess query;
+  EXPECT_FALSE(query.Open(u8("select count(*) from LISTE")));
+  EXPECT_FALSE(query.LastError().isEmpty());
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_EQ(countRows(), 10);  // outside a transaction a read reconnects
+}
+
+TEST_F(CustomDataAccessTest, AStatementQuotingTheNetworkWordingFailsOnceInsideItsTransaction) {
+  // The error only quotes the text; taken for a lost connection it ran again, committed, and a
+  // text failing so every time ran without end.
+  connection->startTransaction();
+  TCustomDataAccess query;
+  EXPECT_FALSE(
+      query.Open(u8("execute block returns (N integer) as begin delete from LISTE where ID = 1; "
+                    "N = cast('Unable to complete network request' as integer); suspend; end")));
+  EXPECT_TRUE(query.LastError().contains(u8("Unable to complete network request")));
+  EXPECT_TRUE(connection->isOpen());
+  EXPECT_TRUE(connection->inTransaction());
+  connection->rollback();
+  EXPECT_EQ(countRows(), 10);
+}
+
+TEST_F(CustomDataAccessTest, OnlyAPlainReadCountsAsRepeatable) {
+  const std::pair<const char*, bool> cases[] = {
+      {"select ID from LISTE", true},
+      {"-- Liste\n/* alle */ with X as (select ID from LISTE) select ID from X", true},
+      {"select ID from LISTE for update", false},
+      {"execute block returns (N integer) as begin N = 1; suspend; end", false},
+      {"update LISTE set NAME = NAME where ID = 1 returning ID", false},
+  };
+  for (const auto& [sql, repeatable] : cases) {
+    const auto statement = connection->prepare(u8(sql));
+    EXPECT_EQ(qdl::isRepeatableRead(*connection, *statement), repeatable) << sql;
+  }
+}
+
+TEST_F(CustomDataAccessTest, SelectOnlyRunsSelectsAndRefusesEveryOtherStatementUnrun) {
+  database.execute(u8("create generator G_TEST"));
+  database.execute(u8("create procedure P_LEEREN as begin delete from LISTE; end"));
+  const char* const refused[] = {
+      "insert into LISTE (ID) values (11)",
+      "update LISTE set NAME = 'weg'",
+      "delete from LISTE",
+      "update LISTE set NAME = 'weg' where ID = 1 returning ID, NAME",
+      "drop table LISTE",
+      "create table WEITERE (ID integer)",
+      "execute procedure P_LEEREN",
+      "execute block as begin delete from LISTE; end",
+      "execute block returns (N integer) as begin delete from LISTE; N = 1; suspend; end",
+      "set generator G_TEST to 99",
+      "/* select */ delete from LISTE",
+      "select ID from LISTE for update with lock",
+      "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection",
+  };
+  for (const char* sql : refused) {
+    TCustomDataAccess query;
+    query.SetSelectOnly(true);
+    EXPECT_FALSE(query.Open(u8(sql))) << sql;
+    EXPECT_EQ(query.LastError(), u8(qdl::kSelectOnlyError)) << sql;
+    EXPECT_FALSE(query.CheckSql(u8(sql))) << sql;
+    EXPECT_EQ(query.Execute(u8(sql)), -1) << sql;
+    EXPECT_THROW(query.SelectInteger(u8(sql)), db::SqlError) << sql;
+  }
+  EXPECT_EQ(countRows(), 10);
+  EXPECT_TRUE(connection->isOpen());
+  TCustomDataAccess reading;
+  EXPECT_EQ(reading.SelectInteger(u8("select gen_id(G_TEST, 0) from rdb$database")), 0);
+  EXPECT_EQ(reading.SelectInteger(u8("select count(*) from rdb$relations where "
+                                     "rdb$relation_name in ('LISTE', 'WEITERE')")),
+            1);
+
+  TCustomDataAccess query;
+  query.SetSelectOnly(true);
+  ASSERT_TRUE(query.Open(u8("with X as (select ID from LISTE) select max(ID) from X")))
+      << query.LastError();
+  EXPECT_EQ(query.GetValueByIndex(0), u8("10"));
+  // A lost connection is no reason to run operators' SQL a second time.
+  testsupport::killAttachment(*connection, database.params());
+  EXPECT_FALSE(query.Open(u8("select count(*) from LISTE")));
+  EXPECT_FALSE(query.LastError().isEmpty());
 }
 
 TEST_F(CustomDataAccessTest, SelectIntegerReadsTheFirstColumnAndRaisesDatabaseErrors) {

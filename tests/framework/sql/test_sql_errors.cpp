@@ -146,6 +146,21 @@ TEST_F(SqlErrorsOnDatabase, DuplicateKeyForeignKeyOnDeleteAndATextTooLongForItsC
   EXPECT_EQ(recognise(tooLong, stInterBase), kTruncation) << tooLong.message().toStdString();
 }
 
+TEST_F(SqlErrorsOnDatabase, AStatementFailingWithTheNetworkWordingIsNoLostConnection) {
+  // The server's codes say conversion error; the message only quotes the statement's text.
+  auto connection = database_.connect();
+  const db::SqlError quoted =
+      errorOf(*connection,
+              QStringLiteral("execute block as declare i integer; begin "
+                             "i = cast('Unable to complete network request' as integer); end"));
+  ASSERT_TRUE(quoted.message().contains(QStringLiteral("Unable to complete network request")))
+      << quoted.message().toStdString();
+  EXPECT_EQ(recognise(quoted, stInterBase), kNone) << quoted.message().toStdString();
+  // Without codes (a driver that gives none) the message still decides.
+  const db::SqlError uncoded(quoted.message(), ErrorKind::Other);
+  EXPECT_TRUE(IsConnectionLostError(uncoded, stInterBase));
+}
+
 TEST_F(SqlErrorsOnDatabase, ConcurrentChangeIsARecordConflictAfterTheLockTimeOut) {
   auto first = database_.connect();
   db::ConnectionParams impatient = database_.params();

@@ -1,6 +1,7 @@
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseVKey.h"
+#include "framework/sql/TextColumnLengths.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/fBaseSearch.h"
 #include "framework/ui/uEnhEdit.h"
@@ -261,6 +262,29 @@ TEST_F(BaseSearchTest, PanelFilterResetsTheQuickFilterAndAQuickFilterCombinesWit
   EXPECT_EQ(form->Names(), QStringList({"Anna"}));
   EXPECT_TRUE(form->CurrentWhere.contains("Hamburg"));
   EXPECT_TRUE(form->CurrentWhere.contains("Anna"));
+}
+
+TEST_F(BaseSearchTest, FilterFieldsTakeNoMoreThanTheirColumnsSoALongTextStillFilters) {
+  auto form = openList();
+  EXPECT_EQ(form->edName->maxLength(), 60);
+  EXPECT_EQ(form->edOrt->maxLength(), 40);
+  // Past 16,383 characters the server refused the query as a whole and showed its own words.
+  form->edName->setText(QString(20000, u'A'));
+  form->sbStartFilterClick();
+  EXPECT_EQ(form->edName->text(), QString(60, u'A'));
+  EXPECT_TRUE(dialogs->texts.empty()) << dialogs->texts.front().toStdString();
+  EXPECT_TRUE(form->Names().isEmpty());
+}
+
+TEST(FilterTextLimit, TheNamedColumnElseTheLongestTextColumnNeverPastTheLiteralLimit) {
+  qdl::TextColumnLengths lengths;
+  lengths.columns = {{QStringLiteral("NAME1"), 60}, {QStringLiteral("INFO"), 32000}};
+  lengths.longest = 32000;
+  EXPECT_EQ(qdl::filterTextLimit(lengths, QStringLiteral("edName1")), 60);
+  EXPECT_EQ(qdl::filterTextLimit(lengths, QStringLiteral("edInfo")), qdl::kFilterTextLimit);
+  lengths.longest = 200;
+  EXPECT_EQ(qdl::filterTextLimit(lengths, QStringLiteral("edBezirkAusser")), 200);
+  EXPECT_EQ(qdl::filterTextLimit({}, QStringLiteral("edName1")), qdl::kFilterTextLimit);
 }
 
 TEST_F(BaseSearchTest, HeaderSortRunsOneQueryWithTheColumnsOrderAndKeepsTheFilter) {

@@ -1,0 +1,33 @@
+#pragma once
+// The account under which SQL that operators write (mail-merge data sources) reads a Firebird
+// database: the user QDL_LESER with the role QDL_LESEN, which may SELECT from every table and
+// view and nothing else (no generator, no procedure, no write to the monitoring tables). A
+// read-only transaction alone does not keep such SQL from moving a generator or ending other
+// attachments.
+//
+// The role, its grants and the role's grant to the user are made through an attachment of the
+// program's own account, which must be allowed to (the database's owner or an administrator).
+// Embedded, the engine takes the user name as it stands. On a server the user is made in the
+// server's user list with a random password kept as the user's own tag, which only the user and
+// administrators can read; a password another server does not know is renewed once.
+
+#include "platform/sql/SqlConnection.h"
+
+#include <memory>
+
+namespace qdl {
+
+inline constexpr const char* kReaderRole = "QDL_LESEN";
+inline constexpr const char* kReaderUser = "QDL_LESER";
+
+// Whether a Firebird database entry names a server ("host:path", "host/port:path") rather than
+// a file opened embedded.
+bool isServerDatabase(const QString& database);
+
+// A connection to the database of `main` as the reader, opened. Role, grants and user are
+// checked first on every call, through an attachment of `main`'s account, so that tables added
+// since get their grant; throws (db::SqlError) when that account may not make them. Other
+// server types than Firebird know no such account: their connection goes under `main`'s user.
+std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
+
+}  // namespace qdl
