@@ -123,8 +123,9 @@ TEST_F(DocumentsLinks, StandardOrRecycleFolderLeadingOutIsRefused) {
     EXPECT_FALSE(keyCopiedIn());
     EXPECT_TRUE(QFileInfo(c.link).isSymLink());
     EXPECT_FALSE(present(temp.filePath(QStringLiteral("nowhere"))));
-    if (!c.emptyFolder)
+    if (!c.emptyFolder) {
       EXPECT_EQ(readFile(folder + QStringLiteral("Brief.doc")), QByteArray("brief"));
+    }
     ASSERT_TRUE(QFile::remove(c.link));
     writeFile(folder + QStringLiteral("Brief.doc"), "brief");
   }
