@@ -1,7 +1,8 @@
 // Cost of the document folders over the file system's own work: the file list of a folder of
-// 10,000 documents of 20 types against listing it with QDir::entryInfoList (target: at most 2),
-// and a dropped folder of 2,000 files against copying them with QFile::copy (target: at most
-// 1.5). Each side takes turns; afterwards prints each figure's median ratio.
+// 10,000 documents of 20 types against the same listing with each entry's size and date (one
+// stat per entry; target: at most 1.5), and a dropped folder of 2,000 files against copying them
+// with QFile::copy (target: at most 1.5). Each side takes turns; afterwards prints each figure's
+// median ratio.
 
 #include "addresses/fDokumentenexplorer.h"
 #include "addresses/uDocumentFolders.h"
@@ -15,6 +16,11 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <vector>
 
 namespace {
 
@@ -44,13 +50,30 @@ void BM_LoadFileList(benchmark::State& state) {
   frame.ShowFolder(true);
   QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
   const auto ours = [&] { return bench::secondsOf([&] { frame.LoadFileList(node); }); };
+  // The names, sizes and modification times as the file system gives them.
   const auto bare = [&] {
     return bench::secondsOf([&] {
-      benchmark::DoNotOptimize(
-          QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+      struct Entry {
+        QString name;
+        qint64 size;
+        qint64 modified;
+      };
+      std::vector<Entry> entries;
+      DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+      if (!dir) return;
+      while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &status, 0) != 0) continue;
+        entries.push_back({QFile::decodeName(entry->d_name), static_cast<qint64>(status.st_size),
+                           static_cast<qint64>(status.st_mtim.tv_sec) * 1000 +
+                               status.st_mtim.tv_nsec / 1000000});
+      }
+      ::closedir(dir);
+      benchmark::DoNotOptimize(entries);
     });
   };
-  bench::measurePairs(state, "file list of 10,000 documents", 2.0, ours, bare);
+  bench::measurePairs(state, "file list of 10,000 documents", 1.5, ours, bare);
 }
 
 void BM_DropFolder(benchmark::State& state) {
