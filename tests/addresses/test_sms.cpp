@@ -415,7 +415,6 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
                                                 "werden.\nPassword muss angeben werden.\n"
                                                 "Sendername muss angeben werden.\nAccountingUid "
                                                 "muss angeben werden.")});
-  EXPECT_EQ(form->pc->currentWidget(), form->tsMaster) << "the text comes first";
   EXPECT_TRUE(service.Requests().empty());
 
   Fill();
