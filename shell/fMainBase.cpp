@@ -317,15 +317,16 @@ bool TfmMainBase::CloseOtherWindows() {
     windows << widget;
   }
   for (const QPointer<QWidget>& window : windows) {
-    if (!window || !window->isVisible()) continue;
+    QWidget* widget = window.data();
+    if (widget == nullptr || !widget->isVisible()) continue;
     // The window comes to the front before it asks, and stays there when it keeps its changes.
-    if (window->isMinimized()) window->showNormal();
-    window->raise();
-    window->activateWindow();
-    auto* edit = qobject_cast<TfmBaseEdit*>(window.data());
+    if (widget->isMinimized()) widget->showNormal();
+    widget->raise();
+    widget->activateWindow();
+    const QPointer<TfmBaseEdit> edit = qobject_cast<TfmBaseEdit*>(widget);
     if (edit) edit->ClosingForExit = true;
-    const bool closed = window->close();
-    if (edit && window) edit->ClosingForExit = false;
+    const bool closed = widget->close();
+    if (edit) edit->ClosingForExit = false;
     if (!closed) return false;
   }
   return true;
