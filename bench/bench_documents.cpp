@@ -8,12 +8,12 @@
 #include "addresses/uDocumentFolders.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -163,14 +163,9 @@ class SilentDialogs : public qdl::MessageDialogService {
 };
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  bench::OffscreenApplication app(argc, argv);
   // As in the program with its debug log switched off.
   qdl::setDebugLogSink([](const QString&, const QString&) {});
   qdl::setMessageDialogService(std::make_shared<SilentDialogs>());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::ratios().print();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }
