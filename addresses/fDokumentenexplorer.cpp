@@ -184,10 +184,9 @@ void TfrmDokumentenexplorer::CreateNavigationBar() {
   tbNavigation->setMovable(false);
   tbNavigation->setFloatable(false);
   auto* row = static_cast<QBoxLayout*>(paNavigation->layout());
-  for (QToolButton* button :
-       {sbNewDir, sbNewFile, sbNewFromFile, sbNewFromScanner, sbChangeDir, sbChangeFile, sbDelDir,
-        sbDelFile, sbOpenFile, sbCopyFile, sbPastFile, sbLadenStandard, sbBack, sbHome,
-        sbRefresh}) {
+  for (QToolButton* button : {sbNewDir, sbNewFile, sbNewFromFile, sbNewFromScanner, sbChangeDir,
+                              sbChangeFile, sbDelDir, sbDelFile, sbOpenFile, sbCopyFile, sbPastFile,
+                              sbLadenStandard, sbBack, sbHome, sbRefresh}) {
     row->removeWidget(button);
     tbNavigation->addWidget(button);
   }
@@ -254,7 +253,8 @@ void TfrmDokumentenexplorer::CreateActions() {
       add(tree, "pmVAlsStandardabspeichern", "Als Standard abspeichern", [this] { SaveAsStandard(); });
   pmVStandardloeschen = add(tree, "pmVStandardloeschen", "Standard löschen", [this] { DeleteStandard(); });
   tree->addSeparator();
-  pmVPapierkorb = add(tree, "pmVPapierkorb", "Papierkorb anzeigen", [this] { ShowRecycleFolder(); });
+  pmVPapierkorb =
+      add(tree, "pmVPapierkorb", "Papierkorb anzeigen", [this] { ShowRecycleFolder(); });
 
   QMenu* rows = pmDV_Datei;
   pmDV_Datei_Anzeige_NeuesDokument = add(rows, "pmDV_Datei_Anzeige_NeuesDokument", "&Neues Dokument",

@@ -166,9 +166,10 @@ void TfmSendSMS::AddNumber(const QString& Number, const QString& DisplayName) {
   for (int row = 0; row < cxGridNummern->rowCount(); ++row) {
     if (smsCellText(cxGridNummern, row, 0) != number) continue;
     const QString first = smsCellText(cxGridNummern, row, 1);
-    Dropped << (first.isEmpty() ? QStringLiteral("%1: Nummer %2 ist schon in der Liste").arg(who, number)
-                                : QStringLiteral("%1: Nummer %2 ist schon in der Liste (%3)")
-                                      .arg(who, number, first));
+    Dropped << (first.isEmpty()
+                    ? QStringLiteral("%1: Nummer %2 ist schon in der Liste").arg(who, number)
+                    : QStringLiteral("%1: Nummer %2 ist schon in der Liste (%3)")
+                          .arg(who, number, first));
     return;
   }
   filling_ = true;

@@ -351,12 +351,12 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
                   QStringLiteral("Felder ohne Daten: ") + outcome.unknownFields.join(u','));
   LastResult = target;
   const bool opened = qdl::openMailMergeDocument(target);
-  QString made = outcome.letters == 1
-                     ? QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n%1")
-                           .arg(target)
-                     : QStringLiteral("Es wurden %1 Briefe erstellt und gespeichert unter:\n%2")
-                           .arg(outcome.letters)
-                           .arg(target);
+  QString made =
+      outcome.letters == 1
+          ? QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n%1").arg(target)
+          : QStringLiteral("Es wurden %1 Briefe erstellt und gespeichert unter:\n%2")
+                .arg(outcome.letters)
+                .arg(target);
   if (!opened) made += QStringLiteral("\n\n") + office::noProgramText(target);
   qdl::messageDlg(made, opened ? qdl::MsgDlgType::mtInformation : qdl::MsgDlgType::mtWarning,
                   qdl::mbOK);

@@ -17,11 +17,11 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <vector>
 
 namespace {
@@ -98,9 +98,9 @@ void BM_LoadFileListFloor(benchmark::State& state) {
         if (entry->d_name[0] == '.') continue;
         struct stat status {};
         if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) != 0) continue;
-        entries.push_back({QFile::decodeName(entry->d_name), static_cast<qint64>(status.st_size),
-                           static_cast<qint64>(status.st_mtim.tv_sec) * 1000 +
-                               status.st_mtim.tv_nsec / 1000000});
+        entries.push_back(
+            {QFile::decodeName(entry->d_name), static_cast<qint64>(status.st_size),
+             static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000});
       }
       ::closedir(listing);
       benchmark::DoNotOptimize(entries);

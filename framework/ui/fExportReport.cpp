@@ -253,11 +253,11 @@ bool TfmExportReport::EnsureExportFolder() {
   if (QFileInfo(folder).isDir()) return true;
   // A proposed folder that is not there yet (the documents folder of a new account) is made on
   // request; otherwise the user chooses another place.
-  if (qdl::messageDlg(
-          TranslatedExportText(QStringLiteral("Das Verzeichnis %1 existiert nicht. Soll es angelegt "
-                                              "werden?"))
-              .arg(folder),
-          qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes) {
+  if (qdl::messageDlg(TranslatedExportText(
+                          QStringLiteral("Das Verzeichnis %1 existiert nicht. Soll es angelegt "
+                                         "werden?"))
+                          .arg(folder),
+                      qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes) {
     if (QDir().mkpath(folder)) return true;
     qdl::messageDlg(
         TranslatedExportText(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden."))
@@ -346,9 +346,9 @@ void TfmExportReport::ExportReport() {
   if (!byMail) {
     // The user learns where the file went, or that it is missing.
     if (!QFileInfo(fileName).isFile()) {
-      qdl::messageDlg(
-          TranslatedExportText(QStringLiteral("Die Datei %1 wurde nicht geschrieben.")).arg(fileName),
-          qdl::MsgDlgType::mtError, qdl::mbOK);
+      qdl::messageDlg(TranslatedExportText(QStringLiteral("Die Datei %1 wurde nicht geschrieben."))
+                          .arg(fileName),
+                      qdl::MsgDlgType::mtError, qdl::mbOK);
       return;
     }
     if (cbOpenExport->isChecked()) {

@@ -4,9 +4,10 @@
 
 #include <QtCore/QFile>
 
+#include <sys/stat.h>
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 
 namespace office {
 
@@ -35,8 +36,8 @@ std::vector<FolderEntry> listFolderEntries(const QString& folder) {
     if (read) {
       row.IsFolder = S_ISDIR(status.st_mode);
       row.Size = row.IsFolder ? 0 : static_cast<qint64>(status.st_size);
-      row.Modified = times.FromMSecsSinceEpoch(
-          static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000);
+      row.Modified = times.FromMSecsSinceEpoch(static_cast<qint64>(status.st_mtim.tv_sec) * 1000 +
+                                               status.st_mtim.tv_nsec / 1000000);
     }
     entries.push_back(std::move(row));
   }

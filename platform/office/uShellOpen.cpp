@@ -102,17 +102,18 @@ void shellOpenUrl(const QUrl& url) { shellOpenDocument(url); }
 void setOpenHandOverWait(int milliseconds) { openHandOverWaitMs() = milliseconds; }
 
 QString noProgramText(const QString& path) {
-  return QStringLiteral("Die Datei %1 konnte mit keinem Programm geöffnet werden. Bitte "
-                        "öffnen Sie sie mit einem Programm für diese Art von Dateien.")
+  return QStringLiteral(
+             "Die Datei %1 konnte mit keinem Programm geöffnet werden. Bitte "
+             "öffnen Sie sie mit einem Programm für diese Art von Dateien.")
       .arg(path);
 }
 
 bool shellOpenDocument(const QUrl& url) {
   if (url.isEmpty()) return false;
   const auto& handler = handlerFunction();
-  const bool opened = handler          ? handler(url)
+  const bool opened = handler             ? handler(url)
                       : url.isLocalFile() ? openLocalFile(url)
-                                        : QDesktopServices::openUrl(url);
+                                          : QDesktopServices::openUrl(url);
   if (!opened) qdl::debugLog(QStringLiteral("ShellOpen"), url.toString());
   return opened;
 }

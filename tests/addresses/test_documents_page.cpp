@@ -7,7 +7,6 @@
 #include "addresses/uDocumentChoosers.h"
 #include "base/uLocalTimes.h"
 #include "framework/ui/uEnhEdit.h"
-
 #include "tests/addresses/DocumentsTestSupport.h"
 
 #include <QtGui/QAction>
@@ -28,10 +27,9 @@ TEST(DocumentsSizes, SizesShowTheirUnit) {
     qint64 bytes;
     const char* text;
   } cases[] = {
-      {0, "0 Byte"},           {999, "999 Byte"},        {1000, "1,0 kB"},
-      {1549, "1,5 kB"},        {9949, "9,9 kB"},          {9950, "10 kB"},
-      {999499, "999 kB"},      {999950, "1,0 MB"},        {2500000, "2,5 MB"},
-      {1234567890, "1,2 GB"},  {5000000000000, "5,0 TB"},
+      {0, "0 Byte"},       {999, "999 Byte"},      {1000, "1,0 kB"},          {1549, "1,5 kB"},
+      {9949, "9,9 kB"},    {9950, "10 kB"},        {999499, "999 kB"},        {999950, "1,0 MB"},
+      {2500000, "2,5 MB"}, {1234567890, "1,2 GB"}, {5000000000000, "5,0 TB"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(qdl::fileSizeText(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
@@ -45,8 +43,8 @@ TEST(DocumentsSizes, LocalTimesMatchQtsConversionAcrossTheTimeChange) {
   {
     qdl::LocalTimes times;
     const QDateTime summer(QDate(2024, 10, 27), QTime(0, 30), Qt::UTC);  // 02:30 in Rome
-    for (const QDateTime& utc :
-         {summer, summer.addSecs(3600), summer.addSecs(-86400 * 200), summer, summer.addYears(-30)}) {
+    for (const QDateTime& utc : {summer, summer.addSecs(3600), summer.addSecs(-86400 * 200), summer,
+                                 summer.addYears(-30)}) {
       const qint64 msecs = utc.toMSecsSinceEpoch();
       const QDateTime ours = times.FromMSecsSinceEpoch(msecs);
       const QDateTime qts = QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
@@ -77,7 +75,8 @@ TEST_F(DocumentsPage, FileListShowsSizesWithTheirUnitAndTheFilesDates) {
     shown << model->data(model->index(r, 2), Qt::DisplayRole).toString() + u'|' +
                  model->data(model->index(r, 3), Qt::DisplayRole).toString();
   EXPECT_EQ(shown, (QStringList{"Akten|", "gross|1,5 kB", "klein|12 Byte"}));
-  const QDateTime modified = model->Store().Value(model->StoreRow(model->index(1, 0)), 4).toDateTime();
+  const QDateTime modified =
+      model->Store().Value(model->StoreRow(model->index(1, 0)), 4).toDateTime();
   const QDateTime expected = QFileInfo(folder + QStringLiteral("gross.pdf")).lastModified();
   EXPECT_EQ(modified.toMSecsSinceEpoch(), Q_INT64_C(1700000000000));
   EXPECT_EQ(modified.date(), expected.date());
@@ -86,8 +85,8 @@ TEST_F(DocumentsPage, FileListShowsSizesWithTheirUnitAndTheFilesDates) {
 
 TEST_F(DocumentsPage, NavigationButtonsNeverWidenThePage) {
   TfrmDokumentenexplorer& frame = openFrame();
-  const QList<QToolButton*> buttons = frame.paNavigation->findChildren<QToolButton*>(
-      QRegularExpression(QStringLiteral("^sb")));
+  const QList<QToolButton*> buttons =
+      frame.paNavigation->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^sb")));
   EXPECT_EQ(buttons.size(), 15);
   for (QToolButton* button : buttons) EXPECT_EQ(button->parentWidget(), frame.tbNavigation);
   EXPECT_LT(frame.minimumSizeHint().width(), 600);

@@ -209,10 +209,11 @@ TEST_F(MergeRun, RunMergesTheListedRowsIntoOneDocumentAndOpensIt) {
   // Kept in the data folder, where the message says.
   EXPECT_EQ(QFileInfo(first).absolutePath(),
             QDir(qdl::dataFolder()).filePath(QStringLiteral("Serienbriefe")));
-  EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("Brief "))) << first.toStdString();
-  EXPECT_EQ(dialogs->texts,
-            QStringList{QStringLiteral("Es wurden 3 Briefe erstellt und gespeichert unter:\n") +
-                        first});
+  EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("Brief ")))
+      << first.toStdString();
+  EXPECT_EQ(
+      dialogs->texts,
+      QStringList{QStringLiteral("Es wurden 3 Briefe erstellt und gespeichert unter:\n") + first});
   EXPECT_EQ(testsupport::docxParagraphs(first),
             (QStringList{QStringLiteral("Liebe Anna"), QStringLiteral("Müller & Söhne"), QString(),
                          QStringLiteral("Liebe Jürgen"), QStringLiteral("Öttl"), QString(),
@@ -227,9 +228,9 @@ TEST_F(MergeRun, RunMergesTheListedRowsIntoOneDocumentAndOpensIt) {
       [](TfmSeriendruck_drucken& dialog) { dialog.sbAusfuehren->click(); }, saveAs);
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[1], saveAs);
-  EXPECT_EQ(dialogs->texts,
-            QStringList{QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n") +
-                        saveAs});
+  EXPECT_EQ(
+      dialogs->texts,
+      QStringList{QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n") + saveAs});
   EXPECT_EQ(testsupport::docxParagraphs(saveAs),
             (QStringList{QStringLiteral("Liebe Jürgen"), QStringLiteral("Öttl")}));
 
@@ -246,9 +247,9 @@ TEST_F(MergeRun, RunMergesTheListedRowsIntoOneDocumentAndOpensIt) {
   EXPECT_EQ(QFileInfo(opened[2]).absolutePath(), QFileInfo(first).absolutePath());
   EXPECT_EQ(testsupport::docxParagraphs(first).size(), 8) << "the first run's letters stay";
   ASSERT_EQ(dialogs->texts.size(), 1);
-  EXPECT_EQ(dialogs->texts[0], QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n") +
-                                   opened[2] + QStringLiteral("\n\n") +
-                                   office::noProgramText(opened[2]));
+  EXPECT_EQ(dialogs->texts[0],
+            QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n") + opened[2] +
+                QStringLiteral("\n\n") + office::noProgramText(opened[2]));
   EXPECT_EQ(dialogs->types.back(), qdl::MsgDlgType::mtWarning);
 }
 

@@ -402,7 +402,8 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
   Fill();
   form->edAccountingUid->clear();
   form->sbSendenClick();
-  EXPECT_EQ(dialogs->texts, QStringList{cannot + QStringLiteral("AccountingUid muss angeben werden.")});
+  EXPECT_EQ(dialogs->texts,
+            QStringList{cannot + QStringLiteral("AccountingUid muss angeben werden.")});
   EXPECT_EQ(form->pc->currentWidget(), form->tsOptionen);
 
   // No account at all.
@@ -428,8 +429,9 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
   ASSERT_EQ(dialogs->texts.size(), 1);
   EXPECT_TRUE(dialogs->texts[0].startsWith(QStringLiteral("SMS Programm nicht konfiguriert\n")))
       << dialogs->texts[0].toStdString();
-  EXPECT_TRUE(dialogs->texts[0].contains(QStringLiteral("\"WebserviceUrlSMS\" im Abschnitt "
-                                                        "[Allgemein]")));
+  EXPECT_TRUE(
+      dialogs->texts[0].contains(QStringLiteral("\"WebserviceUrlSMS\" im Abschnitt "
+                                                "[Allgemein]")));
   EXPECT_TRUE(service.Requests().empty());
 }
 

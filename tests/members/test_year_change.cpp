@@ -187,8 +187,9 @@ class DuesYearChange : public testing::Test {
         "MITGLIEDSCHAFT_ADRESSE ma on ma.ADRESSE_ID = a.ID");
   }
   static QString question(int year) {
-    return QStringLiteral("Das Jahr %1 wird eröffnet. Dies kann nicht rückgängig gemacht werden.\n\n"
-                          "Möchten Sie vorher eine Datensicherung erstellen?")
+    return QStringLiteral(
+               "Das Jahr %1 wird eröffnet. Dies kann nicht rückgängig gemacht werden.\n\n"
+               "Möchten Sie vorher eine Datensicherung erstellen?")
         .arg(year);
   }
   QString fee(const char* key) {
@@ -220,7 +221,8 @@ TEST_F(DuesYearChange, EachContinuingMembershipGetsOneDueForTheNewYearAndTheYear
     EXPECT_EQ(dialog.edBeitrag_Familie->GetFloatValue(), 35);
   }
   EXPECT_TRUE(run("25", "40,5"));
-  EXPECT_EQ(messages->texts, (QStringList{question(2025), "Jahreswechsel erfolgreich durchgeführt!"}));
+  EXPECT_EQ(messages->texts,
+            (QStringList{question(2025), "Jahreswechsel erfolgreich durchgeführt!"}));
   EXPECT_EQ(shell->backups, 0);
   EXPECT_EQ(dues(2025),
             (QStringList{"1|Mitgliedsbeitrag 2025|2025-02-28|40.50|K-1|2025-01-01|2025-12-31",
@@ -280,8 +282,9 @@ TEST_F(DuesYearChange, AFailingSaveOrResetRollsEverythingBackButTheFees) {
     db.execute(QString::fromLatin1(c.trigger));
     messages->texts.clear();
     EXPECT_TRUE(run("25", "40"));
-    EXPECT_EQ(messages->texts,
-              (QStringList{question(2025), "ACHTUNG!!! Beim Jahreswechsel ist ein Fehler aufgetreten!"}));
+    EXPECT_EQ(
+        messages->texts,
+        (QStringList{question(2025), "ACHTUNG!!! Beim Jahreswechsel ist ein Fehler aufgetreten!"}));
     EXPECT_EQ(dues(2025), QStringList{});
     EXPECT_EQ(flags(), QStringList{"1|1|2024-03-01"});
     EXPECT_EQ(company(), QStringList{"2024|2023|2024-12-01"});
@@ -298,8 +301,9 @@ TEST_F(DuesYearChange, TheChangeAsksFirstAndOffersTheBackup) {
   membership(1, 1, {});
   const QString notMade =
       "Es wurde keine Datensicherung erstellt. Der Jahreswechsel wurde nicht durchgeführt.";
-  const QString goOn = "Das Jahr 2025 wird eröffnet. Dies kann nicht rückgängig gemacht werden.\n\n"
-                       "Möchten Sie fortfahren?";
+  const QString goOn =
+      "Das Jahr 2025 wird eröffnet. Dies kann nicht rückgängig gemacht werden.\n\n"
+      "Möchten Sie fortfahren?";
   struct Case {
     const char* name;
     bool canBackUp;
@@ -334,7 +338,8 @@ TEST_F(DuesYearChange, TheChangeAsksFirstAndOffersTheBackup) {
   shell->backups = 0;
   EXPECT_TRUE(run("25", "40"));
   EXPECT_EQ(shell->backups, 1);
-  EXPECT_EQ(messages->texts, (QStringList{question(2025), "Jahreswechsel erfolgreich durchgeführt!"}));
+  EXPECT_EQ(messages->texts,
+            (QStringList{question(2025), "Jahreswechsel erfolgreich durchgeführt!"}));
   EXPECT_EQ(company(), QStringList{"2025|2024|2025-01-01"});
 }
 

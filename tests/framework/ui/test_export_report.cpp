@@ -235,8 +235,9 @@ TEST_F(ReportDialogsExport, AMissingFolderIsMadeOnRequestOrAnotherIsChosen) {
     EXPECT_FALSE(QFileInfo::exists(missing));
     if (choose) {
       EXPECT_GT(QFileInfo(chosen).size(), 0);
-      EXPECT_EQ(Dialogs->texts,
-                (QStringList{question, QStringLiteral("Die Datei %1 wurde geschrieben.").arg(chosen)}));
+      EXPECT_EQ(
+          Dialogs->texts,
+          (QStringList{question, QStringLiteral("Die Datei %1 wurde geschrieben.").arg(chosen)}));
     } else {
       EXPECT_EQ(marked, QStringLiteral("Das Verzeichnis existiert nicht"));
       EXPECT_EQ(Dialogs->texts, QStringList{question});
