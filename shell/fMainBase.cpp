@@ -323,10 +323,10 @@ bool TfmMainBase::CloseOtherWindows() {
     if (widget->isMinimized()) widget->showNormal();
     widget->raise();
     widget->activateWindow();
-    const QPointer<TfmBaseEdit> edit = qobject_cast<TfmBaseEdit*>(widget);
-    if (edit) edit->ClosingForExit = true;
+    auto* edit = qobject_cast<TfmBaseEdit*>(widget);
+    if (edit != nullptr) edit->ClosingForExit = true;
     const bool closed = widget->close();
-    if (edit) edit->ClosingForExit = false;
+    if (edit != nullptr && !window.isNull()) edit->ClosingForExit = false;
     if (!closed) return false;
   }
   return true;
