@@ -68,6 +68,10 @@ QString mailMergeWorkFolder() {
   return withFinalSlash(folder) + QStringLiteral("Temp_SerienDruck/");
 }
 
+QString mailMergeLettersFolder() {
+  return withFinalSlash(dataFolder()) + QStringLiteral("Serienbriefe/");
+}
+
 QString mailMergeFileName(const QString& name, const QString& extension) {
   QString plain = safeEntryName(MakeValidFileName(name, false));
   if (plain.isEmpty()) plain = QStringLiteral("_");

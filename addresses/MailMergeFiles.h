@@ -26,6 +26,8 @@ bool saveMailMergeTemplateKind(int kind);
 
 // The work folder of runs: "Temp_SerienDruck" beside Setting.Ini, final "/".
 QString mailMergeWorkFolder();
+// Where merged letters are kept: "Serienbriefe" in the data folder, final "/".
+QString mailMergeLettersFolder();
 
 // A plain file name (no folder) made from a name: characters no file name may hold become "_",
 // separators included; an empty name or "." and ".." become "_".

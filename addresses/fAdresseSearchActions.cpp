@@ -111,7 +111,7 @@ void TfmAdresseSearch::SendSmsTo(const QStringList* onlyIds) {
     StepProgress();
     if (onlyIds && !onlyIds->contains(model->Key(row).toString())) continue;
     const QString number = store.Value(row, mobile).toString();
-    if (number.isEmpty()) continue;
+    // The window names those without a mobile number.
     window->AddNumber(
         number, (store.Value(row, name).toString() + u' ' + store.Value(row, firstName).toString())
                     .trimmed());

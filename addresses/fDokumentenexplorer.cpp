@@ -1,5 +1,6 @@
 #include "addresses/fDokumentenexplorer.h"
 
+#include "addresses/FileSizeText.h"
 #include "addresses/fDokumentenexplorerNewEdit.h"
 #include "addresses/uDocumentChoosers.h"
 #include "addresses/uDocumentFolders.h"
@@ -10,6 +11,7 @@
 #include "framework/ui/fBase.h"
 #include "framework/ui/uTranslate.h"
 #include "platform/grid/GridView.h"
+#include "platform/office/FolderEntries.h"
 #include "platform/office/uFileIcon.h"
 #include "platform/office/uSendMail.h"
 #include "platform/office/uShellFileOps.h"
@@ -25,6 +27,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QSplitter>
+#include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -87,6 +90,7 @@ TfrmDokumentenexplorer::TfrmDokumentenexplorer(QWidget* parent) : QWidget(parent
   ui.spDokumente->addWidget(cxDateien);
   ui.spDokumente->setStretchFactor(1, 2);
   CreateActions();
+  CreateNavigationBar();
 
   SendDocumentMail = [](const QString& subject, const QStringList& attachments) {
     return SendMail(QString(), subject, QString(), attachments, true);
@@ -145,7 +149,12 @@ void TfrmDokumentenexplorer::CreateGrid() {
   };
   cxDateienDataSize =
       view.AddColumn(QStringLiteral("cxDateienDataSize"), QStringLiteral("SIZE"), QStringLiteral("Größe"));
-  cxDateienDataSize->DisplayFormat = QStringLiteral(",0.###");
+  // Bytes, shown with their unit; folders show none.
+  cxDateienDataSize->Presenter = [](const QVariant& value, int role) -> QVariant {
+    if (role == Qt::DisplayRole)
+      return value.isNull() ? QString() : qdl::fileSizeText(value.toLongLong());
+    return {};
+  };
   cxDateienDataModify = view.AddColumn(QStringLiteral("cxDateienDataModify"),
                                        QStringLiteral("MODIFY"), QStringLiteral("Letzte Änderung"));
   cxDateienDataModify->Width = 130;
@@ -164,6 +173,39 @@ void TfrmDokumentenexplorer::CreateGrid() {
     pmDV_Datei->popup(cxDateien->mapToGlobal(at));
   });
   if (QAbstractItemView* rows = cxDateien->ActiveView()) rows->viewport()->installEventFilter(this);
+}
+
+void TfrmDokumentenexplorer::CreateNavigationBar() {
+  // In a row of their own the buttons set the page's least width and were cut; a tool bar keeps
+  // its height and offers what does not fit in its overflow menu.
+  tbNavigation = new QToolBar(paNavigation);
+  tbNavigation->setObjectName(QStringLiteral("tbNavigation"));
+  tbNavigation->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tbNavigation->setMovable(false);
+  tbNavigation->setFloatable(false);
+  auto* row = static_cast<QBoxLayout*>(paNavigation->layout());
+  for (QToolButton* button : {sbNewDir, sbNewFile, sbNewFromFile, sbNewFromScanner, sbChangeDir,
+                              sbChangeFile, sbDelDir, sbDelFile, sbOpenFile, sbCopyFile, sbPastFile,
+                              sbLadenStandard, sbBack, sbHome, sbRefresh}) {
+    row->removeWidget(button);
+    tbNavigation->addWidget(button);
+  }
+  tbNavigation->addAction(pmVPapierkorb);
+  while (QLayoutItem* item = row->takeAt(0)) delete item;  // the spacer
+  row->addWidget(tbNavigation);
+  paNavigation->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TfrmDokumentenexplorer::ShowRecycleFolder() {
+  if (RootMissing()) return;
+  const QString recycle = DocumentRoot + QStringLiteral("Papierkorb");
+  if (!folderExists(recycle)) {
+    showMessage(translated(QStringLiteral("Der Papierkorb ist leer."), qdl::kMessageTexts),
+                qdl::MsgDlgType::mtInformation);
+    return;
+  }
+  if (!office::shellOpenDocument(QUrl::fromLocalFile(recycle)))
+    showMessage(office::noProgramText(recycle), qdl::MsgDlgType::mtWarning);
 }
 
 void TfrmDokumentenexplorer::CreateActions() {
@@ -210,6 +252,9 @@ void TfrmDokumentenexplorer::CreateActions() {
   pmVAlsStandardabspeichern =
       add(tree, "pmVAlsStandardabspeichern", "Als Standard abspeichern", [this] { SaveAsStandard(); });
   pmVStandardloeschen = add(tree, "pmVStandardloeschen", "Standard löschen", [this] { DeleteStandard(); });
+  tree->addSeparator();
+  pmVPapierkorb =
+      add(tree, "pmVPapierkorb", "Papierkorb anzeigen", [this] { ShowRecycleFolder(); });
 
   QMenu* rows = pmDV_Datei;
   pmDV_Datei_Anzeige_NeuesDokument = add(rows, "pmDV_Datei_Anzeige_NeuesDokument", "&Neues Dokument",
@@ -539,41 +584,49 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
   if (folderExists(folder) && InsideRoot(folder)) {
     // Asked once per listing rather than once per file.
     const QStringList ignored = IgnoredExtensions.split(u';');
-    struct Entry {
-      QString sortIndex;
-      QVariantList values;
+    // Sizes and dates come with the listing, the dates without a time-zone lookup per file.
+    std::vector<office::FolderEntry> entries = office::listFolderEntries(folder);
+    struct Listed {
+      QString sortKey;  // the sort index case-folded once, compared as it stands
+      office::FolderEntry* entry;
+      QString extension;
     };
-    std::vector<Entry> rows;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-      entries.next();
-      const QFileInfo info = entries.fileInfo();
-      const QString name = info.fileName();
+    std::vector<Listed> listed;
+    listed.reserve(entries.size());
+    for (office::FolderEntry& entry : entries) {
+      const QString& name = entry.Name;
       if (name.startsWith(u'~')) continue;
       // A link is a row of its own, never a folder to enter; one to a folder is listed like
       // a folder would be.
-      const bool linkedFolder = info.isSymLink() && info.isDir();
-      const bool isFolder = info.isDir() && !info.isSymLink();
+      const bool linkedFolder = entry.IsLink && entry.IsFolder;
+      const bool isFolder = entry.IsFolder && !entry.IsLink;
       if (isFolder || linkedFolder ? !IsFolderAllowed(name) : !qdl::isListedFile(name, ignored))
         continue;
-      const QString extension = isFolder ? QString() : qdl::fileExtension(name);
-      const QString shown = isFolder || ShowExtensions ? name : qdl::removeExtension(name, extension);
       const QChar kind = isFolder ? u'0' : u'1';
-      QDateTime modified = info.lastModified();
-      if (!modified.isValid()) modified = QDateTime::currentDateTime();
-      QString sortIndex = kind + name;
-      rows.push_back({sortIndex,
-                      {folder + name + (isFolder ? QStringLiteral("/") : QString()),
-                       isFolder ? QStringLiteral("/") : extension, kind + shown,
-                       isFolder || linkedFolder ? 0.0 : static_cast<double>(info.size()) / 1000.0,
-                       modified, sortIndex}});
+      listed.push_back({QString(kind + name).toCaseFolded(), &entry,
+                        isFolder ? QString() : qdl::fileExtension(name)});
     }
     // In the order of the sort index, as the grid's own sort would give it (folders first, each
     // group by name, case ignored), without the grid comparing variants.
-    std::stable_sort(rows.begin(), rows.end(), [](const Entry& a, const Entry& b) {
-      return a.sortIndex.compare(b.sortIndex, Qt::CaseInsensitive) < 0;
-    });
-    for (const Entry& row : rows) model->AppendRow(row.values);
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const Listed& a, const Listed& b) { return a.sortKey < b.sortKey; });
+    QVariantList values(6);
+    for (Listed& row : listed) {
+      office::FolderEntry& entry = *row.entry;
+      const QString& name = entry.Name;
+      const bool isFolder = entry.IsFolder && !entry.IsLink;
+      const QChar kind = isFolder ? u'0' : u'1';
+      const QString shown =
+          isFolder || ShowExtensions ? name : qdl::removeExtension(name, row.extension);
+      if (!entry.Modified.isValid()) entry.Modified = QDateTime::currentDateTime();
+      values[0] = isFolder ? QString(folder + name + u'/') : QString(folder + name);
+      values[1] = isFolder ? QStringLiteral("/") : row.extension;
+      values[2] = QString(kind + shown);
+      values[3] = entry.IsFolder ? QVariant() : QVariant(entry.Size);
+      values[4] = std::move(entry.Modified);
+      values[5] = QString(kind + name);
+      model->AppendRow(values);
+    }
   }
   model->Rebuild();
 }
@@ -771,7 +824,7 @@ void TfrmDokumentenexplorer::ShowDocumentDialog(int kind) {
 
 void TfrmDokumentenexplorer::CreateLink(const QString& folder) {
   if (folder.isEmpty() || !CheckInsideRoot(folder) || !QDir().mkpath(folder)) return;
-  const QString target = qdl::chooseDocumentFile(qdl::DocumentChoice::LinkTarget, this, {});
+  const QString target = qdl::chooseDocumentFile(qdl::DocumentChoice::LinkTarget, this, folder);
   if (target.isEmpty()) return;
   // A symbolic link keeps the target's extension, so it opens with the target's program.
   const QString link = qdl::withFinalSlash(folder) + msgLinkPrefix_ + u' ' + QFileInfo(target).fileName();

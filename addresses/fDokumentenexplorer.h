@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -65,6 +66,10 @@ class TfrmDokumentenexplorer : public QWidget {
           *pmDVAendern = nullptr, *pmDVLoeschen = nullptr, *pmVImWindowsExplorerffnen = nullptr,
           *pmDVFullExpand = nullptr, *pmDVFullCollapse = nullptr, *pmVStandardLaden = nullptr,
           *pmVAlsStandardabspeichern = nullptr, *pmVStandardloeschen = nullptr;
+  // Shows the recycle folder, where deleted documents go, in the desktop's file manager.
+  QAction* pmVPapierkorb = nullptr;
+  // The navigation buttons: what does not fit the width goes into the bar's overflow menu.
+  QToolBar* tbNavigation = nullptr;
   QAction *pmDV_Datei_Anzeige_NeuesDokument = nullptr,
           *pmDV_Datei_Anzeige_NeuesDokumentausDatei = nullptr,
           *pmDV_Datei_Anzeige_NeuesDokumentscannen = nullptr, *pmDV_Datei_NeuerLink = nullptr,
@@ -137,6 +142,7 @@ class TfrmDokumentenexplorer : public QWidget {
   void SaveCopyAs();
   void SendSelectedFiles();
   void OpenFolderInFileManager(bool ofRow);
+  void ShowRecycleFolder();
   void RowDoubleClick();
 
   // --- copy, move and delete ---
@@ -158,6 +164,7 @@ class TfrmDokumentenexplorer : public QWidget {
 
  private:
   void CreateActions();
+  void CreateNavigationBar();
   void CreateGrid();
   void TranslateTexts();
   // The object folder's path without its final "/"; empty with the message when the root is

@@ -16,6 +16,8 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QImageWriter>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -92,6 +94,7 @@ void TfmDokumentenexplorerNewEdit::FormCreate() {
     Translator->ExcludeControl(this, laBez);
   }
   TfmBase::FormCreate();
+  EscapeCloses = true;
   const int message = qdl::kMessageTexts;
   msgNameEmpty_ = translated(QStringLiteral("Die Bezeichnung darf nicht leer sein."), message);
   msgTemplateMissing_ = translated(QStringLiteral("Die Vorlage muss existieren!"), message);
@@ -109,6 +112,15 @@ void TfmDokumentenexplorerNewEdit::FormCreate() {
   msgNotSaved_ =
       translated(QStringLiteral("Das eingescannte Dokument konnte nicht gespeichert werden"), message);
   msgScanFailed_ = translated(QStringLiteral("Das Scannen ist fehlgeschlagen"), message);
+}
+
+bool TfmDokumentenexplorerNewEdit::FormKeyDown(QKeyEvent* event) {
+  if (TfmBase::FormKeyDown(event)) return true;
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (!enter || !plain || QApplication::focusWidget() != edBez) return false;
+  sbSave->click();
+  return true;
 }
 
 void TfmDokumentenexplorerNewEdit::Init(int kind, const QString& targetFolder,
@@ -185,7 +197,9 @@ void TfmDokumentenexplorerNewEdit::edVorlageButtonClick() {
 
 void TfmDokumentenexplorerNewEdit::sbFileClick() {
   if (Kind == qdl::dkNewFromFile) {
-    const QString chosen = qdl::chooseDocumentFile(qdl::DocumentChoice::SourceFile, this, {});
+    // The dialog starts in the object's folder, not in the program's working folder.
+    const QString chosen =
+        qdl::chooseDocumentFile(qdl::DocumentChoice::SourceFile, this, TargetFolder);
     if (chosen.isEmpty()) return;
     SourceFile = chosen;
     Extension = qdl::fileExtension(chosen);

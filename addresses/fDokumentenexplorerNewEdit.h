@@ -64,6 +64,8 @@ class TfmDokumentenexplorerNewEdit : public TfmBase {
   int ShowModal();
 
   void FormCreate() override;
+  // Enter in the name confirms the dialog, as its save button does; Escape cancels it.
+  bool FormKeyDown(QKeyEvent* event) override;
   void edVorlageButtonClick();
   void sbFileClick();
   bool CheckInput();

@@ -115,6 +115,7 @@ void TfmSendSMS::FormCreate() {
 
 void TfmSendSMS::FormShow() {
   TfmBaseChecks::FormShow();
+  if (meMeldung->toPlainText().isEmpty()) ShowDropped();
   if (Numbers().isEmpty() && meText->toPlainText().isEmpty())
     meText->setPlaceholderText(QStringLiteral("SMS Text..."));
 }
@@ -123,7 +124,14 @@ void TfmSendSMS::ClearNumbers() {
   filling_ = true;
   cxGridNummern->setRowCount(0);
   filling_ = false;
+  Dropped.clear();
   KeepNewEntryRow();
+}
+
+void TfmSendSMS::ShowDropped() {
+  if (Dropped.isEmpty()) return;
+  meMeldung->appendPlainText(QStringLiteral("Nicht in die Liste übernommen:"));
+  for (const QString& line : Dropped) meMeldung->appendPlainText(line);
 }
 
 void TfmSendSMS::KeepNewEntryRow() {
@@ -148,7 +156,22 @@ QStringList TfmSendSMS::Numbers() const {
 
 void TfmSendSMS::AddNumber(const QString& Number, const QString& DisplayName) {
   const QString number = qdl::normalizeSmsNumber(Number);
-  if (number.isEmpty() || Numbers().contains(number)) return;
+  const QString who = DisplayName.trimmed().isEmpty() ? Number.trimmed() : DisplayName.trimmed();
+  if (number.isEmpty()) {
+    Dropped << (Number.trimmed().isEmpty()
+                    ? QStringLiteral("%1: keine Mobilnummer").arg(who)
+                    : QStringLiteral("%1: %2 ist keine Mobilnummer").arg(who, Number.trimmed()));
+    return;
+  }
+  for (int row = 0; row < cxGridNummern->rowCount(); ++row) {
+    if (smsCellText(cxGridNummern, row, 0) != number) continue;
+    const QString first = smsCellText(cxGridNummern, row, 1);
+    Dropped << (first.isEmpty()
+                    ? QStringLiteral("%1: Nummer %2 ist schon in der Liste").arg(who, number)
+                    : QStringLiteral("%1: Nummer %2 ist schon in der Liste (%3)")
+                          .arg(who, number, first));
+    return;
+  }
   filling_ = true;
   // The new entry goes before the row for new entries.
   int row = cxGridNummern->rowCount();
@@ -183,23 +206,43 @@ void TfmSendSMS::sbSendenClick() {
   if (QWidget* editor = cxGridNummern->focusWidget(); editor && editor != cxGridNummern)
     cxGridNummern->setFocus();  // posts a pending edit
   const QStringList numbers = Numbers();
-  if (numbers.isEmpty()) return;
-  bool ok = true;
-  for (QWidget* control : {static_cast<QWidget*>(edUser), static_cast<QWidget*>(edPassword),
-                           static_cast<QWidget*>(edSendername),
-                           static_cast<QWidget*>(edAccountingUid), static_cast<QWidget*>(meText)})
-    ok = CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
-                      qdl::CheckKind::Master) &&
-         ok;
-  if (!ok) return;
+  // Whatever is missing is named, and the first missing field gets the focus.
+  QStringList missing;
+  if (numbers.isEmpty()) missing << QStringLiteral("Es ist keine Nummer angegeben.");
+  QWidget* firstMissing = nullptr;
+  for (QWidget* control : {static_cast<QWidget*>(meText), static_cast<QWidget*>(edUser),
+                           static_cast<QWidget*>(edPassword), static_cast<QWidget*>(edSendername),
+                           static_cast<QWidget*>(edAccountingUid)}) {
+    if (CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                     qdl::CheckKind::Master))
+      continue;
+    const auto message = ControlMessages.find(GetControlKey(control));
+    if (message != ControlMessages.end()) missing << message->second;
+    if (!firstMissing) firstMissing = control;
+  }
+  if (!missing.isEmpty()) {
+    if (firstMissing) {
+      pc->setCurrentWidget(firstMissing == meText ? tsMaster : tsOptionen);
+      firstMissing->setFocus();
+    }
+    qdl::messageDlg(QStringLiteral("Die SMS kann nicht gesendet werden:\n") +
+                        missing.join(QStringLiteral("\n")),
+                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    return;
+  }
   const QString url = IniDaten.Allgemein.WebserviceUrlSMS.trimmed();
   if (url.isEmpty()) {
-    qdl::messageDlg(QStringLiteral("SMS Programm nicht konfiguriert"),
-                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    qdl::messageDlg(
+        QStringLiteral("SMS Programm nicht konfiguriert") +
+            QStringLiteral("\nEs fehlt die Adresse des SMS-Dienstes: der Eintrag "
+                           "\"WebserviceUrlSMS\" im Abschnitt [Allgemein] der Datei %1.")
+                .arg(GetGlobalIniFileName()),
+        qdl::MsgDlgType::mtInformation, qdl::mbOK);
     return;
   }
   pc->setCurrentWidget(tsMaster);
   meMeldung->clear();
+  ShowDropped();
 
   qdl::SmsMessage message;
   message.User = edUser->text();

@@ -24,8 +24,12 @@ class TfmSendSMS : public TfmBaseChecks {
   explicit TfmSendSMS(QWidget* parent = nullptr);
   ~TfmSendSMS() override;
 
-  // Adds a recipient in the service's form; nothing for a refused or already listed number.
+  // Adds a recipient in the service's form; a missing, refused or already listed number is not
+  // added but kept in Dropped with the recipient's name.
   void AddNumber(const QString& Number, const QString& DisplayName);
+  // The recipients AddNumber left out, one line each ("name: reason"), shown in the messages.
+  QStringList Dropped;
+  void ShowDropped();
   // The listed numbers (first column), in list order, without the row for new entries.
   QStringList Numbers() const;
   void ClearNumbers();

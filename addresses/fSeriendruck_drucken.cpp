@@ -8,6 +8,7 @@
 #include "addresses/uSeriendruck.h"
 #include "addresses/uSeriendruck_definition.h"
 #include "addresses/uSeriendruck_gruppe.h"
+#include "base/uClock.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
@@ -18,6 +19,7 @@
 #include "platform/office/DocxMerge.h"
 #include "platform/office/HtmlDataFile.h"
 #include "platform/office/WordConversion.h"
+#include "platform/office/uShellOpen.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -311,7 +313,8 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
       return;
     }
     LastResult = docx;
-    qdl::openMailMergeDocument(docx);
+    if (!qdl::openMailMergeDocument(docx))
+      qdl::messageDlg(office::noProgramText(docx), qdl::MsgDlgType::mtWarning, qdl::mbOK);
     return;
   }
 
@@ -320,10 +323,23 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
     showMergeError(runError + error);
     return;
   }
-  QString target = workFolder + QStringLiteral("Serienbrief.docx");
+  // The letters stay where the user finds them again, each run under a name of its own.
+  QString target;
   if (!SaveAsPath.isEmpty()) {
     const QFileInfo saveAs(SaveAsPath);
     if (QDir().mkpath(saveAs.absolutePath())) target = saveAs.absoluteFilePath();
+  }
+  if (target.isEmpty()) {
+    const QString letters = qdl::mailMergeLettersFolder();
+    if (!QDir().mkpath(letters)) {
+      showMergeError(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(letters));
+      return;
+    }
+    target = letters + qdl::freeMailMergeFileName(
+                           letters,
+                           row.BEZ.trimmed() + u' ' +
+                               qdl::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm")),
+                           QStringLiteral(".docx"));
   }
   const office::MergeOutcome outcome = office::mergeDocx(docx, rows, target);
   if (!outcome.ok) {
@@ -334,7 +350,16 @@ void TfmSeriendruck_drucken::RunDocument(bool open) {
     qdl::debugLog(QStringLiteral("Seriendruck"),
                   QStringLiteral("Felder ohne Daten: ") + outcome.unknownFields.join(u','));
   LastResult = target;
-  qdl::openMailMergeDocument(target);
+  const bool opened = qdl::openMailMergeDocument(target);
+  QString made =
+      outcome.letters == 1
+          ? QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n%1").arg(target)
+          : QStringLiteral("Es wurden %1 Briefe erstellt und gespeichert unter:\n%2")
+                .arg(outcome.letters)
+                .arg(target);
+  if (!opened) made += QStringLiteral("\n\n") + office::noProgramText(target);
+  qdl::messageDlg(made, opened ? qdl::MsgDlgType::mtInformation : qdl::MsgDlgType::mtWarning,
+                  qdl::mbOK);
 }
 
 void TfmSeriendruck_drucken::sbExportierenClick() {

@@ -1,20 +1,28 @@
 // Cost of the document folders over the file system's own work: the file list of a folder of
-// 10,000 documents of 20 types against listing it with QDir::entryInfoList (target: at most 2),
-// and a dropped folder of 2,000 files against copying them with QFile::copy (target: at most
-// 1.5). Each side takes turns; afterwards prints each figure's median ratio.
+// 10,000 documents of 20 types against the same listing with each entry's size and date through
+// QDir::entryInfoList (target: at most 1.5) and against readdir with one stat per entry (target:
+// at most 2), and a dropped folder of 2,000 files against copying them with QFile::copy
+// (target: at most 1.5). Each side takes turns; afterwards prints each figure's median ratio.
 
 #include "addresses/fDokumentenexplorer.h"
 #include "addresses/uDocumentFolders.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <vector>
 
 namespace {
 
@@ -44,13 +52,61 @@ void BM_LoadFileList(benchmark::State& state) {
   frame.ShowFolder(true);
   QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
   const auto ours = [&] { return bench::secondsOf([&] { frame.LoadFileList(node); }); };
+  // The same listing with Qt's own means: each entry's size and modification time.
   const auto bare = [&] {
     return bench::secondsOf([&] {
-      benchmark::DoNotOptimize(
-          QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+      qint64 bytes = 0;
+      QDateTime latest;
+      for (const QFileInfo& info :
+           QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        bytes += info.size();
+        latest = std::max(latest, info.lastModified());
+      }
+      benchmark::DoNotOptimize(bytes);
+      benchmark::DoNotOptimize(latest);
     });
   };
-  bench::measurePairs(state, "file list of 10,000 documents", 2.0, ours, bare);
+  bench::measurePairs(state, "file list of 10,000 documents", 1.5, ours, bare);
+}
+
+// The same file list against the system's own work for it: readdir and one stat per entry,
+// the names decoded, the times left as numbers.
+void BM_LoadFileListFloor(benchmark::State& state) {
+  QTemporaryDir dir(bench::BenchDatabase::folderTemplate(QStringLiteral("bench_documents")));
+  const QString root = scratchFolder(dir) + QStringLiteral("root/");
+  const QString folder = root + QStringLiteral("4711/");
+  QDir().mkpath(folder);
+  for (int i = 0; i < kListedFiles; ++i)
+    writeFile(folder + QStringLiteral("Dokument %1.t%2").arg(i).arg(i % kTypes), "x");
+  TfrmDokumentenexplorer frame;
+  frame.DocumentRoot = root;
+  frame.CurrentFolder = folder;
+  frame.ShowFolder(true);
+  QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
+  const auto ours = [&] { return bench::secondsOf([&] { frame.LoadFileList(node); }); };
+  const auto bare = [&] {
+    return bench::secondsOf([&] {
+      struct Entry {
+        QString name;
+        qint64 size;
+        qint64 modified;
+      };
+      std::vector<Entry> entries;
+      DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+      if (!listing) return;
+      while (const dirent* entry = ::readdir(listing)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) != 0) continue;
+        entries.push_back(
+            {QFile::decodeName(entry->d_name), static_cast<qint64>(status.st_size),
+             static_cast<qint64>(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000});
+      }
+      ::closedir(listing);
+      benchmark::DoNotOptimize(entries);
+    });
+  };
+  bench::measurePairs(state, "file list of 10,000 documents, system floor", 2.0, ours, bare);
 }
 
 void BM_DropFolder(benchmark::State& state) {
@@ -97,6 +153,7 @@ void BM_DropFolder(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadFileListFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DropFolder)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The program shows its report of the copied files; here nobody reads it.
@@ -106,14 +163,9 @@ class SilentDialogs : public qdl::MessageDialogService {
 };
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  bench::OffscreenApplication app(argc, argv);
   // As in the program with its debug log switched off.
   qdl::setDebugLogSink([](const QString&, const QString&) {});
   qdl::setMessageDialogService(std::make_shared<SilentDialogs>());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::ratios().print();
-  return 0;
+  return bench::runBenchmarks(argc, argv);
 }

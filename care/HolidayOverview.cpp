@@ -248,7 +248,7 @@ void HolidayOverview::acSMSSendenExecute() {
   for (const int row : rows) {
     StepProgress();
     const QString number = store.Value(row, mobile).toString();
-    if (number.isEmpty()) continue;
+    // The window names those without a mobile number.
     window->AddNumber(
         number, (store.Value(row, name1).toString() + u' ' + store.Value(row, vorname).toString())
                     .trimmed());

@@ -187,6 +187,31 @@ bool TfmJahreswechsel::ReadCurrentCompany() {
 
 void TfmJahreswechsel::sbAbortClick() { close(); }
 
+bool TfmJahreswechsel::ConfirmYearChange(int year) {
+  // The change cannot be undone: the user agrees first, and may back the database up before.
+  const QString change =
+      QStringLiteral("Das Jahr %1 wird eröffnet. Dies kann nicht rückgängig gemacht werden.")
+          .arg(year);
+  if (!qdl::shellServices().CanBackUp())
+    return qdl::messageDlg(change + QStringLiteral("\n\nMöchten Sie fortfahren?"),
+                           qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes;
+  switch (qdl::messageDlg(change + QStringLiteral("\n\nMöchten Sie vorher eine Datensicherung "
+                                                  "erstellen?"),
+                          qdl::MsgDlgType::mtConfirmation,
+                          qdl::mbYes | qdl::mbNo | qdl::mbCancel)) {
+    case qdl::mrYes:
+      if (qdl::shellServices().RunBackup()) return true;
+      qdl::messageDlg(QStringLiteral("Es wurde keine Datensicherung erstellt. Der Jahreswechsel "
+                                     "wurde nicht durchgeführt."),
+                      qdl::MsgDlgType::mtInformation, qdl::mbOK);
+      return false;
+    case qdl::mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void TfmJahreswechsel::sbOKClick() {
   const double single = edBeitrag_Einzel->GetFloatValue();
   const double family = edBeitrag_Familie->GetFloatValue();
@@ -196,6 +221,11 @@ void TfmJahreswechsel::sbOKClick() {
     return;
   }
   if (!ReadCurrentCompany()) return;
+  const int year =
+      (BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear
+                                  : qdl::columnValue(*Firma, QStringLiteral("LFDJAHR")).toInt()) +
+      1;
+  if (!ConfirmYearChange(year)) return;
 
   // The fees stay saved whatever the year change does after.
   IniDaten.MitgliedsbeitragEinzel = single;
@@ -207,10 +237,6 @@ void TfmJahreswechsel::sbOKClick() {
     CloseIniFiles();
   }
 
-  const int year =
-      (BaseConfig.CurrentYear > 0 ? BaseConfig.CurrentYear
-                                  : qdl::columnValue(*Firma, QStringLiteral("LFDJAHR")).toInt()) +
-      1;
   const TBaseResult result =
       qdl::changeYear(*Firma, year, single, family, IniDaten.BHQuarn.KontoID_Quarn);
   if (result == TBaseResult::bcOK) {

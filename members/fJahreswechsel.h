@@ -3,7 +3,8 @@
 // fees of the new year go into the settings first; then, all or nothing in one transaction, the
 // yearly flags of addresses and membership persons are reset, every continuing membership gets
 // its due for the new year, and the company's current year, accounting year and current date
-// advance. A supervisor runs it from the main window, modally.
+// advance. A supervisor runs it from the main window, modally, after a question that offers a
+// backup first.
 
 #include "framework/ui/fBaseChecks.h"
 
@@ -51,6 +52,8 @@ class TfmJahreswechsel : public TfmBaseChecks {
   void FormCreate() override;
   void FormDestroy() override;
   void FormClose(QCloseEvent* event) override;
+  // Asks before the change, offering a backup first where one can be made; whether to go on.
+  bool ConfirmYearChange(int year);
   void sbOKClick();
   void sbAbortClick();
 

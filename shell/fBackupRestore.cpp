@@ -269,6 +269,7 @@ void TfmBackupRestore::DoBackup() {
   if (archive::packFile(archive, backupFile, archive::kBackupLevel, &error)) {
     addInfo(tr2(QStringLiteral("Die Sicherungsdatei wurde erfolgreich erstellt!"),
                 QStringLiteral("Il file di backup è stato creato con successo")));
+    BackupMade = true;
     rememberFolderOf(archive);
   } else
     addInfo(tr2(QStringLiteral("Beim Komprimieren der Backupdatei ist folgender Fehler "
@@ -373,13 +374,15 @@ void TfmBackupRestore::DoRestore() {
   }
 }
 
-void RunBackupDialog(db::Connection* Connection, const QString& Language) {
+bool RunBackupDialog(db::Connection* Connection, const QString& Language) {
   auto* form = new TfmBackupRestore;
   if (form->Init(Connection, Language)) {
     form->BackupMode = true;
     qdl::runModal(form);
   }
+  const bool made = form->BackupMade;
   delete form;
+  return made;
 }
 
 void RunRestoreDialog(db::Connection* Connection, const QString& Language) {

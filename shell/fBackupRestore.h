@@ -38,6 +38,8 @@ class TfmBackupRestore : public TfmBase {
 
   bool BackupMode = true;
   bool Cancelled = false;
+  // A backup archive was written while the dialog was open.
+  bool BackupMade = false;
   QString Language;
   db::Connection* Connection = nullptr;
   QString DatabasePath;
@@ -66,8 +68,9 @@ QString Translate(const QString& Language, const QStringList& Codes, const QStri
 bool OnlyMainFormVisible();
 
 // The main window's "Datensicherung (Backup)" and "Wiederherstellen (Restore)". After a restore
-// that closed the connection, the application ends.
-void RunBackupDialog(db::Connection* Connection, const QString& Language);
+// that closed the connection, the application ends. The backup dialog answers whether it made a
+// backup.
+bool RunBackupDialog(db::Connection* Connection, const QString& Language);
 void RunRestoreDialog(db::Connection* Connection, const QString& Language);
 
 namespace qdl {

@@ -7,10 +7,12 @@
 #include "framework/ui/KeyboardAccess.h"
 #include "framework/ui/WidgetWindow.h"
 #include "framework/ui/fBase.h"
+#include "framework/ui/fBaseEdit.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "shell/uShellDialogs.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -306,7 +308,38 @@ void TfmMainBase::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) FormActivate();
 }
 
+bool TfmMainBase::CloseOtherWindows() {
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget == this || !widget->isVisible() || qobject_cast<QMenu*>(widget)) continue;
+    const Qt::WindowType type = widget->windowType();
+    if (type == Qt::ToolTip || type == Qt::Popup || type == Qt::Desktop) continue;
+    windows << widget;
+  }
+  for (const QPointer<QWidget>& window : windows) {
+    QWidget* widget = window.data();
+    if (widget == nullptr || !widget->isVisible()) continue;
+    // The window comes to the front before it asks, and stays there when it keeps its changes.
+    if (widget->isMinimized()) widget->showNormal();
+    widget->raise();
+    widget->activateWindow();
+    auto* edit = qobject_cast<TfmBaseEdit*>(widget);
+    if (edit != nullptr) edit->ClosingForExit = true;
+    const bool closed = widget->close();
+    if (edit != nullptr && !window.isNull()) edit->ClosingForExit = false;
+    if (!closed) return false;
+  }
+  return true;
+}
+
 void TfmMainBase::closeEvent(QCloseEvent* event) {
+  // The other windows close first: one that keeps its changes keeps the program running.
+  bool closed = false;
+  qdl::guarded([&] { closed = CloseOtherWindows(); });
+  if (!closed) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
   // Closing the main window ends the program, whatever else is open.
   if (event->isAccepted()) QCoreApplication::quit();

@@ -84,6 +84,9 @@ class TfmMainBase : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Asks every other visible window to close, each brought to the front first; false when one
+  // stays open (its question was cancelled or its save refused).
+  bool CloseOtherWindows();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

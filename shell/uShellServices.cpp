@@ -1,8 +1,10 @@
 #include "shell/uShellServices.h"
 
 #include "framework/data/uBase.h"
+#include "framework/sql/uServerType.h"
 #include "framework/ui/ShellServices.h"
 #include "shell/dmDaten.h"
+#include "shell/fBackupRestore.h"
 #include "shell/fPassForm.h"
 #include "shell/uFirma.h"
 
@@ -31,6 +33,15 @@ class ProgramShellServices : public ShellServices {
   }
 
   QString ShowPasswordPrompt() override { return ::ShowPasswordPrompt(); }
+
+  bool CanBackUp() const override {
+    return dmDaten && dmDaten->SQLConnection &&
+           GetServerType(*dmDaten->SQLConnection) == TServerType::stInterBase;
+  }
+
+  bool RunBackup() override {
+    return CanBackUp() && RunBackupDialog(dmDaten->SQLConnection.get(), QStringLiteral("DEU"));
+  }
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // What the business areas need of the program's shell without including it: the Quarn link, the
-// current company, special rights and the password prompt. The shell installs its answers at
-// start; without them every call gives the cautious answer (no Quarn, no company, right not
-// granted, prompt cancelled), so a window or test without a shell never gets more than it should.
+// current company, special rights, the password prompt and the backup. The shell installs its
+// answers at start; without them every call gives the cautious answer (no Quarn, no company, right
+// not granted, prompt cancelled), so a window or test without a shell never gets more than it
+// should.
 
 #include <QtCore/QString>
 
@@ -37,6 +38,10 @@ class ShellServices {
   }
   // The prompt's text, empty when it was closed without one.
   virtual QString ShowPasswordPrompt() { return {}; }
+  // Whether the database can be backed up from here (a Firebird database).
+  virtual bool CanBackUp() const { return false; }
+  // Runs the backup dialog; whether a backup was made.
+  virtual bool RunBackup() { return false; }
 };
 
 // Installs the shell's answers (null: the cautious ones again).

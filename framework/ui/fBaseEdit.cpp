@@ -297,7 +297,14 @@ bool TfmBaseEdit::FormCloseQuery() {
   if (DataObject) DataObject->SetModified(false);
   bool allowed = true;
   if (IsMasterModified() || IsDetailModified() || AreDetailsModified()) {
-    switch (qdl::messageDlg(MsgSaveChanges, qdl::MsgDlgType::mtConfirmation,
+    QString question = MsgSaveChanges;
+    if (ClosingForExit) {
+      QString record = windowTitle();
+      const QString company = qdl::companyCaptionSuffix();
+      if (!company.isEmpty() && record.endsWith(company)) record.chop(company.size());
+      question = record + QStringLiteral("\n\n") + question;
+    }
+    switch (qdl::messageDlg(question, qdl::MsgDlgType::mtConfirmation,
                             qdl::mbYes | qdl::mbNo | qdl::mbCancel)) {
       case qdl::mrYes:
         allowed = Save(qdl::SaveFor::Closing);

@@ -71,6 +71,9 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
 
   bool AlwaysWrite = true;
   bool AskOnClose = false;
+  // Set while the program's end closes the window: the question then names the window's record,
+  // which may lie behind others.
+  bool ClosingForExit = false;
   bool IsModal = false;
 
   // The virtual operations of an edit window, in the order of its design.

@@ -245,10 +245,35 @@ bool TfmExportReport::CheckMasterControl(QWidget* control, qdl::Interaction inte
   return ok;
 }
 
+bool TfmExportReport::EnsureExportFolder() {
+  const QString fileName = edFileName->text();
+  const qsizetype slash = fileName.lastIndexOf(u'/');
+  if (fileName.isEmpty() || slash < 0) return true;
+  const QString folder = fileName.left(slash + 1);
+  if (QFileInfo(folder).isDir()) return true;
+  // A proposed folder that is not there yet (the documents folder of a new account) is made on
+  // request; otherwise the user chooses another place.
+  if (qdl::messageDlg(TranslatedExportText(
+                          QStringLiteral("Das Verzeichnis %1 existiert nicht. Soll es angelegt "
+                                         "werden?"))
+                          .arg(folder),
+                      qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes) {
+    if (QDir().mkpath(folder)) return true;
+    qdl::messageDlg(
+        TranslatedExportText(QStringLiteral("Das Verzeichnis %1 kann nicht angelegt werden."))
+            .arg(folder),
+        qdl::MsgDlgType::mtError, qdl::mbOK);
+  }
+  edFileNameButtonClick();
+  return QFileInfo(edFileName->text().left(edFileName->text().lastIndexOf(u'/') + 1)).isDir();
+}
+
 void TfmExportReport::sbSaveClick() {
   ClearCheckResult(edFileName);
   ClearCheckResult(edEMailAddress);
-  if (!CheckAll()) return;
+  const bool folderReady = pc->currentWidget() != tsExport || EnsureExportFolder();
+  // The checks mark the field as well when no folder came of it.
+  if (!CheckAll() || !folderReady) return;
   if (OpenIniFiles()) {
     const QString folder = QFileInfo(edFileName->text()).absolutePath() + u'/';
     LocalIniWriteString(kExportSection, QStringLiteral("Path_") + ReportKey, folder);
@@ -319,7 +344,21 @@ void TfmExportReport::ExportReport() {
   report::printReport(*Report);
 
   if (!byMail) {
-    if (cbOpenExport->isChecked()) ShellOpen(fileName);
+    // The user learns where the file went, or that it is missing.
+    if (!QFileInfo(fileName).isFile()) {
+      qdl::messageDlg(TranslatedExportText(QStringLiteral("Die Datei %1 wurde nicht geschrieben."))
+                          .arg(fileName),
+                      qdl::MsgDlgType::mtError, qdl::mbOK);
+      return;
+    }
+    if (cbOpenExport->isChecked()) {
+      if (!office::shellOpenDocument(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath())))
+        qdl::messageDlg(office::noProgramText(fileName), qdl::MsgDlgType::mtWarning, qdl::mbOK);
+      return;
+    }
+    qdl::messageDlg(
+        TranslatedExportText(QStringLiteral("Die Datei %1 wurde geschrieben.")).arg(fileName),
+        qdl::MsgDlgType::mtInformation, qdl::mbOK);
     return;
   }
   // The mail program gets a copy in the private mail folder, kept there for a day, so the mail

@@ -69,6 +69,8 @@ class TfmExportReport : public TfmBaseChecks {
 
   void UpdateExportType();
   void ExportReport();
+  // The file name's folder exists, was made on request, or another was chosen that exists.
+  bool EnsureExportFolder();
   void sbSaveClick();
   void sbAbortClick();
   void cdExportTypeChange();

@@ -1,8 +1,14 @@
 #include "platform/office/uShellOpen.h"
 
 #include "base/uDebugLog.h"
+#include "base/uMessageDialogs.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 #include <QtGui/QDesktopServices>
 
 namespace office {
@@ -12,6 +18,70 @@ ShellOpenHandler& handlerFunction() {
   static ShellOpenHandler handler;
   return handler;
 }
+
+// xdg-open fails within a second or two when no program takes the file; in a desktop session it
+// returns at once, without one it runs the program in the foreground and is left running.
+int& openHandOverWaitMs() {
+  static int wait = 3000;
+  return wait;
+}
+
+bool openSucceeded(const QProcess& process) {
+  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void logOpenFailure(QProcess& process, const QString& path) {
+  qdl::debugLog(QStringLiteral("ShellOpen"),
+                QStringLiteral("xdg-open Fehler %1 für %2: %3")
+                    .arg(process.exitCode())
+                    .arg(path, QString::fromLocal8Bit(process.readAll()).trimmed()));
+}
+
+// Hands a local file to xdg-open and watches its answer, which QDesktopServices does not give
+// (it only says whether xdg-open started). Without xdg-open the desktop services decide.
+bool openLocalFile(const QUrl& url) {
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (program.isEmpty()) return QDesktopServices::openUrl(url);
+  const QString path = url.toLocalFile();
+  auto* process = new QProcess;
+  process->setProgram(program);
+  process->setArguments({path});
+  process->setProcessChannelMode(QProcess::MergedChannels);
+  process->start();
+  if (!process->waitForStarted()) {
+    qdl::debugLog(QStringLiteral("ShellOpen"), process->errorString());
+    delete process;
+    return false;
+  }
+  if (!QCoreApplication::instance()) {
+    process->waitForFinished(openHandOverWaitMs());
+  } else {
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    timer.start(openHandOverWaitMs());
+    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (process->state() != QProcess::NotRunning) {
+    // The program runs in the foreground of xdg-open; deleting the QProcess would end it. A late
+    // failure still reaches the user.
+    QObject::connect(process, &QProcess::finished, process, [process, path] {
+      if (!openSucceeded(*process)) {
+        logOpenFailure(*process, path);
+        qdl::messageDlg(noProgramText(path), qdl::MsgDlgType::mtWarning, qdl::mbOK);
+      }
+      process->deleteLater();
+    });
+    return true;
+  }
+  const bool ok = openSucceeded(*process);
+  if (!ok) logOpenFailure(*process, path);
+  delete process;
+  return ok;
+}
+
 }  // namespace
 
 void setShellOpenHandler(ShellOpenHandler handler) { handlerFunction() = std::move(handler); }
@@ -29,10 +99,21 @@ QUrl shellTargetUrl(const QString& target) {
 
 void shellOpenUrl(const QUrl& url) { shellOpenDocument(url); }
 
+void setOpenHandOverWait(int milliseconds) { openHandOverWaitMs() = milliseconds; }
+
+QString noProgramText(const QString& path) {
+  return QStringLiteral(
+             "Die Datei %1 konnte mit keinem Programm geöffnet werden. Bitte "
+             "öffnen Sie sie mit einem Programm für diese Art von Dateien.")
+      .arg(path);
+}
+
 bool shellOpenDocument(const QUrl& url) {
   if (url.isEmpty()) return false;
   const auto& handler = handlerFunction();
-  const bool opened = handler ? handler(url) : QDesktopServices::openUrl(url);
+  const bool opened = handler             ? handler(url)
+                      : url.isLocalFile() ? openLocalFile(url)
+                                          : QDesktopServices::openUrl(url);
   if (!opened) qdl::debugLog(QStringLiteral("ShellOpen"), url.toString());
   return opened;
 }

@@ -9,6 +9,7 @@
 #include "addresses/uSeriendruck_gruppe.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/office/uShellOpen.h"
 #include "tests/addresses/MailMergeTestSupport.h"
 #include "tests/support/DocxFixtures.h"
 #include "tests/support/RecordAssertions.h"
@@ -203,25 +204,53 @@ TEST_F(MergeRun, RunMergesTheListedRowsIntoOneDocumentAndOpensIt) {
   run(QStringLiteral("where Adresse.id in (1, 2, 3)"),
       [](TfmSeriendruck_drucken& dialog) { dialog.sbAusfuehren->click(); });
   ASSERT_EQ(shown, 1);
-  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
   ASSERT_EQ(opened.size(), 1);
-  EXPECT_TRUE(opened[0].startsWith(qdl::mailMergeWorkFolder())) << opened[0].toStdString();
-  EXPECT_EQ(testsupport::docxParagraphs(opened[0]),
+  const QString first = opened[0];
+  // Kept in the data folder, where the message says.
+  EXPECT_EQ(QFileInfo(first).absolutePath(),
+            QDir(qdl::dataFolder()).filePath(QStringLiteral("Serienbriefe")));
+  EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("Brief ")))
+      << first.toStdString();
+  EXPECT_EQ(
+      dialogs->texts,
+      QStringList{QStringLiteral("Es wurden 3 Briefe erstellt und gespeichert unter:\n") + first});
+  EXPECT_EQ(testsupport::docxParagraphs(first),
             (QStringList{QStringLiteral("Liebe Anna"), QStringLiteral("Müller & Söhne"), QString(),
                          QStringLiteral("Liebe Jürgen"), QStringLiteral("Öttl"), QString(),
                          QStringLiteral("Liebe Eva"), QStringLiteral("Groß")}));
   EXPECT_TRUE(QFileInfo::exists(dataFolder + QStringLiteral("daten.htm")));
 
-  // Given a place to save to, the result goes there; the work folder holds only the last copy.
+  // Given a place to save to, the result goes there.
+  dialogs->texts.clear();
   const QString saveAs = temp.filePath(QStringLiteral("Ablage/Rundbrief.docx"));
   run(
       QStringLiteral("Adresse.id = 2"),
       [](TfmSeriendruck_drucken& dialog) { dialog.sbAusfuehren->click(); }, saveAs);
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[1], saveAs);
+  EXPECT_EQ(
+      dialogs->texts,
+      QStringList{QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n") + saveAs});
   EXPECT_EQ(testsupport::docxParagraphs(saveAs),
             (QStringList{QStringLiteral("Liebe Jürgen"), QStringLiteral("Öttl")}));
-  EXPECT_EQ(QDir(qdl::mailMergeWorkFolder()).entryList(QDir::Files).size(), 1);
+
+  // A later run keeps the earlier letters; when no program opens the result, the message says so.
+  dialogs->texts.clear();
+  qdl::setMailMergeOpener([this](const QString& path) {
+    opened << path;
+    return false;
+  });
+  run(QStringLiteral("Adresse.id = 3"),
+      [](TfmSeriendruck_drucken& dialog) { dialog.sbAusfuehren->click(); });
+  ASSERT_EQ(opened.size(), 3);
+  EXPECT_NE(opened[2], first);
+  EXPECT_EQ(QFileInfo(opened[2]).absolutePath(), QFileInfo(first).absolutePath());
+  EXPECT_EQ(testsupport::docxParagraphs(first).size(), 8) << "the first run's letters stay";
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_EQ(dialogs->texts[0],
+            QStringLiteral("Es wurde 1 Brief erstellt und gespeichert unter:\n") + opened[2] +
+                QStringLiteral("\n\n") + office::noProgramText(opened[2]));
+  EXPECT_EQ(dialogs->types.back(), qdl::MsgDlgType::mtWarning);
 }
 
 TEST_F(MergeRun, OpenGivesAWorkCopyWithTheRowsAttachedAndAHeldDataFileStopsARun) {

@@ -163,7 +163,10 @@ TEST_F(SmsWindow, SentMessageIsTheExactRequestAndEachRecipientIsLogged) {
   EXPECT_EQ(requests[0].acceptCharset, "utf-8");
   EXPECT_EQ(requests[0].version, "HTTP/1.1");
 
-  EXPECT_EQ(Lines(), (QStringList{QStringLiteral("SMS gesendet an 3331234567: B-4711"),
+  EXPECT_EQ(Lines(), (QStringList{QStringLiteral("Nicht in die Liste übernommen:"),
+                                  QStringLiteral("Andere: Nummer 3331234567 ist schon in der "
+                                                 "Liste (Müller Anna)"),
+                                  QStringLiteral("SMS gesendet an 3331234567: B-4711"),
                                   QStringLiteral("SMS gesendet an 3401111111: B-4711")}));
   EXPECT_EQ(dialogs->texts,
             QStringList{QStringLiteral("SMS gesendet. Bitte die Meldungen kontrollieren.")});
@@ -387,19 +390,48 @@ TEST_F(SmsWindow, HttpsIsSentOnlyToATrustedCertificate) {
   EXPECT_EQ(rows(QStringLiteral("select count(*) from SENDSMS")), QStringList{QStringLiteral("2")});
 }
 
-TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddress) {
+// Nothing is sent while something is missing, and the message names each missing part: numbers,
+// text, the account's fields (their page comes up with the first one focused), the service.
+TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessageSaysWhy) {
+  const QString cannot = QStringLiteral("Die SMS kann nicht gesendet werden:\n");
   form->meText->setPlainText(QStringLiteral("Text"));
-  form->sbSendenClick();  // no numbers
+  form->sbSendenClick();
+  EXPECT_EQ(dialogs->texts, QStringList{cannot + QStringLiteral("Es ist keine Nummer angegeben.")});
+
+  dialogs->texts.clear();
   Fill();
   form->edAccountingUid->clear();
   form->sbSendenClick();
-  EXPECT_TRUE(service.Requests().empty());
-  EXPECT_TRUE(dialogs->texts.isEmpty());
+  EXPECT_EQ(dialogs->texts,
+            QStringList{cannot + QStringLiteral("AccountingUid muss angeben werden.")});
+  EXPECT_EQ(form->pc->currentWidget(), form->tsOptionen);
 
+  // No account at all.
+  dialogs->texts.clear();
+  for (TEnhEdit* edit : {form->edUser, form->edPassword, form->edSendername}) edit->clear();
+  form->meText->clear();
+  form->sbSendenClick();
+  EXPECT_EQ(dialogs->texts,
+            QStringList{cannot + QStringLiteral("Text muss angeben werden.\nUser muss angeben "
+                                                "werden.\nPassword muss angeben werden.\n"
+                                                "Sendername muss angeben werden.\nAccountingUid "
+                                                "muss angeben werden.")});
+  EXPECT_TRUE(service.Requests().empty());
+
+  Fill();
+  form->edUser->setText(QStringLiteral("verein"));
+  form->edPassword->setText(QStringLiteral("geheim"));
+  form->edSendername->setText(QStringLiteral("Quendorlast"));
   form->edAccountingUid->setText(QStringLiteral("Quendorlast"));
   IniDaten.Allgemein.WebserviceUrlSMS.clear();
+  dialogs->texts.clear();
   form->sbSendenClick();
-  EXPECT_EQ(dialogs->texts, QStringList{QStringLiteral("SMS Programm nicht konfiguriert")});
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_TRUE(dialogs->texts[0].startsWith(QStringLiteral("SMS Programm nicht konfiguriert\n")))
+      << dialogs->texts[0].toStdString();
+  EXPECT_TRUE(
+      dialogs->texts[0].contains(QStringLiteral("\"WebserviceUrlSMS\" im Abschnitt "
+                                                "[Allgemein]")));
   EXPECT_TRUE(service.Requests().empty());
 }
 
@@ -431,6 +463,16 @@ TEST_F(SmsWindow, SameNumberTwiceKeepsTheFirstName) {
   EXPECT_EQ(form->Numbers(), QStringList{QStringLiteral("3331234567")});
   EXPECT_EQ(form->cxGridNummern->item(0, 1)->text(), QStringLiteral("Erste"));
   EXPECT_EQ(form->cxGridNummern->rowCount(), 2) << "and the row for new entries";
+  // Those left out are named, and shown in the messages when the window opens.
+  form->AddNumber(QString(), QStringLiteral("Öttl Jürgen"));
+  EXPECT_EQ(form->Dropped,
+            (QStringList{QStringLiteral("Zweite: Nummer 3331234567 ist schon in der Liste (Erste)"),
+                         QStringLiteral("Festnetz: 0471 123456 ist keine Mobilnummer"),
+                         QStringLiteral("Öttl Jürgen: keine Mobilnummer")}));
+  form->show();
+  EXPECT_EQ(Lines(), QStringList{QStringLiteral("Nicht in die Liste übernommen:")} + form->Dropped);
+  form->ClearNumbers();
+  EXPECT_TRUE(form->Dropped.isEmpty());
 }
 
 }  // namespace test_sms

@@ -1,6 +1,7 @@
 // The year change on a real database with a stand-in company record: the dues of the new year
 // per membership, the flags reset, the company's years and date advanced, the fees kept in the
-// settings, and all or nothing when a save or a reset fails.
+// settings, all or nothing when a save or a reset fails, and the question before it that offers a
+// backup.
 
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
@@ -66,7 +67,15 @@ class StandInShell : public qdl::ShellServices {
     query->close();
     return found;
   }
+  bool CanBackUp() const override { return canBackUp; }
+  bool RunBackup() override {
+    ++backups;
+    return backupMade;
+  }
   int loads = 0;
+  bool canBackUp = true;
+  bool backupMade = true;
+  int backups = 0;
 
  private:
   db::Connection& connection_;
@@ -101,6 +110,8 @@ class DuesYearChange : public testing::Test {
     IniDaten.MitgliedsbeitragFamilien = 35;
     IniDaten.BHQuarn.KontoID_Quarn = QStringLiteral("K-1");
     db.addLanguage("DE", 0);
+    // The question before the change: on without a backup.
+    messages->answer = qdl::mrNo;
   }
   void TearDown() override {
     processDeletes();
@@ -175,6 +186,12 @@ class DuesYearChange : public testing::Test {
         "coalesce(cast(ma.DATUM_DRUCKMITGLIEDSKARTE as varchar(10)), 'null') from ADRESSE a join "
         "MITGLIEDSCHAFT_ADRESSE ma on ma.ADRESSE_ID = a.ID");
   }
+  static QString question(int year) {
+    return QStringLiteral(
+               "Das Jahr %1 wird eröffnet. Dies kann nicht rückgängig gemacht werden.\n\n"
+               "Möchten Sie vorher eine Datensicherung erstellen?")
+        .arg(year);
+  }
   QString fee(const char* key) {
     EXPECT_TRUE(OpenIniFiles());
     const QString value = GlobalIniReadString("Voreinstellung", QString::fromLatin1(key), "-");
@@ -204,7 +221,9 @@ TEST_F(DuesYearChange, EachContinuingMembershipGetsOneDueForTheNewYearAndTheYear
     EXPECT_EQ(dialog.edBeitrag_Familie->GetFloatValue(), 35);
   }
   EXPECT_TRUE(run("25", "40,5"));
-  EXPECT_EQ(messages->texts, QStringList{"Jahreswechsel erfolgreich durchgeführt!"});
+  EXPECT_EQ(messages->texts,
+            (QStringList{question(2025), "Jahreswechsel erfolgreich durchgeführt!"}));
+  EXPECT_EQ(shell->backups, 0);
   EXPECT_EQ(dues(2025),
             (QStringList{"1|Mitgliedsbeitrag 2025|2025-02-28|40.50|K-1|2025-01-01|2025-12-31",
                          "2|Mitgliedsbeitrag 2025|2025-02-28|25.00|K-1|2025-01-01|2025-12-31",
@@ -263,8 +282,9 @@ TEST_F(DuesYearChange, AFailingSaveOrResetRollsEverythingBackButTheFees) {
     db.execute(QString::fromLatin1(c.trigger));
     messages->texts.clear();
     EXPECT_TRUE(run("25", "40"));
-    EXPECT_EQ(messages->texts,
-              QStringList{"ACHTUNG!!! Beim Jahreswechsel ist ein Fehler aufgetreten!"});
+    EXPECT_EQ(
+        messages->texts,
+        (QStringList{question(2025), "ACHTUNG!!! Beim Jahreswechsel ist ein Fehler aufgetreten!"}));
     EXPECT_EQ(dues(2025), QStringList{});
     EXPECT_EQ(flags(), QStringList{"1|1|2024-03-01"});
     EXPECT_EQ(company(), QStringList{"2024|2023|2024-12-01"});
@@ -273,6 +293,54 @@ TEST_F(DuesYearChange, AFailingSaveOrResetRollsEverythingBackButTheFees) {
     db.execute(QStringLiteral("drop trigger ") +
                QString::fromLatin1(c.trigger).section(u' ', 2, 2));
   }
+}
+
+// "Eröffnen" asks first: Cancel, a refused question or a backup that was not made change nothing
+// and keep the dialog open; a backup made, or going on without one, changes the year.
+TEST_F(DuesYearChange, TheChangeAsksFirstAndOffersTheBackup) {
+  membership(1, 1, {});
+  const QString notMade =
+      "Es wurde keine Datensicherung erstellt. Der Jahreswechsel wurde nicht durchgeführt.";
+  const QString goOn =
+      "Das Jahr 2025 wird eröffnet. Dies kann nicht rückgängig gemacht werden.\n\n"
+      "Möchten Sie fortfahren?";
+  struct Case {
+    const char* name;
+    bool canBackUp;
+    bool backupMade;
+    int answer;
+    QStringList texts;
+    int backups;
+  };
+  const Case unchanged[] = {
+      {"cancelled", true, true, qdl::mrCancel, {question(2025)}, 0},
+      {"backup not made", true, false, qdl::mrYes, {question(2025), notMade}, 1},
+      {"no backup here, refused", false, true, qdl::mrNo, {goOn}, 0},
+  };
+  for (const Case& c : unchanged) {
+    SCOPED_TRACE(c.name);
+    messages->texts.clear();
+    messages->answers = {c.answer};
+    shell->canBackUp = c.canBackUp;
+    shell->backupMade = c.backupMade;
+    shell->backups = 0;
+    EXPECT_FALSE(run("25", "40")) << "the dialog stays open";
+    EXPECT_EQ(messages->texts, c.texts);
+    EXPECT_EQ(shell->backups, c.backups);
+    EXPECT_EQ(company(), QStringList{"2024|2023|2024-12-01"});
+    EXPECT_EQ(dues(2025), QStringList{});
+  }
+
+  messages->texts.clear();
+  messages->answers = {qdl::mrYes};
+  shell->canBackUp = true;
+  shell->backupMade = true;
+  shell->backups = 0;
+  EXPECT_TRUE(run("25", "40"));
+  EXPECT_EQ(shell->backups, 1);
+  EXPECT_EQ(messages->texts,
+            (QStringList{question(2025), "Jahreswechsel erfolgreich durchgeführt!"}));
+  EXPECT_EQ(company(), QStringList{"2025|2024|2025-01-01"});
 }
 
 // Two seats on the loopback server change the year at the same moment: one of them rolls back,

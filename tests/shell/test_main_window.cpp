@@ -1,7 +1,7 @@
 // The main window on a real embedded database with the rights tables: its menus and actions
 // against the action map, what each action opens, the not-available message, windows that come
-// back or multiply, supervisor and server-type gating, the year change, the caption and the
-// window list.
+// back or multiply, supervisor and server-type gating, the year change, the caption, the
+// window list and quitting with changed windows open.
 
 #include "addresses/AddressesService.h"
 #include "care/CareService.h"
@@ -9,6 +9,7 @@
 #include "framework/data/uFormInterfaces.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/SearchForms.h"
+#include "framework/ui/fBaseEdit.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "members/MembersService.h"
 #include "shell/fLandEdit.h"
@@ -79,6 +80,25 @@ class FailingReport : public TfmBaseReportStart {
 
  private:
   bool& destroyed_;
+};
+
+// An edit window with a change it has not saved; its save works or is refused.
+class ChangedEdit : public TfmBaseEdit {
+ public:
+  ChangedEdit() {
+    setObjectName(QStringLiteral("fmChangedEdit"));
+    setWindowTitle(QStringLiteral("Land"));
+    FormCreate();
+    SetCaptionDetail(QStringLiteral("IT"));
+    AskOnClose = true;
+  }
+  bool IsMasterModified() const override { return true; }
+  bool Save(qdl::SaveFor) override {
+    ++Saves;
+    return SaveWorks;
+  }
+  int Saves = 0;
+  bool SaveWorks = false;
 };
 
 class MainWindowTest : public RightsDatabase {
@@ -711,6 +731,45 @@ TEST_F(MainWindowTest, WindowListShowsTheOtherVisibleWindowsSorted) {
   // A window gone meanwhile is ignored.
   windows[2].reset();
   window.WindowMenuClick(0);
+}
+
+// Quitting with a changed window behind the main window: the question names the window's record;
+// Cancel or a refused save keeps the program and brings the window to the front; No ends both.
+TEST_F(MainWindowTest, QuittingAsksChangedWindowsByTheirRecordAndARefusedSaveKeepsTheProgram) {
+  TfmMain& window = Show(false);
+  QPointer<ChangedEdit> edit(new ChangedEdit);
+  edit->show();
+  const QString question = QStringLiteral("Land - IT\n\nMöchten Sie die Änderungen speichern?");
+  for (const int answer : {qdl::mrYes, qdl::mrCancel}) {
+    SCOPED_TRACE(answer);
+    window.raise();
+    window.activateWindow();
+    QApplication::processEvents();
+    dialogs_->texts.clear();
+    dialogs_->answers = {answer};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(dialogs_->texts, QStringList{question});
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), edit.data());
+    EXPECT_FALSE(edit->ClosingForExit);
+  }
+  EXPECT_EQ(edit->Saves, 1);
+
+  // Closed by itself, the window asks without naming itself.
+  dialogs_->texts.clear();
+  dialogs_->answers = {qdl::mrCancel};
+  EXPECT_FALSE(edit->close());
+  EXPECT_EQ(dialogs_->texts, QStringList{QStringLiteral("Möchten Sie die Änderungen speichern?")});
+
+  dialogs_->texts.clear();
+  dialogs_->answers = {qdl::mrNo};
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(dialogs_->texts, QStringList{question});
+  EXPECT_FALSE(edit && edit->isVisible());
+  ProcessDeletes();
 }
 
 }  // namespace test_main_window

@@ -160,7 +160,6 @@ TEST_F(ReportDialogsExport, IncompleteEntriesKeepTheDialogOpen) {
   };
   const Case cases[] = {
       {"", false, "Der Dateiname ist leer"},
-      {"/kein/solcher/ordner/liste.pdf", false, "Das Verzeichnis existiert nicht"},
       {"", true, "Die Emailadresse ist leer"},
   };
   for (const Case& c : cases) {
@@ -179,6 +178,70 @@ TEST_F(ReportDialogsExport, IncompleteEntriesKeepTheDialogOpen) {
     EXPECT_FALSE(done) << c.Message;
     EXPECT_TRUE(stayed) << c.Message;
     EXPECT_EQ(message, QString::fromUtf8(c.Message));
+  }
+}
+
+// A file name in a folder that does not exist: the folder is made on request, else the user
+// chooses another place; without one the dialog stays open with the field marked. A written file
+// is confirmed with its name.
+TEST_F(ReportDialogsExport, AMissingFolderIsMadeOnRequestOrAnotherIsChosen) {
+  const QString missing = Path(QStringLiteral("Dokumente/Listen")) + u'/';
+  const QString question =
+      QStringLiteral("Das Verzeichnis %1 existiert nicht. Soll es angelegt werden?").arg(missing);
+
+  Dialogs->answers = {qdl::mrYes};
+  EXPECT_TRUE(Export(QStringLiteral("Liste"), qdl::ExportFormat::PDF, [&](TfmExportReport& dialog) {
+    dialog.edFileName->setText(missing + QStringLiteral("liste.pdf"));
+    dialog.sbSave->click();
+  }));
+  EXPECT_GT(QFileInfo(missing + QStringLiteral("liste.pdf")).size(), 0);
+  EXPECT_EQ(Dialogs->texts,
+            (QStringList{question, QStringLiteral("Die Datei %1 wurde geschrieben.")
+                                       .arg(missing + QStringLiteral("liste.pdf"))}));
+  QDir(missing).removeRecursively();
+
+  // Refused: the save dialog offers another place; cancelled there, nothing is written.
+  const QString chosen = Path(QStringLiteral("gewaehlt.pdf"));
+  for (const bool choose : {false, true}) {
+    Dialogs->texts.clear();
+    Dialogs->answers = {qdl::mrNo};
+    QString marked;
+    bool stayed = false;
+    ModalDriver driver({
+        [&](QWidget* window) {
+          auto& dialog = dynamic_cast<TfmExportReport&>(*window);
+          dialog.edFileName->setText(missing + QStringLiteral("liste.pdf"));
+          dialog.sbSave->click();
+          stayed = dialog.isVisible();
+          marked = dialog.ControlMessages[dialog.GetControlKey(dialog.edFileName)];
+          if (stayed) dialog.sbAbort->click();
+        },
+        [&](QWidget* window) {
+          auto* save = qobject_cast<QFileDialog*>(window);
+          ASSERT_NE(save, nullptr);
+          if (!choose) {
+            save->reject();
+            return;
+          }
+          save->selectFile(chosen);
+          static_cast<QDialog*>(save)->accept();  // QFileDialog::accept, as its button runs it
+        },
+    });
+    TfmExportReport dialog;
+    EXPECT_EQ(dialog.Execute(Sample, QStringLiteral("Liste"), QString(), QString(), QString(),
+                             qdl::ExportFormat::PDF),
+              choose);
+    EXPECT_EQ(stayed, !choose);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    if (choose) {
+      EXPECT_GT(QFileInfo(chosen).size(), 0);
+      EXPECT_EQ(
+          Dialogs->texts,
+          (QStringList{question, QStringLiteral("Die Datei %1 wurde geschrieben.").arg(chosen)}));
+    } else {
+      EXPECT_EQ(marked, QStringLiteral("Das Verzeichnis existiert nicht"));
+      EXPECT_EQ(Dialogs->texts, QStringList{question});
+    }
   }
 }
 

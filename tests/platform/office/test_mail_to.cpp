@@ -2,9 +2,14 @@
 
 #include "platform/office/uMailTo.h"
 #include "platform/office/uShellOpen.h"
+#include "tests/platform/office/OfficeTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -108,4 +113,54 @@ TEST(ShellTargetUrl, TellsPathsFromWebAddresses) {
   };
   for (const auto& c : cases) EXPECT_EQ(office::shellTargetUrl(c.target), c.url) << c.target;
 }
+// A local file goes to xdg-open (here a fake one first on PATH), whose answer tells whether a
+// program took it: at once, or later when it was still running after the wait.
+TEST(ShellOpenFile, SaysWhetherAProgramTookTheFile) {
+  int argc = 1;
+  char name[] = "test_platform_office";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString bin = temp.filePath(QStringLiteral("bin"));
+  ASSERT_TRUE(QDir().mkpath(bin));
+  WriteFile(bin + QStringLiteral("/xdg-open"),
+            "#!/bin/sh\n"
+            "printf '%s\\n' \"$1\" >> \"$QDL_FAKE_OPEN_OUT\"\n"
+            "[ -n \"$QDL_FAKE_OPEN_SLEEP\" ] && sleep \"$QDL_FAKE_OPEN_SLEEP\"\n"
+            "exit \"${QDL_FAKE_OPEN_EXIT:-0}\"\n");
+  QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const ScopedEnv searchPath("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+  const QString recorded = temp.filePath(QStringLiteral("opened"));
+  const ScopedEnv recordTo("QDL_FAKE_OPEN_OUT", QFile::encodeName(recorded));
+  const QString file = temp.filePath(QStringLiteral("Brief 1.docx"));
+  WriteFile(file, "x");
+  RecordedOutput output;
+
+  EXPECT_TRUE(office::shellOpenDocument(QUrl::fromLocalFile(file)));
+  EXPECT_EQ(ReadFile(recorded), QFile::encodeName(file) + '\n');
+  {
+    const ScopedEnv noProgram("QDL_FAKE_OPEN_EXIT", "3");
+    EXPECT_FALSE(office::shellOpenDocument(QUrl::fromLocalFile(file)));
+    EXPECT_TRUE(output.log.join(u'\n').contains(QStringLiteral("xdg-open Fehler 3")));
+  }
+  EXPECT_TRUE(output.dialogs->texts.isEmpty());
+
+  // Still running after the wait: the program may be in the foreground; its failure comes later.
+  office::setOpenHandOverWait(50);
+  const ScopedEnv failsLate("QDL_FAKE_OPEN_EXIT", "4");
+  const ScopedEnv slow("QDL_FAKE_OPEN_SLEEP", "1");
+  EXPECT_TRUE(office::shellOpenDocument(QUrl::fromLocalFile(file)));
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!output.dialogs->texts.isEmpty()) loop.quit();
+  });
+  poll.start(20);
+  loop.exec();
+  office::setOpenHandOverWait(3000);
+  EXPECT_EQ(output.dialogs->texts, QStringList{office::noProgramText(file)});
+}
+
 }  // namespace test_mail_to
