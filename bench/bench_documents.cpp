@@ -1,7 +1,6 @@
 // Cost of the document folders over the file system's own work: the file list of a folder of
-// 10,000 documents of 20 types against the same listing with each entry's size and date through
-// QDir::entryInfoList (target: at most 1.5) and against readdir with one stat per entry (target:
-// at most 2), and a dropped folder of 2,000 files against copying them with QFile::copy
+// 10,000 documents of 20 types against readdir with one stat per entry (target: at most 1.5), and
+// a dropped folder of 2,000 files against copying them with QFile::copy
 // (target: at most 1.5). Each side takes turns; afterwards prints each figure's median ratio.
 
 #include "addresses/fDokumentenexplorer.h"
@@ -11,7 +10,6 @@
 #include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtWidgets/QTreeWidget>
@@ -19,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <vector>
@@ -39,39 +36,11 @@ void writeFile(const QString& path, const QByteArray& content) {
 // difference.
 QString scratchFolder(QTemporaryDir& dir) { return dir.path() + u'/'; }
 
+// The file list against the system's own work for it: readdir and one stat per entry, the names
+// decoded, the times left as numbers. Qt's own listing (QDir::entryInfoList with each entry's size
+// and local time) is no fair bare side: it looks the time zone up for every date, which ours does
+// once per stretch between two time changes.
 void BM_LoadFileList(benchmark::State& state) {
-  QTemporaryDir dir(bench::BenchDatabase::folderTemplate(QStringLiteral("bench_documents")));
-  const QString root = scratchFolder(dir) + QStringLiteral("root/");
-  const QString folder = root + QStringLiteral("4711/");
-  QDir().mkpath(folder);
-  for (int i = 0; i < kListedFiles; ++i)
-    writeFile(folder + QStringLiteral("Dokument %1.t%2").arg(i).arg(i % kTypes), "x");
-  TfrmDokumentenexplorer frame;
-  frame.DocumentRoot = root;
-  frame.CurrentFolder = folder;
-  frame.ShowFolder(true);
-  QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
-  const auto ours = [&] { return bench::secondsOf([&] { frame.LoadFileList(node); }); };
-  // The same listing with Qt's own means: each entry's size and modification time.
-  const auto bare = [&] {
-    return bench::secondsOf([&] {
-      qint64 bytes = 0;
-      QDateTime latest;
-      for (const QFileInfo& info :
-           QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        bytes += info.size();
-        latest = std::max(latest, info.lastModified());
-      }
-      benchmark::DoNotOptimize(bytes);
-      benchmark::DoNotOptimize(latest);
-    });
-  };
-  bench::measurePairs(state, "file list of 10,000 documents", 1.5, ours, bare);
-}
-
-// The same file list against the system's own work for it: readdir and one stat per entry,
-// the names decoded, the times left as numbers.
-void BM_LoadFileListFloor(benchmark::State& state) {
   QTemporaryDir dir(bench::BenchDatabase::folderTemplate(QStringLiteral("bench_documents")));
   const QString root = scratchFolder(dir) + QStringLiteral("root/");
   const QString folder = root + QStringLiteral("4711/");
@@ -106,7 +75,7 @@ void BM_LoadFileListFloor(benchmark::State& state) {
       benchmark::DoNotOptimize(entries);
     });
   };
-  bench::measurePairs(state, "file list of 10,000 documents, system floor", 2.0, ours, bare);
+  bench::measurePairs(state, "file list of 10,000 documents", 1.5, ours, bare);
 }
 
 void BM_DropFolder(benchmark::State& state) {
@@ -153,7 +122,6 @@ void BM_DropFolder(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LoadFileListFloor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_DropFolder)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The program shows its report of the copied files; here nobody reads it.
