@@ -11,6 +11,7 @@
 #include "framework/data/uVorbelegung.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/ScreenFit.h"
 #include "shell/uBenutzerRechte.h"
 #include "shell/uOperator.h"
@@ -33,6 +34,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 
@@ -121,9 +123,28 @@ QStringList CutCaptions(QWidget* window) {
   return faults;
 }
 
+// The rows of the multi-language fields: each shown language with its name, its edit right
+// after it.
+QStringList UnlabelledLanguages(QWidget* window) {
+  QStringList faults;
+  for (tMultiLangEdit* field : window->findChildren<tMultiLangEdit*>()) {
+    if (!field->isVisibleTo(window)) continue;
+    for (int i = 1; i <= tMultiLangEdit::kLanguageCount; ++i) {
+      const QLineEdit* edit = field->LanguageEdit(i);
+      const QLabel* label = field->LanguageLabel(i);
+      if (!edit->isVisibleTo(window)) continue;
+      if (label->text().isEmpty())
+        faults << QStringLiteral("%1: language %2 without a name").arg(field->objectName()).arg(i);
+      else if (edit->x() > label->geometry().right() + 12)
+        faults << QStringLiteral("%1: language %2 pushed right").arg(field->objectName()).arg(i);
+    }
+  }
+  return faults;
+}
+
 // Every page of every page control in turn, so that the controls of hidden pages are laid out.
 QStringList CutCaptionsOnEveryPage(QWidget* window) {
-  QStringList faults = CutCaptions(window);
+  QStringList faults = CutCaptions(window) + UnlabelledLanguages(window);
   for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
     if (!pages->isVisibleTo(window)) continue;
     const int current = pages->currentIndex();
@@ -131,7 +152,7 @@ QStringList CutCaptionsOnEveryPage(QWidget* window) {
       if (!pages->isTabVisible(page) || page == current) continue;
       pages->setCurrentIndex(page);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-      faults << CutCaptions(window);
+      faults << CutCaptions(window) << UnlabelledLanguages(window);
     }
     pages->setCurrentIndex(current);
   }
