@@ -41,7 +41,8 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
   edKonten_Id_Erloesquarn = ui->edKonten_Id_Erloesquarn;
   laKonten_Id_ErloesquarnBeschr = ui->laKonten_Id_ErloesquarnBeschr;
   AdoptPages(ui->pcDesigned);
-  laBez->setText(QStringLiteral("Kürzel"));
+  // The key is the district's name: the check asks for a "Bezeichnung".
+  laBez->setText(QStringLiteral("Bezeichnung"));
   edvKey->setMaxLength(15);
   BindControlExit(edKonten_Id_Erloesquarn);
   KontenKontennummern = createAccountLookup();

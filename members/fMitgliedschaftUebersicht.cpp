@@ -285,10 +285,8 @@ void TfmMitgliedschaftUebersicht::FormCreate() {
   pc->setCurrentWidget(tsGrid);
   TfmBaseSearch::FormCreate();
   for (QComboBox* box : paFilters->findChildren<QComboBox*>()) box->setCurrentIndex(0);
+  // "alle" in the other boxes: no condition, as no choice would be, but shown.
   cbStatus->setCurrentIndex(mue::kStatusActive);
-  // No choice: no condition.
-  cbAdressen->setCurrentIndex(-1);
-  cbArt_Mitgliedschaft->setCurrentIndex(-1);
   Zusatz->Reset();
   AddFilterPanel(Zusatz->paAdressEigenschaft);
   AddFilterPanel(Zusatz->paZusatzfilter);

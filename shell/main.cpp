@@ -4,6 +4,7 @@
 #include "base/uDataPaths.h"
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
@@ -75,6 +76,7 @@ int run(int argc, char* argv[]) {
   qdl::installDebugLogPack();
   qdl::installQtDialogServices();
   qdl::installQtScreenLayout();
+  qdl::installScreenFit();
   qdl::registerProgramParts();
   qdl::setSplashPictureVisible(!parser.isSet(noSplashOption));
 

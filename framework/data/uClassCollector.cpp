@@ -25,6 +25,12 @@ const RecordClass* RecordClassRegistry::Find(const QString& name) const {
   return item == classes_.end() ? nullptr : &item->second;
 }
 
+QStringList RecordClassRegistry::Names() const {
+  QStringList names;
+  for (const auto& [name, recordClass] : classes_) names << name;
+  return names;
+}
+
 void RecordClassRegistry::RegisterPlain(const QString& name, PlainRecordFactory factory) {
   plainClasses_[name] = std::move(factory);
 }

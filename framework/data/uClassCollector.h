@@ -7,6 +7,7 @@
 #include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <map>
@@ -36,6 +37,8 @@ class RecordClassRegistry {
   void Register(const RecordClass& recordClass);
   // Null when the class is unknown.
   const RecordClass* Find(const QString& name) const;
+  // The names of the keyed classes, sorted.
+  QStringList Names() const;
   // A record class without a visible key, known by its name only.
   void RegisterPlain(const QString& name, PlainRecordFactory factory);
   // A record of any registered class, keyed or plain; null when the name is unknown.

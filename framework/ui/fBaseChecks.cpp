@@ -252,7 +252,9 @@ void TfmBaseChecks::FormCreate() {
   for (tMultiLangEdit* edit : findChildren<tMultiLangEdit*>()) {
     for (int i = 1; i <= 5; ++i) {
       edit->SetLanguageVisible(i, BaseConfig.LanguageActive[static_cast<std::size_t>(i - 1)]);
-      edit->SetLanguageCaption(i, BaseConfig.LanguageNames[static_cast<std::size_t>(i - 1)]);
+      // A data language no language row names yet is still labelled.
+      const QString& name = BaseConfig.LanguageNames[static_cast<std::size_t>(i - 1)];
+      edit->SetLanguageCaption(i, name.isEmpty() ? QStringLiteral("Sprache %1").arg(i) : name);
     }
   }
   TfmBase::FormCreate();

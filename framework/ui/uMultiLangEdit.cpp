@@ -134,18 +134,22 @@ void tMultiLangEdit::UpdateLayout() {
     row->label->setVisible(shown);
   }
   caption_->setVisible(!caption_->text().isEmpty());
-  // The edits start at EditLeft at the least.
+  // Placed by hand, the edits start at EditLeft at the least, as designed; in a form's layout,
+  // which puts the field's label before the control, right after the language names, so that
+  // they take the width the form gives.
+  const QWidget* parent = parentWidget();
+  const bool byHand = !parent || !parent->layout() || parent->layout()->indexOf(this) < 0;
   const int captionWidth =
       caption_->isVisible() ? caption_->sizeHint().width() + kMultiLangColumnSpacing : 0;
   grid_->setColumnMinimumWidth(
-      1, std::max(0, editLeft_ - kMultiLangMargin - captionWidth - kMultiLangColumnSpacing));
+      1, byHand ? std::max(0, editLeft_ - kMultiLangMargin - captionWidth - kMultiLangColumnSpacing)
+                : 0);
   grid_->activate();
   updateGeometry();
 
   // Placed by hand, the control sizes itself and unfolds over the controls below; in a layout
   // the layout gives it the height of its size hint.
-  const QWidget* parent = parentWidget();
-  if (!parent || !parent->layout() || parent->layout()->indexOf(this) < 0) {
+  if (byHand) {
     resize(width(), sizeHint().height());
     if (autoHide_) {
       if (expanded_)
@@ -195,4 +199,9 @@ void tMultiLangEdit::FillEmptyLanguages(const QLineEdit* source) {
 void tMultiLangEdit::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
   if (event->type() == QEvent::FontChange) UpdateLayout();
+}
+
+void tMultiLangEdit::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  UpdateLayout();
 }

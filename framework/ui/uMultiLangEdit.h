@@ -84,6 +84,8 @@ class tMultiLangEdit : public QFrame {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Where it stands (by hand or in a layout) is known once it is shown.
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Row {

@@ -256,6 +256,8 @@ TEST_F(DuesMemberOverview, OpensEmptyAndEachFilterListsItsPersons) {
     ASSERT_NE(overview, nullptr);
     EXPECT_EQ(overview->dxDBGrid->MemoryModel()->Store().RowCount(), 0) << "opens empty";
     EXPECT_EQ(overview->Zusatz->cbVerstorben->currentText(), "Nein");
+    EXPECT_EQ(overview->cbAdressen->currentText(), "alle");
+    EXPECT_EQ(overview->cbArt_Mitgliedschaft->currentText(), "Alle");
     c.set(*overview);
     overview->sbStartFilterClick();
     EXPECT_EQ(sorted(shown(*overview, "ADRESSE")), c.persons);

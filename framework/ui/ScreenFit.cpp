@@ -1,0 +1,239 @@
+#include "framework/ui/ScreenFit.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QPointer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+// Named as well, so that the unity build's neighbours in one unit never meet these helpers.
+namespace screenfit {
+namespace {
+
+const char* const kFitted = "qdlScreenFitted";
+
+// The frame a window manager puts around a window before it has said how large it is: a title
+// bar and thin borders.
+constexpr int kFrameWidth = 2 * 4;
+constexpr int kFrameHeight = 32 + 4;
+// The least a scrolling panel keeps of its width or height.
+constexpr int kLeastRoom = 80;
+
+QRect freeArea(const QWidget* window) {
+  const QScreen* screen = window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+QMargins frameMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  if (window->testAttribute(Qt::WA_WState_Created) && frame != client)
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+  return {kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, kFrameWidth / 2, kFrameWidth / 2};
+}
+
+// The client area a window may take on its screen.
+QSize clientRoom(const QWidget* window) {
+  const QRect area = freeArea(window);
+  if (area.isEmpty()) return {};
+  const QMargins frame = frameMargins(window);
+  return {area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom()};
+}
+
+bool fits(const QSize& size, const QSize& room) {
+  return size.width() <= room.width() && size.height() <= room.height();
+}
+
+QSize neededSize(QWidget* widget) {
+  if (QLayout* layout = widget->layout()) {
+    layout->invalidate();
+    layout->activate();
+  }
+  // A window's minimum is the one its layout set, which it sets anew when activated.
+  if (widget->isWindow()) return widget->minimumSizeHint();
+  return widget->minimumSizeHint().expandedTo(widget->minimumSize());
+}
+
+// A panel whose content may scroll: a plain container with a layout, not a control.
+bool isPanel(const QWidget* widget) {
+  return widget->layout() && !widget->isWindow() &&
+         !qobject_cast<const QAbstractScrollArea*>(widget) &&
+         !qobject_cast<const QTabWidget*>(widget) && !qobject_cast<const QStackedWidget*>(widget);
+}
+
+// The panel's content moves into a scroll area that fills the panel; the panel itself stays
+// (pages keep their place in the page control, code that names them keeps finding them).
+void letScroll(QWidget* panel, const QSize& room) {
+  const QSize needed = panel->minimumSizeHint();
+  auto* scroll = new QScrollArea(panel);
+  scroll->setObjectName(panel->objectName() + QStringLiteral("Scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  // Made inside the window, so that the controls that move keep their place in the tab order.
+  auto* content = new QWidget(panel);
+  content->setObjectName(panel->objectName() + QStringLiteral("Content"));
+  content->setLayout(panel->layout());  // takes the layout and the controls it holds
+  for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child == scroll || child == content || child->isWindow()) continue;
+    // Controls placed by hand go along, where they were.
+    const bool shown = !child->isHidden();
+    const QPoint place = child->pos();
+    child->setParent(content);
+    child->move(place);
+    child->setVisible(shown);
+  }
+  scroll->setWidget(content);
+  auto* box = new QVBoxLayout(panel);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(scroll);
+  // The direction that fits keeps its room, with the scroll bar of the other direction.
+  const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+  const bool wide = needed.width() > room.width();
+  const bool tall = needed.height() > room.height();
+  // It grows where its content grew, no further: a scroll area would expand both ways.
+  const Qt::Orientations grows = content->layout()->expandingDirections();
+  scroll->setSizePolicy(grows.testFlag(Qt::Horizontal) ? QSizePolicy::Expanding
+                                                       : QSizePolicy::Preferred,
+                        grows.testFlag(Qt::Vertical) ? QSizePolicy::Expanding
+                                                     : QSizePolicy::Preferred);
+  if (wide && !tall) {
+    scroll->setMinimumHeight(needed.height() + bar);
+    if (!grows.testFlag(Qt::Vertical)) scroll->setMaximumHeight(needed.height() + bar);
+  } else if (tall && !wide) {
+    scroll->setMinimumWidth(needed.width() + bar);
+    if (!grows.testFlag(Qt::Horizontal)) scroll->setMaximumWidth(needed.width() + bar);
+  }
+  // The layouts above keep the panel's former size until told.
+  for (QWidget* widget = panel; widget && !widget->isWindow(); widget = widget->parentWidget())
+    widget->updateGeometry();
+}
+
+bool canShrink(const QWidget* part) {
+  return isPanel(part) || qobject_cast<const QTabWidget*>(part) ||
+         qobject_cast<const QStackedWidget*>(part);
+}
+
+QSize excessOf(const QSize& needed, const QSize& room) {
+  return {std::max(0, needed.width() - room.width()), std::max(0, needed.height() - room.height())};
+}
+
+void shrink(QWidget* widget, const QSize& room);
+
+// The parts of `widget` give up what it needs beyond `room`: the pages of a page control all of
+// it (beside the tabs), the parts of a panel each as much as it can.
+void shrinkParts(QWidget* widget, const QSize& room) {
+  const QSize needed = neededSize(widget);
+  QList<QWidget*> pages;
+  if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+    for (int i = 0; i < tabs->count(); ++i) pages << tabs->widget(i);
+  } else if (auto* stack = qobject_cast<QStackedWidget*>(widget)) {
+    for (int i = 0; i < stack->count(); ++i) pages << stack->widget(i);
+  }
+  if (!pages.isEmpty()) {
+    QSize largest(0, 0);
+    for (QWidget* page : pages) largest = largest.expandedTo(neededSize(page));
+    const QSize chrome = needed - largest;
+    const QSize pageRoom(room.width() - std::max(0, chrome.width()),
+                         room.height() - std::max(0, chrome.height()));
+    for (QWidget* page : pages) shrink(page, pageRoom);
+    return;
+  }
+  const QSize excess = excessOf(needed, room);
+  for (QWidget* part : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (part->isWindow() || part->isHidden() || !canShrink(part)) continue;
+    // A part that cannot give up the excess in one direction (a button row) keeps its size
+    // that way.
+    const QSize partNeeded = neededSize(part);
+    QSize partRoom = partNeeded;
+    if (excess.width() > 0 && partNeeded.width() - excess.width() >= kLeastRoom)
+      partRoom.setWidth(partNeeded.width() - excess.width());
+    if (excess.height() > 0 && partNeeded.height() - excess.height() >= kLeastRoom)
+      partRoom.setHeight(partNeeded.height() - excess.height());
+    if (partRoom == partNeeded) continue;
+    shrink(part, partRoom);
+  }
+}
+
+// Lets the panels of `widget` scroll, innermost first, until it needs no more than `room`.
+void shrink(QWidget* widget, const QSize& room) {
+  if (fits(neededSize(widget), room)) return;
+  shrinkParts(widget, room);
+  if (!isPanel(widget) || fits(neededSize(widget), room)) return;
+  letScroll(widget, room);
+}
+
+class ScreenFitFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = widget->windowType();
+    if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog)) return false;
+    qdl::fitWindowToScreen(widget);
+    // Once the window is placed and its frame is known.
+    QMetaObject::invokeMethod(
+        widget, [window = QPointer<QWidget>(widget)] { qdl::keepWindowOnScreen(window); },
+        Qt::QueuedConnection);
+    return false;
+  }
+};
+
+}  // namespace
+}  // namespace screenfit
+
+namespace qdl {
+
+using namespace screenfit;
+
+void fitWindowToScreen(QWidget* window) {
+  if (!window || window->property(kFitted).toBool()) return;
+  window->setProperty(kFitted, true);
+  const QSize room = clientRoom(window);
+  if (room.isEmpty()) return;
+  if (!fits(neededSize(window), room)) shrinkParts(window, room);
+  const QSize needed = neededSize(window);
+  const QSize size = window->size().boundedTo(room).expandedTo(needed);
+  if (size != window->size()) window->resize(size);
+}
+
+void keepWindowOnScreen(QWidget* window) {
+  if (!window || !window->isVisible() ||
+      (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    return;
+  const QRect area = freeArea(window);
+  if (area.isEmpty()) return;
+  const QMargins frame = frameMargins(window);
+  QRect client = window->geometry();
+  const QRect room = area.marginsRemoved(frame);
+  if (client.width() > room.width() || client.height() > room.height())
+    client.setSize(client.size().boundedTo(room.size()).expandedTo(neededSize(window)));
+  client.moveLeft(std::clamp(client.left(), room.left(),
+                             std::max(room.left(), room.right() - client.width() + 1)));
+  client.moveTop(std::clamp(client.top(), room.top(),
+                            std::max(room.top(), room.bottom() - client.height() + 1)));
+  if (client != window->geometry()) window->setGeometry(client);
+}
+
+void installScreenFit() {
+  static QPointer<ScreenFitFilter> filter;
+  if (filter || !QCoreApplication::instance()) return;
+  filter = new ScreenFitFilter(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(filter);
+}
+
+}  // namespace qdl

@@ -1,0 +1,20 @@
+#pragma once
+// Windows fit the screen they open on. Where a window's panels need more room than the screen
+// has, the panels that are too wide or too tall scroll instead (the innermost ones first, so
+// that a wide filter row scrolls while the grid below keeps the window's width); the window is
+// then no larger than the screen's free area and its frame lies inside it. Its title bar stays
+// reachable, and a window shown maximised really is.
+
+class QWidget;
+
+namespace qdl {
+
+// Lets the panels of the window scroll where it needs more room than its screen has, and
+// limits its size to that room. Call before the window is shown; a window is fitted once.
+void fitWindowToScreen(QWidget* window);
+// Moves a shown window in normal state so that its frame lies inside its screen's free area.
+void keepWindowOnScreen(QWidget* window);
+// Fits every window and dialog as it is first shown, and keeps it on its screen.
+void installScreenFit();
+
+}  // namespace qdl

@@ -1,0 +1,357 @@
+// Every list, edit window, overview, report dialog and dialog the program registers, opened
+// offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
+// a window stored as maximised opens maximised and stays so, and no control's caption is cut.
+
+#include "framework/config/uIniFiles.h"
+#include "framework/config/uIniWindowPositions.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uClassCollector.h"
+#include "framework/data/uFormInterfaces.h"
+#include "framework/data/uProgrammhilfe.h"
+#include "framework/data/uVorbelegung.h"
+#include "framework/ui/fBase.h"
+#include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/uMultiLangEdit.h"
+#include "framework/ui/ScreenFit.h"
+#include "shell/uBenutzerRechte.h"
+#include "shell/uOperator.h"
+#include "shell/uMainActions.h"
+#include "shell/uProgramStart.h"
+#include "tests/shell/StartupTestSupport.h"
+#include "tests/support/FormTestSupport.h"
+#include "tests/support/RecordConfig.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace test_window_fit {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+
+// The offscreen platform's screen of 1366 x 768, with window frames; it must be set before the
+// application object exists, which each case (a process of its own) makes first.
+void UseSmallScreen() {
+  if (QCoreApplication::instance()) return;
+  static QTemporaryDir folder;
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("screen.json"));
+  QFile config(file);
+  if (!config.open(QIODevice::WriteOnly)) return;
+  config.write(QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "Laptop",
+      "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96,
+      "dpr": 1}]})")
+                   .arg(kScreenWidth)
+                   .arg(kScreenHeight)
+                   .toUtf8());
+  config.close();
+  qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(file));
+}
+
+QString Describe(const QWidget* widget) {
+  QString text;
+  if (const auto* label = qobject_cast<const QLabel*>(widget))
+    text = label->text();
+  else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+    text = button->text();
+  else if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+    text = box->title();
+  return widget->objectName() + QStringLiteral(" \"") + text + QLatin1Char('"');
+}
+
+bool InScrollArea(const QWidget* widget, const QWidget* window) {
+  for (const QWidget* parent = widget->parentWidget(); parent && parent != window;
+       parent = parent->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(parent)) return true;
+  return false;
+}
+
+// The captions of the window's shown controls that have less room than they ask for, or that
+// reach past the window's edge.
+QStringList CutCaptions(QWidget* window) {
+  QStringList faults;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window)) continue;
+    int needed = -1;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+        continue;
+      needed = label->minimumSizeHint().width();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      if (button->text().isEmpty()) continue;
+      // Check boxes and radio buttons with their mark; push and tool buttons their text.
+      if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        needed = button->sizeHint().width();
+      else
+        needed = button->fontMetrics().horizontalAdvance(StripAccelerator(button->text())) + 4;
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+      if (box->title().isEmpty()) continue;
+      needed = box->minimumSizeHint().width();
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+      if (tabs->count() > 1 && tabs->width() < tabs->sizeHint().width())
+        faults << QStringLiteral("tabs of %1 cut: %2 < %3")
+                      .arg(widget->parentWidget()->objectName())
+                      .arg(tabs->width())
+                      .arg(tabs->sizeHint().width());
+      continue;
+    } else {
+      continue;
+    }
+    if (widget->width() < needed)
+      faults << QStringLiteral("%1 cut: %2 < %3").arg(Describe(widget)).arg(widget->width()).arg(needed);
+    const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (!InScrollArea(widget, window) && !window->rect().contains(place))
+      faults << QStringLiteral("%1 outside the window").arg(Describe(widget));
+  }
+  return faults;
+}
+
+// The rows of the multi-language fields: each shown language with its name, its edit right
+// after it.
+QStringList UnlabelledLanguages(QWidget* window) {
+  QStringList faults;
+  for (tMultiLangEdit* field : window->findChildren<tMultiLangEdit*>()) {
+    if (!field->isVisibleTo(window)) continue;
+    for (int i = 1; i <= tMultiLangEdit::kLanguageCount; ++i) {
+      const QLineEdit* edit = field->LanguageEdit(i);
+      const QLabel* label = field->LanguageLabel(i);
+      if (!edit->isVisibleTo(window)) continue;
+      if (label->text().isEmpty())
+        faults << QStringLiteral("%1: language %2 without a name").arg(field->objectName()).arg(i);
+      else if (edit->x() > label->geometry().right() + 12)
+        faults << QStringLiteral("%1: language %2 pushed right").arg(field->objectName()).arg(i);
+    }
+  }
+  return faults;
+}
+
+// Every page of every page control in turn, so that the controls of hidden pages are laid out.
+QStringList CutCaptionsOnEveryPage(QWidget* window) {
+  QStringList faults = CutCaptions(window) + UnlabelledLanguages(window);
+  for (QTabWidget* pages : window->findChildren<QTabWidget*>()) {
+    if (!pages->isVisibleTo(window)) continue;
+    const int current = pages->currentIndex();
+    for (int page = 0; page < pages->count(); ++page) {
+      if (!pages->isTabVisible(page) || page == current) continue;
+      pages->setCurrentIndex(page);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      faults << CutCaptions(window) << UnlabelledLanguages(window);
+    }
+    pages->setCurrentIndex(current);
+  }
+  faults.removeDuplicates();
+  return faults;
+}
+
+class WindowFit : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseSmallScreen();
+    shelltest::TestApplication();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(),
+              QRect(0, 0, kScreenWidth, kScreenHeight));
+    ASSERT_TRUE(config_.isValid() && data_.isValid());
+    qdl::setDataFolder(data_.path());
+    qdl::registerProgramParts();
+    database_ = std::make_unique<testsupport::TestDatabase>();
+    QFile::remove(database_->path());
+    ASSERT_TRUE(QFile::copy(startuptest::TemplateDatabase().path(), database_->path()));
+    QFile::setPermissions(database_->path(), QFile::ReadOwner | QFile::WriteOwner);
+    connection_ = database_->connect();
+    testsupport::UseForRecords(connection_.get());
+    BaseConfig.Supervisor = true;
+    BaseConfig.CurrentYear = 2026;
+    // The accounting's record classes belong to a company there.
+    BaseConfig.FirmaID = QStringLiteral("1");
+
+    qdl::setIniConfigFolder(config_.path());
+    qdl::installQtScreenLayout();
+    qdl::installScreenFit();
+    qdl::initializeIniFiles();
+    WriteSettings({});
+    qdl::setMessageDialogService(dialogs_);
+  }
+  void TearDown() override {
+    testsupport::processDeletes();
+    qdl::setMessageDialogService(nullptr);
+    BaseConfig = TBaseConfig{};
+    if (connection_) connection_->close();
+    qdl::finalizeIniFiles();
+    qdl::setIniConfigFolder({});
+    qdl::setScreenLayout(nullptr);
+    qdl::setDataFolder({});
+  }
+
+  // Setting.Ini with the given window positions, loaded as the program loads it.
+  void WriteSettings(const QByteArray& positions) {
+    QFile setting(QDir(config_.path()).filePath(QStringLiteral("Setting.Ini")));
+    ASSERT_TRUE(setting.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    setting.write("[Fensterpositionen]\n" + positions);
+    setting.close();
+    QFile global(QDir(config_.path()).filePath(GlobalIniFileName()));
+    ASSERT_TRUE(global.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    global.close();
+    ASSERT_TRUE(OpenIniFiles());
+    LoadLayoutSettings();
+    ASSERT_NE(qdl::windowPositionList(), nullptr);
+  }
+
+  // Checks the shown window and closes it.
+  void Check(QWidget* window, const QString& name) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_NE(window, nullptr);
+    checked_ << name;
+    // The window settles: its layout, and its place once its frame is known.
+    QCoreApplication::sendPostedEvents();
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame))
+        << QStringLiteral("frame %1,%2 %3x%4, at least %5x%6")
+               .arg(frame.x())
+               .arg(frame.y())
+               .arg(frame.width())
+               .arg(frame.height())
+               .arg(window->minimumSizeHint().width())
+               .arg(window->minimumSizeHint().height())
+               .toStdString();
+    const QStringList cut = CutCaptionsOnEveryPage(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
+      window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
+    QPointer<QWidget> guard = window;
+    window->close();
+    testsupport::processDeletes();
+    if (guard && !guard->testAttribute(Qt::WA_DeleteOnClose)) delete guard.data();
+    testsupport::processDeletes();
+  }
+
+  QWidget* OpenedWindow(qdl::BaseForm* form) { return dynamic_cast<QWidget*>(form); }
+
+  // The list and, where it has one, the new-record window of the record class.
+  void CheckRecordClass(const QString& name) {
+    const qdl::RecordClass* recordClass = qdl::RecordClassRegistry::Instance().Find(name);
+    ASSERT_NE(recordClass, nullptr) << name.toStdString();
+    CheckRecord(recordClass->create(connection_.get()));
+  }
+  void CheckRecord(std::unique_ptr<TBaseVKey> record) {
+    qdl::FormRegistry& forms = qdl::FormRegistry::Instance();
+    if (forms.IsRegistered(record->SearchFormClass) && !checked_.contains(record->SearchFormClass)) {
+      qdl::guarded([&] { record->ShowForm(0); });
+      Check(OpenedWindow(record->fmSearchForm()), record->SearchFormClass);
+    }
+    if (record->HasEditForm() && forms.IsRegistered(record->EditFormClass) &&
+        !checked_.contains(record->EditFormClass)) {
+      qdl::guarded([&] { record->ShowEditForm(TEditMode::emNew, false); });
+      Check(OpenedWindow(record->fmEditForm()), record->EditFormClass);
+    }
+  }
+
+  QTemporaryDir config_;
+  QTemporaryDir data_;
+  std::unique_ptr<testsupport::TestDatabase> database_;
+  std::unique_ptr<db::Connection> connection_;
+  std::shared_ptr<testsupport::RecordingMessages> dialogs_ =
+      std::make_shared<testsupport::RecordingMessages>();
+  QStringList checked_;
+};
+
+TEST_F(WindowFit, EveryWindowFitsTheScreen) {
+  TClassCollector collector;
+  for (const qdl::MainMenuEntry& entry : qdl::mainMenuTable()) {
+    const QString target = QString::fromLatin1(entry.target);
+    const qdl::MainTargets& targets = qdl::MainTargets::Instance();
+    switch (entry.way) {
+      case qdl::OpenWay::Record:
+        if (qdl::RecordClassRegistry::Instance().Find(target)) CheckRecordClass(target);
+        break;
+      case qdl::OpenWay::Overview:
+        if (qdl::FormRegistry::Instance().IsRegistered(target) && !checked_.contains(target)) {
+          qdl::guarded([&] { collector.ShowForm(target); });
+          Check(OpenedWindow(qdl::FormRegistry::Instance().FindOpenForm(target)), target);
+        }
+        break;
+      case qdl::OpenWay::Window:
+        if (const qdl::WindowFactory* factory = targets.Window(target)) {
+          QWidget* window = (*factory)();
+          window->show();
+          Check(window, target);
+        }
+        break;
+      case qdl::OpenWay::Dialog:
+        if (const qdl::WindowFactory* factory = targets.Dialog(target)) {
+          QWidget* dialog = (*factory)();
+          dialog->show();
+          Check(dialog, target);
+        }
+        break;
+      case qdl::OpenWay::Report:
+        if (const qdl::ReportFactory* factory = targets.Report(target)) {
+          std::unique_ptr<TfmBaseReportStart> report = (*factory)();
+          report->FormCreate();
+          qdl::guarded([&] { report->InitForm(); });
+          report->show();
+          Check(report.release(), target);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  // The windows reached through lookups and other windows.
+  for (const QString& name : qdl::RecordClassRegistry::Instance().Names()) CheckRecordClass(name);
+  CheckRecord(qdl::createRecord<TOperator>(connection_.get()));
+  CheckRecord(qdl::createRecord<TProgrammhilfe>(connection_.get()));
+  CheckRecord(qdl::createRecord<TVorbelegung>(connection_.get()));
+  QStringList unchecked;
+  for (const QString& formClass : qdl::FormRegistry::Instance().RegisteredClasses())
+    if (!checked_.contains(formClass)) unchecked << formClass;
+  EXPECT_EQ(unchecked, (QStringList{"TfmBaseEditMaster", "TfmBaseSearch"}))
+      << "every registered window is opened";
+}
+
+// The address window and the member overview, stored as maximised: they open maximised on the
+// screen, and the overview, which keeps its size, stores the state again when it closes.
+TEST_F(WindowFit, AWindowStoredMaximisedOpensMaximisedAndStaysSo) {
+  WriteSettings("fmAdresseEdit=0,0,M\nfmMitgliedschaftUebersicht=0,0,M\n");
+  const qdl::RecordClass* addresses =
+      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TAdresse"));
+  ASSERT_NE(addresses, nullptr);
+  std::unique_ptr<TBaseVKey> address = addresses->create(connection_.get());
+  qdl::guarded([&] { address->ShowEditForm(TEditMode::emNew, false); });
+  TClassCollector collector;
+  qdl::guarded([&] { collector.ShowForm(QStringLiteral("TfmMitgliedschaftUebersicht")); });
+  QCoreApplication::sendPostedEvents();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (QWidget* window : {OpenedWindow(address->fmEditForm()),
+                          OpenedWindow(qdl::FormRegistry::Instance().FindOpenForm(
+                              QStringLiteral("TfmMitgliedschaftUebersicht")))}) {
+    ASSERT_NE(window, nullptr);
+    SCOPED_TRACE(window->objectName().toStdString());
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_TRUE(screen.contains(window->frameGeometry()));
+    EXPECT_EQ(window->frameGeometry().width(), screen.width()) << "it takes the screen's width";
+    window->close();
+  }
+  testsupport::processDeletes();
+  EXPECT_EQ(qdl::iniListValue(*qdl::windowPositionList(), QStringLiteral("fmMitgliedschaftUebersicht")),
+            QStringLiteral("0,0,M"));
+}
+
+}  // namespace test_window_fit
