@@ -297,7 +297,9 @@ TEST_F(CarePlanningBoard, AHundredDaysShowEveryAppointmentAndDayTextsThatFit) {
   ASSERT_EQ(weekly.size(), 29u);  // 15 Mondays and 14 Fridays from 4 March on
   for (const Box& box : weekly) {
     EXPECT_GT(box.right, box.left);
-    if (box.left < image.width()) EXPECT_EQ(QColor(image.pixel(box.left, 95)), kGreen);
+    if (box.left < image.width()) {
+      EXPECT_EQ(QColor(image.pixel(box.left, 95)), kGreen);
+    }
   }
   // The days are too narrow for their names and dates: only the Mondays carry a date, so the
   // columns from Thursday to Sunday stay clear of text.
