@@ -3,13 +3,13 @@
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
-#include "care/CareReportDialogs_p.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
 #include "framework/ui/FilterRow.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
@@ -266,12 +266,12 @@ void TfmBetreuungUebersicht::FormDestroy() {
 qdl::CareOverviewFilter TfmBetreuungUebersicht::Filter() {
   qdl::CareOverviewFilter filter;
   filter.Nummer = edVKey->GetIntValue();
-  filter.BetreuterID = qdl::careAddressFieldID(edAdresse_ID_Betreuter);
+  filter.BetreuterID = qdl::keyFieldID(edAdresse_ID_Betreuter);
   filter.ArtEntry = cbArt->currentIndex();
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
-  filter.MitarbeiterID = qdl::careAddressFieldID(edAdresse_ID_Mitarbeiter);
-  filter.RechnungID = qdl::careAddressFieldID(edAdresse_id_Rechnungstraeger);
+  filter.MitarbeiterID = qdl::keyFieldID(edAdresse_ID_Mitarbeiter);
+  filter.RechnungID = qdl::keyFieldID(edAdresse_id_Rechnungstraeger);
   return filter;
 }
 
@@ -368,10 +368,10 @@ void TfmBetreuungUebersicht::edAdresseButtonClick(TEnhEdit* edit) {
                              ? QString()
                              : BuildSqlCondition(QStringLiteral("Adresse.vkey"),
                                                  QStringLiteral("like"), edit->text(), false, false);
-  qdl::careAddressLookup(*Adresse, edit, preset);
+  qdl::lookupKeyField(*Adresse, edit, preset);
 }
 
-void TfmBetreuungUebersicht::edAdresseExit(TEnhEdit* edit) { qdl::careAddressExit(*Adresse, edit); }
+void TfmBetreuungUebersicht::edAdresseExit(TEnhEdit* edit) { qdl::leaveKeyField(*Adresse, edit); }
 
 void TfmBetreuungUebersicht::AcSeriendruckExecute() {
   LastWhere = qdl::careOverviewMergeClause(LastWhere);

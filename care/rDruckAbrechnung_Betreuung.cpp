@@ -5,10 +5,9 @@
 #include "care/CareReportDialogs_p.h"
 #include "care/uTaetigkeit.h"
 #include "framework/data/uBaseBuffer.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportComponents.h"
-#include "platform/report/ReportLayoutFile.h"
 #include "platform/sql/SqlError.h"
 
 #include <QtCore/QHash>
@@ -24,8 +23,8 @@ namespace {
 bool findCareBillingAddress(TAdresseBuffer& buffer, int id, qdl::CareBillingAddress& address) {
   if (!buffer.FindByID(id)) return false;
   const TAdresse& found = buffer.GetRecord();
-  address = {found.VKey, found.NAME1, found.VORNAME, found.STRASSE,
-             found.HAUSNUMMER, found.PLZ, found.ORT};
+  address = {found.VKey,       found.NAME1, found.VORNAME, found.STRASSE,
+             found.HAUSNUMMER, found.PLZ,   found.ORT};
   return true;
 }
 
@@ -37,29 +36,18 @@ TrptDruckAbrechnung_Betreuung::TrptDruckAbrechnung_Betreuung(QWidget* parent)
   setWindowTitle(QStringLiteral("Druck Abrechnung für Quendorlast Mobil"));
   auto* filter = new QWidget;
   auto* layout = new QFormLayout(filter);
-  qdl::addCarePeriodFields(filter, layout, edDatum_von, edDatum_bis);
-  edAdresse_Id_Rechnung =
-      qdl::addCareAddressField(filter, layout, "edAdresse_Id_Rechnung", QStringLiteral("Rechnung"));
-  edAdresse_id_Betreuter = qdl::addCareAddressField(filter, layout, "edAdresse_id_Betreuter",
-                                                    QStringLiteral("Betreuter"));
-  cbDrucken = new QComboBox(filter);
-  cbDrucken->setObjectName(QStringLiteral("cbDrucken"));
-  cbDrucken->addItems({QStringLiteral("Alle"), QStringLiteral("nur nicht abgerechnete"),
-                       QStringLiteral("nur abgerechnete")});
-  layout->addRow(QStringLiteral("Drucken"), cbDrucken);
-  cbNurSummen = new QCheckBox(QStringLiteral("Nur Summen drucken"), filter);
-  cbNurSummen->setObjectName(QStringLiteral("cbNurSummen"));
-  layout->addRow(cbNurSummen);
-  laFirma = new QLabel(filter);
-  laFirma->setObjectName(QStringLiteral("laFirma"));
-  layout->addRow(laFirma);
+  AddPeriodFields(layout, edDatum_von, edDatum_bis);
+  edAdresse_Id_Rechnung = AddLookupField(
+      layout, "edAdresse_Id_Rechnung", QStringLiteral("Rechnung"),
+      [this] { edAdresse_IdButtonClick(edAdresse_Id_Rechnung); },
+      [this] { edAdresse_IdExit(edAdresse_Id_Rechnung); });
+  edAdresse_id_Betreuter = AddLookupField(
+      layout, "edAdresse_id_Betreuter", QStringLiteral("Betreuter"),
+      [this] { edAdresse_IdButtonClick(edAdresse_id_Betreuter); },
+      [this] { edAdresse_IdExit(edAdresse_id_Betreuter); });
+  qdl::addCareBillingChoices(layout, cbDrucken, cbNurSummen);
+  laFirma = AddCompanyLabel(layout);
   SetFilterContent(filter);
-  for (TEnhEdit* edit : {edAdresse_Id_Rechnung, edAdresse_id_Betreuter}) {
-    connect(edit, &TEnhEdit::OnButtonClick, this,
-            [this, edit] { qdl::guarded([this, edit] { edAdresse_IdButtonClick(edit); }); });
-    connect(edit, &QLineEdit::editingFinished, this,
-            [this, edit] { qdl::guarded([this, edit] { edAdresse_IdExit(edit); }); });
-  }
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   adressen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
@@ -72,23 +60,22 @@ TrptDruckAbrechnung_Betreuung::~TrptDruckAbrechnung_Betreuung() = default;
 void TrptDruckAbrechnung_Betreuung::InitForm() {
   TfmBaseReportStart::InitForm();
   ReportKey = QStringLiteral("Abrechnung QUMO");
-  qdl::setCarePeriodToThisMonth(edDatum_von, edDatum_bis);
+  SetPeriodToThisMonth(edDatum_von, edDatum_bis);
   cbDrucken->setCurrentIndex(1);
-  const QString company = qdl::careCompanyListName(Adresse->Connection());
-  if (!company.isEmpty()) laFirma->setText(company);
+  ShowCompanyName(Adresse->Connection());
 }
 
 void TrptDruckAbrechnung_Betreuung::CheckParameters(QString& error) {
   TfmBaseReportStart::CheckParameters(error);
-  qdl::checkCarePeriod(edDatum_von, edDatum_bis, error);
+  CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
 qdl::CareBillingFilter TrptDruckAbrechnung_Betreuung::Filter() const {
   qdl::CareBillingFilter filter;
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
-  filter.RechnungID = qdl::careAddressFieldID(edAdresse_Id_Rechnung);
-  filter.BetreuterID = qdl::careAddressFieldID(edAdresse_id_Betreuter);
+  filter.RechnungID = qdl::keyFieldID(edAdresse_Id_Rechnung);
+  filter.BetreuterID = qdl::keyFieldID(edAdresse_id_Betreuter);
   filter.Drucken = cbDrucken->currentIndex();
   filter.NurSummen = cbNurSummen->isChecked();
   return filter;
@@ -102,13 +89,10 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
   builtDrucken_ = 0;
   const qdl::CareBillingFilter filter = Filter();
   std::vector<qdl::CareBillingReport> reports;
-  try {
-    reports = qdl::readCareBillingReports(*Adresse->Connection(), filter);
-  } catch (const db::SqlError& error) {
-    // A failing statement outputs no report (and marks nothing).
-    ErrorText = error.message();
+  // A failing statement outputs no report (and marks nothing).
+  if (!ReadForReport(
+          [&] { reports = qdl::readCareBillingReports(*Adresse->Connection(), filter); }))
     return nullptr;
-  }
   // Invoice address and client are mostly the same address: one cache serves both, and each
   // address is copied out of it once per build. A miss reads its row through the cache's
   // prepared statement; one chunked ID list read before the lines took longer, since the
@@ -125,13 +109,14 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
     return known.value().has_value();
   };
   try {
-    PrintTable = qdl::careBillingRows(reports, filter.NurSummen, findAddress, findAddress,
-                                      [this](int id, QString& vkey) {
-                                        if (!taetigkeiten_->FindByID(id)) return false;
-                                        vkey = taetigkeiten_->GetRecord().VKey;
-                                        return true;
-                                      },
-                                      &IDs);
+    PrintTable = qdl::careBillingRows(
+        reports, filter.NurSummen, findAddress, findAddress,
+        [this](int id, QString& vkey) {
+          if (!taetigkeiten_->FindByID(id)) return false;
+          vkey = taetigkeiten_->GetRecord().VKey;
+          return true;
+        },
+        &IDs);
   } catch (const db::SqlError& error) {
     IDs.clear();
     PrintTable.Clear();
@@ -139,8 +124,7 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
     return nullptr;
   }
   builtDrucken_ = filter.Drucken;
-  report_ = report::loadReportLayoutFile(QStringLiteral(":/forms/care/rDruckAbrechnung_Betreuung.json"));
-  report_->Get<report::Label>(QStringLiteral("laFirma")).Caption = laFirma->text();
+  report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckAbrechnung_Betreuung.json"));
   report_->SetData(&PrintTable);
   return report_.get();
 }
@@ -153,9 +137,9 @@ void TrptDruckAbrechnung_Betreuung::AfterPrint() {
 }
 
 void TrptDruckAbrechnung_Betreuung::edAdresse_IdButtonClick(TEnhEdit* edit) {
-  qdl::careAddressLookup(*Adresse, edit);
+  qdl::lookupKeyField(*Adresse, edit);
 }
 
 void TrptDruckAbrechnung_Betreuung::edAdresse_IdExit(TEnhEdit* edit) {
-  qdl::careAddressExit(*Adresse, edit);
+  qdl::leaveKeyField(*Adresse, edit);
 }

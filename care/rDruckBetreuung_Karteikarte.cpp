@@ -2,15 +2,12 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareIndexCard.h"
-#include "care/CareReportDialogs_p.h"
 #include "care/uTaetigkeit.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportComponents.h"
-#include "platform/report/ReportLayoutFile.h"
-#include "platform/sql/SqlError.h"
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
@@ -21,21 +18,17 @@ TrptDruckBetreuung_Karteikarte::TrptDruckBetreuung_Karteikarte(QWidget* parent)
   setWindowTitle(QStringLiteral("Druck Karteikarte für QUMO"));
   auto* filter = new QWidget;
   auto* layout = new QFormLayout(filter);
-  qdl::addCarePeriodFields(filter, layout, edDatum_von, edDatum_bis);
-  edAdresse_Id_Betreuter = qdl::addCareAddressField(filter, layout, "edAdresse_Id_Betreuter",
-                                                    QStringLiteral("Betreute/r"));
-  edAdresse_id_Mitarbeiter = qdl::addCareAddressField(filter, layout, "edAdresse_id_Mitarbeiter",
-                                                      QStringLiteral("Mitarbeiter"));
-  laFirma = new QLabel(filter);
-  laFirma->setObjectName(QStringLiteral("laFirma"));
-  layout->addRow(laFirma);
+  AddPeriodFields(layout, edDatum_von, edDatum_bis);
+  edAdresse_Id_Betreuter = AddLookupField(
+      layout, "edAdresse_Id_Betreuter", QStringLiteral("Betreute/r"),
+      [this] { edAdresse_IdButtonClick(edAdresse_Id_Betreuter); },
+      [this] { edAdresse_IdExit(edAdresse_Id_Betreuter); });
+  edAdresse_id_Mitarbeiter = AddLookupField(
+      layout, "edAdresse_id_Mitarbeiter", QStringLiteral("Mitarbeiter"),
+      [this] { edAdresse_IdButtonClick(edAdresse_id_Mitarbeiter); },
+      [this] { edAdresse_IdExit(edAdresse_id_Mitarbeiter); });
+  laFirma = AddCompanyLabel(layout);
   SetFilterContent(filter);
-  for (TEnhEdit* edit : {edAdresse_Id_Betreuter, edAdresse_id_Mitarbeiter}) {
-    connect(edit, &TEnhEdit::OnButtonClick, this,
-            [this, edit] { qdl::guarded([this, edit] { edAdresse_IdButtonClick(edit); }); });
-    connect(edit, &QLineEdit::editingFinished, this,
-            [this, edit] { qdl::guarded([this, edit] { edAdresse_IdExit(edit); }); });
-  }
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   FormCreate();
@@ -46,22 +39,21 @@ TrptDruckBetreuung_Karteikarte::~TrptDruckBetreuung_Karteikarte() = default;
 void TrptDruckBetreuung_Karteikarte::InitForm() {
   TfmBaseReportStart::InitForm();
   ReportKey = QStringLiteral("Karteikarte QUMO");
-  qdl::setCarePeriodToThisMonth(edDatum_von, edDatum_bis);
-  const QString company = qdl::careCompanyListName(Adresse->Connection());
-  if (!company.isEmpty()) laFirma->setText(company);
+  SetPeriodToThisMonth(edDatum_von, edDatum_bis);
+  ShowCompanyName(Adresse->Connection());
 }
 
 void TrptDruckBetreuung_Karteikarte::CheckParameters(QString& error) {
   TfmBaseReportStart::CheckParameters(error);
-  qdl::checkCarePeriod(edDatum_von, edDatum_bis, error);
+  CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
 qdl::CareIndexCardFilter TrptDruckBetreuung_Karteikarte::Filter() const {
   qdl::CareIndexCardFilter filter;
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
-  filter.BetreuterID = qdl::careAddressFieldID(edAdresse_Id_Betreuter);
-  filter.MitarbeiterID = qdl::careAddressFieldID(edAdresse_id_Mitarbeiter);
+  filter.BetreuterID = qdl::keyFieldID(edAdresse_Id_Betreuter);
+  filter.MitarbeiterID = qdl::keyFieldID(edAdresse_id_Mitarbeiter);
   return filter;
 }
 
@@ -71,12 +63,8 @@ report::Report* TrptDruckBetreuung_Karteikarte::BuildReport(bool& buildAgain,
   PrintTable.Clear();
   db::Connection* connection = Adresse->Connection();
   std::vector<qdl::CareIndexCardActivity> activities;
-  try {
-    activities = qdl::readCareIndexCardActivities(*connection, Filter());
-  } catch (const db::SqlError& error) {
-    ErrorText = error.message();
+  if (!ReadForReport([&] { activities = qdl::readCareIndexCardActivities(*connection, Filter()); }))
     return nullptr;
-  }
   // Both caches live for this build only.
   auto adressen = qdl::createBuffer<TAdresseBuffer>(connection);
   auto taetigkeiten = qdl::createBuffer<TTaetigkeitBuffer>(connection);
@@ -85,8 +73,8 @@ report::Report* TrptDruckBetreuung_Karteikarte::BuildReport(bool& buildAgain,
       [&adressen](int id, qdl::CareIndexCardAddress& address) {
         if (!adressen->FindByID(id)) return false;
         const TAdresse& found = adressen->GetRecord();
-        address = {found.NAME1,  found.VORNAME, found.STRASSE,       found.HAUSNUMMER, found.PLZ,
-                   found.ORT,    found.TELEFON, found.GEBURTS_DATUM, found.GEBURTS_ORT};
+        address = {found.NAME1, found.VORNAME, found.STRASSE,       found.HAUSNUMMER, found.PLZ,
+                   found.ORT,   found.TELEFON, found.GEBURTS_DATUM, found.GEBURTS_ORT};
         return true;
       },
       [&taetigkeiten](int id, QString& vkey) {
@@ -94,8 +82,7 @@ report::Report* TrptDruckBetreuung_Karteikarte::BuildReport(bool& buildAgain,
         vkey = taetigkeiten->GetRecord().VKey;
         return true;
       });
-  report_ = report::loadReportLayoutFile(QStringLiteral(":/forms/care/rDruckBetreuung_Karteikarte.json"));
-  report_->Get<report::Label>(QStringLiteral("laFirma")).Caption = laFirma->text();
+  report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckBetreuung_Karteikarte.json"));
   report_->SetData(&PrintTable);
   return report_.get();
 }
@@ -106,9 +93,9 @@ QString TrptDruckBetreuung_Karteikarte::LookupPreset(const QString& text) const 
 }
 
 void TrptDruckBetreuung_Karteikarte::edAdresse_IdButtonClick(TEnhEdit* edit) {
-  qdl::careAddressLookup(*Adresse, edit, LookupPreset(edit->text()));
+  qdl::lookupKeyField(*Adresse, edit, LookupPreset(edit->text()));
 }
 
 void TrptDruckBetreuung_Karteikarte::edAdresse_IdExit(TEnhEdit* edit) {
-  qdl::careAddressExit(*Adresse, edit);
+  qdl::leaveKeyField(*Adresse, edit);
 }

@@ -3,37 +3,14 @@
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
-#include "framework/data/uBaseConfig.h"
-#include "framework/data/uClassCollector.h"
-#include "framework/data/uColumns.h"
+#include "framework/data/uBaseTypes.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportComponents.h"
-#include "platform/report/ReportLayoutFile.h"
-#include "platform/sql/SqlError.h"
 
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-
-namespace escortfeenote {
-
-const char* const kLayout = ":/forms/care/rDruckHonorarnote_Begleitdienst.json";
-
-// LISTENBEZ of the current company (the shell's TFirma, by class name); empty without one.
-QString companyListName(db::Connection* connection) {
-  const qdl::RecordClass* firmaClass =
-      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TFirma"));
-  if (!firmaClass) return {};
-  std::unique_ptr<TBaseVKey> firma = firmaClass->create(connection);
-  firma->SetSkipDetails(true);
-  if (!firma->FindFirst({}, QStringLiteral("order by ID"))) return {};
-  return qdl::columnValue(*firma, QStringLiteral("LISTENBEZ")).toString();
-}
-
-}  // namespace escortfeenote
 
 TrptDruckHonorarnote_Begleitdienst::TrptDruckHonorarnote_Begleitdienst(QWidget* parent)
     : TfmBaseReportStart(parent), PrintTable(qdl::escortFeeNoteColumns()) {
@@ -41,37 +18,17 @@ TrptDruckHonorarnote_Begleitdienst::TrptDruckHonorarnote_Begleitdienst(QWidget* 
   setWindowTitle(QStringLiteral("Druck Honorarnote für Begleitdienst"));
   auto* filter = new QWidget;
   auto* layout = new QFormLayout(filter);
-  auto dateEdit = [filter](const char* name) {
-    auto* edit = new TEnhEdit(filter);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->SetCheckMode(TEnhEdit::cDate);
-    edit->SetButtonVisible(true);
-    return edit;
-  };
-  edDatum_von = dateEdit("edDatum_von");
-  edDatum_bis = dateEdit("edDatum_bis");
-  auto* period = new QHBoxLayout;
-  period->addWidget(edDatum_von);
-  period->addWidget(edDatum_bis);
-  layout->addRow(QStringLiteral("Zeitraum (von - bis)"), period);
-  edAdresse_Id = new TEnhEdit(filter);
-  edAdresse_Id->setObjectName(QStringLiteral("edAdresse_Id"));
-  edAdresse_Id->setMaxLength(15);
-  edAdresse_Id->SetButtonVisible(true);
-  layout->addRow(QStringLiteral("Begleitperson"), edAdresse_Id);
+  AddPeriodFields(layout, edDatum_von, edDatum_bis);
+  edAdresse_Id = AddLookupField(
+      layout, "edAdresse_Id", QStringLiteral("Begleitperson"),
+      [this] { edAdresse_IdButtonClick(); }, [this] { edAdresse_IdExit(); });
   cbStatus = new QComboBox(filter);
   cbStatus->setObjectName(QStringLiteral("cbStatus"));
   cbStatus->addItems({QStringLiteral("alle"), QStringLiteral("erfasst"),
                       QStringLiteral("Honorarnote ausgestellt"), QStringLiteral("bezahlt")});
   layout->addRow(QStringLiteral("Status"), cbStatus);
-  laFirma = new QLabel(filter);
-  laFirma->setObjectName(QStringLiteral("laFirma"));
-  layout->addRow(laFirma);
+  laFirma = AddCompanyLabel(layout);
   SetFilterContent(filter);
-  connect(edAdresse_Id, &TEnhEdit::OnButtonClick, this,
-          [this] { qdl::guarded([this] { edAdresse_IdButtonClick(); }); });
-  connect(edAdresse_Id, &QLineEdit::editingFinished, this,
-          [this] { qdl::guarded([this] { edAdresse_IdExit(); }); });
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   FormCreate();
@@ -82,27 +39,21 @@ TrptDruckHonorarnote_Begleitdienst::~TrptDruckHonorarnote_Begleitdienst() = defa
 void TrptDruckHonorarnote_Begleitdienst::InitForm() {
   TfmBaseReportStart::InitForm();
   ReportKey = QStringLiteral("Honorarnote Begleitdienste");
-  const QDate today = qdl::currentDateTime().date();
-  edDatum_von->SetDateValue(QDate(today.year(), today.month(), 1));
-  edDatum_bis->SetDateValue(QDate(today.year(), today.month(), today.daysInMonth()));
+  SetPeriodToThisMonth(edDatum_von, edDatum_bis);
   cbStatus->setCurrentIndex(1);
-  const QString company = escortfeenote::companyListName(Adresse->Connection());
-  if (!company.isEmpty()) laFirma->setText(company);
+  ShowCompanyName(Adresse->Connection());
 }
 
 void TrptDruckHonorarnote_Begleitdienst::CheckParameters(QString& error) {
   TfmBaseReportStart::CheckParameters(error);
-  if (!edDatum_von->GetDateValue().isValid())
-    error = QStringLiteral("\"VON\" des Zeitraums darf nicht leer sein");
-  if (!edDatum_bis->GetDateValue().isValid())
-    error = QStringLiteral("\"BIS\" des Zeitraums darf nicht leer sein");
+  CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
 qdl::EscortFeeNoteFilter TrptDruckHonorarnote_Begleitdienst::Filter() const {
   qdl::EscortFeeNoteFilter filter;
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
-  filter.AdresseID = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
+  filter.AdresseID = qdl::keyFieldID(edAdresse_Id);
   filter.StatusEntry = cbStatus->currentIndex();
   return filter;
 }
@@ -111,20 +62,17 @@ report::Report* TrptDruckHonorarnote_Begleitdienst::BuildReport(bool& buildAgain
                                                                 QString& reportFileName) {
   TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
   const qdl::EscortFeeNoteFilter filter = Filter();
-  try {
-    db::Connection& connection = *Adresse->Connection();
-    PrintTable = qdl::escortFeeNoteRows(qdl::readEscortFeeNoteLines(connection, filter),
-                                        qdl::escortFeeNotePeople(connection));
-  } catch (const db::SqlError& error) {
-    // A failing statement outputs no report.
-    ErrorText = error.message();
+  // A failing statement outputs no report.
+  if (!ReadForReport([&] {
+        db::Connection& connection = *Adresse->Connection();
+        PrintTable = qdl::escortFeeNoteRows(qdl::readEscortFeeNoteLines(connection, filter),
+                                            qdl::escortFeeNotePeople(connection));
+      }))
     return nullptr;
-  }
   builtVon_ = filter.Von;
   builtBis_ = filter.Bis;
   builtStatus_ = filter.StatusEntry;
-  report_ = report::loadReportLayoutFile(QString::fromLatin1(escortfeenote::kLayout));
-  report_->Get<report::Label>(QStringLiteral("laFirma")).Caption = laFirma->text();
+  report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckHonorarnote_Begleitdienst.json"));
   report_->SetData(&PrintTable);
   return report_.get();
 }
@@ -150,18 +98,9 @@ void TrptDruckHonorarnote_Begleitdienst::AfterPrint() {
 }
 
 void TrptDruckHonorarnote_Begleitdienst::edAdresse_IdButtonClick() {
-  if (!Adresse->ShowSearchModal(QString(), QString())) return;
-  edAdresse_Id->setText(Adresse->VKey);
-  edAdresse_Id->LookupID = Adresse->ID;
+  qdl::lookupKeyField(*Adresse, edAdresse_Id);
 }
 
 void TrptDruckHonorarnote_Begleitdienst::edAdresse_IdExit() {
-  if (edAdresse_Id->text().isEmpty()) {
-    edAdresse_Id->LookupID = 0;
-    return;
-  }
-  if (Adresse->LocateVKey(edAdresse_Id->text(), true)) {
-    edAdresse_Id->LookupID = Adresse->ID;
-    edAdresse_Id->setText(Adresse->VKey);
-  }
+  qdl::leaveKeyField(*Adresse, edAdresse_Id);
 }

@@ -6,11 +6,9 @@
 #include "care/CareReportDialogs_p.h"
 #include "care/uTaetigkeit.h"
 #include "framework/data/uBaseBuffer.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportComponents.h"
-#include "platform/report/ReportLayoutFile.h"
-#include "platform/sql/SqlError.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -24,24 +22,13 @@ TrptDruckHonorarnote_Betreuung::TrptDruckHonorarnote_Betreuung(QWidget* parent)
   auto* filter = new QWidget;
   filter->setObjectName(QStringLiteral("gbFilter"));
   auto* layout = new QFormLayout(filter);
-  qdl::addCarePeriodFields(filter, layout, edDatum_von, edDatum_bis);
-  edAdresse_Id = qdl::addCareAddressField(filter, layout, "edAdresse_Id", QStringLiteral("Betreuer"));
-  cbDrucken = new QComboBox(filter);
-  cbDrucken->setObjectName(QStringLiteral("cbDrucken"));
-  cbDrucken->addItems({QStringLiteral("Alle"), QStringLiteral("nur nicht abgerechnete"),
-                       QStringLiteral("nur abgerechnete")});
-  layout->addRow(QStringLiteral("Drucken"), cbDrucken);
-  cbNurSummen = new QCheckBox(QStringLiteral("Nur Summen drucken"), filter);
-  cbNurSummen->setObjectName(QStringLiteral("cbNurSummen"));
-  layout->addRow(cbNurSummen);
-  laFirma = new QLabel(filter);
-  laFirma->setObjectName(QStringLiteral("laFirma"));
-  layout->addRow(laFirma);
+  AddPeriodFields(layout, edDatum_von, edDatum_bis);
+  edAdresse_Id = AddLookupField(
+      layout, "edAdresse_Id", QStringLiteral("Betreuer"), [this] { edAdresse_IdButtonClick(); },
+      [this] { edAdresse_IdExit(); });
+  qdl::addCareBillingChoices(layout, cbDrucken, cbNurSummen);
+  laFirma = AddCompanyLabel(layout);
   SetFilterContent(filter);
-  connect(edAdresse_Id, &TEnhEdit::OnButtonClick, this,
-          [this] { qdl::guarded([this] { edAdresse_IdButtonClick(); }); });
-  connect(edAdresse_Id, &QLineEdit::editingFinished, this,
-          [this] { qdl::guarded([this] { edAdresse_IdExit(); }); });
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   adressen_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
@@ -55,22 +42,21 @@ TrptDruckHonorarnote_Betreuung::~TrptDruckHonorarnote_Betreuung() = default;
 void TrptDruckHonorarnote_Betreuung::InitForm() {
   TfmBaseReportStart::InitForm();
   ReportKey = QStringLiteral("Honorarnote QUMO");
-  qdl::setCarePeriodToThisMonth(edDatum_von, edDatum_bis);
+  SetPeriodToThisMonth(edDatum_von, edDatum_bis);
   cbDrucken->setCurrentIndex(1);
-  const QString company = qdl::careCompanyListName(Adresse->Connection());
-  if (!company.isEmpty()) laFirma->setText(company);
+  ShowCompanyName(Adresse->Connection());
 }
 
 void TrptDruckHonorarnote_Betreuung::CheckParameters(QString& error) {
   TfmBaseReportStart::CheckParameters(error);
-  qdl::checkCarePeriod(edDatum_von, edDatum_bis, error);
+  CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
 qdl::CareFeeNoteFilter TrptDruckHonorarnote_Betreuung::Filter() const {
   qdl::CareFeeNoteFilter filter;
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
-  filter.AdresseID = qdl::careAddressFieldID(edAdresse_Id);
+  filter.AdresseID = qdl::keyFieldID(edAdresse_Id);
   filter.Drucken = cbDrucken->currentIndex();
   filter.NurSummen = cbNurSummen->isChecked();
   return filter;
@@ -84,30 +70,25 @@ report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
   builtDrucken_ = 0;
   const qdl::CareFeeNoteFilter filter = Filter();
   std::vector<qdl::CareFeeNoteReport> reports;
-  try {
-    reports = qdl::readCareFeeNoteReports(*Adresse->Connection(), filter);
-  } catch (const db::SqlError& error) {
-    // A failing statement outputs no report (and marks nothing).
-    ErrorText = error.message();
+  // A failing statement outputs no report (and marks nothing).
+  if (!ReadForReport(
+          [&] { reports = qdl::readCareFeeNoteReports(*Adresse->Connection(), filter); }))
     return nullptr;
-  }
   QList<int> workerIDs, taetigkeitIDs;
   for (const qdl::CareFeeNoteReport& report : reports) {
     workerIDs << report.MitarbeiterID;
     taetigkeitIDs << report.TaetigkeitID;
   }
-  try {
-    adressen_->Prefetch(workerIDs);
-    taetigkeiten_->Prefetch(taetigkeitIDs);
-  } catch (const db::SqlError& error) {
-    ErrorText = error.message();
+  if (!ReadForReport([&] {
+        adressen_->Prefetch(workerIDs);
+        taetigkeiten_->Prefetch(taetigkeitIDs);
+      }))
     return nullptr;
-  }
   auto findWorker = [this](int id, qdl::CareFeeNoteWorker& worker) {
     if (!adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
-    worker = {found.VKey, found.NAME1, found.VORNAME, found.ORT,
-              found.BANKNAME, found.IBAN, found.SWIFT};
+    worker = {found.VKey,     found.NAME1, found.VORNAME, found.ORT,
+              found.BANKNAME, found.IBAN,  found.SWIFT};
     return true;
   };
   auto findActivity = [this](int id, QString& vkey) {
@@ -117,8 +98,7 @@ report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
   };
   PrintTable = qdl::careFeeNoteRows(reports, filter.NurSummen, findWorker, findActivity, &IDs);
   builtDrucken_ = filter.Drucken;
-  report_ = report::loadReportLayoutFile(QStringLiteral(":/forms/care/rDruckHonorarnote_Betreuung.json"));
-  report_->Get<report::Label>(QStringLiteral("laFirma")).Caption = laFirma->text();
+  report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckHonorarnote_Betreuung.json"));
   report_->SetData(&PrintTable);
   return report_.get();
 }
@@ -131,7 +111,9 @@ void TrptDruckHonorarnote_Betreuung::AfterPrint() {
 }
 
 void TrptDruckHonorarnote_Betreuung::edAdresse_IdButtonClick() {
-  qdl::careAddressLookup(*Adresse, edAdresse_Id);
+  qdl::lookupKeyField(*Adresse, edAdresse_Id);
 }
 
-void TrptDruckHonorarnote_Betreuung::edAdresse_IdExit() { qdl::careAddressExit(*Adresse, edAdresse_Id); }
+void TrptDruckHonorarnote_Betreuung::edAdresse_IdExit() {
+  qdl::leaveKeyField(*Adresse, edAdresse_Id);
+}

@@ -1,7 +1,7 @@
 #include "care/uBetreuungMitarbeiterView.h"
 
 void TBetreuungMitarbeiterView::InitSettings() {
-  TBaseView::InitSettings();
+  CareSeriesFields::InitSettings();
   IDField = QStringLiteral("ID");
 }
 
@@ -35,37 +35,16 @@ QString TBetreuungMitarbeiterView::GetFromClause() const {
 
 const qdl::ColumnList& TBetreuungMitarbeiterView::Columns() const {
   using View = TBetreuungMitarbeiterView;
-  using qdl::Column;
-  constexpr auto kRead = Column::ReadOnly;
-  static const qdl::ColumnList columns{
-      {"ADRESSE_ID_MITARBEITER", &View::ADRESSE_ID_MITARBEITER, kRead},
-      {"TAETIGKEIT", &View::TAETIGKEIT, kRead},
-      {"BEGINN", &View::BEGINN, kRead},
-      {"ENDE", &View::ENDE, kRead},
-      {"LOHN", &View::LOHN, kRead},
-      {"FAHRTZEIT", &View::FAHRTZEIT, kRead},
-      {"TAETIGKEIT_INFO", &View::TAETIGKEIT_INFO, kRead | Column::Memo},
-      {"UHRZEIT_VON", &View::UHRZEIT_VON, kRead},
-      {"UHRZEIT_BIS", &View::UHRZEIT_BIS, kRead},
-      {"NACHT", &View::NACHT, kRead},
-      {"ST_T_TAGE", &View::ST_T_TAGE, kRead},
-      {"ST_W_WOCHE", &View::ST_W_WOCHE, kRead},
-      {"ST_W_MONTAG", &View::ST_W_MONTAG, kRead},
-      {"ST_W_DIENSTAG", &View::ST_W_DIENSTAG, kRead},
-      {"ST_W_MITTWOCH", &View::ST_W_MITTWOCH, kRead},
-      {"ST_W_DONNERSTAG", &View::ST_W_DONNERSTAG, kRead},
-      {"ST_W_FREITAG", &View::ST_W_FREITAG, kRead},
-      {"ST_W_SAMSTAG", &View::ST_W_SAMSTAG, kRead},
-      {"ST_W_SONNTAG", &View::ST_W_SONNTAG, kRead},
-      {"ST_M_TAG", &View::ST_M_TAG, kRead},
-      {"ST_M_MONAT", &View::ST_M_MONAT, kRead},
-      {"ST_M_ART", &View::ST_M_ART, kRead},
-      {"ST_M_WTAG", &View::ST_M_WTAG, kRead},
-      {"ST_J_ART", &View::ST_J_ART, kRead},
-      {"ST_J_TAG", &View::ST_J_TAG, kRead},
-      {"ST_J_MONAT", &View::ST_J_MONAT, kRead},
-      {"ST_J_WTAG", &View::ST_J_WTAG, kRead},
-      {"ST_LV_INFO", &View::ST_LV_INFO, kRead},
-  };
+  constexpr auto kRead = qdl::Column::ReadOnly;
+  static const qdl::ColumnList columns = WithSeriesColumns(
+      {
+          {"ADRESSE_ID_MITARBEITER", &View::ADRESSE_ID_MITARBEITER, kRead},
+          {"TAETIGKEIT", &View::TAETIGKEIT, kRead},
+          {"BEGINN", &View::BEGINN, kRead},
+          {"ENDE", &View::ENDE, kRead},
+          {"LOHN", &View::LOHN, kRead},
+          {"FAHRTZEIT", &View::FAHRTZEIT, kRead},
+      },
+      kRead);
   return columns;
 }

@@ -3,15 +3,16 @@
 // the series and its pattern (activities without a type are left out). The address activity
 // overview opens it with a condition on the worker. Read only; keyed by the activity's ID.
 
+#include "care/CareSeriesFields.h"
 #include "framework/data/uBase.h"
 #include "framework/data/uBaseStore.h"
 
 #include <QtCore/QDate>
 
-class TBetreuungMitarbeiterView : public TBaseView {
+class TBetreuungMitarbeiterView : public qdl::CareSeriesFields<TBaseView> {
   QDL_RECORD_CLASS(TBetreuungMitarbeiterView)
  public:
-  using TBaseView::TBaseView;
+  using CareSeriesFields::CareSeriesFields;
 
   QString GetTableName() const override;
   QString GetFromClause() const override;
@@ -23,28 +24,7 @@ class TBetreuungMitarbeiterView : public TBaseView {
   QDate ENDE;
   double LOHN = 0;
   int FAHRTZEIT = 0;
-  QString TAETIGKEIT_INFO;
-  int UHRZEIT_VON = 0;
-  int UHRZEIT_BIS = 0;
-  int NACHT = 0;
-  int ST_T_TAGE = 0;
-  int ST_W_WOCHE = 0;
-  int ST_W_MONTAG = 0;
-  int ST_W_DIENSTAG = 0;
-  int ST_W_MITTWOCH = 0;
-  int ST_W_DONNERSTAG = 0;
-  int ST_W_FREITAG = 0;
-  int ST_W_SAMSTAG = 0;
-  int ST_W_SONNTAG = 0;
-  int ST_M_TAG = 0;
-  int ST_M_MONAT = 0;
-  int ST_M_ART = 0;
-  int ST_M_WTAG = 0;
-  int ST_J_ART = 0;
-  int ST_J_TAG = 0;
-  int ST_J_MONAT = 0;
-  int ST_J_WTAG = 0;
-  QString ST_LV_INFO;
+  // TAETIGKEIT_INFO, the times and the pattern: CareSeriesFields.
 
  protected:
   void InitSettings() override;

@@ -1,19 +1,10 @@
 #include "care/uBetreuung_Dienst.h"
 
-void TBetreuung_Dienst::SetMaster(TCustomBase* master) {
-  TBaseDetail::SetMaster(master);
-  if (!master) return;
-  const QString name = master->ClassName();
-  if (name == QLatin1String("TBetreuung"))
-    BETREUUNG_ID = master->ID;
-  else if (name == QLatin1String("TAdresse"))
-    ADRESSE_ID_DIENST = master->ID;
-}
-
-void TBetreuung_Dienst::InitSettings() {
-  TBaseDetail::InitSettings();
-  AuditActive = true;
-  UseSortKey = false;
+const TBetreuung_Dienst::MasterKeyList& TBetreuung_Dienst::MasterKeys() const {
+  using Row = TBetreuung_Dienst;
+  static const MasterKeyList keys{{"TBetreuung", &Row::BETREUUNG_ID},
+                                  {"TAdresse", &Row::ADRESSE_ID_DIENST}};
+  return keys;
 }
 
 const qdl::ColumnList& TBetreuung_Dienst::Columns() const {

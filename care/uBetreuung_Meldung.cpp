@@ -1,21 +1,11 @@
 #include "care/uBetreuung_Meldung.h"
 
-void TBetreuung_Meldung::SetMaster(TCustomBase* master) {
-  TBaseDetail::SetMaster(master);
-  if (!master) return;
-  const QString name = master->ClassName();
-  if (name == QLatin1String("TBetreuung"))
-    BETREUUNG_ID = master->ID;
-  else if (name == QLatin1String("TAdresse"))
-    ADRESSE_ID_MITARBEITER = master->ID;
-  else if (name == QLatin1String("TTaetigkeit"))
-    TAETIGKEIT_ID = master->ID;
-}
-
-void TBetreuung_Meldung::InitSettings() {
-  TBaseDetail::InitSettings();
-  AuditActive = true;
-  UseSortKey = false;
+const TBetreuung_Meldung::MasterKeyList& TBetreuung_Meldung::MasterKeys() const {
+  using Row = TBetreuung_Meldung;
+  static const MasterKeyList keys{{"TBetreuung", &Row::BETREUUNG_ID},
+                                  {"TAdresse", &Row::ADRESSE_ID_MITARBEITER},
+                                  {"TTaetigkeit", &Row::TAETIGKEIT_ID}};
+  return keys;
 }
 
 const qdl::ColumnList& TBetreuung_Meldung::Columns() const {

@@ -2,15 +2,15 @@
 // The service reports of a care case: what one worker did on one day, for how long or how many
 // nights, at which rate, and whether the client was billed and the worker paid for it.
 
-#include "framework/data/uBaseDetail.h"
+#include "framework/data/MasterKeyedDetail.h"
 #include "framework/data/uBaseStore.h"
 
 #include <QtCore/QDate>
 
-class TBetreuung_Meldung : public TBaseDetail {
+class TBetreuung_Meldung : public qdl::MasterKeyedDetail {
   QDL_RECORD_CLASS(TBetreuung_Meldung)
  public:
-  using TBaseDetail::TBaseDetail;
+  using MasterKeyedDetail::MasterKeyedDetail;
 
   int ADRESSE_ID_MITARBEITER = 0;
   int BETREUUNG_ID = 0;
@@ -36,12 +36,11 @@ class TBetreuung_Meldung : public TBaseDetail {
   bool IS_ZUVERRECHNENBETREUER = false;
   int ZEIT_MIN = 0;
 
-  // Takes the key of a care case, of an address (the worker) or of an activity type.
-  void SetMaster(TCustomBase* master) override;
   const qdl::ColumnList& Columns() const override;
 
  protected:
-  void InitSettings() override;
+  // The key of a care case, of an address (the worker) or of an activity type.
+  const MasterKeyList& MasterKeys() const override;
 };
 
 using TBetreuung_MeldungStore = TBaseStore;

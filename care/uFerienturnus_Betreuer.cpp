@@ -1,21 +1,10 @@
 #include "care/uFerienturnus_Betreuer.h"
 
-#include "framework/sql/uSqlParams.h"
-
-void TFerienturnus_Betreuer::SetMaster(TCustomBase* master) {
-  TBaseDetail::SetMaster(master);
-  if (!master) return;
-  if (master->ClassName() == QLatin1String("TFerienturnus"))
-    FERIENTURNUS_ID = master->ID;
-  else if (master->ClassName() == QLatin1String("TAdresse"))
-    ADRESSE_ID = master->ID;
-}
-
-void TFerienturnus_Betreuer::InitSettings() {
-  TBaseDetail::InitSettings();
-  AuditActive = true;
-  UseSortKey = false;
-  AddLobParam(QStringLiteral("INFO"), qdl::LobType::Clob);
+const TFerienturnus_Betreuer::MasterKeyList& TFerienturnus_Betreuer::MasterKeys() const {
+  using Row = TFerienturnus_Betreuer;
+  static const MasterKeyList keys{{"TFerienturnus", &Row::FERIENTURNUS_ID},
+                                  {"TAdresse", &Row::ADRESSE_ID}};
+  return keys;
 }
 
 const qdl::ColumnList& TFerienturnus_Betreuer::Columns() const {

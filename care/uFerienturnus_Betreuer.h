@@ -2,13 +2,13 @@
 // The carers of a holiday turn: the volunteer's address, the fee per day and the running number
 // within the turn.
 
-#include "framework/data/uBaseDetail.h"
+#include "framework/data/MasterKeyedDetail.h"
 #include "framework/data/uBaseStore.h"
 
-class TFerienturnus_Betreuer : public TBaseDetail {
+class TFerienturnus_Betreuer : public qdl::MasterKeyedDetail {
   QDL_RECORD_CLASS(TFerienturnus_Betreuer)
  public:
-  using TBaseDetail::TBaseDetail;
+  using MasterKeyedDetail::MasterKeyedDetail;
 
   int FERIENTURNUS_ID = 0;
   int ADRESSE_ID = 0;
@@ -16,12 +16,11 @@ class TFerienturnus_Betreuer : public TBaseDetail {
   double TAGESHONORAR = 0;
   int NUMMER = 0;
 
-  // Takes the key of a holiday turn or of an address.
-  void SetMaster(TCustomBase* master) override;
   const qdl::ColumnList& Columns() const override;
 
  protected:
-  void InitSettings() override;
+  // The key of a holiday turn or of an address.
+  const MasterKeyList& MasterKeys() const override;
 };
 
 using TFerienturnus_BetreuerStore = TBaseStore;

@@ -3,15 +3,15 @@
 // registration status, the paid mark with its date, the data-sheet mark and the running number
 // within the turn.
 
-#include "framework/data/uBaseDetail.h"
+#include "framework/data/MasterKeyedDetail.h"
 #include "framework/data/uBaseStore.h"
 
 #include <QtCore/QDate>
 
-class TFerienturnus_Teilnehmer : public TBaseDetail {
+class TFerienturnus_Teilnehmer : public qdl::MasterKeyedDetail {
   QDL_RECORD_CLASS(TFerienturnus_Teilnehmer)
  public:
-  using TBaseDetail::TBaseDetail;
+  using MasterKeyedDetail::MasterKeyedDetail;
 
   int FERIENTURNUS_ID = 0;
   double PREIS_PRO_TAG = 0;
@@ -26,12 +26,11 @@ class TFerienturnus_Teilnehmer : public TBaseDetail {
   int NUMMER = 0;
   QDate BEZAHLT_DATUM;
 
-  // Takes the key of a holiday turn or of an address.
-  void SetMaster(TCustomBase* master) override;
   const qdl::ColumnList& Columns() const override;
 
  protected:
-  void InitSettings() override;
+  // The key of a holiday turn or of an address.
+  const MasterKeyList& MasterKeys() const override;
 };
 
 using TFerienturnus_TeilnehmerStore = TBaseStore;

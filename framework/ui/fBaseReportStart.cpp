@@ -1,5 +1,6 @@
 #include "framework/ui/fBaseReportStart.h"
 
+#include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniCsvItems.h"
 #include "framework/config/uIniFiles.h"
@@ -7,20 +8,28 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/ui/ControlValueSettings.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/ReportConfigFile.h"
 #include "framework/ui/WidgetWindow.h"
+#include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uTranslate.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportComponents.h"
 #include "platform/report/ReportDeviceHook.h"
+#include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPrinters.h"
+#include "platform/sql/SqlError.h"
 #include "ui_fBaseReportStart.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
 #include <exception>
@@ -339,6 +348,82 @@ bool TfmBaseReportStart::FormKeyPress(QKeyEvent* event) {
 void TfmBaseReportStart::done(int result) {
   qdl::guarded([this] { FormClose(); });
   QDialog::done(result);
+}
+
+// ---- helpers of the derived dialogs ------------------------------------------------------
+
+void TfmBaseReportStart::AddPeriodFields(QFormLayout* layout, TEnhEdit*& von, TEnhEdit*& bis) {
+  QWidget* filter = layout->parentWidget();
+  auto dateEdit = [filter](const char* name) {
+    auto* edit = new TEnhEdit(filter);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetCheckMode(TEnhEdit::cDate);
+    edit->SetButtonVisible(true);
+    return edit;
+  };
+  von = dateEdit("edDatum_von");
+  bis = dateEdit("edDatum_bis");
+  auto* period = new QHBoxLayout;
+  period->addWidget(von);
+  period->addWidget(bis);
+  layout->addRow(QStringLiteral("Zeitraum (von - bis)"), period);
+}
+
+TEnhEdit* TfmBaseReportStart::AddLookupField(QFormLayout* layout, const char* name,
+                                             const QString& caption, std::function<void()> click,
+                                             std::function<void()> exit) {
+  auto* edit = new TEnhEdit(layout->parentWidget());
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(15);
+  edit->SetButtonVisible(true);
+  layout->addRow(caption, edit);
+  connect(edit, &TEnhEdit::OnButtonClick, this,
+          [click = std::move(click)] { qdl::guarded(click); });
+  connect(edit, &QLineEdit::editingFinished, this,
+          [exit = std::move(exit)] { qdl::guarded(exit); });
+  return edit;
+}
+
+QLabel* TfmBaseReportStart::AddCompanyLabel(QFormLayout* layout) {
+  companyLabel_ = new QLabel(layout->parentWidget());
+  companyLabel_->setObjectName(QStringLiteral("laFirma"));
+  layout->addRow(companyLabel_);
+  return companyLabel_;
+}
+
+void TfmBaseReportStart::ShowCompanyName(db::Connection* connection) {
+  const QString company = qdl::companyListName(connection);
+  if (companyLabel_ && !company.isEmpty()) companyLabel_->setText(company);
+}
+
+void TfmBaseReportStart::SetPeriodToThisMonth(TEnhEdit* von, TEnhEdit* bis) {
+  const QDate today = qdl::currentDateTime().date();
+  von->SetDateValue(QDate(today.year(), today.month(), 1));
+  bis->SetDateValue(QDate(today.year(), today.month(), today.daysInMonth()));
+}
+
+void TfmBaseReportStart::CheckPeriod(TEnhEdit* von, TEnhEdit* bis, QString& error) {
+  if (!von->GetDateValue().isValid())
+    error = QStringLiteral("\"VON\" des Zeitraums darf nicht leer sein");
+  if (!bis->GetDateValue().isValid())
+    error = QStringLiteral("\"BIS\" des Zeitraums darf nicht leer sein");
+}
+
+bool TfmBaseReportStart::ReadForReport(const std::function<void()>& read) {
+  try {
+    read();
+    return true;
+  } catch (const db::SqlError& error) {
+    ErrorText = error.message();
+    return false;
+  }
+}
+
+std::unique_ptr<report::Report> TfmBaseReportStart::LoadLayout(const QString& layoutFile) const {
+  std::unique_ptr<report::Report> report = report::loadReportLayoutFile(layoutFile);
+  if (companyLabel_)
+    report->Get<report::Label>(QStringLiteral("laFirma")).Caption = companyLabel_->text();
+  return report;
 }
 
 void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,

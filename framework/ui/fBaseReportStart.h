@@ -6,7 +6,9 @@
 // cancels.
 //
 // A derived dialog builds its filter controls in its constructor (SetFilterContent), registers
-// the ones to remember in ParameterControls and then calls FormCreate().
+// the ones to remember in ParameterControls and then calls FormCreate(). The helpers below give
+// the controls most dialogs share (a period, key fields with a lookup, the company's name in the
+// header) and the output step (read, load the layout, hand it the company's name).
 
 #include "framework/data/uBaseParameters.h"
 #include "framework/ui/fExportReport.h"
@@ -17,10 +19,15 @@
 #include <memory>
 
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QToolButton;
 class TEnhEdit;
+
+namespace db {
+class Connection;
+}
 
 namespace report {
 class Report;
@@ -111,9 +118,30 @@ class TfmBaseReportStart : public QDialog {
   bool FormKeyPress(QKeyEvent* event);
   void done(int result) override;
 
+  // "edDatum_von" and "edDatum_bis" in one row "Zeitraum (von - bis)".
+  void AddPeriodFields(QFormLayout* layout, TEnhEdit*& von, TEnhEdit*& bis);
+  // A key field of at most 15 characters with a lookup button, whose button and leaving run
+  // `click` and `exit` (errors shown, not thrown).
+  TEnhEdit* AddLookupField(QFormLayout* layout, const char* name, const QString& caption,
+                           std::function<void()> click, std::function<void()> exit);
+  // The label "laFirma" for the company's name, which LoadLayout hands to the layout's label of
+  // the same name.
+  QLabel* AddCompanyLabel(QFormLayout* layout);
+  // The company's list name into the company label; kept as it is without a company.
+  void ShowCompanyName(db::Connection* connection);
+  // The first and last day of the current month.
+  static void SetPeriodToThisMonth(TEnhEdit* von, TEnhEdit* bis);
+  // Both ends must be given; "BIS" is named when both are empty.
+  static void CheckPeriod(TEnhEdit* von, TEnhEdit* bis, QString& error);
+  // Runs a reading step; a failing statement becomes ErrorText (no report) and false.
+  bool ReadForReport(const std::function<void()>& read);
+  // The layout file, its "laFirma" label given the company label's text.
+  std::unique_ptr<report::Report> LoadLayout(const QString& layoutFile) const;
+
  private:
   bool created_ = false;
   bool destroyed_ = false;
+  QLabel* companyLabel_ = nullptr;
 };
 
 // Runs the dialog until the user cancels and releases it and the parameters, also when building

@@ -2,6 +2,7 @@
 // in one transaction, a failed row rolling back the whole save, copies, the sort-key repair,
 // deletions, recursive rows, bookmarks and the misuse messages.
 
+#include "framework/data/MasterKeyedDetail.h"
 #include "framework/data/uBaseDetail.h"
 #include "tests/framework/data/KeyedFixtures.h"
 
@@ -76,6 +77,30 @@ class TKKnoten : public TBaseDetail {
   const qdl::ColumnList& Columns() const override {
     static const qdl::ColumnList columns{{"KPERSON_ID", &TKKnoten::KPerson_ID},
                                          {"NAME", &TKKnoten::Name}};
+    return columns;
+  }
+};
+
+// Notes of a person by an author: two masters, each known by its class name (the phone list
+// stands in for the author).
+class TKNotizVonPerson : public qdl::MasterKeyedDetail {
+  QDL_RECORD_CLASS(TKNotizVonPerson)
+ public:
+  using MasterKeyedDetail::MasterKeyedDetail;
+  int KPerson_ID = 0;
+  int Verfasser_ID = 0;
+  QString Text;
+  QString GetTableName() const override { return QStringLiteral("KNOTIZ"); }
+
+ protected:
+  const MasterKeyList& MasterKeys() const override {
+    static const MasterKeyList keys{{"TKPerson", &TKNotizVonPerson::KPerson_ID},
+                                    {"TKTelefon", &TKNotizVonPerson::Verfasser_ID}};
+    return keys;
+  }
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"KPERSON_ID", &TKNotizVonPerson::KPerson_ID},
+                                         {"TEXT", &TKNotizVonPerson::Text}};
     return columns;
   }
 };
@@ -583,6 +608,25 @@ TEST_F(DetailTest, MisuseRaisesItsMessage) {
        QStringLiteral("Listenindex überschreitet das Maximum (0)")},
   };
   for (const auto& c : cases) EXPECT_EQ(raisedText(c.action), c.message) << c.name;
+}
+
+TEST_F(DetailTest, MasterKeyedListTakesTheKeyOfEachMasterItNamesAndOfNoOther) {
+  auto list = qdl::createRecord<TKNotizVonPerson>();
+  EXPECT_TRUE(list->AuditActive);
+  EXPECT_FALSE(list->UseSortKey);
+  auto person = qdl::createRecord<TKPerson>();
+  auto author = qdl::createRecord<TKTelefon>();
+  auto stranger = qdl::createRecord<TKNotiz>();
+  person->ID = 7;
+  author->ID = 9;
+  stranger->ID = 5;
+
+  list->SetMaster(person.get());
+  list->SetMaster(author.get());
+  list->SetMaster(stranger.get());
+  list->SetMaster(nullptr);
+  EXPECT_EQ(list->KPerson_ID, 7);
+  EXPECT_EQ(list->Verfasser_ID, 9);
 }
 
 }  // namespace test_base_detail
