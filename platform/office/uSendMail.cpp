@@ -2,18 +2,16 @@
 
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
+#include "platform/office/HandOver_p.h"
 #include "platform/office/uFileNames.h"
 #include "platform/office/uPrivateFolders.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTimer>
 #include <QtGui/QTextDocumentFragment>
 
 namespace office {
@@ -101,29 +99,12 @@ bool runMailProgram(const QStringList& arguments, const QString& folder) {
     removeFolder(folder);
     return false;
   }
-  auto* process = new QProcess;
-  process->setProgram(program);
-  process->setArguments(arguments);
-  process->setProcessChannelMode(QProcess::MergedChannels);
-  process->start();
-  if (!process->waitForStarted()) {
-    qdl::debugLog(kLogLabel, process->errorString());
-    delete process;
-    removeFolder(folder);
-    return false;
-  }
   // The window keeps painting while the desktop looks for a mail program; what the user does
   // meanwhile waits, so that no second mail starts.
-  if (!QCoreApplication::instance()) {
-    process->waitForFinished(handOverWaitMs());
-  } else {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    timer.start(handOverWaitMs());
-    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  QProcess* process = startHandOver(program, arguments, handOverWaitMs(), kLogLabel);
+  if (!process) {
+    removeFolder(folder);
+    return false;
   }
   if (process->state() != QProcess::NotRunning) {
     // The mail program runs in the foreground. Deleting the QProcess would end it; it goes once

@@ -2,13 +2,11 @@
 
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
+#include "platform/office/HandOver_p.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTimer>
 #include <QtGui/QDesktopServices>
 
 namespace office {
@@ -43,27 +41,9 @@ bool openLocalFile(const QUrl& url) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (program.isEmpty()) return QDesktopServices::openUrl(url);
   const QString path = url.toLocalFile();
-  auto* process = new QProcess;
-  process->setProgram(program);
-  process->setArguments({path});
-  process->setProcessChannelMode(QProcess::MergedChannels);
-  process->start();
-  if (!process->waitForStarted()) {
-    qdl::debugLog(QStringLiteral("ShellOpen"), process->errorString());
-    delete process;
-    return false;
-  }
-  if (!QCoreApplication::instance()) {
-    process->waitForFinished(openHandOverWaitMs());
-  } else {
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-    timer.start(openHandOverWaitMs());
-    if (process->state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  QProcess* process =
+      startHandOver(program, {path}, openHandOverWaitMs(), QStringLiteral("ShellOpen"));
+  if (!process) return false;
   if (process->state() != QProcess::NotRunning) {
     // The program runs in the foreground of xdg-open; deleting the QProcess would end it. A late
     // failure still reaches the user.

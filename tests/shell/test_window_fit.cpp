@@ -21,6 +21,7 @@
 #include "tests/support/FormTestSupport.h"
 #include "tests/support/RecordConfig.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
@@ -344,6 +345,11 @@ TEST_F(WindowFit, AWindowStoredMaximisedOpensMaximisedAndStaysSo) {
                               QStringLiteral("TfmMitgliedschaftUebersicht")))}) {
     ASSERT_NE(window, nullptr);
     SCOPED_TRACE(window->objectName().toStdString());
+    // The platform hands the maximised geometry over in an event of its own, after the window's
+    // own work at its showing; the deadline only bounds a hang.
+    for (QDeadlineTimer deadline(10000);
+         window->frameGeometry().width() != screen.width() && !deadline.hasExpired();)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(window->isMaximized());
     EXPECT_TRUE(screen.contains(window->frameGeometry()));
     EXPECT_EQ(window->frameGeometry().width(), screen.width()) << "it takes the screen's width";
