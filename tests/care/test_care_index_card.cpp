@@ -17,6 +17,7 @@
 #include "tests/care/CareBillingTestSupport.h"
 #include "tests/care/CareFormSupport.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -188,7 +189,7 @@ TEST_F(BillingIndexCardDialog, EachClientGetsOneCardWithPageNumbersStartingAgain
   const int fallBergSpaeter = caretest::addCareCase(db, {5, berg, berg});
   addActivity(fallBerg, rossi, QDate(2025, 1, 1), {});
   addActivity(fallAlt, verdi, QDate(2025, 1, 1), {});
-  addActivity(fallBergSpaeter, verdi, QDate(2025, 2, 1), {});
+  addActivity(fallBergSpaeter, verdi, QDate(2025, 2, 1), QDate(2025, 6, 30));
   // A gone worker leaves the column empty.
   addActivity(fallAlt, 999999, QDate(2025, 2, 1), {});
   auto* form = dialog();
@@ -210,6 +211,10 @@ TEST_F(BillingIndexCardDialog, EachClientGetsOneCardWithPageNumbersStartingAgain
         "Zweiter Eingang", "Beginn - Ende", "Seite 1"})
     EXPECT_TRUE(pages[0].contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << pages[0].toStdString();
+  // A period prints as "von - bis"; an open one keeps the dash.
+  for (const char* period : {R"(01\.02\.2025\s*-\s*30\.06\.2025)", R"(01\.01\.2025\s*-)"})
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QString::fromLatin1(period))))
+        << period << "\n" << pages[0].toStdString();
   EXPECT_FALSE(pages[0].contains("Altmann"));
   EXPECT_TRUE(pages[1].contains("Altmann Otto")) << pages[1].toStdString();
   EXPECT_TRUE(pages[1].contains("Seite 1")) << pages[1].toStdString();
