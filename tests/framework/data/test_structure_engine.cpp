@@ -25,6 +25,19 @@
 
 namespace test_structure_engine {
 
+// How often each step ran, as "step:runs" in step order.
+QString stepRuns(db::Connection& connection) {
+  auto runs = connection.prepare(
+      QStringLiteral("select NUMMER, count(*) from STEP_RUNS group by NUMMER order by NUMMER"));
+  runs->open();
+  QStringList counted;
+  while (runs->next())
+    counted << QStringLiteral("%1:%2").arg(runs->value(0).toInt()).arg(runs->value(1).toInt());
+  runs->close();
+  return counted.join(u' ');
+}
+
+
 class RecordingDialogs : public qdl::MessageDialogService {
  public:
   int Show(const QString& text, qdl::MsgDlgType, std::uint32_t) override {
@@ -732,14 +745,7 @@ TEST_P(StructureEngineSeats, AKilledHoldersLockIsTakenOverAtTheNextStartAndALive
   EXPECT_EQ(engine->GetStatementLog().filter(QStringLiteral("besteht nicht mehr")).size(), 1)
       << engine->GetStatementLog().join(u'|').toStdString();
   EXPECT_EQ(row(*connection, QStringLiteral("select WorkInProgress from Version")).value(0), 0);
-  auto runs = connection->prepare(
-      QStringLiteral("select NUMMER, count(*) from STEP_RUNS group by NUMMER order by NUMMER"));
-  runs->open();
-  QStringList counted;
-  while (runs->next())
-    counted << QStringLiteral("%1:%2").arg(runs->value(0).toInt()).arg(runs->value(1).toInt());
-  runs->close();
-  EXPECT_EQ(counted.join(u' '), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
+  EXPECT_EQ(stepRuns(*connection), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
 }
 
 TEST_P(StructureEngineSeats, ARowAnotherSeatIsChangingMeansNoLockWithoutWaiting) {
@@ -811,14 +817,7 @@ TEST_P(StructureEngineSeats, TwoSeatsStartingAtOnceRunEachStepOnce) {
   EXPECT_TRUE(resultA || resultB);
   auto check = seat();
   EXPECT_EQ(storedNumbers(*check), std::make_pair(4, 2));
-  auto runs = check->prepare(
-      QStringLiteral("select NUMMER, count(*) from STEP_RUNS group by NUMMER order by NUMMER"));
-  runs->open();
-  QStringList counted;
-  while (runs->next())
-    counted << QStringLiteral("%1:%2").arg(runs->value(0).toInt()).arg(runs->value(1).toInt());
-  runs->close();
-  EXPECT_EQ(counted.join(u' '), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
+  EXPECT_EQ(stepRuns(*check), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
   // A refused seat says so; no other message.
   for (const QString& text : dialogs->Texts())
     EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datenbank wird gerade Neustrukturiert!")))
@@ -869,14 +868,7 @@ TEST_P(StructureEngineSeats, SeatsStartingTogetherOnAnOriginalVersionTableRunEac
   prepareSteps(*last);
   EXPECT_TRUE(last->Execute());
   EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 2));
-  auto runs = connection->prepare(
-      QStringLiteral("select NUMMER, count(*) from STEP_RUNS group by NUMMER order by NUMMER"));
-  runs->open();
-  QStringList counted;
-  while (runs->next())
-    counted << QStringLiteral("%1:%2").arg(runs->value(0).toInt()).arg(runs->value(1).toInt());
-  runs->close();
-  EXPECT_EQ(counted.join(u' '), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
+  EXPECT_EQ(stepRuns(*connection), QStringLiteral("0:1 1:1 2:1 3:1 100:1 101:1"));
 }
 
 std::string whereName(const ::testing::TestParamInfo<Where>& param) {
