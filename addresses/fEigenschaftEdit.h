@@ -2,20 +2,18 @@
 // The edit window of a property: its key, its description in the five data languages and
 // whether it is still offered.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/CatalogueEdit.h"
 
 #include <memory>
 
 class QCheckBox;
-class QLabel;
 class TEigenschaft;
-class tMultiLangEdit;
 
 namespace Ui {
 class TfmEigenschaftEdit;
 }
 
-class TfmEigenschaftEdit : public TfmBaseEditMaster {
+class TfmEigenschaftEdit : public qdl::CatalogueEdit {
   Q_OBJECT
 
  public:
@@ -26,10 +24,7 @@ class TfmEigenschaftEdit : public TfmBaseEditMaster {
   void LoadControls() override;
   void StoreControls() override;
   bool IsMasterModified() const override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 
-  QLabel* laBeschreibung;
-  tMultiLangEdit* mlBeschreibung;
   QCheckBox* cbIs_Inaktiv;
 
   TEigenschaft* Eigenschaft = nullptr;

@@ -23,21 +23,6 @@ create table EIGENSCHAFT (ID integer not null, RVS integer, VKEY varchar(20) not
 
 }  // namespace
 
-QString& TEigenschaft::Beschreibung(int index) {
-  switch (index) {
-    case 2:
-      return BESCHREIBUNG_2;
-    case 3:
-      return BESCHREIBUNG_3;
-    case 4:
-      return BESCHREIBUNG_4;
-    case 5:
-      return BESCHREIBUNG_5;
-    default:
-      return BESCHREIBUNG_1;
-  }
-}
-
 void TEigenschaft::InitSettings() {
   TBaseVKey::InitSettings();
   SearchFormClass = QStringLiteral("TfmEigenschaftSearch");
@@ -48,14 +33,9 @@ void TEigenschaft::InitSettings() {
 }
 
 const qdl::ColumnList& TEigenschaft::Columns() const {
-  static const qdl::ColumnList columns{
-      {"BESCHREIBUNG_1", &TEigenschaft::BESCHREIBUNG_1, qdl::Column::NoFlags, "BESCHREIBUNG[1]"},
-      {"BESCHREIBUNG_2", &TEigenschaft::BESCHREIBUNG_2, qdl::Column::NoFlags, "BESCHREIBUNG[2]"},
-      {"BESCHREIBUNG_3", &TEigenschaft::BESCHREIBUNG_3, qdl::Column::NoFlags, "BESCHREIBUNG[3]"},
-      {"BESCHREIBUNG_4", &TEigenschaft::BESCHREIBUNG_4, qdl::Column::NoFlags, "BESCHREIBUNG[4]"},
-      {"BESCHREIBUNG_5", &TEigenschaft::BESCHREIBUNG_5, qdl::Column::NoFlags, "BESCHREIBUNG[5]"},
+  static const qdl::ColumnList columns = DescriptionColumnsAnd({
       {"IS_INAKTIV", &TEigenschaft::IS_INAKTIV},
-  };
+  });
   return columns;
 }
 

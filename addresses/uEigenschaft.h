@@ -2,25 +2,17 @@
 // Properties: free tags the office gives addresses (through the address's property list).
 // Search and overview lists filter addresses by them; an inactive property is no longer offered.
 
+#include "framework/data/CatalogueRecord.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 class TSchemaRegistry;
 
-class TEigenschaft : public TBaseVKey {
+class TEigenschaft : public qdl::CatalogueRecord {
   QDL_RECORD_CLASS(TEigenschaft)
  public:
-  using TBaseVKey::TBaseVKey;
+  using CatalogueRecord::CatalogueRecord;
 
-  QString BESCHREIBUNG_1;
-  QString BESCHREIBUNG_2;
-  QString BESCHREIBUNG_3;
-  QString BESCHREIBUNG_4;
-  QString BESCHREIBUNG_5;
   bool IS_INAKTIV = false;
-
-  // Index 1 to 5.
-  QString& Beschreibung(int index);
 
  protected:
   void InitSettings() override;

@@ -4,7 +4,6 @@
 #include "care/uTaetigkeit.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/uEnhEdit.h"
-#include "framework/ui/uMultiLangEdit.h"
 #include "ui_fTaetigkeitEdit.h"
 
 #include <QtWidgets/QColorDialog>
@@ -15,11 +14,9 @@ std::function<QColor(QWidget* parent, const QColor& initial)> TfmTaetigkeitEdit:
     [](QWidget* parent, const QColor& initial) { return QColorDialog::getColor(initial, parent); };
 
 TfmTaetigkeitEdit::TfmTaetigkeitEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmTaetigkeitEdit>()) {
+    : CatalogueEdit(parent), ui(std::make_unique<Ui::TfmTaetigkeitEdit>()) {
   setObjectName(QStringLiteral("fmTaetigkeitEdit"));
   ui->setupUi(this);
-  laBeschreibung = ui->laBeschreibung;
-  mlBeschreibung = ui->mlBeschreibung;
   laFarbe = ui->laFarbe;
   edFarbe = ui->edFarbe;
   paColor = ui->paColor;
@@ -27,25 +24,22 @@ TfmTaetigkeitEdit::TfmTaetigkeitEdit(QWidget* parent)
   edLohn = ui->edLohn;
   laLohn_Wochenende = ui->laLohn_Wochenende;
   edLohn_Wochenende = ui->edLohn_Wochenende;
-  AdoptPages(ui->pcDesigned);
-  laBez->setText(QStringLiteral("Kürzel"));
-  edvKey->setMaxLength(50);  // the column's width
+  AdoptCatalogueDesign(ui->pcDesigned, QStringLiteral("Kürzel"), 50);  // the column's width
   connect(edFarbe, &TEnhEdit::OnButtonClick, this, [this] { edFarbeButtonClick(); });
-  for (QWidget* control : {static_cast<QWidget*>(mlBeschreibung), static_cast<QWidget*>(edFarbe),
-                           static_cast<QWidget*>(edLohn), static_cast<QWidget*>(edLohn_Wochenende)})
+  for (QWidget* control : {static_cast<QWidget*>(edFarbe), static_cast<QWidget*>(edLohn),
+                           static_cast<QWidget*>(edLohn_Wochenende)})
     BindControlExit(control);
 }
 
 TfmTaetigkeitEdit::~TfmTaetigkeitEdit() = default;
 
 void TfmTaetigkeitEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  CatalogueEdit::SetDataObject(dataObject);
   Taetigkeit = dynamic_cast<TTaetigkeit*>(dataObject);
 }
 
 void TfmTaetigkeitEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  for (int n = 1; n <= 5; ++n) mlBeschreibung->SetLanguageText(n, Taetigkeit->Beschreibung(n));
+  CatalogueEdit::LoadControls();
   edFarbe->SetIntValue(Taetigkeit->FARBE);
   edLohn->SetFloatValue(Taetigkeit->LOHN);
   edLohn_Wochenende->SetFloatValue(Taetigkeit->LOHN_WOCHENENDE);
@@ -53,28 +47,22 @@ void TfmTaetigkeitEdit::LoadControls() {
 }
 
 void TfmTaetigkeitEdit::StoreControls() {
-  for (int n = 1; n <= 5; ++n) Taetigkeit->Beschreibung(n) = mlBeschreibung->GetLanguageText(n);
   Taetigkeit->FARBE = edFarbe->GetIntValue();
   Taetigkeit->LOHN = edLohn->GetFloatValue();
   Taetigkeit->LOHN_WOCHENENDE = edLohn_Wochenende->GetFloatValue();
-  TfmBaseEditMaster::StoreControls();
+  CatalogueEdit::StoreControls();
 }
 
 bool TfmTaetigkeitEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Taetigkeit) return TfmBaseEditMaster::IsMasterModified();
-  if (TfmBaseEditMaster::IsMasterModified()) return true;
-  for (int n = 1; n <= 5; ++n)
-    if (mlBeschreibung->GetLanguageText(n) != Taetigkeit->Beschreibung(n)) return true;
+  if (CatalogueEdit::IsMasterModified()) return true;
+  if (EditMode == TEditMode::emView || !Taetigkeit) return false;
   return edFarbe->GetIntValue() != Taetigkeit->FARBE ||
          !SameValueRounded(8, edLohn->GetFloatValue(), Taetigkeit->LOHN) ||
          !SameValueRounded(8, edLohn_Wochenende->GetFloatValue(), Taetigkeit->LOHN_WOCHENENDE);
 }
 
 bool TfmTaetigkeitEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+  if (!CatalogueEdit::CheckMasterControl(control, interaction)) return false;
   if (control == edFarbe) PaintColor();
   return true;
 }

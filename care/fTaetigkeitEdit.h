@@ -2,7 +2,7 @@
 // The edit window of an activity type: key, description in the five data languages, colour
 // (chosen in a colour dialog and shown beside the field) and the two hourly wages.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/CatalogueEdit.h"
 
 #include <QtGui/QColor>
 
@@ -13,13 +13,12 @@ class QFrame;
 class QLabel;
 class TEnhEdit;
 class TTaetigkeit;
-class tMultiLangEdit;
 
 namespace Ui {
 class TfmTaetigkeitEdit;
 }
 
-class TfmTaetigkeitEdit : public TfmBaseEditMaster {
+class TfmTaetigkeitEdit : public qdl::CatalogueEdit {
   Q_OBJECT
 
  public:
@@ -36,8 +35,6 @@ class TfmTaetigkeitEdit : public TfmBaseEditMaster {
   static std::function<QColor(QWidget* parent, const QColor& initial)> ColorChooser;
   void edFarbeButtonClick();
 
-  QLabel* laBeschreibung;
-  tMultiLangEdit* mlBeschreibung;
   QLabel* laFarbe;
   TEnhEdit* edFarbe;
   QFrame* paColor;

@@ -1,20 +1,11 @@
 #pragma once
 // The list of activity types, filtered by their key.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/CatalogueSearch.h"
 
-class TfmTaetigkeitSearch : public TfmBaseSearch {
+class TfmTaetigkeitSearch : public qdl::CatalogueSearch {
   Q_OBJECT
 
  public:
   explicit TfmTaetigkeitSearch(QWidget* parent = nullptr);
-
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-  void UpdateGridRow(QVariantMap& row) override;
-
-  QLabel* laVKey;
-  TEnhEdit* edVKey;
 };

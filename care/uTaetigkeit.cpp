@@ -27,25 +27,6 @@ create unique index UK_TAETIGKEIT on TAETIGKEIT (VKEY);
 
 }  // namespace
 
-QString& TTaetigkeit::Beschreibung(int index) {
-  switch (index) {
-    case 2:
-      return BESCHREIBUNG_2;
-    case 3:
-      return BESCHREIBUNG_3;
-    case 4:
-      return BESCHREIBUNG_4;
-    case 5:
-      return BESCHREIBUNG_5;
-    default:
-      return BESCHREIBUNG_1;
-  }
-}
-
-const QString& TTaetigkeit::Beschreibung(int index) const {
-  return const_cast<TTaetigkeit*>(this)->Beschreibung(index);
-}
-
 void TTaetigkeit::InitSettings() {
   TBaseVKey::InitSettings();
   SearchFormClass = QStringLiteral("TfmTaetigkeitSearch");
@@ -57,17 +38,11 @@ void TTaetigkeit::InitSettings() {
 
 const qdl::ColumnList& TTaetigkeit::Columns() const {
   using Record = TTaetigkeit;
-  using qdl::Column;
-  static const qdl::ColumnList columns{
-      {"BESCHREIBUNG_1", &Record::BESCHREIBUNG_1, Column::NoFlags, "BESCHREIBUNG[1]"},
-      {"BESCHREIBUNG_2", &Record::BESCHREIBUNG_2, Column::NoFlags, "BESCHREIBUNG[2]"},
-      {"BESCHREIBUNG_3", &Record::BESCHREIBUNG_3, Column::NoFlags, "BESCHREIBUNG[3]"},
-      {"BESCHREIBUNG_4", &Record::BESCHREIBUNG_4, Column::NoFlags, "BESCHREIBUNG[4]"},
-      {"BESCHREIBUNG_5", &Record::BESCHREIBUNG_5, Column::NoFlags, "BESCHREIBUNG[5]"},
+  static const qdl::ColumnList columns = DescriptionColumnsAnd({
       {"FARBE", &Record::FARBE},
       {"LOHN", &Record::LOHN},
       {"LOHN_WOCHENENDE", &Record::LOHN_WOCHENENDE},
-  };
+  });
   return columns;
 }
 

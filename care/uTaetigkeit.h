@@ -3,30 +3,21 @@
 // languages, the colour the planning board draws them in and the worker's hourly wages on
 // working days and at weekends.
 
+#include "framework/data/CatalogueRecord.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 class TSchemaRegistry;
 
-class TTaetigkeit : public TBaseVKey {
+class TTaetigkeit : public qdl::CatalogueRecord {
   QDL_RECORD_CLASS(TTaetigkeit)
  public:
-  using TBaseVKey::TBaseVKey;
+  using CatalogueRecord::CatalogueRecord;
 
-  QString BESCHREIBUNG_1;
-  QString BESCHREIBUNG_2;
-  QString BESCHREIBUNG_3;
-  QString BESCHREIBUNG_4;
-  QString BESCHREIBUNG_5;
   // A Windows colour value (red in the low byte, 0x00BBGGRR); 0 when never chosen.
   int FARBE = 0;
   double LOHN = 0;
   double LOHN_WOCHENENDE = 0;
-
-  // Index 1 to 5.
-  QString& Beschreibung(int index);
-  const QString& Beschreibung(int index) const;
 
   const qdl::ColumnList& Columns() const override;
 

@@ -2,19 +2,17 @@
 // The edit window of a relationship degree: its key and its description in the five data
 // languages.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/CatalogueEdit.h"
 
 #include <memory>
 
-class QLabel;
 class TVerwandschaftsgrad;
-class tMultiLangEdit;
 
 namespace Ui {
 class TfmVerwandschaftsgradEdit;
 }
 
-class TfmVerwandschaftsgradEdit : public TfmBaseEditMaster {
+class TfmVerwandschaftsgradEdit : public qdl::CatalogueEdit {
   Q_OBJECT
 
  public:
@@ -22,13 +20,6 @@ class TfmVerwandschaftsgradEdit : public TfmBaseEditMaster {
   ~TfmVerwandschaftsgradEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-
-  QLabel* laBeschreibung;
-  tMultiLangEdit* mlBeschreibung;
 
   TVerwandschaftsgrad* Verwandschaftsgrad = nullptr;
 

@@ -17,21 +17,6 @@ create unique index UK_VERWANDSCHAFTSGRAD on VERWANDSCHAFTSGRAD (VKEY);
 
 }  // namespace
 
-QString& TVerwandschaftsgrad::Beschreibung(int index) {
-  switch (index) {
-    case 2:
-      return BESCHREIBUNG_2;
-    case 3:
-      return BESCHREIBUNG_3;
-    case 4:
-      return BESCHREIBUNG_4;
-    case 5:
-      return BESCHREIBUNG_5;
-    default:
-      return BESCHREIBUNG_1;
-  }
-}
-
 void TVerwandschaftsgrad::InitSettings() {
   TBaseVKey::InitSettings();
   SearchFormClass = QStringLiteral("TfmVerwandschaftsgradSearch");
@@ -39,18 +24,6 @@ void TVerwandschaftsgrad::InitSettings() {
   NumericKey = false;
   AuditActive = true;
   ExtraSearchField.clear();
-}
-
-const qdl::ColumnList& TVerwandschaftsgrad::Columns() const {
-  using Record = TVerwandschaftsgrad;
-  static const qdl::ColumnList columns{
-      {"BESCHREIBUNG_1", &Record::BESCHREIBUNG_1, qdl::Column::NoFlags, "BESCHREIBUNG[1]"},
-      {"BESCHREIBUNG_2", &Record::BESCHREIBUNG_2, qdl::Column::NoFlags, "BESCHREIBUNG[2]"},
-      {"BESCHREIBUNG_3", &Record::BESCHREIBUNG_3, qdl::Column::NoFlags, "BESCHREIBUNG[3]"},
-      {"BESCHREIBUNG_4", &Record::BESCHREIBUNG_4, qdl::Column::NoFlags, "BESCHREIBUNG[4]"},
-      {"BESCHREIBUNG_5", &Record::BESCHREIBUNG_5, qdl::Column::NoFlags, "BESCHREIBUNG[5]"},
-  };
-  return columns;
 }
 
 namespace qdl {

@@ -1,0 +1,55 @@
+#pragma once
+// The list of a catalogue: its key (and, for catalogues with descriptions, the first
+// description) in the grid, a filter on the key, the statement built from the table and its
+// columns, and the grid row of an edited record taken from the record's own columns. A
+// catalogue's list names these in a qdl::CatalogueListDesign and adds only what it has beyond.
+
+#include "framework/ui/fBaseSearch.h"
+
+#include <QtCore/QStringList>
+
+namespace qdl {
+
+struct CatalogueListDesign {
+  // As the statement names it ("Eigenschaft").
+  QString table;
+  // The key's caption in the grid and in the filter.
+  QString keyCaption;
+  // The statement's columns after ID, in the order the statement lists them.
+  QStringList columns;
+  // The grid shows BESCHREIBUNG_1 as "Beschreibung".
+  bool descriptionColumn = true;
+  // The key filter is "la<keyName>" with its edit "ed<keyName>".
+  QString keyName = QStringLiteral("VKey");
+};
+
+// The columns of a catalogue's statement: key, audit and version columns, the descriptions,
+// then `own`.
+QStringList catalogueColumns(const QStringList& own = {});
+
+class CatalogueSearch : public TfmBaseSearch {
+  Q_OBJECT
+
+ public:
+  CatalogueSearch(CatalogueListDesign design, QWidget* parent);
+
+  QString GetSelectSQL(const QString& where, const QString& order) override;
+  QString GetFilterCondition(QWidget* control) override;
+  // A preset on the key of this table fills the key filter.
+  void SetFilterValue(const QString& table, const QString& field, const QString& op,
+                      const QString& value) override;
+  // Every column of the statement that the record's column list holds; flags as 0 and 1, as the
+  // table stores them.
+  void UpdateGridRow(QVariantMap& row) override;
+
+  QLabel* laVKey;
+  TEnhEdit* edVKey;
+
+ protected:
+  const CatalogueListDesign& Design() const { return design_; }
+
+ private:
+  CatalogueListDesign design_;
+};
+
+}  // namespace qdl
