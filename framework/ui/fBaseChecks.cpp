@@ -160,6 +160,11 @@ TfmBaseChecks::TfmBaseChecks(QWidget* parent) : TfmBase(parent) {
   auto* buttons = new QHBoxLayout(paButton);
   laErrorMessage = new QLabel(paButton);
   laErrorMessage->setObjectName(QStringLiteral("laErrorMessage"));
+  // A message never resizes the window (which moved every field while the user typed): it
+  // wraps in the room the buttons leave, in two lines at most, and shows whole as its tooltip.
+  laErrorMessage->setWordWrap(true);
+  laErrorMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  laErrorMessage->setFixedHeight(2 * laErrorMessage->fontMetrics().lineSpacing());
   buttons->addWidget(laErrorMessage, 1);
   sbAbort = new QToolButton(paButton);
   sbAbort->setObjectName(QStringLiteral("sbAbort"));
@@ -530,7 +535,9 @@ void TfmBaseChecks::ShowControlMessage(QWidget* control) {
     const auto found = ControlMessages.find(GetControlKey(control));
     if (found != ControlMessages.end()) text = found->second;
   }
-  if (laErrorMessage->text() != text) laErrorMessage->setText(text);
+  if (laErrorMessage->text() == text) return;
+  laErrorMessage->setText(text);
+  laErrorMessage->setToolTip(text);
 }
 
 QString TfmBaseChecks::GetControlKey(QWidget* control) const {

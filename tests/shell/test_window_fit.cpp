@@ -38,6 +38,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,64 @@ TEST_F(WindowFit, AWindowStoredMaximisedOpensMaximisedAndStaysSo) {
   testsupport::processDeletes();
   EXPECT_EQ(qdl::iniListValue(*qdl::windowPositionList(), QStringLiteral("fmMitgliedschaftUebersicht")),
             QStringLiteral("0,0,M"));
+}
+
+// Typing in the country window, field after field, with the messages the checks show on the
+// way (the empty key at the start, an unknown currency key): the window keeps its size and
+// every field its place. The message line once sized the window, so the fields moved sideways
+// with each message.
+TEST_F(WindowFit, TheCountryWindowStaysStillWhileTheUserTypes) {
+  const qdl::RecordClass* countries =
+      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TLand"));
+  ASSERT_NE(countries, nullptr);
+  std::unique_ptr<TBaseVKey> land = countries->create(connection_.get());
+  qdl::guarded([&] { land->ShowEditForm(TEditMode::emNew, false); });
+  QWidget* window = OpenedWindow(land->fmEditForm());
+  ASSERT_NE(window, nullptr);
+  const QPointer<QWidget> guard(window);
+  QCoreApplication::sendPostedEvents();
+  QList<QLineEdit*> fields;
+  for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+    if (edit->isVisibleTo(window)) fields << edit;
+  ASSERT_GE(fields.size(), 10);
+  const auto places = [&] {
+    QStringList texts{QStringLiteral("window %1,%2 %3x%4")
+                          .arg(window->x())
+                          .arg(window->y())
+                          .arg(window->width())
+                          .arg(window->height())};
+    for (const QLineEdit* edit : fields) {
+      const QPoint at = edit->mapTo(window, QPoint(0, 0));
+      texts << QStringLiteral("%1 %2,%3 %4x%5")
+                   .arg(edit->objectName())
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(edit->width())
+                   .arg(edit->height());
+    }
+    return texts;
+  };
+  const QStringList before = places();
+  const auto* message = window->findChild<QLabel*>(QStringLiteral("laErrorMessage"));
+  ASSERT_NE(message, nullptr);
+  QStringList messages{message->text()};
+  for (QLineEdit* edit : fields) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), before) << "on entering the field";
+    QTest::keyClicks(edit, QStringLiteral("Ab1"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), before) << "after typing";
+    messages << message->text();
+  }
+  messages.removeAll(QString());
+  messages.removeDuplicates();
+  EXPECT_EQ(messages, (QStringList{"Länderkennzeichen darf nicht leer sein.",
+                                   "Der eingegebene Schlüssel existiert nicht!"}))
+      << "the messages that once moved the fields";
+  if (guard) guard->close();
+  testsupport::processDeletes();
 }
 
 }  // namespace test_window_fit
