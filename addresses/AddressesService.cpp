@@ -8,6 +8,7 @@
 #include "addresses/uAdresse.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/MailMergeHook.h"
 #include "framework/ui/uFormClasses.h"
 
 namespace qdl {
@@ -25,6 +26,8 @@ void registerAddressesArea() {
   registerAddressesSchema(schemaRegistry());
   registerCatalogueClasses();
   registerMailMergeClasses();
+  // The mail merge actions of every list and overview open the dialog of this area.
+  setMailMergeHook([](const QString& where) { ShowMailMergeDialog(where, 0, QString()); });
   // The main window's "Adressen" and every address lookup open the address list by the class.
   RecordClassRegistry::Instance().Register(RecordClass::Of<TAdresse>());
   FormRegistry::Instance().Register(QStringLiteral("TfmAdresseSearch"),

@@ -41,27 +41,20 @@ std::function<int(TfmAdresseImport& window)> TfmAdresseSearch::ImportWindowRunne
     [](TfmAdresseImport& window) { return window.ShowModal(); };
 
 void TfmAdresseSearch::BuildActions() {
-  auto action = [this](QAction*& target, const char* name, const char* caption,
-                       void (TfmAdresseSearch::*handler)()) {
-    target = new QAction(QString::fromUtf8(caption), this);
-    target->setObjectName(QString::fromLatin1(name));
-    mAktionen->addAction(target);
-    addAction(target);
-    connect(target, &QAction::triggered, this,
-            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
-  };
-  action(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-         &TfmAdresseSearch::AcSeriendokumentExecute);
-  action(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Adresse)",
-         &TfmAdresseSearch::AcSeriendruckSelectedExecute);
-  action(acSendSMS, "acSendSMS", "SMS senden", &TfmAdresseSearch::acSendSMSExecute);
-  action(acSendSMSSelected, "acSendSMSSelected", "SMS senden  (nur markierte Adresse)",
-         &TfmAdresseSearch::acSendSMSSelectedExecute);
-  action(acCopy, "acCopy", "Kopieren", &TfmAdresseSearch::acCopyExecute);
-  action(acAddEigenschaft, "acAddEigenschaft", "Eigenschaft hinzufügen",
-         &TfmAdresseSearch::acAddEigenschaftExecute);
-  action(AcAdressenImport, "AcAdressenImport", "Import Access Adressen",
-         &TfmAdresseSearch::AcAdressenImportExecute);
+  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
+                &TfmAdresseSearch::AcSeriendokumentExecute, mAktionen);
+  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
+                "Seriendruck (nur markierte Adresse)",
+                &TfmAdresseSearch::AcSeriendruckSelectedExecute, mAktionen);
+  AddListAction(acSendSMS, "acSendSMS", "SMS senden", &TfmAdresseSearch::acSendSMSExecute,
+                mAktionen);
+  AddListAction(acSendSMSSelected, "acSendSMSSelected", "SMS senden  (nur markierte Adresse)",
+                &TfmAdresseSearch::acSendSMSSelectedExecute, mAktionen);
+  AddListAction(acCopy, "acCopy", "Kopieren", &TfmAdresseSearch::acCopyExecute, mAktionen);
+  AddListAction(acAddEigenschaft, "acAddEigenschaft", "Eigenschaft hinzufügen",
+                &TfmAdresseSearch::acAddEigenschaftExecute, mAktionen);
+  AddListAction(AcAdressenImport, "AcAdressenImport", "Import Access Adressen",
+                &TfmAdresseSearch::AcAdressenImportExecute, mAktionen);
   acCopy->setEnabled(false);
 }
 

@@ -4,12 +4,15 @@
 #include "addresses/uSendsms.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridMemoryModel.h"
 #include "ui_fSendSMS.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
@@ -126,6 +129,25 @@ void TfmSendSMS::ClearNumbers() {
   filling_ = false;
   Dropped.clear();
   KeepNewEntryRow();
+}
+
+void TfmSendSMS::AddNumbersOfRows(const grid::MemoryModel& model, const QString& mobileField,
+                                  const QString& name1Field, const QString& vornameField) {
+  const grid::RowStore& store = model.Store();
+  const int mobile = store.FieldIndex(mobileField);
+  const int name1 = store.FieldIndex(name1Field);
+  const int vorname = store.FieldIndex(vornameField);
+  const std::vector<int>& rows = model.VisibleRows();
+  ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Telefonnummer lesen"),
+               static_cast<int>(rows.size()));
+  for (const int row : rows) {
+    StepProgress();
+    // The window names those without a mobile number.
+    AddNumber(store.Value(row, mobile).toString(),
+              (store.Value(row, name1).toString() + u' ' + store.Value(row, vorname).toString())
+                  .trimmed());
+  }
+  HideProgress();
 }
 
 void TfmSendSMS::ShowDropped() {

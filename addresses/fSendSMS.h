@@ -13,6 +13,10 @@ class QPushButton;
 class QTableWidget;
 class TSendsms;
 
+namespace grid {
+class MemoryModel;
+}
+
 namespace Ui {
 class TfmSendSMS;
 }
@@ -33,6 +37,10 @@ class TfmSendSMS : public TfmBaseChecks {
   // The listed numbers (first column), in list order, without the row for new entries.
   QStringList Numbers() const;
   void ClearNumbers();
+  // Adds the mobile number of every row the overview's grid shows (a progress window while it
+  // reads), named by name and first name; the fields are the grid's.
+  void AddNumbersOfRows(const grid::MemoryModel& model, const QString& mobileField,
+                        const QString& name1Field, const QString& vornameField);
 
   void FormCreate() override;
   void FormShow() override;

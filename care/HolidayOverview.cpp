@@ -2,29 +2,21 @@
 
 #include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
-#include "base/uProgress.h"
 #include "care/uFerienturnus.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uIdLists.h"
-#include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
-#include "framework/sql/uTransformSql.h"
-#include "framework/ui/FilterRow.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
-#include "platform/sql/SqlError.h"
+#include "platform/sql/SqlConnection.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
-#include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace qdl {
 
@@ -38,47 +30,17 @@ QVariant holidayOverviewDate(const QVariant& value) {
 }
 
 HolidayOverview::HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent)
-    : TfmBaseChecks(parent) {
-  setObjectName(QStringLiteral("fm") + formClass.mid(3));
-  setProperty("FormClassName", formClass);
-  setWindowTitle(caption);
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  MainMenu = new QMenuBar(content);
-  MainMenu->setObjectName(QStringLiteral("MainMenu"));
-  layout->setMenuBar(MainMenu);
-  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
-  mAktionen->setObjectName(QStringLiteral("mAktionen"));
-
-  paFilters = new QWidget(content);
-  paFilters->setObjectName(QStringLiteral("paFilters"));
-  auto* filters = new QHBoxLayout(paFilters);
-  const FilterRow row(paFilters, filters);
+    : OverviewWindow(formClass, caption, parent) {
+  const FilterRow& row = Filters();
   edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Turnus");
   edAdresse = row.add(new TEnhEdit(paFilters), "edAdresse", "Adresse - Kürzel");
   edDatum_von = row.add(new TEnhEdit(paFilters), "edDatum_von", "Datum (von - bis)");
   edDatum_bis = row.add(new TEnhEdit(paFilters), "edDatum_bis", nullptr);
   for (TEnhEdit* edit : {edVKey, edAdresse, edDatum_von, edDatum_bis}) edit->SetButtonVisible(true);
   for (TEnhEdit* date : {edDatum_von, edDatum_bis}) date->SetCheckMode(TEnhEdit::cDate);
-  sbStartFilter = new QToolButton(paFilters);
-  sbStartFilter->setObjectName(QStringLiteral("sbStartFilter"));
-  sbStartFilter->setText(QStringLiteral("Filter anwenden"));
+  FinishFilters();
   sbStartFilter->setToolTip(QStringLiteral("Filter anwenden"));
-  filters->addWidget(sbStartFilter);
-  filters->addStretch();
-  layout->addWidget(paFilters);
 
-  dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
-  dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
-  layout->addWidget(dxDBGrid, 1);
-  SetMasterContent(content);
-
-  Overview = std::make_unique<OverviewActions>(*this, *dxDBGrid, paFilters);
-  Overview->OnPresetChosen = [this] { sbStartFilterClick(); };
-  Overview->AddViewActions(mAktionen);
-  mAktionen->addSeparator();
-  Overview->AddPresetActions(mAktionen);
-  mAktionen->addSeparator();
   auto action = [this](QAction*& target, const char* name, const char* text,
                        void (HolidayOverview::*handler)()) {
     target = mAktionen->addAction(QString::fromUtf8(text));
@@ -95,13 +57,10 @@ HolidayOverview::HolidayOverview(const QString& formClass, const QString& captio
   mAktionen->addSeparator();
   action(acSMSSenden, "acSMSSenden", "SMS senden", &HolidayOverview::acSMSSendenExecute);
 
-  connect(sbStartFilter, &QToolButton::clicked, this,
-          [this] { guarded([this] { sbStartFilterClick(); }); });
   connect(edVKey, &TEnhEdit::OnButtonClick, this,
           [this] { guarded([this] { edVKeyButtonClick(); }); });
   connect(edAdresse, &TEnhEdit::OnButtonClick, this,
           [this] { guarded([this] { edAdresseButtonClick(); }); });
-  connect(sbAbort, &QToolButton::clicked, this, &QWidget::close);
 
   Adresse = createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
@@ -109,28 +68,16 @@ HolidayOverview::HolidayOverview(const QString& formClass, const QString& captio
   Ferienturnus->SetSkipDetails(true);
 }
 
-HolidayOverview::~HolidayOverview() { FormDestroy(); }
+HolidayOverview::~HolidayOverview() = default;
 
 void HolidayOverview::SetFields(const std::vector<HolidayOverviewField>& fields) {
-  fields_ = fields;
-  grid::ViewState& state = dxDBGrid->State();
-  QStringList names;
-  for (const HolidayOverviewField& field : fields_) {
-    const QString name = QString::fromLatin1(field.Field);
-    grid::Column* column =
-        state.AddColumn(QStringLiteral("dxDBGrid") + name, name, QString::fromUtf8(field.Caption));
-    column->Visible = field.Visible;
-    column->ReadOnly = true;
-    names << name;
-  }
+  OverviewWindow::SetFields(fields);
   // The footers count the rows by their names.
-  if (grid::Column* names1 = state.ColumnByField(QStringLiteral("Name1")))
+  grid::ViewState& state = dxDBGrid->State();
+  if (grid::Column* names1 = state.ColumnByField(QStringLiteral("Name1"))) {
     names1->SummaryKind = grid::SummaryKind::skCount;
-  state.NotifyChanged();
-  grid::MemoryModel* model = dxDBGrid->UseMemoryMode();
-  model->SetFields(names);
-  model->ShowGroupFooters = true;
-  dxDBGrid->SetMultiSelect(true);
+    state.NotifyChanged();
+  }
 }
 
 QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
@@ -144,24 +91,14 @@ QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
   // After the address: its label and edit are the fourth and fifth items.
   filters->insertWidget(4, label);
   filters->insertWidget(5, choice);
-  connect(choice, &QComboBox::currentIndexChanged, this,
-          [this] { guarded([this] { sbStartFilterClick(); }); });
+  FilterOnChange(choice);
   return choice;
 }
 
 void HolidayOverview::FormCreate() {
-  TfmBaseChecks::FormCreate();
-  Overview->Created();
-  // Without a start from the operator's standard preset the list begins with the business year.
+  OverviewWindow::FormCreate();
   if (edDatum_von->text().isEmpty())
     edDatum_von->SetDateValue(QDate(qdl::businessYear(), 1, 1));
-}
-
-void HolidayOverview::FormDestroy() {
-  if (destroyed_) return;
-  destroyed_ = true;
-  Overview->Destroying();
-  TfmBaseChecks::FormDestroy();
 }
 
 HolidayOverviewFilter HolidayOverview::Filter() const {
@@ -174,27 +111,13 @@ HolidayOverviewFilter HolidayOverview::Filter() const {
   return filter;
 }
 
-void HolidayOverview::sbStartFilterClick() {
-  grid::MemoryModel* model = dxDBGrid->MemoryModel();
-  QStringList names;
-  for (const HolidayOverviewField& field : fields_) names << QString::fromLatin1(field.Field);
-  model->SetFields(names);
-  db::Connection& connection = *Adresse->Connection();
-  try {
-    auto query =
-        connection.prepare(TransformSql(OverviewSql(Filter()), GetServerType(connection), {}));
-    StartRows();
-    query->open();
-    while (query->next()) model->AppendRow(RowOf(*query));
-    query->close();
-  } catch (const db::SqlError& error) {
-    model->SetFields(names);
-    model->Rebuild();
-    messageDlg(error.message(), MsgDlgType::mtError, mbOK);
-    return;
-  }
-  model->Rebuild();
-  dxDBGrid->setFocus();
+db::Connection& HolidayOverview::RowsConnection() { return *Adresse->Connection(); }
+
+QString HolidayOverview::SelectSql() { return OverviewSql(Filter()); }
+
+void HolidayOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
+  StartRows();
+  while (query.next()) model.AppendRow(RowOf(query));
 }
 
 void HolidayOverview::edVKeyButtonClick() {
@@ -237,23 +160,8 @@ void HolidayOverview::AcSeriendruckSelectedExecute() {
 void HolidayOverview::acSMSSendenExecute() {
   auto window = std::make_unique<TfmSendSMS>();
   window->ClearNumbers();
-  const grid::MemoryModel* model = dxDBGrid->MemoryModel();
-  const grid::RowStore& store = model->Store();
-  const int mobile = store.FieldIndex(QStringLiteral("Telefon2"));
-  const int name1 = store.FieldIndex(QStringLiteral("Name1"));
-  const int vorname = store.FieldIndex(QStringLiteral("Vorname"));
-  const std::vector<int>& rows = model->VisibleRows();
-  ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Telefonnummer lesen"),
-               static_cast<int>(rows.size()));
-  for (const int row : rows) {
-    StepProgress();
-    const QString number = store.Value(row, mobile).toString();
-    // The window names those without a mobile number.
-    window->AddNumber(
-        number, (store.Value(row, name1).toString() + u' ' + store.Value(row, vorname).toString())
-                    .trimmed());
-  }
-  HideProgress();
+  window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
+                           QStringLiteral("Name1"), QStringLiteral("Vorname"));
   RunSmsWindow(*window);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // What the two holiday overviews share: the filter panel (turn, address, period, and one choice
-// list of their own), a grid of the result in memory with its sum and count footers, the view
-// and preset actions of every overview, the mail merges over all or the selected rows and the
-// SMS to every listed person with a mobile number.
+// list of their own), a grid of the result in memory with its count footers, the mail merges
+// over all or the selected rows and the SMS to every listed person with a mobile number.
 
 #include "care/HolidayOverviewSql.h"
-#include "framework/ui/fBaseChecks.h"
+#include "framework/ui/OverviewWindow.h"
 
 #include <QtCore/QVariant>
 
@@ -14,44 +13,26 @@
 #include <vector>
 
 class QComboBox;
-class QMenu;
-class QMenuBar;
 class TAdresse;
 class TFerienturnus;
 class TfmSendSMS;
 
-namespace db {
-class Statement;
-}
-namespace grid {
-class View;
-}
-
 namespace qdl {
 
-class OverviewActions;
-
 // One field of the result, in grid column order.
-struct HolidayOverviewField {
-  const char* Field;
-  const char* Caption;
-  bool Visible = true;
-};
+using HolidayOverviewField = OverviewField;
 
-class HolidayOverview : public TfmBaseChecks {
+class HolidayOverview : public OverviewWindow {
   Q_OBJECT
 
  public:
   HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent);
   ~HolidayOverview() override;
 
+  // Without a start from the operator's standard preset the list begins with the business year.
   void FormCreate() override;
-  void FormDestroy() override;
 
   HolidayOverviewFilter Filter() const;
-  // "Filter anwenden": the rows of the filter; a failing statement leaves the list empty and
-  // shows its error.
-  void sbStartFilterClick();
   void edVKeyButtonClick();
   void edAdresseButtonClick();
   void AcSeriendokumentExecute();
@@ -66,26 +47,23 @@ class HolidayOverview : public TfmBaseChecks {
   // How the SMS window is shown: modally, unless a test looks at it instead.
   static std::function<void(TfmSendSMS&)> RunSmsWindow;
 
-  QMenuBar* MainMenu;
-  QMenu* mAktionen;
-  QWidget* paFilters;
   TEnhEdit* edVKey;
   TEnhEdit* edAdresse;
   TEnhEdit* edDatum_von;
   TEnhEdit* edDatum_bis;
-  QToolButton* sbStartFilter;
-  grid::View* dxDBGrid;
   QAction* AcSeriendokument;
   QAction* AcSeriendruckSelected;
   QAction* acSMSSenden;
 
-  std::unique_ptr<OverviewActions> Overview;
   std::unique_ptr<TAdresse> Adresse;
   std::unique_ptr<TFerienturnus> Ferienturnus;
 
  protected:
   // Sets up the grid's columns and the in-memory result (call in the constructor).
   void SetFields(const std::vector<HolidayOverviewField>& fields);
+  db::Connection& RowsConnection() override;
+  QString SelectSql() override;
+  void ReadRows(db::Statement& query, grid::MemoryModel& model) override;
   // The window's own choice list, after the address; its change starts the filter.
   QComboBox* AddChoice(const char* name, const char* caption, const QStringList& items);
   // The window's own filter entry (status or frequency) into `filter`.
@@ -97,10 +75,6 @@ class HolidayOverview : public TfmBaseChecks {
   virtual void StartRows() {}
   // The row key's column for the mail merge ("Ferienturnus_teilnehmer.Id").
   virtual QString MailMergeKey() const = 0;
-
- private:
-  std::vector<HolidayOverviewField> fields_;
-  bool destroyed_ = false;
 };
 
 // A date of the result only when it is one.

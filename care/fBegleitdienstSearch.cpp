@@ -97,21 +97,12 @@ TfmBegleitdienstSearch::TfmBegleitdienstSearch(QWidget* parent) : TfmBaseSearch(
     connect(lookup, &TEnhEdit::OnButtonClick, this,
             [this, lookup] { qdl::guarded([this, lookup] { LookupButton(lookup); }); });
 
-  auto action = [this](QAction*& target, const char* name, const char* caption,
-                       void (TfmBegleitdienstSearch::*handler)()) {
-    target = new QAction(QString::fromUtf8(caption), this);
-    target->setObjectName(QString::fromLatin1(name));
-    mAktionen->addAction(target);
-    addAction(target);
-    connect(target, &QAction::triggered, this,
-            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
-  };
-  action(acFuellenJahrNummer, "acFuellenJahrNummer", "Füllen Jahr und Nummer",
-         &TfmBegleitdienstSearch::acFuellenJahrNummerExecute);
-  action(acFilterSpeichern, "acFilterSpeichern", "Filter abspeichern",
-         &TfmBegleitdienstSearch::acFilterSpeichernExecute);
-  action(acFilterLaden, "acFilterLaden", "Filter auswählen",
-         &TfmBegleitdienstSearch::acFilterLadenExecute);
+  AddListAction(acFuellenJahrNummer, "acFuellenJahrNummer", "Füllen Jahr und Nummer",
+                &TfmBegleitdienstSearch::acFuellenJahrNummerExecute, mAktionen);
+  AddListAction(acFilterSpeichern, "acFilterSpeichern", "Filter abspeichern",
+                &TfmBegleitdienstSearch::acFilterSpeichernExecute, mAktionen);
+  AddListAction(acFilterLaden, "acFilterLaden", "Filter auswählen",
+                &TfmBegleitdienstSearch::acFilterLadenExecute, mAktionen);
 
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);

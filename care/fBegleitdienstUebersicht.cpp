@@ -6,34 +6,21 @@
 #include "care/uBegleitdienst_Position.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uMarkRows.h"
-#include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
-#include "framework/sql/uTransformSql.h"
-#include "framework/ui/FilterRow.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
-#include "platform/sql/SqlError.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
-#include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace escortoverview {
 
-// Grid fields in column order: field, caption, visible.
-struct OverviewField {
-  const char* field;
-  const char* caption;
-  bool visible;
-};
-const OverviewField kFields[] = {
+// Grid fields in column order.
+const std::vector<qdl::OverviewField> kFields{
     {"ID", "ID", false},
     {"Nummer", "Nummer", true},
     {"Adresse", "Adresskürzel", true},
@@ -98,24 +85,13 @@ QString escortOverviewSql(const EscortOverviewFilter& filter) {
 
 }  // namespace qdl
 
-TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent) : TfmBaseChecks(parent) {
-  setObjectName(QStringLiteral("fmBegleitdienstUebersicht"));
-  setProperty("FormClassName", QStringLiteral("TfmBegleitdienstUebersicht"));
-  setWindowTitle(QStringLiteral("Übersicht Honorarnote (Begleitdienst)"));
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  MainMenu = new QMenuBar(content);
-  MainMenu->setObjectName(QStringLiteral("MainMenu"));
-  layout->setMenuBar(MainMenu);
-  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
-  mAktionen->setObjectName(QStringLiteral("mAktionen"));
+TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent)
+    : OverviewWindow(QStringLiteral("TfmBegleitdienstUebersicht"),
+                     QStringLiteral("Übersicht Honorarnote (Begleitdienst)"), parent) {
   mBearbeiten = MainMenu->addMenu(QStringLiteral("Bearbeiten"));
   mBearbeiten->setObjectName(QStringLiteral("mBearbeiten"));
 
-  paFilters = new QWidget(content);
-  paFilters->setObjectName(QStringLiteral("paFilters"));
-  auto* filters = new QHBoxLayout(paFilters);
-  const qdl::FilterRow row(paFilters, filters);
+  const qdl::FilterRow& row = Filters();
   edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Nummer");
   edVKey->SetCheckMode(TEnhEdit::cInteger);
   edAdresse = row.add(new TEnhEdit(paFilters), "edAdresse", "Adresse - Kürzel");
@@ -129,26 +105,10 @@ TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent) : TfmBas
     date->SetCheckMode(TEnhEdit::cDate);
     date->SetButtonVisible(true);
   }
-  sbStartFilter = row.add(new QToolButton(paFilters), "sbStartFilter", nullptr);
-  sbStartFilter->setText(QStringLiteral("Filter anwenden"));
-  filters->addStretch();
-  layout->addWidget(paFilters);
+  FinishFilters();
 
-  dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
-  dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
-  layout->addWidget(dxDBGrid, 1);
-  SetMasterContent(content);
-
+  SetFields(escortoverview::kFields);
   grid::ViewState& state = dxDBGrid->State();
-  QStringList fields;
-  for (const auto& field : escortoverview::kFields) {
-    const QString name = QString::fromLatin1(field.field);
-    grid::Column* column =
-        state.AddColumn(QStringLiteral("dxDBGrid") + name, name, QString::fromUtf8(field.caption));
-    column->Visible = field.visible;
-    column->ReadOnly = true;
-    fields << name;
-  }
   grid::Column* price = state.ColumnByField(QStringLiteral("Preis"));
   price->DisplayFormat = QStringLiteral("0,.00");
   // The footers total the values, not the rates per hour.
@@ -159,17 +119,7 @@ TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent) : TfmBas
   hours->DisplayFormat = QStringLiteral("0.## h");
   hours->SummaryKind = grid::SummaryKind::skSum;
   state.NotifyChanged();
-  grid::MemoryModel* model = dxDBGrid->UseMemoryMode();
-  model->SetFields(fields);
-  model->ShowGroupFooters = true;
-  dxDBGrid->SetMultiSelect(true);
 
-  Overview = std::make_unique<qdl::OverviewActions>(*this, *dxDBGrid, paFilters);
-  Overview->OnPresetChosen = [this] { sbStartFilterClick(); };
-  Overview->AddViewActions(mAktionen);
-  mAktionen->addSeparator();
-  Overview->AddPresetActions(mAktionen);
-  mAktionen->addSeparator();
   mAktionen->addAction(Overview->AcOeffnen);
 
   auto statusAction = [this](QAction*& target, const char* name, const char* caption, int status) {
@@ -183,34 +133,16 @@ TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent) : TfmBas
                "Status auf \"Honorarnote ausgestellt\" setzten", 1);
   statusAction(acStatusBezahlt, "acStatusBezahlt", "Status auf \"bezahlt\" setzten", 2);
 
-  connect(sbStartFilter, &QToolButton::clicked, this,
-          [this] { qdl::guarded([this] { sbStartFilterClick(); }); });
-  connect(cbStatus, &QComboBox::currentIndexChanged, this,
-          [this] { qdl::guarded([this] { sbStartFilterClick(); }); });
+  FilterOnChange(cbStatus);
   connect(edAdresse, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { edAdresseButtonClick(); }); });
-  connect(sbAbort, &QToolButton::clicked, this, &QWidget::close);
 
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   FormCreate();
 }
 
-TfmBegleitdienstUebersicht::~TfmBegleitdienstUebersicht() { FormDestroy(); }
-
-void TfmBegleitdienstUebersicht::FormCreate() {
-  TfmBaseChecks::FormCreate();
-  const QSignalBlocker quiet(cbStatus);
-  cbStatus->setCurrentIndex(0);
-  Overview->Created();
-}
-
-void TfmBegleitdienstUebersicht::FormDestroy() {
-  if (destroyed_) return;
-  destroyed_ = true;
-  Overview->Destroying();
-  TfmBaseChecks::FormDestroy();
-}
+TfmBegleitdienstUebersicht::~TfmBegleitdienstUebersicht() = default;
 
 qdl::EscortOverviewFilter TfmBegleitdienstUebersicht::Filter() {
   qdl::EscortOverviewFilter filter;
@@ -222,52 +154,38 @@ qdl::EscortOverviewFilter TfmBegleitdienstUebersicht::Filter() {
   return filter;
 }
 
-void TfmBegleitdienstUebersicht::sbStartFilterClick() {
-  grid::MemoryModel* model = dxDBGrid->MemoryModel();
-  QStringList fields;
-  for (const auto& field : escortoverview::kFields) fields << QString::fromLatin1(field.field);
-  model->SetFields(fields);
-  db::Connection& connection = *Adresse->Connection();
-  try {
-    auto query = connection.prepare(
-        TransformSql(qdl::escortOverviewSql(Filter()), GetServerType(connection), {}));
-    query->open();
-    auto number = [&query](const char* name) { return query->value(QString::fromLatin1(name)); };
-    while (query->next()) {
-      const QDate date = number("DATUM").toDate();
-      const int minutes = number("DAUER").toInt();
-      const double price = number("PREIS").toDouble();
-      const QVariant status = number("STATUS");
-      model->AppendRow({number("ID").toInt(),
-                        number("VKEY").toInt(),
-                        number("ADRESSE"),
-                        number("NAME1"),
-                        number("VORNAME"),
-                        number("PLZ"),
-                        number("ORT"),
-                        number("TELEFON"),
-                        number("TELEFON2"),
-                        number("FAX"),
-                        number("EMAIL"),
-                        date.isValid() ? QVariant(date.year()) : QVariant(0),
-                        date.isValid() ? QVariant(date.month()) : QVariant(0),
-                        date.isValid() ? QVariant(date) : QVariant(),
-                        MinutesToTimeText(minutes, false),
-                        price,
-                        price * (minutes / 60.0),
-                        status.isNull() ? QString() : qdl::escortStatusText(status.toInt()),
-                        number("INFO"),
-                        minutes / 60.0});
-    }
-    query->close();
-  } catch (const db::SqlError& error) {
-    model->SetFields(fields);
-    model->Rebuild();
-    qdl::messageDlg(error.message(), qdl::MsgDlgType::mtError, qdl::mbOK);
-    return;
+db::Connection& TfmBegleitdienstUebersicht::RowsConnection() { return *Adresse->Connection(); }
+
+QString TfmBegleitdienstUebersicht::SelectSql() { return qdl::escortOverviewSql(Filter()); }
+
+void TfmBegleitdienstUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& model) {
+  auto number = [&query](const char* name) { return query.value(QString::fromLatin1(name)); };
+  while (query.next()) {
+    const QDate date = number("DATUM").toDate();
+    const int minutes = number("DAUER").toInt();
+    const double price = number("PREIS").toDouble();
+    const QVariant status = number("STATUS");
+    model.AppendRow({number("ID").toInt(),
+                     number("VKEY").toInt(),
+                     number("ADRESSE"),
+                     number("NAME1"),
+                     number("VORNAME"),
+                     number("PLZ"),
+                     number("ORT"),
+                     number("TELEFON"),
+                     number("TELEFON2"),
+                     number("FAX"),
+                     number("EMAIL"),
+                     date.isValid() ? QVariant(date.year()) : QVariant(0),
+                     date.isValid() ? QVariant(date.month()) : QVariant(0),
+                     date.isValid() ? QVariant(date) : QVariant(),
+                     MinutesToTimeText(minutes, false),
+                     price,
+                     price * (minutes / 60.0),
+                     status.isNull() ? QString() : qdl::escortStatusText(status.toInt()),
+                     number("INFO"),
+                     minutes / 60.0});
   }
-  model->Rebuild();
-  dxDBGrid->setFocus();
 }
 
 void TfmBegleitdienstUebersicht::edAdresseButtonClick() {

@@ -5,37 +5,23 @@
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/sql/uIdLists.h"
-#include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
-#include "framework/sql/uTransformSql.h"
-#include "framework/ui/FilterRow.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
-#include "platform/sql/SqlError.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QHash>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QMenuBar>
-#include <QtWidgets/QToolButton>
-#include <QtWidgets/QVBoxLayout>
 
 namespace careoverview {
 
-// Grid fields in column order: field, caption, visible, display format.
-struct CareOverviewField {
-  const char* field;
-  const char* caption;
-  bool visible;
-  const char* format;
-};
-const CareOverviewField kCareOverviewFields[] = {
+// Grid fields in column order.
+const std::vector<qdl::OverviewField> kCareOverviewFields{
     {"ID", "ID", false, ""},
     {"Betreuung", "Betreuung", true, ""},
     {"Betreuter", "Betreute/r", true, ""},
@@ -145,28 +131,17 @@ QString careOverviewSelectionClause(const QStringList& selectedIDs, int focusedI
 
 QStringList careOverviewFields() {
   QStringList fields;
-  for (const auto& field : careoverview::kCareOverviewFields) fields << QString::fromLatin1(field.field);
+  for (const auto& field : careoverview::kCareOverviewFields)
+    fields << QString::fromLatin1(field.Field);
   return fields;
 }
 
 }  // namespace qdl
 
-TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent) : TfmBaseChecks(parent) {
-  setObjectName(QStringLiteral("fmBetreuungUebersicht"));
-  setProperty("FormClassName", QStringLiteral("TfmBetreuungUebersicht"));
-  setWindowTitle(QStringLiteral("Übersicht Quendorlast Mobil"));
-  auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
-  MainMenu = new QMenuBar(content);
-  MainMenu->setObjectName(QStringLiteral("MainMenu"));
-  layout->setMenuBar(MainMenu);
-  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
-  mAktionen->setObjectName(QStringLiteral("mAktionen"));
-
-  paFilters = new QWidget(content);
-  paFilters->setObjectName(QStringLiteral("paFilters"));
-  auto* filters = new QHBoxLayout(paFilters);
-  const qdl::FilterRow row(paFilters, filters);
+TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent)
+    : OverviewWindow(QStringLiteral("TfmBetreuungUebersicht"),
+                     QStringLiteral("Übersicht Quendorlast Mobil"), parent) {
+  const qdl::FilterRow& row = Filters();
   edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Nummer");
   edVKey->SetCheckMode(TEnhEdit::cInteger);
   edAdresse_ID_Betreuter = row.add(new TEnhEdit(paFilters), "edAdresse_ID_Betreuter", "Betreuter");
@@ -183,39 +158,14 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent) : TfmBaseChecks(
       row.add(new TEnhEdit(paFilters), "edAdresse_ID_Mitarbeiter", "Mitarbeiter");
   edAdresse_id_Rechnungstraeger =
       row.add(new TEnhEdit(paFilters), "edAdresse_id_Rechnungstraeger", "Rechnungsträger");
-  sbStartFilter = row.add(new QToolButton(paFilters), "sbStartFilter", nullptr);
-  sbStartFilter->setText(QStringLiteral("Filter anwenden"));
-  filters->addStretch();
-  layout->addWidget(paFilters);
+  FinishFilters();
 
-  dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
-  dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
-  layout->addWidget(dxDBGrid, 1);
-  SetMasterContent(content);
-
+  SetFields(careoverview::kCareOverviewFields);
   grid::ViewState& state = dxDBGrid->State();
-  for (const auto& field : careoverview::kCareOverviewFields) {
-    const QString name = QString::fromLatin1(field.field);
-    grid::Column* column =
-        state.AddColumn(QStringLiteral("dxDBGrid") + name, name, QString::fromUtf8(field.caption));
-    column->Visible = field.visible;
-    column->ReadOnly = true;
-    column->DisplayFormat = QString::fromLatin1(field.format);
-  }
   // The footers total the amounts, not the wage rates.
   state.ColumnByField(QStringLiteral("Betrag"))->SummaryKind = grid::SummaryKind::skSum;
   state.NotifyChanged();
-  grid::MemoryModel* model = dxDBGrid->UseMemoryMode();
-  model->SetFields(qdl::careOverviewFields());
-  model->ShowGroupFooters = true;
-  dxDBGrid->SetMultiSelect(true);
 
-  Overview = std::make_unique<qdl::OverviewActions>(*this, *dxDBGrid, paFilters);
-  Overview->OnPresetChosen = [this] { sbStartFilterClick(); };
-  Overview->AddViewActions(mAktionen);
-  mAktionen->addSeparator();
-  Overview->AddPresetActions(mAktionen);
-  mAktionen->addSeparator();
   AcSeriendruck = mAktionen->addAction(QStringLiteral("Seriendruck"));
   AcSeriendruck->setObjectName(QStringLiteral("AcSeriendruck"));
   AcSeriendruckSelected = mAktionen->addAction(QStringLiteral("Seriendruck (nur selektierte Daten)"));
@@ -227,10 +177,7 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent) : TfmBaseChecks(
   connect(AcSeriendruckSelected, &QAction::triggered, this,
           [this] { qdl::guarded([this] { AcSeriendruckSelectedExecute(); }); });
 
-  connect(sbStartFilter, &QToolButton::clicked, this,
-          [this] { qdl::guarded([this] { sbStartFilterClick(); }); });
-  connect(cbArt, &QComboBox::currentIndexChanged, this,
-          [this] { qdl::guarded([this] { sbStartFilterClick(); }); });
+  FilterOnChange(cbArt);
   for (TEnhEdit* edit :
        {edAdresse_ID_Betreuter, edAdresse_ID_Mitarbeiter, edAdresse_id_Rechnungstraeger}) {
     edit->setMaxLength(15);
@@ -240,28 +187,13 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent) : TfmBaseChecks(
     connect(edit, &QLineEdit::editingFinished, this,
             [this, edit] { qdl::guarded([this, edit] { edAdresseExit(edit); }); });
   }
-  connect(sbAbort, &QToolButton::clicked, this, &QWidget::close);
 
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   FormCreate();
 }
 
-TfmBetreuungUebersicht::~TfmBetreuungUebersicht() { FormDestroy(); }
-
-void TfmBetreuungUebersicht::FormCreate() {
-  TfmBaseChecks::FormCreate();
-  const QSignalBlocker quiet(cbArt);
-  cbArt->setCurrentIndex(0);
-  Overview->Created();
-}
-
-void TfmBetreuungUebersicht::FormDestroy() {
-  if (destroyed_) return;
-  destroyed_ = true;
-  Overview->Destroying();
-  TfmBaseChecks::FormDestroy();
-}
+TfmBetreuungUebersicht::~TfmBetreuungUebersicht() = default;
 
 qdl::CareOverviewFilter TfmBetreuungUebersicht::Filter() {
   qdl::CareOverviewFilter filter;
@@ -275,92 +207,74 @@ qdl::CareOverviewFilter TfmBetreuungUebersicht::Filter() {
   return filter;
 }
 
-void TfmBetreuungUebersicht::sbStartFilterClick() {
-  grid::MemoryModel* model = dxDBGrid->MemoryModel();
-  const QStringList fields = qdl::careOverviewFields();
-  model->SetFields(fields);
+db::Connection& TfmBetreuungUebersicht::RowsConnection() { return *Adresse->Connection(); }
+
+QString TfmBetreuungUebersicht::SelectSql() {
   LastWhere = qdl::careOverviewWhere(Filter());
-  db::Connection& connection = *Adresse->Connection();
+  return qdl::careOverviewSql(LastWhere);
+}
+
+void TfmBetreuungUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& model) {
   // The invoice addresses are read once each.
-  auto rechnungen = qdl::createBuffer<TAdresseBuffer>(&connection);
+  auto rechnungen = qdl::createBuffer<TAdresseBuffer>(&RowsConnection());
   QHash<int, QString> rechnungText;
-  try {
-    auto query = connection.prepare(
-        TransformSql(qdl::careOverviewSql(LastWhere), GetServerType(connection), {}));
-    query->open();
-    const auto column = [&query](const char* name) {
-      return query->fieldIndex(QString::fromLatin1(name));
-    };
-    const int cId = column("ID"), cBetreuung = column("BETREUUNG"),
-              cRechnung = column("ADRESSE_ID_RECHNUNG"), cAbName = column("AB_NAME1"),
-              cAbVorname = column("AB_VORNAME"), cAbOrt = column("AB_ORT"),
-              cAmName = column("AM_NAME1"), cAmVorname = column("AM_VORNAME"),
-              cAmOrt = column("AM_ORT"), cInfo = column("INFO"), cKmGe = column("ANZAHLKM_GE"),
-              cKmRe = column("ANZAHLKM_RE"), cVon = column("UHRZEIT_VON"),
-              cBis = column("UHRZEIT_BIS"), cMenge = column("MENGE"), cArt = column("ART"),
-              cLohn = column("LOHN"), cTaetigkeit = column("TAETIGKEIT"),
-              cVerrechnen = column("IS_ZUVERRECHNENBETREUER"), cSpesen = column("SPESEN"),
-              cZeit = column("ZEIT_MIN");
-    // Three times a row: each text is made once (a day has 1,440 minutes).
-    QHash<int, QVariant> timeTexts;
-    const auto timeText = [&timeTexts](int minutes) {
-      if (minutes <= 0) return QVariant();
-      auto known = timeTexts.constFind(minutes);
-      if (known == timeTexts.constEnd())
-        known = timeTexts.insert(minutes, QVariant(MinutesToTimeText(minutes, false)));
-      return known.value();
-    };
-    while (query->next()) {
-      qdl::CareOverviewReport report;
-      report.Art = query->value(cArt).toInt();
-      report.ZeitMin = query->value(cZeit).toInt();
-      report.Menge = query->value(cMenge).toDouble();
-      report.Lohn = query->value(cLohn).toDouble();
-      const int rechnungID = query->value(cRechnung).toInt();
-      auto known = rechnungText.find(rechnungID);
-      if (known == rechnungText.end()) {
-        QString text;
-        if (rechnungen->FindByID(rechnungID)) {
-          const TAdresse& found = rechnungen->GetRecord();
-          text = careoverview::careOverviewPerson(found.NAME1, found.VORNAME, found.ORT);
-        }
-        known = rechnungText.insert(rechnungID, text);
+  const auto column = [&query](const char* name) {
+    return query.fieldIndex(QString::fromLatin1(name));
+  };
+  const int cId = column("ID"), cBetreuung = column("BETREUUNG"),
+            cRechnung = column("ADRESSE_ID_RECHNUNG"), cAbName = column("AB_NAME1"),
+            cAbVorname = column("AB_VORNAME"), cAbOrt = column("AB_ORT"),
+            cAmName = column("AM_NAME1"), cAmVorname = column("AM_VORNAME"),
+            cAmOrt = column("AM_ORT"), cInfo = column("INFO"), cKmGe = column("ANZAHLKM_GE"),
+            cKmRe = column("ANZAHLKM_RE"), cVon = column("UHRZEIT_VON"),
+            cBis = column("UHRZEIT_BIS"), cMenge = column("MENGE"), cArt = column("ART"),
+            cLohn = column("LOHN"), cTaetigkeit = column("TAETIGKEIT"),
+            cVerrechnen = column("IS_ZUVERRECHNENBETREUER"), cSpesen = column("SPESEN"),
+            cZeit = column("ZEIT_MIN");
+  // Three times a row: each text is made once (a day has 1,440 minutes).
+  QHash<int, QVariant> timeTexts;
+  const auto timeText = [&timeTexts](int minutes) {
+    if (minutes <= 0) return QVariant();
+    auto known = timeTexts.constFind(minutes);
+    if (known == timeTexts.constEnd())
+      known = timeTexts.insert(minutes, QVariant(MinutesToTimeText(minutes, false)));
+    return known.value();
+  };
+  while (query.next()) {
+    qdl::CareOverviewReport report;
+    report.Art = query.value(cArt).toInt();
+    report.ZeitMin = query.value(cZeit).toInt();
+    report.Menge = query.value(cMenge).toDouble();
+    report.Lohn = query.value(cLohn).toDouble();
+    const int rechnungID = query.value(cRechnung).toInt();
+    auto known = rechnungText.find(rechnungID);
+    if (known == rechnungText.end()) {
+      QString text;
+      if (rechnungen->FindByID(rechnungID)) {
+        const TAdresse& found = rechnungen->GetRecord();
+        text = careoverview::careOverviewPerson(found.NAME1, found.VORNAME, found.ORT);
       }
-      const QString& rechnung = known.value();
-      const QVariant verrechnen = query->value(cVerrechnen);
-      model->AppendRow(
-          {query->value(cId).toInt(),
-           query->value(cBetreuung).toInt(),
-           careoverview::careOverviewPerson(query->value(cAbName), query->value(cAbVorname),
-                                            query->value(cAbOrt)),
-           rechnung,
-           careoverview::careOverviewPerson(query->value(cAmName), query->value(cAmVorname),
-                                            query->value(cAmOrt)),
-           report.Art == 1   ? QStringLiteral("Wochenende")
-           : report.Art == 2 ? QStringLiteral("Nacht")
-                             : QStringLiteral("Normal"),
-           query->value(cTaetigkeit).toString(),
-           timeText(query->value(cVon).toInt()),
-           timeText(query->value(cBis).toInt()),
-           timeText(report.ZeitMin),
-           careoverview::careOverviewRound(report.Menge),
-           careoverview::careOverviewRound(report.Lohn),
-           qdl::careOverviewAmount(report),
-           query->value(cKmRe).toDouble(),
-           query->value(cKmGe).toDouble(),
-           query->value(cInfo).toString(),
-           query->value(cSpesen).toDouble(),
-           verrechnen.isNull() || verrechnen.toInt() != 0});
+      known = rechnungText.insert(rechnungID, text);
     }
-    query->close();
-  } catch (const db::SqlError& error) {
-    model->SetFields(fields);
-    model->Rebuild();
-    qdl::messageDlg(error.message(), qdl::MsgDlgType::mtError, qdl::mbOK);
-    return;
+    const QString& rechnung = known.value();
+    const QVariant verrechnen = query.value(cVerrechnen);
+    model.AppendRow({query.value(cId).toInt(), query.value(cBetreuung).toInt(),
+                     careoverview::careOverviewPerson(query.value(cAbName), query.value(cAbVorname),
+                                                      query.value(cAbOrt)),
+                     rechnung,
+                     careoverview::careOverviewPerson(query.value(cAmName), query.value(cAmVorname),
+                                                      query.value(cAmOrt)),
+                     report.Art == 1   ? QStringLiteral("Wochenende")
+                     : report.Art == 2 ? QStringLiteral("Nacht")
+                                       : QStringLiteral("Normal"),
+                     query.value(cTaetigkeit).toString(), timeText(query.value(cVon).toInt()),
+                     timeText(query.value(cBis).toInt()), timeText(report.ZeitMin),
+                     careoverview::careOverviewRound(report.Menge),
+                     careoverview::careOverviewRound(report.Lohn), qdl::careOverviewAmount(report),
+                     query.value(cKmRe).toDouble(), query.value(cKmGe).toDouble(),
+                     query.value(cInfo).toString(), query.value(cSpesen).toDouble(),
+                     verrechnen.isNull() || verrechnen.toInt() != 0});
   }
-  model->Rebuild();
-  dxDBGrid->setFocus();
 }
 
 void TfmBetreuungUebersicht::edAdresseButtonClick(TEnhEdit* edit) {

@@ -4,7 +4,7 @@
 // quantity, wage, amount, kilometres, expenses and whether it is charged; filtered by number,
 // client, kind, period, worker and invoice address; printed, exported and mail-merged.
 
-#include "framework/ui/fBaseChecks.h"
+#include "framework/ui/OverviewWindow.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QStringList>
@@ -14,16 +14,9 @@
 #include <vector>
 
 class QComboBox;
-class QMenu;
-class QMenuBar;
 class TAdresse;
 
-namespace grid {
-class View;
-}
-
 namespace qdl {
-class OverviewActions;
 
 struct CareOverviewFilter {
   int Nummer = 0;  // 0: any
@@ -63,29 +56,20 @@ QString careOverviewSelectionClause(const QStringList& selectedIDs, int focusedI
 QStringList careOverviewFields();
 }  // namespace qdl
 
-class TfmBetreuungUebersicht : public TfmBaseChecks {
+class TfmBetreuungUebersicht : public qdl::OverviewWindow {
   Q_OBJECT
 
  public:
   explicit TfmBetreuungUebersicht(QWidget* parent = nullptr);
   ~TfmBetreuungUebersicht() override;
 
-  void FormCreate() override;
-  void FormDestroy() override;
-
   qdl::CareOverviewFilter Filter();
-  // "Filter anwenden": the rows of the filter; a failing statement leaves the list empty and
-  // shows its error.
-  void sbStartFilterClick();
   // Shared by the three address fields.
   void edAdresseButtonClick(TEnhEdit* edit);
   void edAdresseExit(TEnhEdit* edit);
   void AcSeriendruckExecute();
   void AcSeriendruckSelectedExecute();
 
-  QMenuBar* MainMenu;
-  QMenu* mAktionen;
-  QWidget* paFilters;
   TEnhEdit* edVKey;
   TEnhEdit* edAdresse_ID_Betreuter;
   QComboBox* cbArt;
@@ -93,16 +77,15 @@ class TfmBetreuungUebersicht : public TfmBaseChecks {
   TEnhEdit* edDatum_bis;
   TEnhEdit* edAdresse_ID_Mitarbeiter;
   TEnhEdit* edAdresse_id_Rechnungstraeger;
-  QToolButton* sbStartFilter;
-  grid::View* dxDBGrid;
   QAction* AcSeriendruck;
   QAction* AcSeriendruckSelected;
 
-  std::unique_ptr<qdl::OverviewActions> Overview;
   std::unique_ptr<TAdresse> Adresse;
   // The WHERE text of the last filter run, for the mail merge.
   QString LastWhere;
 
- private:
-  bool destroyed_ = false;
+ protected:
+  db::Connection& RowsConnection() override;
+  QString SelectSql() override;
+  void ReadRows(db::Statement& query, grid::MemoryModel& model) override;
 };

@@ -70,28 +70,19 @@ TfmFerienturnusSearch::TfmFerienturnusSearch(QWidget* parent) : TfmBaseSearch(pa
       CheckEdit::cDate);
   add(edDatum_bis_bis, "edDatum_bis_bis", nullptr, "", CheckEdit::cDate);
 
-  auto action = [this](QAction*& target, const char* name, const char* caption,
-                       void (TfmFerienturnusSearch::*handler)()) {
-    target = new QAction(QString::fromUtf8(caption), this);
-    target->setObjectName(QString::fromLatin1(name));
-    mAktionen->addAction(target);
-    addAction(target);
-    connect(target, &QAction::triggered, this,
-            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
-  };
   mAktionen->addSeparator();
-  action(acSeriendokument, "acSeriendokument", "Seriendokument",
-         &TfmFerienturnusSearch::acSeriendokumentExecute);
-  action(AcSeriendruckSelected, "AcSeriendruckSelected",
-         "Seriendruck (nur markierter Ferienaufenthalt)",
-         &TfmFerienturnusSearch::AcSeriendruckSelectedExecute);
+  AddListAction(acSeriendokument, "acSeriendokument", "Seriendokument",
+                &TfmFerienturnusSearch::acSeriendokumentExecute, mAktionen);
+  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
+                "Seriendruck (nur markierter Ferienaufenthalt)",
+                &TfmFerienturnusSearch::AcSeriendruckSelectedExecute, mAktionen);
   mAktionen->addSeparator();
-  action(AcTeilnehmerNummerierungAktualisieren, "AcTeilnehmerNummerierungAktualisieren",
-         "Teilnehmernummerierung aktualisieren",
-         &TfmFerienturnusSearch::AcTeilnehmerNummerierungAktualisierenExecute);
-  action(AcBetreuerNummerierungAktualisieren, "AcBetreuerNummerierungAktualisieren",
-         "Betreuerummerierung aktualisieren",
-         &TfmFerienturnusSearch::AcBetreuerNummerierungAktualisierenExecute);
+  AddListAction(AcTeilnehmerNummerierungAktualisieren, "AcTeilnehmerNummerierungAktualisieren",
+                "Teilnehmernummerierung aktualisieren",
+                &TfmFerienturnusSearch::AcTeilnehmerNummerierungAktualisierenExecute, mAktionen);
+  AddListAction(AcBetreuerNummerierungAktualisieren, "AcBetreuerNummerierungAktualisieren",
+                "Betreuerummerierung aktualisieren",
+                &TfmFerienturnusSearch::AcBetreuerNummerierungAktualisierenExecute, mAktionen);
 }
 
 TfmFerienturnusSearch::~TfmFerienturnusSearch() = default;
@@ -176,11 +167,7 @@ void TfmFerienturnusSearch::acSeriendokumentExecute() {
 
 // The selected turns in chunks the server accepts.
 void TfmFerienturnusSearch::AcSeriendruckSelectedExecute() {
-  QStringList ids;
-  const QString condition =
-      GetSelectedIDs(ids) ? qdl::buildIdListCondition(QStringLiteral("Ferienturnus.id"), ids)
-                          : BuildSqlEqualsInt(QStringLiteral("Ferienturnus.id"), GetSelectedID());
-  ShowMailMergeDialog(BuildWhereClause(condition), 0, QString());
+  MailMergeMarkedRows(QStringLiteral("Ferienturnus.id"));
 }
 
 void TfmFerienturnusSearch::AcTeilnehmerNummerierungAktualisierenExecute() { Renumber(false); }

@@ -130,7 +130,7 @@ QStringList TfmFaelligkeitSearch::RowFields() {
           QStringLiteral("ID")};
 }
 
-TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : TfmBaseSearch(parent) {
+TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(parent) {
   setObjectName(QStringLiteral("fmFaelligkeitSearch"));
   setWindowTitle(QStringLiteral("Überischt Fälligkeiten"));
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Übersicht"));
@@ -215,8 +215,7 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : TfmBaseSearch(pare
     qdl::guarded([this] { LookupKey(edBezirk, *Bezirk, QStringLiteral("Bezirk.vkey")); });
   });
 
-  Overview = std::make_unique<qdl::OverviewActions>(*this, *dxDBGrid, paFilters);
-  Overview->OnPresetChosen = [] {};
+  UseOverviewActions(qdl::FilterPresets::OfFilterPanel);
   AcFilter_abspeichern = Overview->AcFilter_Abspeichern;
   AcFilter_abspeichern->setObjectName(QStringLiteral("AcFilter_abspeichern"));
   AcFilter_auswaehlen = Overview->AcFilter_auswaehlen;
@@ -225,34 +224,23 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : TfmBaseSearch(pare
   AcAllesOeffnen->setText(QStringLiteral("Alles öffnen"));
   AcAllesSchliessen = Overview->AcSchliessen;
   AcAllesSchliessen->setObjectName(QStringLiteral("AcAllesSchliessen"));
-  // The search list's own layout, print and export actions serve.
-  for (QAction* unused : {Overview->acGridLayout, Overview->acPrint, Overview->acExport})
-    unused->setVisible(false);
-  auto action = [this](QAction*& target, const char* name, const char* caption,
-                       void (TfmFaelligkeitSearch::*handler)()) {
-    target = new QAction(QString::fromUtf8(caption), this);
-    target->setObjectName(QString::fromLatin1(name));
-    addAction(target);
-    connect(target, &QAction::triggered, this,
-            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
-  };
-  action(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-         &TfmFaelligkeitSearch::AcSeriendokumentExecute);
-  action(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Adresse)",
-         &TfmFaelligkeitSearch::AcSeriendruckSelectedExecute);
-  action(AcMitgliedschaftoeffnen, "AcMitgliedschaftoeffnen", "Mitgliedschaft öffnen",
-         &TfmFaelligkeitSearch::AcMitgliedschaftoeffnenExecute);
-  action(acVerbuchen, "acVerbuchen", "Verbuchen", &TfmFaelligkeitSearch::acVerbuchenExecute);
-  action(acVerbuchenReset, "acVerbuchenReset", "Verbindung zu SH-Buchung löschen",
-         &TfmFaelligkeitSearch::acVerbuchenResetExecute);
+  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
+                &TfmFaelligkeitSearch::AcSeriendokumentExecute, nullptr);
+  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
+                "Seriendruck (nur markierte Adresse)",
+                &TfmFaelligkeitSearch::AcSeriendruckSelectedExecute, nullptr);
+  AddListAction(AcMitgliedschaftoeffnen, "AcMitgliedschaftoeffnen", "Mitgliedschaft öffnen",
+                &TfmFaelligkeitSearch::AcMitgliedschaftoeffnenExecute, nullptr);
+  AddListAction(acVerbuchen, "acVerbuchen", "Verbuchen", &TfmFaelligkeitSearch::acVerbuchenExecute,
+                nullptr);
+  AddListAction(acVerbuchenReset, "acVerbuchenReset", "Verbindung zu SH-Buchung löschen",
+                &TfmFaelligkeitSearch::acVerbuchenResetExecute, nullptr);
   mAktionen->addSeparator();
   mAktionen->addActions({AcSeriendokument, AcSeriendruckSelected});
   mAktionen->addSeparator();
   Overview->AddPresetActions(mAktionen);
   mAktionen->addSeparator();
   mAktionen->addActions({AcMitgliedschaftoeffnen, acVerbuchen, acVerbuchenReset});
-  mBearbeiten->addSeparator();
-  mBearbeiten->addActions({AcAllesOeffnen, AcAllesSchliessen});
 
   DataAccess = std::make_unique<TCustomDataAccess>();
   DistrictTest = std::make_unique<TCustomDataAccess>();
@@ -266,25 +254,20 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : TfmBaseSearch(pare
 
 TfmFaelligkeitSearch::~TfmFaelligkeitSearch() = default;
 
-void TfmFaelligkeitSearch::FormCreate() {
-  pc->setCurrentWidget(tsGrid);
-  TfmBaseSearch::FormCreate();
-  for (QComboBox* box : paFilters->findChildren<QComboBox*>()) box->setCurrentIndex(0);
+void TfmFaelligkeitSearch::StartFilters() {
   cbStatus->setCurrentIndex(fsearch::kStatusActive);
   Zusatz->Reset();
   AddFilterPanel(Zusatz->paAdressEigenschaft);
   AddFilterPanel(Zusatz->paZusatzfilter);
-  Overview->Created();
+}
+
+void TfmFaelligkeitSearch::FormCreate() {
+  SearchOverview::FormCreate();
   // Posting needs the Quarn link and the posting itself; both are known at creation.
   const qdl::QuarnLink quarn = qdl::shellServices().Quarn();
   const bool linked = quarn.QuarnConnected && quarn.SQLConnectionQuarn;
   acVerbuchen->setEnabled(linked && Posting != nullptr);
   acVerbuchenReset->setEnabled(linked);
-}
-
-void TfmFaelligkeitSearch::FormDestroy() {
-  if (Overview) Overview->Destroying();
-  TfmBaseSearch::FormDestroy();
 }
 
 QDate TfmFaelligkeitSearch::Today() const { return qdl::currentDateTime().date(); }
@@ -510,19 +493,11 @@ void TfmFaelligkeitSearch::LookupKey(TEnhEdit* edit, TBaseVKey& lookup, const QS
 // ---- actions ------------------------------------------------------------------------------------
 
 void TfmFaelligkeitSearch::AcSeriendokumentExecute() {
-  QStringList ids;
-  if (!GetAllIDs(ids)) return;
-  ShowMailMergeDialog(
-      qdl::buildIdListCondition(QStringLiteral("Mitgliedschaft_faelligkeit.id"), ids), 0, QString());
+  MailMergeAllRows(QStringLiteral("Mitgliedschaft_faelligkeit.id"));
 }
 
 void TfmFaelligkeitSearch::AcSeriendruckSelectedExecute() {
-  QStringList ids;
-  const QString condition =
-      GetSelectedIDs(ids)
-          ? qdl::buildIdListCondition(QStringLiteral("Mitgliedschaft_faelligkeit.id"), ids)
-          : BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_faelligkeit.id"), -1);
-  ShowMailMergeDialog(BuildWhereClause(condition, QString()), 0, QString());
+  MailMergeMarkedRows(QStringLiteral("Mitgliedschaft_faelligkeit.id"));
 }
 
 void TfmFaelligkeitSearch::AcMitgliedschaftoeffnenExecute() {

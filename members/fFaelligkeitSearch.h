@@ -4,7 +4,7 @@
 // memory. From it the office runs mail merges, opens a membership, posts paid dues into the
 // ledger (the posting dialog) and removes the ledger link of dues.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/SearchOverview.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -25,7 +25,6 @@ class Connection;
 
 namespace qdl {
 class MemberAddressFilter;
-class OverviewActions;
 
 // Posts the paid dues of the IDs into the ledger on the booking date and writes its log; the
 // accounting interface's PostMembershipDues once it is there.
@@ -42,7 +41,7 @@ struct LedgerLinkRemoval {
 LedgerLinkRemoval removeLedgerLinks(const QStringList& dueIDs, db::Connection* connection);
 }  // namespace qdl
 
-class TfmFaelligkeitSearch : public TfmBaseSearch {
+class TfmFaelligkeitSearch : public qdl::SearchOverview {
   Q_OBJECT
 
  public:
@@ -50,7 +49,6 @@ class TfmFaelligkeitSearch : public TfmBaseSearch {
   ~TfmFaelligkeitSearch() override;
 
   void FormCreate() override;
-  void FormDestroy() override;
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
   QString GetDefaultOrder() override;
@@ -102,7 +100,6 @@ class TfmFaelligkeitSearch : public TfmBaseSearch {
   QAction* acVerbuchenReset;
   QAction* AcAllesOeffnen;
   QAction* AcAllesSchliessen;
-  std::unique_ptr<qdl::OverviewActions> Overview;
 
   std::unique_ptr<TCustomDataAccess> DataAccess;
   std::unique_ptr<TCustomDataAccess> DistrictTest;
@@ -111,6 +108,9 @@ class TfmFaelligkeitSearch : public TfmBaseSearch {
   std::unique_ptr<TMitgliedschaft> Mitgliedschaft;
   // The Quarn journal, made by class name on the Quarn link; none without link or class.
   std::unique_ptr<TBaseVKey> Journalbewegungen;
+
+ protected:
+  void StartFilters() override;
 
  private:
   void LookupKey(TEnhEdit* edit, TBaseVKey& lookup, const QString& field);

@@ -180,27 +180,19 @@ TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearc
   pc->setTabVisible(pc->addTab(tsExportMitgliedskarten, QStringLiteral("Export Mitgliedskarten")),
                     false);
 
-  auto action = [this](QAction*& target, const char* name, const char* caption,
-                       void (TfmMitgliedschaftSearch::*handler)()) {
-    target = new QAction(QString::fromUtf8(caption), this);
-    target->setObjectName(QString::fromLatin1(name));
-    mAktionen->addAction(target);
-    addAction(target);
-    connect(target, &QAction::triggered, this,
-            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
-  };
-  action(AcSeriendruck, "AcSeriendruck", "Seriendruck",
-         &TfmMitgliedschaftSearch::AcSeriendruckExecute);
-  action(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Daten)",
-         &TfmMitgliedschaftSearch::AcSeriendruckSelectedExecute);
-  action(acExportFuerMitgliedskarte, "acExportFuerMitgliedskarte", "Export für Mitgliedskarte",
-         &TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute);
-  action(acFaelligkeitOffenLoeschen, "acFaelligkeitOffenLoeschen",
-         "Offene Fälligkeit von ausgetreten Mitgliedschaften löschen",
-         &TfmMitgliedschaftSearch::acFaelligkeitOffenLoeschenExecute);
-  action(acMitgliedschaftDeaktivieren, "acMitgliedschaftDeaktivieren",
-         "Mitgliedschaft deaktivieren (nur markierte Daten)",
-         &TfmMitgliedschaftSearch::acMitgliedschaftDeaktivierenExecute);
+  AddListAction(AcSeriendruck, "AcSeriendruck", "Seriendruck",
+                &TfmMitgliedschaftSearch::AcSeriendruckExecute, mAktionen);
+  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Daten)",
+                &TfmMitgliedschaftSearch::AcSeriendruckSelectedExecute, mAktionen);
+  AddListAction(acExportFuerMitgliedskarte, "acExportFuerMitgliedskarte",
+                "Export für Mitgliedskarte",
+                &TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute, mAktionen);
+  AddListAction(acFaelligkeitOffenLoeschen, "acFaelligkeitOffenLoeschen",
+                "Offene Fälligkeit von ausgetreten Mitgliedschaften löschen",
+                &TfmMitgliedschaftSearch::acFaelligkeitOffenLoeschenExecute, mAktionen);
+  AddListAction(acMitgliedschaftDeaktivieren, "acMitgliedschaftDeaktivieren",
+                "Mitgliedschaft deaktivieren (nur markierte Daten)",
+                &TfmMitgliedschaftSearch::acMitgliedschaftDeaktivierenExecute, mAktionen);
 
   DataAccess = std::make_unique<TCustomDataAccess>();
   BezirkBuffer = qdl::createBuffer<TBezirkBuffer>();
@@ -414,22 +406,13 @@ void TfmMitgliedschaftSearch::LookupAddress() {
 // ---- actions ------------------------------------------------------------------------------------
 
 void TfmMitgliedschaftSearch::AcSeriendruckExecute() {
-  QStringList ids;
-  if (!GetAllIDs(ids)) return;
-  ShowMailMergeDialog(qdl::buildIdListCondition(QStringLiteral("Mitgliedschaft.id"), ids), 0,
-                      QString());
+  MailMergeAllRows(QStringLiteral("Mitgliedschaft.id"));
 }
 
 void TfmMitgliedschaftSearch::AcSeriendruckSelectedExecute() {
-  QStringList ids;
-  const QString selected = GetSelectedIDs(ids)
-                               ? qdl::buildIdListCondition(QStringLiteral("Mitgliedschaft.id"), ids)
-                               : BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft.id"), -1);
   // Only the main persons take part.
-  ShowMailMergeDialog(
-      BuildWhereClause(selected,
-                       BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_adresse.Hauptadresse"), 1)),
-      0, QString());
+  MailMergeMarkedRows(QStringLiteral("Mitgliedschaft.id"),
+                      BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_adresse.Hauptadresse"), 1));
 }
 
 void TfmMitgliedschaftSearch::acFaelligkeitOffenLoeschenExecute() {

@@ -110,8 +110,7 @@ QStringList TfmMitgliedschaftUebersicht::RowFields() {
           QStringLiteral("ID")};
 }
 
-TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent)
-    : TfmBaseSearch(parent) {
+TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent) : SearchOverview(parent) {
   setObjectName(QStringLiteral("fmMitgliedschaftUebersicht"));
   setWindowTitle(QStringLiteral("Übersicht Mitglieder"));
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Übersicht"));
@@ -229,41 +228,30 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent)
   Zusatz = new qdl::MemberAddressFilter(pc, options, this);
 
   // Actions: the shared ones of the overviews and the overview's own.
-  Overview = std::make_unique<qdl::OverviewActions>(*this, *dxDBGrid);
-  auto action = [this](QAction*& target, const char* name, const char* caption,
-                       void (TfmMitgliedschaftUebersicht::*handler)()) {
-    target = new QAction(QString::fromUtf8(caption), this);
-    target->setObjectName(QString::fromLatin1(name));
-    addAction(target);
-    connect(target, &QAction::triggered, this,
-            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
-  };
-  action(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-         &TfmMitgliedschaftUebersicht::AcSeriendokumentExecute);
-  action(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Adresse)",
-         &TfmMitgliedschaftUebersicht::AcSeriendruckSelectedExecute);
-  action(AcDruckMitgliedskarten, "AcDruckMitgliedskarten", "Mitgliedskarten (Etiketten) drucken",
-         &TfmMitgliedschaftUebersicht::AcDruckMitgliedskartenExecute);
-  action(AcMitgliedschaftoeffnen, "AcMitgliedschaftoeffnen", "Öffnen Mitgliedschaft",
-         &TfmMitgliedschaftUebersicht::AcMitgliedschaftoeffnenExecute);
-  action(acSendSMS, "acSendSMS", "SMS senden", &TfmMitgliedschaftUebersicht::acSendSMSExecute);
+  UseOverviewActions(qdl::FilterPresets::None);
+  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
+                &TfmMitgliedschaftUebersicht::AcSeriendokumentExecute, nullptr);
+  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
+                "Seriendruck (nur markierte Adresse)",
+                &TfmMitgliedschaftUebersicht::AcSeriendruckSelectedExecute, nullptr);
+  AddListAction(AcDruckMitgliedskarten, "AcDruckMitgliedskarten",
+                "Mitgliedskarten (Etiketten) drucken",
+                &TfmMitgliedschaftUebersicht::AcDruckMitgliedskartenExecute, nullptr);
+  AddListAction(AcMitgliedschaftoeffnen, "AcMitgliedschaftoeffnen", "Öffnen Mitgliedschaft",
+                &TfmMitgliedschaftUebersicht::AcMitgliedschaftoeffnenExecute, nullptr);
+  AddListAction(acSendSMS, "acSendSMS", "SMS senden",
+                &TfmMitgliedschaftUebersicht::acSendSMSExecute, nullptr);
   AcOpenGroup = Overview->AcOeffnen;
   AcOpenGroup->setObjectName(QStringLiteral("AcOpenGroup"));
   AcOpenGroup->setText(QStringLiteral("Gruppierung öffnen"));
   AcCloseGroup = Overview->AcSchliessen;
   AcCloseGroup->setObjectName(QStringLiteral("AcCloseGroup"));
   AcCloseGroup->setText(QStringLiteral("Gruppierung schließen"));
-  // The search list's own layout, print and export actions serve; presets are no part of it.
-  for (QAction* unused : {Overview->acGridLayout, Overview->acPrint, Overview->acExport,
-                          Overview->AcFilter_Abspeichern, Overview->AcFilter_auswaehlen})
-    unused->setVisible(false);
   mAktionen->addSeparator();
   mAktionen->addActions(
       {AcSeriendokument, AcSeriendruckSelected, AcDruckMitgliedskarten, AcMitgliedschaftoeffnen});
   mAktionen->addSeparator();
   mAktionen->addAction(acSendSMS);
-  mBearbeiten->addSeparator();
-  mBearbeiten->addActions({AcOpenGroup, AcCloseGroup});
 
   sbDruckMitgliedskarten = new QToolButton(paButton);
   sbDruckMitgliedskarten->setObjectName(QStringLiteral("sbDruckMitgliedskarten"));
@@ -281,22 +269,12 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent)
 
 TfmMitgliedschaftUebersicht::~TfmMitgliedschaftUebersicht() = default;
 
-void TfmMitgliedschaftUebersicht::FormCreate() {
-  pc->setCurrentWidget(tsGrid);
-  TfmBaseSearch::FormCreate();
-  for (QComboBox* box : paFilters->findChildren<QComboBox*>()) box->setCurrentIndex(0);
+void TfmMitgliedschaftUebersicht::StartFilters() {
   // "alle" in the other boxes: no condition, as no choice would be, but shown.
   cbStatus->setCurrentIndex(mue::kStatusActive);
   Zusatz->Reset();
   AddFilterPanel(Zusatz->paAdressEigenschaft);
   AddFilterPanel(Zusatz->paZusatzfilter);
-  Overview->Created();
-  // A search list keeps its place and frees itself already; the grid layout is its own.
-}
-
-void TfmMitgliedschaftUebersicht::FormDestroy() {
-  if (Overview) Overview->Destroying();
-  TfmBaseSearch::FormDestroy();
 }
 
 QDate TfmMitgliedschaftUebersicht::Today() const { return qdl::currentDateTime().date(); }
@@ -511,19 +489,11 @@ void TfmMitgliedschaftUebersicht::LookupAddress() {
 // ---- actions ------------------------------------------------------------------------------------
 
 void TfmMitgliedschaftUebersicht::AcSeriendokumentExecute() {
-  QStringList ids;
-  if (!GetAllIDs(ids)) return;
-  ShowMailMergeDialog(qdl::buildIdListCondition(QStringLiteral("Mitgliedschaft_adresse.id"), ids),
-                      0, QString());
+  MailMergeAllRows(QStringLiteral("Mitgliedschaft_adresse.id"));
 }
 
 void TfmMitgliedschaftUebersicht::AcSeriendruckSelectedExecute() {
-  QStringList ids;
-  const QString condition =
-      GetSelectedIDs(ids)
-          ? qdl::buildIdListCondition(QStringLiteral("Mitgliedschaft_adresse.id"), ids)
-          : BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_adresse.id"), -1);
-  ShowMailMergeDialog(BuildWhereClause(condition, QString()), 0, QString());
+  MailMergeMarkedRows(QStringLiteral("Mitgliedschaft_adresse.id"));
 }
 
 void TfmMitgliedschaftUebersicht::AcDruckMitgliedskartenExecute() {
@@ -556,22 +526,7 @@ void TfmMitgliedschaftUebersicht::AcMitgliedschaftoeffnenExecute() {
 void TfmMitgliedschaftUebersicht::acSendSMSExecute() {
   auto window = std::make_unique<TfmSendSMS>();
   window->ClearNumbers();
-  const grid::MemoryModel* model = dxDBGrid->MemoryModel();
-  const grid::RowStore& store = model->Store();
-  const int mobile = store.FieldIndex(QStringLiteral("TELEFON2"));
-  const int name1 = store.FieldIndex(QStringLiteral("NAME1"));
-  const int vorname = store.FieldIndex(QStringLiteral("VORNAME"));
-  const std::vector<int>& rows = model->VisibleRows();
-  ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Telefonnummer lesen"),
-                    static_cast<int>(rows.size()));
-  for (const int row : rows) {
-    StepProgress();
-    const QString number = store.Value(row, mobile).toString();
-    // The window names those without a mobile number.
-    window->AddNumber(number, (store.Value(row, name1).toString() + u' ' +
-                               store.Value(row, vorname).toString())
-                                  .trimmed());
-  }
-  HideProgress();
+  window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("TELEFON2"),
+                           QStringLiteral("NAME1"), QStringLiteral("VORNAME"));
   RunSmsWindow(*window);
 }

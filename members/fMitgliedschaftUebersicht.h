@@ -6,7 +6,7 @@
 // the address and properties on "Zusatzfilter"; excluded properties and districts and the
 // family-member tests are applied row by row after the query.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/SearchOverview.h"
 
 #include <QtCore/QDate>
 
@@ -23,22 +23,19 @@ class TfmSendSMS;
 
 namespace qdl {
 class MemberAddressFilter;
-class OverviewActions;
 
 // The age in whole calendar years on `today`: one less before the birthday; a birthday on
 // 29 February falls on 1 March in a common year. 0 without a birth date.
 int calendarAge(const QDate& birth, const QDate& today);
 }  // namespace qdl
 
-class TfmMitgliedschaftUebersicht : public TfmBaseSearch {
+class TfmMitgliedschaftUebersicht : public qdl::SearchOverview {
   Q_OBJECT
 
  public:
   explicit TfmMitgliedschaftUebersicht(QWidget* parent = nullptr);
   ~TfmMitgliedschaftUebersicht() override;
 
-  void FormCreate() override;
-  void FormDestroy() override;
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
   QString GetDefaultOrder() override;
@@ -81,7 +78,6 @@ class TfmMitgliedschaftUebersicht : public TfmBaseSearch {
   QAction* AcCloseGroup;
   QAction* acSendSMS;
   QToolButton* sbDruckMitgliedskarten;
-  std::unique_ptr<qdl::OverviewActions> Overview;
 
   // Runs one label dialog (modally, through ShowReportStartForm); tests may replace it.
   static std::function<void(std::unique_ptr<TfmBaseReportStart>, std::unique_ptr<TBaseParameters>)>
@@ -93,6 +89,9 @@ class TfmMitgliedschaftUebersicht : public TfmBaseSearch {
   std::unique_ptr<TCustomDataAccess> DataAccess;
   std::unique_ptr<TAdresse> Adresse;
   std::unique_ptr<TMitgliedschaft> Mitgliedschaft;
+
+ protected:
+  void StartFilters() override;
 
  private:
   void LookupAddress();

@@ -122,19 +122,11 @@ TfmSpendeSearch::TfmSpendeSearch(QWidget* parent) : TfmBaseSearch(parent) {
           [this] { qdl::guarded([this] { edSprache_idExit(); }); });
 
   mAktionen->addSeparator();
-  auto action = [this](QAction*& target, const char* name, const char* caption,
-                       void (TfmSpendeSearch::*handler)()) {
-    target = new QAction(QString::fromUtf8(caption), this);
-    target->setObjectName(QString::fromLatin1(name));
-    mAktionen->addAction(target);
-    addAction(target);
-    connect(target, &QAction::triggered, this,
-            [this, handler] { qdl::guarded([this, handler] { (this->*handler)(); }); });
-  };
-  action(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-         &TfmSpendeSearch::AcSeriendokumentExecute);
-  action(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Adresse)",
-         &TfmSpendeSearch::AcSeriendruckSelectedExecute);
+  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
+                &TfmSpendeSearch::AcSeriendokumentExecute, mAktionen);
+  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
+                "Seriendruck (nur markierte Adresse)",
+                &TfmSpendeSearch::AcSeriendruckSelectedExecute, mAktionen);
 
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);

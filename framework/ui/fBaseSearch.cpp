@@ -6,12 +6,14 @@
 #include "framework/data/uUserCan.h"
 #include "framework/sql/TextColumnLengths.h"
 #include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uIdLists.h"
 #include "framework/sql/uSQLWhereParser.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uSqlErrors.h"
 #include "framework/sql/uTransformSql.h"
 #include "framework/ui/KeyboardAccess.h"
+#include "framework/ui/MailMergeHook.h"
 #include "framework/ui/OperatorColumnWidths.h"
 #include "framework/ui/SearchLayouts.h"
 #include "framework/ui/SearchOrder.h"
@@ -824,6 +826,30 @@ void TfmBaseSearch::GetSelectedKey(int& id, QString& idAlpha) const {
     idAlpha = KeyText(key);
   else
     id = key.toInt();
+}
+
+QAction* TfmBaseSearch::AddListAction(const char* name, const char* caption,
+                                      std::function<void()> handler, QMenu* menu) {
+  auto* action = new QAction(QString::fromUtf8(caption), this);
+  action->setObjectName(QString::fromLatin1(name));
+  if (menu) menu->addAction(action);
+  addAction(action);
+  connect(action, &QAction::triggered, this,
+          [handler = std::move(handler)] { qdl::guarded(handler); });
+  return action;
+}
+
+void TfmBaseSearch::MailMergeAllRows(const QString& keyColumn) {
+  QStringList ids;
+  if (!GetAllIDs(ids)) return;
+  qdl::showMailMerge(qdl::buildIdListCondition(keyColumn, ids));
+}
+
+void TfmBaseSearch::MailMergeMarkedRows(const QString& keyColumn, const QString& condition) {
+  QStringList ids;
+  const QString marked = GetSelectedIDs(ids) ? qdl::buildIdListCondition(keyColumn, ids)
+                                             : BuildSqlEqualsInt(keyColumn, -1);
+  qdl::showMailMerge(BuildWhereClause(marked, condition));
 }
 
 int TfmBaseSearch::GetSelectedID() const {

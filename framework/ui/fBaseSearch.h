@@ -16,6 +16,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -131,6 +132,24 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   static bool HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText);
   // For GetColumnOrder of computed columns.
   static QString MakeOrderDescending(const QString& order, bool descending);
+
+  // Adds an action of the list named `name` (to `menu` unless null) that runs `handler`, its
+  // errors shown.
+  QAction* AddListAction(const char* name, const char* caption, std::function<void()> handler,
+                         QMenu* menu);
+  template <class List>
+  void AddListAction(QAction*& target, const char* name, const char* caption,
+                     void (List::*handler)(), QMenu* menu) {
+    auto* list = static_cast<List*>(this);
+    target = AddListAction(
+        name, caption, [list, handler] { (list->*handler)(); }, menu);
+  }
+  // The mail merge over every row of the result, named by their keys in `keyColumn` (chunked IN
+  // lists); nothing without rows.
+  void MailMergeAllRows(const QString& keyColumn);
+  // The mail merge over the marked rows (none without a marked row), narrowed by `condition`
+  // where one is given.
+  void MailMergeMarkedRows(const QString& keyColumn, const QString& condition = QString());
 
   int GetSelectedCount() const;
   bool GetSelectedIDs(QStringList& list) const;

@@ -3,6 +3,8 @@
 #include "framework/data/uBaseVKey.h"
 #include "framework/sql/TextColumnLengths.h"
 #include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/MailMergeHook.h"
 #include "framework/ui/fBaseSearch.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <stdexcept>
 
 namespace test_base_search {
 
@@ -431,6 +434,52 @@ TEST_F(BaseSearchTest, SelectModeReturnsTheChosenRecordOrSeveralKeys) {
     PressKey(form->dxDBGrid->ActiveView(), Qt::Key_Escape);
   });
   EXPECT_FALSE(person->ShowSearchModal(QString(), QString()));
+}
+
+TEST_F(BaseSearchTest, MailMergeNamesEveryRowOrTheMarkedOnesAndAnActionShowsItsError) {
+  QStringList clauses;
+  qdl::setMailMergeHook([&clauses](const QString& where) { clauses << where; });
+  auto form = std::make_unique<TfmSPersonSearch>();
+  form->SetDataObject(person.get());
+  form->SetMultiSelect(true);
+  form->StartSearch(QString(), QString());  // Berlin: Anna (1), Bert (2)
+  form->MailMergeAllRows(QStringLiteral("SPERSON.ID"));
+  form->SelectRows({1});
+  form->MailMergeMarkedRows(QStringLiteral("SPERSON.ID"));
+  form->SelectRows({0, 1});
+  form->MailMergeMarkedRows(QStringLiteral("SPERSON.ID"), QStringLiteral("SPERSON.NAME = 'Anna'"));
+  form->SelectRows({});
+  form->MailMergeMarkedRows(QStringLiteral("SPERSON.ID"));
+  // Without rows there is nothing to merge: no dialog.
+  form->edName->setText(QStringLiteral("Zoe"));
+  form->sbStartFilterClick();
+  form->MailMergeAllRows(QStringLiteral("SPERSON.ID"));
+  qdl::setMailMergeHook({});
+
+  // Each clause read back on the table: the rows the dialog would merge.
+  auto merged = [this](const QString& clause) {
+    auto statement = connection->prepare(QStringLiteral("select NAME from SPERSON") +
+                                         BuildWhereClause(clause) + QStringLiteral(" order by ID"));
+    statement->open();
+    QStringList names;
+    while (statement->next()) names << statement->value(0).toString();
+    return names;
+  };
+  ASSERT_EQ(clauses.size(), 4);
+  EXPECT_EQ(merged(clauses[0]), QStringList({"Anna", "Bert"}));
+  EXPECT_EQ(merged(clauses[1]), QStringList({"Bert"}));
+  EXPECT_EQ(merged(clauses[2]), QStringList({"Anna"}));
+  EXPECT_EQ(merged(clauses[3]), QStringList());
+
+  QAction* failing = form->AddListAction(
+      "acFehler", "Fehler", [] { throw std::runtime_error("Die Aktion ging schief"); },
+      form->mAktionen);
+  EXPECT_EQ(failing->objectName(), "acFehler");
+  EXPECT_TRUE(form->mAktionen->actions().contains(failing));
+  EXPECT_TRUE(form->actions().contains(failing));
+  failing->trigger();
+  ASSERT_EQ(dialogs->texts.size(), 1u);
+  EXPECT_EQ(dialogs->texts[0], "Die Aktion ging schief");
 }
 
 TEST_F(BaseSearchTest, EscClosesAnOverviewOnlyWhereTheSettingSaysSo) {

@@ -1,0 +1,129 @@
+#include "framework/ui/OverviewWindow.h"
+
+#include "base/uMessageDialogs.h"
+#include "framework/sql/uServerType.h"
+#include "framework/sql/uTransformSql.h"
+#include "framework/ui/OverviewActions.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlError.h"
+
+#include <QtCore/QSignalBlocker>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace qdl {
+
+OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption, QWidget* parent)
+    : TfmBaseChecks(parent) {
+  setObjectName(QStringLiteral("fm") + formClass.mid(3));
+  setProperty("FormClassName", formClass);
+  setWindowTitle(caption);
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  MainMenu = new QMenuBar(content);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  layout->setMenuBar(MainMenu);
+  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
+  mAktionen->setObjectName(QStringLiteral("mAktionen"));
+
+  paFilters = new QWidget(content);
+  paFilters->setObjectName(QStringLiteral("paFilters"));
+  filters_.emplace(paFilters, new QHBoxLayout(paFilters));
+  layout->addWidget(paFilters);
+
+  dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
+  dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
+  layout->addWidget(dxDBGrid, 1);
+  SetMasterContent(content);
+
+  Overview = std::make_unique<OverviewActions>(*this, *dxDBGrid, paFilters);
+  Overview->OnPresetChosen = [this] { sbStartFilterClick(); };
+  Overview->AddViewActions(mAktionen);
+  mAktionen->addSeparator();
+  Overview->AddPresetActions(mAktionen);
+  mAktionen->addSeparator();
+  connect(sbAbort, &QToolButton::clicked, this, &QWidget::close);
+}
+
+OverviewWindow::~OverviewWindow() { FormDestroy(); }
+
+void OverviewWindow::FinishFilters() {
+  sbStartFilter = Filters().add(new QToolButton(paFilters), "sbStartFilter", nullptr);
+  sbStartFilter->setText(QStringLiteral("Filter anwenden"));
+  static_cast<QBoxLayout*>(paFilters->layout())->addStretch();
+  connect(sbStartFilter, &QToolButton::clicked, this,
+          [this] { guarded([this] { sbStartFilterClick(); }); });
+}
+
+void OverviewWindow::FilterOnChange(QComboBox* choice) {
+  connect(choice, &QComboBox::currentIndexChanged, this,
+          [this] { guarded([this] { sbStartFilterClick(); }); });
+}
+
+void OverviewWindow::SetFields(const std::vector<OverviewField>& fields) {
+  fields_ = fields;
+  grid::ViewState& state = dxDBGrid->State();
+  for (const OverviewField& field : fields_) {
+    const QString name = QString::fromLatin1(field.Field);
+    grid::Column* column =
+        state.AddColumn(QStringLiteral("dxDBGrid") + name, name, QString::fromUtf8(field.Caption));
+    column->Visible = field.Visible;
+    column->ReadOnly = true;
+    if (*field.Format) column->DisplayFormat = QString::fromLatin1(field.Format);
+  }
+  state.NotifyChanged();
+  grid::MemoryModel* model = dxDBGrid->UseMemoryMode();
+  model->SetFields(FieldNames());
+  model->ShowGroupFooters = true;
+  dxDBGrid->SetMultiSelect(true);
+}
+
+QStringList OverviewWindow::FieldNames() const {
+  QStringList names;
+  for (const OverviewField& field : fields_) names << QString::fromLatin1(field.Field);
+  return names;
+}
+
+void OverviewWindow::FormCreate() {
+  TfmBaseChecks::FormCreate();
+  for (QComboBox* choice : paFilters->findChildren<QComboBox*>()) {
+    const QSignalBlocker quiet(choice);
+    choice->setCurrentIndex(0);
+  }
+  Overview->Created();
+}
+
+void OverviewWindow::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  Overview->Destroying();
+  TfmBaseChecks::FormDestroy();
+}
+
+void OverviewWindow::sbStartFilterClick() {
+  grid::MemoryModel* model = dxDBGrid->MemoryModel();
+  const QStringList names = FieldNames();
+  model->SetFields(names);
+  db::Connection& connection = RowsConnection();
+  try {
+    auto query = connection.prepare(TransformSql(SelectSql(), GetServerType(connection), {}));
+    query->open();
+    ReadRows(*query, *model);
+    query->close();
+  } catch (const db::SqlError& error) {
+    model->SetFields(names);
+    model->Rebuild();
+    messageDlg(error.message(), MsgDlgType::mtError, mbOK);
+    return;
+  }
+  model->Rebuild();
+  dxDBGrid->setFocus();
+}
+
+}  // namespace qdl

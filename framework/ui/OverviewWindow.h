@@ -1,0 +1,96 @@
+#pragma once
+// The base of the overview windows that read one statement into a grid in memory: the menu
+// "Aktionen", a row of filters ending in "Filter anwenden", the grid with its columns, group
+// footers and several selected rows, and the actions every overview shares (qdl::OverviewActions:
+// layout, print, export, filter presets, open and close all groups). The window keeps its size,
+// frees itself when closed and stores its grid layout when it goes.
+//
+// A derived overview, in its constructor: puts its controls into Filters(), calls FinishFilters()
+// and SetFields(), adds its own actions to mAktionen after the shared ones (Overview->AcOeffnen
+// where it shows it) and calls FormCreate() last. It answers SelectSql (the statement of the
+// current filter) and ReadRows (the grid rows of the result).
+
+#include "framework/ui/FilterRow.h"
+#include "framework/ui/fBaseChecks.h"
+
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QMenu;
+class QMenuBar;
+class QToolButton;
+
+namespace db {
+class Connection;
+class Statement;
+}  // namespace db
+
+namespace grid {
+class MemoryModel;
+class View;
+}  // namespace grid
+
+namespace qdl {
+
+class OverviewActions;
+
+// One column of an overview's grid, in field order.
+struct OverviewField {
+  const char* Field;
+  const char* Caption;
+  bool Visible = true;
+  const char* Format = "";  // the display format, none when empty
+};
+
+class OverviewWindow : public TfmBaseChecks {
+  Q_OBJECT
+
+ public:
+  // `formClass` is the registered class name ("TfmX"); the window's object name is "fmX".
+  OverviewWindow(const QString& formClass, const QString& caption, QWidget* parent);
+  ~OverviewWindow() override;
+
+  // Every choice list of the filter row at its first entry (without starting the filter), then
+  // the stored grid layout and the operator's standard preset.
+  void FormCreate() override;
+  // Stores the grid layout (once).
+  void FormDestroy() override;
+
+  // "Filter anwenden": the rows of SelectSql; a failing statement leaves the list empty and
+  // shows its error.
+  void sbStartFilterClick();
+
+  QMenuBar* MainMenu;
+  QMenu* mAktionen;
+  QWidget* paFilters;
+  QToolButton* sbStartFilter = nullptr;
+  grid::View* dxDBGrid;
+  std::unique_ptr<OverviewActions> Overview;
+
+ protected:
+  const FilterRow& Filters() const { return *filters_; }
+  // Ends the filter row with "Filter anwenden".
+  void FinishFilters();
+  // A change of `choice` starts the filter.
+  void FilterOnChange(QComboBox* choice);
+  // The grid's columns (read-only) and the in-memory result with group footers.
+  void SetFields(const std::vector<OverviewField>& fields);
+  QStringList FieldNames() const;
+
+  // The connection the statement runs on.
+  virtual db::Connection& RowsConnection() = 0;
+  virtual QString SelectSql() = 0;
+  // Appends the rows of the open statement to `model`, in field order.
+  virtual void ReadRows(db::Statement& query, grid::MemoryModel& model) = 0;
+
+ private:
+  std::vector<OverviewField> fields_;
+  std::optional<FilterRow> filters_;
+  bool destroyed_ = false;
+};
+
+}  // namespace qdl
