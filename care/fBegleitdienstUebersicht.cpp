@@ -16,6 +16,7 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 
 namespace escortoverview {
 
