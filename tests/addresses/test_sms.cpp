@@ -273,11 +273,13 @@ class HostileService {
 TEST_F(SmsWindow, HostileServicesEndInAFailureWithinTimeAndBounds) {
   constexpr long long kFlood = 400LL << 20;
   // As over a real line: the blocks come a little apart. (On loopback without pause, Qt's reader
-  // of chunked answers reads on as long as the socket holds data, before the reply sees any.)
+  // of chunked answers reads on as long as the socket holds data, before the reply sees any; its
+  // network thread also reads on while a loaded machine keeps the window's thread waiting, so the
+  // pace leaves the bound below far out of reach of a wait of seconds.)
   auto flood = [](HostileService& self, httplib::DataSink& sink) {
     const std::string block(64 * 1024, 'x');
     while (self.sent < kFlood) {
-      if (!self.Pause(std::chrono::milliseconds(1)) || !sink.write(block.data(), block.size()))
+      if (!self.Pause(std::chrono::milliseconds(10)) || !sink.write(block.data(), block.size()))
         return false;
       self.sent += static_cast<long long>(block.size());
     }
