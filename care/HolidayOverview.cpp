@@ -69,6 +69,8 @@ HolidayOverview::HolidayOverview(const QString& formClass, const QString& captio
   layout->addWidget(paFilters);
 
   dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
+  // Columns as wide as their captions, rows and totals: none cut to a few letters.
+  dxDBGrid->setProperty("FitColumnsToContent", true);
   dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
   layout->addWidget(dxDBGrid, 1);
   SetMasterContent(content);

@@ -135,6 +135,8 @@ TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent) : TfmBas
   layout->addWidget(paFilters);
 
   dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
+  // Columns as wide as their captions, rows and totals: none cut to a few letters.
+  dxDBGrid->setProperty("FitColumnsToContent", true);
   dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
   layout->addWidget(dxDBGrid, 1);
   SetMasterContent(content);
@@ -150,10 +152,10 @@ TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent) : TfmBas
     fields << name;
   }
   grid::Column* price = state.ColumnByField(QStringLiteral("Preis"));
-  price->DisplayFormat = QStringLiteral("0,.00");
+  price->SetMoney();
   // The footers total the values, not the rates per hour.
   grid::Column* value = state.ColumnByField(QStringLiteral("Wert"));
-  value->DisplayFormat = QStringLiteral("0,.00");
+  value->SetMoney();
   value->SummaryKind = grid::SummaryKind::skSum;
   grid::Column* hours = state.ColumnByField(QStringLiteral("DauerStd"));
   hours->DisplayFormat = QStringLiteral("0.## h");

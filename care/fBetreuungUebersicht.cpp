@@ -28,7 +28,7 @@
 
 namespace careoverview {
 
-// Grid fields in column order: field, caption, visible, display format.
+// Grid fields in column order: field, caption, visible, display format ("money" for money).
 struct CareOverviewField {
   const char* field;
   const char* caption;
@@ -47,12 +47,12 @@ const CareOverviewField kCareOverviewFields[] = {
     {"Uhrzeit_bis", "Uhrzeit (bis)", true, ""},
     {"Zeit_min", "Zeit", true, ""},
     {"Menge", "Menge", true, "0,.##"},
-    {"Preis", "Preis", true, "0,.00"},
-    {"Betrag", "Betrag", true, "0,.00"},
+    {"Preis", "Preis", true, "money"},
+    {"Betrag", "Betrag", true, "money"},
     {"AnzahlKM_re", "Anzahl KM (re)", true, ""},
     {"AnzahlKM_ge", "Anzahl KM (ge)", true, ""},
     {"Info", "Info", true, ""},
-    {"Spesen", "Spesen", true, "0,.00"},
+    {"Spesen", "Spesen", true, "money"},
     {"Verrechnen", "Verrechnen", true, ""},
 };
 constexpr int kCareOverviewIdColumn = 0;
@@ -189,6 +189,8 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent) : TfmBaseChecks(
   layout->addWidget(paFilters);
 
   dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
+  // Columns as wide as their captions, rows and totals: none cut to a few letters.
+  dxDBGrid->setProperty("FitColumnsToContent", true);
   dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
   layout->addWidget(dxDBGrid, 1);
   SetMasterContent(content);
@@ -200,7 +202,10 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent) : TfmBaseChecks(
         state.AddColumn(QStringLiteral("dxDBGrid") + name, name, QString::fromUtf8(field.caption));
     column->Visible = field.visible;
     column->ReadOnly = true;
-    column->DisplayFormat = QString::fromLatin1(field.format);
+    if (qstrcmp(field.format, "money") == 0)
+      column->SetMoney();
+    else
+      column->DisplayFormat = QString::fromLatin1(field.format);
   }
   // The footers total the amounts, not the wage rates.
   state.ColumnByField(QStringLiteral("Betrag"))->SummaryKind = grid::SummaryKind::skSum;
