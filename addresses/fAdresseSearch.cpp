@@ -223,7 +223,7 @@ TfmAdresseSearch::TfmAdresseSearch(QWidget* parent) : TfmBaseSearch(parent) {
         state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(column.field),
                         QString::fromLatin1(column.field), QString::fromUtf8(column.caption));
     if (column.kind == 'c') added->CheckBoxKind = grid::CheckBoxKind::ckInteger;
-    if (column.kind == 'm') added->DisplayFormat = QStringLiteral(",0.00");
+    if (column.kind == 'm') added->SetMoney();
   }
   state.NotifyChanged();
 

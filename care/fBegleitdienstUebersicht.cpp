@@ -111,10 +111,10 @@ TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent)
   SetFields(escortoverview::kFields);
   grid::ViewState& state = dxDBGrid->State();
   grid::Column* price = state.ColumnByField(QStringLiteral("Preis"));
-  price->DisplayFormat = QStringLiteral("0,.00");
+  price->SetMoney();
   // The footers total the values, not the rates per hour.
   grid::Column* value = state.ColumnByField(QStringLiteral("Wert"));
-  value->DisplayFormat = QStringLiteral("0,.00");
+  value->SetMoney();
   value->SummaryKind = grid::SummaryKind::skSum;
   grid::Column* hours = state.ColumnByField(QStringLiteral("DauerStd"));
   hours->DisplayFormat = QStringLiteral("0.## h");

@@ -33,12 +33,12 @@ const std::vector<qdl::OverviewField> kCareOverviewFields{
     {"Uhrzeit_bis", "Uhrzeit (bis)", true, ""},
     {"Zeit_min", "Zeit", true, ""},
     {"Menge", "Menge", true, "0,.##"},
-    {"Preis", "Preis", true, "0,.00"},
-    {"Betrag", "Betrag", true, "0,.00"},
+    {"Preis", "Preis", true, "money"},
+    {"Betrag", "Betrag", true, "money"},
     {"AnzahlKM_re", "Anzahl KM (re)", true, ""},
     {"AnzahlKM_ge", "Anzahl KM (ge)", true, ""},
     {"Info", "Info", true, ""},
-    {"Spesen", "Spesen", true, "0,.00"},
+    {"Spesen", "Spesen", true, "money"},
     {"Verrechnen", "Verrechnen", true, ""},
 };
 constexpr int kCareOverviewIdColumn = 0;

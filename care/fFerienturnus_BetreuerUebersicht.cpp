@@ -46,7 +46,7 @@ TfmFerienturnus_BetreuerUebersicht::TfmFerienturnus_BetreuerUebersicht(QWidget* 
   state.ColumnByField(QStringLiteral("Pensionist"))->CheckBoxKind =
       grid::CheckBoxKind::ckBoolean;
   grid::Column* fee = state.ColumnByField(QStringLiteral("Tageshonorar"));
-  fee->DisplayFormat = QStringLiteral("0,.00");
+  fee->SetMoney();
   fee->SummaryKind = grid::SummaryKind::skSum;
   state.NotifyChanged();
   cbJahr = AddChoice("cbJahr", "Betreut",

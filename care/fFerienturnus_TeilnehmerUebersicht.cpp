@@ -48,7 +48,7 @@ TfmFerienturnus_TeilnehmerUebersicht::TfmFerienturnus_TeilnehmerUebersicht(QWidg
   for (const char* check : {"Bezahlt", "Personalbogen", "Mitglied"})
     state.ColumnByField(QString::fromLatin1(check))->CheckBoxKind = grid::CheckBoxKind::ckInteger;
   grid::Column* price = state.ColumnByField(QStringLiteral("Preis_pro_Tag"));
-  price->DisplayFormat = QStringLiteral("0,.00");
+  price->SetMoney();
   price->SummaryKind = grid::SummaryKind::skSum;
   state.NotifyChanged();
   cbStatus = AddChoice("cbStatus", "Status",

@@ -149,7 +149,7 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(par
     if (i >= 4 && i <= 12) column->Visible = false;  // Plz to Austrittsdatum
     if (fields[i] == QLatin1String("Faelligkeitsbetrag") ||
         fields[i] == QLatin1String("Bezahlter_betrag"))
-      column->DisplayFormat = QStringLiteral("0,.00");
+      column->SetMoney();
     if (fields[i] == QLatin1String("Bezahlt"))
       column->CheckBoxKind = grid::CheckBoxKind::ckInteger;
   }

@@ -59,7 +59,7 @@ TfmSpendeSearch::TfmSpendeSearch(QWidget* parent) : TfmBaseSearch(parent) {
     grid::Column* column = state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
                                            QString::fromLatin1(field), QString::fromUtf8(caption));
     if (qstrcmp(field, "BETRAG") == 0) {
-      column->DisplayFormat = QStringLiteral("0,.00");
+      column->SetMoney();
       column->SummaryKind = grid::SummaryKind::skSum;
     } else if (qstrcmp(field, "IS_MITGLIED") == 0) {
       column->CheckBoxKind = grid::CheckBoxKind::ckInteger;

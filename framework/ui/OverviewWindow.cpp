@@ -38,6 +38,8 @@ OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption,
   layout->addWidget(paFilters);
 
   dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
+  // Columns as wide as their captions, rows and totals: none cut to a few letters.
+  dxDBGrid->setProperty("FitColumnsToContent", true);
   dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
   layout->addWidget(dxDBGrid, 1);
   SetMasterContent(content);
@@ -75,7 +77,10 @@ void OverviewWindow::SetFields(const std::vector<OverviewField>& fields) {
         state.AddColumn(QStringLiteral("dxDBGrid") + name, name, QString::fromUtf8(field.Caption));
     column->Visible = field.Visible;
     column->ReadOnly = true;
-    if (*field.Format) column->DisplayFormat = QString::fromLatin1(field.Format);
+    if (qstrcmp(field.Format, "money") == 0)
+      column->SetMoney();
+    else if (*field.Format)
+      column->DisplayFormat = QString::fromLatin1(field.Format);
   }
   state.NotifyChanged();
   grid::MemoryModel* model = dxDBGrid->UseMemoryMode();

@@ -43,7 +43,7 @@ struct OverviewField {
   const char* Field;
   const char* Caption;
   bool Visible = true;
-  const char* Format = "";  // the display format, none when empty
+  const char* Format = "";  // the display format, none when empty, "money" for money
 };
 
 class OverviewWindow : public TfmBaseChecks {

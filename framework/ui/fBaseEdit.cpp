@@ -17,11 +17,13 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
@@ -415,6 +417,19 @@ const qdl::DetailPage* TfmBaseEdit::PageOf(const TBaseDetail* detail) const {
   return nullptr;
 }
 
+// A detail list shows a few rows at least and takes the spare height of its page, instead of
+// the two or three rows the fields below it would leave over; where the window has no room for
+// that, its panels scroll.
+void TfmBaseEdit::KeepDetailRows(QTreeWidget* tree) {
+  const int row = std::max(tree->fontMetrics().height() + 6, tree->iconSize().height());
+  const int chrome = tree->header()->sizeHint().height() + 2 * tree->frameWidth() +
+                     tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+  tree->setMinimumHeight(std::max(tree->minimumHeight(), chrome + qdl::kDetailListRows * row));
+  if (auto* box = qobject_cast<QBoxLayout*>(tree->parentWidget() ? tree->parentWidget()->layout()
+                                                                  : nullptr))
+    box->setStretchFactor(tree, 1);
+}
+
 void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
   detailPages_.push_back(page);
   TBaseDetail* detail = page.Detail;
@@ -425,6 +440,7 @@ void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
   }
   // One line per row: the tree need not measure every row to lay out its scroll range.
   tree->setUniformRowHeights(true);
+  KeepDetailRows(tree);
   connect(tree, &QTreeWidget::currentItemChanged, this,
           [this, detail, tree](QTreeWidgetItem* node, QTreeWidgetItem* oldNode) {
             qdl::guarded([&] { ChangeDetailNode(detail, tree, oldNode, node); });

@@ -43,6 +43,9 @@ struct DetailButtonStates {
   bool CanCancel = false;
 };
 
+// The rows a detail list shows at least.
+inline constexpr int kDetailListRows = 5;
+
 // A detail page as a window binds it: the list, its tree, the tree's RecordNr column and the
 // page's buttons (any of them may be missing).
 struct DetailPage {
@@ -116,6 +119,7 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
 
   // Binds a detail page: node changes, double click and Enter in the tree, and its buttons.
   void BindDetailPage(const qdl::DetailPage& page);
+  static void KeepDetailRows(QTreeWidget* tree);
 
   void NewDetail(TBaseDetail* detail, QTreeWidget* tree);
   void SaveDetail(TBaseDetail* detail, QTreeWidget* tree);

@@ -263,6 +263,20 @@ void TEnhEdit::SetButtonVisible(bool on) {
   button_->show();
 }
 
+QSize TEnhEdit::minimumSizeHint() const {
+  constexpr int kShortValue = 8;  // characters
+  QSize size = QLineEdit::minimumSizeHint();
+  const QString sample = CheckMode() == CheckEdit::cDate
+                             ? qdl::formatDate(QDate(2000, 12, 31))
+                             : QString(std::min(kShortValue, std::max(1, maxLength())), u'0');
+  const QMargins margins = textMargins();
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+  constexpr int kLineEditMargins = 4;  // QLineEdit's own space left and right of the text
+  size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(sample) + margins.left() +
+                                           margins.right() + frame + kLineEditMargins));
+  return size;
+}
+
 void TEnhEdit::placeButton() {
   if (!button_) return;
   const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);

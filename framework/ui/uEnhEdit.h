@@ -141,6 +141,11 @@ class TEnhEdit : public QLineEdit {
   void OnEmptyChange();
   void OnButtonClick();
 
+ public:
+  // Never narrower than a short value (a whole date in a date field) besides the button: a row
+  // of fields squeezed to a character or two cannot be read; the row scrolls instead.
+  QSize minimumSizeHint() const override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

@@ -13,3 +13,15 @@ Column::Column(const QString& name, const QString& fieldName, const QString& cap
 }
 
 }  // namespace grid
+
+namespace grid {
+
+void Column::ShowAsColour(std::function<QColor(const QVariant& value)> toColour) {
+  Presenter = [toColour = std::move(toColour)](const QVariant& value, int role) -> QVariant {
+    if (value.isNull()) return {};
+    if (role == Qt::DecorationRole) return toColour(value);
+    return QString();  // the swatch says it; the number says nothing to the reader
+  };
+}
+
+}  // namespace grid

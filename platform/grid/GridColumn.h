@@ -5,6 +5,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <QtGui/QColor>
 
 #include <functional>
 
@@ -61,6 +62,11 @@ class Column : public QObject {
   int BandIndex = 0;
   int RowIndex = 0;
   QString DisplayFormat;  // number format such as ",0.00"; empty shows the value as it is
+  // Declares a money column: two decimals, thousands grouped ("1.234,50", "25,00"), in its
+  // cells, totals, prints and exports alike.
+  void SetMoney() { DisplayFormat = moneyFormat(); }
+  bool IsMoney() const { return DisplayFormat == moneyFormat(); }
+  static QString moneyFormat() { return QStringLiteral(",0.00"); }
   grid::CheckBoxKind CheckBoxKind = grid::CheckBoxKind::ckNone;
   grid::SummaryKind SummaryKind = grid::SummaryKind::skNone;  // total footer and group footers
   bool ReadOnly = false;
@@ -69,6 +75,8 @@ class Column : public QObject {
   // what a data cell gives for the display and decoration roles. Sorting and filtering still
   // take the stored value.
   std::function<QVariant(const QVariant& value, int role)> Presenter;
+  // Shows a stored colour as a swatch instead of its number; `toColour` reads the stored value.
+  void ShowAsColour(std::function<QColor(const QVariant& value)> toColour);
 };
 
 }  // namespace grid

@@ -118,7 +118,10 @@ void DetailHost::CollapseAll() {
 }
 
 void DetailHost::ExpandGroups() {
-  for (const QModelIndex& group : proxy_->GroupIndexes()) tree_->expand(group);
+  for (const QModelIndex& group : proxy_->GroupIndexes()) {
+    tree_->setFirstColumnSpanned(group.row(), group.parent(), true);  // value and count whole
+    tree_->expand(group);
+  }
 }
 
 int DetailHost::BuiltDetailWidgets() const {

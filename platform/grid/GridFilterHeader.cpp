@@ -5,6 +5,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 
+#include <algorithm>
 #include <utility>
 
 namespace grid {
@@ -31,6 +32,13 @@ QRect FilterHeader::FilterButtonRect(int logicalIndex) const {
 int FilterHeader::ButtonAt(const QPoint& position) const {
   const int logical = logicalIndexAt(position);
   return FilterButtonRect(logical).contains(position) ? logical : -1;
+}
+
+QSize FilterHeader::sectionSizeFromContents(int logicalIndex) const {
+  QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+  if (Filterable && logicalIndex >= 0 && logicalIndex < count() && Filterable(logicalIndex))
+    size.setWidth(std::max(size.width() + kButtonWidth + kResizeGrip, 3 * kButtonWidth));
+  return size;
 }
 
 void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
@@ -66,6 +74,17 @@ void FilterHeader::mousePressEvent(QMouseEvent* event) {
   const int logical =
       event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint()) : -1;
   if (logical < 0) {
+    draggedSection_ = -1;
+    const QPoint at = event->position().toPoint();
+    const int section = logicalIndexAt(at);
+    if (event->button() == Qt::LeftButton && section >= 0 && sectionsMovable()) {
+      const int left = sectionViewportPosition(section);
+      const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+      if (at.x() >= left + grip && at.x() < left + sectionSize(section) - grip) {
+        draggedSection_ = section;
+        pressedAt_ = at;
+      }
+    }
     QHeaderView::mousePressEvent(event);
     return;
   }
@@ -83,7 +102,26 @@ void FilterHeader::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  QHeaderView::mouseReleaseEvent(event);
+  const int dragged = std::exchange(draggedSection_, -1);
+  if (dragged < 0 || event->button() != Qt::LeftButton || !GroupDropTarget ||
+      !GroupDropTarget(event->globalPosition().toPoint())) {
+    QHeaderView::mouseReleaseEvent(event);
+    return;
+  }
+  // The header ends its drag back where it began, so that it neither moves the section nor
+  // takes the release for a click that sorts.
+  const QPoint global = viewport()->mapToGlobal(pressedAt_);
+  QMouseEvent back(QEvent::MouseMove, pressedAt_, global, Qt::NoButton, Qt::LeftButton,
+                   event->modifiers());
+  QHeaderView::mouseMoveEvent(&back);
+  const bool clickable = sectionsClickable();
+  setSectionsClickable(false);
+  QMouseEvent release(QEvent::MouseButtonRelease, pressedAt_, global, Qt::LeftButton,
+                      Qt::NoButton, event->modifiers());
+  QHeaderView::mouseReleaseEvent(&release);
+  setSectionsClickable(clickable);
+  event->accept();
+  emit SectionDroppedForGrouping(dragged);
 }
 
 void FilterHeader::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -45,8 +45,14 @@ void FooterRow::paintEvent(QPaintEvent*) {
     painter.drawRect(frame);
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect textRect = frame.adjusted(3, 0, -3, 0);
+    // Where the caption does not fit, the value alone: a sum cut to "Summ…" says nothing.
+    QString text = cell.Text;
+    if (fontMetrics().horizontalAdvance(text) > textRect.width()) {
+      const qsizetype colon = text.indexOf(QStringLiteral(": "));
+      if (colon >= 0) text = text.mid(colon + 2);
+    }
     painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter,
-                     fontMetrics().elidedText(cell.Text, Qt::ElideRight, textRect.width()));
+                     fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
   }
 }
 

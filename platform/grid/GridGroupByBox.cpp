@@ -17,7 +17,8 @@ GroupByBox::GroupByBox(ViewState& state, QWidget* parent)
   setObjectName(QStringLiteral("GroupByBox"));
   layout_->setContentsMargins(4, 4, 4, 4);
   hint_->setText(texts::groupByBox());
-  hint_->setEnabled(false);
+  // The window's text colour: a greyed hint on the box's grey could not be read.
+  hint_->setForegroundRole(QPalette::WindowText);
   layout_->addWidget(hint_);
   layout_->addStretch();
   setAutoFillBackground(true);

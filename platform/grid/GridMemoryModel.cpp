@@ -370,7 +370,9 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
   const Column& column = *view_->Columns()[static_cast<size_t>(index.column())];
   switch (RowKind(index)) {
     case RowType::rkGroup: {
-      if (role != Qt::DisplayRole || index.column() != 0) return {};
+      // The same text in every column: the view spans the row from its first shown column,
+      // whichever that is, and exports read column 0.
+      if (role != Qt::DisplayRole) return {};
       const Node* node = NodeOf(index);
       const Column* groupColumn = view_->GroupItems()[static_cast<size_t>(node->level)];
       return groupColumn->Caption + QStringLiteral(" : ") +

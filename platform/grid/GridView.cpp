@@ -179,7 +179,10 @@ MemoryModel* View::UseMemoryMode() {
     ConnectSelection(tree_);
     connect(memoryModel_, &QAbstractItemModel::modelReset, this, [this] {
       UpdateFilterBar();
-      if (!state_.GroupItems().empty()) ExpandAll();
+      if (!state_.GroupItems().empty()) {
+        SpanGroupRows();
+        ExpandAll();
+      }
     });
     connect(memoryModel_, &grid::MemoryModel::SummariesChanged, this, &View::UpdateFooter);
     ShowGrouped(!state_.GroupItems().empty());
@@ -200,10 +203,29 @@ QAbstractItemView* View::ActiveView() const {
 void View::ShowGrouped(bool grouped) {
   // master rows with detail levels need the tree's expanders even when not grouped
   stack_->setCurrentWidget(grouped || detailHost_ ? static_cast<QWidget*>(tree_) : table_);
-  if (grouped && detailHost_)
+  if (grouped && detailHost_) {
     detailHost_->ExpandGroups();
-  else if (grouped)
+  } else if (grouped) {
+    SpanGroupRows();
     ExpandAll();
+  }
+}
+
+void View::SpanGroupRows() {
+  // A group row's caption, value and count run across the row: the first column alone (often a
+  // narrow number) would cut them to a few letters.
+  if (detailHost_ || !memoryModel_ || tree_->model() != memoryModel_) return;
+  std::vector<QModelIndex> parents{QModelIndex()};
+  while (!parents.empty()) {
+    const QModelIndex parent = parents.back();
+    parents.pop_back();
+    for (int row = 0; row < memoryModel_->rowCount(parent); ++row) {
+      const QModelIndex index = memoryModel_->index(row, 0, parent);
+      if (memoryModel_->RowKind(index) != MemoryModel::RowType::rkGroup) continue;
+      tree_->setFirstColumnSpanned(row, parent, true);
+      parents.push_back(index);
+    }
+  }
 }
 
 DetailLevel* View::AddDetailLevel(const QString& name, const QString& caption) {
@@ -297,6 +319,12 @@ void View::FitColumns(QHeaderView* header) {
                                   model->index(row, section).data(Qt::DisplayRole).toString()) +
                                   kCellPadding);
     width = std::clamp(width, kMinimumFittedWidth, kMaximumFittedWidth);
+    // and the total under it, whole ("Summe: 1.234,50", not "Summ…")
+    if (memoryModel_ && column->SummaryKind != SummaryKind::skNone)
+      width = std::max(width, footer_->fontMetrics().horizontalAdvance(formatSummary(
+                                  column->SummaryKind, memoryModel_->TotalSummary(column),
+                                  column->DisplayFormat)) +
+                                  kCellPadding);
     column->Width = width;
     header->resizeSection(section, width);
   }
@@ -399,6 +427,14 @@ void View::InstallFilterHeaders() {
     connect(header, &FilterHeader::FilterButtonClicked, this, [this](int logical) {
       if (IsColumnFilterable(logical))
         ShowColumnFilter(state_.Columns()[static_cast<size_t>(logical)]);
+    });
+    header->GroupDropTarget = [this](const QPoint& global) {
+      return groupBox_ && groupBox_->isVisible() && memoryModel_ &&
+             groupBox_->rect().contains(groupBox_->mapFromGlobal(global));
+    };
+    connect(header, &FilterHeader::SectionDroppedForGrouping, this, [this](int logical) {
+      if (logical >= 0 && logical < static_cast<int>(state_.Columns().size()))
+        GroupBy(state_.Columns()[static_cast<size_t>(logical)]);
     });
   }
 }

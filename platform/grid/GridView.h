@@ -66,7 +66,8 @@ class View : public QWidget {
   DetailHost* DetailLevels() const { return detailHost_; }
 
   // The group-by box above the rows of an in-memory grid (null until first shown); with it the
-  // header's menu groups by a column and takes it out of the grouping.
+  // header's menu groups by a column and takes it out of the grouping, and a column header
+  // dragged onto the box groups by that column.
   void SetGroupByBoxVisible(bool visible);
   GroupByBox* GroupBox() const { return groupBox_; }
   // Appends the column to the grouping, or takes it out (in-memory mode).
@@ -105,6 +106,7 @@ class View : public QWidget {
   void UpdateFilterBar();
   void UpdateFooter();
   void ShowGrouped(bool grouped);
+  void SpanGroupRows();
   void ConnectSelection(QAbstractItemView* view);
   void ShowHeaderMenu(QHeaderView* header, const QPoint& at);
 

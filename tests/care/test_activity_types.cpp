@@ -8,11 +8,13 @@
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMultiLangEdit.h"
+#include "platform/grid/GridView.h"
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/CareTestDatabase.h"
 #include "tests/support/FormComponents.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
 #include <QtWidgets/QFrame>
 
 #include <gmock/gmock.h>
@@ -219,6 +221,34 @@ TEST_F(CareActivityTypes, ASavedTypeShowsInTheListAsAFilterRunWouldShowIt) {
   EXPECT_THAT(saved, ElementsAre("Haushalt|Haushaltshilfe", "Pflege|Pflege zu Hause"));
   list->sbStartFilterClick();
   EXPECT_EQ(shown(), saved);
+  list->close();
+}
+
+TEST_F(CareActivityTypes, TheListShowsEachTypesColourAsASwatchNotAsANumber) {
+  addType(QStringLiteral("Pflege"), 255, 1);  // red in the low byte
+  addType(QStringLiteral("Haushalt"), 0xFF0000, 1);
+  auto type = qdl::createRecord<TTaetigkeit>();
+  type->ShowForm(0);
+  auto* list = dynamic_cast<TfmTaetigkeitSearch*>(type->fmSearchForm());
+  ASSERT_NE(list, nullptr);
+  list->sbStartFilterClick();
+  const grid::QueryModel* model = list->dxDBGrid->QueryModel();
+  const auto& columns = list->dxDBGrid->State().Columns();
+  const auto colour = std::find_if(columns.begin(), columns.end(), [](const grid::Column* c) {
+    return c->FieldName == QLatin1String("FARBE");
+  });
+  ASSERT_NE(colour, columns.end());
+  EXPECT_EQ((*colour)->Caption, "Farbe");
+  const int column = static_cast<int>(colour - columns.begin());
+  const QStringList keys = caretest::listValues(*list, QStringLiteral("VKEY"));
+  ASSERT_EQ(keys.size(), 2);
+  for (int row = 0; row < 2; ++row) {
+    const QModelIndex cell = model->index(row, column);
+    SCOPED_TRACE(keys[row].toStdString());
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(cell.data(Qt::DecorationRole).value<QColor>(),
+              keys[row] == "Pflege" ? QColor(Qt::red) : QColor(Qt::blue));
+  }
   list->close();
 }
 

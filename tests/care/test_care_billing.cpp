@@ -16,6 +16,7 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/care/CareBillingTestSupport.h"
 #include "tests/care/CareFormSupport.h"
+#include "tests/support/PdfTextFit.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
@@ -181,8 +182,11 @@ TEST_F(BillingClientDialog, PrintsThePayerWithItsMinutesAndMarksBilledAfterYes) 
   EXPECT_THAT(form->IDs, testing::UnorderedElementsAre(first, second));
   QTemporaryDir dir;
   const QString file = dir.filePath("abrechnung.pdf");
-  report::PdfDevice(file).Render(report::layoutReport(*report));
+  const report::Document document = report::layoutReport(*report);
+  report::PdfDevice(file).Render(document);
   const QString text = caretest::pdfToText(file);
+  // the header, the dates and the amounts whole, inside the page's margins
+  EXPECT_THAT(testsupport::cutTexts(document, file, 10), testing::IsEmpty());
   // 45 min at 20 and 90 min at 30; the kilometres are not billed.
   for (const char* expected :
        {"Abrechnung für Quendorlast Mobil", "Rechnungsanschrift", "Zahler Max", "39100 Meran",

@@ -17,6 +17,7 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/care/CareBillingTestSupport.h"
 #include "tests/care/CareFormSupport.h"
+#include "tests/support/PdfTextFit.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
@@ -243,8 +244,11 @@ TEST_F(BillingFeeNoteDialog, PrintsEachWorkerWithBankDataAndSumAndSettlesAfterYe
   EXPECT_THAT(form->IDs, testing::UnorderedElementsAre(march3, march4, verdiOpen));
   QTemporaryDir dir;
   const QString file = dir.filePath("honorar.pdf");
-  report::PdfDevice(file).Render(report::layoutReport(*report));
+  const report::Document document = report::layoutReport(*report);
+  report::PdfDevice(file).Render(document);
   const QString text = caretest::pdfToText(file);
+  // the header, the dates and the amounts whole, inside the page's margins
+  EXPECT_THAT(testsupport::cutTexts(document, file, 10), testing::IsEmpty());
   for (const char* expected :
        {"Honorarnote für Quendorlast Mobil", "Rossi Luca (Bozen)", "Bank Rossi IBAN:",
         "IT60X0542811101", "Verdi Anna (Meran)", "(Normal) PFLEGE - Berg", "01:30", "22,50",

@@ -23,6 +23,7 @@
 #include "tests/care/CareTestDatabase.h"
 #include "tests/care/EscortTestSupport.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/PdfTextFit.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -236,8 +237,11 @@ class EscortFeeNote : public EscortOverview {
     dialogs_.emplace_back(form);
     return form;
   }
+  // The PDF's text; every text of the report must read back whole, inside the margins.
   static QString pdfText(report::Report& report, const QString& file) {
-    report::PdfDevice(file).Render(report::layoutReport(report));
+    const report::Document document = report::layoutReport(report);
+    report::PdfDevice(file).Render(document);
+    EXPECT_THAT(testsupport::cutTexts(document, file, 10), testing::IsEmpty());
     QProcess tool;
     tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     tool.waitForFinished(60000);
@@ -291,6 +295,7 @@ TEST_F(EscortFeeNote, PrintsPersonBankDataTimeAndAmountAndMarksAfterAConfirmedPr
        {QStringLiteral("Rossi Luca (Bozen)"), QStringLiteral("Bank Rossi IBAN:"),
         QStringLiteral("IT60X0542811101000000123456"), QStringLiteral("01:45"),
         QStringLiteral("31,50"), QStringLiteral("Begleitperson (Wohnort)"),
+        QStringLiteral("Honorarnote für Begleitdienst"),
         QStringLiteral("Seite 1")})
     EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 

@@ -10,15 +10,19 @@
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uUserCan.h"
 #include "framework/ui/SearchForms.h"
+#include "framework/ui/fBaseEdit.h"
 #include "framework/ui/uFormClasses.h"
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/HolidayTestSupport.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -374,6 +378,27 @@ TEST_F(HolidayForms, MembershipMarksUseTheTurnsYearOrTheBusinessYear) {
     closeIfOpen(form, *messages);
   }
   BaseConfig.CurrentYear = 0;
+}
+
+// Participants and carers each show several rows in the window's own size, not a row or two
+// above their fields.
+TEST_F(HolidayForms, ParticipantAndCarerListsShowSeveralRows) {
+  auto record = qdl::createRecord<TFerienturnus>();
+  TfmFerienturnusEdit* form = open(*record, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  const QPointer<TfmFerienturnusEdit> guard(form);
+  for (QTreeWidget* list : {form->dxTeilnehmer, form->dxBetreuer}) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    for (QWidget* page = list; page; page = page->parentWidget())  // its tab in front
+      if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+          tabs->setCurrentWidget(page);
+    QApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    const int row = list->fontMetrics().height();
+    EXPECT_GE(list->viewport()->height(), qdl::kDetailListRows * row);
+  }
+  closeIfOpen(guard, *messages);
 }
 
 }  // namespace test_holiday_forms

@@ -7,6 +7,8 @@
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -350,6 +352,35 @@ TEST_F(EnhEdit, InvalidFieldWithDoNotExitTakesTheFocusBack) {
   }
   EXPECT_TRUE(askedWith);
   EXPECT_GE(exits, 4);
+}
+
+// A row of filter fields in a narrow window: no field is squeezed below a short value; a date
+// field keeps a whole date besides its button.
+TEST_F(EnhEdit, FieldsInASqueezedRowKeepRoomForAShortValue) {
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  std::vector<TEnhEdit*> edits;
+  for (const tCheckMode mode : {CheckEdit::cNone, CheckEdit::cDate, CheckEdit::cInteger}) {
+    for (int i = 0; i < 4; ++i) {
+      auto* edit = new TEnhEdit(&window);
+      edit->SetCheckMode(mode);
+      edit->SetButtonVisible(mode == CheckEdit::cDate);
+      row->addWidget(edit);
+      edits.push_back(edit);
+    }
+  }
+  window.resize(200, 40);
+  window.show();
+  QApplication::processEvents();
+  for (TEnhEdit* edit : edits) {
+    const QString sample = edit->CheckMode() == CheckEdit::cDate ? "31.12.2000" : "00000000";
+    const int textRoom = edit->width() - edit->textMargins().left() - edit->textMargins().right();
+    EXPECT_GT(textRoom, edit->fontMetrics().horizontalAdvance(sample)) << edit->CheckMode();
+  }
+  auto* twoDigits = new TEnhEdit(&window);
+  twoDigits->setMaxLength(2);
+  EXPECT_LT(twoDigits->minimumSizeHint().width(), edits.front()->minimumSizeHint().width())
+      << "a field for two digits asks for room for two";
 }
 
 }  // namespace test_enh_edit

@@ -1,12 +1,20 @@
 #include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridGroupByBox.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace test_grid_group_footers {
 
@@ -104,6 +112,104 @@ TEST(GridGroupFooters, FooterCellsFollowTheirColumnsWhenMovedAndResized) {
   EXPECT_EQ(cell.left(), header->sectionViewportPosition(3));
   EXPECT_EQ(cell.width(), 150);
   EXPECT_EQ(footer.data().toString(), "Summe: 1.103,75");
+}
+
+// The member number comes first and is narrow: a group row's caption, value and count run
+// across the row from the first shown column, whichever that is, also after the rows came anew.
+TEST(GridGroupRows, ShowTheGroupValueAcrossTheRow) {
+  for (const bool withDetailLevel : {false, true}) {
+    SCOPED_TRACE(withDetailLevel ? "with a detail level" : "plain");
+    GroupedMembers members(withDetailLevel);
+    members.tree->header()->resizeSection(0, 30);
+    members.window.resize(700, 300);
+    members.window.show();
+    QCoreApplication::processEvents();
+    const auto check = [&](const QString& place, const QString& text) {
+      const QModelIndex group = members.Group(place);
+      ASSERT_TRUE(group.isValid()) << place;
+      EXPECT_TRUE(members.tree->isFirstColumnSpanned(group.row(), group.parent()));
+      const int first = members.tree->header()->logicalIndex(0);
+      EXPECT_EQ(group.siblingAtColumn(first).data().toString(), text);
+    };
+    check("Bozen", "Ort : Bozen (3)");
+    members.grid->MemoryModel()->Rebuild();
+    check("Meran", "Ort : Meran (1)");
+    // The first column hidden: the next one carries the text.
+    members.grid->State().Columns()[0]->Visible = false;
+    members.grid->State().NotifyChanged();
+    QHeaderView* header = members.tree->header();
+    int first = 0;
+    while (header->isSectionHidden(header->logicalIndex(first))) ++first;
+    EXPECT_EQ(members.Group("Bozen").siblingAtColumn(header->logicalIndex(first)).data().toString(),
+              "Ort : Bozen (3)");
+  }
+}
+
+// Presses on a header section, drags it and lets it go at a point of the screen.
+void DragSection(QHeaderView* header, int logical, const QPoint& globalTarget) {
+  QWidget* viewport = header->viewport();
+  const QPoint start(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+                     viewport->height() / 2);
+  const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+                        Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  // sideways first, as a hand does, so that the header starts moving the section
+  const QPoint aside = start + QPoint(QApplication::startDragDistance() * 3, 0);
+  send(QEvent::MouseMove, aside, Qt::NoButton, Qt::LeftButton);
+  const QPoint target = viewport->mapFromGlobal(globalTarget);
+  send(QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST(GridGroupByBox, AHeaderDroppedOnTheBoxGroupsByItsColumnAndStaysInPlace) {
+  QWidget window;
+  auto* grid = new grid::View("dxDBGrid", &window);
+  grid->setGeometry(0, 0, 600, 300);
+  grid::ViewState& state = grid->State();
+  state.AddColumn("dxDBGridNAME1", "NAME1", "Name1");
+  grid::Column* ort = state.AddColumn("dxDBGridORT", "ORT", "Ort");
+  state.AddColumn("dxDBGridPLZ", "PLZ", "PLZ");
+  for (grid::Column* column : state.Columns()) column->Width = 150;
+  grid::MemoryModel* model = grid->UseMemoryMode();
+  model->SetFields({"NAME1", "ORT", "PLZ"});
+  model->AppendRow({"Muster", "Bozen", "39100"});
+  model->AppendRow({"Huber", "Meran", "39012"});
+  model->Rebuild();
+  grid->SetGroupByBoxVisible(true);
+  window.resize(600, 300);
+  window.show();
+  QCoreApplication::processEvents();
+  auto* header = grid->findChild<QTableView*>()->horizontalHeader();
+  QWidget* box = grid->GroupBox();
+
+  // readable: the hint in the window's text colour, well set off from the box
+  auto* hint = box->findChild<QLabel*>();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isEnabled());
+  const auto luminance = [](const QColor& color) {
+    const auto channel = [](double c) {
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+  };
+  const double text = luminance(hint->palette().color(hint->foregroundRole()));
+  const double ground = luminance(box->palette().color(box->backgroundRole()));
+  EXPECT_GE((std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05), 4.5);
+
+  // dropped within the header, a section moves
+  DragSection(header, 2, header->viewport()->mapToGlobal(QPoint(5, header->height() / 2)));
+  EXPECT_EQ(header->visualIndex(2), 0);
+  EXPECT_TRUE(state.GroupItems().empty());
+
+  DragSection(header, 1, box->mapToGlobal(box->rect().center()));
+  ASSERT_EQ(state.GroupItems().size(), 1u);
+  EXPECT_EQ(state.GroupItems()[0], ort);
+  EXPECT_EQ(header->visualIndex(1), 2) << "the column stays where it was";
+  EXPECT_TRUE(state.SortItems().empty()) << "a drop is no click";
 }
 
 }  // namespace test_grid_group_footers

@@ -397,4 +397,58 @@ TEST(GridFilterValues, DistinctValuesAreSortedWithoutBlanksAndCapped) {
   EXPECT_TRUE(grid::distinctValues(store, 5, 3).empty()) << "an unknown field has none";
 }
 
+// A list whose columns fit their content (as the search lists and overviews do): each money
+// column's total and each caption beside its filter button show whole.
+TEST(GridFooterRow, FittedColumnsShowTheirTotalsAndCaptionsWhole) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new grid::View("dxDBGrid", &window);
+  layout->addWidget(grid);
+  grid->setProperty("FitColumnsToContent", true);
+  grid::ViewState& state = grid->State();
+  grid::Column* name = state.AddColumn("dxDBGridNAME", "NAME", "Name");
+  grid::Column* betrag = state.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+  grid::Column* spende = state.AddColumn("dxDBGridSPENDE", "SPENDE", "Spendenbetrag im Jahr");
+  for (grid::Column* money : {betrag, spende}) {
+    money->SetMoney();
+    money->SummaryKind = grid::SummaryKind::skSum;
+  }
+  grid::MemoryModel* model = grid->UseMemoryMode();
+  model->SetFields({"NAME", "BETRAG", "SPENDE"});
+  for (int row = 0; row < 120; ++row) model->AppendRow({"Huber", 25.0, 12.5});
+  model->AppendRow({"Muster", 1234.5, 1000000.0});
+  model->Rebuild();
+  window.resize(900, 300);
+  window.show();
+  QApplication::processEvents();
+
+  const QModelIndex first = model->index(0, 1);
+  EXPECT_EQ(first.data().toString(), "25,00");
+  EXPECT_EQ(first.siblingAtColumn(2).data().toString(), "12,50");
+  EXPECT_EQ(model->index(120, 1).data().toString(), "1.234,50");
+  EXPECT_TRUE(betrag->IsMoney());
+  EXPECT_FALSE(name->IsMoney());
+
+  auto* footer = grid->findChild<grid::FooterRow*>();
+  ASSERT_NE(footer, nullptr);
+  std::map<const grid::Column*, QString> shown;
+  for (const grid::FooterCell& cell : footer->Cells()) {
+    shown[cell.Column] = cell.Text;
+    // the painted text rectangle keeps 9 pixels of frame and margin
+    EXPECT_LE(footer->fontMetrics().horizontalAdvance(cell.Text), cell.Rect.width() - 9)
+        << cell.Text;
+  }
+  EXPECT_EQ(shown[betrag], "Summe: 4.234,50");
+  EXPECT_EQ(shown[spende], "Summe: 1.001.500,00");
+
+  auto* header = qobject_cast<grid::FilterHeader*>(grid->findChild<QTableView*>()->horizontalHeader());
+  ASSERT_NE(header, nullptr);
+  const int logical = 2;
+  ASSERT_FALSE(header->FilterButtonRect(logical).isEmpty());
+  const int caption = header->fontMetrics().horizontalAdvance(spende->Caption);
+  EXPECT_GE(header->FilterButtonRect(logical).left() - header->sectionViewportPosition(logical),
+            caption)
+      << "the caption has its room left of the filter button";
+}
+
 }  // namespace test_grid_header_footer
