@@ -248,25 +248,27 @@ void BM_SaveOneRow(benchmark::State& state) {
   const auto probe = qdl::createRecord<TAdresse>(&connection);
   for (const qdl::Column& column : probe->Columns())
     assignments << column.name() + QStringLiteral(" = :") + column.name();
-  auto update = connection.prepare(QStringLiteral("Update Adresse set ") +
-                                   assignments.join(QStringLiteral(", ")) +
-                                   QStringLiteral(" where ID = :ID"));
+  const QString updateSql = QStringLiteral("Update Adresse set ") +
+                            assignments.join(QStringLiteral(", ")) +
+                            QStringLiteral(" where ID = :ID");
   std::map<QString, QVariant> values;
   {
     auto row = connection.prepare(QStringLiteral("select * from ADRESSE where ID = 1"));
     row->open();
     row->next();
-    for (const QString& param : update->paramNames())
+    for (const QString& param : connection.prepare(updateSql)->paramNames())
       values[param] = row->value(row->fieldIndex(param));
     row->close();
   }
-  auto function = connection.prepare(QStringLiteral(
-      "update ADRESSE_EHRENAMTLICHE set RVS = RVS + 1, ADRESSE_ID = 1, BESCHREIBUNG_FUNKTION = "
-      ":B, DATUM_VON = :V, DATUM_BIS = null where ID = 103"));
-  auto property =
-      connection.prepare(QStringLiteral("select * from EIGENSCHAFT where ID = :ID"));
+  // A save is a single one: each statement is prepared once in it.
   const auto bare = [&] {
     return bench::secondsOf([&] {
+      auto update = connection.prepare(updateSql);
+      auto property =
+          connection.prepare(QStringLiteral("select * from EIGENSCHAFT where ID = :ID"));
+      auto function = connection.prepare(QStringLiteral(
+          "update ADRESSE_EHRENAMTLICHE set RVS = RVS + 1, ADRESSE_ID = 1, BESCHREIBUNG_FUNKTION = "
+          ":B, DATUM_VON = :V, DATUM_BIS = null where ID = 103"));
       connection.startTransaction();
       for (const auto& [param, value] : values) update->setParam(param, value);
       update->setParam(QStringLiteral("ID"), 1);
