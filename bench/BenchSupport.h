@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +104,13 @@ inline double firstPacketSeconds(db::Connection& connection, const QString& sql,
     statement->open();
     for (int row = 0; row < packet && statement->next(); ++row) readRow(*statement);
   });
+}
+
+// Freed memory stays with the process, so that a run after the first shows the work measured
+// rather than the kernel mapping afresh the pages that the run before gave back.
+inline void keepFreedMemory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
 // ---- figures against targets --------------------------------------------------------------------
