@@ -57,6 +57,22 @@ QString parentOf(const QString& path) {
   return QFileInfo(qdl::withoutFinalSlash(path)).absolutePath();
 }
 
+// The text case-folded as QString::toCaseFolded does; plain ASCII, the usual file name, without
+// a look-up in the Unicode tables per character.
+QString caseFolded(const QString& text) {
+  QString folded = text;
+  char16_t* out = nullptr;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c >= 0x80) return text.toCaseFolded();
+    if (c >= u'A' && c <= u'Z') {
+      if (!out) out = reinterpret_cast<char16_t*>(folded.data());
+      out[i] = static_cast<char16_t>(c + (u'a' - u'A'));
+    }
+  }
+  return folded;
+}
+
 }  // namespace
 
 TfrmDokumentenexplorer::TfrmDokumentenexplorer(QWidget* parent) : QWidget(parent) {
@@ -587,9 +603,10 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
     // Sizes and dates come with the listing, the dates without a time-zone lookup per file.
     std::vector<office::FolderEntry> entries = office::listFolderEntries(folder);
     struct Listed {
+      QString sortIndex;
       QString sortKey;  // the sort index case-folded once, compared as it stands
       office::FolderEntry* entry;
-      QString extension;
+      QStringView extension;  // in the entry's name
     };
     std::vector<Listed> listed;
     listed.reserve(entries.size());
@@ -600,31 +617,57 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
       // a folder would be.
       const bool linkedFolder = entry.IsLink && entry.IsFolder;
       const bool isFolder = entry.IsFolder && !entry.IsLink;
-      if (isFolder || linkedFolder ? !IsFolderAllowed(name) : !qdl::isListedFile(name, ignored))
+      // As qdl::fileExtension and qdl::isListedFile, on views of the name rather than copies
+      // of its parts.
+      const qsizetype dot = isFolder ? -1 : name.lastIndexOf(u'.');
+      const QStringView extension = dot < 0 ? QStringView() : QStringView(name).sliced(dot);
+      if (isFolder || linkedFolder ? !IsFolderAllowed(name)
+                                   : extension.size() < 2 || ignored.contains(extension.sliced(1)))
         continue;
       const QChar kind = isFolder ? u'0' : u'1';
-      listed.push_back({QString(kind + name).toCaseFolded(), &entry,
-                        isFolder ? QString() : qdl::fileExtension(name)});
+      QString sortIndex = kind + name;
+      QString sortKey = caseFolded(sortIndex);
+      listed.push_back({std::move(sortIndex), std::move(sortKey), &entry, extension});
     }
     // In the order of the sort index, as the grid's own sort would give it (folders first, each
     // group by name, case ignored), without the grid comparing variants.
     std::stable_sort(listed.begin(), listed.end(),
                      [](const Listed& a, const Listed& b) { return a.sortKey < b.sortKey; });
     QVariantList values(6);
+    // The types repeat: each is made a text once.
+    std::vector<QString> types;
+    const auto typeText = [&types](QStringView extension) {
+      for (const QString& type : types)
+        if (type == extension) return type;
+      QString type = extension.toString();
+      if (types.size() < 64) types.push_back(type);
+      return type;
+    };
     for (Listed& row : listed) {
       office::FolderEntry& entry = *row.entry;
       const QString& name = entry.Name;
       const bool isFolder = entry.IsFolder && !entry.IsLink;
       const QChar kind = isFolder ? u'0' : u'1';
-      const QString shown =
-          isFolder || ShowExtensions ? name : qdl::removeExtension(name, row.extension);
+      // The caption without its extension: cut off where the extension stands only at the end,
+      // as qdl::removeExtension would leave it, without a copy to cut.
+      const QStringView extension = row.extension;
+      const qsizetype stem = name.size() - extension.size();
+      QString caption;
+      if (isFolder || ShowExtensions || extension.isEmpty()) {
+        caption = kind + name;
+      } else if (QStringView(name).indexOf(extension, 0, Qt::CaseInsensitive) == stem) {
+        caption.reserve(1 + stem);
+        caption.append(kind).append(QStringView(name).first(stem));
+      } else {
+        caption = kind + qdl::removeExtension(name, extension.toString());
+      }
       if (!entry.Modified.isValid()) entry.Modified = QDateTime::currentDateTime();
       values[0] = isFolder ? QString(folder + name + u'/') : QString(folder + name);
-      values[1] = isFolder ? QStringLiteral("/") : row.extension;
-      values[2] = QString(kind + shown);
+      values[1] = isFolder ? QStringLiteral("/") : typeText(extension);
+      values[2] = std::move(caption);
       values[3] = entry.IsFolder ? QVariant() : QVariant(entry.Size);
       values[4] = std::move(entry.Modified);
-      values[5] = QString(kind + name);
+      values[5] = std::move(row.sortIndex);
       model->AppendRow(values);
     }
   }

@@ -104,14 +104,18 @@ QString OfAddress(const QString& column, int id) { return BuildSqlEqualsInt(colu
 
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
-// Takes the row's due date when the address has none yet or an earlier one; never lowers it.
+// Takes the list's latest due date when the address has none yet or an earlier one; never
+// lowers it. The dates are compared as dates: a local time stamp costs a time-zone lookup, so
+// only the latest becomes one.
 void raiseDueDate(QDateTime& due, const TBaseDetail& list) {
+  QDate latest;
   for (const auto& row : list.Rows()) {
     const QDate rowDate = row->Value(QStringLiteral("DATUM_FAELLIG")).toDate();
-    if (!rowDate.isValid()) continue;
-    const QDateTime rowDue(rowDate, QTime(0, 0));
-    if (!due.isValid() || due < rowDue) due = rowDue;
+    if (rowDate.isValid() && (!latest.isValid() || latest < rowDate)) latest = rowDate;
   }
+  if (!latest.isValid()) return;
+  const QDateTime rowDue(latest, QTime(0, 0));
+  if (!due.isValid() || due < rowDue) due = rowDue;
 }
 
 }  // namespace

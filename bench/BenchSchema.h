@@ -2,6 +2,7 @@
 // The tables of a benchmark's database: the framework's and those of the areas a benchmark
 // names, made in their final form in one go, as a new database is made.
 
+#include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -25,6 +26,15 @@ inline void createBenchSchema(db::Connection& connection,
   for (const QString& table : registry.FinalScripts()) script += table + QStringLiteral(";\n");
   for (const QString& statement : qdl::splitSqlScript(script))
     connection.executeImmediate(statement);
+}
+
+// The connection made the record classes' default: new keys from the common generator, the
+// audit columns written for the operator "BENCH".
+inline void useForRecords(db::Connection& connection) {
+  BaseConfig.Connection = &connection;
+  BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+  BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+  BaseConfig.OperatorName = QStringLiteral("BENCH");
 }
 
 }  // namespace bench

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,16 +66,51 @@ struct BenchDatabase {
   }
 };
 
-// Reads every value of every row, as a bare side does; returns the rows.
+template <typename Work>
+double secondsOf(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reads every value of the current row, as a bare side does.
+inline void readRow(db::Statement& statement) {
+  for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
+}
+
+// Reads every value of every row; returns the rows.
 inline int readAll(db::Statement& statement) {
   int rows = 0;
   statement.open();
   while (statement.next()) {
-    for (int i = 0; i < statement.fieldCount(); ++i) benchmark::DoNotOptimize(statement.value(i));
+    readRow(statement);
     ++rows;
   }
   statement.close();
   return rows;
+}
+
+inline int readAll(db::Connection& connection, const QString& sql) {
+  return readAll(*connection.prepare(sql));
+}
+
+// The first packet of a SELECT on a bare cursor, every value read. Like a list's grid, the cursor
+// stays open for the rows after the packet until the next call replaces it.
+inline double firstPacketSeconds(db::Connection& connection, const QString& sql, int packet) {
+  static std::unique_ptr<db::Statement> statement;
+  return secondsOf([&] {
+    statement.reset();
+    statement = connection.prepare(sql);
+    statement->open();
+    for (int row = 0; row < packet && statement->next(); ++row) readRow(*statement);
+  });
+}
+
+// Freed memory stays with the process, so that a run after the first shows the work measured
+// rather than the kernel mapping afresh the pages that the run before gave back.
+inline void keepFreedMemory() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
 // ---- figures against targets --------------------------------------------------------------------
@@ -106,13 +143,6 @@ inline double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-template <typename Work>
-double secondsOf(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 class RatioReport {
@@ -216,6 +246,19 @@ int runBenchmarks(int& argc, char** argv, BeforeRun beforeRun = [] {}) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ratios().print();
+  return 0;
+}
+
+// The same with a reporter of the benchmark's own, which `afterFigures` may let print what it
+// gathered after the figures.
+template <typename AfterFigures>
+int runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter& reporter,
+                  AfterFigures afterFigures) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  ratios().print();
+  afterFigures();
   return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the care benchmarks share: the care area's tables in a bench database, the care plan of
-// 500 cases with three planned activities each, and the SELECT that the appointments are built
-// from.
+// 500 cases with three planned activities each, the SELECT that the appointments are built
+// from, and the care windows registered as the program registers them.
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchSchema.h"
@@ -9,6 +9,8 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/SearchForms.h"
+#include "framework/ui/uFormClasses.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QString>
@@ -23,6 +25,13 @@ inline void createCareTables(db::Connection& connection) {
     qdl::registerCareSchema(registry);
   });
   BaseConfig.Connection = &connection;
+}
+
+// The search lists and edit windows that the care windows open by class name.
+inline void registerCareWindows() {
+  qdl::registerSearchForms();
+  qdl::registerBaseForms();
+  qdl::registerCareParts();
 }
 
 // Twenty workers (IDs 1 to 20), four activity types (101 to 104); 500 care cases (101001 to

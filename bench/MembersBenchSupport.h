@@ -2,7 +2,7 @@
 // The membership area's benchmark database: the framework's, the address area's and the
 // membership area's tables in their final form, with 20,000 memberships of 1 to 4 persons (one
 // address each, all in one language and one district) and five dues each, of 2020 to 2024 (the
-// last two open), and the record classes pointed at it.
+// last two open), and the record classes pointed at it; the tables alone for other sets of rows.
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchSchema.h"
@@ -15,17 +15,19 @@ namespace bench {
 
 inline constexpr int kMemberships = 20000;
 
+// The framework's, the address area's and the membership area's tables, and the connection made
+// the record classes' default.
+inline void createMembersTables(db::Connection& connection) {
+  createBenchSchema(connection, [](TSchemaRegistry& registry) {
+    qdl::registerAddressesSchema(registry);
+    qdl::registerMembersSchema(registry);
+  });
+  useForRecords(connection);
+}
+
 struct MembershipsDatabase : BenchDatabase {
   explicit MembershipsDatabase(const QString& name) : BenchDatabase(name) {
-    createBenchSchema(*connection, [](TSchemaRegistry& registry) {
-      qdl::registerAddressesSchema(registry);
-      qdl::registerMembersSchema(registry);
-    });
-
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    createMembersTables(*connection);
     BaseConfig.CurrentYear = 2024;
 
     connection->executeImmediate(QStringLiteral(

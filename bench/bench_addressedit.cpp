@@ -10,6 +10,7 @@
 #include "addresses/fAdresseEdit.h"
 #include "addresses/uAdresse.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uClassCollector.h"
@@ -123,10 +124,7 @@ struct Database : bench::BenchDatabase {
     for (const char* table : kOverviewTables) script += QString::fromLatin1(table) + QStringLiteral(";\n");
     for (const QString& statement : qdl::splitSqlScript(script))
       connection->executeImmediate(statement);
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    bench::useForRecords(*connection);
 
     for (const char* row :
          {"insert into LAND values (2, 0, 'IT')", "insert into WAEHRUNG values (3, 0, 'EUR')",
@@ -173,15 +171,7 @@ Database& database() {
   return instance;
 }
 
-void readAll(const QString& sql) {
-  auto statement = database().connection->prepare(sql);
-  statement->open();
-  std::vector<QVariant> values(static_cast<std::size_t>(statement->fieldCount()));
-  while (statement->next())
-    for (int i = 0; i < statement->fieldCount(); ++i)
-      values[static_cast<std::size_t>(i)] = statement->value(i);
-  statement->close();
-}
+void readAll(const QString& sql) { bench::readAll(*database().connection, sql); }
 
 // The window on the address, opened once; each measure loads the address into it again.
 struct Window {
@@ -258,31 +248,37 @@ void BM_SaveOneRow(benchmark::State& state) {
   const auto probe = qdl::createRecord<TAdresse>(&connection);
   for (const qdl::Column& column : probe->Columns())
     assignments << column.name() + QStringLiteral(" = :") + column.name();
-  auto update = connection.prepare(QStringLiteral("Update Adresse set ") +
-                                   assignments.join(QStringLiteral(", ")) +
-                                   QStringLiteral(" where ID = :ID"));
+  const QString updateSql = QStringLiteral("Update Adresse set ") +
+                            assignments.join(QStringLiteral(", ")) +
+                            QStringLiteral(" where ID = :ID");
   std::map<QString, QVariant> values;
   {
     auto row = connection.prepare(QStringLiteral("select * from ADRESSE where ID = 1"));
     row->open();
     row->next();
-    for (const QString& param : update->paramNames())
+    for (const QString& param : connection.prepare(updateSql)->paramNames())
       values[param] = row->value(row->fieldIndex(param));
     row->close();
   }
-  auto function = connection.prepare(QStringLiteral(
-      "update ADRESSE_EHRENAMTLICHE set RVS = RVS + 1, ADRESSE_ID = 1, BESCHREIBUNG_FUNKTION = "
-      ":B, DATUM_VON = :V, DATUM_BIS = null where ID = 103"));
+  // A save is a single one: each statement is prepared once in it.
   const auto bare = [&] {
     return bench::secondsOf([&] {
+      auto update = connection.prepare(updateSql);
+      auto property =
+          connection.prepare(QStringLiteral("select * from EIGENSCHAFT where ID = :ID"));
+      auto function = connection.prepare(QStringLiteral(
+          "update ADRESSE_EHRENAMTLICHE set RVS = RVS + 1, ADRESSE_ID = 1, BESCHREIBUNG_FUNKTION = "
+          ":B, DATUM_VON = :V, DATUM_BIS = null where ID = 103"));
       connection.startTransaction();
       for (const auto& [param, value] : values) update->setParam(param, value);
       update->setParam(QStringLiteral("ID"), 1);
       update->setParam(QStringLiteral("UPDATEDATE"), QDateTime::currentDateTime());
       if (update->execute() != 1) std::abort();
       // The property text names every property of the address.
-      for (int i = 0; i < kRows; ++i)
-        readAll(QStringLiteral("select * from EIGENSCHAFT where ID = %1").arg(101 + 9 * i));
+      for (int i = 0; i < kRows; ++i) {
+        property->setParam(QStringLiteral("ID"), 101 + 9 * i);
+        bench::readAll(*property);
+      }
       function->setParam(QStringLiteral("B"), QStringLiteral("Bare"));
       function->setParam(QStringLiteral("V"), QDate(2020, 1, 1));
       function->execute();

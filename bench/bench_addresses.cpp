@@ -8,6 +8,7 @@
 #include "addresses/AddressDataSteps.h"
 #include "addresses/AddressesService.h"
 #include "addresses/uAdresse.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -66,10 +67,7 @@ struct Database : bench::BenchDatabase {
     for (const QString& statement : qdl::splitSqlScript(script))
       connection->executeImmediate(statement);
 
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    bench::useForRecords(*connection);
 
     // Every address has a volunteer function and a fire-safety certificate; the other lists
     // are empty, as they are for most addresses.

@@ -10,6 +10,7 @@
 #include "addresses/fAdresseSearch.h"
 #include "base/uCodePage.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uColumns.h"
@@ -67,10 +68,7 @@ struct Database : bench::BenchDatabase {
     for (const QString& statement : qdl::splitSqlScript(script))
       connection->executeImmediate(statement);
 
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    bench::useForRecords(*connection);
     qdl::RecordClassRegistry::Instance().Register(qdl::RecordClass::Of<TFirma>());
 
     connection->executeImmediate(QStringLiteral(
@@ -105,17 +103,8 @@ Database& database() {
   return instance;
 }
 
-// The first packet of a SELECT on a bare cursor, every value read.
 double bareFirstPacket(const QString& sql) {
-  static std::unique_ptr<db::Statement> statement;
-  return bench::secondsOf([&sql] {
-    statement.reset();
-    statement = database().connection->prepare(sql);
-    statement->open();
-    for (int row = 0; row < kPacket && statement->next(); ++row)
-      for (int field = 0; field < statement->fieldCount(); ++field)
-        benchmark::DoNotOptimize(statement->value(field));
-  });
+  return bench::firstPacketSeconds(*database().connection, sql, kPacket);
 }
 
 struct OpenList {

@@ -42,16 +42,7 @@ void BM_Appointments(benchmark::State& state) {
   const QString sql = bench::appointmentSelect();
   const auto bare = [&sql] {
     return bench::secondsOf([&sql] {
-      auto statement = database().connection->prepare(sql);
-      statement->open();
-      int rows = 0;
-      while (statement->next()) {
-        for (int field = 0; field < statement->fieldCount(); ++field)
-          benchmark::DoNotOptimize(statement->value(field));
-        ++rows;
-      }
-      statement->close();
-      if (rows != 1500) std::abort();
+      if (bench::readAll(*database().connection, sql) != 1500) std::abort();
     });
   };
   bench::measurePairs(state, "appointments", kAppointmentsTarget, ours, bare);

@@ -9,9 +9,10 @@
 // Target: at most 1.5 each.
 
 #include "addresses/AddressesService.h"
-#include "bench/BenchSchema.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchOverview.h"
 #include "bench/BenchSupport.h"
+#include "bench/CareBenchDatabase.h"
 #include "care/CareBilling.h"
 #include "care/CareFeeNote.h"
 #include "care/CareService.h"
@@ -20,13 +21,9 @@
 #include "care/rDruckHonorarnote_Betreuung.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/data/uBaseBuffer.h"
-#include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uIdLists.h"
-#include "platform/grid/GridMemoryModel.h"
-#include "platform/grid/GridView.h"
 
 #include <QtCore/QSet>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 
 #include <benchmark/benchmark.h>
@@ -42,11 +39,7 @@ const QDate kTo(2025, 3, 31);
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_carebilling")) {
-    bench::createBenchSchema(*connection, [](TSchemaRegistry& registry) {
-      qdl::registerAddressesSchema(registry);
-      qdl::registerCareSchema(registry);
-    });
-    BaseConfig.Connection = connection.get();
+    bench::createCareTables(*connection);
     BaseConfig.OperatorName = QStringLiteral("BENCH");
     // Workers 1 to 50, clients 51 to 250 each with a care case paid by itself, five types,
     // 25 reports per client spread over March.
@@ -225,29 +218,11 @@ void BM_Marking(benchmark::State& state) {
 
 void BM_Overview(benchmark::State& state) {
   Database& data = database();
-  const auto ours = [] {
-    return bench::secondsOf([] {
-      auto* form = new TfmBetreuungUebersicht;
-      form->sbStartFilterClick();
-      form->show();
-      QApplication::processEvents();
-      if (form->dxDBGrid->MemoryModel()->Store().RowCount() != kReports) std::abort();
-      delete form;
-    });
-  };
+  const auto ours = [] { return bench::overviewShownSeconds<TfmBetreuungUebersicht>(kReports); };
   const QString sql = qdl::careOverviewSql(QString());
   const auto bare = [&data, &sql] {
     return bench::secondsOf([&data, &sql] {
-      auto cursor = data.connection->prepare(sql);
-      cursor->open();
-      int rows = 0;
-      while (cursor->next()) {
-        for (int field = 0; field < cursor->fieldCount(); ++field)
-          benchmark::DoNotOptimize(cursor->value(field));
-        ++rows;
-      }
-      cursor->close();
-      if (rows != kReports) std::abort();
+      if (bench::readAll(*data.connection, sql) != kReports) std::abort();
     });
   };
   bench::measurePairs(state, "overview", kTarget, ours, bare);

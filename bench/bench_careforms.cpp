@@ -12,8 +12,6 @@
 #include "bench/CareBenchDatabase.h"
 #include "care/PlanningBoard.h"
 #include "care/fBetreuungEdit.h"
-#include "framework/ui/SearchForms.h"
-#include "framework/ui/uFormClasses.h"
 
 #include <QtCore/QSet>
 #include <QtGui/QPainter>
@@ -217,8 +215,6 @@ BENCHMARK(BM_Board)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
-  qdl::registerSearchForms();
-  qdl::registerBaseForms();
-  qdl::registerCareParts();
+  bench::registerCareWindows();
   return bench::runBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // visible key and by ID; printed are lookups per second and the resident-set growth per cached row.
 
 #include "base/uDataPaths.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseDetail.h"
@@ -119,10 +120,7 @@ struct Database : bench::BenchDatabase {
              "VKEY VARCHAR(20) NOT NULL UNIQUE, NAME VARCHAR(60), BETRAG NUMERIC(15,2))",
          })
       connection->executeImmediate(QString::fromLatin1(sql));
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    bench::useForRecords(*connection);
 
     connection->startTransaction();
     connection->executeImmediate(
@@ -372,11 +370,6 @@ BENCHMARK_CAPTURE(BM_CacheLookup, by_key, true)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(BM_CacheLookup, by_id, false)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  bench::ratios().print();
-  reporter.printCache();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv, reporter, [&reporter] { reporter.printCache(); });
 }

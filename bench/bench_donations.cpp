@@ -7,9 +7,8 @@
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchApplication.h"
-#include "bench/BenchSchema.h"
+#include "bench/MembersBenchSupport.h"
 #include "bench/BenchSupport.h"
-#include "framework/data/uSchemaRegistry.h"
 #include "framework/sql/uSqlConditions.h"
 #include "members/DonationStatistics.h"
 #include "members/MembersService.h"
@@ -33,15 +32,7 @@ constexpr double kStatisticsTarget = 1.5;
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_donations")) {
-    bench::createBenchSchema(*connection, [](TSchemaRegistry& registry) {
-      qdl::registerAddressesSchema(registry);
-      qdl::registerMembersSchema(registry);
-    });
-
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    bench::createMembersTables(*connection);
 
     // Ten donations per donor over four years, in five campaigns and three ways of payment.
     connection->executeImmediate(QStringLiteral(

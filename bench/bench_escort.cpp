@@ -9,16 +9,14 @@
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchOverview.h"
 #include "bench/BenchSupport.h"
 #include "bench/CareBenchDatabase.h"
 #include "care/CareService.h"
 #include "care/EscortFeeNote.h"
 #include "care/fBegleitdienstUebersicht.h"
 #include "framework/ui/uFormClasses.h"
-#include "platform/grid/GridMemoryModel.h"
-#include "platform/grid/GridView.h"
 
-#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -176,28 +174,12 @@ void BM_Status(benchmark::State& state) {
 void BM_Overview(benchmark::State& state) {
   Database& data = database();
   const auto ours = [] {
-    return bench::secondsOf([] {
-      auto* form = new TfmBegleitdienstUebersicht;
-      form->sbStartFilterClick();
-      form->show();
-      QApplication::processEvents();
-      if (form->dxDBGrid->MemoryModel()->Store().RowCount() != kPositions) std::abort();
-      delete form;
-    });
+    return bench::overviewShownSeconds<TfmBegleitdienstUebersicht>(kPositions);
   };
   const QString sql = qdl::escortOverviewSql({});
   const auto bare = [&data, &sql] {
     return bench::secondsOf([&data, &sql] {
-      auto cursor = data.connection->prepare(sql);
-      cursor->open();
-      int rows = 0;
-      while (cursor->next()) {
-        for (int field = 0; field < cursor->fieldCount(); ++field)
-          benchmark::DoNotOptimize(cursor->value(field));
-        ++rows;
-      }
-      cursor->close();
-      if (rows != kPositions) std::abort();
+      if (bench::readAll(*data.connection, sql) != kPositions) std::abort();
     });
   };
   bench::measurePairs(state, "overview", kTarget, ours, bare);

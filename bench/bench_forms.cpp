@@ -9,6 +9,7 @@
 // median ratios over interleaved pairs, as "<step> ratio <N> (target <T>)".
 
 #include "bench/BenchApplication.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
@@ -107,10 +108,7 @@ struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_forms")) {
     for (const QString& sql : edittest::schema()) connection->executeImmediate(sql);
     counting = std::make_unique<CountingConnection>(*connection);
-    BaseConfig.Connection = counting.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    bench::useForRecords(*counting);
     BaseConfig.AskDeleteDetail = false;
 
     connection->startTransaction();

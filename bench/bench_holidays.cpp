@@ -9,19 +9,17 @@
 // Target: at most 1.5 each.
 
 #include "addresses/AddressesService.h"
-#include "bench/BenchSchema.h"
 #include "bench/BenchApplication.h"
+#include "bench/BenchOverview.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
+#include "bench/CareBenchDatabase.h"
 #include "care/CareService.h"
 #include "care/HolidayOverviewSql.h"
 #include "care/fFerienturnusEdit.h"
 #include "care/fFerienturnus_TeilnehmerUebersicht.h"
 #include "framework/data/uBaseConfig.h"
-#include "framework/ui/SearchForms.h"
-#include "framework/ui/uFormClasses.h"
 #include "members/MembersService.h"
-#include "platform/grid/GridMemoryModel.h"
-#include "platform/grid/GridView.h"
 
 #include <QtCore/QSet>
 #include <QtWidgets/QApplication>
@@ -151,14 +149,7 @@ struct BareMembership {
 void BM_Participants(benchmark::State& state) {
   db::Connection& connection = *database().connection;
   const auto ours = [] {
-    return bench::secondsOf([] {
-      auto* form = new TfmFerienturnus_TeilnehmerUebersicht;
-      form->sbStartFilterClick();
-      form->show();
-      QApplication::processEvents();
-      if (form->dxDBGrid->MemoryModel()->Store().RowCount() != kParticipants) std::abort();
-      delete form;
-    });
+    return bench::overviewShownSeconds<TfmFerienturnus_TeilnehmerUebersicht>(kParticipants);
   };
   qdl::HolidayOverviewFilter filter;
   filter.Von = QDate(2025, 1, 1);
@@ -172,8 +163,7 @@ void BM_Participants(benchmark::State& state) {
       cursor->open();
       const int address = cursor->fieldIndex(QStringLiteral("ADRESSE_ID"));
       while (cursor->next()) {
-        for (int field = 0; field < cursor->fieldCount(); ++field)
-          benchmark::DoNotOptimize(cursor->value(field));
+        bench::readRow(*cursor);
         const int id = cursor->value(address).toInt();
         if (!members.contains(id)) members.insert(id, membership.isActive(id));
         ++rows;
@@ -241,8 +231,6 @@ BENCHMARK(BM_Turn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
-  qdl::registerSearchForms();
-  qdl::registerBaseForms();
-  qdl::registerCareParts();
+  bench::registerCareWindows();
   return bench::runBenchmarks(argc, argv);
 }

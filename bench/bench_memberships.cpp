@@ -54,15 +54,7 @@ void BM_ListFirstRows(benchmark::State& state) {
     return seconds;
   };
   const auto viaCursor = [&sql] {
-    static std::unique_ptr<db::Statement> statement;
-    return bench::secondsOf([&sql] {
-      statement.reset();
-      statement = database().connection->prepare(sql);
-      statement->open();
-      for (int row = 0; row < kPacket && statement->next(); ++row)
-        for (int field = 0; field < statement->fieldCount(); ++field)
-          benchmark::DoNotOptimize(statement->value(field));
-    });
+    return bench::firstPacketSeconds(*database().connection, sql, kPacket);
   };
   bench::measurePairs(state, "list first rows", kListTarget, viaList, viaCursor);
   form.SetDataObject(nullptr);

@@ -60,12 +60,7 @@ void BM_DataFile(benchmark::State& state) {
   };
   const auto bare = [&] {
     return bench::secondsOf([&] {
-      auto cursor = database.connection->prepare(QString::fromLatin1(kSourceSql));
-      cursor->open();
-      while (cursor->next())
-        for (int field = 0; field < cursor->fieldCount(); ++field)
-          benchmark::DoNotOptimize(cursor->value(field));
-      cursor->close();
+      bench::readAll(*database.connection, QString::fromLatin1(kSourceSql));
     });
   };
   bench::measurePairs(state, "data file of 100,000 rows", 1.5, ours, bare);

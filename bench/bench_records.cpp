@@ -5,6 +5,7 @@
 // and the memory growth while a cursor reads 100,000 rows.
 
 #include "base/uDataPaths.h"
+#include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "framework/data/uBase.h"
 #include "framework/sql/uLocalDatabase.h"
@@ -54,10 +55,7 @@ struct Database : bench::BenchDatabase {
         "INSERTUSER VARCHAR(20), INSERTDATE TIMESTAMP, UPDATEUSER VARCHAR(20), "
         "UPDATEDATE TIMESTAMP, NAME VARCHAR(60), BETRAG NUMERIC(15,2), DATUM DATE, NUMMER "
         "INTEGER)");
-    BaseConfig.Connection = connection.get();
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    bench::useForRecords(*connection);
   }
 
   void clear() { connection->executeImmediate("DELETE FROM BENCHROW"); }
@@ -194,9 +192,10 @@ void BM_Update(benchmark::State& state) {
     return bench::secondsOf([&] {
       connection.startTransaction();
       auto update = connection.prepare(kUpdateSql);
+      auto select =
+          connection.prepare(QStringLiteral("Select BENCHROW.* from BENCHROW where ID = :ID"));
       for (int id : ids) {
-        auto select = connection.prepare(
-            QStringLiteral("Select BENCHROW.* from BENCHROW  where (BENCHROW.ID = %1) ").arg(id));
+        select->setParam("ID", id);
         select->open();
         select->next();
         for (const char* name : {"INSERTUSER", "INSERTDATE", "NAME", "DATUM", "NUMMER", "RVS"})

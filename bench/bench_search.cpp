@@ -84,18 +84,8 @@ class TfmAdresseSearch : public TfmBaseSearch {
   }
 };
 
-// The bare cursor: open the SELECT and read the first packet, touching every value. Like the
-// grid's, the cursor stays open for the rows after the packet until the next query replaces it.
 double CursorSeconds(const QString& sql) {
-  static std::unique_ptr<db::Statement> statement;
-  return bench::secondsOf([&sql] {
-    statement.reset();
-    statement = database().connection->prepare(sql);
-    statement->open();
-    for (int row = 0; row < kPacket && statement->next(); ++row)
-      for (int field = 0; field < statement->fieldCount(); ++field)
-        benchmark::DoNotOptimize(statement->value(field));
-  });
+  return bench::firstPacketSeconds(*database().connection, sql, kPacket);
 }
 
 struct SearchList {

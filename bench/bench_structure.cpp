@@ -1,8 +1,8 @@
 // Cost of the structure update at start-up. "Execute": opening the connection and running the
 // update on a database that is current (what every start pays) against opening the same
 // connection alone (target: at most 1.2). "NewDatabase": creating a database file and giving it
-// the final structure through the update against isql-fb creating a file and running the same
-// DDL as one script (target: at most 1.5).
+// the final structure through the update against creating the file and executing the same DDL
+// straight on the connection (target: at most 1.5).
 
 #include "bench/BenchSupport.h"
 #include "framework/data/uDBStrukturUpdateBase.h"
@@ -10,11 +10,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -106,19 +104,15 @@ void BM_ExecuteOverFirstRead(benchmark::State& state) {
   bench::measurePairs(state, "ExecuteOverFirstRead", kExecuteTarget, withUpdate, openAndRead);
 }
 
-// The same DDL the update runs on a new database, as one isql script.
-QString newDatabaseScript(const QString& file) {
-  QString script = QStringLiteral(
-                       "set sql dialect 3;\ncreate database '%1' user 'SYSDBA' "
-                       "page_size 8192 default character set UTF8;\n")
-                       .arg(file);
-  for (const QString& table : registry().FinalScripts())
-    for (const QString& statement : qdl::splitSqlScript(table)) script += statement + ";\n";
-  script += QStringLiteral("create sequence G_COMMON_ID;\n");
-  script += QStringLiteral(
-      "insert into Version (UpdateNumber, UpdateNumberData) values (94, 10);\n"
-      "commit;\n");
-  return script;
+// The same DDL the update runs on a new database, each statement executed straight on the
+// connection in a transaction of its own, as the update commits each.
+QStringList newDatabaseStatements() {
+  QStringList statements;
+  for (const QString& table : registry().FinalScripts()) statements << qdl::splitSqlScript(table);
+  statements << QStringLiteral("create sequence G_COMMON_ID")
+             << QStringLiteral(
+                    "insert into Version (UpdateNumber, UpdateNumberData) values (94, 10)");
+  return statements;
 }
 
 void BM_NewDatabase(benchmark::State& state) {
@@ -143,23 +137,21 @@ void BM_NewDatabase(benchmark::State& state) {
     QFile::remove(params.database);
     return seconds;
   };
-  const auto throughIsql = [&] {
-    const QString file = fresh();
-    const QString script = newDatabaseScript(file);
-    const double seconds = bench::secondsOf([&script] {
-      QProcess isql;
-      isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-b")});
-      isql.write(script.toUtf8());
-      isql.closeWriteChannel();
-      if (!isql.waitForFinished(60000) || isql.exitCode() != 0) {
-        std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardError().constData());
-        std::abort();
-      }
+  const QStringList statements = newDatabaseStatements();
+  const auto straight = [&] {
+    db::ConnectionParams params = base;
+    params.database = fresh();
+    const double seconds = bench::secondsOf([&params, &statements] {
+      db::createFirebirdDatabase(params);
+      auto connection = db::createConnection(params);
+      connection->open();
+      for (const QString& statement : statements) connection->executeImmediate(statement);
+      connection->close();
     });
-    QFile::remove(file);
+    QFile::remove(params.database);
     return seconds;
   };
-  bench::measurePairs(state, "NewDatabase", kNewDatabaseTarget, throughUpdate, throughIsql);
+  bench::measurePairs(state, "NewDatabase", kNewDatabaseTarget, throughUpdate, straight);
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <limits>
-#include <malloc.h>
 
 // ---- heap counting ------------------------------------------------------------------------------
 
@@ -190,9 +188,6 @@ BENCHMARK(BM_EncodeHtmlText)->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeHtmlCell)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  // Freed memory stays with the process, so that a run after the first shows the encoder's work
-  // rather than the kernel mapping fresh pages.
-  mallopt(M_MMAP_MAX, 0);
-  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  bench::keepFreedMemory();
   return bench::runBenchmarks(argc, argv);
 }

@@ -83,6 +83,29 @@ TEST_F(DocumentsPage, FileListShowsSizesWithTheirUnitAndTheFilesDates) {
   EXPECT_EQ(modified.time(), expected.time());
 }
 
+// Files without an extension, with an ignored one or locked by an editor (~) are left out;
+// the names sort with their case ignored, folders first; the caption drops the extension
+// wherever it stands, in any case.
+TEST_F(DocumentsPage, FileListLeavesOutIgnoredFilesAndSortsNamesWithTheirCaseIgnored) {
+  const QString folder = root + QStringLiteral("4711/");
+  for (const char* name : {"b.txt", "A.TXT", "Äpfel.txt", "Bericht.PDF.pdf", "notiz.log",
+                           "ohne", "punkt.", "~sperre.txt"})
+    writeFile(folder + QString::fromUtf8(name));
+  QDir().mkpath(folder + QStringLiteral("akten"));
+  TfrmDokumentenexplorer& frame = openFrame();
+  const grid::MemoryModel* model = frame.cxDateien->MemoryModel();
+  QStringList rows;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const int row = model->StoreRow(model->index(r, 0));
+    rows << model->data(model->index(r, 2), Qt::DisplayRole).toString() + u'|' +
+                model->Store().Value(row, 1).toString() + u'|' +
+                model->Store().Value(row, 5).toString();
+  }
+  EXPECT_EQ(rows, (QStringList{"akten|/|0akten", "A|.TXT|1A.TXT", "b|.txt|1b.txt",
+                               "Bericht|.pdf|1Bericht.PDF.pdf",
+                               "Äpfel|.txt|1Äpfel.txt"}));
+}
+
 TEST_F(DocumentsPage, NavigationButtonsNeverWidenThePage) {
   TfrmDokumentenexplorer& frame = openFrame();
   const QList<QToolButton*> buttons =
