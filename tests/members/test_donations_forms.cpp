@@ -10,6 +10,7 @@
 #include "members/fSpendeEdit.h"
 #include "members/fSpendeSearch.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridFormat.h"
 #include "platform/grid/GridGroupByBox.h"
 #include "tests/members/MembersFormSupport.h"
 #include "tests/members/MembersTestDatabase.h"
@@ -370,7 +371,8 @@ TEST_F(DonationsForms, FooterAndGroupFootersSumTheAmounts) {
   const grid::MemoryModel* model = list->dxDBGrid->MemoryModel();
   grid::Column* amount = column(*list, "BETRAG");
   ASSERT_NE(amount, nullptr);
-  EXPECT_EQ(amount->DisplayFormat, QStringLiteral("0,.00"));
+  EXPECT_TRUE(amount->IsMoney());
+  EXPECT_EQ(grid::formatValue(1015.25, amount->DisplayFormat), QStringLiteral("1.015,25"));
   EXPECT_DOUBLE_EQ(model->TotalSummary(amount).toDouble(), 1015.25);
 
   // Grouped through the header's menu, named in the group-by box.
