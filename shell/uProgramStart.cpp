@@ -4,6 +4,7 @@
 #include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
 #include "care/CareService.h"
+#include "courses/CoursesService.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -98,6 +99,7 @@ void registerProgramParts() {
   registerAddressesArea();
   registerMembersArea();
   registerCareParts();
+  registerCoursesArea();
   installStoredGridLayouts();
   installShellServices();
 }

@@ -231,6 +231,13 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            "insert into BEGLEITDIENST (ID, VKEY, LINIE) values (60, 1, "
            "'Linie 1 ....................................... 50')",
            "insert into BEGLEITDIENST (ID, VKEY, ADRESSE_ID) values (61, 1, 21)",
+           // 31, 34, the course type's later marks: new columns of old courses and types. Two
+           // courses share a number, so the numbering step leaves it without its unique index.
+           "insert into KURSART (ID, VKEY, ABRECHNUNGSART, EINHEITEN, TYP) values "
+           "(90, 'Reiten', 0, 10, 0)",
+           "insert into KURS (ID, VKEY, KURSART_ID, SEMINARORT, BEGINN, INFO) values "
+           "(100, 1, 90, 'Halle', '2004-03-01', 'Helm')",
+           "insert into KURS (ID, VKEY) values (101, 1)",
            // 42: dues validity without time of day
            "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
            "GUELTIG_BIS, BEZAHLT) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59', 1)",
@@ -244,8 +251,8 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
       << dialogs_->texts.join('\n').toStdString() << log.join('\n').toStdString();
   EXPECT_EQ(version(*database).section('|', 0, 0), QStringLiteral("26"));
   for (const char* statement : {
-           "insert into FUNKTION (ID, PFERDEWART) values (5, 0)",
-           "insert into FUNKTION (ID, PFERDEWART) values (15, 1)",
+           "insert into FUNKTION (ID, VKEY, PFERDEWART) values (5, 'Trainer', 0)",
+           "insert into FUNKTION (ID, VKEY, PFERDEWART) values (15, 'Pferdewart', 1)",
            "insert into KURS_TEILNEHMER (ID, KURS_ID) values (200, 100)",
            "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (301, 100, 5)",
            "insert into KURS_BETREUER (ID, KURS_ID, FUNKTION_ID) values (302, 100, 15)",
@@ -354,6 +361,25 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
                   QStringLiteral("401|301|1|%1").arg(QDate::currentDate().toString(Qt::ISODate)),
                   "401|304|1|" + QDate::currentDate().toString(Qt::ISODate), "402|301|0|null",
                   "402|304|0|null"));
+
+  // 0, 27, 31, 32, 34: the courses' new columns; 32 marks both trips of every old helper row.
+  EXPECT_THAT(database->rows("select ID, VKEY, KURSART_ID, SEMINARORT, BEGINN, INFO, ZENTRUM_ID "
+                             "from KURS order by ID"),
+              ElementsAre("100|1|90|Halle|2004-03-01|Helm|null",
+                          "101|1|null|null|null|null|null"));
+  EXPECT_THAT(database->rows("select VKEY, STUNDENFAKTOR, IS_SET_VERSICH_VERR, IS_INAKTIV from "
+                             "KURSART"),
+              ElementsAre("Reiten|0|0|0"));
+  EXPECT_THAT(database->rows("select ID, KILOMETER, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
+                             "BETRAG_SONSTIGER_PRO_STUNDE from KURS_BETREUER order by ID"),
+              ElementsAre("301|null|1|1|null", "302|null|1|1|null", "303|null|1|1|null",
+                          "304|null|1|1|null"));
+  EXPECT_THAT(database->rows("select ID, ATTEST_ARZT, VKEY from KURS_TEILNEHMER"),
+              ElementsAre("200|null|null"));
+  EXPECT_THAT(log.filter("KURS: mehrfach vergebene Nummern 1;"), testing::SizeIs(1));
+  database->execute("insert into KURS (ID, VKEY) values (102, 1)");
+  // The rows refer to their course: an old course with rows stays.
+  EXPECT_THROW(database->execute("delete from KURS where ID = 100"), db::SqlError);
 
   EXPECT_THAT(database->rows("select ID, NUMMER from FERIENTURNUS_TEILNEHMER order by ID"),
               ElementsAre("501|1", "502|1", "503|2", "504|3"));

@@ -1,0 +1,24 @@
+#pragma once
+// What the other parts of the program use of the courses area: the course types, centres and
+// helper roles, the courses with their helpers and participants, the view of a participant's
+// courses (for the address activity overview), the area's tables for the database structure,
+// and the one call by which the program's start registers the area.
+
+#include "courses/uFunktion.h"
+#include "courses/uKurs.h"
+#include "courses/uKursTeilnehmerView.h"
+#include "courses/uKursart.h"
+#include "courses/uZentrum.h"
+
+class TSchemaRegistry;
+
+namespace qdl {
+
+// The area's tables in their final and oldest forms, and its structure step.
+void registerCoursesSchema(TSchemaRegistry& registry);
+
+// The area's tables (into the program's schema registry) and record classes; the program's
+// start calls it once, after the care area.
+void registerCoursesArea();
+
+}  // namespace qdl

@@ -1,0 +1,70 @@
+#pragma once
+// A course: held for a course type at a venue over a period, at a time of day, for a number of
+// units at a price per unit, in a centre; below it the helpers and the participants, saved,
+// copied and deleted with it in one transaction.
+
+#include "courses/uKurs_Betreuer.h"
+#include "courses/uKurs_Teilnehmer.h"
+#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uBaseStore.h"
+#include "framework/data/uBaseVKey.h"
+
+#include <QtCore/QDate>
+
+#include <memory>
+
+class TSchemaRegistry;
+
+class TKurs : public TBaseVKey {
+  QDL_RECORD_CLASS(TKurs)
+ public:
+  explicit TKurs(db::Connection* connection = nullptr);
+  ~TKurs() override;
+
+  void Clear() override;
+  void PrepareCopy() override;
+  // Courses are deleted one by one, with their rows: refused.
+  TBaseResult DeleteWhere(const QString& condition) override;
+  const qdl::ColumnList& Columns() const override;
+
+  // References of 0 are stored as NULL.
+  int KURSART_ID = 0;
+  QString SEMINARORT;
+  // First and last day; NULL when not given.
+  QDate BEGINN;
+  QDate ENDE;
+  // Minutes after midnight; 0 when none.
+  int UHRZEIT_VON = 0;
+  int UHRZEIT_BIS = 0;
+  // 0 for course types with unlimited units.
+  int EINHEITEN = 0;
+  double PREIS_PRO_EINHEIT = 0;
+  QString INFO;
+  int ZENTRUM_ID = 0;
+
+  std::unique_ptr<TKurs_Teilnehmer> Teilnehmer;
+  std::unique_ptr<TKurs_Betreuer> Betreuer;
+
+ protected:
+  void InitSettings() override;
+  void ReadFields() override;
+  TBaseResult AfterWrite() override;
+  // The rows refer to the course by foreign keys: they go first, in the delete's transaction.
+  TBaseResult BeforeDelete() override;
+};
+
+using TKursStore = TBaseStore;
+
+// The courses read so far, by ID or number, without their helpers and participants.
+class TKursBuffer : public qdl::BufferOf<TKurs> {
+ public:
+  using BufferOf::BufferOf;
+  // The snapshot of the course found or added by the last lookup.
+  const TKursStore* GetStore() const { return Current(); }
+};
+
+namespace qdl {
+// Kurs with its participant and helper tables, final and oldest forms, and the step that makes
+// the course number unique. The centres must be registered before.
+void registerKursSchema(TSchemaRegistry& registry);
+}  // namespace qdl
