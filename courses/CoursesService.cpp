@@ -1,7 +1,12 @@
 #include "courses/CoursesService.h"
 
+#include "courses/fKursartEdit.h"
+#include "courses/fKursartSearch.h"
+#include "courses/fZentrumEdit.h"
+#include "courses/fZentrumSearch.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/ui/uFormClasses.h"
 
 namespace qdl {
 
@@ -20,6 +25,12 @@ void registerCoursesArea() {
   records.Register(RecordClass::Of<TZentrum>());
   records.Register(RecordClass::Of<TFunktion>());
   records.Register(RecordClass::Of<TKurs>());
+
+  FormRegistry& forms = FormRegistry::Instance();
+  forms.Register(QStringLiteral("TfmKursartSearch"), &createForm<TfmKursartSearch>);
+  forms.Register(QStringLiteral("TfmKursartEdit"), &createForm<TfmKursartEdit>);
+  forms.Register(QStringLiteral("TfmZentrumSearch"), &createForm<TfmZentrumSearch>);
+  forms.Register(QStringLiteral("TfmZentrumEdit"), &createForm<TfmZentrumEdit>);
 }
 
 }  // namespace qdl

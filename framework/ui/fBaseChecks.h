@@ -137,7 +137,8 @@ class TfmBaseChecks : public TfmBase {
   void FormDestroy() override;
   // Checks `control` whenever it loses the focus (check boxes and radio buttons when clicked).
   void BindControlExit(QWidget* control);
-  void ControlExit(QWidget* control);
+  // Virtual: a window may do more when one of its controls is left than its save's check does.
+  virtual void ControlExit(QWidget* control);
   // The "..." button of a lookup edit.
   void edLookupButtonClick(TEnhEdit* edit);
 

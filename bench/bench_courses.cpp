@@ -1,0 +1,174 @@
+// Cost of a course read and saved through its record class: a course with 60 participants and
+// 6 helpers, found by its key with both lists, every row changed as the edit window changes it,
+// and saved in one transaction; against the same SELECTs read bare and the same UPDATEs bound
+// bare through platform/sql ("course"). Target: at most 1.3.
+
+#include "bench/BenchSchema.h"
+#include "bench/BenchSupport.h"
+#include "courses/CoursesService.h"
+#include "framework/data/uBaseConfig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr double kTarget = 1.3;
+constexpr int kCourse = 500000;
+constexpr int kParticipants = 60;
+constexpr int kHelpers = 6;
+
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_courses")) {
+    bench::createBenchSchema(*connection,
+                             [](TSchemaRegistry& registry) { qdl::registerCoursesSchema(registry); });
+    BaseConfig.Connection = connection.get();
+    BaseConfig.OperatorName = QStringLiteral("BENCH");
+    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
+    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    // 200 other courses with rows of their own, so the lists are found by their key.
+    connection->executeImmediate(QStringLiteral(
+        "execute block as declare c integer = 0; declare r integer; begin "
+        "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+        "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (1, 0, 'Reiten', 0, 10, 0, 0, 0, 0); "
+        "insert into FUNKTION (ID, RVS, VKEY, PFERDEWART) values (2, 0, 'Trainer', 0); "
+        "while (c <= 200) do begin "
+        "  insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+        "    UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT, INFO) values (500000 + :c, 0, :c + 1, 1, "
+        "    'Reithalle', date '2025-03-01', date '2025-06-30', 540, 630, 10, 12.5, 'Helm'); "
+        "  r = 0; while (r < 60) do begin "
+        "    insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID, ANMELDEFORMULAR, INFO, "
+        "      UHRZEIT_VON, UHRZEIT_BIS, ATTEST_ARZT) values (600000 + :c * 100 + :r, 0, "
+        "      500000 + :c, :r + 1, 1, iif(mod(:r, 5) = 0, 'Diät', null), 540, 630, 1); "
+        "    r = r + 1; end "
+        "  r = 0; while (r < 6) do begin "
+        "    insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, PREIS_PRO_EINHEIT, "
+        "      FUNKTION_ID, KILOMETER, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
+        "      BETRAG_SONSTIGER_PRO_STUNDE) values (700000 + :c * 10 + :r, 0, 500000 + :c, "
+        "      :r + 100, 30, 2, 12.5, 1, 1, 0); "
+        "    r = r + 1; end "
+        "  c = c + 1; end end"));
+    connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 1000000"));
+  }
+};
+
+Database& database() {
+  static Database instance;
+  return instance;
+}
+
+const QString kCourseSelect = QStringLiteral("Select Kurs.* from Kurs where (VKEY = :VKEY)");
+const QString kHelperSelect =
+    QStringLiteral("Select Kurs_Betreuer.* from Kurs_Betreuer where (KURS_ID = :KURS_ID) order by ID");
+const QString kParticipantSelect = QStringLiteral(
+    "Select Kurs_Teilnehmer.* from Kurs_Teilnehmer where (KURS_ID = :KURS_ID) order by ID");
+// A row read bare: every value by its column name, as the update binds them again.
+struct BareRow {
+  std::vector<QString> names;
+  std::vector<QVariant> values;
+};
+
+std::vector<BareRow> readRows(db::Statement& select) {
+  std::vector<BareRow> rows;
+  select.open();
+  std::vector<QString> names;
+  for (int i = 0; i < select.fieldCount(); ++i) names.push_back(select.fieldName(i));
+  while (select.next()) {
+    BareRow row{names, {}};
+    for (int i = 0; i < select.fieldCount(); ++i) row.values.push_back(select.value(i));
+    rows.push_back(std::move(row));
+  }
+  select.close();
+  return rows;
+}
+
+// "Update T set RVS = RVS + 1, C = :C, ... where ID = :ID and (RVS = :RVS or RVS is NULL)" for
+// every column of the row but ID and RVS.
+QString updateOf(const QString& table, const BareRow& row) {
+  QStringList sets{QStringLiteral("RVS = RVS + 1")};
+  for (const QString& name : row.names)
+    if (name != QLatin1String("ID") && name != QLatin1String("RVS"))
+      sets << name + QStringLiteral(" = :") + name;
+  return QStringLiteral("Update %1 set %2 where ID = :ID and (RVS = :RVS or RVS is NULL)")
+      .arg(table, sets.join(QStringLiteral(", ")));
+}
+
+void bindRow(db::Statement& update, const BareRow& row) {
+  for (std::size_t i = 0; i < row.names.size(); ++i) update.setParam(row.names[i], row.values[i]);
+}
+
+void BM_Course(benchmark::State& state) {
+  db::Connection& connection = *database().connection;
+  auto course = qdl::createRecord<TKurs>();
+  const QString key = QStringLiteral("1");
+
+  const auto ours = [&] {
+    return bench::secondsOf([&] {
+      if (!course->FindByVKey(key)) std::abort();
+      if (course->Teilnehmer->GetRowCount() != kParticipants ||
+          course->Betreuer->GetRowCount() != kHelpers)
+        std::abort();
+      for (int i = 0; i < kParticipants; ++i) {
+        course->Teilnehmer->GotoRow(i);
+        course->Teilnehmer->UHRZEIT_BIS += 1;
+        course->Teilnehmer->PostRow();
+      }
+      for (int i = 0; i < kHelpers; ++i) {
+        course->Betreuer->GotoRow(i);
+        course->Betreuer->KILOMETER += 1;
+        course->Betreuer->PostRow();
+      }
+      course->SetModified(true);
+      if (course->WriteData() != TBaseResult::bcOK) std::abort();
+    });
+  };
+
+  auto selectCourse = connection.prepare(kCourseSelect);
+  auto selectHelpers = connection.prepare(kHelperSelect);
+  auto selectParticipants = connection.prepare(kParticipantSelect);
+  std::unique_ptr<db::Statement> updateCourse;
+  std::unique_ptr<db::Statement> updateHelper;
+  std::unique_ptr<db::Statement> updateParticipant;
+  const auto bare = [&] {
+    return bench::secondsOf([&] {
+      selectCourse->setParam(QStringLiteral("VKEY"), 1);
+      std::vector<BareRow> master = readRows(*selectCourse);
+      if (master.size() != 1) std::abort();
+      const QVariant id = master.front().values.front();
+      selectHelpers->setParam(QStringLiteral("KURS_ID"), id);
+      std::vector<BareRow> helpers = readRows(*selectHelpers);
+      selectParticipants->setParam(QStringLiteral("KURS_ID"), id);
+      std::vector<BareRow> participants = readRows(*selectParticipants);
+      if (!updateCourse) {
+        updateCourse = connection.prepare(updateOf(QStringLiteral("Kurs"), master.front()));
+        updateHelper = connection.prepare(updateOf(QStringLiteral("Kurs_Betreuer"), helpers.front()));
+        updateParticipant =
+            connection.prepare(updateOf(QStringLiteral("Kurs_Teilnehmer"), participants.front()));
+      }
+      connection.startTransaction();
+      bindRow(*updateCourse, master.front());
+      if (updateCourse->execute() != 1) std::abort();
+      for (BareRow& row : helpers) {
+        bindRow(*updateHelper, row);
+        if (updateHelper->execute() != 1) std::abort();
+      }
+      for (BareRow& row : participants) {
+        bindRow(*updateParticipant, row);
+        if (updateParticipant->execute() != 1) std::abort();
+      }
+      connection.commit();
+    });
+  };
+  // One pair outside the count: both sides prepare their statements on first use.
+  ours();
+  bare();
+  bench::measurePairs(state, "course", kTarget, ours, bare);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Course)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -1,0 +1,39 @@
+#pragma once
+// The edit window of a centre: key, cost per hour and a free text.
+
+#include "framework/ui/fBaseEditMaster.h"
+
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class TEnhEdit;
+class TZentrum;
+
+namespace Ui {
+class TfmZentrumEdit;
+}
+
+class TfmZentrumEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmZentrumEdit(QWidget* parent = nullptr);
+  ~TfmZentrumEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+
+  QLabel* laKosten_Pro_Stunde;
+  TEnhEdit* edKosten_Pro_Stunde;
+  QLabel* laText;
+  QPlainTextEdit* meText;
+
+  TZentrum* Zentrum = nullptr;
+
+ private:
+  std::unique_ptr<Ui::TfmZentrumEdit> ui;
+};
