@@ -1,36 +1,41 @@
 #include "courses/fKursartSearch.h"
 
-#include "courses/uKursart.h"
 #include "framework/sql/uSqlConditions.h"
-#include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
-#include <tuple>
-
 namespace {
 
-constexpr int kAll = 2;
+constexpr int kAllStates = 2;
+
+qdl::CatalogueListDesign kursartList() {
+  qdl::CatalogueListDesign design{
+      QStringLiteral("Kursart"),
+      QStringLiteral("Kursart"),
+      {QStringLiteral("VKEY"), QStringLiteral("INSERTUSER"), QStringLiteral("INSERTDATE"),
+       QStringLiteral("UPDATEUSER"), QStringLiteral("UPDATEDATE"), QStringLiteral("RVS"),
+       QStringLiteral("ABRECHNUNGSART"), QStringLiteral("EINHEITEN"), QStringLiteral("TYP"),
+       QStringLiteral("STUNDENFAKTOR"), QStringLiteral("IS_SET_VERSICH_VERR"),
+       QStringLiteral("IS_INAKTIV")}};
+  design.descriptionColumn = false;
+  return design;
+}
 
 }  // namespace
 
-TfmKursartSearch::TfmKursartSearch(QWidget* parent) : TfmBaseSearch(parent) {
+TfmKursartSearch::TfmKursartSearch(QWidget* parent) : CatalogueSearch(kursartList(), parent) {
   setObjectName(QStringLiteral("fmKursartSearch"));
   setWindowTitle(QStringLiteral("Übersicht Kursart"));
   grid::ViewState& state = dxDBGrid->State();
-  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
-                  QStringLiteral("Kursart"));
   state
       .AddColumn(QStringLiteral("dxDBGridIS_INAKTIV"), QStringLiteral("IS_INAKTIV"),
                  QStringLiteral("Inaktiv"))
       ->CheckBoxKind = grid::CheckBoxKind::ckInteger;
   state.NotifyChanged();
 
-  std::tie(laVKey, edVKey) =
-      AddFilterEdit(QStringLiteral("Kursart"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));
   laIs_Inaktiv = new QLabel(QStringLiteral("Aktiv/Inaktiv"), paFilters);
   laIs_Inaktiv->setObjectName(QStringLiteral("laIs_Inaktiv"));
   cbIs_Inaktiv = new QComboBox(paFilters);
@@ -44,23 +49,11 @@ TfmKursartSearch::TfmKursartSearch(QWidget* parent) : TfmBaseSearch(parent) {
   layout->addWidget(cbIs_Inaktiv);
 }
 
-QString TfmKursartSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Kursart.ID, Kursart.VKEY, Kursart.INSERTUSER, Kursart.INSERTDATE,   "
-             "Kursart.UPDATEUSER, Kursart.UPDATEDATE, Kursart.RVS, Kursart.ABRECHNUNGSART,   "
-             "Kursart.EINHEITEN, Kursart.TYP, Kursart.STUNDENFAKTOR, "
-             "Kursart.IS_SET_VERSICH_VERR,   Kursart.IS_INAKTIV from Kursart ") +
-         where + u' ' + BuildOrderBy(order);
-}
-
 QString TfmKursartSearch::GetFilterCondition(QWidget* control) {
-  QString condition = TfmBaseSearch::GetFilterCondition(control);
-  if (HasFilterValue(control, edVKey, true))
-    condition = BuildSqlCondition(QStringLiteral("Kursart.VKey"), QStringLiteral("like"),
-                                  edVKey->text(), false, false);
+  QString condition = CatalogueSearch::GetFilterCondition(control);
   // Without a chosen state (a preset that named none) the list is not narrowed, as with "Alle".
-  else if (control == cbIs_Inaktiv && cbIs_Inaktiv->currentIndex() >= 0 &&
-           cbIs_Inaktiv->currentIndex() < kAll)
+  if (control == cbIs_Inaktiv && cbIs_Inaktiv->currentIndex() >= 0 &&
+      cbIs_Inaktiv->currentIndex() < kAllStates)
     condition =
         BuildSqlEqualsInt(QStringLiteral("Kursart.Is_inaktiv"), cbIs_Inaktiv->currentIndex());
   return condition;
@@ -73,24 +66,10 @@ QString TfmKursartSearch::GetDefaultFilter() {
 
 void TfmKursartSearch::SetFilterValue(const QString& table, const QString& field,
                                       const QString& op, const QString& value) {
-  TfmBaseSearch::SetFilterValue(table, field, op, value);
-  if (table.compare(QLatin1String("Kursart"), Qt::CaseInsensitive) != 0) return;
-  if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0) {
-    edVKey->setText(value);
-  } else if (field.compare(QLatin1String("is_inaktiv"), Qt::CaseInsensitive) == 0) {
+  CatalogueSearch::SetFilterValue(table, field, op, value);
+  if (table.compare(QLatin1String("Kursart"), Qt::CaseInsensitive) == 0 &&
+      field.compare(QLatin1String("is_inaktiv"), Qt::CaseInsensitive) == 0) {
     const int number = value.toInt();  // not a number: 0
-    cbIs_Inaktiv->setCurrentIndex(number > 1 ? kAll : number);
+    cbIs_Inaktiv->setCurrentIndex(number > 1 ? kAllStates : number);
   }
-}
-
-void TfmKursartSearch::UpdateGridRow(QVariantMap& row) {
-  TfmBaseSearch::UpdateGridRow(row);
-  auto* kursart = dynamic_cast<TKursart*>(DataObject);
-  if (!kursart) return;
-  row.insert(QStringLiteral("ABRECHNUNGSART"), kursart->ABRECHNUNGSART);
-  row.insert(QStringLiteral("EINHEITEN"), kursart->EINHEITEN);
-  row.insert(QStringLiteral("TYP"), kursart->TYP);
-  row.insert(QStringLiteral("STUNDENFAKTOR"), kursart->STUNDENFAKTOR);
-  row.insert(QStringLiteral("IS_SET_VERSICH_VERR"), kursart->IS_SET_VERSICH_VERR ? 1 : 0);
-  row.insert(QStringLiteral("IS_INAKTIV"), kursart->IS_INAKTIV ? 1 : 0);
 }

@@ -15,25 +15,6 @@ create unique index UK_FUNKTION on FUNKTION (VKEY);
 
 }  // namespace
 
-QString& TFunktion::Beschreibung(int index) {
-  switch (index) {
-    case 2:
-      return BESCHREIBUNG_2;
-    case 3:
-      return BESCHREIBUNG_3;
-    case 4:
-      return BESCHREIBUNG_4;
-    case 5:
-      return BESCHREIBUNG_5;
-    default:
-      return BESCHREIBUNG_1;
-  }
-}
-
-const QString& TFunktion::Beschreibung(int index) const {
-  return const_cast<TFunktion*>(this)->Beschreibung(index);
-}
-
 void TFunktion::InitSettings() {
   TBaseVKey::InitSettings();
   SearchFormClass = QStringLiteral("TfmFunktionSearch");
@@ -43,17 +24,10 @@ void TFunktion::InitSettings() {
   ExtraSearchField.clear();
 }
 
+// The descriptions are stored as typed, an empty one empty, not NULL.
 const qdl::ColumnList& TFunktion::Columns() const {
-  using Record = TFunktion;
-  using qdl::Column;
-  static const qdl::ColumnList columns{
-      {"BESCHREIBUNG_1", &Record::BESCHREIBUNG_1, Column::NoFlags, "BESCHREIBUNG[1]"},
-      {"BESCHREIBUNG_2", &Record::BESCHREIBUNG_2, Column::NoFlags, "BESCHREIBUNG[2]"},
-      {"BESCHREIBUNG_3", &Record::BESCHREIBUNG_3, Column::NoFlags, "BESCHREIBUNG[3]"},
-      {"BESCHREIBUNG_4", &Record::BESCHREIBUNG_4, Column::NoFlags, "BESCHREIBUNG[4]"},
-      {"BESCHREIBUNG_5", &Record::BESCHREIBUNG_5, Column::NoFlags, "BESCHREIBUNG[5]"},
-      {"PFERDEWART", &Record::PFERDEWART},
-  };
+  static const qdl::ColumnList columns =
+      DescriptionColumnsAnd({{"PFERDEWART", &TFunktion::PFERDEWART}});
   return columns;
 }
 

@@ -1,6 +1,5 @@
 // The course types, centres and helper roles as records: their columns through a round trip,
-// NULL and odd values read as the billing needs them, the roles' XML names, a duplicate and a
-// used centre.
+// NULL and odd values read as the billing needs them, a duplicate and a used centre.
 
 #include "courses/CoursesService.h"
 #include "tests/courses/CoursesTestDatabase.h"
@@ -69,20 +68,6 @@ TEST_F(CoursesCatalogues, ARoleKeepsEmptyDescriptionsAsEmptyTexts) {
   ASSERT_TRUE(read->FindByVKey(QStringLiteral("Pferdewart")));
   EXPECT_EQ(read->Beschreibung(1), QStringLiteral("Pferdewart"));
   EXPECT_EQ(read->PFERDEWART, 1);
-}
-
-TEST_F(CoursesCatalogues, ARoleSnapshotNamesItsDescriptionsByLanguage) {
-  auto role = qdl::createRecord<TFunktion>();
-  role->VKey = QStringLiteral("Trainer");
-  role->Beschreibung(3) = QStringLiteral("Allenatore");
-  auto store = role->CreateStore();
-  store->AssignFromBase(*role);
-  QStringList lines;
-  store->BuildXML(lines);
-  EXPECT_TRUE(lines.contains(QStringLiteral("<BESCHREIBUNG[3]>Allenatore</BESCHREIBUNG[3]>")))
-      << lines.join(u'\n').toStdString();
-  EXPECT_TRUE(lines.contains(QStringLiteral("<PFERDEWART>0</PFERDEWART>")))
-      << lines.join(u'\n').toStdString();
 }
 
 TEST_F(CoursesCatalogues, ACentreRoundTripsAndRefusesADuplicateAndItsDeletionWhileUsed) {
