@@ -5,6 +5,7 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareService.h"
+#include "courses/CoursesService.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -480,6 +481,30 @@ TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
     EXPECT_EQ(shown, 1) << list;
   }
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowTest, CourseCatalogueActionsOpenTheirListsAndTheRestWaitForTheirWindows) {
+  TSchemaRegistry schema;
+  qdl::registerCoursesSchema(schema);
+  for (const char* table : {"Kursart", "Zentrum"})
+    for (const QString& statement :
+         qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
+  qdl::registerCoursesArea();
+  Show(true);
+  for (const auto& [action, list] :
+       {std::pair{"AcKursart", "TfmKursartSearch"}, {"AcZentrum", "TfmZentrumSearch"}}) {
+    Trigger(action);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->inherits(list)) ++shown;
+    EXPECT_EQ(shown, 1) << list;
+  }
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
+  // Roles and courses are registered; their windows are not yet, and the actions say so.
+  for (const char* action : {"AcFunktion", "AcKurs"}) Trigger(action);
+  EXPECT_THAT(dialogs_->texts, testing::ElementsAre("Funktion ist noch nicht verfügbar.",
+                                                    "Kurse ist noch nicht verfügbar."));
 }
 
 TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndTheCareCaseList) {
