@@ -1,12 +1,11 @@
 // Cost of a course read and saved through its record class: a course with 60 participants and
-// 6 helpers, found by its key with both lists, every row changed as the edit window changes it,
-// and saved in one transaction; against the same SELECTs read bare and the same UPDATEs bound
-// bare through platform/sql ("course"). Target: at most 1.3.
+// 6 helpers, found by its ID (as its windows find it) with both lists, every row changed as the
+// edit window changes it, and saved in one transaction; against the same SELECTs read bare and
+// the same UPDATEs bound bare through platform/sql ("course"). Target: at most 1.3.
 
 #include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "courses/CoursesService.h"
-#include "framework/data/uBaseConfig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,12 +21,9 @@ constexpr int kHelpers = 6;
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_courses")) {
-    bench::createBenchSchema(*connection,
-                             [](TSchemaRegistry& registry) { qdl::registerCoursesSchema(registry); });
-    BaseConfig.Connection = connection.get();
-    BaseConfig.OperatorName = QStringLiteral("BENCH");
-    BaseConfig.NewIDSource = QStringLiteral("G_COMMON_ID");
-    BaseConfig.NewIDMode = TNewIDMode::niGenerator;
+    bench::createBenchSchema(
+        *connection, [](TSchemaRegistry& registry) { qdl::registerCoursesSchema(registry); });
+    bench::useForRecords(*connection);
     // 200 other courses with rows of their own, so the lists are found by their key.
     connection->executeImmediate(QStringLiteral(
         "execute block as declare c integer = 0; declare r integer; begin "
@@ -59,9 +55,9 @@ Database& database() {
   return instance;
 }
 
-const QString kCourseSelect = QStringLiteral("Select Kurs.* from Kurs where (VKEY = :VKEY)");
-const QString kHelperSelect =
-    QStringLiteral("Select Kurs_Betreuer.* from Kurs_Betreuer where (KURS_ID = :KURS_ID) order by ID");
+const QString kCourseSelect = QStringLiteral("Select Kurs.* from Kurs where (ID = :ID)");
+const QString kHelperSelect = QStringLiteral(
+    "Select Kurs_Betreuer.* from Kurs_Betreuer where (KURS_ID = :KURS_ID) order by ID");
 const QString kParticipantSelect = QStringLiteral(
     "Select Kurs_Teilnehmer.* from Kurs_Teilnehmer where (KURS_ID = :KURS_ID) order by ID");
 // A row read bare: every value by its column name, as the update binds them again.
@@ -102,11 +98,10 @@ void bindRow(db::Statement& update, const BareRow& row) {
 void BM_Course(benchmark::State& state) {
   db::Connection& connection = *database().connection;
   auto course = qdl::createRecord<TKurs>();
-  const QString key = QStringLiteral("1");
 
   const auto ours = [&] {
     return bench::secondsOf([&] {
-      if (!course->FindByVKey(key)) std::abort();
+      if (!course->FindByID(kCourse)) std::abort();
       if (course->Teilnehmer->GetRowCount() != kParticipants ||
           course->Betreuer->GetRowCount() != kHelpers)
         std::abort();
@@ -133,7 +128,7 @@ void BM_Course(benchmark::State& state) {
   std::unique_ptr<db::Statement> updateParticipant;
   const auto bare = [&] {
     return bench::secondsOf([&] {
-      selectCourse->setParam(QStringLiteral("VKEY"), 1);
+      selectCourse->setParam(QStringLiteral("ID"), kCourse);
       std::vector<BareRow> master = readRows(*selectCourse);
       if (master.size() != 1) std::abort();
       const QVariant id = master.front().values.front();
@@ -143,7 +138,8 @@ void BM_Course(benchmark::State& state) {
       std::vector<BareRow> participants = readRows(*selectParticipants);
       if (!updateCourse) {
         updateCourse = connection.prepare(updateOf(QStringLiteral("Kurs"), master.front()));
-        updateHelper = connection.prepare(updateOf(QStringLiteral("Kurs_Betreuer"), helpers.front()));
+        updateHelper =
+            connection.prepare(updateOf(QStringLiteral("Kurs_Betreuer"), helpers.front()));
         updateParticipant =
             connection.prepare(updateOf(QStringLiteral("Kurs_Teilnehmer"), participants.front()));
       }

@@ -102,9 +102,9 @@ bool TfmKursartEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
     return chosen;
   }
   if (control == edEinheiten)
-    return CheckCondition(edEinheiten->GetIntValue() > 0 ||
-                              cbAbrechnungsart->currentIndex() == kEndOfMonth,
-                          control, QStringLiteral("Einheiten muss grösser 0 sein."));
+    return CheckCondition(
+        edEinheiten->GetIntValue() > 0 || cbAbrechnungsart->currentIndex() == kEndOfMonth, control,
+        QStringLiteral("Einheiten muss grösser 0 sein."));
   if (control == cbTyp)
     return CheckCondition(cbTyp->currentIndex() >= 0, control,
                           QStringLiteral("Typ muss angegeben werden."));
@@ -113,7 +113,8 @@ bool TfmKursartEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
 
 void TfmKursartEdit::ShowUnits() {
   const bool byUnits = cbAbrechnungsart->currentIndex() == kByUnits;
-  for (QWidget* widget : {static_cast<QWidget*>(laEinheitenCap1),
-                          static_cast<QWidget*>(edEinheiten), static_cast<QWidget*>(laEinheitenCap2)})
+  for (QWidget* widget :
+       {static_cast<QWidget*>(laEinheitenCap1), static_cast<QWidget*>(edEinheiten),
+        static_cast<QWidget*>(laEinheitenCap2)})
     widget->setVisible(byUnits);
 }

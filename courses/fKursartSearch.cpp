@@ -64,8 +64,8 @@ QString TfmKursartSearch::GetDefaultFilter() {
                           TfmBaseSearch::GetDefaultFilter());
 }
 
-void TfmKursartSearch::SetFilterValue(const QString& table, const QString& field,
-                                      const QString& op, const QString& value) {
+void TfmKursartSearch::SetFilterValue(const QString& table, const QString& field, const QString& op,
+                                      const QString& value) {
   CatalogueSearch::SetFilterValue(table, field, op, value);
   if (table.compare(QLatin1String("Kursart"), Qt::CaseInsensitive) == 0 &&
       field.compare(QLatin1String("is_inaktiv"), Qt::CaseInsensitive) == 0) {

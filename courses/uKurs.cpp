@@ -123,9 +123,7 @@ TBaseResult TKurs::BeforeDelete() {
   return code;
 }
 
-TBaseResult TKurs::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
+TBaseResult TKurs::DeleteWhere(const QString& /*condition*/) { return TBaseResult::bcUnknownError; }
 
 void TKurs::PrepareCopy() {
   TBaseVKey::PrepareCopy();

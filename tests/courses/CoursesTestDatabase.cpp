@@ -22,8 +22,8 @@ CoursesDatabase::CoursesDatabase()
 
 int CoursesDatabase::addAddress(const QString& vkey, const QString& name1) {
   const int id = nextID();
-  auto insert = connection().prepare(QStringLiteral(
-      "insert into ADRESSE (ID, RVS, VKEY, NAME1) values (:ID, 0, :VKEY, :NAME1)"));
+  auto insert = connection().prepare(
+      QStringLiteral("insert into ADRESSE (ID, RVS, VKEY, NAME1) values (:ID, 0, :VKEY, :NAME1)"));
   insert->setParam(QStringLiteral("ID"), id);
   insert->setParam(QStringLiteral("VKEY"), vkey);
   insert->setParam(QStringLiteral("NAME1"), name1);
@@ -44,9 +44,8 @@ int CoursesDatabase::addCourseType(const QString& vkey, bool inaktiv) {
 
 int CoursesDatabase::addCentre(const QString& vkey) {
   const int id = nextID();
-  execute(QStringLiteral("insert into ZENTRUM (ID, RVS, VKEY) values (%1, 0, '%2')")
-              .arg(id)
-              .arg(vkey));
+  execute(
+      QStringLiteral("insert into ZENTRUM (ID, RVS, VKEY) values (%1, 0, '%2')").arg(id).arg(vkey));
   return id;
 }
 

@@ -158,9 +158,9 @@ TEST_F(CoursesCatalogueForms, BillingAtTheEndOfTheMonthSavesNoUnitsAndHidesThem)
   form->cbAbrechnungsart->setCurrentIndex(1);
   form->ControlExit(form->cbAbrechnungsart);
   EXPECT_TRUE(form->edEinheiten->text().isEmpty());
-  for (QWidget* widget : {static_cast<QWidget*>(form->laEinheitenCap1),
-                          static_cast<QWidget*>(form->edEinheiten),
-                          static_cast<QWidget*>(form->laEinheitenCap2)})
+  for (QWidget* widget :
+       {static_cast<QWidget*>(form->laEinheitenCap1), static_cast<QWidget*>(form->edEinheiten),
+        static_cast<QWidget*>(form->laEinheitenCap2)})
     EXPECT_TRUE(widget->isHidden()) << widget->objectName().toStdString();
   form->cbTyp->setCurrentIndex(1);
   form->rgStundenfaktor->setItemIndex(2);

@@ -38,11 +38,11 @@ TEST_F(CoursesCatalogues, ACourseTypeRoundTripsAndReadsNullAndOddFlagsAsZeroAndF
     bool versicherung;
     bool inaktiv;
   };
-  for (const Case& c : {Case{"STUNDENFAKTOR = null, IS_SET_VERSICH_VERR = null, IS_INAKTIV = "
-                             "null",
-                             0, false, false},
-                        Case{"STUNDENFAKTOR = 1, IS_SET_VERSICH_VERR = 2, IS_INAKTIV = 1", 1,
-                             false, true}}) {
+  for (const Case& c :
+       {Case{"STUNDENFAKTOR = null, IS_SET_VERSICH_VERR = null, IS_INAKTIV = "
+             "null",
+             0, false, false},
+        Case{"STUNDENFAKTOR = 1, IS_SET_VERSICH_VERR = 2, IS_INAKTIV = 1", 1, false, true}}) {
     SCOPED_TRACE(c.stored);
     db.execute(QStringLiteral("update KURSART set %1").arg(QLatin1String(c.stored)));
     auto read = qdl::createRecord<TKursart>();

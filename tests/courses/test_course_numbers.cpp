@@ -114,11 +114,11 @@ TEST_F(CoursesSeats, NewCoursesSavedAtOnceGetDistinctNumbers) {
   EXPECT_EQ(one->EndTransaction(TBaseResult::bcOK), TBaseResult::bcOK);
   seat.join();
   ASSERT_EQ(secondResult, TBaseResult::bcOK) << LastErrorText.toStdString();
-  EXPECT_THAT(coursestest::queryRows(*monitor, QStringLiteral(
-                                                   "select k.VKEY, count(t.ID) from KURS k join "
-                                                   "KURS_TEILNEHMER t on t.KURS_ID = k.ID group "
-                                                   "by k.VKEY order by k.VKEY")),
-              ElementsAre("1|1", "2|1"));
+  EXPECT_THAT(
+      coursestest::queryRows(*monitor, QStringLiteral("select k.VKEY, count(t.ID) from KURS k join "
+                                                      "KURS_TEILNEHMER t on t.KURS_ID = k.ID group "
+                                                      "by k.VKEY order by k.VKEY")),
+      ElementsAre("1|1", "2|1"));
   monitor->close();
 }
 

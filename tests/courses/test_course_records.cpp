@@ -104,13 +104,12 @@ TEST_F(CoursesRecord, RowsAreSavedAfterTheCourseAndZeroReferencesAndDatesAreNull
   EXPECT_THAT(db.rows("select VKEY, KURSART_ID, ZENTRUM_ID, BEGINN, ENDE, SEMINARORT, "
                       "UHRZEIT_VON, UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT, INFO from KURS"),
               ElementsAre("1|null|null|null|null|Reithalle|540|630|10|12.5|"));
-  EXPECT_THAT(helpers(id),
-              ElementsAre(QStringLiteral("%1|%2|30|12.5|1|0|0").arg(luca).arg(trainer),
-                          QStringLiteral("%1|null|0|0|1|0|0").arg(gina)));
+  EXPECT_THAT(helpers(id), ElementsAre(QStringLiteral("%1|%2|30|12.5|1|0|0").arg(luca).arg(trainer),
+                                       QStringLiteral("%1|null|0|0|1|0|0").arg(gina)));
   // The participant's number stays as it was: rows of a course do not write it.
-  EXPECT_THAT(participants(id), ElementsAre(QStringLiteral("%1|0|Helm|540|600|0|null").arg(anna),
-                                            QStringLiteral("%1|0||0|0|0|null").arg(luca),
-                                            "null|0||0|0|0|null"));
+  EXPECT_THAT(participants(id),
+              ElementsAre(QStringLiteral("%1|0|Helm|540|600|0|null").arg(anna),
+                          QStringLiteral("%1|0||0|0|0|null").arg(luca), "null|0||0|0|0|null"));
   // Course, helpers, participants: the keys are drawn in the order of the inserts.
   EXPECT_THAT(db.rows(QStringLiteral("select (select max(ID) from KURS_BETREUER) < (select "
                                      "min(ID) from KURS_TEILNEHMER), (select min(ID) from "
@@ -147,9 +146,9 @@ TEST_F(CoursesRecord, ATripMarkIsTrueOnlyWhereItHoldsOne) {
 
 TEST_F(CoursesRecord, AFailingParticipantInsertLeavesNothing) {
   db.execute(QStringLiteral("create exception E_COURSE_TEST 'participant refused'"));
-  db.execute(QStringLiteral(
-      "create trigger T_COURSE_TEST for KURS_TEILNEHMER before insert as begin "
-      "if (new.UHRZEIT_VON = 99) then exception E_COURSE_TEST; end"));
+  db.execute(
+      QStringLiteral("create trigger T_COURSE_TEST for KURS_TEILNEHMER before insert as begin "
+                     "if (new.UHRZEIT_VON = 99) then exception E_COURSE_TEST; end"));
   auto course = newCourse(1, {{luca}}, {{anna}, {gina, 99}});
   EXPECT_NE(course->WriteData(), TBaseResult::bcOK);
   EXPECT_EQ(count("KURS"), 0);
@@ -161,8 +160,9 @@ TEST_F(CoursesRecord, ACopyGetsNewRowsAndANewNumberAndLeavesTheOriginalAlone) {
   auto course = newCourse(1, {{luca, trainer, 30}}, {{anna, 540, 600, "a"}, {gina}});
   ASSERT_EQ(course->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
   const QStringList originalRows = participants(course->ID) + helpers(course->ID);
-  const QStringList originalIDs = db.rows("select ID from KURS_TEILNEHMER union all select ID "
-                                          "from KURS_BETREUER");
+  const QStringList originalIDs = db.rows(
+      "select ID from KURS_TEILNEHMER union all select ID "
+      "from KURS_BETREUER");
 
   auto copy = qdl::createRecord<TKurs>();
   ASSERT_TRUE(copy->FindByID(course->ID));
@@ -195,8 +195,9 @@ TEST_F(CoursesRecord, DeletingTakesTheRowsAlongAndAFailingStepDeletesNothing) {
 
   // The participants go after the helpers; when they cannot, the helpers stay as well.
   db.execute(QStringLiteral("create exception E_COURSE_TEST 'participant kept'"));
-  db.execute(QStringLiteral("create trigger T_COURSE_TEST for KURS_TEILNEHMER before delete "
-                            "as begin if (old.UHRZEIT_VON = 99) then exception E_COURSE_TEST; end"));
+  db.execute(
+      QStringLiteral("create trigger T_COURSE_TEST for KURS_TEILNEHMER before delete "
+                     "as begin if (old.UHRZEIT_VON = 99) then exception E_COURSE_TEST; end"));
   auto record = qdl::createRecord<TKurs>();
   ASSERT_TRUE(record->FindByID(course->ID));
   EXPECT_NE(record->DeleteData(), TBaseResult::bcOK);
