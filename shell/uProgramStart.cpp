@@ -14,6 +14,7 @@
 #include "framework/ui/StoredGridLayouts.h"
 #include "framework/ui/uFormClasses.h"
 #include "members/MembersService.h"
+#include "personnel/PersonnelService.h"
 #include "shell/dmDaten.h"
 #include "shell/fFirmaEdit.h"
 #include "shell/fLandEdit.h"
@@ -100,6 +101,7 @@ void registerProgramParts() {
   registerMembersArea();
   registerCareParts();
   registerCoursesArea();
+  registerPersonnelArea();
   installStoredGridLayouts();
   installShellServices();
 }
