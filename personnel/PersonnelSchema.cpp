@@ -9,7 +9,8 @@ namespace {
 QString catalogueScript(const QString& table) {
   return QStringLiteral(
              "create table %1 (ID integer not null, RVS integer, VKEY varchar(20) not null,\n"
-             "  BESCHREIBUNG_1 varchar(50), BESCHREIBUNG_2 varchar(50), BESCHREIBUNG_3 varchar(50),\n"
+             "  BESCHREIBUNG_1 varchar(50), BESCHREIBUNG_2 varchar(50), BESCHREIBUNG_3 "
+             "varchar(50),\n"
              "  BESCHREIBUNG_4 varchar(50), BESCHREIBUNG_5 varchar(50), INSERTUSER varchar(16),\n"
              "  INSERTDATE date, UPDATEUSER varchar(16), UPDATEDATE date,\n"
              "  constraint PK_%1 primary key (ID), constraint UK_%1 unique (VKEY))")

@@ -2,6 +2,12 @@
 // What the other parts of the program use of the personnel area: its tables for the database
 // structure and the one call by which the program's start registers the area.
 
+// The five catalogues (note kinds with their cache for reports) and the employees with their
+// notes and contracts; the view joins each contract with its employee, address and catalogues.
+#include "personnel/uPersonal.h"
+#include "personnel/uPersonalKataloge.h"
+#include "personnel/uPersonal_vertragView.h"
+
 class TSchemaRegistry;
 
 namespace qdl {
