@@ -9,8 +9,13 @@
 #include "personnel/uPersonal_vertragView.h"
 
 class TSchemaRegistry;
+class QString;
 
 namespace qdl {
+
+// The contract documents of the contracts a condition (without "where") selects, in a modal
+// window that logs each contract and offers to print what it made.
+void RunContractGeneration(const QString& whereClause);
 
 // The area's tables in their final form (they came with the structure steps).
 void registerPersonnelSchema(TSchemaRegistry& registry);

@@ -1,0 +1,48 @@
+#pragma once
+// Contract documents filled from each contract's Word template: the 24 placeholders take the
+// values of the contract, its employee and the employee's address, and the result goes as
+// "Vertrag_<dd-mm-yyyy>.<extension>" into the employee's document folder. An earlier document of
+// that name is replaced only by a complete new one. Old ".doc" templates go through LibreOffice
+// where it is installed.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class TPersonal_vertragView;
+class TfrmDokumentenexplorer;
+
+namespace db {
+class Connection;
+}
+
+namespace qdl {
+
+// The placeholders in the order they are replaced, as the employee window lists them.
+QStringList contractPlaceholders();
+// The values of a contract view row, one per placeholder in the same order; empty dates give
+// empty texts.
+QStringList contractPlaceholderValues(const TPersonal_vertragView& row);
+// "PERSONAL_" + key + the ID in decimal when it is not 0 ("PERSONAL_MUELLER47").
+QString employeeFolderName(const QString& key, int id);
+
+class ContractGenerator {
+ public:
+  explicit ContractGenerator(db::Connection* connection);
+  ~ContractGenerator();
+
+  // Fills the documents of the contracts the condition selects (a where text without "where"),
+  // in the view's order; each contract's outcome goes to Log. The created files in order.
+  QStringList Run(const QString& whereClause);
+
+  std::function<void(const QString&)> Log;
+
+ private:
+  void Generate(const TPersonal_vertragView& row, TfrmDokumentenexplorer& folders,
+                QStringList& created);
+
+  db::Connection* connection_;
+};
+
+}  // namespace qdl
