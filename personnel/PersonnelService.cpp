@@ -5,6 +5,7 @@
 #include "framework/ui/uFormClasses.h"
 #include "personnel/PersonnelSchema.h"
 #include "personnel/fPersonalKataloge.h"
+#include "personnel/fPersonal_VertragUebersicht.h"
 #include "personnel/uPersonalKataloge.h"
 
 namespace qdl {
@@ -33,6 +34,9 @@ void registerPersonnelArea() {
   registerCatalogue<TBerufsbild, TfmBerufsbildSearch, TfmBerufsbildEdit>(records, forms);
   registerCatalogue<TKostengruppe, TfmKostengruppeSearch, TfmKostengruppeEdit>(records, forms);
   records.Register(RecordClass::Of<TPersonal>());
+  // The overview sets itself up in its constructor.
+  forms.Register(QStringLiteral("TfmPersonal_VertragUebersicht"),
+                 []() -> BaseForm* { return new TfmPersonal_VertragUebersicht; });
 }
 
 }  // namespace qdl

@@ -23,6 +23,11 @@ QString TPersonal_vertragView::GetSelectFields() const {
       "Adresse.Geburts_ort, Adresse.Cofi, Adresse.Piva");
 }
 
+QString TPersonal_vertragView::SelectStatement(const QString& where) const {
+  return QStringLiteral("Select ") + GetSelectFields() + QStringLiteral(" from ") +
+         GetFromClause() + u' ' + where;
+}
+
 QString TPersonal_vertragView::GetFromClause() const {
   return QStringLiteral(
       "Personal_vertrag inner join Personal on Personal.Id = Personal_vertrag.Personal_id  inner "

@@ -17,6 +17,9 @@ class TPersonal_vertragView : public TBaseView {
   QString GetTableName() const override;
   QString GetFromClause() const override;
   const qdl::ColumnList& Columns() const override;
+  // The view's statement with a where text ("where ..." or empty), for lists that read it
+  // themselves.
+  QString SelectStatement(const QString& where) const;
 
   int PERSONAL_ID = 0;
   QString PERSONAL_VKEY;

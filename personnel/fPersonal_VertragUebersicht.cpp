@@ -1,0 +1,308 @@
+#include "personnel/fPersonal_VertragUebersicht.h"
+
+#include "addresses/AddressesService.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/sql/uIdLists.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/MailMergeHook.h"
+#include "framework/ui/OverviewActions.h"
+#include "framework/ui/uEnhEdit.h"
+#include "personnel/fPersonal_VertragErstellen.h"
+#include "personnel/uPersonal_vertragView.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QEventLoop>
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
+
+namespace contractoverview {
+
+// Grid fields in column order; the keys without caption stay hidden.
+const std::vector<qdl::OverviewField> kFields{
+    {"IS_INAKTIV", "Inaktiv"},
+    {"MATRIKELNUMMER", "Matrikelnummer"},
+    {"NAME1", "Name1"},
+    {"NAME2", "Name 2"},
+    {"VORNAME", "Vorname"},
+    {"DATUM", "Datum", true, "dd.mm.yyyy"},
+    {"DATUM_VON", "Gültig von", true, "dd.mm.yyyy"},
+    {"DATUM_BIS", "Gültig bis", true, "dd.mm.yyyy"},
+    {"DATUM_VERTRAGSENDE", "Vertragsende", true, "dd.mm.yyyy"},
+    {"BESCHREIBUNG", "Beschreibung"},
+    {"KOSTENGRUPPE", "Kostengruppe"},
+    {"VERTRAGSART", "Vertragsart"},
+    {"KATEGORIE", "Kategorie"},
+    {"BERUFSBILD", "Berufsbild"},
+    {"VERTRAG", "Vertragstext"},
+    {"STRASSE", "Strasse"},
+    {"PLZ", "Plz"},
+    {"ORT", "Ort"},
+    {"PROVINZ", "PV"},
+    {"TELEFON", "Telefon"},
+    {"TELEFON2", "Handy"},
+    {"FAX", "Fax"},
+    {"EMAIL", "Email"},
+    {"GEBURTS_DATUM", "Geburtsdatum", true, "dd.mm.yyyy"},
+    {"GEBURTS_ORT", "Geburtsort"},
+    {"COFI", "Steuernummer"},
+    {"PIVA", "MwSt.Nummer"},
+    {"ID", "", false},
+    {"PERSONAL_ID", "", false},
+    {"VERTRAGSART_ID", "", false},
+    {"KATEGORIE_ID", "", false},
+    {"BERUFSBILD_ID", "", false},
+    {"ADRESSE_ID", "", false},
+    {"LAND_ID", "", false},
+    {"SPRACHE_ID", "", false},
+    {"WAEHRUNG_ID", "", false},
+    {"KOSTENGRUPPE_ID", "", false},
+    {"PERSONAL_VKEY", "", false},
+};
+
+QString dateBound(const char* field, const char* op, const QDate& date) {
+  return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
+                               QDateTime(date, QTime(0, 0)), false);
+}
+
+}  // namespace contractoverview
+
+namespace qdl {
+
+QString contractOverviewCondition(const ContractOverviewFilter& filter) {
+  using contractoverview::dateBound;
+  QStringList parts;
+  if (!filter.PresetWhere.isEmpty()) parts << filter.PresetWhere;
+  if (filter.Aktiv == 0 || filter.Aktiv == 1)
+    parts << BuildSqlConditionInt(QStringLiteral("Personal.Is_inaktiv"), QStringLiteral("="),
+                                  filter.Aktiv);
+  if (!filter.VKey.isEmpty())
+    parts << BuildSqlCondition(QStringLiteral("Personal.vkey"), QStringLiteral("="), filter.VKey,
+                               false, true);
+  if (!filter.Matrikelnummer.isEmpty())
+    parts << BuildSqlCondition(QStringLiteral("Personal_vertrag.Matrikelnummer"),
+                               QStringLiteral("="), filter.Matrikelnummer, false, true);
+  if (filter.DatumVon.isValid())
+    parts << dateBound("Personal_vertrag.Datum", ">=", filter.DatumVon);
+  if (filter.DatumBis.isValid())
+    parts << dateBound("Personal_vertrag.Datum", "<=", filter.DatumBis);
+  if (filter.AktivVon.isValid() && filter.AktivBis.isValid()) {
+    parts << QStringLiteral("(") + dateBound("Personal_vertrag.Datum_bis", ">=", filter.AktivVon) +
+                 QStringLiteral(" or (Datum_bis is null))");
+    parts << dateBound("Personal_vertrag.Datum_von", "<=", filter.AktivBis);
+  } else {
+    if (filter.GueltigVonVon.isValid())
+      parts << dateBound("Personal_vertrag.Datum_von", ">=", filter.GueltigVonVon);
+    if (filter.GueltigVonBis.isValid())
+      parts << dateBound("Personal_vertrag.Datum_von", "<=", filter.GueltigVonBis);
+    if (filter.GueltigBisVon.isValid())
+      parts << dateBound("Personal_vertrag.Datum_bis", ">=", filter.GueltigBisVon);
+    if (filter.GueltigBisBis.isValid())
+      parts << dateBound("Personal_vertrag.Datum_bis", "<=", filter.GueltigBisBis);
+  }
+  if (filter.VertragsendeVon.isValid())
+    parts << dateBound("Personal_vertrag.DATUM_VERTRAGSENDE", ">=", filter.VertragsendeVon);
+  if (filter.VertragsendeBis.isValid())
+    parts << dateBound("Personal_vertrag.DATUM_VERTRAGSENDE", "<=", filter.VertragsendeBis);
+  if (!filter.Adresse.isEmpty())
+    parts << BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
+                               filter.Adresse, false, false);
+  if (parts.isEmpty()) return {};
+  return QStringLiteral("where (") + parts.join(QStringLiteral(") and (")) + u')';
+}
+
+}  // namespace qdl
+
+TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
+    : OverviewWindow(QStringLiteral("TfmPersonal_VertragUebersicht"),
+                     QStringLiteral("Übersicht Personalverträge"), parent) {
+  const qdl::FilterRow& row = Filters();
+  const auto date = [&row](const char* name, const char* caption) {
+    TEnhEdit* edit = row.add(row.edit(name, TEnhEdit::cDate), name, caption);
+    edit->SetButtonVisible(true);
+    return edit;
+  };
+  edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Personal");
+  edAdresse = row.add(new TEnhEdit(paFilters), "edAdresse", "Adresse - Kürzel");
+  edAdresse->SetButtonVisible(true);
+  edDatum_von_von = date("edDatum_von_von", "Zeitaum \"Gültig von\"");
+  edDatum_von_bis = date("edDatum_von_bis", nullptr);
+  edDatum_bis_von = date("edDatum_bis_von", "Zeitraum \"Gültig bis\"");
+  edDatum_bis_bis = date("edDatum_bis_bis", nullptr);
+  edDatum_von = date("edDatum_von", "Zeitaum \"Datum\"");
+  edDatum_bis = date("edDatum_bis", nullptr);
+  edDatum_Vertragsende_von = date("edDatum_Vertragsende_von", "Zeitraum \"Vertragsende\"");
+  edDatum_Vertragsende_bis = date("edDatum_Vertragsende_bis", nullptr);
+  cbIs_Inaktiv = row.add(new QComboBox(paFilters), "cbIs_Inaktiv", "Aktiv / Inaktiv");
+  cbIs_Inaktiv->addItems(
+      {QStringLiteral("Aktiv"), QStringLiteral("Inaktiv"), QStringLiteral("Alle")});
+  edDatumAktivVon = date("edDatumAktivVon", "Zeitaum für aktive Verträge");
+  edDatumAktivBis = date("edDatumAktivBis", nullptr);
+  edDatumAktivVon->setToolTip(QStringLiteral(
+      "(dieser Filter macht die Gültigkeitsfilter unwirksam, es müssen beide angegeben werden)"));
+  edMatrikelnummer = row.add(new TEnhEdit(paFilters), "edMatrikelnummer", "Matrikelnummer");
+  FinishFilters();
+  SetFields(contractoverview::kFields);
+
+  mAktionen->addAction(Overview->AcOeffnen);
+  const auto action = [this](QAction*& target, const char* name, const char* caption,
+                             std::function<void()> run) {
+    target = mAktionen->addAction(QString::fromUtf8(caption));
+    target->setObjectName(QString::fromLatin1(name));
+    connect(target, &QAction::triggered, this, [run] { qdl::guarded(run); });
+  };
+  // Chunked IN lists: any number of rows.
+  const auto where = [](const QList<int>& ids) {
+    return ids.isEmpty() ? QStringLiteral("Personal_vertrag.id = -1")
+                         : qdl::buildIdListCondition(QStringLiteral("Personal_vertrag.id"), ids);
+  };
+  action(AcSeriendokument, "AcSeriendokument", "Seriendokument",
+         [this, where] { qdl::showMailMerge(QStringLiteral("where ") + where(ListedIDs())); });
+  action(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Adresse)",
+         [this, where] { qdl::showMailMerge(QStringLiteral("where ") + where(MarkedIDs())); });
+  action(acDruckVertrag, "acDruckVertrag", "Erstellen Vertragsdruck",
+         [this, where] { qdl::RunContractGeneration(where(MarkedIDs())); });
+  connect(edAdresse, &TEnhEdit::OnButtonClick, this, [this] {
+    qdl::guarded([this] {
+      const QString preset =
+          edAdresse->text().isEmpty()
+              ? QString()
+              : BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
+                                  edAdresse->text(), false, false);
+      if (Adresse->ShowSearchModal(preset, QString())) edAdresse->setText(Adresse->VKey);
+    });
+  });
+
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  FormCreate();
+  qdl::FormRegistry::Instance().FormOpened(this);
+}
+
+TfmPersonal_VertragUebersicht::~TfmPersonal_VertragUebersicht() {
+  qdl::FormRegistry::Instance().FormClosed(this);
+}
+
+QString TfmPersonal_VertragUebersicht::FormClassName() const {
+  return QStringLiteral("TfmPersonal_VertragUebersicht");
+}
+
+void TfmPersonal_VertragUebersicht::SetStartParameters(std::unique_ptr<TBaseParameters>, bool) {}
+
+void TfmPersonal_VertragUebersicht::ShowNonModal() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+int TfmPersonal_VertragUebersicht::ShowModal() {
+  setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  show();
+  if (isVisible()) loop.exec(QEventLoop::DialogExec);
+  modalLoop_ = nullptr;
+  return qdl::mrCancel;
+}
+
+void TfmPersonal_VertragUebersicht::Release() { deleteLater(); }
+
+void TfmPersonal_VertragUebersicht::closeEvent(QCloseEvent* event) {
+  OverviewWindow::closeEvent(event);
+  if (event->isAccepted() && modalLoop_) modalLoop_->quit();
+}
+
+// The opener's presets, else the standard preset (FormCreate applied it) with the business year
+// as the default span of active contracts; then the list is read.
+void TfmPersonal_VertragUebersicht::FormShow() {
+  OverviewWindow::FormShow();
+  if (presetsRead_) return;
+  presetsRead_ = true;
+  if (!PresetPersonalKey.isEmpty()) {
+    edVKey->setText(PresetPersonalKey);
+    cbIs_Inaktiv->setCurrentIndex(0);
+  } else if (!PresetWhere.isEmpty()) {
+    cbIs_Inaktiv->setCurrentIndex(2);
+  } else {
+    const int year = qdl::businessYear();
+    if (!edDatumAktivVon->GetDateValue().isValid())
+      edDatumAktivVon->SetDateValue(QDate(year, 1, 1));
+    if (!edDatumAktivBis->GetDateValue().isValid())
+      edDatumAktivBis->SetDateValue(QDate(year, 12, 31));
+    if (cbIs_Inaktiv->currentIndex() < 0 ||
+        (cbIs_Inaktiv->currentIndex() == 0 && edVKey->text().isEmpty()))
+      cbIs_Inaktiv->setCurrentIndex(2);
+  }
+  sbStartFilterClick();
+  if (!PresetPersonalKey.isEmpty() || !PresetWhere.isEmpty()) dxDBGrid->SelectAll();
+}
+
+qdl::ContractOverviewFilter TfmPersonal_VertragUebersicht::Filter() const {
+  qdl::ContractOverviewFilter filter;
+  filter.PresetWhere = PresetWhere;
+  filter.Aktiv = cbIs_Inaktiv->currentIndex();
+  filter.VKey = edVKey->text();
+  filter.Matrikelnummer = edMatrikelnummer->text();
+  filter.DatumVon = edDatum_von->GetDateValue();
+  filter.DatumBis = edDatum_bis->GetDateValue();
+  filter.GueltigVonVon = edDatum_von_von->GetDateValue();
+  filter.GueltigVonBis = edDatum_von_bis->GetDateValue();
+  filter.GueltigBisVon = edDatum_bis_von->GetDateValue();
+  filter.GueltigBisBis = edDatum_bis_bis->GetDateValue();
+  filter.VertragsendeVon = edDatum_Vertragsende_von->GetDateValue();
+  filter.VertragsendeBis = edDatum_Vertragsende_bis->GetDateValue();
+  filter.AktivVon = edDatumAktivVon->GetDateValue();
+  filter.AktivBis = edDatumAktivBis->GetDateValue();
+  filter.Adresse = edAdresse->text();
+  return filter;
+}
+
+QList<int> TfmPersonal_VertragUebersicht::ListedIDs() const {
+  QList<int> ids;
+  const grid::RowStore& store = dxDBGrid->MemoryModel()->Store();
+  const int id = store.FieldIndex(QStringLiteral("ID"));
+  for (int row = 0; row < store.RowCount(); ++row) ids << store.Value(row, id).toInt();
+  return ids;
+}
+
+QList<int> TfmPersonal_VertragUebersicht::MarkedIDs() const {
+  QList<int> ids;
+  const grid::RowStore& store = dxDBGrid->MemoryModel()->Store();
+  const int id = store.FieldIndex(QStringLiteral("ID"));
+  for (int row : dxDBGrid->SelectedRows()) ids << store.Value(row, id).toInt();
+  return ids;
+}
+
+db::Connection& TfmPersonal_VertragUebersicht::RowsConnection() { return *Adresse->Connection(); }
+
+QString TfmPersonal_VertragUebersicht::SelectSql() {
+  auto view = qdl::createRecord<TPersonal_vertragView>(Adresse->Connection());
+  return view->SelectStatement(qdl::contractOverviewCondition(Filter()));
+}
+
+void TfmPersonal_VertragUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& model) {
+  const auto value = [&query](const char* name) { return query.value(QString::fromLatin1(name)); };
+  const auto day = [&value](const char* name) {
+    const QDate date = value(name).toDate();
+    return date.isValid() ? QVariant(date) : QVariant();
+  };
+  while (query.next()) {
+    model.AppendRow(
+        {value("IS_INAKTIV").toInt() == 1, value("MATRIKELNUMMER"), value("NAME1"), value("NAME2"),
+         value("VORNAME"), day("DATUM"), day("DATUM_VON"), day("DATUM_BIS"),
+         day("DATUM_VERTRAGSENDE"), value("BESCHREIBUNG"), value("KOSTENGRUPPE"),
+         value("VERTRAGSART"), value("KATEGORIE"), value("BERUFSBILD"),
+         // The column shows the contract's template path.
+         value("WORDVORLAGE"),
+         (value("STRASSE").toString() + u' ' + value("HAUSNUMMER").toString()).trimmed(),
+         value("PLZ"), value("ORT"), value("PROVINZ"), value("TELEFON"), value("TELEFON2"),
+         value("FAX"), value("EMAIL"), day("GEBURTS_DATUM"), value("GEBURTS_ORT"), value("COFI"),
+         value("PIVA"), value("ID").toInt(), value("PERSONAL_ID"), value("VERTRAGSART_ID"),
+         value("KATEGORIE_ID"), value("BERUFSBILD_ID"), value("ADRESSE_ID"), value("LAND_ID"),
+         value("SPRACHE_ID"), value("WAEHRUNG_ID"), value("KOSTENGRUPPE_ID"),
+         value("PERSONAL_VKEY")});
+  }
+}
