@@ -5,6 +5,7 @@
 #include "framework/ui/uFormClasses.h"
 #include "personnel/PersonnelSchema.h"
 #include "personnel/fPersonalKataloge.h"
+#include "personnel/fPersonalSearch.h"
 #include "personnel/fPersonal_VertragUebersicht.h"
 #include "personnel/uPersonalKataloge.h"
 
@@ -34,6 +35,7 @@ void registerPersonnelArea() {
   registerCatalogue<TBerufsbild, TfmBerufsbildSearch, TfmBerufsbildEdit>(records, forms);
   registerCatalogue<TKostengruppe, TfmKostengruppeSearch, TfmKostengruppeEdit>(records, forms);
   records.Register(RecordClass::Of<TPersonal>());
+  forms.Register(QStringLiteral("TfmPersonalSearch"), &createForm<TfmPersonalSearch>);
   // The overview sets itself up in its constructor.
   forms.Register(QStringLiteral("TfmPersonal_VertragUebersicht"),
                  []() -> BaseForm* { return new TfmPersonal_VertragUebersicht; });
