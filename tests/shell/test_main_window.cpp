@@ -13,6 +13,7 @@
 #include "framework/ui/fBaseEdit.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "members/MembersService.h"
+#include "personnel/PersonnelService.h"
 #include "shell/fLandEdit.h"
 #include "shell/fMain.h"
 #include "shell/uLand.h"
@@ -505,6 +506,37 @@ TEST_F(MainWindowTest, CourseCatalogueActionsOpenTheirListsAndTheRestWaitForThei
   for (const char* action : {"AcFunktion", "AcKurs"}) Trigger(action);
   EXPECT_THAT(dialogs_->texts, testing::ElementsAre("Funktion ist noch nicht verfügbar.",
                                                     "Kurse ist noch nicht verfügbar."));
+}
+
+// The seven entries of "Personalverwaltung": the employee list, the five catalogues' lists and
+// the contract overview.
+TEST_F(MainWindowTest, PersonnelActionsOpenTheirWindows) {
+  TSchemaRegistry schema;
+  qdl::registerAddressesSchema(schema);
+  qdl::registerPersonnelSchema(schema);
+  for (const char* table : {"Adresse", "Notizart", "Vertragsart", "Kategorie", "Berufsbild",
+                            "Kostengruppe", "Personal", "Personal_Notiz", "Personal_Vertrag"})
+    for (const QString& statement :
+         qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
+  qdl::registerAddressesArea();
+  qdl::registerPersonnelArea();
+  Show(true);
+  for (const auto& [action, window] :
+       {std::pair{"acPersonal", "TfmPersonalSearch"},
+        {"acPersonal_VertragUebersicht", "TfmPersonal_VertragUebersicht"},
+        {"acKostengruppe", "TfmKostengruppeSearch"},
+        {"acBerufsbild", "TfmBerufsbildSearch"},
+        {"acKategorie", "TfmKategorieSearch"},
+        {"acNotizart", "TfmNotizartSearch"},
+        {"acVertragsart", "TfmVertragsartSearch"}}) {
+    Trigger(action);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->inherits(window)) ++shown;
+    EXPECT_EQ(shown, 1) << window;
+  }
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainWindowTest, CareActionsOpenTheActivityTypesAndTheCareCaseList) {
