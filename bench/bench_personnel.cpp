@@ -1,0 +1,130 @@
+// Cost of the personnel area's two heavy steps, each against the same work done bare: 200
+// contract documents generated from their template against rewriting the template's archive
+// unchanged 200 times (target 1.5), and the contract overview of 20,000 contracts against its
+// statement on a bare cursor (target 1.5). Each side takes turns; afterwards prints each figure's
+// median ratio.
+
+#include "addresses/AddressesService.h"
+#include "base/uDebugLog.h"
+#include "bench/BenchApplication.h"
+#include "bench/BenchSchema.h"
+#include "personnel/ContractGeneration.h"
+#include "personnel/PersonnelService.h"
+#include "personnel/fPersonal_VertragUebersicht.h"
+#include "platform/zip/ZipArchive.h"
+#include "tests/support/DocxFixtures.h"
+
+#include <QtWidgets/QComboBox>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kDocuments = 200;
+constexpr int kOverviewContracts = 20000;
+
+void registerTables(TSchemaRegistry& registry) {
+  qdl::registerAddressesSchema(registry);
+  qdl::registerPersonnelSchema(registry);
+}
+
+// 200 employees with one contract each on the template, and 20,000 contracts without one for
+// the overview, spread over 2,000 employees.
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_personnel")) {
+    bench::createBenchSchema(*connection, registerTables);
+    bench::useForRecords(*connection);
+    vorlage = folder.filePath(QStringLiteral("Vorlage.docx"));
+    QByteArray body;
+    for (const QString& placeholder : qdl::contractPlaceholders()) {
+      QByteArray escaped = placeholder.toUtf8();
+      escaped.replace("<", "&lt;").replace(">", "&gt;");
+      body += "<w:p><w:r><w:t xml:space=\"preserve\">" + escaped + "</w:t></w:r></w:p>";
+    }
+    for (int i = 0; i < 40; ++i)
+      body += "<w:p><w:r><w:t>Zwischen dem Verein und der Mitarbeiterin wird vereinbart.</w:t>"
+              "</w:r></w:p>";
+    testsupport::writeDocx(vorlage, body);
+    connection->executeImmediate(
+        QStringLiteral("execute block as declare p integer = 1; declare c integer = 0; begin "
+                       "while (p <= 2000) do begin "
+                       "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, STRASSE, PLZ, ORT) "
+                       "    values (:p, 0, 'A' || :p, 'Name' || :p, 'Anna', 'Via Roma', '39100', "
+                       "    'Bozen'); "
+                       "  insert into PERSONAL (ID, RVS, VKEY, ADRESSE_ID, IS_INAKTIV) values "
+                       "    (100000 + :p, 0, 'P' || :p, :p, 0); "
+                       "  c = 0; while (c < 10) do begin "
+                       "    insert into PERSONAL_VERTRAG (ID, RVS, PERSONAL_ID, DATUM, DATUM_VON, "
+                       "      BESCHREIBUNG, MATRIKELNUMMER) values (200000 + :p * 10 + :c, 0, "
+                       "      100000 + :p, dateadd(day, :c, date '2024-01-01'), date '2024-01-01', "
+                       "      'Vertrag', 'M' || :p); "
+                       "    c = c + 1; end "
+                       "  p = p + 1; end end"));
+    // The documents: one contract of each of the first 200 employees names the template.
+    auto update = connection->prepare(QStringLiteral(
+        "update PERSONAL_VERTRAG set WORDVORLAGE = :V where ID - 200000 < 2010 and "
+        "mod(ID, 10) = 0"));
+    update->setParam(QStringLiteral("V"), vorlage);
+    update->execute();
+  }
+  QString vorlage;
+};
+
+Database& database() {
+  static Database db;
+  return db;
+}
+
+void BM_ContractDocuments(benchmark::State& state) {
+  Database& db = database();
+  const QString where = QStringLiteral("Personal_vertrag.WORDVORLAGE is not null");
+  const QString copy = db.folder.filePath(QStringLiteral("Kopie.docx"));
+  const auto ours = [&] {
+    return bench::secondsOf([&] {
+      qdl::ContractGenerator generator(db.connection.get());
+      benchmark::DoNotOptimize(generator.Run(where));
+    });
+  };
+  const auto bare = [&] {
+    return bench::secondsOf([&] {
+      for (int i = 0; i < kDocuments; ++i) {
+        QList<archive::Entry> entries;
+        archive::readEntries(db.vorlage, &entries, nullptr);
+        archive::writeEntries(copy, entries, 6, nullptr);
+      }
+    });
+  };
+  bench::measurePairs(state, "200 contract documents", 1.5, ours, bare);
+}
+
+void BM_ContractOverview(benchmark::State& state) {
+  Database& db = database();
+  auto view = qdl::createRecord<TPersonal_vertragView>(db.connection.get());
+  const QString sql = view->SelectStatement(QString());
+  const auto ours = [&] {
+    return bench::secondsOf([&] {
+      auto* window = new TfmPersonal_VertragUebersicht;
+      window->cbIs_Inaktiv->setCurrentIndex(2);
+      window->sbStartFilterClick();
+      benchmark::DoNotOptimize(window->ListedIDs().size() == kOverviewContracts);
+      delete window;
+    });
+  };
+  const auto bare = [&] {
+    return bench::secondsOf([&] { bench::readAll(*db.connection, sql); });
+  };
+  bench::measurePairs(state, "contract overview of 20,000 contracts", 1.5, ours, bare);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+int main(int argc, char** argv) {
+  bench::OffscreenApplication app(argc, argv);
+  // As in the program with its debug log switched off.
+  qdl::setDebugLogSink([](const QString&, const QString&) {});
+  qdl::registerPersonnelArea();
+  return bench::runBenchmarks(argc, argv);
+}
