@@ -283,26 +283,108 @@ QString TfmPersonal_VertragUebersicht::SelectSql() {
   return view->SelectStatement(qdl::contractOverviewCondition(Filter()));
 }
 
+// The columns are found once by name; each row then reads them by position.
 void TfmPersonal_VertragUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& model) {
-  const auto value = [&query](const char* name) { return query.value(QString::fromLatin1(name)); };
-  const auto day = [&value](const char* name) {
-    const QDate date = value(name).toDate();
+  static const char* const kColumns[] = {"IS_INAKTIV",
+                                         "MATRIKELNUMMER",
+                                         "NAME1",
+                                         "NAME2",
+                                         "VORNAME",
+                                         "DATUM",
+                                         "DATUM_VON",
+                                         "DATUM_BIS",
+                                         "DATUM_VERTRAGSENDE",
+                                         "BESCHREIBUNG",
+                                         "KOSTENGRUPPE",
+                                         "VERTRAGSART",
+                                         "KATEGORIE",
+                                         "BERUFSBILD",
+                                         "WORDVORLAGE",
+                                         "STRASSE",
+                                         "HAUSNUMMER",
+                                         "PLZ",
+                                         "ORT",
+                                         "PROVINZ",
+                                         "TELEFON",
+                                         "TELEFON2",
+                                         "FAX",
+                                         "EMAIL",
+                                         "GEBURTS_DATUM",
+                                         "GEBURTS_ORT",
+                                         "COFI",
+                                         "PIVA",
+                                         "ID",
+                                         "PERSONAL_ID",
+                                         "VERTRAGSART_ID",
+                                         "KATEGORIE_ID",
+                                         "BERUFSBILD_ID",
+                                         "ADRESSE_ID",
+                                         "LAND_ID",
+                                         "SPRACHE_ID",
+                                         "WAEHRUNG_ID",
+                                         "KOSTENGRUPPE_ID",
+                                         "PERSONAL_VKEY"};
+  enum : int {
+    cInaktiv,
+    cMatrikel,
+    cName1,
+    cName2,
+    cVorname,
+    cDatum,
+    cVon,
+    cBis,
+    cEnde,
+    cBeschreibung,
+    cKostengruppe,
+    cVertragsart,
+    cKategorie,
+    cBerufsbild,
+    cVorlage,
+    cStrasse,
+    cHausnummer,
+    cPlz,
+    cOrt,
+    cProvinz,
+    cTelefon,
+    cTelefon2,
+    cFax,
+    cEmail,
+    cGeburtsdatum,
+    cGeburtsort,
+    cCofi,
+    cPiva,
+    cId,
+    cPersonal,
+    cVertragsartId,
+    cKategorieId,
+    cBerufsbildId,
+    cAdresse,
+    cLand,
+    cSprache,
+    cWaehrung,
+    cKostengruppeId,
+    cPersonalVKey,
+    cCount
+  };
+  int at[cCount];
+  for (int i = 0; i < cCount; ++i) at[i] = query.fieldIndex(QString::fromLatin1(kColumns[i]));
+  const auto value = [&query, &at](int column) { return query.value(at[column]); };
+  const auto day = [&value](int column) {
+    const QDate date = value(column).toDate();
     return date.isValid() ? QVariant(date) : QVariant();
   };
   while (query.next()) {
     model.AppendRow(
-        {value("IS_INAKTIV").toInt() == 1, value("MATRIKELNUMMER"), value("NAME1"), value("NAME2"),
-         value("VORNAME"), day("DATUM"), day("DATUM_VON"), day("DATUM_BIS"),
-         day("DATUM_VERTRAGSENDE"), value("BESCHREIBUNG"), value("KOSTENGRUPPE"),
-         value("VERTRAGSART"), value("KATEGORIE"), value("BERUFSBILD"),
+        {value(cInaktiv).toInt() == 1, value(cMatrikel), value(cName1), value(cName2),
+         value(cVorname), day(cDatum), day(cVon), day(cBis), day(cEnde), value(cBeschreibung),
+         value(cKostengruppe), value(cVertragsart), value(cKategorie), value(cBerufsbild),
          // The column shows the contract's template path.
-         value("WORDVORLAGE"),
-         (value("STRASSE").toString() + u' ' + value("HAUSNUMMER").toString()).trimmed(),
-         value("PLZ"), value("ORT"), value("PROVINZ"), value("TELEFON"), value("TELEFON2"),
-         value("FAX"), value("EMAIL"), day("GEBURTS_DATUM"), value("GEBURTS_ORT"), value("COFI"),
-         value("PIVA"), value("ID").toInt(), value("PERSONAL_ID"), value("VERTRAGSART_ID"),
-         value("KATEGORIE_ID"), value("BERUFSBILD_ID"), value("ADRESSE_ID"), value("LAND_ID"),
-         value("SPRACHE_ID"), value("WAEHRUNG_ID"), value("KOSTENGRUPPE_ID"),
-         value("PERSONAL_VKEY")});
+         value(cVorlage),
+         (value(cStrasse).toString() + u' ' + value(cHausnummer).toString()).trimmed(), value(cPlz),
+         value(cOrt), value(cProvinz), value(cTelefon), value(cTelefon2), value(cFax),
+         value(cEmail), day(cGeburtsdatum), value(cGeburtsort), value(cCofi), value(cPiva),
+         value(cId).toInt(), value(cPersonal), value(cVertragsartId), value(cKategorieId),
+         value(cBerufsbildId), value(cAdresse), value(cLand), value(cSprache), value(cWaehrung),
+         value(cKostengruppeId), value(cPersonalVKey)});
   }
 }

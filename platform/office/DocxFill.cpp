@@ -118,6 +118,13 @@ FillOutcome fillDocx(const QString& templatePath, const QList<Placeholder>& plac
     if (part.tokens[i].IsWordStart(u"p")) fillParagraph(part.tokens, i, placeholders);
   QByteArray xml;
   if (!docx::writeXmlPart(part, &xml, &outcome.error)) return outcome;
+  // Only the main part is written anew; the parts read alongside it go packed as they stood
+  // (an entry's place in the listing is its index in the template).
+  for (int i = 0; i < entries.size(); ++i) {
+    if (i == main || entries[i].sourceIndex >= 0) continue;
+    entries[i].data.clear();
+    entries[i].sourceIndex = i;
+  }
   entries[main].data = xml;
   entries[main].sourceIndex = -1;
   if (!archive::writeEntries(targetPath, entries, kDeflateLevel, &outcome.error, templatePath))
