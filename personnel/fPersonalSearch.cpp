@@ -10,7 +10,6 @@
 #include "platform/grid/GridQueryModel.h"
 #include "platform/grid/GridView.h"
 
-#include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -136,17 +135,19 @@ void TfmPersonalSearch::acDruckenPersonal_NotizenExecute() {
 
 // One employee: the overview by its key, only while active; several: by their IDs, all.
 void TfmPersonalSearch::acDruckenVertragExecute() {
-  QPointer<TfmPersonal_VertragUebersicht> overview = new TfmPersonal_VertragUebersicht;
+  // Frees itself when closed.
+  auto* overview = new TfmPersonal_VertragUebersicht;
+  QString key;
   if (GetSelectedCount() == 1) {
     const int row = CurrentRow();
     const grid::RowStore& store = dxDBGrid->QueryModel()->Store();
-    overview->PresetPersonalKey =
-        row >= 0 ? store.Value(row, store.FieldIndex(QStringLiteral("VKEY"))).toString()
-                 : QString();
+    if (row >= 0) key = store.Value(row, store.FieldIndex(QStringLiteral("VKEY"))).toString();
   }
-  if (overview->PresetPersonalKey.isEmpty()) overview->PresetWhere = MarkedCondition();
+  if (key.isEmpty())
+    overview->PresetWhere = MarkedCondition();
+  else
+    overview->PresetPersonalKey = key;
   overview->ShowModal();
-  if (overview) overview->Release();
 }
 
 void TfmPersonalSearch::AcSeriendokumentExecute() {

@@ -47,6 +47,7 @@ class TfmPersonal_VertragUebersicht : public qdl::OverviewWindow, public qdl::Ba
   ~TfmPersonal_VertragUebersicht() override;
 
   QString FormClassName() const override;
+  using OverviewWindow::SetStartParameters;
   void SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) override;
   void ShowNonModal() override;
   // Shows the window application-modal and waits until it is closed (it frees itself then).
