@@ -1,65 +1,18 @@
 #include "addresses/fEigenschaftSearch.h"
 
-#include "framework/sql/uSqlConditions.h"
-#include "platform/grid/GridView.h"
-
-#include <QtWidgets/QBoxLayout>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QLabel>
-
 namespace {
 
-constexpr int kAll = 2;
+qdl::CatalogueListDesign eigenschaftList() {
+  qdl::CatalogueListDesign design{QStringLiteral("Eigenschaft"), QStringLiteral("Kürzel"),
+                                  qdl::catalogueColumns({QStringLiteral("IS_INAKTIV")})};
+  design.stateFilter = true;
+  return design;
+}
 
 }  // namespace
 
 TfmEigenschaftSearch::TfmEigenschaftSearch(QWidget* parent)
-    : CatalogueSearch({QStringLiteral("Eigenschaft"), QStringLiteral("Kürzel"),
-                       qdl::catalogueColumns({QStringLiteral("IS_INAKTIV")})},
-                      parent) {
+    : CatalogueSearch(eigenschaftList(), parent) {
   setObjectName(QStringLiteral("fmEigenschaftSearch"));
   setWindowTitle(QStringLiteral("Übersicht Eigenschaft"));
-  grid::ViewState& state = dxDBGrid->State();
-  state
-      .AddColumn(QStringLiteral("dxDBGridIS_INAKTIV"), QStringLiteral("IS_INAKTIV"),
-                 QStringLiteral("Inaktiv"))
-      ->CheckBoxKind = grid::CheckBoxKind::ckInteger;
-  state.NotifyChanged();
-
-  laIs_Inaktiv = new QLabel(QStringLiteral("Aktiv/Inaktiv"), paFilters);
-  laIs_Inaktiv->setObjectName(QStringLiteral("laIs_Inaktiv"));
-  cbIs_Inaktiv = new QComboBox(paFilters);
-  cbIs_Inaktiv->setObjectName(QStringLiteral("cbIs_Inaktiv"));
-  cbIs_Inaktiv->addItems(
-      {QStringLiteral("aktiv"), QStringLiteral("Inaktiv"), QStringLiteral("Alle")});
-  cbIs_Inaktiv->setCurrentIndex(-1);
-  laIs_Inaktiv->setBuddy(cbIs_Inaktiv);
-  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
-  layout->addWidget(laIs_Inaktiv);
-  layout->addWidget(cbIs_Inaktiv);
-}
-
-QString TfmEigenschaftSearch::GetFilterCondition(QWidget* control) {
-  QString condition = CatalogueSearch::GetFilterCondition(control);
-  // Without a chosen state (a preset that named none) the list is not narrowed, as with "Alle".
-  if (control == cbIs_Inaktiv && cbIs_Inaktiv->currentIndex() >= 0 &&
-      cbIs_Inaktiv->currentIndex() < kAll)
-    condition =
-        BuildSqlEqualsInt(QStringLiteral("Eigenschaft.Is_inaktiv"), cbIs_Inaktiv->currentIndex());
-  return condition;
-}
-
-QString TfmEigenschaftSearch::GetDefaultFilter() {
-  return BuildWhereClause(BuildSqlEqualsInt(QStringLiteral("Eigenschaft.Is_inaktiv"), 0),
-                          TfmBaseSearch::GetDefaultFilter());
-}
-
-void TfmEigenschaftSearch::SetFilterValue(const QString& table, const QString& field,
-                                          const QString& op, const QString& value) {
-  CatalogueSearch::SetFilterValue(table, field, op, value);
-  if (table.compare(QLatin1String("Eigenschaft"), Qt::CaseInsensitive) == 0 &&
-      field.compare(QLatin1String("is_inaktiv"), Qt::CaseInsensitive) == 0) {
-    const int number = value.toInt();  // not a number: 0
-    cbIs_Inaktiv->setCurrentIndex(number > 1 ? kAll : number);
-  }
 }

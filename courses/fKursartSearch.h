@@ -4,20 +4,9 @@
 
 #include "framework/ui/CatalogueSearch.h"
 
-class QComboBox;
-
 class TfmKursartSearch : public qdl::CatalogueSearch {
   Q_OBJECT
 
  public:
   explicit TfmKursartSearch(QWidget* parent = nullptr);
-
-  QString GetFilterCondition(QWidget* control) override;
-  QString GetDefaultFilter() override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-
-  QLabel* laIs_Inaktiv;
-  // "aktiv", "Inaktiv", "Alle"; no item chosen when a preset said nothing of the state.
-  QComboBox* cbIs_Inaktiv;
 };

@@ -6,9 +6,19 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+
 #include <tuple>
 
 namespace qdl {
+
+namespace {
+
+constexpr int kAllStates = 2;
+
+}  // namespace
 
 QStringList catalogueColumns(const QStringList& own) {
   return QStringList{QStringLiteral("VKEY"),           QStringLiteral("INSERTUSER"),
@@ -27,10 +37,27 @@ CatalogueSearch::CatalogueSearch(CatalogueListDesign design, QWidget* parent)
   if (design_.descriptionColumn)
     state.AddColumn(QStringLiteral("dxDBGridBESCHREIBUNG_1"), QStringLiteral("BESCHREIBUNG_1"),
                     QStringLiteral("Beschreibung"));
+  if (design_.stateFilter)
+    state
+        .AddColumn(QStringLiteral("dxDBGridIS_INAKTIV"), QStringLiteral("IS_INAKTIV"),
+                   QStringLiteral("Inaktiv"))
+        ->CheckBoxKind = grid::CheckBoxKind::ckInteger;
   state.NotifyChanged();
   std::tie(laVKey, edVKey) =
       AddFilterEdit(design_.keyCaption, QStringLiteral("la") + design_.keyName,
                     QStringLiteral("ed") + design_.keyName);
+  if (!design_.stateFilter) return;
+  laIs_Inaktiv = new QLabel(QStringLiteral("Aktiv/Inaktiv"), paFilters);
+  laIs_Inaktiv->setObjectName(QStringLiteral("laIs_Inaktiv"));
+  cbIs_Inaktiv = new QComboBox(paFilters);
+  cbIs_Inaktiv->setObjectName(QStringLiteral("cbIs_Inaktiv"));
+  cbIs_Inaktiv->addItems(
+      {QStringLiteral("aktiv"), QStringLiteral("Inaktiv"), QStringLiteral("Alle")});
+  cbIs_Inaktiv->setCurrentIndex(-1);
+  laIs_Inaktiv->setBuddy(cbIs_Inaktiv);
+  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
+  layout->addWidget(laIs_Inaktiv);
+  layout->addWidget(cbIs_Inaktiv);
 }
 
 QString CatalogueSearch::GetSelectSQL(const QString& where, const QString& order) {
@@ -45,7 +72,19 @@ QString CatalogueSearch::GetFilterCondition(QWidget* control) {
   if (HasFilterValue(control, edVKey, true))
     return BuildSqlCondition(design_.table + QStringLiteral(".VKey"), QStringLiteral("like"),
                              edVKey->text(), false, false);
+  // Without a chosen state (a preset that named none) the list is not narrowed, as with "Alle".
+  if (cbIs_Inaktiv && control == cbIs_Inaktiv) {
+    const int chosen = cbIs_Inaktiv->currentIndex();
+    if (chosen >= 0 && chosen < kAllStates)
+      return BuildSqlEqualsInt(design_.table + QStringLiteral(".Is_inaktiv"), chosen);
+  }
   return TfmBaseSearch::GetFilterCondition(control);
+}
+
+QString CatalogueSearch::GetDefaultFilter() {
+  if (!design_.stateFilter) return TfmBaseSearch::GetDefaultFilter();
+  return BuildWhereClause(BuildSqlEqualsInt(design_.table + QStringLiteral(".Is_inaktiv"), 0),
+                          TfmBaseSearch::GetDefaultFilter());
 }
 
 void CatalogueSearch::SetFilterValue(const QString& table, const QString& field, const QString& op,
@@ -54,6 +93,11 @@ void CatalogueSearch::SetFilterValue(const QString& table, const QString& field,
   if (table.compare(design_.table, Qt::CaseInsensitive) == 0 &&
       field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0)
     edVKey->setText(value);
+  if (cbIs_Inaktiv && table.compare(design_.table, Qt::CaseInsensitive) == 0 &&
+      field.compare(QLatin1String("is_inaktiv"), Qt::CaseInsensitive) == 0) {
+    const int number = value.toInt();  // not a number: 0
+    cbIs_Inaktiv->setCurrentIndex(number > 1 ? kAllStates : number);
+  }
 }
 
 void CatalogueSearch::UpdateGridRow(QVariantMap& row) {

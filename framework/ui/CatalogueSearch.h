@@ -8,6 +8,8 @@
 
 #include <QtCore/QStringList>
 
+class QComboBox;
+
 namespace qdl {
 
 struct CatalogueListDesign {
@@ -21,6 +23,9 @@ struct CatalogueListDesign {
   bool descriptionColumn = true;
   // The key filter is "la<keyName>" with its edit "ed<keyName>".
   QString keyName = QStringLiteral("VKey");
+  // The catalogue marks entries inactive (IS_INAKTIV): the grid shows the mark, a choice filters by
+  // it, and the list opens on the active entries.
+  bool stateFilter = false;
 };
 
 // The columns of a catalogue's statement: key, audit and version columns, the descriptions,
@@ -35,7 +40,9 @@ class CatalogueSearch : public TfmBaseSearch {
 
   QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetFilterCondition(QWidget* control) override;
-  // A preset on the key of this table fills the key filter.
+  QString GetDefaultFilter() override;
+  // A preset on the key of this table fills the key filter; one on is_inaktiv chooses the state
+  // (above 1: "Alle").
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
   // Every column of the statement that the record's column list holds; flags as 0 and 1, as the
@@ -44,6 +51,10 @@ class CatalogueSearch : public TfmBaseSearch {
 
   QLabel* laVKey;
   TEnhEdit* edVKey;
+  // With the state filter only: "aktiv", "Inaktiv", "Alle"; no item chosen when a preset said
+  // nothing of the state.
+  QLabel* laIs_Inaktiv = nullptr;
+  QComboBox* cbIs_Inaktiv = nullptr;
 
  protected:
   const CatalogueListDesign& Design() const { return design_; }
