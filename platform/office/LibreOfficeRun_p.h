@@ -1,0 +1,23 @@
+#pragma once
+// One headless LibreOffice run, as the conversion of old Word files and the printing of documents
+// need it: with a profile of its own, so that a LibreOffice the user has open is not disturbed, and
+// with a time-out after which it is ended.
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+namespace office {
+
+struct LibreOfficeRun {
+  // It started and ended with code 0.
+  bool ended = false;
+  // Why not; when it ended badly what it printed (its errors first).
+  QString reason;
+  // What it printed, its errors first.
+  QString output;
+};
+
+// Runs `program` with "--headless --norestore" and `arguments` after its own profile's setting.
+LibreOfficeRun runLibreOffice(const QString& program, const QStringList& arguments, int timeoutMs);
+
+}  // namespace office
