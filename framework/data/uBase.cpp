@@ -623,9 +623,14 @@ void TCustomBase::PrepareNewIDSource() {
     case TNewIDMode::niQuarn:
       switch (ServerType()) {
         case TServerType::stInterBase:
-          if (NewIDMode == TNewIDMode::niQuarn)
-            throw qdl::BaseError(
-                QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
+          if (NewIDMode == TNewIDMode::niQuarn) {
+            // Only a stand-in that offers the key functions through a view DUAL takes them.
+            if (!connection_->params().dualKeyFunctions)
+              throw qdl::BaseError(
+                  QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
+            sql = QStringLiteral("SELECT %1 %2 FROM dual").arg(NewIDSource, NewIDField);
+            break;
+          }
           sql = QStringLiteral("SELECT GEN_ID(%1, 1) %2 FROM RDB$DATABASE")
                     .arg(NewIDSource, NewIDField);
           break;
