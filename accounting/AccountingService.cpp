@@ -1,8 +1,11 @@
 #include "accounting/AccountingService.h"
 
+#include "accounting/uAdressen.h"
 #include "accounting/uBuchungsschablonen.h"
 #include "accounting/uExportData.h"
 #include "accounting/uKontenKontennummern.h"
+#include "accounting/uKunden.h"
+#include "accounting/uKundenadressen.h"
 #include "framework/data/uClassCollector.h"
 
 namespace qdl {
@@ -13,8 +16,14 @@ void registerAccountingClasses() {
   registerExportDataClass(TWaehrungExportData::StaticClassName(),
                           [] { return std::make_unique<TWaehrungExportData>(); });
   RecordClassRegistry& records = RecordClassRegistry::Instance();
-  records.Register(RecordClass::Of<TBuchungsschablonen>());
+  records.Register(RecordClass::Of<TKunden>());
+  records.Register(RecordClass::Of<TAdressen>());
   records.Register(RecordClass::Of<TKontenKontennummern>());
+  records.Register(RecordClass::Of<TBuchungsschablonen>());
+  // A plain record: the address window makes its history rows by name (CreateRecord).
+  records.RegisterPlain(TKundenadressen::StaticClassName(), [](db::Connection* connection) {
+    return std::unique_ptr<TBase>(qdl::createRecord<TKundenadressen>(connection));
+  });
 }
 
 }  // namespace qdl

@@ -7,8 +7,7 @@
 namespace qdl {
 
 // Registers the export-data classes (TLandKodeExportData, TWaehrungExportData) by name and the
-// Quarn record classes the settings dialog looks up (TBuchungsschablonen,
-// TKontenKontennummern) in the record-class registry.
+// Quarn record classes in the record-class registry (TKundenadressen as a plain record).
 void registerAccountingClasses();
 
 }  // namespace qdl
