@@ -3,9 +3,13 @@
 #include "accounting/uAdressen.h"
 #include "accounting/uBuchungsschablonen.h"
 #include "accounting/uExportData.h"
+#include "accounting/uKlassifizierungen.h"
+#include "accounting/uKonten.h"
 #include "accounting/uKontenKontennummern.h"
 #include "accounting/uKunden.h"
 #include "accounting/uKundenadressen.h"
+#include "accounting/uTexte.h"
+#include "accounting/uWaehrungen.h"
 #include "framework/data/uClassCollector.h"
 
 namespace qdl {
@@ -18,11 +22,17 @@ void registerAccountingClasses() {
   RecordClassRegistry& records = RecordClassRegistry::Instance();
   records.Register(RecordClass::Of<TKunden>());
   records.Register(RecordClass::Of<TAdressen>());
+  records.Register(RecordClass::Of<TKonten>());
   records.Register(RecordClass::Of<TKontenKontennummern>());
+  records.Register(RecordClass::Of<TWaehrungen>());
   records.Register(RecordClass::Of<TBuchungsschablonen>());
-  // A plain record: the address window makes its history rows by name (CreateRecord).
+  records.Register(RecordClass::Of<TKlassifizierungen>());
+  // Plain records: the address window makes its history rows by name (CreateRecord).
   records.RegisterPlain(TKundenadressen::StaticClassName(), [](db::Connection* connection) {
     return std::unique_ptr<TBase>(qdl::createRecord<TKundenadressen>(connection));
+  });
+  records.RegisterPlain(TTexte::StaticClassName(), [](db::Connection* connection) {
+    return std::unique_ptr<TBase>(qdl::createRecord<TTexte>(connection));
   });
 }
 

@@ -7,7 +7,8 @@
 namespace qdl {
 
 // Registers the export-data classes (TLandKodeExportData, TWaehrungExportData) by name and the
-// Quarn record classes in the record-class registry (TKundenadressen as a plain record).
+// Quarn record classes in the record-class registry (TKundenadressen and TTexte as plain
+// records).
 void registerAccountingClasses();
 
 }  // namespace qdl

@@ -1,10 +1,16 @@
 // The records of the accounting system's schema on its Firebird stand-in: the conventions every
-// Quarn record shares (keys, statements, row version, company), and the customer, address and
-// address history records.
+// Quarn record shares (keys, statements, row version, company), and the customer, address,
+// account, currency, template, classification and text records.
 
 #include "accounting/uAdressen.h"
+#include "accounting/uBuchungsschablonen.h"
+#include "accounting/uKlassifizierungen.h"
+#include "accounting/uKonten.h"
+#include "accounting/uKontenKontennummern.h"
 #include "accounting/uKunden.h"
 #include "accounting/uKundenadressen.h"
+#include "accounting/uTexte.h"
+#include "accounting/uWaehrungen.h"
 #include "framework/data/uBaseConfig.h"
 #include "tests/support/AreaDatabase.h"
 #include "tests/support/QuarnStandIn.h"
@@ -152,6 +158,7 @@ class QuarnFixture : public ::testing::Test {
 
 using QuarnConventions = QuarnFixture;
 using QuarnCustomers = QuarnFixture;
+using QuarnAccounts = QuarnFixture;
 
 TEST_F(QuarnConventions, KeyFunctionRefusedOnAFirebirdConnectionWithoutTheMark) {
   db::ConnectionParams params = standIn.params();
@@ -300,6 +307,91 @@ TEST_F(QuarnCustomers, HistoryRowWritesNeitherVersionNorAudit) {
       testing::ElementsAre("001|00100000000001|Via Roma|1|0|TESTER|2024-03-05T00:00:00.000"));
   EXPECT_TRUE(history->IDAlpha.startsWith(QStringLiteral("001")));
   EXPECT_EQ(history->IDAlpha.size(), 14);
+}
+
+TEST_F(QuarnAccounts, AccountNumbersAreThoseOfTheCurrentYearAndCannotBeWritten) {
+  auto accounts = qdl::createRecord<TKontenKontennummern>(quarn.get());
+  EXPECT_THAT(accounts->GetDefaultWhere().toStdString(),
+              testing::HasSubstr("Kontennummern.Kontonumbjahr = '20242024'"));
+  EXPECT_FALSE(accounts->FindByIDAlpha(QStringLiteral("00100000000009")));  // 2023 only
+  EXPECT_FALSE(accounts->FindByIDAlpha(QStringLiteral("00200000000007")));  // other company
+  ASSERT_TRUE(accounts->FindByIDAlpha(QStringLiteral("00100000000007")));
+  EXPECT_EQ(accounts->VKey, QStringLiteral("2800"));
+  EXPECT_EQ(accounts->KONTOBEZEICHNUNG1, QStringLiteral("Bank"));
+  EXPECT_EQ(accounts->KONTOBEWEGUNGSTYP, 1);
+
+  accounts->KONTOBEZEICHNUNG1 = QStringLiteral("Geändert");
+  EXPECT_NE(accounts->WriteData(), TBaseResult::bcOK);
+  EXPECT_EQ(value(QStringLiteral("select KONTOBEZEICHNUNG1 from KONTEN where KONTOID = "
+                                 "'00100000000007'")),
+            QStringLiteral("Bank"));
+
+  BaseConfig.CurrentYear = 2023;
+  auto earlier = qdl::createRecord<TKontenKontennummern>(quarn.get());
+  ASSERT_TRUE(earlier->FindByIDAlpha(QStringLiteral("00100000000009")));
+  EXPECT_EQ(earlier->VKey, QStringLiteral("2700"));
+}
+
+TEST_F(QuarnAccounts, MainCurrencyWithNoneOneAndTwoMarked) {
+  struct Case {
+    const char* title;
+    const char* change;
+    bool found;
+    QStringList keys;  // any of them
+  } cases[] = {
+      {"none", "update WAEHRUNGEN set WAEHRHAUPTWAEHRUNG = 0 where FIRMAID = '001'", false, {}},
+      {"one", nullptr, true, {QStringLiteral("00100000000011")}},
+      {"two",
+       "update WAEHRUNGEN set WAEHRHAUPTWAEHRUNG = 1",
+       true,
+       {QStringLiteral("00100000000011"), QStringLiteral("00100000000012")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    testsupport::QuarnStandIn fresh;
+    auto connection = fresh.connect();
+    if (c.change) connection->executeImmediate(QString::fromLatin1(c.change));
+    auto currencies = qdl::createRecord<TWaehrungen>(connection.get());
+    QString key = QStringLiteral("stale");
+    EXPECT_EQ(currencies->FindMainCurrency(key), c.found);
+    if (c.found) {
+      EXPECT_TRUE(c.keys.contains(key)) << key.toStdString();
+      EXPECT_EQ(currencies->IDAlpha, key);
+    } else {
+      EXPECT_TRUE(key.isEmpty());
+    }
+  }
+}
+
+TEST_F(QuarnAccounts, TemplatesAccountsAndClassificationsReadWithTheirTexts) {
+  auto templates = qdl::createRecord<TBuchungsschablonen>(quarn.get());
+  ASSERT_TRUE(templates->FindByIDAlpha(QStringLiteral("00100000000042")));
+  EXPECT_EQ(templates->VKey, QStringLiteral("SH"));
+  EXPECT_EQ(templates->JOURNALREGID, QStringLiteral("00100000000090"));
+  auto accounts = qdl::createRecord<TKonten>(quarn.get());
+  ASSERT_TRUE(accounts->FindByVKey(QStringLiteral("erloes")));
+  EXPECT_EQ(accounts->KONTOBEZEICHNUNG1, QStringLiteral("Erlöse Beiträge"));
+  EXPECT_EQ(accounts->KONTOBEWEGUNGSTYP, 5);
+
+  // A classification with its German text, written as the export will write them.
+  auto text = qdl::createRecord<TTexte>(quarn.get());
+  text->Reset();
+  text->SPRID = QStringLiteral("DE");
+  text->TXTTEXT = QStringLiteral("Nord");
+  ASSERT_EQ(text->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  auto zone = qdl::createRecord<TKlassifizierungen>(quarn.get());
+  zone->Reset();
+  zone->VKey = QStringLiteral("N1");
+  zone->KLADEFID = QStringLiteral("ZONE");
+  zone->TXTID = text->IDAlpha;
+  ASSERT_EQ(zone->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  // Two conditions naming Texte (as the customer window's zone field passes them) join it once.
+  auto found = qdl::createRecord<TKlassifizierungen>(quarn.get());
+  ASSERT_TRUE(found->LocateVKey(QStringLiteral("n1"), false,
+                                QStringLiteral("Texte.TXTTEXT = 'Nord'"),
+                                QStringLiteral("TEXTE.SPRID = 'DE'")));
+  EXPECT_EQ(found->IDAlpha, zone->IDAlpha);
+  EXPECT_EQ(found->VKey.trimmed(), QStringLiteral("N1"));
 }
 
 }  // namespace test_quarn_records
