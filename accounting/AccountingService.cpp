@@ -1,5 +1,11 @@
 #include "accounting/AccountingService.h"
 
+#include "accounting/fBuchungsschablonenSearch.h"
+#include "accounting/fKlassifizierungenSearch.h"
+#include "accounting/fKontenKontennummernSearch.h"
+#include "accounting/fKontenSearch.h"
+#include "accounting/fKundenSearch.h"
+#include "accounting/fWaehrungenSearch.h"
 #include "accounting/uAdressen.h"
 #include "accounting/uBuchungsschablonen.h"
 #include "accounting/uExportData.h"
@@ -11,6 +17,7 @@
 #include "accounting/uTexte.h"
 #include "accounting/uWaehrungen.h"
 #include "framework/data/uClassCollector.h"
+#include "framework/ui/uFormClasses.h"
 
 namespace qdl {
 
@@ -34,6 +41,16 @@ void registerAccountingClasses() {
   records.RegisterPlain(TTexte::StaticClassName(), [](db::Connection* connection) {
     return std::unique_ptr<TBase>(qdl::createRecord<TTexte>(connection));
   });
+  FormRegistry& forms = FormRegistry::Instance();
+  forms.Register(QStringLiteral("TfmKundenSearch"), &createForm<TfmKundenSearch>);
+  forms.Register(QStringLiteral("TfmKontenSearch"), &createForm<TfmKontenSearch>);
+  forms.Register(QStringLiteral("TfmKontenKontennummernSearch"),
+                 &createForm<TfmKontenKontennummernSearch>);
+  forms.Register(QStringLiteral("TfmWaehrungenSearch"), &createForm<TfmWaehrungenSearch>);
+  forms.Register(QStringLiteral("TfmBuchungsschablonenSearch"),
+                 &createForm<TfmBuchungsschablonenSearch>);
+  forms.Register(QStringLiteral("TfmKlassifizierungenSearch"),
+                 &createForm<TfmKlassifizierungenSearch>);
 }
 
 }  // namespace qdl
