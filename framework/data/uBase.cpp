@@ -374,8 +374,16 @@ bool TCustomBase::FindByID(int id) {
 
 bool TCustomBase::FindByIDAlpha(const QString& id) {
   if (IDField.isEmpty()) throw qdl::BaseError(QStringLiteral("ID-Feld nicht definiert"));
-  return FindFirst(BuildSqlCondition(qualified(GetTableName(), IDField), QStringLiteral("="), id,
-                                     true, false, TServerType::stCurrent));
+  // An empty key keeps the text condition, which on Oracle also matches NULL.
+  if (id.isEmpty())
+    return FindFirst(BuildSqlCondition(qualified(GetTableName(), IDField), QStringLiteral("="), id,
+                                       true, false, TServerType::stCurrent));
+  // As in FindByID the key goes in as a parameter (upper-cased, as the text condition compares
+  // it), so one prepared statement serves every key.
+  const QString key = qdl::sqlUpperCase(id);
+  return ReadCore(
+      qualified(GetTableName(), IDField) + QStringLiteral(" = :FIND_ID"), QString(), true,
+      [&key](db::Statement& statement) { statement.setParam(QStringLiteral("FIND_ID"), key); });
 }
 
 bool TCustomBase::Next() {
