@@ -195,22 +195,14 @@ void BM_CustomerLookupFirstRows(benchmark::State& state) {
   QApplication::processEvents();
   // The same text the list runs, its default order (the customer number) included.
   const QString sql = form.GetSelectSQL(form.CurrentWhere, QString());
-  static std::unique_ptr<db::Statement> cursor;
   const auto ours = [&] {
     const double seconds =
         bench::secondsOf([&] { form.StartSearch(kPreset, customers->GetDefaultWhere()); });
     QApplication::processEvents();  // the painting, the same for any rows, is left out
     return seconds;
   };
-  const auto theirs = [&] {
-    return bench::secondsOf([&] {
-      cursor.reset();
-      cursor = database().connection->prepare(sql);
-      cursor->open();
-      for (int row = 0; row < kPacket && cursor->next(); ++row)
-        for (int field = 0; field < cursor->fieldCount(); ++field)
-          benchmark::DoNotOptimize(cursor->value(field));
-    });
+  const auto theirs = [&sql] {
+    return bench::firstPacketSeconds(*database().connection, sql, kPacket);
   };
   bench::measurePairs(state, "customer look-up first rows", 1.5, ours, theirs);
   form.SetDataObject(nullptr);
