@@ -1,9 +1,23 @@
 #include "accounting/AccountingService.h"
 
+#include "accounting/fBuchungsschablonenSearch.h"
+#include "accounting/fKlassifizierungenSearch.h"
+#include "accounting/fKontenKontennummernSearch.h"
+#include "accounting/fKontenSearch.h"
+#include "accounting/fKundenSearch.h"
+#include "accounting/fWaehrungenSearch.h"
+#include "accounting/uAdressen.h"
 #include "accounting/uBuchungsschablonen.h"
 #include "accounting/uExportData.h"
+#include "accounting/uKlassifizierungen.h"
+#include "accounting/uKonten.h"
 #include "accounting/uKontenKontennummern.h"
+#include "accounting/uKunden.h"
+#include "accounting/uKundenadressen.h"
+#include "accounting/uTexte.h"
+#include "accounting/uWaehrungen.h"
 #include "framework/data/uClassCollector.h"
+#include "framework/ui/uFormClasses.h"
 
 namespace qdl {
 
@@ -13,8 +27,30 @@ void registerAccountingClasses() {
   registerExportDataClass(TWaehrungExportData::StaticClassName(),
                           [] { return std::make_unique<TWaehrungExportData>(); });
   RecordClassRegistry& records = RecordClassRegistry::Instance();
-  records.Register(RecordClass::Of<TBuchungsschablonen>());
+  records.Register(RecordClass::Of<TKunden>());
+  records.Register(RecordClass::Of<TAdressen>());
+  records.Register(RecordClass::Of<TKonten>());
   records.Register(RecordClass::Of<TKontenKontennummern>());
+  records.Register(RecordClass::Of<TWaehrungen>());
+  records.Register(RecordClass::Of<TBuchungsschablonen>());
+  records.Register(RecordClass::Of<TKlassifizierungen>());
+  // Plain records: the address window makes its history rows by name (CreateRecord).
+  records.RegisterPlain(TKundenadressen::StaticClassName(), [](db::Connection* connection) {
+    return std::unique_ptr<TBase>(qdl::createRecord<TKundenadressen>(connection));
+  });
+  records.RegisterPlain(TTexte::StaticClassName(), [](db::Connection* connection) {
+    return std::unique_ptr<TBase>(qdl::createRecord<TTexte>(connection));
+  });
+  FormRegistry& forms = FormRegistry::Instance();
+  forms.Register(QStringLiteral("TfmKundenSearch"), &createForm<TfmKundenSearch>);
+  forms.Register(QStringLiteral("TfmKontenSearch"), &createForm<TfmKontenSearch>);
+  forms.Register(QStringLiteral("TfmKontenKontennummernSearch"),
+                 &createForm<TfmKontenKontennummernSearch>);
+  forms.Register(QStringLiteral("TfmWaehrungenSearch"), &createForm<TfmWaehrungenSearch>);
+  forms.Register(QStringLiteral("TfmBuchungsschablonenSearch"),
+                 &createForm<TfmBuchungsschablonenSearch>);
+  forms.Register(QStringLiteral("TfmKlassifizierungenSearch"),
+                 &createForm<TfmKlassifizierungenSearch>);
 }
 
 }  // namespace qdl

@@ -6,9 +6,9 @@
 
 namespace qdl {
 
-// Registers the export-data classes (TLandKodeExportData, TWaehrungExportData) by name and the
-// Quarn record classes the settings dialog looks up (TBuchungsschablonen,
-// TKontenKontennummern) in the record-class registry.
+// Registers the export-data classes (TLandKodeExportData, TWaehrungExportData) by name, the
+// Quarn record classes in the record-class registry (the keyed ones with their look-up windows,
+// TKundenadressen and TTexte as plain records) and the look-up windows in the form registry.
 void registerAccountingClasses();
 
 }  // namespace qdl

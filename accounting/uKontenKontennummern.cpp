@@ -21,6 +21,11 @@ const qdl::ColumnList& TKontenKontennummern::Columns() const {
       {"KONTOBEZEICHNUNG1", &TKontenKontennummern::KONTOBEZEICHNUNG1, Column::ReadOnly},
       {"KONTOBEZEICHNUNG2", &TKontenKontennummern::KONTOBEZEICHNUNG2, Column::ReadOnly},
       {"KONTOBEZEICHNUNG3", &TKontenKontennummern::KONTOBEZEICHNUNG3, Column::ReadOnly},
+      {"KONTOGESPERRT", &TKontenKontennummern::KONTOGESPERRT, Column::ReadOnly},
+      {"KONTOINAKTIV", &TKontenKontennummern::KONTOINAKTIV, Column::ReadOnly},
+      {"CREATEDATE", &TKontenKontennummern::CREATEDATE, Column::ReadOnly},
+      {"MODIFYDATE", &TKontenKontennummern::MODIFYDATE, Column::ReadOnly},
+      {"CREATEUSER", &TKontenKontennummern::CREATEUSER, Column::ReadOnly},
   };
   return columns;
 }

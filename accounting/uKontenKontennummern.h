@@ -1,5 +1,5 @@
 #pragma once
-// The Quarn accounts joined with their number of the current business year; read only. Every
+// The Quarn accounts joined with their number of the current business year; it cannot write. Every
 // select sees only accounts that have a number in BaseConfig.CurrentYear.
 
 #include "framework/data/uBaseVKey.h"
@@ -14,6 +14,11 @@ class TKontenKontennummern : public TBaseVKeyAlpha {
   QString KONTOBEZEICHNUNG1;
   QString KONTOBEZEICHNUNG2;
   QString KONTOBEZEICHNUNG3;
+  QDateTime KONTOGESPERRT;
+  double KONTOINAKTIV = 0;
+  QDateTime CREATEDATE;
+  QDateTime MODIFYDATE;
+  QString CREATEUSER;
 
   QString GetTableName() const override;
   QString GetFromClause() const override;
@@ -23,4 +28,7 @@ class TKontenKontennummern : public TBaseVKeyAlpha {
   void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
   QString GetSelectFields() const override;
+  // The class cannot write: both statements are empty.
+  QString BuildInsertSQL() const override { return {}; }
+  QString BuildUpdateSQL() const override { return {}; }
 };

@@ -107,6 +107,10 @@ void TfmInidaten::ReadSettings() {
       GlobalIniReadString(kBHQuarn, QStringLiteral("WaehrungKode_Quarn"), QStringLiteral("EUR"));
   quarn.KundenkontoKode_Quarn =
       GlobalIniReadString(kBHQuarn, QStringLiteral("KundenkontoKode_Quarn"), {});
+  quarn.ZoneKlassifizierungDefID =
+      GlobalIniReadString(kBHQuarn, QStringLiteral("ZoneKlassifizierungDefID"), {});
+  quarn.TextSpracheID =
+      GlobalIniReadString(kBHQuarn, QStringLiteral("TextSpracheID"), QStringLiteral("DE"));
   BaseConfig.FirmaID = quarn.FirmaID_Quarn;
   BaseConfig.AlphaIDPrefix = quarn.FirmaID_Quarn;
 }

@@ -25,6 +25,10 @@ struct TBHQuarn {
   int KundenNummerMin = 0;
   QString WaehrungKode_Quarn = QStringLiteral("EUR");
   QString KundenkontoKode_Quarn;
+  // Keys of ours for the customer look-up: the classification definition of the zones and the
+  // language of the classification texts.
+  QString ZoneKlassifizierungDefID;
+  QString TextSpracheID = QStringLiteral("DE");
 };
 
 struct TIniDaten {

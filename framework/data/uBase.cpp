@@ -374,8 +374,16 @@ bool TCustomBase::FindByID(int id) {
 
 bool TCustomBase::FindByIDAlpha(const QString& id) {
   if (IDField.isEmpty()) throw qdl::BaseError(QStringLiteral("ID-Feld nicht definiert"));
-  return FindFirst(BuildSqlCondition(qualified(GetTableName(), IDField), QStringLiteral("="), id,
-                                     true, false, TServerType::stCurrent));
+  // An empty key keeps the text condition, which on Oracle also matches NULL.
+  if (id.isEmpty())
+    return FindFirst(BuildSqlCondition(qualified(GetTableName(), IDField), QStringLiteral("="), id,
+                                       true, false, TServerType::stCurrent));
+  // As in FindByID the key goes in as a parameter (upper-cased, as the text condition compares
+  // it), so one prepared statement serves every key.
+  const QString key = qdl::sqlUpperCase(id);
+  return ReadCore(
+      qualified(GetTableName(), IDField) + QStringLiteral(" = :FIND_ID"), QString(), true,
+      [&key](db::Statement& statement) { statement.setParam(QStringLiteral("FIND_ID"), key); });
 }
 
 bool TCustomBase::Next() {
@@ -623,9 +631,14 @@ void TCustomBase::PrepareNewIDSource() {
     case TNewIDMode::niQuarn:
       switch (ServerType()) {
         case TServerType::stInterBase:
-          if (NewIDMode == TNewIDMode::niQuarn)
-            throw qdl::BaseError(
-                QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
+          if (NewIDMode == TNewIDMode::niQuarn) {
+            // Only a stand-in that offers the key functions through a view DUAL takes them.
+            if (!connection_->params().dualKeyFunctions)
+              throw qdl::BaseError(
+                  QStringLiteral("niQuarn darf für interbase nicht verwendet werden"));
+            sql = QStringLiteral("SELECT %1 %2 FROM dual").arg(NewIDSource, NewIDField);
+            break;
+          }
           sql = QStringLiteral("SELECT GEN_ID(%1, 1) %2 FROM RDB$DATABASE")
                     .arg(NewIDSource, NewIDField);
           break;

@@ -35,6 +35,9 @@ struct ConnectionParams {
   QString qtDriver;        // Qt plugin name ("QMYSQL", "QODBC", "QOCI", "QSQLITE"); Qt adaptor only
   QString connectOptions;  // extra Qt plugin options
   int lockTimeoutSeconds = 10;  // default lock time-out of new transactions; never an endless wait
+  // A Firebird database that offers Oracle's key-function selects ("SELECT X_SEQ_VO ID FROM
+  // dual") through a view DUAL: set only by the tests' stand-in for the accounting system.
+  bool dualKeyFunctions = false;
 };
 
 struct TransactionOptions {

@@ -1,10 +1,11 @@
-// The address window's Quarn customer link against a second embedded database standing in for
-// Quarn: its customer, address and history records and the customer export are stand-ins
-// registered by name, as the accounting area will register its own.
+// The address window's Quarn customer link against the accounting system's stand-in database:
+// the accounting area's customer, address and history records, and a stand-in for the customer
+// export until the Quarn writer registers its own.
 
 #include "accounting/AccountingService.h"
 #include "framework/data/uBaseConfig.h"
 #include "tests/addresses/AddressEditTestSupport.h"
+#include "tests/support/QuarnStandIn.h"
 
 #include <QtWidgets/QToolButton>
 
@@ -13,79 +14,6 @@
 
 namespace addressedit_test {
 namespace test_address_edit_quarn {
-
-// Quarn's customers, addresses and address history as far as the window uses them.
-class TKunden : public TBaseVKeyAlpha {
-  QDL_RECORD_CLASS(TKunden)
- public:
-  using TBaseVKeyAlpha::TBaseVKeyAlpha;
-  QString ADRID;
-  QString GetTableName() const override { return QStringLiteral("KUNDEN"); }
-  const qdl::ColumnList& Columns() const override {
-    static const qdl::ColumnList columns{{"ADRID", &TKunden::ADRID}};
-    return columns;
-  }
-
- protected:
-  void InitSettings() override {
-    TBaseVKeyAlpha::InitSettings();
-    IDField = QStringLiteral("KUNID");
-    VKeyField = QStringLiteral("KUNNUMMER");
-    NumericKey = true;
-    RVSField = QStringLiteral("UPDATECNT");
-    NewIDSource = QStringLiteral("G_QUARN");
-    NewIDMode = TNewIDMode::niGenerator;
-  }
-};
-
-class TAdressen : public TBaseVKeyAlpha {
-  QDL_RECORD_CLASS(TAdressen)
- public:
-  using TBaseVKeyAlpha::TBaseVKeyAlpha;
-  QString ADRSTRASSE, ADRHAUSNUMMER, ADRPLZ, ADRORT, ADRPROVINZ, ADRTELEFON;
-  QString GetTableName() const override { return QStringLiteral("ADRESSEN"); }
-  const qdl::ColumnList& Columns() const override {
-    static const qdl::ColumnList columns{
-        {"ADRSTRASSE", &TAdressen::ADRSTRASSE}, {"ADRHAUSNUMMER", &TAdressen::ADRHAUSNUMMER},
-        {"ADRPLZ", &TAdressen::ADRPLZ},         {"ADRORT", &TAdressen::ADRORT},
-        {"ADRPROVINZ", &TAdressen::ADRPROVINZ}, {"ADRTELEFON", &TAdressen::ADRTELEFON}};
-    return columns;
-  }
-
- protected:
-  void InitSettings() override {
-    TBaseVKeyAlpha::InitSettings();
-    IDField = QStringLiteral("ADRID");
-    VKeyField = QStringLiteral("ADRBEZEICHNUNG");
-    RVSField = QStringLiteral("UPDATECNT");
-    NewIDSource = QStringLiteral("G_QUARN");
-    NewIDMode = TNewIDMode::niGenerator;
-  }
-};
-
-class TKundenadressen : public TBaseAlpha {
-  QDL_RECORD_CLASS(TKundenadressen)
- public:
-  using TBaseAlpha::TBaseAlpha;
-  QString KUNID, ADRID;
-  QDate KUNADRGUELTIGBIS;
-  QString GetTableName() const override { return QStringLiteral("KUNDENADRESSEN"); }
-  const qdl::ColumnList& Columns() const override {
-    static const qdl::ColumnList columns{{"KUNID", &TKundenadressen::KUNID},
-                                         {"ADRID", &TKundenadressen::ADRID},
-                                         {"KUNADRGUELTIGBIS", &TKundenadressen::KUNADRGUELTIGBIS}};
-    return columns;
-  }
-
- protected:
-  void InitSettings() override {
-    TBaseAlpha::InitSettings();
-    IDField = QStringLiteral("KUNADRID");
-    RVSField = QStringLiteral("UPDATECNT");
-    NewIDSource = QStringLiteral("G_QUARN");
-    NewIDMode = TNewIDMode::niGenerator;
-  }
-};
 
 db::Connection* quarnConnection = nullptr;
 int exportsRun = 0;
@@ -96,13 +24,14 @@ class StandInCustomerExport : public TBaseExportData {
  public:
   void SetKeyFilter(const QString& key, const QString&) override { key_ = key; }
   QString BuildSelect() override {
-    return QStringLiteral("select ID, VKEY, KUNNUMMER_QUARN, STRASSE, HAUSNUMMER, PLZ, ORT, "
-                          "PROVINZ from ADRESSE where ID = ") +
+    return QStringLiteral(
+               "select ID, VKEY, KUNNUMMER_QUARN, STRASSE, HAUSNUMMER, PLZ, ORT, "
+               "PROVINZ from ADRESSE where ID = ") +
            key_;
   }
   void ReadRow(TBaseLoader& loader) override {
-    for (const char* field : {"VKEY", "KUNNUMMER_QUARN", "STRASSE", "HAUSNUMMER", "PLZ", "ORT",
-                              "PROVINZ"})
+    for (const char* field :
+         {"VKEY", "KUNNUMMER_QUARN", "STRASSE", "HAUSNUMMER", "PLZ", "ORT", "PROVINZ"})
       values[QString::fromLatin1(field)] = loader.GetValue(QString::fromLatin1(field));
   }
   std::map<QString, QString> values;
@@ -118,8 +47,8 @@ class StandInQuarnWriter : public TBaseExportWorker {
   bool Export(TBaseExportData& data, ExportMode) override {
     ++exportsRun;
     auto& row = static_cast<StandInCustomerExport&>(data).values;
-    auto find = quarnConnection->prepare(
-        QStringLiteral("select ADRID from KUNDEN where KUNNUMMER = :N"));
+    auto find =
+        quarnConnection->prepare(QStringLiteral("select ADRID from KUNDEN where KUNNUMMER = :N"));
     find->setParam(QStringLiteral("N"), row[QStringLiteral("KUNNUMMER_QUARN")].toInt());
     find->open();
     QString address;
@@ -130,7 +59,8 @@ class StandInQuarnWriter : public TBaseExportWorker {
       auto customer = quarnConnection->prepare(QStringLiteral(
           "insert into KUNDEN (KUNID, FIRMAID, UPDATECNT, KUNNUMMER, ADRID) values (:K, '001', 0, "
           ":N, :A)"));
-      customer->setParam(QStringLiteral("K"), QStringLiteral("K%1").arg(row[QStringLiteral("KUNNUMMER_QUARN")]));
+      customer->setParam(QStringLiteral("K"),
+                         QStringLiteral("K%1").arg(row[QStringLiteral("KUNNUMMER_QUARN")]));
       customer->setParam(QStringLiteral("N"), row[QStringLiteral("KUNNUMMER_QUARN")].toInt());
       customer->setParam(QStringLiteral("A"), address);
       customer->execute();
@@ -154,21 +84,6 @@ class StandInQuarnWriter : public TBaseExportWorker {
   }
 };
 
-void buildQuarn(const testsupport::TestDatabase& database) {
-  for (const char* statement :
-       {"create generator G_QUARN",
-        "create table KUNDEN (KUNID varchar(14) not null primary key, FIRMAID varchar(10), "
-        "UPDATECNT integer, KUNNUMMER integer, ADRID varchar(14))",
-        "create table ADRESSEN (ADRID varchar(14) not null primary key, FIRMAID varchar(10), "
-        "UPDATECNT integer, ADRBEZEICHNUNG varchar(60), ADRSTRASSE varchar(60), ADRHAUSNUMMER "
-        "varchar(20), ADRPLZ varchar(10), ADRORT varchar(60), ADRPROVINZ varchar(5), ADRTELEFON "
-        "varchar(30))",
-        "create table KUNDENADRESSEN (KUNADRID varchar(14) not null primary key, FIRMAID "
-        "varchar(10), UPDATECNT integer, KUNID varchar(14), ADRID varchar(14), KUNADRGUELTIGBIS "
-        "date)"})
-    database.execute(QString::fromLatin1(statement));
-}
-
 class AddressEditQuarn : public AddressEditFixture {
  protected:
   void SetUp() override {
@@ -187,13 +102,7 @@ class AddressEditQuarn : public AddressEditFixture {
   }
   // The whole accounting link: Quarn open, its classes and the writer registered.
   void linkQuarn() {
-    auto& classes = qdl::RecordClassRegistry::Instance();
-    classes.Register(qdl::RecordClass::Of<TKunden>());
-    classes.Register(qdl::RecordClass::Of<TAdressen>());
-    classes.RegisterPlain(QStringLiteral("TKundenadressen"),
-                          [](db::Connection* c) -> std::unique_ptr<TBase> {
-                            return qdl::createRecord<TKundenadressen>(c);
-                          });
+    qdl::registerAccountingClasses();
     qdl::registerExportDataClass(QStringLiteral("TKundeExportData"),
                                  [] { return std::make_unique<StandInCustomerExport>(); });
     ExportLoaderClass = [] { return std::make_unique<TDBXLoader>(); };
@@ -216,8 +125,9 @@ class AddressEditQuarn : public AddressEditFixture {
   }
   // A customer of Quarn linked to a saved address.
   std::unique_ptr<TAdresse> linkedAddress() {
-    quarn->executeImmediate(QStringLiteral(
-        "insert into KUNDEN values ('00100000000901', '001', 0, 7, '00100000000902')"));
+    quarn->executeImmediate(
+        QStringLiteral("insert into KUNDEN (KUNID, FIRMAID, UPDATECNT, KUNNUMMER, ADRID) values "
+                       "('00100000000901', '001', 0, 7, '00100000000902')"));
     quarn->executeImmediate(QStringLiteral(
         "insert into ADRESSEN (ADRID, FIRMAID, UPDATECNT, ADRBEZEICHNUNG, ADRSTRASSE, "
         "ADRHAUSNUMMER, ADRPLZ, ADRORT, ADRPROVINZ, ADRTELEFON) values ('00100000000902', '001', "
@@ -233,7 +143,7 @@ class AddressEditQuarn : public AddressEditFixture {
     return address;
   }
 
-  testsupport::TestDatabase quarnDatabase{QStringLiteral("addressedit-quarn"), &buildQuarn};
+  testsupport::QuarnStandIn quarnDatabase;
   std::unique_ptr<db::Connection> quarn;
 };
 
@@ -262,8 +172,9 @@ TEST_F(AddressEditQuarn, WithoutEveryPartOfTheLinkNeuAndVerbindenAreDisabledAndN
 
 TEST_F(AddressEditQuarn, NeuAndTheSaveCreateTheCustomerAndLinkIt) {
   linkQuarn();
-  quarn->executeImmediate(QStringLiteral(
-      "insert into KUNDEN values ('00100000000001', '001', 0, 41, null)"));
+  quarn->executeImmediate(
+      QStringLiteral("insert into KUNDEN (KUNID, FIRMAID, UPDATECNT, KUNNUMMER, ADRID) values "
+                     "('00100000000001', '001', 0, 41, null)"));
   auto address = qdl::createRecord<TAdresse>();
   TfmAdresseEdit* form = open(*address, TEditMode::emNew);
   ASSERT_NE(form, nullptr);
@@ -274,7 +185,8 @@ TEST_F(AddressEditQuarn, NeuAndTheSaveCreateTheCustomerAndLinkIt) {
   form->sbNeuerKundeQuarnClick();
   processPending();
   EXPECT_TRUE(guard.isNull()) << dialogs->Texts().join(u'\n').toStdString();
-  EXPECT_THAT(dialogs->Texts(), testing::Contains(QStringLiteral("Kunde wurde in Quarn erfolgreich erstellt")));
+  EXPECT_THAT(dialogs->Texts(),
+              testing::Contains(QStringLiteral("Kunde wurde in Quarn erfolgreich erstellt")));
   EXPECT_THAT(rows(QStringLiteral("select KUNID_QUARN, KUNNUMMER_QUARN, RVS from ADRESSE")),
               testing::ElementsAre("K42|42|1"));
   EXPECT_THAT(quarnRows(QStringLiteral("select KUNNUMMER, ADRID from KUNDEN order by KUNNUMMER")),
@@ -310,8 +222,8 @@ TEST_F(AddressEditQuarn, LinkedCustomerGetsAHistoricAddressOnlyWhenThePostalAddr
   } cases[] = {
       {"phone only", [](TfmAdresseEdit& f) -> QLineEdit* { return f.edTelefon; }, "0471 2", 0, 0},
       {"street", [](TfmAdresseEdit& f) -> QLineEdit* { return f.edStrasse; }, "Via Milano", 1, 1},
-      {"letter case of the place", [](TfmAdresseEdit& f) -> QLineEdit* { return f.edOrt; },
-       "BOZEN", 2, 1},
+      {"letter case of the place", [](TfmAdresseEdit& f) -> QLineEdit* { return f.edOrt; }, "BOZEN",
+       2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -329,16 +241,17 @@ TEST_F(AddressEditQuarn, LinkedCustomerGetsAHistoricAddressOnlyWhenThePostalAddr
     if (c.exports == 0)
       EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'\n').toStdString();
     else
-      EXPECT_THAT(dialogs->Texts(),
-                  testing::Contains(QStringLiteral(
-                      "Kunde wurde in Quarn erfolgreich geändert und historische Adresse angelegt")));
+      EXPECT_THAT(
+          dialogs->Texts(),
+          testing::Contains(QStringLiteral(
+              "Kunde wurde in Quarn erfolgreich geändert und historische Adresse angelegt")));
   }
   // The first historic copy kept the old street and is valid until today.
   EXPECT_THAT(quarnRows(QStringLiteral(
                   "select a.ADRSTRASSE, h.KUNID, h.KUNADRGUELTIGBIS from KUNDENADRESSEN h join "
                   "ADRESSEN a on a.ADRID = h.ADRID order by h.KUNADRID")),
-              testing::ElementsAre("Via Roma|00100000000901|2024-03-05",
-                                   "Via Milano|00100000000901|2024-03-05"));
+              testing::ElementsAre("Via Roma|00100000000901|2024-03-05T00:00:00.000",
+                                   "Via Milano|00100000000901|2024-03-05T00:00:00.000"));
   EXPECT_THAT(quarnRows(QStringLiteral("select ADRSTRASSE, ADRORT from ADRESSEN where ADRID = "
                                        "'00100000000902'")),
               testing::ElementsAre("Via Milano|BOZEN"));

@@ -3,6 +3,8 @@
 // of the default amounts on a real database, and a settings file that cannot be written.
 
 #include "accounting/AccountingService.h"
+#include "accounting/fBuchungsschablonenSearch.h"
+#include "accounting/fKontenKontennummernSearch.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFile.h"
@@ -11,9 +13,12 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridQueryModel.h"
+#include "platform/grid/GridView.h"
 #include "shell/fInidaten.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/QuarnStandIn.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
@@ -21,6 +26,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -29,6 +36,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace test_configuration {
@@ -114,6 +122,8 @@ TEST_F(ConfigurationSettings, FreshInstallationIniGainsEveryKeyButTheTwoBounds) 
       {"BHQuarn", "KontoID_Quarn", QString()},
       {"BHQuarn", "WaehrungKode_Quarn", QStringLiteral("EUR")},
       {"BHQuarn", "KundenkontoKode_Quarn", QString()},
+      {"BHQuarn", "ZoneKlassifizierungDefID", QString()},
+      {"BHQuarn", "TextSpracheID", QStringLiteral("DE")},
   };
   for (const auto& [section, key, value] : keys) {
     const auto stored =
@@ -265,31 +275,7 @@ TEST_F(ConfigurationSettings, WithoutQuarnConnectionTheStoredKeysStandAndAreKept
 
 TEST_F(ConfigurationSettings, QuarnLookupsShowAndTakeTheChosenKeys) {
   qdl::registerAccountingClasses();
-  testsupport::TestDatabase quarn;
-  for (
-      const char* sql : {
-          "CREATE TABLE BUCHUNGSSCHABLONEN (BUCHSCHABID VARCHAR(14) NOT NULL, FIRMAID VARCHAR(3), "
-          "BUCHSCHABKODE VARCHAR(10), BUCHSCHABBEZEICHNUNG1 VARCHAR(40), BUCHSCHABBEZEICHNUNG2 "
-          "VARCHAR(40), BUCHSCHABBEZEICHNUNG3 VARCHAR(40), UPDATECNT INTEGER, CREATEUSER "
-          "VARCHAR(16), CREATEDATE TIMESTAMP, UPDATEUSER VARCHAR(16), UPDATEDATE TIMESTAMP)",
-          "CREATE TABLE KONTEN (KONTOID VARCHAR(14) NOT NULL, FIRMAID VARCHAR(3), KONTOSUCHBEGRIFF "
-          "VARCHAR(20), KONTOBEZEICHNUNG1 VARCHAR(40), KONTOBEZEICHNUNG2 VARCHAR(40), "
-          "KONTOBEZEICHNUNG3 VARCHAR(40), KONTOSUMMENTYP INTEGER, KONTOBEWEGUNGSTYP INTEGER, "
-          "UPDATECNT INTEGER, KONTOGESPERRT TIMESTAMP, KONTOINAKTIV INTEGER, CREATEDATE TIMESTAMP, "
-          "UPDATEDATE TIMESTAMP, MODIFYDATE TIMESTAMP, CREATEUSER VARCHAR(16), UPDATEUSER "
-          "VARCHAR(16))",
-          "CREATE TABLE KONTENNUMMERN (KONTOID VARCHAR(14) NOT NULL, FIRMAID VARCHAR(3), "
-          "KONTONUMNUMMER VARCHAR(20), KONTONUMBJAHR VARCHAR(8))",
-          "INSERT INTO BUCHUNGSSCHABLONEN (BUCHSCHABID, FIRMAID, BUCHSCHABKODE, "
-          "BUCHSCHABBEZEICHNUNG1) VALUES ('00100000000042', '001', 'SH', 'Sollbuchung')",
-          "INSERT INTO KONTEN (KONTOID, FIRMAID, KONTOBEZEICHNUNG1, KONTOBEWEGUNGSTYP) VALUES "
-          "('00100000000007', '001', 'Bank', 1)",
-          "INSERT INTO KONTEN (KONTOID, FIRMAID, KONTOBEZEICHNUNG1, KONTOBEWEGUNGSTYP) VALUES "
-          "('00100000000008', '001', 'Erlöse', 5)",
-          "INSERT INTO KONTENNUMMERN VALUES ('00100000000007', '001', '2800', '20242024')",
-          "INSERT INTO KONTENNUMMERN VALUES ('00100000000008', '001', '4000', '20242024')",
-      })
-    quarn.execute(QString::fromUtf8(sql));
+  testsupport::QuarnStandIn quarn;
   const auto connection = quarn.connect();
   WriteFile(InstallationIni(),
             "[BHQuarn]\nBuchSchabID_Quarn=00100000000042\nKontoID_Quarn=00100000000007\n");
@@ -322,6 +308,62 @@ TEST_F(ConfigurationSettings, QuarnLookupsShowAndTakeTheChosenKeys) {
   EXPECT_EQ(
       Stored(InstallationIni(), QStringLiteral("BHQuarn"), QStringLiteral("BuchSchabID_Quarn")),
       QString());
+  EXPECT_EQ(Stored(InstallationIni(), QStringLiteral("BHQuarn"), QStringLiteral("KontoID_Quarn")),
+            QStringLiteral("00100000000007"));
+}
+
+// The settings dialog on the accounting system's stand-in: each Quarn field's lookup button opens
+// its look-up window, whose choice fills the field and its description and is saved.
+using QuarnSettingsDialog = ConfigurationSettings;
+
+TEST_F(QuarnSettingsDialog, LooksUpABookingTemplateAndAnAccountInTheirWindows) {
+  qdl::registerAccountingClasses();
+  testsupport::QuarnStandIn standIn;
+  const auto connection = standIn.connect();
+  ASSERT_TRUE(Load());
+  BaseConfig.CurrentYear = 2024;
+  TfmInidaten dialog({connection.get(), true});
+  EXPECT_TRUE(dialog.edBuchSchab_ID->text().isEmpty());
+
+  QStringList templates;
+  QTimer::singleShot(0, [&templates] {
+    auto* form = qobject_cast<TfmBuchungsschablonenSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->acView->isEnabled());
+    const grid::RowStore& rows = form->dxDBGrid->QueryModel()->Store();
+    for (int row = 0; row < rows.RowCount(); ++row)
+      templates << rows.Value(row, rows.FieldIndex(QStringLiteral("BUCHSCHABKODE"))).toString();
+    form->dxDBGrid->ActiveView()->setCurrentIndex(form->dxDBGrid->QueryModel()->index(1, 0));
+    form->acOKExecute();
+  });
+  dialog.edLookupButtonClick(dialog.edBuchSchab_ID);
+  EXPECT_THAT(templates, testing::ElementsAre("HB", "SH"));
+  EXPECT_EQ(dialog.edBuchSchab_ID->text(), QStringLiteral("SH"));
+  EXPECT_EQ(dialog.laBuchSchab_IDBeschr->text(), QStringLiteral("Sollbuchung"));
+
+  // Only asset accounts with a number in the business year: the bank, not the cash of 2023 nor
+  // the revenue account.
+  QStringList accounts;
+  QTimer::singleShot(0, [&accounts] {
+    auto* form = qobject_cast<TfmKontenKontennummernSearch*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Übersicht Konten"));
+    const grid::RowStore& rows = form->dxDBGrid->QueryModel()->Store();
+    for (int row = 0; row < rows.RowCount(); ++row)
+      accounts << rows.Value(row, rows.FieldIndex(QStringLiteral("KONTONUMNUMMER"))).toString();
+    form->dxDBGrid->ActiveView()->setCurrentIndex(form->dxDBGrid->QueryModel()->index(0, 0));
+    form->acOKExecute();
+  });
+  dialog.edLookupButtonClick(dialog.edKonto_id);
+  EXPECT_THAT(accounts, testing::ElementsAre("2800"));
+  EXPECT_EQ(dialog.edKonto_id->text(), QStringLiteral("2800"));
+  EXPECT_EQ(dialog.laKonto_idBeschr->text(), QStringLiteral("Bank"));
+
+  dialog.sbSaveClick();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+  EXPECT_EQ(
+      Stored(InstallationIni(), QStringLiteral("BHQuarn"), QStringLiteral("BuchSchabID_Quarn")),
+      QStringLiteral("00100000000042"));
   EXPECT_EQ(Stored(InstallationIni(), QStringLiteral("BHQuarn"), QStringLiteral("KontoID_Quarn")),
             QStringLiteral("00100000000007"));
 }

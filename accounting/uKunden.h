@@ -1,0 +1,136 @@
+#pragma once
+// The customers of the accounting system. The visible key is the customer number; the customer's
+// current address is the Adressen row ADRID, joined under ADRESSEN where a condition names it.
+
+#include "accounting/QuarnRecord.h"
+#include "framework/data/uBaseVKey.h"
+
+class TKunden : public qdl::QuarnRecord<TBaseVKeyAlpha> {
+  QDL_RECORD_CLASS(TKunden)
+ public:
+  using QuarnRecord::QuarnRecord;
+  QString GetTableName() const override;
+  QString ADRID;
+  QString VERWALTUNGADRID;
+  QString MWSTID;
+  QString WAEHRID;
+  QString ZARTID;
+  QString BANKID;
+  QString BNKGRPID;
+  QString FRAID;
+  QString VERTRID;
+  QString KUNRECHNTRAEGERID;
+  QString KONTOID;
+  QString ERLOESKONTOID;
+  QString VERSARTID;
+  QString VERSMITTELID;
+  QString KZUSADRID;
+  QString PROJEKTKZUSADRID;
+  QString MAHNGRUPPENID;
+  QString KUNKUERZEL;
+  QString KUNLIEFNUMMER;
+  QDateTime KUNKUNDESEIT;
+  int KUNRECHTSFORM = 0;
+  int KUNHERKUNFT = 0;
+  int KUNMWSTBERECHNUNG = 0;
+  QString KUNZAHLSTOP1VON;
+  QString KUNZAHLSTOP1BIS;
+  QString KUNZAHLSTOP1ZIEL;
+  QString KUNZAHLSTOP2VON;
+  QString KUNZAHLSTOP2BIS;
+  QString KUNZAHLSTOP2ZIEL;
+  QString PREISSCHLID;
+  QString KUNKONTONUMMER;
+  QString KUNKONTONUMMERCIN;
+  double KUNKREDITLIMIT = 0;
+  QString KUNKREDITLIMITBEMERKUNG;
+  int KUNKREDITLIMITPRUEFEN = 0;
+  int KUNRABATTEANZEIGEN = 0;
+  int KUNBESUCHSZYKLUS = 0;
+  QString LIEFBEDID;
+  double KUNLIEFBEDWERT = 0;
+  double KUNVERPACKSPESEN = 0;
+  int KUNLIEFBEDANZAHLKM = 0;
+  int KUNLIEFBEDANZAHLFAHRTZEIT = 0;
+  QString KUNVERPACKART;
+  int KUNSPESENBERECH = 0;
+  int KUNRECHNUNGSKOPIEN = 0;
+  int KUNLIEFERSCHEINKOPIEN = 0;
+  int KUNSAMMELRECHN = 0;
+  int KUNFAKTURIERPERIODE = 0;
+  int KUNDOKVORSCHLAG = 0;
+  int KUNPREISDRUCKLFS = 0;
+  int KUNPREISINKLUSIVE = 0;
+  QDateTime KUNVERKAUFGESPERRT;
+  int KUNRESTPOSTEN = 0;
+  int KUNNICHTLIEFERBAR = 0;
+  int KUNMAHNEN = 0;
+  int KUNSONDERMASSE = 0;
+  int KUNSTATISTIK = 0;
+  QString KUNABC;
+  QString KUNBEMERKUNG;
+  QDateTime KUNGESPERRT;
+  int KUNINAKTIV = 0;
+  double KUNRECHNUNGSRABATT1 = 0;
+  double KUNRECHNUNGSRABATT2 = 0;
+  double KUNRECHNUNGSRABATT3 = 0;
+  double KUNRECHNUNGSRABATT4 = 0;
+  double KUNRECHNUNGSRABATT5 = 0;
+  int KUNTEILLIEFERUNGERLAUBT = 0;
+  int KUNMWSTAUFSCHUB = 0;
+  QString KUNIBAN;
+  QString KUNZAHLUNGSNOTIZ;
+  int KUNFIDOBLOCKIERT = 0;
+  QString BENID;
+  int KUNZAHLFIXERTAG = 0;
+  QString VERTRID2;
+  QString VERTRID3;
+  QString VERTRID4;
+  QString VERTRID5;
+  QString KUNVERTRLABEL;
+  QString KUNVERTR2LABEL;
+  QString KUNVERTR3LABEL;
+  QString KUNVERTR4LABEL;
+  QString KUNVERTR5LABEL;
+  QDateTime KUNKREDITSTART;
+  QDateTime KUNKREDITENDE;
+  int KUNZAHLDOKUEBERKUNDE = 0;
+  QString LIEFBEDID2;
+  double KUNLIEFBEDWERT2 = 0;
+  int KUNLIEFBEDANZAHLKM2 = 0;
+  int KUNLIEFBEDANZAHLFAHRTZEIT2 = 0;
+  int KUNLEERGUTKAUTIONEN = 0;
+  int KUNEVRECHNUNG = 0;
+  QString KUNEVRECHNUNGEMAIL;
+  int KUNEVMAHNUNG = 0;
+  QString KUNEVMAHNUNGEMAIL;
+  int KUNEVSTATUS = 0;
+  QDateTime KUNEVDATUM;
+  QString KUNEVBEZUGSPERSON;
+  int KUNEVAN = 0;
+  QString KOEID;
+  QString KUNEXTERNKEY;
+  int KUNKONDOMINIUM = 0;
+  int KUNKOMMISSIONIERART = 0;
+  QString STGRPID;
+  int KUNKONTROLLEMINDESTVKPREIS = 0;
+  double KUNZUSCHLAG1 = 0;
+  double KUNZUSCHLAG2 = 0;
+  int KUNFAKTURIERMODUS = 0;
+  double KUNFAKTURIERMODUSLIMIT = 0;
+  QDateTime KUNGEBURTSDATUM;
+  QString KUNEXPORTUERNUMMER;
+  QDateTime KUNEXPORTUERDATUM;
+  QString KUNEXPORTUERPOSITION;
+  QDateTime KUNEXPORTEURGUELTIGBIS;
+  int KUNEVZAHLUNGSDOK = 0;
+  QString KUNEVZAHLUNGSDOKEMAIL;
+  QString KUNCODICESIA;
+  QString KUNCODICEDESTINARIO;
+  int KUNMWSTSPLITPAYMENT = 0;
+
+ protected:
+  void InitSettings() override;
+  const qdl::ColumnList& Columns() const override;
+  const QStringList& StatementColumns() const override;
+};

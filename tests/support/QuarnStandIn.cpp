@@ -1,0 +1,34 @@
+#include "tests/support/QuarnStandIn.h"
+
+namespace testsupport {
+
+namespace {
+
+void buildStandIn(const TestDatabase& database) {
+  auto connection = database.connect();
+  for (const QString& statement : quarnStandInStatements()) {
+    if (statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive)) {
+      connection->prepare(statement)->execute();
+    } else {
+      connection->executeImmediate(statement);
+    }
+  }
+}
+
+}  // namespace
+
+QuarnStandIn::QuarnStandIn() : database_(QStringLiteral("quarn-stand-in"), &buildStandIn) {}
+
+db::ConnectionParams QuarnStandIn::params() const {
+  db::ConnectionParams params = database_.params();
+  params.dualKeyFunctions = true;
+  return params;
+}
+
+std::unique_ptr<db::Connection> QuarnStandIn::connect() const {
+  auto connection = db::createConnection(params());
+  connection->open();
+  return connection;
+}
+
+}  // namespace testsupport
