@@ -119,6 +119,28 @@ bool liesInside(const QString& folder, const QString& path) {
   return full.startsWith(prefix) && full.size() > prefix.size();
 }
 
+InsideFolder::InsideFolder(const QString& folder) {
+  const QString base = folder.isEmpty() ? QString() : resolvedPath(folder);
+  if (!base.isEmpty()) prefix_ = withFinalSlash(base);
+}
+
+bool InsideFolder::operator()(const QString& path) {
+  if (prefix_.isEmpty() || path.isEmpty()) return false;
+  QString full;
+  const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const qsizetype slash = clean.lastIndexOf(u'/');
+  if (slash <= 0 || isPresent(clean)) {
+    full = resolvedPath(clean);
+  } else {
+    // Not present: resolved as its parent is, with its name after it.
+    const QString parent = clean.left(slash);
+    auto known = resolvedParents_.constFind(parent);
+    if (known == resolvedParents_.cend()) known = resolvedParents_.insert(parent, resolvedPath(parent));
+    if (!known->isEmpty()) full = QDir::cleanPath(withFinalSlash(*known) + clean.mid(slash + 1));
+  }
+  return !full.isEmpty() && full.startsWith(prefix_) && full.size() > prefix_.size();
+}
+
 bool entryLiesInside(const QString& folder, const QString& path) {
   if (folder.isEmpty() || path.isEmpty()) return false;
   const QString entry = QDir::cleanPath(QDir::current().absoluteFilePath(path));
