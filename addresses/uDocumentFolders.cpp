@@ -93,8 +93,13 @@ bool isPresent(const QString& path) {
 
 // The path with its longest existing part resolved through its links; empty when that part
 // holds a dangling link, which could be made to lead anywhere.
+// Asks for the working folder only for a relative path: a call to the system each time.
+QString absoluteClean(const QString& path) {
+  return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
 QString resolvedPath(const QString& path) {
-  QString existing = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  QString existing = absoluteClean(path);
   QStringList rest;
   while (!existing.isEmpty() && !isPresent(existing)) {
     const qsizetype slash = existing.lastIndexOf(u'/');
@@ -127,7 +132,7 @@ InsideFolder::InsideFolder(const QString& folder) {
 bool InsideFolder::operator()(const QString& path) {
   if (prefix_.isEmpty() || path.isEmpty()) return false;
   QString full;
-  const QString clean = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QString clean = absoluteClean(path);
   const qsizetype slash = clean.lastIndexOf(u'/');
   if (slash <= 0 || isPresent(clean)) {
     full = resolvedPath(clean);
@@ -143,7 +148,7 @@ bool InsideFolder::operator()(const QString& path) {
 
 bool entryLiesInside(const QString& folder, const QString& path) {
   if (folder.isEmpty() || path.isEmpty()) return false;
-  const QString entry = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QString entry = absoluteClean(path);
   const qsizetype slash = entry.lastIndexOf(u'/');
   const QString name = entry.mid(slash + 1);
   if (slash <= 0 || name.isEmpty() || name == QLatin1String("..")) return false;
