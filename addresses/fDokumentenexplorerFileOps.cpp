@@ -66,6 +66,7 @@ void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem
   QStringList copied;
   QStringList folders;
   QStringList refused;
+  qdl::InsideFolder insideRoot(DocumentRoot);
   int maximum = static_cast<int>(paths.size());
   ShowProgress(QStringLiteral("Kopiere Dateien"), maximum);
   for (const QString& dropped : paths) {
@@ -83,7 +84,7 @@ void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem
         const QString source = path + u'/' + relative;
         const QString target = folder + name + u'/' + relative;
         // A folder of that name that is a link would take the files elsewhere.
-        if (!InsideRoot(target)) {
+        if (!insideRoot(target)) {
           refused.append(target);
         } else if (QFileInfo(source).isSymLink()) {
           // A link inside the folder stays a link: its target is no part of what was dropped.
@@ -96,7 +97,7 @@ void TfrmDokumentenexplorer::DropFiles(const QStringList& paths, QTreeWidgetItem
         StepProgress();
       }
       folders.append(path);
-    } else if (!InsideRoot(folder + info.fileName())) {
+    } else if (!insideRoot(folder + info.fileName())) {
       refused.append(folder + info.fileName());
     } else if (CopyDocument(path, folder + info.fileName(), false)) {
       copied.append(path);

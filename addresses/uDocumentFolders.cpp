@@ -93,8 +93,13 @@ bool isPresent(const QString& path) {
 
 // The path with its longest existing part resolved through its links; empty when that part
 // holds a dangling link, which could be made to lead anywhere.
+// Asks for the working folder only for a relative path: a call to the system each time.
+QString absoluteClean(const QString& path) {
+  return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
 QString resolvedPath(const QString& path) {
-  QString existing = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  QString existing = absoluteClean(path);
   QStringList rest;
   while (!existing.isEmpty() && !isPresent(existing)) {
     const qsizetype slash = existing.lastIndexOf(u'/');
@@ -119,9 +124,31 @@ bool liesInside(const QString& folder, const QString& path) {
   return full.startsWith(prefix) && full.size() > prefix.size();
 }
 
+InsideFolder::InsideFolder(const QString& folder) {
+  const QString base = folder.isEmpty() ? QString() : resolvedPath(folder);
+  if (!base.isEmpty()) prefix_ = withFinalSlash(base);
+}
+
+bool InsideFolder::operator()(const QString& path) {
+  if (prefix_.isEmpty() || path.isEmpty()) return false;
+  QString full;
+  const QString clean = absoluteClean(path);
+  const qsizetype slash = clean.lastIndexOf(u'/');
+  if (slash <= 0 || isPresent(clean)) {
+    full = resolvedPath(clean);
+  } else {
+    // Not present: resolved as its parent is, with its name after it.
+    const QString parent = clean.left(slash);
+    auto known = resolvedParents_.constFind(parent);
+    if (known == resolvedParents_.cend()) known = resolvedParents_.insert(parent, resolvedPath(parent));
+    if (!known->isEmpty()) full = QDir::cleanPath(withFinalSlash(*known) + clean.mid(slash + 1));
+  }
+  return !full.isEmpty() && full.startsWith(prefix_) && full.size() > prefix_.size();
+}
+
 bool entryLiesInside(const QString& folder, const QString& path) {
   if (folder.isEmpty() || path.isEmpty()) return false;
-  const QString entry = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+  const QString entry = absoluteClean(path);
   const qsizetype slash = entry.lastIndexOf(u'/');
   const QString name = entry.mid(slash + 1);
   if (slash <= 0 || name.isEmpty() || name == QLatin1String("..")) return false;

@@ -4,6 +4,7 @@
 // keep names from keys and typing inside their folder.
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -53,6 +54,17 @@ bool liesInside(const QString& folder, const QString& path);
 // True when the entry path itself (a link not followed, its folders' links followed) lies
 // strictly inside folder: what moving, renaming or deleting the entry touches.
 bool entryLiesInside(const QString& folder, const QString& path);
+// liesInside for many paths below one folder (a dropped folder's files): the folder is resolved
+// once, and the parent of a path not yet present once per parent rather than once per file.
+class InsideFolder {
+ public:
+  explicit InsideFolder(const QString& folder);
+  bool operator()(const QString& path);
+
+ private:
+  QString prefix_;  // the folder resolved, with its final slash; empty when it cannot be
+  QHash<QString, QString> resolvedParents_;
+};
 
 // The path without a final "/" (a lone "/" stays).
 QString withoutFinalSlash(const QString& path);

@@ -132,10 +132,6 @@ class SilentDialogs : public qdl::MessageDialogService {
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
-  // Each listing frees what the one before held; left to the defaults, the kernel takes those
-  // pages back between two runs and maps them afresh in the next, which is the system's work
-  // rather than the listing's.
-  bench::keepFreedMemory();
   // As in the program with its debug log switched off.
   qdl::setDebugLogSink([](const QString&, const QString&) {});
   qdl::setMessageDialogService(std::make_shared<SilentDialogs>());

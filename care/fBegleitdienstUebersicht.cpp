@@ -160,23 +160,35 @@ db::Connection& TfmBegleitdienstUebersicht::RowsConnection() { return *Adresse->
 QString TfmBegleitdienstUebersicht::SelectSql() { return qdl::escortOverviewSql(Filter()); }
 
 void TfmBegleitdienstUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& model) {
-  auto number = [&query](const char* name) { return query.value(QString::fromLatin1(name)); };
+  // Each field found by its name once, not once per row.
+  const auto fieldOf = [&query](const char* name) {
+    const QString field = QString::fromLatin1(name);
+    const int index = query.fieldIndex(field);
+    if (index < 0) query.value(field);  // throws the driver's error for an unknown field
+    return index;
+  };
+  const int datum = fieldOf("DATUM"), dauer = fieldOf("DAUER"), preis = fieldOf("PREIS"),
+            statusField = fieldOf("STATUS"), id = fieldOf("ID"), vkey = fieldOf("VKEY"),
+            adresse = fieldOf("ADRESSE"), name1 = fieldOf("NAME1"), vorname = fieldOf("VORNAME"),
+            plz = fieldOf("PLZ"), ort = fieldOf("ORT"), telefon = fieldOf("TELEFON"),
+            telefon2 = fieldOf("TELEFON2"), fax = fieldOf("FAX"), email = fieldOf("EMAIL"),
+            info = fieldOf("INFO");
   while (query.next()) {
-    const QDate date = number("DATUM").toDate();
-    const int minutes = number("DAUER").toInt();
-    const double price = number("PREIS").toDouble();
-    const QVariant status = number("STATUS");
-    model.AppendRow({number("ID").toInt(),
-                     number("VKEY").toInt(),
-                     number("ADRESSE"),
-                     number("NAME1"),
-                     number("VORNAME"),
-                     number("PLZ"),
-                     number("ORT"),
-                     number("TELEFON"),
-                     number("TELEFON2"),
-                     number("FAX"),
-                     number("EMAIL"),
+    const QDate date = query.value(datum).toDate();
+    const int minutes = query.value(dauer).toInt();
+    const double price = query.value(preis).toDouble();
+    const QVariant status = query.value(statusField);
+    model.AppendRow({query.value(id).toInt(),
+                     query.value(vkey).toInt(),
+                     query.value(adresse),
+                     query.value(name1),
+                     query.value(vorname),
+                     query.value(plz),
+                     query.value(ort),
+                     query.value(telefon),
+                     query.value(telefon2),
+                     query.value(fax),
+                     query.value(email),
                      date.isValid() ? QVariant(date.year()) : QVariant(0),
                      date.isValid() ? QVariant(date.month()) : QVariant(0),
                      date.isValid() ? QVariant(date) : QVariant(),
@@ -184,7 +196,7 @@ void TfmBegleitdienstUebersicht::ReadRows(db::Statement& query, grid::MemoryMode
                      price,
                      price * (minutes / 60.0),
                      status.isNull() ? QString() : qdl::escortStatusText(status.toInt()),
-                     number("INFO"),
+                     query.value(info),
                      minutes / 60.0});
   }
 }

@@ -177,13 +177,26 @@ char* ReserveText(StoreField& field, TextRef& ref, qsizetype most) {
       return open.bytes.get() + open.used;
     }
   }
-  const size_t capacity = field.openChunk == kNoChunk
-                              ? std::max<size_t>(kFirstChunkBytes, std::bit_ceil(need))
-                              : kChunkBytes;
-  field.chunks.push_back({});
+  if (!field.spareChunks.empty()) {
+    field.chunks.push_back(std::move(field.spareChunks.back()));
+    field.spareChunks.pop_back();
+    TextChunk& kept = field.chunks.back();
+    kept.used = 0;
+    if (kept.capacity < need) {
+      const auto capacity = std::max<size_t>(kFirstChunkBytes, std::bit_ceil(need));
+      kept.bytes.reset(Reallocate(kept.bytes.release(), capacity));
+      kept.capacity = static_cast<quint32>(capacity);
+    }
+  } else {
+    const size_t capacity = field.openChunk == kNoChunk
+                                ? std::max<size_t>(kFirstChunkBytes, std::bit_ceil(need))
+                                : kChunkBytes;
+    field.chunks.push_back({});
+    TextChunk& fresh = field.chunks.back();
+    fresh.bytes.reset(Reallocate(nullptr, capacity));
+    fresh.capacity = static_cast<quint32>(capacity);
+  }
   TextChunk& fresh = field.chunks.back();
-  fresh.bytes.reset(Reallocate(nullptr, capacity));
-  fresh.capacity = static_cast<quint32>(capacity);
   field.openChunk = field.chunks.size() - 1;
   ref = {static_cast<quint32>(field.openChunk), 0, 0};
   return fresh.bytes.get();
@@ -296,6 +309,23 @@ void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
   }
 }
 
+// Drops the field's values and keeps its storage for the next fill; the kind is learnt anew.
+// A shared chunk becomes a spare; a long text's own chunk, larger than a shared one, goes.
+void Refill(StoreField& field) {
+  field.kind = FieldKind::Unknown;
+  field.nulls.reset();
+  field.int32s.reset();
+  field.int64s.reset();
+  field.doubles.reset();
+  field.texts.reset();
+  field.variants.reset();
+  field.spareChunks.clear();  // what the last fill did not need
+  for (TextChunk& chunk : field.chunks)
+    if (chunk.capacity <= kChunkBytes) field.spareChunks.push_back(std::move(chunk));
+  field.chunks.clear();
+  field.openChunk = kNoChunk;
+}
+
 }  // namespace
 
 RowStore::RowStore() = default;
@@ -305,6 +335,18 @@ RowStore::RowStore(RowStore&&) noexcept = default;
 RowStore& RowStore::operator=(RowStore&&) noexcept = default;
 
 void RowStore::SetFields(const QStringList& fieldNames) {
+  // A refill with the same fields (a folder listed again, a list run anew) writes into the
+  // storage of the last fill: freed and taken again, its pages went back to the kernel and were
+  // mapped afresh on every refill.
+  const bool sameFields =
+      !fields_.empty() && fields_.size() == static_cast<size_t>(fieldNames.size()) &&
+      std::equal(fields_.begin(), fields_.end(), fieldNames.begin(),
+                 [](const StoreField& field, const QString& name) { return field.name == name; });
+  if (sameFields) {
+    for (StoreField& field : fields_) Refill(field);
+    rows_ = 0;
+    return;
+  }
   fields_.clear();
   fields_.resize(static_cast<size_t>(fieldNames.size()));
   for (qsizetype i = 0; i < fieldNames.size(); ++i)
@@ -428,6 +470,8 @@ void RowStore::Squeeze() {
     field.texts.squeeze();
     field.variants.squeeze();
     field.chunks.shrink_to_fit();
+    field.spareChunks.clear();
+    field.spareChunks.shrink_to_fit();
     if (field.openChunk == kNoChunk) continue;
     TextChunk& open = field.chunks[field.openChunk];
     if (open.used > 0 && open.used < open.capacity) {
@@ -444,6 +488,8 @@ size_t RowStore::MemoryBytes() const {
              field.doubles.Bytes() + field.texts.Bytes() + field.variants.Bytes();
     bytes += field.chunks.capacity() * sizeof(TextChunk);
     for (const TextChunk& chunk : field.chunks) bytes += chunk.capacity;
+    bytes += field.spareChunks.capacity() * sizeof(TextChunk);
+    for (const TextChunk& chunk : field.spareChunks) bytes += chunk.capacity;
   }
   return bytes;
 }

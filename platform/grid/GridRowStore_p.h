@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace grid {
@@ -31,8 +32,16 @@ class BlockArray {
   }
   void pop_back() { (*this)[--size_] = T(); }
   void assign(size_t count, const T& value) {
-    clear();
+    reset();
     for (size_t i = 0; i < count; ++i) push_back(value);
+  }
+  // Drops the items and keeps the blocks they filled for the next ones: a refill of about the
+  // same size writes into the pages the last one used instead of having them mapped afresh.
+  void reset() {
+    DropUnusedBlocks();
+    if constexpr (!std::is_trivially_destructible_v<T>)
+      for (size_t i = 0; i < size_; ++i) (*this)[i] = T();
+    size_ = 0;
   }
   void clear() {
     blocks_.clear();
@@ -52,12 +61,7 @@ class BlockArray {
   }
   // Drops unused blocks and trims the last one to its items.
   void squeeze() {
-    const size_t needed = (size_ + kBlockRows - 1) / kBlockRows;
-    if (needed < blocks_.size()) {
-      blocks_.resize(needed);
-      lastCapacity_ = needed == 0 ? 0 : kBlockRows;
-      capacity_ = needed * kBlockRows;
-    }
+    const size_t needed = DropUnusedBlocks();
     blocks_.shrink_to_fit();
     if (needed == 0) return;
     const size_t used = size_ - (needed - 1) * kBlockRows;
@@ -76,6 +80,16 @@ class BlockArray {
       blocks_.push_back(std::make_unique_for_overwrite<T[]>(lastCapacity_));
       capacity_ += lastCapacity_;
     }
+  }
+  // Returns the blocks the items fill.
+  size_t DropUnusedBlocks() {
+    const size_t needed = (size_ + kBlockRows - 1) / kBlockRows;
+    if (needed < blocks_.size()) {
+      blocks_.resize(needed);
+      lastCapacity_ = needed == 0 ? 0 : kBlockRows;
+      capacity_ = needed * kBlockRows;
+    }
+    return needed;
   }
   // Moves the last block into one of `capacity` items.
   void Resize(size_t capacity) {
@@ -100,6 +114,10 @@ class BlockBits {
   void Set(size_t i, bool on);
   void push_back(bool on);
   void erase(size_t at);
+  void reset() {
+    words_.reset();
+    size_ = 0;
+  }
   void squeeze() { words_.squeeze(); }
   size_t Bytes() const { return words_.Bytes(); }
 
@@ -142,6 +160,7 @@ struct StoreField {
   BlockArray<TextRef> texts;   // Text, in `chunks`
   std::vector<TextChunk> chunks;
   size_t openChunk = kNoChunk;    // the shared chunk being filled
+  std::vector<TextChunk> spareChunks;  // kept from the last fill, taken before a new one
   BlockArray<QVariant> variants;  // Variant
 };
 

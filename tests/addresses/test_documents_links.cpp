@@ -2,6 +2,7 @@
 // entering them, and no operation reads through them or writes where they point.
 
 #include "addresses/fDokumentenexplorerNewEdit.h"
+#include "addresses/uDocumentFolders.h"
 
 #include "tests/addresses/DocumentsTestSupport.h"
 
@@ -185,6 +186,35 @@ TEST_F(DocumentsLinks, DropsWriteOnlyInsideAndKeepLinksOfADroppedFolder) {
       "Der Pfad führt aus der Dokumentenverwaltung hinaus: " + folder + "Privat/Neu.doc"))
       << dialogs->Texts().join(" | ").toStdString();
   EXPECT_TRUE(present(desktop + QStringLiteral("Privat/Neu.doc")));
+}
+
+// The check a drop makes for each of its files answers as the single check does, also for a
+// file whose folder is made after the first file in it was checked.
+TEST_F(DocumentsLinks, TheDropsCheckForManyFilesAnswersAsTheSingleCheck) {
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("Privat"), folder + QStringLiteral("Privat")));
+  ASSERT_TRUE(QFile::link(outside + QStringLiteral("id_rsa"), folder + QStringLiteral("Key.txt")));
+  ASSERT_TRUE(QFile::link(folder + QStringLiteral("fehlt"), folder + QStringLiteral("Tot.txt")));
+  writeFile(folder + QStringLiteral("Brief.doc"), "brief");
+  qdl::InsideFolder inside(root);
+  const auto check = [&](const QString& path, bool expected) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(qdl::liesInside(root, path), expected);
+    EXPECT_EQ(inside(path), expected);
+    EXPECT_EQ(inside(path), expected);  // and again, from what it kept
+  };
+  check(folder + QStringLiteral("Brief.doc"), true);
+  check(folder + QStringLiteral("Neu.doc"), true);
+  check(folder + QStringLiteral("Neu/Tief/Neu.doc"), true);
+  check(folder + QStringLiteral("Key.txt"), false);
+  check(folder + QStringLiteral("Tot.txt"), false);
+  check(folder + QStringLiteral("Privat/Neu.doc"), false);
+  check(folder + QStringLiteral("Privat/Neu/Tief.doc"), false);
+  check(folder + QStringLiteral("../../outside/Neu.doc"), false);
+  check(root, false);
+  check(root + QStringLiteral("Neu.doc"), true);
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Neu/Tief")));
+  check(folder + QStringLiteral("Neu/Tief/Zweites.doc"), true);
+  EXPECT_FALSE(qdl::InsideFolder(QString())(folder + QStringLiteral("Brief.doc")));
 }
 
 TEST_F(DocumentsLinks, PasteCopiesALinkAsALinkAndNeverWritesThroughOne) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace test_grid_row_store {
@@ -151,6 +152,39 @@ TEST(GridRowStore, FieldsChangeKindWithoutLosingRowsInEarlierBlocks) {
   mirror.Append({-1, QDate(2024, 2, 29)});
   mirror.ExpectSame();
   EXPECT_DOUBLE_EQ(mirror.store.NumberValue(kRows - 1, 0), double(qint64(1) << 40));
+}
+
+// A refill with the same fields writes into the storage of the fill before: each field learns its
+// kind anew, texts land in kept chunks, and the store holds no more than its last fill needed.
+TEST(GridRowStore, ARefillWithTheSameFieldsReusesTheStorageOfTheLastFill) {
+  MirroredStore mirror(kKindFields);
+  const auto refill = [&mirror](int rows, bool reversed) {
+    mirror.store.SetFields(kKindFields);
+    mirror.rows.clear();
+    ASSERT_EQ(mirror.store.RowCount(), 0);
+    for (int i = 0; i < rows; ++i) {
+      QVariantList values = KindsRow(i);
+      if (reversed) std::reverse(values.begin(), values.end());  // every field another kind
+      if (i == 100) values[7] = QString(40000, QChar(u'€'));    // a text of a chunk of its own
+      mirror.Append(values);
+    }
+    mirror.ExpectSame();
+  };
+  refill(kRows, false);
+  const size_t full = mirror.store.MemoryBytes();
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    refill(kRows, false);
+    // the same rows take no more room again (but for the list of the kept chunks)
+    EXPECT_LE(mirror.store.MemoryBytes(), full + full / 100);
+  }
+  refill(kRows, true);
+  refill(10, false);  // still holds what the fill before needed
+  refill(10, false);  // no longer
+  EXPECT_LT(mirror.store.MemoryBytes(), full / 20);
+  mirror.store.SetFields({"ANDERS"});  // other fields start afresh
+  EXPECT_EQ(mirror.store.FieldCount(), 1);
+  EXPECT_EQ(mirror.store.RowCount(), 0);
 }
 
 TEST(GridRowStore, ASmallStoreStaysSmallAndClearKeepsTheFields) {
