@@ -1,5 +1,7 @@
 #include "courses/CoursesService.h"
 
+#include "courses/fFunktionEdit.h"
+#include "courses/fFunktionSearch.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
 #include "courses/fZentrumEdit.h"
@@ -31,6 +33,8 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmKursartEdit"), &createForm<TfmKursartEdit>);
   forms.Register(QStringLiteral("TfmZentrumSearch"), &createForm<TfmZentrumSearch>);
   forms.Register(QStringLiteral("TfmZentrumEdit"), &createForm<TfmZentrumEdit>);
+  forms.Register(QStringLiteral("TfmFunktionSearch"), &createForm<TfmFunktionSearch>);
+  forms.Register(QStringLiteral("TfmFunktionEdit"), &createForm<TfmFunktionEdit>);
 }
 
 }  // namespace qdl
