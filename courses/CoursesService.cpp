@@ -2,6 +2,7 @@
 
 #include "courses/fFunktionEdit.h"
 #include "courses/fFunktionSearch.h"
+#include "courses/fKursSearch.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
 #include "courses/fZentrumEdit.h"
@@ -35,6 +36,7 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmZentrumEdit"), &createForm<TfmZentrumEdit>);
   forms.Register(QStringLiteral("TfmFunktionSearch"), &createForm<TfmFunktionSearch>);
   forms.Register(QStringLiteral("TfmFunktionEdit"), &createForm<TfmFunktionEdit>);
+  forms.Register(QStringLiteral("TfmKursSearch"), &createForm<TfmKursSearch>);
 }
 
 }  // namespace qdl

@@ -484,10 +484,10 @@ TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(MainWindowTest, CourseCatalogueActionsOpenTheirListsAndTheCoursesWaitForTheirWindows) {
+TEST_F(MainWindowTest, CourseActionsOpenTheirLists) {
   TSchemaRegistry schema;
   qdl::registerCoursesSchema(schema);
-  for (const char* table : {"Kursart", "Zentrum", "Funktion"})
+  for (const char* table : {"Kursart", "Zentrum", "Funktion", "Kurs"})
     for (const QString& statement :
          qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
       connection_->executeImmediate(statement);
@@ -495,7 +495,7 @@ TEST_F(MainWindowTest, CourseCatalogueActionsOpenTheirListsAndTheCoursesWaitForT
   Show(true);
   for (const auto& [action, list] :
        {std::pair{"AcKursart", "TfmKursartSearch"}, {"AcZentrum", "TfmZentrumSearch"},
-        {"AcFunktion", "TfmFunktionSearch"}}) {
+        {"AcFunktion", "TfmFunktionSearch"}, {"AcKurs", "TfmKursSearch"}}) {
     Trigger(action);
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -503,9 +503,6 @@ TEST_F(MainWindowTest, CourseCatalogueActionsOpenTheirListsAndTheCoursesWaitForT
     EXPECT_EQ(shown, 1) << list;
   }
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
-  // Courses are registered; their windows are not yet, and the action says so.
-  Trigger("AcKurs");
-  EXPECT_THAT(dialogs_->texts, testing::ElementsAre("Kurse ist noch nicht verfügbar."));
 }
 
 // The seven entries of "Personalverwaltung": the employee list, the five catalogues' lists and
