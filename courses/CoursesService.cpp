@@ -2,6 +2,7 @@
 
 #include "courses/fFunktionEdit.h"
 #include "courses/fFunktionSearch.h"
+#include "courses/fKursEdit.h"
 #include "courses/fKursSearch.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
@@ -37,6 +38,7 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmFunktionSearch"), &createForm<TfmFunktionSearch>);
   forms.Register(QStringLiteral("TfmFunktionEdit"), &createForm<TfmFunktionEdit>);
   forms.Register(QStringLiteral("TfmKursSearch"), &createForm<TfmKursSearch>);
+  forms.Register(QStringLiteral("TfmKursEdit"), &createForm<TfmKursEdit>);
 }
 
 }  // namespace qdl

@@ -117,6 +117,17 @@ TEST_F(CoursesCatalogueForms, EveryFormHasItsComponents) {
       {"TfmZentrumEdit", edit + QStringList{"edKosten_Pro_Stunde", "meText"}},
       {"TfmFunktionSearch", search},
       {"TfmFunktionEdit", edit + QStringList{"laBeschreibung", "mlBeschreibung", "cbPferdewart"}},
+      {"TfmKursSearch",
+       QStringList{"pc", "tsGrid", "sbNew", "sbChange", "sbDelete", "edVKey", "edKursart_Id",
+                   "edSeminarort", "edBeginndatum_von", "edBeginndatum_bis", "edEndedatum_von",
+                   "edEndedatum_bis", "edBetreuer", "edTeilnehmer", "edZentrum_id"}},
+      {"TfmKursEdit",
+       edit + QStringList{"edKursart_Id", "edSeminarort", "edBeginn", "edEnde", "edUhrzeit_Von",
+                          "edUhrzeit_Bis", "laEinheitenCap", "edEinheiten", "edPreis_Pro_Einheit",
+                          "meInfo", "edZentrum_Id", "tsBetreuer", "dxBetreuer",
+                          "edBetreuer_Adresse_id", "edBetreuer_Funktion_id", "tsTeilnehmer",
+                          "dxTeilnehmer", "edTeilnehmer_Adresse_id", "edTeilnehmer_Uhrzeit_von",
+                          "edTeilnehmer_Uhrzeit_bis"}},
   });
 }
 
