@@ -2,10 +2,20 @@
 // 6 helpers, found by its ID (as its windows find it) with both lists, every row changed as the
 // edit window changes it, and saved in one transaction; against the same SELECTs read bare and
 // the same UPDATEs bound bare through platform/sql ("course"). Target: at most 1.3.
+// The course list's first rows over 20,000 courses filtered by a participant (who takes part in
+// every tenth), shown in the list after its search starts, against opening the cursor on the
+// same SELECT and reading its first packet of 64 rows ("course list"). Target: at most 1.5.
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "courses/CoursesService.h"
+#include "courses/fKursSearch.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +28,11 @@ constexpr double kTarget = 1.3;
 constexpr int kCourse = 500000;
 constexpr int kParticipants = 60;
 constexpr int kHelpers = 6;
+constexpr double kListTarget = 1.5;
+constexpr int kListCourses = 20000;
+constexpr int kPacket = 64;
+// The participant of every tenth listed course.
+constexpr int kListParticipant = 900000;
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_courses")) {
@@ -46,7 +61,25 @@ struct Database : bench::BenchDatabase {
         "      :r + 100, 30, 2, 12.5, 1, 1, 0); "
         "    r = r + 1; end "
         "  c = c + 1; end end"));
-    connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 1000000"));
+    // The list's courses, from 2,000,000 on, with three participants each.
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare c integer = 0; begin "
+            "while (c < %1) do begin "
+            "  insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE) values "
+            "    (2000000 + :c, 0, 10000 + :c, 1, 'Halle ' || mod(:c, 50), "
+            "    dateadd(mod(:c, 700) day to date '2024-01-01'), "
+            "    dateadd(mod(:c, 700) + 90 day to date '2024-01-01')); "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
+            "    (3000000 + :c * 3, 0, 2000000 + :c, iif(mod(:c, 10) = 0, %2, 1 + mod(:c, 500))); "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
+            "    (3000000 + :c * 3 + 1, 0, 2000000 + :c, 501 + mod(:c, 500)); "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
+            "    (3000000 + :c * 3 + 2, 0, 2000000 + :c, 1001 + mod(:c, 500)); "
+            "  c = c + 1; end end")
+            .arg(kListCourses)
+            .arg(kListParticipant));
+    connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
   }
 };
 
@@ -163,8 +196,39 @@ void BM_Course(benchmark::State& state) {
   bench::measurePairs(state, "course", kTarget, ours, bare);
 }
 
+void BM_CourseList(benchmark::State& state) {
+  auto course = qdl::createRecord<TKurs>();
+  TfmKursSearch form;
+  form.SetDataObject(course.get());
+  form.FormCreate();
+  form.edBeginndatum_von->clear();
+  form.edTeilnehmer->setText(QStringLiteral("Teilnehmer"));
+  form.edTeilnehmer->LookupID = kListParticipant;
+  form.show();
+  form.sbStartFilterClick();
+  QApplication::processEvents();
+  // The participant's 2,000 courses, never the whole table.
+  if (form.CurrentWhere.isEmpty() || form.dxDBGrid->QueryModel()->rowCount() == 0) std::abort();
+  const QString sql = form.GetSelectSQL(form.CurrentWhere, QString());
+
+  const auto viaList = [&form] {
+    const double seconds = bench::secondsOf([&form] { form.sbStartFilterClick(); });
+    QApplication::processEvents();  // the painting, the same for any rows, is left out
+    return seconds;
+  };
+  const auto viaCursor = [&sql] {
+    return bench::firstPacketSeconds(*database().connection, sql, kPacket);
+  };
+  bench::measurePairs(state, "course list", kListTarget, viaList, viaCursor);
+  form.SetDataObject(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Course)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CourseList)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  bench::OffscreenApplication app(argc, argv);
+  return bench::runBenchmarks(argc, argv, [] { database(); });
+}

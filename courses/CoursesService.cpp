@@ -1,5 +1,9 @@
 #include "courses/CoursesService.h"
 
+#include "courses/fFunktionEdit.h"
+#include "courses/fFunktionSearch.h"
+#include "courses/fKursEdit.h"
+#include "courses/fKursSearch.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
 #include "courses/fZentrumEdit.h"
@@ -31,6 +35,10 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmKursartEdit"), &createForm<TfmKursartEdit>);
   forms.Register(QStringLiteral("TfmZentrumSearch"), &createForm<TfmZentrumSearch>);
   forms.Register(QStringLiteral("TfmZentrumEdit"), &createForm<TfmZentrumEdit>);
+  forms.Register(QStringLiteral("TfmFunktionSearch"), &createForm<TfmFunktionSearch>);
+  forms.Register(QStringLiteral("TfmFunktionEdit"), &createForm<TfmFunktionEdit>);
+  forms.Register(QStringLiteral("TfmKursSearch"), &createForm<TfmKursSearch>);
+  forms.Register(QStringLiteral("TfmKursEdit"), &createForm<TfmKursEdit>);
 }
 
 }  // namespace qdl

@@ -3,6 +3,8 @@
 // saved twice or deleted while a course names it.
 
 #include "courses/CoursesService.h"
+#include "courses/fFunktionEdit.h"
+#include "courses/fFunktionSearch.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
 #include "courses/fZentrumEdit.h"
@@ -113,6 +115,19 @@ TEST_F(CoursesCatalogueForms, EveryFormHasItsComponents) {
                           "cbTyp", "rgStundenfaktor", "cbIs_Set_Versich_Verr", "cbIs_Inaktiv"}},
       {"TfmZentrumSearch", search},
       {"TfmZentrumEdit", edit + QStringList{"edKosten_Pro_Stunde", "meText"}},
+      {"TfmFunktionSearch", search},
+      {"TfmFunktionEdit", edit + QStringList{"laBeschreibung", "mlBeschreibung", "cbPferdewart"}},
+      {"TfmKursSearch",
+       QStringList{"pc", "tsGrid", "sbNew", "sbChange", "sbDelete", "edVKey", "edKursart_Id",
+                   "edSeminarort", "edBeginndatum_von", "edBeginndatum_bis", "edEndedatum_von",
+                   "edEndedatum_bis", "edBetreuer", "edTeilnehmer", "edZentrum_id"}},
+      {"TfmKursEdit",
+       edit + QStringList{"edKursart_Id", "edSeminarort", "edBeginn", "edEnde", "edUhrzeit_Von",
+                          "edUhrzeit_Bis", "laEinheitenCap", "edEinheiten", "edPreis_Pro_Einheit",
+                          "meInfo", "edZentrum_Id", "tsBetreuer", "dxBetreuer",
+                          "edBetreuer_Adresse_id", "edBetreuer_Funktion_id", "tsTeilnehmer",
+                          "dxTeilnehmer", "edTeilnehmer_Adresse_id", "edTeilnehmer_Uhrzeit_von",
+                          "edTeilnehmer_Uhrzeit_bis"}},
   });
 }
 
@@ -252,6 +267,39 @@ TEST_F(CoursesCatalogueForms, ACentreCostChangedInTheNinthDecimalIsNoChange) {
   form->edKosten_Pro_Stunde->SetFloatValue(12.75);
   EXPECT_TRUE(form->IsMasterModified());
   form->close();
+}
+
+TEST_F(CoursesCatalogueForms, ARoleSavedThroughItsWindowKeepsItsMarkAndShowsInTheList) {
+  db.addRole("Helfer");
+  auto funktion = qdl::createRecord<TFunktion>();
+  auto* roles = list<TfmFunktionSearch>(*funktion);
+  ASSERT_NE(roles, nullptr);
+  EXPECT_EQ(roles->laVKey->text(), QStringLiteral("Funktion"));
+  EXPECT_THAT(gridValues(*roles, "VKEY"), ElementsAre("Helfer"));
+
+  auto* form = edit<TfmFunktionEdit>(*funktion, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Funktion Detail"));
+  typeInto(*form, form->edvKey, QStringLiteral("Helfer"));
+  form->cbPferdewart->setChecked(true);
+  EXPECT_TRUE(form->IsMasterModified());
+  EXPECT_FALSE(save(form));
+  EXPECT_THAT(dialogs->texts,
+              ElementsAre("Der eingegebene Schlüssel existiert bereits in der Datenbank!"));
+  typeInto(*form, form->edvKey, QStringLiteral("Pferdewart"));
+  ASSERT_TRUE(save(form)) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_THAT(db.rows("select VKEY, PFERDEWART from FUNKTION order by VKEY"),
+              ElementsAre("Helfer|0", "Pferdewart|1"));
+
+  // Opened again, the mark shows and an unchanged window has nothing to save.
+  form = edit<TfmFunktionEdit>(*funktion, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->cbPferdewart->isChecked());
+  EXPECT_FALSE(form->IsMasterModified());
+  form->cbPferdewart->setChecked(false);
+  EXPECT_TRUE(form->IsMasterModified());
+  form->close();
+  roles->close();
 }
 
 }  // namespace test_course_catalogue_forms

@@ -484,17 +484,18 @@ TEST_F(MainWindowTest, EscortActionsOpenTheirLists) {
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(MainWindowTest, CourseCatalogueActionsOpenTheirListsAndTheRestWaitForTheirWindows) {
+TEST_F(MainWindowTest, CourseActionsOpenTheirLists) {
   TSchemaRegistry schema;
   qdl::registerCoursesSchema(schema);
-  for (const char* table : {"Kursart", "Zentrum"})
+  for (const char* table : {"Kursart", "Zentrum", "Funktion", "Kurs"})
     for (const QString& statement :
          qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
       connection_->executeImmediate(statement);
   qdl::registerCoursesArea();
   Show(true);
   for (const auto& [action, list] :
-       {std::pair{"AcKursart", "TfmKursartSearch"}, {"AcZentrum", "TfmZentrumSearch"}}) {
+       {std::pair{"AcKursart", "TfmKursartSearch"}, {"AcZentrum", "TfmZentrumSearch"},
+        {"AcFunktion", "TfmFunktionSearch"}, {"AcKurs", "TfmKursSearch"}}) {
     Trigger(action);
     int shown = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -502,10 +503,6 @@ TEST_F(MainWindowTest, CourseCatalogueActionsOpenTheirListsAndTheRestWaitForThei
     EXPECT_EQ(shown, 1) << list;
   }
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
-  // Roles and courses are registered; their windows are not yet, and the actions say so.
-  for (const char* action : {"AcFunktion", "AcKurs"}) Trigger(action);
-  EXPECT_THAT(dialogs_->texts, testing::ElementsAre("Funktion ist noch nicht verfügbar.",
-                                                    "Kurse ist noch nicht verfügbar."));
 }
 
 // The seven entries of "Personalverwaltung": the employee list, the five catalogues' lists and

@@ -1,0 +1,117 @@
+#pragma once
+// The edit window of a course: type, venue, period, times, units, price, centre and a note; on
+// two further pages the helpers (role, fee, distance) and the participants (in name order, with
+// their own times and, for course types that bill the insurance, its state). A new course is
+// numbered when it is saved.
+
+#include "framework/ui/fBaseEditMaster.h"
+
+#include <QtCore/QHash>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class TAdresse;
+class TFunktion;
+class TKurs;
+class TKursart;
+class TZentrum;
+
+namespace qdl {
+class DrawnNumber;
+}
+
+namespace Ui {
+class TfmKursEdit;
+}
+
+class TfmKursEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmKursEdit(QWidget* parent = nullptr);
+  ~TfmKursEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void SetReadOnlyState() override;
+  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+  bool IsDetailModified() const override;
+  bool AreDetailsModified() const override;
+  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
+  int GetRecordNrColumn(TBaseDetail* detail) override;
+  void LoadDetailControls(TBaseDetail* detail) override;
+  void StoreDetailControls(TBaseDetail* detail) override;
+  void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
+
+  TEnhEdit* edKursart_Id;
+  TEnhEdit* edSeminarort;
+  TEnhEdit* edBeginn;
+  TEnhEdit* edEnde;
+  TEnhEdit* edUhrzeit_Von;
+  TEnhEdit* edUhrzeit_Bis;
+  QLabel* laEinheitenCap;
+  TEnhEdit* edEinheiten;
+  TEnhEdit* edPreis_Pro_Einheit;
+  QPlainTextEdit* meInfo;
+  TEnhEdit* edZentrum_Id;
+
+  QWidget* tsBetreuer;
+  QTreeWidget* dxBetreuer;
+  QToolButton* sbBetreuer_New;
+  QToolButton* sbBetreuer_Delete;
+  QPushButton* btBetreuer_Save;
+  QPushButton* btBetreuer_Cancel;
+  TEnhEdit* edBetreuer_Adresse_id;
+  QLabel* laBetreuer_Adresse_id;
+  TEnhEdit* edBetreuer_Preis_pro_einheit;
+  TEnhEdit* edBetreuer_Funktion_id;
+  TEnhEdit* edBetreuer_Kilometer;
+  QCheckBox* cbBetreuer_IS_KM_HINFAHRT;
+  QCheckBox* cbBetreuer_IS_KM_RUECKFAHRT;
+  TEnhEdit* edBetreuer_Kosten_Sonstige;
+
+  QWidget* tsTeilnehmer;
+  QTreeWidget* dxTeilnehmer;
+  QToolButton* sbTeilnehmer_New;
+  QToolButton* sbTeilnehmer_Delete;
+  QPushButton* btTeilnehmer_Save;
+  QPushButton* btTeilnehmer_Cancel;
+  TEnhEdit* edTeilnehmer_Adresse_id;
+  QLabel* laTeilnehmer_Adresse_id;
+  QCheckBox* cbTeilnehmer_Anmeldeformular;
+  QPlainTextEdit* meTeilnehmerInfo;
+  TEnhEdit* edTeilnehmer_Uhrzeit_von;
+  TEnhEdit* edTeilnehmer_Uhrzeit_bis;
+  QCheckBox* cbTeilnehmer_Attest;
+
+  TKurs* Kurs = nullptr;
+  // Lookups, read without their detail lists.
+  std::unique_ptr<TKursart> Kursart;
+  std::unique_ptr<TZentrum> Zentrum;
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TFunktion> Funktion;
+
+ private:
+  bool IsTeilnehmer(const TBaseDetail* detail) const;
+  // The units show only for course types with limited units; unlimited ones store none.
+  void ShowUnitsFor(int kursartID);
+  // NAME1 and VORNAME of an address, read once while the window is open.
+  QString PersonName(int addressID);
+  void SortParticipantsByName(QTreeWidget* tree);
+
+  QHash<int, QString> names_;
+  qdl::DrawnNumber* drawnKey_ = nullptr;
+  std::unique_ptr<Ui::TfmKursEdit> ui;
+};

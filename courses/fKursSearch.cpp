@@ -1,0 +1,242 @@
+#include "courses/fKursSearch.h"
+
+#include "addresses/AddressesService.h"
+#include "courses/uKurs.h"
+#include "courses/uKursart.h"
+#include "courses/uZentrum.h"
+#include "framework/data/uClassCollector.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/KeyFields.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+namespace kurssearch {
+
+const char* const kSelect =
+    "Select Kurs.ID, Kurs.VKEY, Kurs.INSERTUSER, Kurs.INSERTDATE, Kurs.UPDATEUSER,   "
+    "Kurs.UPDATEDATE, Kurs.RVS, Kurs.KURSART_ID, Kurs.SEMINARORT,   Kurs.BEGINN, Kurs.ENDE, "
+    "Kurs.UHRZEIT_VON, Kurs.UHRZEIT_BIS, Kurs.EINHEITEN,   Kurs.PREIS_PRO_EINHEIT, Kursart.vkey "
+    "as Kursart, zentrum.vkey as zentrum   from  Kurs inner join Kursart on kurs.kursart_id = "
+    "kursart.id   left outer join zentrum on kurs.zentrum_id = zentrum.id ";
+
+QDate firstDayOfBusinessYear() { return QDate(qdl::businessYear(), 1, 1); }
+
+QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+QString likeCondition(const QString& field, const QString& text) {
+  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
+}
+
+}  // namespace kurssearch
+
+namespace ksearch = kurssearch;
+
+TfmKursSearch::TfmKursSearch(QWidget* parent) : TfmBaseSearch(parent) {
+  setObjectName(QStringLiteral("fmKursSearch"));
+  setWindowTitle(QStringLiteral("Übersicht Kurs"));
+  grid::ViewState& state = dxDBGrid->State();
+  const std::pair<const char*, const char*> columns[] = {
+      {"VKEY", "Kursnummer"},  {"KURSART", "Kursart"}, {"SEMINARORT", "Seminarort"},
+      {"BEGINN", "Beginndatum"}, {"ENDE", "Endedatum"}, {"ZENTRUM", "Zentrum"}};
+  for (const auto& [field, caption] : columns)
+    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
+                    QString::fromLatin1(field), QString::fromUtf8(caption));
+  state.NotifyChanged();
+
+  auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
+  auto add = [&](TEnhEdit*& target, const char* name, const char* label, const char* caption,
+                 CheckEdit::tCheckMode mode, bool button, int maxLength) {
+    target = new TEnhEdit(paFilters);
+    target->setObjectName(QString::fromLatin1(name));
+    target->SetCheckMode(mode);
+    target->SetButtonVisible(button || mode == CheckEdit::cDate);
+    if (maxLength > 0) target->setMaxLength(maxLength);
+    if (label) {
+      auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
+      text->setObjectName(QString::fromLatin1(label));
+      text->setBuddy(target);
+      filters->addWidget(text);
+    }
+    filters->addWidget(target);
+  };
+  add(edVKey, "edVKey", "laVKey", "Kursnummer", CheckEdit::cInteger, false, 0);
+  add(edKursart_Id, "edKursart_Id", "laKursart_Id", "Kursart", CheckEdit::cNone, true, 15);
+  add(edSeminarort, "edSeminarort", "laSeminarort", "Seminarort", CheckEdit::cNone, false, 15);
+  add(edBeginndatum_von, "edBeginndatum_von", "laBeginndatum", "Beginndatum (von - bis)",
+      CheckEdit::cDate, true, 0);
+  add(edBeginndatum_bis, "edBeginndatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
+  add(edEndedatum_von, "edEndedatum_von", "laEndedatum", "Endedatum (von - bis)",
+      CheckEdit::cDate, true, 0);
+  add(edEndedatum_bis, "edEndedatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
+  add(edBetreuer, "edBetreuer", "laBetreuer", "Betreuer", CheckEdit::cNone, true, 0);
+  add(edTeilnehmer, "edTeilnehmer", "laTeilnehmer", "Teilnehmer", CheckEdit::cNone, true, 0);
+  add(edZentrum_id, "edZentrum_id", "laZentrum_id", "Zentrum", CheckEdit::cNone, true, 0);
+
+  connect(edKursart_Id, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { edKursart_IdButtonClick(); }); });
+  for (TEnhEdit* edit : {edBetreuer, edTeilnehmer}) {
+    connect(edit, &TEnhEdit::OnButtonClick, this,
+            [this, edit] { qdl::guarded([this, edit] { edAdresseButtonClick(edit); }); });
+    connect(edit, &QLineEdit::editingFinished, this,
+            [this, edit] { qdl::guarded([this, edit] { edAdresseExit(edit); }); });
+  }
+  connect(edZentrum_id, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { edZentrum_idButtonClick(); }); });
+  connect(edZentrum_id, &QLineEdit::editingFinished, this,
+          [this] { qdl::guarded([this] { edZentrum_idExit(); }); });
+
+  mAktionen->addSeparator();
+  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
+                &TfmKursSearch::AcSeriendokumentExecute, mAktionen);
+  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
+                "Seriendruck (nur markierter Kurs)", &TfmKursSearch::AcSeriendruckSelectedExecute,
+                mAktionen);
+
+  Kursart = qdl::createRecord<TKursart>();
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  Zentrum = qdl::createRecord<TZentrum>();
+  kursarten_ = qdl::createBuffer<TKursartBuffer>();
+  zentren_ = qdl::createBuffer<TZentrumBuffer>();
+}
+
+TfmKursSearch::~TfmKursSearch() = default;
+
+// The helper and participant tables only when the filter names them: a course is then listed
+// once per matching row.
+QString TfmKursSearch::GetSelectSQL(const QString& where, const QString& order) {
+  QString sql = QString::fromLatin1(ksearch::kSelect);
+  if (where.contains(QLatin1String("Kurs_betreuer")))
+    sql += QStringLiteral(" inner join Kurs_betreuer on Kurs_betreuer.kurs_id = kurs.id ");
+  if (where.contains(QLatin1String("Kurs_teilnehmer")))
+    sql += QStringLiteral(" inner join Kurs_teilnehmer on Kurs_teilnehmer.kurs_id = kurs.id ");
+  return sql + where + u' ' + BuildOrderBy(order);
+}
+
+// Without a preset: the courses that begin in the business year or later.
+QString TfmKursSearch::GetDefaultFilter() {
+  return BuildWhereClause(BuildSqlConditionDate(QStringLiteral("Kurs.BEGINN"),
+                                                QStringLiteral(">="),
+                                                ksearch::searchDay(ksearch::firstDayOfBusinessYear()),
+                                                false));
+}
+
+QString TfmKursSearch::GetColumnOrder(const grid::Column& column, bool descending) {
+  if (column.FieldName.compare(QLatin1String("KURSART"), Qt::CaseInsensitive) == 0)
+    return MakeOrderDescending(QStringLiteral("KURSART.VKEY"), descending);
+  if (column.FieldName.compare(QLatin1String("ZENTRUM"), Qt::CaseInsensitive) == 0)
+    return MakeOrderDescending(QStringLiteral("ZENTRUM.VKEY"), descending);
+  return TfmBaseSearch::GetColumnOrder(column, descending);
+}
+
+QString TfmKursSearch::GetFilterCondition(QWidget* control) {
+  if (HasFilterValue(control, edVKey, true))
+    return BuildSqlConditionInt(QStringLiteral("Kurs.VKey"), QStringLiteral("="),
+                                edVKey->GetIntValue());
+  if (HasFilterValue(control, edKursart_Id, true))
+    return ksearch::likeCondition(QStringLiteral("Kursart.VKey"), edKursart_Id->text());
+  if (HasFilterValue(control, edSeminarort, true))
+    return ksearch::likeCondition(QStringLiteral("Kurs.Seminarort"), edSeminarort->text());
+  const std::tuple<TEnhEdit*, const char*, const char*> dates[] = {
+      {edBeginndatum_von, "Kurs.beginn", ">="},
+      {edBeginndatum_bis, "Kurs.beginn", "<="},
+      {edEndedatum_von, "Kurs.Ende", ">="},
+      {edEndedatum_bis, "Kurs.Ende", "<="}};
+  for (const auto& [edit, field, op] : dates)
+    if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
+      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
+                                   ksearch::searchDay(edit->GetDateValue()), false);
+  if (HasFilterValue(control, edBetreuer, true))
+    return BuildSqlEqualsInt(QStringLiteral("Kurs_betreuer.Adresse_id"), edBetreuer->LookupID);
+  if (HasFilterValue(control, edTeilnehmer, true))
+    return BuildSqlEqualsInt(QStringLiteral("Kurs_teilnehmer.Adresse_id"),
+                             edTeilnehmer->LookupID);
+  if (HasFilterValue(control, edZentrum_id, true))
+    return BuildSqlEqualsInt(QStringLiteral("Kurs.Zentrum_id"), edZentrum_id->LookupID);
+  return TfmBaseSearch::GetFilterCondition(control);
+}
+
+void TfmKursSearch::SetFilterValue(const QString& table, const QString& field, const QString& op,
+                                   const QString& value) {
+  TfmBaseSearch::SetFilterValue(table, field, op, value);
+  if (table.compare(QLatin1String("Kurs"), Qt::CaseInsensitive) != 0) return;
+  if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0) {
+    edVKey->setText(value);
+  } else if (field.compare(QLatin1String("beginn"), Qt::CaseInsensitive) == 0) {
+    QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
+    if (!date.isValid()) date = ksearch::firstDayOfBusinessYear();
+    edBeginndatum_von->SetDateValue(date);
+  }
+}
+
+void TfmKursSearch::UpdateGridRow(QVariantMap& row) {
+  TfmBaseSearch::UpdateGridRow(row);
+  const auto* kurs = dynamic_cast<const TKurs*>(DataObject);
+  if (!kurs) return;
+  auto put = [&row](const char* field, const QVariant& value) {
+    row.insert(QString::fromLatin1(field), value);
+  };
+  put("KURSART_ID", kurs->KURSART_ID);
+  put("SEMINARORT", kurs->SEMINARORT);
+  put("BEGINN", kurs->BEGINN);
+  put("ENDE", kurs->ENDE);
+  put("UHRZEIT_VON", kurs->UHRZEIT_VON);
+  put("UHRZEIT_BIS", kurs->UHRZEIT_BIS);
+  put("EINHEITEN", kurs->EINHEITEN);
+  put("PREIS_PRO_EINHEIT", kurs->PREIS_PRO_EINHEIT);
+  put("ZENTRUM_ID", kurs->ZENTRUM_ID);
+  if (kursarten_->FindByID(kurs->KURSART_ID)) put("KURSART", kursarten_->GetStore()->VKey);
+  if (zentren_->FindByID(kurs->ZENTRUM_ID)) put("ZENTRUM", zentren_->GetStore()->VKey);
+}
+
+void TfmKursSearch::edKursart_IdButtonClick() {
+  const QString preset =
+      ksearch::likeCondition(QStringLiteral("Kursart.vkey"), edKursart_Id->text());
+  if (Kursart->ShowSearchModal(preset, QString())) edKursart_Id->setText(Kursart->VKey);
+}
+
+void TfmKursSearch::edAdresseButtonClick(TEnhEdit* edit) {
+  qdl::lookupKeyField(*Adresse, edit,
+                      ksearch::likeCondition(QStringLiteral("Adresse.vkey"), edit->text()));
+}
+
+// A text that finds no address stands for no address: keeping the previous one's ID would list
+// that person's courses under a name that is not theirs.
+void TfmKursSearch::edAdresseExit(TEnhEdit* edit) {
+  edit->LookupID = 0;
+  qdl::leaveKeyField(*Adresse, edit);
+}
+
+void TfmKursSearch::edZentrum_idButtonClick() {
+  qdl::lookupKeyField(*Zentrum, edZentrum_id,
+                      ksearch::likeCondition(QStringLiteral("Zentrum.vkey"), edZentrum_id->text()));
+}
+
+void TfmKursSearch::edZentrum_idExit() {
+  if (edZentrum_id->text().isEmpty()) {
+    edZentrum_id->clear();
+    edZentrum_id->LookupID = 0;
+    return;
+  }
+  if (Zentrum->FindByVKey(edZentrum_id->text(), false, true)) {
+    edZentrum_id->LookupID = Zentrum->ID;
+    edZentrum_id->setText(Zentrum->VKey);
+    return;
+  }
+  edZentrum_idButtonClick();
+}
+
+// By the keys of the listed rows, not the filter's text: that may name the helper and participant
+// tables, which the mail merge's own statement does not join.
+void TfmKursSearch::AcSeriendokumentExecute() { MailMergeAllRows(QStringLiteral("Kurs.id")); }
+
+void TfmKursSearch::AcSeriendruckSelectedExecute() {
+  MailMergeMarkedRows(QStringLiteral("Kurs.id"));
+}

@@ -1,0 +1,182 @@
+// The course window on a real database: a new course typed with its helper and participants is
+// numbered at the save and stored with its rows; participants stand in name order with their
+// own times; a type with unlimited units stores none; an inactive type is not offered.
+
+#include "courses/CoursesService.h"
+#include "courses/fKursEdit.h"
+#include "framework/ui/SearchForms.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uMessageDialogService.h"
+#include "tests/courses/CoursesTestDatabase.h"
+#include "tests/support/RecordingMessages.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using coursestest::CoursesDatabase;
+using testing::ElementsAre;
+
+namespace test_course_edit {
+
+QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "test_courses";
+  static char* argv[] = {name, nullptr};
+  if (!QApplication::instance()) new QApplication(argc, argv);
+  return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void typeInto(TfmBaseChecks& form, TEnhEdit* edit, const QString& text) {
+  edit->setText(text);
+  edit->setModified(true);
+  form.ControlExit(edit);
+}
+
+// The confirmed rows' texts in a column; the hidden last column holds a row's number.
+QStringList column(const QTreeWidget* tree, int index) {
+  QStringList values;
+  for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+    const QTreeWidgetItem* node = tree->topLevelItem(row);
+    if (node->text(tree->columnCount() - 1).toInt() > 0) values << node->text(index);
+  }
+  return values;
+}
+
+class CoursesEdit : public testing::Test {
+ protected:
+  void SetUp() override {
+    Application();
+    qdl::setMessageDialogService(dialogs);
+    qdl::registerSearchForms();
+    qdl::registerAddressesArea();
+    qdl::registerCoursesArea();
+    reiten = db.addCourseType("Reiten");
+    meran = db.addCentre("Meran");
+    leitung = db.addRole("Leitung");
+    db.addAddress("ZANGER", "Zanger");
+    db.addAddress("AMORT", "Amort");
+    db.addAddress("MAIR", "Mair");
+  }
+  void TearDown() override {
+    ProcessDeletes();
+    qdl::setMessageDialogService(nullptr);
+  }
+
+  TfmKursEdit* open(TKurs& kurs, TEditMode mode) {
+    kurs.ShowEditForm(mode, false);
+    return dynamic_cast<TfmKursEdit*>(kurs.fmEditForm());
+  }
+  bool save(TfmKursEdit* form) {
+    const QPointer<TfmKursEdit> guard(form);
+    form->sbSaveClick();
+    ProcessDeletes();
+    return !guard;
+  }
+  void addParticipant(TfmKursEdit* form, const char* key, const char* from) {
+    form->sbTeilnehmer_New->click();
+    typeInto(*form, form->edTeilnehmer_Adresse_id, QString::fromLatin1(key));
+    form->edTeilnehmer_Uhrzeit_von->setText(QString::fromLatin1(from));
+    form->btTeilnehmer_Save->click();
+  }
+
+  CoursesDatabase db;
+  std::shared_ptr<testsupport::RecordingMessages> dialogs =
+      std::make_shared<testsupport::RecordingMessages>();
+  int reiten = 0, meran = 0, leitung = 0;
+};
+
+TEST_F(CoursesEdit, ANewCourseIsNumberedAtTheSaveAndStoredWithItsRows) {
+  db.execute(QStringLiteral("insert into KURS (ID, RVS, VKEY, KURSART_ID) values (%1, 0, 9, %2)")
+                 .arg(db.nextID())
+                 .arg(reiten));
+  auto kurs = qdl::createRecord<TKurs>();
+  TfmKursEdit* form = open(*kurs, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Kurs Detail")));
+  EXPECT_TRUE(form->edvKey->isReadOnly());
+  typeInto(*form, form->edKursart_Id, QStringLiteral("Reiten"));
+  typeInto(*form, form->edSeminarort, QStringLiteral("Stall Meran"));
+  typeInto(*form, form->edZentrum_Id, QStringLiteral("Meran"));
+  form->edUhrzeit_Von->setText(QStringLiteral("09:30"));
+  form->edUhrzeit_Bis->setText(QStringLiteral("11:00"));
+  form->edEinheiten->SetIntValue(8);
+
+  form->sbBetreuer_New->click();
+  typeInto(*form, form->edBetreuer_Adresse_id, QStringLiteral("MAIR"));
+  EXPECT_EQ(form->laBetreuer_Adresse_id->text(), QStringLiteral("Mair "));
+  typeInto(*form, form->edBetreuer_Funktion_id, QStringLiteral("Leitung"));
+  form->edBetreuer_Preis_pro_einheit->SetFloatValue(25);
+  form->edBetreuer_Kilometer->SetFloatValue(12.5);
+  form->cbBetreuer_IS_KM_HINFAHRT->setChecked(true);
+  form->btBetreuer_Save->click();
+  EXPECT_THAT(column(form->dxBetreuer, 2), ElementsAre("Leitung"));
+
+  addParticipant(form, "ZANGER", "");
+  addParticipant(form, "AMORT", "10:15");
+  EXPECT_THAT(column(form->dxTeilnehmer, 0), ElementsAre("Amort ", "Zanger "));
+  EXPECT_THAT(column(form->dxTeilnehmer, 2), ElementsAre("10:15", ""));
+
+  ASSERT_TRUE(save(form)) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_THAT(db.rows("select VKEY, SEMINARORT, UHRZEIT_VON, UHRZEIT_BIS, EINHEITEN, "
+                      "ZENTRUM_ID from KURS where VKEY <> 9"),
+              ElementsAre(QStringLiteral("10|Stall Meran|570|660|8|%1").arg(meran)));
+  EXPECT_THAT(db.rows("select a.VKEY, b.FUNKTION_ID, b.PREIS_PRO_EINHEIT, b.KILOMETER, "
+                      "b.IS_KM_HINFAHRT, b.IS_KM_RUECKFAHRT from KURS_BETREUER b join ADRESSE a "
+                      "on a.ID = b.ADRESSE_ID"),
+              ElementsAre(QStringLiteral("MAIR|%1|25|12.5|1|0").arg(leitung)));
+  EXPECT_THAT(db.rows("select a.VKEY, t.UHRZEIT_VON from KURS_TEILNEHMER t join ADRESSE a on "
+                      "a.ID = t.ADRESSE_ID order by a.VKEY"),
+              ElementsAre("AMORT|615", "ZANGER|0"));
+
+  // Opened again, the participants stand in name order whatever order they were stored in.
+  auto again = qdl::createRecord<TKurs>();
+  ASSERT_TRUE(again->FindByVKey(QStringLiteral("10")));
+  form = open(*again, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  EXPECT_THAT(column(form->dxTeilnehmer, 0), ElementsAre("Amort ", "Zanger "));
+  EXPECT_EQ(form->edUhrzeit_Von->text(), QStringLiteral("09:30"));
+  EXPECT_FALSE(form->IsMasterModified());
+  form->close();
+}
+
+TEST_F(CoursesEdit, UnlimitedUnitsAreHiddenAndAnInactiveTypeIsNotOffered) {
+  db.execute(QStringLiteral("update KURSART set TYP = 1 where ID = %1").arg(reiten));
+  db.addCourseType("Schach", true);
+  auto kurs = qdl::createRecord<TKurs>();
+  TfmKursEdit* form = open(*kurs, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  form->edEinheiten->SetIntValue(8);
+  typeInto(*form, form->edKursart_Id, QStringLiteral("Reiten"));
+  EXPECT_TRUE(form->edEinheiten->isHidden());
+  EXPECT_TRUE(form->laEinheitenCap->isHidden());
+  EXPECT_TRUE(form->edEinheiten->text().isEmpty());
+
+  // The inactive type is not found; the search offered instead is cancelled.
+  QTimer::singleShot(0, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->isModal()) widget->close();
+  });
+  typeInto(*form, form->edKursart_Id, QStringLiteral("Schach"));
+  EXPECT_EQ(form->ControlMessages[form->GetControlKey(form->edKursart_Id)],
+            QStringLiteral("Kursart darf nicht leer sein."));
+
+  typeInto(*form, form->edKursart_Id, QStringLiteral("Reiten"));
+  typeInto(*form, form->edSeminarort, QStringLiteral("Halle"));
+  typeInto(*form, form->edZentrum_Id, QStringLiteral("Meran"));
+  ASSERT_TRUE(save(form)) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_THAT(db.rows("select VKEY, EINHEITEN from KURS"), ElementsAre("1|0"));
+}
+
+}  // namespace test_course_edit
