@@ -19,6 +19,7 @@
 #include "shell/uProgramStart.h"
 #include "tests/shell/StartupTestSupport.h"
 #include "tests/support/FormTestSupport.h"
+#include "tests/support/QuarnStandIn.h"
 #include "tests/support/RecordConfig.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -247,10 +248,27 @@ class WindowFit : public testing::Test {
   QWidget* OpenedWindow(qdl::BaseForm* form) { return dynamic_cast<QWidget*>(form); }
 
   // The list and, where it has one, the new-record window of the record class.
+  // The accounting system's records (their tables are not in the program's database) open on its
+  // stand-in, as the program opens them on its Quarn link.
   void CheckRecordClass(const QString& name) {
     const qdl::RecordClass* recordClass = qdl::RecordClassRegistry::Instance().Find(name);
     ASSERT_NE(recordClass, nullptr) << name.toStdString();
-    CheckRecord(recordClass->create(connection_.get()));
+    std::unique_ptr<TBaseVKey> record = recordClass->create(connection_.get());
+    if (!HasTable(*connection_, record->GetTableName())) {
+      if (!quarn_) {
+        quarnDatabase_ = std::make_unique<testsupport::QuarnStandIn>();
+        quarn_ = quarnDatabase_->connect();
+      }
+      ASSERT_TRUE(HasTable(*quarn_, record->GetTableName())) << name.toStdString();
+      record = recordClass->create(quarn_.get());
+    }
+    CheckRecord(std::move(record));
+  }
+  static bool HasTable(db::Connection& connection, const QString& table) {
+    auto query = connection.prepare(QStringLiteral(
+        "select 1 from rdb$relations where rdb$relation_name = upper('%1')").arg(table));
+    query->open();
+    return query->next();
   }
   void CheckRecord(std::unique_ptr<TBaseVKey> record) {
     qdl::FormRegistry& forms = qdl::FormRegistry::Instance();
@@ -269,6 +287,8 @@ class WindowFit : public testing::Test {
   QTemporaryDir data_;
   std::unique_ptr<testsupport::TestDatabase> database_;
   std::unique_ptr<db::Connection> connection_;
+  std::unique_ptr<testsupport::QuarnStandIn> quarnDatabase_;
+  std::unique_ptr<db::Connection> quarn_;
   std::shared_ptr<testsupport::RecordingMessages> dialogs_ =
       std::make_shared<testsupport::RecordingMessages>();
   QStringList checked_;
@@ -324,8 +344,8 @@ TEST_F(WindowFit, EveryWindowFitsTheScreen) {
   QStringList unchecked;
   for (const QString& formClass : qdl::FormRegistry::Instance().RegisteredClasses())
     if (!checked_.contains(formClass)) unchecked << formClass;
-  EXPECT_EQ(unchecked, (QStringList{"TfmBaseEditMaster", "TfmBaseSearch"}))
-      << "every registered window is opened";
+  // The plain list is opened too: the accounting system's addresses have no list of their own.
+  EXPECT_EQ(unchecked, (QStringList{"TfmBaseEditMaster"})) << "every registered window is opened";
 }
 
 // The address window and the member overview, stored as maximised: they open maximised on the
