@@ -4,6 +4,7 @@
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/ui/uFormClasses.h"
 #include "personnel/PersonnelSchema.h"
+#include "personnel/fPersonalEdit.h"
 #include "personnel/fPersonalKataloge.h"
 #include "personnel/fPersonalSearch.h"
 #include "personnel/fPersonal_VertragUebersicht.h"
@@ -36,6 +37,7 @@ void registerPersonnelArea() {
   registerCatalogue<TKostengruppe, TfmKostengruppeSearch, TfmKostengruppeEdit>(records, forms);
   records.Register(RecordClass::Of<TPersonal>());
   forms.Register(QStringLiteral("TfmPersonalSearch"), &createForm<TfmPersonalSearch>);
+  forms.Register(QStringLiteral("TfmPersonalEdit"), &createForm<TfmPersonalEdit>);
   // The overview sets itself up in its constructor.
   forms.Register(QStringLiteral("TfmPersonal_VertragUebersicht"),
                  []() -> BaseForm* { return new TfmPersonal_VertragUebersicht; });

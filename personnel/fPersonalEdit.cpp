@@ -1,0 +1,453 @@
+#include "personnel/fPersonalEdit.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uFormatSettings.h"
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniDaten.h"
+#include "framework/ui/uEnhEdit.h"
+#include "personnel/ContractGeneration.h"
+#include "personnel/uPersonal.h"
+#include "personnel/uPersonalKataloge.h"
+#include "ui_fPersonalEdit.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace personaledit {
+
+const QString kDocumentGroup = QStringLiteral("Personal");
+constexpr int kRecordNrColumn = 0;
+// Contract tree.
+constexpr int kVertragDatum = 1;
+constexpr int kVertragVon = 2;
+constexpr int kVertragBis = 3;
+constexpr int kVertragMatrikel = 4;
+constexpr int kVertragKostengruppe = 5;
+constexpr int kVertragVertragsart = 6;
+constexpr int kVertragKategorie = 7;
+constexpr int kVertragBerufsbild = 8;
+// Note tree.
+constexpr int kNotizDatum = 1;
+constexpr int kNotizNotizart = 2;
+constexpr int kNotizText = 3;
+
+QString dateText(const QDate& date) {
+  return date.isValid() ? date.toString(qdl::formatSettings().ShortDateFormat) : QString();
+}
+
+// Dates before 1951 are typing errors, an empty one too.
+bool plausibleDate(const QDate& date) { return date.isValid() && date.year() > 1950; }
+
+// NAME1, NAME2 and VORNAME joined by blanks and trimmed, then ", " and ORT.
+QString addressText(const TAdresse& address) {
+  const QString names =
+      (address.NAME1 + u' ' + address.NAME2 + u' ' + address.VORNAME).simplified();
+  return names + QStringLiteral(", ") + address.ORT;
+}
+
+}  // namespace personaledit
+
+namespace pedit = personaledit;
+
+TfmPersonalEdit::TfmPersonalEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmPersonalEdit>()) {
+  setObjectName(QStringLiteral("fmPersonalEdit"));
+  ui->setupUi(this);
+  edAdresse_Id = ui->edAdresse_Id;
+  laAdresse = ui->laAdresse;
+  cbIs_Inaktiv = ui->cbIs_Inaktiv;
+  pcData = ui->pcData;
+  tsVertraege = ui->tsVertraege;
+  tsNotizen = ui->tsNotizen;
+  tsDokumente = ui->tsDokumente;
+  tsBemerkung = ui->tsBemerkung;
+  meBemerkung = ui->meBemerkung;
+  FrameDokumentenexplorer = ui->FrameDokumentenexplorer;
+  dxVertragpos = ui->dxVertragpos;
+  sbVertrag_New = ui->sbVertrag_New;
+  sbVertrag_Delete = ui->sbVertrag_Delete;
+  btVertrag_Save = ui->btVertrag_Save;
+  btVertrag_Cancel = ui->btVertrag_Cancel;
+  edVertrag_Vertragsart_id = ui->edVertrag_Vertragsart_id;
+  laVertrag_Vertragsart = ui->laVertrag_Vertragsart;
+  edVertrag_Datum = ui->edVertrag_Datum;
+  edVertrag_Datum_von = ui->edVertrag_Datum_von;
+  edVertrag_Datum_bis = ui->edVertrag_Datum_bis;
+  edVertrag_Beschreibung = ui->edVertrag_Beschreibung;
+  edVertrag_Kategorie_id = ui->edVertrag_Kategorie_id;
+  laVertrag_Kategorie = ui->laVertrag_Kategorie;
+  edVertrag_Berufsbild_id = ui->edVertrag_Berufsbild_id;
+  laVertrag_Berufsbild = ui->laVertrag_Berufsbild;
+  edVertrag_DatumVertragende = ui->edVertrag_DatumVertragende;
+  edVertrag_Matrikelnummer = ui->edVertrag_Matrikelnummer;
+  edVertrag_Kostengruppe_id = ui->edVertrag_Kostengruppe_id;
+  laVertrag_Kostengruppe = ui->laVertrag_Kostengruppe;
+  edVertrag_WORDVORLAGE = ui->edVertrag_WORDVORLAGE;
+  lbVariablen = ui->lbVariablen;
+  dxNotizPos = ui->dxNotizPos;
+  sbNotiz_New = ui->sbNotiz_New;
+  sbNotiz_Delete = ui->sbNotiz_Delete;
+  btNotiz_Save = ui->btNotiz_Save;
+  btNotiz_Cancel = ui->btNotiz_Cancel;
+  edNotiz_Notizart_ID = ui->edNotiz_Notizart_ID;
+  laNotiz_Notizart_ID = ui->laNotiz_Notizart_ID;
+  edNotiz_Datum = ui->edNotiz_Datum;
+  meNotiz = ui->meNotiz;
+  AdoptPages(ui->pcDesigned);
+  laBez->setText(QStringLiteral("Personal"));
+  SaveBounds = true;
+  pcData->setCurrentWidget(tsVertraege);
+  dxVertragpos->setColumnHidden(pedit::kRecordNrColumn, true);
+  dxNotizPos->setColumnHidden(pedit::kRecordNrColumn, true);
+
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           edAdresse_Id, cbIs_Inaktiv, meBemerkung, edVertrag_Vertragsart_id, edVertrag_Datum,
+           edVertrag_Datum_von, edVertrag_Datum_bis, edVertrag_Beschreibung,
+           edVertrag_Kategorie_id, edVertrag_Berufsbild_id, edVertrag_DatumVertragende,
+           edVertrag_Matrikelnummer, edVertrag_Kostengruppe_id, edVertrag_WORDVORLAGE,
+           edNotiz_Notizart_ID, edNotiz_Datum, meNotiz})
+    BindControlExit(control);
+  for (TEnhEdit* lookup : {edAdresse_Id, edVertrag_Vertragsart_id, edVertrag_Kategorie_id,
+                           edVertrag_Berufsbild_id, edVertrag_Kostengruppe_id, edNotiz_Notizart_ID})
+    connect(lookup, &TEnhEdit::OnButtonClick, this,
+            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  connect(edVertrag_WORDVORLAGE, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { edVertrag_WORDVORLAGEButtonClick(); }); });
+  connect(pcData, &QTabWidget::currentChanged, this, [this] {
+    if (pcData->currentWidget() == tsDokumente)
+      FrameDokumentenexplorer->ShowFolder(EditMode != TEditMode::emView);
+  });
+
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  Notizart = qdl::createRecord<TNotizart>();
+  Vertragsart = qdl::createRecord<TVertragsart>();
+  Berufsbild = qdl::createRecord<TBerufsbild>();
+  Kategorie = qdl::createRecord<TKategorie>();
+  Kostengruppe = qdl::createRecord<TKostengruppe>();
+  FillContractPlaceholders();
+}
+
+TfmPersonalEdit::~TfmPersonalEdit() {
+  // A folder made for a new employee that was never saved goes when nothing was put into it.
+  if (!NewObjectFolder.isEmpty()) {
+    const QString folder = FrameDokumentenexplorer->GetFolderPath();
+    if (!folder.isEmpty() && QDir(folder).dirName().startsWith(u'~')) QDir().rmdir(folder);
+  }
+}
+
+QString TfmPersonalEdit::GetDocumentFolderName(const QString& VKey, int ID) {
+  return qdl::employeeFolderName(VKey, ID);
+}
+
+void TfmPersonalEdit::FillContractPlaceholders() {
+  if (!lbVariablen) return;
+  lbVariablen->clear();
+  lbVariablen->addItems(qdl::contractPlaceholders());
+}
+
+void TfmPersonalEdit::FormCreate() {
+  TfmBaseEditMaster::FormCreate();
+  FrameDokumentenexplorer->Initialize(QStringLiteral("Personal_Standard"), QString(), true,
+                                      QString());
+}
+
+void TfmPersonalEdit::FormDestroy() {
+  TfmBaseEditMaster::FormDestroy();
+  FrameDokumentenexplorer->Close();
+}
+
+void TfmPersonalEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Personal = dynamic_cast<TPersonal*>(dataObject);
+  if (!Personal || detailPagesBound_) return;
+  detailPagesBound_ = true;
+  BindDetailPage({Personal->VertragList.get(), dxVertragpos, pedit::kRecordNrColumn,
+                  sbVertrag_New, btVertrag_Save, btVertrag_Cancel, sbVertrag_Delete, nullptr});
+  BindDetailPage({Personal->NotizList.get(), dxNotizPos, pedit::kRecordNrColumn, sbNotiz_New,
+                  btNotiz_Save, btNotiz_Cancel, sbNotiz_Delete, nullptr});
+}
+
+bool TfmPersonalEdit::IsVertrag(const TBaseDetail* detail) const {
+  return Personal && detail == Personal->VertragList.get();
+}
+
+qdl::CatalogueRecord* TfmPersonalEdit::CatalogueOf(const QWidget* control) const {
+  if (control == edVertrag_Vertragsart_id) return Vertragsart.get();
+  if (control == edVertrag_Kategorie_id) return Kategorie.get();
+  if (control == edVertrag_Berufsbild_id) return Berufsbild.get();
+  if (control == edVertrag_Kostengruppe_id) return Kostengruppe.get();
+  if (control == edNotiz_Notizart_ID) return Notizart.get();
+  return nullptr;
+}
+
+void TfmPersonalEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
+                                    TBaseVKey*& lookupObject, QString& presetWhere,
+                                    QString& fixedWhere) {
+  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (control == edAdresse_Id)
+    lookupObject = Adresse.get();
+  else if (qdl::CatalogueRecord* catalogue = CatalogueOf(control))
+    lookupObject = catalogue;
+  else
+    return;
+  fixedWhere.clear();
+}
+
+bool TfmPersonalEdit::CheckOptionalLookup(TEnhEdit* edit, qdl::Interaction interaction) {
+  if (edit->text().isEmpty()) {
+    edit->Clear();
+    SetLookupValues(edit, CatalogueOf(edit), false, true);
+    return true;
+  }
+  if (!CheckLookup(edit, interaction)) edit->Clear();
+  return true;
+}
+
+bool TfmPersonalEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edvKey)
+    return CheckCondition(!edvKey->text().isEmpty(), control,
+                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+  // The window does not require an address; the database does.
+  if (control == edAdresse_Id && !edAdresse_Id->text().isEmpty())
+    CheckLookup(edAdresse_Id, interaction);
+  return true;
+}
+
+bool TfmPersonalEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (control == edVertrag_Datum)
+    return CheckCondition(pedit::plausibleDate(edVertrag_Datum->GetDateValue()), control,
+                          QStringLiteral("Bitte geben Sie eine Vertragsdatum ein."));
+  if (control == edVertrag_Datum_von)
+    return CheckCondition(pedit::plausibleDate(edVertrag_Datum_von->GetDateValue()), control,
+                          QStringLiteral("Bitte geben Sie ein \"Gültigkeit von\" Datum ein."));
+  if (control == edVertrag_Beschreibung)
+    return CheckCondition(!edVertrag_Beschreibung->text().isEmpty(), control,
+                          QStringLiteral("Bitte geben Sie eine Beschreibung ein."));
+  if (control == edVertrag_Matrikelnummer)
+    return CheckCondition(!edVertrag_Matrikelnummer->text().isEmpty(), control,
+                          QStringLiteral("Bitte geben Sie eine Matrikelnummer ein."));
+  if (control == edNotiz_Notizart_ID)
+    return CheckCondition(
+        CheckLookup(edNotiz_Notizart_ID, interaction) && edNotiz_Notizart_ID->LookupID != 0,
+        control, QStringLiteral("Bitte geben Sie eine Notizart ein."));
+  if (control == edNotiz_Datum)
+    return CheckCondition(pedit::plausibleDate(edNotiz_Datum->GetDateValue()), control,
+                          QStringLiteral("Bitte geben Sie eine Datum ein."));
+  if (control == edVertrag_Vertragsart_id || control == edVertrag_Kategorie_id ||
+      control == edVertrag_Berufsbild_id || control == edVertrag_Kostengruppe_id)
+    return CheckOptionalLookup(static_cast<TEnhEdit*>(control), interaction);
+  return true;
+}
+
+void TfmPersonalEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
+                                      bool changed) {
+  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
+  if (edit == edAdresse_Id) {
+    laAdresse->setText(found ? pedit::addressText(*Adresse) : QString());
+    return;
+  }
+  QLabel* label = nullptr;
+  if (edit == edVertrag_Vertragsart_id)
+    label = laVertrag_Vertragsart;
+  else if (edit == edVertrag_Kategorie_id)
+    label = laVertrag_Kategorie;
+  else if (edit == edVertrag_Berufsbild_id)
+    label = laVertrag_Berufsbild;
+  else if (edit == edVertrag_Kostengruppe_id)
+    label = laVertrag_Kostengruppe;
+  else if (edit == edNotiz_Notizart_ID)
+    label = laNotiz_Notizart_ID;
+  if (qdl::CatalogueRecord* catalogue = CatalogueOf(edit); label && catalogue)
+    label->setText(found ? catalogue->BESCHREIBUNG_1 : QString());
+}
+
+void TfmPersonalEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  const TPersonal& record = *Personal;
+  SetLookupValues(edAdresse_Id, Adresse.get(),
+                  record.ADRESSE_ID != 0 && Adresse->FindByID(record.ADRESSE_ID), true);
+  cbIs_Inaktiv->setChecked(record.IS_INAKTIV);
+  meBemerkung->setPlainText(record.BEMERKUNG);
+  LoadDetailTree(Personal->VertragList.get(), dxVertragpos);
+  LoadDetailTree(Personal->NotizList.get(), dxNotizPos);
+  // A new employee gets a hidden folder of its own window that the save moves to the employee's
+  // name: never one folder that all new employees would share.
+  if (record.State() == TRecordState::rsNew) {
+    NewObjectFolder = QStringLiteral("~PERSONAL_") + QUuid::createUuid().toString(QUuid::Id128);
+    FrameDokumentenexplorer->OpenFolder(pedit::kDocumentGroup, NewObjectFolder, QString());
+  } else {
+    NewObjectFolder.clear();
+    FrameDokumentenexplorer->OpenFolder(pedit::kDocumentGroup,
+                                        GetDocumentFolderName(record.VKey, record.ID), QString());
+  }
+  pcData->setCurrentWidget(tsVertraege);
+}
+
+void TfmPersonalEdit::StoreControls() {
+  TPersonal& record = *Personal;
+  record.ADRESSE_ID = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
+  record.IS_INAKTIV = cbIs_Inaktiv->isChecked();
+  record.BEMERKUNG = meBemerkung->toPlainText();
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmPersonalEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !Personal) return TfmBaseEditMaster::IsMasterModified();
+  const TPersonal& record = *Personal;
+  const int address = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
+  return TfmBaseEditMaster::IsMasterModified() || address != record.ADRESSE_ID ||
+         cbIs_Inaktiv->isChecked() != record.IS_INAKTIV ||
+         meBemerkung->toPlainText() != record.BEMERKUNG;
+}
+
+bool TfmPersonalEdit::IsDetailModified() const {
+  if (TfmBaseEditMaster::IsDetailModified()) return true;
+  if (EditMode == TEditMode::emView || !Personal) return false;
+  auto* self = const_cast<TfmPersonalEdit*>(this);
+  const TPersonal_Vertrag& contract = *Personal->VertragList;
+  if (self->edVertrag_Datum->GetDateValue() != contract.DATUM ||
+      self->edVertrag_Datum_von->GetDateValue() != contract.DATUM_VON ||
+      self->edVertrag_Datum_bis->GetDateValue() != contract.DATUM_BIS ||
+      self->edVertrag_DatumVertragende->GetDateValue() != contract.DATUM_VERTRAGSENDE ||
+      edVertrag_Beschreibung->text() != contract.BESCHREIBUNG ||
+      edVertrag_Matrikelnummer->text() != contract.MATRIKELNUMMER ||
+      edVertrag_WORDVORLAGE->text() != contract.WORDVORLAGE ||
+      edVertrag_Vertragsart_id->LookupID != contract.VERTRAGSART_ID ||
+      edVertrag_Kategorie_id->LookupID != contract.KATEGORIE_ID ||
+      edVertrag_Berufsbild_id->LookupID != contract.BERUFSBILD_ID ||
+      edVertrag_Kostengruppe_id->LookupID != contract.KOSTENGRUPPE_ID)
+    return true;
+  const TPersonal_Notiz& note = *Personal->NotizList;
+  return edNotiz_Notizart_ID->LookupID != note.NOTIZART_ID ||
+         self->edNotiz_Datum->GetDateValue() != note.DATUM.date() ||
+         meNotiz->toPlainText() != note.NOTIZ;
+}
+
+bool TfmPersonalEdit::AreDetailsModified() const {
+  return TfmBaseEditMaster::AreDetailsModified() ||
+         (Personal && (Personal->VertragList->IsModified() || Personal->NotizList->IsModified()));
+}
+
+QWidget* TfmPersonalEdit::GetFirstDetailControl(TBaseDetail* detail) {
+  return IsVertrag(detail) ? static_cast<QWidget*>(edVertrag_Datum) : edNotiz_Notizart_ID;
+}
+
+int TfmPersonalEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return pedit::kRecordNrColumn; }
+
+void TfmPersonalEdit::LoadDetailControls(TBaseDetail* detail) {
+  const auto lookup = [this](TEnhEdit* edit, int id) {
+    qdl::CatalogueRecord* catalogue = CatalogueOf(edit);
+    SetLookupValues(edit, catalogue, id != 0 && catalogue->FindByID(id), true);
+  };
+  if (IsVertrag(detail)) {
+    const TPersonal_Vertrag& row = *Personal->VertragList;
+    edVertrag_Datum->SetDateValue(row.DATUM);
+    edVertrag_Datum_von->SetDateValue(row.DATUM_VON);
+    edVertrag_Datum_bis->SetDateValue(row.DATUM_BIS);
+    edVertrag_DatumVertragende->SetDateValue(row.DATUM_VERTRAGSENDE);
+    edVertrag_Beschreibung->setText(row.BESCHREIBUNG);
+    edVertrag_Matrikelnummer->setText(row.MATRIKELNUMMER);
+    edVertrag_WORDVORLAGE->setText(row.WORDVORLAGE);
+    lookup(edVertrag_Vertragsart_id, row.VERTRAGSART_ID);
+    lookup(edVertrag_Kategorie_id, row.KATEGORIE_ID);
+    lookup(edVertrag_Berufsbild_id, row.BERUFSBILD_ID);
+    lookup(edVertrag_Kostengruppe_id, row.KOSTENGRUPPE_ID);
+    return;
+  }
+  const TPersonal_Notiz& row = *Personal->NotizList;
+  lookup(edNotiz_Notizart_ID, row.NOTIZART_ID);
+  edNotiz_Datum->SetDateValue(row.DATUM.date());
+  meNotiz->setPlainText(row.NOTIZ);
+}
+
+void TfmPersonalEdit::StoreDetailControls(TBaseDetail* detail) {
+  if (IsVertrag(detail)) {
+    TPersonal_Vertrag& row = *Personal->VertragList;
+    row.DATUM = edVertrag_Datum->GetDateValue();
+    row.DATUM_VON = edVertrag_Datum_von->GetDateValue();
+    row.DATUM_BIS = edVertrag_Datum_bis->GetDateValue();
+    row.DATUM_VERTRAGSENDE = edVertrag_DatumVertragende->GetDateValue();
+    row.MATRIKELNUMMER = edVertrag_Matrikelnummer->text();
+    row.BESCHREIBUNG = edVertrag_Beschreibung->text();
+    row.VERTRAGSART_ID = edVertrag_Vertragsart_id->LookupID;
+    row.KATEGORIE_ID = edVertrag_Kategorie_id->LookupID;
+    row.BERUFSBILD_ID = edVertrag_Berufsbild_id->LookupID;
+    row.KOSTENGRUPPE_ID = edVertrag_Kostengruppe_id->LookupID;
+    row.WORDVORLAGE = edVertrag_WORDVORLAGE->text();
+    return;
+  }
+  TPersonal_Notiz& row = *Personal->NotizList;
+  row.NOTIZART_ID = edNotiz_Notizart_ID->LookupID;
+  row.DATUM = edNotiz_Datum->GetDateValue().startOfDay();
+  row.NOTIZ = meNotiz->toPlainText();
+}
+
+QString TfmPersonalEdit::CatalogueText(qdl::CatalogueRecord& catalogue, int id) {
+  if (id == 0 || !catalogue.FindByID(id)) return {};
+  return catalogue.VKey + QStringLiteral(" - ") + catalogue.BESCHREIBUNG_1;
+}
+
+void TfmPersonalEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
+  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  if (IsVertrag(detail)) {
+    const TPersonal_Vertrag& row = *Personal->VertragList;
+    node->setText(pedit::kVertragDatum, pedit::dateText(row.DATUM));
+    node->setText(pedit::kVertragVon, pedit::dateText(row.DATUM_VON));
+    node->setText(pedit::kVertragBis, pedit::dateText(row.DATUM_BIS));
+    node->setText(pedit::kVertragMatrikel, row.MATRIKELNUMMER);
+    node->setText(pedit::kVertragKostengruppe, CatalogueText(*Kostengruppe, row.KOSTENGRUPPE_ID));
+    node->setText(pedit::kVertragVertragsart, CatalogueText(*Vertragsart, row.VERTRAGSART_ID));
+    node->setText(pedit::kVertragKategorie, CatalogueText(*Kategorie, row.KATEGORIE_ID));
+    node->setText(pedit::kVertragBerufsbild, CatalogueText(*Berufsbild, row.BERUFSBILD_ID));
+    return;
+  }
+  const TPersonal_Notiz& row = *Personal->NotizList;
+  node->setText(pedit::kNotizDatum, pedit::dateText(row.DATUM.date()));
+  node->setText(pedit::kNotizNotizart, CatalogueText(*Notizart, row.NOTIZART_ID));
+  node->setText(pedit::kNotizText, row.NOTIZ);
+}
+
+void TfmPersonalEdit::edVertrag_WORDVORLAGEButtonClick() {
+  QString& configured = IniDaten.Allgemein.VerzeichnisVorlagenPersonalbrief;
+  const QString current = edVertrag_WORDVORLAGE->text();
+  const QString start = current.isEmpty() ? configured : QFileInfo(current).absolutePath();
+  const QString chosen =
+      ChooseTemplate ? ChooseTemplate(start)
+                     : QFileDialog::getOpenFileName(this, QString(), start,
+                                                    QStringLiteral("Word Dateien (*.docx *.doc)"));
+  if (chosen.isEmpty()) return;
+  edVertrag_WORDVORLAGE->setText(QDir::toNativeSeparators(chosen));
+  // Only in memory: the configuration dialog writes it to the INI.
+  configured = QFileInfo(chosen).absolutePath();
+}
+
+void TfmPersonalEdit::AfterCommit() {
+  TfmBaseEditMaster::AfterCommit();
+  qdl::guarded([this] { MoveDocumentFolder(); });
+}
+
+void TfmPersonalEdit::MoveDocumentFolder() {
+  if (!Personal) return;
+  if (FrameDokumentenexplorer->RenameFolder(pedit::kDocumentGroup,
+                                            GetDocumentFolderName(Personal->VKey, Personal->ID),
+                                            QString(), QString())) {
+    NewObjectFolder.clear();
+    return;
+  }
+  qdl::messageDlg(QStringLiteral("Das Hauptverzeichnis der Dokumente dieses Objektes konnte "
+                                 "nicht umbenannt werden, da es von einem anderen Programm "
+                                 "benutzt wird."),
+                  qdl::MsgDlgType::mtError, qdl::mbOK);
+}
