@@ -446,29 +446,10 @@ QString TfmFerienturnusEdit::PersonName(int addressID) {
 
 void TfmFerienturnusEdit::SortByName(TBaseDetail* detail, QTreeWidget* tree) {
   const QString addressField = QStringLiteral("ADRESSE_ID");
-  detail->SortRows([this, &addressField](const TBaseStore& a, const TBaseStore& b) {
+  SortDetail(detail, tree, [this, &addressField](const TBaseStore& a, const TBaseStore& b) {
     return PersonName(a.Value(addressField).toInt())
                .localeAwareCompare(PersonName(b.Value(addressField).toInt())) < 0;
   });
-  if (!tree) return;
-  // The nodes follow their rows; the node of a row not yet confirmed stays last and current.
-  const QSignalBlocker blocker(tree);
-  QTreeWidgetItem* current = tree->currentItem();
-  QHash<int, QTreeWidgetItem*> nodeOf;
-  QList<QTreeWidgetItem*> unconfirmed;
-  for (QTreeWidgetItem* node : tree->invisibleRootItem()->takeChildren()) {
-    if (const int recordNr = NodeRecordNr(detail, node); recordNr > 0)
-      nodeOf.insert(recordNr, node);
-    else
-      unconfirmed.append(node);
-  }
-  QList<QTreeWidgetItem*> ordered;
-  for (const auto& row : detail->Rows())
-    if (QTreeWidgetItem* node = nodeOf.take(row->RecordNr())) ordered.append(node);
-  ordered += nodeOf.values();
-  ordered += unconfirmed;
-  tree->addTopLevelItems(ordered);
-  if (current) tree->setCurrentItem(current);
 }
 
 int TfmFerienturnusEdit::FeeYear() const {

@@ -9,6 +9,7 @@
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QCloseEvent>
@@ -462,6 +463,29 @@ int TfmBaseEdit::NodeRecordNr(TBaseDetail* detail, const QTreeWidgetItem* node) 
   const int column = GetRecordNrColumn(detail);
   if (!node || column < 0) return 0;
   return node->data(column, Qt::DisplayRole).toInt();
+}
+
+void TfmBaseEdit::SortDetail(TBaseDetail* detail, QTreeWidget* tree,
+                             const std::function<bool(const TBaseStore&, const TBaseStore&)>& less) {
+  detail->SortRows(less);
+  if (!tree) return;
+  const QSignalBlocker blocker(tree);
+  QTreeWidgetItem* current = tree->currentItem();
+  QHash<int, QTreeWidgetItem*> nodeOf;
+  QList<QTreeWidgetItem*> unconfirmed;
+  for (QTreeWidgetItem* node : tree->invisibleRootItem()->takeChildren()) {
+    if (const int recordNr = NodeRecordNr(detail, node); recordNr > 0)
+      nodeOf.insert(recordNr, node);
+    else
+      unconfirmed.append(node);
+  }
+  QList<QTreeWidgetItem*> ordered;
+  for (const auto& row : detail->Rows())
+    if (QTreeWidgetItem* node = nodeOf.take(row->RecordNr())) ordered.append(node);
+  ordered += nodeOf.values();
+  ordered += unconfirmed;
+  tree->addTopLevelItems(ordered);
+  if (current) tree->setCurrentItem(current);
 }
 
 QTreeWidgetItem* TfmBaseEdit::AppendNode(QTreeWidget* tree, QTreeWidgetItem* parent) {

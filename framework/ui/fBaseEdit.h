@@ -11,6 +11,7 @@
 #include "framework/data/uFormInterfaces.h"
 #include "framework/ui/fBaseChecks.h"
 
+#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -138,6 +139,10 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
   bool ContinuesSeries(TBaseResult code) const;
   // The RecordNr a node holds; 0 for the node of a row not yet confirmed.
   int NodeRecordNr(TBaseDetail* detail, const QTreeWidgetItem* node);
+  // Sorts the detail's rows and lets the tree's nodes follow them; the node of a row not yet
+  // confirmed stays last and current.
+  void SortDetail(TBaseDetail* detail, QTreeWidget* tree,
+                  const std::function<bool(const TBaseStore&, const TBaseStore&)>& less);
 
   void FormCreate() override;
   void FormDestroy() override;
