@@ -224,7 +224,7 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
   // The refund per helper, by key.
   std::map<QString, double> refund;
   for (const CourseDayKilometres& entry : kilometres) {
-    const QString& adresse = helpers.value(entry.AdresseID)->VKey;
+    const QString adresse = helpers.value(entry.AdresseID)->VKey;
     const int ways = (entry.Hinfahrt ? 1 : 0) + (entry.Rueckfahrt ? 1 : 0);
     refund[adresse] += ways * entry.Kilometer;
   }

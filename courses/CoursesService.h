@@ -10,6 +10,9 @@
 #include "courses/uKursart.h"
 #include "courses/uZentrum.h"
 
+// The course reports' dialogs for the main window.
+#include "courses/CourseReportsRegistration.h"
+
 class TSchemaRegistry;
 
 namespace qdl {
