@@ -112,8 +112,11 @@ void TrptDruckAbrechnung_Kurs::AfterPrint() {
                                   qdl::currentDateTime().date());
   }();
   if (marks.Complete()) return;
+  // An error rolled both back: show it rather than the shortfall it caused in the other.
   const qdl::MarkRowsResult& failed =
-      marks.Attendances.Complete() ? marks.Insurance : marks.Attendances;
+      marks.Insurance.Result != TBaseResult::bcOK || marks.Attendances.Complete()
+          ? marks.Insurance
+          : marks.Attendances;
   qdl::messageDlg(qdl::markRowsMessage(failed),
                   failed.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning
                                                      : qdl::MsgDlgType::mtError,
