@@ -17,7 +17,10 @@ namespace {
 
 double roundMoney(double value) { return RoundValue(qdl::rmHalfAwayFromZero, 2, value); }
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+// "dd.mm.yyyy"; formatted by hand, as it runs once per printed attendance.
+QString dateText(const QDate& date) {
+  return QString::asprintf("%02d.%02d.%04d", date.day(), date.month(), date.year());
+}
 
 // One printed row while the table is built.
 struct BillingLine {
@@ -77,7 +80,7 @@ QString courseBillingSql(const CourseReportFilter& filter) {
              " Kurs_teilnehmer_anwesend.Uhrzeit_bis, Kurs_teilnehmer.Adresse_id as "
              "adresse_id_teilnehmer, "
              " Kurs.Preis_pro_einheit, Kurs_teilnehmer_anwesend.id, Kurs_teilnehmer_anwesend.vkey, "
-             "Kurs_teilnehmer.Info "
+             "Kurs_teilnehmer.Info, Kurs.id "
              " from Kurs "
              " inner join Kurs_teilnehmer on Kurs_teilnehmer.Kurs_id = Kurs.id "
              " inner join Kurs_teilnehmer_anwesend on Kurs_teilnehmer.Id = "
@@ -108,6 +111,7 @@ std::vector<CourseBillingAttendance> readCourseBillingAttendances(db::Connection
     row.ID = query->value(8).toInt();
     row.VKey = query->value(9).toString();
     row.Info = query->value(10).toString();
+    row.KursID = query->value(11).toInt();
     attendances.push_back(std::move(row));
   }
   query->close();
@@ -136,6 +140,14 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
   QSet<int> courses;
   QHash<int, std::optional<CourseBillingParticipant>> participants;
   QHash<int, std::optional<CourseBillingType>> types;
+  // A participant's lines of address, made once.
+  struct PersonTexts {
+    QString Name;
+    QString Strasse;
+    QString Ort;
+    QString Mwstnr;
+  };
+  QHash<int, PersonTexts> personTexts;
   for (const CourseBillingAttendance& attendance : attendances) {
     auto participant = participants.find(attendance.AdresseID);
     if (participant == participants.end()) {
@@ -156,22 +168,34 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
     const CourseBillingType& kursart = *type.value();
     const int minutes = attendance.UhrzeitBis - attendance.UhrzeitVon;
 
-    BillingLine base;
-    base.ID = attendance.ID;
-    base.AdresseID = attendance.AdresseID;
-    base.Adresse = person.VKey;
-    base.Name = person.Name1 + u' ' + person.Vorname;
-    base.Strasse = person.Strasse.trimmed() + u' ' + person.Hausnummer;
-    base.Ort = person.Plz + u' ' + person.Ort;
-    if (!person.Piva.isEmpty())
-      base.Mwstnr = QStringLiteral("MwSt. Nr.: ") + person.Piva;
-    else if (!person.Cofi.isEmpty())
-      base.Mwstnr = QStringLiteral("Steuernr.: ") + person.Cofi;
-    base.Info = attendance.Info;
+    // What every row of the participant shows.
+    auto texts = personTexts.find(attendance.AdresseID);
+    if (texts == personTexts.end()) {
+      PersonTexts made;
+      made.Name = person.Name1 + u' ' + person.Vorname;
+      made.Strasse = person.Strasse.trimmed() + u' ' + person.Hausnummer;
+      made.Ort = person.Plz + u' ' + person.Ort;
+      if (!person.Piva.isEmpty())
+        made.Mwstnr = QStringLiteral("MwSt. Nr.: ") + person.Piva;
+      else if (!person.Cofi.isEmpty())
+        made.Mwstnr = QStringLiteral("Steuernr.: ") + person.Cofi;
+      texts = personTexts.insert(attendance.AdresseID, made);
+    }
+    auto fillPerson = [&](BillingLine& line) {
+      line.ID = attendance.ID;
+      line.AdresseID = attendance.AdresseID;
+      line.Adresse = person.VKey;
+      line.Name = texts->Name;
+      line.Strasse = texts->Strasse;
+      line.Ort = texts->Ort;
+      line.Mwstnr = texts->Mwstnr;
+      line.Info = attendance.Info;
+    };
 
     if (filter.Drucken == 1 && !person.VersicherungVerrechnet && kursart.IsSetVersichVerr &&
         !insured.contains(attendance.AdresseID)) {
-      BillingLine insurance = base;
+      BillingLine insurance;
+      fillPerson(insurance);
       insurance.Kurs = 0;
       insurance.Kursbeschreibung = QStringLiteral(" Versicherungsbeitrag");
       insurance.Beschreibung = QStringLiteral("Versicherungsbeitrag für das Jahr ") + year;
@@ -184,9 +208,9 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
     }
 
     print.IDs.append(attendance.ID);
-    if (!courses.contains(attendance.Kurs)) {
-      courses.insert(attendance.Kurs);
-      print.Courses.append(attendance.Kurs);
+    if (!courses.contains(attendance.KursID)) {
+      courses.insert(attendance.KursID);
+      print.CourseIDs.append(attendance.KursID);
     }
     const auto key = qMakePair(attendance.Kurs, person.VKey);
     const auto found = filter.NurSummen ? summed.constFind(key) : summed.constEnd();
@@ -199,7 +223,8 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
       line.Betrag = roundMoney(attendance.PreisProEinheit * line.DauerEh);
       continue;
     }
-    BillingLine line = base;
+    BillingLine line;
+    fillPerson(line);
     line.Kurs = attendance.Kurs;
     line.Kursbeschreibung = u' ' + QString::number(attendance.Kurs) + QStringLiteral(" - ") +
                             kursart.VKey + QStringLiteral(" Ort: ") + attendance.Seminarort;
@@ -238,9 +263,9 @@ QStringList courseBillingHelperColumns() {
           QStringLiteral("Kurs_id"), QStringLiteral("Adresse_id")};
 }
 
-report::RowSet readCourseBillingHelpers(db::Connection& connection, const QList<int>& courses) {
+report::RowSet readCourseBillingHelpers(db::Connection& connection, const QList<int>& courseIDs) {
   report::RowSet helpers(courseBillingHelperColumns());
-  if (courses.isEmpty()) return helpers;
+  if (courseIDs.isEmpty()) return helpers;
   const TServerType type = GetServerType(connection);
   auto query = connection.prepare(TransformSql(
       QStringLiteral(
@@ -251,7 +276,7 @@ report::RowSet readCourseBillingHelpers(db::Connection& connection, const QList<
           " inner join Adresse on Adresse.Id = Kurs_betreuer.Adresse_id "
           " left outer join Funktion on Funktion.Id = Kurs_betreuer.Funktion_id "
           " where ") +
-          buildIdListCondition(QStringLiteral("kurs.vkey"), courses, type) +
+          buildIdListCondition(QStringLiteral("Kurs_betreuer.Kurs_id"), courseIDs, type) +
           QStringLiteral(" order by Kurs.Vkey, Adresse.Name1 "),
       type, {}));
   query->open();

@@ -23,6 +23,7 @@ namespace qdl {
 
 // A participant's attendance as the bill reads it.
 struct CourseBillingAttendance {
+  int KursID = 0;
   int Kurs = 0;  // the course number
   int KursartID = 0;
   QString Seminarort;
@@ -80,8 +81,8 @@ struct CourseBillingPrint {
   QList<int> IDs;
   // The participants charged the insurance premium.
   QList<int> InsuranceAddressIDs;
-  // The course numbers printed, in order of first appearance.
-  QList<int> Courses;
+  // The courses printed (their IDs), in order of first appearance.
+  QList<int> CourseIDs;
 };
 
 // The print table ordered by participant key, course number (the insurance row, course 0,
@@ -92,10 +93,10 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
                                      const FindCourseBillingParticipant& findParticipant,
                                      const FindCourseBillingType& findType);
 
-// Kurs, Name, Funktion, Kurs_id, Adresse_id: the helpers of the courses printed, one row per
-// course and helper, by name. A failing statement raises db::SqlError.
+// Kurs, Name, Funktion, Kurs_id, Adresse_id: the helpers of the courses printed (by ID), one row
+// per course and helper, by name. A failing statement raises db::SqlError.
 QStringList courseBillingHelperColumns();
-report::RowSet readCourseBillingHelpers(db::Connection& connection, const QList<int>& courses);
+report::RowSet readCourseBillingHelpers(db::Connection& connection, const QList<int>& courseIDs);
 
 struct CourseBillingMarks {
   MarkRowsResult Attendances;

@@ -5,7 +5,7 @@
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "courses/uKursart.h"
-#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uPrefetchBuffer.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportComponents.h"
 #include "ui_rDruckAbrechnung_Kurs.h"
@@ -33,8 +33,8 @@ TrptDruckAbrechnung_Kurs::TrptDruckAbrechnung_Kurs(QWidget* parent)
   ui->setupUi(panel);
   UseFilterPanel(panel, ui->loFilter);
   ParameterControls = {cbDrucken, cbNurSummen};
-  adressen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
-  kursarten_ = qdl::createBuffer<TKursartBuffer>(Adresse->Connection());
+  adressen_ = qdl::createBuffer<qdl::PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  kursarten_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
   FormCreate();
 }
 
@@ -60,6 +60,13 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   if (!ReadForReport([&] {
         qdl::WaitCursor wait;
         attendances = qdl::readCourseBillingAttendances(*Adresse->Connection(), filter);
+        QList<int> adressen, kursarten;
+        for (const qdl::CourseBillingAttendance& attendance : attendances) {
+          adressen << attendance.AdresseID;
+          kursarten << attendance.KursartID;
+        }
+        adressen_->Prefetch(adressen);
+        kursarten_->Prefetch(kursarten);
       }))
     return nullptr;
   auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
@@ -86,7 +93,7 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   };
   if (!ReadForReport([&] {
         Print = qdl::courseBillingRows(attendances, filter, year_, findParticipant, findType);
-        Betreuer = qdl::readCourseBillingHelpers(*Adresse->Connection(), Print.Courses);
+        Betreuer = qdl::readCourseBillingHelpers(*Adresse->Connection(), Print.CourseIDs);
       })) {
     Print = {};
     return nullptr;

@@ -5,7 +5,7 @@
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "courses/uKursart.h"
-#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uPrefetchBuffer.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportComponents.h"
 #include "ui_rDruckHonorarnote_Kurs.h"
@@ -30,8 +30,8 @@ TrptDruckHonorarnote_Kurs::TrptDruckHonorarnote_Kurs(QWidget* parent)
   ui->setupUi(panel);
   UseFilterPanel(panel, ui->loFilter);
   ParameterControls = {cbDrucken, cbNurSummen};
-  adressen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
-  kursarten_ = qdl::createBuffer<TKursartBuffer>(Adresse->Connection());
+  adressen_ = qdl::createBuffer<qdl::PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  kursarten_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
   FormCreate();
 }
 
@@ -63,6 +63,13 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain,
         qdl::WaitCursor wait;
         meetings =
             qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter));
+        QList<int> adressen, kursarten;
+        for (const qdl::CourseFeeNoteRow& meeting : meetings) {
+          adressen << meeting.AdresseID;
+          kursarten << meeting.KursartID;
+        }
+        adressen_->Prefetch(adressen);
+        kursarten_->Prefetch(kursarten);
       }))
     return nullptr;
   auto findHelper = [this](int id, qdl::CourseFeeNoteHelper& helper) {

@@ -11,6 +11,11 @@
 class TAdresseBuffer;
 class TKursartBuffer;
 
+namespace qdl {
+template <class Buffer>
+class PrefetchBuffer;
+}
+
 namespace Ui {
 class TrptDruckHonorarnote_Kurs;
 }
@@ -32,8 +37,8 @@ class TrptDruckHonorarnote_Kurs : public qdl::CourseReportStart {
 
  private:
   std::unique_ptr<Ui::TrptDruckHonorarnote_Kurs> ui;
-  std::unique_ptr<TAdresseBuffer> adressen_;
-  std::unique_ptr<TKursartBuffer> kursarten_;
+  std::unique_ptr<qdl::PrefetchBuffer<TAdresseBuffer>> adressen_;
+  std::unique_ptr<qdl::PrefetchBuffer<TKursartBuffer>> kursarten_;
   std::unique_ptr<report::Report> report_;
   int builtDrucken_ = 0;
 };

@@ -6,7 +6,7 @@
 #include "courses/uKurs.h"
 #include "courses/uKursart.h"
 #include "courses/uZentrum.h"
-#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uPrefetchBuffer.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportComponents.h"
@@ -25,10 +25,10 @@ TrptDruckKursstatistik::TrptDruckKursstatistik(QWidget* parent)
   UseFilterPanel(panel, ui->loFilter);
   rgListenart = ui->rgListenart;
   ParameterControls = {rgListenart};
-  adressen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
-  kurse_ = qdl::createBuffer<TKursBuffer>(Adresse->Connection());
-  zentren_ = qdl::createBuffer<TZentrumBuffer>(Adresse->Connection());
-  kursarten_ = qdl::createBuffer<TKursartBuffer>(Adresse->Connection());
+  adressen_ = qdl::createBuffer<qdl::PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  kurse_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursBuffer>>(Adresse->Connection());
+  zentren_ = qdl::createBuffer<qdl::PrefetchBuffer<TZentrumBuffer>>(Adresse->Connection());
+  kursarten_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
   FormCreate();
 }
 
@@ -103,6 +103,15 @@ report::Report* TrptDruckKursstatistik::BuildReport(bool& buildAgain, QString& r
         qdl::WaitCursor wait;
         participants = qdl::readCourseStatParticipants(*Adresse->Connection(), filter);
         helperRows = qdl::readCourseStatHelperRows(*Adresse->Connection(), filter);
+        QList<int> zentren, kurse, adressen;
+        for (const qdl::CourseStatHelperRow& row : helperRows) {
+          zentren << row.ZentrumID;
+          kurse << row.KursID;
+          adressen << row.AdresseID;
+        }
+        zentren_->Prefetch(zentren);
+        kurse_->Prefetch(kurse);
+        adressen_->Prefetch(adressen);
         Statistics = qdl::courseStatistics(participants, helperRows, lookups);
       })) {
     Statistics = {};

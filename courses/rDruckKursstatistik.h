@@ -14,6 +14,11 @@ class TKursBuffer;
 class TKursartBuffer;
 class TZentrumBuffer;
 
+namespace qdl {
+template <class Buffer>
+class PrefetchBuffer;
+}
+
 namespace Ui {
 class TrptDruckKursstatistik;
 }
@@ -40,9 +45,9 @@ class TrptDruckKursstatistik : public qdl::CourseReportStart {
 
  private:
   std::unique_ptr<Ui::TrptDruckKursstatistik> ui;
-  std::unique_ptr<TAdresseBuffer> adressen_;
-  std::unique_ptr<TKursBuffer> kurse_;
-  std::unique_ptr<TZentrumBuffer> zentren_;
-  std::unique_ptr<TKursartBuffer> kursarten_;
+  std::unique_ptr<qdl::PrefetchBuffer<TAdresseBuffer>> adressen_;
+  std::unique_ptr<qdl::PrefetchBuffer<TKursBuffer>> kurse_;
+  std::unique_ptr<qdl::PrefetchBuffer<TZentrumBuffer>> zentren_;
+  std::unique_ptr<qdl::PrefetchBuffer<TKursartBuffer>> kursarten_;
   std::unique_ptr<report::Report> report_;
 };
