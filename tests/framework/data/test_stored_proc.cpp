@@ -148,7 +148,7 @@ TEST_F(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain
   EXPECT_EQ(summe->Summe, 5);
 }
 
-TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
+TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleNamesTheSchema) {
   try {
     qdl::createStoredProc<TTestNoName>(connection.get());
     FAIL() << "a procedure without a name was created";
@@ -156,8 +156,9 @@ TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
     EXPECT_EQ(error.text(), QStringLiteral("Der ProcedureName darf nicht leer sein"));
   }
 
+  // Firebird knows packages but no schemas.
   EXPECT_EQ(qdl::createStoredProc<TTestPackaged>(connection.get())->CommandText(),
-            QStringLiteral("P_NUMMER"));
+            QStringLiteral("PKG_REGISTER.P_NUMMER"));
 
   db::ConnectionParams oracleParams;
   oracleParams.kind = db::ServerKind::Oracle;
