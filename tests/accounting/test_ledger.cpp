@@ -1,7 +1,8 @@
 // The Quarn ledger on its stand-in and the program's own database: the ledger records, the
 // number registers and cost postings of the stand-in's packages (with their fail points), and
 // the posting of paid dues with its checks, its lines, its rollback and the write of the
-// document keys after the Quarn commit; then the dues overview posting through its dialog.
+// document keys after the Quarn commit. The dues overview posting through its dialog is a case
+// of the shell's tests (MainWindowPosting).
 
 #include "accounting/AccountingService.h"
 #include "accounting/uBuchungen.h"
@@ -11,34 +12,16 @@
 #include "accounting/uKostenbuchung.h"
 #include "accounting/uRegisterNummern.h"
 #include "addresses/AddressesService.h"
-#include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniDaten.h"
-#include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/ui/FrameworkTableForms.h"
-#include "framework/ui/SearchForms.h"
-#include "framework/ui/ShellServices.h"
-#include "framework/ui/uEnhEdit.h"
-#include "framework/ui/uFormClasses.h"
 #include "members/MembersService.h"
-#include "members/fBuchenMitgliedsbeitraege.h"
-#include "members/fFaelligkeitSearch.h"
-#include "platform/grid/GridView.h"
 #include "tests/support/AreaDatabase.h"
 #include "tests/support/QuarnStandIn.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QComboBox>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QToolButton>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,14 +30,6 @@ namespace test_ledger {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "test_accounting";
-  static char* argv[] = {name, nullptr};
-  if (!QApplication::instance()) new QApplication(argc, argv);
-  return *qobject_cast<QApplication*>(QApplication::instance());
-}
 
 // Keys of the stand-in's seed.
 const char kTemplate[] = "00100000000042";  // "SH", journal register 00100000000090
@@ -534,112 +509,6 @@ TEST_F(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
   EXPECT_THAT(keys(), ElementsAre("H1|" + documents[0], "H2|" + documents[1]));
   EXPECT_EQ(protocol().size(), 2);
   EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
-}
-
-// The dues overview on a stand-in Quarn link: "Verbuchen" posts the chosen dues through the
-// dialog with the real posting, and the refreshed list shows their booking numbers.
-class StandInShell : public qdl::ShellServices {
- public:
-  qdl::QuarnLink Quarn() const override { return quarn; }
-  qdl::QuarnLink quarn;
-};
-
-class LedgerOverview : public LedgerPosting {
- protected:
-  void SetUp() override {
-    Application();
-    LedgerPosting::SetUp();
-    ASSERT_TRUE(folder.isValid());
-    qdl::setClock([] { return QDateTime(QDate(2024, 6, 30), QTime(10, 0)); });
-    qdl::setIniConfigFolder(folder.path());
-    qdl::initializeIniFiles();
-    for (const QString& name : {QStringLiteral("Setting.Ini"), GlobalIniFileName()}) {
-      QFile file(QDir(folder.path()).filePath(name));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      if (name == QLatin1String("Setting.Ini"))
-        file.write("[INI-DATEI]\nGlobal=" + QFile::encodeName(folder.path()) + "/\n");
-    }
-    shell->quarn = {quarn.get(), true};
-    qdl::setShellServices(shell);
-    qdl::registerSearchForms();
-    qdl::registerBaseForms();
-    qdl::registerFrameworkTableForms();
-    qdl::registerAccountingClasses();
-    qdl::registerMembersArea();
-    // As the shell joins them at start.
-    qdl::installDuesPosting([](const QList<int>& dues, QString& log, const QDate& date) {
-      QStringList texts;
-      for (const int id : dues) texts << QString::number(id);
-      PostMembershipDues(texts, log, QDateTime(date, QTime(0, 0)), qdl::membershipDuesAccess());
-    });
-  }
-  void TearDown() override {
-    TfmFaelligkeitSearch::Posting = {};
-    qdl::setShellServices(nullptr);
-    qdl::setClock(nullptr);
-    qdl::finalizeIniFiles();
-    qdl::setIniConfigFolder(QString());
-    LedgerPosting::TearDown();
-  }
-
-  QTemporaryDir folder;
-  std::shared_ptr<StandInShell> shell = std::make_shared<StandInShell>();
-};
-
-QStringList shown(const TfmFaelligkeitSearch& overview, const char* field) {
-  const grid::MemoryModel* model = overview.dxDBGrid->MemoryModel();
-  const int index = model->Store().FieldIndex(QString::fromLatin1(field));
-  QStringList values;
-  for (const int row : model->VisibleRows())
-    values << model->Store().Value(row, index).toString().trimmed();
-  return values;
-}
-
-// "due|booking number" of the listed rows, sorted.
-QStringList sortedRows(const TfmFaelligkeitSearch& overview) {
-  const QStringList dues = shown(overview, "Faelligkeit");
-  const QStringList numbers = shown(overview, "DokQuarn");
-  QStringList rows;
-  for (int i = 0; i < dues.size(); ++i) rows << dues[i] + u'|' + numbers.value(i);
-  rows.sort();
-  return rows;
-}
-
-TEST_F(LedgerOverview, VerbuchenPostsTheChosenDuesAndTheListShowsTheirBookingNumbers) {
-  auto* overview = dynamic_cast<TfmFaelligkeitSearch*>(
-      qdl::FormRegistry::Instance().Create(QStringLiteral("TfmFaelligkeitSearch")));
-  ASSERT_NE(overview, nullptr);
-  overview->StartSearch({}, {});
-  ASSERT_TRUE(overview->acVerbuchen->isEnabled());
-  // Not posted: H3 is open and K1 lacks its district's revenue account; both are passed over.
-  overview->cbVerbucht->setCurrentIndex(2);
-  overview->edFaelligkeitsdatum_von->clear();
-  overview->sbStartFilterClick();
-  ASSERT_EQ(sortedRows(*overview), (QStringList{"H1|", "H2|", "H3|", "K1|"}));
-  overview->dxDBGrid->SelectAll();
-
-  QString log;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<TfmBuchenMitgliedsbeitraege*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->edBuchungsdatum->setText("30.06.2024");
-    dialog->sbBuchen->click();
-    log = dialog->meError->toPlainText();
-    dialog->close();
-  });
-  overview->acVerbuchen->trigger();
-  EXPECT_EQ(log,
-            "Es muss ein Gegenkonto im Bezirk \"LEER\" angegeben werden.\nVerbuchen mit Fehlern "
-            "teilweise erfolgreich abgeschlossen.");
-  EXPECT_EQ(messages->texts, QStringList{"Es wurden 2 von 4 erfolgreich erstellt."});
-  const QStringList documents = quarnRows("select DOKID from DOKUMENTE order by DOKID");
-  EXPECT_THAT(keys(), ElementsAre("H1|" + documents.value(0), "H2|" + documents.value(1)));
-
-  // H4's document is not in Quarn: no booking number.
-  overview->cbVerbucht->setCurrentIndex(1);
-  overview->sbStartFilterClick();
-  EXPECT_EQ(sortedRows(*overview), (QStringList{"H1|SH-       1", "H2|SH-       2", "H4|"}));
-  overview->close();
 }
 
 }  // namespace test_ledger
