@@ -65,7 +65,9 @@ struct LedgerRecords {
         Konten(qdl::createRecord<TKonten>(quarn)),
         Dokumente(qdl::createRecord<TDokumente>(quarn)),
         Buchungen(qdl::createRecord<TBuchungen>(quarn)),
-        Journal(qdl::createRecord<TJournalbewegungen>(quarn)) {}
+        Journal(qdl::createRecord<TJournalbewegungen>(quarn)),
+        Numbers(quarn),
+        CostPostings(quarn) {}
 
   // The key of the Quarn account `key` of the company; empty when there is none.
   QString Account(const QString& key) {
@@ -80,6 +82,9 @@ struct LedgerRecords {
   std::unique_ptr<TDokumente> Dokumente;
   std::unique_ptr<TBuchungen> Buchungen;
   std::unique_ptr<TJournalbewegungen> Journal;
+  // Kept for the run with their prepared calls; the register starts each booking afresh.
+  TRegisterNummer_Lock_UnLock Numbers;
+  TCostPostings CostPostings;
 };
 
 // The lines the run adds to the result text, each on a line of its own.
@@ -250,7 +255,8 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
       last = dokument.WriteData();
 
       if (last == TBaseResult::bcOK) {
-        TRegisterNummer_Lock_UnLock numbers(quarn);
+        TRegisterNummer_Lock_UnLock& numbers = records.Numbers;
+        numbers.Reset();
         RegisterReservation reservation(numbers);
         journalNumber = numbers.Lock(journalRegister, yearCode);
         last = numbers.LastResult;
@@ -311,7 +317,7 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
         }
       }
       if (last == TBaseResult::bcOK)
-        last = CreateCostPosting(buchung.IDAlpha, QString(), QString(), quarn);
+        last = records.CostPostings.Create(buchung.IDAlpha, QString(), QString());
 
       command = qdl::postingCommand(buchung.IDAlpha, journalNumber);
       if (last != TBaseResult::bcOK) {

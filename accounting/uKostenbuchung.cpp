@@ -35,16 +35,25 @@ void TSPKostenbuchung_Koe::SetProcedureName() {
   ProcedureName = QStringLiteral("create_kostenbuchung_koe");
 }
 
+TCostPostings::TCostPostings(db::Connection* connection)
+    : posting_(qdl::createStoredProc<TSPKostenbuchung>(connection)),
+      postingKoe_(qdl::createStoredProc<TSPKostenbuchung_Koe>(connection)) {}
+
+TCostPostings::~TCostPostings() = default;
+
+TBaseResult TCostPostings::Create(const QString& bookingKey, const QString& accountKey,
+                                  const QString& secondKey) {
+  if (!accountKey.isEmpty() && !secondKey.isEmpty()) {
+    postingKoe_->p_buchungid = bookingKey;
+    postingKoe_->p_kontoid = accountKey;
+    postingKoe_->p_koeid = secondKey;
+    return postingKoe_->Execute();
+  }
+  posting_->p_buchungid = bookingKey;
+  return posting_->Execute();
+}
+
 TBaseResult CreateCostPosting(const QString& bookingKey, const QString& accountKey,
                               const QString& secondKey, db::Connection* connection) {
-  if (!accountKey.isEmpty() && !secondKey.isEmpty()) {
-    auto posting = qdl::createStoredProc<TSPKostenbuchung_Koe>(connection);
-    posting->p_buchungid = bookingKey;
-    posting->p_kontoid = accountKey;
-    posting->p_koeid = secondKey;
-    return posting->Execute();
-  }
-  auto posting = qdl::createStoredProc<TSPKostenbuchung>(connection);
-  posting->p_buchungid = bookingKey;
-  return posting->Execute();
+  return TCostPostings(connection).Create(bookingKey, accountKey, secondKey);
 }

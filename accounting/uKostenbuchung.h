@@ -28,6 +28,22 @@ class TSPKostenbuchung_Koe : public TBaseStoredProc {
   void SetProcedureName() override;
 };
 
+#include <memory>
+
+// Both procedures on one connection, each prepared at its first call and kept for the next.
+class TCostPostings {
+ public:
+  explicit TCostPostings(db::Connection* connection = nullptr);
+  ~TCostPostings();
+  // As CreateCostPosting.
+  TBaseResult Create(const QString& bookingKey, const QString& accountKey,
+                     const QString& secondKey);
+
+ private:
+  std::unique_ptr<TSPKostenbuchung> posting_;
+  std::unique_ptr<TSPKostenbuchung_Koe> postingKoe_;
+};
+
 // Runs "create_kostenbuchung_koe" when the account key and the second key are both given,
 // "create_kostenbuchung" with the booking alone otherwise; on `connection` (none: the default
 // one). Returns the call's result, its text in LastErrorText.

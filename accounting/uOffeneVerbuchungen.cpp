@@ -87,6 +87,7 @@ KeyWriteBack writeBackDocumentKeys(db::Connection& connection, const QList<DueDo
                                    const DocumentKeyWriter& writer) {
   KeyWriteBack result;
   try {
+    auto protokoll = createRecord<TProtokoll>(&connection);
     inOwnTransaction(connection, [&] {
       result.NotSet.clear();
       for (const DueDocument& pair : pairs) {
@@ -94,9 +95,12 @@ KeyWriteBack writeBackDocumentKeys(db::Connection& connection, const QList<DueDo
           result.NotSet << pair;
           continue;
         }
-        // The protocol joins the running transaction; a row it cannot write fails them all.
-        if (writeProtokoll(pair.Command, QStringLiteral("OK"), &connection) != TBaseResult::bcOK)
-          throw BaseError(LastErrorText);
+        // As writeProtokoll writes it, joining the running transaction; a row it cannot write
+        // fails them all.
+        protokoll->Reset();
+        protokoll->BEFEHL = pair.Command.left(100);
+        protokoll->MELDUNG = QStringLiteral("OK");
+        if (protokoll->WriteData() != TBaseResult::bcOK) throw BaseError(LastErrorText);
       }
       deletePairs(connection, pairs);
     });

@@ -73,6 +73,16 @@ TRegisterNummer_Lock_UnLock::TRegisterNummer_Lock_UnLock(db::Connection* connect
 
 TRegisterNummer_Lock_UnLock::~TRegisterNummer_Lock_UnLock() = default;
 
+void TRegisterNummer_Lock_UnLock::Reset() {
+  Nummer = 0;
+  LockHandle.clear();
+  LastResult = TBaseResult::bcOK;
+  lock_->result = 0;
+  lock_->p_lockhandle.clear();
+  update_->result = 0;
+  update_->p_lockhandle.clear();
+}
+
 int TRegisterNummer_Lock_UnLock::Lock(const QString& registerKey, const QString& yearCode) {
   lock_->p_regid = registerKey;
   lock_->p_firmaid = BaseConfig.FirmaID;

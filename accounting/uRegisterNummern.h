@@ -52,7 +52,7 @@ class TSPUnLockNummerPR : public TBaseStoredProc {
   void SetProcedureName() override;
 };
 
-// One number of a register: Lock, Update, UnLock in this order; the caller unlocks on every path
+// A number of a register: Lock, Update, UnLock in this order; the caller unlocks on every path
 // after a lock. LastResult tells whether the last Lock or Update ran (its text in LastErrorText):
 // a failed one returns the last number the register gave, 0 on a fresh object.
 class TRegisterNummer_Lock_UnLock {
@@ -61,6 +61,9 @@ class TRegisterNummer_Lock_UnLock {
   ~TRegisterNummer_Lock_UnLock();
 
   int Lock(const QString& registerKey, const QString& yearCode);
+  // As a fresh object: number 0, no handle. A run that draws many numbers keeps one object (and
+  // its prepared calls) and starts each number with it.
+  void Reset();
   int Update(const QString& registerKey, const QString& yearCode, const QString& documentKey);
   TBaseResult UnLock();
 
