@@ -36,7 +36,11 @@ const QString kYear = QStringLiteral("20242024");
 const QDateTime kBookingDate(QDate(2024, 6, 30), QTime(0, 0));
 
 struct Databases {
-  Databases() : program(QStringLiteral("bench_ledger")), quarn(QStringLiteral("bench_ledger_q")) {
+  Databases() : program(QStringLiteral("bench_ledger")) {
+    // Both files in one folder: the process's Firebird runs on one root.
+    quarn.connection = db::createConnection(
+        qdl::prepareLocalDatabase(program.folder.path() + QStringLiteral("/quarn.fdb")));
+    quarn.connection->open();
     bench::createBenchSchema(*program.connection, [](TSchemaRegistry& registry) {
       qdl::registerAddressesSchema(registry);
       qdl::registerMembersSchema(registry);
@@ -99,7 +103,9 @@ struct Databases {
   }
 
   bench::BenchDatabase program;
-  bench::BenchDatabase quarn;
+  struct {
+    std::unique_ptr<db::Connection> connection;
+  } quarn;
   QStringList dueIDs;
 };
 
