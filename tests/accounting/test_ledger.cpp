@@ -364,10 +364,9 @@ TEST_F(LedgerPosting, ChecksBeforeTheRunRefuseWithTheirTextAndWriteNothing) {
 
 TEST_F(LedgerPosting, TwoPaidDuesArePostedAndCarryTheirDocuments) {
   QString text;
-  // H3 is open, H4 posted already: both passed over without a trace.
-  EXPECT_TRUE(post(ids({"H1", "H3", "H2", "H4"}), text));
-  EXPECT_EQ(text, "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.");
-  EXPECT_EQ(messages->texts, QStringList{"Es wurden 2 von 4 erfolgreich erstellt."});
+  EXPECT_TRUE(post(ids({"H1", "H2"}), text));
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_EQ(messages->texts, QStringList{"Es wurden 2 von 2 erfolgreich erstellt."});
 
   const QStringList documents = quarnRows(
       "select DOKID, DOKNUMMER, cast(DOKDATUM as date), DOKKJAHR, WAEHRID, HAUPTWAEHRID, DOKKURSDIVI, "
@@ -406,12 +405,13 @@ TEST_F(LedgerPosting, TwoPaidDuesArePostedAndCarryTheirDocuments) {
                                       "SH-Buchung ID: " + bookings[1] + " JoNr.: 2|OK"));
   EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
 
-  // A second run finds them posted.
+  // Posted ones, an open one (H3) and one posted before (H4) are passed over without a trace.
   messages->texts.clear();
-  EXPECT_FALSE(post(ids({"H1", "H2"}), text));
+  EXPECT_FALSE(post(ids({"H1", "H3", "H4"}), text));
   EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
   EXPECT_THAT(messages->texts, IsEmpty());
   EXPECT_EQ(count("DOKUMENTE"), "2");
+  EXPECT_EQ(protocol().size(), 2);
 }
 
 TEST_F(LedgerPosting, AllPostedIsCompleteAndTheOwnAccountOfAnotherCompanyGivesWayToTheConfigured) {
