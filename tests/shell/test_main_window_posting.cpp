@@ -156,13 +156,13 @@ TEST_F(MainWindowPosting, DuesOverviewPostsThroughVerbuchenOnAnOpenLink) {
   shown.sort();
   // The number of the line of each due's document.
   QStringList expected;
-  for (const QString& due : testsupport::queryRows(
+  for (const QString& row : testsupport::queryRows(
            *connection_, "select BESCHREIBUNG, DOKID from MITGLIEDSCHAFT_FAELLIGKEIT"))
-    expected << due.section(u'|', 0, 0) + u'|' +
+    expected << row.section(u'|', 0, 0) + u'|' +
                     testsupport::queryValue(
                         *quarn_, "select JOURNALBEWBUCHUNGNR from JOURNALBEWEGUNGEN where "
                                  "JOURNALBEWPOSITION = 1 and DOKID = '" +
-                                     due.section(u'|', 1) + "'")
+                                     row.section(u'|', 1) + "'")
                         .toString()
                         .trimmed();
   expected.sort();
