@@ -9,6 +9,7 @@
 #include "accounting/uAdressen.h"
 #include "accounting/uBuchungsschablonen.h"
 #include "accounting/uExportData.h"
+#include "accounting/uJournalbewegungen.h"
 #include "accounting/uKlassifizierungen.h"
 #include "accounting/uKonten.h"
 #include "accounting/uKontenKontennummern.h"
@@ -40,6 +41,10 @@ void registerAccountingClasses() {
   });
   records.RegisterPlain(TTexte::StaticClassName(), [](db::Connection* connection) {
     return std::unique_ptr<TBase>(qdl::createRecord<TTexte>(connection));
+  });
+  // The dues overview reads a posted due's booking number from the journal by name.
+  records.RegisterPlain(TJournalbewegungen::StaticClassName(), [](db::Connection* connection) {
+    return std::unique_ptr<TBase>(qdl::createRecord<TJournalbewegungen>(connection));
   });
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmKundenSearch"), &createForm<TfmKundenSearch>);
