@@ -1,7 +1,9 @@
 // Cost of the course participants' bill over a term: 20,000 attendances of 400 courses (five
 // participants each, ten dates), through platform/sql against the same work bare.
 //   "billing": the bill's rows (its dialog's build, fresh caches, the dialog made beforehand)
-//              against the bare cursor over its statement; target at most 1.5;
+//              against the same statements bare (the attendances, their addresses and course
+//              types by ID lists in chunks, the printed courses' helpers) and the same rows
+//              built; target at most 1.5;
 //   "marking": marking the 20,000 printed attendances billed against the same chunked UPDATEs
 //              run bare in one transaction; target at most 1.2.
 
@@ -15,10 +17,14 @@
 #include "framework/sql/uIdLists.h"
 #include "framework/ui/uEnhEdit.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -101,6 +107,167 @@ QList<int> build(TrptDruckAbrechnung_Kurs& dialog) {
   return dialog.Print.IDs;
 }
 
+// Rows of `table` by ID lists in chunks, every column read once as the record layer reads them;
+// calls `take` with the values of `names` (their positions found once per statement).
+template <typename Take>
+void readByIDs(db::Connection& connection, const QString& table, const QList<int>& ids,
+               const QStringList& names, Take take) {
+  for (qsizetype start = 0; start < ids.size(); start += 1500) {
+    auto rows = connection.prepare(QStringLiteral("select * from ") + table +
+                                   QStringLiteral(" where ") +
+                                   qdl::buildIdListCondition(table + QStringLiteral(".ID"),
+                                                             ids.mid(start, 1500)));
+    rows->open();
+    std::vector<int> positions;
+    for (const QString& name : names) positions.push_back(rows->fieldIndex(name));
+    std::vector<QVariant> values(rows->fieldCount());
+    std::vector<QVariant> taken(names.size());
+    while (rows->next()) {
+      for (int field = 0; field < rows->fieldCount(); ++field) values[field] = rows->value(field);
+      for (size_t i = 0; i < positions.size(); ++i) taken[i] = values[positions[i]];
+      take(taken);
+    }
+    rows->close();
+  }
+}
+
+QString dateText(const QDate& date) {
+  return QString::asprintf("%02d.%02d.%04d", date.day(), date.month(), date.year());
+}
+
+QString timeText(int minutes) { return QString::asprintf("%02d:%02d", minutes / 60, minutes % 60); }
+
+// The bill of every attendance (none billed yet, not summed) as hand-written code builds it:
+// the statement read, the addresses and course types read ahead, one row per attendance in the
+// bill's order, the printed courses' helpers. Returns the rows.
+int billBare(const QString& sql) {
+  db::Connection& connection = *database().connection;
+  struct Attendance {
+    int Kurs, KursartID, Von, Bis, AdresseID, ID, KursID;
+    QString Seminarort, VKey, Info;
+    QDate Datum;
+    double Preis;
+  };
+  std::vector<Attendance> attendances;
+  QList<int> adressen, kursarten;
+  QSet<int> seenAdressen, seenKursarten;
+  auto rows = connection.prepare(sql);
+  rows->open();
+  while (rows->next()) {
+    Attendance a{rows->value(0).toInt(),  rows->value(1).toInt(),  rows->value(4).toInt(),
+                 rows->value(5).toInt(),  rows->value(6).toInt(),  rows->value(8).toInt(),
+                 rows->value(11).toInt(), rows->value(2).toString(), rows->value(9).toString(),
+                 rows->value(10).toString(), rows->value(3).toDate(), rows->value(7).toDouble()};
+    if (!seenAdressen.contains(a.AdresseID)) {
+      seenAdressen.insert(a.AdresseID);
+      adressen << a.AdresseID;
+    }
+    if (!seenKursarten.contains(a.KursartID)) {
+      seenKursarten.insert(a.KursartID);
+      kursarten << a.KursartID;
+    }
+    attendances.push_back(std::move(a));
+  }
+  rows->close();
+
+  struct Person {
+    QString VKey, Name, Strasse, Ort, Mwstnr;
+  };
+  QHash<int, Person> people;
+  readByIDs(connection, QStringLiteral("ADRESSE"), adressen,
+            {QStringLiteral("ID"), QStringLiteral("VKEY"), QStringLiteral("NAME1"),
+             QStringLiteral("VORNAME"), QStringLiteral("STRASSE"), QStringLiteral("HAUSNUMMER"),
+             QStringLiteral("PLZ"), QStringLiteral("ORT"), QStringLiteral("PIVA"),
+             QStringLiteral("COFI")},
+            [&people](const std::vector<QVariant>& row) {
+              const QString piva = row[8].toString();
+              const QString cofi = row[9].toString();
+              people.insert(row[0].toInt(),
+                            {row[1].toString(), row[2].toString() + u' ' + row[3].toString(),
+                             row[4].toString().trimmed() + u' ' + row[5].toString(),
+                             row[6].toString() + u' ' + row[7].toString(),
+                             !piva.isEmpty()   ? QStringLiteral("MwSt. Nr.: ") + piva
+                             : !cofi.isEmpty() ? QStringLiteral("Steuernr.: ") + cofi
+                                               : QString()});
+            });
+  struct Type {
+    QString VKey;
+    int Faktor, Art;
+  };
+  QHash<int, Type> types;
+  readByIDs(connection, QStringLiteral("KURSART"), kursarten,
+            {QStringLiteral("ID"), QStringLiteral("VKEY"), QStringLiteral("STUNDENFAKTOR"),
+             QStringLiteral("ABRECHNUNGSART")},
+            [&types](const std::vector<QVariant>& row) {
+              types.insert(row[0].toInt(),
+                           {row[1].toString(), row[2].toInt(), row[3].toInt()});
+            });
+
+  struct Line {
+    const QString* Adresse;
+    int Kurs;
+    QDate Datum;
+    std::vector<QVariant> Values;
+  };
+  std::vector<Line> lines;
+  lines.reserve(attendances.size());
+  QList<int> ids, courses;
+  QSet<int> seenCourses;
+  for (const Attendance& a : attendances) {
+    const auto person = people.constFind(a.AdresseID);
+    const auto type = types.constFind(a.KursartID);
+    if (person == people.constEnd() || type == types.constEnd()) continue;
+    const int minutes = a.Bis - a.Von;
+    const double units = type->Faktor == 0   ? minutes / 60.0
+                         : type->Faktor == 1 ? minutes / 30.0
+                                            : 1.0;
+    ids << a.ID;
+    if (!seenCourses.contains(a.KursID)) {
+      seenCourses.insert(a.KursID);
+      courses << a.KursID;
+    }
+    lines.push_back(
+        {&person->VKey, a.Kurs, a.Datum,
+         {a.ID, a.AdresseID, person->VKey, timeText(minutes), minutes,
+          std::round(a.Preis * units * 100) / 100, person->Name, person->Strasse, person->Ort,
+          dateText(a.Datum) + u' ' + timeText(a.Von) + QStringLiteral(" - ") + timeText(a.Bis) +
+              u' ' + a.VKey,
+          a.Datum, a.Kurs,
+          u' ' + QString::number(a.Kurs) + QStringLiteral(" - ") + type->VKey +
+              QStringLiteral(" Ort: ") + a.Seminarort,
+          minutes / 60.0, units, type->Art, a.Info, person->Mwstnr}});
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+    if (*a.Adresse != *b.Adresse) return *a.Adresse < *b.Adresse;
+    if (a.Kurs != b.Kurs) return a.Kurs < b.Kurs;
+    return a.Datum < b.Datum;
+  });
+  report::RowSet print(qdl::courseBillingColumns());
+  for (Line& line : lines) print.AddRow(std::move(line.Values));
+  benchmark::DoNotOptimize(ids);
+
+  report::RowSet helpers(qdl::courseBillingHelperColumns());
+  auto helperRows = connection.prepare(
+      QStringLiteral("Select Kurs.id as kurs_id, Kurs.Vkey as kurs, Adresse.id as Adresse_id, "
+                     "Adresse.Name1, Adresse.Vorname, Funktion.Vkey as Funktion "
+                     " from Kurs "
+                     " inner join Kurs_betreuer on Kurs.Id = Kurs_betreuer.Kurs_id "
+                     " inner join Adresse on Adresse.Id = Kurs_betreuer.Adresse_id "
+                     " left outer join Funktion on Funktion.Id = Kurs_betreuer.Funktion_id "
+                     " where ") +
+      qdl::buildIdListCondition(QStringLiteral("Kurs_betreuer.Kurs_id"), courses) +
+      QStringLiteral(" order by Kurs.Vkey, Adresse.Name1 "));
+  helperRows->open();
+  while (helperRows->next())
+    helpers.AddRow({helperRows->value(1).toInt(),
+                    helperRows->value(3).toString() + u' ' + helperRows->value(4).toString(),
+                    helperRows->value(5).toString(), helperRows->value(0).toInt(),
+                    helperRows->value(2).toInt()});
+  helperRows->close();
+  if (helpers.RowCount() != 400) std::abort();
+  return print.RowCount();
+}
+
 void BM_Billing(benchmark::State& state) {
   const auto ours = [] {
     const std::unique_ptr<TrptDruckAbrechnung_Kurs> dialog = billingDialog();
@@ -114,7 +281,7 @@ void BM_Billing(benchmark::State& state) {
   const QString sql = qdl::courseBillingSql(filter);
   const auto bare = [&sql] {
     return bench::secondsOf([&sql] {
-      if (bench::readAll(*database().connection, sql) != kAttendances) std::abort();
+      if (billBare(sql) != kAttendances) std::abort();
     });
   };
   bench::measurePairs(state, "billing", kBillingTarget, ours, bare);
