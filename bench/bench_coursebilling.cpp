@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -108,12 +109,13 @@ QList<int> build(TrptDruckAbrechnung_Kurs& dialog) {
 }
 
 // Rows of `table` by ID lists in chunks, every column read once as the record layer reads them;
-// calls `take` with the values of `names` (their positions found once per statement).
+// calls `take` with the values of `names` (their positions found once per statement). As the
+// record layer does, a statement comes from the connection's pool and goes back to it.
 template <typename Take>
 void readByIDs(db::Connection& connection, const QString& table, const QList<int>& ids,
                const QStringList& names, Take take) {
   for (qsizetype start = 0; start < ids.size(); start += 1500) {
-    auto rows = connection.prepare(QStringLiteral("select * from ") + table +
+    auto rows = connection.preparePooled(QStringLiteral("select * from ") + table +
                                    QStringLiteral(" where ") +
                                    qdl::buildIdListCondition(table + QStringLiteral(".ID"),
                                                              ids.mid(start, 1500)));
@@ -128,6 +130,7 @@ void readByIDs(db::Connection& connection, const QString& table, const QList<int
       take(taken);
     }
     rows->close();
+    connection.statementPool()->give(std::move(rows));
   }
 }
 
@@ -140,7 +143,7 @@ QString timeText(int minutes) { return QString::asprintf("%02d:%02d", minutes / 
 // The bill of every attendance (none billed yet, not summed) as hand-written code builds it:
 // the statement read, the addresses and course types read ahead, one row per attendance in the
 // bill's order, the printed courses' helpers. Returns the rows.
-int billBare(const QString& sql) {
+report::RowSet billBare(const QString& sql) {
   db::Connection& connection = *database().connection;
   struct Attendance {
     int Kurs, KursartID, Von, Bis, AdresseID, ID, KursID;
@@ -265,7 +268,7 @@ int billBare(const QString& sql) {
                     helperRows->value(2).toInt()});
   helperRows->close();
   if (helpers.RowCount() != 400) std::abort();
-  return print.RowCount();
+  return print;
 }
 
 void BM_Billing(benchmark::State& state) {
@@ -279,9 +282,24 @@ void BM_Billing(benchmark::State& state) {
   filter.Drucken = 0;
   filter.Kursarten = {11, 12, 13, 14};
   const QString sql = qdl::courseBillingSql(filter);
+  // The pair is fair only while both build the same rows.
+  {
+    const std::unique_ptr<TrptDruckAbrechnung_Kurs> dialog = billingDialog();
+    build(*dialog);
+    const report::RowSet bareRows = billBare(sql);
+    const report::RowSet& rows = dialog->Print.Rows;
+    for (int row = 0; row < rows.RowCount(); ++row)
+      for (int column = 0; column < int(rows.Columns().size()); ++column)
+        if (rows.Value(row, column) != bareRows.Value(row, column)) {
+          std::fprintf(stderr, "billing: row %d column %d differs: %s against %s\n", row, column,
+                       qPrintable(rows.Value(row, column).toString()),
+                       qPrintable(bareRows.Value(row, column).toString()));
+          std::abort();
+        }
+  }
   const auto bare = [&sql] {
     return bench::secondsOf([&sql] {
-      if (billBare(sql) != kAttendances) std::abort();
+      if (billBare(sql).RowCount() != kAttendances) std::abort();
     });
   };
   bench::measurePairs(state, "billing", kBillingTarget, ours, bare);
