@@ -99,6 +99,10 @@ std::unique_ptr<TrptDruckAbrechnung_Kurs> billingDialog() {
   return dialog;
 }
 
+// Each side prepares its statements afresh, as a first print does: neither finds the address
+// look-ups the other (or its own run before) left in the connection's pool.
+void forgetPreparedStatements() { database().connection->statementPool()->clear(); }
+
 // The build up to the row sets: the attendances it prints.
 QList<int> build(TrptDruckAbrechnung_Kurs& dialog) {
   bool again = false;
@@ -274,6 +278,7 @@ report::RowSet billBare(const QString& sql) {
 void BM_Billing(benchmark::State& state) {
   const auto ours = [] {
     const std::unique_ptr<TrptDruckAbrechnung_Kurs> dialog = billingDialog();
+    forgetPreparedStatements();
     return bench::secondsOf([&dialog] { build(*dialog); });
   };
   qdl::CourseReportFilter filter;
@@ -298,6 +303,7 @@ void BM_Billing(benchmark::State& state) {
         }
   }
   const auto bare = [&sql] {
+    forgetPreparedStatements();
     return bench::secondsOf([&sql] {
       if (billBare(sql).RowCount() != kAttendances) std::abort();
     });
