@@ -6,7 +6,8 @@
 
 namespace qdl {
 
-// Registers the export-data classes (TLandKodeExportData, TWaehrungExportData) by name, the
+// Registers the export-data classes (TLandKodeExportData, TWaehrungExportData,
+// TKundeExportData) by name, the Quarn writer in the export's worker slot, the
 // Quarn record classes in the record-class registry (the keyed ones with their look-up windows,
 // TKundenadressen and TTexte as plain records) and the look-up windows in the form registry.
 void registerAccountingClasses();
