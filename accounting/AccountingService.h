@@ -3,6 +3,10 @@
 // after countries and currencies change, and the registration of the accounting's classes.
 
 #include "accounting/uExportBase.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <functional>
+#include <memory>
 
 namespace qdl {
 
@@ -11,5 +15,11 @@ namespace qdl {
 // Quarn record classes in the record-class registry (the keyed ones with their look-up windows,
 // TKundenadressen and TTexte as plain records) and the look-up windows in the form registry.
 void registerAccountingClasses();
+
+// Opens the Quarn writer's own connection. The program's connects through the Qt plugin the
+// parameters name (Oracle); tests point it at the accounting system's stand-in.
+using QuarnWriterConnector =
+    std::function<std::unique_ptr<db::Connection>(const db::ConnectionParams& params)>;
+QuarnWriterConnector& quarnWriterConnector();
 
 }  // namespace qdl

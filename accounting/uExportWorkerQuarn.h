@@ -7,6 +7,7 @@
 // left half written. The writers of customers, countries and currencies are the
 // uExportWorkerQuarn*.cpp files beside this one.
 
+#include "accounting/AccountingService.h"
 #include "accounting/uExportBase.h"
 #include "accounting/uExportWorkerQuarnMapping.h"
 #include "platform/sql/SqlConnection.h"
@@ -22,16 +23,6 @@ class TKundeExportData;
 class TLandKodeExportData;
 class TWaehrungExportData;
 struct TAdresseExportValues;
-
-namespace qdl {
-
-// Opens the writer's connection. The program's connects through the Qt plugin the parameters
-// name (Oracle); tests point it at the accounting system's stand-in.
-using QuarnWriterConnector =
-    std::function<std::unique_ptr<db::Connection>(const db::ConnectionParams& params)>;
-QuarnWriterConnector& quarnWriterConnector();
-
-}  // namespace qdl
 
 // The accounting year (Jahrkode) the last connect of a Quarn writer found.
 extern QString QuarnExportBHJahr;
