@@ -1,10 +1,12 @@
 // Cost of the customer export into Quarn on the accounting system's Firebird stand-in: a
-// month's export, 1,000 of the program's addresses exported as customers and then exported
-// again as updates, through ExportMasterData and the Quarn writer, against the same selects and
+// month's export, addresses of the program exported as customers and then exported again as
+// updates, through ExportMasterData and the Quarn writer, against the same selects and
 // statements bare through platform/sql (target 1.5). Both sides open the writer's connection
 // and read the accounting year once per export, as the writer must, and run each export in one
 // transaction. Ours and bare take turns, each on addresses of its own; afterwards prints the
-// median ratio.
+// median ratio. A side exports 100 addresses twice per pair: with the connection opened for
+// every export, 1,000 took over a minute per side on the shared machine, too long for the five
+// pairs every figure needs.
 
 #include "accounting/AccountingService.h"
 #include "bench/BenchApplication.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr int kAddresses = 1000;
+constexpr int kAddresses = 100;
 
 const char* const kCustomerFrom =
     " Adresse INNER JOIN LAND ON (ADRESSE.LAND_ID = LAND.ID)  inner join Waehrung on "
