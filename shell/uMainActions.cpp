@@ -2,6 +2,7 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareService.h"
+#include "courses/CoursesService.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSprache.h"
@@ -341,6 +342,10 @@ void registerMainWindowTargets() {
                          &createDruckAbrechnung_Betreuung);
   targets.RegisterReport(QStringLiteral("TrptDruckBetreuung_Karteikarte"),
                          &createDruckBetreuung_Karteikarte);
+  // The course reports: participants' bill, helpers' fee note, statistics.
+  targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Kurs"), &createDruckAbrechnung_Kurs);
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Kurs"), &createDruckHonorarnote_Kurs);
+  targets.RegisterReport(QStringLiteral("TrptDruckKursstatistik"), &createDruckKursstatistik);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;
