@@ -1,6 +1,7 @@
 #include "courses/CoursesService.h"
 
 #include "courses/fFunktionEdit.h"
+#include "courses/fKurs_Teilnehmer_Anwesend.h"
 #include "courses/fFunktionSearch.h"
 #include "courses/fKursEdit.h"
 #include "courses/fKursSearch.h"
@@ -22,6 +23,8 @@ void registerCoursesSchema(TSchemaRegistry& registry) {
   registerKursSchema(registry);
   registerKursTeilnehmerAnwesendSchema(registry);
 }
+
+QWidget* createKurs_Teilnehmer_Anwesend() { return new TfmKurs_Teilnehmer_Anwesend; }
 
 void registerCoursesArea() {
   registerCoursesSchema(schemaRegistry());

@@ -14,6 +14,7 @@
 #include "courses/uKursart.h"
 #include "courses/uZentrum.h"
 
+class QWidget;
 class TSchemaRegistry;
 
 namespace qdl {
@@ -24,5 +25,8 @@ void registerCoursesSchema(TSchemaRegistry& registry);
 // The area's tables (into the program's schema registry) and record classes; the program's
 // start calls it once, after the care area.
 void registerCoursesArea();
+
+// The attendance entry dialog, for the main window's menu.
+QWidget* createKurs_Teilnehmer_Anwesend();
 
 }  // namespace qdl

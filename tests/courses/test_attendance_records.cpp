@@ -6,6 +6,7 @@
 #include "courses/CoursesService.h"
 #include "tests/courses/AttendanceFixture.h"
 #include "tests/courses/CoursesTestDatabase.h"
+#include "tests/support/QtPrinting.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
