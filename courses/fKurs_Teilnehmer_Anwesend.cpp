@@ -14,6 +14,7 @@
 #include "platform/grid/GridDetailLevel.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QBoxLayout>
@@ -68,8 +69,6 @@ QString spanText(int minutes) {
   const QString text = MinutesToTimeText(std::abs(minutes), false);
   return minutes < 0 ? u'-' + text : text;
 }
-
-QDateTime day(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 
 }  // namespace kursteilnehmeranwesend
 
@@ -251,6 +250,7 @@ void TfmKurs_Teilnehmer_Anwesend::FormCreate() {
 }
 
 void TfmKurs_Teilnehmer_Anwesend::FormDestroy() {
+  recorded_.reset();
   DataAccess.reset();
   Funktion.reset();
   Kursart.reset();
@@ -325,19 +325,26 @@ QString TfmKurs_Teilnehmer_Anwesend::HelperLines() {
   TKurs_Betreuer_Anwesend& helpers = *Anwesend->Betreuer;
   for (int row = 0; row < helpers.GetRowCount(); ++row) {
     helpers.GotoRow(row);
-    const QString sql = QStringLiteral(
-                            "Select Adresse.Name1, Adresse.Name2, Adresse.Vorname, Funktion.vkey "
-                            "funktion  from kurs_betreuer  inner join funktion on "
-                            "kurs_betreuer.funktion_id = funktion.id  inner join Adresse on "
-                            "kurs_betreuer.adresse_id = Adresse.id  where ") +
-                        BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"),
-                                             QStringLiteral("="), helpers.KURS_BETREUER_ID);
-    if (DataAccess->Open(sql))
-      lines << (DataAccess->GetValue(QStringLiteral("funktion")) + QStringLiteral(": ") +
+    auto known = helperLines_.constFind(helpers.KURS_BETREUER_ID);
+    if (known == helperLines_.constEnd()) {
+      const QString sql = QStringLiteral(
+                              "Select Adresse.Name1, Adresse.Name2, Adresse.Vorname, "
+                              "Funktion.vkey funktion  from kurs_betreuer  inner join funktion on "
+                              "kurs_betreuer.funktion_id = funktion.id  inner join Adresse on "
+                              "kurs_betreuer.adresse_id = Adresse.id  where ") +
+                          BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"),
+                                               QStringLiteral("="), helpers.KURS_BETREUER_ID);
+      // A helper without role or address gives no line.
+      QString line;
+      if (DataAccess->Open(sql))
+        line = (DataAccess->GetValue(QStringLiteral("funktion")) + QStringLiteral(": ") +
                 DataAccess->GetValue(QStringLiteral("Name1")) + u' ' +
                 DataAccess->GetValue(QStringLiteral("Vorname")))
                    .trimmed();
-    DataAccess->Close();
+      DataAccess->Close();
+      known = helperLines_.insert(helpers.KURS_BETREUER_ID, line);
+    }
+    if (!known->isEmpty()) lines << *known;
   }
   return lines.join(QStringLiteral("\r\n"));
 }
@@ -356,6 +363,7 @@ void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow() {
 void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
   if (edKurs_Id->GetIntValue() <= 0) return;
   qdl::WaitCursor wait;
+  helperLines_.clear();
   cdsTeilnehmer->SetFields(kta::teilnehmerFields());
   cdsAnwesend->ClearRows();
   cdsBetreuer->SetFields(kta::betreuerFields());
@@ -391,6 +399,20 @@ void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
   cdsBetreuer->Rebuild();
   cdsAnwesend->Refresh();
   cdsTeilnehmer->Rebuild();
+}
+
+bool TfmKurs_Teilnehmer_Anwesend::IsRecorded(int teilnehmer, const QDate& datum, int von) {
+  if (!recorded_)
+    recorded_ = Anwesend->Connection()->prepare(QStringLiteral(
+        "Select ID from Kurs_Teilnehmer_Anwesend where Kurs_teilnehmer_id = :TEILNEHMER and "
+        "Datum = :DATUM and Uhrzeit_von = :VON"));
+  recorded_->setParam(QStringLiteral("TEILNEHMER"), teilnehmer);
+  recorded_->setParam(QStringLiteral("DATUM"), datum);
+  recorded_->setParam(QStringLiteral("VON"), von);
+  recorded_->open();
+  const bool found = recorded_->next();
+  recorded_->close();
+  return found;
 }
 
 QString TfmKurs_Teilnehmer_Anwesend::FailureText(int code) const {
@@ -439,15 +461,7 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
       ticked << participants.Value(row, kta::kTeilnehmerID);
   for (const QVariant& key : ticked) {
     const int teilnehmer = key.toInt();
-    const QString condition = BuildWhereClause(
-        BuildSqlConditionInt(QStringLiteral("Kurs_teilnehmer_id"), QStringLiteral("="),
-                             teilnehmer),
-        BuildSqlConditionDate(QStringLiteral("Datum"), QStringLiteral("="), kta::day(datum),
-                              false),
-        BuildSqlConditionInt(QStringLiteral("Uhrzeit_von"), QStringLiteral("="), von));
-    Anwesend->SetSkipDetails(true);
-    const bool recorded = Anwesend->FindFirst(condition);
-    Anwesend->SetSkipDetails(false);
+    const bool recorded = IsRecorded(teilnehmer, datum, von);
     if (!recorded) {
       Anwesend->Reset();
       Anwesend->KURS_TEILNEHMER_ID = teilnehmer;

@@ -6,6 +6,8 @@
 
 #include "framework/ui/fBaseChecks.h"
 
+#include <QtCore/QHash>
+
 #include <memory>
 
 class QCheckBox;
@@ -18,6 +20,10 @@ class TFunktion;
 class TKurs;
 class TKurs_Teilnehmer_Anwesend;
 class TKursart;
+
+namespace db {
+class Statement;
+}
 
 namespace grid {
 class DetailLevel;
@@ -81,5 +87,12 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   // The German text of a failed write.
   QString FailureText(int code) const;
 
+  // Whether the participant has an attendance on the date from the start; bound, so that the
+  // look-ups of one entry share one prepared statement.
+  bool IsRecorded(int teilnehmer, const QDate& datum, int von);
+
   bool choosingCourse_ = false;
+  std::unique_ptr<db::Statement> recorded_;
+  // A course helper's line, read once per refresh: every attendance names the same few.
+  QHash<int, QString> helperLines_;
 };
