@@ -117,8 +117,8 @@ void BM_Entry(benchmark::State& state) {
   auto exists = connection.prepare(QStringLiteral(
       "Select ID from Kurs_Teilnehmer_Anwesend where Kurs_teilnehmer_id = :T and Datum = :D and "
       "Uhrzeit_von = :V"));
-  auto nextID = connection.prepare(
-      QStringLiteral("select gen_id(G_COMMON_ID, 1) from RDB$DATABASE"));
+  auto nextID =
+      connection.prepare(QStringLiteral("select gen_id(G_COMMON_ID, 1) from RDB$DATABASE"));
   auto insertAttendance = connection.prepare(QStringLiteral(
       "insert into Kurs_Teilnehmer_Anwesend (ID, VKEY, KURS_TEILNEHMER_ID, DATUM, UHRZEIT_VON, "
       "UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM, INSERTUSER, INSERTDATE, UPDATEUSER, "

@@ -135,8 +135,10 @@ bool TfmKurs_Betreuer_AnwesendEdit::EditAttendance(int id) {
                           row.value(QStringLiteral("NAME2")).toString());
   laBetreuerOrt->setText(row.value(QStringLiteral("ORT")).toString());
   edDatum->SetDateValue(row.value(QStringLiteral("DATUM")).toDate());
-  edUhrzeit_Von->setText(MinutesToTimeText(row.value(QStringLiteral("UHRZEIT_VON")).toInt(), false));
-  edUhrzeit_bis->setText(MinutesToTimeText(row.value(QStringLiteral("UHRZEIT_BIS")).toInt(), false));
+  edUhrzeit_Von->setText(
+      MinutesToTimeText(row.value(QStringLiteral("UHRZEIT_VON")).toInt(), false));
+  edUhrzeit_bis->setText(
+      MinutesToTimeText(row.value(QStringLiteral("UHRZEIT_BIS")).toInt(), false));
   cbAbgerechnet->setChecked(row.value(QStringLiteral("ABGERECHNET")).toInt() == 1);
   edAbgerechnet_Datum->SetDateValue(row.value(QStringLiteral("ABGERECHNET_DATUM")).toDate());
   edKilometer->SetFloatValue(row.value(QStringLiteral("KILOMETER")).toDouble());

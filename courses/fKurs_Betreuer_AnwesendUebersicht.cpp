@@ -29,17 +29,28 @@ QVariant dateOrNull(const QDate& date) { return date.isValid() ? QVariant(date) 
 namespace kbau = kursbetreueranwesenduebersicht;
 
 QStringList TfmKurs_Betreuer_AnwesendUebersicht::RowFields() {
-  return {QStringLiteral("ID"),         QStringLiteral("KURS"),
-          QStringLiteral("SEMINARORT"), QStringLiteral("DATUM"),
-          QStringLiteral("UHRZEIT_VON"), QStringLiteral("UHRZEIT_BIS"),
-          QStringLiteral("TN_ANGERECHNET"), QStringLiteral("TN_ABGERECHNET_DATUM"),
-          QStringLiteral("TN_VKEY"),    QStringLiteral("TN_NAME1"),
-          QStringLiteral("TN_NAME2"),   QStringLiteral("TN_VORNAME"),
-          QStringLiteral("TN_ORT"),     QStringLiteral("BT_VKEY"),
-          QStringLiteral("BT_NAME1"),   QStringLiteral("BT_NAME2"),
-          QStringLiteral("BT_VORNAME"), QStringLiteral("BT_ORT"),
-          QStringLiteral("BT_ANGERECHNET"), QStringLiteral("BT_ABGERECHNET_DATUM"),
-          QStringLiteral("KILOMETER"),  QStringLiteral("IS_HINFAHRT"),
+  return {QStringLiteral("ID"),
+          QStringLiteral("KURS"),
+          QStringLiteral("SEMINARORT"),
+          QStringLiteral("DATUM"),
+          QStringLiteral("UHRZEIT_VON"),
+          QStringLiteral("UHRZEIT_BIS"),
+          QStringLiteral("TN_ANGERECHNET"),
+          QStringLiteral("TN_ABGERECHNET_DATUM"),
+          QStringLiteral("TN_VKEY"),
+          QStringLiteral("TN_NAME1"),
+          QStringLiteral("TN_NAME2"),
+          QStringLiteral("TN_VORNAME"),
+          QStringLiteral("TN_ORT"),
+          QStringLiteral("BT_VKEY"),
+          QStringLiteral("BT_NAME1"),
+          QStringLiteral("BT_NAME2"),
+          QStringLiteral("BT_VORNAME"),
+          QStringLiteral("BT_ORT"),
+          QStringLiteral("BT_ANGERECHNET"),
+          QStringLiteral("BT_ABGERECHNET_DATUM"),
+          QStringLiteral("KILOMETER"),
+          QStringLiteral("IS_HINFAHRT"),
           QStringLiteral("IS_RUECKFAHRT")};
 }
 
@@ -124,9 +135,8 @@ QString TfmKurs_Betreuer_AnwesendUebersicht::GetDefaultOrder() {
                             QStringLiteral("Kurs_Teilnehmer_Anwesend.uhrzeit_von"));
 }
 
-void TfmKurs_Betreuer_AnwesendUebersicht::SetFilterValue(const QString& table,
-                                                         const QString& field, const QString& op,
-                                                         const QString& value) {
+void TfmKurs_Betreuer_AnwesendUebersicht::SetFilterValue(const QString& table, const QString& field,
+                                                         const QString& op, const QString& value) {
   TfmBaseSearch::SetFilterValue(table, field, op, value);
   if (table.compare(QLatin1String("Kurs_Teilnehmer_Anwesend"), Qt::CaseInsensitive) == 0 &&
       field.compare(QLatin1String("datum"), Qt::CaseInsensitive) == 0 &&
@@ -138,8 +148,7 @@ QString TfmKurs_Betreuer_AnwesendUebersicht::GetFilterCondition(QWidget* control
   for (const auto& [edit, op] : {std::pair{edDatum_von, ">="}, {edDatum_bis, "<="}})
     if (control == edit && edit->GetDateValue().isValid())
       return BuildSqlConditionDate(QStringLiteral("Kurs_Teilnehmer_Anwesend.Datum"),
-                                   QString::fromLatin1(op), kbau::day(edit->GetDateValue()),
-                                   false);
+                                   QString::fromLatin1(op), kbau::day(edit->GetDateValue()), false);
   // The key's beginning, in any case: quoted and folded on both sides.
   if (HasFilterValue(control, edBetreuer, true))
     return BuildSqlCondition(QStringLiteral("adrbt.vkey"), QStringLiteral("like"),

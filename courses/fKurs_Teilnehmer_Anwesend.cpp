@@ -35,19 +35,26 @@ const QStringList& teilnehmerFields() {
 }
 
 const QStringList& anwesendFields() {
-  static const QStringList fields{
-      QStringLiteral("ID"),          QStringLiteral("Teilnehmer_id"),
-      QStringLiteral("Datum"),       QStringLiteral("Zeit_von"),
-      QStringLiteral("Zeit_bis"),    QStringLiteral("Dauer"),
-      QStringLiteral("Abgerechnet"), QStringLiteral("Info"),
-      QStringLiteral("Abgerechnet_Datum"), QStringLiteral("BETREUER")};
+  static const QStringList fields{QStringLiteral("ID"),
+                                  QStringLiteral("Teilnehmer_id"),
+                                  QStringLiteral("Datum"),
+                                  QStringLiteral("Zeit_von"),
+                                  QStringLiteral("Zeit_bis"),
+                                  QStringLiteral("Dauer"),
+                                  QStringLiteral("Abgerechnet"),
+                                  QStringLiteral("Info"),
+                                  QStringLiteral("Abgerechnet_Datum"),
+                                  QStringLiteral("BETREUER")};
   return fields;
 }
 
 const QStringList& betreuerFields() {
-  static const QStringList fields{QStringLiteral("ID"),       QStringLiteral("NAME"),
-                                  QStringLiteral("FUNKTION"), QStringLiteral("AUSWAHL"),
-                                  QStringLiteral("KILOMETER"), QStringLiteral("IS_KM_HINFAHRT"),
+  static const QStringList fields{QStringLiteral("ID"),
+                                  QStringLiteral("NAME"),
+                                  QStringLiteral("FUNKTION"),
+                                  QStringLiteral("AUSWAHL"),
+                                  QStringLiteral("KILOMETER"),
+                                  QStringLiteral("IS_KM_HINFAHRT"),
                                   QStringLiteral("IS_KM_RUECKFAHRT")};
   return fields;
 }
@@ -74,8 +81,7 @@ QString spanText(int minutes) {
 
 namespace kta = kursteilnehmeranwesend;
 
-TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent)
-    : TfmBaseChecks(parent) {
+TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent) : TfmBaseChecks(parent) {
   setObjectName(QStringLiteral("fmKurs_Teilnehmer_Anwesend"));
   setProperty("FormClassName", QStringLiteral("TfmKurs_Teilnehmer_Anwesend"));
   setWindowTitle(QStringLiteral("Anwesenheit Kursteilnehmer"));
@@ -113,8 +119,9 @@ TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent)
   cxGrid = new grid::View(QStringLiteral("cxGridDBTeilnehmer"), content);
   cxGrid->setObjectName(QStringLiteral("cxGrid"));
   grid::ViewState& teilnehmer = cxGrid->State();
-  teilnehmer.AddColumn(QStringLiteral("cxGridDBTeilnehmerName"), QStringLiteral("Name"),
-                       QStringLiteral("Name"))
+  teilnehmer
+      .AddColumn(QStringLiteral("cxGridDBTeilnehmerName"), QStringLiteral("Name"),
+                 QStringLiteral("Name"))
       ->ReadOnly = true;
   teilnehmer
       .AddColumn(QStringLiteral("cxGridDBTeilnehmerEintragen"), QStringLiteral("Eintragen"),
@@ -125,17 +132,21 @@ TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent)
   cdsTeilnehmer->Editable = true;
   cdsTeilnehmer->ShowGroupFooters = false;
   cdsTeilnehmer->SetFields(kta::teilnehmerFields());
-  cdsAnwesend = cxGrid->AddDetailLevel(QStringLiteral("cxGridDBAnwesend"),
-                                       QStringLiteral("Anwesenheit"));
+  cdsAnwesend =
+      cxGrid->AddDetailLevel(QStringLiteral("cxGridDBAnwesend"), QStringLiteral("Anwesenheit"));
   cdsAnwesend->DetailKeyField = QStringLiteral("Teilnehmer_id");
   cdsAnwesend->MasterKeyField = QStringLiteral("ID");
   cdsAnwesend->AutoRowHeight = true;
   cdsAnwesend->SetFields(kta::anwesendFields());
   const std::pair<const char*, const char*> anwesendColumns[] = {
-      {"Datum", "Datum"},       {"Zeit_von", "Zeit Von"},
-      {"Zeit_bis", "Zeit Bis"}, {"Dauer", "Dauer"},
-      {"Abgerechnet", "Abgerechnet"}, {"Abgerechnet_Datum", "Abgerechnet am"},
-      {"BETREUER", "Betreuer"}, {"Info", "Info"}};
+      {"Datum", "Datum"},
+      {"Zeit_von", "Zeit Von"},
+      {"Zeit_bis", "Zeit Bis"},
+      {"Dauer", "Dauer"},
+      {"Abgerechnet", "Abgerechnet"},
+      {"Abgerechnet_Datum", "Abgerechnet am"},
+      {"BETREUER", "Betreuer"},
+      {"Info", "Info"}};
   for (const auto& [field, caption] : anwesendColumns)
     cdsAnwesend->State()
         .AddColumn(QStringLiteral("cxGridDBAnwesend") + QString::fromLatin1(field),
@@ -181,11 +192,13 @@ TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent)
   cxGridBetreuer = new grid::View(QStringLiteral("cxGridBetreuer"), helpers);
   cxGridBetreuer->setObjectName(QStringLiteral("cxGridBetreuer"));
   grid::ViewState& betreuer = cxGridBetreuer->State();
-  betreuer.AddColumn(QStringLiteral("cxGridBetreuerNAME"), QStringLiteral("NAME"),
-                     QStringLiteral("Name"))
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerNAME"), QStringLiteral("NAME"),
+                 QStringLiteral("Name"))
       ->ReadOnly = true;
-  betreuer.AddColumn(QStringLiteral("cxGridBetreuerFUNKTION"), QStringLiteral("FUNKTION"),
-                     QStringLiteral("Funktion"))
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerFUNKTION"), QStringLiteral("FUNKTION"),
+                 QStringLiteral("Funktion"))
       ->ReadOnly = true;
   betreuer
       .AddColumn(QStringLiteral("cxGridBetreuerAUSWAHL"), QStringLiteral("AUSWAHL"),
@@ -373,14 +386,12 @@ void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
     participants.GotoRow(row);
     // A participant whose address is gone is left out, with his attendances.
     if (participants.ADRESSE_ID == 0 || !Adresse->FindByID(participants.ADRESSE_ID)) continue;
-    cdsTeilnehmer->AppendRow(
-        {participants.ID, Adresse->NAME1 + u' ' + Adresse->VORNAME, 0});
+    cdsTeilnehmer->AppendRow({participants.ID, Adresse->NAME1 + u' ' + Adresse->VORNAME, 0});
     QString condition = BuildSqlConditionInt(QStringLiteral("KURS_TEILNEHMER_ID"),
                                              QStringLiteral("="), participants.ID);
     if (cbNurOffene->isChecked())
-      condition = BuildWhereClause(
-          condition,
-          BuildSqlConditionInt(QStringLiteral("ABGERECHNET_TN"), QStringLiteral("="), 0));
+      condition = BuildWhereClause(condition, BuildSqlConditionInt(QStringLiteral("ABGERECHNET_TN"),
+                                                                   QStringLiteral("="), 0));
     for (bool found = Anwesend->Open(condition); found; found = Anwesend->Next())
       AppendAttendanceRow();
     Anwesend->Close();

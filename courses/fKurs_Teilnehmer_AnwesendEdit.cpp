@@ -124,8 +124,8 @@ TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent
   btBetreuer_Save->setObjectName(QStringLiteral("btBetreuer_Save"));
   btBetreuer_Cancel = new QPushButton(QStringLiteral("Abbruch Betreuer"), tsBetreuer);
   btBetreuer_Cancel->setObjectName(QStringLiteral("btBetreuer_Cancel"));
-  for (QWidget* button : std::initializer_list<QWidget*>{sbBetreuer_Delete, btBetreuer_Save,
-                                                         btBetreuer_Cancel})
+  for (QWidget* button :
+       std::initializer_list<QWidget*>{sbBetreuer_Delete, btBetreuer_Save, btBetreuer_Cancel})
     buttons->addWidget(button);
   buttons->addStretch();
   helperLayout->addLayout(buttons);
@@ -141,8 +141,7 @@ TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent
            edKurs_Betreuer_abgerechnet_am, edKurs_Betreuer_Kilometer})
     BindControlExit(control);
   // The control being left is checked before the row is confirmed.
-  connect(btBetreuer_Save, &QPushButton::pressed, btBetreuer_Save,
-          qOverload<>(&QWidget::setFocus));
+  connect(btBetreuer_Save, &QPushButton::pressed, btBetreuer_Save, qOverload<>(&QWidget::setFocus));
 
   Teilnehmer = qdl::createRecord<TKurs_TeilnehmerVkey>();
   Teilnehmer->SetSkipDetails(true);
@@ -163,8 +162,8 @@ void TfmKurs_Teilnehmer_AnwesendEdit::SetDataObject(TBaseVKey* dataObject) {
 }
 
 void TfmKurs_Teilnehmer_AnwesendEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
-                                                    TBaseVKey*& lookupObject,
-                                                    QString& presetWhere, QString& fixedWhere) {
+                                                    TBaseVKey*& lookupObject, QString& presetWhere,
+                                                    QString& fixedWhere) {
   TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
   if (control == edKurs_Teilnehmer_Id) {
     lookupObject = Teilnehmer.get();
@@ -269,12 +268,12 @@ void TfmKurs_Teilnehmer_AnwesendEdit::EnableDetailButtons(TBaseDetail* detail,
 bool TfmKurs_Teilnehmer_AnwesendEdit::ReadHelper(int kursBetreuerID, QString& name,
                                                  QString& funktion) {
   const QString sql =
-      QStringLiteral("Select Adresse.Name1, Adresse.Name2, Adresse.Vorname, Funktion.vkey "
-                     "funktion  from kurs_betreuer  inner join funktion on "
-                     "kurs_betreuer.funktion_id = funktion.id  inner join Adresse on "
-                     "kurs_betreuer.adresse_id = Adresse.id  where ") +
-      BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"), QStringLiteral("="),
-                           kursBetreuerID);
+      QStringLiteral(
+          "Select Adresse.Name1, Adresse.Name2, Adresse.Vorname, Funktion.vkey "
+          "funktion  from kurs_betreuer  inner join funktion on "
+          "kurs_betreuer.funktion_id = funktion.id  inner join Adresse on "
+          "kurs_betreuer.adresse_id = Adresse.id  where ") +
+      BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"), QStringLiteral("="), kursBetreuerID);
   const bool found = DataAccess->Open(sql);
   name = found ? (DataAccess->GetValue(QStringLiteral("Name1")) + u' ' +
                   DataAccess->GetValue(QStringLiteral("Vorname")))
@@ -289,8 +288,9 @@ void TfmKurs_Teilnehmer_AnwesendEdit::LoadDetailControls(TBaseDetail*) {
   const TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
   // The name even of a helper without a role.
   const QString sql =
-      QStringLiteral("Select Adresse.Name1, Adresse.Name2, Adresse.Vorname  from kurs_betreuer  "
-                     "inner join Adresse on kurs_betreuer.adresse_id = Adresse.id  where ") +
+      QStringLiteral(
+          "Select Adresse.Name1, Adresse.Name2, Adresse.Vorname  from kurs_betreuer  "
+          "inner join Adresse on kurs_betreuer.adresse_id = Adresse.id  where ") +
       BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"), QStringLiteral("="),
                            row.KURS_BETREUER_ID);
   laKurs_BetreuerName->setText(DataAccess->Open(sql)
@@ -325,9 +325,10 @@ void TfmKurs_Teilnehmer_AnwesendEdit::FillDetailNode(TBaseDetail* detail, QTreeW
   node->setText(ktae::kBetreuer, name);
   node->setText(ktae::kFunktion, funktion);
   node->setCheckState(ktae::kAbgerechnet, row.ABGERECHNET == 1 ? Qt::Checked : Qt::Unchecked);
-  node->setText(ktae::kAbgerechnetAm, row.ABGERECHNET_DATUM.isValid()
-                                          ? row.ABGERECHNET_DATUM.toString(QStringLiteral("dd.MM.yyyy"))
-                                          : QString());
+  node->setText(ktae::kAbgerechnetAm,
+                row.ABGERECHNET_DATUM.isValid()
+                    ? row.ABGERECHNET_DATUM.toString(QStringLiteral("dd.MM.yyyy"))
+                    : QString());
   node->setText(ktae::kKilometer, qdl::formatFloat(QStringLiteral("0,.###"), row.KILOMETER));
   node->setTextAlignment(ktae::kKilometer, Qt::AlignRight | Qt::AlignVCenter);
   node->setCheckState(ktae::kHinfahrt, row.IS_KM_HINFAHRT ? Qt::Checked : Qt::Unchecked);

@@ -63,13 +63,17 @@ TfmKurs_Teilnehmer_AnwesendSearch::TfmKurs_Teilnehmer_AnwesendSearch(QWidget* pa
   setObjectName(QStringLiteral("fmKurs_Teilnehmer_AnwesendSearch"));
   setWindowTitle(QStringLiteral("Übersicht Kursteilnehmer Anwesenheit"));
   grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {
-      {"VKEY", "Info"},          {"NAME1", "Name"},
-      {"VORNAME", "Vorname"},    {"ORT", "Ort"},
-      {"DATUM", "Datum"},        {"UHRZEIT_VON", "Von"},
-      {"UHRZEIT_BIS", "Bis"},    {"ABGERECHNET_TN", "Abgerechnet"},
-      {"ABGERECHNET_TN_DATUM", "Abgerechnet am"}, {"KURS", "Kurs"},
-      {"SEMINARORT", "Seminarort"}};
+  const std::pair<const char*, const char*> columns[] = {{"VKEY", "Info"},
+                                                         {"NAME1", "Name"},
+                                                         {"VORNAME", "Vorname"},
+                                                         {"ORT", "Ort"},
+                                                         {"DATUM", "Datum"},
+                                                         {"UHRZEIT_VON", "Von"},
+                                                         {"UHRZEIT_BIS", "Bis"},
+                                                         {"ABGERECHNET_TN", "Abgerechnet"},
+                                                         {"ABGERECHNET_TN_DATUM", "Abgerechnet am"},
+                                                         {"KURS", "Kurs"},
+                                                         {"SEMINARORT", "Seminarort"}};
   for (const auto& [field, caption] : columns) {
     grid::Column* column = state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
                                            QString::fromLatin1(field), QString::fromUtf8(caption));
@@ -150,8 +154,7 @@ QString TfmKurs_Teilnehmer_AnwesendSearch::GetFilterCondition(QWidget* control) 
   for (const auto& [edit, op] : {std::pair{edDatum_von, ">="}, {edDatum_bis, "<="}})
     if (control == edit && edit->GetDateValue().isValid())
       return BuildSqlConditionDate(QStringLiteral("Kurs_Teilnehmer_Anwesend.DATUM"),
-                                   QString::fromLatin1(op), ktas::day(edit->GetDateValue()),
-                                   false);
+                                   QString::fromLatin1(op), ktas::day(edit->GetDateValue()), false);
   return TfmBaseSearch::GetFilterCondition(control);
 }
 

@@ -44,9 +44,8 @@ QStringList rowsOf(const grid::RowStore& store, const QStringList& fields) {
     QStringList values;
     for (const QString& field : fields) {
       const QVariant value = store.Value(row, store.FieldIndex(field));
-      values << (value.metaType().id() == QMetaType::QDate
-                     ? value.toDate().toString(Qt::ISODate)
-                     : value.toString());
+      values << (value.metaType().id() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                           : value.toString());
     }
     rows << values.join('|');
   }
@@ -97,7 +96,8 @@ class AttendanceEntry : public testing::Test {
   QStringList attendances() {
     return db.rows(
         "select t.ADRESSE_ID, a.DATUM, a.UHRZEIT_VON, a.UHRZEIT_BIS, a.VKEY, a.ABGERECHNET_TN, "
-        "(select list(b.KURS_BETREUER_ID || ':' || cast(b.KILOMETER * 10 as integer) || ':' || b.IS_KM_HINFAHRT || "
+        "(select list(b.KURS_BETREUER_ID || ':' || cast(b.KILOMETER * 10 as integer) || ':' || "
+        "b.IS_KM_HINFAHRT || "
         "b.IS_KM_RUECKFAHRT) from KURS_BETREUER_ANWESEND b where b.KURS_TEILNEHMER_ANWESEND_ID "
         "= a.ID) from KURS_TEILNEHMER_ANWESEND a join KURS_TEILNEHMER t on t.ID = "
         "a.KURS_TEILNEHMER_ID order by a.ID");
@@ -163,9 +163,10 @@ TEST_F(AttendanceEntry, EachTickedParticipantIsRecordedOnceForADateAndStart) {
   form->sbSet_AnwesendClick();
   EXPECT_THAT(dialogs->texts, IsEmpty());
   const QString trainerRow = QStringLiteral("%1:125:11").arg(course.betreuer[0]);
-  EXPECT_THAT(attendances(),
-              ElementsAre(QStringLiteral("%1|2026-03-09|540|630|Halle|0|%2").arg(anna).arg(trainerRow),
-                          QStringLiteral("%1|2026-03-09|540|630|Halle|0|%2").arg(gina).arg(trainerRow)));
+  EXPECT_THAT(
+      attendances(),
+      ElementsAre(QStringLiteral("%1|2026-03-09|540|630|Halle|0|%2").arg(anna).arg(trainerRow),
+                  QStringLiteral("%1|2026-03-09|540|630|Halle|0|%2").arg(gina).arg(trainerRow)));
   EXPECT_THAT(rowsOf(form->cdsAnwesend->Store(), {"Teilnehmer_id", "Datum", "Zeit_von", "Zeit_bis",
                                                   "Dauer", "Abgerechnet", "Info", "BETREUER"}),
               ElementsAre(QStringLiteral("%1|2026-03-09|09:00|10:30|01:30|Offen|Halle|Trainer: "

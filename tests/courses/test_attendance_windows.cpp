@@ -66,8 +66,8 @@ class AttendanceWindows : public testing::Test {
     kranz = data.addPerson("kranz", "Kranz", "Kurt");
     okr = data.addPerson("O'KR", "O'Kr", "Olga");
     mair = data.addPerson("MAIR", "Mair", "Max");
-    course = data.addCourse(
-        7, {anna, luca}, {{kraus, trainer}, {kranz, trainer}, {okr, trainer}, {mair, trainer}});
+    course = data.addCourse(7, {anna, luca},
+                            {{kraus, trainer}, {kranz, trainer}, {okr, trainer}, {mair, trainer}});
   }
   void TearDown() override {
     ProcessDeletes();
@@ -106,12 +106,27 @@ TEST_F(AttendanceWindows, EveryFormHasItsComponents) {
        {"pc", "tsGrid", "sbNew", "sbChange", "sbDelete", "edVKey", "edDatum_von", "edDatum_bis",
         "edTeilnehmer"}},
       {"TfmKurs_Teilnehmer_AnwesendEdit",
-       {"sbAbort", "sbSave", "edvKey", "edKurs_Teilnehmer_Id", "laKurs_Teilnehmer_Id", "edDatum",
-        "edUhrzeit_Von", "edUhrzeit_Bis", "edAbgerechnet_Tn_Datum", "cbAbgerechnet_tn",
-        "tsBetreuer", "dxBetreuer", "laKurs_BetreuerName", "cbKurs_Betreuer_abgerechnet",
-        "edKurs_Betreuer_abgerechnet_am", "edKurs_Betreuer_Kilometer",
-        "cbKurs_Betreuer_IS_KM_HINFAHRT", "cbKurs_Betreuer_IS_KM_RUECKFAHRT",
-        "sbBetreuer_Delete", "btBetreuer_Save", "btBetreuer_Cancel"}},
+       {"sbAbort",
+        "sbSave",
+        "edvKey",
+        "edKurs_Teilnehmer_Id",
+        "laKurs_Teilnehmer_Id",
+        "edDatum",
+        "edUhrzeit_Von",
+        "edUhrzeit_Bis",
+        "edAbgerechnet_Tn_Datum",
+        "cbAbgerechnet_tn",
+        "tsBetreuer",
+        "dxBetreuer",
+        "laKurs_BetreuerName",
+        "cbKurs_Betreuer_abgerechnet",
+        "edKurs_Betreuer_abgerechnet_am",
+        "edKurs_Betreuer_Kilometer",
+        "cbKurs_Betreuer_IS_KM_HINFAHRT",
+        "cbKurs_Betreuer_IS_KM_RUECKFAHRT",
+        "sbBetreuer_Delete",
+        "btBetreuer_Save",
+        "btBetreuer_Cancel"}},
       {"TfmKurs_Betreuer_AnwesendUebersicht",
        {"pc", "tsGrid", "edDatum_von", "edDatum_bis", "edBetreuer", "AcAnwesenheitChange",
         "AcAnwesenheitDelete"}},
@@ -172,19 +187,21 @@ TEST_F(AttendanceWindows, TheListOpensOnThisMonthAndTheWindowRefusesAnEmptyEnd) 
   form->sbSaveClick();
   ProcessDeletes();
   ASSERT_TRUE(form) << "the window stays open";
-  EXPECT_TRUE(dialogs->texts.join('\n').contains(QStringLiteral("Uhrzeit bis darf nicht leer sein.")))
+  EXPECT_TRUE(
+      dialogs->texts.join('\n').contains(QStringLiteral("Uhrzeit bis darf nicht leer sein.")))
       << dialogs->texts.join('\n').toStdString();
-  EXPECT_THAT(db.rows(QStringLiteral("select UHRZEIT_BIS from KURS_TEILNEHMER_ANWESEND where ID = %1")
-                          .arg(early)),
-              ElementsAre("600"));
+  EXPECT_THAT(
+      db.rows(QStringLiteral("select UHRZEIT_BIS from KURS_TEILNEHMER_ANWESEND where ID = %1")
+                  .arg(early)),
+      ElementsAre("600"));
   form->sbAbortClick();
   ProcessDeletes();
 }
 
 TEST_F(AttendanceWindows, TheHelperOverviewFindsTheKeysBeginningWithTheTextInAnyCase) {
   const QDate first = qdl::firstOfThisMonth();
-  const int attendance = data.addAttendance(course.teilnehmer[0], first.addDays(1), 540, 600,
-                                            course.betreuer);
+  const int attendance =
+      data.addAttendance(course.teilnehmer[0], first.addDays(1), 540, 600, course.betreuer);
   data.addAttendance(course.teilnehmer[1], first.addDays(-1), 540, 600, {course.betreuer[0]});
   db.execute(QStringLiteral("update KURS_BETREUER_ANWESEND set ABGERECHNET = 1, "
                             "ABGERECHNET_DATUM = '2026-05-01' where KURS_BETREUER_ID = %1")
@@ -195,8 +212,8 @@ TEST_F(AttendanceWindows, TheHelperOverviewFindsTheKeysBeginningWithTheTextInAny
   ASSERT_NE(overview, nullptr);
   overview->StartSearch(QString(), QString());
   EXPECT_EQ(overview->edDatum_von->GetDateValue(), first);
-  const QStringList fields{"BT_VKEY", "BT_ANGERECHNET", "BT_ABGERECHNET_DATUM", "TN_NAME1",
-                           "UHRZEIT_VON", "KILOMETER"};
+  const QStringList fields{"BT_VKEY",  "BT_ANGERECHNET", "BT_ABGERECHNET_DATUM",
+                           "TN_NAME1", "UHRZEIT_VON",    "KILOMETER"};
   for (const char* text : {"Kr", "KR", "kr"}) {
     SCOPED_TRACE(text);
     EXPECT_THAT(overviewRows(*overview, QString::fromLatin1(text), fields),
@@ -217,8 +234,8 @@ TEST_F(AttendanceWindows, TheHelperOverviewFindsTheKeysBeginningWithTheTextInAny
   EXPECT_EQ(overview->dxDBGrid->MemoryModel()->Store().RowCount(), 1);
   overview->AcAnwesenheitDeleteExecute();
   EXPECT_EQ(overview->dxDBGrid->MemoryModel()->Store().RowCount(), 0);
-  EXPECT_THAT(dialogs->texts, ElementsAre("Anwesenheit wirklich löschen?",
-                                          "Anwesenheit wirklich löschen?"));
+  EXPECT_THAT(dialogs->texts,
+              ElementsAre("Anwesenheit wirklich löschen?", "Anwesenheit wirklich löschen?"));
   EXPECT_THAT(db.rows(QStringLiteral("select KURS_BETREUER_ID from KURS_BETREUER_ANWESEND where "
                                      "KURS_TEILNEHMER_ANWESEND_ID = %1 order by ID")
                           .arg(attendance)),
@@ -228,8 +245,8 @@ TEST_F(AttendanceWindows, TheHelperOverviewFindsTheKeysBeginningWithTheTextInAny
 }
 
 TEST_F(AttendanceWindows, TheHelperDialogBindsItsValuesAndAWindowOpenedBeforeIsRefused) {
-  const int attendance = data.addAttendance(course.teilnehmer[0], QDate(2026, 3, 9), 540, 600,
-                                            {course.betreuer[0]});
+  const int attendance =
+      data.addAttendance(course.teilnehmer[0], QDate(2026, 3, 9), 540, 600, {course.betreuer[0]});
   db.execute("update KURS_BETREUER_ANWESEND set ABGERECHNET_DATUM = '2026-04-01'");
   const int row = db.value("select ID from KURS_BETREUER_ANWESEND").toInt();
 
