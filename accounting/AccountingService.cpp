@@ -10,10 +10,12 @@
 #include "accounting/uBuchungsschablonen.h"
 #include "accounting/uExportData.h"
 #include "accounting/uJournalbewegungen.h"
+#include "accounting/uExportWorkerQuarn.h"
 #include "accounting/uKlassifizierungen.h"
 #include "accounting/uKonten.h"
 #include "accounting/uKontenKontennummern.h"
 #include "accounting/uKunden.h"
+#include "accounting/uKundeExportData.h"
 #include "accounting/uKundenadressen.h"
 #include "accounting/uTexte.h"
 #include "accounting/uWaehrungen.h"
@@ -27,6 +29,13 @@ void registerAccountingClasses() {
                           [] { return std::make_unique<TLandKodeExportData>(); });
   registerExportDataClass(TWaehrungExportData::StaticClassName(),
                           [] { return std::make_unique<TWaehrungExportData>(); });
+  registerExportDataClass(TKundeExportData::StaticClassName(),
+                          [] { return std::make_unique<TKundeExportData>(); });
+  // The Quarn writer takes the one worker slot.
+  ExportWorkerRegistration.Enabled = true;
+  ExportWorkerRegistration.WorkerClass = [] {
+    return std::unique_ptr<TBaseExportWorker>(std::make_unique<TExportWorkerQuarn>());
+  };
   RecordClassRegistry& records = RecordClassRegistry::Instance();
   records.Register(RecordClass::Of<TKunden>());
   records.Register(RecordClass::Of<TAdressen>());

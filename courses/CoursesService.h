@@ -17,6 +17,7 @@
 // The course reports' dialogs for the main window.
 #include "courses/CourseReportsRegistration.h"
 
+class QWidget;
 class TSchemaRegistry;
 
 namespace qdl {
@@ -27,5 +28,8 @@ void registerCoursesSchema(TSchemaRegistry& registry);
 // The area's tables (into the program's schema registry) and record classes; the program's
 // start calls it once, after the care area.
 void registerCoursesArea();
+
+// The attendance entry dialog, for the main window's menu.
+QWidget* createKurs_Teilnehmer_Anwesend();
 
 }  // namespace qdl
