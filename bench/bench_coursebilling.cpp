@@ -119,10 +119,9 @@ template <typename Take>
 void readByIDs(db::Connection& connection, const QString& table, const QList<int>& ids,
                const QStringList& names, Take take) {
   for (qsizetype start = 0; start < ids.size(); start += 1500) {
-    auto rows = connection.preparePooled(QStringLiteral("select * from ") + table +
-                                   QStringLiteral(" where ") +
-                                   qdl::buildIdListCondition(table + QStringLiteral(".ID"),
-                                                             ids.mid(start, 1500)));
+    auto rows = connection.preparePooled(
+        QStringLiteral("select * from ") + table + QStringLiteral(" where ") +
+        qdl::buildIdListCondition(table + QStringLiteral(".ID"), ids.mid(start, 1500)));
     rows->open();
     std::vector<int> positions;
     for (const QString& name : names) positions.push_back(rows->fieldIndex(name));
@@ -161,10 +160,10 @@ report::RowSet billBare(const QString& sql) {
   auto rows = connection.prepare(sql);
   rows->open();
   while (rows->next()) {
-    Attendance a{rows->value(0).toInt(),  rows->value(1).toInt(),  rows->value(4).toInt(),
-                 rows->value(5).toInt(),  rows->value(6).toInt(),  rows->value(8).toInt(),
-                 rows->value(11).toInt(), rows->value(2).toString(), rows->value(9).toString(),
-                 rows->value(10).toString(), rows->value(3).toDate(), rows->value(7).toDouble()};
+    Attendance a{rows->value(0).toInt(),     rows->value(1).toInt(),    rows->value(4).toInt(),
+                 rows->value(5).toInt(),     rows->value(6).toInt(),    rows->value(8).toInt(),
+                 rows->value(11).toInt(),    rows->value(2).toString(), rows->value(9).toString(),
+                 rows->value(10).toString(), rows->value(3).toDate(),   rows->value(7).toDouble()};
     if (!seenAdressen.contains(a.AdresseID)) {
       seenAdressen.insert(a.AdresseID);
       adressen << a.AdresseID;
@@ -206,8 +205,7 @@ report::RowSet billBare(const QString& sql) {
             {QStringLiteral("ID"), QStringLiteral("VKEY"), QStringLiteral("STUNDENFAKTOR"),
              QStringLiteral("ABRECHNUNGSART")},
             [&types](const std::vector<QVariant>& row) {
-              types.insert(row[0].toInt(),
-                           {row[1].toString(), row[2].toInt(), row[3].toInt()});
+              types.insert(row[0].toInt(), {row[1].toString(), row[2].toInt(), row[3].toInt()});
             });
 
   struct Line {
@@ -227,14 +225,16 @@ report::RowSet billBare(const QString& sql) {
     const int minutes = a.Bis - a.Von;
     const double units = type->Faktor == 0   ? minutes / 60.0
                          : type->Faktor == 1 ? minutes / 30.0
-                                            : 1.0;
+                                             : 1.0;
     ids << a.ID;
     if (!seenCourses.contains(a.KursID)) {
       seenCourses.insert(a.KursID);
       courses << a.KursID;
     }
     lines.push_back(
-        {&person->VKey, a.Kurs, a.Datum,
+        {&person->VKey,
+         a.Kurs,
+         a.Datum,
          {a.ID, a.AdresseID, person->VKey, timeText(minutes), minutes,
           std::round(a.Preis * units * 100) / 100, person->Name, person->Strasse, person->Ort,
           dateText(a.Datum) + u' ' + timeText(a.Von) + QStringLiteral(" - ") + timeText(a.Bis) +
