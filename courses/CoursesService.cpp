@@ -1,9 +1,13 @@
 #include "courses/CoursesService.h"
 
+#include "courses/fAdresseTaetigkeitUebersicht.h"
+#include "courses/fDiensteUebersicht.h"
 #include "courses/fFunktionEdit.h"
 #include "courses/fFunktionSearch.h"
 #include "courses/fKursEdit.h"
 #include "courses/fKursSearch.h"
+#include "courses/fKurs_BetreuerUebersicht.h"
+#include "courses/fKurs_TeilnehmerUebersicht.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
 #include "courses/fZentrumEdit.h"
@@ -39,6 +43,14 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmFunktionEdit"), &createForm<TfmFunktionEdit>);
   forms.Register(QStringLiteral("TfmKursSearch"), &createForm<TfmKursSearch>);
   forms.Register(QStringLiteral("TfmKursEdit"), &createForm<TfmKursEdit>);
+  // The overviews the main window brings back when open.
+  forms.Register(QStringLiteral("TfmDiensteUebersicht"),
+                 []() -> BaseForm* { return new TfmDiensteUebersicht; });
+  forms.Register(QStringLiteral("TfmAdresseTaetigkeitUebersicht"),
+                 &createForm<TfmAdresseTaetigkeitUebersicht>);
 }
+
+QWidget* createKurs_BetreuerUebersicht() { return new TfmKurs_BetreuerUebersicht; }
+QWidget* createKurs_TeilnehmerUebersicht() { return new TfmKurs_TeilnehmerUebersicht; }
 
 }  // namespace qdl

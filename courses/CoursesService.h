@@ -10,6 +10,7 @@
 #include "courses/uKursart.h"
 #include "courses/uZentrum.h"
 
+class QWidget;
 class TSchemaRegistry;
 
 namespace qdl {
@@ -20,5 +21,9 @@ void registerCoursesSchema(TSchemaRegistry& registry);
 // The area's tables (into the program's schema registry) and record classes; the program's
 // start calls it once, after the care area.
 void registerCoursesArea();
+
+// The main window's course helper and participant overviews, each created anew by its action.
+QWidget* createKurs_BetreuerUebersicht();
+QWidget* createKurs_TeilnehmerUebersicht();
 
 }  // namespace qdl

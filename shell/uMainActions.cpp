@@ -2,6 +2,7 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareService.h"
+#include "courses/CoursesService.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSprache.h"
@@ -330,6 +331,11 @@ void registerMainWindowTargets() {
                          &createFerienturnus_TeilnehmerUebersicht);
   targets.RegisterWindow(QStringLiteral("TfmFerienturnus_BetreuerUebersicht"),
                          &createFerienturnus_BetreuerUebersicht);
+  // The courses' helper and participant overviews.
+  targets.RegisterWindow(QStringLiteral("TfmKurs_BetreuerUebersicht"),
+                         &createKurs_BetreuerUebersicht);
+  targets.RegisterWindow(QStringLiteral("TfmKurs_TeilnehmerUebersicht"),
+                         &createKurs_TeilnehmerUebersicht);
   // The care billing reports and the service-report overview.
   targets.RegisterWindow(QStringLiteral("TfmBetreuungUebersicht"), &createBetreuungUebersicht);
   // The planning board of the mobile care service.

@@ -1,0 +1,137 @@
+#include "tests/courses/CourseOverviewsDatabase.h"
+
+#include "addresses/AddressesService.h"
+#include "care/CareService.h"
+#include "courses/CoursesService.h"
+#include "framework/data/uSchemaRegistry.h"
+
+namespace coursestest {
+
+namespace {
+
+void registerOverviewTables(TSchemaRegistry& registry) {
+  qdl::registerAddressesSchema(registry);
+  qdl::registerCareSchema(registry);
+  qdl::registerCoursesSchema(registry);
+}
+
+QVariant textOrNull(const char* text) {
+  return text ? QVariant(QString::fromUtf8(text)) : QVariant();
+}
+
+QVariant dateOrNull(const QDate& date) { return date.isValid() ? QVariant(date) : QVariant(); }
+
+}  // namespace
+
+OverviewsDatabase::OverviewsDatabase()
+    : AreaDatabase(QStringLiteral("courseoverviews"), registerOverviewTables) {}
+
+int OverviewsDatabase::addAddress(const Person& person) {
+  const int id = nextID();
+  auto insert = connection().prepare(QStringLiteral(
+      "insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, STRASSE, HAUSNUMMER, TELEFON2) values "
+      "(:ID, 0, :VKEY, :NAME1, :VORNAME, :STRASSE, :HAUSNUMMER, :TELEFON2)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("VKEY"), textOrNull(person.VKey));
+  insert->setParam(QStringLiteral("NAME1"), textOrNull(person.Name1));
+  insert->setParam(QStringLiteral("VORNAME"), textOrNull(person.Vorname));
+  insert->setParam(QStringLiteral("STRASSE"), textOrNull(person.Strasse));
+  insert->setParam(QStringLiteral("HAUSNUMMER"), textOrNull(person.Hausnummer));
+  insert->setParam(QStringLiteral("TELEFON2"), textOrNull(person.Telefon2));
+  insert->execute();
+  return id;
+}
+
+int OverviewsDatabase::addCourseType(const QString& vkey) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, "
+                         "STUNDENFAKTOR, IS_SET_VERSICH_VERR, IS_INAKTIV) values "
+                         "(%1, 0, '%2', 0, 10, 0, 0, 0, 0)")
+              .arg(id)
+              .arg(vkey));
+  return id;
+}
+
+int OverviewsDatabase::addRole(const QString& vkey) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into FUNKTION (ID, RVS, VKEY, PFERDEWART) values (%1, 0, '%2', 0)")
+              .arg(id)
+              .arg(vkey));
+  return id;
+}
+
+int OverviewsDatabase::addCourse(const Course& course) {
+  const int id = nextID();
+  auto insert = connection().prepare(QStringLiteral(
+      "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+      "UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (:ID, 0, :VKEY, :KURSART_ID, "
+      ":SEMINARORT, :BEGINN, :ENDE, :VON, :BIS, 10, 12.5)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("VKEY"), course.VKey);
+  insert->setParam(QStringLiteral("KURSART_ID"),
+                   course.Kursart > 0 ? QVariant(course.Kursart) : QVariant());
+  insert->setParam(QStringLiteral("SEMINARORT"), textOrNull(course.Seminarort));
+  insert->setParam(QStringLiteral("BEGINN"), dateOrNull(course.Beginn));
+  insert->setParam(QStringLiteral("ENDE"), dateOrNull(course.Ende));
+  insert->setParam(QStringLiteral("VON"), course.UhrzeitVon);
+  insert->setParam(QStringLiteral("BIS"), course.UhrzeitBis);
+  insert->execute();
+  return id;
+}
+
+int OverviewsDatabase::addParticipant(int course, int address) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
+                         "(%1, 0, %2, %3)")
+              .arg(id)
+              .arg(course)
+              .arg(address));
+  return id;
+}
+
+int OverviewsDatabase::addHelper(int course, int address, int role, double price) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, "
+                         "PREIS_PRO_EINHEIT) values (%1, 0, %2, %3, %4, %5)")
+              .arg(id)
+              .arg(course)
+              .arg(address)
+              .arg(role > 0 ? QString::number(role) : QStringLiteral("null"))
+              .arg(price));
+  return id;
+}
+
+int OverviewsDatabase::addTurn(const QString& vkey, QDate from, QDate to) {
+  const int id = nextID();
+  auto insert = connection().prepare(
+      QStringLiteral("insert into FERIENTURNUS (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values "
+                     "(:ID, 0, :VKEY, :VON, :BIS)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("VKEY"), vkey);
+  insert->setParam(QStringLiteral("VON"), dateOrNull(from));
+  insert->setParam(QStringLiteral("BIS"), dateOrNull(to));
+  insert->execute();
+  return id;
+}
+
+int OverviewsDatabase::addTurnParticipant(int turn, int address) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into FERIENTURNUS_TEILNEHMER (ID, RVS, FERIENTURNUS_ID, "
+                         "ADRESSE_ID) values (%1, 0, %2, %3)")
+              .arg(id)
+              .arg(turn)
+              .arg(address));
+  return id;
+}
+
+int OverviewsDatabase::addTurnCarer(int turn, int address) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into FERIENTURNUS_BETREUER (ID, RVS, FERIENTURNUS_ID, "
+                         "ADRESSE_ID) values (%1, 0, %2, %3)")
+              .arg(id)
+              .arg(turn)
+              .arg(address));
+  return id;
+}
+
+}  // namespace coursestest

@@ -1,0 +1,45 @@
+#pragma once
+// A database with the address, care and courses areas' tables for the overviews that read all
+// three, and helpers that put their rows in by SQL.
+
+#include "tests/support/AreaDatabase.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+
+namespace coursestest {
+
+class OverviewsDatabase : public testsupport::AreaDatabase {
+ public:
+  OverviewsDatabase();
+
+  struct Person {
+    const char* VKey;
+    const char* Name1;
+    const char* Vorname = "";
+    const char* Strasse = nullptr;
+    const char* Hausnummer = nullptr;
+    const char* Telefon2 = nullptr;
+  };
+  int addAddress(const Person& person);
+  int addCourseType(const QString& vkey);
+  int addRole(const QString& vkey);
+  struct Course {
+    int VKey;
+    int Kursart;
+    const char* Seminarort;
+    QDate Beginn;
+    QDate Ende = {};
+    int UhrzeitVon = 0;
+    int UhrzeitBis = 0;
+  };
+  int addCourse(const Course& course);
+  int addParticipant(int course, int address);
+  int addHelper(int course, int address, int role = 0, double price = 0);
+  // A holiday turn and its participant rows.
+  int addTurn(const QString& vkey, QDate from, QDate to = {});
+  int addTurnParticipant(int turn, int address);
+  int addTurnCarer(int turn, int address);
+};
+
+}  // namespace coursestest
