@@ -29,7 +29,7 @@ void chooseAddressKey(TAdresse& adresse, TEnhEdit* edit) {
 
 void leaveAddressKey(TAdresse& adresse, TEnhEdit* edit) {
   if (edit->text().isEmpty()) return empty(edit);
-  if (adresse.FindByVKey(edit->text(), false, true)) return take(adresse, edit);
+  if (adresse.FindByVKey(edit->text())) return take(adresse, edit);
   if (adresse.ShowSearchModal(QString(), QString()))
     take(adresse, edit);
   else

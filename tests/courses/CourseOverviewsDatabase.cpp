@@ -134,4 +134,58 @@ int OverviewsDatabase::addTurnCarer(int turn, int address) {
   return id;
 }
 
+int OverviewsDatabase::addCareCase(int client, const QString& beeintraechtigung,
+                                   const QString& unterstuetzung) {
+  const int id = nextID();
+  auto insert = connection().prepare(
+      QStringLiteral("insert into BETREUUNG (ID, RVS, VKEY, ADRESSE_ID_BETREUTER, "
+                     "BEEINTRAECHTIGUNG, UNTERSTUETZUNG) values (:ID, 0, :ID, :CLIENT, :B, :U)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("CLIENT"), client);
+  insert->setParam(QStringLiteral("B"), beeintraechtigung);
+  insert->setParam(QStringLiteral("U"), unterstuetzung);
+  insert->execute();
+  return id;
+}
+
+int OverviewsDatabase::addActivityType(const QString& vkey) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into TAETIGKEIT (ID, RVS, VKEY) values (%1, 0, '%2')")
+              .arg(id)
+              .arg(vkey));
+  return id;
+}
+
+int OverviewsDatabase::addCareActivity(int careCase, int worker, int type, QDate beginn) {
+  const int id = nextID();
+  auto insert = connection().prepare(QStringLiteral(
+      "insert into BETREUUNG_TAETIGKEIT (ID, RVS, BETREUUNG_ID, ADRESSE_ID_MITARBEITER, "
+      "TAETIGKEIT_ID, BEGINN) values (:ID, 0, :CASE, :WORKER, :TYPE, :BEGINN)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("CASE"), careCase);
+  insert->setParam(QStringLiteral("WORKER"), worker);
+  insert->setParam(QStringLiteral("TYPE"), type);
+  insert->setParam(QStringLiteral("BEGINN"), beginn);
+  insert->execute();
+  return id;
+}
+
+int OverviewsDatabase::addEscort(const QString& linie, int address, int driver, QDate from,
+                                 QDate to) {
+  const int id = nextID();
+  auto insert = connection().prepare(QStringLiteral(
+      "insert into BEGLEITDIENST (ID, RVS, VKEY, LINIE, ADRESSE_ID, ADRESSE_ID_FAHRER, DATUM_VON, "
+      "DATUM_BIS, JAHR, NUMMER) values (:ID, 0, :ID, :LINIE, :ADRESSE, :FAHRER, :VON, :BIS, "
+      ":JAHR, :ID)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("LINIE"), linie);
+  insert->setParam(QStringLiteral("ADRESSE"), address);
+  insert->setParam(QStringLiteral("FAHRER"), driver);
+  insert->setParam(QStringLiteral("VON"), dateOrNull(from));
+  insert->setParam(QStringLiteral("BIS"), dateOrNull(to));
+  insert->setParam(QStringLiteral("JAHR"), from.year());
+  insert->execute();
+  return id;
+}
+
 }  // namespace coursestest

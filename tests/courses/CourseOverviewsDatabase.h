@@ -40,6 +40,12 @@ class OverviewsDatabase : public testsupport::AreaDatabase {
   int addTurn(const QString& vkey, QDate from, QDate to = {});
   int addTurnParticipant(int turn, int address);
   int addTurnCarer(int turn, int address);
+  // A care case of `client` and a planned activity of it by `worker`.
+  int addCareCase(int client, const QString& beeintraechtigung, const QString& unterstuetzung);
+  int addActivityType(const QString& vkey);
+  int addCareActivity(int careCase, int worker, int type, QDate beginn);
+  // An escort line for `address`, driven by `driver`.
+  int addEscort(const QString& linie, int address, int driver, QDate from, QDate to = {});
 };
 
 }  // namespace coursestest
