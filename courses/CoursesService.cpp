@@ -24,6 +24,7 @@ void registerCoursesSchema(TSchemaRegistry& registry) {
   registerZentrumSchema(registry);
   registerFunktionSchema(registry);
   registerKursSchema(registry);
+  registerKursTeilnehmerAnwesendSchema(registry);
 }
 
 void registerCoursesArea() {
@@ -33,6 +34,7 @@ void registerCoursesArea() {
   records.Register(RecordClass::Of<TZentrum>());
   records.Register(RecordClass::Of<TFunktion>());
   records.Register(RecordClass::Of<TKurs>());
+  records.Register(RecordClass::Of<TKurs_Teilnehmer_Anwesend>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmKursartSearch"), &createForm<TfmKursartSearch>);
