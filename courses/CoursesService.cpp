@@ -20,6 +20,7 @@ void registerCoursesSchema(TSchemaRegistry& registry) {
   registerZentrumSchema(registry);
   registerFunktionSchema(registry);
   registerKursSchema(registry);
+  registerSportSchema(registry);
 }
 
 void registerCoursesArea() {
@@ -29,6 +30,7 @@ void registerCoursesArea() {
   records.Register(RecordClass::Of<TZentrum>());
   records.Register(RecordClass::Of<TFunktion>());
   records.Register(RecordClass::Of<TKurs>());
+  records.Register(RecordClass::Of<TSport>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmKursartSearch"), &createForm<TfmKursartSearch>);

@@ -2,6 +2,7 @@
 // numbered at the save and stored with its rows; participants stand in name order with their
 // own times; a type with unlimited units stores none; an inactive type is not offered.
 
+#include "addresses/AddressesService.h"
 #include "courses/CoursesService.h"
 #include "courses/fKursEdit.h"
 #include "framework/ui/SearchForms.h"
