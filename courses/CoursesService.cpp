@@ -25,6 +25,7 @@ void registerCoursesSchema(TSchemaRegistry& registry) {
   registerFunktionSchema(registry);
   registerKursSchema(registry);
   registerKursTeilnehmerAnwesendSchema(registry);
+  registerSportSchema(registry);
 }
 
 void registerCoursesArea() {
@@ -35,6 +36,7 @@ void registerCoursesArea() {
   records.Register(RecordClass::Of<TFunktion>());
   records.Register(RecordClass::Of<TKurs>());
   records.Register(RecordClass::Of<TKurs_Teilnehmer_Anwesend>());
+  records.Register(RecordClass::Of<TSport>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmKursartSearch"), &createForm<TfmKursartSearch>);
