@@ -8,6 +8,8 @@
 #include "courses/fKursSearch.h"
 #include "courses/fKurs_BetreuerUebersicht.h"
 #include "courses/fKurs_TeilnehmerUebersicht.h"
+#include "courses/fSport_BetreuerUebersicht.h"
+#include "courses/fSport_TeilnehmerUebersicht.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
 #include "courses/fZentrumEdit.h"
@@ -56,5 +58,7 @@ void registerCoursesArea() {
 
 QWidget* createKurs_BetreuerUebersicht() { return new TfmKurs_BetreuerUebersicht; }
 QWidget* createKurs_TeilnehmerUebersicht() { return new TfmKurs_TeilnehmerUebersicht; }
+QWidget* createSport_TeilnehmerUebersicht() { return new TfmSport_TeilnehmerUebersicht; }
+QWidget* createSport_BetreuerUebersicht() { return new TfmSport_BetreuerUebersicht; }
 
 }  // namespace qdl

@@ -29,8 +29,10 @@ void registerCoursesSchema(TSchemaRegistry& registry);
 // start calls it once, after the care area.
 void registerCoursesArea();
 
-// The main window's course helper and participant overviews, each created anew by its action.
+// The main window's course and sports overviews, each created anew by its action.
 QWidget* createKurs_BetreuerUebersicht();
 QWidget* createKurs_TeilnehmerUebersicht();
+QWidget* createSport_TeilnehmerUebersicht();
+QWidget* createSport_BetreuerUebersicht();
 
 }  // namespace qdl

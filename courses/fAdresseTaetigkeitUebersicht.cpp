@@ -5,6 +5,7 @@
 #include "care/CareService.h"
 #include "courses/AddressKeyField.h"
 #include "courses/uKursTeilnehmerView.h"
+#include "courses/uSportTeilnehmerView.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridDetailLevel.h"
@@ -201,11 +202,21 @@ TfmAdresseTaetigkeitUebersicht::TfmAdresseTaetigkeitUebersicht(QWidget* parent)
       });
   escorts->Table =
       addLevel(*dxDBGrid, "cxGridDBBegleitdienst", "Begleitdienst", {{"LINIE", "Linie"}}, "LINIE");
+  auto sports = std::make_unique<RecordLevel<TSportTeilnehmerView>>(
+      "Sport_teilnehmer.Adresse_id", "Sport.Datum_von",
+      [](const TSportTeilnehmerView& v, int address) {
+        return QVariantList{v.ID, address, v.VKEY, dateOrNothing(v.DATUM_VON),
+                            dateOrNothing(v.DATUM_BIS)};
+      });
+  sports->Table = addLevel(*dxDBGrid, "cxGridDBSport", "Sport",
+                           {{"VKEY", "Sport"}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}},
+                           "VKEY");
   levels_.push_back(std::move(courses));
   levels_.push_back(std::move(turns));
   levels_.push_back(std::move(clients));
   levels_.push_back(std::move(workers));
   levels_.push_back(std::move(escorts));
+  levels_.push_back(std::move(sports));
 
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using qdl::OverviewValue;
 
-const std::vector<qdl::CourseOverviewColumn> kColumns{
+const std::vector<qdl::CourseOverviewColumn> kHelperColumns{
     {{"ID", "ID", false}, "ID", OverviewValue::Int},
     {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
     {{"Kursart", "Kursart"}, "KURSART"},
@@ -53,7 +53,7 @@ const std::vector<qdl::CourseOverviewColumn> kColumns{
 TfmKurs_BetreuerUebersicht::TfmKurs_BetreuerUebersicht(QWidget* parent)
     : CoursePeopleOverview(QStringLiteral("TfmKurs_BetreuerUebersicht"),
                            QStringLiteral("Übersicht Kursbetreuer"), false, parent) {
-  SetColumns(kColumns);
+  SetColumns(kHelperColumns);
   grid::ViewState& state = dxDBGrid->State();
   for (const char* flag : {"Perspektive", "Ehrengast", "Versicherung_verrechnet", "Freiberufler",
                            "Behinderung", "Entmuendigung"})

@@ -7,7 +7,7 @@ namespace {
 
 using qdl::OverviewValue;
 
-const std::vector<qdl::CourseOverviewColumn> kColumns{
+const std::vector<qdl::CourseOverviewColumn> kParticipantColumns{
     {{"ID", "ID", false}, "ID", OverviewValue::Int},
     {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
     {{"Kursart", "Kursart"}, "KURSART"},
@@ -51,7 +51,7 @@ const std::vector<qdl::CourseOverviewColumn> kColumns{
 TfmKurs_TeilnehmerUebersicht::TfmKurs_TeilnehmerUebersicht(QWidget* parent)
     : CoursePeopleOverview(QStringLiteral("TfmKurs_TeilnehmerUebersicht"),
                            QStringLiteral("Übersicht Kursteilnehmer"), true, parent) {
-  SetColumns(kColumns);
+  SetColumns(kParticipantColumns);
   grid::ViewState& state = dxDBGrid->State();
   for (const char* flag : {"Perspektive", "Ehrengast", "Versicherung_verrechnet", "Freiberufler",
                            "Behinderung", "Entmuendigung"})

@@ -170,6 +170,51 @@ int OverviewsDatabase::addCareActivity(int careCase, int worker, int type, QDate
   return id;
 }
 
+int OverviewsDatabase::addSport(const QString& vkey, QDate from, QDate to) {
+  const int id = nextID();
+  auto insert = connection().prepare(QStringLiteral(
+      "insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (:ID, 0, :VKEY, :VON, :BIS)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("VKEY"), vkey);
+  insert->setParam(QStringLiteral("VON"), dateOrNull(from));
+  insert->setParam(QStringLiteral("BIS"), dateOrNull(to));
+  insert->execute();
+  return id;
+}
+
+int OverviewsDatabase::addAthlete(int sport, int address, int status) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, STATUS) "
+                         "values (%1, 0, %2, %3, %4)")
+              .arg(id)
+              .arg(sport)
+              .arg(address)
+              .arg(status));
+  return id;
+}
+
+void OverviewsDatabase::addAthletes(int sport, int address, int count) {
+  auto insert = connection().prepare(
+      QStringLiteral("insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, STATUS) values "
+                     "(:ID, 0, :SPORT, :ADRESSE, 0)"));
+  insert->setParam(QStringLiteral("SPORT"), sport);
+  insert->setParam(QStringLiteral("ADRESSE"), address);
+  for (int i = 0; i < count; ++i) {
+    insert->setParam(QStringLiteral("ID"), nextID());
+    insert->execute();
+  }
+}
+
+int OverviewsDatabase::addTrainer(int sport, int address) {
+  const int id = nextID();
+  execute(QStringLiteral("insert into SPORT_BETREUER (ID, RVS, SPORT_ID, ADRESSE_ID) values "
+                         "(%1, 0, %2, %3)")
+              .arg(id)
+              .arg(sport)
+              .arg(address));
+  return id;
+}
+
 int OverviewsDatabase::addEscort(const QString& linie, int address, int driver, QDate from,
                                  QDate to) {
   const int id = nextID();

@@ -44,6 +44,12 @@ class OverviewsDatabase : public testsupport::AreaDatabase {
   int addCareCase(int client, const QString& beeintraechtigung, const QString& unterstuetzung);
   int addActivityType(const QString& vkey);
   int addCareActivity(int careCase, int worker, int type, QDate beginn);
+  // A sports event with its athletes and trainers.
+  int addSport(const QString& vkey, QDate from, QDate to = {});
+  int addAthlete(int sport, int address, int status = 0);
+  int addTrainer(int sport, int address);
+  // `count` athlete rows of one address, through one prepared statement.
+  void addAthletes(int sport, int address, int count);
   // An escort line for `address`, driven by `driver`.
   int addEscort(const QString& linie, int address, int driver, QDate from, QDate to = {});
 };

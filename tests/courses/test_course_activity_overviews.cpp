@@ -136,6 +136,7 @@ TEST_F(CourseOverviewsActivities, ListWhatEachPersonTakesPartIn) {
   const int care = db.addCareCase(anna, "Gehbehindert", "Einkauf");
   db.addCareActivity(care, bert, db.addActivityType("PFLEGE"), QDate(2025, 1, 2));
   db.addEscort("Lana", dora, carl, QDate(2025, 2, 1));  // the driver is not escorted
+  db.addAthlete(db.addSport("Ski", QDate(2025, 2, 1), QDate(2025, 2, 3)), dora);
 
   auto* form = dynamic_cast<TfmAdresseTaetigkeitUebersicht*>(
       qdl::FormRegistry::Instance().Create(QStringLiteral("TfmAdresseTaetigkeitUebersicht")));
@@ -158,7 +159,7 @@ TEST_F(CourseOverviewsActivities, ListWhatEachPersonTakesPartIn) {
   EXPECT_THAT(levelRows("cxGridDBBetreuungMitarbeiter", {"ADRESSE_ID", "TAETIGKEIT", "BEGINN"}),
               ElementsAre(QString::number(bert) + "|PFLEGE|2025-01-02"));
   for (const char* level : {"cxGridDBKurs", "cxGridDBFerienturnus", "cxGridDBBetreuung",
-                            "cxGridDBBegleitdienst"})
+                            "cxGridDBBegleitdienst", "cxGridDBSport"})
     EXPECT_TRUE(levelRows(level, {"ID"}).isEmpty()) << level;
 
   // Every address: the helper and driver has no activity of their own.
@@ -175,6 +176,8 @@ TEST_F(CourseOverviewsActivities, ListWhatEachPersonTakesPartIn) {
               ElementsAre(a + "|PFLEGE|Gehbehindert"));
   EXPECT_THAT(levelRows("cxGridDBBegleitdienst", {"ADRESSE_ID", "LINIE"}),
               ElementsAre(QString::number(dora) + "|Lana"));
+  EXPECT_THAT(levelRows("cxGridDBSport", {"ADRESSE_ID", "VKEY", "DATUM_VON", "DATUM_BIS"}),
+              ElementsAre(QString::number(dora) + "|Ski|2025-02-01|2025-02-03"));
   expectNoMessages();
 }
 
@@ -184,7 +187,7 @@ TEST_F(CourseOverviewsActivities, WindowsCarryTheirComponents) {
        {"edDatum_von", "edDatum_bis", "sbStartFilter", "sbDrucken", "sbAbort", "dxDBGrid"}},
       {"TfmAdresseTaetigkeitUebersicht",
        {"edAdresse_id", "dxDBGrid", "cxGridDBKurs", "cxGridDBFerienturnus", "cxGridDBBetreuung",
-        "cxGridDBBetreuungMitarbeiter", "cxGridDBBegleitdienst"}},
+        "cxGridDBBetreuungMitarbeiter", "cxGridDBBegleitdienst", "cxGridDBSport"}},
   });
 }
 

@@ -6,7 +6,10 @@
 #include "courses/CoursesService.h"
 #include "courses/fKurs_BetreuerUebersicht.h"
 #include "courses/fKurs_TeilnehmerUebersicht.h"
+#include "courses/fSport_BetreuerUebersicht.h"
+#include "courses/fSport_TeilnehmerUebersicht.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/sql/uSqlConditions.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMessageDialogService.h"
@@ -16,6 +19,9 @@
 #include "tests/support/FormComponents.h"
 #include "tests/support/FormTestSupport.h"
 #include "tests/support/RecordingMessages.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -188,12 +194,156 @@ TEST_F(CourseOverviews, SmsTakesEachMobileNumberOnce) {
 }
 
 TEST_F(CourseOverviews, AFailingStatementShowsItsErrorAndAnEmptyList) {
-  db.execute("drop table KURS_BETREUER");
+  db.execute("alter table KURS_BETREUER drop PREIS_PRO_EINHEIT");
   auto form = std::make_unique<TfmKurs_BetreuerUebersicht>();
   form->sbStartFilterClick();
   EXPECT_EQ(form->dxDBGrid->MemoryModel()->Store().RowCount(), 0);
   ASSERT_EQ(messages->texts.size(), 1);
-  EXPECT_THAT(messages->texts.front().toStdString(), testing::HasSubstr("KURS_BETREUER"));
+  EXPECT_THAT(messages->texts.front().toStdString(), testing::HasSubstr("PREIS_PRO_EINHEIT"));
+}
+
+TEST_F(CourseOverviews, SportFiltersRunOnFirebird) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna", "Via Roma", nullptr});
+  const int luca = db.addAddress({"LUCA", "Verdi", "Luca", "Via Lunga", "7"});
+  const int ski = db.addSport("Ski", QDate(2025, 6, 30), QDate(2025, 7, 5));
+  const int run = db.addSport("Lauf", QDate(2025, 7, 1));
+  db.addAthlete(ski, anna, 5);
+  db.addAthlete(ski, luca, 1);
+  db.addAthlete(run, anna, 0);
+  struct Filter {
+    const char* name;
+    std::function<void(TfmSport_TeilnehmerUebersicht&)> set;
+    QStringList rows;  // Sport|Adresse|Status
+  };
+  const Filter filters[] = {
+      {"alle", [](auto&) {},
+       {"Lauf|ANNA|angemeldet", "Ski|ANNA|angemeldet", "Ski|LUCA|definitv"}},
+      {"Sport", [](auto& f) { f.edVKey->setText("sk"); },
+       {"Ski|ANNA|angemeldet", "Ski|LUCA|definitv"}},
+      {"Adresse", [](auto& f) { f.edAdresse->setText("lu"); }, {"Ski|LUCA|definitv"}},
+      // Status 5 reads "angemeldet", but the filter selects the stored 0.
+      {"angemeldet", [](auto& f) { f.cbStatus->setCurrentIndex(1); }, {"Lauf|ANNA|angemeldet"}},
+      {"definitv", [](auto& f) { f.cbStatus->setCurrentIndex(2); }, {"Ski|LUCA|definitv"}},
+      // Both limits compare the event's first day.
+      {"bis 30. Juni", [](auto& f) { f.edDatum_bis->SetDateValue(QDate(2025, 6, 30)); },
+       {"Ski|ANNA|angemeldet", "Ski|LUCA|definitv"}},
+      {"ab 1. Juli", [](auto& f) { f.edDatum_von->SetDateValue(QDate(2025, 7, 1)); },
+       {"Lauf|ANNA|angemeldet"}},
+  };
+  for (const Filter& filter : filters) {
+    SCOPED_TRACE(filter.name);
+    auto form = std::make_unique<TfmSport_TeilnehmerUebersicht>();
+    {
+      const QSignalBlocker quiet(form->cbStatus);
+      filter.set(*form);
+    }
+    form->sbStartFilterClick();
+    QStringList rows;
+    const QStringList sports = column(*form, "Sport");
+    const QStringList addresses = column(*form, "Adresse");
+    const QStringList states = column(*form, "Status");
+    for (qsizetype i = 0; i < sports.size(); ++i)
+      rows << sports[i] + u'|' + addresses[i] + u'|' + states[i];
+    rows.sort();
+    EXPECT_EQ(rows, filter.rows);
+  }
+  auto form = std::make_unique<TfmSport_TeilnehmerUebersicht>();
+  form->edAdresse->setText("a");
+  form->sbStartFilterClick();
+  EXPECT_THAT(column(*form, "Strasse"), UnorderedElementsAre("Via Roma", "Via Roma"));
+  expectNoMessages();
+}
+
+TEST_F(CourseOverviews, TrainersAreCountedWithinTheFilteredEvents) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int luca = db.addAddress({"LUCA", "Verdi", "Luca"});
+  // Anna: twice in Ski, once in Lauf; Luca: once in Ski, once in Lauf.
+  const int ski = db.addSport("Ski", QDate(2025, 2, 1));
+  const int run = db.addSport("Lauf", QDate(2025, 5, 1));
+  for (int address : {anna, anna, luca}) db.addTrainer(ski, address);
+  for (int address : {anna, luca}) db.addTrainer(run, address);
+  struct Case {
+    const char* sport;
+    int entry;
+    QStringList addresses;
+  };
+  const Case cases[] = {
+      {"", 0, {"ANNA", "ANNA", "ANNA", "LUCA", "LUCA"}},
+      {"", 1, {}},
+      {"", 2, {"ANNA", "ANNA", "ANNA", "LUCA", "LUCA"}},
+      {"", 3, {"ANNA", "ANNA", "ANNA"}},
+      {"Ski", 1, {"LUCA"}},
+      {"Ski", 2, {"ANNA", "ANNA"}},
+      {"Lauf", 1, {"ANNA", "LUCA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sport) + " " + std::to_string(c.entry));
+    auto form = std::make_unique<TfmSport_BetreuerUebersicht>();
+    form->edVKey->setText(QString::fromLatin1(c.sport));
+    {
+      const QSignalBlocker quiet(form->cbJahr);
+      form->cbJahr->setCurrentIndex(c.entry);
+    }
+    form->sbStartFilterClick();
+    QStringList addresses = column(*form, "Adresse");
+    addresses.sort();
+    EXPECT_EQ(addresses, c.addresses);
+  }
+  expectNoMessages();
+}
+
+TEST_F(CourseOverviews, SportMailMergesNameTheRowsByTheirKeys) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int ski = db.addSport("Ski", QDate(2025, 2, 1));
+  db.addAthletes(ski, anna, 2000);
+  auto form = std::make_unique<TfmSport_TeilnehmerUebersicht>();
+  form->sbStartFilterClick();
+  const QStringList ids = form->AllRowIDs();
+  ASSERT_EQ(ids.size(), 2000);
+  EXPECT_EQ(db.value("select count(*) from Sport_teilnehmer " + form->MailMergeClause(ids)).toInt(),
+            2000);
+  // Marked rows only; none marked names the key -1.
+  form->dxDBGrid->ClearSelection();
+  EXPECT_EQ(form->MailMergeClause(form->SelectedRowIDs()),
+            BuildWhereClause("Sport_teilnehmer.Id = -1"));
+  auto empty = std::make_unique<TfmSport_BetreuerUebersicht>();
+  empty->sbStartFilterClick();
+  EXPECT_EQ(db.value("select count(*) from Sport_betreuer " +
+                     empty->MailMergeClause(empty->AllRowIDs()))
+                .toInt(),
+            0);
+}
+
+TEST_F(CourseOverviews, WindowsHaveTheirComponentsAndMenus) {
+  struct Window {
+    qdl::OverviewWindow* form;
+    QStringList actions;
+  };
+  const QStringList shared{"acGridLayout", "acPrint", "acExport", "AcFilter_Abspeichern",
+                           "AcFilter_auswaehlen"};
+  const Window windows[] = {
+      {new TfmKurs_BetreuerUebersicht, shared + QStringList{"AcOeffnen", "AcSeriendokument",
+                                                            "acSendSMS"}},
+      {new TfmKurs_TeilnehmerUebersicht, shared + QStringList{"AcOeffnen", "AcSeriendokument",
+                                                              "acSMSsenden"}},
+      {new TfmSport_TeilnehmerUebersicht,
+       shared + QStringList{"AcSeriendokument", "AcSeriendruckSelected", "AcOeffnen",
+                            "acSMSsenden"}},
+      {new TfmSport_BetreuerUebersicht,
+       shared + QStringList{"AcSeriendokument", "AcSeriendruckSelected", "AcOeffnen",
+                            "acSMSsenden"}},
+  };
+  for (const Window& window : windows) {
+    const std::unique_ptr<qdl::OverviewWindow> owned(window.form);
+    SCOPED_TRACE(window.form->objectName().toStdString());
+    for (const char* name : {"paFilters", "edVKey", "edAdresse", "edDatum_von", "edDatum_bis",
+                             "sbStartFilter", "dxDBGrid", "sbAbort"})
+      EXPECT_NE(window.form->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    QStringList actions;
+    for (const QAction* action : window.form->mAktionen->actions())
+      if (!action->isSeparator()) actions << action->objectName();
+    EXPECT_EQ(actions, window.actions);
+  }
 }
 
 }  // namespace test_course_overviews
