@@ -9,6 +9,7 @@
 #include "courses/fKurs_BetreuerUebersicht.h"
 #include "courses/fKurs_TeilnehmerUebersicht.h"
 #include "courses/fSport_BetreuerUebersicht.h"
+#include "courses/fStatistik.h"
 #include "courses/fSport_TeilnehmerUebersicht.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
@@ -54,6 +55,7 @@ void registerCoursesArea() {
                  []() -> BaseForm* { return new TfmDiensteUebersicht; });
   forms.Register(QStringLiteral("TfmAdresseTaetigkeitUebersicht"),
                  &createForm<TfmAdresseTaetigkeitUebersicht>);
+  forms.Register(QStringLiteral("TfmStatistik"), &createForm<TfmStatistik>);
 }
 
 QWidget* createKurs_BetreuerUebersicht() { return new TfmKurs_BetreuerUebersicht; }

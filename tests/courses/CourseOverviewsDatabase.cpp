@@ -101,6 +101,20 @@ int OverviewsDatabase::addHelper(int course, int address, int role, double price
   return id;
 }
 
+int OverviewsDatabase::addAttendance(int participant, QDate day, int von, int bis) {
+  const int id = nextID();
+  auto insert = connection().prepare(QStringLiteral(
+      "insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, KURS_TEILNEHMER_ID, DATUM, UHRZEIT_VON, "
+      "UHRZEIT_BIS) values (:ID, 0, :TN, :DATUM, :VON, :BIS)"));
+  insert->setParam(QStringLiteral("ID"), id);
+  insert->setParam(QStringLiteral("TN"), participant);
+  insert->setParam(QStringLiteral("DATUM"), day);
+  insert->setParam(QStringLiteral("VON"), von);
+  insert->setParam(QStringLiteral("BIS"), bis);
+  insert->execute();
+  return id;
+}
+
 int OverviewsDatabase::addTurn(const QString& vkey, QDate from, QDate to) {
   const int id = nextID();
   auto insert = connection().prepare(

@@ -36,6 +36,8 @@ class OverviewsDatabase : public testsupport::AreaDatabase {
   int addCourse(const Course& course);
   int addParticipant(int course, int address);
   int addHelper(int course, int address, int role = 0, double price = 0);
+  // An attendance of a participant row, from `von` to `bis` minutes.
+  int addAttendance(int participant, QDate day, int von, int bis);
   // A holiday turn and its participant rows.
   int addTurn(const QString& vkey, QDate from, QDate to = {});
   int addTurnParticipant(int turn, int address);

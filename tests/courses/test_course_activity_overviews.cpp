@@ -6,6 +6,7 @@
 #include "courses/CoursesService.h"
 #include "courses/fAdresseTaetigkeitUebersicht.h"
 #include "courses/fDiensteUebersicht.h"
+#include "courses/fStatistik.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uEnhEdit.h"
@@ -69,6 +70,7 @@ class CourseOverviewsReports : public testing::Test {
 
 using CourseOverviewsServices = CourseOverviewsReports;
 using CourseOverviewsActivities = CourseOverviewsReports;
+using CourseOverviewsStatistics = CourseOverviewsReports;
 
 TEST_F(CourseOverviewsServices, ListTheKindsOfAPeriod) {
   const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
@@ -181,6 +183,64 @@ TEST_F(CourseOverviewsActivities, ListWhatEachPersonTakesPartIn) {
   expectNoMessages();
 }
 
+TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int luca = db.addAddress({"LUCA", "Verdi", "Luca"});
+  const int yoga = db.addCourseType("YOGA");
+  const int course = db.addCourse({101, yoga, "Meran", QDate(2025, 3, 1), QDate(2025, 3, 30)});
+  const int annaIn = db.addParticipant(course, anna);
+  db.addParticipant(course, luca);
+  db.addHelper(course, luca);
+  for (int day = 1; day <= 5; ++day) db.addAttendance(annaIn, QDate(2025, 3, day), 600, 690);
+  const int old = db.addCourse({90, yoga, "Bozen", QDate(2024, 3, 1)});
+  db.addAttendance(db.addParticipant(old, anna), QDate(2024, 3, 1), 600, 660);
+  // Helping only does not count.
+  const int helped = db.addCourse({102, yoga, "Lana", QDate(2025, 4, 1)});
+  db.addHelper(helped, anna);
+  db.addAttendance(db.addParticipant(helped, luca), QDate(2025, 4, 1), 600, 660);
+  const int turn = db.addTurn("Meer", QDate(2025, 6, 1), QDate(2025, 6, 8));
+  db.addTurnParticipant(turn, anna);
+  db.addTurnParticipant(turn, luca);
+  db.addTurnCarer(turn, luca);
+  const int ski = db.addSport("Ski", QDate(2025, 2, 1));
+  db.addAthlete(ski, anna);
+  db.addTrainer(ski, luca);
+  db.addTrainer(ski, luca);
+
+  auto* form = dynamic_cast<TfmStatistik*>(
+      qdl::FormRegistry::Instance().Create(QStringLiteral("TfmStatistik")));
+  ASSERT_NE(form, nullptr);
+  const std::unique_ptr<TfmStatistik> owned(form);
+  form->StartSearch({}, {});
+  const auto courses = [&] {
+    return rowsOf(form->dxDBGrid->MemoryModel()->Store(),
+                  {"VKEY", "SEMINARORT", "COUNT_KURSE", "SUM_ZEIT_TEXT", "COUNT_TEILNEHMER",
+                   "COUNT_BETREUER"});
+  };
+  EXPECT_TRUE(courses().isEmpty());
+  EXPECT_EQ(form->dxDBGridFerienturnus->MemoryModel()->Store().RowCount(), 0);
+
+  form->edAdresse_id->setText("ANNA");
+  form->edAdresse_idExit();
+  // One date alone sets no period.
+  form->edDatum_von->SetDateValue(QDate(2025, 1, 1));
+  form->sbStartFilterClick();
+  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|07:30|2|1", "90|Bozen|1|01:00|1|0"));
+  EXPECT_THAT(rowsOf(form->dxDBGridFerienturnus->MemoryModel()->Store(),
+                     {"VKEY", "DATUM_VON", "COUNT_TEILNEHMER", "COUNT_BETREUER"}),
+              ElementsAre("Meer|2025-06-01|1|1"));
+  EXPECT_THAT(rowsOf(form->dxDBGridSport->MemoryModel()->Store(),
+                     {"VKEY", "COUNT_TEILNEHMER", "COUNT_BETREUER"}),
+              ElementsAre("Ski|1|2"));
+  // Both dates bound the first day.
+  form->edDatum_bis->SetDateValue(QDate(2025, 3, 1));
+  form->sbStartFilterClick();
+  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|07:30|2|1"));
+  EXPECT_EQ(form->dxDBGridFerienturnus->MemoryModel()->Store().RowCount(), 0);
+  EXPECT_EQ(form->dxDBGridSport->MemoryModel()->Store().RowCount(), 1);
+  expectNoMessages();
+}
+
 TEST_F(CourseOverviewsActivities, WindowsCarryTheirComponents) {
   testsupport::expectFormsCarry({
       {"TfmDiensteUebersicht",
@@ -188,6 +248,9 @@ TEST_F(CourseOverviewsActivities, WindowsCarryTheirComponents) {
       {"TfmAdresseTaetigkeitUebersicht",
        {"edAdresse_id", "dxDBGrid", "cxGridDBKurs", "cxGridDBFerienturnus", "cxGridDBBetreuung",
         "cxGridDBBetreuungMitarbeiter", "cxGridDBBegleitdienst", "cxGridDBSport"}},
+      {"TfmStatistik",
+       {"edAdresse_id", "edDatum_von", "edDatum_bis", "dxDBGrid", "dxDBGridFerienturnus",
+        "dxDBGridSport"}},
   });
 }
 
