@@ -9,6 +9,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
@@ -103,17 +104,22 @@ void CourseOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
     at.push_back(query.fieldIndex(QString::fromLatin1(column.Source)));
     names << QString::fromLatin1(column.Field.Field);
   }
+  // The courses' days and times repeat over their people: each text is made once per run.
+  QHash<qint64, QString> dayTexts;
+  QHash<int, QString> timeTexts;
+  const QVariant none;
   QVariantList row;
+  row.reserve(static_cast<qsizetype>(columns_.size()));
   while (query.next()) {
     row.clear();
     for (size_t i = 0; i < columns_.size(); ++i) {
-      const QVariant value = at[i] < 0 ? QVariant() : query.valueRef(at[i]);
+      const QVariant& value = at[i] < 0 ? none : query.valueRef(at[i]);
       switch (columns_[i].Kind) {
         case OverviewValue::Int:
           row << value.toInt();
           break;
         case OverviewValue::Text:
-          row << (value.isNull() ? QVariant() : QVariant(value.toString()));
+          row << value;
           break;
         case OverviewValue::Double:
           row << value.toDouble();
@@ -121,12 +127,23 @@ void CourseOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
         case OverviewValue::Date:
           row << courseOverviewDate(value);
           break;
-        case OverviewValue::DateText:
-          row << courseOverviewDateText(value);
+        case OverviewValue::DateText: {
+          const QDate date = value.toDate();
+          const qint64 day = date.isValid() ? date.toJulianDay() : 0;
+          auto found = dayTexts.constFind(day);
+          if (found == dayTexts.constEnd())
+            found = dayTexts.insert(day, courseOverviewDateText(value));
+          row << *found;
           break;
-        case OverviewValue::TimeText:
-          row << courseOverviewTimeText(value);
+        }
+        case OverviewValue::TimeText: {
+          const int minutes = value.toInt();
+          auto found = timeTexts.constFind(minutes);
+          if (found == timeTexts.constEnd())
+            found = timeTexts.insert(minutes, courseOverviewTimeText(minutes));
+          row << *found;
           break;
+        }
         case OverviewValue::Pick:
           row << PickValue(names[static_cast<qsizetype>(i)], value);
           break;

@@ -208,15 +208,13 @@ int OverviewsDatabase::addAthlete(int sport, int address, int status) {
 }
 
 void OverviewsDatabase::addAthletes(int sport, int address, int count) {
-  auto insert = connection().prepare(
-      QStringLiteral("insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, STATUS) values "
-                     "(:ID, 0, :SPORT, :ADRESSE, 0)"));
-  insert->setParam(QStringLiteral("SPORT"), sport);
-  insert->setParam(QStringLiteral("ADRESSE"), address);
-  for (int i = 0; i < count; ++i) {
-    insert->setParam(QStringLiteral("ID"), nextID());
-    insert->execute();
-  }
+  // Keys far above the generator's, all in one statement.
+  execute(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                         "insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, STATUS) "
+                         "values (50000000 + :i, 0, %2, %3, 0); i = i + 1; end end")
+              .arg(count)
+              .arg(sport)
+              .arg(address));
 }
 
 int OverviewsDatabase::addTrainer(int sport, int address) {

@@ -50,7 +50,7 @@ class OverviewsDatabase : public testsupport::AreaDatabase {
   int addSport(const QString& vkey, QDate from, QDate to = {});
   int addAthlete(int sport, int address, int status = 0);
   int addTrainer(int sport, int address);
-  // `count` athlete rows of one address, through one prepared statement.
+  // `count` athlete rows of one address, in one statement.
   void addAthletes(int sport, int address, int count);
   // An escort line for `address`, driven by `driver`.
   int addEscort(const QString& linie, int address, int driver, QDate from, QDate to = {});
