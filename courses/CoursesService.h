@@ -17,6 +17,9 @@
 #include "courses/uSportTeilnehmerView.h"
 #include "courses/uZentrum.h"
 
+// The course reports' dialogs for the main window.
+#include "courses/CourseReportsRegistration.h"
+
 class QWidget;
 class TSchemaRegistry;
 
@@ -28,6 +31,9 @@ void registerCoursesSchema(TSchemaRegistry& registry);
 // The area's tables (into the program's schema registry) and record classes; the program's
 // start calls it once, after the care area.
 void registerCoursesArea();
+
+// The attendance entry dialog, for the main window's menu.
+QWidget* createKurs_Teilnehmer_Anwesend();
 
 // The main window's course and sports overviews, each created anew by its action.
 QWidget* createKurs_BetreuerUebersicht();

@@ -351,6 +351,10 @@ void registerMainWindowTargets() {
                          &createDruckAbrechnung_Betreuung);
   targets.RegisterReport(QStringLiteral("TrptDruckBetreuung_Karteikarte"),
                          &createDruckBetreuung_Karteikarte);
+  // The course reports: participants' bill, helpers' fee note, statistics.
+  targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Kurs"), &createDruckAbrechnung_Kurs);
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Kurs"), &createDruckHonorarnote_Kurs);
+  targets.RegisterReport(QStringLiteral("TrptDruckKursstatistik"), &createDruckKursstatistik);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;
@@ -388,6 +392,8 @@ void registerMainWindowTargets() {
   targets.RegisterDialog(QStringLiteral("TfmInidaten"),
                          []() -> QWidget* { return new TfmInidaten; });
   targets.RegisterDialog(QStringLiteral("TfmAbout"), []() -> QWidget* { return new TfmAbout; });
+  targets.RegisterDialog(QStringLiteral("TfmKurs_Teilnehmer_Anwesend"),
+                         &createKurs_Teilnehmer_Anwesend);
   // The year change of the membership area; the main window lets only supervisors run it.
   targets.RegisterDialog(QStringLiteral("TfmJahreswechsel"),
                          []() -> QWidget* { return new TfmJahreswechsel; });
