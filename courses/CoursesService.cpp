@@ -1,5 +1,7 @@
 #include "courses/CoursesService.h"
 
+#include "courses/fAdresseTaetigkeitUebersicht.h"
+#include "courses/fDiensteUebersicht.h"
 #include "courses/fFunktionEdit.h"
 #include "courses/fKurs_Betreuer_AnwesendUebersicht.h"
 #include "courses/fKurs_Teilnehmer_Anwesend.h"
@@ -8,6 +10,11 @@
 #include "courses/fFunktionSearch.h"
 #include "courses/fKursEdit.h"
 #include "courses/fKursSearch.h"
+#include "courses/fKurs_BetreuerUebersicht.h"
+#include "courses/fKurs_TeilnehmerUebersicht.h"
+#include "courses/fSport_BetreuerUebersicht.h"
+#include "courses/fStatistik.h"
+#include "courses/fSport_TeilnehmerUebersicht.h"
 #include "courses/fKursartEdit.h"
 #include "courses/fKursartSearch.h"
 #include "courses/fZentrumEdit.h"
@@ -25,6 +32,7 @@ void registerCoursesSchema(TSchemaRegistry& registry) {
   registerFunktionSchema(registry);
   registerKursSchema(registry);
   registerKursTeilnehmerAnwesendSchema(registry);
+  registerSportSchema(registry);
 }
 
 QWidget* createKurs_Teilnehmer_Anwesend() { return new TfmKurs_Teilnehmer_Anwesend; }
@@ -37,6 +45,7 @@ void registerCoursesArea() {
   records.Register(RecordClass::Of<TFunktion>());
   records.Register(RecordClass::Of<TKurs>());
   records.Register(RecordClass::Of<TKurs_Teilnehmer_Anwesend>());
+  records.Register(RecordClass::Of<TSport>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmKursartSearch"), &createForm<TfmKursartSearch>);
@@ -53,6 +62,17 @@ void registerCoursesArea() {
                  &createForm<TfmKurs_Teilnehmer_AnwesendEdit>);
   forms.Register(QStringLiteral("TfmKurs_Betreuer_AnwesendUebersicht"),
                  &createForm<TfmKurs_Betreuer_AnwesendUebersicht>);
+  // The overviews the main window brings back when open.
+  forms.Register(QStringLiteral("TfmDiensteUebersicht"),
+                 []() -> BaseForm* { return new TfmDiensteUebersicht; });
+  forms.Register(QStringLiteral("TfmAdresseTaetigkeitUebersicht"),
+                 &createForm<TfmAdresseTaetigkeitUebersicht>);
+  forms.Register(QStringLiteral("TfmStatistik"), &createForm<TfmStatistik>);
 }
+
+QWidget* createKurs_BetreuerUebersicht() { return new TfmKurs_BetreuerUebersicht; }
+QWidget* createKurs_TeilnehmerUebersicht() { return new TfmKurs_TeilnehmerUebersicht; }
+QWidget* createSport_TeilnehmerUebersicht() { return new TfmSport_TeilnehmerUebersicht; }
+QWidget* createSport_BetreuerUebersicht() { return new TfmSport_BetreuerUebersicht; }
 
 }  // namespace qdl

@@ -2,7 +2,8 @@
 // What the other parts of the program use of the courses area: the course types, centres and
 // helper roles, the courses with their helpers and participants, the view of a participant's
 // courses (for the address activity overview), the attendances with their helpers and the
-// view of the helper attendances, the area's tables for the database structure,
+// view of the helper attendances, the sports events with their rows and the view of an
+// athlete's events, the area's tables for the database structure,
 // and the one call by which the program's start registers the area.
 
 #include "courses/uFunktion.h"
@@ -12,6 +13,8 @@
 #include "courses/uKurs_TeilnehmerVkey.h"
 #include "courses/uKurs_betreuer_anwesendView.h"
 #include "courses/uKursart.h"
+#include "courses/uSport.h"
+#include "courses/uSportTeilnehmerView.h"
 #include "courses/uZentrum.h"
 
 // The course reports' dialogs for the main window.
@@ -31,5 +34,11 @@ void registerCoursesArea();
 
 // The attendance entry dialog, for the main window's menu.
 QWidget* createKurs_Teilnehmer_Anwesend();
+
+// The main window's course and sports overviews, each created anew by its action.
+QWidget* createKurs_BetreuerUebersicht();
+QWidget* createKurs_TeilnehmerUebersicht();
+QWidget* createSport_TeilnehmerUebersicht();
+QWidget* createSport_BetreuerUebersicht();
 
 }  // namespace qdl

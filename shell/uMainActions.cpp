@@ -331,6 +331,15 @@ void registerMainWindowTargets() {
                          &createFerienturnus_TeilnehmerUebersicht);
   targets.RegisterWindow(QStringLiteral("TfmFerienturnus_BetreuerUebersicht"),
                          &createFerienturnus_BetreuerUebersicht);
+  // The courses' helper and participant overviews, the sports' athlete and trainer overviews.
+  targets.RegisterWindow(QStringLiteral("TfmKurs_BetreuerUebersicht"),
+                         &createKurs_BetreuerUebersicht);
+  targets.RegisterWindow(QStringLiteral("TfmKurs_TeilnehmerUebersicht"),
+                         &createKurs_TeilnehmerUebersicht);
+  targets.RegisterWindow(QStringLiteral("TfmSport_TeilnehmerUebersicht"),
+                         &createSport_TeilnehmerUebersicht);
+  targets.RegisterWindow(QStringLiteral("TfmSport_BetreuerUebersicht"),
+                         &createSport_BetreuerUebersicht);
   // The care billing reports and the service-report overview.
   targets.RegisterWindow(QStringLiteral("TfmBetreuungUebersicht"), &createBetreuungUebersicht);
   // The planning board of the mobile care service.

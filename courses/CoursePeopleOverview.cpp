@@ -1,0 +1,77 @@
+#include "courses/CoursePeopleOverview.h"
+
+#include "addresses/AddressesService.h"
+#include "courses/CourseOverviewSql.h"
+#include "courses/uKursart.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/OverviewActions.h"
+
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+namespace qdl {
+
+CoursePeopleOverview::CoursePeopleOverview(const QString& formClass, const QString& caption,
+                                           bool withCourseType, QWidget* parent)
+    : CourseOverview(formClass, caption, parent) {
+  edVKey = AddEdit("edVKey", "Kurs", CheckEdit::cInteger, false);
+  AddAddressFilter();
+  AddPeriodFilter("Beginndatum (von - bis)");
+  edSeminarort = AddEdit("edSeminarort", "Seminarort", CheckEdit::cNone, false);
+  if (withCourseType) {
+    edKursart_Id = AddEdit("edKursart_Id", "Kursart", CheckEdit::cNone, true);
+    connect(edKursart_Id, &TEnhEdit::OnButtonClick, this,
+            [this] { guarded([this] { edKursart_IdButtonClick(); }); });
+    Kursart = createRecord<TKursart>();
+  }
+  FinishFilters();
+  sbStartFilter->setToolTip(QStringLiteral("Filter anwenden"));
+}
+
+CoursePeopleOverview::~CoursePeopleOverview() = default;
+
+void CoursePeopleOverview::FinishActions(const char* smsAction) {
+  mAktionen->addAction(Overview->AcOeffnen);
+  mAktionen->addSeparator();
+  AcSeriendokument =
+      AddAction("AcSeriendokument", "Seriendokument", [this] { AcSeriendokumentExecute(); });
+  mAktionen->addSeparator();
+  AddAction(smsAction, "SMS senden", [this] { SendSms(); });
+}
+
+QString CoursePeopleOverview::FilterWhere() const {
+  CourseOverviewFilter filter;
+  filter.Kurs = edVKey->GetIntValue();
+  filter.Adresse = edAdresse->text();
+  filter.Von = edDatum_von->GetDateValue();
+  filter.Bis = edDatum_bis->GetDateValue();
+  filter.Seminarort = edSeminarort->text();
+  if (edKursart_Id) filter.Kursart = edKursart_Id->text();
+  return courseOverviewWhere(filter);
+}
+
+QString CoursePeopleOverview::SelectSql() {
+  lastWhere_ = FilterWhere();
+  return PeopleSql(lastWhere_);
+}
+
+QString CoursePeopleOverview::MailMergeWhere() const {
+  if (!lastWhere_.isEmpty()) return lastWhere_;
+  return BuildWhereClause(
+      BuildSqlConditionInt(QStringLiteral("Kurs.id"), QStringLiteral(">"), 0));
+}
+
+void CoursePeopleOverview::AcSeriendokumentExecute() {
+  ShowMailMergeDialog(MailMergeWhere(), 0, QString());
+}
+
+void CoursePeopleOverview::edKursart_IdButtonClick() {
+  const QString preset =
+      edKursart_Id->text().isEmpty()
+          ? QString()
+          : BuildSqlCondition(QStringLiteral("Kursart.vkey"), QStringLiteral("like"),
+                              edKursart_Id->text(), false, false);
+  if (Kursart->ShowSearchModal(preset, QString())) edKursart_Id->setText(Kursart->VKey);
+}
+
+}  // namespace qdl

@@ -1,0 +1,45 @@
+#pragma once
+// What the course helper and participant overviews share: the filters by course number,
+// address key, first day, venue and (participants) course type, and the mail merge over the
+// conditions of the last filter run (every course when none).
+
+#include "courses/CourseOverview.h"
+
+class TKursart;
+
+namespace qdl {
+
+class CoursePeopleOverview : public CourseOverview {
+  Q_OBJECT
+
+ public:
+  // `withCourseType`: the participants' filter by the course type's key.
+  CoursePeopleOverview(const QString& formClass, const QString& caption, bool withCourseType,
+                       QWidget* parent);
+  ~CoursePeopleOverview() override;
+
+  // The WHERE text of the filter controls as they stand.
+  QString FilterWhere() const;
+  // The WHERE text of the last run, as the mail merge takes it.
+  QString MailMergeWhere() const;
+  void AcSeriendokumentExecute();
+  void edKursart_IdButtonClick();
+
+  TEnhEdit* edVKey;
+  TEnhEdit* edSeminarort;
+  TEnhEdit* edKursart_Id = nullptr;
+  QAction* AcSeriendokument;
+  std::unique_ptr<TKursart> Kursart;
+
+ protected:
+  QString SelectSql() override;
+  // The statement of the window's people with `where`.
+  virtual QString PeopleSql(const QString& where) const = 0;
+  // Adds the window's "SMS senden" (named as its design names it) after the shared actions.
+  void FinishActions(const char* smsAction);
+
+ private:
+  QString lastWhere_;
+};
+
+}  // namespace qdl

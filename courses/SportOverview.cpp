@@ -1,0 +1,96 @@
+#include "courses/SportOverview.h"
+
+#include "addresses/AddressesService.h"
+#include "courses/uSport.h"
+#include "framework/sql/uIdLists.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/OverviewActions.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+namespace qdl {
+
+SportOverview::SportOverview(const QString& formClass, const QString& caption, QWidget* parent)
+    : CourseOverview(formClass, caption, parent) {
+  Sport = createRecord<TSport>();
+  Sport->SetSkipDetails(true);
+}
+
+SportOverview::~SportOverview() = default;
+
+QComboBox* SportOverview::AddFilters(const char* choiceName, const char* caption,
+                                     const QStringList& items, bool afterAddress) {
+  edVKey = AddEdit("edVKey", "Sport", CheckEdit::cNone, true);
+  connect(edVKey, &TEnhEdit::OnButtonClick, this,
+          [this] { guarded([this] { edVKeyButtonClick(); }); });
+  AddPeriodFilter("Datum (von - bis)");
+  auto* choice = new QComboBox(paFilters);
+  choice->addItems(items);
+  if (afterAddress) AddAddressFilter();
+  Filters().add(choice, choiceName, caption);
+  if (!afterAddress) AddAddressFilter();
+  FilterOnChange(choice);
+  FinishFilters();
+  sbStartFilter->setToolTip(QStringLiteral("Filter anwenden"));
+  return choice;
+}
+
+void SportOverview::FinishActions() {
+  AcSeriendokument =
+      AddAction("AcSeriendokument", "Seriendokument", [this] { AcSeriendokumentExecute(); });
+  AcSeriendruckSelected = AddAction("AcSeriendruckSelected", "Seriendruck (nur markierte Zeilen)",
+                                    [this] { AcSeriendruckSelectedExecute(); });
+  mAktionen->addSeparator();
+  mAktionen->addAction(Overview->AcOeffnen);
+  mAktionen->addSeparator();
+  AddAction("acSMSsenden", "SMS senden", [this] { SendSms(); });
+}
+
+SportOverviewFilter SportOverview::Filter() const {
+  SportOverviewFilter filter;
+  filter.Sport = edVKey->text();
+  filter.Von = edDatum_von->GetDateValue();
+  filter.Bis = edDatum_bis->GetDateValue();
+  filter.Adresse = edAdresse->text();
+  CompleteFilter(filter);
+  return filter;
+}
+
+QString SportOverview::SelectSql() { return OverviewSql(Filter()); }
+
+void SportOverview::edVKeyButtonClick() {
+  if (Sport->ShowSearchModal(QString(), QString())) edVKey->setText(Sport->VKey);
+}
+
+QStringList SportOverview::SelectedRowIDs() const {
+  const grid::RowStore& store = dxDBGrid->MemoryModel()->Store();
+  QStringList ids;
+  for (int row : dxDBGrid->SelectedRows()) ids << store.Value(row, 0).toString();
+  return ids;
+}
+
+QString SportOverview::MailMergeClause(const QStringList& ids) const {
+  if (!ids.isEmpty()) {
+    QList<int> keys;
+    keys.reserve(ids.size());
+    for (const QString& id : ids) keys << id.toInt();
+    return BuildWhereClause(buildIdListCondition(MailMergeKey(), keys));
+  }
+  const QStringList selected = SelectedRowIDs();
+  return BuildWhereClause(
+      BuildSqlEqualsInt(MailMergeKey(), selected.isEmpty() ? -1 : selected.front().toInt()));
+}
+
+void SportOverview::AcSeriendokumentExecute() {
+  ShowMailMergeDialog(MailMergeClause(AllRowIDs()), 0, QString());
+}
+
+void SportOverview::AcSeriendruckSelectedExecute() {
+  ShowMailMergeDialog(MailMergeClause(SelectedRowIDs()), 0, QString());
+}
+
+}  // namespace qdl

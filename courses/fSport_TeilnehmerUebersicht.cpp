@@ -1,0 +1,78 @@
+#include "courses/fSport_TeilnehmerUebersicht.h"
+
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QComboBox>
+
+namespace {
+
+using qdl::OverviewValue;
+
+const std::vector<qdl::CourseOverviewColumn> kAthleteColumns{
+    {{"ID", "ID", false}, "ID", OverviewValue::Int},
+    {{"Sport", "Sport"}, "VKEY"},
+    {{"Datum_von", "Datum (von)"}, "DATUM_VON", OverviewValue::Date},
+    {{"Datum_bis", "Datum (bis)"}, "DATUM_BIS", OverviewValue::Date},
+    {{"Nummer", "Nummer"}, "NUMMER", OverviewValue::Int},
+    {{"Adresse", "Adresse - Teilnehmer"}, "ADRESSE"},
+    {{"Name1", "Name1"}, "NAME1"},
+    {{"Name2", "Name2"}, "NAME2"},
+    {{"Vorname", "Vorname"}, "VORNAME"},
+    {{"Strasse", "Strasse"}, "STRASSE"},
+    {{"Plz", "Plz", false}, "PLZ"},
+    {{"Ort", "Ort"}, "ORT"},
+    {{"Telefon1", "Telefon1"}, "TELEFON"},
+    {{"Telefon2", "Telefon2"}, "TELEFON2"},
+    {{"Fax", "Fax", false}, "FAX"},
+    {{"EMail", "EMail", false}, "EMAIL"},
+    {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
+    {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date},
+    {{"Is_anmeldeformular", "Anmeldeformular"}, "IS_ANMELDEFORMULAR", OverviewValue::Int},
+    {{"Is_aerztlicheszeugnis", "Ärztl.Zeugnis"}, "IS_AERZTLICHESZEUGNIS", OverviewValue::Int},
+    {{"ANZAHL_BEGLEITPERSONEN", "Anz. Begleiter", true, "0"}, "ANZAHL_BEGLEITPERSONEN",
+     OverviewValue::Int},
+    {{"Betrag", "Betrag", true, "money"}, "BETRAG", OverviewValue::Double},
+    {{"Status", "Status"}, "STATUS", OverviewValue::Pick},
+    {{"Is_Bezahlt", "Bezahlt"}, "IS_BEZAHLT", OverviewValue::Int},
+    {{"Bezahlt_am", "Bezahlt am"}, "BEZAHLT_AM", OverviewValue::Date},
+    {{"Info", "Info"}, "INFO"},
+};
+
+}  // namespace
+
+TfmSport_TeilnehmerUebersicht::TfmSport_TeilnehmerUebersicht(QWidget* parent)
+    : SportOverview(QStringLiteral("TfmSport_TeilnehmerUebersicht"),
+                    QStringLiteral("Übersicht Sportteilnehmer"), parent) {
+  cbStatus = AddFilters("cbStatus", "Status",
+                        {QStringLiteral("alle"), QStringLiteral("angemeldet"),
+                         QStringLiteral("definitv"), QStringLiteral("wartet"),
+                         QStringLiteral("storniert")},
+                        false);
+  SetColumns(kAthleteColumns);
+  grid::ViewState& state = dxDBGrid->State();
+  for (const char* flag : {"Is_anmeldeformular", "Is_aerztlicheszeugnis", "Is_Bezahlt"})
+    state.ColumnByField(QString::fromLatin1(flag))->CheckBoxKind = grid::CheckBoxKind::ckInteger;
+  state.ColumnByField(QStringLiteral("ANZAHL_BEGLEITPERSONEN"))->SummaryKind =
+      grid::SummaryKind::skSum;
+  CountIn("Name1");
+  FinishActions();
+  FormCreate();
+}
+
+TfmSport_TeilnehmerUebersicht::~TfmSport_TeilnehmerUebersicht() = default;
+
+void TfmSport_TeilnehmerUebersicht::CompleteFilter(qdl::SportOverviewFilter& filter) const {
+  filter.StatusEntry = cbStatus->currentIndex();
+}
+
+QString TfmSport_TeilnehmerUebersicht::OverviewSql(const qdl::SportOverviewFilter& filter) const {
+  return qdl::sportAthleteOverviewSql(filter);
+}
+
+QString TfmSport_TeilnehmerUebersicht::MailMergeKey() const {
+  return QStringLiteral("Sport_teilnehmer.Id");
+}
+
+QVariant TfmSport_TeilnehmerUebersicht::PickValue(const QString&, const QVariant& source) {
+  return qdl::sportStatusText(source.toInt());
+}

@@ -1,0 +1,46 @@
+#pragma once
+// "Statistik": what one person took part in during a period: the courses with the number and
+// the hours of their attendances, the holiday turns and the sports events, each with its whole
+// number of participants and helpers. Only participation counts; a period applies only with
+// both of its dates. It opens with empty lists.
+
+#include "framework/ui/fBaseSearch.h"
+
+#include <memory>
+
+class TAdresse;
+class TFerienturnusBuffer;
+class TKursBuffer;
+class TSportBuffer;
+
+class TfmStatistik : public TfmBaseSearch {
+  Q_OBJECT
+
+ public:
+  explicit TfmStatistik(QWidget* parent = nullptr);
+  ~TfmStatistik() override;
+
+  void EnableActions(int selectedCount) override;
+  QString GetDefaultFilter() override;
+  QString GetFilterCondition(QWidget* control) override;
+  // Fills the three lists; a failing statement shows its error and leaves them empty.
+  void OpenQuery(const QString& where, const QString& order) override;
+
+  void edAdresse_idButtonClick();
+  void edAdresse_idExit();
+
+  TEnhEdit* edAdresse_id;
+  TEnhEdit* edDatum_von;
+  TEnhEdit* edDatum_bis;
+  grid::View* dxDBGridFerienturnus;
+  grid::View* dxDBGridSport;
+
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TKursBuffer> KursBuffer;
+  std::unique_ptr<TFerienturnusBuffer> FerienturnusBuffer;
+  std::unique_ptr<TSportBuffer> SportBuffer;
+
+ private:
+  void ClearRows();
+  void ReadRows(const QString& where);
+};

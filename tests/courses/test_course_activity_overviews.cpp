@@ -1,0 +1,257 @@
+// The services overview and the address activity overview on a real database with the care,
+// course and address tables: what each lists for a period or a person, and what it leaves out.
+
+#include "addresses/AddressesService.h"
+#include "care/CareService.h"
+#include "courses/CoursesService.h"
+#include "courses/fAdresseTaetigkeitUebersicht.h"
+#include "courses/fDiensteUebersicht.h"
+#include "courses/fStatistik.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/SearchForms.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uFormClasses.h"
+#include "framework/ui/uMessageDialogService.h"
+#include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
+#include "tests/courses/CourseOverviewsDatabase.h"
+#include "tests/support/FormComponents.h"
+#include "tests/support/FormTestSupport.h"
+#include "tests/support/RecordingMessages.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace test_course_activity_overviews {
+
+using coursestest::OverviewsDatabase;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+// The rows of a store, their fields joined by "|", sorted.
+QStringList rowsOf(const grid::RowStore& store, const QStringList& fields) {
+  QStringList rows;
+  for (int row = 0; row < store.RowCount(); ++row) {
+    QStringList values;
+    for (const QString& field : fields)
+      values << store.Value(row, store.FieldIndex(field)).toString();
+    rows << values.join(u'|');
+  }
+  rows.sort();
+  return rows;
+}
+
+class CourseOverviewsReports : public testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::formsApplication("test_courses");
+    qdl::setMessageDialogService(messages);
+    qdl::registerSearchForms();
+    qdl::registerBaseForms();
+    qdl::registerAddressesArea();
+    qdl::registerCareParts();
+    qdl::registerCoursesArea();
+    BaseConfig.CurrentYear = 2025;
+  }
+  void TearDown() override {
+    BaseConfig.CurrentYear = 0;
+    testsupport::processDeletes();
+    qdl::setMessageDialogService(nullptr);
+  }
+  void expectNoMessages() const {
+    EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join('\n').toStdString();
+  }
+
+  OverviewsDatabase db;
+  std::shared_ptr<testsupport::RecordingMessages> messages =
+      std::make_shared<testsupport::RecordingMessages>();
+};
+
+using CourseOverviewsServices = CourseOverviewsReports;
+using CourseOverviewsActivities = CourseOverviewsReports;
+using CourseOverviewsStatistics = CourseOverviewsReports;
+
+TEST_F(CourseOverviewsServices, ListTheKindsOfAPeriod) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int luca = db.addAddress({"LUCA", "Verdi", "Luca"});
+  db.addEscort("Meran", anna, luca, QDate(2025, 2, 1));
+  db.addEscort("Bozen", anna, luca, QDate(2024, 1, 10), QDate(2024, 2, 1));
+  const int sea = db.addTurn("Meer", QDate(2025, 6, 1), QDate(2025, 6, 8));
+  db.addTurnParticipant(sea, anna);
+  db.addTurnParticipant(sea, luca);
+  db.addTurn("Leer", QDate(2025, 7, 1));  // without participants
+  db.addCareCase(anna, "Gehbehindert", "Einkauf");
+  db.addCareCase(luca, "Sehbehindert", "  ");
+  const int yoga = db.addCourseType("YOGA");
+  // Two courses of the same type, place and days make one row.
+  for (int vkey : {101, 102}) {
+    const int course = db.addCourse({vkey, yoga, "Meran", QDate(2025, 3, 1), QDate(2025, 3, 30)});
+    db.addParticipant(course, anna);
+    db.addParticipant(course, luca);
+  }
+  db.addParticipant(db.addCourse({90, yoga, "Bozen", QDate(2024, 3, 1)}), anna);
+
+  auto form = std::make_unique<TfmDiensteUebersicht>();
+  EXPECT_EQ(form->edDatum_von->GetDateValue().month(), 1);
+  EXPECT_EQ(form->edDatum_bis->GetDateValue(), QDate(form->edDatum_von->GetDateValue().year(), 12, 31));
+  EXPECT_EQ(form->dxDBGrid->MemoryModel()->Store().RowCount(), 0);
+  form->edDatum_von->SetDateValue(QDate(2025, 1, 1));
+  form->edDatum_bis->SetDateValue(QDate(2025, 12, 31));
+  form->sbStartFilterClick();
+  const QStringList fields{"ART", "BESCHREIBUNG", "ANZAHL"};
+  EXPECT_THAT(
+      rowsOf(form->dxDBGrid->MemoryModel()->Store(), fields),
+      ElementsAre("Begleitdienst|Linie Meran Von: 01.02.2025|1",
+                  "Ferienaufenthalt|Ferienaufenthalt: Meer; Von: 01.06.2025; Bis: 08.06.2025|2",
+                  "Kurs Teilnehmer|Kurs: YOGA; Seminarort: Meran; Von: 01.03.2025; Bis: "
+                  "30.03.2025|4",
+                  "MOBI|Beeinträchtigung: Gehbehindert; Unterstützung: Einkauf|1",
+                  "MOBI|Beeinträchtigung: Sehbehindert|1"));
+  EXPECT_THAT(rowsOf(form->dxDBGrid->MemoryModel()->Store(), {"ID"}),
+              ElementsAre("1", "2", "3", "4", "5"));
+
+  // Without dates everything, the care cases as before.
+  form->edDatum_von->clear();
+  form->edDatum_bis->clear();
+  form->sbStartFilterClick();
+  const QStringList all = rowsOf(form->dxDBGrid->MemoryModel()->Store(), fields);
+  EXPECT_EQ(all.size(), 7);
+  EXPECT_TRUE(all.contains("Begleitdienst|Linie Bozen Von: 10.01.2024 Bis: 01.02.2024|1"));
+  EXPECT_TRUE(all.contains("Kurs Teilnehmer|Kurs: YOGA; Seminarort: Bozen; Von: 01.03.2024|1"));
+  expectNoMessages();
+}
+
+TEST_F(CourseOverviewsActivities, ListWhatEachPersonTakesPartIn) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int bert = db.addAddress({"BERT", "Bianchi", "Bert"});
+  const int carl = db.addAddress({"CARL", "Conti", "Carl"});
+  const int dora = db.addAddress({"DORA", "Dalla", "Dora"});
+  db.execute("insert into BEZIRK (ID, RVS, VKEY) values (777, 0, 'Meran')");
+  db.execute(QStringLiteral("update ADRESSE set BEZIRK_ID = 777, ORT = 'Lana' where ID = %1")
+                 .arg(anna));
+  const int yoga = db.addCourseType("YOGA");
+  const int course = db.addCourse({101, yoga, "Meran", QDate(2025, 3, 1)});
+  db.addParticipant(course, anna);
+  db.addHelper(course, carl);  // a helper only is no participant
+  db.addTurnParticipant(db.addTurn("Meer", QDate(2025, 6, 1)), anna);
+  const int care = db.addCareCase(anna, "Gehbehindert", "Einkauf");
+  db.addCareActivity(care, bert, db.addActivityType("PFLEGE"), QDate(2025, 1, 2));
+  db.addEscort("Lana", dora, carl, QDate(2025, 2, 1));  // the driver is not escorted
+  db.addAthlete(db.addSport("Ski", QDate(2025, 2, 1), QDate(2025, 2, 3)), dora);
+
+  auto* form = dynamic_cast<TfmAdresseTaetigkeitUebersicht*>(
+      qdl::FormRegistry::Instance().Create(QStringLiteral("TfmAdresseTaetigkeitUebersicht")));
+  ASSERT_NE(form, nullptr);
+  const std::unique_ptr<TfmAdresseTaetigkeitUebersicht> owned(form);
+  form->StartSearch({}, {});
+  const QStringList master{"NAME1", "VORNAME", "ORT", "BEZIRK"};
+  EXPECT_TRUE(rowsOf(form->dxDBGrid->MemoryModel()->Store(), master).isEmpty());
+
+  const auto levelRows = [&](const char* level, const QStringList& fields) {
+    return rowsOf(form->Level(QString::fromLatin1(level))->Store(), fields);
+  };
+  // The care worker only under "MOBIL - Mitarbeiter".
+  form->edAdresse_id->setText("bert");
+  form->edAdresse_idExit();
+  EXPECT_EQ(form->edAdresse_id->text(), "BERT");
+  form->sbStartFilterClick();
+  EXPECT_THAT(rowsOf(form->dxDBGrid->MemoryModel()->Store(), master),
+              ElementsAre("Bianchi|Bert||"));
+  EXPECT_THAT(levelRows("cxGridDBBetreuungMitarbeiter", {"ADRESSE_ID", "TAETIGKEIT", "BEGINN"}),
+              ElementsAre(QString::number(bert) + "|PFLEGE|2025-01-02"));
+  for (const char* level : {"cxGridDBKurs", "cxGridDBFerienturnus", "cxGridDBBetreuung",
+                            "cxGridDBBegleitdienst", "cxGridDBSport"})
+    EXPECT_TRUE(levelRows(level, {"ID"}).isEmpty()) << level;
+
+  // Every address: the helper and driver has no activity of their own.
+  form->edAdresse_id->clear();
+  form->edAdresse_idExit();
+  form->sbStartFilterClick();
+  EXPECT_THAT(rowsOf(form->dxDBGrid->MemoryModel()->Store(), master),
+              ElementsAre("Bianchi|Bert||", "Dalla|Dora||", "Rossi|Anna|Lana|Meran"));
+  const QString a = QString::number(anna);
+  EXPECT_THAT(levelRows("cxGridDBKurs", {"ADRESSE_ID", "VKEY", "KURSART", "SEMINARORT"}),
+              ElementsAre(a + "|101|YOGA|Meran"));
+  EXPECT_THAT(levelRows("cxGridDBFerienturnus", {"ADRESSE_ID", "VKEY"}), ElementsAre(a + "|Meer"));
+  EXPECT_THAT(levelRows("cxGridDBBetreuung", {"ADRESSE_ID", "TAETIGKEIT", "BEEINTRAECHTIGUNG"}),
+              ElementsAre(a + "|PFLEGE|Gehbehindert"));
+  EXPECT_THAT(levelRows("cxGridDBBegleitdienst", {"ADRESSE_ID", "LINIE"}),
+              ElementsAre(QString::number(dora) + "|Lana"));
+  EXPECT_THAT(levelRows("cxGridDBSport", {"ADRESSE_ID", "VKEY", "DATUM_VON", "DATUM_BIS"}),
+              ElementsAre(QString::number(dora) + "|Ski|2025-02-01|2025-02-03"));
+  expectNoMessages();
+}
+
+TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int luca = db.addAddress({"LUCA", "Verdi", "Luca"});
+  const int yoga = db.addCourseType("YOGA");
+  const int course = db.addCourse({101, yoga, "Meran", QDate(2025, 3, 1), QDate(2025, 3, 30)});
+  const int annaIn = db.addParticipant(course, anna);
+  db.addParticipant(course, luca);
+  db.addHelper(course, luca);
+  for (int day = 1; day <= 5; ++day) db.addAttendance(annaIn, QDate(2025, 3, day), 600, 690);
+  const int old = db.addCourse({90, yoga, "Bozen", QDate(2024, 3, 1)});
+  db.addAttendance(db.addParticipant(old, anna), QDate(2024, 3, 1), 600, 660);
+  // Helping only does not count.
+  const int helped = db.addCourse({102, yoga, "Lana", QDate(2025, 4, 1)});
+  db.addHelper(helped, anna);
+  db.addAttendance(db.addParticipant(helped, luca), QDate(2025, 4, 1), 600, 660);
+  const int turn = db.addTurn("Meer", QDate(2025, 6, 1), QDate(2025, 6, 8));
+  db.addTurnParticipant(turn, anna);
+  db.addTurnParticipant(turn, luca);
+  db.addTurnCarer(turn, luca);
+  const int ski = db.addSport("Ski", QDate(2025, 2, 1));
+  db.addAthlete(ski, anna);
+  db.addTrainer(ski, luca);
+  db.addTrainer(ski, luca);
+
+  auto* form = dynamic_cast<TfmStatistik*>(
+      qdl::FormRegistry::Instance().Create(QStringLiteral("TfmStatistik")));
+  ASSERT_NE(form, nullptr);
+  const std::unique_ptr<TfmStatistik> owned(form);
+  form->StartSearch({}, {});
+  const auto courses = [&] {
+    return rowsOf(form->dxDBGrid->MemoryModel()->Store(),
+                  {"VKEY", "SEMINARORT", "COUNT_KURSE", "SUM_ZEIT_TEXT", "COUNT_TEILNEHMER",
+                   "COUNT_BETREUER"});
+  };
+  EXPECT_TRUE(courses().isEmpty());
+  EXPECT_EQ(form->dxDBGridFerienturnus->MemoryModel()->Store().RowCount(), 0);
+
+  form->edAdresse_id->setText("ANNA");
+  form->edAdresse_idExit();
+  // One date alone sets no period.
+  form->edDatum_von->SetDateValue(QDate(2025, 1, 1));
+  form->sbStartFilterClick();
+  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|07:30|2|1", "90|Bozen|1|01:00|1|0"));
+  EXPECT_THAT(rowsOf(form->dxDBGridFerienturnus->MemoryModel()->Store(),
+                     {"VKEY", "DATUM_VON", "COUNT_TEILNEHMER", "COUNT_BETREUER"}),
+              ElementsAre("Meer|2025-06-01|1|1"));
+  EXPECT_THAT(rowsOf(form->dxDBGridSport->MemoryModel()->Store(),
+                     {"VKEY", "COUNT_TEILNEHMER", "COUNT_BETREUER"}),
+              ElementsAre("Ski|1|2"));
+  // Both dates bound the first day.
+  form->edDatum_bis->SetDateValue(QDate(2025, 3, 1));
+  form->sbStartFilterClick();
+  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|07:30|2|1"));
+  EXPECT_EQ(form->dxDBGridFerienturnus->MemoryModel()->Store().RowCount(), 0);
+  EXPECT_EQ(form->dxDBGridSport->MemoryModel()->Store().RowCount(), 1);
+  expectNoMessages();
+}
+
+TEST_F(CourseOverviewsActivities, WindowsCarryTheirComponents) {
+  testsupport::expectFormsCarry({
+      {"TfmDiensteUebersicht",
+       {"edDatum_von", "edDatum_bis", "sbStartFilter", "sbDrucken", "sbAbort", "dxDBGrid"}},
+      {"TfmAdresseTaetigkeitUebersicht",
+       {"edAdresse_id", "dxDBGrid", "cxGridDBKurs", "cxGridDBFerienturnus", "cxGridDBBetreuung",
+        "cxGridDBBetreuungMitarbeiter", "cxGridDBBegleitdienst", "cxGridDBSport"}},
+      {"TfmStatistik",
+       {"edAdresse_id", "edDatum_von", "edDatum_bis", "dxDBGrid", "dxDBGridFerienturnus",
+        "dxDBGridSport"}},
+  });
+}
+
+}  // namespace test_course_activity_overviews
