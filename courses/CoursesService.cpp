@@ -41,6 +41,7 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmFunktionEdit"), &createForm<TfmFunktionEdit>);
   forms.Register(QStringLiteral("TfmKursSearch"), &createForm<TfmKursSearch>);
   forms.Register(QStringLiteral("TfmKursEdit"), &createForm<TfmKursEdit>);
+  registerSportForms();
 }
 
 }  // namespace qdl

@@ -13,7 +13,10 @@
 #include "courses/uSportTeilnehmerView.h"
 #include "courses/uZentrum.h"
 
+#include <memory>
+
 class TSchemaRegistry;
+class TfmBaseReportStart;
 
 namespace qdl {
 
@@ -23,5 +26,11 @@ void registerCoursesSchema(TSchemaRegistry& registry);
 // The area's tables (into the program's schema registry) and record classes; the program's
 // start calls it once, after the care area.
 void registerCoursesArea();
+
+// The sports events' windows (search and edit forms), registered by registerCoursesArea.
+void registerSportForms();
+// The sports fee note and participation report of the main menu.
+std::unique_ptr<TfmBaseReportStart> createDruckHonorarnote_Sport();
+std::unique_ptr<TfmBaseReportStart> createDruckAbrechnung_Sport();
 
 }  // namespace qdl

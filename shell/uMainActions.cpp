@@ -2,6 +2,7 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareService.h"
+#include "courses/CoursesService.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSprache.h"
@@ -341,6 +342,9 @@ void registerMainWindowTargets() {
                          &createDruckAbrechnung_Betreuung);
   targets.RegisterReport(QStringLiteral("TrptDruckBetreuung_Karteikarte"),
                          &createDruckBetreuung_Karteikarte);
+  // The sports fee note and participations; the units list opens from the sports list only.
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Sport"), &createDruckHonorarnote_Sport);
+  targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Sport"), &createDruckAbrechnung_Sport);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;
