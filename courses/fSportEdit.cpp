@@ -374,7 +374,9 @@ bool TfmSportEdit::IsDetailModified() const {
   const TSport_Teilnehmer& athlete = *Sport->Teilnehmer;
   if (edTeilnehmer_Adresse_id->LookupID != athlete.ADRESSE_ID ||
       sedit::differs(self->edTeilnehmer_Preis->GetFloatValue(), athlete.BETRAG) ||
-      cbTeilnehmer_Status->currentIndex() != athlete.STATUS ||
+      // No entry chosen keeps a stored status outside the list.
+      (cbTeilnehmer_Status->currentIndex() >= 0 &&
+       cbTeilnehmer_Status->currentIndex() != athlete.STATUS) ||
       cbTeilnehmer_BEZAHLT->isChecked() != athlete.IS_BEZAHLT ||
       self->edTeilnehmer_Bezahlt_am->GetDateValue() != athlete.BEZAHLT_AM ||
       cbTeilnehmer_Anmeldeformular->isChecked() != athlete.IS_ANMELDEFORMULAR ||
@@ -396,7 +398,8 @@ bool TfmSportEdit::IsDetailModified() const {
   const TSport_Abrechnung& line = *Sport->Abrechnung;
   return self->edAbrechnung_Datum->GetDateValue() != line.DATUM ||
          edAbrechnung_Adresse_id->LookupID != line.ADRESSE_ID ||
-         cbAbrechnung_Spesenart->currentIndex() != line.SPESEN_ART ||
+         (cbAbrechnung_Spesenart->currentIndex() >= 0 &&
+          cbAbrechnung_Spesenart->currentIndex() != line.SPESEN_ART) ||
          sedit::differs(self->edAbrechnung_Preis->GetFloatValue(), line.PREIS) ||
          sedit::differs(self->edAbrechnung_Menge->GetFloatValue(), line.MENGE) ||
          cbAbrechnung_IsAbgerechnet->isChecked() != line.IS_ABGERECHNET ||
