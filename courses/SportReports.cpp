@@ -8,10 +8,12 @@
 #include "framework/sql/uTransformSql.h"
 #include "platform/sql/SqlConnection.h"
 
-#include <QtCore/QHash>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <optional>
+#include <unordered_map>
 
 namespace qdl {
 
@@ -48,29 +50,37 @@ double round2(double value) { return RoundValue(rmHalfAwayFromZero, 2, value); }
 
 QString day(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
-// Each person is asked for once.
+// Each person is asked for once. The rows keep pointers to the persons: a node-based map keeps
+// them in place while it grows.
+struct CachedPerson {
+  SportPerson Person;
+  // The texts the reports print, made once per person.
+  QString Name;
+  QString Street;
+  QString Place;
+};
+
 class PersonCache {
  public:
   explicit PersonCache(const FindSportPerson& find) : find_(find) {}
-  const SportPerson* Get(int id) {
+  const CachedPerson* Get(int id) {
     auto known = persons_.find(id);
     if (known == persons_.end()) {
       SportPerson found;
-      known = persons_.insert(id, find_(id, found) ? std::optional(found) : std::nullopt);
+      std::optional<CachedPerson> entry;
+      if (find_(id, found))
+        entry = CachedPerson{found, found.Name1 + u' ' + found.Vorname,
+                             (found.Strasse + u' ' + found.Hausnummer).trimmed(),
+                             found.Plz + u' ' + found.Ort};
+      known = persons_.emplace(id, std::move(entry)).first;
     }
-    return known.value() ? &*known.value() : nullptr;
+    return known->second ? &*known->second : nullptr;
   }
 
  private:
   const FindSportPerson& find_;
-  QHash<int, std::optional<SportPerson>> persons_;
+  std::unordered_map<int, std::optional<CachedPerson>> persons_;
 };
-
-QString personName(const SportPerson& person) { return person.Name1 + u' ' + person.Vorname; }
-QString personStreet(const SportPerson& person) {
-  return (person.Strasse + u' ' + person.Hausnummer).trimmed();
-}
-QString personPlace(const SportPerson& person) { return person.Plz + u' ' + person.Ort; }
 
 }  // namespace
 
@@ -182,7 +192,7 @@ report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
   struct Row {
     int SportID = 0;
     QString Sport;
-    const SportPerson* Person = nullptr;
+    const CachedPerson* Person = nullptr;
     int AdresseID = 0;
     QString Beschreibung;
     QDate Datum;
@@ -192,8 +202,10 @@ report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
   };
   std::vector<Row> rows;
   PersonCache persons(find);
+  // Lines of one rate repeat their text: each kind, quantity and price is formatted once.
+  std::map<std::tuple<int, double, double>, QString> descriptions;
   for (const SportBillingLine& line : lines) {
-    const SportPerson* person = persons.Get(line.AdresseID);
+    const CachedPerson* person = persons.Get(line.AdresseID);
     if (!person) continue;
     if (ids) ids->append(line.ID);
     Row* target = nullptr;
@@ -211,9 +223,12 @@ report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
         row.Beschreibung = QStringLiteral("Abrechnung vom Zeitraum ") + day(filter.Von) +
                            QStringLiteral(" bis ") + day(filter.Bis);
       } else {
-        row.Beschreibung = sportBillingKindText(line.SpesenArt) + u' ' +
-                           formatFloat(QStringLiteral("0,.#"), line.Menge) +
-                           QStringLiteral(" x ") + formatFloat(QStringLiteral("0,.00"), line.Preis);
+        QString& text = descriptions[{line.SpesenArt, line.Menge, line.Preis}];
+        if (text.isEmpty())
+          text = sportBillingKindText(line.SpesenArt) + u' ' +
+                 formatFloat(QStringLiteral("0,.#"), line.Menge) + QStringLiteral(" x ") +
+                 formatFloat(QStringLiteral("0,.00"), line.Preis);
+        row.Beschreibung = text;
         row.Datum = line.Datum;
       }
       rows.push_back(std::move(row));
@@ -223,15 +238,16 @@ report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
     target->Menge += round2(line.Menge);
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    if (a.Person->VKey != b.Person->VKey) return a.Person->VKey < b.Person->VKey;
+    if (a.Person != b.Person && a.Person->Person.VKey != b.Person->Person.VKey)
+      return a.Person->Person.VKey < b.Person->Person.VKey;
     if (a.Sport != b.Sport) return a.Sport < b.Sport;
     return a.Datum < b.Datum;
   });
   report::RowSet table(sportFeeNoteColumns());
   for (const Row& row : rows) {
-    const SportPerson& person = *row.Person;
+    const SportPerson& person = row.Person->Person;
     table.AddRow({row.SportID, row.Sport, person.VKey, QString::number(row.AdresseID),
-                  personName(person), personStreet(person), personPlace(person), person.Bankname,
+                  row.Person->Name, row.Person->Street, row.Person->Place, person.Bankname,
                   person.Iban, person.Swift, row.Beschreibung,
                   row.Datum.isValid() ? QVariant(row.Datum) : QVariant(), row.Menge, row.Betrag,
                   row.IsAbgerechnet});
@@ -299,31 +315,32 @@ report::RowSet sportParticipationRows(const std::vector<SportParticipation>& row
                                       const FindSportPerson& find, QList<int>* ids) {
   struct Row {
     const SportParticipation* Source;
-    const SportPerson* Person;
+    const CachedPerson* Person;
   };
   std::vector<Row> kept;
   PersonCache persons(find);
   for (const SportParticipation& row : rows) {
-    const SportPerson* person = persons.Get(row.AdresseID);
+    const CachedPerson* person = persons.Get(row.AdresseID);
     if (!person) continue;
     if (ids) ids->append(row.ID);
     kept.push_back({&row, person});
   }
   std::stable_sort(kept.begin(), kept.end(), [](const Row& a, const Row& b) {
-    if (a.Person->VKey != b.Person->VKey) return a.Person->VKey < b.Person->VKey;
+    if (a.Person != b.Person && a.Person->Person.VKey != b.Person->Person.VKey)
+      return a.Person->Person.VKey < b.Person->Person.VKey;
     return a.Source->Sport < b.Source->Sport;
   });
   report::RowSet table(sportParticipationColumns());
   for (const Row& row : kept) {
     const SportParticipation& source = *row.Source;
-    const SportPerson& person = *row.Person;
+    const SportPerson& person = row.Person->Person;
     QString mwst;
     if (!person.Piva.isEmpty())
       mwst = QStringLiteral("MwSt. Nr.: ") + person.Piva;
     else if (!person.Cofi.isEmpty())
       mwst = QStringLiteral("Steuernr.: ") + person.Cofi;
     table.AddRow({source.SportID, source.Sport, person.VKey, QString::number(source.AdresseID),
-                  personName(person), personStreet(person), personPlace(person), mwst,
+                  row.Person->Name, row.Person->Street, row.Person->Place, mwst,
                   sportReportStatusText(source.Status), source.Info, round2(source.Betrag),
                   source.IsBezahlt, source.IsAnmeldeformular, source.IsAerztlicheszeugnis,
                   source.BezahltAm.isValid() && source.BezahltAm.year() > 2000

@@ -67,6 +67,27 @@ void typeInto(TEnhEdit* edit, const QString& text, const std::function<void()>& 
   exit();
 }
 
+// Many trainers: the rows keep the persons found while the cache of persons grows.
+TEST(SportsReportRows, AFeeNoteOfManyTrainersNamesEachLinesOwnTrainer) {
+  std::vector<qdl::SportBillingLine> lines;
+  for (int n = 0; n < 400; ++n)
+    lines.push_back({n + 1, 1, QStringLiteral("Ski"), 1 + n % 200, QDate(2026, 3, 2), 3, 2, 20, 40, 0});
+  auto find = [](int id, qdl::SportPerson& person) {
+    person.VKey = QStringLiteral("T%1").arg(id, 3, 10, QLatin1Char('0'));
+    person.Name1 = QStringLiteral("Name%1").arg(id);
+    return true;
+  };
+  qdl::SportReportFilter filter;
+  const report::RowSet rows = qdl::sportFeeNoteRows(lines, filter, find, nullptr);
+  ASSERT_EQ(rows.RowCount(), 400);
+  for (int row = 0; row < rows.RowCount(); ++row) {
+    const int id = rows.Value(row, "Adresse_id").toInt();
+    ASSERT_EQ(rows.Value(row, "Adresse").toString(), QStringLiteral("T%1").arg(id, 3, 10, QLatin1Char('0')));
+    ASSERT_EQ(rows.Value(row, "Name").toString(), QStringLiteral("Name%1 ").arg(id));
+  }
+  EXPECT_EQ(rows.Value(0, "Adresse").toString(), QStringLiteral("T001"));
+}
+
 class SportsReports : public testing::Test {
  protected:
   void SetUp() override {
