@@ -1,7 +1,9 @@
 // Cost of a course read and saved through its record class: a course with 60 participants and
 // 6 helpers, found by its ID (as its windows find it) with both lists, every row changed as the
 // edit window changes it, and saved in one transaction; against the same SELECTs read bare and
-// the same UPDATEs bound bare through platform/sql ("course"). Target: at most 1.3.
+// the same UPDATEs bound bare through platform/sql, writing the same values: the same changes,
+// the operator and time of the save, the participant's number left out ("course").
+// Target: at most 1.3.
 // The course list's first rows over 20,000 courses filtered by a participant (who takes part in
 // every tenth), shown in the list after its search starts, against opening the cursor on the
 // same SELECT and reading its first packet of 64 rows ("course list"). Target: at most 1.5.
@@ -15,6 +17,7 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
+#include <QtCore/QDateTime>
 #include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
@@ -93,6 +96,8 @@ const QString kHelperSelect = QStringLiteral(
     "Select Kurs_Betreuer.* from Kurs_Betreuer where (KURS_ID = :KURS_ID) order by ID");
 const QString kParticipantSelect = QStringLiteral(
     "Select Kurs_Teilnehmer.* from Kurs_Teilnehmer where (KURS_ID = :KURS_ID) order by ID");
+// The participant's number, which the record class leaves as it is.
+const QString kParticipantNumber = QStringLiteral("VKEY");
 // A row read bare: every value by its column name, as the update binds them again.
 struct BareRow {
   std::vector<QString> names;
@@ -114,18 +119,46 @@ std::vector<BareRow> readRows(db::Statement& select) {
 }
 
 // "Update T set RVS = RVS + 1, C = :C, ... where ID = :ID and (RVS = :RVS or RVS is NULL)" for
-// every column of the row but ID and RVS.
-QString updateOf(const QString& table, const BareRow& row) {
+// every column of the row but ID, RVS and `skipped`.
+QString updateOf(const QString& table, const BareRow& row, const QString& skipped = {}) {
   QStringList sets{QStringLiteral("RVS = RVS + 1")};
   for (const QString& name : row.names)
-    if (name != QLatin1String("ID") && name != QLatin1String("RVS"))
+    if (name != QLatin1String("ID") && name != QLatin1String("RVS") && name != skipped)
       sets << name + QStringLiteral(" = :") + name;
   return QStringLiteral("Update %1 set %2 where ID = :ID and (RVS = :RVS or RVS is NULL)")
       .arg(table, sets.join(QStringLiteral(", ")));
 }
 
-void bindRow(db::Statement& update, const BareRow& row) {
-  for (std::size_t i = 0; i < row.names.size(); ++i) update.setParam(row.names[i], row.values[i]);
+void bindRow(db::Statement& update, const BareRow& row, const QString& skipped = {}) {
+  for (std::size_t i = 0; i < row.names.size(); ++i)
+    if (row.names[i] != skipped) update.setParam(row.names[i], row.values[i]);
+}
+
+std::size_t columnOf(const std::vector<BareRow>& rows, const char* name) {
+  const std::vector<QString>& names = rows.front().names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == QLatin1String(name)) return i;
+  std::abort();
+}
+
+// The operator and time of the save, as the record classes stamp every row they write.
+void stampRows(std::vector<BareRow>& rows, const QDateTime& now) {
+  const std::size_t user = columnOf(rows, "UPDATEUSER");
+  const std::size_t date = columnOf(rows, "UPDATEDATE");
+  for (BareRow& row : rows) {
+    row.values[user] = QStringLiteral("BENCH");
+    row.values[date] = now;
+  }
+}
+
+// Adds `step` to the integer or double column of every row.
+void addToColumn(std::vector<BareRow>& rows, const char* name, int step) {
+  const std::size_t column = columnOf(rows, name);
+  for (BareRow& row : rows) {
+    QVariant& value = row.values[column];
+    value = value.typeId() == QMetaType::Double ? QVariant(value.toDouble() + step)
+                                                : QVariant(value.toInt() + step);
+  }
 }
 
 void BM_Course(benchmark::State& state) {
@@ -169,12 +202,18 @@ void BM_Course(benchmark::State& state) {
       std::vector<BareRow> helpers = readRows(*selectHelpers);
       selectParticipants->setParam(QStringLiteral("KURS_ID"), id);
       std::vector<BareRow> participants = readRows(*selectParticipants);
+      addToColumn(participants, "UHRZEIT_BIS", 1);
+      addToColumn(helpers, "KILOMETER", 1);
+      const QDateTime now = QDateTime::currentDateTime();
+      stampRows(master, now);
+      stampRows(helpers, now);
+      stampRows(participants, now);
       if (!updateCourse) {
         updateCourse = connection.prepare(updateOf(QStringLiteral("Kurs"), master.front()));
         updateHelper =
             connection.prepare(updateOf(QStringLiteral("Kurs_Betreuer"), helpers.front()));
-        updateParticipant =
-            connection.prepare(updateOf(QStringLiteral("Kurs_Teilnehmer"), participants.front()));
+        updateParticipant = connection.prepare(
+            updateOf(QStringLiteral("Kurs_Teilnehmer"), participants.front(), kParticipantNumber));
       }
       connection.startTransaction();
       bindRow(*updateCourse, master.front());
@@ -184,7 +223,7 @@ void BM_Course(benchmark::State& state) {
         if (updateHelper->execute() != 1) std::abort();
       }
       for (BareRow& row : participants) {
-        bindRow(*updateParticipant, row);
+        bindRow(*updateParticipant, row, kParticipantNumber);
         if (updateParticipant->execute() != 1) std::abort();
       }
       connection.commit();

@@ -682,7 +682,7 @@ TBaseResult TCustomBase::WriteDataInsert() {
   try {
     if (AuditActive) {
       InsertUser = BaseConfig.OperatorName;
-      InsertDate = qdl::currentDateTime();
+      InsertDate = auditTime_.isValid() ? auditTime_ : qdl::currentDateTime();
     }
     NewID();
     if (!insertQuery_) {
@@ -721,7 +721,7 @@ TBaseResult TCustomBase::WriteDataUpdate() {
   try {
     if (AuditActive) {
       UpdateUser = BaseConfig.OperatorName;
-      UpdateDate = qdl::currentDateTime();
+      UpdateDate = auditTime_.isValid() ? auditTime_ : qdl::currentDateTime();
     }
     if (!updateQuery_)
       updateQuery_ = connection_->prepare(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));

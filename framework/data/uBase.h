@@ -213,6 +213,9 @@ class TCustomBase : public TCustomID {
   db::Statement* SelectQuery() const { return selectQuery_.get(); }
   // For reads that step the cursor themselves (LocateVKey).
   void SetFound(bool value) { found_ = value; }
+  // The time the following writes stamp into the audit columns instead of reading the clock each
+  // (a detail list stamps all rows of one save alike); an invalid time reads it again per write.
+  void SetAuditTime(const QDateTime& time) { auditTime_ = time; }
   // A field of the cursor's current row by name, its position looked up once per open, since
   // ReadFields runs for every row. Throws like db::Statement::value for an unknown field. Valid
   // as db::Statement::valueRef is: until the cursor moves or the next field is asked for.
@@ -250,6 +253,7 @@ class TCustomBase : public TCustomID {
   std::unique_ptr<db::Statement> newIDDataSet_;
   db::Statement* writeQuery_ = nullptr;
   bool newIDPrepared_ = false;
+  QDateTime auditTime_;
   // Field positions of the columns in the open cursor, resolved once per open.
   std::vector<int> columnFieldIndex_;
   // The same for the fields read by name (key, version, audit, sort key, ...).

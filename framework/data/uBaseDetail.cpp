@@ -1,9 +1,11 @@
 #include "framework/data/uBaseDetail.h"
 
+#include "base/uClock.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uSqlParams.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -253,6 +255,10 @@ void TBaseDetail::AddLoadedRow(int& lastSortKey, std::vector<std::unique_ptr<TBa
 
 TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
   if (master) master->SetDetailsSaved(true);
+  // One clock reading for all rows of the save: a reading costs a look at the system's time
+  // zone, which per row outweighed the row's own writing.
+  SetAuditTime(AuditActive ? qdl::currentDateTime() : QDateTime());
+  const auto perWriteTime = qScopeGuard([this] { SetAuditTime({}); });
 
   for (const auto& row : deletedRows_) {
     row->CopyToBase(*this);

@@ -131,6 +131,9 @@ QByteArray readBlob(Firebird::IAttachment* attachment, Firebird::ITransaction* t
     blob->release();
     throw;
   }
+  // An empty blob is an empty value: only a NULL column reads as null, so that '' written back
+  // stays ''.
+  if (data.isNull()) data = QByteArray("", 0);
   return data;
 }
 

@@ -2,9 +2,12 @@
 // in one transaction, a failed row rolling back the whole save, copies, the sort-key repair,
 // deletions, recursive rows, bookmarks and the misuse messages.
 
+#include "base/uClock.h"
 #include "framework/data/MasterKeyedDetail.h"
 #include "framework/data/uBaseDetail.h"
 #include "tests/framework/data/KeyedFixtures.h"
+
+#include <QtCore/QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +104,26 @@ class TKNotizVonPerson : public qdl::MasterKeyedDetail {
   const qdl::ColumnList& Columns() const override {
     static const qdl::ColumnList columns{{"KPERSON_ID", &TKNotizVonPerson::KPerson_ID},
                                          {"TEXT", &TKNotizVonPerson::Text}};
+    return columns;
+  }
+};
+
+// Visits of a person: a list that keeps an audit trail.
+class TKBesuch : public qdl::MasterKeyedDetail {
+  QDL_RECORD_CLASS(TKBesuch)
+ public:
+  using MasterKeyedDetail::MasterKeyedDetail;
+  int KPerson_ID = 0;
+  QString Ort;
+
+ protected:
+  const MasterKeyList& MasterKeys() const override {
+    static const MasterKeyList keys{{"TKPerson", &TKBesuch::KPerson_ID}};
+    return keys;
+  }
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"KPERSON_ID", &TKBesuch::KPerson_ID},
+                                         {"ORT", &TKBesuch::Ort}};
     return columns;
   }
 };
@@ -627,6 +650,52 @@ TEST_F(DetailTest, MasterKeyedListTakesTheKeyOfEachMasterItNamesAndOfNoOther) {
   list->SetMaster(nullptr);
   EXPECT_EQ(list->KPerson_ID, 7);
   EXPECT_EQ(list->Verfasser_ID, 9);
+}
+
+// The rows one save writes carry one audit time, read once; the next save reads the clock anew.
+TEST_F(DetailTest, RowsOfOneSaveShareOneAuditTimeAndTheNextSaveReadsTheClockAgain) {
+  database.execute(QStringLiteral(
+      "CREATE TABLE KBESUCH (ID INTEGER NOT NULL PRIMARY KEY, RVS INTEGER, "
+      "KPERSON_ID INTEGER NOT NULL REFERENCES KPERSON(ID), INSERTUSER VARCHAR(20), "
+      "INSERTDATE TIMESTAMP, UPDATEUSER VARCHAR(20), UPDATEDATE TIMESTAMP, ORT VARCHAR(40))"));
+  const QDateTime start(QDate(2026, 3, 2), QTime(8, 0));
+  int readings = 0;
+  qdl::setClock([&] { return start.addSecs(++readings); });
+  const auto realClock = qScopeGuard([] { qdl::setClock({}); });
+  auto person = qdl::createRecord<TKPerson>();
+  ASSERT_TRUE(person->FindByID(addPerson(QStringLiteral("P1"), QStringLiteral("Anna"))));
+  const auto stamps = [&](const char* column) {
+    auto select = connection->prepare(
+        QStringLiteral("select %1 from KBESUCH order by ORT").arg(QLatin1String(column)));
+    select->open();
+    std::vector<QDateTime> result;
+    while (select->next()) result.push_back(select->value(0).toDateTime());
+    return result;
+  };
+
+  auto besuche = qdl::createRecord<TKBesuch>();
+  besuche->LoadRowsOfMaster(QStringLiteral("KPERSON_ID"), person->ID);
+  for (const char* ort : {"Aarau", "Bern", "Chur"}) {
+    besuche->NewRow();
+    besuche->Ort = QString::fromLatin1(ort);
+    besuche->PostRow();
+  }
+  const int before = readings;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, besuche->SaveRows(person.get()), *besuche);
+  const QDateTime saved = start.addSecs(before + 1);
+  EXPECT_EQ(readings, before + 1);
+  EXPECT_EQ(stamps("INSERTDATE"), std::vector<QDateTime>(3, saved));
+
+  besuche->LoadRowsOfMaster(QStringLiteral("KPERSON_ID"), person->ID);
+  for (int row : {0, 2}) {
+    besuche->GotoRow(row);
+    besuche->Ort += u'!';
+    besuche->PostRow();
+  }
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, besuche->SaveRows(person.get()), *besuche);
+  const QDateTime changed = start.addSecs(before + 2);
+  EXPECT_EQ(stamps("UPDATEDATE"), (std::vector<QDateTime>{changed, {}, changed}));
+  EXPECT_EQ(stamps("INSERTDATE"), std::vector<QDateTime>(3, saved));
 }
 
 }  // namespace test_base_detail

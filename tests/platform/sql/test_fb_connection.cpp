@@ -125,6 +125,7 @@ TEST_P(FbConnectionTest, EveryTypeRoundTripsWithItsQtType) {
       {"bt", longText, {}},
       {"bt", QString(""), {}},
       {"bb", binary, {}},
+      {"bb", QByteArray(""), {}},
       {"o", QByteArray("\x00\x01\xfe\xff", 4), {}},
   };
 
@@ -148,6 +149,8 @@ TEST_P(FbConnectionTest, EveryTypeRoundTripsWithItsQtType) {
     const QVariant actual = select->value(0);
     EXPECT_EQ(actual.typeId(), expected.typeId()) << actual.typeName();
     EXPECT_EQ(actual, expected);
+    // An empty text compares equal to a null one; written back, only the null one is NULL.
+    EXPECT_EQ(db::isNullValue(actual), db::isNullValue(expected));
   }
 }
 
