@@ -9,10 +9,13 @@
 #include "accounting/uAdressen.h"
 #include "accounting/uBuchungsschablonen.h"
 #include "accounting/uExportData.h"
+#include "accounting/uJournalbewegungen.h"
+#include "accounting/uExportWorkerQuarn.h"
 #include "accounting/uKlassifizierungen.h"
 #include "accounting/uKonten.h"
 #include "accounting/uKontenKontennummern.h"
 #include "accounting/uKunden.h"
+#include "accounting/uKundeExportData.h"
 #include "accounting/uKundenadressen.h"
 #include "accounting/uTexte.h"
 #include "accounting/uWaehrungen.h"
@@ -26,6 +29,13 @@ void registerAccountingClasses() {
                           [] { return std::make_unique<TLandKodeExportData>(); });
   registerExportDataClass(TWaehrungExportData::StaticClassName(),
                           [] { return std::make_unique<TWaehrungExportData>(); });
+  registerExportDataClass(TKundeExportData::StaticClassName(),
+                          [] { return std::make_unique<TKundeExportData>(); });
+  // The Quarn writer takes the one worker slot.
+  ExportWorkerRegistration.Enabled = true;
+  ExportWorkerRegistration.WorkerClass = [] {
+    return std::unique_ptr<TBaseExportWorker>(std::make_unique<TExportWorkerQuarn>());
+  };
   RecordClassRegistry& records = RecordClassRegistry::Instance();
   records.Register(RecordClass::Of<TKunden>());
   records.Register(RecordClass::Of<TAdressen>());
@@ -40,6 +50,10 @@ void registerAccountingClasses() {
   });
   records.RegisterPlain(TTexte::StaticClassName(), [](db::Connection* connection) {
     return std::unique_ptr<TBase>(qdl::createRecord<TTexte>(connection));
+  });
+  // The dues overview reads a posted due's booking number from the journal by name.
+  records.RegisterPlain(TJournalbewegungen::StaticClassName(), [](db::Connection* connection) {
+    return std::unique_ptr<TBase>(qdl::createRecord<TJournalbewegungen>(connection));
   });
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmKundenSearch"), &createForm<TfmKundenSearch>);

@@ -4,6 +4,7 @@
 // a person is an active member, the dues of a year, the keys chosen in a grid), the area's tables
 // for the database structure, and the one call by which the program's start registers the area.
 
+#include "members/DuesLedgerLink.h"
 #include "members/GridSelection.h"
 #include "members/fJahreswechsel.h"
 #include "members/rDruckSpende_Statistik.h"

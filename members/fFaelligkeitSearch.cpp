@@ -3,6 +3,7 @@
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
+#include "framework/data/uBase.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uColumns.h"
@@ -246,10 +247,10 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(par
   DistrictTest = std::make_unique<TCustomDataAccess>();
   Mitgliedschaft = qdl::createRecord<TMitgliedschaft>();
   const qdl::QuarnLink quarn = qdl::shellServices().Quarn();
+  // A plain record of the accounting interface: made by name, not among the keyed classes.
   if (quarn.QuarnConnected && quarn.SQLConnectionQuarn)
-    if (const qdl::RecordClass* journal = qdl::RecordClassRegistry::Instance().Find(
-            QStringLiteral("TJournalbewegungen")))
-      Journalbewegungen = journal->create(quarn.SQLConnectionQuarn);
+    Journalbewegungen = qdl::RecordClassRegistry::Instance().CreateRecord(
+        QStringLiteral("TJournalbewegungen"), quarn.SQLConnectionQuarn);
 }
 
 TfmFaelligkeitSearch::~TfmFaelligkeitSearch() = default;

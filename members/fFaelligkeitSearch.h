@@ -5,6 +5,7 @@
 // ledger (the posting dialog) and removes the ledger link of dues.
 
 #include "framework/ui/SearchOverview.h"
+#include "members/DuesPosting.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -14,6 +15,7 @@
 
 class QComboBox;
 class TAdresse;
+class TBase;
 class TBaseVKey;
 class TBezirk;
 class TCustomDataAccess;
@@ -25,11 +27,6 @@ class Connection;
 
 namespace qdl {
 class MemberAddressFilter;
-
-// Posts the paid dues of the IDs into the ledger on the booking date and writes its log; the
-// accounting interface's PostMembershipDues once it is there.
-using DuesPosting =
-    std::function<void(const QList<int>& dueIDs, QString& log, const QDate& bookingDate)>;
 
 // What removing the ledger link of dues did: how many were reset, and the dues not found or
 // not saved (with the reason).
@@ -67,8 +64,8 @@ class TfmFaelligkeitSearch : public qdl::SearchOverview {
   void acVerbuchenResetExecute();
 
   static QStringList RowFields();
-  // The posting of dues; none until the accounting interface provides it ("Verbuchen" stays
-  // disabled without it). Tests install a recording one.
+  // The posting of dues, installed by the shell at start ("Verbuchen" stays disabled without
+  // it). Tests install a recording one.
   static qdl::DuesPosting Posting;
 
   TEnhEdit* edVKey;
@@ -107,7 +104,7 @@ class TfmFaelligkeitSearch : public qdl::SearchOverview {
   std::unique_ptr<TBezirk> Bezirk;
   std::unique_ptr<TMitgliedschaft> Mitgliedschaft;
   // The Quarn journal, made by class name on the Quarn link; none without link or class.
-  std::unique_ptr<TBaseVKey> Journalbewegungen;
+  std::unique_ptr<TBase> Journalbewegungen;
 
  protected:
   void StartFilters() override;

@@ -22,6 +22,7 @@
 #include "shell/fOperatorSearch.h"
 #include "shell/fSplash.h"
 #include "shell/uBenutzerRechte.h"
+#include "shell/uDuesPostingJoin.h"
 #include "shell/uLand.h"
 #include "shell/uMainActions.h"
 #include "shell/uRechteTables.h"
@@ -93,6 +94,7 @@ void registerProgramParts() {
   registerCompanyForms();
   registerMainWindowTargets();
   registerAccountingClasses();
+  registerAccountingSchema(schemaRegistry());
   RegisterFrameworkSchema(schemaRegistry());
   registerGridLayoutSteps(schemaRegistry());
   RegisterRightsSchema(schemaRegistry());
@@ -102,6 +104,7 @@ void registerProgramParts() {
   registerCareParts();
   registerCoursesArea();
   registerPersonnelArea();
+  joinDuesPosting();
   installStoredGridLayouts();
   installShellServices();
 }

@@ -36,6 +36,10 @@ void TBaseStoredProc::Initialize() {
   if (connection_ && GetServerType(*connection_) == TServerType::stOracle) {
     if (!PackageName.isEmpty()) commandText_.prepend(PackageName + u'.');
     if (!SchemaName.isEmpty()) commandText_.prepend(SchemaName + u'.');
+  } else if (!PackageName.isEmpty()) {
+    // Firebird has packages but no schemas: the package is the last part of the name.
+    firebirdPackage_ = PackageName.section(u'.', -1).trimmed();
+    commandText_.prepend(firebirdPackage_ + u'.');
   }
 }
 
@@ -94,11 +98,15 @@ void TBaseStoredProc::PrepareCall() {
 }
 
 QStringList TBaseStoredProc::ReadInputParams() {
-  auto query = connection_->prepare(QStringLiteral(
-      "SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-      "WHERE RDB$PROCEDURE_NAME = :NAME AND RDB$PACKAGE_NAME IS NULL AND RDB$PARAMETER_TYPE = 0 "
-      "ORDER BY RDB$PARAMETER_NUMBER"));
-  query->setParam(QStringLiteral("NAME"), storedName(commandText_));
+  const bool packaged = !firebirdPackage_.isEmpty();
+  auto query = connection_->prepare(
+      QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
+                     "WHERE RDB$PROCEDURE_NAME = :NAME AND ") +
+      (packaged ? QStringLiteral("RDB$PACKAGE_NAME = :PACKAGE")
+                : QStringLiteral("RDB$PACKAGE_NAME IS NULL")) +
+      QStringLiteral(" AND RDB$PARAMETER_TYPE = 0 ORDER BY RDB$PARAMETER_NUMBER"));
+  query->setParam(QStringLiteral("NAME"), storedName(ProcedureName));
+  if (packaged) query->setParam(QStringLiteral("PACKAGE"), storedName(firebirdPackage_));
   query->open();
   QStringList names;
   while (query->next()) names.append(query->value(0).toString());

@@ -7,8 +7,9 @@
 // Procedures are made in two phases so that SetProcedureName can be virtual:
 //   auto proc = qdl::createStoredProc<TRegisterNummer>(connection);
 //
-// On Firebird the call is "EXECUTE PROCEDURE NAME(:A, :B)" over the procedure's input
-// parameters, read once from the database's system tables; it runs in the connection's
+// On Firebird the call is "EXECUTE PROCEDURE NAME(:A, :B)" (a packaged procedure
+// "PACKAGE.NAME(...)", the package being the last part of PackageName) over the procedure's
+// input parameters, read once from the database's system tables; it runs in the connection's
 // transaction when one runs, otherwise in a short one of its own that is committed.
 
 #include "framework/data/uBaseTypes.h"
@@ -37,7 +38,8 @@ class TBaseStoredProc {
   // so that the next use connects again.
   TBaseResult Execute();
 
-  // The procedure's name as the call uses it: on Oracle with "Schema.Package." in front.
+  // The procedure's name as the call uses it: on Oracle with "Schema.Package." in front, on
+  // Firebird with the package alone.
   QString CommandText() const { return commandText_; }
 
   db::Connection* Connection() const { return connection_; }  // not owned
@@ -65,6 +67,7 @@ class TBaseStoredProc {
   db::Connection* connection_ = nullptr;
   std::unique_ptr<db::Statement> dataSet_;
   QString commandText_;
+  QString firebirdPackage_;  // the package of a Firebird call; empty outside one
 };
 
 namespace qdl {

@@ -1,6 +1,6 @@
 // The address window's Quarn customer link against the accounting system's stand-in database:
-// the accounting area's customer, address and history records, and a stand-in for the customer
-// export until the Quarn writer registers its own.
+// the accounting area's customer, address and history records, its customer export and the
+// Quarn writer, whose connector is pointed at the stand-in.
 
 #include "accounting/AccountingService.h"
 #include "framework/data/uBaseConfig.h"
@@ -15,74 +15,32 @@
 namespace addressedit_test {
 namespace test_address_edit_quarn {
 
-db::Connection* quarnConnection = nullptr;
-int exportsRun = 0;
-
-// The customer export: the address's number, key text and postal address into Quarn's customer
-// (made when missing) and its current address.
-class StandInCustomerExport : public TBaseExportData {
- public:
-  void SetKeyFilter(const QString& key, const QString&) override { key_ = key; }
-  QString BuildSelect() override {
-    return QStringLiteral(
-               "select ID, VKEY, KUNNUMMER_QUARN, STRASSE, HAUSNUMMER, PLZ, ORT, "
-               "PROVINZ from ADRESSE where ID = ") +
-           key_;
-  }
-  void ReadRow(TBaseLoader& loader) override {
-    for (const char* field :
-         {"VKEY", "KUNNUMMER_QUARN", "STRASSE", "HAUSNUMMER", "PLZ", "ORT", "PROVINZ"})
-      values[QString::fromLatin1(field)] = loader.GetValue(QString::fromLatin1(field));
-  }
-  std::map<QString, QString> values;
-
- private:
-  QString key_;
-};
-
-class StandInQuarnWriter : public TBaseExportWorker {
- public:
-  QString ClassName() const override { return QStringLiteral("TStandInQuarnWriter"); }
-  void ReadSettings() override { Aktiv = true; }
-  bool Export(TBaseExportData& data, ExportMode) override {
-    ++exportsRun;
-    auto& row = static_cast<StandInCustomerExport&>(data).values;
-    auto find =
-        quarnConnection->prepare(QStringLiteral("select ADRID from KUNDEN where KUNNUMMER = :N"));
-    find->setParam(QStringLiteral("N"), row[QStringLiteral("KUNNUMMER_QUARN")].toInt());
-    find->open();
-    QString address;
-    if (find->next()) address = find->value(0).toString();
-    find->close();
-    if (address.isEmpty()) {
-      address = QStringLiteral("A%1").arg(row[QStringLiteral("KUNNUMMER_QUARN")]);
-      auto customer = quarnConnection->prepare(QStringLiteral(
-          "insert into KUNDEN (KUNID, FIRMAID, UPDATECNT, KUNNUMMER, ADRID) values (:K, '001', 0, "
-          ":N, :A)"));
-      customer->setParam(QStringLiteral("K"),
-                         QStringLiteral("K%1").arg(row[QStringLiteral("KUNNUMMER_QUARN")]));
-      customer->setParam(QStringLiteral("N"), row[QStringLiteral("KUNNUMMER_QUARN")].toInt());
-      customer->setParam(QStringLiteral("A"), address);
-      customer->execute();
-      auto empty = quarnConnection->prepare(
-          QStringLiteral("insert into ADRESSEN (ADRID, FIRMAID, UPDATECNT) values (:A, '001', 0)"));
-      empty->setParam(QStringLiteral("A"), address);
-      empty->execute();
-    }
-    auto update = quarnConnection->prepare(QStringLiteral(
-        "update ADRESSEN set ADRBEZEICHNUNG = :B, ADRSTRASSE = :S, ADRHAUSNUMMER = :H, ADRPLZ = "
-        ":P, ADRORT = :O, ADRPROVINZ = :V where ADRID = :A"));
-    update->setParam(QStringLiteral("B"), row[QStringLiteral("VKEY")]);
-    update->setParam(QStringLiteral("S"), row[QStringLiteral("STRASSE")]);
-    update->setParam(QStringLiteral("H"), row[QStringLiteral("HAUSNUMMER")]);
-    update->setParam(QStringLiteral("P"), row[QStringLiteral("PLZ")]);
-    update->setParam(QStringLiteral("O"), row[QStringLiteral("ORT")]);
-    update->setParam(QStringLiteral("V"), row[QStringLiteral("PROVINZ")]);
-    update->setParam(QStringLiteral("A"), address);
-    update->execute();
-    return true;
-  }
-};
+// The customer's columns as the data module names them; the joins are outer, as the window's
+// addresses need not name a country, currency or language.
+void setCustomerMapping() {
+  const std::pair<int, const char*> address[] = {
+      {0, "ADRESSE.ID AID"},       {2, "ADRESSE.VKey ASuchbegriff"}, {3, "ADRESSE.Name"},
+      {4, "ADRESSE.Zusatz"},       {5, "ADRESSE.Strasse"},           {6, "ADRESSE.Hausnummer"},
+      {7, "ADRESSE.Plz"},          {8, "ADRESSE.Ort"},               {9, "ADRESSE.Provinz"},
+      {10, "LAND.VKEY LAND"},      {11, "'IT' as ISOKZ"},            {12, "ADRESSE.Piva"},
+      {13, "ADRESSE.Cofi"},        {14, "ADRESSE.Telefon"},  {15, "ADRESSE.Telefon2 as Tel_mobil"},
+      {16, "ADRESSE.Fax"},         {17, "ADRESSE.Email"},            {18, "ADRESSE.URL"},
+      {19, "'EUR' Waehrung"},      {20, "Sprache.Vkey Sprache"},  {28, "ADRESSE.INAKTIV AINAKTIV"}};
+  AdresseExportMapping = {};
+  for (const auto& [position, expression] : address)
+    AdresseExportMapping.Item(position) = QString::fromUtf8(expression);
+  const std::pair<int, const char*> customer[] = {
+      {0, "ADRESSE.ID KID"},      {2, "Adresse.KUNNUMMER_QUARN KNummer"},
+      {5, "'1111' Kontonummer"},  {11, "-1 AnzahlRgKopien"}, {12, "-1 Fakturierperiode"},
+      {13, "-1 Rechtsform"},      {14, "-1 Herkunft"},       {15, "-1 Mwstberechnung"},
+      {26, "'2800' KForderungskonto"}, {63, "ADRESSE.Inaktiv"}, {64, "-1 Is_Splitpayment"},
+      {69, "Adresse left join LAND on ADRESSE.LAND_ID = LAND.ID left join Sprache on "
+           "Adresse.sprache_id = Sprache.id"}};
+  KundeExportMapping = {};
+  for (const auto& [position, expression] : customer)
+    KundeExportMapping.Item(position) = QString::fromUtf8(expression);
+  CopyAddressExportMapping();
+}
 
 class AddressEditQuarn : public AddressEditFixture {
  protected:
@@ -91,25 +49,31 @@ class AddressEditQuarn : public AddressEditFixture {
     BaseConfig.FirmaID = QStringLiteral("001");
     BaseConfig.AlphaIDPrefix = QStringLiteral("001");
     quarn = quarnDatabase.connect();
-    quarnConnection = quarn.get();
     exportsRun = 0;
+    // Every export opens the writer's connection once.
+    qdl::quarnWriterConnector() = [this](const db::ConnectionParams&) {
+      ++exportsRun;
+      return quarnDatabase.connect();
+    };
   }
   void TearDown() override {
+    qdl::quarnWriterConnector() = defaultConnector;
     ExportWorkerRegistration = {};
     ExportLoaderClass = nullptr;
-    quarnConnection = nullptr;
+    KundeExportMapping = {};
+    AdresseExportMapping = {};
     AddressEditFixture::TearDown();
   }
-  // The whole accounting link: Quarn open, its classes and the writer registered.
+  // The whole accounting link: Quarn open, its classes and the writer registered and active.
   void linkQuarn() {
+    writeSettings("[QUARN]\nDBSERVER=quarn:1521:q\nDBUSER=export\nFirmaID=001\nLogDatei=" +
+                  QFile::encodeName(logPath()) + "\n[ExportWorkerQuarn]\nAktiv=1\n");
     qdl::registerAccountingClasses();
-    qdl::registerExportDataClass(QStringLiteral("TKundeExportData"),
-                                 [] { return std::make_unique<StandInCustomerExport>(); });
-    ExportLoaderClass = [] { return std::make_unique<TDBXLoader>(); };
-    ExportWorkerRegistration.Enabled = true;
-    ExportWorkerRegistration.WorkerClass = [] { return std::make_unique<StandInQuarnWriter>(); };
+    ExportLoaderClass = [] { return std::unique_ptr<TBaseLoader>(std::make_unique<TDBXLoader>()); };
+    setCustomerMapping();
     shell->quarn = {quarn.get(), true};
   }
+  QString logPath() const { return temp.filePath(QStringLiteral("quarn.log")); }
   QStringList quarnRows(const QString& sql) {
     auto query = quarn->prepare(sql);
     query->open();
@@ -145,6 +109,8 @@ class AddressEditQuarn : public AddressEditFixture {
 
   testsupport::QuarnStandIn quarnDatabase;
   std::unique_ptr<db::Connection> quarn;
+  int exportsRun = 0;
+  qdl::QuarnWriterConnector defaultConnector = qdl::quarnWriterConnector();
 };
 
 TEST_F(AddressEditQuarn, WithoutEveryPartOfTheLinkNeuAndVerbindenAreDisabledAndNothingIsExported) {
@@ -187,10 +153,26 @@ TEST_F(AddressEditQuarn, NeuAndTheSaveCreateTheCustomerAndLinkIt) {
   EXPECT_TRUE(guard.isNull()) << dialogs->Texts().join(u'\n').toStdString();
   EXPECT_THAT(dialogs->Texts(),
               testing::Contains(QStringLiteral("Kunde wurde in Quarn erfolgreich erstellt")));
+  // The writer made the customer with its address; the window linked the address to it, and
+  // the writer's log names it.
+  const QStringList created = quarnRows(QStringLiteral(
+      "select k.KUNID, a.ADRBEZEICHNUNG, k.KUNEXTERNKEY from KUNDEN k join ADRESSEN a on a.ADRID "
+      "= k.ADRID where k.KUNNUMMER = 42"));
+  ASSERT_EQ(created.size(), 1);
+  const QString customerKey = created.first().section(u'|', 0, 0);
+  EXPECT_EQ(created.first(), customerKey + QStringLiteral("|ROSSI|%1").arg(address->ID));
   EXPECT_THAT(rows(QStringLiteral("select KUNID_QUARN, KUNNUMMER_QUARN, RVS from ADRESSE")),
-              testing::ElementsAre("K42|42|1"));
-  EXPECT_THAT(quarnRows(QStringLiteral("select KUNNUMMER, ADRID from KUNDEN order by KUNNUMMER")),
-              testing::ElementsAre("41|null", "42|A42"));
+              testing::ElementsAre(customerKey + QStringLiteral("|42|1")));
+  EXPECT_THAT(quarnRows(QStringLiteral("select KUNNUMMER from KUNDEN order by KUNNUMMER")),
+              testing::ElementsAre("41", "42"));
+  QFile log(logPath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_THAT(QString::fromUtf8(log.readAll()).toStdString(),
+              testing::HasSubstr(QStringLiteral("ExecuteKunde KunExternKey:%1 -> Kunid:%2 - "
+                                                "Firmaid:001 - Kunnummer:42")
+                                     .arg(address->ID)
+                                     .arg(customerKey)
+                                     .toStdString()));
 
   // A seat that read the address before the write-back is refused, nothing is lost.
   auto stale = qdl::createRecord<TAdresse>();

@@ -4,6 +4,7 @@
 // and the data steps that rewrite them. The member and dues overviews and the year change then
 // run on such an upgraded database.
 
+#include "accounting/AccountingService.h"
 #include "addresses/AddressDataSteps.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
@@ -146,6 +147,8 @@ TEST_F(StructureUpgrade, OldestStructureRunsEveryStepAndEndsLikeANewDatabase) {
   EXPECT_EQ(version(created),
             QStringLiteral("%1|%2").arg(nextStructureStep()).arg(qdl::kLastDataStep + 1));
 
+  // Among the registered tables: the accounting interface's pending postings.
+  EXPECT_NE(registry().FindTable(QString::fromLatin1(qdl::kPendingPostingsTable)), nullptr);
   auto upgradedConnection = upgraded->connect();
   auto createdConnection = created.connect();
   for (const auto& table : registry().Tables()) {

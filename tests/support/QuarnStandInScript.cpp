@@ -12,10 +12,18 @@ QStringList quarnStandInStatements() {
     throw std::runtime_error("cannot read " + file.fileName().toStdString());
   QStringList statements;
   QString current;
+  // PSQL bodies end their own statements with ";": between "SET TERM ^ ;" and "SET TERM ; ^"
+  // (as isql reads them) a statement ends with "^" instead.
+  QChar terminator = u';';
   for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-    if (line.trimmed().startsWith(QStringLiteral("--"))) continue;
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QStringLiteral("--"))) continue;
+    if (trimmed.startsWith(QStringLiteral("SET TERM "), Qt::CaseInsensitive)) {
+      terminator = trimmed.at(9);
+      continue;
+    }
     current += line + u'\n';
-    if (line.trimmed().endsWith(u';')) {
+    if (trimmed.endsWith(terminator)) {
       current = current.trimmed();
       current.chop(1);
       statements << current;

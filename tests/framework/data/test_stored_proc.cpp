@@ -59,6 +59,25 @@ class TTestPackaged : public TBaseStoredProc {
   }
 };
 
+// P_NUMMER of the package PKG_REGISTER (the schema in front is Oracle's).
+class TTestPackagedSumme : public TBaseStoredProc {
+ public:
+  using TBaseStoredProc::TBaseStoredProc;
+  int A = 0;
+  int Summe = 0;
+
+ protected:
+  void SetProcedureName() override {
+    ProcedureName = QStringLiteral("P_NUMMER");
+    PackageName = QStringLiteral("Quarn.Pkg_Register");
+  }
+  void SetParams() override {
+    TBaseStoredProc::SetParams();
+    SetParamInteger(*DataSet(), QStringLiteral("A"), A);
+  }
+  void GetResults() override { Summe = GetParamInteger(*DataSet(), QStringLiteral("SUMME")); }
+};
+
 class StoredProcTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -148,7 +167,7 @@ TEST_F(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain
   EXPECT_EQ(summe->Summe, 5);
 }
 
-TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
+TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleNamesTheSchema) {
   try {
     qdl::createStoredProc<TTestNoName>(connection.get());
     FAIL() << "a procedure without a name was created";
@@ -156,8 +175,9 @@ TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
     EXPECT_EQ(error.text(), QStringLiteral("Der ProcedureName darf nicht leer sein"));
   }
 
+  // Firebird knows packages but no schemas.
   EXPECT_EQ(qdl::createStoredProc<TTestPackaged>(connection.get())->CommandText(),
-            QStringLiteral("P_NUMMER"));
+            QStringLiteral("PKG_REGISTER.P_NUMMER"));
 
   db::ConnectionParams oracleParams;
   oracleParams.kind = db::ServerKind::Oracle;
@@ -165,6 +185,22 @@ TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleQualifiesIt) {
   const auto oracle = db::createConnection(oracleParams);  // never opened
   EXPECT_EQ(qdl::createStoredProc<TTestPackaged>(oracle.get())->CommandText(),
             QStringLiteral("QUARN.PKG_REGISTER.P_NUMMER"));
+}
+
+TEST_F(StoredProcTest, PackagedProcedureRunsWithTheInputsOfItsPackage) {
+  // A procedure of the same name outside the package has other inputs.
+  database.execute(QStringLiteral(
+      "CREATE PROCEDURE P_NUMMER (B INTEGER) RETURNS (SUMME INTEGER) AS BEGIN SUMME = -1; END"));
+  database.execute(QStringLiteral("CREATE PACKAGE PKG_REGISTER AS BEGIN PROCEDURE P_NUMMER (A "
+                                  "INTEGER) RETURNS (SUMME INTEGER); END"));
+  database.execute(QStringLiteral(
+      "CREATE PACKAGE BODY PKG_REGISTER AS BEGIN PROCEDURE P_NUMMER (A INTEGER) RETURNS (SUMME "
+      "INTEGER) AS BEGIN SUMME = A + 1; END END"));
+  auto packaged = qdl::createStoredProc<TTestPackagedSumme>(connection.get());
+  EXPECT_EQ(packaged->CommandText(), QStringLiteral("Pkg_Register.P_NUMMER"));
+  packaged->A = 41;
+  ASSERT_EQ(packaged->Execute(), TBaseResult::bcOK) << LastErrorText;
+  EXPECT_EQ(packaged->Summe, 42);
 }
 
 }  // namespace test_stored_proc
