@@ -37,25 +37,28 @@ struct Database : bench::BenchDatabase {
     });
     bench::useForRecords(*connection);
     // Addresses 1 to 400 with bank data; a year's billing lines of 50 trainers over 100 events.
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare n integer = 1; begin "
-        "while (n <= 400) do begin "
-        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, STRASSE, HAUSNUMMER, PLZ, ORT, "
-        "    BANKNAME, IBAN, SWIFT) values (:n, 0, 'A' || :n, 'Name ' || :n, 'Vorname', "
-        "    'Lauben', :n, '39100', 'Bozen', 'Raika', 'IT60X0542811101000000' || :n, 'RZSBIT'); "
-        "  n = n + 1; end "
-        "n = 0; while (n < 100) do begin "
-        "  insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (10000 + :n, 0, "
-        "    'Event ' || :n, date '2025-01-01', date '2025-12-31'); "
-        "  n = n + 1; end "
-        "n = 0; while (n < %1) do begin "
-        "  insert into SPORT_ABRECHNUNG (ID, RVS, SPORT_ID, ADRESSE_ID, DATUM, SPESEN_ART, MENGE, "
-        "    PREIS, BETRAG, IS_ABGERECHNET) values (100000 + :n, 0, 10000 + mod(:n, 100), "
-        "    1 + mod(:n, %2), dateadd(mod(:n, 365) day to date '2025-01-01'), mod(:n, 4), 2.5, "
-        "    20, 50, 0); "
-        "  n = n + 1; end end")
-        .arg(kYearLines)
-        .arg(kFeeNoteTrainers));
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare n integer = 1; begin "
+            "while (n <= 400) do begin "
+            "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, STRASSE, HAUSNUMMER, PLZ, ORT, "
+            "    BANKNAME, IBAN, SWIFT) values (:n, 0, 'A' || :n, 'Name ' || :n, 'Vorname', "
+            "    'Lauben', :n, '39100', 'Bozen', 'Raika', 'IT60X0542811101000000' || :n, "
+            "'RZSBIT'); "
+            "  n = n + 1; end "
+            "n = 0; while (n < 100) do begin "
+            "  insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (10000 + :n, 0, "
+            "    'Event ' || :n, date '2025-01-01', date '2025-12-31'); "
+            "  n = n + 1; end "
+            "n = 0; while (n < %1) do begin "
+            "  insert into SPORT_ABRECHNUNG (ID, RVS, SPORT_ID, ADRESSE_ID, DATUM, SPESEN_ART, "
+            "MENGE, "
+            "    PREIS, BETRAG, IS_ABGERECHNET) values (100000 + :n, 0, 10000 + mod(:n, 100), "
+            "    1 + mod(:n, %2), dateadd(mod(:n, 365) day to date '2025-01-01'), mod(:n, 4), 2.5, "
+            "    20, 50, 0); "
+            "  n = n + 1; end end")
+            .arg(kYearLines)
+            .arg(kFeeNoteTrainers));
     connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 1000000"));
   }
 };
@@ -198,14 +201,14 @@ void BM_FeeNote(benchmark::State& state) {
       auto find = [&addresses](int id, qdl::SportPerson& person) {
         if (id == 0 || !addresses->FindByID(id)) return false;
         const TAdresse& found = addresses->GetRecord();
-        person = {found.VKey,     found.NAME1, found.VORNAME,  found.STRASSE,
-                  found.HAUSNUMMER, found.PLZ, found.ORT,      found.BANKNAME,
-                  found.IBAN,     found.SWIFT, found.PIVA,     found.COFI};
+        person = {found.VKey,       found.NAME1, found.VORNAME, found.STRASSE,
+                  found.HAUSNUMMER, found.PLZ,   found.ORT,     found.BANKNAME,
+                  found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
         return true;
       };
       QList<int> ids;
-      const report::RowSet rows = qdl::sportFeeNoteRows(
-          qdl::readSportBillingLines(connection, filter), filter, find, &ids);
+      const report::RowSet rows =
+          qdl::sportFeeNoteRows(qdl::readSportBillingLines(connection, filter), filter, find, &ids);
       if (rows.RowCount() != kYearLines) std::abort();
     });
   };

@@ -105,8 +105,9 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
   pcDetail->setCurrentWidget(tsTeilnehmer);
   dxTeilnehmer->setColumnHidden(fedit::kRecordNrColumn, true);
   dxBetreuer->setColumnHidden(fedit::kRecordNrColumn, true);
-  dxTeilnehmer->setItemDelegate(new qdl::MarkedRowDelegate(
-      dxTeilnehmer, fedit::kTeilnehmerStatus, QStringLiteral("definitv"), qdl::confirmedRowColour()));
+  dxTeilnehmer->setItemDelegate(new qdl::MarkedRowDelegate(dxTeilnehmer, fedit::kTeilnehmerStatus,
+                                                           QStringLiteral("definitv"),
+                                                           qdl::confirmedRowColour()));
 
   for (QWidget* control : std::initializer_list<QWidget*>{edDatum_Von,
                                                           edDatum_Bis,
@@ -456,4 +457,3 @@ bool TfmFerienturnusEdit::CachedFeePaid(int addressID, int year) {
   paidFees_.emplace(key, paid);
   return paid;
 }
-

@@ -24,12 +24,12 @@ SportReportDialog::SportReportDialog(const Texts& texts, bool withSums, QWidget*
   auto* layout = new QFormLayout(filter);
   AddPeriodFields(layout, edDatum_von, edDatum_bis);
   edAdresse_Id = AddLookupField(
-      layout, "edAdresse_Id", QString::fromUtf8(texts.Person), [this] { edAdresse_IdButtonClick(); },
-      [this] { edAdresse_IdExit(); });
+      layout, "edAdresse_Id", QString::fromUtf8(texts.Person),
+      [this] { edAdresse_IdButtonClick(); }, [this] { edAdresse_IdExit(); });
   cbDrucken = new QComboBox(filter);
   cbDrucken->setObjectName(QStringLiteral("cbDrucken"));
-  cbDrucken->addItems({QStringLiteral("Alle"), QString::fromUtf8(texts.Open),
-                       QString::fromUtf8(texts.Done)});
+  cbDrucken->addItems(
+      {QStringLiteral("Alle"), QString::fromUtf8(texts.Open), QString::fromUtf8(texts.Done)});
   layout->addRow(QStringLiteral("Drucken"), cbDrucken);
   edSport_Id = AddLookupField(
       layout, "edSport_Id", QStringLiteral("Sport"), [this] { edSport_IdButtonClick(); },
@@ -86,9 +86,9 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
   auto find = [this](int id, SportPerson& person) {
     if (id == 0 || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
-    person = {found.VKey,     found.NAME1, found.VORNAME, found.STRASSE, found.HAUSNUMMER,
-              found.PLZ,      found.ORT,   found.BANKNAME, found.IBAN,   found.SWIFT,
-              found.PIVA,     found.COFI};
+    person = {found.VKey,       found.NAME1, found.VORNAME, found.STRASSE,
+              found.HAUSNUMMER, found.PLZ,   found.ORT,     found.BANKNAME,
+              found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
     return true;
   };
   // A failing statement prints nothing and marks nothing; the error is shown.
@@ -109,12 +109,11 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
 void SportReportDialog::TitelbandBeforePrint() {
   if (!report_) return;
   const int drucken = cbDrucken->currentIndex();
-  const char* selection = drucken == ssNurOffene    ? texts_.SelectOpen
+  const char* selection = drucken == ssNurOffene      ? texts_.SelectOpen
                           : drucken == ssNurErledigte ? texts_.SelectDone
                                                       : texts_.SelectAll;
-  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption =
-      sportReportSubtitle(edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(),
-                          QString::fromUtf8(selection));
+  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = sportReportSubtitle(
+      edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), QString::fromUtf8(selection));
 }
 
 // Only the rows the report printed are marked: a row of a person without address was not

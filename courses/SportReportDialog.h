@@ -58,9 +58,9 @@ class SportReportDialog : public TfmBaseReportStart {
     const char* Caption;
     const char* ReportKey;
     const char* Title;
-    const char* Person;   // the person field's label
-    const char* Open;     // "Drucken": only open rows
-    const char* Done;     // "Drucken": only done rows
+    const char* Person;  // the person field's label
+    const char* Open;    // "Drucken": only open rows
+    const char* Done;    // "Drucken": only done rows
     // The subtitle's selection by "Drucken": open, done, all.
     const char* SelectOpen;
     const char* SelectDone;

@@ -8,11 +8,10 @@
 #include "framework/sql/uTransformSql.h"
 #include "platform/sql/SqlConnection.h"
 
-
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 namespace qdl {
@@ -39,10 +38,11 @@ std::unique_ptr<db::Statement> openQuery(db::Connection& connection, const QStri
 QString whereOf(std::initializer_list<QString> conditions) {
   QString clause;
   for (const QString& condition : conditions)
-    clause = clause.isEmpty() ? BuildWhereClause(condition)
-                              : clause + (condition.isEmpty() ? QString()
-                                                              : QStringLiteral("and (") +
-                                                                    condition + QStringLiteral(") "));
+    clause = clause.isEmpty()
+                 ? BuildWhereClause(condition)
+                 : clause + (condition.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("and (") + condition + QStringLiteral(") "));
   return clause;
 }
 
@@ -143,12 +143,11 @@ QString sportFeeNoteSql(const SportReportFilter& filter) {
              " Sport_abrechnung.Menge, Sport_abrechnung.Betrag, Sport_abrechnung.Is_abgerechnet, "
              "Sport_abrechnung.Abgerechnet_am, Sport_abrechnung.Preis  from Sport  inner join "
              "Sport_abrechnung on Sport_abrechnung.Sport_id = Sport.id ") +
-         whereOf(
-             {dateCondition("Sport_abrechnung.datum", ">=", filter.Von),
-             dateCondition("Sport_abrechnung.datum", "<=", filter.Bis), billed,
-             filter.AdresseID ? intCondition("Sport_abrechnung.Adresse_id", filter.AdresseID)
-                              : QString(),
-             filter.SportID ? intCondition("Sport.id", filter.SportID) : QString()}) +
+         whereOf({dateCondition("Sport_abrechnung.datum", ">=", filter.Von),
+                  dateCondition("Sport_abrechnung.datum", "<=", filter.Bis), billed,
+                  filter.AdresseID ? intCondition("Sport_abrechnung.Adresse_id", filter.AdresseID)
+                                   : QString(),
+                  filter.SportID ? intCondition("Sport.id", filter.SportID) : QString()}) +
          QStringLiteral(
              " order by Sport_abrechnung.Adresse_id, Sport.Vkey, Sport_abrechnung.Datum ");
 }
@@ -176,13 +175,13 @@ std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
 }
 
 QStringList sportFeeNoteColumns() {
-  return {QStringLiteral("Sport"),     QStringLiteral("SportBeschreibung"),
-          QStringLiteral("Adresse"),   QStringLiteral("Adresse_id"),
-          QStringLiteral("Name"),      QStringLiteral("Strasse"),
-          QStringLiteral("Ort"),       QStringLiteral("Bank"),
-          QStringLiteral("IBAN"),      QStringLiteral("Swift"),
-          QStringLiteral("Beschreibung"), QStringLiteral("Datum"),
-          QStringLiteral("Menge"),     QStringLiteral("Betrag"),
+  return {QStringLiteral("Sport"),         QStringLiteral("SportBeschreibung"),
+          QStringLiteral("Adresse"),       QStringLiteral("Adresse_id"),
+          QStringLiteral("Name"),          QStringLiteral("Strasse"),
+          QStringLiteral("Ort"),           QStringLiteral("Bank"),
+          QStringLiteral("IBAN"),          QStringLiteral("Swift"),
+          QStringLiteral("Beschreibung"),  QStringLiteral("Datum"),
+          QStringLiteral("Menge"),         QStringLiteral("Betrag"),
           QStringLiteral("Is_abgerechnet")};
 }
 
@@ -268,12 +267,11 @@ QString sportParticipationsSql(const SportReportFilter& filter) {
              "Sport_teilnehmer.Is_anmeldeformular, Sport_teilnehmer.Is_aerztlicheszeugnis, "
              "Sport_teilnehmer.Info  from Sport  inner join Sport_teilnehmer on "
              "Sport_teilnehmer.Sport_id = Sport.id ") +
-         whereOf(
-             {dateCondition("Sport.datum_von", ">=", filter.Von),
-             dateCondition("Sport.datum_bis", "<=", filter.Bis), paid,
-             filter.AdresseID ? intCondition("Sport_teilnehmer.Adresse_id", filter.AdresseID)
-                              : QString(),
-             filter.SportID ? intCondition("Sport.id", filter.SportID) : QString()}) +
+         whereOf({dateCondition("Sport.datum_von", ">=", filter.Von),
+                  dateCondition("Sport.datum_bis", "<=", filter.Bis), paid,
+                  filter.AdresseID ? intCondition("Sport_teilnehmer.Adresse_id", filter.AdresseID)
+                                   : QString(),
+                  filter.SportID ? intCondition("Sport.id", filter.SportID) : QString()}) +
          QStringLiteral(" order by Sport_teilnehmer.Adresse_id, Sport.Vkey");
 }
 
@@ -301,13 +299,20 @@ std::vector<SportParticipation> readSportParticipations(db::Connection& connecti
 }
 
 QStringList sportParticipationColumns() {
-  return {QStringLiteral("Sport"),   QStringLiteral("SportBeschreibung"),
-          QStringLiteral("Adresse"), QStringLiteral("Adresse_id"),
-          QStringLiteral("Name"),    QStringLiteral("Strasse"),
-          QStringLiteral("Ort"),     QStringLiteral("Mwstnr"),
-          QStringLiteral("Status"),  QStringLiteral("Info"),
-          QStringLiteral("Betrag"),  QStringLiteral("Is_Bezahlt"),
-          QStringLiteral("Is_anmeldeformular"), QStringLiteral("Is_aerztlicheszeugnis"),
+  return {QStringLiteral("Sport"),
+          QStringLiteral("SportBeschreibung"),
+          QStringLiteral("Adresse"),
+          QStringLiteral("Adresse_id"),
+          QStringLiteral("Name"),
+          QStringLiteral("Strasse"),
+          QStringLiteral("Ort"),
+          QStringLiteral("Mwstnr"),
+          QStringLiteral("Status"),
+          QStringLiteral("Info"),
+          QStringLiteral("Betrag"),
+          QStringLiteral("Is_Bezahlt"),
+          QStringLiteral("Is_anmeldeformular"),
+          QStringLiteral("Is_aerztlicheszeugnis"),
           QStringLiteral("Bezahlt_am")};
 }
 

@@ -31,8 +31,7 @@ QString sportReportStatusText(int status) {
 }
 
 QString sportBillingKindText(int kind) {
-  static const char* const texts[] = {"Spesen", "Tageshonorar", "Halbtageshonorar",
-                                      "Stundenlohn"};
+  static const char* const texts[] = {"Spesen", "Tageshonorar", "Halbtageshonorar", "Stundenlohn"};
   return kind >= 0 && kind <= 3 ? QString::fromLatin1(texts[kind]) : QString();
 }
 

@@ -161,46 +161,45 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
                                                            QStringLiteral("definitv"),
                                                            qdl::confirmedRowColour()));
 
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           edDatum_Von,
-           edDatum_Bis,
-           edBegin_Zeit,
-           edBegin_Ort,
-           edEnde_Zeit,
-           edEnde_Ort,
-           edMax_Teilnehmer,
-           edMin_Betreuer,
-           edBetrag,
-           meInfo,
-           edEinheit_Datum,
-           edEinheitBegin_Zeit,
-           edEinheitBegin_Ort,
-           edEinheitEnde_Zeit,
-           edEinheitEnde_Ort,
-           edTeilnehmer_Adresse_id,
-           edTeilnehmer_Nummer,
-           edTeilnehmer_Preis,
-           cbTeilnehmer_Status,
-           cbTeilnehmer_BEZAHLT,
-           edTeilnehmer_Bezahlt_am,
-           cbTeilnehmer_Anmeldeformular,
-           cbTeilnehmer_ArztlichesZeugnis,
-           edTeilnehmer_AnzahlBetreuer,
-           meTeilnehmer_Info,
-           edBetreuer_Adresse_id,
-           edBetreuer_Nummer,
-           edBetreuer_Funktion_id,
-           edBetreuer_Tageshonorar,
-           edBetreuer_Halbtageshonorar,
-           edBetreuer_Stundenlohn,
-           cbBetreuer_ArtAnstellung,
-           edAbrechnung_Datum,
-           edAbrechnung_Adresse_id,
-           cbAbrechnung_Spesenart,
-           edAbrechnung_Preis,
-           edAbrechnung_Menge,
-           cbAbrechnung_IsAbgerechnet,
-           edAbrechnung_Abgerechnetam})
+  for (QWidget* control : std::initializer_list<QWidget*>{edDatum_Von,
+                                                          edDatum_Bis,
+                                                          edBegin_Zeit,
+                                                          edBegin_Ort,
+                                                          edEnde_Zeit,
+                                                          edEnde_Ort,
+                                                          edMax_Teilnehmer,
+                                                          edMin_Betreuer,
+                                                          edBetrag,
+                                                          meInfo,
+                                                          edEinheit_Datum,
+                                                          edEinheitBegin_Zeit,
+                                                          edEinheitBegin_Ort,
+                                                          edEinheitEnde_Zeit,
+                                                          edEinheitEnde_Ort,
+                                                          edTeilnehmer_Adresse_id,
+                                                          edTeilnehmer_Nummer,
+                                                          edTeilnehmer_Preis,
+                                                          cbTeilnehmer_Status,
+                                                          cbTeilnehmer_BEZAHLT,
+                                                          edTeilnehmer_Bezahlt_am,
+                                                          cbTeilnehmer_Anmeldeformular,
+                                                          cbTeilnehmer_ArztlichesZeugnis,
+                                                          edTeilnehmer_AnzahlBetreuer,
+                                                          meTeilnehmer_Info,
+                                                          edBetreuer_Adresse_id,
+                                                          edBetreuer_Nummer,
+                                                          edBetreuer_Funktion_id,
+                                                          edBetreuer_Tageshonorar,
+                                                          edBetreuer_Halbtageshonorar,
+                                                          edBetreuer_Stundenlohn,
+                                                          cbBetreuer_ArtAnstellung,
+                                                          edAbrechnung_Datum,
+                                                          edAbrechnung_Adresse_id,
+                                                          cbAbrechnung_Spesenart,
+                                                          edAbrechnung_Preis,
+                                                          edAbrechnung_Menge,
+                                                          cbAbrechnung_IsAbgerechnet,
+                                                          edAbrechnung_Abgerechnetam})
     BindControlExit(control);
   for (TEnhEdit* lookup : {edTeilnehmer_Adresse_id, edBetreuer_Adresse_id, edBetreuer_Funktion_id,
                            edAbrechnung_Adresse_id})
@@ -297,9 +296,8 @@ bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interac
 void TfmSportEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
                                    bool changed) {
   TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  const QString name = found && lookupObject == Adresse.get()
-                           ? Adresse->NAME1 + u' ' + Adresse->VORNAME
-                           : QString();
+  const QString name =
+      found && lookupObject == Adresse.get() ? Adresse->NAME1 + u' ' + Adresse->VORNAME : QString();
   if (edit == edTeilnehmer_Adresse_id)
     laTeilnehmer_Adresse_id->setText(name);
   else if (edit == edBetreuer_Adresse_id)
@@ -389,8 +387,7 @@ bool TfmSportEdit::IsDetailModified() const {
       (edBetreuer_Funktion_id->text().isEmpty() ? 0 : edBetreuer_Funktion_id->LookupID) !=
           trainer.FUNKTION_ID ||
       sedit::differs(self->edBetreuer_Tageshonorar->GetFloatValue(), trainer.HONORAR_TAG) ||
-      sedit::differs(self->edBetreuer_Halbtageshonorar->GetFloatValue(),
-                     trainer.HONORAR_HALBTAG) ||
+      sedit::differs(self->edBetreuer_Halbtageshonorar->GetFloatValue(), trainer.HONORAR_HALBTAG) ||
       sedit::differs(self->edBetreuer_Stundenlohn->GetFloatValue(), trainer.HONORAR_STUNDE) ||
       cbBetreuer_ArtAnstellung->currentIndex() !=
           cbBetreuer_ArtAnstellung->findText(trainer.ART_ANSTELLUNG))
@@ -507,7 +504,8 @@ void TfmSportEdit::StoreDetailControls(TBaseDetail* detail) {
     TSport_Betreuer& row = *Sport->Betreuer;
     row.ADRESSE_ID = edBetreuer_Adresse_id->LookupID;
     row.NUMMER = edBetreuer_Nummer->GetIntValue();
-    row.FUNKTION_ID = edBetreuer_Funktion_id->text().isEmpty() ? 0 : edBetreuer_Funktion_id->LookupID;
+    row.FUNKTION_ID =
+        edBetreuer_Funktion_id->text().isEmpty() ? 0 : edBetreuer_Funktion_id->LookupID;
     row.HONORAR_TAG = edBetreuer_Tageshonorar->GetFloatValue();
     row.HONORAR_HALBTAG = edBetreuer_Halbtageshonorar->GetFloatValue();
     row.HONORAR_STUNDE = edBetreuer_Stundenlohn->GetFloatValue();
@@ -570,8 +568,8 @@ void TfmSportEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bo
     node->setText(sedit::kAbrechnungMenge, qdl::formatFloat(QStringLiteral("0,.###"), row.MENGE));
     node->setText(sedit::kAbrechnungPreis, sedit::money(row.PREIS));
     node->setText(sedit::kAbrechnungBetrag, sedit::money(row.BETRAG));
-    sedit::alignRight(node, {sedit::kAbrechnungMenge, sedit::kAbrechnungPreis,
-                             sedit::kAbrechnungBetrag});
+    sedit::alignRight(node,
+                      {sedit::kAbrechnungMenge, sedit::kAbrechnungPreis, sedit::kAbrechnungBetrag});
   }
 }
 

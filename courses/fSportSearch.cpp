@@ -84,10 +84,9 @@ QString TfmSportSearch::GetSelectSQL(const QString& where, const QString& order)
 
 // Without a preset: the events that start in the business year or later.
 QString TfmSportSearch::GetDefaultFilter() {
-  return BuildWhereClause(BuildSqlConditionDate(QStringLiteral("SPORT.DATUM_VON"),
-                                                QStringLiteral(">="),
-                                                ssearch::searchDay(ssearch::firstDayOfBusinessYear()),
-                                                false));
+  return BuildWhereClause(
+      BuildSqlConditionDate(QStringLiteral("SPORT.DATUM_VON"), QStringLiteral(">="),
+                            ssearch::searchDay(ssearch::firstDayOfBusinessYear()), false));
 }
 
 QString TfmSportSearch::GetFilterCondition(QWidget* control) {

@@ -4,14 +4,13 @@
 #include "framework/data/uBaseConfig.h"
 
 TrptDruckHonorarnote_Sport::TrptDruckHonorarnote_Sport(QWidget* parent)
-    : SportReportDialog({"rptDruckHonorarnote_Sport", "Druck Honorarnote Sport",
-                         "Honorarnote Sport", "Honorarnote Sport", "Trainer",
-                         "nur nicht abgerechnete", "nur abgerechnete",
-                         "alle NICHT abgerechnete Abrechnungen", "alle abgerechnete Abrechnungen",
-                         "alle Abrechnungen",
-                         "Sollen die Abrechnungen als abgerechnet gesetzt werden?",
-                         ":/forms/courses/rDruckHonorarnote_Sport.json"},
-                        true, parent) {
+    : SportReportDialog(
+          {"rptDruckHonorarnote_Sport", "Druck Honorarnote Sport", "Honorarnote Sport",
+           "Honorarnote Sport", "Trainer", "nur nicht abgerechnete", "nur abgerechnete",
+           "alle NICHT abgerechnete Abrechnungen", "alle abgerechnete Abrechnungen",
+           "alle Abrechnungen", "Sollen die Abrechnungen als abgerechnet gesetzt werden?",
+           ":/forms/courses/rDruckHonorarnote_Sport.json"},
+          true, parent) {
   FormCreate();
 }
 

@@ -38,13 +38,14 @@ report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString&
   std::vector<qdl::SportUnit> units;
   // A failing statement prints nothing; the error is shown.
   if (!ReadForReport([&] {
-        units = qdl::readSportUnits(*BaseConfig.Connection, condition,
-                                    edDatum_von->GetDateValue(), edDatum_bis->GetDateValue());
+        units = qdl::readSportUnits(*BaseConfig.Connection, condition, edDatum_von->GetDateValue(),
+                                    edDatum_bis->GetDateValue());
       }))
     return nullptr;
   PrintTable = qdl::sportUnitsRows(std::move(units));
   report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckSport_Einheiten.json"));
-  report_->Get<report::Label>(QStringLiteral("laTitel")).Caption = QStringLiteral("Einheiten Sport");
+  report_->Get<report::Label>(QStringLiteral("laTitel")).Caption =
+      QStringLiteral("Einheiten Sport");
   report_->Get<report::Band>(QStringLiteral("Titelband")).BeforePrint = [this](report::Band&) {
     TitelbandBeforePrint();
   };
@@ -54,6 +55,6 @@ report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString&
 
 void TrptDruckSport_Einheiten::TitelbandBeforePrint() {
   if (!report_) return;
-  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::sportReportSubtitle(
-      edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), QString());
+  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption =
+      qdl::sportReportSubtitle(edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), QString());
 }

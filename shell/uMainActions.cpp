@@ -343,7 +343,8 @@ void registerMainWindowTargets() {
   targets.RegisterReport(QStringLiteral("TrptDruckBetreuung_Karteikarte"),
                          &createDruckBetreuung_Karteikarte);
   // The sports fee note and participations; the units list opens from the sports list only.
-  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Sport"), &createDruckHonorarnote_Sport);
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Sport"),
+                         &createDruckHonorarnote_Sport);
   targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Sport"), &createDruckAbrechnung_Sport);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);

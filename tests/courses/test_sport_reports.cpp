@@ -71,7 +71,8 @@ void typeInto(TEnhEdit* edit, const QString& text, const std::function<void()>& 
 TEST(SportsReportRows, AFeeNoteOfManyTrainersNamesEachLinesOwnTrainer) {
   std::vector<qdl::SportBillingLine> lines;
   for (int n = 0; n < 400; ++n)
-    lines.push_back({n + 1, 1, QStringLiteral("Ski"), 1 + n % 200, QDate(2026, 3, 2), 3, 2, 20, 40, 0});
+    lines.push_back(
+        {n + 1, 1, QStringLiteral("Ski"), 1 + n % 200, QDate(2026, 3, 2), 3, 2, 20, 40, 0});
   auto find = [](int id, qdl::SportPerson& person) {
     person.VKey = QStringLiteral("T%1").arg(id, 3, 10, QLatin1Char('0'));
     person.Name1 = QStringLiteral("Name%1").arg(id);
@@ -82,7 +83,8 @@ TEST(SportsReportRows, AFeeNoteOfManyTrainersNamesEachLinesOwnTrainer) {
   ASSERT_EQ(rows.RowCount(), 400);
   for (int row = 0; row < rows.RowCount(); ++row) {
     const int id = rows.Value(row, "Adresse_id").toInt();
-    ASSERT_EQ(rows.Value(row, "Adresse").toString(), QStringLiteral("T%1").arg(id, 3, 10, QLatin1Char('0')));
+    ASSERT_EQ(rows.Value(row, "Adresse").toString(),
+              QStringLiteral("T%1").arg(id, 3, 10, QLatin1Char('0')));
     ASSERT_EQ(rows.Value(row, "Name").toString(), QStringLiteral("Name%1 ").arg(id));
   }
   EXPECT_EQ(rows.Value(0, "Adresse").toString(), QStringLiteral("T001"));
@@ -125,9 +127,10 @@ class SportsReports : public testing::Test {
     return form->BuildReport(again, overrideFile);
   }
   QStringList lineMarks() {
-    return db.rows("select a.VKEY, s.VKEY, l.DATUM, l.IS_ABGERECHNET, l.ABGERECHNET_AM from "
-                   "SPORT_ABRECHNUNG l join SPORT s on s.ID = l.SPORT_ID join ADRESSE a on a.ID = "
-                   "l.ADRESSE_ID order by s.VKEY, a.VKEY, l.DATUM");
+    return db.rows(
+        "select a.VKEY, s.VKEY, l.DATUM, l.IS_ABGERECHNET, l.ABGERECHNET_AM from "
+        "SPORT_ABRECHNUNG l join SPORT s on s.ID = l.SPORT_ID join ADRESSE a on a.ID = "
+        "l.ADRESSE_ID order by s.VKEY, a.VKEY, l.DATUM");
   }
 
   SportsDatabase db;
@@ -139,7 +142,12 @@ class SportsReports : public testing::Test {
 
 TEST_F(SportsReports, FeeNoteSumsPerEventAndTrainerOrListsEachLine) {
   const QDate d1(2026, 3, 2), d2(2026, 3, 3);
-  save({"Skiwoche", d1, d2, {}, {}, {},
+  save({"Skiwoche",
+        d1,
+        d2,
+        {},
+        {},
+        {},
         {{rossi, d1, 3, 2.5, 20}, {rossi, d2, 3, 3, 20}, {verdi, d1, 0, 1, 12.345}}});
   // A line of a trainer whose address is gone is left out.
   save({"Turnier", d1, d2, {}, {}, {}, {{0, d1, 1, 1, 150}}});
@@ -152,10 +160,11 @@ TEST_F(SportsReports, FeeNoteSumsPerEventAndTrainerOrListsEachLine) {
   form->cbNurSummen->setChecked(true);
   report::Report* report = build(form);
   ASSERT_NE(report, nullptr) << form->ErrorText.toStdString();
-  EXPECT_THAT(tableRows(form->PrintTable, {"Adresse", "SportBeschreibung", "Beschreibung", "Datum",
-                                           "Menge", "Betrag"}),
-              ElementsAre("ROSSI|Skiwoche|Abrechnung vom Zeitraum 01.01.2026 bis 31.12.2026||5.5|110",
-                          "VERDI|Skiwoche|Abrechnung vom Zeitraum 01.01.2026 bis 31.12.2026||1|12.35"));
+  EXPECT_THAT(
+      tableRows(form->PrintTable,
+                {"Adresse", "SportBeschreibung", "Beschreibung", "Datum", "Menge", "Betrag"}),
+      ElementsAre("ROSSI|Skiwoche|Abrechnung vom Zeitraum 01.01.2026 bis 31.12.2026||5.5|110",
+                  "VERDI|Skiwoche|Abrechnung vom Zeitraum 01.01.2026 bis 31.12.2026||1|12.35"));
   EXPECT_EQ(form->IDs.size(), 3);
 
   form->cbNurSummen->setChecked(false);
@@ -176,7 +185,12 @@ TEST_F(SportsReports, FeeNoteSumsPerEventAndTrainerOrListsEachLine) {
 
 TEST_F(SportsReports, FeeNoteMarksExactlyThePrintedLinesAndCountsThoseMarkedMeanwhile) {
   const QDate d1(2026, 3, 2), d2(2026, 3, 3);
-  const int ski = save({"Skiwoche", d1, d2, {}, {}, {},
+  const int ski = save({"Skiwoche",
+                        d1,
+                        d2,
+                        {},
+                        {},
+                        {},
                         {{rossi, d1, 3, 2, 20}, {rossi, d2, 3, 2, 20}, {verdi, d1, 1, 1, 150}}});
   save({"Turnier", d1, d2, {}, {}, {}, {{rossi, d1, 1, 1, 150}}});
   auto* form = dialog<TrptDruckHonorarnote_Sport>();
@@ -196,10 +210,11 @@ TEST_F(SportsReports, FeeNoteMarksExactlyThePrintedLinesAndCountsThoseMarkedMean
   form->AfterPrint();
   EXPECT_THAT(dialogs->texts, ElementsAre("Sollen die Abrechnungen als abgerechnet gesetzt werden?",
                                           "Es wurden 1 von 2 Einträgen geändert."));
-  EXPECT_THAT(lineMarks(), ElementsAre("ROSSI|Skiwoche|2026-03-02T00:00:00.000|1|2026-03-20T00:00:00.000",
-                                       "ROSSI|Skiwoche|2026-03-03T00:00:00.000|1|null",
-                                       "VERDI|Skiwoche|2026-03-02T00:00:00.000|0|null",
-                                       "ROSSI|Turnier|2026-03-02T00:00:00.000|0|null"));
+  EXPECT_THAT(lineMarks(),
+              ElementsAre("ROSSI|Skiwoche|2026-03-02T00:00:00.000|1|2026-03-20T00:00:00.000",
+                          "ROSSI|Skiwoche|2026-03-03T00:00:00.000|1|null",
+                          "VERDI|Skiwoche|2026-03-02T00:00:00.000|0|null",
+                          "ROSSI|Turnier|2026-03-02T00:00:00.000|0|null"));
 }
 
 TEST_F(SportsReports, AFailingMarkChangesNothingAndIsShown) {
@@ -220,18 +235,22 @@ TEST_F(SportsReports, AFailingMarkChangesNothingAndIsShown) {
 }
 
 TEST_F(SportsReports, ParticipationsOfEventsInsideThePeriodAreMarkedPaid) {
-  save({"Skiwoche", QDate(2026, 3, 1), QDate(2026, 3, 7),
+  save({"Skiwoche",
+        QDate(2026, 3, 1),
+        QDate(2026, 3, 7),
         {{rossi, 1, 1, 120.005}, {verdi, 2, 0, 80, true, QDate(2000, 12, 31)}, {0, 3}}});
-  save({"Sommer", QDate(2026, 7, 1), QDate(2026, 7, 7), {{verdi, 1, 2, 50, true, QDate(2026, 6, 1)}}});
+  save({"Sommer",
+        QDate(2026, 7, 1),
+        QDate(2026, 7, 7),
+        {{verdi, 1, 2, 50, true, QDate(2026, 6, 1)}}});
   // Across the end of the period: not inside it.
   save({"Silvester", QDate(2026, 12, 30), QDate(2027, 1, 2), {{rossi, 1, 0, 60}}});
   auto* form = dialog<TrptDruckAbrechnung_Sport>();
   EXPECT_EQ(form->ReportKey, QStringLiteral("Teilnahmen Sport"));
   form->cbDrucken->setCurrentIndex(0);
   ASSERT_NE(build(form), nullptr) << form->ErrorText.toStdString();
-  EXPECT_THAT(tableRows(form->PrintTable,
-                        {"Adresse", "SportBeschreibung", "Name", "Mwstnr", "Status", "Betrag",
-                         "Is_Bezahlt", "Bezahlt_am"}),
+  EXPECT_THAT(tableRows(form->PrintTable, {"Adresse", "SportBeschreibung", "Name", "Mwstnr",
+                                           "Status", "Betrag", "Is_Bezahlt", "Bezahlt_am"}),
               ElementsAre("ROSSI|Skiwoche|Rossi Luca|MwSt. Nr.: IT0123|definitiv|120.01|0|",
                           "VERDI|Skiwoche|Verdi Anna|Steuernr.: VRDNNA|angemeldet|80|1|",
                           "VERDI|Sommer|Verdi Anna|Steuernr.: VRDNNA|wartet|50|1|2026-06-01"));
@@ -275,15 +294,15 @@ TEST_F(SportsReports, AFailingStatementPrintsNothingAndEmptyDatesAreRefused) {
 TEST_F(SportsReports, TheUnitsListPrintsEveryListedEventHoweverMany) {
   const int year = qdl::businessYear();
   // 2,000 events of the business year with one unit each, and one of the year before.
-  db.execute(QStringLiteral(
-                 "execute block as declare n integer = 0; declare id integer; begin "
-                 "while (n < 2000) do begin id = gen_id(G_COMMON_ID, 1); "
-                 "insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (:id, 0, "
-                 "'E' || lpad(:n, 4, '0'), '%1-03-01', '%1-03-02'); "
-                 "insert into SPORT_EINHEIT (ID, RVS, SPORT_ID, DATUM, BEGIN_ZEIT, BEGIN_ORT) "
-                 "values (gen_id(G_COMMON_ID, 1), 0, :id, '%1-03-01', '09:00', 'Halle'); "
-                 "n = n + 1; end end")
-                 .arg(year));
+  db.execute(
+      QStringLiteral("execute block as declare n integer = 0; declare id integer; begin "
+                     "while (n < 2000) do begin id = gen_id(G_COMMON_ID, 1); "
+                     "insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (:id, 0, "
+                     "'E' || lpad(:n, 4, '0'), '%1-03-01', '%1-03-02'); "
+                     "insert into SPORT_EINHEIT (ID, RVS, SPORT_ID, DATUM, BEGIN_ZEIT, BEGIN_ORT) "
+                     "values (gen_id(G_COMMON_ID, 1), 0, :id, '%1-03-01', '09:00', 'Halle'); "
+                     "n = n + 1; end end")
+          .arg(year));
   save({"Alt", QDate(year - 1, 3, 1), QDate(year - 1, 3, 2), {}, {}, {{QDate(year - 1, 3, 1)}}});
 
   auto list = qdl::createRecord<TSport>();
@@ -309,8 +328,13 @@ TEST_F(SportsReports, TheUnitsListPrintsEveryListedEventHoweverMany) {
 
 TEST_F(SportsReports, TheUnitsListGroupsByEventWithinThePeriod) {
   const int year = 2026;
-  save({"Ski", QDate(year, 3, 1), QDate(year, 3, 31), {}, {},
-        {{QDate(year, 2, 27), "09:00", "10:00"}, {QDate(year, 3, 2), "09:00", "11:00"},
+  save({"Ski",
+        QDate(year, 3, 1),
+        QDate(year, 3, 31),
+        {},
+        {},
+        {{QDate(year, 2, 27), "09:00", "10:00"},
+         {QDate(year, 3, 2), "09:00", "11:00"},
          {QDate(year, 3, 31), "14:00", "15:00"}}});
   save({"Berg", QDate(year, 3, 1), QDate(year, 3, 31), {}, {}, {{QDate(year, 3, 5)}}});
   auto* form = dialog<TrptDruckSport_Einheiten>();

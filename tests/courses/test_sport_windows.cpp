@@ -110,31 +110,58 @@ TEST_F(SportsWindows, EveryFormHasItsComponents) {
        {"edVKey", "edDatum_von_von", "edDatum_von_bis", "edDatum_bis_von", "edDatum_bis_bis",
         "acDruckEinheiten", "sbDruckEinheiten"}},
       {"TfmSportEdit",
-       {"edvKey", "edDatum_Von", "edDatum_Bis", "edBegin_Zeit", "edBegin_Ort", "edEnde_Zeit",
-        "edEnde_Ort", "edMax_Teilnehmer", "edMin_Betreuer", "edBetrag", "meInfo",
-        "laTeilnehmerCount", "laTeilnehmerAngemeldetCount", "laTeilnehmerDefinitivCount",
-        "laTeilnehmerWartetCount", "laTeilnehmerStorniertCount", "laBetreuerCount", "pcDetail",
-        "dxEinheit", "edEinheit_Datum", "edEinheitBegin_Zeit", "edEinheitEnde_Ort", "dxTeilnehmer",
-        "edTeilnehmer_Adresse_id", "laTeilnehmer_Adresse_id", "cbTeilnehmer_Status",
-        "cbTeilnehmer_ArztlichesZeugnis", "edTeilnehmer_AnzahlBetreuer", "dxBetreuer",
-        "edBetreuer_Funktion_id", "cbBetreuer_ArtAnstellung", "dxAbrechnung",
-        "sbPositionAbrechnung_Fuellen", "cbAbrechnung_Spesenart", "edAbrechnung_Abgerechnetam"}},
+       {"edvKey",
+        "edDatum_Von",
+        "edDatum_Bis",
+        "edBegin_Zeit",
+        "edBegin_Ort",
+        "edEnde_Zeit",
+        "edEnde_Ort",
+        "edMax_Teilnehmer",
+        "edMin_Betreuer",
+        "edBetrag",
+        "meInfo",
+        "laTeilnehmerCount",
+        "laTeilnehmerAngemeldetCount",
+        "laTeilnehmerDefinitivCount",
+        "laTeilnehmerWartetCount",
+        "laTeilnehmerStorniertCount",
+        "laBetreuerCount",
+        "pcDetail",
+        "dxEinheit",
+        "edEinheit_Datum",
+        "edEinheitBegin_Zeit",
+        "edEinheitEnde_Ort",
+        "dxTeilnehmer",
+        "edTeilnehmer_Adresse_id",
+        "laTeilnehmer_Adresse_id",
+        "cbTeilnehmer_Status",
+        "cbTeilnehmer_ArztlichesZeugnis",
+        "edTeilnehmer_AnzahlBetreuer",
+        "dxBetreuer",
+        "edBetreuer_Funktion_id",
+        "cbBetreuer_ArtAnstellung",
+        "dxAbrechnung",
+        "sbPositionAbrechnung_Fuellen",
+        "cbAbrechnung_Spesenart",
+        "edAbrechnung_Abgerechnetam"}},
   });
 }
 
 TEST_F(SportsWindows, AthletesShowCountersGreenRowsMembershipAndTheNextNumber) {
   db.addMember(anna, 2026);  // paid this year
   db.addMember(luca, 2025);  // paid last year only
-  const int id = save({"Skiwoche", QDate(2026, 3, 1), QDate(2026, 3, 7),
+  const int id = save({"Skiwoche",
+                       QDate(2026, 3, 1),
+                       QDate(2026, 3, 7),
                        {{anna, 7, 0}, {luca, 1, 1}, {gina, 2, 1}, {paolo, 3, 3}, {ugo, 4, 5}}});
   TfmSportEdit* form = open(id);
   ASSERT_NE(form, nullptr);
-  EXPECT_THAT((QStringList{form->laTeilnehmerCount->text(),
-                           form->laTeilnehmerAngemeldetCount->text(),
-                           form->laTeilnehmerDefinitivCount->text(),
-                           form->laTeilnehmerWartetCount->text(),
-                           form->laTeilnehmerStorniertCount->text()}),
-              ElementsAre("5", "2", "2", "0", "1"));
+  EXPECT_THAT(
+      (QStringList{form->laTeilnehmerCount->text(), form->laTeilnehmerAngemeldetCount->text(),
+                   form->laTeilnehmerDefinitivCount->text(), form->laTeilnehmerWartetCount->text(),
+                   form->laTeilnehmerStorniertCount->text()}),
+      ElementsAre("5", "2", "2", "0", "1"));
   QTreeWidget* tree = form->dxTeilnehmer;
   // By number, as the event reads them.
   EXPECT_THAT(column(tree, 1), ElementsAre("1", "2", "3", "4", "7"));
@@ -188,8 +215,8 @@ TEST_F(SportsWindows, FillAddsOneFeeLinePerTrainerAndUnitOnce) {
   };
   const std::vector<Expected> expected{
       {paolo, d1, 0, 1, 12.5, 12.5}, {luca, d1, 3, 2.5, 20, 50}, {gina, d1, 1, 1, 150, 150},
-      {luca, d2, 3, 1, 20, 20},   {gina, d2, 1, 1, 150, 150}, {paolo, d2, 0, 1, 0, 0},
-      {luca, d3, 3, 1, 20, 20},   {gina, d3, 1, 1, 150, 150}, {paolo, d3, 0, 1, 0, 0}};
+      {luca, d2, 3, 1, 20, 20},      {gina, d2, 1, 1, 150, 150}, {paolo, d2, 0, 1, 0, 0},
+      {luca, d3, 3, 1, 20, 20},      {gina, d3, 1, 1, 150, 150}, {paolo, d3, 0, 1, 0, 0}};
   auto lines = [&] {
     std::vector<Expected> got;
     for (const auto& row : record->Abrechnung->Rows())
@@ -216,16 +243,22 @@ TEST_F(SportsWindows, FillAddsOneFeeLinePerTrainerAndUnitOnce) {
   EXPECT_EQ(record->Abrechnung->GetRowCount(), 9);
 
   ASSERT_TRUE(saveWindow(form)) << dialogs->texts.join(u'\n').toStdString();
-  EXPECT_EQ(db.value(QStringLiteral("select sum(BETRAG) from SPORT_ABRECHNUNG where SPORT_ID = %1")
-                         .arg(id))
-                .toDouble(),
-            552.5);
+  EXPECT_EQ(
+      db.value(
+            QStringLiteral("select sum(BETRAG) from SPORT_ABRECHNUNG where SPORT_ID = %1").arg(id))
+          .toDouble(),
+      552.5);
 }
 
 TEST_F(SportsWindows, ChoosingAFeeKindTakesTheTrainersRateUnlessTheLineKeepsItsKind) {
   const QDate d1(2026, 3, 2);
-  const int id = save({"Skiwoche", QDate(2026, 3, 1), QDate(2026, 3, 7), {},
-                       {{luca, 20, 80, 150}}, {}, {{luca, d1, 2, 1, 99}}});
+  const int id = save({"Skiwoche",
+                       QDate(2026, 3, 1),
+                       QDate(2026, 3, 7),
+                       {},
+                       {{luca, 20, 80, 150}},
+                       {},
+                       {{luca, d1, 2, 1, 99}}});
   TfmSportEdit* form = open(id);
   ASSERT_NE(form, nullptr);
   form->pcDetail->setCurrentWidget(form->tsAbrechnung);
