@@ -4,10 +4,10 @@
 
 namespace {
 
-const char kPackage[] = "Quarn.PACKKORE";
+const char kCostPackage[] = "Quarn.PACKKORE";
 
 // The cost postings take an empty text as NULL.
-void bindText(db::Statement& statement, const char* name, const QString& value) {
+void bindCostText(db::Statement& statement, const char* name, const QString& value) {
   SetParamString(statement, QString::fromLatin1(name), value, true);
 }
 
@@ -15,23 +15,23 @@ void bindText(db::Statement& statement, const char* name, const QString& value) 
 
 void TSPKostenbuchung::SetParams() {
   TBaseStoredProc::SetParams();
-  bindText(*DataSet(), "p_buchungid", p_buchungid);
+  bindCostText(*DataSet(), "p_buchungid", p_buchungid);
 }
 
 void TSPKostenbuchung::SetProcedureName() {
-  PackageName = QString::fromLatin1(kPackage);
+  PackageName = QString::fromLatin1(kCostPackage);
   ProcedureName = QStringLiteral("create_kostenbuchung");
 }
 
 void TSPKostenbuchung_Koe::SetParams() {
   TBaseStoredProc::SetParams();
-  bindText(*DataSet(), "p_buchungid", p_buchungid);
-  bindText(*DataSet(), "p_kontoid", p_kontoid);
-  bindText(*DataSet(), "p_koeid", p_koeid);
+  bindCostText(*DataSet(), "p_buchungid", p_buchungid);
+  bindCostText(*DataSet(), "p_kontoid", p_kontoid);
+  bindCostText(*DataSet(), "p_koeid", p_koeid);
 }
 
 void TSPKostenbuchung_Koe::SetProcedureName() {
-  PackageName = QString::fromLatin1(kPackage);
+  PackageName = QString::fromLatin1(kCostPackage);
   ProcedureName = QStringLiteral("create_kostenbuchung_koe");
 }
 

@@ -5,10 +5,10 @@
 
 namespace {
 
-const char kPackage[] = "Quarn.PackRegisterNummern";
+const char kRegisterPackage[] = "Quarn.PackRegisterNummern";
 
 // The registers take texts as they are: an empty text is sent as an empty text.
-void bindText(db::Statement& statement, const char* name, const QString& value) {
+void bindRegisterText(db::Statement& statement, const char* name, const QString& value) {
   SetParamString(statement, QString::fromLatin1(name), value, false);
 }
 
@@ -16,9 +16,9 @@ void bindText(db::Statement& statement, const char* name, const QString& value) 
 
 void TSPLockNummerPR::SetParams() {
   TBaseStoredProc::SetParams();
-  bindText(*DataSet(), "p_firmaid", p_firmaid);
-  bindText(*DataSet(), "p_regid", p_regid);
-  bindText(*DataSet(), "p_jahr", p_jahr);
+  bindRegisterText(*DataSet(), "p_firmaid", p_firmaid);
+  bindRegisterText(*DataSet(), "p_regid", p_regid);
+  bindRegisterText(*DataSet(), "p_jahr", p_jahr);
 }
 
 void TSPLockNummerPR::GetResults() {
@@ -27,23 +27,23 @@ void TSPLockNummerPR::GetResults() {
 }
 
 void TSPLockNummerPR::SetProcedureName() {
-  PackageName = QString::fromLatin1(kPackage);
+  PackageName = QString::fromLatin1(kRegisterPackage);
   ProcedureName = QStringLiteral("LockNummer");
 }
 
 void TSPUpdateNummerPR::SetParams() {
   TBaseStoredProc::SetParams();
-  bindText(*DataSet(), "p_firmaid", p_firmaid);
-  bindText(*DataSet(), "p_regid", p_regid);
-  bindText(*DataSet(), "p_jahr", p_jahr);
-  bindText(*DataSet(), "p_dokid", p_dokid);
+  bindRegisterText(*DataSet(), "p_firmaid", p_firmaid);
+  bindRegisterText(*DataSet(), "p_regid", p_regid);
+  bindRegisterText(*DataSet(), "p_jahr", p_jahr);
+  bindRegisterText(*DataSet(), "p_dokid", p_dokid);
   // A number as the register's NUMBER parameter takes it, on every server.
   DataSet()->setParam(QStringLiteral("p_naechstenummer"),
                       QVariant(static_cast<qlonglong>(p_naechstenummer)));
   // Firebird refuses an input and an output of one name: there the handle goes in as
   // p_lockhandle_in.
   const bool firebird = Connection() && GetServerType(*Connection()) == TServerType::stInterBase;
-  bindText(*DataSet(), firebird ? "p_lockhandle_in" : "p_lockhandle", p_lockhandle);
+  bindRegisterText(*DataSet(), firebird ? "p_lockhandle_in" : "p_lockhandle", p_lockhandle);
 }
 
 void TSPUpdateNummerPR::GetResults() {
@@ -52,17 +52,17 @@ void TSPUpdateNummerPR::GetResults() {
 }
 
 void TSPUpdateNummerPR::SetProcedureName() {
-  PackageName = QString::fromLatin1(kPackage);
+  PackageName = QString::fromLatin1(kRegisterPackage);
   ProcedureName = QStringLiteral("UpdateNummer");
 }
 
 void TSPUnLockNummerPR::SetParams() {
   TBaseStoredProc::SetParams();
-  bindText(*DataSet(), "p_lockhandle", p_lockhandle);
+  bindRegisterText(*DataSet(), "p_lockhandle", p_lockhandle);
 }
 
 void TSPUnLockNummerPR::SetProcedureName() {
-  PackageName = QString::fromLatin1(kPackage);
+  PackageName = QString::fromLatin1(kRegisterPackage);
   ProcedureName = QStringLiteral("UnLockNummer");
 }
 

@@ -21,6 +21,7 @@ void registerCoursesSchema(TSchemaRegistry& registry) {
   registerFunktionSchema(registry);
   registerKursSchema(registry);
   registerSportSchema(registry);
+  registerKursTeilnehmerAnwesendSchema(registry);
 }
 
 void registerCoursesArea() {
@@ -31,6 +32,7 @@ void registerCoursesArea() {
   records.Register(RecordClass::Of<TFunktion>());
   records.Register(RecordClass::Of<TKurs>());
   records.Register(RecordClass::Of<TSport>());
+  records.Register(RecordClass::Of<TKurs_Teilnehmer_Anwesend>());
 
   FormRegistry& forms = FormRegistry::Instance();
   forms.Register(QStringLiteral("TfmKursartSearch"), &createForm<TfmKursartSearch>);

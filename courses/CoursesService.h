@@ -1,17 +1,24 @@
 #pragma once
 // What the other parts of the program use of the courses area: the course types, centres and
 // helper roles, the courses with their helpers and participants, the view of a participant's
-// courses (for the address activity overview), the sports events with their rows and the view of
-// an athlete's events, the area's tables for the database structure,
+// courses (for the address activity overview), the attendances with their helpers and the
+// view of the helper attendances, the sports events with their rows and the view of an
+// athlete's events, the area's tables for the database structure,
 // and the one call by which the program's start registers the area.
 
 #include "courses/uFunktion.h"
 #include "courses/uKurs.h"
 #include "courses/uKursTeilnehmerView.h"
+#include "courses/uKurs_Teilnehmer_Anwesend.h"
+#include "courses/uKurs_TeilnehmerVkey.h"
+#include "courses/uKurs_betreuer_anwesendView.h"
 #include "courses/uKursart.h"
 #include "courses/uSport.h"
 #include "courses/uSportTeilnehmerView.h"
 #include "courses/uZentrum.h"
+
+// The course reports' dialogs for the main window.
+#include "courses/CourseReportsRegistration.h"
 
 #include <memory>
 

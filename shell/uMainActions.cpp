@@ -342,6 +342,10 @@ void registerMainWindowTargets() {
                          &createDruckAbrechnung_Betreuung);
   targets.RegisterReport(QStringLiteral("TrptDruckBetreuung_Karteikarte"),
                          &createDruckBetreuung_Karteikarte);
+  // The course reports: participants' bill, helpers' fee note, statistics.
+  targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Kurs"), &createDruckAbrechnung_Kurs);
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Kurs"), &createDruckHonorarnote_Kurs);
+  targets.RegisterReport(QStringLiteral("TrptDruckKursstatistik"), &createDruckKursstatistik);
   // The sports fee note and participations; the units list opens from the sports list only.
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Sport"),
                          &createDruckHonorarnote_Sport);

@@ -666,6 +666,34 @@ TEST_F(MainWindowTest, DonationStatisticsOpenTheirReportDialog) {
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(MainWindowTest, CourseReportsOpenTheirReportDialogs) {
+  // The dialogs list the course types when they open.
+  TSchemaRegistry registry;
+  qdl::registerKursartSchema(registry);
+  for (const QString& script : registry.FinalScripts())
+    for (const QString& statement : qdl::splitSqlScript(script))
+      connection_->executeImmediate(statement);
+  Show(true);
+  QStringList shown;
+  for (const auto& [action, dialog] :
+       {std::pair{"AcDruckAbrechnung_Kurs_Teilnehmer", "TrptDruckAbrechnung_Kurs"},
+        std::pair{"AcDruckAbrechnung_Kurs_Betreuer", "TrptDruckHonorarnote_Kurs"},
+        std::pair{"AcDruckKursstatistik", "TrptDruckKursstatistik"}}) {
+    // The dialog runs modally: it is answered from inside its own loop.
+    QTimer::singleShot(0, [&shown, dialog] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->inherits(dialog)) {
+          shown << widget->windowTitle();
+          widget->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+        }
+    });
+    Trigger(action);
+  }
+  EXPECT_THAT(shown, testing::ElementsAre("Druck Abrechnung Kurs (Teilnehmer)",
+                                          "Druck Honorarnote Kurs", "Drucken Kursstatistik"));
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MainWindowTest, AReportThatRaisesIsFreedAndItsErrorShown) {
   bool destroyed = false;
   qdl::MainTargets::Instance().RegisterReport(

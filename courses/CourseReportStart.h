@@ -1,0 +1,69 @@
+#pragma once
+// What the course reports' start dialogs share beyond TfmBaseReportStart: the course-type choice
+// (the grid "Kursarten" with its "Filtern" boxes), the lookups of a person, a course and a centre
+// in the filter, the filter as the computations take it, and the company's current year.
+
+#include "courses/CourseReportFilter.h"
+#include "framework/ui/fBaseReportStart.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QTableWidget;
+class TAdresse;
+class TKurs;
+class TKursart;
+class TZentrum;
+
+namespace qdl {
+
+class CourseReportStart : public TfmBaseReportStart {
+  Q_OBJECT
+
+ public:
+  explicit CourseReportStart(QWidget* parent = nullptr);
+  ~CourseReportStart() override;
+
+  // Null where the dialog has no such control.
+  TEnhEdit* edDatum_von = nullptr;
+  TEnhEdit* edDatum_bis = nullptr;
+  TEnhEdit* edAdresse_Id = nullptr;
+  TEnhEdit* edKurs_Id = nullptr;
+  TEnhEdit* edZentrum_Id = nullptr;
+  QComboBox* cbDrucken = nullptr;
+  QCheckBox* cbNurSummen = nullptr;
+  QTableWidget* cxGridKursart = nullptr;
+  QLabel* laFirma = nullptr;
+
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TKurs> Kurs;
+  std::unique_ptr<TZentrum> Zentrum;
+  std::unique_ptr<TKursart> Kursart;
+
+  // The course types ordered by key, each ticked; only the active ones unless `inactiveToo`.
+  void FillCourseTypes(bool inactiveToo);
+  // The IDs of the ticked course types, in grid order.
+  QList<int> CheckedCourseTypes() const;
+  // The keys of the ticked course types, in grid order.
+  QStringList CheckedCourseTypeKeys() const;
+  CourseReportFilter Filter() const;
+
+  void edAdresse_IdButtonClick();
+  void edAdresse_IdExit();
+  void edKurs_IdButtonClick();
+  void edKurs_IdExit();
+  void edZentrum_IdButtonClick();
+  void edZentrum_IdExit();
+
+ protected:
+  // Takes the designed panel's controls by name, wires the lookups, adds the company label to
+  // `layout` and places the panel in the filter group.
+  void UseFilterPanel(QWidget* panel, QFormLayout* layout);
+  // LFDJAHR of the current company (TFirma, by class name); empty without one.
+  QString CompanyYear() const;
+};
+
+}  // namespace qdl

@@ -1,0 +1,131 @@
+#include "courses/rDruckAbrechnung_Kurs.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uClock.h"
+#include "base/uCommon.h"
+#include "base/uMessageDialogs.h"
+#include "courses/uKursart.h"
+#include "framework/data/uPrefetchBuffer.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportComponents.h"
+#include "ui_rDruckAbrechnung_Kurs.h"
+
+#include <QtWidgets/QComboBox>
+
+namespace {
+
+// A group sum of minutes as "hh:mm"; a text that is no number prints empty.
+void minutesAsTime(report::Calc&, QString& text) {
+  bool number = false;
+  const int minutes = text.toInt(&number);
+  text = number ? MinutesToTimeText(minutes, false) : QString();
+}
+
+}  // namespace
+
+TrptDruckAbrechnung_Kurs::TrptDruckAbrechnung_Kurs(QWidget* parent)
+    : CourseReportStart(parent),
+      Betreuer(qdl::courseBillingHelperColumns()),
+      ui(std::make_unique<Ui::TrptDruckAbrechnung_Kurs>()) {
+  setObjectName(QStringLiteral("rptDruckAbrechnung_Kurs"));
+  setWindowTitle(QStringLiteral("Druck Abrechnung Kurs (Teilnehmer)"));
+  auto* panel = new QWidget;
+  ui->setupUi(panel);
+  UseFilterPanel(panel, ui->loFilter);
+  ParameterControls = {cbDrucken, cbNurSummen};
+  adressen_ = qdl::createBuffer<qdl::PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  kursarten_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
+  FormCreate();
+}
+
+TrptDruckAbrechnung_Kurs::~TrptDruckAbrechnung_Kurs() = default;
+
+void TrptDruckAbrechnung_Kurs::InitForm() {
+  CourseReportStart::InitForm();
+  ReportKey = QStringLiteral("Abrechnung Kursbesuche");
+  cbDrucken->setCurrentIndex(1);
+  ShowCompanyName(Adresse->Connection());
+  year_ = CompanyYear();
+  FillCourseTypes(false);
+}
+
+report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString& reportFileName) {
+  CourseReportStart::BuildReport(buildAgain, reportFileName);
+  Print = {};
+  Betreuer.Clear();
+  builtDrucken_ = 0;
+  const qdl::CourseReportFilter filter = Filter();
+  std::vector<qdl::CourseBillingAttendance> attendances;
+  // A failing statement outputs no report (and marks nothing).
+  if (!ReadForReport([&] {
+        qdl::WaitCursor wait;
+        attendances = qdl::readCourseBillingAttendances(*Adresse->Connection(), filter);
+        QList<int> adressen, kursarten;
+        for (const qdl::CourseBillingAttendance& attendance : attendances) {
+          adressen << attendance.AdresseID;
+          kursarten << attendance.KursartID;
+        }
+        adressen_->Prefetch(adressen);
+        kursarten_->Prefetch(kursarten);
+      }))
+    return nullptr;
+  auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
+    if (!adressen_->FindByID(id)) return false;
+    const TAdresse& found = adressen_->GetRecord();
+    participant.VKey = found.VKey;
+    participant.Name1 = found.NAME1;
+    participant.Vorname = found.VORNAME;
+    participant.Strasse = found.STRASSE;
+    participant.Hausnummer = found.HAUSNUMMER;
+    participant.Plz = found.PLZ;
+    participant.Ort = found.ORT;
+    participant.Piva = found.PIVA;
+    participant.Cofi = found.COFI;
+    participant.VersicherungVerrechnet = found.VERSICHERUNG_VERRECHNET != 0;
+    participant.Versicherungspraemie = found.VERSICHERUNGSPRAEMIE;
+    return true;
+  };
+  auto findType = [this](int id, qdl::CourseBillingType& type) {
+    if (!kursarten_->FindByID(id)) return false;
+    const TKursart& found = kursarten_->GetRecord();
+    type = {found.VKey, found.STUNDENFAKTOR, found.IS_SET_VERSICH_VERR, found.ABRECHNUNGSART};
+    return true;
+  };
+  if (!ReadForReport([&] {
+        Print = qdl::courseBillingRows(attendances, filter, year_, findParticipant, findType);
+        Betreuer = qdl::readCourseBillingHelpers(*Adresse->Connection(), Print.CourseIDs);
+      })) {
+    Print = {};
+    return nullptr;
+  }
+  builtDrucken_ = filter.Drucken;
+  report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckAbrechnung_Kurs.json"));
+  report_->SetData(&Print.Rows);
+  report_->Get<report::SubReport>(QStringLiteral("srBetreuer")).ChildReport().SetData(&Betreuer);
+  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::courseReportSubtitle(filter);
+  report_->Get<report::Calc>(QStringLiteral("ppDBCalc1")).OnGetText = &minutesAsTime;
+  return report_.get();
+}
+
+void TrptDruckAbrechnung_Kurs::AfterPrint() {
+  CourseReportStart::AfterPrint();
+  if (builtDrucken_ != 1 || Print.Rows.RowCount() == 0) return;
+  if (qdl::messageDlg(QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"),
+                      qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)
+    return;
+  const qdl::CourseBillingMarks marks = [&] {
+    qdl::WaitCursor wait;
+    return qdl::markCourseBilling(*Adresse->Connection(), Print.IDs, Print.InsuranceAddressIDs,
+                                  qdl::currentDateTime().date());
+  }();
+  if (marks.Complete()) return;
+  // An error rolled both back: show it rather than the shortfall it caused in the other.
+  const qdl::MarkRowsResult& failed =
+      marks.Insurance.Result != TBaseResult::bcOK || marks.Attendances.Complete()
+          ? marks.Insurance
+          : marks.Attendances;
+  qdl::messageDlg(qdl::markRowsMessage(failed),
+                  failed.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning
+                                                     : qdl::MsgDlgType::mtError,
+                  qdl::mbOK);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The participants' bill of course attendances: per participant the attended dates and times,
+// units and amounts per course, once a year the insurance premium; after a print of the
+// attendances not yet billed, the printed ones can be marked billed (and the premium charged).
+
+#include "courses/CourseBilling.h"
+#include "courses/CourseReportStart.h"
+
+#include <memory>
+
+class TAdresseBuffer;
+class TKursartBuffer;
+
+namespace qdl {
+template <class Buffer>
+class PrefetchBuffer;
+}
+
+namespace Ui {
+class TrptDruckAbrechnung_Kurs;
+}
+
+class TrptDruckAbrechnung_Kurs : public qdl::CourseReportStart {
+  Q_OBJECT
+
+ public:
+  explicit TrptDruckAbrechnung_Kurs(QWidget* parent = nullptr);
+  ~TrptDruckAbrechnung_Kurs() override;
+
+  void InitForm() override;
+  report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
+  void AfterPrint() override;
+
+  // The print tables of the last build, with the attendances and addresses to mark.
+  qdl::CourseBillingPrint Print;
+  report::RowSet Betreuer;
+
+ private:
+  std::unique_ptr<Ui::TrptDruckAbrechnung_Kurs> ui;
+  std::unique_ptr<qdl::PrefetchBuffer<TAdresseBuffer>> adressen_;
+  std::unique_ptr<qdl::PrefetchBuffer<TKursartBuffer>> kursarten_;
+  std::unique_ptr<report::Report> report_;
+  QString year_;
+  int builtDrucken_ = 0;
+};

@@ -1,0 +1,119 @@
+#include "courses/rDruckHonorarnote_Kurs.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uClock.h"
+#include "base/uCommon.h"
+#include "base/uMessageDialogs.h"
+#include "courses/uKursart.h"
+#include "framework/data/uPrefetchBuffer.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportComponents.h"
+#include "ui_rDruckHonorarnote_Kurs.h"
+
+#include <QtWidgets/QComboBox>
+
+namespace {
+
+void minutesAsTime(report::Calc&, QString& text) {
+  bool number = false;
+  const int minutes = text.toInt(&number);
+  text = number ? MinutesToTimeText(minutes, false) : QString();
+}
+
+}  // namespace
+
+TrptDruckHonorarnote_Kurs::TrptDruckHonorarnote_Kurs(QWidget* parent)
+    : CourseReportStart(parent), ui(std::make_unique<Ui::TrptDruckHonorarnote_Kurs>()) {
+  setObjectName(QStringLiteral("rptDruckHonorarnote_Kurs"));
+  setWindowTitle(QStringLiteral("Druck Honorarnote Kurs"));
+  auto* panel = new QWidget;
+  ui->setupUi(panel);
+  UseFilterPanel(panel, ui->loFilter);
+  ParameterControls = {cbDrucken, cbNurSummen};
+  adressen_ = qdl::createBuffer<qdl::PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  kursarten_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
+  FormCreate();
+}
+
+TrptDruckHonorarnote_Kurs::~TrptDruckHonorarnote_Kurs() = default;
+
+void TrptDruckHonorarnote_Kurs::InitForm() {
+  CourseReportStart::InitForm();
+  ReportKey = QStringLiteral("Honorarnote Kurse");
+  SetPeriodToThisMonth(edDatum_von, edDatum_bis);
+  cbDrucken->setCurrentIndex(1);
+  ShowCompanyName(Adresse->Connection());
+  FillCourseTypes(false);
+}
+
+void TrptDruckHonorarnote_Kurs::CheckParameters(QString& error) {
+  CourseReportStart::CheckParameters(error);
+  CheckPeriod(edDatum_von, edDatum_bis, error);
+}
+
+report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain,
+                                                       QString& reportFileName) {
+  CourseReportStart::BuildReport(buildAgain, reportFileName);
+  Print = {};
+  builtDrucken_ = 0;
+  const qdl::CourseReportFilter filter = Filter();
+  std::vector<qdl::CourseFeeNoteRow> meetings;
+  // A failing statement outputs no report (and marks nothing).
+  if (!ReadForReport([&] {
+        qdl::WaitCursor wait;
+        meetings =
+            qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter));
+        QList<int> adressen, kursarten;
+        for (const qdl::CourseFeeNoteRow& meeting : meetings) {
+          adressen << meeting.AdresseID;
+          kursarten << meeting.KursartID;
+        }
+        adressen_->Prefetch(adressen);
+        kursarten_->Prefetch(kursarten);
+      }))
+    return nullptr;
+  auto findHelper = [this](int id, qdl::CourseFeeNoteHelper& helper) {
+    if (!adressen_->FindByID(id)) return false;
+    const TAdresse& found = adressen_->GetRecord();
+    helper = {found.VKey, found.NAME1,    found.VORNAME, found.STRASSE, found.HAUSNUMMER,
+              found.PLZ,  found.ORT,      found.BANKNAME, found.IBAN,   found.SWIFT};
+    return true;
+  };
+  auto findType = [this](int id, QString& vkey) {
+    if (!kursarten_->FindByID(id)) return false;
+    vkey = kursarten_->GetRecord().VKey;
+    return true;
+  };
+  if (!ReadForReport(
+          [&] { Print = qdl::courseFeeNoteRows(meetings, filter, findHelper, findType); })) {
+    Print = {};
+    return nullptr;
+  }
+  builtDrucken_ = filter.Drucken;
+  report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckHonorarnote_Kurs.json"));
+  report_->SetData(&Print.Rows);
+  report_->Get<report::SubReport>(QStringLiteral("srKilometer")).ChildReport().SetData(
+      &Print.Kilometer);
+  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::courseReportSubtitle(filter);
+  for (const char* sum : {"ppDBCalc1", "ppDBCalc2"})
+    report_->Get<report::Calc>(QString::fromLatin1(sum)).OnGetText = &minutesAsTime;
+  return report_.get();
+}
+
+void TrptDruckHonorarnote_Kurs::AfterPrint() {
+  CourseReportStart::AfterPrint();
+  if (builtDrucken_ != 1 || Print.IDs.isEmpty()) return;
+  if (qdl::messageDlg(QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"),
+                      qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)
+    return;
+  const qdl::MarkRowsResult result = [&] {
+    qdl::WaitCursor wait;
+    return qdl::markCourseFeeNotePaid(*Adresse->Connection(), Print.IDs,
+                                      qdl::currentDateTime().date());
+  }();
+  if (!result.Complete())
+    qdl::messageDlg(qdl::markRowsMessage(result),
+                    result.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning
+                                                       : qdl::MsgDlgType::mtError,
+                    qdl::mbOK);
+}
