@@ -1,6 +1,10 @@
 #include "courses/CoursesService.h"
 
 #include "courses/fFunktionEdit.h"
+#include "courses/fKurs_Betreuer_AnwesendUebersicht.h"
+#include "courses/fKurs_Teilnehmer_Anwesend.h"
+#include "courses/fKurs_Teilnehmer_AnwesendEdit.h"
+#include "courses/fKurs_Teilnehmer_AnwesendSearch.h"
 #include "courses/fFunktionSearch.h"
 #include "courses/fKursEdit.h"
 #include "courses/fKursSearch.h"
@@ -24,6 +28,8 @@ void registerCoursesSchema(TSchemaRegistry& registry) {
   registerKursTeilnehmerAnwesendSchema(registry);
 }
 
+QWidget* createKurs_Teilnehmer_Anwesend() { return new TfmKurs_Teilnehmer_Anwesend; }
+
 void registerCoursesArea() {
   registerCoursesSchema(schemaRegistry());
   RecordClassRegistry& records = RecordClassRegistry::Instance();
@@ -43,6 +49,12 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmFunktionEdit"), &createForm<TfmFunktionEdit>);
   forms.Register(QStringLiteral("TfmKursSearch"), &createForm<TfmKursSearch>);
   forms.Register(QStringLiteral("TfmKursEdit"), &createForm<TfmKursEdit>);
+  forms.Register(QStringLiteral("TfmKurs_Teilnehmer_AnwesendSearch"),
+                 &createForm<TfmKurs_Teilnehmer_AnwesendSearch>);
+  forms.Register(QStringLiteral("TfmKurs_Teilnehmer_AnwesendEdit"),
+                 &createForm<TfmKurs_Teilnehmer_AnwesendEdit>);
+  forms.Register(QStringLiteral("TfmKurs_Betreuer_AnwesendUebersicht"),
+                 &createForm<TfmKurs_Betreuer_AnwesendUebersicht>);
   registerSportForms();
 }
 

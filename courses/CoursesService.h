@@ -22,6 +22,7 @@
 
 #include <memory>
 
+class QWidget;
 class TSchemaRegistry;
 class TfmBaseReportStart;
 
@@ -34,6 +35,8 @@ void registerCoursesSchema(TSchemaRegistry& registry);
 // start calls it once, after the care area.
 void registerCoursesArea();
 
+// The attendance entry dialog, for the main window's menu.
+QWidget* createKurs_Teilnehmer_Anwesend();
 // The sports events' windows (search and edit forms), registered by registerCoursesArea.
 void registerSportForms();
 // The sports fee note and participation report of the main menu.

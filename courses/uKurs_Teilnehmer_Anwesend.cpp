@@ -33,8 +33,7 @@ alter table KURS_BETREUER_ANWESEND add constraint KURS_BETREUER_ANW_TNANW
 }  // namespace
 
 TKurs_Teilnehmer_Anwesend::TKurs_Teilnehmer_Anwesend(db::Connection* connection)
-    : TBaseVKey(connection),
-      Betreuer(qdl::createRecord<TKurs_Betreuer_Anwesend>(Connection())) {}
+    : TBaseVKey(connection), Betreuer(qdl::createRecord<TKurs_Betreuer_Anwesend>(Connection())) {}
 
 TKurs_Teilnehmer_Anwesend::~TKurs_Teilnehmer_Anwesend() { Betreuer.reset(); }
 
@@ -85,8 +84,8 @@ TBaseResult TKurs_Teilnehmer_Anwesend::AfterWrite() {
 TBaseResult TKurs_Teilnehmer_Anwesend::AfterDelete() {
   TBaseResult code = TBaseVKey::AfterDelete();
   if (code == TBaseResult::bcOK)
-    code = Betreuer->DeleteWhere(
-        BuildSqlEqualsInt(QStringLiteral("KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID"), ID));
+    code = Betreuer->DeleteWhere(BuildSqlEqualsInt(
+        QStringLiteral("KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID"), ID));
   return code;
 }
 
@@ -103,9 +102,9 @@ namespace qdl {
 
 void registerKursTeilnehmerAnwesendSchema(TSchemaRegistry& registry) {
   const QString anwesend = QString::fromUtf8(kAnwesendColumns);
-  registry.AddTable(QStringLiteral("Kurs_Teilnehmer_Anwesend"), anwesend.arg(QString()),
-                    anwesend.arg(QStringLiteral(
-                        ", ABGERECHNET_BT integer, ABGERECHNET_BT_DATUM date")));
+  registry.AddTable(
+      QStringLiteral("Kurs_Teilnehmer_Anwesend"), anwesend.arg(QString()),
+      anwesend.arg(QStringLiteral(", ABGERECHNET_BT integer, ABGERECHNET_BT_DATUM date")));
   registry.AddTable(QStringLiteral("Kurs_Betreuer_Anwesend"),
                     QString::fromUtf8(kBetreuerAnwesendFinal));
 }

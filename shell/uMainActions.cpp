@@ -387,6 +387,8 @@ void registerMainWindowTargets() {
   targets.RegisterDialog(QStringLiteral("TfmInidaten"),
                          []() -> QWidget* { return new TfmInidaten; });
   targets.RegisterDialog(QStringLiteral("TfmAbout"), []() -> QWidget* { return new TfmAbout; });
+  targets.RegisterDialog(QStringLiteral("TfmKurs_Teilnehmer_Anwesend"),
+                         &createKurs_Teilnehmer_Anwesend);
   // The year change of the membership area; the main window lets only supervisors run it.
   targets.RegisterDialog(QStringLiteral("TfmJahreswechsel"),
                          []() -> QWidget* { return new TfmJahreswechsel; });

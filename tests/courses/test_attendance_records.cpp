@@ -6,6 +6,7 @@
 #include "courses/CoursesService.h"
 #include "tests/courses/AttendanceFixture.h"
 #include "tests/courses/CoursesTestDatabase.h"
+#include "tests/support/QtPrinting.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -196,11 +197,10 @@ TEST_F(AttendanceRecords, TheViewJoinsEachHelperRowWithItsAttendanceCourseAndPer
                 .join('|');
   }
   view->Close();
-  EXPECT_THAT(rows,
-              ElementsAre("7|Reithalle|2026-03-02|600|660|0||ANNA Rossi Anna Meran|"
-                          "LUCA Verdi Luca Bozen|0||1|0|8|1",
-                          "7|Reithalle|2026-03-09|540|600|1|2026-04-30|ANNA Rossi Anna Meran|"
-                          "GINA Bianchi Gina Brixen|1|2026-05-01|1|0|8|1"));
+  EXPECT_THAT(rows, ElementsAre("7|Reithalle|2026-03-02|600|660|0||ANNA Rossi Anna Meran|"
+                                "LUCA Verdi Luca Bozen|0||1|0|8|1",
+                                "7|Reithalle|2026-03-09|540|600|1|2026-04-30|ANNA Rossi Anna Meran|"
+                                "GINA Bianchi Gina Brixen|1|2026-05-01|1|0|8|1"));
 }
 
 }  // namespace test_attendance_records

@@ -48,7 +48,8 @@ TEST_F(CoursesNumbers, TheNextNumberFollowsTheHighestAndSkipsNoneAfterADeletion)
 }
 
 TEST_F(CoursesNumbers, AFailingReadRaisesInsteadOfGivingANumber) {
-  for (const char* table : {"KURS_TEILNEHMER", "KURS_BETREUER", "KURS"})
+  for (const char* table : {"KURS_BETREUER_ANWESEND", "KURS_TEILNEHMER_ANWESEND",
+                            "KURS_TEILNEHMER", "KURS_BETREUER", "KURS"})
     db.execute(QStringLiteral("drop table %1").arg(QLatin1String(table)));
   auto course = qdl::createRecord<TKurs>();
   EXPECT_ANY_THROW(course->GetNextNumber());

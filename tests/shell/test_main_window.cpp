@@ -538,6 +538,41 @@ TEST_F(MainWindowTest, SportActionsOpenTheirListAndReportDialogs) {
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
+// The attendance entry as a modal dialog, the participant list by its record class and the
+// helper overview created anew.
+TEST_F(MainWindowTest, AttendanceActionsOpenTheirWindows) {
+  TSchemaRegistry schema;
+  qdl::registerAddressesSchema(schema);
+  qdl::registerCoursesSchema(schema);
+  for (const char* table : {"Adresse", "Kursart", "Zentrum", "Funktion", "Kurs", "Kurs_Teilnehmer",
+                            "Kurs_Betreuer", "Kurs_Teilnehmer_Anwesend", "Kurs_Betreuer_Anwesend"})
+    for (const QString& statement :
+         qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
+  qdl::registerAddressesArea();
+  qdl::registerCoursesArea();
+  Show(true);
+  QStringList modal;
+  QTimer::singleShot(0, [&modal] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      modal << QString::fromLatin1(dialog->metaObject()->className());
+      dialog->close();
+    }
+  });
+  Trigger("AcKurs_Teilnehmer_Anwesend_Erfassung");
+  EXPECT_THAT(modal, testing::ElementsAre("TfmKurs_Teilnehmer_Anwesend"));
+  for (const auto& [action, list] :
+       {std::pair{"AcKurs_Teilnehmer_Anwesend", "TfmKurs_Teilnehmer_AnwesendSearch"},
+        {"AcKurs_Betreuer_AnwesendUebersicht", "TfmKurs_Betreuer_AnwesendUebersicht"}}) {
+    Trigger(action);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->inherits(list)) ++shown;
+    EXPECT_EQ(shown, 1) << list;
+  }
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
+}
+
 // The seven entries of "Personalverwaltung": the employee list, the five catalogues' lists and
 // the contract overview.
 TEST_F(MainWindowTest, PersonnelActionsOpenTheirWindows) {

@@ -268,9 +268,10 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            // billed without a date, naming a helper the course already has
            "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, "
            "KURS_BETREUER_ID_PFERDEWART) values (401, 200, 1, 301)",
-           // not billed
-           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT) "
-           "values (402, 200, 0)",
+           // not billed, with the columns the attendance had from the start
+           "insert into KURS_TEILNEHMER_ANWESEND (ID, KURS_TEILNEHMER_ID, ABGERECHNET_BT, VKEY, "
+           "DATUM, UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM) values (402, "
+           "200, 0, 'Halle', '2004-03-08', 540, 600, 1, '2004-04-01')",
        }) {
     database->execute(QString::fromUtf8(statement));
   }
@@ -364,6 +365,17 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
                   QStringLiteral("401|301|1|%1").arg(QDate::currentDate().toString(Qt::ISODate)),
                   "401|304|1|" + QDate::currentDate().toString(Qt::ISODate), "402|301|0|null",
                   "402|304|0|null"));
+
+  // 27 dropped the attendance's helper billing; 32 marks both trips of its helper rows.
+  EXPECT_THAT(database->rows("select ID, KURS_TEILNEHMER_ID, VKEY, DATUM, UHRZEIT_VON, "
+                             "UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM from "
+                             "KURS_TEILNEHMER_ANWESEND order by ID"),
+              ElementsAre("400|200|null|null|null|null|null|null",
+                          "401|200|null|null|null|null|null|null",
+                          "402|200|Halle|2004-03-08|540|600|1|2004-04-01"));
+  EXPECT_THAT(database->rows("select distinct IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, KILOMETER from "
+                             "KURS_BETREUER_ANWESEND"),
+              ElementsAre("1|1|null"));
 
   // 0, 27, 31, 32, 34: the courses' new columns; 32 marks both trips of every old helper row.
   EXPECT_THAT(database->rows("select ID, VKEY, KURSART_ID, SEMINARORT, BEGINN, INFO, ZENTRUM_ID "

@@ -1,0 +1,228 @@
+// Cost of the attendance entry and the helper overview against the same work done bare through
+// platform/sql. "entry": 40 ticked participants with 3 chosen helpers each, recorded by the
+// entry dialog (each attendance looked for first, then written with its helper rows in a
+// transaction of its own), against the same look-ups and inserts bound bare. Target: at most
+// 1.5. "helper overview": a year's 50,000 helper attendances read into the overview until it
+// holds them, against reading every value of the same SELECT on a bare cursor. Target: at most
+// 1.5.
+
+#include "addresses/AddressesService.h"
+#include "base/uCommon.h"
+#include "bench/BenchApplication.h"
+#include "bench/BenchSchema.h"
+#include "bench/BenchSupport.h"
+#include "courses/CoursesService.h"
+#include "courses/fKurs_Betreuer_AnwesendUebersicht.h"
+#include "courses/fKurs_Teilnehmer_Anwesend.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr double kEntryTarget = 1.5;
+constexpr double kOverviewTarget = 1.5;
+constexpr int kParticipants = 40;
+constexpr int kHelpers = 3;
+constexpr int kOverviewRows = 50000;
+
+struct Database : bench::BenchDatabase {
+  Database() : BenchDatabase(QStringLiteral("bench_attendance")) {
+    bench::createBenchSchema(*connection, [](TSchemaRegistry& registry) {
+      qdl::registerAddressesSchema(registry);
+      qdl::registerCoursesSchema(registry);
+    });
+    bench::useForRecords(*connection);
+    // Course 1 for the entry: 40 participants, 3 helpers. Course 2 for the overview: 100
+    // participants and 5 helpers on 100 days of 2025, every helper at every attendance.
+    connection->executeImmediate(QStringLiteral(
+        "execute block as declare r integer = 0; declare d integer; begin "
+        "while (r < 200) do begin "
+        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT) values (1 + :r, 0, "
+        "    'P' || :r, 'Name ' || :r, 'Vorname', 'Meran'); "
+        "  r = r + 1; end "
+        "insert into FUNKTION (ID, RVS, VKEY, PFERDEWART) values (300, 0, 'Trainer', 0); "
+        "insert into KURS (ID, RVS, VKEY, SEMINARORT, BEGINN) values (500000, 0, 1, 'Halle', "
+        "  date '2026-01-01'); "
+        "insert into KURS (ID, RVS, VKEY, SEMINARORT, BEGINN) values (500001, 0, 2, 'Halle', "
+        "  date '2025-01-01'); "
+        "r = 0; while (r < 100) do begin "
+        "  if (r < 40) then insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
+        "    (600000 + :r, 0, 500000, 1 + :r); "
+        "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (610000 + :r, 0, "
+        "    500001, 41 + :r); "
+        "  r = r + 1; end "
+        "r = 0; while (r < 5) do begin "
+        "  if (r < 3) then insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, "
+        "    KILOMETER, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (700000 + :r, 0, 500000, "
+        "    150 + :r, 300, 12.5, 1, 1); "
+        "  insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, KILOMETER, "
+        "    IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (710000 + :r, 0, 500001, 160 + :r, 300, 8, "
+        "    1, 0); "
+        "  r = r + 1; end "
+        "d = 0; while (d < 100) do begin "
+        "  r = 0; while (r < 100) do begin "
+        "    insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+        "      UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (1000000 + :d * 100 + :r, 0, "
+        "      'Halle', 610000 + :r, dateadd(:d * 3 day to date '2025-01-02'), 540, 600, 0); "
+        "    insert into KURS_BETREUER_ANWESEND (ID, RVS, KURS_BETREUER_ID, "
+        "      KURS_TEILNEHMER_ANWESEND_ID, ABGERECHNET, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
+        "      KILOMETER) select 2000000 + (:d * 100 + :r) * 5 + ID - 710000, 0, ID, "
+        "      1000000 + :d * 100 + :r, 0, 1, 0, 8 from KURS_BETREUER where KURS_ID = 500001; "
+        "    r = r + 1; end "
+        "  d = d + 1; end end"));
+    connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
+  }
+};
+
+Database& database() {
+  static Database instance;
+  return instance;
+}
+
+// The view's select list, as the overview reads it.
+struct ViewText : TKurs_betreuer_anwesendView {
+  using TKurs_betreuer_anwesendView::TKurs_betreuer_anwesendView;
+  QString Fields() const { return GetSelectFields(); }
+};
+
+void BM_Entry(benchmark::State& state) {
+  db::Connection& connection = *database().connection;
+  TfmKurs_Teilnehmer_Anwesend form;
+  form.edKurs_Id->setText(QStringLiteral("1"));
+  form.edKurs_IdExit();
+  if (form.cdsTeilnehmer->Store().RowCount() != kParticipants ||
+      form.cdsBetreuer->Store().RowCount() != kHelpers)
+    std::abort();
+  // Each run records a start of its own, so that nothing is found recorded already.
+  int start = 0;
+  const QDate day(2026, 3, 9);
+  const auto ours = [&] {
+    ++start;
+    for (int r = 0; r < kParticipants; ++r)
+      form.cdsTeilnehmer->UpdateRow(600000 + r, {{QStringLiteral("Eintragen"), 1}}, false);
+    form.edDatum->SetDateValue(day);
+    form.edUhrzeit_Von->setText(MinutesToTimeText(start, false));
+    form.edUhrzeit_bis->setText(QStringLiteral("23:59"));
+    return bench::secondsOf([&] { form.sbSet_AnwesendClick(); });
+  };
+
+  auto exists = connection.prepare(QStringLiteral(
+      "Select ID from Kurs_Teilnehmer_Anwesend where Kurs_teilnehmer_id = :T and Datum = :D and "
+      "Uhrzeit_von = :V"));
+  auto nextID =
+      connection.prepare(QStringLiteral("select gen_id(G_COMMON_ID, 1) from RDB$DATABASE"));
+  auto insertAttendance = connection.prepare(QStringLiteral(
+      "insert into Kurs_Teilnehmer_Anwesend (ID, VKEY, KURS_TEILNEHMER_ID, DATUM, UHRZEIT_VON, "
+      "UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM, INSERTUSER, INSERTDATE, UPDATEUSER, "
+      "UPDATEDATE, RVS) values (:ID, :VKEY, :KURS_TEILNEHMER_ID, :DATUM, :UHRZEIT_VON, "
+      ":UHRZEIT_BIS, :ABGERECHNET_TN, :ABGERECHNET_TN_DATUM, :INSERTUSER, :INSERTDATE, "
+      ":UPDATEUSER, :UPDATEDATE, :RVS)"));
+  auto insertHelper = connection.prepare(QStringLiteral(
+      "insert into Kurs_Betreuer_Anwesend (ID, RVS, KURS_BETREUER_ID, "
+      "KURS_TEILNEHMER_ANWESEND_ID, ABGERECHNET, ABGERECHNET_DATUM, IS_KM_HINFAHRT, "
+      "IS_KM_RUECKFAHRT, KILOMETER) values (:ID, :RVS, :KURS_BETREUER_ID, "
+      ":KURS_TEILNEHMER_ANWESEND_ID, :ABGERECHNET, :ABGERECHNET_DATUM, :IS_KM_HINFAHRT, "
+      ":IS_KM_RUECKFAHRT, :KILOMETER)"));
+  const auto drawID = [&] {
+    nextID->open();
+    if (!nextID->next()) std::abort();
+    const int id = nextID->value(0).toInt();
+    nextID->close();
+    return id;
+  };
+  const auto bare = [&] {
+    ++start;
+    return bench::secondsOf([&] {
+      for (int r = 0; r < kParticipants; ++r) {
+        exists->setParam(QStringLiteral("T"), 600000 + r);
+        exists->setParam(QStringLiteral("D"), day);
+        exists->setParam(QStringLiteral("V"), start);
+        exists->open();
+        const bool found = exists->next();
+        exists->close();
+        if (found) std::abort();
+        connection.startTransaction();
+        const int id = drawID();
+        const QDateTime now = QDateTime::currentDateTime();
+        insertAttendance->setParam(QStringLiteral("ID"), id);
+        insertAttendance->setParam(QStringLiteral("VKEY"), QString());
+        insertAttendance->setParam(QStringLiteral("KURS_TEILNEHMER_ID"), 600000 + r);
+        insertAttendance->setParam(QStringLiteral("DATUM"), day);
+        insertAttendance->setParam(QStringLiteral("UHRZEIT_VON"), start);
+        insertAttendance->setParam(QStringLiteral("UHRZEIT_BIS"), 1439);
+        insertAttendance->setParam(QStringLiteral("ABGERECHNET_TN"), 0);
+        insertAttendance->setParam(QStringLiteral("ABGERECHNET_TN_DATUM"), QVariant());
+        insertAttendance->setParam(QStringLiteral("INSERTUSER"), QStringLiteral("BENCH"));
+        insertAttendance->setParam(QStringLiteral("INSERTDATE"), now);
+        insertAttendance->setParam(QStringLiteral("UPDATEUSER"), QStringLiteral("BENCH"));
+        insertAttendance->setParam(QStringLiteral("UPDATEDATE"), now);
+        insertAttendance->setParam(QStringLiteral("RVS"), 0);
+        insertAttendance->execute();
+        for (int h = 0; h < kHelpers; ++h) {
+          insertHelper->setParam(QStringLiteral("ID"), drawID());
+          insertHelper->setParam(QStringLiteral("RVS"), 0);
+          insertHelper->setParam(QStringLiteral("KURS_BETREUER_ID"), 700000 + h);
+          insertHelper->setParam(QStringLiteral("KURS_TEILNEHMER_ANWESEND_ID"), id);
+          insertHelper->setParam(QStringLiteral("ABGERECHNET"), 0);
+          insertHelper->setParam(QStringLiteral("ABGERECHNET_DATUM"), QVariant());
+          insertHelper->setParam(QStringLiteral("IS_KM_HINFAHRT"), 1);
+          insertHelper->setParam(QStringLiteral("IS_KM_RUECKFAHRT"), 1);
+          insertHelper->setParam(QStringLiteral("KILOMETER"), 12.5);
+          insertHelper->execute();
+        }
+        connection.commit();
+      }
+    });
+  };
+  // One pair outside the count: both sides prepare their statements on first use.
+  ours();
+  bare();
+  bench::measurePairs(state, "entry", kEntryTarget, ours, bare);
+  const int written = form.cdsAnwesend->Store().RowCount();
+  if (written < kParticipants * 2) std::abort();
+}
+
+void BM_HelperOverview(benchmark::State& state) {
+  TfmKurs_Betreuer_AnwesendUebersicht form;
+  form.FormCreate();
+  form.StartSearch(QString(), QString());
+  form.edDatum_von->SetDateValue(QDate(2025, 1, 1));
+  form.edDatum_bis->SetDateValue(QDate(2025, 12, 31));
+  form.show();
+  form.sbStartFilterClick();
+  QApplication::processEvents();
+  if (form.dxDBGrid->MemoryModel()->Store().RowCount() != kOverviewRows) std::abort();
+  const ViewText view;
+  const QString sql = QStringLiteral("Select ") + view.Fields() + QStringLiteral(" from ") +
+                      view.GetFromClause() + u' ' + form.CurrentWhere + u' ' + form.CurrentOrder;
+
+  const auto viaOverview = [&form] {
+    const double seconds = bench::secondsOf([&form] { form.sbStartFilterClick(); });
+    QApplication::processEvents();  // the painting, the same for any rows, is left out
+    return seconds;
+  };
+  const auto viaCursor = [&sql] {
+    return bench::secondsOf([&sql] {
+      if (bench::readAll(*database().connection, sql) != kOverviewRows) std::abort();
+    });
+  };
+  bench::measurePairs(state, "helper overview", kOverviewTarget, viaOverview, viaCursor);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Entry)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HelperOverview)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+  bench::OffscreenApplication app(argc, argv);
+  return bench::runBenchmarks(argc, argv, [] { database(); });
+}

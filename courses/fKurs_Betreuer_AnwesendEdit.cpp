@@ -1,0 +1,197 @@
+#include "courses/fKurs_Betreuer_AnwesendEdit.h"
+
+#include "base/uCommon.h"
+#include "base/uMessageDialogs.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uCustomDataAccess.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+
+namespace kursbetreueranwesendedit {
+
+constexpr char kSelect[] =
+    "Select Kurs_betreuer_anwesend.Id as Kurs_betreuer_anwesend_Id, Kurs_betreuer.Id as "
+    "Kurs_betreuer_Id,  Kurs_teilnehmer_anwesend.Datum, Kurs_teilnehmer_anwesend.Uhrzeit_von, "
+    "Kurs_teilnehmer_anwesend.Uhrzeit_bis,  Kurs_betreuer_anwesend.Abgerechnet, "
+    "Kurs_betreuer_anwesend.Abgerechnet_datum, Kurs_betreuer_anwesend.Is_km_hinfahrt,  "
+    "Kurs_betreuer_anwesend.Is_km_rueckfahrt, Kurs_betreuer_anwesend.Kilometer,   Adresse.Vkey, "
+    "Adresse.Name1, Adresse.Name2, Adresse.Vorname, Adresse.Strasse, Adresse.Hausnummer,  "
+    "Adresse.Plz, Adresse.Ort, Adresse.Provinz, Kurs_betreuer_anwesend.RVS  from "
+    "Kurs_betreuer_anwesend  inner join Kurs_teilnehmer_anwesend on Kurs_teilnehmer_anwesend.Id "
+    "= Kurs_betreuer_anwesend.Kurs_teilnehmer_anwesend_id  inner join Kurs_betreuer on "
+    "Kurs_betreuer.Id = Kurs_betreuer_anwesend.Kurs_betreuer_id  inner join Adresse on "
+    "Adresse.Id = Kurs_betreuer.Adresse_id where ";
+
+// The row version it was read with: NULL counts as 0, as the update raises it.
+constexpr char kUpdate[] =
+    "Update Kurs_betreuer_anwesend set RVS = coalesce(RVS, 0) + 1, Abgerechnet = :ABGERECHNET, "
+    "Abgerechnet_datum = :ABGERECHNET_DATUM, Kilometer = :KILOMETER, Is_km_hinfahrt = "
+    ":IS_KM_HINFAHRT, Is_km_rueckfahrt = :IS_KM_RUECKFAHRT where ID = :ID and coalesce(RVS, 0) "
+    "= :RVS";
+
+}  // namespace kursbetreueranwesendedit
+
+namespace kbae = kursbetreueranwesendedit;
+
+TfmKurs_Betreuer_AnwesendEdit::TfmKurs_Betreuer_AnwesendEdit(QWidget* parent)
+    : TfmBaseChecks(parent) {
+  setObjectName(QStringLiteral("fmKurs_Betreuer_AnwesendEdit"));
+  setWindowTitle(QStringLiteral("Anwesenheit Kursbetreuer Detail"));
+  auto* content = new QWidget;
+  auto* form = new QFormLayout(content);
+  auto edit = [content](const char* name, CheckEdit::tCheckMode mode) {
+    auto* control = new TEnhEdit(content);
+    control->setObjectName(QString::fromLatin1(name));
+    control->SetCheckMode(mode);
+    return control;
+  };
+  auto box = [content](const char* name, const char* caption) {
+    auto* control = new QCheckBox(QString::fromUtf8(caption), content);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+  };
+  laBetreuerName = new QLabel(content);
+  laBetreuerName->setObjectName(QStringLiteral("laBetreuerName"));
+  laBetreuerOrt = new QLabel(content);
+  laBetreuerOrt->setObjectName(QStringLiteral("laBetreuerOrt"));
+  form->addRow(laBetreuerName, laBetreuerOrt);
+  edDatum = edit("edDatum", CheckEdit::cDate);
+  edUhrzeit_Von = edit("edUhrzeit_Von", CheckEdit::cHHMM);
+  edUhrzeit_bis = edit("edUhrzeit_bis", CheckEdit::cHHMM);
+  for (TEnhEdit* shown : {edDatum, edUhrzeit_Von, edUhrzeit_bis}) shown->setReadOnly(true);
+  form->addRow(QStringLiteral("Datum"), edDatum);
+  auto* times = new QHBoxLayout;
+  times->addWidget(edUhrzeit_Von);
+  times->addWidget(new QLabel(QStringLiteral("bis"), content));
+  times->addWidget(edUhrzeit_bis);
+  form->addRow(QStringLiteral("Uhrzeit von"), times);
+  cbAbgerechnet = box("cbAbgerechnet", "Abgerechnet");
+  form->addRow(QString(), cbAbgerechnet);
+  edAbgerechnet_Datum = edit("edAbgerechnet_Datum", CheckEdit::cDate);
+  edAbgerechnet_Datum->SetButtonVisible(true);
+  form->addRow(QStringLiteral("Abgerechnet am"), edAbgerechnet_Datum);
+  edKilometer = edit("edKilometer", CheckEdit::cReal);
+  edKilometer->setMaxLength(15);
+  form->addRow(QStringLiteral("Strecke in KM"), edKilometer);
+  cbIS_KM_HINFAHRT = box("cbIS_KM_HINFAHRT", "Hinfahrt");
+  cbIS_KM_RUECKFAHRT = box("cbIS_KM_RUECKFAHRT", "Rückfahrt");
+  auto* trips = new QHBoxLayout;
+  trips->addWidget(cbIS_KM_HINFAHRT);
+  trips->addWidget(cbIS_KM_RUECKFAHRT);
+  form->addRow(QString(), trips);
+  edID = edit("edID", CheckEdit::cNone);
+  edID->hide();
+  form->addRow(edID);
+  SetMasterContent(content);
+
+  sbSave = new QToolButton(paButton);
+  sbSave->setObjectName(QStringLiteral("sbSave"));
+  sbSave->setText(QStringLiteral("&Speichern"));
+  if (auto* buttons = qobject_cast<QBoxLayout*>(paButton->layout()))
+    buttons->insertWidget(buttons->indexOf(sbAbort), sbSave);
+  connect(sbSave, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbSaveClick(); }); });
+  connect(sbAbort, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbAbortClick(); }); });
+  FormCreate();
+}
+
+TfmKurs_Betreuer_AnwesendEdit::~TfmKurs_Betreuer_AnwesendEdit() { FormDestroy(); }
+
+void TfmKurs_Betreuer_AnwesendEdit::FormCreate() {
+  TfmBaseChecks::FormCreate();
+  DataAccess = std::make_unique<TCustomDataAccess>();
+  laBetreuerName->clear();
+  laBetreuerOrt->clear();
+}
+
+void TfmKurs_Betreuer_AnwesendEdit::FormDestroy() {
+  DataAccess.reset();
+  TfmBaseChecks::FormDestroy();
+}
+
+bool TfmKurs_Betreuer_AnwesendEdit::EditAttendance(int id) {
+  const QString sql = QString::fromLatin1(kbae::kSelect) +
+                      BuildSqlEqualsInt(QStringLiteral("Kurs_betreuer_anwesend.Id"), id);
+  if (!DataAccess->Open(sql)) {
+    DataAccess->Close();
+    qdl::messageDlg(QStringLiteral("Keine Daten vorhanden"), qdl::MsgDlgType::mtInformation,
+                    qdl::mbOK);
+    return false;
+  }
+  QHash<QString, QVariant> row;
+  for (int field = 0; field < DataAccess->GetFieldCount(); ++field)
+    row.insert(DataAccess->GetFieldName(field).toUpper(), DataAccess->GetVariantByIndex(field));
+  DataAccess->Close();
+  laBetreuerName->setText(row.value(QStringLiteral("NAME1")).toString() + u' ' +
+                          row.value(QStringLiteral("NAME2")).toString());
+  laBetreuerOrt->setText(row.value(QStringLiteral("ORT")).toString());
+  edDatum->SetDateValue(row.value(QStringLiteral("DATUM")).toDate());
+  edUhrzeit_Von->setText(
+      MinutesToTimeText(row.value(QStringLiteral("UHRZEIT_VON")).toInt(), false));
+  edUhrzeit_bis->setText(
+      MinutesToTimeText(row.value(QStringLiteral("UHRZEIT_BIS")).toInt(), false));
+  cbAbgerechnet->setChecked(row.value(QStringLiteral("ABGERECHNET")).toInt() == 1);
+  edAbgerechnet_Datum->SetDateValue(row.value(QStringLiteral("ABGERECHNET_DATUM")).toDate());
+  edKilometer->SetFloatValue(row.value(QStringLiteral("KILOMETER")).toDouble());
+  cbIS_KM_HINFAHRT->setChecked(row.value(QStringLiteral("IS_KM_HINFAHRT")).toInt() == 1);
+  cbIS_KM_RUECKFAHRT->setChecked(row.value(QStringLiteral("IS_KM_RUECKFAHRT")).toInt() == 1);
+  edID->LookupID = row.value(QStringLiteral("KURS_BETREUER_ANWESEND_ID")).toInt();
+  rowVersion_ = row.value(QStringLiteral("RVS")).toInt();
+
+  accepted_ = false;
+  setWindowModality(Qt::ApplicationModal);
+  QPointer<TfmKurs_Betreuer_AnwesendEdit> self(this);
+  QEventLoop loop;
+  show();
+  while (self && isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
+  return self && accepted_;
+}
+
+void TfmKurs_Betreuer_AnwesendEdit::sbSaveClick() {
+  const QDate billed = edAbgerechnet_Datum->GetDateValue();
+  int changed = 0;
+  try {
+    auto update = BaseConfig.Connection->prepare(QString::fromLatin1(kbae::kUpdate));
+    update->setParam(QStringLiteral("ABGERECHNET"), cbAbgerechnet->isChecked() ? 1 : 0);
+    update->setParam(QStringLiteral("ABGERECHNET_DATUM"),
+                     billed.isValid() ? QVariant(billed) : QVariant());
+    update->setParam(QStringLiteral("KILOMETER"), edKilometer->GetFloatValue());
+    update->setParam(QStringLiteral("IS_KM_HINFAHRT"), cbIS_KM_HINFAHRT->isChecked() ? 1 : 0);
+    update->setParam(QStringLiteral("IS_KM_RUECKFAHRT"), cbIS_KM_RUECKFAHRT->isChecked() ? 1 : 0);
+    update->setParam(QStringLiteral("ID"), edID->LookupID);
+    update->setParam(QStringLiteral("RVS"), rowVersion_);
+    changed = update->execute();
+  } catch (const std::exception& error) {
+    qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+  if (changed < 1) {
+    // Deleted or changed by another seat since it was read.
+    qdl::messageDlg(MsgRecordChanged, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+  accepted_ = true;
+  close();
+}
+
+void TfmKurs_Betreuer_AnwesendEdit::sbAbortClick() {
+  accepted_ = false;
+  close();
+}
+
+bool TfmKurs_Betreuer_AnwesendEdit::DeleteAttendance(int id) {
+  if (qdl::messageDlg(QStringLiteral("Anwesenheit wirklich löschen?"),
+                      qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)
+    return false;
+  return DataAccess->Execute(QStringLiteral("Delete from Kurs_betreuer_anwesend where ") +
+                             BuildSqlEqualsInt(QStringLiteral("ID"), id)) > 0;
+}

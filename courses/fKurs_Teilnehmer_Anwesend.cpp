@@ -1,0 +1,514 @@
+#include "courses/fKurs_Teilnehmer_Anwesend.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uCommon.h"
+#include "base/uMessageDialogs.h"
+#include "courses/uFunktion.h"
+#include "courses/uKurs.h"
+#include "courses/uKurs_Teilnehmer_Anwesend.h"
+#include "courses/uKursart.h"
+#include "framework/data/uCustomDataAccess.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+
+#include <cstdlib>
+
+namespace kursteilnehmeranwesend {
+
+const QStringList& teilnehmerFields() {
+  static const QStringList fields{QStringLiteral("ID"), QStringLiteral("Name"),
+                                  QStringLiteral("Eintragen")};
+  return fields;
+}
+
+const QStringList& anwesendFields() {
+  static const QStringList fields{QStringLiteral("ID"),
+                                  QStringLiteral("Teilnehmer_id"),
+                                  QStringLiteral("Datum"),
+                                  QStringLiteral("Zeit_von"),
+                                  QStringLiteral("Zeit_bis"),
+                                  QStringLiteral("Dauer"),
+                                  QStringLiteral("Abgerechnet"),
+                                  QStringLiteral("Info"),
+                                  QStringLiteral("Abgerechnet_Datum"),
+                                  QStringLiteral("BETREUER")};
+  return fields;
+}
+
+const QStringList& betreuerFields() {
+  static const QStringList fields{QStringLiteral("ID"),
+                                  QStringLiteral("NAME"),
+                                  QStringLiteral("FUNKTION"),
+                                  QStringLiteral("AUSWAHL"),
+                                  QStringLiteral("KILOMETER"),
+                                  QStringLiteral("IS_KM_HINFAHRT"),
+                                  QStringLiteral("IS_KM_RUECKFAHRT")};
+  return fields;
+}
+
+// Positions in the tables' fields.
+constexpr int kTeilnehmerID = 0;
+constexpr int kTeilnehmerName = 1;
+constexpr int kTeilnehmerEintragen = 2;
+constexpr int kBetreuerID = 0;
+constexpr int kBetreuerAuswahl = 3;
+constexpr int kBetreuerKilometer = 4;
+constexpr int kBetreuerHinfahrt = 5;
+constexpr int kBetreuerRueckfahrt = 6;
+
+QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+// "hh:mm", with a leading "-" for a span that ends before it starts.
+QString spanText(int minutes) {
+  const QString text = MinutesToTimeText(std::abs(minutes), false);
+  return minutes < 0 ? u'-' + text : text;
+}
+
+}  // namespace kursteilnehmeranwesend
+
+namespace kta = kursteilnehmeranwesend;
+
+TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent) : TfmBaseChecks(parent) {
+  setObjectName(QStringLiteral("fmKurs_Teilnehmer_Anwesend"));
+  setProperty("FormClassName", QStringLiteral("TfmKurs_Teilnehmer_Anwesend"));
+  setWindowTitle(QStringLiteral("Anwesenheit Kursteilnehmer"));
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+
+  auto* course = new QGridLayout;
+  auto* laKurs = new QLabel(QStringLiteral("Kurs"), content);
+  laKurs->setObjectName(QStringLiteral("laKurs"));
+  edKurs_Id = new TEnhEdit(content);
+  edKurs_Id->setObjectName(QStringLiteral("edKurs_Id"));
+  edKurs_Id->SetCheckMode(CheckEdit::cInteger);
+  edKurs_Id->SetButtonVisible(true);
+  laKurs->setBuddy(edKurs_Id);
+  laKurs_Kursart = new QLabel(content);
+  laKurs_Kursart->setObjectName(QStringLiteral("laKurs_Kursart"));
+  laKurs_Datum_Zeit = new QLabel(content);
+  laKurs_Datum_Zeit->setObjectName(QStringLiteral("laKurs_Datum_Zeit"));
+  sbStartFilter = new QToolButton(content);
+  sbStartFilter->setObjectName(QStringLiteral("sbStartFilter"));
+  sbStartFilter->setText(QStringLiteral("Filter anwenden"));
+  sbStartFilter->setToolTip(QStringLiteral("Filter anwenden"));
+  cbNurOffene = new QCheckBox(QStringLiteral("Nur offene anzeigen"), content);
+  cbNurOffene->setObjectName(QStringLiteral("cbNurOffene"));
+  cbNurOffene->setChecked(true);
+  course->addWidget(laKurs, 0, 0);
+  course->addWidget(edKurs_Id, 0, 1);
+  course->addWidget(laKurs_Kursart, 0, 2);
+  course->addWidget(sbStartFilter, 0, 3);
+  course->addWidget(laKurs_Datum_Zeit, 1, 2);
+  course->addWidget(cbNurOffene, 1, 3);
+  course->setColumnStretch(2, 1);
+  layout->addLayout(course);
+
+  cxGrid = new grid::View(QStringLiteral("cxGridDBTeilnehmer"), content);
+  cxGrid->setObjectName(QStringLiteral("cxGrid"));
+  grid::ViewState& teilnehmer = cxGrid->State();
+  teilnehmer
+      .AddColumn(QStringLiteral("cxGridDBTeilnehmerName"), QStringLiteral("Name"),
+                 QStringLiteral("Name"))
+      ->ReadOnly = true;
+  teilnehmer
+      .AddColumn(QStringLiteral("cxGridDBTeilnehmerEintragen"), QStringLiteral("Eintragen"),
+                 QStringLiteral("Eintragen"))
+      ->CheckBoxKind = grid::CheckBoxKind::ckInteger;
+  teilnehmer.NotifyChanged();
+  cdsTeilnehmer = cxGrid->UseMemoryMode();
+  cdsTeilnehmer->Editable = true;
+  cdsTeilnehmer->ShowGroupFooters = false;
+  cdsTeilnehmer->SetFields(kta::teilnehmerFields());
+  cdsAnwesend =
+      cxGrid->AddDetailLevel(QStringLiteral("cxGridDBAnwesend"), QStringLiteral("Anwesenheit"));
+  cdsAnwesend->DetailKeyField = QStringLiteral("Teilnehmer_id");
+  cdsAnwesend->MasterKeyField = QStringLiteral("ID");
+  cdsAnwesend->AutoRowHeight = true;
+  cdsAnwesend->SetFields(kta::anwesendFields());
+  const std::pair<const char*, const char*> anwesendColumns[] = {
+      {"Datum", "Datum"},
+      {"Zeit_von", "Zeit Von"},
+      {"Zeit_bis", "Zeit Bis"},
+      {"Dauer", "Dauer"},
+      {"Abgerechnet", "Abgerechnet"},
+      {"Abgerechnet_Datum", "Abgerechnet am"},
+      {"BETREUER", "Betreuer"},
+      {"Info", "Info"}};
+  for (const auto& [field, caption] : anwesendColumns)
+    cdsAnwesend->State()
+        .AddColumn(QStringLiteral("cxGridDBAnwesend") + QString::fromLatin1(field),
+                   QString::fromLatin1(field), QString::fromUtf8(caption))
+        ->ReadOnly = true;
+  cdsAnwesend->State().NotifyChanged();
+  layout->addWidget(cxGrid, 1);
+
+  auto* entry = new QGridLayout;
+  auto label = [content](const char* name, const char* text, QWidget* buddy) {
+    auto* control = new QLabel(QString::fromUtf8(text), content);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setBuddy(buddy);
+    return control;
+  };
+  auto edit = [content](const char* name, CheckEdit::tCheckMode mode) {
+    auto* control = new TEnhEdit(content);
+    control->setObjectName(QString::fromLatin1(name));
+    control->SetCheckMode(mode);
+    return control;
+  };
+  edDatum = edit("edDatum", CheckEdit::cDate);
+  edDatum->SetButtonVisible(true);
+  edUhrzeit_Von = edit("edUhrzeit_Von", CheckEdit::cHHMM);
+  edUhrzeit_Von->setMaxLength(5);
+  edUhrzeit_bis = edit("edUhrzeit_bis", CheckEdit::cHHMM);
+  edUhrzeit_bis->setMaxLength(5);
+  edVKEY = edit("edVKEY", CheckEdit::cNone);
+  edVKEY->setMaxLength(100);
+  entry->addWidget(label("laDatum", "Anwesenheitsdatum", edDatum), 0, 0);
+  entry->addWidget(edDatum, 0, 1);
+  entry->addWidget(label("laUhrzeit_Von", "Uhrzeit von", edUhrzeit_Von), 0, 2);
+  entry->addWidget(edUhrzeit_Von, 0, 3);
+  entry->addWidget(label("laUhrzeit_bis", "bis", edUhrzeit_bis), 0, 4);
+  entry->addWidget(edUhrzeit_bis, 0, 5);
+  entry->addWidget(label("laVKEY", "Information", edVKEY), 1, 0);
+  entry->addWidget(edVKEY, 1, 1, 1, 5);
+  layout->addLayout(entry);
+
+  auto* helpers = new QGroupBox(QStringLiteral("Betreuer"), content);
+  helpers->setObjectName(QStringLiteral("gbBetreuer"));
+  auto* helperLayout = new QVBoxLayout(helpers);
+  cxGridBetreuer = new grid::View(QStringLiteral("cxGridBetreuer"), helpers);
+  cxGridBetreuer->setObjectName(QStringLiteral("cxGridBetreuer"));
+  grid::ViewState& betreuer = cxGridBetreuer->State();
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerNAME"), QStringLiteral("NAME"),
+                 QStringLiteral("Name"))
+      ->ReadOnly = true;
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerFUNKTION"), QStringLiteral("FUNKTION"),
+                 QStringLiteral("Funktion"))
+      ->ReadOnly = true;
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerAUSWAHL"), QStringLiteral("AUSWAHL"),
+                 QStringLiteral("Auswahl"))
+      ->CheckBoxKind = grid::CheckBoxKind::ckInteger;
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerKILOMETER"), QStringLiteral("KILOMETER"),
+                 QStringLiteral("Kilometer"))
+      ->DisplayFormat = QStringLiteral("0,.###");
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerIS_KM_HINFAHRT"), QStringLiteral("IS_KM_HINFAHRT"),
+                 QStringLiteral("Hinfahrt"))
+      ->CheckBoxKind = grid::CheckBoxKind::ckBoolean;
+  betreuer
+      .AddColumn(QStringLiteral("cxGridBetreuerIS_KM_RUECKFAHRT"),
+                 QStringLiteral("IS_KM_RUECKFAHRT"), QStringLiteral("Rückfahrt"))
+      ->CheckBoxKind = grid::CheckBoxKind::ckBoolean;
+  betreuer.NotifyChanged();
+  cdsBetreuer = cxGridBetreuer->UseMemoryMode();
+  cdsBetreuer->Editable = true;
+  cdsBetreuer->ShowGroupFooters = false;
+  cdsBetreuer->SetFields(kta::betreuerFields());
+  helperLayout->addWidget(cxGridBetreuer);
+  layout->addWidget(helpers);
+  SetMasterContent(content);
+
+  sbSet_Anwesend = new QToolButton(paButton);
+  sbSet_Anwesend->setObjectName(QStringLiteral("sbSet_Anwesend"));
+  sbSet_Anwesend->setText(QStringLiteral("Gewählte Teilnehmer als &Anwesend setzen"));
+  if (auto* buttons = qobject_cast<QBoxLayout*>(paButton->layout()))
+    buttons->insertWidget(buttons->indexOf(sbAbort), sbSet_Anwesend);
+  sbAbort->setText(QStringLiteral("&Schliessen"));
+
+  connect(edKurs_Id, &TEnhEdit::OnButtonClick, this,
+          [this] { qdl::guarded([this] { edKurs_IdButtonClick(); }); });
+  BindControlExit(edKurs_Id);
+  connect(cbNurOffene, &QCheckBox::clicked, this,
+          [this] { qdl::guarded([this] { cbNurOffeneClick(); }); });
+  connect(sbStartFilter, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbStartFilterClick(); }); });
+  connect(sbSet_Anwesend, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbSet_AnwesendClick(); }); });
+  connect(sbAbort, &QToolButton::clicked, this,
+          [this] { qdl::guarded([this] { sbAbortClick(); }); });
+  FormCreate();
+}
+
+TfmKurs_Teilnehmer_Anwesend::~TfmKurs_Teilnehmer_Anwesend() { FormDestroy(); }
+
+void TfmKurs_Teilnehmer_Anwesend::FormCreate() {
+  TfmBaseChecks::FormCreate();
+  Kurs = qdl::createRecord<TKurs>();
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  Anwesend = qdl::createRecord<TKurs_Teilnehmer_Anwesend>();
+  Kursart = qdl::createRecord<TKursart>();
+  Funktion = qdl::createRecord<TFunktion>();
+  DataAccess = std::make_unique<TCustomDataAccess>();
+  laKurs_Kursart->clear();
+  laKurs_Datum_Zeit->clear();
+  for (TEnhEdit* control : {edDatum, edUhrzeit_Von, edUhrzeit_bis, edVKEY}) control->clear();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::FormDestroy() {
+  recorded_.reset();
+  DataAccess.reset();
+  Funktion.reset();
+  Kursart.reset();
+  Anwesend.reset();
+  Adresse.reset();
+  Kurs.reset();
+  TfmBaseChecks::FormDestroy();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::FormClose(QCloseEvent* event) {
+  TfmBaseChecks::FormClose(event);
+  // Freed whichever way it closes.
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TfmKurs_Teilnehmer_Anwesend::ControlExit(QWidget* control) {
+  TfmBaseChecks::ControlExit(control);
+  if (control == edKurs_Id && !choosingCourse_) edKurs_IdExit();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::sbAbortClick() { close(); }
+
+void TfmKurs_Teilnehmer_Anwesend::ChooseCourse() {
+  choosingCourse_ = true;
+  const bool chosen = Kurs->ShowSearchModal(QString(), QString());
+  choosingCourse_ = false;
+  if (chosen)
+    edKurs_Id->SetIntValue(Kurs->VKey.toInt());
+  else
+    edKurs_Id->clear();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::edKurs_IdButtonClick() {
+  edKurs_Id->setFocus();
+  ChooseCourse();
+  if (!edKurs_Id->text().isEmpty()) edKurs_Id->LookupID = Kurs->ID;
+  cxGrid->setFocus();
+  edKurs_IdExit();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::edKurs_IdExit() {
+  const int number = edKurs_Id->GetIntValue();
+  if (number > 0 && Kurs->FindByVKey(QString::number(number))) {
+    edKurs_Id->LookupID = Kurs->ID;
+  } else {
+    // A number that names no course: the list to choose one from.
+    ChooseCourse();
+    if (!edKurs_Id->text().isEmpty()) edKurs_Id->LookupID = Kurs->ID;
+  }
+  // A cancelled choice leaves the course and what the grids show as they were.
+  if (edKurs_Id->LookupID == 0 || !Kurs->FindByID(edKurs_Id->LookupID)) return;
+  edKurs_Id->SetIntValue(Kurs->VKey.toInt());
+  const QString kursart =
+      Kurs->KURSART_ID != 0 && Kursart->FindByID(Kurs->KURSART_ID) ? Kursart->VKey : QString();
+  laKurs_Kursart->setText(kursart + QStringLiteral(" in ") + Kurs->SEMINARORT);
+  QString period = QStringLiteral("Vom ") + kta::dayText(Kurs->BEGINN);
+  if (Kurs->ENDE.isValid()) period += QStringLiteral(" bis ") + kta::dayText(Kurs->ENDE);
+  if (Kurs->UHRZEIT_VON > 0)
+    period += QStringLiteral(" jeweils von ") + MinutesToTimeText(Kurs->UHRZEIT_VON, false);
+  if (Kurs->UHRZEIT_BIS > 0)
+    period += QStringLiteral(" bis ") + MinutesToTimeText(Kurs->UHRZEIT_BIS, false);
+  laKurs_Datum_Zeit->setText(period);
+  RefreshGrids();
+}
+
+void TfmKurs_Teilnehmer_Anwesend::cbNurOffeneClick() { RefreshGrids(); }
+
+void TfmKurs_Teilnehmer_Anwesend::sbStartFilterClick() { RefreshGrids(); }
+
+QString TfmKurs_Teilnehmer_Anwesend::HelperLines() {
+  QStringList lines;
+  TKurs_Betreuer_Anwesend& helpers = *Anwesend->Betreuer;
+  for (int row = 0; row < helpers.GetRowCount(); ++row) {
+    helpers.GotoRow(row);
+    auto known = helperLines_.constFind(helpers.KURS_BETREUER_ID);
+    if (known == helperLines_.constEnd()) {
+      const QString sql = QStringLiteral(
+                              "Select Adresse.Name1, Adresse.Name2, Adresse.Vorname, "
+                              "Funktion.vkey funktion  from kurs_betreuer  inner join funktion on "
+                              "kurs_betreuer.funktion_id = funktion.id  inner join Adresse on "
+                              "kurs_betreuer.adresse_id = Adresse.id  where ") +
+                          BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"),
+                                               QStringLiteral("="), helpers.KURS_BETREUER_ID);
+      // A helper without role or address gives no line.
+      QString line;
+      if (DataAccess->Open(sql))
+        line = (DataAccess->GetValue(QStringLiteral("funktion")) + QStringLiteral(": ") +
+                DataAccess->GetValue(QStringLiteral("Name1")) + u' ' +
+                DataAccess->GetValue(QStringLiteral("Vorname")))
+                   .trimmed();
+      DataAccess->Close();
+      known = helperLines_.insert(helpers.KURS_BETREUER_ID, line);
+    }
+    if (!known->isEmpty()) lines << *known;
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+void TfmKurs_Teilnehmer_Anwesend::AppendAttendanceRow() {
+  const TKurs_Teilnehmer_Anwesend& row = *Anwesend;
+  cdsAnwesend->AppendRow(
+      {row.ID, row.KURS_TEILNEHMER_ID, row.DATUM.isValid() ? QVariant(row.DATUM) : QVariant(),
+       MinutesToTimeText(row.UHRZEIT_VON, false), MinutesToTimeText(row.UHRZEIT_BIS, false),
+       kta::spanText(row.UHRZEIT_BIS - row.UHRZEIT_VON),
+       row.ABGERECHNET_TN == 1 ? QStringLiteral("Abgerechnet") : QStringLiteral("Offen"), row.VKey,
+       row.ABGERECHNET_TN_DATUM.isValid() ? kta::dayText(row.ABGERECHNET_TN_DATUM) : QString(),
+       HelperLines()});
+}
+
+void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
+  if (edKurs_Id->GetIntValue() <= 0) return;
+  qdl::WaitCursor wait;
+  helperLines_.clear();
+  cdsTeilnehmer->SetFields(kta::teilnehmerFields());
+  cdsAnwesend->ClearRows();
+  cdsBetreuer->SetFields(kta::betreuerFields());
+
+  TKurs_Teilnehmer& participants = *Kurs->Teilnehmer;
+  for (int row = 0; row < participants.GetRowCount(); ++row) {
+    participants.GotoRow(row);
+    // A participant whose address is gone is left out, with his attendances.
+    if (participants.ADRESSE_ID == 0 || !Adresse->FindByID(participants.ADRESSE_ID)) continue;
+    cdsTeilnehmer->AppendRow({participants.ID, Adresse->NAME1 + u' ' + Adresse->VORNAME, 0});
+    QString condition = BuildSqlConditionInt(QStringLiteral("KURS_TEILNEHMER_ID"),
+                                             QStringLiteral("="), participants.ID);
+    if (cbNurOffene->isChecked())
+      condition = BuildWhereClause(condition, BuildSqlConditionInt(QStringLiteral("ABGERECHNET_TN"),
+                                                                   QStringLiteral("="), 0));
+    for (bool found = Anwesend->Open(condition); found; found = Anwesend->Next())
+      AppendAttendanceRow();
+    Anwesend->Close();
+  }
+
+  TKurs_Betreuer& helpers = *Kurs->Betreuer;
+  for (int row = 0; row < helpers.GetRowCount(); ++row) {
+    helpers.GotoRow(row);
+    if (helpers.FUNKTION_ID == 0 || !Funktion->FindByID(helpers.FUNKTION_ID)) continue;
+    if (helpers.ADRESSE_ID == 0 || !Adresse->FindByID(helpers.ADRESSE_ID)) continue;
+    // Every helper is chosen but the horse-keepers.
+    cdsBetreuer->AppendRow({helpers.ID, Adresse->NAME1 + u' ' + Adresse->VORNAME, Funktion->VKey,
+                            std::abs(Funktion->PFERDEWART - 1), helpers.KILOMETER,
+                            helpers.IS_KM_HINFAHRT, helpers.IS_KM_RUECKFAHRT});
+  }
+  cdsBetreuer->Rebuild();
+  cdsAnwesend->Refresh();
+  cdsTeilnehmer->Rebuild();
+}
+
+bool TfmKurs_Teilnehmer_Anwesend::IsRecorded(int teilnehmer, const QDate& datum, int von) {
+  if (!recorded_)
+    recorded_ = Anwesend->Connection()->prepare(QStringLiteral(
+        "Select ID from Kurs_Teilnehmer_Anwesend where Kurs_teilnehmer_id = :TEILNEHMER and "
+        "Datum = :DATUM and Uhrzeit_von = :VON"));
+  recorded_->setParam(QStringLiteral("TEILNEHMER"), teilnehmer);
+  recorded_->setParam(QStringLiteral("DATUM"), datum);
+  recorded_->setParam(QStringLiteral("VON"), von);
+  recorded_->open();
+  const bool found = recorded_->next();
+  recorded_->close();
+  return found;
+}
+
+QString TfmKurs_Teilnehmer_Anwesend::FailureText(int code) const {
+  switch (static_cast<TBaseResult>(code)) {
+    case TBaseResult::bcRecordChanged:
+      return MsgRecordChanged;
+    case TBaseResult::bcDoubleKey:
+      return MsgDoubleKey;
+    case TBaseResult::bcLostConnection:
+      return MsgLostConnection;
+    case TBaseResult::bcUnknownError:
+      return MsgInternalError + u' ' + LastErrorText;
+    default:
+      return GetResultCodeText(static_cast<TBaseResult>(code));
+  }
+}
+
+void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
+  // The focus leaves the grids and edits first, so that what is being typed counts.
+  sbSet_Anwesend->setFocus();
+  const grid::RowStore& helpers = cdsBetreuer->Store();
+  bool helperChosen = false;
+  for (int row = 0; row < helpers.RowCount(); ++row)
+    helperChosen = helperChosen || helpers.Value(row, kta::kBetreuerAuswahl).toInt() == 1;
+  QStringList errors;
+  if (!edDatum->GetDateValue().isValid())
+    errors << QStringLiteral("Anwesenheitsdatum muss eingegeben werden!");
+  if (edUhrzeit_Von->text().trimmed().isEmpty())
+    errors << QStringLiteral("Uhrzeit \"von\" muss eingegeben werden!");
+  if (edUhrzeit_bis->text().trimmed().isEmpty())
+    errors << QStringLiteral("Uhrzeit \"bis\" muss eingegeben werden!");
+  if (!helperChosen) errors << QStringLiteral("Es wurden keine Betreuer ausgewählt!");
+  if (!errors.isEmpty()) {
+    qdl::messageDlg(errors.join(QStringLiteral("\r\n")), qdl::MsgDlgType::mtError, qdl::mbOK);
+    return;
+  }
+
+  const QDate datum = edDatum->GetDateValue();
+  const int von = TimeTextToMinutes(edUhrzeit_Von->text());
+  const int bis = TimeTextToMinutes(edUhrzeit_bis->text());
+  QStringList failed;
+  const grid::RowStore& participants = cdsTeilnehmer->Store();
+  QVariantList ticked;
+  for (int row = 0; row < participants.RowCount(); ++row)
+    if (participants.Value(row, kta::kTeilnehmerEintragen).toInt() == 1)
+      ticked << participants.Value(row, kta::kTeilnehmerID);
+  for (const QVariant& key : ticked) {
+    const int teilnehmer = key.toInt();
+    const bool recorded = IsRecorded(teilnehmer, datum, von);
+    if (!recorded) {
+      Anwesend->Reset();
+      Anwesend->KURS_TEILNEHMER_ID = teilnehmer;
+      Anwesend->DATUM = datum;
+      Anwesend->UHRZEIT_VON = von;
+      Anwesend->UHRZEIT_BIS = bis;
+      Anwesend->ABGERECHNET_TN = 0;
+      Anwesend->VKey = edVKEY->text();
+      TKurs_Betreuer_Anwesend& rows = *Anwesend->Betreuer;
+      for (int row = 0; row < helpers.RowCount(); ++row) {
+        if (helpers.Value(row, kta::kBetreuerAuswahl).toInt() != 1) continue;
+        rows.NewRow();
+        rows.KURS_BETREUER_ID = helpers.Value(row, kta::kBetreuerID).toInt();
+        rows.ABGERECHNET = 0;
+        rows.KILOMETER = helpers.Value(row, kta::kBetreuerKilometer).toDouble();
+        rows.IS_KM_HINFAHRT = helpers.Value(row, kta::kBetreuerHinfahrt).toBool();
+        rows.IS_KM_RUECKFAHRT = helpers.Value(row, kta::kBetreuerRueckfahrt).toBool();
+        rows.PostRow();
+      }
+      Anwesend->SetModified(true);
+      const TBaseResult code = Anwesend->WriteData();
+      if (code == TBaseResult::bcOK) {
+        AppendAttendanceRow();
+      } else {
+        // Named after the loop; the other participants are still recorded.
+        const int row = cdsTeilnehmer->RowOfKey(key);
+        failed << participants.Value(row, kta::kTeilnehmerName).toString() + QStringLiteral(": ") +
+                      FailureText(static_cast<int>(code));
+      }
+    }
+    cdsTeilnehmer->UpdateRow(key, {{QStringLiteral("Eintragen"), 0}}, false);
+  }
+  cdsAnwesend->Refresh();
+  for (TEnhEdit* control : {edDatum, edUhrzeit_Von, edUhrzeit_bis, edVKEY}) control->clear();
+  if (!failed.isEmpty())
+    qdl::messageDlg(QStringLiteral("Für diese Teilnehmer wurde keine Anwesenheit gespeichert:") +
+                        QStringLiteral("\r\n") + failed.join(QStringLiteral("\r\n")),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The attendance entry: the office chooses a course, sees its participants with the attendances
+// recorded so far and the course's helpers, ticks the participants present and records one
+// attendance for each on a date and time span, with one helper row per chosen helper. An
+// attendance already recorded for the participant, date and start is not recorded twice.
+
+#include "framework/ui/fBaseChecks.h"
+
+#include <QtCore/QHash>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QToolButton;
+class TAdresse;
+class TCustomDataAccess;
+class TEnhEdit;
+class TFunktion;
+class TKurs;
+class TKurs_Teilnehmer_Anwesend;
+class TKursart;
+
+namespace db {
+class Statement;
+}
+
+namespace grid {
+class DetailLevel;
+class MemoryModel;
+class View;
+}  // namespace grid
+
+class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
+  Q_OBJECT
+
+ public:
+  explicit TfmKurs_Teilnehmer_Anwesend(QWidget* parent = nullptr);
+  ~TfmKurs_Teilnehmer_Anwesend() override;
+
+  void FormCreate() override;
+  void FormDestroy() override;
+  void FormClose(QCloseEvent* event) override;
+  void ControlExit(QWidget* control) override;
+
+  void edKurs_IdButtonClick();
+  void edKurs_IdExit();
+  void cbNurOffeneClick();
+  void sbStartFilterClick();
+  void sbSet_AnwesendClick();
+  void sbAbortClick();
+
+  TEnhEdit* edKurs_Id;
+  QLabel* laKurs_Kursart;
+  QLabel* laKurs_Datum_Zeit;
+  QToolButton* sbStartFilter;
+  QCheckBox* cbNurOffene;
+  grid::View* cxGrid;
+  TEnhEdit* edDatum;
+  TEnhEdit* edUhrzeit_Von;
+  TEnhEdit* edUhrzeit_bis;
+  TEnhEdit* edVKEY;
+  grid::View* cxGridBetreuer;
+  QToolButton* sbSet_Anwesend;
+
+  // The grids' tables: participants (ID, Name, Eintragen), their attendances below them, and the
+  // course's helpers with their choice and distance.
+  grid::MemoryModel* cdsTeilnehmer = nullptr;
+  grid::DetailLevel* cdsAnwesend = nullptr;
+  grid::MemoryModel* cdsBetreuer = nullptr;
+
+  std::unique_ptr<TKurs> Kurs;
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TKurs_Teilnehmer_Anwesend> Anwesend;
+  std::unique_ptr<TKursart> Kursart;
+  std::unique_ptr<TFunktion> Funktion;
+  std::unique_ptr<TCustomDataAccess> DataAccess;
+
+ private:
+  void RefreshGrids();
+  // The search list of the courses; the chosen course's number goes into edKurs_Id.
+  void ChooseCourse();
+  // The current attendance as a row of cdsAnwesend.
+  void AppendAttendanceRow();
+  // One line per helper row of the current attendance: role and name.
+  QString HelperLines();
+  // The German text of a failed write.
+  QString FailureText(int code) const;
+
+  // Whether the participant has an attendance on the date from the start; bound, so that the
+  // look-ups of one entry share one prepared statement.
+  bool IsRecorded(int teilnehmer, const QDate& datum, int von);
+
+  bool choosingCourse_ = false;
+  std::unique_ptr<db::Statement> recorded_;
+  // A course helper's line, read once per refresh: every attendance names the same few.
+  QHash<int, QString> helperLines_;
+};

@@ -1,0 +1,336 @@
+#include "courses/fKurs_Teilnehmer_AnwesendEdit.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uCommon.h"
+#include "base/uNumberFormat.h"
+#include "base/uRoundValue.h"
+#include "courses/uFunktion.h"
+#include "courses/uKurs_TeilnehmerVkey.h"
+#include "courses/uKurs_Teilnehmer_Anwesend.h"
+#include "framework/data/uCustomDataAccess.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uEnhEdit.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace kursteilnehmeranwesendedit {
+
+constexpr int kBetreuer = 0;
+constexpr int kFunktion = 1;
+constexpr int kAbgerechnet = 2;
+constexpr int kAbgerechnetAm = 3;
+constexpr int kKilometer = 4;
+constexpr int kHinfahrt = 5;
+constexpr int kRueckfahrt = 6;
+constexpr int kRecordNr = 7;
+
+TEnhEdit* newEdit(QWidget* parent, const char* name, CheckEdit::tCheckMode mode) {
+  auto* edit = new TEnhEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->SetCheckMode(mode);
+  if (mode == CheckEdit::cDate) edit->SetButtonVisible(true);
+  return edit;
+}
+
+QCheckBox* newCheckBox(QWidget* parent, const char* name, const char* caption) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+}  // namespace kursteilnehmeranwesendedit
+
+namespace ktae = kursteilnehmeranwesendedit;
+
+TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent) {
+  setObjectName(QStringLiteral("fmKurs_Teilnehmer_AnwesendEdit"));
+  setWindowTitle(QStringLiteral("Kursteilnehmer Anwesenheit Detail"));
+  auto* designed = new QTabWidget;
+  auto* master = new QWidget;
+  master->setObjectName(QStringLiteral("tsAnwesenheit"));
+  auto* form = new QFormLayout(master);
+  edKurs_Teilnehmer_Id = ktae::newEdit(master, "edKurs_Teilnehmer_Id", CheckEdit::cNone);
+  edKurs_Teilnehmer_Id->hide();
+  laKurs_Teilnehmer_Id = new QLabel(master);
+  laKurs_Teilnehmer_Id->setObjectName(QStringLiteral("laKurs_Teilnehmer_Id"));
+  auto* participant = new QHBoxLayout;
+  participant->addWidget(edKurs_Teilnehmer_Id);
+  participant->addWidget(laKurs_Teilnehmer_Id, 1);
+  form->addRow(QStringLiteral("Kursteilnehmer"), participant);
+  edDatum = ktae::newEdit(master, "edDatum", CheckEdit::cDate);
+  form->addRow(QStringLiteral("Datum"), edDatum);
+  edUhrzeit_Von = ktae::newEdit(master, "edUhrzeit_Von", CheckEdit::cHHMM);
+  edUhrzeit_Von->setMaxLength(5);
+  form->addRow(QStringLiteral("Uhrzeit von"), edUhrzeit_Von);
+  edUhrzeit_Bis = ktae::newEdit(master, "edUhrzeit_Bis", CheckEdit::cHHMM);
+  edUhrzeit_Bis->setMaxLength(5);
+  form->addRow(QStringLiteral("Uhrzeit bis"), edUhrzeit_Bis);
+  cbAbgerechnet_tn = ktae::newCheckBox(master, "cbAbgerechnet_tn", "Teilnehmer abgerechnet");
+  form->addRow(QString(), cbAbgerechnet_tn);
+  edAbgerechnet_Tn_Datum = ktae::newEdit(master, "edAbgerechnet_Tn_Datum", CheckEdit::cDate);
+  form->addRow(QStringLiteral("Abgerechnet am"), edAbgerechnet_Tn_Datum);
+  designed->addTab(master, QStringLiteral("Anwesenheit"));
+
+  tsBetreuer = new QWidget;
+  tsBetreuer->setObjectName(QStringLiteral("tsBetreuer"));
+  auto* helperLayout = new QVBoxLayout(tsBetreuer);
+  dxBetreuer = new QTreeWidget(tsBetreuer);
+  dxBetreuer->setObjectName(QStringLiteral("dxBetreuer"));
+  dxBetreuer->setRootIsDecorated(false);
+  dxBetreuer->setHeaderLabels({QStringLiteral("Betreuer"), QStringLiteral("Funktion"),
+                               QStringLiteral("Abgerechnet"), QStringLiteral("Abgerechnet am"),
+                               QStringLiteral("Kilometer"), QStringLiteral("Hinfahrt"),
+                               QStringLiteral("Rückfahrt"), QStringLiteral("RecordNr")});
+  helperLayout->addWidget(dxBetreuer, 1);
+  auto* row = new QFormLayout;
+  laKurs_BetreuerName = new QLabel(tsBetreuer);
+  laKurs_BetreuerName->setObjectName(QStringLiteral("laKurs_BetreuerName"));
+  row->addRow(QStringLiteral("Betreuer"), laKurs_BetreuerName);
+  cbKurs_Betreuer_abgerechnet =
+      ktae::newCheckBox(tsBetreuer, "cbKurs_Betreuer_abgerechnet", "Betreuer abgerechnet");
+  edKurs_Betreuer_abgerechnet_am =
+      ktae::newEdit(tsBetreuer, "edKurs_Betreuer_abgerechnet_am", CheckEdit::cDate);
+  auto* billed = new QHBoxLayout;
+  billed->addWidget(cbKurs_Betreuer_abgerechnet);
+  billed->addWidget(new QLabel(QStringLiteral("am"), tsBetreuer));
+  billed->addWidget(edKurs_Betreuer_abgerechnet_am);
+  row->addRow(QString(), billed);
+  edKurs_Betreuer_Kilometer =
+      ktae::newEdit(tsBetreuer, "edKurs_Betreuer_Kilometer", CheckEdit::cReal);
+  edKurs_Betreuer_Kilometer->setMaxLength(15);
+  cbKurs_Betreuer_IS_KM_HINFAHRT =
+      ktae::newCheckBox(tsBetreuer, "cbKurs_Betreuer_IS_KM_HINFAHRT", "Hinfahrt");
+  cbKurs_Betreuer_IS_KM_RUECKFAHRT =
+      ktae::newCheckBox(tsBetreuer, "cbKurs_Betreuer_IS_KM_RUECKFAHRT", "Rückfahrt");
+  auto* distance = new QHBoxLayout;
+  distance->addWidget(edKurs_Betreuer_Kilometer);
+  distance->addWidget(cbKurs_Betreuer_IS_KM_HINFAHRT);
+  distance->addWidget(cbKurs_Betreuer_IS_KM_RUECKFAHRT);
+  row->addRow(QStringLiteral("Strecke in KM"), distance);
+  helperLayout->addLayout(row);
+  auto* buttons = new QHBoxLayout;
+  sbBetreuer_Delete = new QToolButton(tsBetreuer);
+  sbBetreuer_Delete->setObjectName(QStringLiteral("sbBetreuer_Delete"));
+  sbBetreuer_Delete->setText(QStringLiteral("Löschen Betreuer"));
+  btBetreuer_Save = new QPushButton(QStringLiteral("S&peichern Betreuer"), tsBetreuer);
+  btBetreuer_Save->setObjectName(QStringLiteral("btBetreuer_Save"));
+  btBetreuer_Cancel = new QPushButton(QStringLiteral("Abbruch Betreuer"), tsBetreuer);
+  btBetreuer_Cancel->setObjectName(QStringLiteral("btBetreuer_Cancel"));
+  for (QWidget* button :
+       std::initializer_list<QWidget*>{sbBetreuer_Delete, btBetreuer_Save, btBetreuer_Cancel})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  helperLayout->addLayout(buttons);
+  designed->addTab(tsBetreuer, QStringLiteral("Betreuer"));
+  AdoptPages(designed);
+
+  laBez->setText(QStringLiteral("Info"));
+  edvKey->setMaxLength(100);
+  laBez->hide();
+  edvKey->hide();
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           edDatum, edUhrzeit_Von, edUhrzeit_Bis, edAbgerechnet_Tn_Datum,
+           edKurs_Betreuer_abgerechnet_am, edKurs_Betreuer_Kilometer})
+    BindControlExit(control);
+  // The control being left is checked before the row is confirmed.
+  connect(btBetreuer_Save, &QPushButton::pressed, btBetreuer_Save, qOverload<>(&QWidget::setFocus));
+
+  Teilnehmer = qdl::createRecord<TKurs_TeilnehmerVkey>();
+  Teilnehmer->SetSkipDetails(true);
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  DataAccess = std::make_unique<TCustomDataAccess>();
+  Funktion = qdl::createRecord<TFunktion>();
+}
+
+TfmKurs_Teilnehmer_AnwesendEdit::~TfmKurs_Teilnehmer_AnwesendEdit() = default;
+
+void TfmKurs_Teilnehmer_AnwesendEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Anwesend = dynamic_cast<TKurs_Teilnehmer_Anwesend*>(dataObject);
+  if (!Anwesend) return;
+  BindDetailPage({Anwesend->Betreuer.get(), dxBetreuer, ktae::kRecordNr, nullptr, btBetreuer_Save,
+                  btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
+}
+
+void TfmKurs_Teilnehmer_AnwesendEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
+                                                    TBaseVKey*& lookupObject, QString& presetWhere,
+                                                    QString& fixedWhere) {
+  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (control == edKurs_Teilnehmer_Id) {
+    lookupObject = Teilnehmer.get();
+    presetWhere.clear();
+  }
+}
+
+void TfmKurs_Teilnehmer_AnwesendEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject,
+                                                      bool found, bool changed) {
+  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
+  if (edit != edKurs_Teilnehmer_Id) return;
+  laKurs_Teilnehmer_Id->clear();
+  if (found && Adresse->FindByID(Teilnehmer->ADRESSE_ID))
+    laKurs_Teilnehmer_Id->setText(Adresse->NAME1 + u' ' + Adresse->VORNAME + u'(' + Adresse->ORT +
+                                  u')');
+}
+
+bool TfmKurs_Teilnehmer_AnwesendEdit::CheckMasterControl(QWidget* control,
+                                                         qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edDatum)
+    return CheckCondition(edDatum->GetDateValue().isValid(), control,
+                          QStringLiteral("Datum darf nicht leer sein."));
+  if (control == edUhrzeit_Von)
+    return CheckCondition(!edUhrzeit_Von->text().trimmed().isEmpty(), control,
+                          QStringLiteral("Uhrzeit von darf nicht leer sein."));
+  if (control == edUhrzeit_Bis)
+    return CheckCondition(!edUhrzeit_Bis->text().trimmed().isEmpty(), control,
+                          QStringLiteral("Uhrzeit bis darf nicht leer sein."));
+  return true;
+}
+
+void TfmKurs_Teilnehmer_AnwesendEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  const TKurs_Teilnehmer_Anwesend& record = *Anwesend;
+  SetLookupValues(edKurs_Teilnehmer_Id, Teilnehmer.get(),
+                  record.KURS_TEILNEHMER_ID != 0 && Teilnehmer->FindByID(record.KURS_TEILNEHMER_ID),
+                  true);
+  edDatum->SetDateValue(record.DATUM);
+  edUhrzeit_Von->setText(MinutesToTimeText(record.UHRZEIT_VON, false));
+  edUhrzeit_Bis->setText(MinutesToTimeText(record.UHRZEIT_BIS, false));
+  cbAbgerechnet_tn->setChecked(record.ABGERECHNET_TN == 1);
+  edAbgerechnet_Tn_Datum->SetDateValue(record.ABGERECHNET_TN_DATUM);
+  LoadDetailTree(Anwesend->Betreuer.get(), dxBetreuer);
+}
+
+void TfmKurs_Teilnehmer_AnwesendEdit::StoreControls() {
+  TKurs_Teilnehmer_Anwesend& record = *Anwesend;
+  record.KURS_TEILNEHMER_ID = edKurs_Teilnehmer_Id->LookupID;
+  record.DATUM = edDatum->GetDateValue();
+  record.UHRZEIT_VON = TimeTextToMinutes(edUhrzeit_Von->text());
+  record.UHRZEIT_BIS = TimeTextToMinutes(edUhrzeit_Bis->text());
+  record.ABGERECHNET_TN = cbAbgerechnet_tn->isChecked() ? 1 : 0;
+  record.ABGERECHNET_TN_DATUM = edAbgerechnet_Tn_Datum->GetDateValue();
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmKurs_Teilnehmer_AnwesendEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !Anwesend) return TfmBaseEditMaster::IsMasterModified();
+  auto* self = const_cast<TfmKurs_Teilnehmer_AnwesendEdit*>(this);
+  const TKurs_Teilnehmer_Anwesend& record = *Anwesend;
+  return TfmBaseEditMaster::IsMasterModified() ||
+         edKurs_Teilnehmer_Id->LookupID != record.KURS_TEILNEHMER_ID ||
+         self->edDatum->GetDateValue() != record.DATUM ||
+         TimeTextToMinutes(edUhrzeit_Von->text()) != record.UHRZEIT_VON ||
+         TimeTextToMinutes(edUhrzeit_Bis->text()) != record.UHRZEIT_BIS ||
+         cbAbgerechnet_tn->isChecked() != (record.ABGERECHNET_TN == 1) ||
+         self->edAbgerechnet_Tn_Datum->GetDateValue() != record.ABGERECHNET_TN_DATUM;
+}
+
+bool TfmKurs_Teilnehmer_AnwesendEdit::IsDetailModified() const {
+  if (TfmBaseEditMaster::IsDetailModified()) return true;
+  if (EditMode == TEditMode::emView || !Anwesend) return false;
+  auto* self = const_cast<TfmKurs_Teilnehmer_AnwesendEdit*>(this);
+  const TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
+  return self->edKurs_Betreuer_abgerechnet_am->GetDateValue() != row.ABGERECHNET_DATUM ||
+         cbKurs_Betreuer_abgerechnet->isChecked() != (row.ABGERECHNET == 1) ||
+         !SameValueRounded(8, self->edKurs_Betreuer_Kilometer->GetFloatValue(), row.KILOMETER) ||
+         cbKurs_Betreuer_IS_KM_HINFAHRT->isChecked() != row.IS_KM_HINFAHRT ||
+         cbKurs_Betreuer_IS_KM_RUECKFAHRT->isChecked() != row.IS_KM_RUECKFAHRT;
+}
+
+bool TfmKurs_Teilnehmer_AnwesendEdit::AreDetailsModified() const {
+  return TfmBaseEditMaster::AreDetailsModified() || (Anwesend && Anwesend->Betreuer->IsModified());
+}
+
+QWidget* TfmKurs_Teilnehmer_AnwesendEdit::GetFirstDetailControl(TBaseDetail*) {
+  return cbKurs_Betreuer_abgerechnet;
+}
+
+int TfmKurs_Teilnehmer_AnwesendEdit::GetRecordNrColumn(TBaseDetail*) { return ktae::kRecordNr; }
+
+// There is no button to add a helper: only save, cancel and delete follow the row's state.
+void TfmKurs_Teilnehmer_AnwesendEdit::EnableDetailButtons(TBaseDetail* detail,
+                                                          const qdl::DetailButtonStates& states) {
+  TfmBaseEditMaster::EnableDetailButtons(detail, states);
+  btBetreuer_Save->setEnabled(states.CanSave);
+  btBetreuer_Cancel->setEnabled(states.CanCancel);
+  sbBetreuer_Delete->setEnabled(states.CanDelete);
+}
+
+bool TfmKurs_Teilnehmer_AnwesendEdit::ReadHelper(int kursBetreuerID, QString& name,
+                                                 QString& funktion) {
+  const QString sql =
+      QStringLiteral(
+          "Select Adresse.Name1, Adresse.Name2, Adresse.Vorname, Funktion.vkey "
+          "funktion  from kurs_betreuer  inner join funktion on "
+          "kurs_betreuer.funktion_id = funktion.id  inner join Adresse on "
+          "kurs_betreuer.adresse_id = Adresse.id  where ") +
+      BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"), QStringLiteral("="), kursBetreuerID);
+  const bool found = DataAccess->Open(sql);
+  name = found ? (DataAccess->GetValue(QStringLiteral("Name1")) + u' ' +
+                  DataAccess->GetValue(QStringLiteral("Vorname")))
+                     .trimmed()
+               : QString();
+  funktion = found ? DataAccess->GetValue(QStringLiteral("funktion")) : QString();
+  DataAccess->Close();
+  return found;
+}
+
+void TfmKurs_Teilnehmer_AnwesendEdit::LoadDetailControls(TBaseDetail*) {
+  const TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
+  // The name even of a helper without a role.
+  const QString sql =
+      QStringLiteral(
+          "Select Adresse.Name1, Adresse.Name2, Adresse.Vorname  from kurs_betreuer  "
+          "inner join Adresse on kurs_betreuer.adresse_id = Adresse.id  where ") +
+      BuildSqlConditionInt(QStringLiteral("kurs_betreuer.id"), QStringLiteral("="),
+                           row.KURS_BETREUER_ID);
+  laKurs_BetreuerName->setText(DataAccess->Open(sql)
+                                   ? (DataAccess->GetValue(QStringLiteral("Name1")) + u' ' +
+                                      DataAccess->GetValue(QStringLiteral("Vorname")))
+                                         .trimmed()
+                                   : QString());
+  DataAccess->Close();
+  cbKurs_Betreuer_abgerechnet->setChecked(row.ABGERECHNET == 1);
+  edKurs_Betreuer_abgerechnet_am->SetDateValue(row.ABGERECHNET_DATUM);
+  edKurs_Betreuer_Kilometer->SetFloatValue(row.KILOMETER);
+  cbKurs_Betreuer_IS_KM_HINFAHRT->setChecked(row.IS_KM_HINFAHRT);
+  cbKurs_Betreuer_IS_KM_RUECKFAHRT->setChecked(row.IS_KM_RUECKFAHRT);
+}
+
+void TfmKurs_Teilnehmer_AnwesendEdit::StoreDetailControls(TBaseDetail*) {
+  TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
+  row.ABGERECHNET = cbKurs_Betreuer_abgerechnet->isChecked() ? 1 : 0;
+  row.ABGERECHNET_DATUM = edKurs_Betreuer_abgerechnet_am->GetDateValue();
+  row.KILOMETER = edKurs_Betreuer_Kilometer->GetFloatValue();
+  row.IS_KM_HINFAHRT = cbKurs_Betreuer_IS_KM_HINFAHRT->isChecked();
+  row.IS_KM_RUECKFAHRT = cbKurs_Betreuer_IS_KM_RUECKFAHRT->isChecked();
+}
+
+void TfmKurs_Teilnehmer_AnwesendEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node,
+                                                     bool& keep) {
+  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  const TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
+  QString name;
+  QString funktion;
+  ReadHelper(row.KURS_BETREUER_ID, name, funktion);
+  node->setText(ktae::kBetreuer, name);
+  node->setText(ktae::kFunktion, funktion);
+  node->setCheckState(ktae::kAbgerechnet, row.ABGERECHNET == 1 ? Qt::Checked : Qt::Unchecked);
+  node->setText(ktae::kAbgerechnetAm,
+                row.ABGERECHNET_DATUM.isValid()
+                    ? row.ABGERECHNET_DATUM.toString(QStringLiteral("dd.MM.yyyy"))
+                    : QString());
+  node->setText(ktae::kKilometer, qdl::formatFloat(QStringLiteral("0,.###"), row.KILOMETER));
+  node->setTextAlignment(ktae::kKilometer, Qt::AlignRight | Qt::AlignVCenter);
+  node->setCheckState(ktae::kHinfahrt, row.IS_KM_HINFAHRT ? Qt::Checked : Qt::Unchecked);
+  node->setCheckState(ktae::kRueckfahrt, row.IS_KM_RUECKFAHRT ? Qt::Checked : Qt::Unchecked);
+}

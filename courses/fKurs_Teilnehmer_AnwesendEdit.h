@@ -1,0 +1,74 @@
+#pragma once
+// The window of one participant attendance: the participant (shown, not changed), day, times
+// and the participant's billing; below it the helpers present, whose billing, distance and
+// trips can be changed or who can be taken off. Helpers are added only by the entry dialog.
+
+#include "framework/ui/fBaseEditMaster.h"
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class TAdresse;
+class TCustomDataAccess;
+class TFunktion;
+class TKurs_TeilnehmerVkey;
+class TKurs_Teilnehmer_Anwesend;
+
+class TfmKurs_Teilnehmer_AnwesendEdit : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  explicit TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent = nullptr);
+  ~TfmKurs_Teilnehmer_AnwesendEdit() override;
+
+  void SetDataObject(TBaseVKey* dataObject) override;
+  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+  bool IsDetailModified() const override;
+  bool AreDetailsModified() const override;
+  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
+  int GetRecordNrColumn(TBaseDetail* detail) override;
+  void EnableDetailButtons(TBaseDetail* detail, const qdl::DetailButtonStates& states) override;
+  void LoadDetailControls(TBaseDetail* detail) override;
+  void StoreDetailControls(TBaseDetail* detail) override;
+  void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
+
+  TEnhEdit* edKurs_Teilnehmer_Id;
+  QLabel* laKurs_Teilnehmer_Id;
+  TEnhEdit* edDatum;
+  TEnhEdit* edUhrzeit_Von;
+  TEnhEdit* edUhrzeit_Bis;
+  TEnhEdit* edAbgerechnet_Tn_Datum;
+  QCheckBox* cbAbgerechnet_tn;
+
+  QWidget* tsBetreuer;
+  QTreeWidget* dxBetreuer;
+  QLabel* laKurs_BetreuerName;
+  QCheckBox* cbKurs_Betreuer_abgerechnet;
+  TEnhEdit* edKurs_Betreuer_abgerechnet_am;
+  TEnhEdit* edKurs_Betreuer_Kilometer;
+  QCheckBox* cbKurs_Betreuer_IS_KM_HINFAHRT;
+  QCheckBox* cbKurs_Betreuer_IS_KM_RUECKFAHRT;
+  QToolButton* sbBetreuer_Delete;
+  QPushButton* btBetreuer_Cancel;
+  QPushButton* btBetreuer_Save;
+
+  TKurs_Teilnehmer_Anwesend* Anwesend = nullptr;
+  std::unique_ptr<TKurs_TeilnehmerVkey> Teilnehmer;
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TCustomDataAccess> DataAccess;
+  std::unique_ptr<TFunktion> Funktion;
+
+ private:
+  // NAME1 + " " + VORNAME and the role of a course helper; empty when it is not found.
+  bool ReadHelper(int kursBetreuerID, QString& name, QString& funktion);
+};
