@@ -6,17 +6,16 @@
 #include "care/HolidayNumbering.h"
 #include "care/uFerienturnus.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/MarkedRowDelegate.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
 #include "ui_fFerienturnusEdit.h"
 
-#include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
@@ -47,25 +46,6 @@ QString holidayPersonName(const TAdresse& address) {
 void setCheckColumn(QTreeWidgetItem* node, int column, bool on) {
   node->setCheckState(column, on ? Qt::Checked : Qt::Unchecked);
 }
-
-// Paints the rows of definitive participants light green; the focused cell keeps the
-// selection's colours so that it stays visible.
-class DefinitiveRowDelegate : public QStyledItemDelegate {
- public:
-  explicit DefinitiveRowDelegate(QTreeWidget* tree) : QStyledItemDelegate(tree), tree_(tree) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    const QModelIndex status = index.siblingAtColumn(kTeilnehmerStatus);
-    const bool focused = index == tree_->currentIndex();
-    if (!focused && status.data().toString() == QLatin1String("definitv"))
-      painter->fillRect(option.rect, qdl::holidayDefinitiveRowColour());
-    QStyledItemDelegate::paint(painter, option, index);
-  }
-
- private:
-  QTreeWidget* tree_;
-};
 
 }  // namespace ferienturnusedit
 
@@ -125,7 +105,9 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
   pcDetail->setCurrentWidget(tsTeilnehmer);
   dxTeilnehmer->setColumnHidden(fedit::kRecordNrColumn, true);
   dxBetreuer->setColumnHidden(fedit::kRecordNrColumn, true);
-  dxTeilnehmer->setItemDelegate(new fedit::DefinitiveRowDelegate(dxTeilnehmer));
+  dxTeilnehmer->setItemDelegate(new qdl::MarkedRowDelegate(dxTeilnehmer, fedit::kTeilnehmerStatus,
+                                                           QStringLiteral("definitv"),
+                                                           qdl::confirmedRowColour()));
 
   for (QWidget* control : std::initializer_list<QWidget*>{edDatum_Von,
                                                           edDatum_Bis,
@@ -475,7 +457,3 @@ bool TfmFerienturnusEdit::CachedFeePaid(int addressID, int year) {
   paidFees_.emplace(key, paid);
   return paid;
 }
-
-namespace qdl {
-QColor holidayDefinitiveRowColour() { return QColor(192, 220, 192); }
-}  // namespace qdl

@@ -127,8 +127,3 @@ class TfmFerienturnusEdit : public TfmBaseEditMaster {
   std::map<std::pair<int, int>, bool> paidFees_;
   std::unique_ptr<Ui::TfmFerienturnusEdit> ui;
 };
-
-namespace qdl {
-// The colour of a participant row whose status is "definitv".
-QColor holidayDefinitiveRowColour();
-}  // namespace qdl

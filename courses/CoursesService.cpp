@@ -68,6 +68,7 @@ void registerCoursesArea() {
   forms.Register(QStringLiteral("TfmAdresseTaetigkeitUebersicht"),
                  &createForm<TfmAdresseTaetigkeitUebersicht>);
   forms.Register(QStringLiteral("TfmStatistik"), &createForm<TfmStatistik>);
+  registerSportForms();
 }
 
 QWidget* createKurs_BetreuerUebersicht() { return new TfmKurs_BetreuerUebersicht; }

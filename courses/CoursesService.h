@@ -20,8 +20,11 @@
 // The course reports' dialogs for the main window.
 #include "courses/CourseReportsRegistration.h"
 
+#include <memory>
+
 class QWidget;
 class TSchemaRegistry;
+class TfmBaseReportStart;
 
 namespace qdl {
 
@@ -34,6 +37,11 @@ void registerCoursesArea();
 
 // The attendance entry dialog, for the main window's menu.
 QWidget* createKurs_Teilnehmer_Anwesend();
+// The sports events' windows (search and edit forms), registered by registerCoursesArea.
+void registerSportForms();
+// The sports fee note and participation report of the main menu.
+std::unique_ptr<TfmBaseReportStart> createDruckHonorarnote_Sport();
+std::unique_ptr<TfmBaseReportStart> createDruckAbrechnung_Sport();
 
 // The main window's course and sports overviews, each created anew by its action.
 QWidget* createKurs_BetreuerUebersicht();

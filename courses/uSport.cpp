@@ -143,7 +143,9 @@ TBaseResult TSport::AfterDelete() {
   return code;
 }
 
-TBaseResult TSport::DeleteWhere(const QString& /*condition*/) { return TBaseResult::bcUnknownError; }
+TBaseResult TSport::DeleteWhere(const QString& /*condition*/) {
+  return TBaseResult::bcUnknownError;
+}
 
 void TSport::PrepareCopy() {
   TBaseVKey::PrepareCopy();

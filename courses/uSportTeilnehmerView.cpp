@@ -10,7 +10,8 @@ QString TSportTeilnehmerView::GetSelectFields() const {
 }
 
 QString TSportTeilnehmerView::GetFromClause() const {
-  return QStringLiteral("Sport inner join Sport_teilnehmer on Sport_teilnehmer.Sport_id = Sport.Id");
+  return QStringLiteral(
+      "Sport inner join Sport_teilnehmer on Sport_teilnehmer.Sport_id = Sport.Id");
 }
 
 const qdl::ColumnList& TSportTeilnehmerView::Columns() const {

@@ -7,9 +7,8 @@ void TSport_Betreuer::InitSettings() {
 
 const TSport_Betreuer::MasterKeyList& TSport_Betreuer::MasterKeys() const {
   using Row = TSport_Betreuer;
-  static const MasterKeyList keys{{"TSport", &Row::SPORT_ID},
-                                  {"TAdresse", &Row::ADRESSE_ID},
-                                  {"TFunktion", &Row::FUNKTION_ID}};
+  static const MasterKeyList keys{
+      {"TSport", &Row::SPORT_ID}, {"TAdresse", &Row::ADRESSE_ID}, {"TFunktion", &Row::FUNKTION_ID}};
   return keys;
 }
 

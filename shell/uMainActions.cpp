@@ -355,6 +355,10 @@ void registerMainWindowTargets() {
   targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Kurs"), &createDruckAbrechnung_Kurs);
   targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Kurs"), &createDruckHonorarnote_Kurs);
   targets.RegisterReport(QStringLiteral("TrptDruckKursstatistik"), &createDruckKursstatistik);
+  // The sports fee note and participations; the units list opens from the sports list only.
+  targets.RegisterReport(QStringLiteral("TrptDruckHonorarnote_Sport"),
+                         &createDruckHonorarnote_Sport);
+  targets.RegisterReport(QStringLiteral("TrptDruckAbrechnung_Sport"), &createDruckAbrechnung_Sport);
   targets.RegisterCommand(QStringLiteral("RunBackupDialog"), [deu](const MainContext& context) {
     RunBackupDialog(context.Connection, deu);
     return false;

@@ -73,14 +73,20 @@ class SportsRecord : public testing::Test {
   // Every detail row of an event, without keys.
   QStringList rowsOf(int event) {
     const QString id = QString::number(event);
-    return db.rows("select NUMMER, ADRESSE_ID, FUNKTION_ID, HONORAR_STUNDE, ART_ANSTELLUNG from "
-                   "SPORT_BETREUER where SPORT_ID = " + id) +
+    return db.rows(
+               "select NUMMER, ADRESSE_ID, FUNKTION_ID, HONORAR_STUNDE, ART_ANSTELLUNG from "
+               "SPORT_BETREUER where SPORT_ID = " +
+               id) +
            db.rows("select DATUM, BEGIN_ZEIT, ENDE_ZEIT from SPORT_EINHEIT where SPORT_ID = " +
                    id) +
-           db.rows("select NUMMER, ADRESSE_ID, STATUS, IS_BEZAHLT, IS_AERZTLICHESZEUGNIS, INFO "
-                   "from SPORT_TEILNEHMER where SPORT_ID = " + id + " order by NUMMER") +
-           db.rows("select ADRESSE_ID, DATUM, SPESEN_ART, MENGE, PREIS, BETRAG, IS_ABGERECHNET "
-                   "from SPORT_ABRECHNUNG where SPORT_ID = " + id);
+           db.rows(
+               "select NUMMER, ADRESSE_ID, STATUS, IS_BEZAHLT, IS_AERZTLICHESZEUGNIS, INFO "
+               "from SPORT_TEILNEHMER where SPORT_ID = " +
+               id + " order by NUMMER") +
+           db.rows(
+               "select ADRESSE_ID, DATUM, SPESEN_ART, MENGE, PREIS, BETRAG, IS_ABGERECHNET "
+               "from SPORT_ABRECHNUNG where SPORT_ID = " +
+               id);
   }
 
   CoursesDatabase db;

@@ -505,6 +505,39 @@ TEST_F(MainWindowTest, CourseActionsOpenTheirLists) {
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
 }
 
+// "Sport" opens the sports list; "Honorarnote Sport" and "Druck Teilnahmen Sport" their dialogs.
+TEST_F(MainWindowTest, SportActionsOpenTheirListAndReportDialogs) {
+  TSchemaRegistry schema;
+  qdl::registerCoursesSchema(schema);
+  for (const char* table : {"Funktion", "Sport"})
+    for (const QString& statement :
+         qdl::splitSqlScript(schema.FindTable(QString::fromLatin1(table))->FinalScript))
+      connection_->executeImmediate(statement);
+  qdl::registerCoursesArea();
+  Show(true);
+  Trigger("acSport");
+  int lists = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits("TfmSportSearch")) ++lists;
+  EXPECT_EQ(lists, 1);
+  for (const auto& [action, dialog] :
+       {std::pair{"AcDruckHonorarnote_Sport", "TrptDruckHonorarnote_Sport"},
+        {"AcDruckAbrechnung_Sport", "TrptDruckAbrechnung_Sport"}}) {
+    QString shown;
+    // The dialog runs modally: it is answered from inside its own loop.
+    QTimer::singleShot(0, [&shown, dialog = dialog] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->inherits(dialog)) {
+          shown = widget->windowTitle();
+          widget->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+        }
+    });
+    Trigger(action);
+    EXPECT_FALSE(shown.isEmpty()) << dialog;
+  }
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(QLatin1Char('\n')).toStdString();
+}
+
 // The attendance entry as a modal dialog, the participant list by its record class and the
 // helper overview created anew.
 TEST_F(MainWindowTest, AttendanceActionsOpenTheirWindows) {

@@ -1,0 +1,142 @@
+#include "courses/SportReportDialog.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uClock.h"
+#include "base/uMessageDialogs.h"
+#include "courses/uSport.h"
+#include "framework/ui/KeyFields.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/report/Report.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+
+namespace qdl {
+
+SportReportDialog::SportReportDialog(const Texts& texts, bool withSums, QWidget* parent)
+    : TfmBaseReportStart(parent), texts_(texts) {
+  setObjectName(QString::fromLatin1(texts.ObjectName));
+  setWindowTitle(QString::fromUtf8(texts.Caption));
+  auto* filter = new QWidget;
+  filter->setObjectName(QStringLiteral("gbFilter"));
+  auto* layout = new QFormLayout(filter);
+  AddPeriodFields(layout, edDatum_von, edDatum_bis);
+  edAdresse_Id = AddLookupField(
+      layout, "edAdresse_Id", QString::fromUtf8(texts.Person),
+      [this] { edAdresse_IdButtonClick(); }, [this] { edAdresse_IdExit(); });
+  cbDrucken = new QComboBox(filter);
+  cbDrucken->setObjectName(QStringLiteral("cbDrucken"));
+  cbDrucken->addItems(
+      {QStringLiteral("Alle"), QString::fromUtf8(texts.Open), QString::fromUtf8(texts.Done)});
+  layout->addRow(QStringLiteral("Drucken"), cbDrucken);
+  edSport_Id = AddLookupField(
+      layout, "edSport_Id", QStringLiteral("Sport"), [this] { edSport_IdButtonClick(); },
+      [this] { edSport_IdExit(); });
+  if (withSums) {
+    cbNurSummen = new QCheckBox(QStringLiteral("Nur Summen drucken"), filter);
+    cbNurSummen->setObjectName(QStringLiteral("cbNurSummen"));
+    layout->addRow(cbNurSummen);
+  }
+  laFirma = AddCompanyLabel(layout);
+  SetFilterContent(filter);
+  Adresse = createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  Sport = createRecord<TSport>();
+  Sport->SetSkipDetails(true);
+  adressen_ = createBuffer<TAdresseBuffer>(Adresse->Connection());
+}
+
+SportReportDialog::~SportReportDialog() = default;
+
+// The calendar year of today, the open rows preselected.
+void SportReportDialog::InitForm() {
+  TfmBaseReportStart::InitForm();
+  ReportKey = QString::fromUtf8(texts_.ReportKey);
+  const int year = currentDateTime().date().year();
+  edDatum_von->SetDateValue(QDate(year, 1, 1));
+  edDatum_bis->SetDateValue(QDate(year, 12, 31));
+  cbDrucken->setCurrentIndex(ssNurOffene);
+  ShowCompanyName(Adresse->Connection());
+}
+
+void SportReportDialog::CheckParameters(QString& error) {
+  TfmBaseReportStart::CheckParameters(error);
+  CheckPeriod(edDatum_von, edDatum_bis, error);
+}
+
+SportReportFilter SportReportDialog::Filter() const {
+  SportReportFilter filter;
+  filter.Von = edDatum_von->GetDateValue();
+  filter.Bis = edDatum_bis->GetDateValue();
+  filter.AdresseID = keyFieldID(edAdresse_Id);
+  filter.SportID = keyFieldID(edSport_Id);
+  filter.Drucken = cbDrucken->currentIndex();
+  filter.NurSummen = cbNurSummen && cbNurSummen->isChecked();
+  return filter;
+}
+
+report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& reportFileName) {
+  TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
+  IDs.clear();
+  PrintTable = report::RowSet();
+  builtDrucken_ = ssAlle;
+  const SportReportFilter filter = Filter();
+  auto find = [this](int id, SportPerson& person) {
+    if (id == 0 || !adressen_->FindByID(id)) return false;
+    const TAdresse& found = adressen_->GetRecord();
+    person = {found.VKey,       found.NAME1, found.VORNAME, found.STRASSE,
+              found.HAUSNUMMER, found.PLZ,   found.ORT,     found.BANKNAME,
+              found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
+    return true;
+  };
+  // A failing statement prints nothing and marks nothing; the error is shown.
+  if (!ReadForReport([&] { PrintTable = Gather(filter, find, IDs); })) {
+    IDs.clear();
+    return nullptr;
+  }
+  builtDrucken_ = filter.Drucken;
+  report_ = LoadLayout(QString::fromLatin1(texts_.Layout));
+  report_->Get<report::Label>(QStringLiteral("laTitel")).Caption = QString::fromUtf8(texts_.Title);
+  report_->Get<report::Band>(QStringLiteral("Titelband")).BeforePrint = [this](report::Band&) {
+    TitelbandBeforePrint();
+  };
+  report_->SetData(&PrintTable);
+  return report_.get();
+}
+
+void SportReportDialog::TitelbandBeforePrint() {
+  if (!report_) return;
+  const int drucken = cbDrucken->currentIndex();
+  const char* selection = drucken == ssNurOffene      ? texts_.SelectOpen
+                          : drucken == ssNurErledigte ? texts_.SelectDone
+                                                      : texts_.SelectAll;
+  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = sportReportSubtitle(
+      edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), QString::fromUtf8(selection));
+}
+
+// Only the rows the report printed are marked: a row of a person without address was not
+// printed, and a row added since stays open.
+void SportReportDialog::AfterPrint() {
+  TfmBaseReportStart::AfterPrint();
+  if (builtDrucken_ != ssNurOffene || IDs.isEmpty()) return;
+  if (messageDlg(QString::fromUtf8(texts_.Question), MsgDlgType::mtConfirmation, mbYes | mbNo) !=
+      mrYes)
+    return;
+  const MarkRowsResult result = [&] {
+    WaitCursor wait;
+    return Mark(IDs, currentDateTime().date());
+  }();
+  if (!result.Complete())
+    messageDlg(markRowsMessage(result),
+               result.Result == TBaseResult::bcOK ? MsgDlgType::mtWarning : MsgDlgType::mtError,
+               mbOK);
+}
+
+void SportReportDialog::edAdresse_IdButtonClick() { lookupKeyField(*Adresse, edAdresse_Id); }
+void SportReportDialog::edAdresse_IdExit() { leaveKeyField(*Adresse, edAdresse_Id); }
+void SportReportDialog::edSport_IdButtonClick() { lookupKeyField(*Sport, edSport_Id); }
+void SportReportDialog::edSport_IdExit() { leaveKeyField(*Sport, edSport_Id); }
+
+}  // namespace qdl

@@ -1,0 +1,85 @@
+#pragma once
+// What the fee note and the participation report of sports events share: the period, a person
+// and an event with their lookups, which rows to print ("Drucken"), the subtitle, and after a
+// print of the open rows the question whether to mark the printed ones.
+
+#include "courses/SportReports.h"
+#include "framework/ui/fBaseReportStart.h"
+#include "platform/report/ReportRowSet.h"
+
+#include <QtCore/QList>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class TAdresse;
+class TAdresseBuffer;
+class TSport;
+
+namespace qdl {
+
+class SportReportDialog : public TfmBaseReportStart {
+  Q_OBJECT
+
+ public:
+  ~SportReportDialog() override;
+
+  void InitForm() override;
+  void CheckParameters(QString& error) override;
+  void AfterPrint() override;
+  report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
+
+  SportReportFilter Filter() const;
+  void TitelbandBeforePrint();
+  void edAdresse_IdButtonClick();
+  void edAdresse_IdExit();
+  void edSport_IdButtonClick();
+  void edSport_IdExit();
+
+  TEnhEdit* edDatum_von;
+  TEnhEdit* edDatum_bis;
+  TEnhEdit* edAdresse_Id;
+  QComboBox* cbDrucken;
+  TEnhEdit* edSport_Id;
+  QCheckBox* cbNurSummen = nullptr;
+  QLabel* laFirma;
+
+  // The print table and the rows printed by the last build.
+  report::RowSet PrintTable;
+  QList<int> IDs;
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TSport> Sport;
+
+ protected:
+  struct Texts {
+    const char* ObjectName;
+    const char* Caption;
+    const char* ReportKey;
+    const char* Title;
+    const char* Person;  // the person field's label
+    const char* Open;    // "Drucken": only open rows
+    const char* Done;    // "Drucken": only done rows
+    // The subtitle's selection by "Drucken": open, done, all.
+    const char* SelectOpen;
+    const char* SelectDone;
+    const char* SelectAll;
+    const char* Question;  // asked before marking
+    const char* Layout;
+  };
+  SportReportDialog(const Texts& texts, bool withSums, QWidget* parent);
+
+  // The rows read and their print table; a failing statement raises db::SqlError.
+  virtual report::RowSet Gather(const SportReportFilter& filter, const FindSportPerson& find,
+                                QList<int>& ids) = 0;
+  virtual MarkRowsResult Mark(const QList<int>& ids, const QDate& today) = 0;
+
+ private:
+  Texts texts_;
+  std::unique_ptr<TAdresseBuffer> adressen_;
+  std::unique_ptr<report::Report> report_;
+  int builtDrucken_ = 0;
+};
+
+}  // namespace qdl

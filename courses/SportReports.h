@@ -1,0 +1,134 @@
+#pragma once
+// The three sports reports apart from their dialogs: the statements over units, billing lines and
+// athletes with the conditions of the dialogs, the print tables built from the rows read (tested
+// without drawing), the subtitle, and the steps that mark the printed billing lines as billed and
+// the printed participations as paid.
+
+#include "framework/data/uMarkRows.h"
+#include "platform/report/ReportRowSet.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace qdl {
+
+// "Drucken" of the fee note and the participations: 0 all, 1 only open ones, 2 only done ones.
+enum SportSelection { ssAlle = 0, ssNurOffene = 1, ssNurErledigte = 2 };
+
+// ---- Units list ----
+
+struct SportUnit {
+  int ID = 0;
+  int SportID = 0;
+  QString Sport;
+  QDate Datum;
+  QString BeginZeit;
+  QString BeginOrt;
+  QString EndeZeit;
+  QString EndeOrt;
+};
+
+// `eventCondition` names the events (a condition on "Sport.id", empty: all); the dates limit the
+// units' days where given.
+QString sportUnitsSql(const QString& eventCondition, const QDate& von, const QDate& bis);
+// A failing statement raises db::SqlError.
+std::vector<SportUnit> readSportUnits(db::Connection& connection, const QString& eventCondition,
+                                      const QDate& von, const QDate& bis);
+// ID, Sport_ID, Sport, Datum, VonZeitOrt, BisZeitOrt; by event name, then day.
+report::RowSet sportUnitsRows(std::vector<SportUnit> units);
+
+// ---- Fee note and participations ----
+
+struct SportReportFilter {
+  QDate Von;
+  QDate Bis;
+  // One trainer or athlete, one event; 0: all.
+  int AdresseID = 0;
+  int SportID = 0;
+  int Drucken = ssNurOffene;
+  // Fee note only: one line per event and trainer.
+  bool NurSummen = false;
+};
+
+// What the reports show of a person (from the address cache).
+struct SportPerson {
+  QString VKey;
+  QString Name1;
+  QString Vorname;
+  QString Strasse;
+  QString Hausnummer;
+  QString Plz;
+  QString Ort;
+  QString Bankname;
+  QString Iban;
+  QString Swift;
+  QString Piva;
+  QString Cofi;
+};
+using FindSportPerson = std::function<bool(int adresseID, SportPerson& person)>;
+
+struct SportBillingLine {
+  int ID = 0;
+  int SportID = 0;
+  QString Sport;
+  int AdresseID = 0;
+  QDate Datum;
+  int SpesenArt = 0;
+  double Menge = 0;
+  double Preis = 0;
+  double Betrag = 0;
+  int IsAbgerechnet = 0;
+};
+
+QString sportFeeNoteSql(const SportReportFilter& filter);
+std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
+                                                    const SportReportFilter& filter);
+QStringList sportFeeNoteColumns();
+// The print table by trainer key, event and day. Lines whose trainer is not found are left out;
+// the IDs of the others go to `ids`.
+report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
+                                const SportReportFilter& filter, const FindSportPerson& find,
+                                QList<int>* ids);
+
+struct SportParticipation {
+  int ID = 0;
+  int SportID = 0;
+  QString Sport;
+  int AdresseID = 0;
+  double Betrag = 0;
+  int IsBezahlt = 0;
+  QDate BezahltAm;
+  int Status = 0;
+  int IsAnmeldeformular = 0;
+  int IsAerztlicheszeugnis = 0;
+  QString Info;
+};
+
+// The events that lie within the period.
+QString sportParticipationsSql(const SportReportFilter& filter);
+std::vector<SportParticipation> readSportParticipations(db::Connection& connection,
+                                                        const SportReportFilter& filter);
+QStringList sportParticipationColumns();
+// The print table by athlete key and event; athletes not found are left out, the IDs of the
+// others go to `ids`. A payment date up to the year 2000 is left out.
+report::RowSet sportParticipationRows(const std::vector<SportParticipation>& rows,
+                                      const FindSportPerson& find, QList<int>* ids);
+
+// " vom dd.mm.yyyy bis dd.mm.yyyy", then " - " and `selection` when one is given.
+QString sportReportSubtitle(const QDate& von, const QDate& bis, const QString& selection);
+
+// Sets the flag and the day on the printed rows whose flag is still 0, in one transaction.
+MarkRowsResult markSportBillingLines(db::Connection& connection, const QList<int>& ids,
+                                     const QDate& today);
+MarkRowsResult markSportParticipations(db::Connection& connection, const QList<int>& ids,
+                                       const QDate& today);
+
+}  // namespace qdl

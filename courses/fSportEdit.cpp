@@ -1,0 +1,703 @@
+#include "courses/fSportEdit.h"
+
+#include "addresses/AddressesService.h"
+#include "base/uClock.h"
+#include "base/uNumberFormat.h"
+#include "base/uRoundValue.h"
+#include "courses/SportRows.h"
+#include "courses/uFunktion.h"
+#include "courses/uSport.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/MarkedRowDelegate.h"
+#include "framework/ui/uEnhEdit.h"
+#include "members/MembersService.h"
+#include "ui_fSportEdit.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidget>
+
+namespace sportedit {
+
+constexpr int kRecordNrColumn = 0;
+// Unit tree.
+constexpr int kEinheitDatum = 1;
+constexpr int kEinheitVon = 2;
+constexpr int kEinheitBis = 3;
+// Athlete tree.
+constexpr int kTeilnehmerNummer = 1;
+constexpr int kTeilnehmerName = 2;
+constexpr int kTeilnehmerMitglied = 3;
+constexpr int kTeilnehmerBegleitpersonen = 4;
+constexpr int kTeilnehmerBeitragBezahlt = 5;
+constexpr int kTeilnehmerStatus = 6;
+constexpr int kTeilnehmerPreis = 7;
+constexpr int kTeilnehmerBezahlt = 8;
+constexpr int kTeilnehmerBezahltAm = 9;
+constexpr int kTeilnehmerAnmeldeformular = 10;
+constexpr int kTeilnehmerZeugnis = 11;
+constexpr int kTeilnehmerInfo = 12;
+// Trainer tree.
+constexpr int kBetreuerNummer = 1;
+constexpr int kBetreuerName = 2;
+constexpr int kBetreuerFunktion = 3;
+constexpr int kBetreuerArt = 4;
+constexpr int kBetreuerTag = 5;
+constexpr int kBetreuerHalbtag = 6;
+constexpr int kBetreuerStunde = 7;
+// Billing tree.
+constexpr int kAbrechnungDatum = 1;
+constexpr int kAbrechnungName = 2;
+constexpr int kAbrechnungArt = 3;
+constexpr int kAbrechnungMenge = 4;
+constexpr int kAbrechnungPreis = 5;
+constexpr int kAbrechnungBetrag = 6;
+
+QString money(double value) { return qdl::formatFloat(QStringLiteral("0,.00"), value); }
+
+void setCheckColumn(QTreeWidgetItem* node, int column, bool on) {
+  node->setCheckState(column, on ? Qt::Checked : Qt::Unchecked);
+}
+
+void alignRight(QTreeWidgetItem* node, std::initializer_list<int> columns) {
+  for (int column : columns) node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+bool differs(double a, double b) { return !SameValueRounded(8, a, b); }
+
+}  // namespace sportedit
+
+namespace sedit = sportedit;
+
+TfmSportEdit::TfmSportEdit(QWidget* parent)
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSportEdit>()) {
+  setObjectName(QStringLiteral("fmSportEdit"));
+  ui->setupUi(this);
+  edDatum_Von = ui->edDatum_Von;
+  edDatum_Bis = ui->edDatum_Bis;
+  edBegin_Zeit = ui->edBegin_Zeit;
+  edBegin_Ort = ui->edBegin_Ort;
+  edEnde_Zeit = ui->edEnde_Zeit;
+  edEnde_Ort = ui->edEnde_Ort;
+  edMax_Teilnehmer = ui->edMax_Teilnehmer;
+  edMin_Betreuer = ui->edMin_Betreuer;
+  edBetrag = ui->edBetrag;
+  meInfo = ui->meInfo;
+  laTeilnehmerCount = ui->laTeilnehmerCount;
+  laTeilnehmerAngemeldetCount = ui->laTeilnehmerAngemeldetCount;
+  laTeilnehmerDefinitivCount = ui->laTeilnehmerDefinitivCount;
+  laTeilnehmerWartetCount = ui->laTeilnehmerWartetCount;
+  laTeilnehmerStorniertCount = ui->laTeilnehmerStorniertCount;
+  laBetreuerCount = ui->laBetreuerCount;
+  pcDetail = ui->pcDetail;
+  tsEinheit = ui->tsEinheit;
+  tsTeilnehmer = ui->tsTeilnehmer;
+  tsBetreuer = ui->tsBetreuer;
+  tsAbrechnung = ui->tsAbrechnung;
+  dxEinheit = ui->dxEinheit;
+  sbEinheit_New = ui->sbEinheit_New;
+  sbEinheit_Delete = ui->sbEinheit_Delete;
+  btEinheit_Save = ui->btEinheit_Save;
+  btEinheit_Cancel = ui->btEinheit_Cancel;
+  edEinheit_Datum = ui->edEinheit_Datum;
+  edEinheitBegin_Zeit = ui->edEinheitBegin_Zeit;
+  edEinheitBegin_Ort = ui->edEinheitBegin_Ort;
+  edEinheitEnde_Zeit = ui->edEinheitEnde_Zeit;
+  edEinheitEnde_Ort = ui->edEinheitEnde_Ort;
+  dxTeilnehmer = ui->dxTeilnehmer;
+  sbTeilnehmer_New = ui->sbTeilnehmer_New;
+  sbTeilnehmer_Delete = ui->sbTeilnehmer_Delete;
+  btTeilnehmer_Save = ui->btTeilnehmer_Save;
+  btTeilnehmer_Cancel = ui->btTeilnehmer_Cancel;
+  edTeilnehmer_Adresse_id = ui->edTeilnehmer_Adresse_id;
+  laTeilnehmer_Adresse_id = ui->laTeilnehmer_Adresse_id;
+  edTeilnehmer_Nummer = ui->edTeilnehmer_Nummer;
+  edTeilnehmer_Preis = ui->edTeilnehmer_Preis;
+  cbTeilnehmer_Status = ui->cbTeilnehmer_Status;
+  cbTeilnehmer_BEZAHLT = ui->cbTeilnehmer_BEZAHLT;
+  edTeilnehmer_Bezahlt_am = ui->edTeilnehmer_Bezahlt_am;
+  cbTeilnehmer_Anmeldeformular = ui->cbTeilnehmer_Anmeldeformular;
+  cbTeilnehmer_ArztlichesZeugnis = ui->cbTeilnehmer_ArztlichesZeugnis;
+  edTeilnehmer_AnzahlBetreuer = ui->edTeilnehmer_AnzahlBetreuer;
+  meTeilnehmer_Info = ui->meTeilnehmer_Info;
+  dxBetreuer = ui->dxBetreuer;
+  sbBetreuer_New = ui->sbBetreuer_New;
+  sbBetreuer_Delete = ui->sbBetreuer_Delete;
+  btBetreuer_Save = ui->btBetreuer_Save;
+  btBetreuer_Cancel = ui->btBetreuer_Cancel;
+  edBetreuer_Adresse_id = ui->edBetreuer_Adresse_id;
+  laBetreuer_Adresse_id = ui->laBetreuer_Adresse_id;
+  edBetreuer_Nummer = ui->edBetreuer_Nummer;
+  edBetreuer_Funktion_id = ui->edBetreuer_Funktion_id;
+  edBetreuer_Tageshonorar = ui->edBetreuer_Tageshonorar;
+  edBetreuer_Halbtageshonorar = ui->edBetreuer_Halbtageshonorar;
+  edBetreuer_Stundenlohn = ui->edBetreuer_Stundenlohn;
+  cbBetreuer_ArtAnstellung = ui->cbBetreuer_ArtAnstellung;
+  dxAbrechnung = ui->dxAbrechnung;
+  sbAbrechnung_New = ui->sbAbrechnung_New;
+  sbAbrechnung_Delete = ui->sbAbrechnung_Delete;
+  sbPositionAbrechnung_Fuellen = ui->sbPositionAbrechnung_Fuellen;
+  btAbrechnung_Save = ui->btAbrechnung_Save;
+  btAbrechnung_Cancel = ui->btAbrechnung_Cancel;
+  edAbrechnung_Datum = ui->edAbrechnung_Datum;
+  edAbrechnung_Adresse_id = ui->edAbrechnung_Adresse_id;
+  laAbrechnung_Adresse_id = ui->laAbrechnung_Adresse_id;
+  cbAbrechnung_Spesenart = ui->cbAbrechnung_Spesenart;
+  edAbrechnung_Preis = ui->edAbrechnung_Preis;
+  edAbrechnung_Menge = ui->edAbrechnung_Menge;
+  cbAbrechnung_IsAbgerechnet = ui->cbAbrechnung_IsAbgerechnet;
+  edAbrechnung_Abgerechnetam = ui->edAbrechnung_Abgerechnetam;
+  AdoptPages(ui->pcDesigned);
+  laBez->setText(QStringLiteral("Sport"));
+  edvKey->setMaxLength(30);
+  pcDetail->setCurrentWidget(tsEinheit);
+  for (QTreeWidget* tree : {dxEinheit, dxTeilnehmer, dxBetreuer, dxAbrechnung})
+    tree->setColumnHidden(sedit::kRecordNrColumn, true);
+  dxTeilnehmer->setItemDelegate(new qdl::MarkedRowDelegate(dxTeilnehmer, sedit::kTeilnehmerStatus,
+                                                           QStringLiteral("definitv"),
+                                                           qdl::confirmedRowColour()));
+
+  for (QWidget* control : std::initializer_list<QWidget*>{edDatum_Von,
+                                                          edDatum_Bis,
+                                                          edBegin_Zeit,
+                                                          edBegin_Ort,
+                                                          edEnde_Zeit,
+                                                          edEnde_Ort,
+                                                          edMax_Teilnehmer,
+                                                          edMin_Betreuer,
+                                                          edBetrag,
+                                                          meInfo,
+                                                          edEinheit_Datum,
+                                                          edEinheitBegin_Zeit,
+                                                          edEinheitBegin_Ort,
+                                                          edEinheitEnde_Zeit,
+                                                          edEinheitEnde_Ort,
+                                                          edTeilnehmer_Adresse_id,
+                                                          edTeilnehmer_Nummer,
+                                                          edTeilnehmer_Preis,
+                                                          cbTeilnehmer_Status,
+                                                          cbTeilnehmer_BEZAHLT,
+                                                          edTeilnehmer_Bezahlt_am,
+                                                          cbTeilnehmer_Anmeldeformular,
+                                                          cbTeilnehmer_ArztlichesZeugnis,
+                                                          edTeilnehmer_AnzahlBetreuer,
+                                                          meTeilnehmer_Info,
+                                                          edBetreuer_Adresse_id,
+                                                          edBetreuer_Nummer,
+                                                          edBetreuer_Funktion_id,
+                                                          edBetreuer_Tageshonorar,
+                                                          edBetreuer_Halbtageshonorar,
+                                                          edBetreuer_Stundenlohn,
+                                                          cbBetreuer_ArtAnstellung,
+                                                          edAbrechnung_Datum,
+                                                          edAbrechnung_Adresse_id,
+                                                          cbAbrechnung_Spesenart,
+                                                          edAbrechnung_Preis,
+                                                          edAbrechnung_Menge,
+                                                          cbAbrechnung_IsAbgerechnet,
+                                                          edAbrechnung_Abgerechnetam})
+    BindControlExit(control);
+  for (TEnhEdit* lookup : {edTeilnehmer_Adresse_id, edBetreuer_Adresse_id, edBetreuer_Funktion_id,
+                           edAbrechnung_Adresse_id})
+    connect(lookup, &TEnhEdit::OnButtonClick, this,
+            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  connect(cbAbrechnung_Spesenart, &QComboBox::currentIndexChanged, this,
+          [this] { qdl::guarded([this] { cbAbrechnung_SpesenartChange(); }); });
+  connect(cbAbrechnung_IsAbgerechnet, &QAbstractButton::clicked, this,
+          [this] { qdl::guarded([this] { cbAbrechnung_IsAbgerechnetClick(); }); });
+  connect(sbPositionAbrechnung_Fuellen, &QAbstractButton::clicked, this,
+          [this] { qdl::guarded([this] { sbPositionAbrechnung_FuellenClick(); }); });
+
+  Adresse = qdl::createRecord<TAdresse>();
+  Adresse->SetSkipDetails(true);
+  Funktion = qdl::createRecord<TFunktion>();
+}
+
+TfmSportEdit::~TfmSportEdit() = default;
+
+void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
+  TfmBaseEditMaster::SetDataObject(dataObject);
+  Sport = dynamic_cast<TSport*>(dataObject);
+  if (!Sport) return;
+  BindDetailPage({Sport->Einheit.get(), dxEinheit, sedit::kRecordNrColumn, sbEinheit_New,
+                  btEinheit_Save, btEinheit_Cancel, sbEinheit_Delete, nullptr});
+  BindDetailPage({Sport->Teilnehmer.get(), dxTeilnehmer, sedit::kRecordNrColumn, sbTeilnehmer_New,
+                  btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr});
+  BindDetailPage({Sport->Betreuer.get(), dxBetreuer, sedit::kRecordNrColumn, sbBetreuer_New,
+                  btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
+  BindDetailPage({Sport->Abrechnung.get(), dxAbrechnung, sedit::kRecordNrColumn, sbAbrechnung_New,
+                  btAbrechnung_Save, btAbrechnung_Cancel, sbAbrechnung_Delete, nullptr});
+  // After the list's own handlers: a confirmed athlete is counted and takes its place by
+  // number; a confirmed trainer is counted. Deleting a row does not recount.
+  connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {
+    qdl::guarded([this] {
+      RefreshTeilnehmerCounters();
+      SortTeilnehmer();
+    });
+  });
+  connect(btBetreuer_Save, &QAbstractButton::clicked, this,
+          [this] { qdl::guarded([this] { RefreshBetreuerCount(); }); });
+}
+
+void TfmSportEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
+                                 QString& presetWhere, QString& fixedWhere) {
+  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (control == edTeilnehmer_Adresse_id || control == edBetreuer_Adresse_id ||
+      control == edAbrechnung_Adresse_id)
+    lookupObject = Adresse.get();
+  else if (control == edBetreuer_Funktion_id)
+    lookupObject = Funktion.get();
+  else
+    return;
+  fixedWhere.clear();
+}
+
+bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (control == edvKey)
+    return CheckCondition(!edvKey->text().isEmpty(), control,
+                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+  if (control == edDatum_Von)
+    return CheckCondition(edDatum_Von->GetDateValue().isValid(), control,
+                          QStringLiteral("Datum von darf nicht leer sein."));
+  if (control == edDatum_Bis)
+    return CheckCondition(edDatum_Bis->GetDateValue().isValid(), control,
+                          QStringLiteral("Datm bis darf nicht leer sein."));
+  return true;
+}
+
+bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
+  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  auto address = [&](TEnhEdit* edit, const char* message) {
+    return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, control,
+                          QString::fromUtf8(message));
+  };
+  if (control == edTeilnehmer_Adresse_id)
+    return address(edTeilnehmer_Adresse_id, "Adresse des Sportlers muss angegeben sein");
+  if (control == edBetreuer_Adresse_id)
+    return address(edBetreuer_Adresse_id, "Adresse des Trainiers muss angegeben sein");
+  if (control == edBetreuer_Funktion_id) {
+    // The role is optional: a text that finds none empties the field.
+    if (!CheckLookup(edBetreuer_Funktion_id, interaction)) edBetreuer_Funktion_id->Clear();
+    return true;
+  }
+  if (control == edAbrechnung_Datum)
+    return CheckCondition(edAbrechnung_Datum->GetDateValue().isValid(), control,
+                          QStringLiteral("Datum der Abrechnung muss angegeben sein"));
+  if (control == edAbrechnung_Adresse_id)
+    return address(edAbrechnung_Adresse_id, "Adresse des Trainers muss angegeben sein");
+  return true;
+}
+
+void TfmSportEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
+                                   bool changed) {
+  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
+  const QString name =
+      found && lookupObject == Adresse.get() ? Adresse->NAME1 + u' ' + Adresse->VORNAME : QString();
+  if (edit == edTeilnehmer_Adresse_id)
+    laTeilnehmer_Adresse_id->setText(name);
+  else if (edit == edBetreuer_Adresse_id)
+    laBetreuer_Adresse_id->setText(name);
+  else if (edit == edAbrechnung_Adresse_id)
+    laAbrechnung_Adresse_id->setText(name);
+}
+
+void TfmSportEdit::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  pcDetail->setCurrentWidget(tsEinheit);
+  const TSport& record = *Sport;
+  edDatum_Von->SetDateValue(record.DATUM_VON);
+  edDatum_Bis->SetDateValue(record.DATUM_BIS);
+  edBegin_Zeit->setText(record.BEGIN_ZEIT);
+  edBegin_Ort->setText(record.BEGIN_ORT);
+  edEnde_Zeit->setText(record.ENDE_ZEIT);
+  edEnde_Ort->setText(record.ENDE_ORT);
+  edMax_Teilnehmer->SetIntValue(record.MAX_TEILNEHMER);
+  edMin_Betreuer->SetIntValue(record.MIN_BETREUER);
+  edBetrag->SetFloatValue(record.BETRAG);
+  meInfo->setPlainText(record.INFO);
+  LoadDetailTree(Sport->Einheit.get(), dxEinheit);
+  LoadDetailTree(Sport->Teilnehmer.get(), dxTeilnehmer);
+  RefreshTeilnehmerCounters();
+  LoadDetailTree(Sport->Betreuer.get(), dxBetreuer);
+  RefreshBetreuerCount();
+  LoadDetailTree(Sport->Abrechnung.get(), dxAbrechnung);
+}
+
+void TfmSportEdit::StoreControls() {
+  TSport& record = *Sport;
+  record.DATUM_VON = edDatum_Von->GetDateValue();
+  record.DATUM_BIS = edDatum_Bis->GetDateValue();
+  record.BEGIN_ZEIT = edBegin_Zeit->text();
+  record.BEGIN_ORT = edBegin_Ort->text();
+  record.ENDE_ZEIT = edEnde_Zeit->text();
+  record.ENDE_ORT = edEnde_Ort->text();
+  record.MAX_TEILNEHMER = edMax_Teilnehmer->GetIntValue();
+  record.MIN_BETREUER = edMin_Betreuer->GetIntValue();
+  record.BETRAG = edBetrag->GetFloatValue();
+  record.INFO = meInfo->toPlainText();
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool TfmSportEdit::IsMasterModified() const {
+  if (EditMode == TEditMode::emView || !Sport) return TfmBaseEditMaster::IsMasterModified();
+  auto* self = const_cast<TfmSportEdit*>(this);
+  const TSport& record = *Sport;
+  return TfmBaseEditMaster::IsMasterModified() ||
+         self->edDatum_Von->GetDateValue() != record.DATUM_VON ||
+         self->edDatum_Bis->GetDateValue() != record.DATUM_BIS ||
+         edBegin_Zeit->text() != record.BEGIN_ZEIT || edBegin_Ort->text() != record.BEGIN_ORT ||
+         edEnde_Zeit->text() != record.ENDE_ZEIT || edEnde_Ort->text() != record.ENDE_ORT ||
+         self->edMax_Teilnehmer->GetIntValue() != record.MAX_TEILNEHMER ||
+         self->edMin_Betreuer->GetIntValue() != record.MIN_BETREUER ||
+         sedit::differs(self->edBetrag->GetFloatValue(), record.BETRAG) ||
+         meInfo->toPlainText() != record.INFO;
+}
+
+// The number fields are left out: a changed number alone is no unconfirmed change.
+bool TfmSportEdit::IsDetailModified() const {
+  if (TfmBaseEditMaster::IsDetailModified()) return true;
+  if (EditMode == TEditMode::emView || !Sport) return false;
+  auto* self = const_cast<TfmSportEdit*>(this);
+  const TSport_Einheit& unit = *Sport->Einheit;
+  if (self->edEinheit_Datum->GetDateValue() != unit.DATUM ||
+      edEinheitBegin_Zeit->text() != unit.BEGIN_ZEIT ||
+      edEinheitBegin_Ort->text() != unit.BEGIN_ORT ||
+      edEinheitEnde_Zeit->text() != unit.ENDE_ZEIT || edEinheitEnde_Ort->text() != unit.ENDE_ORT)
+    return true;
+  const TSport_Teilnehmer& athlete = *Sport->Teilnehmer;
+  if (edTeilnehmer_Adresse_id->LookupID != athlete.ADRESSE_ID ||
+      sedit::differs(self->edTeilnehmer_Preis->GetFloatValue(), athlete.BETRAG) ||
+      // No entry chosen keeps a stored status outside the list.
+      (cbTeilnehmer_Status->currentIndex() >= 0 &&
+       cbTeilnehmer_Status->currentIndex() != athlete.STATUS) ||
+      cbTeilnehmer_BEZAHLT->isChecked() != athlete.IS_BEZAHLT ||
+      self->edTeilnehmer_Bezahlt_am->GetDateValue() != athlete.BEZAHLT_AM ||
+      cbTeilnehmer_Anmeldeformular->isChecked() != athlete.IS_ANMELDEFORMULAR ||
+      cbTeilnehmer_ArztlichesZeugnis->isChecked() != athlete.IS_AERZTLICHESZEUGNIS ||
+      self->edTeilnehmer_AnzahlBetreuer->GetIntValue() != athlete.ANZAHL_BEGLEITPERSONEN ||
+      meTeilnehmer_Info->toPlainText() != athlete.INFO)
+    return true;
+  const TSport_Betreuer& trainer = *Sport->Betreuer;
+  if (edBetreuer_Adresse_id->LookupID != trainer.ADRESSE_ID ||
+      (edBetreuer_Funktion_id->text().isEmpty() ? 0 : edBetreuer_Funktion_id->LookupID) !=
+          trainer.FUNKTION_ID ||
+      sedit::differs(self->edBetreuer_Tageshonorar->GetFloatValue(), trainer.HONORAR_TAG) ||
+      sedit::differs(self->edBetreuer_Halbtageshonorar->GetFloatValue(), trainer.HONORAR_HALBTAG) ||
+      sedit::differs(self->edBetreuer_Stundenlohn->GetFloatValue(), trainer.HONORAR_STUNDE) ||
+      cbBetreuer_ArtAnstellung->currentIndex() !=
+          cbBetreuer_ArtAnstellung->findText(trainer.ART_ANSTELLUNG))
+    return true;
+  const TSport_Abrechnung& line = *Sport->Abrechnung;
+  return self->edAbrechnung_Datum->GetDateValue() != line.DATUM ||
+         edAbrechnung_Adresse_id->LookupID != line.ADRESSE_ID ||
+         (cbAbrechnung_Spesenart->currentIndex() >= 0 &&
+          cbAbrechnung_Spesenart->currentIndex() != line.SPESEN_ART) ||
+         sedit::differs(self->edAbrechnung_Preis->GetFloatValue(), line.PREIS) ||
+         sedit::differs(self->edAbrechnung_Menge->GetFloatValue(), line.MENGE) ||
+         cbAbrechnung_IsAbgerechnet->isChecked() != line.IS_ABGERECHNET ||
+         self->edAbrechnung_Abgerechnetam->GetDateValue() != line.ABGERECHNET_AM;
+}
+
+bool TfmSportEdit::AreDetailsModified() const {
+  return TfmBaseEditMaster::AreDetailsModified() ||
+         (Sport && (Sport->Einheit->IsModified() || Sport->Teilnehmer->IsModified() ||
+                    Sport->Betreuer->IsModified() || Sport->Abrechnung->IsModified()));
+}
+
+QWidget* TfmSportEdit::GetFirstDetailControl(TBaseDetail* detail) {
+  if (detail == Sport->Teilnehmer.get()) return edTeilnehmer_Adresse_id;
+  if (detail == Sport->Betreuer.get()) return edBetreuer_Adresse_id;
+  if (detail == Sport->Abrechnung.get()) return edAbrechnung_Datum;
+  return edEinheit_Datum;
+}
+
+int TfmSportEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return sedit::kRecordNrColumn; }
+
+// The membership marks are asked once per athlete each time the athletes' tree is loaded.
+void TfmSportEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
+  if (Sport && detail == Sport->Teilnehmer.get()) {
+    activeMembers_.clear();
+    paidFees_.clear();
+  }
+  TfmBaseEditMaster::LoadDetailTree(detail, tree);
+}
+
+void TfmSportEdit::LoadDetailControls(TBaseDetail* detail) {
+  loadingRow_ = true;
+  if (detail == Sport->Einheit.get()) {
+    const TSport_Einheit& row = *Sport->Einheit;
+    edEinheit_Datum->SetDateValue(row.DATUM);
+    edEinheitBegin_Zeit->setText(row.BEGIN_ZEIT);
+    edEinheitBegin_Ort->setText(row.BEGIN_ORT);
+    edEinheitEnde_Zeit->setText(row.ENDE_ZEIT);
+    edEinheitEnde_Ort->setText(row.ENDE_ORT);
+  } else if (detail == Sport->Teilnehmer.get()) {
+    const TSport_Teilnehmer& row = *Sport->Teilnehmer;
+    SetLookupValues(edTeilnehmer_Adresse_id, Adresse.get(),
+                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
+    edTeilnehmer_Nummer->SetIntValue(row.NUMMER);
+    edTeilnehmer_Preis->SetFloatValue(row.BETRAG);
+    cbTeilnehmer_Status->setCurrentIndex(
+        row.STATUS >= 0 && row.STATUS < cbTeilnehmer_Status->count() ? row.STATUS : -1);
+    cbTeilnehmer_BEZAHLT->setChecked(row.IS_BEZAHLT);
+    edTeilnehmer_Bezahlt_am->SetDateValue(row.BEZAHLT_AM);
+    cbTeilnehmer_Anmeldeformular->setChecked(row.IS_ANMELDEFORMULAR);
+    cbTeilnehmer_ArztlichesZeugnis->setChecked(row.IS_AERZTLICHESZEUGNIS);
+    edTeilnehmer_AnzahlBetreuer->SetIntValue(row.ANZAHL_BEGLEITPERSONEN);
+    meTeilnehmer_Info->setPlainText(row.INFO);
+  } else if (detail == Sport->Betreuer.get()) {
+    const TSport_Betreuer& row = *Sport->Betreuer;
+    SetLookupValues(edBetreuer_Adresse_id, Adresse.get(),
+                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
+    edBetreuer_Nummer->SetIntValue(row.NUMMER);
+    SetLookupValues(edBetreuer_Funktion_id, Funktion.get(),
+                    row.FUNKTION_ID != 0 && Funktion->FindByID(row.FUNKTION_ID), true);
+    edBetreuer_Tageshonorar->SetFloatValue(row.HONORAR_TAG);
+    edBetreuer_Halbtageshonorar->SetFloatValue(row.HONORAR_HALBTAG);
+    edBetreuer_Stundenlohn->SetFloatValue(row.HONORAR_STUNDE);
+    // An empty text or one not in the list chooses no entry.
+    cbBetreuer_ArtAnstellung->setCurrentIndex(
+        row.ART_ANSTELLUNG.isEmpty() ? -1 : cbBetreuer_ArtAnstellung->findText(row.ART_ANSTELLUNG));
+  } else {
+    const TSport_Abrechnung& row = *Sport->Abrechnung;
+    edAbrechnung_Datum->SetDateValue(row.DATUM);
+    SetLookupValues(edAbrechnung_Adresse_id, Adresse.get(),
+                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
+    cbAbrechnung_Spesenart->setCurrentIndex(
+        row.SPESEN_ART >= 0 && row.SPESEN_ART < cbAbrechnung_Spesenart->count() ? row.SPESEN_ART
+                                                                                : -1);
+    edAbrechnung_Preis->SetFloatValue(row.PREIS);
+    edAbrechnung_Menge->SetFloatValue(row.MENGE);
+    cbAbrechnung_IsAbgerechnet->setChecked(row.IS_ABGERECHNET);
+    edAbrechnung_Abgerechnetam->SetDateValue(row.ABGERECHNET_AM);
+  }
+  loadingRow_ = false;
+}
+
+void TfmSportEdit::StoreDetailControls(TBaseDetail* detail) {
+  if (detail == Sport->Einheit.get()) {
+    TSport_Einheit& row = *Sport->Einheit;
+    row.DATUM = edEinheit_Datum->GetDateValue();
+    row.BEGIN_ZEIT = edEinheitBegin_Zeit->text();
+    row.BEGIN_ORT = edEinheitBegin_Ort->text();
+    row.ENDE_ZEIT = edEinheitEnde_Zeit->text();
+    row.ENDE_ORT = edEinheitEnde_Ort->text();
+  } else if (detail == Sport->Teilnehmer.get()) {
+    TSport_Teilnehmer& row = *Sport->Teilnehmer;
+    row.ADRESSE_ID = edTeilnehmer_Adresse_id->LookupID;
+    row.NUMMER = edTeilnehmer_Nummer->GetIntValue();
+    row.BETRAG = edTeilnehmer_Preis->GetFloatValue();
+    // With no entry chosen the stored status stays.
+    if (cbTeilnehmer_Status->currentIndex() >= 0) row.STATUS = cbTeilnehmer_Status->currentIndex();
+    row.IS_BEZAHLT = cbTeilnehmer_BEZAHLT->isChecked();
+    row.BEZAHLT_AM = edTeilnehmer_Bezahlt_am->GetDateValue();
+    row.IS_ANMELDEFORMULAR = cbTeilnehmer_Anmeldeformular->isChecked();
+    row.IS_AERZTLICHESZEUGNIS = cbTeilnehmer_ArztlichesZeugnis->isChecked();
+    row.ANZAHL_BEGLEITPERSONEN = edTeilnehmer_AnzahlBetreuer->GetIntValue();
+    row.INFO = meTeilnehmer_Info->toPlainText();
+  } else if (detail == Sport->Betreuer.get()) {
+    TSport_Betreuer& row = *Sport->Betreuer;
+    row.ADRESSE_ID = edBetreuer_Adresse_id->LookupID;
+    row.NUMMER = edBetreuer_Nummer->GetIntValue();
+    row.FUNKTION_ID =
+        edBetreuer_Funktion_id->text().isEmpty() ? 0 : edBetreuer_Funktion_id->LookupID;
+    row.HONORAR_TAG = edBetreuer_Tageshonorar->GetFloatValue();
+    row.HONORAR_HALBTAG = edBetreuer_Halbtageshonorar->GetFloatValue();
+    row.HONORAR_STUNDE = edBetreuer_Stundenlohn->GetFloatValue();
+    row.ART_ANSTELLUNG = cbBetreuer_ArtAnstellung->currentText();
+  } else {
+    TSport_Abrechnung& row = *Sport->Abrechnung;
+    row.DATUM = edAbrechnung_Datum->GetDateValue();
+    row.ADRESSE_ID = edAbrechnung_Adresse_id->LookupID;
+    if (cbAbrechnung_Spesenart->currentIndex() >= 0)
+      row.SPESEN_ART = cbAbrechnung_Spesenart->currentIndex();
+    row.PREIS = edAbrechnung_Preis->GetFloatValue();
+    row.MENGE = edAbrechnung_Menge->GetFloatValue();
+    row.BETRAG = row.PREIS * row.MENGE;
+    row.IS_ABGERECHNET = cbAbrechnung_IsAbgerechnet->isChecked();
+    row.ABGERECHNET_AM = edAbrechnung_Abgerechnetam->GetDateValue();
+  }
+}
+
+void TfmSportEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
+  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  const auto day = [](const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+  };
+  if (detail == Sport->Einheit.get()) {
+    const TSport_Einheit& row = *Sport->Einheit;
+    node->setText(sedit::kEinheitDatum, QLocale().toString(row.DATUM, QLocale::ShortFormat));
+    node->setText(sedit::kEinheitVon, row.BEGIN_ZEIT + QStringLiteral(" - ") + row.BEGIN_ORT);
+    node->setText(sedit::kEinheitBis, row.ENDE_ZEIT + QStringLiteral(" - ") + row.ENDE_ORT);
+  } else if (detail == Sport->Teilnehmer.get()) {
+    const TSport_Teilnehmer& row = *Sport->Teilnehmer;
+    node->setText(sedit::kTeilnehmerNummer, QString::number(row.NUMMER));
+    node->setText(sedit::kTeilnehmerName, PersonName(row.ADRESSE_ID));
+    sedit::setCheckColumn(node, sedit::kTeilnehmerMitglied, CachedActiveMember(row.ADRESSE_ID));
+    node->setText(sedit::kTeilnehmerBegleitpersonen, QString::number(row.ANZAHL_BEGLEITPERSONEN));
+    sedit::setCheckColumn(node, sedit::kTeilnehmerBeitragBezahlt, CachedFeePaid(row.ADRESSE_ID));
+    node->setText(sedit::kTeilnehmerStatus, qdl::sportGridStatusText(row.STATUS));
+    node->setText(sedit::kTeilnehmerPreis, sedit::money(row.BETRAG));
+    sedit::setCheckColumn(node, sedit::kTeilnehmerBezahlt, row.IS_BEZAHLT);
+    node->setText(sedit::kTeilnehmerBezahltAm, day(row.BEZAHLT_AM));
+    sedit::setCheckColumn(node, sedit::kTeilnehmerAnmeldeformular, row.IS_ANMELDEFORMULAR);
+    sedit::setCheckColumn(node, sedit::kTeilnehmerZeugnis, row.IS_AERZTLICHESZEUGNIS);
+    node->setText(sedit::kTeilnehmerInfo, row.INFO.trimmed());
+    sedit::alignRight(node, {sedit::kTeilnehmerPreis});
+  } else if (detail == Sport->Betreuer.get()) {
+    const TSport_Betreuer& row = *Sport->Betreuer;
+    node->setText(sedit::kBetreuerNummer, QString::number(row.NUMMER));
+    node->setText(sedit::kBetreuerName, PersonName(row.ADRESSE_ID));
+    node->setText(sedit::kBetreuerFunktion, RoleName(row.FUNKTION_ID));
+    node->setText(sedit::kBetreuerArt, row.ART_ANSTELLUNG);
+    node->setText(sedit::kBetreuerTag, sedit::money(row.HONORAR_TAG));
+    node->setText(sedit::kBetreuerHalbtag, sedit::money(row.HONORAR_HALBTAG));
+    node->setText(sedit::kBetreuerStunde, sedit::money(row.HONORAR_STUNDE));
+    sedit::alignRight(node, {sedit::kBetreuerTag, sedit::kBetreuerHalbtag, sedit::kBetreuerStunde});
+    RefreshBetreuerCount();
+  } else {
+    const TSport_Abrechnung& row = *Sport->Abrechnung;
+    node->setText(sedit::kAbrechnungDatum, day(row.DATUM));
+    node->setText(sedit::kAbrechnungName, PersonName(row.ADRESSE_ID));
+    node->setText(sedit::kAbrechnungArt, qdl::sportBillingKindText(row.SPESEN_ART));
+    node->setText(sedit::kAbrechnungMenge, qdl::formatFloat(QStringLiteral("0,.###"), row.MENGE));
+    node->setText(sedit::kAbrechnungPreis, sedit::money(row.PREIS));
+    node->setText(sedit::kAbrechnungBetrag, sedit::money(row.BETRAG));
+    sedit::alignRight(node,
+                      {sedit::kAbrechnungMenge, sedit::kAbrechnungPreis, sedit::kAbrechnungBetrag});
+  }
+}
+
+// The defaults go into the new row as well: a row holding only its defaults is no unconfirmed
+// change.
+void TfmSportEdit::SetDetailDefaults(TBaseDetail* detail) {
+  if (detail == Sport->Einheit.get()) {
+    TSport_Einheit& row = *Sport->Einheit;
+    row.BEGIN_ZEIT = edBegin_Zeit->text();
+    row.BEGIN_ORT = edBegin_Ort->text();
+    row.ENDE_ZEIT = edEnde_Zeit->text();
+    row.ENDE_ORT = edEnde_Ort->text();
+    edEinheitBegin_Zeit->setText(row.BEGIN_ZEIT);
+    edEinheitBegin_Ort->setText(row.BEGIN_ORT);
+    edEinheitEnde_Zeit->setText(row.ENDE_ZEIT);
+    edEinheitEnde_Ort->setText(row.ENDE_ORT);
+    return;
+  }
+  if (detail != Sport->Teilnehmer.get() && detail != Sport->Betreuer.get()) return;
+  QList<int> numbers;
+  for (const auto& row : detail->Rows()) numbers << row->Value(QStringLiteral("NUMMER")).toInt();
+  const int number = qdl::sportNextNumber(numbers);
+  if (detail == Sport->Betreuer.get()) {
+    Sport->Betreuer->NUMMER = number;
+    edBetreuer_Nummer->SetIntValue(number);
+    return;
+  }
+  TSport_Teilnehmer& row = *Sport->Teilnehmer;
+  row.NUMMER = number;
+  row.BETRAG = edBetrag->GetFloatValue();
+  edTeilnehmer_Nummer->SetIntValue(number);
+  edTeilnehmer_Preis->SetFloatValue(row.BETRAG);
+}
+
+void TfmSportEdit::RefreshTeilnehmerCounters() {
+  if (!Sport) return;
+  const qdl::SportStatusCounts counts = qdl::countSportStatuses(*Sport);
+  laTeilnehmerCount->setText(QString::number(counts.Total));
+  laTeilnehmerAngemeldetCount->setText(QString::number(counts.Angemeldet));
+  laTeilnehmerDefinitivCount->setText(QString::number(counts.Definitiv));
+  laTeilnehmerWartetCount->setText(QString::number(counts.Wartet));
+  laTeilnehmerStorniertCount->setText(QString::number(counts.Storniert));
+}
+
+void TfmSportEdit::RefreshBetreuerCount() {
+  if (Sport) laBetreuerCount->setText(QString::number(Sport->Betreuer->GetRowCount()));
+}
+
+// A fee kind takes the rate of the line's trainer, unless the line keeps its kind and already
+// has a price (typed by hand).
+void TfmSportEdit::cbAbrechnung_SpesenartChange() {
+  if (loadingRow_ || !Sport) return;
+  const int kind = cbAbrechnung_Spesenart->currentIndex();
+  const int address = edAbrechnung_Adresse_id->LookupID;
+  if (kind <= TSport_Abrechnung::Spesen || address == 0) return;
+  if (edAbrechnung_Preis->GetFloatValue() != 0 && kind == Sport->Abrechnung->SPESEN_ART) return;
+  for (const auto& row : Sport->Betreuer->Rows()) {
+    if (row->Value(QStringLiteral("ADRESSE_ID")).toInt() != address) continue;
+    const char* rate = kind == TSport_Abrechnung::Tageshonorar       ? "HONORAR_TAG"
+                       : kind == TSport_Abrechnung::Halbtageshonorar ? "HONORAR_HALBTAG"
+                                                                     : "HONORAR_STUNDE";
+    edAbrechnung_Preis->SetFloatValue(row->Value(QString::fromLatin1(rate)).toDouble());
+    return;
+  }
+}
+
+void TfmSportEdit::cbAbrechnung_IsAbgerechnetClick() {
+  if (!edAbrechnung_Abgerechnetam->GetDateValue().isValid())
+    edAbrechnung_Abgerechnetam->SetDateValue(qdl::currentDateTime().date());
+}
+
+void TfmSportEdit::sbPositionAbrechnung_FuellenClick() {
+  if (!Sport || EditMode == TEditMode::emView) return;
+  if (qdl::fillSportFeeLines(*Sport) == 0) return;
+  LoadDetailTree(Sport->Abrechnung.get(), dxAbrechnung);
+  SortAbrechnung();
+}
+
+QString TfmSportEdit::PersonName(int addressID) {
+  if (addressID == 0) return {};
+  const auto known = names_.constFind(addressID);
+  if (known != names_.constEnd()) return *known;
+  const QString name =
+      Adresse->FindByID(addressID) ? Adresse->NAME1 + u' ' + Adresse->VORNAME : QString();
+  names_.insert(addressID, name);
+  return name;
+}
+
+QString TfmSportEdit::RoleName(int funktionID) {
+  if (funktionID == 0) return {};
+  const auto known = roles_.constFind(funktionID);
+  if (known != roles_.constEnd()) return *known;
+  const QString name = Funktion->FindByID(funktionID) ? Funktion->VKey : QString();
+  roles_.insert(funktionID, name);
+  return name;
+}
+
+bool TfmSportEdit::CachedActiveMember(int addressID) {
+  if (addressID == 0) return false;
+  const auto known = activeMembers_.constFind(addressID);
+  if (known != activeMembers_.constEnd()) return *known;
+  const bool member = IsActiveMember(addressID, Sport->Connection());
+  activeMembers_.insert(addressID, member);
+  return member;
+}
+
+// The fee of the year in which the event starts.
+bool TfmSportEdit::CachedFeePaid(int addressID) {
+  if (addressID == 0) return false;
+  const auto known = paidFees_.constFind(addressID);
+  if (known != paidFees_.constEnd()) return *known;
+  const bool paid = IsMembershipFeePaid(addressID, Sport->DATUM_VON.year(), Sport->Connection());
+  paidFees_.insert(addressID, paid);
+  return paid;
+}
+
+void TfmSportEdit::SortTeilnehmer() {
+  const QString field = QStringLiteral("NUMMER");
+  SortDetail(Sport->Teilnehmer.get(), dxTeilnehmer,
+             [&field](const TBaseStore& a, const TBaseStore& b) {
+               return a.Value(field).toInt() < b.Value(field).toInt();
+             });
+}
+
+void TfmSportEdit::SortAbrechnung() {
+  const QString field = QStringLiteral("DATUM");
+  SortDetail(Sport->Abrechnung.get(), dxAbrechnung,
+             [&field](const TBaseStore& a, const TBaseStore& b) {
+               return a.Value(field).toDate() < b.Value(field).toDate();
+             });
+}

@@ -1,0 +1,158 @@
+#include "courses/fSportSearch.h"
+
+#include "courses/rDruckSport_Einheiten.h"
+#include "courses/uSport.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/sql/uIdLists.h"
+#include "framework/sql/uSqlConditions.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridView.h"
+
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+
+#include <tuple>
+
+namespace sportsearch {
+
+const char* const kSelect =
+    "Select Sport.ID, Sport.RVS, Sport.VKEY, Sport.INSERTUSER, Sport.INSERTDATE,   "
+    "Sport.UPDATEUSER, Sport.UPDATEDATE, Sport.DATUM_VON, Sport.DATUM_BIS,   "
+    "Sport.BEGIN_ORT, Sport.BEGIN_ZEIT, Sport.ENDE_ORT, Sport.ENDE_ZEIT,   "
+    "Sport.MAX_TEILNEHMER, Sport.MIN_BETREUER, Sport.BETRAG from  Sport ";
+
+QDate firstDayOfBusinessYear() { return QDate(qdl::businessYear(), 1, 1); }
+
+QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+}  // namespace sportsearch
+
+namespace ssearch = sportsearch;
+
+TfmSportSearch::TfmSportSearch(QWidget* parent) : TfmBaseSearch(parent) {
+  setObjectName(QStringLiteral("fmSportSearch"));
+  setWindowTitle(QStringLiteral("Übersicht Sport"));
+  grid::ViewState& state = dxDBGrid->State();
+  const std::pair<const char*, const char*> columns[] = {
+      {"VKEY", "Beschreibung"}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}};
+  for (const auto& [field, caption] : columns)
+    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
+                    QString::fromLatin1(field), QString::fromUtf8(caption));
+  state.NotifyChanged();
+
+  auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
+  auto add = [&](TEnhEdit*& target, const char* name, const char* label, const char* caption,
+                 CheckEdit::tCheckMode mode) {
+    target = new TEnhEdit(paFilters);
+    target->setObjectName(QString::fromLatin1(name));
+    target->SetCheckMode(mode);
+    target->SetButtonVisible(mode == CheckEdit::cDate);
+    if (label) {
+      auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
+      text->setObjectName(QString::fromLatin1(label));
+      text->setBuddy(target);
+      filters->addWidget(text);
+    }
+    filters->addWidget(target);
+  };
+  add(edVKey, "edVKey", "laVKey", "Beschreibung", CheckEdit::cNone);
+  add(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
+      CheckEdit::cDate);
+  add(edDatum_von_bis, "edDatum_von_bis", nullptr, "", CheckEdit::cDate);
+  add(edDatum_bis_von, "edDatum_bis_von", "laDatum_bis", "Zeitraum bis (von - bis)",
+      CheckEdit::cDate);
+  add(edDatum_bis_bis, "edDatum_bis_bis", nullptr, "", CheckEdit::cDate);
+
+  mAktionen->addSeparator();
+  AddListAction(acDruckEinheiten, "acDruckEinheiten", "Drucken Einheiten",
+                &TfmSportSearch::acDruckEinheitenExecute, mAktionen);
+  sbDruckEinheiten = new QToolButton(paButton);
+  sbDruckEinheiten->setObjectName(QStringLiteral("sbDruckEinheiten"));
+  sbDruckEinheiten->setDefaultAction(acDruckEinheiten);
+  sbDruckEinheiten->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (auto* buttons = qobject_cast<QBoxLayout*>(paButton->layout()))
+    buttons->insertWidget(0, sbDruckEinheiten);
+}
+
+TfmSportSearch::~TfmSportSearch() = default;
+
+QString TfmSportSearch::GetSelectSQL(const QString& where, const QString& order) {
+  return QString::fromLatin1(ssearch::kSelect) + where + u' ' + BuildOrderBy(order);
+}
+
+// Without a preset: the events that start in the business year or later.
+QString TfmSportSearch::GetDefaultFilter() {
+  return BuildWhereClause(
+      BuildSqlConditionDate(QStringLiteral("SPORT.DATUM_VON"), QStringLiteral(">="),
+                            ssearch::searchDay(ssearch::firstDayOfBusinessYear()), false));
+}
+
+QString TfmSportSearch::GetFilterCondition(QWidget* control) {
+  if (HasFilterValue(control, edVKey, true))
+    return BuildSqlCondition(QStringLiteral("Sport.VKey"), QStringLiteral("like"), edVKey->text(),
+                             false, false);
+  const std::tuple<TEnhEdit*, const char*, const char*> dates[] = {
+      {edDatum_von_von, "Sport.datum_von", ">="},
+      {edDatum_von_bis, "Sport.datum_von", "<="},
+      {edDatum_bis_von, "Sport.Datum_bis", ">="},
+      {edDatum_bis_bis, "Sport.datum_bis", "<="}};
+  for (const auto& [edit, field, op] : dates)
+    if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
+      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
+                                   ssearch::searchDay(edit->GetDateValue()), false);
+  return TfmBaseSearch::GetFilterCondition(control);
+}
+
+void TfmSportSearch::SetFilterValue(const QString& table, const QString& field, const QString& op,
+                                    const QString& value) {
+  TfmBaseSearch::SetFilterValue(table, field, op, value);
+  if (table.compare(QLatin1String("Sport"), Qt::CaseInsensitive) != 0) return;
+  if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0) {
+    edVKey->setText(value);
+  } else if (field.compare(QLatin1String("DATUM_VON"), Qt::CaseInsensitive) == 0 &&
+             op == QLatin1String(">=")) {
+    QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
+    if (!date.isValid()) date = ssearch::firstDayOfBusinessYear();
+    edDatum_von_von->SetDateValue(date);
+  }
+}
+
+void TfmSportSearch::UpdateGridRow(QVariantMap& row) {
+  TfmBaseSearch::UpdateGridRow(row);
+  auto* event = dynamic_cast<TSport*>(DataObject);
+  if (!event) return;
+  auto put = [&row](const char* field, const QVariant& value) {
+    const QString name = QString::fromLatin1(field);
+    if (row.contains(name)) row.insert(name, value);
+  };
+  put("DATUM_VON", event->DATUM_VON);
+  put("DATUM_BIS", event->DATUM_BIS);
+  put("BEGIN_ORT", event->BEGIN_ORT);
+  put("BEGIN_ZEIT", event->BEGIN_ZEIT);
+  put("ENDE_ORT", event->ENDE_ORT);
+  put("ENDE_ZEIT", event->ENDE_ZEIT);
+  put("MAX_TEILNEHMER", event->MAX_TEILNEHMER);
+  put("MIN_BETREUER", event->MIN_BETREUER);
+  put("BETRAG", event->BETRAG);
+}
+
+QString TfmSportSearch::ListedEventsCondition() {
+  QStringList keys;
+  if (!GetAllIDs(keys)) return {};
+  QList<int> ids;
+  ids.reserve(keys.size());
+  for (const QString& key : keys) ids << key.toInt();
+  return qdl::buildIdListCondition(QStringLiteral("Sport.id"), ids);
+}
+
+// Every listed event, not only the marked ones.
+void TfmSportSearch::acDruckEinheitenExecute() {
+  const QString condition = ListedEventsCondition();
+  if (condition.isEmpty()) return;
+  auto parameters = std::make_unique<TDruckSport_EinheitenStartParameter>();
+  parameters->Condition = condition;
+  ShowReportStartForm(std::make_unique<TrptDruckSport_Einheiten>(), std::move(parameters));
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The athletes' participations in sports events ("Teilnahmen Sport"): per athlete the events
+// that lie within a period, with price, payment and forms; after a print of the unpaid ones, the
+// printed ones can be marked as paid.
+
+#include "courses/SportReportDialog.h"
+
+class TrptDruckAbrechnung_Sport : public qdl::SportReportDialog {
+  Q_OBJECT
+
+ public:
+  explicit TrptDruckAbrechnung_Sport(QWidget* parent = nullptr);
+
+ protected:
+  report::RowSet Gather(const qdl::SportReportFilter& filter, const qdl::FindSportPerson& find,
+                        QList<int>& ids) override;
+  qdl::MarkRowsResult Mark(const QList<int>& ids, const QDate& today) override;
+};

@@ -1,0 +1,26 @@
+#include "courses/rDruckHonorarnote_Sport.h"
+
+#include "addresses/AddressesService.h"
+#include "framework/data/uBaseConfig.h"
+
+TrptDruckHonorarnote_Sport::TrptDruckHonorarnote_Sport(QWidget* parent)
+    : SportReportDialog(
+          {"rptDruckHonorarnote_Sport", "Druck Honorarnote Sport", "Honorarnote Sport",
+           "Honorarnote Sport", "Trainer", "nur nicht abgerechnete", "nur abgerechnete",
+           "alle NICHT abgerechnete Abrechnungen", "alle abgerechnete Abrechnungen",
+           "alle Abrechnungen", "Sollen die Abrechnungen als abgerechnet gesetzt werden?",
+           ":/forms/courses/rDruckHonorarnote_Sport.json"},
+          true, parent) {
+  FormCreate();
+}
+
+report::RowSet TrptDruckHonorarnote_Sport::Gather(const qdl::SportReportFilter& filter,
+                                                  const qdl::FindSportPerson& find,
+                                                  QList<int>& ids) {
+  return qdl::sportFeeNoteRows(qdl::readSportBillingLines(*Adresse->Connection(), filter), filter,
+                               find, &ids);
+}
+
+qdl::MarkRowsResult TrptDruckHonorarnote_Sport::Mark(const QList<int>& ids, const QDate& today) {
+  return qdl::markSportBillingLines(*Adresse->Connection(), ids, today);
+}

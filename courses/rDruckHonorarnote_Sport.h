@@ -1,0 +1,18 @@
+#pragma once
+// The trainers' fee note of sports events ("Honorarnote Sport"): the billing lines of a period
+// per trainer and event, or one total line per event and trainer; after a print of the lines not
+// yet billed, the printed ones can be marked as billed.
+
+#include "courses/SportReportDialog.h"
+
+class TrptDruckHonorarnote_Sport : public qdl::SportReportDialog {
+  Q_OBJECT
+
+ public:
+  explicit TrptDruckHonorarnote_Sport(QWidget* parent = nullptr);
+
+ protected:
+  report::RowSet Gather(const qdl::SportReportFilter& filter, const qdl::FindSportPerson& find,
+                        QList<int>& ids) override;
+  qdl::MarkRowsResult Mark(const QList<int>& ids, const QDate& today) override;
+};

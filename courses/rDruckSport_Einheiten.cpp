@@ -1,0 +1,60 @@
+#include "courses/rDruckSport_Einheiten.h"
+
+#include "courses/SportReports.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/report/Report.h"
+
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
+
+TrptDruckSport_Einheiten::TrptDruckSport_Einheiten(QWidget* parent) : TfmBaseReportStart(parent) {
+  setObjectName(QStringLiteral("rptDruckSport_Einheiten"));
+  setWindowTitle(QStringLiteral("Druck Einheiten Sport"));
+  auto* filter = new QWidget;
+  filter->setObjectName(QStringLiteral("gbFilter"));
+  auto* layout = new QFormLayout(filter);
+  AddPeriodFields(layout, edDatum_von, edDatum_bis);
+  laFirma = AddCompanyLabel(layout);
+  SetFilterContent(filter);
+  FormCreate();
+}
+
+TrptDruckSport_Einheiten::~TrptDruckSport_Einheiten() = default;
+
+void TrptDruckSport_Einheiten::InitForm() {
+  TfmBaseReportStart::InitForm();
+  ReportKey = QStringLiteral("Sporteinheiten");
+  edDatum_von->SetDateValue(QDate());
+  edDatum_bis->SetDateValue(QDate());
+  ShowCompanyName(BaseConfig.Connection);
+}
+
+report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString& reportFileName) {
+  TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
+  PrintTable = report::RowSet();
+  const auto* start = dynamic_cast<const TDruckSport_EinheitenStartParameter*>(Parameters);
+  const QString condition = start ? start->Condition : QString();
+  std::vector<qdl::SportUnit> units;
+  // A failing statement prints nothing; the error is shown.
+  if (!ReadForReport([&] {
+        units = qdl::readSportUnits(*BaseConfig.Connection, condition, edDatum_von->GetDateValue(),
+                                    edDatum_bis->GetDateValue());
+      }))
+    return nullptr;
+  PrintTable = qdl::sportUnitsRows(std::move(units));
+  report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckSport_Einheiten.json"));
+  report_->Get<report::Label>(QStringLiteral("laTitel")).Caption =
+      QStringLiteral("Einheiten Sport");
+  report_->Get<report::Band>(QStringLiteral("Titelband")).BeforePrint = [this](report::Band&) {
+    TitelbandBeforePrint();
+  };
+  report_->SetData(&PrintTable);
+  return report_.get();
+}
+
+void TrptDruckSport_Einheiten::TitelbandBeforePrint() {
+  if (!report_) return;
+  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption =
+      qdl::sportReportSubtitle(edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), QString());
+}
