@@ -184,8 +184,9 @@ TEST_F(QuarnExportWriter, FoundOrMissingRowsCorrectTheKind) {
     } else {
       EXPECT_EQ(key, QString::fromLatin1(c.key));
     }
-    if (c.kind == 1 || c.kind == 2)
+    if (c.kind == 1 || c.kind == 2) {
       EXPECT_EQ(found[QStringLiteral("ADRID")], QStringLiteral("00100000000502"));
+    }
   }
 }
 
