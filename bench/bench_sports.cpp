@@ -9,13 +9,13 @@
 // afresh, as at a first print. Target: at most 1.5.
 
 #include "addresses/AddressesService.h"
+#include "base/uNumberFormat.h"
 #include "bench/BenchApplication.h"
 #include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
 #include "courses/CoursesService.h"
 #include "courses/SportReports.h"
 #include "courses/SportRows.h"
-#include "base/uNumberFormat.h"
 #include "framework/data/uBaseConfig.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -223,8 +223,8 @@ report::RowSet feeNoteBare(db::Connection& connection, const QString& sql) {
   };
   // Node-based: the rows keep pointers to the persons.
   std::unordered_map<int, Person> people;
-  auto address = connection.prepare(
-      QStringLiteral("select * from ADRESSE where ADRESSE.ID = :FIND_ID"));
+  auto address =
+      connection.prepare(QStringLiteral("select * from ADRESSE where ADRESSE.ID = :FIND_ID"));
   std::vector<QVariant> values;
   const auto person = [&](int id) -> const Person& {
     const auto known = people.find(id);
@@ -233,7 +233,8 @@ report::RowSet feeNoteBare(db::Connection& connection, const QString& sql) {
     address->open();
     if (!address->next()) std::abort();
     values.resize(address->fieldCount());
-    for (int field = 0; field < address->fieldCount(); ++field) values[field] = address->value(field);
+    for (int field = 0; field < address->fieldCount(); ++field)
+      values[field] = address->value(field);
     const auto text = [&](const char* name) {
       return values[address->fieldIndex(QString::fromLatin1(name))].toString();
     };
@@ -278,9 +279,8 @@ report::RowSet feeNoteBare(db::Connection& connection, const QString& sql) {
     const Person& trainer = *row.Trainer;
     table.AddRow({line.SportID, line.Sport, trainer.VKey, QString::number(line.AdresseID),
                   trainer.Name, trainer.Strasse, trainer.Ort, trainer.Bank, trainer.Iban,
-                  trainer.Swift, row.Beschreibung, line.Datum,
-                  std::round(line.Menge * 100) / 100, std::round(line.Betrag * 100) / 100,
-                  line.IsAbgerechnet});
+                  trainer.Swift, row.Beschreibung, line.Datum, std::round(line.Menge * 100) / 100,
+                  std::round(line.Betrag * 100) / 100, line.IsAbgerechnet});
   }
   benchmark::DoNotOptimize(ids);
   return table;
