@@ -68,31 +68,17 @@ TfmBegleitdienstSearch::TfmBegleitdienstSearch(QWidget* parent) : TfmBaseSearch(
   }
   state.NotifyChanged();
 
-  auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
-  auto add = [&](TEnhEdit*& target, const char* name, const char* label, const char* caption,
-                 CheckEdit::tCheckMode mode, bool button) {
-    target = new TEnhEdit(paFilters);
-    target->setObjectName(QString::fromLatin1(name));
-    target->SetCheckMode(mode);
-    target->SetButtonVisible(button);
-    if (label) {
-      auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
-      text->setObjectName(QString::fromLatin1(label));
-      text->setBuddy(target);
-      filters->addWidget(text);
-    }
-    filters->addWidget(target);
-  };
-  add(edVKey, "edVKey", "laVKey", "Nummer", CheckEdit::cInteger, false);
-  add(edAdresse_Id, "edAdresse_Id", "laAdresse_Id", "Begleitperson", CheckEdit::cNone, true);
-  add(edAdresse_id_Fahrer, "edAdresse_id_Fahrer", "laAdresse_id_Fahrer", "Fahrer", CheckEdit::cNone,
-      true);
-  add(edLinie, "edLinie", "laLinie", "Linie", CheckEdit::cNone, false);
-  add(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
-      CheckEdit::cDate, true);
-  add(edDatum_von_bis, "edDatum_von_bis", nullptr, "", CheckEdit::cDate, true);
-  add(edInstitution_id, "edInstitution_id", "laInstitution_id", "Institution", CheckEdit::cNone,
-      true);
+  AddCheckedFilter(edVKey, "edVKey", "laVKey", "Nummer", CheckEdit::cInteger, false);
+  AddCheckedFilter(edAdresse_Id, "edAdresse_Id", "laAdresse_Id", "Begleitperson", CheckEdit::cNone,
+                   true);
+  AddCheckedFilter(edAdresse_id_Fahrer, "edAdresse_id_Fahrer", "laAdresse_id_Fahrer", "Fahrer",
+                   CheckEdit::cNone, true);
+  AddCheckedFilter(edLinie, "edLinie", "laLinie", "Linie", CheckEdit::cNone, false);
+  AddCheckedFilter(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
+                   CheckEdit::cDate, true);
+  AddCheckedFilter(edDatum_von_bis, "edDatum_von_bis", nullptr, "", CheckEdit::cDate, true);
+  AddCheckedFilter(edInstitution_id, "edInstitution_id", "laInstitution_id", "Institution",
+                   CheckEdit::cNone, true);
   for (TEnhEdit* lookup : {edAdresse_Id, edAdresse_id_Fahrer, edInstitution_id})
     connect(lookup, &TEnhEdit::OnButtonClick, this,
             [this, lookup] { qdl::guarded([this, lookup] { LookupButton(lookup); }); });

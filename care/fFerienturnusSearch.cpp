@@ -47,28 +47,13 @@ TfmFerienturnusSearch::TfmFerienturnusSearch(QWidget* parent) : TfmBaseSearch(pa
                     QString::fromLatin1(field), QString::fromUtf8(caption));
   state.NotifyChanged();
 
-  auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
-  auto add = [&](TEnhEdit*& target, const char* name, const char* label, const char* caption,
-                 CheckEdit::tCheckMode mode) {
-    target = new TEnhEdit(paFilters);
-    target->setObjectName(QString::fromLatin1(name));
-    target->SetCheckMode(mode);
-    target->SetButtonVisible(mode == CheckEdit::cDate);
-    if (label) {
-      auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
-      text->setObjectName(QString::fromLatin1(label));
-      text->setBuddy(target);
-      filters->addWidget(text);
-    }
-    filters->addWidget(target);
-  };
-  add(edVKey, "edVKey", "laVKey", "Turnus", CheckEdit::cNone);
-  add(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
-      CheckEdit::cDate);
-  add(edDatum_von_bis, "edDatum_von_bis", nullptr, "", CheckEdit::cDate);
-  add(edDatum_bis_von, "edDatum_bis_von", "laDatum_bis", "Zeitraum bis (von - bis)",
-      CheckEdit::cDate);
-  add(edDatum_bis_bis, "edDatum_bis_bis", nullptr, "", CheckEdit::cDate);
+  AddCheckedFilter(edVKey, "edVKey", "laVKey", "Turnus", CheckEdit::cNone);
+  AddCheckedFilter(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
+                   CheckEdit::cDate);
+  AddCheckedFilter(edDatum_von_bis, "edDatum_von_bis", nullptr, "", CheckEdit::cDate);
+  AddCheckedFilter(edDatum_bis_von, "edDatum_bis_von", "laDatum_bis", "Zeitraum bis (von - bis)",
+                   CheckEdit::cDate);
+  AddCheckedFilter(edDatum_bis_bis, "edDatum_bis_bis", nullptr, "", CheckEdit::cDate);
 
   mAktionen->addSeparator();
   AddListAction(acSeriendokument, "acSeriendokument", "Seriendokument",

@@ -49,34 +49,22 @@ TfmKursSearch::TfmKursSearch(QWidget* parent) : TfmBaseSearch(parent) {
                     QString::fromLatin1(field), QString::fromUtf8(caption));
   state.NotifyChanged();
 
-  auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
-  auto add = [&](TEnhEdit*& target, const char* name, const char* label, const char* caption,
-                 CheckEdit::tCheckMode mode, bool button, int maxLength) {
-    target = new TEnhEdit(paFilters);
-    target->setObjectName(QString::fromLatin1(name));
-    target->SetCheckMode(mode);
-    target->SetButtonVisible(button || mode == CheckEdit::cDate);
-    if (maxLength > 0) target->setMaxLength(maxLength);
-    if (label) {
-      auto* text = new QLabel(QString::fromUtf8(caption), paFilters);
-      text->setObjectName(QString::fromLatin1(label));
-      text->setBuddy(target);
-      filters->addWidget(text);
-    }
-    filters->addWidget(target);
-  };
-  add(edVKey, "edVKey", "laVKey", "Kursnummer", CheckEdit::cInteger, false, 0);
-  add(edKursart_Id, "edKursart_Id", "laKursart_Id", "Kursart", CheckEdit::cNone, true, 15);
-  add(edSeminarort, "edSeminarort", "laSeminarort", "Seminarort", CheckEdit::cNone, false, 15);
-  add(edBeginndatum_von, "edBeginndatum_von", "laBeginndatum", "Beginndatum (von - bis)",
-      CheckEdit::cDate, true, 0);
-  add(edBeginndatum_bis, "edBeginndatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
-  add(edEndedatum_von, "edEndedatum_von", "laEndedatum", "Endedatum (von - bis)",
-      CheckEdit::cDate, true, 0);
-  add(edEndedatum_bis, "edEndedatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
-  add(edBetreuer, "edBetreuer", "laBetreuer", "Betreuer", CheckEdit::cNone, true, 0);
-  add(edTeilnehmer, "edTeilnehmer", "laTeilnehmer", "Teilnehmer", CheckEdit::cNone, true, 0);
-  add(edZentrum_id, "edZentrum_id", "laZentrum_id", "Zentrum", CheckEdit::cNone, true, 0);
+  AddCheckedFilter(edVKey, "edVKey", "laVKey", "Kursnummer", CheckEdit::cInteger, false, 0);
+  AddCheckedFilter(edKursart_Id, "edKursart_Id", "laKursart_Id", "Kursart", CheckEdit::cNone, true,
+                   15);
+  AddCheckedFilter(edSeminarort, "edSeminarort", "laSeminarort", "Seminarort", CheckEdit::cNone,
+                   false, 15);
+  AddCheckedFilter(edBeginndatum_von, "edBeginndatum_von", "laBeginndatum",
+                   "Beginndatum (von - bis)", CheckEdit::cDate, true, 0);
+  AddCheckedFilter(edBeginndatum_bis, "edBeginndatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
+  AddCheckedFilter(edEndedatum_von, "edEndedatum_von", "laEndedatum", "Endedatum (von - bis)",
+                   CheckEdit::cDate, true, 0);
+  AddCheckedFilter(edEndedatum_bis, "edEndedatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
+  AddCheckedFilter(edBetreuer, "edBetreuer", "laBetreuer", "Betreuer", CheckEdit::cNone, true, 0);
+  AddCheckedFilter(edTeilnehmer, "edTeilnehmer", "laTeilnehmer", "Teilnehmer", CheckEdit::cNone,
+                   true, 0);
+  AddCheckedFilter(edZentrum_id, "edZentrum_id", "laZentrum_id", "Zentrum", CheckEdit::cNone, true,
+                   0);
 
   connect(edKursart_Id, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { edKursart_IdButtonClick(); }); });

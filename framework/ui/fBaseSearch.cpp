@@ -612,6 +612,25 @@ std::pair<QLabel*, TEnhEdit*> TfmBaseSearch::AddFilterEdit(const QString& captio
   return {label, edit};
 }
 
+TEnhEdit* TfmBaseSearch::AddCheckedFilter(TEnhEdit*& target, const char* name,
+                                          const char* labelName, const char* caption,
+                                          CheckEdit::tCheckMode mode, bool button, int maxLength) {
+  target = new TEnhEdit(paFilters);
+  target->setObjectName(QString::fromLatin1(name));
+  target->SetCheckMode(mode);
+  target->SetButtonVisible(button || mode == CheckEdit::cDate);
+  if (maxLength > 0) target->setMaxLength(maxLength);
+  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
+  if (labelName) {
+    auto* label = new QLabel(QString::fromUtf8(caption), paFilters);
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setBuddy(target);
+    layout->addWidget(label);
+  }
+  layout->addWidget(target);
+  return target;
+}
+
 bool TfmBaseSearch::HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText) {
   if (!edit || control != edit) return false;
   switch (edit->CheckMode()) {

@@ -12,6 +12,7 @@
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uFormInterfaces.h"
 #include "framework/ui/fBase.h"
+#include "framework/ui/uEnhEditParse.h"
 
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
@@ -127,6 +128,12 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   // edit's buddy); the list's FormCreate keeps both.
   std::pair<QLabel*, TEnhEdit*> AddFilterEdit(const QString& caption, const QString& labelName,
                                               const QString& editName);
+  // Adds a checked filter edit named `name` to paFilters, after its caption unless `labelName`
+  // is null (the label is the edit's buddy); date edits and `button` show the edit's button, a
+  // `maxLength` above 0 limits the text.
+  TEnhEdit* AddCheckedFilter(TEnhEdit*& target, const char* name, const char* labelName,
+                             const char* caption, CheckEdit::tCheckMode mode, bool button = false,
+                             int maxLength = 0);
   // For GetFilterCondition: whether `control` is `edit` and holds a value (integer and real
   // edits: a value other than 0, or any text with `asText`).
   static bool HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText);
