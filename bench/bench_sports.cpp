@@ -3,10 +3,13 @@
 // all its rows in one transaction; against the same inserts bound bare through platform/sql
 // ("fill and save"). Target: at most 1.5.
 // The trainers' fee note of a year's 20,000 billing lines up to its print table (the statement,
-// the trainers from the address cache, the lines described and sorted) against reading the same
-// SELECT bare to its end ("fee note"). Target: at most 1.5.
+// the trainers from the address cache, the lines described and sorted) against the same work bare
+// through platform/sql: the SELECT read, each trainer's address read once by its ID, the same rows
+// built and sorted, checked equal to ours ("fee note"). Both sides prepare their statements
+// afresh, as at a first print. Target: at most 1.5.
 
 #include "addresses/AddressesService.h"
+#include "base/uNumberFormat.h"
 #include "bench/BenchApplication.h"
 #include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
@@ -14,10 +17,18 @@
 #include "courses/SportReports.h"
 #include "courses/SportRows.h"
 #include "framework/data/uBaseConfig.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -186,6 +197,95 @@ void BM_FillAndSave(benchmark::State& state) {
   bench::measurePairs(state, "fill and save", kFillTarget, ours, bare);
 }
 
+void forgetPreparedStatements() { database().connection->statementPool()->clear(); }
+
+// The fee note bare: the lines read, each trainer's address read by its ID on first sight (every
+// column, as the record layer reads them), the rows described, sorted and put in a print table.
+report::RowSet feeNoteBare(db::Connection& connection, const QString& sql) {
+  struct Line {
+    int ID, SportID, AdresseID, SpesenArt, IsAbgerechnet;
+    QString Sport;
+    QDate Datum;
+    double Menge, Betrag, Preis;
+  };
+  std::vector<Line> lines;
+  auto query = connection.prepare(sql);
+  query->open();
+  while (query->next())
+    lines.push_back({query->value(3).toInt(), query->value(1).toInt(), query->value(2).toInt(),
+                     query->value(5).toInt(), query->value(8).toInt(), query->value(0).toString(),
+                     query->value(4).toDate(), query->value(6).toDouble(),
+                     query->value(7).toDouble(), query->value(10).toDouble()});
+  query->close();
+
+  struct Person {
+    QString VKey, Name, Strasse, Ort, Bank, Iban, Swift;
+  };
+  // Node-based: the rows keep pointers to the persons.
+  std::unordered_map<int, Person> people;
+  auto address =
+      connection.prepare(QStringLiteral("select * from ADRESSE where ADRESSE.ID = :FIND_ID"));
+  std::vector<QVariant> values;
+  const auto person = [&](int id) -> const Person& {
+    const auto known = people.find(id);
+    if (known != people.end()) return known->second;
+    address->setParam(QStringLiteral("FIND_ID"), id);
+    address->open();
+    if (!address->next()) std::abort();
+    values.resize(address->fieldCount());
+    for (int field = 0; field < address->fieldCount(); ++field)
+      values[field] = address->value(field);
+    const auto text = [&](const char* name) {
+      return values[address->fieldIndex(QString::fromLatin1(name))].toString();
+    };
+    Person found{text("VKEY"),
+                 text("NAME1") + u' ' + text("VORNAME"),
+                 (text("STRASSE") + u' ' + text("HAUSNUMMER")).trimmed(),
+                 text("PLZ") + u' ' + text("ORT"),
+                 text("BANKNAME"),
+                 text("IBAN"),
+                 text("SWIFT")};
+    address->close();
+    return people.emplace(id, std::move(found)).first->second;
+  };
+
+  struct Row {
+    const Person* Trainer;
+    const Line* Source;
+    QString Beschreibung;
+  };
+  std::vector<Row> rows;
+  rows.reserve(lines.size());
+  QList<int> ids;
+  std::map<std::tuple<int, double, double>, QString> descriptions;
+  for (const Line& line : lines) {
+    const Person& trainer = person(line.AdresseID);
+    ids << line.ID;
+    QString& text = descriptions[{line.SpesenArt, line.Menge, line.Preis}];
+    if (text.isEmpty())
+      text = qdl::sportBillingKindText(line.SpesenArt) + u' ' +
+             qdl::formatFloat(QStringLiteral("0,.#"), line.Menge) + QStringLiteral(" x ") +
+             qdl::formatFloat(QStringLiteral("0,.00"), line.Preis);
+    rows.push_back({&trainer, &line, text});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.Trainer->VKey != b.Trainer->VKey) return a.Trainer->VKey < b.Trainer->VKey;
+    if (a.Source->Sport != b.Source->Sport) return a.Source->Sport < b.Source->Sport;
+    return a.Source->Datum < b.Source->Datum;
+  });
+  report::RowSet table(qdl::sportFeeNoteColumns());
+  for (const Row& row : rows) {
+    const Line& line = *row.Source;
+    const Person& trainer = *row.Trainer;
+    table.AddRow({line.SportID, line.Sport, trainer.VKey, QString::number(line.AdresseID),
+                  trainer.Name, trainer.Strasse, trainer.Ort, trainer.Bank, trainer.Iban,
+                  trainer.Swift, row.Beschreibung, line.Datum, std::round(line.Menge * 100) / 100,
+                  std::round(line.Betrag * 100) / 100, line.IsAbgerechnet});
+  }
+  benchmark::DoNotOptimize(ids);
+  return table;
+}
+
 void BM_FeeNote(benchmark::State& state) {
   db::Connection& connection = *database().connection;
   qdl::SportReportFilter filter;
@@ -194,31 +294,47 @@ void BM_FeeNote(benchmark::State& state) {
   filter.Drucken = qdl::ssAlle;
   const QString sql = qdl::sportFeeNoteSql(filter);
 
-  const auto ours = [&] {
+  const auto build = [&connection, &filter](TAdresseBuffer& addresses) {
+    auto find = [&addresses](int id, qdl::SportPerson& person) {
+      if (id == 0 || !addresses.FindByID(id)) return false;
+      const TAdresse& found = addresses.GetRecord();
+      person = {found.VKey,       found.NAME1, found.VORNAME, found.STRASSE,
+                found.HAUSNUMMER, found.PLZ,   found.ORT,     found.BANKNAME,
+                found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
+      return true;
+    };
+    QList<int> ids;
+    report::RowSet rows =
+        qdl::sportFeeNoteRows(qdl::readSportBillingLines(connection, filter), filter, find, &ids);
+    if (rows.RowCount() != kYearLines || ids.size() != kYearLines) std::abort();
+    return rows;
+  };
+  // The pair is fair only while both build the same rows.
+  {
+    const report::RowSet rows = build(*qdl::createBuffer<TAdresseBuffer>(&connection));
+    const report::RowSet bareRows = feeNoteBare(connection, sql);
+    if (bareRows.RowCount() != rows.RowCount()) std::abort();
+    for (int row = 0; row < rows.RowCount(); ++row)
+      for (int column = 0; column < int(rows.Columns().size()); ++column)
+        if (rows.Value(row, column) != bareRows.Value(row, column)) {
+          std::fprintf(stderr, "fee note: row %d column %d differs: %s against %s\n", row, column,
+                       qPrintable(rows.Value(row, column).toString()),
+                       qPrintable(bareRows.Value(row, column).toString()));
+          std::abort();
+        }
+  }
+  const auto ours = [&connection, &build] {
     // A dialog's cache lives as long as the dialog: a new one per print.
-    auto addresses = qdl::createBuffer<TAdresseBuffer>(&connection);
-    return bench::secondsOf([&] {
-      auto find = [&addresses](int id, qdl::SportPerson& person) {
-        if (id == 0 || !addresses->FindByID(id)) return false;
-        const TAdresse& found = addresses->GetRecord();
-        person = {found.VKey,       found.NAME1, found.VORNAME, found.STRASSE,
-                  found.HAUSNUMMER, found.PLZ,   found.ORT,     found.BANKNAME,
-                  found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
-        return true;
-      };
-      QList<int> ids;
-      const report::RowSet rows =
-          qdl::sportFeeNoteRows(qdl::readSportBillingLines(connection, filter), filter, find, &ids);
-      if (rows.RowCount() != kYearLines) std::abort();
+    const auto addresses = qdl::createBuffer<TAdresseBuffer>(&connection);
+    forgetPreparedStatements();
+    return bench::secondsOf([&build, &addresses] { build(*addresses); });
+  };
+  const auto bare = [&connection, &sql] {
+    forgetPreparedStatements();
+    return bench::secondsOf([&connection, &sql] {
+      if (feeNoteBare(connection, sql).RowCount() != kYearLines) std::abort();
     });
   };
-  const auto bare = [&] {
-    return bench::secondsOf([&] {
-      if (bench::readAll(connection, sql) != kYearLines) std::abort();
-    });
-  };
-  ours();
-  bare();
   bench::measurePairs(state, "fee note", kFeeNoteTarget, ours, bare);
 }
 
