@@ -5,6 +5,7 @@
 #include "base/uMessageDialogs.h"
 #include "courses/uSport.h"
 #include "framework/ui/KeyFields.h"
+#include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
 
@@ -15,37 +16,40 @@
 
 namespace qdl {
 
-SportReportDialog::SportReportDialog(const Texts& texts, bool withSums, QWidget* parent)
+SportReportDialog::SportReportDialog(const Texts& texts, QWidget* parent)
     : TfmBaseReportStart(parent), texts_(texts) {
   setObjectName(QString::fromLatin1(texts.ObjectName));
   setWindowTitle(QString::fromUtf8(texts.Caption));
-  auto* filter = new QWidget;
-  filter->setObjectName(QStringLiteral("gbFilter"));
-  auto* layout = new QFormLayout(filter);
-  AddPeriodFields(layout, edDatum_von, edDatum_bis);
-  edAdresse_Id = AddLookupField(
-      layout, "edAdresse_Id", QString::fromUtf8(texts.Person),
-      [this] { edAdresse_IdButtonClick(); }, [this] { edAdresse_IdExit(); });
-  cbDrucken = new QComboBox(filter);
-  cbDrucken->setObjectName(QStringLiteral("cbDrucken"));
-  cbDrucken->addItems(
-      {QStringLiteral("Alle"), QString::fromUtf8(texts.Open), QString::fromUtf8(texts.Done)});
-  layout->addRow(QStringLiteral("Drucken"), cbDrucken);
-  edSport_Id = AddLookupField(
-      layout, "edSport_Id", QStringLiteral("Sport"), [this] { edSport_IdButtonClick(); },
-      [this] { edSport_IdExit(); });
-  if (withSums) {
-    cbNurSummen = new QCheckBox(QStringLiteral("Nur Summen drucken"), filter);
-    cbNurSummen->setObjectName(QStringLiteral("cbNurSummen"));
-    layout->addRow(cbNurSummen);
-  }
-  laFirma = AddCompanyLabel(layout);
-  SetFilterContent(filter);
   Adresse = createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   Sport = createRecord<TSport>();
   Sport->SetSkipDetails(true);
   adressen_ = createBuffer<TAdresseBuffer>(Adresse->Connection());
+}
+
+// The panel comes from the report's form; "Nur Summen drucken" is optional.
+void SportReportDialog::UseFilterPanel(QWidget* panel, QFormLayout* layout) {
+  auto edit = [panel](const char* name) {
+    return panel->findChild<TEnhEdit*>(QString::fromLatin1(name));
+  };
+  edDatum_von = edit("edDatum_von");
+  edDatum_bis = edit("edDatum_bis");
+  edAdresse_Id = edit("edAdresse_Id");
+  edSport_Id = edit("edSport_Id");
+  cbDrucken = panel->findChild<QComboBox*>(QStringLiteral("cbDrucken"));
+  cbNurSummen = panel->findChild<QCheckBox*>(QStringLiteral("cbNurSummen"));
+  auto wire = [this](TEnhEdit* field, void (SportReportDialog::*click)(),
+                     void (SportReportDialog::*exit)()) {
+    connect(field, &TEnhEdit::OnButtonClick, this,
+            [this, click] { guarded([&] { (this->*click)(); }); });
+    connect(field, &QLineEdit::editingFinished, this,
+            [this, exit] { guarded([&] { (this->*exit)(); }); });
+  };
+  wire(edAdresse_Id, &SportReportDialog::edAdresse_IdButtonClick,
+       &SportReportDialog::edAdresse_IdExit);
+  wire(edSport_Id, &SportReportDialog::edSport_IdButtonClick, &SportReportDialog::edSport_IdExit);
+  laFirma = AddCompanyLabel(layout);
+  SetFilterContent(panel);
 }
 
 SportReportDialog::~SportReportDialog() = default;

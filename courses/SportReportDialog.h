@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class TAdresse;
 class TAdresseBuffer;
@@ -58,9 +59,6 @@ class SportReportDialog : public TfmBaseReportStart {
     const char* Caption;
     const char* ReportKey;
     const char* Title;
-    const char* Person;  // the person field's label
-    const char* Open;    // "Drucken": only open rows
-    const char* Done;    // "Drucken": only done rows
     // The subtitle's selection by "Drucken": open, done, all.
     const char* SelectOpen;
     const char* SelectDone;
@@ -68,7 +66,9 @@ class SportReportDialog : public TfmBaseReportStart {
     const char* Question;  // asked before marking
     const char* Layout;
   };
-  SportReportDialog(const Texts& texts, bool withSums, QWidget* parent);
+  SportReportDialog(const Texts& texts, QWidget* parent);
+  // Takes the fields from the form's filter panel and shows it.
+  void UseFilterPanel(QWidget* panel, QFormLayout* layout);
 
   // The rows read and their print table; a failing statement raises db::SqlError.
   virtual report::RowSet Gather(const SportReportFilter& filter, const FindSportPerson& find,

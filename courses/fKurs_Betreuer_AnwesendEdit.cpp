@@ -7,12 +7,12 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/sql/SqlConnection.h"
+#include "ui_fKurs_Betreuer_AnwesendEdit.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
@@ -43,54 +43,23 @@ constexpr char kUpdate[] =
 namespace kbae = kursbetreueranwesendedit;
 
 TfmKurs_Betreuer_AnwesendEdit::TfmKurs_Betreuer_AnwesendEdit(QWidget* parent)
-    : TfmBaseChecks(parent) {
+    : TfmBaseChecks(parent), ui(std::make_unique<Ui::TfmKurs_Betreuer_AnwesendEdit>()) {
   setObjectName(QStringLiteral("fmKurs_Betreuer_AnwesendEdit"));
   setWindowTitle(QStringLiteral("Anwesenheit Kursbetreuer Detail"));
   auto* content = new QWidget;
-  auto* form = new QFormLayout(content);
-  auto edit = [content](const char* name, CheckEdit::tCheckMode mode) {
-    auto* control = new TEnhEdit(content);
-    control->setObjectName(QString::fromLatin1(name));
-    control->SetCheckMode(mode);
-    return control;
-  };
-  auto box = [content](const char* name, const char* caption) {
-    auto* control = new QCheckBox(QString::fromUtf8(caption), content);
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-  };
-  laBetreuerName = new QLabel(content);
-  laBetreuerName->setObjectName(QStringLiteral("laBetreuerName"));
-  laBetreuerOrt = new QLabel(content);
-  laBetreuerOrt->setObjectName(QStringLiteral("laBetreuerOrt"));
-  form->addRow(laBetreuerName, laBetreuerOrt);
-  edDatum = edit("edDatum", CheckEdit::cDate);
-  edUhrzeit_Von = edit("edUhrzeit_Von", CheckEdit::cHHMM);
-  edUhrzeit_bis = edit("edUhrzeit_bis", CheckEdit::cHHMM);
-  for (TEnhEdit* shown : {edDatum, edUhrzeit_Von, edUhrzeit_bis}) shown->setReadOnly(true);
-  form->addRow(QStringLiteral("Datum"), edDatum);
-  auto* times = new QHBoxLayout;
-  times->addWidget(edUhrzeit_Von);
-  times->addWidget(new QLabel(QStringLiteral("bis"), content));
-  times->addWidget(edUhrzeit_bis);
-  form->addRow(QStringLiteral("Uhrzeit von"), times);
-  cbAbgerechnet = box("cbAbgerechnet", "Abgerechnet");
-  form->addRow(QString(), cbAbgerechnet);
-  edAbgerechnet_Datum = edit("edAbgerechnet_Datum", CheckEdit::cDate);
-  edAbgerechnet_Datum->SetButtonVisible(true);
-  form->addRow(QStringLiteral("Abgerechnet am"), edAbgerechnet_Datum);
-  edKilometer = edit("edKilometer", CheckEdit::cReal);
-  edKilometer->setMaxLength(15);
-  form->addRow(QStringLiteral("Strecke in KM"), edKilometer);
-  cbIS_KM_HINFAHRT = box("cbIS_KM_HINFAHRT", "Hinfahrt");
-  cbIS_KM_RUECKFAHRT = box("cbIS_KM_RUECKFAHRT", "Rückfahrt");
-  auto* trips = new QHBoxLayout;
-  trips->addWidget(cbIS_KM_HINFAHRT);
-  trips->addWidget(cbIS_KM_RUECKFAHRT);
-  form->addRow(QString(), trips);
-  edID = edit("edID", CheckEdit::cNone);
+  ui->setupUi(content);
+  laBetreuerName = ui->laBetreuerName;
+  laBetreuerOrt = ui->laBetreuerOrt;
+  edDatum = ui->edDatum;
+  edUhrzeit_Von = ui->edUhrzeit_Von;
+  edUhrzeit_bis = ui->edUhrzeit_bis;
+  cbAbgerechnet = ui->cbAbgerechnet;
+  edAbgerechnet_Datum = ui->edAbgerechnet_Datum;
+  edKilometer = ui->edKilometer;
+  cbIS_KM_HINFAHRT = ui->cbIS_KM_HINFAHRT;
+  cbIS_KM_RUECKFAHRT = ui->cbIS_KM_RUECKFAHRT;
+  edID = ui->edID;
   edID->hide();
-  form->addRow(edID);
   SetMasterContent(content);
 
   sbSave = new QToolButton(paButton);

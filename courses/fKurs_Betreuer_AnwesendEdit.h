@@ -11,6 +11,10 @@ class QCheckBox;
 class QLabel;
 class TCustomDataAccess;
 
+namespace Ui {
+class TfmKurs_Betreuer_AnwesendEdit;
+}
+
 class TfmKurs_Betreuer_AnwesendEdit : public TfmBaseChecks {
   Q_OBJECT
 
@@ -45,6 +49,7 @@ class TfmKurs_Betreuer_AnwesendEdit : public TfmBaseChecks {
   std::unique_ptr<TCustomDataAccess> DataAccess;
 
  private:
+  std::unique_ptr<Ui::TfmKurs_Betreuer_AnwesendEdit> ui;
   bool accepted_ = false;
   int rowVersion_ = 0;
 };

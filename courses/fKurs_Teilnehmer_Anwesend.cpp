@@ -15,12 +15,11 @@
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
+#include "ui_fKurs_Teilnehmer_Anwesend.h"
 
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
 
@@ -81,41 +80,24 @@ QString spanText(int minutes) {
 
 namespace kta = kursteilnehmeranwesend;
 
-TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent) : TfmBaseChecks(parent) {
+TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent)
+    : TfmBaseChecks(parent), ui(std::make_unique<Ui::TfmKurs_Teilnehmer_Anwesend>()) {
   setObjectName(QStringLiteral("fmKurs_Teilnehmer_Anwesend"));
   setProperty("FormClassName", QStringLiteral("TfmKurs_Teilnehmer_Anwesend"));
   setWindowTitle(QStringLiteral("Anwesenheit Kursteilnehmer"));
   auto* content = new QWidget;
-  auto* layout = new QVBoxLayout(content);
+  ui->setupUi(content);
+  edKurs_Id = ui->edKurs_Id;
+  laKurs_Kursart = ui->laKurs_Kursart;
+  laKurs_Datum_Zeit = ui->laKurs_Datum_Zeit;
+  sbStartFilter = ui->sbStartFilter;
+  cbNurOffene = ui->cbNurOffene;
+  edDatum = ui->edDatum;
+  edUhrzeit_Von = ui->edUhrzeit_Von;
+  edUhrzeit_bis = ui->edUhrzeit_bis;
+  edVKEY = ui->edVKEY;
 
-  auto* course = new QGridLayout;
-  auto* laKurs = new QLabel(QStringLiteral("Kurs"), content);
-  laKurs->setObjectName(QStringLiteral("laKurs"));
-  edKurs_Id = new TEnhEdit(content);
-  edKurs_Id->setObjectName(QStringLiteral("edKurs_Id"));
-  edKurs_Id->SetCheckMode(CheckEdit::cInteger);
-  edKurs_Id->SetButtonVisible(true);
-  laKurs->setBuddy(edKurs_Id);
-  laKurs_Kursart = new QLabel(content);
-  laKurs_Kursart->setObjectName(QStringLiteral("laKurs_Kursart"));
-  laKurs_Datum_Zeit = new QLabel(content);
-  laKurs_Datum_Zeit->setObjectName(QStringLiteral("laKurs_Datum_Zeit"));
-  sbStartFilter = new QToolButton(content);
-  sbStartFilter->setObjectName(QStringLiteral("sbStartFilter"));
-  sbStartFilter->setText(QStringLiteral("Filter anwenden"));
-  sbStartFilter->setToolTip(QStringLiteral("Filter anwenden"));
-  cbNurOffene = new QCheckBox(QStringLiteral("Nur offene anzeigen"), content);
-  cbNurOffene->setObjectName(QStringLiteral("cbNurOffene"));
-  cbNurOffene->setChecked(true);
-  course->addWidget(laKurs, 0, 0);
-  course->addWidget(edKurs_Id, 0, 1);
-  course->addWidget(laKurs_Kursart, 0, 2);
-  course->addWidget(sbStartFilter, 0, 3);
-  course->addWidget(laKurs_Datum_Zeit, 1, 2);
-  course->addWidget(cbNurOffene, 1, 3);
-  course->setColumnStretch(2, 1);
-  layout->addLayout(course);
-
+  // The grids are made here: a grid is named at its making.
   cxGrid = new grid::View(QStringLiteral("cxGridDBTeilnehmer"), content);
   cxGrid->setObjectName(QStringLiteral("cxGrid"));
   grid::ViewState& teilnehmer = cxGrid->State();
@@ -153,43 +135,9 @@ TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent) : TfmB
                    QString::fromLatin1(field), QString::fromUtf8(caption))
         ->ReadOnly = true;
   cdsAnwesend->State().NotifyChanged();
-  layout->addWidget(cxGrid, 1);
+  ui->loTeilnehmer->addWidget(cxGrid);
 
-  auto* entry = new QGridLayout;
-  auto label = [content](const char* name, const char* text, QWidget* buddy) {
-    auto* control = new QLabel(QString::fromUtf8(text), content);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setBuddy(buddy);
-    return control;
-  };
-  auto edit = [content](const char* name, CheckEdit::tCheckMode mode) {
-    auto* control = new TEnhEdit(content);
-    control->setObjectName(QString::fromLatin1(name));
-    control->SetCheckMode(mode);
-    return control;
-  };
-  edDatum = edit("edDatum", CheckEdit::cDate);
-  edDatum->SetButtonVisible(true);
-  edUhrzeit_Von = edit("edUhrzeit_Von", CheckEdit::cHHMM);
-  edUhrzeit_Von->setMaxLength(5);
-  edUhrzeit_bis = edit("edUhrzeit_bis", CheckEdit::cHHMM);
-  edUhrzeit_bis->setMaxLength(5);
-  edVKEY = edit("edVKEY", CheckEdit::cNone);
-  edVKEY->setMaxLength(100);
-  entry->addWidget(label("laDatum", "Anwesenheitsdatum", edDatum), 0, 0);
-  entry->addWidget(edDatum, 0, 1);
-  entry->addWidget(label("laUhrzeit_Von", "Uhrzeit von", edUhrzeit_Von), 0, 2);
-  entry->addWidget(edUhrzeit_Von, 0, 3);
-  entry->addWidget(label("laUhrzeit_bis", "bis", edUhrzeit_bis), 0, 4);
-  entry->addWidget(edUhrzeit_bis, 0, 5);
-  entry->addWidget(label("laVKEY", "Information", edVKEY), 1, 0);
-  entry->addWidget(edVKEY, 1, 1, 1, 5);
-  layout->addLayout(entry);
-
-  auto* helpers = new QGroupBox(QStringLiteral("Betreuer"), content);
-  helpers->setObjectName(QStringLiteral("gbBetreuer"));
-  auto* helperLayout = new QVBoxLayout(helpers);
-  cxGridBetreuer = new grid::View(QStringLiteral("cxGridBetreuer"), helpers);
+  cxGridBetreuer = new grid::View(QStringLiteral("cxGridBetreuer"), ui->gbBetreuer);
   cxGridBetreuer->setObjectName(QStringLiteral("cxGridBetreuer"));
   grid::ViewState& betreuer = cxGridBetreuer->State();
   betreuer
@@ -221,8 +169,7 @@ TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent) : TfmB
   cdsBetreuer->Editable = true;
   cdsBetreuer->ShowGroupFooters = false;
   cdsBetreuer->SetFields(kta::betreuerFields());
-  helperLayout->addWidget(cxGridBetreuer);
-  layout->addWidget(helpers);
+  ui->loBetreuer->addWidget(cxGridBetreuer);
   SetMasterContent(content);
 
   sbSet_Anwesend = new QToolButton(paButton);

@@ -31,6 +31,10 @@ class MemoryModel;
 class View;
 }  // namespace grid
 
+namespace Ui {
+class TfmKurs_Teilnehmer_Anwesend;
+}
+
 class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   Q_OBJECT
 
@@ -77,6 +81,7 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   std::unique_ptr<TCustomDataAccess> DataAccess;
 
  private:
+  std::unique_ptr<Ui::TfmKurs_Teilnehmer_Anwesend> ui;
   void RefreshGrids();
   // The search list of the courses; the chosen course's number goes into edKurs_Id.
   void ChooseCourse();

@@ -10,15 +10,13 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
+#include "ui_fKurs_Teilnehmer_AnwesendEdit.h"
 
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
-#include <QtWidgets/QVBoxLayout>
 
 namespace kursteilnehmeranwesendedit {
 
@@ -31,106 +29,35 @@ constexpr int kHinfahrt = 5;
 constexpr int kRueckfahrt = 6;
 constexpr int kRecordNr = 7;
 
-TEnhEdit* newEdit(QWidget* parent, const char* name, CheckEdit::tCheckMode mode) {
-  auto* edit = new TEnhEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->SetCheckMode(mode);
-  if (mode == CheckEdit::cDate) edit->SetButtonVisible(true);
-  return edit;
-}
-
-QCheckBox* newCheckBox(QWidget* parent, const char* name, const char* caption) {
-  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
 }  // namespace kursteilnehmeranwesendedit
 
 namespace ktae = kursteilnehmeranwesendedit;
 
 TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent) {
+    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmKurs_Teilnehmer_AnwesendEdit>()) {
   setObjectName(QStringLiteral("fmKurs_Teilnehmer_AnwesendEdit"));
   setWindowTitle(QStringLiteral("Kursteilnehmer Anwesenheit Detail"));
-  auto* designed = new QTabWidget;
-  auto* master = new QWidget;
-  master->setObjectName(QStringLiteral("tsAnwesenheit"));
-  auto* form = new QFormLayout(master);
-  edKurs_Teilnehmer_Id = ktae::newEdit(master, "edKurs_Teilnehmer_Id", CheckEdit::cNone);
+  ui->setupUi(this);
+  edKurs_Teilnehmer_Id = ui->edKurs_Teilnehmer_Id;
   edKurs_Teilnehmer_Id->hide();
-  laKurs_Teilnehmer_Id = new QLabel(master);
-  laKurs_Teilnehmer_Id->setObjectName(QStringLiteral("laKurs_Teilnehmer_Id"));
-  auto* participant = new QHBoxLayout;
-  participant->addWidget(edKurs_Teilnehmer_Id);
-  participant->addWidget(laKurs_Teilnehmer_Id, 1);
-  form->addRow(QStringLiteral("Kursteilnehmer"), participant);
-  edDatum = ktae::newEdit(master, "edDatum", CheckEdit::cDate);
-  form->addRow(QStringLiteral("Datum"), edDatum);
-  edUhrzeit_Von = ktae::newEdit(master, "edUhrzeit_Von", CheckEdit::cHHMM);
-  edUhrzeit_Von->setMaxLength(5);
-  form->addRow(QStringLiteral("Uhrzeit von"), edUhrzeit_Von);
-  edUhrzeit_Bis = ktae::newEdit(master, "edUhrzeit_Bis", CheckEdit::cHHMM);
-  edUhrzeit_Bis->setMaxLength(5);
-  form->addRow(QStringLiteral("Uhrzeit bis"), edUhrzeit_Bis);
-  cbAbgerechnet_tn = ktae::newCheckBox(master, "cbAbgerechnet_tn", "Teilnehmer abgerechnet");
-  form->addRow(QString(), cbAbgerechnet_tn);
-  edAbgerechnet_Tn_Datum = ktae::newEdit(master, "edAbgerechnet_Tn_Datum", CheckEdit::cDate);
-  form->addRow(QStringLiteral("Abgerechnet am"), edAbgerechnet_Tn_Datum);
-  designed->addTab(master, QStringLiteral("Anwesenheit"));
-
-  tsBetreuer = new QWidget;
-  tsBetreuer->setObjectName(QStringLiteral("tsBetreuer"));
-  auto* helperLayout = new QVBoxLayout(tsBetreuer);
-  dxBetreuer = new QTreeWidget(tsBetreuer);
-  dxBetreuer->setObjectName(QStringLiteral("dxBetreuer"));
-  dxBetreuer->setRootIsDecorated(false);
-  dxBetreuer->setHeaderLabels({QStringLiteral("Betreuer"), QStringLiteral("Funktion"),
-                               QStringLiteral("Abgerechnet"), QStringLiteral("Abgerechnet am"),
-                               QStringLiteral("Kilometer"), QStringLiteral("Hinfahrt"),
-                               QStringLiteral("Rückfahrt"), QStringLiteral("RecordNr")});
-  helperLayout->addWidget(dxBetreuer, 1);
-  auto* row = new QFormLayout;
-  laKurs_BetreuerName = new QLabel(tsBetreuer);
-  laKurs_BetreuerName->setObjectName(QStringLiteral("laKurs_BetreuerName"));
-  row->addRow(QStringLiteral("Betreuer"), laKurs_BetreuerName);
-  cbKurs_Betreuer_abgerechnet =
-      ktae::newCheckBox(tsBetreuer, "cbKurs_Betreuer_abgerechnet", "Betreuer abgerechnet");
-  edKurs_Betreuer_abgerechnet_am =
-      ktae::newEdit(tsBetreuer, "edKurs_Betreuer_abgerechnet_am", CheckEdit::cDate);
-  auto* billed = new QHBoxLayout;
-  billed->addWidget(cbKurs_Betreuer_abgerechnet);
-  billed->addWidget(new QLabel(QStringLiteral("am"), tsBetreuer));
-  billed->addWidget(edKurs_Betreuer_abgerechnet_am);
-  row->addRow(QString(), billed);
-  edKurs_Betreuer_Kilometer =
-      ktae::newEdit(tsBetreuer, "edKurs_Betreuer_Kilometer", CheckEdit::cReal);
-  edKurs_Betreuer_Kilometer->setMaxLength(15);
-  cbKurs_Betreuer_IS_KM_HINFAHRT =
-      ktae::newCheckBox(tsBetreuer, "cbKurs_Betreuer_IS_KM_HINFAHRT", "Hinfahrt");
-  cbKurs_Betreuer_IS_KM_RUECKFAHRT =
-      ktae::newCheckBox(tsBetreuer, "cbKurs_Betreuer_IS_KM_RUECKFAHRT", "Rückfahrt");
-  auto* distance = new QHBoxLayout;
-  distance->addWidget(edKurs_Betreuer_Kilometer);
-  distance->addWidget(cbKurs_Betreuer_IS_KM_HINFAHRT);
-  distance->addWidget(cbKurs_Betreuer_IS_KM_RUECKFAHRT);
-  row->addRow(QStringLiteral("Strecke in KM"), distance);
-  helperLayout->addLayout(row);
-  auto* buttons = new QHBoxLayout;
-  sbBetreuer_Delete = new QToolButton(tsBetreuer);
-  sbBetreuer_Delete->setObjectName(QStringLiteral("sbBetreuer_Delete"));
-  sbBetreuer_Delete->setText(QStringLiteral("Löschen Betreuer"));
-  btBetreuer_Save = new QPushButton(QStringLiteral("S&peichern Betreuer"), tsBetreuer);
-  btBetreuer_Save->setObjectName(QStringLiteral("btBetreuer_Save"));
-  btBetreuer_Cancel = new QPushButton(QStringLiteral("Abbruch Betreuer"), tsBetreuer);
-  btBetreuer_Cancel->setObjectName(QStringLiteral("btBetreuer_Cancel"));
-  for (QWidget* button :
-       std::initializer_list<QWidget*>{sbBetreuer_Delete, btBetreuer_Save, btBetreuer_Cancel})
-    buttons->addWidget(button);
-  buttons->addStretch();
-  helperLayout->addLayout(buttons);
-  designed->addTab(tsBetreuer, QStringLiteral("Betreuer"));
-  AdoptPages(designed);
+  laKurs_Teilnehmer_Id = ui->laKurs_Teilnehmer_Id;
+  edDatum = ui->edDatum;
+  edUhrzeit_Von = ui->edUhrzeit_Von;
+  edUhrzeit_Bis = ui->edUhrzeit_Bis;
+  cbAbgerechnet_tn = ui->cbAbgerechnet_tn;
+  edAbgerechnet_Tn_Datum = ui->edAbgerechnet_Tn_Datum;
+  tsBetreuer = ui->tsBetreuer;
+  dxBetreuer = ui->dxBetreuer;
+  laKurs_BetreuerName = ui->laKurs_BetreuerName;
+  cbKurs_Betreuer_abgerechnet = ui->cbKurs_Betreuer_abgerechnet;
+  edKurs_Betreuer_abgerechnet_am = ui->edKurs_Betreuer_abgerechnet_am;
+  edKurs_Betreuer_Kilometer = ui->edKurs_Betreuer_Kilometer;
+  cbKurs_Betreuer_IS_KM_HINFAHRT = ui->cbKurs_Betreuer_IS_KM_HINFAHRT;
+  cbKurs_Betreuer_IS_KM_RUECKFAHRT = ui->cbKurs_Betreuer_IS_KM_RUECKFAHRT;
+  sbBetreuer_Delete = ui->sbBetreuer_Delete;
+  btBetreuer_Save = ui->btBetreuer_Save;
+  btBetreuer_Cancel = ui->btBetreuer_Cancel;
+  AdoptPages(ui->pcDesigned);
 
   laBez->setText(QStringLiteral("Info"));
   edvKey->setMaxLength(100);

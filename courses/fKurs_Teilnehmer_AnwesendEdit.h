@@ -18,6 +18,10 @@ class TFunktion;
 class TKurs_TeilnehmerVkey;
 class TKurs_Teilnehmer_Anwesend;
 
+namespace Ui {
+class TfmKurs_Teilnehmer_AnwesendEdit;
+}
+
 class TfmKurs_Teilnehmer_AnwesendEdit : public TfmBaseEditMaster {
   Q_OBJECT
 
@@ -69,6 +73,7 @@ class TfmKurs_Teilnehmer_AnwesendEdit : public TfmBaseEditMaster {
   std::unique_ptr<TFunktion> Funktion;
 
  private:
+  std::unique_ptr<Ui::TfmKurs_Teilnehmer_AnwesendEdit> ui;
   // NAME1 + " " + VORNAME and the role of a course helper; empty when it is not found.
   bool ReadHelper(int kursBetreuerID, QString& name, QString& funktion);
 };

@@ -2,17 +2,24 @@
 
 #include "addresses/AddressesService.h"
 #include "framework/data/uBaseConfig.h"
+#include "ui_rDruckHonorarnote_Sport.h"
 
 TrptDruckHonorarnote_Sport::TrptDruckHonorarnote_Sport(QWidget* parent)
     : SportReportDialog(
           {"rptDruckHonorarnote_Sport", "Druck Honorarnote Sport", "Honorarnote Sport",
-           "Honorarnote Sport", "Trainer", "nur nicht abgerechnete", "nur abgerechnete",
-           "alle NICHT abgerechnete Abrechnungen", "alle abgerechnete Abrechnungen",
-           "alle Abrechnungen", "Sollen die Abrechnungen als abgerechnet gesetzt werden?",
+           "Honorarnote Sport", "alle NICHT abgerechnete Abrechnungen",
+           "alle abgerechnete Abrechnungen", "alle Abrechnungen",
+           "Sollen die Abrechnungen als abgerechnet gesetzt werden?",
            ":/forms/courses/rDruckHonorarnote_Sport.json"},
-          true, parent) {
+          parent),
+      ui(std::make_unique<Ui::TrptDruckHonorarnote_Sport>()) {
+  auto* panel = new QWidget;
+  ui->setupUi(panel);
+  UseFilterPanel(panel, ui->loFilter);
   FormCreate();
 }
+
+TrptDruckHonorarnote_Sport::~TrptDruckHonorarnote_Sport() = default;
 
 report::RowSet TrptDruckHonorarnote_Sport::Gather(const qdl::SportReportFilter& filter,
                                                   const qdl::FindSportPerson& find,

@@ -5,14 +5,24 @@
 
 #include "courses/SportReportDialog.h"
 
+#include <memory>
+
+namespace Ui {
+class TrptDruckHonorarnote_Sport;
+}
+
 class TrptDruckHonorarnote_Sport : public qdl::SportReportDialog {
   Q_OBJECT
 
  public:
   explicit TrptDruckHonorarnote_Sport(QWidget* parent = nullptr);
+  ~TrptDruckHonorarnote_Sport() override;
 
  protected:
   report::RowSet Gather(const qdl::SportReportFilter& filter, const qdl::FindSportPerson& find,
                         QList<int>& ids) override;
   qdl::MarkRowsResult Mark(const QList<int>& ids, const QDate& today) override;
+
+ private:
+  std::unique_ptr<Ui::TrptDruckHonorarnote_Sport> ui;
 };

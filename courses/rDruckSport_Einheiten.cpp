@@ -4,18 +4,20 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
+#include "ui_rDruckSport_Einheiten.h"
 
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 
-TrptDruckSport_Einheiten::TrptDruckSport_Einheiten(QWidget* parent) : TfmBaseReportStart(parent) {
+TrptDruckSport_Einheiten::TrptDruckSport_Einheiten(QWidget* parent)
+    : TfmBaseReportStart(parent), ui(std::make_unique<Ui::TrptDruckSport_Einheiten>()) {
   setObjectName(QStringLiteral("rptDruckSport_Einheiten"));
   setWindowTitle(QStringLiteral("Druck Einheiten Sport"));
   auto* filter = new QWidget;
-  filter->setObjectName(QStringLiteral("gbFilter"));
-  auto* layout = new QFormLayout(filter);
-  AddPeriodFields(layout, edDatum_von, edDatum_bis);
-  laFirma = AddCompanyLabel(layout);
+  ui->setupUi(filter);
+  edDatum_von = ui->edDatum_von;
+  edDatum_bis = ui->edDatum_bis;
+  laFirma = AddCompanyLabel(ui->loFilter);
   SetFilterContent(filter);
   FormCreate();
 }

@@ -11,6 +11,10 @@
 
 class QLabel;
 
+namespace Ui {
+class TrptDruckSport_Einheiten;
+}
+
 // The events to print, as a condition on "Sport.id".
 class TDruckSport_EinheitenStartParameter : public TBaseParameters {
  public:
@@ -34,5 +38,6 @@ class TrptDruckSport_Einheiten : public TfmBaseReportStart {
   report::RowSet PrintTable;
 
  private:
+  std::unique_ptr<Ui::TrptDruckSport_Einheiten> ui;
   std::unique_ptr<report::Report> report_;
 };
