@@ -151,11 +151,7 @@ void TfmBegleitdienstSearch::SetFilterValue(const QString& table, const QString&
     edVKey->setText(value);
   } else if (field.compare(QLatin1String("DATUM_VON"), Qt::CaseInsensitive) == 0 &&
              op == QLatin1String(">=")) {
-    QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
-    if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
-    if (!date.isValid())
-      date = QDate(qdl::businessYear(), 1, 1);
-    edDatum_von_von->SetDateValue(date);
+    edDatum_von_von->SetDateValue(PresetFilterDate(value));
   }
 }
 

@@ -24,10 +24,6 @@ const char* const kSelect =
     "Ferienturnus.BEGIN_ORT, Ferienturnus.BEGIN_ZEIT, Ferienturnus.ENDE_ORT,   "
     "Ferienturnus.ENDE_ZEIT from  Ferienturnus ";
 
-QDate firstDayOfBusinessYear() {
-  return QDate(qdl::businessYear(), 1, 1);
-}
-
 QDateTime holidaySearchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 
 }  // namespace ferienturnussearch
@@ -85,11 +81,9 @@ QString TfmFerienturnusSearch::GetSelectSQL(const QString& where, const QString&
 
 // Without a preset: the turns that start in the business year or later.
 QString TfmFerienturnusSearch::GetDefaultFilter() {
-  return BuildWhereClause(BuildSqlConditionDate(QStringLiteral("Ferienturnus.DATUM_VON"),
-                                                QStringLiteral(">="),
-                                                fsearch::holidaySearchDay(
-                                                    fsearch::firstDayOfBusinessYear()),
-                                                false));
+  return BuildWhereClause(
+      BuildSqlConditionDate(QStringLiteral("Ferienturnus.DATUM_VON"), QStringLiteral(">="),
+                            fsearch::holidaySearchDay(FirstDayOfBusinessYear()), false));
 }
 
 QString TfmFerienturnusSearch::GetFilterCondition(QWidget* control) {
@@ -116,10 +110,7 @@ void TfmFerienturnusSearch::SetFilterValue(const QString& table, const QString& 
     edVKey->setText(value);
   } else if (field.compare(QLatin1String("DATUM_VON"), Qt::CaseInsensitive) == 0 &&
              op == QLatin1String(">=")) {
-    QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
-    if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
-    if (!date.isValid()) date = fsearch::firstDayOfBusinessYear();
-    edDatum_von_von->SetDateValue(date);
+    edDatum_von_von->SetDateValue(PresetFilterDate(value));
   }
 }
 

@@ -25,8 +25,6 @@ const char* const kSelect =
     "as Kursart, zentrum.vkey as zentrum   from  Kurs inner join Kursart on kurs.kursart_id = "
     "kursart.id   left outer join zentrum on kurs.zentrum_id = zentrum.id ";
 
-QDate firstDayOfBusinessYear() { return QDate(qdl::businessYear(), 1, 1); }
-
 QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 
 QString likeCondition(const QString& field, const QString& text) {
@@ -109,9 +107,8 @@ QString TfmKursSearch::GetSelectSQL(const QString& where, const QString& order) 
 
 // Without a preset: the courses that begin in the business year or later.
 QString TfmKursSearch::GetDefaultFilter() {
-  return BuildWhereClause(BuildSqlConditionDate(QStringLiteral("Kurs.BEGINN"),
-                                                QStringLiteral(">="),
-                                                ksearch::searchDay(ksearch::firstDayOfBusinessYear()),
+  return BuildWhereClause(BuildSqlConditionDate(QStringLiteral("Kurs.BEGINN"), QStringLiteral(">="),
+                                                ksearch::searchDay(FirstDayOfBusinessYear()),
                                                 false));
 }
 
@@ -157,10 +154,7 @@ void TfmKursSearch::SetFilterValue(const QString& table, const QString& field, c
   if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0) {
     edVKey->setText(value);
   } else if (field.compare(QLatin1String("beginn"), Qt::CaseInsensitive) == 0) {
-    QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
-    if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
-    if (!date.isValid()) date = ksearch::firstDayOfBusinessYear();
-    edBeginndatum_von->SetDateValue(date);
+    edBeginndatum_von->SetDateValue(PresetFilterDate(value));
   }
 }
 

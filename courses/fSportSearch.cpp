@@ -23,8 +23,6 @@ const char* const kSelect =
     "Sport.BEGIN_ORT, Sport.BEGIN_ZEIT, Sport.ENDE_ORT, Sport.ENDE_ZEIT,   "
     "Sport.MAX_TEILNEHMER, Sport.MIN_BETREUER, Sport.BETRAG from  Sport ";
 
-QDate firstDayOfBusinessYear() { return QDate(qdl::businessYear(), 1, 1); }
-
 QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 
 }  // namespace sportsearch
@@ -71,7 +69,7 @@ QString TfmSportSearch::GetSelectSQL(const QString& where, const QString& order)
 QString TfmSportSearch::GetDefaultFilter() {
   return BuildWhereClause(
       BuildSqlConditionDate(QStringLiteral("SPORT.DATUM_VON"), QStringLiteral(">="),
-                            ssearch::searchDay(ssearch::firstDayOfBusinessYear()), false));
+                            ssearch::searchDay(FirstDayOfBusinessYear()), false));
 }
 
 QString TfmSportSearch::GetFilterCondition(QWidget* control) {
@@ -98,10 +96,7 @@ void TfmSportSearch::SetFilterValue(const QString& table, const QString& field, 
     edVKey->setText(value);
   } else if (field.compare(QLatin1String("DATUM_VON"), Qt::CaseInsensitive) == 0 &&
              op == QLatin1String(">=")) {
-    QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
-    if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
-    if (!date.isValid()) date = ssearch::firstDayOfBusinessYear();
-    edDatum_von_von->SetDateValue(date);
+    edDatum_von_von->SetDateValue(PresetFilterDate(value));
   }
 }
 

@@ -631,6 +631,14 @@ TEnhEdit* TfmBaseSearch::AddCheckedFilter(TEnhEdit*& target, const char* name,
   return target;
 }
 
+QDate TfmBaseSearch::FirstDayOfBusinessYear() { return QDate(qdl::businessYear(), 1, 1); }
+
+QDate TfmBaseSearch::PresetFilterDate(const QString& value) {
+  QDate date = QDate::fromString(value, QStringLiteral("dd.MM.yyyy"));
+  if (!date.isValid()) date = QDate::fromString(value, Qt::ISODate);
+  return date.isValid() ? date : FirstDayOfBusinessYear();
+}
+
 bool TfmBaseSearch::HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText) {
   if (!edit || control != edit) return false;
   switch (edit->CheckMode()) {

@@ -14,6 +14,7 @@
 #include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEditParse.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QStringList>
 #include <QtCore/QVariantMap>
 
@@ -134,6 +135,10 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   TEnhEdit* AddCheckedFilter(TEnhEdit*& target, const char* name, const char* labelName,
                              const char* caption, CheckEdit::tCheckMode mode, bool button = false,
                              int maxLength = 0);
+  // 1 January of the business year, where the date lists open.
+  static QDate FirstDayOfBusinessYear();
+  // The date of a stored filter (German or ISO form), else FirstDayOfBusinessYear().
+  static QDate PresetFilterDate(const QString& value);
   // For GetFilterCondition: whether `control` is `edit` and holds a value (integer and real
   // edits: a value other than 0, or any text with `asText`).
   static bool HasFilterValue(QWidget* control, TEnhEdit* edit, bool asText);
