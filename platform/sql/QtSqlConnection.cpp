@@ -5,6 +5,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlField>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
@@ -21,9 +22,9 @@ SqlError misuse(const QString& text, const QString& statement = {}) {
   return SqlError(text, ErrorKind::Misuse, {}, 0, statement);
 }
 
-// Rows matched rather than rows changed, as Firebird counts them: an update that writes the
-// values a row already holds still reports that row.
-// QIBASE reads and writes texts in the attachment's character set, which it takes from here.
+// MySQL counts rows matched rather than rows changed, as Firebird counts them: an update that
+// writes the values a row already holds still reports that row. QIBASE reads and writes texts in
+// the attachment's character set, which it takes from here.
 QString connectOptionsFor(const ConnectionParams& params) {
   QString options = params.connectOptions;
   const auto add = [&options](const QString& option) {
@@ -48,6 +49,9 @@ QVariant bindableValue(const QVariant& value) {
   if (!isNullValue(value)) return value;
   return QVariant(value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
 }
+
+// Firebird's SQL_TEXT (ibase.h), its CHAR columns.
+constexpr int kFirebirdCharType = 452;
 
 // QOCI sizes the buffer of an output text by the capacity of the string bound to it.
 constexpr qsizetype kOutputTextRoom = 4000;
@@ -236,6 +240,11 @@ class QtSqlStatement final : public Statement {
 
   bool next() override {
     if (!open_) throw misuse(QStringLiteral("No cursor is open"), sql_);
+    // Nothing to read (a procedure without outputs); QIBASE would fetch from a row it dropped.
+    if (fieldNames_.isEmpty()) {
+      onRow_ = false;
+      return false;
+    }
     onRow_ = query_->next();
     if (!onRow_ && query_->lastError().type() != QSqlError::NoError)
       session_->fail(query_->lastError(), sql_);
@@ -265,7 +274,15 @@ class QtSqlStatement final : public Statement {
     if (!onRow_) throw misuse(QStringLiteral("The cursor has no current row"), sql_);
     requireField(index);
     if (query_->isNull(index)) return {};
-    return normalizedValue(query_->value(index));
+    QVariant result = normalizedValue(query_->value(index));
+    if (padded_.at(static_cast<std::size_t>(index)) && result.typeId() == QMetaType::QString) {
+      QString text = result.toString();
+      qsizetype end = text.size();
+      while (end > 0 && text[end - 1] == u' ') --end;
+      text.truncate(end);
+      result = text;
+    }
+    return result;
   }
 
   void prepareNow() {
@@ -342,8 +359,14 @@ class QtSqlStatement final : public Statement {
 
   void captureFields() {
     fieldNames_.clear();
+    padded_.clear();
     const QSqlRecord record = query_->record();
-    for (int i = 0; i < record.count(); ++i) fieldNames_ << record.fieldName(i).toUpper();
+    for (int i = 0; i < record.count(); ++i) {
+      fieldNames_ << record.fieldName(i).toUpper();
+      // QIBASE names Firebird's own column type; a CHAR comes padded to its length in bytes.
+      padded_.push_back(session_->dialect == Dialect::Firebird &&
+                        (record.field(i).typeID() & ~1) == kFirebirdCharType);
+    }
   }
 
   void requireField(int index) const {
@@ -362,6 +385,7 @@ class QtSqlStatement final : public Statement {
   unsigned preparedIn_ = 0;                 // the transaction generation of the prepare
   std::optional<QSqlQuery> query_;
   QStringList fieldNames_;
+  std::vector<bool> padded_;  // by field: a CHAR, read without its padding like the own backend
   bool open_ = false;
   bool inTransaction_ = false;  // the cursor was opened in the running transaction
   bool onRow_ = false;

@@ -21,6 +21,7 @@
 #include "tests/support/QuarnStandIn.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/TestDatabase.h"
 
 
 #include <gmock/gmock.h>
@@ -538,6 +539,18 @@ TEST_P(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
   EXPECT_THAT(keys(), ElementsAre("H1|" + documents[0], "H2|" + documents[1]));
   EXPECT_EQ(protocol().size(), 2);
   EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
+}
+
+// The accounting server dropped the program's attachment since the last use (a restart, a
+// network cut): the run's first read connects again and the run posts as if nothing happened.
+TEST_P(LedgerPosting, DroppedQuarnAttachmentIsReconnectedByTheRunsFirstRead) {
+  testsupport::killAttachment(*quarn, standIn.params());
+  QString text;
+  EXPECT_TRUE(post(ids({"H1"}), text)) << messages->texts.join(u'\n').toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_TRUE(quarn->isOpen());
+  EXPECT_EQ(count("DOKUMENTE"), "1");
+  EXPECT_THAT(keys(), ElementsAre("H1|" + quarnValue("select DOKID from DOKUMENTE")));
 }
 
 INSTANTIATE_TEST_SUITE_P(, LedgerRecords, testsupport::ownBackend(),

@@ -119,6 +119,29 @@ TEST_F(QtSqlFirebird, ProcedureHandsItsOutputsBackAsTheCallsRowAndCommitsOnItsOw
   }
 }
 
+// What the program's own backend reads, this reads too: QIBASE pads a CHAR to its length in
+// bytes (four per character in UTF8), which goes; a VARCHAR keeps its blanks.
+TEST_F(QtSqlFirebird, ValuesReadAsTheOwnBackendReadsThem) {
+  database.execute(QStringLiteral(
+      "CREATE TABLE WERTE (KZ CHAR(6), TEXT VARCHAR(10), ZAHL NUMERIC(15, 2), GROSS BIGINT, "
+      "TAG DATE, ZEIT TIMESTAMP)"));
+  database.execute(QStringLiteral(
+      "INSERT INTO WERTE VALUES ('äb', 'x  ', 12.5, 9007199254740993, '2024-03-05', "
+      "'2024-03-05 10:11:12')"));
+  const QString sql = QStringLiteral(
+      "SELECT KZ, TEXT, ZAHL, GROSS, TAG, ZEIT, IIF(1 = 1, 'ja', 'nein') FROM WERTE");
+  auto mine = connection->prepare(sql);
+  auto own = other->prepare(sql);
+  mine->open();
+  own->open();
+  ASSERT_TRUE(mine->next());
+  ASSERT_TRUE(own->next());
+  ASSERT_EQ(mine->fieldCount(), own->fieldCount());
+  for (int i = 0; i < own->fieldCount(); ++i)
+    EXPECT_EQ(mine->value(i), own->value(i)) << own->fieldName(i).toStdString();
+  EXPECT_EQ(mine->value(1).toString(), QStringLiteral("x  "));
+}
+
 TEST_F(QtSqlFirebird, ErrorsKeepTheirKindAndADroppedAttachmentClosesTheConnection) {
   connection->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (1, 'a')"));
   auto insert = connection->prepare(QStringLiteral("INSERT INTO ADRESSE (ID) VALUES (:ID)"));
