@@ -47,8 +47,8 @@ bool anyOf(const std::vector<std::intptr_t>& codes, const std::intptr_t (&table)
   });
 }
 
+// A server's answer (its codes) names the cause; without one, a missing plugin is the likely one.
 Cause causeOf(const std::exception& error, const QString& text, bool driverAvailable) {
-  if (!driverAvailable) return Cause::NoDriver;
   const std::vector<std::intptr_t> codes = codesOf(error, text);
   // QIBASE hands over the SQLCODE only; its text names the refusal.
   if (anyOf(codes, kLoginRefused) || text.contains(u"user name and password"))
@@ -57,7 +57,7 @@ Cause causeOf(const std::exception& error, const QString& text, bool driverAvail
   if (anyOf(codes, kNotReached) || (sqlError && sqlError->isLostConnection()) ||
       text.contains(u"Unable to complete network request"))
     return Cause::NotReached;
-  return Cause::Unknown;
+  return driverAvailable || !codes.empty() ? Cause::Unknown : Cause::NoDriver;
 }
 
 QString causeText(Cause cause) {
