@@ -122,8 +122,9 @@ void BM_ContractOverview(benchmark::State& state) {
 }
 
 // One paragraph of n placeholders (every other one split over two runs) filled with the 24
-// contract values: the time grows with n. When each replacement rewrote the paragraph's text,
-// 15,000 / 30,000 / 60,000 took 0.54 / 1.8 / 9.8 s.
+// contract values. When each replacement rewrote the paragraph's text, 15,000 / 30,000 / 60,000
+// took 8.3 / 34 / 306 s of CPU here; one rewrite per placeholder: 0.9 / 0.9 / 2.3 s (load 22),
+// about what reading and writing the part's XML takes without any placeholder.
 void BM_FillOneParagraph(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   QTemporaryDir folder;
@@ -131,9 +132,9 @@ void BM_FillOneParagraph(benchmark::State& state) {
   const QString target = folder.filePath(QStringLiteral("Vertrag.docx"));
   QByteArray runs;
   for (int i = 0; i < count; ++i)
-    runs += (i % 2 ? QByteArrayLiteral("<w:r><w:t>&lt;Name1&gt;</w:t></w:r>")
-                   : QByteArrayLiteral("<w:r><w:t>&lt;Vor</w:t></w:r><w:r><w:t>name&gt;</w:t></w:r>")) +
-            "<w:r><w:t xml:space=\"preserve\"> " + QByteArray::number(i) + " </w:t></w:r>";
+    runs += i % 2 ? "<w:r><w:t>&lt;Name1&gt;" + QByteArray::number(i) + "</w:t></w:r>"
+                  : "<w:r><w:t>&lt;Vor</w:t></w:r><w:r><w:t>name&gt;" + QByteArray::number(i) +
+                        "</w:t></w:r>";
   testsupport::writeDocx(vorlage, "<w:p>" + runs + "</w:p>");
   QList<office::Placeholder> placeholders;
   for (const QString& placeholder : qdl::contractPlaceholders())
@@ -146,7 +147,12 @@ void BM_FillOneParagraph(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillOneParagraph)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillOneParagraph)
+    ->Arg(15000)
+    ->Arg(30000)
+    ->Arg(60000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
 
