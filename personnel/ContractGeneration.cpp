@@ -107,6 +107,7 @@ ContractGenerator::~ContractGenerator() = default;
 
 QStringList ContractGenerator::Run(const QString& whereClause) {
   QStringList created;
+  declined_.clear();
   auto view = createRecord<TPersonal_vertragView>(connection_);
   // A frame of its own, never shown, finds (and makes) each employee's folder as the employee's
   // window does.
@@ -223,10 +224,12 @@ QString ContractGenerator::placeDocument(const QString& folder, const QString& s
     return false;
   };
   const QFileInfo firstInfo(dir.filePath(first));
-  if ((firstInfo.exists() || firstInfo.isSymLink()) && !created.contains(firstInfo.filePath()) &&
-      firstInfo.isFile() && !firstInfo.isSymLink() && ConfirmReplace &&
-      ConfirmReplace(firstInfo.filePath()))
-    return moveTo(first) ? first : QString();
+  // Asked once per document and run; a link is never followed.
+  if (firstInfo.isFile() && !firstInfo.isSymLink() && ConfirmReplace &&
+      !created.contains(firstInfo.filePath()) && !declined_.contains(firstInfo.filePath())) {
+    if (ConfirmReplace(firstInfo.filePath())) return moveTo(first) ? first : QString();
+    declined_ << firstInfo.filePath();
+  }
   for (int number = 1; number <= kMaxDocumentNumber; ++number) {
     const QString name =
         number == 1 ? first : stem + QStringLiteral("_%1").arg(number) + extension;

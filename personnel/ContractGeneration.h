@@ -51,6 +51,7 @@ class ContractGenerator {
                         const QString& extension, const QStringList& created, QString* error);
 
   db::Connection* connection_;
+  QStringList declined_;  // earlier documents the operator kept in this run
 };
 
 }  // namespace qdl

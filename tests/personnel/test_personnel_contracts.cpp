@@ -241,6 +241,15 @@ TEST_F(PersonnelContracts, TwoContractsOfOneDateGetADocumentEach) {
   EXPECT_EQ(testsupport::docxParagraphs(created[1]).value(2),
             "vom 15.01.2024, gültig 01.06.2024 bis .");
   EXPECT_THAT(filesIn(folder), ElementsAre("Vertrag_15-01-2024.docx", "Vertrag_15-01-2024_2.docx"));
+
+  // Run again and keep the earlier documents: asked once, both numbered anew.
+  EXPECT_THAT(run(QStringLiteral("Personal.id = %1").arg(id), &created,
+                  [&asked](const QString&) { return ++asked < 0; }),
+              ElementsAre("Vertrage Vertrag_15-01-2024_3.docx erfolgreich erstellt.",
+                          "Vertrage Vertrag_15-01-2024_4.docx erfolgreich erstellt."));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(testsupport::docxParagraphs(folder + "/Vertrag_15-01-2024_4.docx").value(2),
+            "vom 15.01.2024, gültig 01.06.2024 bis .");
 }
 
 // A document that was in the folder before (edited, signed) is replaced only on the operator's
