@@ -351,13 +351,15 @@ void TExportWorkerQuarn::SetStringParam(const QString& name, const QString& text
                                         bool emptyAsNull) {
   if (!statement_ || !statement_->hasParam(name)) return;
   // Refused before anything is written: the server would raise a truncation of its own.
+  // Counted in characters as the server counts them (a pair of UTF-16 halves is one).
   const int length = ColumnLength(statementTable_, name);
-  if (length > 0 && text.size() > length) {
+  const qsizetype characters = length > 0 ? text.toUcs4().size() : 0;
+  if (characters > length) {
     const QString refusal =
         QStringLiteral("Der Wert für %1 (%2) ist %3 Zeichen lang; Quarn nimmt höchstens %4 auf. "
                        "Es wurde nichts exportiert.")
             .arg(name, statementTable_)
-            .arg(text.size())
+            .arg(characters)
             .arg(length);
     WriteLog(QStringLiteral("Export ") + statementTable_ + QStringLiteral(": ") + refusal);
     throw qdl::BaseError(refusal);

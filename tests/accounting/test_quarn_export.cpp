@@ -423,13 +423,15 @@ TEST_F(QuarnExportCustomer, AValueLongerThanItsQuarnColumnIsRefusedAndNothingIsW
       {"61 characters", 61,
        "Der Wert für Adrbezeichnung (Adressen) ist 61 Zeichen lang; Quarn nimmt höchstens 40 "
        "auf. Es wurde nichts exportiert."},
-      {"exactly 40", 40, ""},
+      {"exactly 40, each beyond the 16 bits", 40, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     auto worker = connectedWorker();
+    // "ä" and, for the one that fits, a character of two UTF-16 halves, which count one each.
+    const QString letter = *c.refusal ? QStringLiteral("ä") : QStringLiteral("\U0001F600");
     TKundeExportData data =
-        customer(QStringLiteral("7"), QStringLiteral("42"), QString(c.nameLength, u'ä'));
+        customer(QStringLiteral("7"), QStringLiteral("42"), letter.repeated(c.nameLength));
     if (*c.refusal == 0) {
       EXPECT_TRUE(worker->Export(data, ExportMode::Insert));
       EXPECT_THAT(quarnRows(QStringLiteral("select char_length(ADRBEZEICHNUNG) from ADRESSEN")),
