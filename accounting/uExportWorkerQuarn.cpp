@@ -160,6 +160,7 @@ bool TExportWorkerQuarn::Export(TBaseExportData& data, ExportMode mode) {
     }
   };
   bool result = false;
+  bool committing = false;
   try {
     connection_->startTransaction(InitTransactionDesc());
     // What the caller writes with the export goes into the same transaction.
@@ -171,12 +172,19 @@ bool TExportWorkerQuarn::Export(TBaseExportData& data, ExportMode mode) {
     }
     RestoreFirmaID();
     statement_.reset();
+    committing = result;
     if (result) connection_->commit();
     else rollBack();
   } catch (const db::SqlError& error) {
     RestoreFirmaID();
     statement_.reset();
     rollBack();
+    // A commit whose answer was lost may have reached Quarn all the same.
+    if (committing && error.kind() == db::ErrorKind::LostConnection)
+      throw qdl::BaseError(QStringLiteral("Die Verbindung zu Quarn brach beim Abschluss des "
+                                          "Exports ab; ob er in Quarn angekommen ist, ist "
+                                          "ungewiss.\r\n") +
+                           error.message());
     throw qdl::BaseError(ExportFailureText(error));
   } catch (...) {
     RestoreFirmaID();
