@@ -29,9 +29,9 @@ const std::vector<qdl::OverviewField> kCareOverviewFields{
     {"Mitarbeiter", "Mitarbeiter", true, ""},
     {"Art", "Art", true, ""},
     {"Taetigkeit", "Tätigkeit", true, ""},
-    {"Uhrzeit_von", "Uhrzeit (von)", true, ""},
-    {"Uhrzeit_bis", "Uhrzeit (bis)", true, ""},
-    {"Zeit_min", "Zeit", true, ""},
+    {"Uhrzeit_von", "Uhrzeit (von)", true, "duration"},
+    {"Uhrzeit_bis", "Uhrzeit (bis)", true, "duration"},
+    {"Zeit_min", "Zeit", true, "duration"},
     {"Menge", "Menge", true, "0,.##"},
     {"Preis", "Preis", true, "money"},
     {"Betrag", "Betrag", true, "money"},
@@ -231,15 +231,8 @@ void TfmBetreuungUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& m
             cLohn = column("LOHN"), cTaetigkeit = column("TAETIGKEIT"),
             cVerrechnen = column("IS_ZUVERRECHNENBETREUER"), cSpesen = column("SPESEN"),
             cZeit = column("ZEIT_MIN");
-  // Three times a row: each text is made once (a day has 1,440 minutes).
-  QHash<int, QVariant> timeTexts;
-  const auto timeText = [&timeTexts](int minutes) {
-    if (minutes <= 0) return QVariant();
-    auto known = timeTexts.constFind(minutes);
-    if (known == timeTexts.constEnd())
-      known = timeTexts.insert(minutes, QVariant(MinutesToTimeText(minutes, false)));
-    return known.value();
-  };
+  // Minutes, which the duration columns show as "hh:mm"; none where nothing was entered.
+  const auto timeText = [](int minutes) { return minutes <= 0 ? QVariant() : QVariant(minutes); };
   while (query.next()) {
     qdl::CareOverviewReport report;
     report.Art = query.value(cArt).toInt();

@@ -79,6 +79,8 @@ void OverviewWindow::SetFields(const std::vector<OverviewField>& fields) {
     column->ReadOnly = true;
     if (qstrcmp(field.Format, "money") == 0)
       column->SetMoney();
+    else if (qstrcmp(field.Format, "duration") == 0)
+      column->SetDuration();
     else if (*field.Format)
       column->DisplayFormat = QString::fromLatin1(field.Format);
   }
