@@ -68,8 +68,8 @@ QString careOverviewWhere(const CareOverviewFilter& filter) {
                                         QStringLiteral("<="), QDateTime(filter.Bis, QTime(0, 0)),
                                         false);
   if (filter.ArtEntry > 0)
-    conditions << BuildSqlConditionInt(QStringLiteral("Betreuung_meldung.Art"),
-                                       QStringLiteral("="), filter.ArtEntry - 1);
+    conditions << BuildSqlConditionInt(QStringLiteral("Betreuung_meldung.Art"), QStringLiteral("="),
+                                       filter.ArtEntry - 1);
   if (filter.BetreuterID != 0)
     conditions << BuildSqlConditionInt(QStringLiteral("ab.id"), QStringLiteral("="),
                                        filter.BetreuterID);
@@ -168,7 +168,8 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent)
 
   AcSeriendruck = mAktionen->addAction(QStringLiteral("Seriendruck"));
   AcSeriendruck->setObjectName(QStringLiteral("AcSeriendruck"));
-  AcSeriendruckSelected = mAktionen->addAction(QStringLiteral("Seriendruck (nur selektierte Daten)"));
+  AcSeriendruckSelected =
+      mAktionen->addAction(QStringLiteral("Seriendruck (nur selektierte Daten)"));
   AcSeriendruckSelected->setObjectName(QStringLiteral("AcSeriendruckSelected"));
   mAktionen->addSeparator();
   mAktionen->addAction(Overview->AcOeffnen);
@@ -271,10 +272,10 @@ void TfmBetreuungUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& m
 }
 
 void TfmBetreuungUebersicht::edAdresseButtonClick(TEnhEdit* edit) {
-  const QString preset = edit->text().isEmpty()
-                             ? QString()
-                             : BuildSqlCondition(QStringLiteral("Adresse.vkey"),
-                                                 QStringLiteral("like"), edit->text(), false, false);
+  const QString preset = edit->text().isEmpty() ? QString()
+                                                : BuildSqlCondition(QStringLiteral("Adresse.vkey"),
+                                                                    QStringLiteral("like"),
+                                                                    edit->text(), false, false);
   qdl::lookupKeyField(*Adresse, edit, preset);
 }
 

@@ -216,7 +216,8 @@ void TfmBaseReportStart::AfterPrint() {}
 void TfmBaseReportStart::RunReport(report::Report* report, const QString& reportFileName) {
   if (OutputMode == qdl::ReportOutput::Cancel) return;
   if (!report) {
-    qdl::messageDlg(ErrorText, qdl::MsgDlgType::mtError, qdl::mbOK);
+    // No text: the user stopped the preparation himself.
+    if (!ErrorText.isEmpty()) qdl::messageDlg(ErrorText, qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
   if (!reportFileName.isEmpty()) {

@@ -83,7 +83,8 @@ class TfmBaseReportStart : public QDialog {
 
   // Validates the parameters before an output; a non-empty text keeps the dialog open.
   virtual void CheckParameters(QString& error);
-  // The report to output (owned by the dialog), or null with ErrorText set. reportFileName names
+  // The report to output (owned by the dialog), or null with ErrorText set (left empty when the
+  // user stopped the preparation: nothing is shown then). reportFileName names
   // the layout override file; buildAgain asks for a further report in the same round.
   virtual report::Report* BuildReport(bool& buildAgain, QString& reportFileName);
   virtual void InitForm();

@@ -316,7 +316,8 @@ void View::WidenColumnsFor(const QAbstractItemModel* model, int first, int last)
     if (width <= column->Width) continue;
     column->Width = width;
     for (QHeaderView* header : {table_->horizontalHeader(), tree_->header()})
-      if (header->count() == static_cast<int>(columns.size())) header->resizeSection(section, width);
+      if (header->count() == static_cast<int>(columns.size()))
+        header->resizeSection(section, width);
   }
   applying_ = wasApplying;
 }

@@ -110,7 +110,7 @@ TEST_F(EnhEdit, GroupedDecimalIsEditedAsPlainDigits) {
 
 TEST_F(EnhEdit, MoneyFieldShowsTwoDecimalsSetOrTyped) {
   struct Case {
-    double value;     // set through SetFloatValue
+    double value;       // set through SetFloatValue
     const char* typed;  // typed instead when not empty
     bool separator;
     const char* shown;

@@ -94,7 +94,8 @@ TEST_F(GridExportTest, ExcelKeepsNumbersAsNumbersWithTheirFormat) {
   // The group's sum is a number like the rows above it, the caption part of its money format.
   EXPECT_FALSE(strings.contains("Summe")) << strings;
   const QRegularExpressionMatch sum =
-      QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"(\\d+)\"><v>2234.75</v></c>")).match(sheet);
+      QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"(\\d+)\"><v>2234.75</v></c>"))
+          .match(sheet);
   ASSERT_TRUE(sum.hasMatch()) << sheet;
   ASSERT_LT(sum.captured(1).toInt(), xfs.size());
   EXPECT_TRUE(styles.contains(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"&quot;Summe: "
