@@ -140,7 +140,8 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
   dxDBGrid->SetGroupByBoxVisible(true);
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Kurse"));
   pc->setTabPosition(QTabWidget::North);
-  const auto addPage = [this](const char* name, const char* caption, const char* key) {
+  const auto addPage = [this](const char* name, const char* caption, const char* key,
+                               const char* from) {
     auto* page = new QWidget(pc);
     auto* layout = new QVBoxLayout(page);
     auto* view = new grid::View(QString::fromLatin1(name), page);
@@ -148,7 +149,7 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
     layout->addWidget(view);
     setColumns(*view, kEventFields,
                {{"VKEY", key},
-                {"DATUM_VON", "Datum von"},
+                {"DATUM_VON", from},
                 {"DATUM_BIS", "Datum bis"},
                 {"COUNT_TEILNEHMER", "Teilnehmer"},
                 {"COUNT_BETREUER", "Betreuer"}},
@@ -156,17 +157,19 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
     pc->addTab(page, QString::fromUtf8(caption));
     return view;
   };
-  dxDBGridFerienturnus = addPage("dxDBGridFerienturnus", "Ferienturnusse", "Ferienturnus");
-  dxDBGridSport = addPage("dxDBGridSport", "Sport", "Sport");
+  dxDBGridFerienturnus =
+      addPage("dxDBGridFerienturnus", "Ferienturnusse", "Ferienturnus", "Datum vom");
+  dxDBGridSport = addPage("dxDBGridSport", "Sport", "Sport", "Datum von");
 
   edAdresse_id = AddFilterEdit(QStringLiteral("Adresse - Kürzel"), QStringLiteral("laAdresse_id"),
                                QStringLiteral("edAdresse_id"))
                      .second;
   edAdresse_id->SetButtonVisible(true);
-  edDatum_von = AddFilterEdit(QStringLiteral("Datum von (von)"), QStringLiteral("laDatum_von"),
+  // The period applies to the first day of each course, turn and event.
+  edDatum_von = AddFilterEdit(QStringLiteral("Beginn (von)"), QStringLiteral("laDatum_von"),
                               QStringLiteral("edDatum_von"))
                     .second;
-  edDatum_bis = AddFilterEdit(QStringLiteral("Datum von (bis)"), QStringLiteral("laDatum_bis"),
+  edDatum_bis = AddFilterEdit(QStringLiteral("Beginn (bis)"), QStringLiteral("laDatum_bis"),
                               QStringLiteral("edDatum_bis"))
                     .second;
   for (TEnhEdit* date : {edDatum_von, edDatum_bis}) date->SetCheckMode(CheckEdit::cDate);

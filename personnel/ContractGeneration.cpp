@@ -163,7 +163,7 @@ void ContractGenerator::Generate(const TPersonal_vertragView& row, TfrmDokumente
 
   if (outcome.ok) {
     created << target;
-    log(QStringLiteral("Vertrage ") + fileName + QStringLiteral(" erfolgreich erstellt."));
+    log(QStringLiteral("Vertrag ") + fileName + QStringLiteral(" erfolgreich erstellt."));
   } else if (!outcome.templateRead) {
     log(notOpened(vorlage));
   } else {

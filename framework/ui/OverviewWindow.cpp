@@ -29,7 +29,7 @@ OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption,
   MainMenu = new QMenuBar(content);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   layout->setMenuBar(MainMenu);
-  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
+  mAktionen = MainMenu->addMenu(QStringLiteral("&Aktionen"));
   mAktionen->setObjectName(QStringLiteral("mAktionen"));
 
   paFilters = new QWidget(content);

@@ -388,7 +388,8 @@ TEnhEdit* TfmBaseReportStart::AddLookupField(QFormLayout* layout, const char* na
 QLabel* TfmBaseReportStart::AddCompanyLabel(QFormLayout* layout) {
   companyLabel_ = new QLabel(layout->parentWidget());
   companyLabel_->setObjectName(QStringLiteral("laFirma"));
-  layout->addRow(companyLabel_);
+  // It carries the name to the printout's heading; among the filters it would only puzzle.
+  companyLabel_->hide();
   return companyLabel_;
 }
 

@@ -125,8 +125,8 @@ class TfmBaseReportStart : public QDialog {
   // `click` and `exit` (errors shown, not thrown).
   TEnhEdit* AddLookupField(QFormLayout* layout, const char* name, const QString& caption,
                            std::function<void()> click, std::function<void()> exit);
-  // The label "laFirma" for the company's name, which LoadLayout hands to the layout's label of
-  // the same name.
+  // The hidden label "laFirma" for the company's name, which LoadLayout hands to the layout's
+  // label of the same name.
   QLabel* AddCompanyLabel(QFormLayout* layout);
   // The company's list name into the company label; kept as it is without a company.
   void ShowCompanyName(db::Connection* connection);

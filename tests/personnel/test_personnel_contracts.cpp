@@ -134,7 +134,7 @@ TEST_F(PersonnelContracts, DocumentInTheEmployeesFolderShowsItsValues) {
                                                      vorlage}});
   QStringList created;
   EXPECT_THAT(run(QStringLiteral("Personal.id = %1").arg(id), &created),
-              ElementsAre("Vertrage Vertrag_15-01-2024.docx erfolgreich erstellt."));
+              ElementsAre("Vertrag Vertrag_15-01-2024.docx erfolgreich erstellt."));
   const QString document = folderOf(QStringLiteral("ROSSI"), id) + "/Vertrag_15-01-2024.docx";
   EXPECT_THAT(created, ElementsAre(document));
   // An open end and an empty catalogue give empty texts.
@@ -159,7 +159,7 @@ TEST_F(PersonnelContracts, MissingTemplateOrDateIsLoggedAndTheRestDone) {
               ElementsAre("Das eingegebene Vorlagedokument " + missing + " wurde nicht gefunden!",
                           "Der Vertrag \"ohne Datum\" von ROSSI hat kein Vertragsdatum; es wurde "
                           "kein Dokument erstellt.",
-                          "Vertrage Vertrag_01-03-2024.docx erfolgreich erstellt."));
+                          "Vertrag Vertrag_01-03-2024.docx erfolgreich erstellt."));
   EXPECT_EQ(created.size(), 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(PersonnelContracts, DocTemplateThroughLibreOfficeOrLogged) {
       "cp \"$QDL_SOFFICE_RESULT\" \"$dir/$(basename \"${last%.*}\").docx\"\n");
   ScopedEnv path("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
   ScopedEnv result("QDL_SOFFICE_RESULT", QFile::encodeName(vorlage));
-  EXPECT_THAT(run(where), ElementsAre("Vertrage Vertrag_15-01-2024.docx erfolgreich erstellt."));
+  EXPECT_THAT(run(where), ElementsAre("Vertrag Vertrag_15-01-2024.docx erfolgreich erstellt."));
   EXPECT_EQ(testsupport::docxParagraphs(folderOf(QStringLiteral("ROSSI"), id) +
                                         "/Vertrag_15-01-2024.docx")
                 .value(0),
@@ -221,7 +221,7 @@ TEST_F(PersonnelContracts, WindowAsksThenPrintsTheCreatedDocuments) {
     window.Start();
     EXPECT_THAT(
         messages->texts,
-        ElementsAre("Erstellen starten?", "Erstellte Verträge drucken (Windows-Standarddrucker)?"));
+        ElementsAre("Erstellen starten?", "Erstellte Verträge auf dem Standarddrucker drucken?"));
     EXPECT_EQ(window.meInfo->toPlainText().count(QStringLiteral("erfolgreich erstellt")), 2);
     QFile file(printed);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -235,7 +235,7 @@ TEST_F(PersonnelContracts, WindowAsksThenPrintsTheCreatedDocuments) {
   window.WhereClause = QStringLiteral("Personal.id = %1").arg(id);
   window.Start();
   EXPECT_THAT(messages->texts, ElementsAre("Erstellen starten?",
-                                           "Erstellte Verträge drucken (Windows-Standarddrucker)?",
+                                           "Erstellte Verträge auf dem Standarddrucker drucken?",
                                            QString::fromUtf8(office::kLibreOfficePrintNeeded)));
 
   // No contract: nothing logged, nothing asked after the start.
