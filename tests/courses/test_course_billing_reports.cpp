@@ -19,6 +19,7 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/courses/AttendanceFixture.h"
 #include "tests/support/FormTestSupport.h"
+#include "tests/support/PdfTextFit.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QProcess>
@@ -123,6 +124,13 @@ class CourseBillingReports : public testing::Test {
     form->RunReport(report, {});
     lastPdf_ = file;
     return pdfTool("pdftotext", {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  }
+  // The texts of the report's PDF that paper would not show whole (none when all fit).
+  QStringList cutTextsOf(report::Report& report) {
+    const report::Document document = report::layoutReport(report);
+    const QString file = dir_.filePath(QStringLiteral("fit%1.pdf").arg(++outputs_));
+    report::PdfDevice(file).Render(document);
+    return testsupport::cutTexts(document, file, report.MarginLeft);
   }
   QStringList billedAttendances() {
     return db.rows("select ID, ABGERECHNET_TN, ABGERECHNET_TN_DATUM from "
@@ -255,6 +263,31 @@ TEST_F(CourseBillingReports, StatisticsPrintEachLayoutInLandscape) {
   EXPECT_DOUBLE_EQ(form->Statistics.Daten.Value(0, "ANZAHL_KM").toDouble(), 8);
   EXPECT_DOUBLE_EQ(form->Statistics.Daten.Value(0, "KOSTEN_SUMME").toDouble(), 30 + 4.5 + 3.2);
   EXPECT_TRUE(messages->texts.isEmpty());
+}
+
+// Headings, sums and their units print whole in the bill (by attendance and summed) and in each
+// list of the statistics: right-aligned headings cut on the left ("nz. Teiln.") and a sum's
+// unit cut on the right ("unc") are found here.
+TEST_F(CourseBillingReports, EveryTextOfTheBillAndTheStatisticsPrintsWhole) {
+  // Many hours, so that the sums are as wide as in a real month.
+  for (int day = 2; day <= 27; ++day)
+    data.addAttendance(c101.teilnehmer[0], QDate(2026, 3, day), 480, 1020, c101.betreuer);
+  auto* bill = dialog<TrptDruckAbrechnung_Kurs>();
+  for (const bool summed : {false, true}) {
+    SCOPED_TRACE(summed ? "summed" : "by attendance");
+    bill->cbNurSummen->setChecked(summed);
+    report::Report* report = build(bill);
+    ASSERT_NE(report, nullptr);
+    EXPECT_THAT(cutTextsOf(*report), testing::IsEmpty());
+  }
+  auto* statistics = dialog<TrptDruckKursstatistik>();
+  for (int listenart = 0; listenart < 3; ++listenart) {
+    SCOPED_TRACE(listenart);
+    statistics->SetListenart(listenart);
+    report::Report* report = build(statistics);
+    ASSERT_NE(report, nullptr);
+    EXPECT_THAT(cutTextsOf(*report), testing::IsEmpty());
+  }
 }
 
 TEST_F(CourseBillingReports, MarksManyPrintedAttendancesAndCountsOnesMarkedMeanwhile) {
