@@ -46,7 +46,8 @@ void TfmAdresseSearch::BuildActions() {
   AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
                 "Seriendruck (nur markierte Adresse)",
                 &TfmAdresseSearch::AcSeriendruckSelectedExecute, mAktionen);
-  AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)", &TfmAdresseSearch::acSendSMSExecute,
+  AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)",
+                &TfmAdresseSearch::acSendSMSExecute,
                 mAktionen);
   AddListAction(acSendSMSSelected, "acSendSMSSelected", "SMS senden (nur markierte Zeilen)",
                 &TfmAdresseSearch::acSendSMSSelectedExecute, mAktionen);

@@ -214,7 +214,8 @@ bool TfmSendSMS::CheckMasterControl(QWidget* control, qdl::Interaction interacti
   };
   if (control == meText)
     return required(!meText->toPlainText().trimmed().isEmpty(), "Text muss angegeben werden.");
-  if (control == edUser) return required(!edUser->text().isEmpty(), "Benutzer muss angegeben werden.");
+  if (control == edUser)
+    return required(!edUser->text().isEmpty(), "Benutzer muss angegeben werden.");
   if (control == edPassword)
     return required(!edPassword->text().isEmpty(), "Passwort muss angegeben werden.");
   if (control == edSendername)

@@ -414,10 +414,10 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
   form->meText->clear();
   form->sbSendenClick();
   EXPECT_EQ(dialogs->texts,
-            QStringList{cannot + QStringLiteral("Text muss angegeben werden.\nBenutzer muss angegeben "
-                                                "werden.\nPasswort muss angegeben werden.\n"
-                                                "Sendername muss angegeben werden.\nAccountingUid "
-                                                "muss angegeben werden.")});
+            QStringList{cannot + QStringLiteral("Text muss angegeben werden.\nBenutzer muss "
+                                                "angegeben werden.\nPasswort muss angegeben "
+                                                "werden.\nSendername muss angegeben werden.\n"
+                                                "AccountingUid muss angegeben werden.")});
   EXPECT_TRUE(service.Requests().empty());
 
   Fill();

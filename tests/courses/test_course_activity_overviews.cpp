@@ -2,8 +2,8 @@
 // course and address tables: what each lists for a period or a person, and what it leaves out.
 
 #include "addresses/AddressesService.h"
-#include "care/CareService.h"
 #include "base/uProgress.h"
+#include "care/CareService.h"
 #include "courses/CoursesService.h"
 #include "courses/fAdresseTaetigkeitUebersicht.h"
 #include "courses/fDiensteUebersicht.h"
