@@ -133,7 +133,7 @@ QStringList TfmFaelligkeitSearch::RowFields() {
 
 TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(parent) {
   setObjectName(QStringLiteral("fmFaelligkeitSearch"));
-  setWindowTitle(QStringLiteral("Überischt Fälligkeiten"));
+  setWindowTitle(QStringLiteral("Übersicht Fälligkeiten"));
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Übersicht"));
 
   grid::ViewState& state = dxDBGrid->State();

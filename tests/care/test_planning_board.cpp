@@ -19,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -26,7 +27,6 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
-#include <QtTest/QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -421,6 +421,7 @@ TEST_F(CarePlanningBoard, AFailedQueryIsShownOverAnEmptyGrid) {
   EXPECT_EQ(window->meInfo->toPlainText(), QString());
 }
 
+// The board prints as texts and lines: a PDF reader finds its names and dates.
 TEST_F(CarePlanningBoard, PrintIsOneA4LandscapePageHoldingTheBoard) {
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("board.pdf"));
@@ -443,12 +444,17 @@ TEST_F(CarePlanningBoard, PrintIsOneA4LandscapePageHoldingTheBoard) {
   EXPECT_THAT(text.toStdString(), testing::ContainsRegex("Pages: +1\n"));
   // Landscape: the wide side first.
   EXPECT_THAT(text.toStdString(), testing::ContainsRegex("Page size: +842 x 595 pts \\(A4\\)"));
-  // The picture is on the page: pdfimages lists one image.
   QProcess images;
   images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
   ASSERT_TRUE(images.waitForFinished(30000));
-  EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 3)
-      << "header, rule and one image";
+  EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 2)
+      << "header and rule, no picture of the screen";
+  QProcess pdfText;
+  pdfText.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  ASSERT_TRUE(pdfText.waitForFinished(30000));
+  const std::string words = QString::fromUtf8(pdfText.readAllStandardOutput()).toStdString();
+  for (const char* expected : {"Betreuter", "Rossi", "Bianchi", "KW", "Mo"})
+    EXPECT_THAT(words, HasSubstr(expected));
   EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
 }
 
