@@ -11,6 +11,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -34,6 +35,14 @@ const QString& boardRowKey(const qdl::Appointment& appointment, int listKind) {
     default:
       return appointment.Betreuter_id;
   }
+}
+
+// Half away from zero, as RoundValue rounds; RoundValue goes through the decimal digits, which
+// only a value within a hair of a half needs, and costs more than drawing the box.
+int roundedPixel(double value) {
+  if (std::abs(value - std::floor(value) - 0.5) < 1e-6)
+    return static_cast<int>(RoundValue(qdl::rmHalfAwayFromZero, 0, value));
+  return static_cast<int>(std::lround(value));
 }
 
 void setBoardFont(QPainter& canvas, int pointSize, bool bold) {
@@ -67,33 +76,53 @@ void sortBoardRows(qdl::AppointmentSet& appointments, int listKind) {
   QHash<QString, int> firstSeen;
   QStringList keys;
   std::vector<int> rows(appointments.size());
+  const QString* previousKey = nullptr;
+  int previousRow = 0;
   for (std::size_t i = 0; i < appointments.size(); ++i) {
     const QString& key = boardRowKey(appointments[i], listKind);
+    // An activity's appointments come one after the other with the same key.
+    if (previousKey && *previousKey == key) {
+      rows[i] = previousRow;
+      continue;
+    }
     auto found = firstSeen.constFind(key);
     if (found == firstSeen.constEnd()) {
       found = firstSeen.insert(key, static_cast<int>(keys.size()));
       keys << key;
     }
-    rows[i] = *found;
+    previousKey = &key;
+    previousRow = rows[i] = *found;
   }
   std::vector<int> byName(keys.size());
   std::iota(byName.begin(), byName.end(), 0);
-  QCollator collator(qdl::formatSettings().Locale);
-  std::sort(byName.begin(), byName.end(),
-            [&collator, &keys](int a, int b) { return collator.compare(keys[a], keys[b]) < 0; });
+  // A sort key per row compares in a fraction of the collator's time for the pair.
+  const QCollator collator(qdl::formatSettings().Locale);
+  std::vector<QCollatorSortKey> sortKeys;
+  sortKeys.reserve(keys.size());
+  for (const QString& key : keys) sortKeys.push_back(collator.sortKey(key));
+  std::sort(byName.begin(), byName.end(), [&sortKeys](int a, int b) {
+    return sortKeys[static_cast<std::size_t>(a)].compare(sortKeys[static_cast<std::size_t>(b)]) < 0;
+  });
   std::vector<int> rank(keys.size());
   for (std::size_t i = 0; i < byName.size(); ++i)
     rank[static_cast<std::size_t>(byName[i])] = static_cast<int>(i);
   for (int& row : rows) row = rank[static_cast<std::size_t>(row)];
   if (std::is_sorted(rows.begin(), rows.end())) return;
 
+  // Each appointment's place by counting, then the set moved into it by swaps: a second set
+  // as large would be allocated, and its pages touched afresh, at every drawing.
   std::vector<std::size_t> next(keys.size() + 1, 0);
   for (int row : rows) ++next[static_cast<std::size_t>(row) + 1];
   std::partial_sum(next.begin(), next.end(), next.begin());
-  qdl::AppointmentSet sorted(appointments.size());
+  std::vector<std::size_t> place(appointments.size());
   for (std::size_t i = 0; i < appointments.size(); ++i)
-    sorted[next[static_cast<std::size_t>(rows[i])]++] = std::move(appointments[i]);
-  appointments.swap(sorted);
+    place[i] = next[static_cast<std::size_t>(rows[i])]++;
+  for (std::size_t i = 0; i < appointments.size(); ++i)
+    while (place[i] != i) {
+      const std::size_t target = place[i];
+      std::swap(appointments[i], appointments[target]);
+      std::swap(place[i], place[target]);
+    }
 }
 
 }  // namespace
@@ -254,10 +283,8 @@ void PlanningBoard::DrawAppointments(int Days, int ListKind, QPainter& Canvas, i
     const double start = BoardStartDate.daysTo(appointment.Datum) * scale * 1440 +
                          kBoardLabelWidth + appointment.VonZeit * scale;
     const double end = start + (appointment.BisZeit - appointment.VonZeit) * scale;
-    const int left = static_cast<int>(RoundValue(rmHalfAwayFromZero, 0, start));
-    const int right =
-        std::max(static_cast<int>(RoundValue(rmHalfAwayFromZero, 0, end)),
-                 left + kBoardMinimumBoxWidth);
+    const int left = roundedPixel(start);
+    const int right = std::max(roundedPixel(end), left + kBoardMinimumBoxWidth);
     if (right <= kBoardLabelWidth) continue;
     Canvas.fillRect(QRect(QPoint(left, base + 2), QPoint(right - 1, base + 12)),
                     colorFromStored(appointment.Farbe));
