@@ -70,19 +70,24 @@ void drawBoardLine(QPainter& canvas, const QColor& colour, int width, int x1, in
 }
 
 // Rows of one client, worker or type follow each other, ordered by name in the collation of the
-// formats in force; the order within a row stays as built. Each appointment's row is looked up
-// once and the set placed by counting, so a redraw of a set in order moves nothing.
-void sortBoardRows(qdl::AppointmentSet& appointments, int listKind) {
+// formats in force; the order within a row stays as built. An activity's appointments come one
+// after the other with one key: such a run is looked up and placed as one, and a redraw of a set
+// in order moves nothing. `space` holds the set while it is moved; kept from one drawing to the
+// next, its pages are not touched afresh each time.
+void sortBoardRows(qdl::AppointmentSet& appointments, int listKind, qdl::AppointmentSet& space) {
+  struct Run {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int row = 0;
+  };
+  std::vector<Run> runs;
   QHash<QString, int> firstSeen;
   QStringList keys;
-  std::vector<int> rows(appointments.size());
   const QString* previousKey = nullptr;
-  int previousRow = 0;
   for (std::size_t i = 0; i < appointments.size(); ++i) {
     const QString& key = boardRowKey(appointments[i], listKind);
-    // An activity's appointments come one after the other with the same key.
     if (previousKey && *previousKey == key) {
-      rows[i] = previousRow;
+      runs.back().end = i + 1;
       continue;
     }
     auto found = firstSeen.constFind(key);
@@ -91,7 +96,7 @@ void sortBoardRows(qdl::AppointmentSet& appointments, int listKind) {
       keys << key;
     }
     previousKey = &key;
-    previousRow = rows[i] = *found;
+    runs.push_back({i, i + 1, *found});
   }
   std::vector<int> byName(keys.size());
   std::iota(byName.begin(), byName.end(), 0);
@@ -106,23 +111,17 @@ void sortBoardRows(qdl::AppointmentSet& appointments, int listKind) {
   std::vector<int> rank(keys.size());
   for (std::size_t i = 0; i < byName.size(); ++i)
     rank[static_cast<std::size_t>(byName[i])] = static_cast<int>(i);
-  for (int& row : rows) row = rank[static_cast<std::size_t>(row)];
-  if (std::is_sorted(rows.begin(), rows.end())) return;
+  for (Run& run : runs) run.row = rank[static_cast<std::size_t>(run.row)];
+  const auto byRow = [](const Run& a, const Run& b) { return a.row < b.row; };
+  if (std::is_sorted(runs.begin(), runs.end(), byRow)) return;
 
-  // Each appointment's place by counting, then the set moved into it by swaps: a second set
-  // as large would be allocated, and its pages touched afresh, at every drawing.
-  std::vector<std::size_t> next(keys.size() + 1, 0);
-  for (int row : rows) ++next[static_cast<std::size_t>(row) + 1];
-  std::partial_sum(next.begin(), next.end(), next.begin());
-  std::vector<std::size_t> place(appointments.size());
-  for (std::size_t i = 0; i < appointments.size(); ++i)
-    place[i] = next[static_cast<std::size_t>(rows[i])]++;
-  for (std::size_t i = 0; i < appointments.size(); ++i)
-    while (place[i] != i) {
-      const std::size_t target = place[i];
-      std::swap(appointments[i], appointments[target]);
-      std::swap(place[i], place[target]);
-    }
+  std::stable_sort(runs.begin(), runs.end(), byRow);
+  space.clear();
+  space.reserve(appointments.size());
+  for (const Run& run : runs)
+    for (std::size_t i = run.begin; i < run.end; ++i) space.push_back(std::move(appointments[i]));
+  appointments.swap(space);
+  space.clear();
 }
 
 }  // namespace
@@ -247,7 +246,7 @@ void PlanningBoard::DrawGrid(int Days, int ListKind, QPainter& Canvas, int Width
 void PlanningBoard::DrawAppointments(int Days, int ListKind, QPainter& Canvas, int FirstRow) {
   RowTotal = 0;
   if (!Appointments) return;
-  sortBoardRows(*Appointments, ListKind);
+  sortBoardRows(*Appointments, ListKind, orderSpace_);
   const double scale =
       Days == 1 ? BoardColumnWidth / 60.0 : BoardColumnWidth / 60.0 / 24.0;  // pixels per minute
   setBoardFont(Canvas, 8, false);
