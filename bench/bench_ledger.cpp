@@ -391,7 +391,7 @@ void BM_DuesPosted(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DuesPosted)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DuesPosted)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(1));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

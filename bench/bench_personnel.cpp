@@ -118,8 +118,8 @@ void BM_ContractOverview(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -210,8 +210,10 @@ void BM_CustomerLookupFirstRows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CustomersInsertedAndUpdated)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_CustomerLookupFirstRows)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CustomersInsertedAndUpdated)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::minTime(1));
+BENCHMARK(BM_CustomerLookupFirstRows)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -414,7 +414,7 @@ void BM_MonthsCustomerExport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MonthsCustomerExport)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_MonthsCustomerExport)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(1));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
