@@ -148,6 +148,10 @@ inline benchmark::IterationCount iterations(benchmark::IterationCount full) {
 }
 inline double minTime(double seconds) { return shortRun() ? 1e-9 : seconds; }
 
+// A count of a benchmark's rows: a fiftieth in a short run, which a shared machine runs in
+// seconds.
+inline int sized(int full) { return shortRun() ? std::max(full / 50, 1) : full; }
+
 // The benchmarks run on Qt's offscreen platform, which writes "This plugin does not support
 // raise()" and the like to the terminal on every window shown; a desktop platform does that
 // work silently, so the writing is no part of what a window costs. Other messages pass.

@@ -13,7 +13,7 @@
 
 namespace bench {
 
-inline constexpr int kMemberships = 20000;
+inline const int kMemberships = sized(20000);
 
 // The framework's, the address area's and the membership area's tables, and the connection made
 // the record classes' default.

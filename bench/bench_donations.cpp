@@ -26,7 +26,7 @@ namespace {
 
 using bench::readAll;
 
-constexpr int kDonations = 100000;
+const int kDonations = bench::sized(100000);
 constexpr double kListTarget = 1.5;
 constexpr double kStatisticsTarget = 1.5;
 

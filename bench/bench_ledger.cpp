@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kDues = 10000;
+const int kDues = bench::sized(10000);
 const QString kTemplate = QStringLiteral("00100000000042");
 const QString kRegister = QStringLiteral("00100000000090");
 const QString kBank = QStringLiteral("00100000000007");

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kCustomers = 5000;
-constexpr int kLookupCustomers = 50000;
+const int kCustomers = bench::sized(5000);
+const int kLookupCustomers = bench::sized(50000);
 constexpr int kPacket = 64;
 
 struct Database : bench::BenchDatabase {

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kRows = 10000;
-constexpr int kCursorRows = 100000;
+const int kRows = bench::sized(10000);
+const int kCursorRows = bench::sized(100000);
 constexpr double kTargetRatio = 1.15;
 
 class TBenchRow : public TBase {
