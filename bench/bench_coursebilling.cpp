@@ -32,7 +32,7 @@ namespace {
 
 constexpr double kBillingTarget = 1.5;
 constexpr double kMarkingTarget = 1.2;
-const int kAttendances = bench::sized(20000);
+constexpr int kAttendances = 20000;
 const QDate kFrom(2025, 9, 1);
 const QDate kTo(2026, 1, 31);
 

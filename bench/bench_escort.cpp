@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double kTarget = 1.5;
-const int kPositions = bench::sized(40000);
+constexpr int kPositions = 40000;
 const QDate kFrom(2025, 1, 1);
 const QDate kTo(2025, 12, 31);
 

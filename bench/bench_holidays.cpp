@@ -34,8 +34,8 @@ namespace {
 using bench::readAll;
 
 constexpr double kTarget = 1.5;
-const int kAddresses = bench::sized(5000);
-const int kParticipants = bench::sized(20000);
+constexpr int kAddresses = 5000;
+constexpr int kParticipants = 20000;
 constexpr int kTurnParticipants = 300;
 constexpr int kFirstTurn = 400001;
 

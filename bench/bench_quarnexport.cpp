@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kAddresses = 100;
+const int kAddresses = bench::sized(100);
 
 const char* const kCustomerFrom =
     " Adresse INNER JOIN LAND ON (ADRESSE.LAND_ID = LAND.ID)  inner join Waehrung on "
