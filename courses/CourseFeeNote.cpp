@@ -18,6 +18,11 @@ double roundMoney(double value) { return RoundValue(qdl::rmHalfAwayFromZero, 2, 
 
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
+// yyyymmdd, as courseFeeNoteVersionColumns reads the attendance's date; 0 for none.
+int dayNumber(const QDate& date) {
+  return date.isValid() ? date.year() * 10000 + date.month() * 100 + date.day() : 0;
+}
+
 struct FeeNoteLine {
   int Kurs = 0;
   QString KursBeschreibung;
@@ -71,8 +76,7 @@ QString courseFeeNoteSql(const CourseReportFilter& filter) {
              " Kurs_teilnehmer_anwesend.Uhrzeit_bis, Kurs_betreuer.Preis_pro_einheit, "
              "Kurs_betreuer.BETRAG_SONSTIGER_PRO_STUNDE, "
              " Kurs_betreuer_anwesend.kilometer, Kurs_betreuer_anwesend.Is_km_hinfahrt, "
-             "Kurs_betreuer_anwesend.Is_km_rueckfahrt, Kurs_betreuer_anwesend.RVS, "
-             "Kurs_teilnehmer_anwesend.RVS "
+             "Kurs_betreuer_anwesend.Is_km_rueckfahrt, Kurs_betreuer_anwesend.RVS "
              " from Kurs "
              " inner join Kurs_betreuer on Kurs_betreuer.Kurs_id = Kurs.id "
              " inner join Funktion on Kurs_betreuer.funktion_id = funktion.id "
@@ -96,7 +100,10 @@ std::vector<CourseFeeNoteRow> readCourseFeeNoteRows(db::Connection& connection,
   std::vector<CourseFeeNoteRow> rows;
   while (query->next()) {
     CourseFeeNoteRow row;
-    row.Printed = {{query->value(0).toInt(), {query->value(13).toInt(), query->value(14).toInt()}, {}}};
+    row.Printed = {{query->value(0).toInt(),
+                    {query->value(13).toInt(), dayNumber(query->value(5).toDate()),
+                     query->value(6).toInt(), query->value(7).toInt()},
+                    {}}};
     row.Kurs = query->value(1).toInt();
     row.KursartID = query->value(2).toInt();
     row.Seminarort = query->value(3).toString();
@@ -251,9 +258,16 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
 }
 
 QStringList courseFeeNoteVersionColumns() {
+  // The participant attendance's date and times, not its version: billing the participant
+  // raises that, and changes nothing the note pays.
+  const QString attendance = QStringLiteral(
+      "(select %1 from KURS_TEILNEHMER_ANWESEND a where a.ID = "
+      "KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID)");
   return {QStringLiteral("RVS"),
-          QStringLiteral("(select a.RVS from KURS_TEILNEHMER_ANWESEND a where a.ID = "
-                         "KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID)")};
+          attendance.arg(QStringLiteral("extract(year from a.DATUM) * 10000 + extract(month from "
+                                        "a.DATUM) * 100 + extract(day from a.DATUM)")),
+          attendance.arg(QStringLiteral("a.UHRZEIT_VON")),
+          attendance.arg(QStringLiteral("a.UHRZEIT_BIS"))};
 }
 
 MarkRowsResult markCourseFeeNotePaid(db::Connection& connection, const QList<PrintedRow>& printed,

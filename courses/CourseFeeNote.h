@@ -23,7 +23,7 @@ namespace qdl {
 
 // One helper attendance (a helper present at one participant's attendance), or, folded, one
 // meeting with all its helper attendances; each with its version and its participant
-// attendance's (courseFeeNoteVersionColumns).
+// attendance's date and times (courseFeeNoteVersionColumns).
 struct CourseFeeNoteRow {
   QList<PrintedRow> Printed;
   int Kurs = 0;  // the course number
@@ -100,8 +100,8 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
                                      const FindCourseFeeNoteHelper& findHelper,
                                      const FindCourseFeeNoteType& findType);
 
-// The versions a printed helper attendance carries: its own, and its participant attendance's,
-// whose date and times the fee note pays.
+// The versions a printed helper attendance carries: its own, and the date (yyyymmdd) and times of
+// its participant attendance, which the fee note pays.
 QStringList courseFeeNoteVersionColumns();
 
 // Marks the printed helper attendances paid on `today`; those changed since the print stay open.

@@ -118,8 +118,7 @@ std::vector<SportUnit> readSportUnits(db::Connection& connection, const QString&
 
 report::RowSet sportUnitsRows(std::vector<SportUnit> units) {
   std::stable_sort(units.begin(), units.end(), [](const SportUnit& a, const SportUnit& b) {
-    // The event's key, as the printout's index "Adresse;Sport;Datum" has it.
-    if (a.SportID != b.SportID) return a.SportID < b.SportID;
+    if (a.Sport != b.Sport) return a.Sport < b.Sport;
     return a.Datum < b.Datum;
   });
   report::RowSet table({QStringLiteral("ID"), QStringLiteral("Sport_ID"), QStringLiteral("Sport"),

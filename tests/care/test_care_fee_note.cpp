@@ -326,7 +326,9 @@ TEST_F(BillingFeeNoteDialog, SettlesTwoThousandReportsAndShowsWhatAnotherSeatSet
   messages->answer = qdl::mrYes;
   form->AfterPrint();
   ASSERT_EQ(messages->texts.size(), 2);
-  EXPECT_EQ(messages->texts[1], "Es wurden 1990 von 2000 Einträgen geändert.");
+  EXPECT_EQ(messages->texts[1],
+            "Es wurden 1990 von 2000 Einträgen geändert.\nNicht markiert, weil nach dem Druck "
+            "geändert, inzwischen schon markiert oder gelöscht:\nRossi Luca, 10.03.2025, Bergmann");
   EXPECT_THAT(db.rows("select ABRECHNUNG_MA, RVS, count(*) from BETREUUNG_MELDUNG group by 1, 2"),
               ElementsAre("1|1|2000"));
 }

@@ -162,7 +162,7 @@ bool findFeeType(int id, QString& vkey) {
 qdl::CourseFeeNoteRow helperRow(int id, int kurs, QDate datum, int von, int bis, double km,
                                 bool hin = true, bool rueck = true, int adresse = 1) {
   qdl::CourseFeeNoteRow row;
-  row.Printed = {{id, {0, 0}, {}}};
+  row.Printed = {{id, {0, 0, 0, 0}, {}}};
   row.Kurs = kurs;
   row.KursartID = 10;
   row.AdresseID = adresse;

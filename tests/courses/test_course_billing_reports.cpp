@@ -306,7 +306,11 @@ TEST_F(CourseBillingReports, MarksManyPrintedAttendancesAndCountsOnesMarkedMeanw
              "order by ID)");
   form->AfterPrint();
   ASSERT_EQ(messages->texts.size(), 2);
-  EXPECT_EQ(messages->texts[1], "Es wurden 2493 von 2503 Einträgen geändert.");
+  // The ten share one label: it is named once.
+  EXPECT_EQ(messages->texts[1],
+            "Es wurden 2493 von 2503 Einträgen geändert.\nNicht markiert, weil nach dem Druck "
+            "geändert, inzwischen schon markiert oder gelöscht:\nHuber Anna, 16.03.2026 10:00 - "
+            "11:00");
   EXPECT_EQ(db.value("select count(*) from KURS_TEILNEHMER_ANWESEND where ABGERECHNET_TN = 1"),
             2503 + 1);
   EXPECT_EQ(db.value("select VERSICHERUNG_VERRECHNET from ADRESSE where VKEY = 'ANNA'"), 1);

@@ -238,7 +238,10 @@ TEST_F(SportsReports, FeeNoteMarksExactlyThePrintedLinesAndCountsThoseMarkedMean
   dialogs->answer = qdl::mrYes;
   form->AfterPrint();
   EXPECT_THAT(dialogs->texts, ElementsAre("Sollen die Abrechnungen als abgerechnet gesetzt werden?",
-                                          "Es wurden 1 von 2 Einträgen geändert."));
+                                          "Es wurden 1 von 2 Einträgen geändert.\nNicht "
+                                          "markiert, weil nach dem Druck geändert, inzwischen "
+                                          "schon markiert oder gelöscht:\nRossi Luca, "
+                                          "03.03.2026 Stundenlohn"));
   EXPECT_THAT(lineMarks(),
               ElementsAre("ROSSI|Skiwoche|2026-03-02T00:00:00.000|1|2026-03-20T00:00:00.000",
                           "ROSSI|Skiwoche|2026-03-03T00:00:00.000|1|null",
