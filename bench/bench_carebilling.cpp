@@ -21,7 +21,6 @@
 #include "care/rDruckHonorarnote_Betreuung.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/data/uBaseBuffer.h"
-#include "framework/sql/uIdLists.h"
 
 #include <QtCore/QSet>
 #include <QtWidgets/QComboBox>
@@ -70,7 +69,7 @@ struct Database : bench::BenchDatabase {
   }
   void resetMarks() {
     connection->executeImmediate(
-        QStringLiteral("update BETREUUNG_MELDUNG set ABRECHNUNG_MA = 0, ABRECHNUNG_MA_DATUM = null"));
+        QStringLiteral("update BETREUUNG_MELDUNG set ABRECHNUNG_MA = 0, ABRECHNUNG_MA_DATUM = null, RVS = 0"));
   }
 };
 
@@ -94,7 +93,7 @@ qdl::CareBillingFilter billingFilter() {
 }
 
 // The fee note as its dialog builds it the first time (fresh caches).
-QList<int> feeNoteIDs() {
+QList<qdl::PrintedRow> feeNoteIDs() {
   database();
   TrptDruckHonorarnote_Betreuung dialog;
   dialog.edDatum_von->SetDateValue(kFrom);
@@ -104,7 +103,10 @@ QList<int> feeNoteIDs() {
   QString overrideFile;
   if (!dialog.BuildReport(again, overrideFile) || dialog.PrintTable.RowCount() < kReports)
     std::abort();
-  return dialog.IDs;
+  // Printed as the marking finds them after each reset.
+  QList<qdl::PrintedRow> printed = dialog.Printed;
+  for (qdl::PrintedRow& row : printed) row.Versions = {0};
+  return printed;
 }
 
 // Reads the statement bare and each distinct address (columns 0 and `second`) and type once.
@@ -166,7 +168,7 @@ void BM_Billing(benchmark::State& state) {
       dialog.cbDrucken->setCurrentIndex(0);
       bool again = false;
       QString overrideFile;
-      if (!dialog.BuildReport(again, overrideFile) || dialog.IDs.size() != kReports) std::abort();
+      if (!dialog.BuildReport(again, overrideFile) || dialog.Printed.size() != kReports) std::abort();
     });
   };
   const QString sql = qdl::careBillingSql(billingFilter());
@@ -180,7 +182,7 @@ void BM_Billing(benchmark::State& state) {
 
 void BM_Marking(benchmark::State& state) {
   Database& data = database();
-  const QList<int> ids = feeNoteIDs();
+  const QList<qdl::PrintedRow> ids = feeNoteIDs();
   const auto ours = [&data, &ids] {
     data.resetMarks();
     return bench::secondsOf([&data, &ids] {
@@ -196,17 +198,19 @@ void BM_Marking(benchmark::State& state) {
       db::Connection& connection = *data.connection;
       connection.startTransaction();
       int marked = 0;
-      for (qsizetype start = 0; start < ids.size(); start += 1500) {
-        auto update = connection.prepare(
-            QStringLiteral("update BETREUUNG_MELDUNG set ABRECHNUNG_MA = :F, "
-                           "ABRECHNUNG_MA_DATUM = :D, RVS = RVS + 1, UPDATEUSER = :U, "
-                           "UPDATEDATE = :T where ") +
-            qdl::buildIdListCondition(QStringLiteral("ID"), ids.mid(start, 1500)) +
-            QStringLiteral(" and (ABRECHNUNG_MA <> :F or ABRECHNUNG_MA is null)"));
+      // One row at a time: only the row's own version tells whether it is still the printed.
+      auto update = connection.prepare(
+          QStringLiteral("update BETREUUNG_MELDUNG set ABRECHNUNG_MA = :F, "
+                         "ABRECHNUNG_MA_DATUM = :D, RVS = RVS + 1, UPDATEUSER = :U, "
+                         "UPDATEDATE = :T where ID = :ID and coalesce(RVS, 0) = :V"
+                         " and (ABRECHNUNG_MA <> :F or ABRECHNUNG_MA is null)"));
+      for (const qdl::PrintedRow& row : ids) {
         update->setParam(QStringLiteral("F"), 1);
         update->setParam(QStringLiteral("D"), kTo);
         update->setParam(QStringLiteral("U"), QStringLiteral("BENCH"));
         update->setParam(QStringLiteral("T"), QDateTime(kTo, QTime(12, 0)));
+        update->setParam(QStringLiteral("ID"), row.ID);
+        update->setParam(QStringLiteral("V"), row.Versions.value(0));
         marked += update->execute();
       }
       connection.commit();

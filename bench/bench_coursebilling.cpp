@@ -79,7 +79,8 @@ struct Database : bench::BenchDatabase {
   }
   void resetMarks() {
     connection->executeImmediate(QStringLiteral(
-        "update KURS_TEILNEHMER_ANWESEND set ABGERECHNET_TN = 0, ABGERECHNET_TN_DATUM = null"));
+        "update KURS_TEILNEHMER_ANWESEND set ABGERECHNET_TN = 0, ABGERECHNET_TN_DATUM = null, "
+        "RVS = 0"));
   }
 };
 
@@ -104,12 +105,15 @@ std::unique_ptr<TrptDruckAbrechnung_Kurs> billingDialog() {
 void forgetPreparedStatements() { database().connection->statementPool()->clear(); }
 
 // The build up to the row sets: the attendances it prints.
-QList<int> build(TrptDruckAbrechnung_Kurs& dialog) {
+QList<qdl::PrintedRow> build(TrptDruckAbrechnung_Kurs& dialog) {
   bool again = false;
   QString overrideFile;
-  if (!dialog.BuildReport(again, overrideFile) || dialog.Print.IDs.size() != kAttendances)
+  if (!dialog.BuildReport(again, overrideFile) || dialog.Print.Printed.size() != kAttendances)
     std::abort();
-  return dialog.Print.IDs;
+  // Printed as the marking finds them after each reset.
+  QList<qdl::PrintedRow> printed = dialog.Print.Printed;
+  for (qdl::PrintedRow& row : printed) row.Versions = {0};
+  return printed;
 }
 
 // Rows of `table` by ID lists in chunks, every column read once as the record layer reads them;
@@ -313,7 +317,7 @@ void BM_Billing(benchmark::State& state) {
 
 void BM_Marking(benchmark::State& state) {
   Database& data = database();
-  const QList<int> ids = build(*billingDialog());
+  const QList<qdl::PrintedRow> ids = build(*billingDialog());
   const auto ours = [&data, &ids] {
     data.resetMarks();
     return bench::secondsOf([&data, &ids] {
@@ -327,17 +331,19 @@ void BM_Marking(benchmark::State& state) {
       db::Connection& connection = *data.connection;
       connection.startTransaction();
       int marked = 0;
-      for (qsizetype start = 0; start < ids.size(); start += 1500) {
-        auto update = connection.prepare(
-            QStringLiteral("update KURS_TEILNEHMER_ANWESEND set ABGERECHNET_TN = :F, "
-                           "ABGERECHNET_TN_DATUM = :D, RVS = RVS + 1, UPDATEUSER = :U, "
-                           "UPDATEDATE = :T where ") +
-            qdl::buildIdListCondition(QStringLiteral("ID"), ids.mid(start, 1500)) +
-            QStringLiteral(" and (ABGERECHNET_TN <> :F or ABGERECHNET_TN is null)"));
+      // One row at a time: only the row's own version tells whether it is still the printed.
+      auto update = connection.prepare(
+          QStringLiteral("update KURS_TEILNEHMER_ANWESEND set ABGERECHNET_TN = :F, "
+                         "ABGERECHNET_TN_DATUM = :D, RVS = RVS + 1, UPDATEUSER = :U, "
+                         "UPDATEDATE = :T where ID = :ID and coalesce(RVS, 0) = :V"
+                         " and (ABGERECHNET_TN <> :F or ABGERECHNET_TN is null)"));
+      for (const qdl::PrintedRow& row : ids) {
         update->setParam(QStringLiteral("F"), 1);
         update->setParam(QStringLiteral("D"), kTo);
         update->setParam(QStringLiteral("U"), QStringLiteral("BENCH"));
         update->setParam(QStringLiteral("T"), QDateTime(kTo, QTime(12, 0)));
+        update->setParam(QStringLiteral("ID"), row.ID);
+        update->setParam(QStringLiteral("V"), row.Versions.value(0));
         marked += update->execute();
       }
       connection.commit();

@@ -303,7 +303,7 @@ void BM_FeeNote(benchmark::State& state) {
                 found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
       return true;
     };
-    QList<int> ids;
+    QList<qdl::PrintedRow> ids;
     report::RowSet rows =
         qdl::sportFeeNoteRows(qdl::readSportBillingLines(connection, filter), filter, find, &ids);
     if (rows.RowCount() != kYearLines || ids.size() != kYearLines) std::abort();

@@ -78,7 +78,7 @@ QString careBillingSql(const CareBillingFilter& filter) {
              "Betreuung_meldung.id, Betreuung_meldung.Taetigkeit_id, Betreuung_meldung.Datum, "
              "Betreuung_meldung.Anzahlkm_ge, Betreuung_meldung.Anzahlkm_re, "
              "Betreuung_meldung.zeit_min, Betreuung_meldung.Menge, Betreuung_meldung.Art, "
-             "Betreuung_meldung.Info from Betreuung_meldung inner join Betreuung on "
+             "Betreuung_meldung.Info, Betreuung_meldung.RVS from Betreuung_meldung inner join Betreuung on "
              "Betreuung_meldung.Betreuung_id = Betreuung.id ") +
          BuildWhereClause(
              BuildSqlConditionDate(QStringLiteral("Betreuung_meldung.datum"), QStringLiteral(">="),
@@ -113,6 +113,7 @@ std::vector<CareBillingReport> readCareBillingReports(db::Connection& connection
     report.Menge = query->value(12).toDouble();
     report.Art = query->value(13).toInt();
     report.Info = query->value(14).toString();
+    report.RVS = query->value(15).toInt();
     reports.push_back(std::move(report));
   }
   query->close();
@@ -142,7 +143,8 @@ QStringList careBillingColumns() {
 report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bool nurSummen,
                                const FindCareBillingAddress& findRechnung,
                                const FindCareBillingAddress& findBetreuter,
-                               const FindCareBillingActivity& findActivity, QList<int>* ids) {
+                               const FindCareBillingActivity& findActivity,
+                               QList<PrintedRow>* printed) {
   // Each address and type is asked for once and formatted once: the lines share the texts.
   // Node-based maps, so the lines can point at their parties.
   std::unordered_map<int, std::optional<CareBillingParty>> rechnungen, betreute;
@@ -187,7 +189,10 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
     const CareBillingActivity* type = rechnung ? activity(report.TaetigkeitID) : nullptr;
     CareBillingParty* betreuter = type ? party(betreute, report.BetreuterID, findBetreuter) : nullptr;
     if (!betreuter) continue;
-    if (ids) ids->append(report.ID);
+    if (printed)
+      printed->append({report.ID, {report.RVS},
+                       betreuter->Name + QStringLiteral(", ") +
+                           report.Datum.toString(QStringLiteral("dd.MM.yyyy"))});
     const int minutes = careReportMinutes(report.ZeitMin, report.Menge);
 
     if (nurSummen) {

@@ -3,6 +3,7 @@
 // the chargeable service reports of a period, the priced lines per invoice address and client
 // built from the rows read (tested without drawing).
 
+#include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
 #include <QtCore/QDate>
@@ -42,6 +43,7 @@ struct CareBillingReport {
   double Menge = 0;
   int Art = 0;
   QString Info;
+  int RVS = 0;
 };
 
 // What the sheet shows of an address.
@@ -66,10 +68,11 @@ std::vector<CareBillingReport> readCareBillingReports(db::Connection& connection
 QStringList careBillingColumns();
 // The print table ordered by invoice address, client, date and line text, so each client of a
 // payer stands in one block. Reports whose invoice address, client or activity type is not found
-// are left out; the IDs of the others go to `ids`.
+// are left out; the others go to `printed`.
 report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bool nurSummen,
                                const FindCareBillingAddress& findRechnung,
                                const FindCareBillingAddress& findBetreuter,
-                               const FindCareBillingActivity& findActivity, QList<int>* ids);
+                               const FindCareBillingActivity& findActivity,
+                               QList<PrintedRow>* printed);
 
 }  // namespace qdl

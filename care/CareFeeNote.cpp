@@ -60,7 +60,8 @@ QString careFeeNoteSql(const CareFeeNoteFilter& filter) {
              "Betreuung_meldung.Anzahlkm_ge, Betreuung_meldung.Anzahlkm_re, "
              "Betreuung_meldung.zeit_min, Betreuung_meldung.Spesen, Betreuung_meldung.Menge, "
              "Betreuung_meldung.Art, Betreuung_meldung.Lohn, Betreuung_meldung.Info, "
-             "Betreuung.Preis3,  Adr_betreuter.name1 as betreuter  from Betreuung_meldung "
+             "Betreuung.Preis3,  Adr_betreuter.name1 as betreuter, Betreuung_meldung.RVS "
+             " from Betreuung_meldung "
              " inner join Betreuung on Betreuung_meldung.Betreuung_id = Betreuung.id "
              " inner join Adresse adr_betreuter on Betreuung.ADRESSE_ID_BETREUTER = "
              "Adr_betreuter.id ") +
@@ -95,6 +96,8 @@ std::vector<CareFeeNoteReport> readCareFeeNoteReports(db::Connection& connection
     report.Info = query->value(12).toString();
     report.Preis3 = query->value(13).toDouble();
     report.Betreuter = query->value(14).toString();
+    report.Datum = query->value(4).toDate();
+    report.RVS = query->value(15).toInt();
     reports.push_back(std::move(report));
   }
   query->close();
@@ -110,7 +113,8 @@ QStringList careFeeNoteColumns() {
 
 report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bool nurSummen,
                                const FindCareFeeNoteWorker& findWorker,
-                               const FindCareActivityKey& findActivity, QList<int>* ids) {
+                               const FindCareActivityKey& findActivity,
+                               QList<PrintedRow>* printed) {
   std::vector<CareFeeNoteLine> lines;
   // Summed lines are found by worker, kind and activity.
   auto find = [&lines](const QString& adresse, int art, int taetigkeitID) -> CareFeeNoteLine* {
@@ -142,7 +146,11 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
     if (!knownType.value()) continue;
     const CareFeeNoteWorker& worker = *knownWorker.value();
     const QString& activity = *knownType.value();
-    if (ids) ids->append(report.ID);
+    if (printed)
+      printed->append({report.ID, {report.RVS},
+                       worker.Name1 + u' ' + worker.Vorname + QStringLiteral(", ") +
+                           report.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") +
+                           report.Betreuter});
     CareFeeNoteLine base;
     base.Adresse = worker.VKey;
     base.Betreuer = worker.Name1 + u' ' + worker.Vorname + QStringLiteral(" (") + worker.Ort + u')';
@@ -218,12 +226,13 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
   return table;
 }
 
-MarkRowsResult markCareReportsBilled(db::Connection& connection, const QList<int>& ids,
+MarkRowsResult markCareReportsBilled(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QString& flagColumn, const QString& dateColumn,
                                      const QDate& today) {
   MarkRowsRequest request;
   request.Table = QStringLiteral("BETREUUNG_MELDUNG");
-  request.IDs = ids;
+  request.Printed = printed;
+  request.Activity = QStringLiteral("abgerechnet");
   request.FlagColumn = flagColumn;
   request.FlagValue = 1;
   request.DateColumn = dateColumn;

@@ -45,6 +45,8 @@ struct CareFeeNoteReport {
   // The care case's rate per kilometre and the client's NAME1.
   double Preis3 = 0;
   QString Betreuter;
+  QDate Datum;
+  int RVS = 0;
 };
 
 // What a line shows of its worker.
@@ -76,14 +78,16 @@ std::vector<CareFeeNoteReport> readCareFeeNoteReports(db::Connection& connection
 // Menge.
 QStringList careFeeNoteColumns();
 // The print table ordered by worker key and line text. Reports whose worker or activity type is
-// not found are left out; the IDs of the others go to `ids`.
+// not found are left out; the others go to `printed`.
 report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bool nurSummen,
                                const FindCareFeeNoteWorker& findWorker,
-                               const FindCareActivityKey& findActivity, QList<int>* ids);
+                               const FindCareActivityKey& findActivity,
+                               QList<PrintedRow>* printed);
 
 // Sets `flagColumn` to 1 and `dateColumn` to `today` on the printed service reports whose flag is
-// still 0, in one transaction (the fee note's Abrechnung_ma, the billing's Abrechnung_bt).
-MarkRowsResult markCareReportsBilled(db::Connection& connection, const QList<int>& ids,
+// still 0 and that are unchanged since the print, in one transaction (the fee note's
+// Abrechnung_ma, the billing's Abrechnung_bt).
+MarkRowsResult markCareReportsBilled(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QString& flagColumn, const QString& dateColumn,
                                      const QDate& today);
 

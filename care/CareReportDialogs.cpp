@@ -22,15 +22,15 @@ void addCareBillingChoices(QFormLayout* layout, QComboBox*& drucken, QCheckBox*&
   layout->addRow(nurSummen);
 }
 
-void askAndMarkCareReports(db::Connection& connection, const QList<int>& ids,
+void askAndMarkCareReports(db::Connection& connection, const QList<PrintedRow>& printed,
                            const QString& flagColumn, const QString& dateColumn) {
-  if (ids.isEmpty()) return;
+  if (printed.isEmpty()) return;
   if (messageDlg(QStringLiteral("Sollen die Rückmeldungen als abgerechnet gesetzt werden?"),
                  MsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
     return;
   const MarkRowsResult result = [&] {
     WaitCursor wait;
-    return markCareReportsBilled(connection, ids, flagColumn, dateColumn, currentDateTime().date());
+    return markCareReportsBilled(connection, printed, flagColumn, dateColumn, currentDateTime().date());
   }();
   if (!result.Complete())
     messageDlg(markRowsMessage(result),

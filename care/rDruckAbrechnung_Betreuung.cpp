@@ -84,7 +84,7 @@ qdl::CareBillingFilter TrptDruckAbrechnung_Betreuung::Filter() const {
 report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
                                                            QString& reportFileName) {
   TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
-  IDs.clear();
+  Printed.clear();
   PrintTable.Clear();
   builtDrucken_ = 0;
   const qdl::CareBillingFilter filter = Filter();
@@ -116,9 +116,9 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
           vkey = taetigkeiten_->GetRecord().VKey;
           return true;
         },
-        &IDs);
+        &Printed);
   } catch (const db::SqlError& error) {
-    IDs.clear();
+    Printed.clear();
     PrintTable.Clear();
     ErrorText = error.message();
     return nullptr;
@@ -132,7 +132,7 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
 void TrptDruckAbrechnung_Betreuung::AfterPrint() {
   TfmBaseReportStart::AfterPrint();
   if (builtDrucken_ != 1) return;
-  qdl::askAndMarkCareReports(*Adresse->Connection(), IDs, QStringLiteral("ABRECHNUNG_BT"),
+  qdl::askAndMarkCareReports(*Adresse->Connection(), Printed, QStringLiteral("ABRECHNUNG_BT"),
                              QStringLiteral("ABRECHNUNG_BT_DATUM"));
 }
 

@@ -3,6 +3,7 @@
 // with their care case's rates, one page per invoice address with its clients below it; after a
 // print of the reports not yet billed, the printed ones can be marked as billed.
 
+#include "framework/data/uMarkRows.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -47,7 +48,7 @@ class TrptDruckAbrechnung_Betreuung : public TfmBaseReportStart {
   QLabel* laFirma;
 
   report::RowSet PrintTable;
-  QList<int> IDs;
+  QList<qdl::PrintedRow> Printed;
   std::unique_ptr<TAdresse> Adresse;
 
  private:

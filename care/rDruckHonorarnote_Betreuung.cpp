@@ -65,7 +65,7 @@ qdl::CareFeeNoteFilter TrptDruckHonorarnote_Betreuung::Filter() const {
 report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
                                                             QString& reportFileName) {
   TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
-  IDs.clear();
+  Printed.clear();
   PrintTable.Clear();
   builtDrucken_ = 0;
   const qdl::CareFeeNoteFilter filter = Filter();
@@ -96,7 +96,7 @@ report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
     vkey = taetigkeiten_->GetRecord().VKey;
     return true;
   };
-  PrintTable = qdl::careFeeNoteRows(reports, filter.NurSummen, findWorker, findActivity, &IDs);
+  PrintTable = qdl::careFeeNoteRows(reports, filter.NurSummen, findWorker, findActivity, &Printed);
   builtDrucken_ = filter.Drucken;
   report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckHonorarnote_Betreuung.json"));
   report_->SetData(&PrintTable);
@@ -106,7 +106,7 @@ report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
 void TrptDruckHonorarnote_Betreuung::AfterPrint() {
   TfmBaseReportStart::AfterPrint();
   if (builtDrucken_ != 1) return;
-  qdl::askAndMarkCareReports(*Adresse->Connection(), IDs, QStringLiteral("ABRECHNUNG_MA"),
+  qdl::askAndMarkCareReports(*Adresse->Connection(), Printed, QStringLiteral("ABRECHNUNG_MA"),
                              QStringLiteral("ABRECHNUNG_MA_DATUM"));
 }
 

@@ -3,6 +3,7 @@
 // with the worker's bank data, kilometres and expenses; after a print of the reports not yet
 // settled, the printed ones can be marked as settled for the worker.
 
+#include "framework/data/uMarkRows.h"
 #include "framework/ui/fBaseReportStart.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -51,7 +52,7 @@ class TrptDruckHonorarnote_Betreuung : public TfmBaseReportStart {
 
   // The print table and the service reports of the last build.
   report::RowSet PrintTable;
-  QList<int> IDs;
+  QList<qdl::PrintedRow> Printed;
   std::unique_ptr<TAdresse> Adresse;
 
  private:

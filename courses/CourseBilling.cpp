@@ -39,6 +39,8 @@ struct BillingLine {
   QString Kursbeschreibung;
   double DauerStd = 0;
   double DauerEh = 0;
+  // The insurance row bills no time: its hours and units print empty.
+  bool HasUnits = true;
   int Art = 0;
   QString Info;
   QString Mwstnr;
@@ -53,14 +55,19 @@ QString summedText(const qdl::CourseReportFilter& filter) {
   return QStringLiteral("Abrechnung (ohne Zeitraum)");
 }
 
-QString attendanceText(const qdl::CourseBillingAttendance& attendance) {
+// "dd.mm.yyyy hh:mm - hh:mm", a time left out when it is 0.
+QString attendanceTime(const qdl::CourseBillingAttendance& attendance) {
   QString text = dateText(attendance.Datum) + u' ';
   if (attendance.UhrzeitVon > 0) {
     text += MinutesToTimeText(attendance.UhrzeitVon, false);
     if (attendance.UhrzeitBis > 0) text += QStringLiteral(" - ");
   }
   if (attendance.UhrzeitBis > 0) text += MinutesToTimeText(attendance.UhrzeitBis, false);
-  return text + u' ' + attendance.VKey;
+  return text;
+}
+
+QString attendanceText(const qdl::CourseBillingAttendance& attendance) {
+  return attendanceTime(attendance) + u' ' + attendance.VKey;
 }
 
 }  // namespace
@@ -80,7 +87,7 @@ QString courseBillingSql(const CourseReportFilter& filter) {
              " Kurs_teilnehmer_anwesend.Uhrzeit_bis, Kurs_teilnehmer.Adresse_id as "
              "adresse_id_teilnehmer, "
              " Kurs.Preis_pro_einheit, Kurs_teilnehmer_anwesend.id, Kurs_teilnehmer_anwesend.vkey, "
-             "Kurs_teilnehmer.Info, Kurs.id "
+             "Kurs_teilnehmer.Info, Kurs.id, Kurs_teilnehmer_anwesend.RVS "
              " from Kurs "
              " inner join Kurs_teilnehmer on Kurs_teilnehmer.Kurs_id = Kurs.id "
              " inner join Kurs_teilnehmer_anwesend on Kurs_teilnehmer.Id = "
@@ -112,6 +119,7 @@ std::vector<CourseBillingAttendance> readCourseBillingAttendances(db::Connection
     row.VKey = query->value(9).toString();
     row.Info = query->value(10).toString();
     row.KursID = query->value(11).toInt();
+    row.RVS = query->value(12).toInt();
     attendances.push_back(std::move(row));
   }
   query->close();
@@ -201,13 +209,15 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
       insurance.Beschreibung = QStringLiteral("Versicherungsbeitrag für das Jahr ") + year;
       insurance.DauerInt = 1;
       insurance.Dauer = QStringLiteral("1");
+      insurance.HasUnits = false;
       insurance.Betrag = roundMoney(person.Versicherungspraemie);
       lines.push_back(std::move(insurance));
       insured.insert(attendance.AdresseID);
       print.InsuranceAddressIDs.append(attendance.AdresseID);
     }
 
-    print.IDs.append(attendance.ID);
+    print.Printed.append({attendance.ID, {attendance.RVS},
+                          texts->Name + QStringLiteral(", ") + attendanceTime(attendance)});
     if (!courses.contains(attendance.KursID)) {
       courses.insert(attendance.KursID);
       print.CourseIDs.append(attendance.KursID);
@@ -253,7 +263,8 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
     print.Rows.AddRow({line.ID, line.AdresseID, line.Adresse, line.Dauer, line.DauerInt,
                        line.Betrag, line.Name, line.Strasse, line.Ort, line.Beschreibung,
                        line.Datum.isValid() ? QVariant(line.Datum) : QVariant(), line.Kurs,
-                       line.Kursbeschreibung, line.DauerStd, line.DauerEh, line.Art, line.Info,
+                       line.Kursbeschreibung, line.HasUnits ? QVariant(line.DauerStd) : QVariant(),
+                       line.HasUnits ? QVariant(line.DauerEh) : QVariant(), line.Art, line.Info,
                        line.Mwstnr});
   return print;
 }
@@ -294,12 +305,13 @@ report::RowSet readCourseBillingHelpers(db::Connection& connection, const QList<
   return helpers;
 }
 
-CourseBillingMarks markCourseBilling(db::Connection& connection, const QList<int>& ids,
+CourseBillingMarks markCourseBilling(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QList<int>& insuranceAddressIDs, const QDate& today) {
   CourseBillingMarks marks;
   MarkRowsRequest attendances;
   attendances.Table = QStringLiteral("KURS_TEILNEHMER_ANWESEND");
-  attendances.IDs = ids;
+  attendances.Printed = printed;
+  attendances.Activity = QStringLiteral("abgerechnet");
   attendances.FlagColumn = QStringLiteral("ABGERECHNET_TN");
   attendances.FlagValue = 1;
   attendances.DateColumn = QStringLiteral("ABGERECHNET_TN_DATUM");
@@ -309,6 +321,7 @@ CourseBillingMarks markCourseBilling(db::Connection& connection, const QList<int
   insurance.IDs = insuranceAddressIDs;
   insurance.FlagColumn = QStringLiteral("VERSICHERUNG_VERRECHNET");
   insurance.FlagValue = 1;
+  insurance.Activity = QStringLiteral("abgerechnet");
   const bool own = !connection.inTransaction();
   if (own) connection.startTransaction();
   marks.Attendances = markRows(connection, attendances);

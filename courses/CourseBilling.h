@@ -35,6 +35,7 @@ struct CourseBillingAttendance {
   int ID = 0;
   QString VKey;
   QString Info;
+  int RVS = 0;
 };
 
 // What the bill shows of a participant.
@@ -77,8 +78,8 @@ QStringList courseBillingColumns();
 
 struct CourseBillingPrint {
   report::RowSet Rows{courseBillingColumns()};
-  // The attendances printed, summed ones included.
-  QList<int> IDs;
+  // The attendances printed, summed ones included, with the versions they were printed with.
+  QList<PrintedRow> Printed;
   // The participants charged the insurance premium.
   QList<int> InsuranceAddressIDs;
   // The courses printed (their IDs), in order of first appearance.
@@ -104,9 +105,9 @@ struct CourseBillingMarks {
   bool Complete() const { return Attendances.Complete() && Insurance.Complete(); }
 };
 
-// Marks the printed attendances billed on `today` and the charged participants' insurance as
-// billed, all or nothing.
-CourseBillingMarks markCourseBilling(db::Connection& connection, const QList<int>& ids,
+// Marks the printed attendances billed on `today` (those changed since the print stay open) and
+// the charged participants' insurance as billed, all or nothing.
+CourseBillingMarks markCourseBilling(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QList<int>& insuranceAddressIDs, const QDate& today);
 
 }  // namespace qdl

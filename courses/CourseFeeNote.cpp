@@ -18,6 +18,11 @@ double roundMoney(double value) { return RoundValue(qdl::rmHalfAwayFromZero, 2, 
 
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
+// yyyymmdd, as courseFeeNoteVersionColumns reads the attendance's date; 0 for none.
+int dayNumber(const QDate& date) {
+  return date.isValid() ? date.year() * 10000 + date.month() * 100 + date.day() : 0;
+}
+
 struct FeeNoteLine {
   int Kurs = 0;
   QString KursBeschreibung;
@@ -71,7 +76,7 @@ QString courseFeeNoteSql(const CourseReportFilter& filter) {
              " Kurs_teilnehmer_anwesend.Uhrzeit_bis, Kurs_betreuer.Preis_pro_einheit, "
              "Kurs_betreuer.BETRAG_SONSTIGER_PRO_STUNDE, "
              " Kurs_betreuer_anwesend.kilometer, Kurs_betreuer_anwesend.Is_km_hinfahrt, "
-             "Kurs_betreuer_anwesend.Is_km_rueckfahrt "
+             "Kurs_betreuer_anwesend.Is_km_rueckfahrt, Kurs_betreuer_anwesend.RVS "
              " from Kurs "
              " inner join Kurs_betreuer on Kurs_betreuer.Kurs_id = Kurs.id "
              " inner join Funktion on Kurs_betreuer.funktion_id = funktion.id "
@@ -95,7 +100,10 @@ std::vector<CourseFeeNoteRow> readCourseFeeNoteRows(db::Connection& connection,
   std::vector<CourseFeeNoteRow> rows;
   while (query->next()) {
     CourseFeeNoteRow row;
-    row.IDs = {query->value(0).toInt()};
+    row.Printed = {{query->value(0).toInt(),
+                    {query->value(13).toInt(), dayNumber(query->value(5).toDate()),
+                     query->value(6).toInt(), query->value(7).toInt()},
+                    {}}};
     row.Kurs = query->value(1).toInt();
     row.KursartID = query->value(2).toInt();
     row.Seminarort = query->value(3).toString();
@@ -124,7 +132,7 @@ std::vector<CourseFeeNoteRow> foldCourseMeetings(const std::vector<CourseFeeNote
       continue;
     }
     CourseFeeNoteRow& meeting = meetings[at->second];
-    meeting.IDs += row.IDs;
+    meeting.Printed += row.Printed;
     meeting.Kilometer = std::max(meeting.Kilometer, row.Kilometer);
     meeting.Hinfahrt = meeting.Hinfahrt || row.Hinfahrt;
     meeting.Rueckfahrt = meeting.Rueckfahrt || row.Rueckfahrt;
@@ -168,7 +176,13 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
     }
     if (!helper.value()) continue;
     const CourseFeeNoteHelper& person = *helper.value();
-    print.IDs += meeting.IDs;
+    QString label = person.Name1 + u' ' + person.Vorname + QStringLiteral(", ") +
+                    dateText(meeting.Datum);
+    if (meeting.UhrzeitVon > 0) label += u' ' + MinutesToTimeText(meeting.UhrzeitVon, false);
+    for (PrintedRow row : meeting.Printed) {
+      row.Label = label;
+      print.Printed << row;
+    }
     const int minutes = meeting.UhrzeitBis - meeting.UhrzeitVon;
     const double hours = minutes / 60.0;
     const auto key = qMakePair(meeting.Kurs, meeting.AdresseID);
@@ -243,11 +257,26 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
   return print;
 }
 
-MarkRowsResult markCourseFeeNotePaid(db::Connection& connection, const QList<int>& ids,
+QStringList courseFeeNoteVersionColumns() {
+  // The participant attendance's date and times, not its version: billing the participant
+  // raises that, and changes nothing the note pays.
+  const QString attendance = QStringLiteral(
+      "(select %1 from KURS_TEILNEHMER_ANWESEND a where a.ID = "
+      "KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID)");
+  return {QStringLiteral("RVS"),
+          attendance.arg(QStringLiteral("extract(year from a.DATUM) * 10000 + extract(month from "
+                                        "a.DATUM) * 100 + extract(day from a.DATUM)")),
+          attendance.arg(QStringLiteral("a.UHRZEIT_VON")),
+          attendance.arg(QStringLiteral("a.UHRZEIT_BIS"))};
+}
+
+MarkRowsResult markCourseFeeNotePaid(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QDate& today) {
   MarkRowsRequest request;
   request.Table = QStringLiteral("KURS_BETREUER_ANWESEND");
-  request.IDs = ids;
+  request.Printed = printed;
+  request.VersionColumns = courseFeeNoteVersionColumns();
+  request.Activity = QStringLiteral("abgerechnet");
   request.FlagColumn = QStringLiteral("ABGERECHNET");
   request.FlagValue = 1;
   request.DateColumn = QStringLiteral("ABGERECHNET_DATUM");

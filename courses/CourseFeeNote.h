@@ -22,9 +22,10 @@ class Connection;
 namespace qdl {
 
 // One helper attendance (a helper present at one participant's attendance), or, folded, one
-// meeting with the IDs of all its helper attendances.
+// meeting with all its helper attendances; each with its version and its participant
+// attendance's date and times (courseFeeNoteVersionColumns).
 struct CourseFeeNoteRow {
-  QList<int> IDs;
+  QList<PrintedRow> Printed;
   int Kurs = 0;  // the course number
   int KursartID = 0;
   QString Seminarort;
@@ -88,8 +89,8 @@ struct CourseFeeNotePrint {
   report::RowSet Rows{courseFeeNoteColumns()};
   // KILOMETER, ADRESSE: the distance refunded per helper.
   report::RowSet Kilometer{courseFeeNoteKilometreColumns()};
-  // The helper attendances printed.
-  QList<int> IDs;
+  // The helper attendances printed, with the versions they were printed with.
+  QList<PrintedRow> Printed;
 };
 
 // The print table ordered by helper key, course number, date and start. Meetings whose helper
@@ -99,8 +100,12 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
                                      const FindCourseFeeNoteHelper& findHelper,
                                      const FindCourseFeeNoteType& findType);
 
-// Marks the printed helper attendances paid on `today`.
-MarkRowsResult markCourseFeeNotePaid(db::Connection& connection, const QList<int>& ids,
+// The versions a printed helper attendance carries: its own, and the date (yyyymmdd) and times of
+// its participant attendance, which the fee note pays.
+QStringList courseFeeNoteVersionColumns();
+
+// Marks the printed helper attendances paid on `today`; those changed since the print stay open.
+MarkRowsResult markCourseFeeNotePaid(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QDate& today);
 
 }  // namespace qdl

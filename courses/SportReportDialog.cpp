@@ -84,7 +84,7 @@ SportReportFilter SportReportDialog::Filter() const {
 
 report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& reportFileName) {
   TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
-  IDs.clear();
+  Printed.clear();
   PrintTable = report::RowSet();
   builtDrucken_ = ssAlle;
   const SportReportFilter filter = Filter();
@@ -98,8 +98,8 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
   };
   // A failing statement prints nothing and marks nothing; the error is shown.
   const WaitMessageScope wait(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
-  if (!ReadForReport([&] { PrintTable = Gather(filter, find, IDs); })) {
-    IDs.clear();
+  if (!ReadForReport([&] { PrintTable = Gather(filter, find, Printed); })) {
+    Printed.clear();
     return nullptr;
   }
   builtDrucken_ = filter.Drucken;
@@ -126,13 +126,13 @@ void SportReportDialog::TitelbandBeforePrint() {
 // printed, and a row added since stays open.
 void SportReportDialog::AfterPrint() {
   TfmBaseReportStart::AfterPrint();
-  if (builtDrucken_ != ssNurOffene || IDs.isEmpty()) return;
+  if (builtDrucken_ != ssNurOffene || Printed.isEmpty()) return;
   if (messageDlg(QString::fromUtf8(texts_.Question), MsgDlgType::mtConfirmation, mbYes | mbNo) !=
       mrYes)
     return;
   const MarkRowsResult result = [&] {
     WaitCursor wait;
-    return Mark(IDs, currentDateTime().date());
+    return Mark(Printed, currentDateTime().date());
   }();
   if (!result.Complete())
     messageDlg(markRowsMessage(result),

@@ -49,7 +49,7 @@ class SportReportDialog : public TfmBaseReportStart {
 
   // The print table and the rows printed by the last build.
   report::RowSet PrintTable;
-  QList<int> IDs;
+  QList<PrintedRow> Printed;
   std::unique_ptr<TAdresse> Adresse;
   std::unique_ptr<TSport> Sport;
 
@@ -72,8 +72,8 @@ class SportReportDialog : public TfmBaseReportStart {
 
   // The rows read and their print table; a failing statement raises db::SqlError.
   virtual report::RowSet Gather(const SportReportFilter& filter, const FindSportPerson& find,
-                                QList<int>& ids) = 0;
-  virtual MarkRowsResult Mark(const QList<int>& ids, const QDate& today) = 0;
+                                QList<PrintedRow>& printed) = 0;
+  virtual MarkRowsResult Mark(const QList<PrintedRow>& printed, const QDate& today) = 0;
 
  private:
   Texts texts_;

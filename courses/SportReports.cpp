@@ -141,7 +141,7 @@ QString sportFeeNoteSql(const SportReportFilter& filter) {
              "Select Sport.Vkey as Sport, Sport_abrechnung.Sport_id, Sport_abrechnung.Adresse_id, "
              " Sport_abrechnung.Id, Sport_abrechnung.Datum, Sport_abrechnung.Spesen_art, "
              " Sport_abrechnung.Menge, Sport_abrechnung.Betrag, Sport_abrechnung.Is_abgerechnet, "
-             "Sport_abrechnung.Abgerechnet_am, Sport_abrechnung.Preis  from Sport  inner join "
+             "Sport_abrechnung.Abgerechnet_am, Sport_abrechnung.Preis, Sport_abrechnung.RVS  from Sport  inner join "
              "Sport_abrechnung on Sport_abrechnung.Sport_id = Sport.id ") +
          whereOf({dateCondition("Sport_abrechnung.datum", ">=", filter.Von),
                   dateCondition("Sport_abrechnung.datum", "<=", filter.Bis), billed,
@@ -168,6 +168,7 @@ std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
     line.Betrag = query->value(7).toDouble();
     line.IsAbgerechnet = query->value(8).toInt();
     line.Preis = query->value(10).toDouble();
+    line.RVS = query->value(11).toInt();
     lines.push_back(std::move(line));
   }
   query->close();
@@ -187,7 +188,7 @@ QStringList sportFeeNoteColumns() {
 
 report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
                                 const SportReportFilter& filter, const FindSportPerson& find,
-                                QList<int>* ids) {
+                                QList<PrintedRow>* printed) {
   struct Row {
     int SportID = 0;
     QString Sport;
@@ -206,7 +207,10 @@ report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
   for (const SportBillingLine& line : lines) {
     const CachedPerson* person = persons.Get(line.AdresseID);
     if (!person) continue;
-    if (ids) ids->append(line.ID);
+    if (printed)
+      printed->append({line.ID, {line.RVS},
+                       person->Name + QStringLiteral(", ") + day(line.Datum) + u' ' +
+                           sportBillingKindText(line.SpesenArt)});
     Row* target = nullptr;
     if (filter.NurSummen)
       for (Row& row : rows)
@@ -239,7 +243,8 @@ report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.Person != b.Person && a.Person->Person.VKey != b.Person->Person.VKey)
       return a.Person->Person.VKey < b.Person->Person.VKey;
-    if (a.Sport != b.Sport) return a.Sport < b.Sport;
+    // The event's key, as the printout's index "Adresse;Sport;Datum" has it.
+    if (a.SportID != b.SportID) return a.SportID < b.SportID;
     return a.Datum < b.Datum;
   });
   report::RowSet table(sportFeeNoteColumns());
@@ -265,7 +270,7 @@ QString sportParticipationsSql(const SportReportFilter& filter) {
              " Sport_teilnehmer.Id, Sport_teilnehmer.Betrag,   Sport_teilnehmer.Is_bezahlt, "
              "Sport_teilnehmer.Bezahlt_am, Sport_teilnehmer.Status, "
              "Sport_teilnehmer.Is_anmeldeformular, Sport_teilnehmer.Is_aerztlicheszeugnis, "
-             "Sport_teilnehmer.Info  from Sport  inner join Sport_teilnehmer on "
+             "Sport_teilnehmer.Info, Sport_teilnehmer.RVS  from Sport  inner join Sport_teilnehmer on "
              "Sport_teilnehmer.Sport_id = Sport.id ") +
          whereOf({dateCondition("Sport.datum_von", ">=", filter.Von),
                   dateCondition("Sport.datum_bis", "<=", filter.Bis), paid,
@@ -292,6 +297,7 @@ std::vector<SportParticipation> readSportParticipations(db::Connection& connecti
     row.IsAnmeldeformular = query->value(8).toInt();
     row.IsAerztlicheszeugnis = query->value(9).toInt();
     row.Info = query->value(10).toString();
+    row.RVS = query->value(11).toInt();
     rows.push_back(std::move(row));
   }
   query->close();
@@ -317,7 +323,7 @@ QStringList sportParticipationColumns() {
 }
 
 report::RowSet sportParticipationRows(const std::vector<SportParticipation>& rows,
-                                      const FindSportPerson& find, QList<int>* ids) {
+                                      const FindSportPerson& find, QList<PrintedRow>* printed) {
   struct Row {
     const SportParticipation* Source;
     const CachedPerson* Person;
@@ -327,13 +333,15 @@ report::RowSet sportParticipationRows(const std::vector<SportParticipation>& row
   for (const SportParticipation& row : rows) {
     const CachedPerson* person = persons.Get(row.AdresseID);
     if (!person) continue;
-    if (ids) ids->append(row.ID);
+    if (printed)
+      printed->append({row.ID, {row.RVS}, person->Name + QStringLiteral(", ") + row.Sport});
     kept.push_back({&row, person});
   }
   std::stable_sort(kept.begin(), kept.end(), [](const Row& a, const Row& b) {
     if (a.Person != b.Person && a.Person->Person.VKey != b.Person->Person.VKey)
       return a.Person->Person.VKey < b.Person->Person.VKey;
-    return a.Source->Sport < b.Source->Sport;
+    // The event's key, as the printout's index "Adresse;Sport" has it.
+    return a.Source->SportID < b.Source->SportID;
   });
   report::RowSet table(sportParticipationColumns());
   for (const Row& row : kept) {
@@ -368,11 +376,12 @@ namespace {
 
 // The sports rows carry no audit columns.
 MarkRowsResult markSportRows(db::Connection& connection, const QString& table,
-                             const QList<int>& ids, const QString& flag, const QString& date,
-                             const QDate& today) {
+                             const QList<PrintedRow>& printed, const QString& flag,
+                             const QString& date, const QString& activity, const QDate& today) {
   MarkRowsRequest request;
   request.Table = table;
-  request.IDs = ids;
+  request.Printed = printed;
+  request.Activity = activity;
   request.FlagColumn = flag;
   request.FlagValue = 1;
   request.DateColumn = date;
@@ -383,16 +392,18 @@ MarkRowsResult markSportRows(db::Connection& connection, const QString& table,
 
 }  // namespace
 
-MarkRowsResult markSportBillingLines(db::Connection& connection, const QList<int>& ids,
+MarkRowsResult markSportBillingLines(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QDate& today) {
-  return markSportRows(connection, QStringLiteral("SPORT_ABRECHNUNG"), ids,
-                       QStringLiteral("IS_ABGERECHNET"), QStringLiteral("ABGERECHNET_AM"), today);
+  return markSportRows(connection, QStringLiteral("SPORT_ABRECHNUNG"), printed,
+                       QStringLiteral("IS_ABGERECHNET"), QStringLiteral("ABGERECHNET_AM"),
+                       QStringLiteral("abgerechnet"), today);
 }
 
-MarkRowsResult markSportParticipations(db::Connection& connection, const QList<int>& ids,
-                                       const QDate& today) {
-  return markSportRows(connection, QStringLiteral("SPORT_TEILNEHMER"), ids,
-                       QStringLiteral("IS_BEZAHLT"), QStringLiteral("BEZAHLT_AM"), today);
+MarkRowsResult markSportParticipations(db::Connection& connection,
+                                       const QList<PrintedRow>& printed, const QDate& today) {
+  return markSportRows(connection, QStringLiteral("SPORT_TEILNEHMER"), printed,
+                       QStringLiteral("IS_BEZAHLT"), QStringLiteral("BEZAHLT_AM"),
+                       QStringLiteral("als bezahlt gesetzt"), today);
 }
 
 }  // namespace qdl

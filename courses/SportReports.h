@@ -86,17 +86,18 @@ struct SportBillingLine {
   double Preis = 0;
   double Betrag = 0;
   int IsAbgerechnet = 0;
+  int RVS = 0;
 };
 
 QString sportFeeNoteSql(const SportReportFilter& filter);
 std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
                                                     const SportReportFilter& filter);
 QStringList sportFeeNoteColumns();
-// The print table by trainer key, event and day. Lines whose trainer is not found are left out;
-// the IDs of the others go to `ids`.
+// The print table by trainer key, event (its key) and day. Lines whose trainer is not found are
+// left out; the others go to `printed`.
 report::RowSet sportFeeNoteRows(const std::vector<SportBillingLine>& lines,
                                 const SportReportFilter& filter, const FindSportPerson& find,
-                                QList<int>* ids);
+                                QList<PrintedRow>* printed);
 
 struct SportParticipation {
   int ID = 0;
@@ -110,6 +111,7 @@ struct SportParticipation {
   int IsAnmeldeformular = 0;
   int IsAerztlicheszeugnis = 0;
   QString Info;
+  int RVS = 0;
 };
 
 // The events that lie within the period.
@@ -117,18 +119,19 @@ QString sportParticipationsSql(const SportReportFilter& filter);
 std::vector<SportParticipation> readSportParticipations(db::Connection& connection,
                                                         const SportReportFilter& filter);
 QStringList sportParticipationColumns();
-// The print table by athlete key and event; athletes not found are left out, the IDs of the
-// others go to `ids`. A payment date up to the year 2000 is left out.
+// The print table by athlete key and event (its key); athletes not found are left out, the
+// others go to `printed`. A payment date up to the year 2000 is left out.
 report::RowSet sportParticipationRows(const std::vector<SportParticipation>& rows,
-                                      const FindSportPerson& find, QList<int>* ids);
+                                      const FindSportPerson& find, QList<PrintedRow>* printed);
 
 // " vom dd.mm.yyyy bis dd.mm.yyyy", then " - " and `selection` when one is given.
 QString sportReportSubtitle(const QDate& von, const QDate& bis, const QString& selection);
 
-// Sets the flag and the day on the printed rows whose flag is still 0, in one transaction.
-MarkRowsResult markSportBillingLines(db::Connection& connection, const QList<int>& ids,
+// Sets the flag and the day on the printed rows whose flag is still 0 and that are unchanged
+// since the print, in one transaction.
+MarkRowsResult markSportBillingLines(db::Connection& connection, const QList<PrintedRow>& printed,
                                      const QDate& today);
-MarkRowsResult markSportParticipations(db::Connection& connection, const QList<int>& ids,
-                                       const QDate& today);
+MarkRowsResult markSportParticipations(db::Connection& connection,
+                                       const QList<PrintedRow>& printed, const QDate& today);
 
 }  // namespace qdl

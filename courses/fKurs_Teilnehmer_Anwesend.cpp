@@ -3,6 +3,7 @@
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
+#include "courses/AttendanceRecording.h"
 #include "courses/uFunktion.h"
 #include "courses/uKurs.h"
 #include "courses/uKurs_Teilnehmer_Anwesend.h"
@@ -210,7 +211,6 @@ void TfmKurs_Teilnehmer_Anwesend::FormCreate() {
 }
 
 void TfmKurs_Teilnehmer_Anwesend::FormDestroy() {
-  recorded_.reset();
   DataAccess.reset();
   Funktion.reset();
   Kursart.reset();
@@ -359,20 +359,6 @@ void TfmKurs_Teilnehmer_Anwesend::RefreshGrids() {
   cdsTeilnehmer->Rebuild();
 }
 
-bool TfmKurs_Teilnehmer_Anwesend::IsRecorded(int teilnehmer, const QDate& datum, int von) {
-  if (!recorded_)
-    recorded_ = Anwesend->Connection()->prepare(QStringLiteral(
-        "Select ID from Kurs_Teilnehmer_Anwesend where Kurs_teilnehmer_id = :TEILNEHMER and "
-        "Datum = :DATUM and Uhrzeit_von = :VON"));
-  recorded_->setParam(QStringLiteral("TEILNEHMER"), teilnehmer);
-  recorded_->setParam(QStringLiteral("DATUM"), datum);
-  recorded_->setParam(QStringLiteral("VON"), von);
-  recorded_->open();
-  const bool found = recorded_->next();
-  recorded_->close();
-  return found;
-}
-
 QString TfmKurs_Teilnehmer_Anwesend::FailureText(int code) const {
   switch (static_cast<TBaseResult>(code)) {
     case TBaseResult::bcRecordChanged:
@@ -412,6 +398,7 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
   const int von = TimeTextToMinutes(edUhrzeit_Von->text());
   const int bis = TimeTextToMinutes(edUhrzeit_bis->text());
   QStringList failed;
+  QStringList recordedAlready;
   const grid::RowStore& participants = cdsTeilnehmer->Store();
   QVariantList ticked;
   for (int row = 0; row < participants.RowCount(); ++row)
@@ -419,41 +406,46 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
       ticked << participants.Value(row, kta::kTeilnehmerID);
   for (const QVariant& key : ticked) {
     const int teilnehmer = key.toInt();
-    const bool recorded = IsRecorded(teilnehmer, datum, von);
-    if (!recorded) {
-      Anwesend->Reset();
-      Anwesend->KURS_TEILNEHMER_ID = teilnehmer;
-      Anwesend->DATUM = datum;
-      Anwesend->UHRZEIT_VON = von;
-      Anwesend->UHRZEIT_BIS = bis;
-      Anwesend->ABGERECHNET_TN = 0;
-      Anwesend->VKey = edVKEY->text();
-      TKurs_Betreuer_Anwesend& rows = *Anwesend->Betreuer;
-      for (int row = 0; row < helpers.RowCount(); ++row) {
-        if (helpers.Value(row, kta::kBetreuerAuswahl).toInt() != 1) continue;
-        rows.NewRow();
-        rows.KURS_BETREUER_ID = helpers.Value(row, kta::kBetreuerID).toInt();
-        rows.ABGERECHNET = 0;
-        rows.KILOMETER = helpers.Value(row, kta::kBetreuerKilometer).toDouble();
-        rows.IS_KM_HINFAHRT = helpers.Value(row, kta::kBetreuerHinfahrt).toBool();
-        rows.IS_KM_RUECKFAHRT = helpers.Value(row, kta::kBetreuerRueckfahrt).toBool();
-        rows.PostRow();
-      }
-      Anwesend->SetModified(true);
-      const TBaseResult code = Anwesend->WriteData();
-      if (code == TBaseResult::bcOK) {
-        AppendAttendanceRow();
-      } else {
-        // Named after the loop; the other participants are still recorded.
-        const int row = cdsTeilnehmer->RowOfKey(key);
-        failed << participants.Value(row, kta::kTeilnehmerName).toString() + QStringLiteral(": ") +
-                      FailureText(static_cast<int>(code));
-      }
+    Anwesend->Reset();
+    Anwesend->KURS_TEILNEHMER_ID = teilnehmer;
+    Anwesend->DATUM = datum;
+    Anwesend->UHRZEIT_VON = von;
+    Anwesend->UHRZEIT_BIS = bis;
+    Anwesend->ABGERECHNET_TN = 0;
+    Anwesend->VKey = edVKEY->text();
+    TKurs_Betreuer_Anwesend& rows = *Anwesend->Betreuer;
+    for (int row = 0; row < helpers.RowCount(); ++row) {
+      if (helpers.Value(row, kta::kBetreuerAuswahl).toInt() != 1) continue;
+      rows.NewRow();
+      rows.KURS_BETREUER_ID = helpers.Value(row, kta::kBetreuerID).toInt();
+      rows.ABGERECHNET = 0;
+      rows.KILOMETER = helpers.Value(row, kta::kBetreuerKilometer).toDouble();
+      rows.IS_KM_HINFAHRT = helpers.Value(row, kta::kBetreuerHinfahrt).toBool();
+      rows.IS_KM_RUECKFAHRT = helpers.Value(row, kta::kBetreuerRueckfahrt).toBool();
+      rows.PostRow();
+    }
+    Anwesend->SetModified(true);
+    // Another seat may be entering the same lesson right now: it is stored once.
+    const qdl::AttendanceRecording outcome = qdl::recordAttendanceOnce(*Anwesend);
+    const QString name =
+        participants.Value(cdsTeilnehmer->RowOfKey(key), kta::kTeilnehmerName).toString();
+    if (outcome.Result != TBaseResult::bcOK) {
+      // Named after the loop; the other participants are still recorded.
+      failed << name + QStringLiteral(": ") + FailureText(static_cast<int>(outcome.Result));
+    } else if (outcome.AlreadyRecorded) {
+      recordedAlready << name;
+    } else {
+      AppendAttendanceRow();
     }
     cdsTeilnehmer->UpdateRow(key, {{QStringLiteral("Eintragen"), 0}}, false);
   }
   cdsAnwesend->Refresh();
   for (TEnhEdit* control : {edDatum, edUhrzeit_Von, edUhrzeit_bis, edVKEY}) control->clear();
+  if (!recordedAlready.isEmpty())
+    qdl::messageDlg(QStringLiteral("Für diese Teilnehmer war die Anwesenheit an diesem Tag zu "
+                                   "dieser Zeit schon erfasst:") +
+                        QStringLiteral("\r\n") + recordedAlready.join(QStringLiteral("\r\n")),
+                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
   if (!failed.isEmpty())
     qdl::messageDlg(QStringLiteral("Für diese Teilnehmer wurde keine Anwesenheit gespeichert:") +
                         QStringLiteral("\r\n") + failed.join(QStringLiteral("\r\n")),

@@ -92,12 +92,7 @@ class TfmKurs_Teilnehmer_Anwesend : public TfmBaseChecks {
   // The German text of a failed write.
   QString FailureText(int code) const;
 
-  // Whether the participant has an attendance on the date from the start; bound, so that the
-  // look-ups of one entry share one prepared statement.
-  bool IsRecorded(int teilnehmer, const QDate& datum, int von);
-
   bool choosingCourse_ = false;
-  std::unique_ptr<db::Statement> recorded_;
   // A course helper's line, read once per refresh: every attendance names the same few.
   QHash<int, QString> helperLines_;
 };

@@ -128,7 +128,7 @@ void TrptDruckAbrechnung_Kurs::AfterPrint() {
     return;
   const qdl::CourseBillingMarks marks = [&] {
     qdl::WaitCursor wait;
-    return qdl::markCourseBilling(*Adresse->Connection(), Print.IDs, Print.InsuranceAddressIDs,
+    return qdl::markCourseBilling(*Adresse->Connection(), Print.Printed, Print.InsuranceAddressIDs,
                                   qdl::currentDateTime().date());
   }();
   if (marks.Complete()) return;

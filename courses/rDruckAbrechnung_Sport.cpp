@@ -22,11 +22,11 @@ TrptDruckAbrechnung_Sport::~TrptDruckAbrechnung_Sport() = default;
 
 report::RowSet TrptDruckAbrechnung_Sport::Gather(const qdl::SportReportFilter& filter,
                                                  const qdl::FindSportPerson& find,
-                                                 QList<int>& ids) {
+                                                 QList<qdl::PrintedRow>& printed) {
   return qdl::sportParticipationRows(qdl::readSportParticipations(*Adresse->Connection(), filter),
-                                     find, &ids);
+                                     find, &printed);
 }
 
-qdl::MarkRowsResult TrptDruckAbrechnung_Sport::Mark(const QList<int>& ids, const QDate& today) {
-  return qdl::markSportParticipations(*Adresse->Connection(), ids, today);
+qdl::MarkRowsResult TrptDruckAbrechnung_Sport::Mark(const QList<qdl::PrintedRow>& printed, const QDate& today) {
+  return qdl::markSportParticipations(*Adresse->Connection(), printed, today);
 }

@@ -115,13 +115,13 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
 
 void TrptDruckHonorarnote_Kurs::AfterPrint() {
   CourseReportStart::AfterPrint();
-  if (builtDrucken_ != 1 || Print.IDs.isEmpty()) return;
+  if (builtDrucken_ != 1 || Print.Printed.isEmpty()) return;
   if (qdl::messageDlg(QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)
     return;
   const qdl::MarkRowsResult result = [&] {
     qdl::WaitCursor wait;
-    return qdl::markCourseFeeNotePaid(*Adresse->Connection(), Print.IDs,
+    return qdl::markCourseFeeNotePaid(*Adresse->Connection(), Print.Printed,
                                       qdl::currentDateTime().date());
   }();
   if (!result.Complete())

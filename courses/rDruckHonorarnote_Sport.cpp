@@ -23,11 +23,11 @@ TrptDruckHonorarnote_Sport::~TrptDruckHonorarnote_Sport() = default;
 
 report::RowSet TrptDruckHonorarnote_Sport::Gather(const qdl::SportReportFilter& filter,
                                                   const qdl::FindSportPerson& find,
-                                                  QList<int>& ids) {
+                                                  QList<qdl::PrintedRow>& printed) {
   return qdl::sportFeeNoteRows(qdl::readSportBillingLines(*Adresse->Connection(), filter), filter,
-                               find, &ids);
+                               find, &printed);
 }
 
-qdl::MarkRowsResult TrptDruckHonorarnote_Sport::Mark(const QList<int>& ids, const QDate& today) {
-  return qdl::markSportBillingLines(*Adresse->Connection(), ids, today);
+qdl::MarkRowsResult TrptDruckHonorarnote_Sport::Mark(const QList<qdl::PrintedRow>& printed, const QDate& today) {
+  return qdl::markSportBillingLines(*Adresse->Connection(), printed, today);
 }

@@ -20,8 +20,8 @@ class TrptDruckHonorarnote_Sport : public qdl::SportReportDialog {
 
  protected:
   report::RowSet Gather(const qdl::SportReportFilter& filter, const qdl::FindSportPerson& find,
-                        QList<int>& ids) override;
-  qdl::MarkRowsResult Mark(const QList<int>& ids, const QDate& today) override;
+                        QList<qdl::PrintedRow>& printed) override;
+  qdl::MarkRowsResult Mark(const QList<qdl::PrintedRow>& printed, const QDate& today) override;
 
  private:
   std::unique_ptr<Ui::TrptDruckHonorarnote_Sport> ui;

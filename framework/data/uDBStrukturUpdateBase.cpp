@@ -266,6 +266,7 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
   UpdateNumber = 0;
   UpdateNumberData = 0;
   hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = hasWorkAttachment_ = false;
+  hasWorkAttachmentID_ = hasWorkAttachmentUser_ = false;
   const bool interBase = ServerType() == TServerType::stInterBase;
 
   bool opened = false;
@@ -283,8 +284,9 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
     hasWorkInProgress_ = select->fieldIndex(QStringLiteral("WorkInProgress")) >= 0;
     hasWorkUser_ = select->fieldIndex(QStringLiteral("WorkUser")) >= 0;
     hasWorkSince_ = select->fieldIndex(QStringLiteral("WorkSince")) >= 0;
-    hasWorkAttachment_ = interBase && select->fieldIndex(QStringLiteral("WorkAttachment")) >= 0 &&
-                         select->fieldIndex(QStringLiteral("WorkAttachmentUser")) >= 0;
+    hasWorkAttachmentID_ = select->fieldIndex(QStringLiteral("WorkAttachment")) >= 0;
+    hasWorkAttachmentUser_ = select->fieldIndex(QStringLiteral("WorkAttachmentUser")) >= 0;
+    hasWorkAttachment_ = interBase && hasWorkAttachmentID_ && hasWorkAttachmentUser_;
     if (select->next()) {
       hasRow = true;
       UpdateNumber = select->value(QStringLiteral("UpdateNumber")).toInt();
@@ -338,7 +340,7 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
     VersionQuery.SQL << QStringLiteral(")");
     RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
     hasWorkInProgress_ = hasWorkUser_ = hasWorkSince_ = true;
-    hasWorkAttachment_ = interBase;
+    hasWorkAttachment_ = hasWorkAttachmentID_ = hasWorkAttachmentUser_ = interBase;
   }
   if (!hasRow) {
     VersionQuery.Clear();
@@ -397,6 +399,16 @@ bool TDBStrukturUpdateBase::AddLockColumns() {
     hasWorkUser_ = true;
     if (!hasWorkSince_) addColumn(QStringLiteral("WorkSince"), lockTimeType(ServerType()));
     hasWorkSince_ = true;
+    // The holder's attachment before any step: on an old database the step that used to add it
+    // came late, and a seat killed in a step before it shut everyone out until the lock aged.
+    if (ServerType() == TServerType::stInterBase) {
+      if (!hasWorkAttachmentID_) addColumn(QStringLiteral("WorkAttachment"), QStringLiteral("BigInt"));
+      hasWorkAttachmentID_ = true;
+      if (!hasWorkAttachmentUser_)
+        addColumn(QStringLiteral("WorkAttachmentUser"), QStringLiteral("varchar(63)"));
+      hasWorkAttachmentUser_ = true;
+      hasWorkAttachment_ = true;
+    }
   } catch (const db::SqlError& error) {
     qdl::debugLog(QStringLiteral("Neustrukturierung"),
                   QStringLiteral("Sperrspalte nicht angelegt: ") + error.message());

@@ -210,9 +210,12 @@ class TDBStrukturUpdateBase {
   bool hasWorkInProgress_ = false;
   bool hasWorkUser_ = false;
   bool hasWorkSince_ = false;
-  // Firebird: the lock also names the holder's attachment and database user (structure step
-  // qdl::kLockAttachmentStep adds the columns).
+  // Firebird: the lock also names the holder's attachment and database user. The lock adds the
+  // columns before it is first taken (structure step qdl::kLockAttachmentStep finds them there),
+  // so that a seat killed in any step of an old database is seen to be gone.
   bool hasWorkAttachment_ = false;
+  bool hasWorkAttachmentID_ = false;
+  bool hasWorkAttachmentUser_ = false;
   // The attachment the held lock names (lockConnection_'s); 0 when the lock names none (or none
   // is held).
   std::unique_ptr<db::Connection> lockConnection_;

@@ -71,13 +71,13 @@ TEST(BillingClient, LinesArePricedWithTheCaseRatesAndEachClientOfAPayerStaysToge
   noPayer.RechnungID = 99;
   qdl::CareBillingReport noType = report(6, 2, QDate(2025, 3, 5), 0, 30, 0);
   noType.TaetigkeitID = 99;
-  QList<int> ids;
+  QList<qdl::PrintedRow> ids;
   const report::RowSet rows = qdl::careBillingRows(
       {report(1, 2, QDate(2025, 3, 1), 0, 45, 0), report(2, 3, QDate(2025, 3, 2), 2, 0, 2),
        report(3, 2, QDate(2025, 3, 3), 0, 100, 0.29), withInfo, noPayer, noType,
        report(7, 99, QDate(2025, 3, 3), 0, 10, 0)},
       false, &findAddress, &findAddress, &findActivity, &ids);
-  EXPECT_THAT(ids, ElementsAre(1, 2, 3, 4));
+  EXPECT_THAT(qdl::printedIDs(ids), ElementsAre(1, 2, 3, 4));
   QStringList got;
   for (int row = 0; row < rows.RowCount(); ++row)
     got << QStringLiteral("%1 %2 %3 %4 %5 %6")
@@ -179,7 +179,7 @@ TEST_F(BillingClientDialog, PrintsThePayerWithItsMinutesAndMarksBilledAfterYes) 
   EXPECT_EQ(form->cbDrucken->currentIndex(), 1);
   report::Report* report = build(form);
   ASSERT_NE(report, nullptr);
-  EXPECT_THAT(form->IDs, testing::UnorderedElementsAre(first, second));
+  EXPECT_THAT(qdl::printedIDs(form->Printed), testing::UnorderedElementsAre(first, second));
   QTemporaryDir dir;
   const QString file = dir.filePath("abrechnung.pdf");
   const report::Document document = report::layoutReport(*report);
@@ -232,7 +232,7 @@ TEST_F(BillingClientDialog, FiltersRunOnFirebirdAndOnlyOpenReportsAsk) {
     form->edAdresse_id_Betreuter->setText(QString::fromLatin1(c.betreuter));
     form->edAdresse_IdExit(form->edAdresse_id_Betreuter);
     ASSERT_NE(build(form), nullptr);
-    EXPECT_THAT(std::vector<int>(form->IDs.begin(), form->IDs.end()),
+    EXPECT_THAT(qdl::printedIDs(form->Printed),
                 testing::UnorderedElementsAreArray(c.ids));
     if (c.drucken != 1) form->AfterPrint();
   }

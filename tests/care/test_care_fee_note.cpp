@@ -102,12 +102,12 @@ TEST(BillingFeeNote, LinesPriceEachKindOfReport) {
   noWorker.MitarbeiterID = 99;
   qdl::CareFeeNoteReport noType = report(8, 0, 60, 0, 10);
   noType.TaetigkeitID = 99;
-  QList<int> ids;
+  QList<qdl::PrintedRow> ids;
   const report::RowSet rows = qdl::careFeeNoteRows(
       {report(1, 2, 0, 3, 40), report(2, 0, 90, 0, 15), report(3, 0, 90, 1.5, 15),
        report(4, 0, 100, 0.333, 60), kilometres, withInfo, noWorker, noType},
       false, &findWorker, &findActivity, &ids);
-  EXPECT_THAT(ids, ElementsAre(1, 2, 3, 4, 5, 6));
+  EXPECT_THAT(qdl::printedIDs(ids), ElementsAre(1, 2, 3, 4, 5, 6));
   const std::vector<Line> got = lines(rows);
   ASSERT_EQ(got.size(), 9u);
   // Ordered by line text within the worker; each report its own line.
@@ -241,7 +241,7 @@ TEST_F(BillingFeeNoteDialog, PrintsEachWorkerWithBankDataAndSumAndSettlesAfterYe
   EXPECT_EQ(form->cbDrucken->currentIndex(), 1);
   report::Report* report = build(form);
   ASSERT_NE(report, nullptr);
-  EXPECT_THAT(form->IDs, testing::UnorderedElementsAre(march3, march4, verdiOpen));
+  EXPECT_THAT(qdl::printedIDs(form->Printed), testing::UnorderedElementsAre(march3, march4, verdiOpen));
   QTemporaryDir dir;
   const QString file = dir.filePath("honorar.pdf");
   const report::Document document = report::layoutReport(*report);
@@ -290,7 +290,7 @@ TEST_F(BillingFeeNoteDialog, PrintFilterAndWorkerRunOnFirebirdAndOnlyOpenReports
     form->edAdresse_Id->setText(c.worker ? QStringLiteral("VERDI") : QString());
     form->edAdresse_IdExit();
     ASSERT_NE(build(form), nullptr);
-    EXPECT_THAT(std::vector<int>(form->IDs.begin(), form->IDs.end()),
+    EXPECT_THAT(qdl::printedIDs(form->Printed),
                 testing::UnorderedElementsAreArray(c.ids));
     if (c.drucken != 1) form->AfterPrint();
   }
@@ -319,14 +319,16 @@ TEST_F(BillingFeeNoteDialog, SettlesTwoThousandReportsAndShowsWhatAnotherSeatSet
                  .arg(pflege));
   auto* form = dialog();
   ASSERT_NE(build(form), nullptr);
-  ASSERT_EQ(form->IDs.size(), 2000);
+  ASSERT_EQ(form->Printed.size(), 2000);
   // Another seat settles ten of them after this one printed.
   db.execute("update BETREUUNG_MELDUNG set ABRECHNUNG_MA = 1, RVS = RVS + 1 where ID in "
              "(select first 10 ID from BETREUUNG_MELDUNG order by ID)");
   messages->answer = qdl::mrYes;
   form->AfterPrint();
   ASSERT_EQ(messages->texts.size(), 2);
-  EXPECT_EQ(messages->texts[1], "Es wurden 1990 von 2000 Einträgen geändert.");
+  EXPECT_EQ(messages->texts[1],
+            "Es wurden 1990 von 2000 Einträgen geändert.\nNicht markiert, weil nach dem Druck "
+            "geändert, inzwischen schon markiert oder gelöscht:\nRossi Luca, 10.03.2025, Bergmann");
   EXPECT_THAT(db.rows("select ABRECHNUNG_MA, RVS, count(*) from BETREUUNG_MELDUNG group by 1, 2"),
               ElementsAre("1|1|2000"));
 }
@@ -354,7 +356,7 @@ TEST_F(BillingFeeNoteDialog, AFailingStatementOutputsNoReport) {
   QString overrideFile;
   EXPECT_EQ(form->BuildReport(again, overrideFile), nullptr);
   EXPECT_THAT(form->ErrorText.toStdString(), testing::HasSubstr("SPESEN"));
-  EXPECT_TRUE(form->IDs.isEmpty());
+  EXPECT_TRUE(form->Printed.isEmpty());
 }
 
 }  // namespace test_care_fee_note

@@ -1,7 +1,8 @@
 // The attendance entry on a real database: the checks' messages, one attendance per ticked
 // participant with the chosen helpers (horse-keepers not chosen at the start), never twice for
-// the same participant, date and start, the open and billed attendances under each participant,
-// and a write that fails named after the others are recorded.
+// the same participant, date and start (the operator told for whom it was there already), the
+// open and billed attendances under each participant, and a write that fails named after the
+// others are recorded.
 
 #include "addresses/AddressesService.h"
 #include "courses/CoursesService.h"
@@ -179,12 +180,16 @@ TEST_F(AttendanceEntry, EachTickedParticipantIsRecordedOnceForADateAndStart) {
   EXPECT_TRUE(form->edDatum->text().isEmpty() && form->edUhrzeit_Von->text().isEmpty() &&
               form->edVKEY->text().isEmpty());
 
-  // The same start again, with another end: nothing new. Another start: a second attendance,
-  // with the distance and the horse-keeper as the grid now has them (the course keeps its own).
+  // The same start again, with another end: nothing new, and the operator is told for whom.
+  // Another start: a second attendance, with the distance and the horse-keeper as the grid now
+  // has them (the course keeps its own).
   tick(course.teilnehmer[0]);
   enter("09.03.2026", "09:00", "11:00");
   form->sbSet_AnwesendClick();
   EXPECT_EQ(attendances().size(), 2);
+  EXPECT_THAT(dialogs->texts, ElementsAre("Für diese Teilnehmer war die Anwesenheit an diesem Tag "
+                                          "zu dieser Zeit schon erfasst:\r\nRossi Anna"));
+  dialogs->texts.clear();
   form->cdsBetreuer->UpdateRow(course.betreuer[0], {{QStringLiteral("KILOMETER"), 20.0}}, false);
   form->cdsBetreuer->UpdateRow(course.betreuer[1], {{QStringLiteral("AUSWAHL"), 1}}, false);
   tick(course.teilnehmer[0]);

@@ -103,7 +103,7 @@ TEST(CourseBillingFigures, InsuranceOncePerParticipantAndOnlyForOpenBills) {
   const qdl::CourseBillingPrint open =
       qdl::courseBillingRows(rows, filter(1), "2025", &findParticipant, &findType);
   EXPECT_THAT(open.InsuranceAddressIDs, ElementsAre(1));
-  EXPECT_THAT(open.IDs, ElementsAre(1, 2, 3, 4));
+  EXPECT_THAT(qdl::printedIDs(open.Printed), ElementsAre(1, 2, 3, 4));
   ASSERT_EQ(open.Rows.RowCount(), 5);
   // Anna's insurance row first, on the first attendance of such a type.
   EXPECT_EQ(open.Rows.Value(0, "Kurs").toInt(), 0);
@@ -112,6 +112,10 @@ TEST(CourseBillingFigures, InsuranceOncePerParticipantAndOnlyForOpenBills) {
   EXPECT_EQ(open.Rows.Value(0, "Beschreibung").toString(), "Versicherungsbeitrag für das Jahr 2025");
   EXPECT_DOUBLE_EQ(open.Rows.Value(0, "Betrag").toDouble(), 7.13);
   EXPECT_EQ(open.Rows.Value(0, "Dauer").toString(), "1");
+  // The premium bills no time: hours and units stay empty, not 0.
+  EXPECT_FALSE(open.Rows.Value(0, "DauerStd").isValid());
+  EXPECT_FALSE(open.Rows.Value(0, "DauerEh").isValid());
+  EXPECT_DOUBLE_EQ(open.Rows.Value(1, "DauerStd").toDouble(), 1.0);
   EXPECT_EQ(open.Rows.Value(4, "Adresse").toString(), "BERT");
   for (int drucken : {0, 2}) {
     const qdl::CourseBillingPrint other =
@@ -127,7 +131,7 @@ TEST(CourseBillingFigures, SumsFiveAttendancesIntoOneRowWithTheirIDs) {
   rows.push_back(attendance(6, 101, 11, 2, 540, 600));
   const qdl::CourseBillingPrint print =
       qdl::courseBillingRows(rows, filter(1, true), "2025", &findParticipant, &findType);
-  EXPECT_THAT(print.IDs, ElementsAre(1, 2, 3, 4, 5, 6));
+  EXPECT_THAT(qdl::printedIDs(print.Printed), ElementsAre(1, 2, 3, 4, 5, 6));
   ASSERT_EQ(print.Rows.RowCount(), 2);
   EXPECT_EQ(print.Rows.Value(0, "DauerInt").toInt(), 225);
   EXPECT_EQ(print.Rows.Value(0, "Dauer").toString(), "03:45");
@@ -158,7 +162,7 @@ bool findFeeType(int id, QString& vkey) {
 qdl::CourseFeeNoteRow helperRow(int id, int kurs, QDate datum, int von, int bis, double km,
                                 bool hin = true, bool rueck = true, int adresse = 1) {
   qdl::CourseFeeNoteRow row;
-  row.IDs = {id};
+  row.Printed = {{id, {0, 0, 0, 0}, {}}};
   row.Kurs = kurs;
   row.KursartID = 10;
   row.AdresseID = adresse;
@@ -188,7 +192,7 @@ TEST(CourseBillingFeeNote, MeetingIsPaidOnceWithFeeOtherAmountAndDistance) {
        helperRow(2, 100, day, 840, 990, 12, false, false),
        helperRow(3, 100, day, 840, 990, 0, false, true)});
   ASSERT_EQ(meetings.size(), 1u);
-  EXPECT_THAT(meetings[0].IDs, ElementsAre(1, 2, 3));
+  EXPECT_THAT(qdl::printedIDs(meetings[0].Printed), ElementsAre(1, 2, 3));
   const qdl::CourseFeeNotePrint print =
       qdl::courseFeeNoteRows(meetings, filter(), &findHelper, &findFeeType);
   ASSERT_EQ(print.Rows.RowCount(), 1);
@@ -200,7 +204,7 @@ TEST(CourseBillingFeeNote, MeetingIsPaidOnceWithFeeOtherAmountAndDistance) {
   EXPECT_EQ(print.Rows.Value(0, "KursBeschreibung").toString(), " 100 - REITEN Ort: ");
   // The longest distance, both ways from the ORed flags.
   EXPECT_DOUBLE_EQ(refund(print, "ROSSI"), 24);
-  EXPECT_THAT(print.IDs, ElementsAre(1, 2, 3));
+  EXPECT_THAT(qdl::printedIDs(print.Printed), ElementsAre(1, 2, 3));
 }
 
 TEST(CourseBillingFeeNote, KilometresCountPerCourseAndDay) {
@@ -242,7 +246,7 @@ TEST(CourseBillingFeeNote, SumsPerCourseAndHelperAndLeavesOutHelpersNotFound) {
   EXPECT_DOUBLE_EQ(print.Rows.Value(0, "Betrag_Sonstige").toDouble(), 3.0);
   EXPECT_EQ(print.Rows.Value(0, "Beschreibung").toString(),
             "Abrechnung vom Zeitraum 01.03.2025 bis 31.03.2025");
-  EXPECT_THAT(print.IDs, ElementsAre(1, 2, 3));
+  EXPECT_THAT(qdl::printedIDs(print.Printed), ElementsAre(1, 2, 3));
   EXPECT_EQ(print.Kilometer.RowCount(), 0);
 }
 

@@ -160,7 +160,7 @@ TEST_F(CourseBillingReports, ParticipantBillPrintsTheMonthAndMarksExactlyThePrin
   // An attendance entered after the build is not marked with the printed ones.
   report::Report* report = build(form);
   ASSERT_NE(report, nullptr);
-  EXPECT_THAT(form->Print.IDs, testing::UnorderedElementsAre(annaMeeting, bertMeeting, annaTanz));
+  EXPECT_THAT(qdl::printedIDs(form->Print.Printed), testing::UnorderedElementsAre(annaMeeting, bertMeeting, annaTanz));
   // Both take part in an insurance-charging course: one premium each.
   EXPECT_THAT(form->Print.InsuranceAddressIDs, ElementsAre(anna, bert));
   const QString text = output(form);
@@ -198,7 +198,7 @@ TEST_F(CourseBillingReports, ParticipantBillAsksOnlyForOpenAttendancesWithRows) 
     form->cbDrucken->setCurrentIndex(c.drucken);
     form->edDatum_von->SetDateValue(c.von);
     output(form);
-    EXPECT_THAT(std::vector<int>(form->Print.IDs.begin(), form->Print.IDs.end()),
+    EXPECT_THAT(qdl::printedIDs(form->Print.Printed),
                 testing::UnorderedElementsAreArray(c.ids));
     EXPECT_TRUE(form->Print.InsuranceAddressIDs.isEmpty());
   }
@@ -216,7 +216,7 @@ TEST_F(CourseBillingReports, FeeNotePaysEachMeetingOnceAndMarksThePrintedHelperR
   ASSERT_NE(build(form), nullptr);
   ASSERT_EQ(form->Print.Rows.RowCount(), 2);
   EXPECT_DOUBLE_EQ(form->Print.Rows.Value(0, "Betrag").toDouble(), 34.5);
-  EXPECT_EQ(form->Print.IDs.size(), 3);
+  EXPECT_EQ(qdl::printedIDs(form->Print.Printed).size(), 3);
   const QString text = output(form);
   for (const char* expected :
        {"Honorarnote Kurse", "Rossi Luca", "IT60X054", "RZSBIT", "100 - REITEN Ort: Reithalle",
@@ -234,6 +234,40 @@ TEST_F(CourseBillingReports, FeeNotePaysEachMeetingOnceAndMarksThePrintedHelperR
   QString error;
   form->CheckParameters(error);
   EXPECT_EQ(error, "\"BIS\" des Zeitraums darf nicht leer sein");
+}
+
+// Another seat makes Anna's meeting of one and a half hours three after the print: the bill and
+// the fee note leave it open and name it; the rest of what they printed is marked.
+TEST_F(CourseBillingReports, AnAttendanceChangedAfterThePrintStaysOpenAndIsNamed) {
+  auto* bill = dialog<TrptDruckAbrechnung_Kurs>();
+  auto* fee = dialog<TrptDruckHonorarnote_Kurs>();
+  ASSERT_NE(build(bill), nullptr);
+  ASSERT_NE(build(fee), nullptr);
+  // As the attendance window writes it: the row version moves on.
+  db.execute(QStringLiteral("update KURS_TEILNEHMER_ANWESEND set UHRZEIT_BIS = 1020, RVS = RVS + 1 "
+                            "where ID = %1")
+                 .arg(annaMeeting));
+  bill->AfterPrint();
+  fee->AfterPrint();
+
+  EXPECT_THAT(billedAttendances(),
+              ElementsAre(row(annaMeeting, 0, "null"), row(bertMeeting, 1, "2026-03-20"),
+                          row(annaTanz, 1, "2026-03-20"), row(billed, 1, "2026-04-30"),
+                          row(april, 0, "null")));
+  EXPECT_THAT(db.rows(QStringLiteral("select KURS_TEILNEHMER_ANWESEND_ID, ABGERECHNET from "
+                                     "KURS_BETREUER_ANWESEND where KURS_TEILNEHMER_ANWESEND_ID in "
+                                     "(%1, %2) order by 1")
+                          .arg(annaMeeting)
+                          .arg(bertMeeting)),
+              ElementsAre(QStringLiteral("%1|0").arg(annaMeeting),
+                          QStringLiteral("%1|1").arg(bertMeeting)));
+  ASSERT_EQ(messages->texts.size(), 4) << messages->texts.join('\n').toStdString();
+  EXPECT_EQ(messages->texts[1],
+            "Es wurden 2 von 3 Einträgen geändert.\nNicht markiert, weil nach dem Druck geändert, "
+            "inzwischen schon markiert oder gelöscht:\nHuber Anna, 03.03.2026 14:00 - 15:30");
+  EXPECT_EQ(messages->texts[3],
+            "Es wurden 2 von 3 Einträgen geändert.\nNicht markiert, weil nach dem Druck geändert, "
+            "inzwischen schon markiert oder gelöscht:\nRossi Luca, 03.03.2026 14:00");
 }
 
 TEST_F(CourseBillingReports, StatisticsPrintEachLayoutInLandscape) {
@@ -299,14 +333,18 @@ TEST_F(CourseBillingReports, MarksManyPrintedAttendancesAndCountsOnesMarkedMeanw
                  .arg(c101.teilnehmer[0]));
   auto* form = dialog<TrptDruckAbrechnung_Kurs>();
   ASSERT_NE(build(form), nullptr);
-  ASSERT_EQ(form->Print.IDs.size(), 2503);
+  ASSERT_EQ(qdl::printedIDs(form->Print.Printed).size(), 2503);
   // Another seat bills ten of them after this one printed.
   db.execute("update KURS_TEILNEHMER_ANWESEND set ABGERECHNET_TN = 1, RVS = RVS + 1 where ID in "
              "(select first 10 ID from KURS_TEILNEHMER_ANWESEND where DATUM = '2026-03-16' "
              "order by ID)");
   form->AfterPrint();
   ASSERT_EQ(messages->texts.size(), 2);
-  EXPECT_EQ(messages->texts[1], "Es wurden 2493 von 2503 Einträgen geändert.");
+  // The ten share one label: it is named once.
+  EXPECT_EQ(messages->texts[1],
+            "Es wurden 2493 von 2503 Einträgen geändert.\nNicht markiert, weil nach dem Druck "
+            "geändert, inzwischen schon markiert oder gelöscht:\nHuber Anna, 16.03.2026 10:00 - "
+            "11:00");
   EXPECT_EQ(db.value("select count(*) from KURS_TEILNEHMER_ANWESEND where ABGERECHNET_TN = 1"),
             2503 + 1);
   EXPECT_EQ(db.value("select VERSICHERUNG_VERRECHNET from ADRESSE where VKEY = 'ANNA'"), 1);
@@ -432,7 +470,7 @@ TEST_F(CourseBillingReports, AFailingStatementOutputsNoReport) {
     EXPECT_EQ(form->BuildReport(again, overrideFile), nullptr);
     EXPECT_THAT(form->ErrorText.toStdString(), HasSubstr("KILOMETER"));
   }
-  EXPECT_TRUE(fee->Print.IDs.isEmpty());
+  EXPECT_TRUE(fee->Print.Printed.isEmpty());
   db.execute("alter table KURS_TEILNEHMER_ANWESEND drop ABGERECHNET_TN_DATUM");
   db.execute("alter table KURS_TEILNEHMER_ANWESEND drop ABGERECHNET_TN");
   auto* bill = dialog<TrptDruckAbrechnung_Kurs>();

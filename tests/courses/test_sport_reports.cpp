@@ -90,6 +90,35 @@ TEST(SportsReportRows, AFeeNoteOfManyTrainersNamesEachLinesOwnTrainer) {
   EXPECT_EQ(rows.Value(0, "Adresse").toString(), QStringLiteral("T001"));
 }
 
+// A person's events follow their keys (the printouts' indexes "Adresse;Sport;Datum" and
+// "Adresse;Sport"), not their names: "Yoga" (key 3) before "Aerobic" (key 7).
+TEST(SportsReportRows, APersonsEventsFollowTheirKeysNotTheirNames) {
+  auto find = [](int id, qdl::SportPerson& person) {
+    person.VKey = QStringLiteral("P%1").arg(id);
+    return true;
+  };
+  qdl::SportReportFilter filter;
+  const std::vector<qdl::SportBillingLine> lines = {
+      {1, 7, QStringLiteral("Aerobic"), 1, QDate(2026, 3, 1), 3, 1, 20, 20, 0},
+      {2, 3, QStringLiteral("Yoga"), 1, QDate(2026, 3, 9), 3, 1, 20, 20, 0},
+      {3, 3, QStringLiteral("Yoga"), 1, QDate(2026, 3, 5), 3, 1, 20, 20, 0}};
+  EXPECT_THAT(tableRows(qdl::sportFeeNoteRows(lines, filter, find, nullptr),
+                        {"Sport", "SportBeschreibung", "Datum"}),
+              ElementsAre("3|Yoga|2026-03-05", "3|Yoga|2026-03-09", "7|Aerobic|2026-03-01"));
+  std::vector<qdl::SportParticipation> participations(2);
+  participations[0].ID = 1;
+  participations[0].SportID = 7;
+  participations[0].Sport = QStringLiteral("Aerobic");
+  participations[0].AdresseID = 1;
+  participations[1].ID = 2;
+  participations[1].SportID = 3;
+  participations[1].Sport = QStringLiteral("Yoga");
+  participations[1].AdresseID = 1;
+  EXPECT_THAT(tableRows(qdl::sportParticipationRows(participations, find, nullptr),
+                        {"Sport", "SportBeschreibung"}),
+              ElementsAre("3|Yoga", "7|Aerobic"));
+}
+
 class SportsReports : public testing::Test {
  protected:
   void SetUp() override {
@@ -165,7 +194,7 @@ TEST_F(SportsReports, FeeNoteSumsPerEventAndTrainerOrListsEachLine) {
                 {"Adresse", "SportBeschreibung", "Beschreibung", "Datum", "Menge", "Betrag"}),
       ElementsAre("ROSSI|Skiwoche|Abrechnung vom Zeitraum 01.01.2026 bis 31.12.2026||5.5|110",
                   "VERDI|Skiwoche|Abrechnung vom Zeitraum 01.01.2026 bis 31.12.2026||1|12.35"));
-  EXPECT_EQ(form->IDs.size(), 3);
+  EXPECT_EQ(form->Printed.size(), 3);
 
   form->cbNurSummen->setChecked(false);
   report = build(form);
@@ -198,7 +227,7 @@ TEST_F(SportsReports, FeeNoteMarksExactlyThePrintedLinesAndCountsThoseMarkedMean
   typeInto(form->edSport_Id, QStringLiteral("Skiwoche"), [form] { form->edSport_IdExit(); });
   EXPECT_EQ(form->edSport_Id->LookupID, ski);
   ASSERT_NE(build(form), nullptr) << form->ErrorText.toStdString();
-  EXPECT_EQ(form->IDs.size(), 2);
+  EXPECT_EQ(form->Printed.size(), 2);
 
   // Another seat marks one of the printed lines meanwhile, and a new line comes in.
   db.execute(QStringLiteral("update SPORT_ABRECHNUNG set IS_ABGERECHNET = 1 where DATUM = '%1' "
@@ -209,7 +238,10 @@ TEST_F(SportsReports, FeeNoteMarksExactlyThePrintedLinesAndCountsThoseMarkedMean
   dialogs->answer = qdl::mrYes;
   form->AfterPrint();
   EXPECT_THAT(dialogs->texts, ElementsAre("Sollen die Abrechnungen als abgerechnet gesetzt werden?",
-                                          "Es wurden 1 von 2 Einträgen geändert."));
+                                          "Es wurden 1 von 2 Einträgen geändert.\nNicht "
+                                          "markiert, weil nach dem Druck geändert, inzwischen "
+                                          "schon markiert oder gelöscht:\nRossi Luca, "
+                                          "03.03.2026 Stundenlohn"));
   EXPECT_THAT(lineMarks(),
               ElementsAre("ROSSI|Skiwoche|2026-03-02T00:00:00.000|1|2026-03-20T00:00:00.000",
                           "ROSSI|Skiwoche|2026-03-03T00:00:00.000|1|null",
@@ -288,7 +320,7 @@ TEST_F(SportsReports, AFailingStatementPrintsNothingAndEmptyDatesAreRefused) {
   db.execute(QStringLiteral("drop table SPORT_ABRECHNUNG"));
   EXPECT_EQ(build(form), nullptr);
   EXPECT_FALSE(form->ErrorText.isEmpty());
-  EXPECT_TRUE(form->IDs.isEmpty());
+  EXPECT_TRUE(form->Printed.isEmpty());
 }
 
 TEST_F(SportsReports, TheUnitsListPrintsEveryListedEventHoweverMany) {

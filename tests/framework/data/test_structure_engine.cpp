@@ -777,7 +777,8 @@ TEST_P(StructureEngineSeats, AnOldVersionTableGetsItsLockColumnsAndIsUpdated) {
   EXPECT_TRUE(engine->Execute());
   EXPECT_EQ(storedNumbers(*connection), std::make_pair(4, 2));
   EXPECT_EQ(engine->GetStatementLog().filter(QStringLiteral("Exception")), QStringList{});
-  EXPECT_EQ(engine->GetStatementLog().filter(QStringLiteral(" ADD Work")).size(), 3);
+  // WorkInProgress, WorkUser, WorkSince, and the holder's attachment and user before any step.
+  EXPECT_EQ(engine->GetStatementLog().filter(QStringLiteral(" ADD Work")).size(), 5);
 }
 
 TEST_P(StructureEngineSeats, AStaleLockIsTakenOverAndTheLogNamesItsHolder) {

@@ -232,12 +232,13 @@ TEST_P(StructureStepsKilled, TheNextStartRedoesTheStepAndEndsLikeAnUninterrupted
         << last.toStdString();
   }
   EXPECT_EQ(version(*killed).section(u'|', 0, 0), QString::number(point.step));
-  // The killed seat's lock stays behind; the next start takes it over once it has aged.
-  killed->execute(
-      QStringLiteral("update Version set WorkSince = dateadd(-1 day to CURRENT_TIMESTAMP)"));
+  // The killed seat's lock stays behind, fresh; its attachment is gone with the seat, so the next
+  // start takes it over at once, though the oldest structure had no column for the attachment.
+  EXPECT_EQ(killed->rows("select WorkInProgress from Version").join(';'), QStringLiteral("1"));
 
   QStringList log;
-  ASSERT_TRUE(update(*killed, std::nullopt, &log));
+  ASSERT_TRUE(update(*killed, std::nullopt, &log)) << dialogs_->texts.join('\n').toStdString();
+  EXPECT_EQ(log.filter(QStringLiteral("besteht nicht mehr")).size(), 1) << log.join('\n').toStdString();
   EXPECT_THAT(dialogs_->texts, IsEmpty());
   EXPECT_THAT(log.filter(QStringLiteral("Exception:")), IsEmpty());
   EXPECT_EQ(version(*killed), QStringLiteral("94|%1").arg(firstDueDataStep()));
