@@ -276,7 +276,9 @@ void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
   Seat a = seat();
   Seat b = seat();
   QString text;
-  if (registerInUse) ASSERT_TRUE(post(b, {"13"}, text)) << text.toStdString();
+  if (registerInUse) {
+    ASSERT_TRUE(post(b, {"13"}, text)) << text.toStdString();
+  }
   const int before = quarnCount("DOKUMENTE");
   admin->executeImmediate("delete from PROTOKOLL");
   messages->texts.clear();
