@@ -522,6 +522,38 @@ TEST_F(LedgerPosting, ADueNamedTwiceIsPostedOnce) {
   EXPECT_EQ(keys().size(), 2);
 }
 
+TEST_F(LedgerPosting, KeysOfDuesAnotherSeatHoldsAreNamedInWordsAndAnySeatWritesThemLater) {
+  // Another seat edits H1 and keeps its transaction open past the lock time-out.
+  auto editor = program.database().connect();
+  editor->startTransaction();
+  editor->executeImmediate("update MITGLIEDSCHAFT_FAELLIGKEIT set RVS = RVS + 1 where ID = " +
+                           dueID("H1"));
+  QString text;
+  EXPECT_FALSE(post(ids({"H1", "H2"}), text));
+  EXPECT_EQ(text,
+            "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
+            "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
+            "abgeschlossen.");
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_TRUE(messages->texts[0].contains(
+      "Die Fälligkeiten werden gerade an einem anderen Arbeitsplatz bearbeitet."))
+      << messages->texts[0].toStdString();
+  editor->rollback();
+
+  // A second seat writes them while the first one stays connected: its run is over.
+  auto other = program.database().connect();
+  BaseConfig.Connection = other.get();
+  messages->texts.clear();
+  EXPECT_FALSE(post(ids({"H1", "H2"}), text));
+  BaseConfig.Connection = &program.connection();
+  EXPECT_EQ(text,
+            "Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten eingetragen.\r\n"
+            "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts, IsEmpty());
+  EXPECT_EQ(count("DOKUMENTE"), "2");
+  EXPECT_EQ(keys().size(), 2);
+}
+
 // A pair left in the pending table is settled only once the run that recorded it is over:
 // while the server still has its attachment, Quarn may hold its document uncommitted.
 TEST_F(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
