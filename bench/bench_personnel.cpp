@@ -152,9 +152,10 @@ BENCHMARK(BM_FillOneParagraph)
     ->Arg(30000)
     ->Arg(60000)
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
+    ->MeasureProcessCPUTime()
+    ->MinTime(bench::minTime(0.5));
+BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
