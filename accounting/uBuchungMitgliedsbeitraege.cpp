@@ -20,6 +20,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
 
+#include <algorithm>
+#include <optional>
+
 namespace qdl {
 
 QString postingCommand(const QString& bookingKey, int journalNumber) {
@@ -105,8 +108,10 @@ class RegisterReservation {
   ~RegisterReservation() {
     if (!held_) return;
     const QString error = LastErrorText;
+    const db::ErrorKind kind = LastErrorKind;
     numbers_.UnLock();
     LastErrorText = error;
+    LastErrorKind = kind;
   }
   RegisterReservation(const RegisterReservation&) = delete;
   RegisterReservation& operator=(const RegisterReservation&) = delete;
@@ -117,51 +122,101 @@ class RegisterReservation {
   bool held_ = false;
 };
 
-void showKeyWriteFailure(const QString& error, const QList<DueDocument>& pairs) {
+// What the operator reads where another seat holds the rows, instead of the server's words.
+const QString kOtherSeatPosting = QStringLiteral(
+    "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
+    "es später erneut.");
+
+bool isSeatConflict(db::ErrorKind kind) {
+  return kind == db::ErrorKind::UpdateConflict || kind == db::ErrorKind::LockConflict;
+}
+
+// The text of a failure that broke the run off: a due another seat recorded meanwhile meets
+// the pending table's key, a row another seat holds a conflict.
+QString failureText(const std::exception& error) {
+  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&error)) {
+    if (sqlError->isConflict() || sqlError->isDuplicateKey()) return kOtherSeatPosting;
+    return sqlError->message();
+  }
+  return QString::fromUtf8(error.what());
+}
+
+QString dueCount(int count) {
+  return count == 1 ? QStringLiteral("1 Fälligkeit")
+                    : QString::number(count) + QStringLiteral(" Fälligkeiten");
+}
+
+void showKeyWriteFailure(const qdl::KeyWriteBack& written, const QList<DueDocument>& pairs) {
+  QString reason = written.Error;
+  if (isSeatConflict(written.Kind))
+    reason = QStringLiteral("Die Fälligkeiten werden gerade an einem anderen Arbeitsplatz "
+                            "bearbeitet.");
+  else if (written.Kind == db::ErrorKind::LostConnection)
+    reason = QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen.");
   showError(QStringLiteral("Die Buchungen sind in Quarn gespeichert, die Dokumente konnten aber "
                            "nicht bei den Fälligkeiten eingetragen werden (der nächste Lauf holt "
                            "es nach): ") +
-            error + QStringLiteral("\r\n") + qdl::describeDueDocuments(pairs));
+            reason + QStringLiteral("\r\n") + qdl::describeDueDocuments(pairs));
 }
 
-// Writes the keys of committed documents; names the dues that keep no key in the result.
-bool writeBack(db::Connection& program, const QList<DueDocument>& pairs,
-               const qdl::DuesLedgerAccess& dues, ResultLines& lines) {
+// Writes the keys of committed documents; names the dues that keep no key in the result. The
+// number of keys written; none when the write failed (the pairs stay recorded, their run
+// marked as over, so that the next run of any seat writes them).
+std::optional<int> writeBack(db::Connection& program, const QList<DueDocument>& pairs,
+                             const qdl::DuesLedgerAccess& dues, ResultLines& lines) {
   const qdl::KeyWriteBack written =
       qdl::writeBackDocumentKeys(program, pairs, dues.WriteDocumentKey);
   if (!written.Written) {
-    showKeyWriteFailure(written.Error, pairs);
-    return false;
+    try {
+      qdl::releasePendingPostings(program, pairs);
+    } catch (const std::exception&) {
+      // A lost link ended the run's attachment as well: the pairs count as left behind anyway.
+    }
+    showKeyWriteFailure(written, pairs);
+    return std::nullopt;
   }
   for (const DueDocument& pair : written.NotSet)
     lines.Add(QStringLiteral("Fälligkeit ") + QString::number(pair.DueID) +
               QStringLiteral(" trägt bereits ein anderes Dokument oder fehlt; Dokument ") +
               pair.DOKID + QStringLiteral(" wurde ihr nicht zugeordnet."));
-  return true;
+  return static_cast<int>(pairs.size() - written.NotSet.size());
 }
 
-// Pairs a run left behind: a document that Quarn holds gets its key, one it lacks is forgotten.
-// The dues whose pairs stay unsettled are returned; the run passes them over.
-QSet<int> settlePending(db::Connection& program, TDokumente& documents,
-                        const qdl::DuesLedgerAccess& dues, ResultLines& lines) {
-  QSet<int> unsettled;
+struct Settled {
+  QSet<int> PassedOver;  // dues whose pairs stay recorded: the run passes them over
+  QSet<int> Running;     // of them, those of a run that may still hold its Quarn transaction
+  int Written = 0;       // keys of earlier runs' documents written now
+};
+
+// Pairs of runs that are over: a document that Quarn holds gets its key, one it lacks is
+// forgotten. A pair whose run may still be open is left alone, as Quarn does not show that
+// run's documents before its commit.
+Settled settlePending(db::Connection& program, TDokumente& documents,
+                      const qdl::DuesLedgerAccess& dues, ResultLines& lines) {
+  Settled settled;
   QList<DueDocument> committed;
   QList<DueDocument> lost;
   try {
     for (const DueDocument& pair : qdl::readPendingPostings(program)) {
-      unsettled.insert(pair.DueID);
-      (documents.FindByIDAlpha(pair.DOKID) ? committed : lost) << pair;
+      settled.PassedOver.insert(pair.DueID);
+      if (pair.RunOpen)
+        settled.Running.insert(pair.DueID);
+      else
+        (documents.FindByIDAlpha(pair.DOKID) ? committed : lost) << pair;
     }
     documents.Close();
     if (!lost.isEmpty()) qdl::dropPendingPostings(program, lost);
-    for (const DueDocument& pair : lost) unsettled.remove(pair.DueID);
+    for (const DueDocument& pair : lost) settled.PassedOver.remove(pair.DueID);
   } catch (const std::exception& error) {
-    showError(kFailurePrefix + QString::fromUtf8(error.what()));
-    return unsettled;
+    showError(kFailurePrefix + failureText(error));
+    return settled;
   }
-  if (!committed.isEmpty() && writeBack(program, committed, dues, lines))
-    for (const DueDocument& pair : committed) unsettled.remove(pair.DueID);
-  return unsettled;
+  if (committed.isEmpty()) return settled;
+  if (const std::optional<int> written = writeBack(program, committed, dues, lines)) {
+    settled.Written = *written;
+    for (const DueDocument& pair : committed) settled.PassedOver.remove(pair.DueID);
+  }
+  return settled;
 }
 
 }  // namespace
@@ -198,12 +253,39 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
     return refuse("Für das angegeben Buchsdatum gibt es kein Buchhaltungsjahr");
   const QString yearCode = records.Jahre->JAHRKODE;
 
+  // A due named twice is posted once: a second document would meet the first one's pair.
+  QList<int> ids;
+  QSet<int> named;
+  for (const QString& text : dueIDs) {
+    const int id = text.trimmed().toInt();
+    if (named.contains(id)) continue;
+    named.insert(id);
+    ids << id;
+  }
+  const int total = static_cast<int>(ids.size());
+
   db::Connection& program = *BaseConfig.Connection;
   ResultLines lines(resultText);
-  const QSet<int> unsettled = settlePending(program, *records.Dokumente, dues, lines);
+  const Settled settled = settlePending(program, *records.Dokumente, dues, lines);
+  if (settled.Written > 0)
+    lines.Add(settled.Written == 1
+                  ? QStringLiteral("Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit "
+                                   "eingetragen.")
+                  : QStringLiteral("Aus einem früheren Lauf wurden die Dokumente von %1 "
+                                   "Fälligkeiten eingetragen.")
+                        .arg(settled.Written));
+  const auto running = static_cast<int>(
+      std::count_if(ids.begin(), ids.end(), [&](int id) { return settled.Running.contains(id); }));
+  if (running > 0)
+    lines.Add(dueCount(running) +
+              (running == 1 ? QStringLiteral(" wird gerade an einem anderen Arbeitsplatz verbucht "
+                                             "und wurde übergangen.")
+                            : QStringLiteral(" werden gerade an einem anderen Arbeitsplatz "
+                                             "verbucht und wurden übergangen.")) +
+              QStringLiteral(" Bitte versuchen Sie es später erneut."));
 
   ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
-               static_cast<int>(dueIDs.size()));
+               total);
   TDokumente& dokument = *records.Dokumente;
   TBuchungen& buchung = *records.Buchungen;
   TJournalbewegungen& journal = *records.Journal;
@@ -215,12 +297,12 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   try {
     last = dokument.StartTransaction();
     if (last != TBaseResult::bcOK) throw qdl::BaseError(LastErrorText);
-    for (const QString& text : dueIDs) {
+    for (const int id : ids) {
       int journalNumber = 0;
       command.clear();
+      LastErrorKind = db::ErrorKind::Other;
       qdl::PaidDue due;
-      const int id = text.trimmed().toInt();
-      if (unsettled.contains(id) || !dues.ReadDue(id, due) || due.BEZAHLT != 1 ||
+      if (settled.PassedOver.contains(id) || !dues.ReadDue(id, due) || due.BEZAHLT != 1 ||
           !due.DOKID.isEmpty()) {
         StepProgress();
         continue;
@@ -254,6 +336,7 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
       dokument.DOKMWSTBERECHNUNG = 1;
       last = dokument.WriteData();
 
+      bool registerFailed = false;
       if (last == TBaseResult::bcOK) {
         TRegisterNummer_Lock_UnLock& numbers = records.Numbers;
         numbers.Reset();
@@ -274,6 +357,7 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
           journalNumber = numbers.Update(journalRegister, yearCode, dokument.IDAlpha);
           last = numbers.LastResult;
         }
+        registerFailed = last != TBaseResult::bcOK;
         if (last == TBaseResult::bcOK) {
           buchung.BUCHUNGJOURNALNR = journalNumber;
           last = buchung.WriteData();
@@ -321,7 +405,11 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
 
       command = qdl::postingCommand(buchung.IDAlpha, journalNumber);
       if (last != TBaseResult::bcOK) {
-        const QString error = LastErrorText;
+        // A register that another seat's run uses, or makes for the year at this moment.
+        const bool otherSeat =
+            isSeatConflict(LastErrorKind) ||
+            (registerFailed && LastErrorKind == db::ErrorKind::DuplicateKey);
+        const QString error = otherSeat ? kOtherSeatPosting : LastErrorText;
         AddProtocolEntry(command, error);
         showError(kFailurePrefix + error);
         failed = true;
@@ -340,7 +428,7 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
     }
     if (!committed && !posted.isEmpty()) qdl::dropPendingPostings(program, posted);
   } catch (const std::exception& error) {
-    const QString text = QString::fromUtf8(error.what());
+    const QString text = failureText(error);
     showError(kFailurePrefix + text);
     // Nothing of a run that broke off stays in Quarn, whatever the last result said.
     if (!committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
@@ -357,20 +445,35 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   }
   HideProgress();
   if (!committed) posted.clear();
-  if (!posted.isEmpty() && !writeBack(program, posted, dues, lines)) failed = true;
+  // What the run booked in Quarn and what it wrote back into the dues.
+  const int booked = static_cast<int>(posted.size());
+  int written = 0;
+  bool keysPending = false;
+  if (!posted.isEmpty()) {
+    if (const std::optional<int> count = writeBack(program, posted, dues, lines)) {
+      written = *count;
+    } else {
+      failed = true;
+      keysPending = true;
+    }
+  }
+  if (written < booked)
+    lines.Add(QStringLiteral("In Quarn gebucht: %1, davon mit eingetragenem Dokument: %2.")
+                  .arg(dueCount(booked))
+                  .arg(written) +
+              (keysPending ? QStringLiteral(" Die übrigen Dokumente trägt der nächste Lauf ein.")
+                           : QString()));
 
-  const int count = static_cast<int>(posted.size());
-  const int total = static_cast<int>(dueIDs.size());
-  if (count > 0 && !failed)
-    qdl::messageDlg(QStringLiteral("Es wurden ") + QString::number(count) +
+  if (booked > 0 && !failed)
+    qdl::messageDlg(QStringLiteral("Es wurden ") + QString::number(booked) +
                         QStringLiteral(" von ") + QString::number(total) +
                         QStringLiteral(" erfolgreich erstellt."),
                     qdl::MsgDlgType::mtInformation, qdl::mbOK);
-  if (count == total)
+  if (written == total)
     lines.Add(QStringLiteral("Verbuchen erfolgreich abgeschlossen."));
-  else if (count >= 1)
+  else if (booked >= 1)
     lines.Add(QStringLiteral("Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen."));
   else
     lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
-  return count > 0 && !failed;
+  return booked > 0 && !failed;
 }

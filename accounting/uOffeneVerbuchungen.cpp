@@ -1,46 +1,23 @@
 #include "accounting/uOffeneVerbuchungen.h"
 
+#include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uProtokoll.h"
 #include "framework/data/uSchemaRegistry.h"
 
-namespace qdl {
+namespace offeneverbuchungen {
 
-void registerAccountingSchema(TSchemaRegistry& registry) {
-  registry.AddTable(
-      QString::fromLatin1(kPendingPostingsTable),
-      QStringLiteral("Create Table FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID INTEGER NOT NULL, "
-                     "DOKID VARCHAR(20) NOT NULL, BEFEHL VARCHAR(100));\n"
-                     "Alter Table FAELLIGKEIT_VERBUCHUNG add constraint PK_FAELLIGKEIT_VERBUCHUNG "
-                     "primary key (FAELLIGKEIT_ID);"));
-}
-
-QString describeDueDocuments(const QList<DueDocument>& pairs) {
-  QStringList lines;
-  for (const DueDocument& pair : pairs)
-    lines << QStringLiteral("Fälligkeit ") + QString::number(pair.DueID) +
-                 QStringLiteral(" → Dokument ") + pair.DOKID;
-  return lines.join(QStringLiteral("\r\n"));
-}
-
-QList<DueDocument> readPendingPostings(db::Connection& connection) {
-  auto query = connection.prepare(QStringLiteral(
-      "select FAELLIGKEIT_ID, DOKID, BEFEHL from FAELLIGKEIT_VERBUCHUNG order by FAELLIGKEIT_ID"));
-  query->open();
-  QList<DueDocument> pairs;
-  while (query->next())
-    pairs << DueDocument{query->value(0).toInt(), query->value(1).toString(),
-                         query->value(2).toString()};
-  query->close();
-  return pairs;
-}
-
-namespace {
+const QString kColumns = QStringLiteral(
+    "Create Table FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID INTEGER NOT NULL, DOKID VARCHAR(20) NOT "
+    "NULL, BEFEHL VARCHAR(100)%1);\n"
+    "Alter Table FAELLIGKEIT_VERBUCHUNG add constraint PK_FAELLIGKEIT_VERBUCHUNG primary key "
+    "(FAELLIGKEIT_ID);");
 
 // Runs `work` in a transaction of its own on `connection`: committed when it returns, rolled
 // back when it raises (and the exception passed on).
 template <class Work>
-void inOwnTransaction(db::Connection& connection, Work&& work) {
-  connection.startTransaction();
+void inOwnTransaction(db::Connection& connection, Work&& work,
+                      const db::TransactionOptions& options = {}) {
+  connection.startTransaction(options);
   try {
     work();
     connection.commit();
@@ -54,22 +31,110 @@ void inOwnTransaction(db::Connection& connection, Work&& work) {
   }
 }
 
-void deletePairs(db::Connection& connection, const QList<DueDocument>& pairs) {
+void deletePairs(db::Connection& connection, const QList<qdl::DueDocument>& pairs) {
   auto remove = connection.prepare(
       QStringLiteral("delete from FAELLIGKEIT_VERBUCHUNG where FAELLIGKEIT_ID = :ID"));
-  for (const DueDocument& pair : pairs) {
+  for (const qdl::DueDocument& pair : pairs) {
     remove->setParam(QStringLiteral("ID"), pair.DueID);
     remove->execute();
   }
 }
 
-}  // namespace
+bool tableExists(TDBStrukturUpdateBase& engine) {
+  if (const std::optional<bool> known = engine.HasTable(QString::fromLatin1(qdl::kPendingPostingsTable)))
+    return *known;
+  // The other servers: a table exists when a select on it can be run.
+  try {
+    auto select = engine.GetConnection().prepare(
+        QStringLiteral("select FAELLIGKEIT_ID from FAELLIGKEIT_VERBUCHUNG where 1 = 0"));
+    select->open();
+    select->close();
+    return true;
+  } catch (const db::SqlError&) {
+    return false;
+  }
+}
+
+}  // namespace offeneverbuchungen
+
+namespace qdl {
+
+void registerAccountingSchema(TSchemaRegistry& registry) {
+  using offeneverbuchungen::kColumns;
+  registry.AddTable(QString::fromLatin1(kPendingPostingsTable),
+                    kColumns.arg(QStringLiteral(", ATTACHMENT_ID BIGINT, ATTACHMENT_USER "
+                                                "VARCHAR(63)")),
+                    kColumns.arg(QString()));
+  registry.AddStructureStep(kPendingPostingRunStep, &addPendingPostingRun);
+}
+
+void addPendingPostingRun(TDBStrukturUpdateBase& engine) {
+  // A database without the table gets it in its final form once the steps are through.
+  if (!offeneverbuchungen::tableExists(engine)) {
+    engine.Changed = true;
+    return;
+  }
+  const QString table = QString::fromLatin1(kPendingPostingsTable);
+  engine.AddColumn(table, QStringLiteral("ATTACHMENT_ID"), QStringLiteral("BigInt"));
+  if (!engine.Changed) return;
+  engine.AddColumn(table, QStringLiteral("ATTACHMENT_USER"), QStringLiteral("varchar(63)"));
+}
+
+QString describeDueDocuments(const QList<DueDocument>& pairs) {
+  QStringList lines;
+  for (const DueDocument& pair : pairs)
+    lines << QStringLiteral("Fälligkeit ") + QString::number(pair.DueID) +
+                 QStringLiteral(" → Dokument ") + pair.DOKID;
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QList<DueDocument> readPendingPostings(db::Connection& connection) {
+  // Only Firebird names the attachments; elsewhere every pair counts as left behind. Without
+  // the rights of SYSDBA, the owner or RDB$ADMIN the monitoring tables show the own user's
+  // attachments only: another user's pair whose attachment is not seen may still be running.
+  const bool firebird = connection.kind() == db::ServerKind::Firebird;
+  const QString runOpen =
+      firebird ? QStringLiteral(
+                     "case when p.ATTACHMENT_ID is null or p.ATTACHMENT_ID = CURRENT_CONNECTION "
+                     "then 0 when exists (select 1 from MON$ATTACHMENTS a where "
+                     "a.MON$ATTACHMENT_ID = p.ATTACHMENT_ID) then 1 when p.ATTACHMENT_USER = "
+                     "CURRENT_USER or CURRENT_USER = 'SYSDBA' or CURRENT_ROLE = 'RDB$ADMIN' or "
+                     "CURRENT_USER = (select MON$OWNER from MON$DATABASE) then 0 else 1 end")
+               : QStringLiteral("0");
+  QList<DueDocument> pairs;
+  // The monitoring tables are a snapshot per transaction: the look gets a fresh one.
+  db::TransactionOptions readOnly;
+  readOnly.readOnly = true;
+  offeneverbuchungen::inOwnTransaction(
+      connection,
+      [&] {
+        auto query = connection.prepare(QStringLiteral("select p.FAELLIGKEIT_ID, p.DOKID, "
+                                                       "p.BEFEHL, ") +
+                                        runOpen +
+                                        QStringLiteral(" from FAELLIGKEIT_VERBUCHUNG p order by "
+                                                       "p.FAELLIGKEIT_ID"));
+        query->open();
+        while (query->next())
+          pairs << DueDocument{query->value(0).toInt(), query->value(1).toString(),
+                               query->value(2).toString(), query->value(3).toInt() != 0};
+        query->close();
+      },
+      readOnly);
+  return pairs;
+}
 
 void recordPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
-  inOwnTransaction(connection, [&] {
-    auto insert = connection.prepare(QStringLiteral(
-        "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL) values (:ID, :DOKID, "
-        ":BEFEHL)"));
+  // The attachment of the run goes with its pairs: until the server no longer has it, the
+  // run may still hold the Quarn transaction of their documents.
+  const QString sql =
+      connection.kind() == db::ServerKind::Firebird
+          ? QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, "
+                           "ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, :DOKID, :BEFEHL, "
+                           "CURRENT_CONNECTION, CURRENT_USER)")
+          : QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL) "
+                           "values (:ID, :DOKID, :BEFEHL)");
+  offeneverbuchungen::inOwnTransaction(connection, [&] {
+    auto insert = connection.prepare(sql);
     for (const DueDocument& pair : pairs) {
       insert->setParam(QStringLiteral("ID"), pair.DueID);
       insert->setParam(QStringLiteral("DOKID"), pair.DOKID);
@@ -80,7 +145,19 @@ void recordPendingPostings(db::Connection& connection, const QList<DueDocument>&
 }
 
 void dropPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
-  inOwnTransaction(connection, [&] { deletePairs(connection, pairs); });
+  offeneverbuchungen::inOwnTransaction(connection,
+                                       [&] { offeneverbuchungen::deletePairs(connection, pairs); });
+}
+
+void releasePendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
+  offeneverbuchungen::inOwnTransaction(connection, [&] {
+    auto release = connection.prepare(QStringLiteral(
+        "update FAELLIGKEIT_VERBUCHUNG set ATTACHMENT_ID = NULL where FAELLIGKEIT_ID = :ID"));
+    for (const DueDocument& pair : pairs) {
+      release->setParam(QStringLiteral("ID"), pair.DueID);
+      release->execute();
+    }
+  });
 }
 
 KeyWriteBack writeBackDocumentKeys(db::Connection& connection, const QList<DueDocument>& pairs,
@@ -88,7 +165,7 @@ KeyWriteBack writeBackDocumentKeys(db::Connection& connection, const QList<DueDo
   KeyWriteBack result;
   try {
     auto protokoll = createRecord<TProtokoll>(&connection);
-    inOwnTransaction(connection, [&] {
+    offeneverbuchungen::inOwnTransaction(connection, [&] {
       result.NotSet.clear();
       for (const DueDocument& pair : pairs) {
         if (writer(connection, pair.DueID, pair.DOKID) != 1) {
@@ -102,9 +179,12 @@ KeyWriteBack writeBackDocumentKeys(db::Connection& connection, const QList<DueDo
         protokoll->MELDUNG = QStringLiteral("OK");
         if (protokoll->WriteData() != TBaseResult::bcOK) throw BaseError(LastErrorText);
       }
-      deletePairs(connection, pairs);
+      offeneverbuchungen::deletePairs(connection, pairs);
     });
     result.Written = true;
+  } catch (const db::SqlError& error) {
+    result.Error = error.message();
+    result.Kind = error.kind();
   } catch (const std::exception& error) {
     result.Error = QString::fromUtf8(error.what());
   }

@@ -1,16 +1,33 @@
 #include "addresses/MailMergeQuery.h"
 
+#include "base/CancellableWork.h"
 #include "framework/data/ReaderAccount.h"
 #include "framework/data/uBaseConfig.h"
+
+#include <atomic>
+
+namespace mailmergequery {
+
+const QString kRunning = QStringLiteral("Die Datenquelle wird abgefragt …");
+
+QString lostConnectionText(const QString& serverText) {
+  return QStringLiteral("Die Verbindung zur Datenbank wurde während der Abfrage getrennt.") +
+         (serverText.isEmpty() ? QString() : QStringLiteral("\nMeldung des Servers: ") + serverText);
+}
+
+}  // namespace mailmergequery
 
 namespace qdl {
 
 MailMergeQuery::MailMergeQuery(db::Connection* connection)
     : main_(connection ? connection : BaseConfig.Connection) {}
 
-MailMergeQuery::~MailMergeQuery() {
+MailMergeQuery::~MailMergeQuery() { Drop(); }
+
+void MailMergeQuery::Drop() {
   access_.reset();
   if (connection_) connection_->close();  // rolls the read-only transaction back
+  connection_.reset();
 }
 
 bool MailMergeQuery::Start(QString* error) {
@@ -37,10 +54,48 @@ bool MailMergeQuery::Start(QString* error) {
   return true;
 }
 
+QString MailMergeQuery::Run(const std::function<QString()>& work) {
+  cancelled_ = false;
+  std::atomic<bool> cancelRequested = false;
+  db::Connection* const connection = connection_.get();
+  QString result;
+  runCancellable(
+      mailmergequery::kRunning,
+      [&] {
+        try {
+          result = work();
+        } catch (const db::SqlError& error) {
+          result = error.message();
+        } catch (const std::exception& error) {
+          result = QString::fromUtf8(error.what());
+        }
+      },
+      [&] {
+        cancelRequested = true;
+        connection->cancelOperation();
+      });
+  if (cancelRequested) {
+    // A cancel that came as the work ended would fail the attachment's next call.
+    Drop();
+    if (!result.isEmpty()) {
+      cancelled_ = true;
+      result = QString::fromUtf8(kMailMergeQueryCancelled);
+    }
+  } else if (!result.isEmpty() && !connection->isOpen()) {
+    // The server shut the attachment down (the layer below closes it then).
+    result = mailmergequery::lostConnectionText(result);
+    Drop();
+  }
+  return result;
+}
+
 bool MailMergeQuery::Check(const QString& sql, QString* error) {
   if (!Start(error)) return false;
-  if (access_->CheckSql(sql)) return true;
-  if (error) *error = access_->LastError();
+  const QString failure = Run([&] {
+    return access_->CheckSql(sql) ? QString() : access_->LastError();
+  });
+  if (failure.isEmpty()) return true;
+  if (error) *error = failure;
   return false;
 }
 
@@ -48,21 +103,25 @@ QString MailMergeQuery::ExportHtml(const QString& sql, const QString& fileName, 
                                    const QString& sqlErrorPrefix) {
   QString error;
   if (!Start(&error)) return sqlErrorPrefix + error;
-  access_->Open(sql);
-  if (!access_->LastError().isEmpty()) return sqlErrorPrefix + access_->LastError();
-  const QString result = access_->ExportToHtml(fileName, maxRows, true);
-  access_->Close();
-  return result;
+  return Run([&] {
+    access_->Open(sql);
+    if (!access_->LastError().isEmpty()) return sqlErrorPrefix + access_->LastError();
+    const QString result = access_->ExportToHtml(fileName, maxRows, true);
+    access_->Close();
+    return result;
+  });
 }
 
 QString MailMergeQuery::ExportCsv(const QString& sql, const QString& fileName) {
   QString error;
   if (!Start(&error)) return error;
-  access_->Open(sql);
-  if (!access_->LastError().isEmpty()) return access_->LastError();
-  const QString result = access_->ExportToCsv(fileName, -1, QStringLiteral(";"), true);
-  access_->Close();
-  return result;
+  return Run([&] {
+    access_->Open(sql);
+    if (!access_->LastError().isEmpty()) return access_->LastError();
+    const QString result = access_->ExportToCsv(fileName, -1, QStringLiteral(";"), true);
+    access_->Close();
+    return result;
+  });
 }
 
 }  // namespace qdl

@@ -2,15 +2,20 @@
 // The SQL of mail-merge data sources runs as the operator wrote it, so it never runs on the
 // program's connection (which may be inside a save) and can never write: always on an
 // attachment of its own under the reader account (qdl::openReaderConnection), as a SELECT only,
-// without reconnecting, in a read-only transaction that is rolled back at the end.
+// without reconnecting, in a read-only transaction that is rolled back at the end. It may also
+// run without end (a cartesian product): each call runs through qdl::runCancellable, whose
+// "Abbrechen" cancels it on the server.
 
 #include "framework/data/uCustomDataAccess.h"
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 
 namespace qdl {
+
+inline constexpr const char* kMailMergeQueryCancelled = "Die Abfrage wurde abgebrochen.";
 
 class MailMergeQuery {
  public:
@@ -30,13 +35,22 @@ class MailMergeQuery {
   // Opens the SELECT and writes all rows as a ";" file with a header row. Empty on success.
   QString ExportCsv(const QString& sql, const QString& fileName);
 
+  // Whether the operator cancelled the last call (its error is kMailMergeQueryCancelled).
+  bool Cancelled() const { return cancelled_; }
+
  private:
   // Attaches and starts the read-only transaction; false with the reason.
   bool Start(QString* error);
+  // Runs `work` (empty result: success) so that the operator can cancel it. A failure that
+  // escapes it (the connection shut down while rows are read) becomes its text.
+  QString Run(const std::function<QString()>& work);
+  // Forgets the attachment; the next call attaches anew.
+  void Drop();
 
   db::Connection* main_;
   std::unique_ptr<db::Connection> connection_;
   std::unique_ptr<TCustomDataAccess> access_;
+  bool cancelled_ = false;
 };
 
 }  // namespace qdl

@@ -38,8 +38,12 @@ bool TfmSeriendruck_definitionEdit::CheckMasterControl(QWidget* control,
   if (control == meSqltext) {
     qdl::MailMergeQuery query(DataObject ? DataObject->Connection() : nullptr);
     QString error;
-    return CheckCondition(query.Check(meSqltext->toPlainText(), &error), control,
-                          QStringLiteral("SQL Abfrage ist ungültig."));
+    const bool valid = query.Check(meSqltext->toPlainText(), &error);
+    // A check the operator stopped has not shown the SQL to be wrong.
+    return CheckCondition(valid, control,
+                          query.Cancelled()
+                              ? QStringLiteral("Die Prüfung der SQL Abfrage wurde abgebrochen.")
+                              : QStringLiteral("SQL Abfrage ist ungültig."));
   }
   return true;
 }

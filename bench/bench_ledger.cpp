@@ -187,8 +187,8 @@ struct BareStatements {
     cost = quarn.prepare(
         QStringLiteral("EXECUTE PROCEDURE PACKKORE.create_kostenbuchung(:P_BUCHUNGID)"));
     record = program.prepare(QStringLiteral(
-        "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL) values (:ID, :DOKID, "
-        ":BEFEHL)"));
+        "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, ATTACHMENT_ID, "
+        "ATTACHMENT_USER) values (:ID, :DOKID, :BEFEHL, CURRENT_CONNECTION, CURRENT_USER)"));
     key = program.prepare(
         QStringLiteral("update Mitgliedschaft_Faelligkeit set DOKID = :DOK, RVS = RVS + 1 where "
                        "ID = :ID and (DOKID is null or DOKID = '')"));

@@ -470,6 +470,7 @@ TBaseResult TCustomBase::StartTransaction() {
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     LastErrorText.clear();
+    LastErrorKind = error.kind();
     if (IsConnectionLostError(error, ServerType())) {
       CloseConnection(*connection_);
       return TBaseResult::bcLostConnection;
@@ -524,6 +525,7 @@ TBaseResult TCustomBase::EndOwnTransaction(TBaseResult code) {
 
 TBaseResult TCustomBase::ClassifyWriteError(const db::SqlError& error, const QString& label) {
   LastErrorText.clear();
+  LastErrorKind = error.kind();
   const TServerType type = ServerType();
   if (IsConnectionLostError(error, type)) {
     CloseConnection(*connection_);

@@ -4,6 +4,7 @@
 
 TBaseConfig BaseConfig;
 QString LastErrorText;
+db::ErrorKind LastErrorKind = db::ErrorKind::Other;
 QString CustomErrorText;
 
 namespace qdl {

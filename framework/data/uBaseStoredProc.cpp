@@ -51,6 +51,7 @@ void TBaseStoredProc::SetProcedureName() {}
 
 TBaseResult TBaseStoredProc::Execute() {
   LastErrorText.clear();
+  LastErrorKind = db::ErrorKind::Other;
   if (!connection_) {
     LastErrorText = QStringLiteral("Keine Datenbankverbindung");
     return TBaseResult::bcUnknownError;
@@ -81,6 +82,7 @@ TBaseResult TBaseStoredProc::Execute() {
     // The layer below already drops a dead attachment; closing again makes sure of it.
     if (IsConnectionLostError(error, type)) CloseConnection(*connection_);
     LastErrorText = error.message();
+    LastErrorKind = error.kind();
     qdl::debugLog(QStringLiteral("ExecProc"), error.message());
     if (!error.statement().isEmpty())
       qdl::debugLog(QStringLiteral("ExecProc - Sql"), error.statement());

@@ -2,6 +2,8 @@
 // Result codes, record states and key modes of the record classes, the two error texts that
 // go with the result codes, and the exception for framework misuse.
 
+#include "platform/sql/SqlError.h"
+
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -34,6 +36,9 @@ enum class TNewIDMode : std::uint8_t {
 
 // Message of the last database error reported as bcUnknownError.
 extern QString LastErrorText;
+// What kind of database error that was, set where a record write or a stored procedure reports
+// one (Other for any other failure): callers tell a conflict with another seat in words.
+extern db::ErrorKind LastErrorKind;
 // Text a record class sets before it returns bcCustomError; forms read and clear it.
 extern QString CustomErrorText;
 

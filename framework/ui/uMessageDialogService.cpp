@@ -1,6 +1,7 @@
 #include "framework/ui/uMessageDialogService.h"
 
 #include "base/uMessageTranslation.h"
+#include "framework/ui/CancellableWorkWindow.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
@@ -121,6 +122,7 @@ bool QtReconnectPrompt::AskRetry(const QString& message) {
 void installQtDialogServices() {
   qdl::setMessageDialogService(std::make_shared<QtMessageDialogService>());
   setReconnectPrompt(std::make_shared<QtReconnectPrompt>());
+  installCancellableWorkWindow();
 }
 
 }  // namespace qdl

@@ -23,7 +23,8 @@ class QtReconnectPrompt : public ReconnectPrompt {
   bool AskRetry(const QString& message) override;
 };
 
-// Installs both as the framework's services (start-up of the program with a window).
+// Installs both as the framework's services, and the wait window of cancellable work
+// (start-up of the program with a window).
 void installQtDialogServices();
 
 }  // namespace qdl

@@ -49,6 +49,8 @@ void FbConnection::executeImmediate(const QString& sql) {
   });
 }
 
+void FbConnection::cancelOperation() noexcept { session_->cancel(); }
+
 QString FbConnection::serverVersion() {
   auto statement = prepare(
       QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"));

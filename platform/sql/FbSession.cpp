@@ -4,6 +4,8 @@
 #include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
 
+#include <ibase.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -33,8 +35,11 @@ void Session::open(const ConnectionParams& params) {
     if (!params.role.isEmpty())
       dpb->insertString(&status, isc_dpb_sql_role_name, params.role.toUtf8().constData());
     const QByteArray database = params.database.toUtf8();
-    attachment_ = provider()->attachDatabase(
+    Firebird::IAttachment* attachment = provider()->attachDatabase(
         &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+    const std::lock_guard lock(attachmentMutex_);
+    attachment_ = attachment;
+    cancelPending_ = false;
   } catch (const Firebird::FbException& error) {
     throw toSqlError(error);
   }
@@ -50,11 +55,31 @@ void Session::close() noexcept {
 }
 
 void Session::detach() noexcept {
-  if (!attachment_) return;
+  Firebird::IAttachment* attachment = nullptr;
+  {
+    // A cancel running on another thread ends before the handle goes.
+    const std::lock_guard lock(attachmentMutex_);
+    attachment = std::exchange(attachment_, nullptr);
+  }
+  if (!attachment) return;
   QuietStatus status;
-  attachment_->detach(&status);  // releases the interface when it succeeds
-  if (status.failed()) attachment_->release();
-  attachment_ = nullptr;
+  attachment->detach(&status);  // releases the interface when it succeeds
+  if (status.failed()) attachment->release();
+}
+
+void Session::cancel() noexcept {
+  const std::lock_guard lock(attachmentMutex_);
+  if (!attachment_) return;
+  cancelPending_ = true;
+  QuietStatus status;
+  // Asynchronous: the running call fails with isc_cancelled at its next check.
+  attachment_->cancelOperation(&status, fb_cancel_raise);
+}
+
+void Session::failIfCancelled(const QString& statement) {
+  if (cancelPending_.exchange(false))
+    throw SqlError(QStringLiteral("operation was cancelled"), ErrorKind::Cancelled, {isc_cancelled},
+                   0, statement);
 }
 
 Firebird::IAttachment* Session::attachment(const QString& statement) const {
@@ -148,6 +173,7 @@ Firebird::ITransaction* Session::readTransaction() {
 void Session::run(const QString& statement,
                   const std::function<void(Firebird::ITransaction*)>& work) {
   attachment(statement);
+  failIfCancelled(statement);
   Firebird::ITransaction* own = nullptr;
   try {
     if (transaction_) {
@@ -181,6 +207,7 @@ void Session::run(const QString& statement,
 
 SqlError Session::failure(const Firebird::FbException& error, const QString& statement) {
   SqlError result = toSqlError(error, statement);
+  if (result.isCancelled()) cancelPending_ = false;  // the engine raised it
   // Our statements close a cursor before they open it again, but the client library sends the
   // close to a server without waiting for its answer: a close the server refused shows only
   // here, as "Attempt to reopen an open cursor". Mostly the attachment is gone; a ping tells.

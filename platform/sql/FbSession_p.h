@@ -6,8 +6,10 @@
 #include "platform/sql/FbClient_p.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace db::fb {
@@ -23,6 +25,12 @@ class Session {
 
   void open(const ConnectionParams& params);
   void close() noexcept;
+  // Cancels the call running on the attachment (from any thread); nothing without one. The
+  // cancel stays pending until a call fails with it: work that runs mostly between calls (rows
+  // read one by one, each formatted before the next) is stopped at its next call.
+  void cancel() noexcept;
+  // Raises the pending cancel (ErrorKind::Cancelled) and clears it.
+  void failIfCancelled(const QString& statement);
   bool isOpen() const { return attachment_ != nullptr; }
   // Throws SqlError (Misuse) when the connection is not open.
   Firebird::IAttachment* attachment(const QString& statement = {}) const;
@@ -62,6 +70,9 @@ class Session {
 
   ConnectionParams params_;
   Firebird::IAttachment* attachment_ = nullptr;
+  // Held while attachment_ changes and while a cancel from another thread uses it.
+  std::mutex attachmentMutex_;
+  std::atomic<bool> cancelPending_ = false;
   Firebird::ITransaction* transaction_ = nullptr;
   Firebird::ITransaction* readTransaction_ = nullptr;
   std::vector<FbStatement*> statements_;

@@ -162,6 +162,7 @@ void FbStatement::open() {
   const std::vector<QVariant> values = placeholderValues();
   if (hasCursor_) {
     Firebird::IAttachment* attachment = session_->attachment(sql_);
+    session_->failIfCancelled(sql_);
     try {
       Status status;
       Firebird::ITransaction* transaction = cursorTransactionFor(*session_);
@@ -201,6 +202,7 @@ bool FbStatement::next() {
   if (!open_) misuse(QStringLiteral("No cursor is open"));
   rowValid_ = false;
   if (cursor_ && !atEnd_) {
+    session_->failIfCancelled(sql_);
     try {
       Status status;
       if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {

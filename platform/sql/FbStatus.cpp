@@ -20,6 +20,7 @@ ErrorKind classifyGdsCodes(const std::vector<std::intptr_t>& codes) {
   // Network and shutdown errors first: a dead attachment can report a conflict on its way out.
   if (hasAny(codes, {335544721, 335544726, 335544727, 335544741, 335544528, 335544856, 335544324}))
     return ErrorKind::LostConnection;
+  if (hasAny(codes, {335544794})) return ErrorKind::Cancelled;
   if (hasAny(codes, {335544665, 335544349})) return ErrorKind::DuplicateKey;
   if (hasAny(codes, {335544466, 335544839})) return ErrorKind::ForeignKey;
   if (hasAny(codes, {335544451, 335544336})) return ErrorKind::UpdateConflict;

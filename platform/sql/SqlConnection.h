@@ -185,6 +185,12 @@ class Connection {
   // The server's version text, for information.
   virtual QString serverVersion() = 0;
 
+  // Asks the server to stop the call this connection is running on another thread; that call
+  // then fails with ErrorKind::Cancelled. The only member that may be called from another
+  // thread. A cancel that meets no running call may fail the connection's next call instead.
+  // Nothing happens where the driver cannot cancel (the Qt SQL adaptor).
+  virtual void cancelOperation() noexcept {}
+
  protected:
   explicit Connection(const ConnectionParams& params)
       : params_(params), pool_(std::make_shared<StatementPool>()) {}

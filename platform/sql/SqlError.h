@@ -20,6 +20,7 @@ enum class ErrorKind {
   UpdateConflict,  // row changed by another transaction (update conflict, deadlock)
   LockConflict,    // lock conflict or lock time-out
   LostConnection,  // the attachment or the network connection is gone
+  Cancelled,       // the operation was cancelled from another thread (Connection::cancelOperation)
   Misuse,          // the program asked something impossible (unknown parameter, no cursor, ...)
 };
 
@@ -37,6 +38,7 @@ class SqlError : public std::runtime_error {
   QString statement() const { return statement_; }
 
   bool isLostConnection() const { return kind_ == ErrorKind::LostConnection; }
+  bool isCancelled() const { return kind_ == ErrorKind::Cancelled; }
   bool isDuplicateKey() const { return kind_ == ErrorKind::DuplicateKey; }
   bool isForeignKey() const { return kind_ == ErrorKind::ForeignKey; }
   bool isConflict() const {

@@ -541,6 +541,124 @@ TEST_P(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
   EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
 }
 
+TEST_P(LedgerPosting, ADueNamedTwiceIsPostedOnce) {
+  QString text;
+  QStringList dues = ids({"H1", "H2"});
+  dues.insert(1, dues[0]);
+  EXPECT_TRUE(post(dues, text));
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_EQ(messages->texts, QStringList{"Es wurden 2 von 2 erfolgreich erstellt."});
+  EXPECT_EQ(count("DOKUMENTE"), "2");
+  EXPECT_EQ(keys().size(), 2);
+}
+
+TEST_P(LedgerPosting, KeysOfDuesAnotherSeatHoldsAreNamedInWordsAndAnySeatWritesThemLater) {
+  // Another seat edits H1 and keeps its transaction open past the lock time-out.
+  auto editor = program.database().connect();
+  editor->startTransaction();
+  editor->executeImmediate("update MITGLIEDSCHAFT_FAELLIGKEIT set RVS = RVS + 1 where ID = " +
+                           dueID("H1"));
+  QString text;
+  EXPECT_FALSE(post(ids({"H1", "H2"}), text));
+  EXPECT_EQ(text,
+            "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
+            "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
+            "abgeschlossen.");
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_TRUE(messages->texts[0].contains(
+      "Die Fälligkeiten werden gerade an einem anderen Arbeitsplatz bearbeitet."))
+      << messages->texts[0].toStdString();
+  editor->rollback();
+
+  // A second seat writes them while the first one stays connected: its run is over.
+  auto other = program.database().connect();
+  BaseConfig.Connection = other.get();
+  messages->texts.clear();
+  EXPECT_FALSE(post(ids({"H1", "H2"}), text));
+  BaseConfig.Connection = &program.connection();
+  EXPECT_EQ(text,
+            "Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten eingetragen.\r\n"
+            "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts, IsEmpty());
+  EXPECT_EQ(count("DOKUMENTE"), "2");
+  EXPECT_EQ(keys().size(), 2);
+}
+
+// A pair left in the pending table is settled only once the run that recorded it is over:
+// while the server still has its attachment, Quarn may hold its document uncommitted.
+TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
+  enum class Recorder { OtherSeat, GoneSeat, OlderProgram, ThisSeat };
+  struct Case {
+    const char* title;
+    Recorder recorder;
+    bool documentInQuarn;
+    const char* text;
+    bool pairStays;
+    int newDocuments;
+  };
+  const char* const passedOver =
+      "1 Fälligkeit wird gerade an einem anderen Arbeitsplatz verbucht und wurde übergangen. "
+      "Bitte versuchen Sie es später erneut.\r\nVerbuchen nicht erfolgreich abgeschlossen.";
+  const Case cases[] = {
+      {"another seat's running run, no document yet", Recorder::OtherSeat, false, passedOver,
+       true, 0},
+      {"another seat's running run, document committed", Recorder::OtherSeat, true, passedOver,
+       true, 0},
+      {"a killed seat's run without document", Recorder::GoneSeat, false,
+       "Verbuchen erfolgreich abgeschlossen.", false, 1},
+      {"a killed seat's run with its document", Recorder::GoneSeat, true,
+       "Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit eingetragen.\r\nVerbuchen "
+       "nicht erfolgreich abgeschlossen.",
+       false, 0},
+      {"a pair of the older form", Recorder::OlderProgram, false,
+       "Verbuchen erfolgreich abgeschlossen.", false, 1},
+      {"an earlier run of this seat", Recorder::ThisSeat, false,
+       "Verbuchen erfolgreich abgeschlossen.", false, 1},
+  };
+  const auto attachmentOf = [](db::Connection& connection) {
+    return testsupport::queryValue(connection, "select current_connection from rdb$database")
+        .toLongLong();
+  };
+  auto otherSeat = program.database().connect();
+  auto goneSeat = program.database().connect();
+  const qlonglong gone = attachmentOf(*goneSeat);
+  goneSeat->close();
+  QString text;
+  ASSERT_TRUE(post(ids({"H1"}), text));  // a document Quarn holds
+  const QString committed = quarnValue("select DOKID from DOKUMENTE");
+  const QString h2 = dueID("H2");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    program.execute("delete from FAELLIGKEIT_VERBUCHUNG");
+    program.execute("update MITGLIEDSCHAFT_FAELLIGKEIT set DOKID = '' where ID = " + h2);
+    QString attachment = QStringLiteral("NULL");
+    if (c.recorder == Recorder::OtherSeat) attachment = QString::number(attachmentOf(*otherSeat));
+    if (c.recorder == Recorder::GoneSeat) attachment = QString::number(gone);
+    if (c.recorder == Recorder::ThisSeat)
+      attachment = QString::number(attachmentOf(program.connection()));
+    const QString document = c.documentInQuarn ? committed : QStringLiteral("00100000099999");
+    program.execute(QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, "
+                                   "BEFEHL, ATTACHMENT_ID, ATTACHMENT_USER) values (%1, '%2', "
+                                   "'x', %3, 'SYSDBA')")
+                        .arg(h2, document, attachment));
+    const int before = count("DOKUMENTE").toInt();
+    messages->texts.clear();
+
+    post({h2}, text);
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(),
+              c.pairStays ? 1 : 0);
+    EXPECT_EQ(count("DOKUMENTE").toInt(), before + c.newDocuments);
+    const QString key =
+        program.value("select DOKID from MITGLIEDSCHAFT_FAELLIGKEIT where ID = " + h2).toString();
+    const QString expected = c.pairStays            ? QString()
+                             : c.newDocuments == 0 ? committed
+                                                   : quarnValue("select max(DOKID) from DOKUMENTE");
+    EXPECT_EQ(key, expected);
+  }
+}
+
 // The accounting server dropped the program's attachment since the last use (a restart, a
 // network cut): the run's first read connects again and the run posts as if nothing happened.
 TEST_P(LedgerPosting, DroppedQuarnAttachmentIsReconnectedByTheRunsFirstRead) {

@@ -6,11 +6,14 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTime>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace test_fb_connection {
@@ -513,6 +516,69 @@ TEST_P(FbConnectionTest, LostConnectionIsReportedAndReopeningWorks) {
     EXPECT_EQ(select->value(0), QVariant(QStringLiteral("Erster")));
     EXPECT_EQ(count(*connection, "parent"), 1);  // nothing of the lost work stayed
   }
+}
+
+// A query that runs for hours: every combination of four lists of system rows.
+const char kEndlessQuery[] =
+    "select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d";
+
+// Whether another attachment is running a statement with `text` in it. The monitoring tables
+// are a snapshot per transaction: each look takes a new one.
+bool statementRuns(db::Connection& monitor, const QString& text) {
+  monitor.startTransaction();
+  auto query = monitor.prepare(
+      "select count(*) from mon$statements where mon$state = 1 and mon$attachment_id <> "
+      "current_connection and mon$sql_text containing :text");
+  query->setParam("text", text);
+  query->open();
+  const bool runs = query->next() && query->value(0).toInt() > 0;
+  query->close();
+  monitor.commit();
+  return runs;
+}
+
+TEST_P(FbConnectionTest, RunningQueryCancelledFromAnotherThreadFailsAsCancelled) {
+  auto connection = connect();
+  auto own = connection->prepare("select current_connection from rdb$database");
+  own->open();
+  ASSERT_TRUE(own->next());
+  const QVariant attachment = own->value(0);
+  own->close();
+  auto endless = connection->prepare(kEndlessQuery);
+  auto running = std::async(std::launch::async, [&]() -> std::optional<SqlError> {
+    try {
+      endless->open();
+      endless->next();
+    } catch (const SqlError& error) {
+      return error;
+    }
+    return std::nullopt;
+  });
+
+  auto monitor = connect();
+  const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+  while (!statementRuns(*monitor, "rdb$fields d") && !deadline.hasExpired()) {
+  }
+  connection->cancelOperation();
+  if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    // Only frees the thread; the case has failed.
+    auto kill = monitor->prepare("delete from mon$attachments where mon$attachment_id = :id");
+    kill->setParam("id", attachment);
+    kill->execute();
+    running.wait();
+    FAIL() << "the query ran on after the cancel";
+  }
+  const std::optional<SqlError> error = running.get();
+  ASSERT_TRUE(error.has_value()) << "the query ended without the cancel";
+  EXPECT_TRUE(error->isCancelled()) << error->message().toStdString();
+  EXPECT_TRUE(error->hasCode(335544794));
+
+  // The attachment stays usable, the cancelled cursor can be opened again.
+  EXPECT_TRUE(connection->isOpen());
+  EXPECT_EQ(count(*connection, "parent"), 1);
+  auto again = connection->prepare("select name from parent");
+  again->open();
+  EXPECT_TRUE(again->next());
 }
 
 TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {

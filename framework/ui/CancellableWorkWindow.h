@@ -1,0 +1,20 @@
+#pragma once
+// The wait window behind qdl::runCancellable. The work runs on a thread of its own; work that
+// ends within a moment shows no window. Otherwise an application-modal window tells what runs
+// and offers "Abbrechen": the button (Escape and the window's close button alike) calls the
+// work's cancel once and says that the work stops. The window closes when the work has ended,
+// never before, since the work still uses its connection.
+
+class QDialog;
+
+namespace qdl {
+
+// Makes runCancellable show the window (called once at program start).
+void installCancellableWorkWindow();
+// Back to running the work on the calling thread (tests, program end).
+void uninstallCancellableWorkWindow();
+
+// The open window, or nullptr.
+QDialog* cancellableWorkWindow();
+
+}  // namespace qdl

@@ -1,0 +1,332 @@
+// The posting of dues where seats meet, on the loopback server: the program's database and
+// the Quarn stand-in both served there, each seat with its own two attachments. A seat's run is
+// held inside its Quarn commit by a commit trigger of the test (its documents are written, not
+// yet visible to anyone else) while the other seat posts, and the held seat is then killed or
+// let go.
+
+#include "accounting/AccountingService.h"
+#include "addresses/AddressesService.h"
+#include "base/uMessageDialogs.h"
+#include "framework/config/uIniDaten.h"
+#include "framework/data/uBaseConfig.h"
+#include "framework/data/uSchemaRegistry.h"
+#include "members/MembersService.h"
+#include "tests/support/AreaDatabase.h"
+#include "tests/support/QuarnStandInScript.h"
+#include "tests/support/RecordConfig.h"
+#include "tests/support/RecordingMessages.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDeadlineTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+
+namespace test_ledger_seats {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const char kTemplate[] = "00100000000042";
+const char kBank[] = "00100000000007";
+const QString kOtherSeat = QStringLiteral(
+    "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
+    "es später erneut.");
+
+// Holds a Quarn transaction that wrote a document on an attachment named in GATE_HOLD inside
+// its commit until GATE_OPEN has a row, after telling so through GATE_WAITING (at most a
+// minute: the bound of a hang).
+const char* const kCommitGate[] = {
+    "create table GATE_HOLD (ATTACHMENT_ID bigint)",
+    "create table GATE_OPEN (X integer)",
+    "create table GATE_WAITING (X integer)",
+    "create trigger HOLD_DOCUMENT for DOKUMENTE after insert as begin "
+    "rdb$set_context('USER_TRANSACTION', 'HOLD', '1'); end",
+    "create trigger HOLD_COMMIT on transaction commit as declare started timestamp; begin "
+    "if (rdb$get_context('USER_TRANSACTION', 'HOLD') = '1' and exists (select 1 from GATE_HOLD "
+    "where ATTACHMENT_ID = current_connection)) then begin "
+    "in autonomous transaction do insert into GATE_WAITING values (1); "
+    "started = cast('NOW' as timestamp); "
+    "while (not exists (select 1 from GATE_OPEN) and "
+    "datediff(second from started to cast('NOW' as timestamp)) < 60) do begin end "
+    "end end",
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+  const QDeadlineTimer deadline(60000);  // the bound of a hang, not a wait for the clock
+  while (!condition())
+    if (deadline.hasExpired()) return false;
+  return true;
+}
+
+qlonglong attachmentOf(db::Connection& connection) {
+  return testsupport::queryValue(connection, "select current_connection from rdb$database")
+      .toLongLong();
+}
+
+// A seat of the program: its own attachments to the program's database and to Quarn.
+struct Seat {
+  std::unique_ptr<db::Connection> program;
+  std::unique_ptr<db::Connection> quarn;
+  qlonglong programAttachment = 0;
+  qlonglong quarnAttachment = 0;
+};
+
+class LedgerSeats : public testing::Test {
+ protected:
+  void SetUp() override {
+    programDatabase = testsupport::TestServerDatabase::create();
+    quarnDatabase = testsupport::TestServerDatabase::create();
+    if (!programDatabase || !quarnDatabase)
+      GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+    admin = programDatabase->connect();
+    testsupport::runSchemaScript(*admin, testsupport::areaSchemaScript([](TSchemaRegistry& r) {
+                                   qdl::registerAddressesSchema(r);
+                                   qdl::registerMembersSchema(r);
+                                   qdl::registerAccountingSchema(r);
+                                 }));
+    quarnParams = quarnDatabase->params();
+    quarnParams.dualKeyFunctions = true;
+    quarnAdmin = db::createConnection(quarnParams);
+    quarnAdmin->open();
+    for (const QString& statement : testsupport::quarnStandInStatements()) {
+      if (statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive))
+        quarnAdmin->prepare(statement)->execute();
+      else
+        quarnAdmin->executeImmediate(statement);
+    }
+    for (const char* statement : kCommitGate) quarnAdmin->executeImmediate(statement);
+
+    for (const char* sql : {
+             "insert into BEZIRK (ID, RVS, VKEY, KONTEN_ID_ERLOESQUARN) values (1, 0, 'NORD', "
+             "'00100000000008')",
+             "insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT, IS_VERSTORBEN, "
+             "IS_MITGLIED, PERSPEKTIVE) values (2, 0, 'HUBER', 'Huber', 'Anna', 'Bozen', 0, 1, 0)",
+             "insert into MITGLIEDSCHAFT (ID, RVS, VKEY, BEZIRK_ID, AUFNAHMEDATUM) values (3, 0, "
+             "7, 1, '2015-01-01')",
+             "insert into MITGLIEDSCHAFT_ADRESSE (ID, RVS, MITGLIEDSCHAFT_ID, ADRESSE_ID, "
+             "HAUPTADRESSE) values (4, 0, 3, 2, 1)",
+         })
+      admin->executeImmediate(QString::fromLatin1(sql));
+    for (int due : {11, 12, 13})
+      admin->executeImmediate(
+          QStringLiteral("insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, RVS, MITGLIEDSCHAFT_ID, "
+                         "BESCHREIBUNG, GUELTIG_VON, GUELTIG_BIS, FAELLIGKEITSDATUM, "
+                         "FAELLIGKEITSBETRAG, BEZAHLT_DATUM, BEZAHLTER_BETRAG, BEZAHLT, DOKID) "
+                         "values (%1, 0, 3, 'D%1', '2024-01-01', '2024-12-31', '2024-02-28', 30, "
+                         "'2024-03-10', 30, 1, '')")
+              .arg(due));
+    admin->executeImmediate("alter sequence G_COMMON_ID restart with 1000");
+
+    testsupport::UseForRecords(nullptr);
+    BaseConfig.FirmaID = QStringLiteral("001");
+    BaseConfig.AlphaIDPrefix = QStringLiteral("001");
+    BaseConfig.CurrentYear = 2024;
+    savedIniDaten = IniDaten;
+    IniDaten.BHQuarn.BuchSchabID_Quarn = QString::fromLatin1(kTemplate);
+    IniDaten.BHQuarn.KontoID_Quarn = QString::fromLatin1(kBank);
+    qdl::setMessageDialogService(messages);
+  }
+  void TearDown() override {
+    if (quarnAdmin) openGate();  // never leave a held seat behind
+    if (held.valid()) held.wait();
+    IniDaten = savedIniDaten;
+    qdl::setMessageDialogService(nullptr);
+    BaseConfig = TBaseConfig{};
+  }
+
+  Seat seat() {
+    Seat seat;
+    seat.program = programDatabase->connect();
+    seat.quarn = db::createConnection(quarnParams);
+    seat.quarn->open();
+    seat.programAttachment = attachmentOf(*seat.program);
+    seat.quarnAttachment = attachmentOf(*seat.quarn);
+    return seat;
+  }
+
+  bool post(Seat& on, const QStringList& dues, QString& text) {
+    BaseConfig.Connection = on.program.get();
+    return PostMembershipDues(dues, text, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
+                              qdl::membershipDuesAccess(), on.quarn.get());
+  }
+  // Starts the seat's posting, which stops inside its Quarn commit; returns when it got there.
+  void postHeld(Seat& on, const QStringList& dues) {
+    quarnAdmin->executeImmediate(
+        QStringLiteral("insert into GATE_HOLD values (%1)").arg(on.quarnAttachment));
+    BaseConfig.Connection = on.program.get();
+    const qdl::DuesLedgerAccess access = qdl::membershipDuesAccess();
+    held = std::async(std::launch::async, [this, &on, dues, access] {
+      heldResult = PostMembershipDues(dues, heldText, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
+                                      access, on.quarn.get());
+    });
+    ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
+        << "the seat never reached its commit";
+  }
+  void openGate() { quarnAdmin->executeImmediate("insert into GATE_OPEN values (1)"); }
+  void endHeld() {
+    ASSERT_EQ(held.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    held.get();
+  }
+  // The server ends the attachment, as when its seat is killed or its link breaks.
+  static void kill(db::Connection& admin, qlonglong attachment) {
+    auto kill = admin.prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
+    kill->setParam("ID", attachment);
+    ASSERT_EQ(kill->execute(), 1);
+    ASSERT_TRUE(waitFor([&] {
+      admin.startTransaction();  // a fresh look at the monitoring tables
+      const bool gone =
+          testsupport::queryValue(admin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                        "where MON$ATTACHMENT_ID = %1")
+                                             .arg(attachment))
+              .toInt() == 0;
+      admin.commit();
+      return gone;
+    }));
+  }
+
+  void secondSeatPostsMeanwhile(bool registerInUse);
+
+  int quarnCount(const char* table) {
+    return testsupport::queryValue(*quarnAdmin,
+                                   QStringLiteral("select count(*) from %1").arg(table))
+        .toInt();
+  }
+  int pending() {
+    return testsupport::queryValue(*admin, "select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt();
+  }
+  // "due|document key" of the dues that carry one.
+  QStringList keys() {
+    return testsupport::queryRows(*admin, "select ID, DOKID from MITGLIEDSCHAFT_FAELLIGKEIT "
+                                          "where DOKID <> '' order by ID");
+  }
+
+  std::optional<testsupport::TestServerDatabase> programDatabase;
+  std::optional<testsupport::TestServerDatabase> quarnDatabase;
+  db::ConnectionParams quarnParams;
+  std::unique_ptr<db::Connection> admin;
+  std::unique_ptr<db::Connection> quarnAdmin;
+  std::shared_ptr<testsupport::RecordingMessages> messages =
+      std::make_shared<testsupport::RecordingMessages>();
+  TIniDaten savedIniDaten;
+  std::future<void> held;
+  bool heldResult = false;
+  QString heldText;
+};
+
+TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrittenAfterItsLink) {
+  Seat a = seat();
+  Seat b = seat();
+  postHeld(a, {"11", "12"});
+  ASSERT_EQ(pending(), 2);
+  ASSERT_EQ(quarnCount("DOKUMENTE"), 0) << "not committed yet";
+
+  // The other seat sees the pairs without documents: they belong to a run still going on.
+  QString text;
+  EXPECT_FALSE(post(b, {"11", "12"}, text));
+  EXPECT_EQ(text,
+            "2 Fälligkeiten werden gerade an einem anderen Arbeitsplatz verbucht und wurden "
+            "übergangen. Bitte versuchen Sie es später erneut.\r\nVerbuchen nicht erfolgreich "
+            "abgeschlossen.");
+  EXPECT_THAT(messages->texts, IsEmpty());
+  EXPECT_EQ(pending(), 2) << "the held run's pairs stay";
+
+  // The held seat loses its program link, then Quarn commits: the keys cannot be written.
+  kill(*admin, a.programAttachment);
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  EXPECT_EQ(heldText,
+            "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
+            "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
+            "abgeschlossen.");
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_TRUE(messages->texts[0].contains("Die Verbindung zur Datenbank ist abgebrochen."))
+      << messages->texts[0].toStdString();
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 2);
+
+  // The next run writes the keys of the documents Quarn holds and posts nothing again.
+  messages->texts.clear();
+  EXPECT_FALSE(post(b, {"11", "12"}, text));
+  EXPECT_EQ(text,
+            "Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten eingetragen.\r\n"
+            "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts, IsEmpty());
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 2) << "every due once";
+  EXPECT_EQ(quarnCount("JOURNALBEWEGUNGEN"), 4);
+  QStringList carried;
+  for (const QString& key : keys()) carried << key.section(u'|', 1);
+  carried.sort();
+  EXPECT_EQ(carried, testsupport::queryRows(*quarnAdmin, "select DOKID from DOKUMENTE order by 1"))
+      << "each due carries its own document";
+  EXPECT_EQ(pending(), 0);
+  EXPECT_EQ(testsupport::queryValue(*admin, "select count(*) from PROTOKOLL where MELDUNG = 'OK'")
+                .toInt(),
+            2);
+}
+
+// A second seat posts while the held seat's run holds the journal register: the register's row
+// of the year (when it exists) or its making (the year's first booking) are the held run's
+// until its commit.
+void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
+  Seat a = seat();
+  Seat b = seat();
+  QString text;
+  if (registerInUse) {
+    ASSERT_TRUE(post(b, {"13"}, text)) << text.toStdString();
+  }
+  const int before = quarnCount("DOKUMENTE");
+  admin->executeImmediate("delete from PROTOKOLL");
+  messages->texts.clear();
+  postHeld(a, {"11"});
+
+  EXPECT_FALSE(post(b, {"12"}, text));
+  EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+  EXPECT_THAT(testsupport::queryRows(*admin, "select MELDUNG from PROTOKOLL"),
+              ElementsAre(kOtherSeat));
+
+  openGate();
+  endHeld();
+  EXPECT_TRUE(heldResult) << heldText.toStdString();
+  EXPECT_EQ(quarnCount("DOKUMENTE"), before + 1) << "the second seat left no document";
+
+  EXPECT_TRUE(post(b, {"12"}, text)) << text.toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_EQ(quarnCount("DOKUMENTE"), before + 2);
+  EXPECT_EQ(keys().size(), registerInUse ? 3 : 2);
+}
+
+TEST_F(LedgerSeats, ASecondSeatPostingMeanwhileIsToldInWordsAndSucceedsLater) {
+  secondSeatPostsMeanwhile(true);
+}
+
+TEST_F(LedgerSeats, ASecondSeatMakingTheYearsRegisterMeanwhileIsToldInWordsAndSucceedsLater) {
+  secondSeatPostsMeanwhile(false);
+}
+
+TEST_F(LedgerSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAndPostsOnce) {
+  Seat a = seat();
+  Seat b = seat();
+  postHeld(a, {"11", "12"});
+  kill(*admin, a.programAttachment);
+  kill(*quarnAdmin, a.quarnAttachment);  // the server rolls its Quarn transaction back
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  // Its pairs stay behind unless the seat got a new link in time to drop them itself.
+  ASSERT_EQ(quarnCount("DOKUMENTE"), 0);
+
+  messages->texts.clear();
+  QString text;
+  EXPECT_TRUE(post(b, {"11", "12"}, text)) << text.toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 2);
+  EXPECT_EQ(keys().size(), 2);
+  EXPECT_EQ(pending(), 0);
+}
+
+}  // namespace test_ledger_seats

@@ -1,0 +1,189 @@
+// A data source that runs without end, embedded and on the loopback server: the operator's
+// cancel stops it on the server, whether it is still computing its first row or already
+// writing rows, and an attachment shut down under it ends in a message, never in an exception.
+
+#include "addresses/MailMergeQuery.h"
+#include "base/CancellableWork.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <future>
+#include <optional>
+
+namespace test_mail_merge_cancel {
+
+enum class Engine { Embedded, Server };
+
+// Four lists of system rows combined: hours of work for the server. The first source computes
+// before its first row; the second streams rows for as long as it is read.
+const char kCounting[] =
+    "select count(*) as N, max(a.RDB$FIELD_NAME) as M from RDB$FIELDS a, RDB$FIELDS b, "
+    "RDB$FIELDS c, RDB$FIELDS d";
+const char kStreaming[] =
+    "select a.RDB$FIELD_NAME as A, b.RDB$FIELD_NAME as B from RDB$FIELDS a, RDB$FIELDS b, "
+    "RDB$FIELDS c, RDB$FIELDS d";
+
+// What the operator does once the data source runs on the server.
+enum class Act { Cancel, ShutDownAttachment };
+
+class DataSourceCancel : public testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Engine::Server) {
+      server_ = testsupport::TestServerDatabase::create();
+      if (!server_) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+      params_ = server_->params();
+    } else {
+      embedded_.emplace();
+      params_ = embedded_->params();
+    }
+    program = db::createConnection(params_);
+    program->open();
+    program->executeImmediate("create table ADRESSE (ID integer not null primary key, NAME1 "
+                              "varchar(60))");
+    program->executeImmediate("insert into ADRESSE values (1, 'Müller')");
+    // The runner the window would be: the work on a thread of its own, the operator here.
+    qdl::setCancellableRunner([this](const QString&, const std::function<void()>& work,
+                                     const std::function<void()>& cancel) {
+      runAsOperator(work, cancel);
+    });
+  }
+  void TearDown() override { qdl::setCancellableRunner({}); }
+
+  // Whether a statement of another attachment runs (computing or between fetches). The
+  // monitoring tables are a snapshot per transaction: each look takes a new one.
+  bool dataSourceRuns() {
+    program->startTransaction();
+    auto query = program->prepare(
+        "select count(*) from MON$STATEMENTS where MON$STATE > 0 and MON$ATTACHMENT_ID <> "
+        "current_connection and MON$SQL_TEXT containing 'RDB$FIELDS d'");
+    query->open();
+    const bool runs = query->next() && query->value(0).toInt() > 0;
+    query->close();
+    program->commit();
+    return runs;
+  }
+  // Ends every attachment but the program's own: the reader's.
+  void shutDownOthers() {
+    program->executeImmediate(
+        "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection and "
+        "MON$SYSTEM_FLAG = 0");
+  }
+
+  void runAsOperator(const std::function<void()>& work, const std::function<void()>& cancel) {
+    ++calls;
+    auto running = std::async(std::launch::async, [&] { work(); });
+    if (act) {
+      const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+      bool seen = false;
+      while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
+      }
+      EXPECT_TRUE(seen) << "the data source never ran";
+      if (*act == Act::Cancel)
+        cancel();
+      else
+        shutDownOthers();
+    }
+    if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "the data source ran on";
+      shutDownOthers();  // only frees the thread
+    }
+    running.get();
+  }
+
+  std::optional<testsupport::TestDatabase> embedded_;
+  std::optional<testsupport::TestServerDatabase> server_;
+  db::ConnectionParams params_;
+  std::unique_ptr<db::Connection> program;
+  std::optional<Act> act;
+  int calls = 0;
+  QTemporaryDir temp;
+};
+
+struct Call {
+  const char* title;
+  const char* sql;
+  // The call's error text ("" when it succeeded) and the file it writes (none for the check).
+  std::function<QString(qdl::MailMergeQuery&, const QString& sql, const QString& file)> run;
+  bool writesFile;
+};
+
+const Call kCalls[] = {
+    {"Prüfen", kCounting,
+     [](qdl::MailMergeQuery& query, const QString& sql, const QString&) {
+       QString error;
+       return query.Check(sql, &error) ? QString() : error;
+     },
+     false},
+    {"data file", kCounting,
+     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
+       return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
+     },
+     true},
+    {"data file, rows streaming", kStreaming,
+     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
+       return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
+     },
+     true},
+    {"CSV export, rows streaming", kStreaming,
+     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
+       return query.ExportCsv(sql, file);
+     },
+     true},
+};
+
+TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks) {
+  for (const Call& call : kCalls) {
+    SCOPED_TRACE(call.title);
+    const QString file = temp.filePath(QStringLiteral("daten.csv"));
+    qdl::MailMergeQuery query(program.get());
+    act = Act::Cancel;
+    EXPECT_EQ(call.run(query, QString::fromLatin1(call.sql), file),
+              QString::fromUtf8(qdl::kMailMergeQueryCancelled));
+    EXPECT_TRUE(query.Cancelled());
+    if (call.writesFile) {
+      EXPECT_FALSE(QFileInfo::exists(file)) << "no half-written file";
+    }
+
+    // The same object attaches anew: a cancel that came late fails nothing.
+    act.reset();
+    EXPECT_EQ(call.run(query, QStringLiteral("select ID, NAME1 from ADRESSE"), file), QString());
+    EXPECT_FALSE(query.Cancelled());
+    EXPECT_EQ(QFileInfo::exists(file), call.writesFile);
+    QFile::remove(file);
+  }
+  EXPECT_EQ(calls, 8) << "every call went through the runner";
+}
+
+TEST_P(DataSourceCancel, AttachmentShutDownUnderTheSourceEndsInAMessage) {
+  for (const Call& call : kCalls) {
+    SCOPED_TRACE(call.title);
+    const QString file = temp.filePath(QStringLiteral("daten.html"));
+    qdl::MailMergeQuery query(program.get());
+    act = Act::ShutDownAttachment;
+    const QString error = call.run(query, QString::fromLatin1(call.sql), file);
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Die Verbindung zur Datenbank wurde während der Abfrage getrennt.")))
+        << error.toStdString();
+    EXPECT_FALSE(query.Cancelled());
+    if (call.writesFile) {
+      EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    EXPECT_TRUE(program->isOpen()) << "the program's own attachment stays";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancel,
+                         testing::Values(Engine::Embedded, Engine::Server),
+                         [](const testing::TestParamInfo<Engine>& param) {
+                           return param.param == Engine::Embedded ? "Embedded" : "Server";
+                         });
+
+}  // namespace test_mail_merge_cancel

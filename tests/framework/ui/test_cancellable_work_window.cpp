@@ -1,0 +1,116 @@
+// The wait window of cancellable work on a real endless query: the work runs on its own
+// thread while the window, modal, offers "Abbrechen"; the button cancels the query on the
+// server and the window closes only when the work has ended. Short work shows no window.
+
+#include "base/CancellableWork.h"
+#include "framework/ui/CancellableWorkWindow.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace test_cancellable_work_window {
+
+class CancellableWorkWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    qdl::installCancellableWorkWindow();
+  }
+  void TearDown() override { qdl::uninstallCancellableWorkWindow(); }
+
+  testsupport::TestDatabase database;
+};
+
+// Whether another attachment is computing a statement. Each look takes a fresh snapshot.
+bool queryRuns(db::Connection& monitor) {
+  monitor.startTransaction();
+  auto query = monitor.prepare(
+      "select count(*) from MON$STATEMENTS where MON$STATE = 1 and MON$ATTACHMENT_ID <> "
+      "current_connection and MON$SQL_TEXT containing 'RDB$FIELDS d'");
+  query->open();
+  const bool runs = query->next() && query->value(0).toInt() > 0;
+  query->close();
+  monitor.commit();
+  return runs;
+}
+
+TEST_F(CancellableWorkWindowTest, AbbrechenStopsTheQueryAndTheWindowWaitsForItsEnd) {
+  auto connection = database.connect();
+  auto monitor = database.connect();
+  auto endless = connection->prepare(
+      "select count(*) from RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c, RDB$FIELDS d");
+
+  // The operator: waits for the window and the running query, then presses the button.
+  QString shownText;
+  bool modal = false;
+  bool pressed = false;
+  bool stillOpenAfterPress = false;
+  const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+  QTimer operatorTimer;
+  QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+    QDialog* window = qdl::cancellableWorkWindow();
+    if (!window) return;
+    if (!pressed && (queryRuns(*monitor) || deadline.hasExpired())) {
+      shownText = window->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+      modal = QApplication::activeModalWidget() == window;
+      auto* button = window->findChild<QPushButton*>(QStringLiteral("sbAbbrechen"));
+      button->click();
+      pressed = true;
+      stillOpenAfterPress = qdl::cancellableWorkWindow() != nullptr && !button->isEnabled();
+    } else if (deadline.hasExpired()) {
+      connection->close();  // only frees the worker; the case has failed
+    }
+  });
+  operatorTimer.start(20);
+
+  std::optional<db::SqlError> failure;
+  try {
+    qdl::runCancellable(
+        QStringLiteral("Die Datenquelle wird abgefragt …"),
+        [&] {
+          endless->open();
+          endless->next();
+        },
+        [&] { connection->cancelOperation(); });
+  } catch (const db::SqlError& error) {
+    failure = error;
+  }
+  operatorTimer.stop();
+
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(shownText, QStringLiteral("Die Datenquelle wird abgefragt …"));
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(stillOpenAfterPress) << "the window stays until the work has ended";
+  ASSERT_TRUE(failure.has_value()) << "the work's failure reaches the caller";
+  EXPECT_TRUE(failure->isCancelled()) << failure->message().toStdString();
+  EXPECT_EQ(qdl::cancellableWorkWindow(), nullptr);
+}
+
+TEST_F(CancellableWorkWindowTest, ShortWorkShowsNoWindowAndPassesItsFailureOn) {
+  bool windowSeen = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout,
+                   [&] { windowSeen = windowSeen || qdl::cancellableWorkWindow() != nullptr; });
+  watcher.start(0);
+  int ran = 0;
+  qdl::runCancellable(QStringLiteral("kurz"), [&] { ++ran; }, [] {});
+  EXPECT_THROW(qdl::runCancellable(
+                   QStringLiteral("kurz"), [] { throw std::runtime_error("Fehler"); }, [] {}),
+               std::runtime_error);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 1);
+  EXPECT_FALSE(windowSeen);
+}
+
+}  // namespace test_cancellable_work_window
