@@ -94,7 +94,8 @@ TEST_F(EscortOverview, OverviewAndFeeNoteHaveTheirComponents) {
   EXPECT_EQ(overview->mBearbeiten->actions(),
             QList<QAction*>({overview->acStatusErfasst, overview->acStatusHonorarnote,
                              overview->acStatusBezahlt}));
-  EXPECT_EQ(overview->acStatusHonorarnote->text(),
+  // (with the accelerator the window gives every menu entry)
+  EXPECT_EQ(overview->acStatusHonorarnote->text().remove(u'&'),
             "Status auf \"Honorarnote ausgestellt\" setzten");
   delete overview;
   TrptDruckHonorarnote_Begleitdienst feeNote;
