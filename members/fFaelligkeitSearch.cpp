@@ -269,6 +269,11 @@ void TfmFaelligkeitSearch::FormCreate() {
   const bool linked = quarn.QuarnConnected && quarn.SQLConnectionQuarn;
   acVerbuchen->setEnabled(linked && Posting != nullptr);
   acVerbuchenReset->setEnabled(linked);
+  // Off without the link: the menu says why.
+  const QString why = qdl::quarnLinkOffReason(quarn);
+  acVerbuchen->setToolTip(why);
+  acVerbuchenReset->setToolTip(why);
+  mAktionen->setToolTipsVisible(true);
 }
 
 QDate TfmFaelligkeitSearch::Today() const { return qdl::currentDateTime().date(); }

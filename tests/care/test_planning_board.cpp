@@ -215,6 +215,19 @@ TEST_F(CarePlanningBoard, RowsFollowTheNamesInTheOrderOfTheFormats) {
   EXPECT_EQ(boxesOf(board, "Rossi").front().top, 105);
 }
 
+TEST_F(CarePlanningBoard, ABoxEdgeOnAHalfPixelRoundsUp) {
+  const int gelb =
+      db.addAddress(QStringLiteral("GELB"), QStringLiteral("Gelb"), QStringLiteral("Ida"));
+  addActivity(addCase(3, gelb), pflege, "SERIENTYP, BEGINN, UHRZEIT_VON, UHRZEIT_BIS",
+              "0, '2024-03-04', 660, 720");
+  qdl::PlanningBoard board;
+  draw(board, 7, kMonday);
+  ASSERT_EQ(board.BoardColumnWidth, 121);
+  // 11:00 is at 205.46; the hour after it ends at 210.5, which the sum of the two holds as
+  // 210.49999999999997.
+  EXPECT_THAT(boxesOf(board, "Gelb"), testing::ElementsAre(Box{205, 89, 211, 100}));
+}
+
 TEST_F(CarePlanningBoard, RowsBeyondTheImageGetNoBoxAndScrollIntoSight) {
   qdl::PlanningBoard board;
   // Height 90: one row line fits (70 < 86).
