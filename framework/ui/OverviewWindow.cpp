@@ -3,6 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/KeyboardAccess.h"
 #include "framework/ui/OverviewActions.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
@@ -29,7 +30,7 @@ OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption,
   MainMenu = new QMenuBar(content);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   layout->setMenuBar(MainMenu);
-  mAktionen = MainMenu->addMenu(QStringLiteral("&Aktionen"));
+  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
   mAktionen->setObjectName(QStringLiteral("mAktionen"));
 
   paFilters = new QWidget(content);
@@ -99,6 +100,9 @@ QStringList OverviewWindow::FieldNames() const {
 
 void OverviewWindow::FormCreate() {
   TfmBaseChecks::FormCreate();
+  // As in the search lists: after the translation, the derived window's menus complete by now;
+  // Alt+letter reaches "Aktionen" and each of its entries.
+  qdl::assignMnemonics(MainMenu, qdl::buttonMnemonics(this));
   for (QComboBox* choice : paFilters->findChildren<QComboBox*>()) {
     const QSignalBlocker quiet(choice);
     choice->setCurrentIndex(0);

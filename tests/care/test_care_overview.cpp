@@ -185,13 +185,26 @@ TEST_F(BillingOverviewWindow, RowsShowTheirValuesAndTheFooterTotalsTheAmounts) {
                     .join('|');
     return result;
   }();
+  // The times are minutes, shown as "hh:mm" (and exported as time values).
   EXPECT_THAT(rows, UnorderedElementsAre(
-                        "7|Bergmann Eva (Brixen)|Zahler Max (Lana)|Rossi Luca (Bozen)|Normal|" +
-                            MinutesToTimeText(90, false) + "|||30|true",
-                        "7|Bergmann Eva (Brixen)|Zahler Max (Lana)|Verdi Anna (Meran)|Nacht||" +
-                            MinutesToTimeText(480, false) + "||91|true",
-                        "8|Altmann Otto (Klausen)||Rossi Luca (Bozen)|Wochenende|" +
-                            MinutesToTimeText(30, false) + "|||5|true"));
+                        "7|Bergmann Eva (Brixen)|Zahler Max (Lana)|Rossi Luca (Bozen)|Normal|"
+                        "90|||30|true",
+                        "7|Bergmann Eva (Brixen)|Zahler Max (Lana)|Verdi Anna (Meran)|Nacht||"
+                        "480||91|true",
+                        "8|Altmann Otto (Klausen)||Rossi Luca (Bozen)|Wochenende|30|||5|true"));
+  const auto shown = [&](const char* field) {
+    const auto& columns = form->dxDBGrid->State().Columns();
+    int at = 0;
+    while (columns[size_t(at)]->FieldName != QLatin1String(field)) ++at;
+    QStringList texts;
+    const grid::MemoryModel* model = form->dxDBGrid->MemoryModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+      texts << model->index(row, at).data().toString();
+    return texts;
+  };
+  EXPECT_THAT(shown("Zeit_min"),
+              UnorderedElementsAre(MinutesToTimeText(90, false), "", MinutesToTimeText(30, false)));
+  EXPECT_THAT(shown("Uhrzeit_von"), UnorderedElementsAre("", "08:00", ""));
   grid::Column* betrag = form->dxDBGrid->State().ColumnByField("Betrag");
   EXPECT_EQ(betrag->SummaryKind, grid::SummaryKind::skSum);
   EXPECT_EQ(form->dxDBGrid->State().ColumnByField("Preis")->SummaryKind,

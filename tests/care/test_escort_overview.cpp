@@ -94,7 +94,8 @@ TEST_F(EscortOverview, OverviewAndFeeNoteHaveTheirComponents) {
   EXPECT_EQ(overview->mBearbeiten->actions(),
             QList<QAction*>({overview->acStatusErfasst, overview->acStatusHonorarnote,
                              overview->acStatusBezahlt}));
-  EXPECT_EQ(overview->acStatusHonorarnote->text(),
+  // (with the accelerator the window gives every menu entry)
+  EXPECT_EQ(overview->acStatusHonorarnote->text().remove(u'&'),
             "Status auf \"Honorarnote ausgestellt\" setzten");
   delete overview;
   TrptDruckHonorarnote_Begleitdienst feeNote;
@@ -149,7 +150,13 @@ TEST_F(EscortOverview, EveryFilterRunsOnFirebirdAndValuesAndFooterShow) {
   }
   form->sbStartFilterClick();
   EXPECT_EQ(column(*form, "Wert"), QStringList({"30"}));
-  EXPECT_EQ(column(*form, "Dauer"), QStringList({MinutesToTimeText(90, false)}));
+  // Minutes, shown as "hh:mm".
+  EXPECT_EQ(column(*form, "Dauer"), QStringList({"90"}));
+  const auto& columns = form->dxDBGrid->State().Columns();
+  int dauer = 0;
+  while (columns[size_t(dauer)]->FieldName != QLatin1String("Dauer")) ++dauer;
+  EXPECT_EQ(form->dxDBGrid->MemoryModel()->index(0, dauer).data().toString(),
+            MinutesToTimeText(90, false));
   EXPECT_EQ(column(*form, "Status"), QStringList({"erfasst"}));
   EXPECT_EQ(column(*form, "Jahr"), QStringList({"2025"}));
   EXPECT_EQ(column(*form, "Monat"), QStringList({"3"}));

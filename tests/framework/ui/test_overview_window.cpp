@@ -13,6 +13,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -125,6 +126,16 @@ TEST_F(OverviewWindowTest, TheWindowHasTheSharedShapeAndReadsTheRowsOfItsFilter)
     menu << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
   EXPECT_EQ(menu, QStringList({"acGridLayout", "acPrint", "acExport", "-", "AcFilter_Abspeichern",
                                "AcFilter_auswaehlen", "-", "AcOeffnen"}));
+  // Alt+letter reaches the menu and each entry, each letter once.
+  EXPECT_FALSE(QKeySequence::mnemonic(window.mAktionen->title()).isEmpty());
+  QStringList letters;
+  for (const QAction* action : window.mAktionen->actions()) {
+    if (action->isSeparator()) continue;
+    const QString letter = QKeySequence::mnemonic(action->text()).toString();
+    EXPECT_FALSE(letter.isEmpty()) << action->text().toStdString();
+    EXPECT_FALSE(letters.contains(letter)) << action->text().toStdString();
+    letters << letter;
+  }
 
   const grid::ViewState& state = window.dxDBGrid->State();
   EXPECT_FALSE(state.ColumnByField(QStringLiteral("ID"))->Visible);
