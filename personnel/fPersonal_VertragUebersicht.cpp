@@ -133,6 +133,8 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
   edDatum_bis_bis = date("edDatum_bis_bis", nullptr);
   edDatum_von = date("edDatum_von", "Zeitaum \"Datum\"");
   edDatum_bis = date("edDatum_bis", nullptr);
+  // Two lines: in one the filters need more than a laptop's width.
+  NewFilterLine();
   edDatum_Vertragsende_von = date("edDatum_Vertragsende_von", "Zeitraum \"Vertragsende\"");
   edDatum_Vertragsende_bis = date("edDatum_Vertragsende_bis", nullptr);
   cbIs_Inaktiv = row.add(new QComboBox(paFilters), "cbIs_Inaktiv", "Aktiv / Inaktiv");

@@ -211,6 +211,17 @@ void fitWindowToScreen(QWidget* window) {
   if (size != window->size()) window->resize(size);
 }
 
+QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft) {
+  const QRect area = freeArea(window);
+  if (area.isEmpty()) return topLeft;
+  const QRect room = area.marginsRemoved(frameMargins(window));
+  const QSize size = window->size();
+  // Left and top win where the window is larger than the room: its title bar stays reachable.
+  return {std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() - size.width() + 1)),
+          std::clamp(topLeft.y(), room.top(),
+                     std::max(room.top(), room.bottom() - size.height() + 1))};
+}
+
 void keepWindowOnScreen(QWidget* window) {
   if (!window || !window->isVisible() ||
       (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
@@ -220,13 +231,19 @@ void keepWindowOnScreen(QWidget* window) {
   const QMargins frame = frameMargins(window);
   QRect client = window->geometry();
   const QRect room = area.marginsRemoved(frame);
-  if (client.width() > room.width() || client.height() > room.height())
+  if (client.width() > room.width() || client.height() > room.height()) {
     client.setSize(client.size().boundedTo(room.size()).expandedTo(neededSize(window)));
-  client.moveLeft(std::clamp(client.left(), room.left(),
-                             std::max(room.left(), room.right() - client.width() + 1)));
-  client.moveTop(std::clamp(client.top(), room.top(),
-                            std::max(room.top(), room.bottom() - client.height() + 1)));
+    window->resize(client.size());
+  }
+  client.moveTopLeft(clientPlaceOnScreen(window, client.topLeft()));
   if (client != window->geometry()) window->setGeometry(client);
+}
+
+void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest) {
+  const QSize room = clientRoom(window);
+  if (room.isEmpty()) return;
+  window->resize(QSize(room.width() * percentWide / 100, room.height() * percentHigh / 100)
+                     .boundedTo(largest));
 }
 
 void installScreenFit() {
