@@ -12,6 +12,7 @@
 #include "framework/ui/uEnhEdit.h"
 #include "ui_fKurs_Teilnehmer_AnwesendEdit.h"
 
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -63,6 +64,9 @@ TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent
   // the window holds what its title names.
   laBez->setText(QStringLiteral("Info"));
   edvKey->setMaxLength(100);
+  // The fields stand together at the top; the room below them stays free (it made a band
+  // above and below the key line).
+  if (auto* master = qobject_cast<QBoxLayout*>(tsMaster->layout())) master->addStretch(1);
   for (QWidget* control : std::initializer_list<QWidget*>{
            edDatum, edUhrzeit_Von, edUhrzeit_Bis, edAbgerechnet_Tn_Datum,
            edKurs_Betreuer_abgerechnet_am, edKurs_Betreuer_Kilometer})

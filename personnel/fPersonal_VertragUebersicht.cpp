@@ -131,15 +131,16 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
   edDatum_von_bis = date("edDatum_von_bis", nullptr);
   edDatum_bis_von = date("edDatum_bis_von", "Zeitraum \"Gültig bis\"");
   edDatum_bis_bis = date("edDatum_bis_bis", nullptr);
+  // Three lines: in one the filters need twice a laptop's width.
+  NewFilterLine();
   edDatum_von = date("edDatum_von", "Zeitaum \"Datum\"");
   edDatum_bis = date("edDatum_bis", nullptr);
-  // Two lines: in one the filters need more than a laptop's width.
-  NewFilterLine();
   edDatum_Vertragsende_von = date("edDatum_Vertragsende_von", "Zeitraum \"Vertragsende\"");
   edDatum_Vertragsende_bis = date("edDatum_Vertragsende_bis", nullptr);
   cbIs_Inaktiv = row.add(new QComboBox(paFilters), "cbIs_Inaktiv", "Aktiv / Inaktiv");
   cbIs_Inaktiv->addItems(
       {QStringLiteral("Aktiv"), QStringLiteral("Inaktiv"), QStringLiteral("Alle")});
+  NewFilterLine();
   edDatumAktivVon = date("edDatumAktivVon", "Zeitaum für aktive Verträge");
   edDatumAktivBis = date("edDatumAktivBis", nullptr);
   edDatumAktivVon->setToolTip(QStringLiteral(
