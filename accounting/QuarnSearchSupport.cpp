@@ -10,14 +10,11 @@
 namespace qdl {
 
 QString accountMovementTypeText(const QString& cell) {
+  // A cell that is no whole number of the integer range ("5.0", "2147483648", "x", empty) counts
+  // as 0.
   bool isNumber = false;
   int type = cell.trimmed().toInt(&isNumber);
-  if (!isNumber) {
-    // Numbers come from the server as floating values ("5" or "5.0").
-    const double value = cell.trimmed().toDouble(&isNumber);
-    type = isNumber && value == static_cast<int>(value) ? static_cast<int>(value) : 0;
-    if (isNumber && value != static_cast<int>(value)) return cell;
-  }
+  if (!isNumber) type = 0;
   static const char* const kTexts[] = {"kein Bewegungskonto (Summenkonto)",
                                        "Aktiva",
                                        "Passiva",

@@ -239,13 +239,14 @@ const ExportDataFactory* findExportDataClass(const QString& name) {
 }  // namespace qdl
 
 bool ExportMasterData(const QString& exportDataClass, ExportMode mode, const QString& key,
-                      const QString& firmaID) {
+                      const QString& firmaID, const ExportBeforeWrite& beforeWrite) {
   const qdl::ExportDataFactory* factory = qdl::findExportDataClass(exportDataClass);
   if (!factory)
     throw qdl::BaseError(
         QStringLiteral("Die Exportklasse %1 ist nicht registriert").arg(exportDataClass));
   std::unique_ptr<TBaseExportData> data = (*factory)();
   data->SetKeyFilter(key, firmaID);
+  data->BeforeWrite = beforeWrite;
   return data->RunWithNewGroup(mode);
 }
 

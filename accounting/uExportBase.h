@@ -17,6 +17,14 @@
 class TCustomDataAccess;
 class TExportWorkerGroup;
 
+namespace db {
+class Connection;
+}
+
+// Writes that belong with an export, run by the worker on its own connection inside the export's
+// transaction before a row is written: false (or an exception) undoes them with the row.
+using ExportBeforeWrite = std::function<bool(db::Connection& target)>;
+
 enum class ExportMode : std::uint8_t { Insert = 0, Update = 1, Delete = 2 };
 
 // Reads the source rows of an export.
@@ -80,6 +88,7 @@ class TBaseExportData {
   QString Where;
   // Rows handed to the workers by the last run.
   int RowCount = 0;
+  ExportBeforeWrite BeforeWrite;
 };
 
 // The value of an expression's result column ("ADRESSE.ID AID" -> AID, "'IT' as ISOKZ" -> ISOKZ).
@@ -143,9 +152,10 @@ const ExportDataFactory* findExportDataClass(const QString& name);
 
 // Exports the record `key` with the export-data class registered under `exportDataClass`.
 // True when nothing was to be exported or every worker took every row. Raises qdl::BaseError
-// for an unknown class; errors of the loader and the workers rise to the caller.
+// for an unknown class; errors of the loader and the workers rise to the caller. `beforeWrite`
+// runs with each row's writing, in its transaction.
 bool ExportMasterData(const QString& exportDataClass, ExportMode mode, const QString& key,
-                      const QString& firmaID);
+                      const QString& firmaID, const ExportBeforeWrite& beforeWrite = {});
 ExportMode GetExportMode(bool recordWasNew);
 // Makes one group and frees it: the registered worker reads (and completes) its settings and,
 // when active, connects once.

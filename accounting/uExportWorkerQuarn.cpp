@@ -36,6 +36,24 @@ namespace {
 const QString kSection = QStringLiteral("ExportWorkerQuarn");
 const QString kQuarn = QStringLiteral("QUARN");
 
+// What the operator is told when Quarn refuses a statement of the export; the transaction has
+// been rolled back by then.
+QString ExportFailureText(const db::SqlError& error) {
+  switch (error.kind()) {
+    case db::ErrorKind::UpdateConflict:
+    case db::ErrorKind::LockConflict:
+      return QStringLiteral("Ein anderer Arbeitsplatz ändert diese Daten in Quarn gerade. Es "
+                            "wurde nichts exportiert; bitte versuchen Sie es später noch einmal.");
+    case db::ErrorKind::LostConnection:
+      return QStringLiteral("Die Verbindung zu Quarn ist unterbrochen. Es wurde nichts "
+                            "exportiert.\r\n") +
+             error.message();
+    default:
+      return QStringLiteral("Quarn hat den Export abgelehnt. Es wurde nichts exportiert.\r\n") +
+             error.message();
+  }
+}
+
 QString ErrorText(const std::exception& error) {
   if (const auto* base = dynamic_cast<const qdl::BaseError*>(&error)) return base->text();
   if (const auto* sql = dynamic_cast<const db::SqlError*>(&error)) return sql->message();
@@ -118,6 +136,7 @@ bool TExportWorkerQuarn::Connect() {
 
 void TExportWorkerQuarn::Disconnect() {
   statement_.reset();
+  columnLengths_.clear();
   if (connection_) connection_->close();
   connection_.reset();
   TBaseExportWorker::Disconnect();
@@ -133,22 +152,46 @@ bool TExportWorkerQuarn::Export(TBaseExportData& data, ExportMode mode) {
   if (!kunde && !land && !waehrung) return false;
   if (!connection_)
     throw qdl::BaseError(QStringLiteral("Quarn - Datenbankverbindung nicht initialisiert"));
-  connection_->startTransaction(InitTransactionDesc());
+  const auto rollBack = [this] {
+    try {
+      if (connection_->inTransaction()) connection_->rollback();
+    } catch (const db::SqlError&) {
+      // The error that brought us here is the one to report.
+    }
+  };
   bool result = false;
+  bool committing = false;
   try {
-    if (kunde) result = WriteKunde(*kunde, kind);
-    else if (land) result = WriteLand(*land, kind);
-    else result = WriteWaehrung(*waehrung, kind);
+    connection_->startTransaction(InitTransactionDesc());
+    // What the caller writes with the export goes into the same transaction.
+    result = !data.BeforeWrite || data.BeforeWrite(*connection_);
+    if (result) {
+      if (kunde) result = WriteKunde(*kunde, kind);
+      else if (land) result = WriteLand(*land, kind);
+      else result = WriteWaehrung(*waehrung, kind);
+    }
+    RestoreFirmaID();
+    statement_.reset();
+    committing = result;
+    if (result) connection_->commit();
+    else rollBack();
+  } catch (const db::SqlError& error) {
+    RestoreFirmaID();
+    statement_.reset();
+    rollBack();
+    // A commit whose answer was lost may have reached Quarn all the same.
+    if (committing && error.kind() == db::ErrorKind::LostConnection)
+      throw qdl::BaseError(QStringLiteral("Die Verbindung zu Quarn brach beim Abschluss des "
+                                          "Exports ab; ob er in Quarn angekommen ist, ist "
+                                          "ungewiss.\r\n") +
+                           error.message());
+    throw qdl::BaseError(ExportFailureText(error));
   } catch (...) {
     RestoreFirmaID();
     statement_.reset();
-    if (connection_->inTransaction()) connection_->rollback();
+    rollBack();
     throw;
   }
-  RestoreFirmaID();
-  statement_.reset();
-  if (result) connection_->commit();
-  else connection_->rollback();
   return result;
 }
 
@@ -315,7 +358,55 @@ QString TExportWorkerQuarn::StatementText() const { return line1_ + u'\n' + line
 void TExportWorkerQuarn::SetStringParam(const QString& name, const QString& text,
                                         bool emptyAsNull) {
   if (!statement_ || !statement_->hasParam(name)) return;
+  // Refused before anything is written: the server would raise a truncation of its own.
+  // Counted in characters as the server counts them (a pair of UTF-16 halves is one).
+  const int length = ColumnLength(statementTable_, name);
+  const qsizetype characters = length > 0 ? text.toUcs4().size() : 0;
+  if (characters > length) {
+    const QString refusal =
+        QStringLiteral("Der Wert für %1 (%2) ist %3 Zeichen lang; Quarn nimmt höchstens %4 auf. "
+                       "Es wurde nichts exportiert.")
+            .arg(name, statementTable_)
+            .arg(characters)
+            .arg(length);
+    WriteLog(QStringLiteral("Export ") + statementTable_ + QStringLiteral(": ") + refusal);
+    throw qdl::BaseError(refusal);
+  }
   statement_->setParam(name, text.isEmpty() && emptyAsNull ? QVariant() : TextValue(text));
+}
+
+int TExportWorkerQuarn::ColumnLength(const QString& table, const QString& column) {
+  auto lengths = columnLengths_.find(table.toUpper());
+  if (lengths == columnLengths_.end()) {
+    QString sql;
+    switch (connection_->kind()) {
+      case db::ServerKind::Firebird:
+        sql = QStringLiteral(
+            "select trim(rf.RDB$FIELD_NAME) COLUMN_NAME, f.RDB$CHARACTER_LENGTH MAX_CHARS from "
+            "RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "where rf.RDB$RELATION_NAME = :TableName and f.RDB$CHARACTER_LENGTH > 0");
+        break;
+      case db::ServerKind::Oracle:
+        sql = QStringLiteral(
+            "select COLUMN_NAME, CHAR_LENGTH MAX_CHARS from ALL_TAB_COLUMNS where TABLE_NAME = "
+            ":TableName and OWNER = SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') and CHAR_LENGTH > 0");
+        break;
+      default:
+        break;  // no catalogue known: the server's own check stands
+    }
+    std::map<QString, int> columns;
+    if (!sql.isEmpty()) {
+      auto query = connection_->prepare(sql);
+      query->setParam(QStringLiteral("TableName"), table.toUpper());
+      query->open();
+      while (query->next())
+        columns[query->value(0).toString().trimmed().toUpper()] = query->value(1).toInt();
+      query->close();
+    }
+    lengths = columnLengths_.emplace(table.toUpper(), std::move(columns)).first;
+  }
+  const auto found = lengths->second.find(column.toUpper());
+  return found == lengths->second.end() ? 0 : found->second;
 }
 
 void TExportWorkerQuarn::SetIntegerParam(const QString& name, const QString& text,

@@ -4,7 +4,8 @@
 // new keys, finding an existing row with the correction of the export mode, statements built
 // field by field, and its log file. Each export runs in one transaction of its own connection:
 // committed when every statement of it succeeded, rolled back otherwise, so that no customer is
-// left half written. The writers of customers, countries and currencies are the
+// left half written; a text longer than its Quarn column is refused before it is written, and a
+// statement Quarn refuses ends the export with a German message. The writers of customers, countries and currencies are the
 // uExportWorkerQuarn*.cpp files beside this one.
 
 #include "accounting/AccountingService.h"
@@ -92,6 +93,9 @@ class TExportWorkerQuarn : public TBaseExportWorker {
   QString NewKlassifizierung(int level);
   QString WriteKlassifizierungTexte(int level);
   QString Quoted(const QString& value) const;
+  // The characters a text column of a Quarn table takes, from the server's catalogue (read once
+  // per table and connection); 0 where it does not say.
+  int ColumnLength(const QString& table, const QString& column);
 
   QString logDatei_;
   QString dbPassword_;
@@ -107,6 +111,7 @@ class TExportWorkerQuarn : public TBaseExportWorker {
   QString statementTable_;
   QString line1_;
   QString line2_;
+  std::map<QString, std::map<QString, int>> columnLengths_;  // table -> column -> characters
 
  public:
   // Settings read by ReadSettings.

@@ -26,10 +26,12 @@ bool DiscountGiven(const QString& text) {
   return ok && value != -1.0;
 }
 
+// Day 0 (30.12.1899) and the days before it are the original's "no date".
 QDate ExportDate(const QString& text) {
   const QDateTime stamp = QDateTime::fromString(text.trimmed(), Qt::ISODate);
-  if (stamp.isValid()) return stamp.date();
-  return QDate::fromString(text.trimmed(), Qt::ISODate);
+  const QDate date =
+      stamp.isValid() ? stamp.date() : QDate::fromString(text.trimmed(), Qt::ISODate);
+  return date > QDate(1899, 12, 30) ? date : QDate();
 }
 
 bool HasNonBlank(const QString& text) { return !text.trimmed().isEmpty(); }

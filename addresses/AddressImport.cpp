@@ -53,6 +53,10 @@ class ImportFields {
     value.truncate(length);
     return value;
   }
+  // Quotes removed, outer blanks gone, cut to `length`: for a text that has no column of its own.
+  QString Cut(int position, int length) const {
+    return UnquoteCsvValue(fields_.at(position - 1)).trimmed().left(length);
+  }
   // As it stands in the file, quotes and blanks kept.
   QString Raw(int position) const { return fields_.at(position - 1); }
   bool Flag(int position) const { return UpperCaseText(Raw(position)) == QLatin1String("WAHR"); }
@@ -186,7 +190,8 @@ AddressImportResult importAddresses(const QByteArray& fileBytes, db::Connection*
     address->LAND_ID = *knownCountry != 0 ? *knownCountry : companyCountry;
     address->PLZ = f.Text(11, 8);
     address->ORT = f.Text(12, 50);
-    const QString districtText = f.Text(aimport::kDistrictText, 15);
+    // Only looked up and asked for, so a longer district text is cut, not refused.
+    const QString districtText = f.Cut(aimport::kDistrictText, 15);
     // Nobody is born in the future: a two-digit year after today is of the century before.
     const QDate birth = readImportDate(f.Raw(aimport::kBirthDate), today);
     if (birth.isValid()) address->GEBURTS_DATUM = birth;

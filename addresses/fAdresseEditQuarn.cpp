@@ -1,7 +1,7 @@
 // The address window's link to the Quarn customer: "Neu" reserves a customer number, "Verbinden"
 // links an existing customer, and after a committed save the customer is created in Quarn, or a
 // linked customer whose postal address changed keeps the old one as a historic address and gets
-// the new one. The Quarn records and the export are the accounting area's, found by their names;
+// the new one, both in one Quarn transaction. The Quarn records and the export are the accounting area's, found by their names;
 // until all of them are there and the Quarn connection is open, the link is left alone.
 
 #include "addresses/fAdresseEdit.h"
@@ -64,6 +64,61 @@ std::unique_ptr<TBaseVKeyAlpha> quarnAddress(db::Connection* quarn) {
   if (!address) return nullptr;
   record.release();
   return std::unique_ptr<TBaseVKeyAlpha>(address);
+}
+
+// Whether the postal address of the Quarn address differs from the window's; exact, so that a
+// change of letter case is a change.
+bool postalAddressDiffers(const TBaseVKeyAlpha& quarnAddress, const TAdresse& a) {
+  return quarnAddress.VKey != a.VKey || quarnField(quarnAddress, "ADRSTRASSE") != a.STRASSE ||
+         quarnField(quarnAddress, "ADRHAUSNUMMER") != a.HAUSNUMMER ||
+         quarnField(quarnAddress, "ADRORT") != a.ORT ||
+         quarnField(quarnAddress, "ADRPLZ") != a.PLZ ||
+         quarnField(quarnAddress, "ADRPROVINZ") != a.PROVINZ;
+}
+
+// Holds the Quarn address until the transaction ends, so that two seats changing one customer
+// take turns.
+void lockQuarnAddress(db::Connection& target, const QString& addressKey) {
+  QString sql = QStringLiteral("select ADRID from Adressen where ADRID = :ADRID");
+  switch (target.kind()) {
+    case db::ServerKind::Firebird:
+      sql += QStringLiteral(" with lock");
+      break;
+    case db::ServerKind::Oracle:
+      sql += QStringLiteral(" for update");
+      break;
+    default:
+      return;
+  }
+  auto statement = target.prepare(sql);
+  statement->setParam(QStringLiteral("ADRID"), addressKey);
+  statement->open();
+  statement->next();
+  statement->close();
+}
+
+// A copy of the customer's address as it stood, linked to the customer as valid until today.
+// False with LastErrorText when a write fails.
+bool writeHistoricAddress(db::Connection& target, const TBaseVKeyAlpha& address,
+                          const QString& customerKey) {
+  const std::unique_ptr<TBaseVKeyAlpha> historic = quarnAddress(&target);
+  if (!historic) return false;
+  historic->Reset();
+  historic->VKey = address.VKey;
+  for (const char* column : kHistoricFields)
+    qdl::setColumnValue(*historic, QString::fromLatin1(column),
+                        qdl::columnValue(address, QString::fromLatin1(column)));
+  historic->SetModified(true);
+  if (historic->WriteData() != TBaseResult::bcOK) return false;
+  std::unique_ptr<TBase> link =
+      qdl::RecordClassRegistry::Instance().CreateRecord(kKundenadressen, &target);
+  if (!link) return false;
+  link->Reset();
+  qdl::setColumnValue(*link, QStringLiteral("KUNID"), customerKey);
+  qdl::setColumnValue(*link, QStringLiteral("ADRID"), historic->GetIDAlpha());
+  qdl::setColumnValue(*link, QStringLiteral("KUNADRGUELTIGBIS"), qdl::currentDateTime().date());
+  link->SetModified(true);
+  return link->WriteData() == TBaseResult::bcOK;
 }
 
 }  // namespace fadresseedit_quarn
@@ -140,40 +195,36 @@ void TfmAdresseEdit::RunCustomerStep() {
 }
 
 void TfmAdresseEdit::UpdateCustomerAddress() {
-  db::Connection* quarn = Kunden->Connection();
-  const std::unique_ptr<TBaseVKeyAlpha> current = quarnAddress(quarn);
   const QString addressKey = quarnField(*Kunden, "ADRID");
-  if (!current || addressKey.isEmpty() || !current->FindByIDAlpha(addressKey)) return;
+  const QString customerKey = Kunden->GetIDAlpha();
   const TAdresse& a = *Adresse;
-  // Exact comparison: a change of letter case is a change.
-  const bool differs = current->VKey != a.VKey || quarnField(*current, "ADRSTRASSE") != a.STRASSE ||
-                       quarnField(*current, "ADRHAUSNUMMER") != a.HAUSNUMMER ||
-                       quarnField(*current, "ADRORT") != a.ORT || quarnField(*current, "ADRPLZ") != a.PLZ ||
-                       quarnField(*current, "ADRPROVINZ") != a.PROVINZ;
-  if (!differs) return;
   bool done = false;
   QString error;
   try {
-    const std::unique_ptr<TBaseVKeyAlpha> historic = quarnAddress(quarn);
-    historic->Reset();
-    historic->VKey = current->VKey;
-    for (const char* column : kHistoricFields)
-      qdl::setColumnValue(*historic, QString::fromLatin1(column),
-                          qdl::columnValue(*current, QString::fromLatin1(column)));
-    historic->SetModified(true);
-    if (historic->WriteData() == TBaseResult::bcOK) {
-      std::unique_ptr<TBase> link =
-          qdl::RecordClassRegistry::Instance().CreateRecord(kKundenadressen, quarn);
-      link->Reset();
-      qdl::setColumnValue(*link, QStringLiteral("KUNID"), Kunden->GetIDAlpha());
-      qdl::setColumnValue(*link, QStringLiteral("ADRID"), historic->GetIDAlpha());
-      qdl::setColumnValue(*link, QStringLiteral("KUNADRGUELTIGBIS"),
-                          qdl::currentDateTime().date());
-      link->SetModified(true);
-      if (link->WriteData() == TBaseResult::bcOK)
-        done = ExportMasterData(kKundeExportData, GetExportMode(true), QString::number(a.ID),
-                                BaseConfig.FirmaID);
-    }
+    const std::unique_ptr<TBaseVKeyAlpha> current = quarnAddress(Kunden->Connection());
+    if (!current || addressKey.isEmpty() || !current->FindByIDAlpha(addressKey)) return;
+    if (!postalAddressDiffers(*current, a)) return;
+    // The historic copy is written in the export's own transaction, so that an export that
+    // fails leaves no history behind. The address is read there again under a lock: what
+    // another seat exported meanwhile is what becomes history.
+    bool historyTaken = false;
+    const auto keepHistory = [&](db::Connection& target) {
+      lockQuarnAddress(target, addressKey);
+      const std::unique_ptr<TBaseVKeyAlpha> before = quarnAddress(&target);
+      if (!before || !before->FindByIDAlpha(addressKey)) {
+        error = quarnMessage("Die Adresse des Kunden wurde in Quarn nicht gefunden.");
+        return false;
+      }
+      if (postalAddressDiffers(*before, a) && !writeHistoricAddress(target, *before, customerKey)) {
+        error = LastErrorText;
+        return false;
+      }
+      historyTaken = true;
+      return true;
+    };
+    done = ExportMasterData(kKundeExportData, GetExportMode(true), QString::number(a.ID),
+                            BaseConfig.FirmaID, keepHistory) &&
+           historyTaken;
   } catch (const std::exception& exception) {
     error = quarnErrorText(exception);
   }

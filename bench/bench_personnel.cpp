@@ -2,7 +2,8 @@
 // contract documents generated from their template against rewriting the template's archive
 // unchanged 200 times (target 1.5), and the contract overview of 20,000 contracts against its
 // statement on a bare cursor (target 1.5). Each side takes turns; afterwards prints each figure's
-// median ratio.
+// median ratio. Besides, the fill of one paragraph of 15,000 to 60,000 placeholders, which is
+// to grow in step with them.
 
 #include "addresses/AddressesService.h"
 #include "base/uDebugLog.h"
@@ -11,9 +12,11 @@
 #include "personnel/ContractGeneration.h"
 #include "personnel/PersonnelService.h"
 #include "personnel/fPersonal_VertragUebersicht.h"
+#include "platform/office/DocxFill.h"
 #include "platform/zip/ZipArchive.h"
 #include "tests/support/DocxFixtures.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 
 #include <benchmark/benchmark.h>
@@ -82,6 +85,8 @@ void BM_ContractDocuments(benchmark::State& state) {
   const auto ours = [&] {
     return bench::secondsOf([&] {
       qdl::ContractGenerator generator(db.connection.get());
+      // Each round writes the same 200 documents again, as before the documents were numbered.
+      generator.ConfirmReplace = [](const QString&) { return true; };
       benchmark::DoNotOptimize(generator.Run(where));
     });
   };
@@ -116,8 +121,38 @@ void BM_ContractOverview(benchmark::State& state) {
   bench::measurePairs(state, "contract overview of 20,000 contracts", 1.5, ours, bare);
 }
 
+// One paragraph of n placeholders (every other one split over two runs) filled with the 24
+// contract values. When each replacement rewrote the paragraph's text, 15,000 / 30,000 / 60,000
+// took 8.3 / 34 / 306 s of CPU here; one rewrite per placeholder: 0.9 / 0.9 / 2.3 s (load 22),
+// about what reading and writing the part's XML takes without any placeholder.
+void BM_FillOneParagraph(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  QTemporaryDir folder;
+  const QString vorlage = folder.filePath(QStringLiteral("Vorlage.docx"));
+  const QString target = folder.filePath(QStringLiteral("Vertrag.docx"));
+  QByteArray runs;
+  for (int i = 0; i < count; ++i)
+    runs += i % 2 ? "<w:r><w:t>&lt;Name1&gt;" + QByteArray::number(i) + "</w:t></w:r>"
+                  : "<w:r><w:t>&lt;Vor</w:t></w:r><w:r><w:t>name&gt;" + QByteArray::number(i) +
+                        "</w:t></w:r>";
+  testsupport::writeDocx(vorlage, "<w:p>" + runs + "</w:p>");
+  QList<office::Placeholder> placeholders;
+  for (const QString& placeholder : qdl::contractPlaceholders())
+    placeholders.append({placeholder, QStringLiteral("Wert")});
+  for (auto _ : state) {
+    const office::FillOutcome outcome = office::fillDocx(vorlage, placeholders, target);
+    if (!outcome.ok) state.SkipWithError(outcome.error.toStdString().c_str());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_FillOneParagraph)
+    ->Arg(15000)
+    ->Arg(30000)
+    ->Arg(60000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
 

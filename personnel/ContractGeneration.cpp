@@ -8,7 +8,12 @@
 #include "platform/office/uFileNames.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace qdl {
 
@@ -27,6 +32,14 @@ QString notOpened(const QString& path) {
   return QStringLiteral("Das ausgewählte Vorlagedokument ") + path +
          QStringLiteral(" konnte nicht geöffnet werden!");
 }
+
+// The log line with what the office routines gave as the reason, where they gave one.
+QString withReason(const QString& line, const QString& reason) {
+  return reason.isEmpty() ? line : line + u' ' + reason;
+}
+
+// How many documents of one contract date an employee's folder may hold.
+constexpr int kMaxDocumentNumber = 999;
 
 }  // namespace
 
@@ -94,6 +107,7 @@ ContractGenerator::~ContractGenerator() = default;
 
 QStringList ContractGenerator::Run(const QString& whereClause) {
   QStringList created;
+  declined_.clear();
   auto view = createRecord<TPersonal_vertragView>(connection_);
   // A frame of its own, never shown, finds (and makes) each employee's folder as the employee's
   // window does.
@@ -131,45 +145,111 @@ void ContractGenerator::Generate(const TPersonal_vertragView& row, TfrmDokumente
             .arg(row.PERSONAL_VKEY));
     return;
   }
+  const QString folder = QDir(folders.GetFolderPath()).absolutePath();
 
   QString source = vorlage;
   QString converted;
   if (office::isLegacyWordFile(vorlage)) {
-    const QString folder = office::makeTempFolder(QStringLiteral("vertrag"));
+    const QString tempFolder = office::makeTempFolder(QStringLiteral("vertrag"));
     QString reason;
-    converted = folder.isEmpty()
-                    ? QString()
-                    : office::convertToDocx(vorlage, folder, office::kConversionTimeoutMs, &reason);
+    converted = tempFolder.isEmpty() ? QString()
+                                     : office::convertToDocx(vorlage, tempFolder,
+                                                             office::kConversionTimeoutMs, &reason);
     if (converted.isEmpty()) {
-      if (!folder.isEmpty()) QDir(folder).removeRecursively();
-      log(notOpened(vorlage));
+      if (!tempFolder.isEmpty()) QDir(tempFolder).removeRecursively();
+      log(withReason(notOpened(vorlage), reason));
       return;
     }
     source = converted;
   }
-  // The document is a .docx whatever the template was.
-  const QString extension = converted.isEmpty() ? QStringLiteral(".") + QFileInfo(vorlage).suffix()
-                                                : QStringLiteral(".docx");
-  const QString fileName =
-      QStringLiteral("Vertrag_") + row.DATUM.toString(QStringLiteral("dd-MM-yyyy")) + extension;
-  const QString target = QDir(folders.GetFolderPath()).filePath(fileName);
+  // The document is a .docx whatever the template was; a template without an extension gives a
+  // name without one.
+  const QString suffix = converted.isEmpty() ? QFileInfo(vorlage).suffix() : QStringLiteral("docx");
+  const QString stem =
+      QStringLiteral("Vertrag_") + row.DATUM.toString(QStringLiteral("dd-MM-yyyy"));
+  const QString extension = suffix.isEmpty() ? QString() : u'.' + suffix;
 
   QList<office::Placeholder> placeholders;
   const QStringList names = contractPlaceholders();
   const QStringList values = contractPlaceholderValues(row);
   for (int i = 0; i < names.size(); ++i) placeholders.append({names[i], values[i]});
-  const office::FillOutcome outcome = office::fillDocx(source, placeholders, target);
+  // Filled beside its place under a hidden name of its own, so that no other document is
+  // touched until it is complete.
+  const QString scratch = MakeUniqueFileName(folder, QStringLiteral(".Vertrag_"),
+                                             QStringLiteral(".tmp"), true, QString());
+  office::FillOutcome outcome;
+  if (scratch.isEmpty()) {
+    outcome.templateRead = true;
+    outcome.error = QStringLiteral("Im Ordner %1 kann keine Datei angelegt werden.")
+                        .arg(QDir::toNativeSeparators(folder));
+  } else {
+    outcome = office::fillDocx(source, placeholders, QDir(folder).filePath(scratch));
+  }
   if (!converted.isEmpty()) QDir(QFileInfo(converted).path()).removeRecursively();
 
+  QString fileName;
   if (outcome.ok) {
-    created << target;
+    fileName = placeDocument(folder, scratch, stem, extension, created, &outcome.error);
+    outcome.ok = !fileName.isEmpty();
+  }
+  if (!scratch.isEmpty() && !outcome.ok) QFile::remove(QDir(folder).filePath(scratch));
+  if (outcome.ok) {
+    created << QDir(folder).filePath(fileName);
     log(QStringLiteral("Vertrage ") + fileName + QStringLiteral(" erfolgreich erstellt."));
   } else if (!outcome.templateRead) {
-    log(notOpened(vorlage));
+    log(withReason(notOpened(vorlage), outcome.error));
   } else {
-    log(QStringLiteral("FEHLER!! Beim Speichern des Vertrages ") + fileName +
-        QStringLiteral(" ist ein Fehler aufgetreten."));
+    log(withReason(QStringLiteral("FEHLER!! Beim Speichern des Vertrages ") + stem + extension +
+                       QStringLiteral(" ist ein Fehler aufgetreten."),
+                   outcome.error));
   }
+}
+
+// The first of stem + extension, stem + "_2" + extension, ... that is free gets the document; a
+// name is claimed by creating its file exclusively, so that neither a second contract of the run
+// nor another seat writing at the same moment loses its document. A document that stood in the
+// folder before the run (edited, perhaps signed) is replaced only when the operator says so.
+QString ContractGenerator::placeDocument(const QString& folder, const QString& scratch,
+                                         const QString& stem, const QString& extension,
+                                         const QStringList& created, QString* error) {
+  const QDir dir(folder);
+  const QString first = stem + extension;
+  const QString scratchPath = dir.filePath(scratch);
+  const auto moveTo = [&](const QString& name) {
+    // rename() replaces the target in one step: the claimed empty file or the earlier document.
+    if (std::rename(QFile::encodeName(scratchPath).constData(),
+                    QFile::encodeName(dir.filePath(name)).constData()) == 0)
+      return true;
+    *error = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  };
+  const QFileInfo firstInfo(dir.filePath(first));
+  // Asked once per document and run; a link is never followed.
+  if (firstInfo.isFile() && !firstInfo.isSymLink() && ConfirmReplace &&
+      !created.contains(firstInfo.filePath()) && !declined_.contains(firstInfo.filePath())) {
+    if (ConfirmReplace(firstInfo.filePath())) return moveTo(first) ? first : QString();
+    declined_ << firstInfo.filePath();
+  }
+  for (int number = 1; number <= kMaxDocumentNumber; ++number) {
+    const QString name =
+        number == 1 ? first : stem + QStringLiteral("_%1").arg(number) + extension;
+    QFile claim(dir.filePath(name));
+    if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      claim.close();
+      if (moveTo(name)) return name;
+      QFile::remove(dir.filePath(name));
+      return {};
+    }
+    const QFileInfo taken(dir.filePath(name));
+    if (!taken.exists() && !taken.isSymLink()) {
+      *error = claim.errorString();
+      return {};
+    }
+  }
+  *error = QStringLiteral("Es gibt schon %1 Dokumente %2 im Ordner.")
+               .arg(kMaxDocumentNumber)
+               .arg(first);
+  return {};
 }
 
 }  // namespace qdl

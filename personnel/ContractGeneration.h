@@ -1,9 +1,10 @@
 #pragma once
 // Contract documents filled from each contract's Word template: the 24 placeholders take the
 // values of the contract, its employee and the employee's address, and the result goes as
-// "Vertrag_<dd-mm-yyyy>.<extension>" into the employee's document folder. An earlier document of
-// that name is replaced only by a complete new one. Old ".doc" templates go through LibreOffice
-// where it is installed.
+// "Vertrag_<dd-mm-yyyy>.<extension>" into the employee's document folder, or with "_2", "_3", ...
+// before the extension when that name is taken: each contract gets a document of its own. A
+// document that was there before is replaced only when the operator says so, and only by a
+// complete new one. Old ".doc" templates go through LibreOffice where it is installed.
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -37,12 +38,20 @@ class ContractGenerator {
   QStringList Run(const QString& whereClause);
 
   std::function<void(const QString&)> Log;
+  // Asked with the full path when a contract's document name belongs to a document that was in
+  // the folder before: true replaces it. Unset, or false: the contract gets a numbered name.
+  std::function<bool(const QString& document)> ConfirmReplace;
 
  private:
   void Generate(const TPersonal_vertragView& row, TfrmDokumentenexplorer& folders,
                 QStringList& created);
+  // Gives the filled file `scratch` of `folder` its document name; the name, or empty with the
+  // reason.
+  QString placeDocument(const QString& folder, const QString& scratch, const QString& stem,
+                        const QString& extension, const QStringList& created, QString* error);
 
   db::Connection* connection_;
+  QStringList declined_;  // earlier documents the operator kept in this run
 };
 
 }  // namespace qdl

@@ -47,10 +47,11 @@ QString dateText(const QDate& date) {
 // Dates before 1951 are typing errors, an empty one too.
 bool plausibleDate(const QDate& date) { return date.isValid() && date.year() > 1950; }
 
-// NAME1, NAME2 and VORNAME joined by blanks and trimmed, then ", " and ORT.
+// NAME1, NAME2 and VORNAME joined by blanks and trimmed, then ", " and ORT; blanks inside the
+// names stay as typed (an empty NAME2 leaves two between the others).
 QString addressText(const TAdresse& address) {
   const QString names =
-      (address.NAME1 + u' ' + address.NAME2 + u' ' + address.VORNAME).simplified();
+      (address.NAME1 + u' ' + address.NAME2 + u' ' + address.VORNAME).trimmed();
   return names + QStringLiteral(", ") + address.ORT;
 }
 

@@ -4,6 +4,7 @@
 #include "personnel/ContractGeneration.h"
 #include "platform/office/DocumentPrinting.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
@@ -51,6 +52,15 @@ void TfmPersonal_VertragErstellen::Start() {
     qdl::WaitCursor wait;
     qdl::ContractGenerator generator(nullptr);  // the main connection
     generator.Log = [this](const QString& line) { meInfo->appendPlainText(line); };
+    generator.ConfirmReplace = [](const QString& document) {
+      const QFileInfo info(document);
+      return qdl::messageDlg(
+                 QStringLiteral("Im Ordner %1 gibt es das Dokument %2 schon. Soll es ersetzt "
+                                "werden?\n\nMit \"Nein\" bekommt der Vertrag ein eigenes "
+                                "Dokument mit einer Nummer im Namen.")
+                     .arg(info.dir().dirName(), info.fileName()),
+                 qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes;
+    };
     CreatedFiles = generator.Run(WhereClause);
   }
   if (!CreatedFiles.isEmpty() &&
@@ -59,8 +69,8 @@ void TfmPersonal_VertragErstellen::Start() {
     PrintCreated();
 }
 
-// In the order of creation; a name created twice prints twice. The first failure ends the
-// printing with its reason (without LibreOffice nothing would print).
+// In the order of creation. The first failure ends the printing with its reason (without
+// LibreOffice nothing would print).
 void TfmPersonal_VertragErstellen::PrintCreated() {
   qdl::WaitCursor wait;
   for (const QString& file : CreatedFiles) {

@@ -51,25 +51,40 @@ void preserveSpace(XmlToken& textElement) {
   textElement.attributes.append(name, QStringLiteral("preserve"));
 }
 
-// Replaces [from, to) of the joined text by value: the value goes where the match begins, the
-// rest of the match is cut out of the texts it spans.
-void replaceRange(QList<XmlToken>& tokens, const std::vector<Segment>& segments, int from, int to,
-                  const QString& value) {
-  bool placed = false;
+// A match of a placeholder in the joined text of a paragraph: [from, to).
+struct Match {
+  int from = 0;
+  int to = 0;
+};
+
+// Replaces every match (in order, not overlapping) by value in one walk over the texts: the
+// value goes where a match begins, the rest of the match is cut out of the texts it spans.
+void replaceMatches(QList<XmlToken>& tokens, const std::vector<Segment>& segments,
+                    const std::vector<Match>& matches, const QString& value) {
+  std::size_t next = 0;  // the first match that may still reach into this or a later text
   for (const Segment& segment : segments) {
-    QString& text = tokens[segment.token].text;
+    const QString& text = tokens[segment.token].text;
     const int begin = segment.start;
     const int end = begin + int(text.size());
-    if (end <= from || begin >= to) continue;
-    if (begin == end) continue;
-    const int cutFrom = std::max(from, begin) - begin;
-    const int cutTo = std::min(to, end) - begin;
-    text.replace(cutFrom, cutTo - cutFrom, placed ? QString() : value);
-    placed = true;
+    while (next < matches.size() && matches[next].to <= begin) ++next;
+    if (begin == end || next == matches.size() || matches[next].from >= end) continue;
+    QString changed;
+    int copied = begin;  // joined-text position up to which this text is taken over
+    for (std::size_t m = next; m < matches.size() && matches[m].from < end; ++m) {
+      const int cutFrom = std::max(matches[m].from, begin);
+      changed += QStringView(text).mid(copied - begin, cutFrom - copied);
+      if (matches[m].from >= begin) changed += value;
+      copied = std::min(matches[m].to, end);
+    }
+    changed += QStringView(text).mid(copied - begin);
+    tokens[segment.token].text = changed;
     preserveSpace(tokens[tokens[segment.token].parent]);
   }
 }
 
+// Each placeholder in turn over the paragraph's text as the ones before left it (a value holding
+// a later placeholder gets it replaced, as "replace all" in that order does); one search and one
+// rewrite per placeholder, however often it stands there.
 void fillParagraph(QList<XmlToken>& tokens, int paragraph, const QList<Placeholder>& placeholders) {
   const std::vector<int> texts = textTokensOf(tokens, paragraph);
   if (texts.empty()) return;
@@ -83,14 +98,17 @@ void fillParagraph(QList<XmlToken>& tokens, int paragraph, const QList<Placehold
     }
   };
   join();
+  std::vector<Match> matches;
   for (const Placeholder& placeholder : placeholders) {
     if (placeholder.text.isEmpty()) continue;
-    int from = 0;
-    while ((from = int(joined.indexOf(placeholder.text, from, Qt::CaseInsensitive))) >= 0) {
-      replaceRange(tokens, segments, from, from + int(placeholder.text.size()), placeholder.value);
-      join();
-      from += int(placeholder.value.size());  // a value is never searched again for itself
-    }
+    matches.clear();
+    const int length = int(placeholder.text.size());
+    for (int from = 0; (from = int(joined.indexOf(placeholder.text, from, Qt::CaseInsensitive))) >= 0;
+         from += length)
+      matches.push_back({from, from + length});
+    if (matches.empty()) continue;
+    replaceMatches(tokens, segments, matches, placeholder.value);
+    join();
   }
 }
 

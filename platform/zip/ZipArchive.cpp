@@ -14,6 +14,9 @@ namespace archive {
 namespace {
 
 QString errorText(int code) {
+  // What an operator meets most (a file that is no archive, or a damaged one) in German.
+  if (code == ZIP_ER_NOZIP) return QStringLiteral("Die Datei ist kein Zip-Archiv.");
+  if (code == ZIP_ER_INCONS) return QStringLiteral("Das Zip-Archiv ist beschädigt.");
   zip_error_t error;
   zipLibrary().zip_error_init_with_code(&error, code);
   const QString text = QString::fromLocal8Bit(zipLibrary().zip_error_strerror(&error));

@@ -409,6 +409,83 @@ TEST_F(QuarnExportCustomer, BankCodeIsPaddedAndATooLongIbanIsRefusedWithoutATrac
               testing::HasSubstr("KunExternKey:8 - IBAN mit 34 Zeichen zu lang"));
 }
 
+// A text longer than its Quarn column is refused with the column and both lengths before the
+// server sees it; what the export wrote before it goes back, and one that fits is taken.
+TEST_F(QuarnExportCustomer, AValueLongerThanItsQuarnColumnIsRefusedAndNothingIsWritten) {
+  struct Case {
+    const char* title;
+    int nameLength;
+    const char* refusal;  // empty: exported
+  } cases[] = {
+      {"45 characters", 45,
+       "Der Wert für Adrbezeichnung (Adressen) ist 45 Zeichen lang; Quarn nimmt höchstens 40 "
+       "auf. Es wurde nichts exportiert."},
+      {"61 characters", 61,
+       "Der Wert für Adrbezeichnung (Adressen) ist 61 Zeichen lang; Quarn nimmt höchstens 40 "
+       "auf. Es wurde nichts exportiert."},
+      {"exactly 40, each beyond the 16 bits", 40, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto worker = connectedWorker();
+    // "ä" and, for the one that fits, a character of two UTF-16 halves, which count one each.
+    const QString letter = *c.refusal ? QStringLiteral("ä") : QStringLiteral("\U0001F600");
+    TKundeExportData data =
+        customer(QStringLiteral("7"), QStringLiteral("42"), letter.repeated(c.nameLength));
+    if (*c.refusal == 0) {
+      EXPECT_TRUE(worker->Export(data, ExportMode::Insert));
+      EXPECT_THAT(quarnRows(QStringLiteral("select char_length(ADRBEZEICHNUNG) from ADRESSEN")),
+                  ElementsAre("40"));
+      continue;
+    }
+    try {
+      worker->Export(data, ExportMode::Insert);
+      ADD_FAILURE() << "exported";
+    } catch (const qdl::BaseError& error) {
+      EXPECT_EQ(error.text(), QString::fromUtf8(c.refusal));
+    }
+    EXPECT_THAT(counts(), ElementsAre("0|0|0|0|0|0|0|0"));
+    EXPECT_THAT(readText(logPath).toStdString(),
+                testing::HasSubstr(QString::fromUtf8(c.refusal).toStdString()));
+  }
+}
+
+// Day 0 (30.12.1899) and before stand for no date: a new customer is not blocked, an existing
+// one keeps its own date; a real date is written.
+TEST_F(QuarnExportCustomer, ABlockedDateNotAfterDayZeroCountsAsNone) {
+  quarn->executeImmediate(QStringLiteral(
+      "insert into KUNDEN (KUNID, FIRMAID, KUNNUMMER, KUNEXTERNKEY, KUNGESPERRT) values "
+      "('00100000000601', '001', 8, '8', '2024-03-05')"));
+  struct Case {
+    const char* title;
+    const char* id;
+    const char* gesperrt;
+    const char* written;
+  } cases[] = {
+      {"new, day 0", "20", "1899-12-30", "null"},
+      {"new, before day 0", "21", "1800-01-01", "null"},
+      {"new, as a time stamp of day 0", "22", "1899-12-30T00:00:00", "null"},
+      {"new, the day after day 0", "23", "1899-12-31", "1899-12-31"},
+      {"new, none", "24", "", "null"},
+      {"existing, day 0", "8", "1899-12-30", "2024-03-05"},
+      {"existing, none", "8", "", "2024-03-05"},
+      {"existing, a real date", "8", "2025-01-02", "2025-01-02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto worker = connectedWorker();
+    TKundeExportData data = customer(QString::fromLatin1(c.id), QString::fromLatin1(c.id),
+                                     QStringLiteral("ROSSI"));
+    data.Gesperrt = QString::fromLatin1(c.gesperrt);
+    ASSERT_TRUE(worker->Export(data, ExportMode::Update));
+    EXPECT_THAT(quarnRows(QStringLiteral("select coalesce(cast(cast(KUNGESPERRT as date) as "
+                                         "varchar(10)), 'null') from KUNDEN where KUNEXTERNKEY "
+                                         "= '%1'")
+                              .arg(QString::fromLatin1(c.id))),
+                ElementsAre(c.written));
+  }
+}
+
 TEST_F(QuarnExportCustomer, ThreeCodesOnATwoLevelDefinitionGiveTwoLevelsOnce) {
   quarn->executeImmediate(QStringLiteral(
       "insert into KLASSIFIZIERUNGSDEF (KLADEFID, FIRMAID, KLADEFEBENEN) values "
@@ -445,8 +522,17 @@ TEST_F(QuarnExportCustomer, FailingPriceRowLeavesNoTraceOfTheCustomer) {
       "CREATE TRIGGER PREISE_SPERRE FOR PREISE BEFORE INSERT AS BEGIN EXCEPTION PREIS_GESPERRT; "
       "END"));
   addAddress(7, 42, QStringLiteral("ROSSI"));
-  EXPECT_ANY_THROW(ExportMasterData(QStringLiteral("TKundeExportData"), ExportMode::Insert,
-                                    QStringLiteral("7"), QStringLiteral("001")));
+  // The server's refusal reaches the caller as the export's own German message.
+  try {
+    ExportMasterData(QStringLiteral("TKundeExportData"), ExportMode::Insert, QStringLiteral("7"),
+                     QStringLiteral("001"));
+    ADD_FAILURE() << "exported";
+  } catch (const qdl::BaseError& error) {
+    EXPECT_TRUE(error.text().startsWith(
+        QStringLiteral("Quarn hat den Export abgelehnt. Es wurde nichts exportiert.\r\n")))
+        << error.text().toStdString();
+    EXPECT_TRUE(error.text().contains(QStringLiteral("Preise gesperrt")));
+  }
   EXPECT_THAT(counts(), ElementsAre("0|0|0|0|0|0|0|0"));
   EXPECT_FALSE(QFile::exists(logPath));
 }

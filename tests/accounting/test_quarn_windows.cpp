@@ -211,13 +211,24 @@ TEST_F(QuarnWindows, ZoneLookupChoosesAGermanClassificationOfTheZoneDefinitionAn
   });
 }
 
+// The cell is read as a whole number of the integer range; anything else counts as 0, and a
+// number without a name shows as it stands.
 TEST_F(QuarnWindows, AccountTypeShowsTheMovementTypeText) {
+  const char* const none = "kein Bewegungskonto (Summenkonto)";
   const std::pair<const char*, const char*> texts[] = {{"5", "Erlöse"},
                                                        {"9", "9"},
                                                        {"1", "Aktiva"},
-                                                       {"0", "kein Bewegungskonto (Summenkonto)"},
-                                                       {"x", "kein Bewegungskonto (Summenkonto)"},
-                                                       {"8", "Ordnung"}};
+                                                       {"0", none},
+                                                       {"8", "Ordnung"},
+                                                       {"-1", "-1"},
+                                                       {"2147483647", "2147483647"},
+                                                       {"x", none},
+                                                       {"", none},
+                                                       {"5.0", none},
+                                                       {"5,0", none},
+                                                       {"1e0", none},
+                                                       {"2147483648", none},
+                                                       {"-2147483649", none}};
   for (const auto& [cell, text] : texts)
     EXPECT_EQ(qdl::accountMovementTypeText(QString::fromLatin1(cell)), QString::fromUtf8(text))
         << cell;

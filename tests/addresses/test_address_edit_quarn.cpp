@@ -239,6 +239,88 @@ TEST_F(AddressEditQuarn, LinkedCustomerGetsAHistoricAddressOnlyWhenThePostalAddr
               testing::ElementsAre("Via Milano|BOZEN"));
 }
 
+// The historic address goes with the export: an export that Quarn cannot take (a name longer
+// than its column) leaves no history however often the address is saved, and the operator is
+// told which value is too long; once it fits, history and customer change together.
+TEST_F(AddressEditQuarn, AFailedExportLeavesNoHistoricAddress) {
+  linkQuarn();
+  auto address = linkedAddress();
+  const QString longName = QString(45, u'x');
+  int saves = 0;
+  const auto saveWith = [&](const QString& street, const QString& name) {
+    EXPECT_TRUE(address->FindByID(address->ID));
+    TfmAdresseEdit* form = open(*address, TEditMode::emChange);
+    EXPECT_NE(form, nullptr);
+    if (!form) return;
+    dialogs->messages.clear();
+    type(*form, form->edStrasse, street);
+    type(*form, form->edName1, name);
+    type(*form, form->edTelefon, QStringLiteral("0471 %1").arg(++saves));
+    EXPECT_TRUE(save(form)) << dialogs->Texts().join(u'\n').toStdString();
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    saveWith(QStringLiteral("Via Milano"), longName);
+    EXPECT_THAT(dialogs->Texts(),
+                testing::ElementsAre(
+                    "Kunde wurde in Quarn NICHT erfolgreich geändert\r\nDer Wert für "
+                    "Adrbezeichnung (Adressen) ist 45 Zeichen lang; Quarn nimmt höchstens 40 auf. "
+                    "Es wurde nichts exportiert."));
+    EXPECT_THAT(quarnRows(QStringLiteral("select count(*) from KUNDENADRESSEN")),
+                testing::ElementsAre("0"));
+    EXPECT_THAT(quarnRows(QStringLiteral("select ADRID, ADRSTRASSE from ADRESSEN")),
+                testing::ElementsAre("00100000000902|Via Roma"));
+  }
+  saveWith(QStringLiteral("Via Milano"), QStringLiteral("Rossi"));
+  EXPECT_THAT(dialogs->Texts(),
+              testing::ElementsAre(
+                  "Kunde wurde in Quarn erfolgreich geändert und historische Adresse angelegt"));
+  EXPECT_THAT(quarnRows(QStringLiteral("select a.ADRSTRASSE from KUNDENADRESSEN h join ADRESSEN "
+                                       "a on a.ADRID = h.ADRID")),
+              testing::ElementsAre("Via Roma"));
+  EXPECT_THAT(quarnRows(QStringLiteral("select ADRBEZEICHNUNG, ADRSTRASSE from ADRESSEN where "
+                                       "ADRID = '00100000000902'")),
+              testing::ElementsAre("Rossi|Via Milano"));
+}
+
+// While another seat holds the customer's Quarn address, the save's export waits for it, then
+// gives up with a German message and leaves no history; afterwards it goes through.
+TEST_F(AddressEditQuarn, AnotherSeatChangingTheCustomerInQuarnIsToldAndNothingIsKept) {
+  linkQuarn();
+  auto address = linkedAddress();
+  auto seat = quarnDatabase.connect();
+  seat->startTransaction();
+  seat->executeImmediate(QStringLiteral(
+      "update ADRESSEN set ADRTELEFON = '0471 9' where ADRID = '00100000000902'"));
+  ASSERT_TRUE(address->FindByID(address->ID));
+  TfmAdresseEdit* form = open(*address, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  type(*form, form->edStrasse, QStringLiteral("Via Milano"));
+  ASSERT_TRUE(save(form)) << dialogs->Texts().join(u'\n').toStdString();
+  EXPECT_THAT(dialogs->Texts(),
+              testing::ElementsAre(
+                  "Kunde wurde in Quarn NICHT erfolgreich geändert\r\nEin anderer Arbeitsplatz "
+                  "ändert diese Daten in Quarn gerade. Es wurde nichts exportiert; bitte versuchen "
+                  "Sie es später noch einmal."));
+  seat->commit();
+  EXPECT_THAT(quarnRows(QStringLiteral("select count(*) from KUNDENADRESSEN")),
+              testing::ElementsAre("0"));
+
+  // The other seat's change is part of what becomes history.
+  ASSERT_TRUE(address->FindByID(address->ID));
+  form = open(*address, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  dialogs->messages.clear();
+  type(*form, form->edTelefon, QStringLiteral("0471 5"));
+  ASSERT_TRUE(save(form)) << dialogs->Texts().join(u'\n').toStdString();
+  EXPECT_THAT(dialogs->Texts(),
+              testing::ElementsAre(
+                  "Kunde wurde in Quarn erfolgreich geändert und historische Adresse angelegt"));
+  EXPECT_THAT(quarnRows(QStringLiteral("select a.ADRSTRASSE, a.ADRTELEFON from KUNDENADRESSEN h "
+                                       "join ADRESSEN a on a.ADRID = h.ADRID")),
+              testing::ElementsAre("Via Roma|0471 9"));
+}
+
 TEST_F(AddressEditQuarn, CopyOfALinkedAddressStartsUnlinked) {
   linkQuarn();
   auto address = linkedAddress();

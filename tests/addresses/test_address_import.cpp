@@ -210,6 +210,21 @@ TEST_F(AddressImport, AFieldLongerThanItsColumnOrAnOpenQuoteRefusesTheLine) {
   EXPECT_TRUE(fits.Failures.isEmpty());
 }
 
+// The district text has no column: it is cut to 15 characters to be looked up and asked for,
+// and its line is imported.
+TEST_F(AddressImport, ALongDistrictTextIsCutNotRefused) {
+  const qdl::AddressImportResult result =
+      run(fileOf({header(),
+                  importLine({{1, "1"}, {4, "Eins"}, {13, QStringLiteral("Bezirk Überetsch-Unterland")}}),
+                  importLine({{1, "2"}, {4, "Zwei"}, {13, QStringLiteral("\"Bezirk Überetsch-Etschtal\"")}})}));
+  EXPECT_TRUE(result.Failures.isEmpty()) << result.Failures.join(u'\n').toStdString();
+  EXPECT_EQ(result.Imported, 2);
+  EXPECT_THAT(asked, ElementsAre("Bezirk Überetsc"));
+  EXPECT_THAT(rows(QStringLiteral("select VKEY, BEZIRK_ID from ADRESSE order by VKEY")),
+              ElementsAre(QStringLiteral("*EINSEINS 1|%1").arg(districtNord),
+                          QStringLiteral("*ZWEIZWEI 2|%1").arg(districtNord)));
+}
+
 TEST_F(AddressImport, AFailedWriteIsListedWithItsLineAndOthersGoOn) {
   const auto existing = savedAddress(QStringLiteral("*ROSSIROSSI 2"));
   const qdl::AddressImportResult result =

@@ -124,6 +124,37 @@ TEST_F(PersonnelEdit, FormCarriesItsControls) {
          "lbVariablen", "dxNotizPos", "edNotiz_Notizart_ID", "edNotiz_Datum", "meNotiz"}}});
 }
 
+// The address label joins NAME1, NAME2 and VORNAME by blanks and trims the whole: blanks inside
+// the names stay as they were typed.
+TEST_F(PersonnelEdit, AddressLabelJoinsTheNamesAndKeepsTheirBlanks) {
+  struct Case {
+    const char* key;
+    const char* name1;
+    const char* name2;
+    const char* vorname;
+    const char* ort;
+    const char* label;
+  } cases[] = {
+      {"DE LUCA", " De  Luca", "", "Anna  Maria ", "Bozen", "De  Luca  Anna  Maria, Bozen"},
+      {"VERDI", "Verdi", "di  Mario", "", "", "Verdi di  Mario, "},
+      {"LEER", "", "", "", "Meran", ", Meran"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const int id = db.addAddress(QString::fromUtf8(c.key), QString::fromUtf8(c.name1),
+                                 QString::fromUtf8(c.vorname));
+    db.execute(QStringLiteral("update ADRESSE set NAME2 = '%1', ORT = '%2' where ID = %3")
+                   .arg(QString::fromUtf8(c.name2), QString::fromUtf8(c.ort))
+                   .arg(id));
+    auto employee = qdl::createRecord<TPersonal>();
+    TfmPersonalEdit* form = open(*employee, TEditMode::emNew);
+    ASSERT_NE(form, nullptr);
+    type(*form, form->edAdresse_Id, QString::fromUtf8(c.key));
+    EXPECT_EQ(form->laAdresse->text(), QString::fromUtf8(c.label));
+    close(form);
+  }
+}
+
 TEST_F(PersonnelEdit, ContractsAndNotesAreStoredDatesBefore1951Refused) {
   const int art = db.addCatalogueEntry(QStringLiteral("Vertragsart"), QStringLiteral("TZ"),
                                        QStringLiteral("Teilzeit"));
@@ -136,7 +167,7 @@ TEST_F(PersonnelEdit, ContractsAndNotesAreStoredDatesBefore1951Refused) {
   EXPECT_EQ(form->lbVariablen->item(0)->text(), QStringLiteral("<Matrikelnummer>"));
   type(*form, form->edvKey, QStringLiteral("ROSSI"));
   type(*form, form->edAdresse_Id, QStringLiteral("ROSSI ANNA"));
-  EXPECT_EQ(form->laAdresse->text(), QStringLiteral("Rossi Anna, "));
+  EXPECT_EQ(form->laAdresse->text(), QStringLiteral("Rossi  Anna, "));
 
   // The contract's date: the last day of 1950 is refused, the first of 1951 taken.
   form->sbVertrag_New->click();

@@ -110,12 +110,48 @@ TEST_F(DocxFill, ValueTakesTheFirstRunsFormatting) {
 TEST_F(DocxFill, PlaceholdersAreReplacedInTheirOrder) {
   ASSERT_TRUE(testsupport::writeDocx(vorlage, paragraph(run("<Strasse>, <Plz> <Ort>"))));
   ASSERT_TRUE(office::fillDocx(vorlage,
-                               {{QStringLiteral("<Strasse>"), QStringLiteral("Via Roma 1")},
+                               {{QStringLiteral("<Strasse>"), QStringLiteral("Via <Ort> <Strasse>")},
                                 {QStringLiteral("<Plz>"), QStringLiteral("39100")},
                                 {QStringLiteral("<Ort>"), QStringLiteral("Bozen")}},
                                target)
                   .ok);
-  EXPECT_EQ(testsupport::docxParagraphs(target), QStringList{"Via Roma 1, 39100 Bozen"});
+  EXPECT_EQ(testsupport::docxParagraphs(target), QStringList{"Via Bozen <Strasse>, 39100 Bozen"});
+}
+
+// Thousands of placeholders in one paragraph, whole or split over runs, next to each other or
+// with one run ending one and beginning the next, are all replaced.
+TEST_F(DocxFill, ManyPlaceholdersInOneParagraphAreAllReplaced) {
+  QByteArray runs;
+  QString expected;
+  for (int i = 0; i < 3000; ++i) {
+    switch (i % 4) {
+      case 0:
+        runs += run("<Name1>,");
+        expected += QStringLiteral("Rossi,");
+        break;
+      case 1:
+        runs += run("<Vor", "<w:i/>") + run("name>", "<w:b/>") + run(";");
+        expected += QStringLiteral("Anna;");
+        break;
+      case 2:
+        runs += run("x<ORT><Name1><Vor") + run("n") + run("ame>");
+        expected += QStringLiteral("xBozenRossiAnna");
+        break;
+      default:
+        runs += run("<Name2> ");
+        expected += QStringLiteral("<Name2> ");
+        break;
+    }
+  }
+  ASSERT_TRUE(testsupport::writeDocx(vorlage, paragraph(runs) + paragraph(run("<Ort>"))));
+  const office::FillOutcome outcome =
+      office::fillDocx(vorlage,
+                       {{QStringLiteral("<Name1>"), QStringLiteral("Rossi")},
+                        {QStringLiteral("<Vorname>"), QStringLiteral("Anna")},
+                        {QStringLiteral("<Ort>"), QStringLiteral("Bozen")}},
+                       target);
+  ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+  EXPECT_EQ(testsupport::docxParagraphs(target), (QStringList{expected, "Bozen"}));
 }
 
 TEST_F(DocxFill, AFailingFillKeepsTheEarlierDocument) {
