@@ -14,9 +14,8 @@ QBoxLayout* newFilterLine(QWidget* panel) {
     lines->addLayout(first);
   }
   // The line above keeps its controls at their width, left-aligned.
-  if (auto* last = lines->count() > 0 ? qobject_cast<QBoxLayout*>(lines->itemAt(lines->count() - 1)->layout())
-                                      : nullptr)
-    last->addStretch();
+  QLayoutItem* above = lines->count() > 0 ? lines->itemAt(lines->count() - 1) : nullptr;
+  if (auto* last = above ? qobject_cast<QBoxLayout*>(above->layout()) : nullptr) last->addStretch();
   auto* line = new QHBoxLayout;
   line->setContentsMargins(0, 0, 0, 0);
   lines->addLayout(line);

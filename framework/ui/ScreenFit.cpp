@@ -215,11 +215,9 @@ QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft) {
   const QRect area = freeArea(window);
   if (area.isEmpty()) return topLeft;
   const QRect room = area.marginsRemoved(frameMargins(window));
-  const QSize size = window->size();
-  // Left and top win where the window is larger than the room: its title bar stays reachable.
-  return {std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() - size.width() + 1)),
-          std::clamp(topLeft.y(), room.top(),
-                     std::max(room.top(), room.bottom() - size.height() + 1))};
+  // Only the left and top edges: the size may still change (a stored size comes after the
+  // place), and keepWindowOnScreen brings the rest onto the screen once the window shows.
+  return {std::max(topLeft.x(), room.left()), std::max(topLeft.y(), room.top())};
 }
 
 void keepWindowOnScreen(QWidget* window) {
@@ -231,11 +229,12 @@ void keepWindowOnScreen(QWidget* window) {
   const QMargins frame = frameMargins(window);
   QRect client = window->geometry();
   const QRect room = area.marginsRemoved(frame);
-  if (client.width() > room.width() || client.height() > room.height()) {
+  if (client.width() > room.width() || client.height() > room.height())
     client.setSize(client.size().boundedTo(room.size()).expandedTo(neededSize(window)));
-    window->resize(client.size());
-  }
-  client.moveTopLeft(clientPlaceOnScreen(window, client.topLeft()));
+  client.moveLeft(std::clamp(client.left(), room.left(),
+                             std::max(room.left(), room.right() - client.width() + 1)));
+  client.moveTop(std::clamp(client.top(), room.top(),
+                            std::max(room.top(), room.bottom() - client.height() + 1)));
   if (client != window->geometry()) window->setGeometry(client);
 }
 

@@ -17,8 +17,8 @@ void fitWindowToScreen(QWidget* window);
 // Moves a shown window in normal state so that its frame lies inside its screen's free area.
 void keepWindowOnScreen(QWidget* window);
 // The client position nearest to `topLeft` at which the window's frame (its own, or the one a
-// window manager is likely to give it before it is shown) lies inside its screen's free area,
-// as far as the window's size allows: the title bar is never placed above the screen.
+// window manager is likely to give it before it is shown) starts inside its screen's free area:
+// the title bar is never placed above or left of the screen.
 QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft);
 // Fits every window and dialog as it is first shown, and keeps it on its screen.
 void installScreenFit();

@@ -385,7 +385,7 @@ TEST_F(WindowFit, AWindowStoredMaximisedOpensMaximisedAndStaysSo) {
 
 // A window nearly as large as the screen whose stored place lies off the desktop is centred:
 // its client area at 1,20 put the title bar above the screen, out of reach of the mouse. Placed,
-// not yet moved by anything after, its frame lies on the screen.
+// not yet moved by anything after, its title bar lies on the screen.
 TEST_F(WindowFit, AWindowPlacedFromItsEntryKeepsItsTitleBarOnTheScreen) {
   WriteSettings("fmGross=-3000,-3000\n");
   QWidget window;
@@ -396,8 +396,9 @@ TEST_F(WindowFit, AWindowPlacedFromItsEntryKeepsItsTitleBarOnTheScreen) {
   qdl::WidgetWindow placeable(&window, qdl::WidgetWindow::Kind::Window);
   RestoreWindowPosition(placeable);
   const QRect frame = window.frameGeometry();
-  EXPECT_TRUE(window.screen()->availableGeometry().contains(frame))
-      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_GE(frame.top(), screen.top()) << "the title bar on the screen, at " << frame.y();
+  EXPECT_GE(frame.left(), screen.left()) << frame.x();
 }
 
 // The overviews open with room for rows, the course list's and the contract overview's filters
@@ -425,10 +426,13 @@ TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
     EXPECT_GE(window->height(), screen.height() * 2 / 3) << "rows to work with";
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("paFiltersScroll")), nullptr)
         << "the filters need no scrolling";
-    if (auto* header = window->findChild<QHeaderView*>(); header && name == "TfmDiensteUebersicht")
-      for (int section = 0; section < header->count(); ++section)
-        if (!header->isSectionHidden(section))
+    if (auto* header = window->findChild<QHeaderView*>(); header && name == "TfmDiensteUebersicht") {
+      for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section)) {
           EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section)) << section;
+        }
+      }
+    }
     Check(window, name);
   }
   auto kurs = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TKurs"))->create(
