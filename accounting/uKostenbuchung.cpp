@@ -21,6 +21,7 @@ void TSPKostenbuchung::SetParams() {
 void TSPKostenbuchung::SetProcedureName() {
   PackageName = QString::fromLatin1(kCostPackage);
   ProcedureName = QStringLiteral("create_kostenbuchung");
+  OracleParams = {{QStringLiteral("p_buchungid")}};
 }
 
 void TSPKostenbuchung_Koe::SetParams() {
@@ -33,6 +34,9 @@ void TSPKostenbuchung_Koe::SetParams() {
 void TSPKostenbuchung_Koe::SetProcedureName() {
   PackageName = QString::fromLatin1(kCostPackage);
   ProcedureName = QStringLiteral("create_kostenbuchung_koe");
+  OracleParams = {{QStringLiteral("p_buchungid")},
+                  {QStringLiteral("p_kontoid")},
+                  {QStringLiteral("p_koeid")}};
 }
 
 TCostPostings::TCostPostings(db::Connection* connection)

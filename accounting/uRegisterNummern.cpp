@@ -7,6 +7,13 @@ namespace {
 
 const char kRegisterPackage[] = "Quarn.PackRegisterNummern";
 
+using RegisterParamKind = TStoredProcParam::Kind;
+
+TStoredProcParam registerTextParam(const char* name,
+                                   RegisterParamKind kind = RegisterParamKind::In) {
+  return {QString::fromLatin1(name), kind, QMetaType::QString};
+}
+
 // The registers take texts as they are: an empty text is sent as an empty text.
 void bindRegisterText(db::Statement& statement, const char* name, const QString& value) {
   SetParamString(statement, QString::fromLatin1(name), value, false);
@@ -29,6 +36,11 @@ void TSPLockNummerPR::GetResults() {
 void TSPLockNummerPR::SetProcedureName() {
   PackageName = QString::fromLatin1(kRegisterPackage);
   ProcedureName = QStringLiteral("LockNummer");
+  OracleParams = {{QStringLiteral("result"), RegisterParamKind::Result, QMetaType::Int},
+                  registerTextParam("p_firmaid"),
+                  registerTextParam("p_regid"),
+                  registerTextParam("p_jahr"),
+                  registerTextParam("p_lockhandle", RegisterParamKind::Out)};
 }
 
 void TSPUpdateNummerPR::SetParams() {
@@ -54,6 +66,13 @@ void TSPUpdateNummerPR::GetResults() {
 void TSPUpdateNummerPR::SetProcedureName() {
   PackageName = QString::fromLatin1(kRegisterPackage);
   ProcedureName = QStringLiteral("UpdateNummer");
+  OracleParams = {{QStringLiteral("result"), RegisterParamKind::Result, QMetaType::Int},
+                  registerTextParam("p_firmaid"),
+                  registerTextParam("p_regid"),
+                  registerTextParam("p_jahr"),
+                  registerTextParam("p_dokid"),
+                  {QStringLiteral("p_naechstenummer"), RegisterParamKind::In, QMetaType::LongLong},
+                  registerTextParam("p_lockhandle", RegisterParamKind::InOut)};
 }
 
 void TSPUnLockNummerPR::SetParams() {
@@ -64,6 +83,7 @@ void TSPUnLockNummerPR::SetParams() {
 void TSPUnLockNummerPR::SetProcedureName() {
   PackageName = QString::fromLatin1(kRegisterPackage);
   ProcedureName = QStringLiteral("UnLockNummer");
+  OracleParams = {registerTextParam("p_lockhandle")};
 }
 
 TRegisterNummer_Lock_UnLock::TRegisterNummer_Lock_UnLock(db::Connection* connection)

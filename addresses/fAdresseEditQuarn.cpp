@@ -66,6 +66,15 @@ std::unique_ptr<TBaseVKeyAlpha> quarnAddress(db::Connection* quarn) {
   return std::unique_ptr<TBaseVKeyAlpha>(address);
 }
 
+// Why "Neu" and "Verbinden" are off in a window that may change the address.
+QString customerLinkOffReason() {
+  const QString reason = qdl::quarnLinkOffReason(qdl::shellServices().Quarn());
+  if (!reason.isEmpty()) return reason;
+  return QStringLiteral(
+      "Der Kundenexport nach Quarn ist nicht eingerichtet (Aktiv im Abschnitt "
+      "[ExportWorkerQuarn] der Installations-INI).");
+}
+
 // Whether the postal address of the Quarn address differs from the window's; exact, so that a
 // change of letter case is a change.
 bool postalAddressDiffers(const TBaseVKeyAlpha& quarnAddress, const TAdresse& a) {
@@ -153,6 +162,10 @@ void TfmAdresseEdit::ShowCustomerLink() {
   const bool available = Kunden != nullptr && EditMode != TEditMode::emView;
   sbKundeQuarnVerbinden->setEnabled(available);
   sbNeuerKundeQuarn->setEnabled(available);
+  const QString why =
+      Kunden == nullptr && EditMode != TEditMode::emView ? customerLinkOffReason() : QString();
+  sbKundeQuarnVerbinden->setToolTip(why);
+  sbNeuerKundeQuarn->setToolTip(why);
 }
 
 void TfmAdresseEdit::sbNeuerKundeQuarnClick() {

@@ -46,9 +46,10 @@ void TfmAdresseSearch::BuildActions() {
   AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
                 "Seriendruck (nur markierte Adresse)",
                 &TfmAdresseSearch::AcSeriendruckSelectedExecute, mAktionen);
-  AddListAction(acSendSMS, "acSendSMS", "SMS senden", &TfmAdresseSearch::acSendSMSExecute,
+  AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)",
+                &TfmAdresseSearch::acSendSMSExecute,
                 mAktionen);
-  AddListAction(acSendSMSSelected, "acSendSMSSelected", "SMS senden  (nur markierte Adresse)",
+  AddListAction(acSendSMSSelected, "acSendSMSSelected", "SMS senden (nur markierte Zeilen)",
                 &TfmAdresseSearch::acSendSMSSelectedExecute, mAktionen);
   AddListAction(acCopy, "acCopy", "Kopieren", &TfmAdresseSearch::acCopyExecute, mAktionen);
   AddListAction(acAddEigenschaft, "acAddEigenschaft", "Eigenschaft hinzufügen",

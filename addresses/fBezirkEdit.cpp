@@ -53,6 +53,9 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
     // It shows the stored key, which is longer than an account number.
     edKonten_Id_Erloesquarn->setMaxLength(14);
     edKonten_Id_Erloesquarn->SetButtonVisible(false);
+    const QString why = qdl::quarnLinkOffReason(qdl::shellServices().Quarn());
+    edKonten_Id_Erloesquarn->setToolTip(why);
+    laKonten_Id_Erloesquarn->setToolTip(why);
   }
 }
 

@@ -213,14 +213,15 @@ bool TfmSendSMS::CheckMasterControl(QWidget* control, qdl::Interaction interacti
     return CheckCondition(filled, control, QString::fromUtf8(message));
   };
   if (control == meText)
-    return required(!meText->toPlainText().trimmed().isEmpty(), "Text muss angeben werden.");
-  if (control == edUser) return required(!edUser->text().isEmpty(), "User muss angeben werden.");
+    return required(!meText->toPlainText().trimmed().isEmpty(), "Text muss angegeben werden.");
+  if (control == edUser)
+    return required(!edUser->text().isEmpty(), "Benutzer muss angegeben werden.");
   if (control == edPassword)
-    return required(!edPassword->text().isEmpty(), "Password muss angeben werden.");
+    return required(!edPassword->text().isEmpty(), "Passwort muss angegeben werden.");
   if (control == edSendername)
-    return required(!edSendername->text().isEmpty(), "Sendername muss angeben werden.");
+    return required(!edSendername->text().isEmpty(), "Sendername muss angegeben werden.");
   if (control == edAccountingUid)
-    return required(!edAccountingUid->text().isEmpty(), "AccountingUid muss angeben werden.");
+    return required(!edAccountingUid->text().isEmpty(), "AccountingUid muss angegeben werden.");
   return true;
 }
 

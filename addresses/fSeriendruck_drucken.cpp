@@ -390,7 +390,7 @@ void ShowMailMergeDialog(const QString& WhereClause, int HelpContext, const QStr
   dialog.HelpContext = HelpContext;
   dialog.paRunExport->hide();
   if (!dialog.LoadChoices(clause)) {
-    qdl::messageDlg(QStringLiteral("Keine Dokumente auswählbar"), qdl::MsgDlgType::mtConfirmation,
+    qdl::messageDlg(QString::fromUtf8(kNoMergeDocuments), qdl::MsgDlgType::mtInformation,
                     qdl::mbOK);
     return;
   }

@@ -88,7 +88,14 @@ void setMailMergeDialogRunner(MailMergeDialogRunner runner);
 
 }  // namespace qdl
 
+// What the user is told when no mail merge document fits the rows: that there is none, and
+// where documents are set up.
+inline constexpr const char* kNoMergeDocuments =
+    "Für diese Liste ist kein Seriendruck-Dokument eingerichtet.\n\n"
+    "Dokumente und ihre Vorlagen werden unter Optionen \u2192 Seriendruck \u2192 "
+    "\"Seriendruck verwalten\" angelegt, ihre Datenquellen unter \"Seriendruckdefinition\".";
+
 // The one entry of lists and overviews: the dialog for the rows the clause names ("where" is put
-// in front where it is missing); "Keine Dokumente auswählbar" when nothing fits. SaveAsPath, when
-// given, is where the merge result is saved.
+// in front where it is missing); kNoMergeDocuments when nothing fits. SaveAsPath, when given, is
+// where the merge result is saved.
 void ShowMailMergeDialog(const QString& WhereClause, int HelpContext, const QString& SaveAsPath);

@@ -32,15 +32,11 @@ void TBeruf::InitSettings() {
 
 namespace qdl {
 
+// In the program's language only: a list of German and Italian names side by side offered
+// every group twice. An office that keeps Italian names adds them in "Berufe".
 QStringList initialProfessions() {
-  return {QStringLiteral("Student/in und unter 25 Jahre"),
-          QStringLiteral("Studente/ssa e sotto i 25 anni"),
-          QStringLiteral("Pensionist/in"),
-          QStringLiteral("pensionato/a"),
-          QStringLiteral("teilzeitbeschäftigt"),
-          QStringLiteral("occupato part-time"),
-          QStringLiteral("als arbeitslos gemeldet"),
-          QStringLiteral("in disoccupazione")};
+  return {QStringLiteral("Student/in und unter 25 Jahre"), QStringLiteral("Pensionist/in"),
+          QStringLiteral("teilzeitbeschäftigt"), QStringLiteral("als arbeitslos gemeldet")};
 }
 
 TBaseResult insertInitialProfessions(db::Connection* connection) {

@@ -22,7 +22,7 @@ using TBerufStore = TBaseStore;
 
 namespace qdl {
 
-// The professions every database starts with: German and Italian names of four groups.
+// The professions every new database starts with: four groups, named in German.
 QStringList initialProfessions();
 // Saves the initial professions on the connection; the first failed save ends it with its code.
 TBaseResult insertInitialProfessions(db::Connection* connection);

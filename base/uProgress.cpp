@@ -2,6 +2,8 @@
 
 #include "base/uClock.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <algorithm>
 #include <optional>
 
@@ -14,6 +16,7 @@ struct ProgressState {
   int max = 0;
   int position = 0;
   int stepsSinceEstimate = 0;
+  bool cancelled = false;
   QDateTime start;
   std::unique_ptr<qdl::ProgressView> view;
 };
@@ -60,6 +63,47 @@ int progressPosition() { return module().progress ? module().progress->position 
 int progressMax() { return module().progress ? module().progress->max : 0; }
 
 bool waitMessageVisible() { return module().waitOpen; }
+
+void allowProgressCancel() {
+  auto& m = module();
+  if (!m.progress || !m.progress->view) return;
+  m.progress->view->AllowCancel([] {
+    if (module().progress) module().progress->cancelled = true;
+  });
+}
+
+bool progressCancelled() { return module().progress && module().progress->cancelled; }
+
+ProgressScope::ProgressScope(const QString& message, bool cancellable) {
+  ShowProgress(message, 1);
+  if (cancellable) allowProgressCancel();
+}
+
+ProgressScope::~ProgressScope() { HideProgress(); }
+
+void ProgressScope::SetCount(int count) { UpdateProgress(QString(), std::max(1, count), true); }
+
+bool ProgressScope::Step(int steps) {
+  StepProgress(steps);
+  return !progressCancelled();
+}
+
+WaitMessageScope::WaitMessageScope(const QString& message) {
+  ShowWaitMessage(QCoreApplication::applicationName(), message);
+}
+
+WaitMessageScope::~WaitMessageScope() { HideWaitMessage(); }
+
+bool ProgressScope::EachSlice(int count, int slice, const std::function<void(int, int)>& work) {
+  SetCount(count);
+  for (int first = 0; first < count; first += slice) {
+    if (progressCancelled()) return false;
+    const int end = std::min(count, first + std::max(1, slice));
+    work(first, end);
+    if (!Step(end - first)) return false;
+  }
+  return !progressCancelled();
+}
 
 QString remainingTimeText(int max, int position, qint64 elapsedSeconds) {
   if (elapsedSeconds * position == 0) return QStringLiteral("Verbleibende Zeit: ?");

@@ -21,6 +21,8 @@ class ProgressView {
   virtual void SetRange(int max, int position) = 0;
   // Repaints and lets pending window messages run.
   virtual void Refresh() = 0;
+  // Offers the user to stop the work; `cancel` is called when he does.
+  virtual void AllowCancel(std::function<void()> cancel) { (void)cancel; }
 };
 
 // The wait-message window lives as long as the object.
@@ -43,6 +45,38 @@ bool progressVisible();
 int progressPosition();
 int progressMax();
 bool waitMessageVisible();
+
+// Offers "Abbrechen" in the open progress window, for work that can stop at any step without
+// leaving anything half done; progressCancelled() then tells whether the user pressed it. Both
+// end with the window.
+void allowProgressCancel();
+bool progressCancelled();
+
+// The progress window for the lifetime of the object: opened with `message` (and "Abbrechen"
+// where `cancellable`), counting to 1 until SetCount tells the number of rows to come.
+class ProgressScope {
+ public:
+  ProgressScope(const QString& message, bool cancellable);
+  ~ProgressScope();
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+  void SetCount(int count);
+  // Advances by `steps`; false once the user cancelled.
+  bool Step(int steps = 1);
+  // Counts `count` rows and runs `work` on them slice by slice, [first, end) of at most `slice`
+  // rows, advancing after each; false when the user cancelled (the rest is left undone).
+  bool EachSlice(int count, int slice, const std::function<void(int first, int end)>& work);
+  bool Cancelled() const { return progressCancelled(); }
+};
+
+// The wait-message window with the program's title for the lifetime of the object.
+class WaitMessageScope {
+ public:
+  explicit WaitMessageScope(const QString& message);
+  ~WaitMessageScope();
+  WaitMessageScope(const WaitMessageScope&) = delete;
+  WaitMessageScope& operator=(const WaitMessageScope&) = delete;
+};
 
 // "Verbleibende Zeit: ..." for the time left when Position of Max took ElapsedSeconds.
 QString remainingTimeText(int max, int position, qint64 elapsedSeconds);

@@ -125,6 +125,33 @@ inline void keepFreedMemory() {
 
 inline constexpr std::size_t kMinPairs = 5;
 
+// ---- the short run ------------------------------------------------------------------------------
+//
+// With QDL_BENCH_SHORT set (the tests' run sets it for each benchmark's CTest entry), every
+// benchmark runs one iteration and each figure one pair: the run shows that every benchmark still
+// runs and prints its figures, and its ratios are judged by no one. It comes from the environment
+// because the registrations, which take their counts from it, run before main.
+inline bool shortRun() {
+  static const bool on = [] {
+    const char* value = std::getenv("QDL_BENCH_SHORT");
+    return value && *value;
+  }();
+  return on;
+}
+
+inline std::size_t minPairs() { return shortRun() ? 1 : kMinPairs; }
+
+// For a registration: ->Iterations(bench::iterations(20)), ->MinTime(bench::minTime(2)). A short
+// run does one iteration: a minimum time that any iteration exceeds ends the run after its first.
+inline benchmark::IterationCount iterations(benchmark::IterationCount full) {
+  return shortRun() ? 1 : full;
+}
+inline double minTime(double seconds) { return shortRun() ? 1e-9 : seconds; }
+
+// A count of a benchmark's rows: a fiftieth in a short run, which a shared machine runs in
+// seconds.
+inline int sized(int full) { return shortRun() ? std::max(full / 50, 1) : full; }
+
 // The benchmarks run on Qt's offscreen platform, which writes "This plugin does not support
 // raise()" and the like to the terminal on every window shown; a desktop platform does that
 // work silently, so the writing is no part of what a window costs. Other messages pass.
@@ -161,6 +188,13 @@ class RatioReport {
     Figure& figure = find(step);
     figure = Figure{step, target, {}, {}, {}};
     return figure;
+  }
+
+  // Whether there is a figure and each has its pairs.
+  bool complete() const {
+    return !figures_.empty() &&
+           std::all_of(figures_.begin(), figures_.end(),
+                       [](const Figure& figure) { return !figure.ratios.empty(); });
   }
 
   void print() const {
@@ -214,14 +248,14 @@ class PairRunner {
   bool oursFirst_ = true;
 };
 
-// One pair per iteration of the benchmark, and more after it until there are kMinPairs; Google
+// One pair per iteration of the benchmark, and more after it until there are minPairs(); Google
 // Benchmark shows the medians of both sides and of the ratio.
 template <typename Ours, typename Bare>
 void measurePairs(benchmark::State& state, const std::string& step, double target, Ours ours,
                   Bare bare) {
   PairRunner runner(step, target);
   for (auto _ : state) runner.pair(ours, bare);
-  while (runner.pairs() < kMinPairs) runner.pair(ours, bare);
+  while (runner.pairs() < minPairs()) runner.pair(ours, bare);
   const RatioReport::Figure& figure = runner.figure();
   state.counters["ours"] = median(figure.ours);
   state.counters["bare"] = median(figure.bare);
@@ -229,12 +263,36 @@ void measurePairs(benchmark::State& state, const std::string& step, double targe
   state.counters["pairs"] = static_cast<double>(runner.pairs());
 }
 
-// kMinPairs pairs, outside a benchmark's timed loop; returns the figure.
+// minPairs() pairs, outside a benchmark's timed loop; returns the figure.
 template <typename Ours, typename Bare>
 double measurePairs(const std::string& step, double target, Ours ours, Bare bare) {
   PairRunner runner(step, target);
-  while (runner.pairs() < kMinPairs) runner.pair(ours, bare);
+  while (runner.pairs() < minPairs()) runner.pair(ours, bare);
   return median(runner.figure().ratios);
+}
+
+// Notes a benchmark that ended in an error (SkipWithError), which Google Benchmark only prints.
+class ErrorNotingReporter : public benchmark::ConsoleReporter {
+ public:
+  ErrorNotingReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) failed_ = failed_ || run.error_occurred;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  bool failed_ = false;
+};
+
+// A short run fails when a benchmark broke off or a figure went missing.
+inline int shortRunStatus(bool benchmarkFailed) {
+  if (!shortRun()) return 0;
+  if (benchmarkFailed || !ratios().complete()) {
+    std::fprintf(stderr, "short run: a benchmark ended in an error or printed no figure\n");
+    return 1;
+  }
+  return 0;
 }
 
 // The end of every benchmark's main: runs the benchmarks that the command line chose (after
@@ -243,10 +301,14 @@ template <typename BeforeRun = void (*)()>
 int runBenchmarks(int& argc, char** argv, BeforeRun beforeRun = [] {}) {
   benchmark::Initialize(&argc, argv);
   beforeRun();
-  benchmark::RunSpecifiedBenchmarks();
+  ErrorNotingReporter shortRunReporter;
+  if (shortRun())
+    benchmark::RunSpecifiedBenchmarks(&shortRunReporter);
+  else
+    benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ratios().print();
-  return 0;
+  return shortRunStatus(shortRunReporter.failed());
 }
 
 // The same with a reporter of the benchmark's own, which `afterFigures` may let print what it
@@ -259,7 +321,7 @@ int runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter& reporter
   benchmark::Shutdown();
   ratios().print();
   afterFigures();
-  return 0;
+  return shortRunStatus(false);
 }
 
 }  // namespace bench

@@ -13,7 +13,7 @@
 
 namespace bench {
 
-inline constexpr int kMemberships = 20000;
+inline const int kMemberships = sized(20000);
 
 // The framework's, the address area's and the membership area's tables, and the connection made
 // the record classes' default.
@@ -37,7 +37,7 @@ struct MembershipsDatabase : BenchDatabase {
     connection->executeImmediate(QStringLiteral(
         "execute block as declare m integer = 1; declare p integer; declare d integer; "
         "declare id integer = 100; begin "
-        "while (m <= 20000) do begin "
+        "while (m <= %1) do begin "
         "  insert into MITGLIEDSCHAFT (ID, RVS, VKEY, BEZIRK_ID, ART_MITGLIEDSCHAFT, "
         "    AUFNAHMEDATUM) values (:m, 0, :m, 2, mod(:m, 2), '2020-01-01'); "
         "  p = 0; "
@@ -59,7 +59,7 @@ struct MembershipsDatabase : BenchDatabase {
         "      dateadd(year, -:d, date '2024-12-31'), dateadd(year, -:d, date '2024-02-28'), "
         "      35, iif(:d > 1, 1, 0)); "
         "    d = d + 1; end "
-        "  m = m + 1; end end"));
+        "  m = m + 1; end end").arg(kMemberships));
     connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
   }
 };

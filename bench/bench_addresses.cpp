@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kAddresses = 20000;
-constexpr int kReadAddresses = 10000;
+const int kAddresses = bench::sized(20000);
+const int kReadAddresses = bench::sized(10000);
 constexpr double kReadTarget = 1.3;
 constexpr double kDueDatesTarget = 1.5;
 

@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int kAddresses = 100000;
-constexpr int kImportLines = 100000;
+const int kAddresses = bench::sized(100000);
+const int kImportLines = bench::sized(100000);
 constexpr int kPacket = 64;
 constexpr double kListTarget = 1.5;
 constexpr double kImportTarget = 1.5;

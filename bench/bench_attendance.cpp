@@ -219,8 +219,8 @@ void BM_HelperOverview(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Entry)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_HelperOverview)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Entry)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20));
+BENCHMARK(BM_HelperOverview)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -8,6 +8,7 @@
 // every tenth), shown in the list after its search starts, against opening the cursor on the
 // same SELECT and reading its first packet of 64 rows ("course list"). Target: at most 1.5.
 
+#include "addresses/AddressesService.h"
 #include "bench/BenchApplication.h"
 #include "bench/BenchSchema.h"
 #include "bench/BenchSupport.h"
@@ -39,8 +40,11 @@ constexpr int kListParticipant = 900000;
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_courses")) {
-    bench::createBenchSchema(
-        *connection, [](TSchemaRegistry& registry) { qdl::registerCoursesSchema(registry); });
+    // The address tables too: the sports tables, made with the courses', refer to them.
+    bench::createBenchSchema(*connection, [](TSchemaRegistry& registry) {
+      qdl::registerAddressesSchema(registry);
+      qdl::registerCoursesSchema(registry);
+    });
     bench::useForRecords(*connection);
     // 200 other courses with rows of their own, so the lists are found by their key.
     connection->executeImmediate(QStringLiteral(
@@ -264,8 +268,8 @@ void BM_CourseList(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Course)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_CourseList)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Course)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(20));
+BENCHMARK(BM_CourseList)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -364,10 +364,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-BENCHMARK(BM_LoadDetails)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_SaveDetails)->Unit(benchmark::kMillisecond)->MinTime(6);
-BENCHMARK_CAPTURE(BM_CacheLookup, by_key, true)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK_CAPTURE(BM_CacheLookup, by_id, false)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_LoadDetails)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(3));
+BENCHMARK(BM_SaveDetails)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(6));
+BENCHMARK_CAPTURE(BM_CacheLookup, by_key, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::minTime(1));
+BENCHMARK_CAPTURE(BM_CacheLookup, by_id, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::minTime(1));
 
 int main(int argc, char** argv) {
   SummaryReporter reporter;

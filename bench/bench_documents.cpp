@@ -121,8 +121,8 @@ void BM_DropFolder(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_DropFolder)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_DropFolder)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 // The program shows its report of the copied files; here nobody reads it.
 class SilentDialogs : public qdl::MessageDialogService {

@@ -26,7 +26,7 @@ namespace {
 
 using bench::readAll;
 
-constexpr int kDonations = 100000;
+const int kDonations = bench::sized(100000);
 constexpr double kListTarget = 1.5;
 constexpr double kStatisticsTarget = 1.5;
 
@@ -37,7 +37,7 @@ struct Database : bench::BenchDatabase {
     // Ten donations per donor over four years, in five campaigns and three ways of payment.
     connection->executeImmediate(QStringLiteral(
         "execute block as declare a integer = 1; declare d integer; declare n integer = 0; "
-        "begin while (a <= 10000) do begin "
+        "begin while (a <= %1) do begin "
         "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, PLZ, ORT, STRASSE, HAUSNUMMER, "
         "    IS_VERSTORBEN, IS_MITGLIED) values (:a, 0, 'A' || :a, 'Rossi' || mod(:a, 977), "
         "    'Anna', '39100', 'Bozen', 'Via Roma', '1', 0, mod(:a, 2)); "
@@ -50,7 +50,7 @@ struct Database : bench::BenchDatabase {
         "      'Aktion ' || mod(:n, 5), iif(mod(:n, 3) = 0, 'Bar', 'Bank'), 'BENCH', "
         "      current_timestamp); "
         "    d = d + 1; end "
-        "  a = a + 1; end end"));
+        "  a = a + 1; end end").arg(kDonations / 10));
     connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
   }
 };

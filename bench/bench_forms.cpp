@@ -382,9 +382,9 @@ void BM_SaveOneRow(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_OpenWindowAgainstPlainQt)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(3));
+BENCHMARK(BM_OpenWindowAgainstPlainQt)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(3));
+BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(3));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -148,9 +148,9 @@ void BM_MemoryPerRow(benchmark::State& state) {
 }  // namespace
 
 // One iteration is one pair, grid and cursor.
-BENCHMARK(BM_FirstPacket)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_FetchAll)->Unit(benchmark::kMillisecond)->MinTime(6);
-BENCHMARK(BM_GroupInMemory)->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(BM_FirstPacket)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(1));
+BENCHMARK(BM_FetchAll)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(6));
+BENCHMARK(BM_GroupInMemory)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(6));
 BENCHMARK(BM_MemoryPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

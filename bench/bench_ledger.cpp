@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kDues = 10000;
+const int kDues = bench::sized(10000);
 const QString kTemplate = QStringLiteral("00100000000042");
 const QString kRegister = QStringLiteral("00100000000090");
 const QString kBank = QStringLiteral("00100000000007");
@@ -391,7 +391,7 @@ void BM_DuesPosted(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DuesPosted)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_DuesPosted)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(1));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -114,8 +114,8 @@ void BM_Merge(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DataFile)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DataFile)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

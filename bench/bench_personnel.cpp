@@ -147,14 +147,17 @@ void BM_FillOneParagraph(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+// Last: its large paragraphs leave the heap grown, after which the bare side of the pairs above
+// got far faster than ours (allocation, not the work measured, decided their ratio).
 BENCHMARK(BM_FillOneParagraph)
     ->Arg(15000)
     ->Arg(30000)
     ->Arg(60000)
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_ContractDocuments)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(2);
+    ->MeasureProcessCPUTime()
+    ->MinTime(bench::minTime(0.5));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int kCustomers = 5000;
-constexpr int kLookupCustomers = 50000;
+const int kCustomers = bench::sized(5000);
+const int kLookupCustomers = bench::sized(50000);
 constexpr int kPacket = 64;
 
 struct Database : bench::BenchDatabase {
@@ -210,8 +210,10 @@ void BM_CustomerLookupFirstRows(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CustomersInsertedAndUpdated)->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(BM_CustomerLookupFirstRows)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CustomersInsertedAndUpdated)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(bench::minTime(1));
+BENCHMARK(BM_CustomerLookupFirstRows)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

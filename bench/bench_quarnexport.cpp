@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kAddresses = 100;
+const int kAddresses = bench::sized(100);
 
 const char* const kCustomerFrom =
     " Adresse INNER JOIN LAND ON (ADRESSE.LAND_ID = LAND.ID)  inner join Waehrung on "
@@ -414,7 +414,7 @@ void BM_MonthsCustomerExport(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MonthsCustomerExport)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_MonthsCustomerExport)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(1));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kRows = 10000;
-constexpr int kCursorRows = 100000;
+const int kRows = bench::sized(10000);
+const int kCursorRows = bench::sized(100000);
 constexpr double kTargetRatio = 1.15;
 
 class TBenchRow : public TBase {
@@ -268,10 +268,10 @@ void reportCursorMemory() {
 }  // namespace
 
 // One iteration is one pair, record and raw.
-BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->MinTime(4);
-BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(4);
-BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs);
-BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs);
+BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(4));
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(4));
+BENCHMARK(BM_Update)->Unit(benchmark::kMillisecond)->Iterations(bench::minPairs());
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond)->Iterations(bench::minPairs());
 
 int main(int argc, char** argv) {
   const int result = bench::runBenchmarks(argc, argv);

@@ -169,7 +169,7 @@ BENCHMARK(BM_OverrideFileWithStaleSections)
     ->Arg(5000)
     ->Arg(20000)
     ->Arg(80000)
-    ->MinTime(2)
+    ->MinTime(bench::minTime(2))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
@@ -203,7 +203,7 @@ void BM_LabelsInOneBand(benchmark::State& state) {
       state, "labels in one band", 1.5, [&] { return layoutSeconds(large); },
       [&] { return 5 * layoutSeconds(small); });
 }
-BENCHMARK(BM_LabelsInOneBand)->Unit(benchmark::kMillisecond)->Iterations(bench::kMinPairs);
+BENCHMARK(BM_LabelsInOneBand)->Unit(benchmark::kMillisecond)->Iterations(bench::minPairs());
 
 }  // namespace
 

@@ -134,8 +134,8 @@ void BM_HeaderResort(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FirstRowsShown)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_HeaderResort)->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_FirstRowsShown)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_HeaderResort)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(4));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

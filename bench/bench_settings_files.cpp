@@ -122,7 +122,7 @@ void RegisterAll() {
   for (const TInput& input : kInputs)
     benchmark::RegisterBenchmark(input.name, BM_Read, &input)
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(1);
+        ->MinTime(bench::minTime(1));
 }
 
 }  // namespace

@@ -340,8 +340,8 @@ void BM_FeeNote(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FillAndSave)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FeeNote)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FillAndSave)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
+BENCHMARK(BM_FeeNote)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);

@@ -157,9 +157,11 @@ void BM_NewDatabase(benchmark::State& state) {
 }  // namespace
 
 // One iteration is one pair.
-BENCHMARK(BM_Execute)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ExecuteOverFirstRead)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_NewDatabase)->Unit(benchmark::kMillisecond)->Iterations(2 * bench::kMinPairs);
+BENCHMARK(BM_Execute)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_ExecuteOverFirstRead)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
+BENCHMARK(BM_NewDatabase)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(2 * bench::kMinPairs));
 
 int main(int argc, char** argv) {
   return bench::runBenchmarks(argc, argv);

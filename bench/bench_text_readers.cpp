@@ -183,9 +183,9 @@ void BM_EncodeHtmlCell(benchmark::State& state) {
 
 BENCHMARK(BM_Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // One iteration is one pair, the large input and the small one.
-BENCHMARK(BM_EncodeHtmlBlanks)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeHtmlText)->MinTime(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeHtmlCell)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeHtmlBlanks)->MinTime(bench::minTime(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeHtmlText)->MinTime(bench::minTime(2))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeHtmlCell)->MinTime(bench::minTime(2))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   bench::keepFreedMemory();

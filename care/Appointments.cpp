@@ -118,22 +118,74 @@ qdl::RecurrencePattern appointmentPatternOf(const AppointmentQueryRow& row) {
   return p;
 }
 
+// The key and the shown name of a worker, a client or an activity type.
+struct AppointmentNames {
+  QString key;
+  QString name;
+};
+
+// Names made once per build by their row's ID: the same workers and types stand in many rows.
+class AppointmentNameCache {
+ public:
+  explicit AppointmentNameCache(const AppointmentQueryRow& row) : row_(row) {}
+
+  const AppointmentNames& worker() {
+    return person(workers_, afMITARBEITER_ID, afMITARBEITER_NAME1, afMITARBEITER_VORNAME);
+  }
+  const AppointmentNames& client() {
+    return person(clients_, afBETREUTER_ID, afBETREUTER_NAME1, afBETREUTER_VORNAME);
+  }
+  // The name is the type's key, empty without one.
+  const AppointmentNames& type() {
+    return cached(types_, afTAETIGKEIT_ID, [this] {
+      const QString typeKey = row_.text(afTAETIGKEIT).trimmed().left(50);
+      return AppointmentNames{(typeKey + row_.text(afTAETIGKEIT_ID)).left(kAppointmentTextWidth),
+                              typeKey};
+    });
+  }
+
+ private:
+  template <typename Make>
+  const AppointmentNames& cached(QHash<int, AppointmentNames>& cache, AppointmentField id,
+                                 Make make) {
+    const QVariant value = row_.value(id);
+    if (value.isNull()) return uncached_ = make();
+    const int key = value.toInt();
+    auto found = cache.constFind(key);
+    if (found == cache.constEnd()) found = cache.insert(key, make());
+    return *found;
+  }
+  const AppointmentNames& person(QHash<int, AppointmentNames>& cache, AppointmentField id,
+                                 AppointmentField name1, AppointmentField vorname) {
+    return cached(cache, id, [&] {
+      const QString name = row_.text(name1);
+      return AppointmentNames{
+          (name.trimmed().left(30) + row_.text(id)).left(kAppointmentTextWidth),
+          (name.left(50) + u' ' + row_.text(vorname)).trimmed().left(kAppointmentTextWidth)};
+    });
+  }
+
+  const AppointmentQueryRow& row_;
+  QHash<int, AppointmentNames> workers_;
+  QHash<int, AppointmentNames> clients_;
+  QHash<int, AppointmentNames> types_;
+  AppointmentNames uncached_;
+};
+
 // What every appointment of the current row shares.
-qdl::Appointment appointmentTemplateOf(const AppointmentQueryRow& row) {
-  const auto person = [](const QString& name1, const QString& vorname) {
-    return (name1.left(50) + u' ' + vorname).trimmed().left(kAppointmentTextWidth);
-  };
+qdl::Appointment appointmentTemplateOf(const AppointmentQueryRow& row,
+                                       AppointmentNameCache& names) {
   qdl::Appointment a;
   a.Betreuung_id = row.number(afID, 0);
-  a.Mitarbeiter_id = (row.text(afMITARBEITER_NAME1).trimmed().left(30) + row.text(afMITARBEITER_ID))
-                         .left(kAppointmentTextWidth);
-  a.Mitarbeiter = person(row.text(afMITARBEITER_NAME1), row.text(afMITARBEITER_VORNAME));
-  const QString typeKey = row.text(afTAETIGKEIT).trimmed().left(50);
-  a.Taetigkeit_id = (typeKey + row.text(afTAETIGKEIT_ID)).left(kAppointmentTextWidth);
-  a.Taetigkeit = typeKey.isEmpty() ? row.text(afTAETIGKEIT_INFO).trimmed().left(50) : typeKey;
-  a.Betreuter_id = (row.text(afBETREUTER_NAME1).trimmed().left(30) + row.text(afBETREUTER_ID))
-                       .left(kAppointmentTextWidth);
-  a.Betreuter = person(row.text(afBETREUTER_NAME1), row.text(afBETREUTER_VORNAME));
+  const AppointmentNames& worker = names.worker();
+  a.Mitarbeiter_id = worker.key;
+  a.Mitarbeiter = worker.name;
+  const AppointmentNames& type = names.type();
+  a.Taetigkeit_id = type.key;
+  a.Taetigkeit = type.name.isEmpty() ? row.text(afTAETIGKEIT_INFO).trimmed().left(50) : type.name;
+  const AppointmentNames& client = names.client();
+  a.Betreuter_id = client.key;
+  a.Betreuter = client.name;
   a.Beschreibung =
       (QStringLiteral("Betreuter: ") + a.Betreuter + QStringLiteral("\rMitarbeiter: ") +
        a.Mitarbeiter + QStringLiteral("\rTätigkeit: ") + a.Taetigkeit)
@@ -165,6 +217,7 @@ QList<int> BuildAppointments(int Days, const QString& Where,
     return refused;
   }
   const AppointmentQueryRow row(query);
+  AppointmentNameCache names(row);
   do {
     const auto times = qdl::recurrenceAppointments(appointmentPatternOf(row), StartDate, Days);
     if (!times) {
@@ -172,7 +225,7 @@ QList<int> BuildAppointments(int Days, const QString& Where,
       continue;
     }
     if (times->empty()) continue;
-    const qdl::Appointment shared = appointmentTemplateOf(row);
+    const qdl::Appointment shared = appointmentTemplateOf(row, names);
     for (const qdl::AppointmentTime& time : *times) {
       qdl::Appointment& appointment = Appointments->emplace_back(shared);
       appointment.Datum = time.Datum;

@@ -56,7 +56,8 @@ HolidayOverview::HolidayOverview(const QString& formClass, const QString& captio
   mAktionen->addSeparator();
   mAktionen->addAction(Overview->AcOeffnen);
   mAktionen->addSeparator();
-  action(acSMSSenden, "acSMSSenden", "SMS senden", &HolidayOverview::acSMSSendenExecute);
+  action(acSMSSenden, "acSMSSenden", "SMS senden (alle Zeilen)",
+         &HolidayOverview::acSMSSendenExecute);
 
   connect(edVKey, &TEnhEdit::OnButtonClick, this,
           [this] { guarded([this] { edVKeyButtonClick(); }); });

@@ -11,6 +11,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -34,6 +35,14 @@ const QString& boardRowKey(const qdl::Appointment& appointment, int listKind) {
     default:
       return appointment.Betreuter_id;
   }
+}
+
+// Half away from zero, as RoundValue rounds; RoundValue goes through the decimal digits, which
+// only a value within a hair of a half needs, and costs more than drawing the box.
+int roundedPixel(double value) {
+  if (std::abs(value - std::floor(value) - 0.5) < 1e-6)
+    return static_cast<int>(RoundValue(qdl::rmHalfAwayFromZero, 0, value));
+  return static_cast<int>(std::lround(value));
 }
 
 void setBoardFont(QPainter& canvas, int pointSize, bool bold) {
@@ -61,39 +70,58 @@ void drawBoardLine(QPainter& canvas, const QColor& colour, int width, int x1, in
 }
 
 // Rows of one client, worker or type follow each other, ordered by name in the collation of the
-// formats in force; the order within a row stays as built. Each appointment's row is looked up
-// once and the set placed by counting, so a redraw of a set in order moves nothing.
-void sortBoardRows(qdl::AppointmentSet& appointments, int listKind) {
+// formats in force; the order within a row stays as built. An activity's appointments come one
+// after the other with one key: such a run is looked up and placed as one, and a redraw of a set
+// in order moves nothing. `space` holds the set while it is moved; kept from one drawing to the
+// next, its pages are not touched afresh each time.
+void sortBoardRows(qdl::AppointmentSet& appointments, int listKind, qdl::AppointmentSet& space) {
+  struct Run {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int row = 0;
+  };
+  std::vector<Run> runs;
   QHash<QString, int> firstSeen;
   QStringList keys;
-  std::vector<int> rows(appointments.size());
+  const QString* previousKey = nullptr;
   for (std::size_t i = 0; i < appointments.size(); ++i) {
     const QString& key = boardRowKey(appointments[i], listKind);
+    if (previousKey && *previousKey == key) {
+      runs.back().end = i + 1;
+      continue;
+    }
     auto found = firstSeen.constFind(key);
     if (found == firstSeen.constEnd()) {
       found = firstSeen.insert(key, static_cast<int>(keys.size()));
       keys << key;
     }
-    rows[i] = *found;
+    previousKey = &key;
+    runs.push_back({i, i + 1, *found});
   }
   std::vector<int> byName(keys.size());
   std::iota(byName.begin(), byName.end(), 0);
-  QCollator collator(qdl::formatSettings().Locale);
-  std::sort(byName.begin(), byName.end(),
-            [&collator, &keys](int a, int b) { return collator.compare(keys[a], keys[b]) < 0; });
+  // A sort key per row compares in a fraction of the collator's time for the pair.
+  const QCollator collator(qdl::formatSettings().Locale);
+  std::vector<QCollatorSortKey> sortKeys;
+  sortKeys.reserve(keys.size());
+  for (const QString& key : keys) sortKeys.push_back(collator.sortKey(key));
+  std::sort(byName.begin(), byName.end(), [&sortKeys](int a, int b) {
+    return sortKeys[static_cast<std::size_t>(a)].compare(sortKeys[static_cast<std::size_t>(b)]) < 0;
+  });
   std::vector<int> rank(keys.size());
   for (std::size_t i = 0; i < byName.size(); ++i)
     rank[static_cast<std::size_t>(byName[i])] = static_cast<int>(i);
-  for (int& row : rows) row = rank[static_cast<std::size_t>(row)];
-  if (std::is_sorted(rows.begin(), rows.end())) return;
+  for (Run& run : runs) run.row = rank[static_cast<std::size_t>(run.row)];
+  const auto byRow = [](const Run& a, const Run& b) { return a.row < b.row; };
+  if (std::is_sorted(runs.begin(), runs.end(), byRow)) return;
 
-  std::vector<std::size_t> next(keys.size() + 1, 0);
-  for (int row : rows) ++next[static_cast<std::size_t>(row) + 1];
-  std::partial_sum(next.begin(), next.end(), next.begin());
-  qdl::AppointmentSet sorted(appointments.size());
-  for (std::size_t i = 0; i < appointments.size(); ++i)
-    sorted[next[static_cast<std::size_t>(rows[i])]++] = std::move(appointments[i]);
-  appointments.swap(sorted);
+  std::stable_sort(runs.begin(), runs.end(), byRow);
+  space.clear();
+  space.reserve(appointments.size());
+  for (const Run& run : runs)
+    for (std::size_t i = run.begin; i < run.end; ++i) space.push_back(std::move(appointments[i]));
+  appointments.swap(space);
+  space.clear();
 }
 
 }  // namespace
@@ -218,7 +246,7 @@ void PlanningBoard::DrawGrid(int Days, int ListKind, QPainter& Canvas, int Width
 void PlanningBoard::DrawAppointments(int Days, int ListKind, QPainter& Canvas, int FirstRow) {
   RowTotal = 0;
   if (!Appointments) return;
-  sortBoardRows(*Appointments, ListKind);
+  sortBoardRows(*Appointments, ListKind, orderSpace_);
   const double scale =
       Days == 1 ? BoardColumnWidth / 60.0 : BoardColumnWidth / 60.0 / 24.0;  // pixels per minute
   setBoardFont(Canvas, 8, false);
@@ -254,10 +282,8 @@ void PlanningBoard::DrawAppointments(int Days, int ListKind, QPainter& Canvas, i
     const double start = BoardStartDate.daysTo(appointment.Datum) * scale * 1440 +
                          kBoardLabelWidth + appointment.VonZeit * scale;
     const double end = start + (appointment.BisZeit - appointment.VonZeit) * scale;
-    const int left = static_cast<int>(RoundValue(rmHalfAwayFromZero, 0, start));
-    const int right =
-        std::max(static_cast<int>(RoundValue(rmHalfAwayFromZero, 0, end)),
-                 left + kBoardMinimumBoxWidth);
+    const int left = roundedPixel(start);
+    const int right = std::max(roundedPixel(end), left + kBoardMinimumBoxWidth);
     if (right <= kBoardLabelWidth) continue;
     Canvas.fillRect(QRect(QPoint(left, base + 2), QPoint(right - 1, base + 12)),
                     colorFromStored(appointment.Farbe));

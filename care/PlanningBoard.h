@@ -50,6 +50,9 @@ class PlanningBoard {
   int BoardColumnWidth = 0;
   int BoardRowCount = 0;  // the row lines that fit
   int RowTotal = 0;       // the rows (clients, workers or types) of the last drawing
+
+ private:
+  AppointmentSet orderSpace_;  // where DrawAppointments puts the set in order
 };
 
 }  // namespace qdl

@@ -2,6 +2,9 @@
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportComponents.h"
+#include "platform/report/ReportDrawingRecorder.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -13,7 +16,8 @@ constexpr double kBoardPrintSlack = 0.1;
 
 namespace qdl {
 
-std::unique_ptr<report::Report> planningBoardReport(const QImage& board) {
+std::unique_ptr<report::Report> planningBoardReport(QSize boardSize,
+                                                    const std::function<void(QPainter&)>& draw) {
   auto printout = std::make_unique<report::Report>();
   printout->setObjectName(QStringLiteral("ppReport"));
   printout->PaperName = QStringLiteral("A4");
@@ -25,18 +29,13 @@ std::unique_ptr<report::Report> planningBoardReport(const QImage& board) {
   const double width = page.width() - 2 * kBoardPrintMargin;
   const double height = page.height() - 2 * kBoardPrintMargin - kBoardPrintSlack;
 
-  // Without rows the detail band prints once: the one picture.
+  // Without rows the detail band prints once: the board, drawn as the window draws it.
   report::Band& detail = printout->GetBand(report::BandKind::Detail);
   detail.setObjectName(QStringLiteral("ppDetailBand1"));
   detail.Height = height;
-  auto* image = new report::Image(&detail);
-  image->setObjectName(QStringLiteral("ppImage1"));
-  image->Width = width;
-  image->Height = height;
-  image->Stretch = true;
-  image->MaintainAspectRatio = true;
-  image->Picture = board;
-  detail.Components.push_back(image);
+  const QSize size = boardSize.expandedTo(QSize(1, 1));
+  const double mmPerPixel = std::min(width / size.width(), height / size.height());
+  report::recordDrawing(detail, size, mmPerPixel, QPointF(0, 0), draw);
   return printout;
 }
 

@@ -273,7 +273,14 @@ void TfmBetreuungPlanungsuebersicht::TimerTimer() {
 
 void TfmBetreuungPlanungsuebersicht::sbDruckenClick() {
   if (Bitmap.isNull()) return;
-  const std::unique_ptr<report::Report> printout = qdl::planningBoardReport(Bitmap);
+  // The rows the window shows, drawn again as texts and lines rather than as its picture.
+  const int firstRow = rowScrollBar->value() + 1;
+  const std::unique_ptr<report::Report> printout =
+      qdl::planningBoardReport(Bitmap.size(), [this, firstRow](QPainter& canvas) {
+        canvas.setFont(font());
+        Board.DrawGrid(drawnDays_, drawnListKind_, canvas, Bitmap.width(), Bitmap.height());
+        Board.DrawAppointments(drawnDays_, drawnListKind_, canvas, firstRow);
+      });
   printout->DeviceType = QStringLiteral("Printer");
   printout->ShowPrintDialog = true;
   OutputReport(*printout);

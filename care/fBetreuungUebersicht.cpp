@@ -29,9 +29,9 @@ const std::vector<qdl::OverviewField> kCareOverviewFields{
     {"Mitarbeiter", "Mitarbeiter", true, ""},
     {"Art", "Art", true, ""},
     {"Taetigkeit", "Tätigkeit", true, ""},
-    {"Uhrzeit_von", "Uhrzeit (von)", true, ""},
-    {"Uhrzeit_bis", "Uhrzeit (bis)", true, ""},
-    {"Zeit_min", "Zeit", true, ""},
+    {"Uhrzeit_von", "Uhrzeit (von)", true, "duration"},
+    {"Uhrzeit_bis", "Uhrzeit (bis)", true, "duration"},
+    {"Zeit_min", "Zeit", true, "duration"},
     {"Menge", "Menge", true, "0,.##"},
     {"Preis", "Preis", true, "money"},
     {"Betrag", "Betrag", true, "money"},
@@ -68,8 +68,8 @@ QString careOverviewWhere(const CareOverviewFilter& filter) {
                                         QStringLiteral("<="), QDateTime(filter.Bis, QTime(0, 0)),
                                         false);
   if (filter.ArtEntry > 0)
-    conditions << BuildSqlConditionInt(QStringLiteral("Betreuung_meldung.Art"),
-                                       QStringLiteral("="), filter.ArtEntry - 1);
+    conditions << BuildSqlConditionInt(QStringLiteral("Betreuung_meldung.Art"), QStringLiteral("="),
+                                       filter.ArtEntry - 1);
   if (filter.BetreuterID != 0)
     conditions << BuildSqlConditionInt(QStringLiteral("ab.id"), QStringLiteral("="),
                                        filter.BetreuterID);
@@ -168,7 +168,8 @@ TfmBetreuungUebersicht::TfmBetreuungUebersicht(QWidget* parent)
 
   AcSeriendruck = mAktionen->addAction(QStringLiteral("Seriendruck"));
   AcSeriendruck->setObjectName(QStringLiteral("AcSeriendruck"));
-  AcSeriendruckSelected = mAktionen->addAction(QStringLiteral("Seriendruck (nur selektierte Daten)"));
+  AcSeriendruckSelected =
+      mAktionen->addAction(QStringLiteral("Seriendruck (nur selektierte Daten)"));
   AcSeriendruckSelected->setObjectName(QStringLiteral("AcSeriendruckSelected"));
   mAktionen->addSeparator();
   mAktionen->addAction(Overview->AcOeffnen);
@@ -231,15 +232,8 @@ void TfmBetreuungUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& m
             cLohn = column("LOHN"), cTaetigkeit = column("TAETIGKEIT"),
             cVerrechnen = column("IS_ZUVERRECHNENBETREUER"), cSpesen = column("SPESEN"),
             cZeit = column("ZEIT_MIN");
-  // Three times a row: each text is made once (a day has 1,440 minutes).
-  QHash<int, QVariant> timeTexts;
-  const auto timeText = [&timeTexts](int minutes) {
-    if (minutes <= 0) return QVariant();
-    auto known = timeTexts.constFind(minutes);
-    if (known == timeTexts.constEnd())
-      known = timeTexts.insert(minutes, QVariant(MinutesToTimeText(minutes, false)));
-    return known.value();
-  };
+  // Minutes, which the duration columns show as "hh:mm"; none where nothing was entered.
+  const auto timeText = [](int minutes) { return minutes <= 0 ? QVariant() : QVariant(minutes); };
   while (query.next()) {
     qdl::CareOverviewReport report;
     report.Art = query.value(cArt).toInt();
@@ -278,10 +272,10 @@ void TfmBetreuungUebersicht::ReadRows(db::Statement& query, grid::MemoryModel& m
 }
 
 void TfmBetreuungUebersicht::edAdresseButtonClick(TEnhEdit* edit) {
-  const QString preset = edit->text().isEmpty()
-                             ? QString()
-                             : BuildSqlCondition(QStringLiteral("Adresse.vkey"),
-                                                 QStringLiteral("like"), edit->text(), false, false);
+  const QString preset = edit->text().isEmpty() ? QString()
+                                                : BuildSqlCondition(QStringLiteral("Adresse.vkey"),
+                                                                    QStringLiteral("like"),
+                                                                    edit->text(), false, false);
   qdl::lookupKeyField(*Adresse, edit, preset);
 }
 

@@ -36,7 +36,7 @@ void CoursePeopleOverview::FinishActions(const char* smsAction) {
   AcSeriendokument =
       AddAction("AcSeriendokument", "Seriendokument", [this] { AcSeriendokumentExecute(); });
   mAktionen->addSeparator();
-  AddAction(smsAction, "SMS senden", [this] { SendSms(); });
+  AddAction(smsAction, "SMS senden (alle Zeilen)", [this] { SendSms(); });
 }
 
 void CoursePeopleOverview::FinishPeopleColumns(const char* smsAction) {

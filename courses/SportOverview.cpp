@@ -47,7 +47,7 @@ void SportOverview::FinishActions() {
   mAktionen->addSeparator();
   mAktionen->addAction(Overview->AcOeffnen);
   mAktionen->addSeparator();
-  AddAction("acSMSsenden", "SMS senden", [this] { SendSms(); });
+  AddAction("acSMSsenden", "SMS senden (alle Zeilen)", [this] { SendSms(); });
 }
 
 SportOverviewFilter SportOverview::Filter() const {

@@ -3,6 +3,7 @@
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "courses/uSport.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/fBase.h"
@@ -96,6 +97,7 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
     return true;
   };
   // A failing statement prints nothing and marks nothing; the error is shown.
+  const WaitMessageScope wait(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
   if (!ReadForReport([&] { PrintTable = Gather(filter, find, IDs); })) {
     IDs.clear();
     return nullptr;

@@ -132,7 +132,10 @@ TfmAdresseTaetigkeitUebersicht::TfmAdresseTaetigkeitUebersicht(QWidget* parent)
   state.ColumnByField(QStringLiteral("NAME1"))->SummaryKind = grid::SummaryKind::skCount;
   state.NotifyChanged();
   masterFields_ = fields;
-  UseMemoryMode()->SetFields(fields);
+  grid::MemoryModel* model = UseMemoryMode();
+  model->SetFields(fields);
+  // The addresses on sky blue, apart from the white lists of their activities.
+  model->ContentColor = QColor(0xA6, 0xCA, 0xF0);
   dxDBGrid->SetGroupByBoxVisible(true);
 
   edAdresse_id = AddFilterEdit(QStringLiteral("Adresse - Kürzel"), QStringLiteral("laAdresse_id"),

@@ -3,6 +3,7 @@
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "care/CareService.h"
 #include "courses/AddressKeyField.h"
 #include "courses/uKurs.h"
@@ -24,14 +25,22 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
-const QStringList kCourseFields{"ID",       "VKEY",       "SEMINARORT",       "BEGINN",
-                                "ENDE",     "COUNT_TEILNEHMER", "COUNT_BETREUER", "COUNT_KURSE",
-                                "SUM_ZEIT", "SUM_ZEIT_TEXT"};
-const QStringList kEventFields{"ID", "VKEY", "DATUM_VON", "DATUM_BIS", "COUNT_TEILNEHMER",
-                               "COUNT_BETREUER"};
+const QStringList kCourseFields{"ID",
+                                "VKEY",
+                                "SEMINARORT",
+                                "BEGINN",
+                                "ENDE",
+                                "COUNT_TEILNEHMER",
+                                "COUNT_BETREUER",
+                                "COUNT_KURSE",
+                                "SUM_ZEIT",
+                                "SUM_ZEIT_TEXT"};
+const QStringList kEventFields{
+    "ID", "VKEY", "DATUM_VON", "DATUM_BIS", "COUNT_TEILNEHMER", "COUNT_BETREUER"};
 
 struct Column {
   const char* Field;
@@ -131,7 +140,8 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
   dxDBGrid->SetGroupByBoxVisible(true);
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Kurse"));
   pc->setTabPosition(QTabWidget::North);
-  const auto addPage = [this](const char* name, const char* caption, const char* key) {
+  const auto addPage = [this](const char* name, const char* caption, const char* key,
+                               const char* from) {
     auto* page = new QWidget(pc);
     auto* layout = new QVBoxLayout(page);
     auto* view = new grid::View(QString::fromLatin1(name), page);
@@ -139,7 +149,7 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
     layout->addWidget(view);
     setColumns(*view, kEventFields,
                {{"VKEY", key},
-                {"DATUM_VON", "Datum von"},
+                {"DATUM_VON", from},
                 {"DATUM_BIS", "Datum bis"},
                 {"COUNT_TEILNEHMER", "Teilnehmer"},
                 {"COUNT_BETREUER", "Betreuer"}},
@@ -147,17 +157,19 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
     pc->addTab(page, QString::fromUtf8(caption));
     return view;
   };
-  dxDBGridFerienturnus = addPage("dxDBGridFerienturnus", "Ferienturnusse", "Ferienturnus");
-  dxDBGridSport = addPage("dxDBGridSport", "Sport", "Sport");
+  dxDBGridFerienturnus =
+      addPage("dxDBGridFerienturnus", "Ferienturnusse", "Ferienturnus", "Datum vom");
+  dxDBGridSport = addPage("dxDBGridSport", "Sport", "Sport", "Datum von");
 
   edAdresse_id = AddFilterEdit(QStringLiteral("Adresse - Kürzel"), QStringLiteral("laAdresse_id"),
                                QStringLiteral("edAdresse_id"))
                      .second;
   edAdresse_id->SetButtonVisible(true);
-  edDatum_von = AddFilterEdit(QStringLiteral("Datum von (von)"), QStringLiteral("laDatum_von"),
+  // The period applies to the first day of each course, turn and event.
+  edDatum_von = AddFilterEdit(QStringLiteral("Beginn (von)"), QStringLiteral("laDatum_von"),
                               QStringLiteral("edDatum_von"))
                     .second;
-  edDatum_bis = AddFilterEdit(QStringLiteral("Datum von (bis)"), QStringLiteral("laDatum_bis"),
+  edDatum_bis = AddFilterEdit(QStringLiteral("Beginn (bis)"), QStringLiteral("laDatum_bis"),
                               QStringLiteral("edDatum_bis"))
                     .second;
   for (TEnhEdit* date : {edDatum_von, edDatum_bis}) date->SetCheckMode(CheckEdit::cDate);
@@ -225,6 +237,8 @@ void TfmStatistik::ReadRows(const QString& where) {
 
   // Courses: the person's attendances and their minutes, the course's whole numbers of
   // participants and helpers.
+  std::optional<qdl::WaitMessageScope> wait(std::in_place,
+                                            QStringLiteral("Die Kurse werden gelesen"));
   std::map<int, QVariantList> courses;
   eachRow(connection,
           QStringLiteral("Select Kurs.Id, count(Kurs_teilnehmer_anwesend.Id) as count_kurse, "
@@ -238,8 +252,9 @@ void TfmStatistik::ReadRows(const QString& where) {
               QStringLiteral(" group by Kurs.Id "),
           [&](int id, const QVariant& count, db::Statement& query) {
             const int minutes = query.value(2).toInt();
-            QVariantList row{id, QVariant(), QVariant(), QVariant(), QVariant(), 0, 0,
-                             count.toInt(), minutes, MinutesToTimeText(minutes, false)};
+            QVariantList row{
+                id, QVariant(), QVariant(),    QVariant(), QVariant(),
+                0,  0,          count.toInt(), minutes,    MinutesToTimeText(minutes, false)};
             if (KursBuffer->FindByID(id)) {
               const TBaseStore* store = KursBuffer->GetStore();
               row[1] = store->VKey.toInt();
@@ -256,12 +271,14 @@ void TfmStatistik::ReadRows(const QString& where) {
                 found->second[field] = count.toInt();
             });
   };
-  total("Select Kurs.Id, count(Kurs_teilnehmer.Id) as count_teilnehmer  from Kurs  inner join "
-        "Kurs_teilnehmer on Kurs_teilnehmer.Kurs_id = kurs.id  group by Kurs.Id ",
-        5);
-  total("Select Kurs.Id, count(Kurs_betreuer.Id) as count_betreuer  from Kurs  inner join "
-        "Kurs_betreuer on Kurs_betreuer.Kurs_id = kurs.id  group by Kurs.Id ",
-        6);
+  total(
+      "Select Kurs.Id, count(Kurs_teilnehmer.Id) as count_teilnehmer  from Kurs  inner join "
+      "Kurs_teilnehmer on Kurs_teilnehmer.Kurs_id = kurs.id  group by Kurs.Id ",
+      5);
+  total(
+      "Select Kurs.Id, count(Kurs_betreuer.Id) as count_betreuer  from Kurs  inner join "
+      "Kurs_betreuer on Kurs_betreuer.Kurs_id = kurs.id  group by Kurs.Id ",
+      6);
   std::vector<QVariantList> sorted;
   for (auto& [id, row] : courses) sorted.push_back(std::move(row));
   std::stable_sort(sorted.begin(), sorted.end(), [](const QVariantList& a, const QVariantList& b) {
@@ -269,20 +286,24 @@ void TfmStatistik::ReadRows(const QString& where) {
   });
   for (const QVariantList& row : sorted) dxDBGrid->MemoryModel()->AppendRow(row);
 
-  readEvents(connection,
-             QStringLiteral("Select Ferienturnus.Id, count(Ferienturnus_teilnehmer.Id) as "
-                            "count_teilnehmer  from Ferienturnus  inner join "
-                            "Ferienturnus_teilnehmer on Ferienturnus_teilnehmer.Ferienturnus_id = "
-                            "Ferienturnus.id  inner join Adresse on "
-                            "Ferienturnus_teilnehmer.adresse_id = adresse.id ") +
-                 BuildWhereClause(where,
-                                  periodOf(QStringLiteral("Ferienturnus.Datum_von"), from, to)) +
-                 QStringLiteral(" group by Ferienturnus.Id "),
-             QStringLiteral("Select Ferienturnus.Id, count(Ferienturnus_betreuer.Id) as "
-                            "count_betreuer  from Ferienturnus  inner join Ferienturnus_betreuer "
-                            "on Ferienturnus_betreuer.Ferienturnus_id = Ferienturnus.id  group by "
-                            "Ferienturnus.Id "),
-             *FerienturnusBuffer, *dxDBGridFerienturnus->MemoryModel());
+  wait.reset();
+  wait.emplace(QStringLiteral("Die Ferienturnuse werden gelesen"));
+  readEvents(
+      connection,
+      QStringLiteral("Select Ferienturnus.Id, count(Ferienturnus_teilnehmer.Id) as "
+                     "count_teilnehmer  from Ferienturnus  inner join "
+                     "Ferienturnus_teilnehmer on Ferienturnus_teilnehmer.Ferienturnus_id = "
+                     "Ferienturnus.id  inner join Adresse on "
+                     "Ferienturnus_teilnehmer.adresse_id = adresse.id ") +
+          BuildWhereClause(where, periodOf(QStringLiteral("Ferienturnus.Datum_von"), from, to)) +
+          QStringLiteral(" group by Ferienturnus.Id "),
+      QStringLiteral("Select Ferienturnus.Id, count(Ferienturnus_betreuer.Id) as "
+                     "count_betreuer  from Ferienturnus  inner join Ferienturnus_betreuer "
+                     "on Ferienturnus_betreuer.Ferienturnus_id = Ferienturnus.id  group by "
+                     "Ferienturnus.Id "),
+      *FerienturnusBuffer, *dxDBGridFerienturnus->MemoryModel());
+  wait.reset();
+  wait.emplace(QStringLiteral("Die Sportveranstaltungen werden gelesen"));
   readEvents(connection,
              QStringLiteral("Select Sport.Id, count(Sport_teilnehmer.Id) as count_teilnehmer  "
                             "from Sport  inner join Sport_teilnehmer on Sport_teilnehmer.Sport_id "

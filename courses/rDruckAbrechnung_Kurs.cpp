@@ -4,6 +4,7 @@
 #include "base/uClock.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "courses/uKursart.h"
 #include "framework/data/uPrefetchBuffer.h"
 #include "platform/report/Report.h"
@@ -13,6 +14,9 @@
 #include <QtWidgets/QComboBox>
 
 namespace {
+
+// The attendances whose participants and course types are read ahead at a time.
+constexpr int kReadAheadRows = 500;
 
 // A group sum of minutes as "hh:mm"; a text that is no number prints empty.
 void minutesAsTime(report::Calc&, QString& text) {
@@ -51,19 +55,28 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   builtDrucken_ = 0;
   const qdl::CourseReportFilter filter = Filter();
   std::vector<qdl::CourseBillingAttendance> attendances;
+  // Nothing is marked before the report has been output, so stopping here leaves nothing undone.
+  qdl::ProgressScope progress(QStringLiteral("Druck vorbereiten"), true);
+  bool complete = false;
   // A failing statement outputs no report (and marks nothing).
   if (!ReadForReport([&] {
-        qdl::WaitCursor wait;
         attendances = qdl::readCourseBillingAttendances(*Adresse->Connection(), filter);
-        QList<int> adressen, kursarten;
-        for (const qdl::CourseBillingAttendance& attendance : attendances) {
-          adressen << attendance.AdresseID;
-          kursarten << attendance.KursartID;
-        }
-        adressen_->Prefetch(adressen);
-        kursarten_->Prefetch(kursarten);
+        complete = progress.EachSlice(static_cast<int>(attendances.size()), kReadAheadRows,
+                                      [&](int first, int end) {
+                                        QList<int> adressen, kursarten;
+                                        for (int i = first; i < end; ++i) {
+                                          adressen << attendances[size_t(i)].AdresseID;
+                                          kursarten << attendances[size_t(i)].KursartID;
+                                        }
+                                        adressen_->Prefetch(adressen);
+                                        kursarten_->Prefetch(kursarten);
+                                      });
       }))
     return nullptr;
+  if (!complete) {
+    ErrorText.clear();
+    return nullptr;
+  }
   auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
     if (!adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
@@ -119,8 +132,8 @@ void TrptDruckAbrechnung_Kurs::AfterPrint() {
       marks.Insurance.Result != TBaseResult::bcOK || marks.Attendances.Complete()
           ? marks.Insurance
           : marks.Attendances;
-  qdl::messageDlg(qdl::markRowsMessage(failed),
-                  failed.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning
-                                                     : qdl::MsgDlgType::mtError,
-                  qdl::mbOK);
+  qdl::messageDlg(
+      qdl::markRowsMessage(failed),
+      failed.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning : qdl::MsgDlgType::mtError,
+      qdl::mbOK);
 }

@@ -4,6 +4,7 @@
 #include "base/uClock.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "courses/uKursart.h"
 #include "framework/data/uPrefetchBuffer.h"
 #include "platform/report/Report.h"
@@ -13,6 +14,9 @@
 #include <QtWidgets/QComboBox>
 
 namespace {
+
+// The meetings whose helpers and course types are read ahead at a time.
+constexpr int kReadAheadFeeNoteRows = 500;
 
 void minutesAsTime(report::Calc&, QString& text) {
   bool number = false;
@@ -46,32 +50,40 @@ void TrptDruckHonorarnote_Kurs::CheckParameters(QString& error) {
   CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
-report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain,
-                                                       QString& reportFileName) {
+report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString& reportFileName) {
   CourseReportStart::BuildReport(buildAgain, reportFileName);
   Print = {};
   builtDrucken_ = 0;
   const qdl::CourseReportFilter filter = Filter();
   std::vector<qdl::CourseFeeNoteRow> meetings;
+  // Nothing is marked before the report has been output, so stopping here leaves nothing undone.
+  qdl::ProgressScope progress(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."), true);
+  bool complete = false;
   // A failing statement outputs no report (and marks nothing).
   if (!ReadForReport([&] {
-        qdl::WaitCursor wait;
         meetings =
             qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter));
-        QList<int> adressen, kursarten;
-        for (const qdl::CourseFeeNoteRow& meeting : meetings) {
-          adressen << meeting.AdresseID;
-          kursarten << meeting.KursartID;
-        }
-        adressen_->Prefetch(adressen);
-        kursarten_->Prefetch(kursarten);
+        complete = progress.EachSlice(static_cast<int>(meetings.size()), kReadAheadFeeNoteRows,
+                                      [&](int first, int end) {
+                                        QList<int> adressen, kursarten;
+                                        for (int i = first; i < end; ++i) {
+                                          adressen << meetings[size_t(i)].AdresseID;
+                                          kursarten << meetings[size_t(i)].KursartID;
+                                        }
+                                        adressen_->Prefetch(adressen);
+                                        kursarten_->Prefetch(kursarten);
+                                      });
       }))
     return nullptr;
+  if (!complete) {
+    ErrorText.clear();
+    return nullptr;
+  }
   auto findHelper = [this](int id, qdl::CourseFeeNoteHelper& helper) {
     if (!adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
-    helper = {found.VKey, found.NAME1,    found.VORNAME, found.STRASSE, found.HAUSNUMMER,
-              found.PLZ,  found.ORT,      found.BANKNAME, found.IBAN,   found.SWIFT};
+    helper = {found.VKey, found.NAME1, found.VORNAME,  found.STRASSE, found.HAUSNUMMER,
+              found.PLZ,  found.ORT,   found.BANKNAME, found.IBAN,    found.SWIFT};
     return true;
   };
   auto findType = [this](int id, QString& vkey) {
@@ -87,8 +99,9 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain,
   builtDrucken_ = filter.Drucken;
   report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckHonorarnote_Kurs.json"));
   report_->SetData(&Print.Rows);
-  report_->Get<report::SubReport>(QStringLiteral("srKilometer")).ChildReport().SetData(
-      &Print.Kilometer);
+  report_->Get<report::SubReport>(QStringLiteral("srKilometer"))
+      .ChildReport()
+      .SetData(&Print.Kilometer);
   report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::courseReportSubtitle(filter);
   for (const char* sum : {"ppDBCalc1", "ppDBCalc2"})
     report_->Get<report::Calc>(QString::fromLatin1(sum)).OnGetText = &minutesAsTime;
@@ -107,8 +120,8 @@ void TrptDruckHonorarnote_Kurs::AfterPrint() {
                                       qdl::currentDateTime().date());
   }();
   if (!result.Complete())
-    qdl::messageDlg(qdl::markRowsMessage(result),
-                    result.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning
-                                                       : qdl::MsgDlgType::mtError,
-                    qdl::mbOK);
+    qdl::messageDlg(
+        qdl::markRowsMessage(result),
+        result.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning : qdl::MsgDlgType::mtError,
+        qdl::mbOK);
 }

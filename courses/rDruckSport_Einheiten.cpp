@@ -1,5 +1,6 @@
 #include "courses/rDruckSport_Einheiten.h"
 
+#include "base/uProgress.h"
 #include "courses/SportReports.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
@@ -39,6 +40,7 @@ report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString&
   const QString condition = start ? start->Condition : QString();
   std::vector<qdl::SportUnit> units;
   // A failing statement prints nothing; the error is shown.
+  const qdl::WaitMessageScope wait(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
   if (!ReadForReport([&] {
         units = qdl::readSportUnits(*BaseConfig.Connection, condition, edDatum_von->GetDateValue(),
                                     edDatum_bis->GetDateValue());

@@ -133,7 +133,7 @@ QStringList TfmFaelligkeitSearch::RowFields() {
 
 TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(parent) {
   setObjectName(QStringLiteral("fmFaelligkeitSearch"));
-  setWindowTitle(QStringLiteral("Überischt Fälligkeiten"));
+  setWindowTitle(QStringLiteral("Übersicht Fälligkeiten"));
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Übersicht"));
 
   grid::ViewState& state = dxDBGrid->State();
@@ -269,6 +269,11 @@ void TfmFaelligkeitSearch::FormCreate() {
   const bool linked = quarn.QuarnConnected && quarn.SQLConnectionQuarn;
   acVerbuchen->setEnabled(linked && Posting != nullptr);
   acVerbuchenReset->setEnabled(linked);
+  // Off without the link: the menu says why.
+  const QString why = qdl::quarnLinkOffReason(quarn);
+  acVerbuchen->setToolTip(why);
+  acVerbuchenReset->setToolTip(why);
+  mAktionen->setToolTipsVisible(true);
 }
 
 QDate TfmFaelligkeitSearch::Today() const { return qdl::currentDateTime().date(); }

@@ -150,6 +150,7 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
     // It shows the stored key, which is longer than an account number.
     edKonten_Id_Aktivaquarn->setMaxLength(14);
     edKonten_Id_Aktivaquarn->SetButtonVisible(false);
+    edKonten_Id_Aktivaquarn->setToolTip(qdl::quarnLinkOffReason(qdl::shellServices().Quarn()));
   }
 }
 

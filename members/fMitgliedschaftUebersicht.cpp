@@ -239,7 +239,7 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent) : Sear
                 &TfmMitgliedschaftUebersicht::AcDruckMitgliedskartenExecute, nullptr);
   AddListAction(AcMitgliedschaftoeffnen, "AcMitgliedschaftoeffnen", "Öffnen Mitgliedschaft",
                 &TfmMitgliedschaftUebersicht::AcMitgliedschaftoeffnenExecute, nullptr);
-  AddListAction(acSendSMS, "acSendSMS", "SMS senden",
+  AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)",
                 &TfmMitgliedschaftUebersicht::acSendSMSExecute, nullptr);
   AcOpenGroup = Overview->AcOeffnen;
   AcOpenGroup->setObjectName(QStringLiteral("AcOpenGroup"));

@@ -195,7 +195,7 @@ void ContractGenerator::Generate(const TPersonal_vertragView& row, TfrmDokumente
   if (!scratch.isEmpty() && !outcome.ok) QFile::remove(QDir(folder).filePath(scratch));
   if (outcome.ok) {
     created << QDir(folder).filePath(fileName);
-    log(QStringLiteral("Vertrage ") + fileName + QStringLiteral(" erfolgreich erstellt."));
+    log(QStringLiteral("Vertrag ") + fileName + QStringLiteral(" erfolgreich erstellt."));
   } else if (!outcome.templateRead) {
     log(withReason(notOpened(vorlage), outcome.error));
   } else {

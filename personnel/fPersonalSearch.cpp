@@ -62,7 +62,8 @@ TfmPersonalSearch::TfmPersonalSearch(QWidget* parent) : TfmBaseSearch(parent) {
   AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
                 "Seriendruck (nur markiertes Personal)",
                 &TfmPersonalSearch::AcSeriendruckSelectedExecute, mAktionen);
-  AddListAction(acSendSMS, "acSendSMS", "SMS Senden", &TfmPersonalSearch::acSendSMSExecute,
+  AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)",
+                &TfmPersonalSearch::acSendSMSExecute,
                 mAktionen);
 
   Adresse = qdl::createRecord<TAdresse>();

@@ -64,7 +64,7 @@ void TfmPersonal_VertragErstellen::Start() {
     CreatedFiles = generator.Run(WhereClause);
   }
   if (!CreatedFiles.isEmpty() &&
-      qdl::messageDlg(QStringLiteral("Erstellte Verträge drucken (Windows-Standarddrucker)?"),
+      qdl::messageDlg(QStringLiteral("Erstellte Verträge auf dem Standarddrucker drucken?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes)
     PrintCreated();
 }

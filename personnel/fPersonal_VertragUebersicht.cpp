@@ -9,6 +9,7 @@
 #include "framework/ui/uEnhEdit.h"
 #include "personnel/fPersonal_VertragErstellen.h"
 #include "personnel/uPersonal_vertragView.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
@@ -127,13 +128,13 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
   edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Personal");
   edAdresse = row.add(new TEnhEdit(paFilters), "edAdresse", "Adresse - Kürzel");
   edAdresse->SetButtonVisible(true);
-  edDatum_von_von = date("edDatum_von_von", "Zeitaum \"Gültig von\"");
+  edDatum_von_von = date("edDatum_von_von", "Zeitraum \"Gültig von\"");
   edDatum_von_bis = date("edDatum_von_bis", nullptr);
   edDatum_bis_von = date("edDatum_bis_von", "Zeitraum \"Gültig bis\"");
   edDatum_bis_bis = date("edDatum_bis_bis", nullptr);
   // Three lines: in one the filters need twice a laptop's width.
   NewFilterLine();
-  edDatum_von = date("edDatum_von", "Zeitaum \"Datum\"");
+  edDatum_von = date("edDatum_von", "Zeitraum \"Datum\"");
   edDatum_bis = date("edDatum_bis", nullptr);
   edDatum_Vertragsende_von = date("edDatum_Vertragsende_von", "Zeitraum \"Vertragsende\"");
   edDatum_Vertragsende_bis = date("edDatum_Vertragsende_bis", nullptr);
@@ -141,13 +142,17 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
   cbIs_Inaktiv->addItems(
       {QStringLiteral("Aktiv"), QStringLiteral("Inaktiv"), QStringLiteral("Alle")});
   NewFilterLine();
-  edDatumAktivVon = date("edDatumAktivVon", "Zeitaum für aktive Verträge");
+  edDatumAktivVon = date("edDatumAktivVon", "Zeitraum für aktive Verträge");
   edDatumAktivBis = date("edDatumAktivBis", nullptr);
   edDatumAktivVon->setToolTip(QStringLiteral(
       "(dieser Filter macht die Gültigkeitsfilter unwirksam, es müssen beide angegeben werden)"));
   edMatrikelnummer = row.add(new TEnhEdit(paFilters), "edMatrikelnummer", "Matrikelnummer");
   FinishFilters();
   SetFields(contractoverview::kFields);
+  // A box, not "true" and "false".
+  dxDBGrid->State().ColumnByField(QStringLiteral("IS_INAKTIV"))->CheckBoxKind =
+      grid::CheckBoxKind::ckBoolean;
+  dxDBGrid->State().NotifyChanged();
 
   mAktionen->addAction(Overview->AcOeffnen);
   const auto action = [this](QAction*& target, const char* name, const char* caption,

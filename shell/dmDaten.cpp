@@ -16,8 +16,10 @@
 #include "shell/UnattendedStart.h"
 #include "shell/uFirma.h"
 #include "shell/uInitDatamodul.h"
+#include "shell/uQuarnOpenError.h"
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 TdmDaten* dmDaten = nullptr;
@@ -147,8 +149,14 @@ void TdmDaten::ConnectQuarn() {
       CloseIniFiles();
     }
   }
-  SQLConnectionQuarn =
-      OpenQuarn(SetupConnection(TServerType::stOracle, database, user, password, QString()));
+  const db::ConnectionParams params =
+      SetupConnection(TServerType::stOracle, database, user, password, QString());
+  try {
+    SQLConnectionQuarn = OpenQuarn(params);
+  } catch (const std::exception& error) {
+    throw std::runtime_error(
+        qdl::quarnOpenErrorText(error, db::isDriverAvailable(params), password).toStdString());
+  }
   QuarnConnected = true;
 }
 
@@ -215,5 +223,6 @@ void TdmDaten::DataModuleDestroy() {
 }
 
 qdl::QuarnLink TdmDaten::QuarnLink() const {
-  return qdl::QuarnLink{SQLConnectionQuarn.get(), QuarnConnected};
+  return qdl::QuarnLink{SQLConnectionQuarn.get(), QuarnConnected,
+                        !IniDaten.BHQuarn.ServerData.isEmpty()};
 }

@@ -71,6 +71,8 @@ class TdmDaten : public QObject {
   std::function<std::unique_ptr<db::Connection>(const db::ConnectionParams& params)> OpenQuarn;
 
  private:
+  // Opens the link of [BHQuarn] ServerData; a failure raises its German account
+  // (quarnOpenErrorText).
   void ConnectQuarn();
   bool destroyed_ = false;
 };

@@ -185,7 +185,11 @@ bool TfmFirmaEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
   if (control == edMaskenbez) {
     const bool ok = CheckCondition(!edMaskenbez->text().isEmpty(), control,
                                    QStringLiteral("Die Firma darf nicht leer sein."));
-    if (edListenbez->text().isEmpty()) edListenbez->setText(edMaskenbez->text());
+    if (edListenbez->text().isEmpty()) {
+      edListenbez->setText(edMaskenbez->text());
+      // Offered, not typed: the first key typed into the field replaces it.
+      edListenbez->selectAll();
+    }
     return ok;
   }
   if (control == edPlz) laPLZ->setText(edPlz->text());

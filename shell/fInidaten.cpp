@@ -149,6 +149,15 @@ void TfmInidaten::InitForm() {
   }
   edBuchSchab_ID->setReadOnly(!quarn_.QuarnConnected);
   edKonto_id->setReadOnly(!quarn_.QuarnConnected);
+  if (!quarn_.QuarnConnected) {
+    // Their look-ups need the Quarn schema: no button that does nothing, and a word why.
+    const QString why = qdl::quarnLinkOffReason(quarn_);
+    for (TEnhEdit* edit : {edBuchSchab_ID, edKonto_id}) {
+      edit->SetButtonVisible(false);
+      edit->setToolTip(why);
+    }
+    gbQuarn->setToolTip(why);
+  }
 }
 
 void TfmInidaten::SettingsToControls() {

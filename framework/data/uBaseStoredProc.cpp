@@ -33,7 +33,7 @@ void TBaseStoredProc::Initialize() {
   if (ProcedureName.trimmed().isEmpty())
     throw qdl::BaseError(QStringLiteral("Der ProcedureName darf nicht leer sein"));
   commandText_ = ProcedureName;
-  if (connection_ && GetServerType(*connection_) == TServerType::stOracle) {
+  if (IsOracle()) {
     if (!PackageName.isEmpty()) commandText_.prepend(PackageName + u'.');
     if (!SchemaName.isEmpty()) commandText_.prepend(SchemaName + u'.');
   } else if (!PackageName.isEmpty()) {
@@ -56,11 +56,10 @@ TBaseResult TBaseStoredProc::Execute() {
     return TBaseResult::bcUnknownError;
   }
   const TServerType type = GetServerType(*connection_);
-  if (type != TServerType::stInterBase) {
-    // The adaptor for other servers cannot hand back output parameters.
+  if (type != TServerType::stInterBase && type != TServerType::stOracle) {
     LastErrorText = QStringLiteral(
                         "Der Aufruf gespeicherter Prozeduren ist nur für "
-                        "InterBase/Firebird umgesetzt: ") +
+                        "Firebird und Oracle umgesetzt: ") +
                     commandText_;
     return TBaseResult::bcUnknownError;
   }
@@ -68,10 +67,15 @@ TBaseResult TBaseStoredProc::Execute() {
   try {
     PrepareCall();
     SetParams();
-    dataSet_->open();
-    dataSet_->next();  // the output parameters
-    GetResults();
-    dataSet_->close();
+    if (type == TServerType::stOracle) {
+      dataSet_->execute();  // the outputs are bound
+      GetResults();
+    } else {
+      dataSet_->open();
+      dataSet_->next();  // the output parameters
+      GetResults();
+      dataSet_->close();
+    }
     return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     // The layer below already drops a dead attachment; closing again makes sure of it.
@@ -89,8 +93,40 @@ TBaseResult TBaseStoredProc::Execute() {
   return TBaseResult::bcUnknownError;
 }
 
+bool TBaseStoredProc::IsOracle() const {
+  return connection_ && GetServerType(*connection_) == TServerType::stOracle;
+}
+
+// By name ("p_a => :p_a"): what the package declares in which order is the package's business.
+QString TBaseStoredProc::OracleCallText() const {
+  QString result;
+  QStringList arguments;
+  for (const TStoredProcParam& param : OracleParams) {
+    if (param.Direction == TStoredProcParam::Kind::Result) {
+      result = u':' + param.Name + QStringLiteral(" := ");
+    } else {
+      arguments << param.Name + QStringLiteral(" => :") + param.Name;
+    }
+  }
+  QString call = QStringLiteral("BEGIN ") + result + commandText_;
+  if (!arguments.isEmpty()) call += u'(' + arguments.join(QStringLiteral(", ")) + u')';
+  return call + QStringLiteral("; END;");
+}
+
 void TBaseStoredProc::PrepareCall() {
   if (dataSet_) return;
+  if (IsOracle()) {
+    dataSet_ = connection_->prepare(OracleCallText());
+    for (const TStoredProcParam& param : OracleParams) {
+      if (param.Direction == TStoredProcParam::Kind::In) continue;
+      dataSet_->setParamDirection(param.Name,
+                                  param.Direction == TStoredProcParam::Kind::InOut
+                                      ? db::ParamDirection::InOut
+                                      : db::ParamDirection::Out,
+                                  QMetaType(param.Type));
+    }
+    return;
+  }
   const QStringList inputs = ReadInputParams();
   QString sql = QStringLiteral("EXECUTE PROCEDURE ") + commandText_;
   if (!inputs.isEmpty()) sql += QStringLiteral("(:") + inputs.join(QStringLiteral(", :")) + u')';

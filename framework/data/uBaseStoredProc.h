@@ -9,17 +9,30 @@
 //
 // On Firebird the call is "EXECUTE PROCEDURE NAME(:A, :B)" (a packaged procedure
 // "PACKAGE.NAME(...)", the package being the last part of PackageName) over the procedure's
-// input parameters, read once from the database's system tables; it runs in the connection's
-// transaction when one runs, otherwise in a short one of its own that is committed.
+// input parameters, read once from the database's system tables; its outputs come back as the
+// call's one row. On Oracle the call is a PL/SQL block over the parameters the subclass
+// declares in OracleParams, bound by name ("BEGIN :result := PKG.NAME(p_a => :p_a); END;");
+// its outputs are output parameters read after the call. Either way it runs in the
+// connection's transaction when one runs, otherwise in a short one of its own that is committed.
 
 #include "framework/data/uBaseTypes.h"
 #include "framework/sql/uServerType.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <memory>
+
+// A parameter of the Oracle call. A Result is the function's return value, taken under its name.
+struct TStoredProcParam {
+  enum class Kind { In, Out, InOut, Result };
+  QString Name;
+  Kind Direction = Kind::In;
+  QMetaType::Type Type = QMetaType::QString;
+};
 
 class TBaseStoredProc {
  public:
@@ -41,6 +54,8 @@ class TBaseStoredProc {
   // The procedure's name as the call uses it: on Oracle with "Schema.Package." in front, on
   // Firebird with the package alone.
   QString CommandText() const { return commandText_; }
+  // The PL/SQL block that runs the procedure on Oracle.
+  QString OracleCallText() const;
 
   db::Connection* Connection() const { return connection_; }  // not owned
 
@@ -48,6 +63,8 @@ class TBaseStoredProc {
   QString PackageName;  // Oracle package; may itself begin with the schema
   QString SchemaName;   // Oracle schema
   QString ProcedureName;
+  // Oracle: every parameter of the call. Bound by name, so their order is free.
+  QList<TStoredProcParam> OracleParams;
 
  protected:
   // Clears every input; subclasses call it first and then set their inputs on DataSet.
@@ -61,6 +78,7 @@ class TBaseStoredProc {
   db::Statement* DataSet() const { return dataSet_.get(); }
 
  private:
+  bool IsOracle() const;
   void PrepareCall();
   QStringList ReadInputParams();
 

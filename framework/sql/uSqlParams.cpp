@@ -110,10 +110,13 @@ QString GetFieldMemo(const db::Statement& statement, const QString& field) {
   return value.toString();
 }
 
+// A call whose outputs come as a row is still open on it (Firebird); else they were bound.
 int GetParamInteger(const db::Statement& statement, const QString& name) {
-  return GetFieldInteger(statement, name);
+  return statement.isOpen() ? GetFieldInteger(statement, name)
+                            : GetFieldInteger(statement.output(name));
 }
 
 QString GetParamString(const db::Statement& statement, const QString& name) {
-  return GetFieldString(statement, name);
+  return statement.isOpen() ? GetFieldString(statement, name)
+                            : GetFieldString(statement.output(name));
 }

@@ -45,6 +45,7 @@ QString GetFieldMemo(const db::Statement& statement, const QString& field);
 QDateTime GetFieldDateTime(const QVariant& value);
 int GetFieldInteger(const QVariant& value, bool nullMarker = false);
 QString GetFieldString(const QVariant& value);
-// Output parameters of a stored procedure: Firebird returns them as the statement's one row.
+// Output parameters of a stored procedure: Firebird returns them as the statement's one row
+// (read while it is open), Oracle binds them as outputs (read after execute()).
 int GetParamInteger(const db::Statement& statement, const QString& name);
 QString GetParamString(const db::Statement& statement, const QString& name);

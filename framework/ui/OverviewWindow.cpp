@@ -30,7 +30,7 @@ OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption,
   MainMenu = new QMenuBar(content);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   layout->setMenuBar(MainMenu);
-  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
+  mAktionen = MainMenu->addMenu(QStringLiteral("&Aktionen"));
   mAktionen->setObjectName(QStringLiteral("mAktionen"));
 
   paFilters = new QWidget(content);
@@ -83,6 +83,8 @@ void OverviewWindow::SetFields(const std::vector<OverviewField>& fields) {
     column->ReadOnly = true;
     if (qstrcmp(field.Format, "money") == 0)
       column->SetMoney();
+    else if (qstrcmp(field.Format, "duration") == 0)
+      column->SetDuration();
     else if (*field.Format)
       column->DisplayFormat = QString::fromLatin1(field.Format);
   }

@@ -43,7 +43,8 @@ struct OverviewField {
   const char* Field;
   const char* Caption;
   bool Visible = true;
-  const char* Format = "";  // the display format, none when empty, "money" for money
+  // The display format, none when empty; "money" for money, "duration" for minutes as "hh:mm".
+  const char* Format = "";
 };
 
 class OverviewWindow : public TfmBaseChecks {

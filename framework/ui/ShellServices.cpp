@@ -11,6 +11,16 @@ std::shared_ptr<ShellServices>& installed() {
 
 }  // namespace
 
+QString quarnLinkOffReason(const QuarnLink& link) {
+  if (link.QuarnConnected && link.SQLConnectionQuarn) return {};
+  if (!link.Configured)
+    return QStringLiteral(
+        "Keine Anbindung an die Buchhaltung Quarn eingerichtet (ServerData im Abschnitt "
+        "[BHQuarn] der Installations-INI).");
+  return QStringLiteral(
+      "Die Verbindung zur Buchhaltung Quarn konnte beim Programmstart nicht geöffnet werden.");
+}
+
 void setShellServices(std::shared_ptr<ShellServices> services) {
   installed() = std::move(services);
 }

@@ -22,7 +22,12 @@ enum class Interaction;
 struct QuarnLink {
   db::Connection* SQLConnectionQuarn = nullptr;  // not owned
   bool QuarnConnected = false;
+  bool Configured = false;  // a server is entered ([BHQuarn] ServerData)
 };
+
+// Why the controls of the accounting link are off, for their tooltips: no link set up, or it
+// could not be opened at start. Empty while the link is open.
+QString quarnLinkOffReason(const QuarnLink& link);
 
 class ShellServices {
  public:

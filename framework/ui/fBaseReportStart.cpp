@@ -216,7 +216,8 @@ void TfmBaseReportStart::AfterPrint() {}
 void TfmBaseReportStart::RunReport(report::Report* report, const QString& reportFileName) {
   if (OutputMode == qdl::ReportOutput::Cancel) return;
   if (!report) {
-    qdl::messageDlg(ErrorText, qdl::MsgDlgType::mtError, qdl::mbOK);
+    // No text: the user stopped the preparation himself.
+    if (!ErrorText.isEmpty()) qdl::messageDlg(ErrorText, qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
   if (!reportFileName.isEmpty()) {
@@ -387,7 +388,8 @@ TEnhEdit* TfmBaseReportStart::AddLookupField(QFormLayout* layout, const char* na
 QLabel* TfmBaseReportStart::AddCompanyLabel(QFormLayout* layout) {
   companyLabel_ = new QLabel(layout->parentWidget());
   companyLabel_->setObjectName(QStringLiteral("laFirma"));
-  layout->addRow(companyLabel_);
+  // It carries the name to the printout's heading; among the filters it would only puzzle.
+  companyLabel_->hide();
   return companyLabel_;
 }
 

@@ -83,7 +83,8 @@ class TfmBaseReportStart : public QDialog {
 
   // Validates the parameters before an output; a non-empty text keeps the dialog open.
   virtual void CheckParameters(QString& error);
-  // The report to output (owned by the dialog), or null with ErrorText set. reportFileName names
+  // The report to output (owned by the dialog), or null with ErrorText set (left empty when the
+  // user stopped the preparation: nothing is shown then). reportFileName names
   // the layout override file; buildAgain asks for a further report in the same round.
   virtual report::Report* BuildReport(bool& buildAgain, QString& reportFileName);
   virtual void InitForm();
@@ -124,8 +125,8 @@ class TfmBaseReportStart : public QDialog {
   // `click` and `exit` (errors shown, not thrown).
   TEnhEdit* AddLookupField(QFormLayout* layout, const char* name, const QString& caption,
                            std::function<void()> click, std::function<void()> exit);
-  // The label "laFirma" for the company's name, which LoadLayout hands to the layout's label of
-  // the same name.
+  // The hidden label "laFirma" for the company's name, which LoadLayout hands to the layout's
+  // label of the same name.
   QLabel* AddCompanyLabel(QFormLayout* layout);
   // The company's list name into the company label; kept as it is without a company.
   void ShowCompanyName(db::Connection* connection);

@@ -131,7 +131,7 @@ TfmBaseSearch::TfmBaseSearch(QWidget* parent)
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
   ui_->loForm->setMenuBar(MainMenu);
-  mAktionen = MainMenu->addMenu(QStringLiteral("Aktionen"));
+  mAktionen = MainMenu->addMenu(QStringLiteral("&Aktionen"));
   mAktionen->setObjectName(QStringLiteral("mAktionen"));
   mAktionen->addAction(acCount);
   mAktionen->addSeparator();

@@ -10,6 +10,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
+#include <QtWidgets/QPushButton>
 
 namespace {
 
@@ -93,6 +94,19 @@ class ProgressWindowView final : public qdl::ProgressView {
   void Refresh() override {
     if (window_) window_->repaint();
     QCoreApplication::processEvents();
+  }
+  void AllowCancel(std::function<void()> cancel) override {
+    if (!window_ || window_->findChild<QPushButton*>(QStringLiteral("btCancel"))) return;
+    window_->setFixedSize(247, 104);
+    auto* button = new QPushButton(QStringLiteral("Abbrechen"), window_);
+    button->setObjectName(QStringLiteral("btCancel"));
+    button->setGeometry(86, 72, 75, 25);
+    QObject::connect(button, &QPushButton::clicked, button, [button, cancel] {
+      button->setEnabled(false);  // once is enough; the work stops at its next step
+      cancel();
+    });
+    button->show();
+    Refresh();
   }
 
  private:

@@ -101,9 +101,18 @@ bool TEnhEdit::CheckValue() {
     if (properties_.ErrorAction().testFlag(CheckEdit::eClearField)) out.Text.clear();
     if (properties_.ErrorAction().testFlag(CheckEdit::eBeep)) beep(qdl::BeepKind::Error);
   }
+  if (out.Valid && money_ && CheckMode() == CheckEdit::cReal && !out.Text.isEmpty()) {
+    if (const auto value = qdl::parseFloat(RemoveThousandSeparators(out.Text)))
+      out.Text = qdl::formatEditMoney(*value, properties_.Separator());
+  }
   if (out.Text != text()) setText(out.Text);
   isValid_ = out.Valid;
   return out.Valid;
+}
+
+void TEnhEdit::SetMoney(bool on) {
+  money_ = on;
+  if (on && !text().isEmpty()) CheckValue();
 }
 
 QString TEnhEdit::GetStringValue() { return CheckValue() ? text() : QString(); }
@@ -133,7 +142,9 @@ double TEnhEdit::GetFloatValue() {
 
 void TEnhEdit::SetFloatValue(double value) {
   if (CheckMode() >= CheckEdit::cDate) return;
-  setText(qdl::formatEditNumber(value, properties_.Separator()));
+  setText(money_ && CheckMode() == CheckEdit::cReal
+              ? qdl::formatEditMoney(value, properties_.Separator())
+              : qdl::formatEditNumber(value, properties_.Separator()));
   isValid_ = true;
 }
 

@@ -70,6 +70,7 @@ class TEnhEdit : public QLineEdit {
   Q_PROPERTY(CheckEdit::tErrorActions ErrorAction READ ErrorAction WRITE SetErrorAction)
   Q_PROPERTY(bool EmptyIsValid READ EmptyIsValid WRITE SetEmptyIsValid)
   Q_PROPERTY(bool Separator READ Separator WRITE SetSeparator)
+  Q_PROPERTY(bool Money READ Money WRITE SetMoney)
   Q_PROPERTY(bool CheckOnEnter READ CheckOnEnter WRITE SetCheckOnEnter)
   Q_PROPERTY(bool ButtonVisible READ ButtonVisible WRITE SetButtonVisible)
   Q_PROPERTY(bool ButtonNeverReadOnly READ ButtonNeverReadOnly WRITE SetButtonNeverReadOnly)
@@ -133,6 +134,9 @@ class TEnhEdit : public QLineEdit {
   void SetSeparator(bool on) { properties_.SetSeparator(on); }
   bool CheckOnEnter() const { return properties_.CheckOnEnter(); }
   void SetCheckOnEnter(bool on) { properties_.SetCheckOnEnter(on); }
+  // A decimal field holding an amount of money shows at least two decimals, also after typing.
+  bool Money() const { return money_; }
+  void SetMoney(bool on);
 
  signals:
   // Enter ('\r'), Ctrl+Enter ('\n') or Esc ('\x1b') was typed.
@@ -164,6 +168,7 @@ class TEnhEdit : public QLineEdit {
   QToolButton* button_ = nullptr;
   tCalendarPopUpWindow* calendar_ = nullptr;
   bool buttonNeverReadOnly_ = false;
+  bool money_ = false;
   bool isValid_ = true;
   bool isEmpty_ = true;
 };

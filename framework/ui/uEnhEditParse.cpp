@@ -370,6 +370,18 @@ QString formatEditNumber(double value, bool thousands) {
   return result;
 }
 
+QString formatEditMoney(double value, bool thousands) {
+  QString text = formatEditNumber(value, thousands);
+  const QChar point = qdl::formatSettings().DecimalSeparator;
+  qsizetype at = text.indexOf(point);
+  if (at < 0) {
+    text += point;
+    at = text.size() - 1;
+  }
+  while (text.size() - at - 1 < 2) text += u'0';
+  return text;
+}
+
 QString formatDate(const QDate& date) {
   return date.toString(qdl::formatSettings().ShortDateFormat);
 }

@@ -76,6 +76,9 @@ bool isDurationText(const QString& text);
 // "0," and "0" for whole numbers; "0,.######" and "0.######" for decimals.
 QString formatInteger(qint64 value, bool thousands);
 QString formatEditNumber(double value, bool thousands);
+// A money amount: at least two decimals ("12,50", "50,00"); more only where the value has them,
+// so that showing an amount never rounds what is saved back.
+QString formatEditMoney(double value, bool thousands);
 QString formatDate(const QDate& date);
 
 // 31.12.9999: Firebird stores no later date, so no date field takes one.

@@ -67,6 +67,11 @@ class Column : public QObject {
   void SetMoney() { DisplayFormat = moneyFormat(); }
   bool IsMoney() const { return DisplayFormat == moneyFormat(); }
   static QString moneyFormat() { return QStringLiteral(",0.00"); }
+  // Declares a duration column: its values are minutes, shown as "hh:mm" (hours past 24 as
+  // they are), sorted by their length and exported as time values.
+  void SetDuration() { DisplayFormat = durationFormat(); }
+  bool IsDuration() const { return DisplayFormat == durationFormat(); }
+  static QString durationFormat() { return QStringLiteral("[h]:mm"); }
   grid::CheckBoxKind CheckBoxKind = grid::CheckBoxKind::ckNone;
   grid::SummaryKind SummaryKind = grid::SummaryKind::skNone;  // total footer and group footers
   bool ReadOnly = false;

@@ -59,11 +59,11 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
       CollectRows(model, first, level + 1, modelColumns, table);
       continue;
     }
-    const bool footer = kind == MemoryModel::RowType::rkGroupFooter;
-    exported.Kind = footer ? RowType::rkGroupFooter : RowType::rkData;
+    // Group footers as their figures, like data rows; the writers add the caption.
+    exported.Kind =
+        kind == MemoryModel::RowType::rkGroupFooter ? RowType::rkGroupFooter : RowType::rkData;
     for (int column : modelColumns)
-      exported.Values.push_back(
-          model.data(model.index(row, column, parent), footer ? Qt::DisplayRole : Qt::EditRole));
+      exported.Values.push_back(model.data(model.index(row, column, parent), Qt::EditRole));
     table.Rows.push_back(std::move(exported));
   }
 }
@@ -71,15 +71,18 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
 bool IsNumber(const QVariant& value) { return qdl::isNumericValue(value) && !value.isNull(); }
 
 // The text a cell shows in the grid (check boxes as their stored value).
+QString FooterText(const Column& column, const QVariant& value);
+
 QString CellText(const ExportRow& row, const Column& column, const QVariant& value) {
+  if (row.Kind == RowType::rkGroupFooter) return FooterText(column, value);
   if (row.Kind != RowType::rkData || column.CheckBoxKind != CheckBoxKind::ckNone)
     return value.toString();
   return formatValue(value, column.DisplayFormat);
 }
 
-// The text of a total footer cell as the view's footer shows it.
+// The text of a total or group footer cell as the view's footer shows it.
 QString FooterText(const Column& column, const QVariant& value) {
-  if (value.isNull()) return {};
+  if (value.isNull() || column.SummaryKind == SummaryKind::skNone) return {};
   return formatSummary(column.SummaryKind, value, column.DisplayFormat);
 }
 
@@ -233,9 +236,19 @@ void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QS
       sheet, row, col, text.left(kExcelMaxText).toUtf8().constData(), format);
 }
 
+// Minutes as Excel keeps a duration: a fraction of a day, shown in hours past 24.
+constexpr double kMinutesPerDay = 24 * 60;
+const char* const kExcelDurationFormat = "[hh]:mm";
+
 void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Column& column,
                     const QVariant& value, WorkbookFormats& formats) {
   if (value.isNull()) return;
+  if (column.IsDuration() && IsNumber(value)) {
+    report::xlsxWriter().worksheet_write_number(
+        sheet, row, col, value.toDouble() / kMinutesPerDay,
+        formats.Number(QString::fromLatin1(kExcelDurationFormat)));
+    return;
+  }
   const qdl::FormatSettings& settings = qdl::formatSettings();
   switch (value.typeId()) {
     case QMetaType::Double:
@@ -290,12 +303,13 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
   }
   const QString text = FooterText(column, value);
   const QString caption = text.left(text.indexOf(QStringLiteral(": ")) + 2);
-  QString number = column.SummaryKind == SummaryKind::skCount
-                       ? QStringLiteral("0")
-                       : report::excelNumberFormat(column.DisplayFormat);
+  const bool duration = column.IsDuration() && column.SummaryKind != SummaryKind::skCount;
+  QString number = column.SummaryKind == SummaryKind::skCount ? QStringLiteral("0")
+                   : duration ? QString::fromLatin1(kExcelDurationFormat)
+                              : report::excelNumberFormat(column.DisplayFormat);
   if (number.isEmpty()) number = QStringLiteral("General");
   report::xlsxWriter().worksheet_write_number(
-      sheet, row, col, value.toDouble(),
+      sheet, row, col, duration ? value.toDouble() / kMinutesPerDay : value.toDouble(),
       formats.Number(PrefixNumberSections(number, report::excelLiteral(caption))));
 }
 
@@ -332,9 +346,10 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
         const auto excelCol = static_cast<lxw_col_t>(col);
         if (row.Kind == RowType::rkData)
           WriteExcelCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats);
+        else if (row.Kind == RowType::rkGroupFooter)
+          WriteExcelFooterCell(sheet, excelRow, excelCol, *table.Columns[col], value, formats);
         else
-          WriteExcelText(sheet, excelRow, excelCol, value.toString(),
-                         row.Kind == RowType::rkGroup ? formats.Bold() : nullptr);
+          WriteExcelText(sheet, excelRow, excelCol, value.toString(), formats.Bold());
       }
       ++excelRow;
     }

@@ -1,11 +1,15 @@
 #include "platform/grid/GridFormat.h"
 
+#include "base/uCommon.h"
 #include "base/uDisplayValue.h"
+#include "base/uNumberFormat.h"
 #include "platform/grid/GridTexts_p.h"
 
 namespace grid {
 
 QString formatValue(const QVariant& value, const QString& displayFormat) {
+  if (displayFormat == Column::durationFormat() && !value.isNull() && qdl::isNumericValue(value))
+    return MinutesToTimeText(qRound(value.toDouble()), false);
   // The grid's display formats are for numbers; dates show in the short formats in force.
   static constexpr qdl::DisplayOptions kGrid{
       .formatDates = false, .dateOnlyAtMidnight = true, .localeFloats = true};

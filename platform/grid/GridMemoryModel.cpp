@@ -384,10 +384,12 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
       if (column.SummaryKind == SummaryKind::skNone) return {};
       if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-      if (role != Qt::DisplayRole) return {};
+      if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
       const Node& group = nodes_[static_cast<size_t>(index.internalId())];
-      return formatSummary(column.SummaryKind, group.summaries[static_cast<size_t>(index.column())],
-                           column.DisplayFormat);
+      const QVariant& summary = group.summaries[static_cast<size_t>(index.column())];
+      // The edit role gives the figure itself, for exports that keep numbers numbers.
+      if (role == Qt::EditRole) return summary;
+      return formatSummary(column.SummaryKind, summary, column.DisplayFormat);
     }
     case RowType::rkData:
       break;

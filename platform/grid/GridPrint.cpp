@@ -41,22 +41,6 @@ void PrintDocument(const report::Document& document, QWidget* parent) {
   }
 }
 
-void SaveDocument(const report::Document& document, QWidget* parent) {
-  QStringList filters;
-  for (const report::FileDeviceInfo& device : report::fileDevices()) filters << device.FileFilter;
-  QString chosenFilter;
-  const QString fileName = QFileDialog::getSaveFileName(
-      parent, QString(), QString(), filters.join(QStringLiteral(";;")), &chosenFilter);
-  if (fileName.isEmpty()) return;
-  const auto& devices = report::fileDevices();
-  const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(chosenFilter));
-  try {
-    devices[static_cast<size_t>(chosen)].Create(fileName)->Output(document);
-  } catch (const std::exception& error) {
-    ShowError(error);
-  }
-}
-
 PreviewRunner& installedPreviewRunner() {
   static PreviewRunner runner;
   return runner;
@@ -101,7 +85,6 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
   }
   report::PreviewWindow preview(std::move(document), view.window());
   preview.OnPrint = [&preview](const report::Document& pages) { PrintDocument(pages, &preview); };
-  preview.OnExport = [&preview](const report::Document& pages) { SaveDocument(pages, &preview); };
   preview.exec();
 }
 

@@ -85,21 +85,11 @@ class PrintLayouter {
           PrintDataRow(row);
           break;
         case RowType::rkGroupFooter:
-          PrintFooterRow(row.Values);
+          PrintFooterRow(SummaryTexts(row.Values));
           break;
       }
     }
-    if (!table_.Footer.empty()) {
-      std::vector<QVariant> texts;
-      for (size_t i = 0; i < table_.Columns.size(); ++i) {
-        const QVariant& value = i < table_.Footer.size() ? table_.Footer[i] : QVariant();
-        const Column& column = *table_.Columns[i];
-        texts.push_back(value.isNull()
-                            ? QString()
-                            : formatSummary(column.SummaryKind, value, column.DisplayFormat));
-      }
-      PrintFooterRow(texts);
-    }
+    if (!table_.Footer.empty()) PrintFooterRow(SummaryTexts(table_.Footer));
     if (!filterText.isEmpty()) {
       MakeRoom();
       Cell(QRectF(kMarginMm, y_, pageSize_.width() - 2 * kMarginMm, rowHeight_), filterText,
@@ -197,7 +187,8 @@ class PrintLayouter {
              columns_[i].Alignment, font_, QColor());
         continue;
       }
-      const bool number = IsPrintedNumber(value);
+      // A duration prints as its "hh:mm" text; its minutes are no figure for a spreadsheet.
+      const bool number = IsPrintedNumber(value) && !column.IsDuration();
       DrawCommand& text = Cell(ColumnRect(i), SingleLine(formatValue(value, column.DisplayFormat)),
                                number ? Qt::AlignRight : Qt::AlignLeft, font_, QColor());
       if (number) {
@@ -206,6 +197,19 @@ class PrintLayouter {
       }
     }
     y_ += rowHeight_;
+  }
+
+  // The footer's figures as the view's footer shows them.
+  std::vector<QVariant> SummaryTexts(const std::vector<QVariant>& values) const {
+    std::vector<QVariant> texts;
+    for (size_t i = 0; i < table_.Columns.size(); ++i) {
+      const QVariant& value = i < values.size() ? values[i] : QVariant();
+      const Column& column = *table_.Columns[i];
+      texts.push_back(value.isNull() || column.SummaryKind == SummaryKind::skNone
+                          ? QString()
+                          : formatSummary(column.SummaryKind, value, column.DisplayFormat));
+    }
+    return texts;
   }
 
   void PrintFooterRow(const std::vector<QVariant>& texts) {

@@ -276,9 +276,51 @@ void View::FitColumnsWhenRowsCome(QAbstractItemModel* model) {
     rowsFitted_ = false;
     ScheduleFit();
   });
-  connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
-    if (!rowsFitted_) ScheduleFit();
-  });
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [this, model](const QModelIndex& parent, int first, int last) {
+            if (!rowsFitted_) {
+              ScheduleFit();
+            } else if (model == memoryModel_ && !parent.isValid()) {
+              WidenColumnsFor(model, first, last);
+            }
+          });
+  // A row saved and shown again, or added by the program after the first filling, widens its
+  // columns where its text is longer ("PFERDESPORT" cut to "PFERD…" otherwise); rows fetched
+  // while scrolling change nothing.
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [this, model](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            if (rowsFitted_ && topLeft.isValid() && !topLeft.parent().isValid())
+              WidenColumnsFor(model, topLeft.row(), bottomRight.row());
+          });
+}
+
+void View::WidenColumnsFor(const QAbstractItemModel* model, int first, int last) {
+  const auto& columns = state_.Columns();
+  if (!property(kFitProperty).toBool() || state_.AutoWidth ||
+      model->columnCount() != static_cast<int>(columns.size()))
+    return;
+  last = std::min({last, first + kFittedRows - 1, model->rowCount() - 1});
+  const QAbstractItemView* view = ActiveView();
+  const QFontMetrics metrics = view ? view->fontMetrics() : fontMetrics();
+  const bool wasApplying = applying_;
+  applying_ = true;
+  for (size_t logical = 0; logical < columns.size(); ++logical) {
+    Column* column = columns[logical];
+    if (column->WidthSource != WidthSource::wsContent || !column->Visible) continue;
+    const int section = static_cast<int>(logical);
+    int width = column->Width;
+    for (int row = first; row <= last; ++row)
+      width = std::max(width, metrics.horizontalAdvance(
+                                  model->index(row, section).data(Qt::DisplayRole).toString()) +
+                                  kCellPadding);
+    width = std::min(width, std::max(column->Width, kMaximumFittedWidth));
+    if (width <= column->Width) continue;
+    column->Width = width;
+    for (QHeaderView* header : {table_->horizontalHeader(), tree_->header()})
+      if (header->count() == static_cast<int>(columns.size()))
+        header->resizeSection(section, width);
+  }
+  applying_ = wasApplying;
 }
 
 void View::ScheduleFit() {

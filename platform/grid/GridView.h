@@ -102,6 +102,8 @@ class View : public QWidget {
   void FitColumnsWhenRowsCome(QAbstractItemModel* model);
   void ScheduleFit();
   void FitColumns(QHeaderView* header);
+  // Widens fitted columns, never narrows them, for the texts of rows first..last.
+  void WidenColumnsFor(const QAbstractItemModel* model, int first, int last);
   void HeaderClicked(int logicalIndex);
   void UpdateFilterBar();
   void UpdateFooter();

@@ -35,22 +35,26 @@ void logOpenFailure(QProcess& process, const QString& path) {
                     .arg(path, QString::fromLocal8Bit(process.readAll()).trimmed()));
 }
 
-// Hands a local file to xdg-open and watches its answer, which QDesktopServices does not give
-// (it only says whether xdg-open started). Without xdg-open the desktop services decide.
-bool openLocalFile(const QUrl& url) {
+// Hands a local file or a web address to xdg-open and watches its answer, which
+// QDesktopServices does not give (it only says whether xdg-open started): without a browser a
+// web address would otherwise come to nothing without a word. Without xdg-open the desktop
+// services decide.
+bool openWithXdgOpen(const QUrl& url) {
   const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (program.isEmpty()) return QDesktopServices::openUrl(url);
-  const QString path = url.toLocalFile();
+  const bool local = url.isLocalFile();
+  const QString path = local ? url.toLocalFile() : url.toString();
   QProcess* process =
       startHandOver(program, {path}, openHandOverWaitMs(), QStringLiteral("ShellOpen"));
   if (!process) return false;
   if (process->state() != QProcess::NotRunning) {
     // The program runs in the foreground of xdg-open; deleting the QProcess would end it. A late
     // failure still reaches the user.
-    QObject::connect(process, &QProcess::finished, process, [process, path] {
+    QObject::connect(process, &QProcess::finished, process, [process, path, local] {
       if (!openSucceeded(*process)) {
         logOpenFailure(*process, path);
-        qdl::messageDlg(noProgramText(path), qdl::MsgDlgType::mtWarning, qdl::mbOK);
+        qdl::messageDlg(local ? noProgramText(path) : noBrowserText(path),
+                        qdl::MsgDlgType::mtWarning, qdl::mbOK);
       }
       process->deleteLater();
     });
@@ -60,6 +64,10 @@ bool openLocalFile(const QUrl& url) {
   if (!ok) logOpenFailure(*process, path);
   delete process;
   return ok;
+}
+
+bool isWebAddress(const QUrl& url) {
+  return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
 }  // namespace
@@ -81,6 +89,13 @@ void shellOpenUrl(const QUrl& url) { shellOpenDocument(url); }
 
 void setOpenHandOverWait(int milliseconds) { openHandOverWaitMs() = milliseconds; }
 
+QString noBrowserText(const QString& address) {
+  return QStringLiteral(
+             "Die Adresse %1 konnte mit keinem Programm geöffnet werden. Bitte öffnen Sie sie "
+             "in einem Browser.")
+      .arg(address);
+}
+
 QString noProgramText(const QString& path) {
   return QStringLiteral(
              "Die Datei %1 konnte mit keinem Programm geöffnet werden. Bitte "
@@ -92,8 +107,8 @@ bool shellOpenDocument(const QUrl& url) {
   if (url.isEmpty()) return false;
   const auto& handler = handlerFunction();
   const bool opened = handler             ? handler(url)
-                      : url.isLocalFile() ? openLocalFile(url)
-                                          : QDesktopServices::openUrl(url);
+                      : url.isLocalFile() || isWebAddress(url) ? openWithXdgOpen(url)
+                                                               : QDesktopServices::openUrl(url);
   if (!opened) qdl::debugLog(QStringLiteral("ShellOpen"), url.toString());
   return opened;
 }

@@ -20,14 +20,17 @@ QUrl shellTargetUrl(const QString& target);
 // Opens a URL that is already built (mailto links).
 void shellOpenUrl(const QUrl& url);
 // The same, for callers that tell the user when the desktop had no program for it: whether the
-// desktop took the URL. A local file goes to xdg-open, whose answer is waited for (the window
-// keeps painting) for at most the hand-over wait; one still running then has started the program
-// and counts as opened, and should it fail later, noProgramText() is shown.
+// desktop took the URL. A local file or a web address goes to xdg-open, whose answer is waited
+// for (the window keeps painting) for at most the hand-over wait; one still running then has
+// started the program and counts as opened, and should it fail later, noProgramText() (for a web
+// address noBrowserText()) is shown.
 bool shellOpenDocument(const QUrl& url);
 // How long shellOpenDocument waits for xdg-open's answer (3 seconds; tests shorten it).
 void setOpenHandOverWait(int milliseconds);
 // "No program could open the file", for the user.
 QString noProgramText(const QString& path);
+// "No program could open the address", for the user.
+QString noBrowserText(const QString& address);
 
 }  // namespace office
 

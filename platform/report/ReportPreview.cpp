@@ -1,5 +1,6 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "platform/report/ReportTexts_p.h"
@@ -53,6 +54,8 @@ PreviewWindow::PreviewWindow(Document document, QWidget* parent)
       Scroller(new QScrollArea(this)),
       SearchEdit(new QLineEdit(this)) {
   setObjectName(QStringLiteral("PreviewWindow"));
+  // Every preview can save what it shows; an owner may give it its own export instead.
+  OnExport = [this](const Document& pages) { exportDocumentAs(pages, this); };
   setWindowTitle(reportText(ReportTextId::PreviewTitle) +
                  (Pages.Name.isEmpty() ? QString() : QStringLiteral(" - ") + Pages.Name));
   auto action = [this](ReportTextId text, const char* name, auto slot) {

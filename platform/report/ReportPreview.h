@@ -53,6 +53,7 @@ class PreviewWindow : public QDialog {
   int PagesRendered() const { return RenderCount; }
 
   std::function<void(const Document&)> OnPrint;
+  // Saves the pages through a file device the user chooses, unless set otherwise.
   std::function<void(const Document&)> OnExport;
 
  protected:

@@ -2,11 +2,19 @@
 #include "platform/sql/QtSqlConnection_p.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QtSql/QSqlDatabase>
+
 namespace db {
 
 std::unique_ptr<Connection> createConnection(const ConnectionParams& params) {
-  if (params.kind == ServerKind::Firebird) return std::make_unique<FbConnection>(params);
+  if (params.kind == ServerKind::Firebird && params.qtDriver.isEmpty())
+    return std::make_unique<FbConnection>(params);
   return std::make_unique<QtSqlConnection>(params);
+}
+
+bool isDriverAvailable(const ConnectionParams& params) {
+  if (params.qtDriver.isEmpty()) return params.kind == ServerKind::Firebird;
+  return QSqlDatabase::isDriverAvailable(params.qtDriver);
 }
 
 }  // namespace db

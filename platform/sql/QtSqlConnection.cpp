@@ -5,6 +5,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlField>
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
@@ -21,14 +22,20 @@ SqlError misuse(const QString& text, const QString& statement = {}) {
   return SqlError(text, ErrorKind::Misuse, {}, 0, statement);
 }
 
-// Rows matched rather than rows changed, as Firebird counts them: an update that writes the
-// values a row already holds still reports that row.
+// MySQL counts rows matched rather than rows changed, as Firebird counts them: an update that
+// writes the values a row already holds still reports that row. QIBASE reads and writes texts in
+// the attachment's character set, which it takes from here.
 QString connectOptionsFor(const ConnectionParams& params) {
   QString options = params.connectOptions;
-  if (params.qtDriver.toUpper() == u"QMYSQL" && !options.contains(u"CLIENT_FOUND_ROWS")) {
+  const auto add = [&options](const QString& option) {
     if (!options.trimmed().isEmpty()) options += u';';
-    options += QStringLiteral("CLIENT_FOUND_ROWS");
-  }
+    options += option;
+  };
+  const QString driver = params.qtDriver.toUpper();
+  if (driver == u"QMYSQL" && !options.contains(u"CLIENT_FOUND_ROWS"))
+    add(QStringLiteral("CLIENT_FOUND_ROWS"));
+  if (driver == u"QIBASE" && !options.contains(u"ISC_DPB_LC_CTYPE") && !params.charset.isEmpty())
+    add(QStringLiteral("ISC_DPB_LC_CTYPE=") + params.charset);
   return options;
 }
 
@@ -41,6 +48,36 @@ QString nextConnectionName() {
 QVariant bindableValue(const QVariant& value) {
   if (!isNullValue(value)) return value;
   return QVariant(value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
+}
+
+// Firebird's SQL_TEXT (ibase.h), its CHAR columns.
+constexpr int kFirebirdCharType = 452;
+
+// QOCI sizes the buffer of an output text by the capacity of the string bound to it.
+constexpr qsizetype kOutputTextRoom = 4000;
+
+QVariant outputPlaceholder(const QVariant& sent, QMetaType type) {
+  if (type.id() == QMetaType::QString) {
+    QString text = sent.toString();
+    text.reserve(std::max(kOutputTextRoom, text.size() + 1));
+    return text;
+  }
+  if (isNullValue(sent)) return QVariant(type);
+  QVariant value = sent;
+  value.convert(type);
+  return value;
+}
+
+QSql::ParamType paramType(ParamDirection direction) {
+  switch (direction) {
+    case ParamDirection::Out:
+      return QSql::Out;
+    case ParamDirection::InOut:
+      return QSql::InOut;
+    case ParamDirection::In:
+      break;
+  }
+  return QSql::In;
 }
 
 // The few value types the interface promises, whatever width the driver chose.
@@ -82,7 +119,18 @@ struct Session {
   std::optional<SessionSettings> applied;  // unknown until set
   bool open = false;
   bool inTransaction = false;
+  // Counts the starts and ends of transactions, so that a statement knows whether the one it
+  // was prepared in is still the one running.
+  unsigned transactionGeneration = 0;
   std::vector<QtSqlStatement*> statements;
+
+  // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
+  // outside any to a transaction of its own that it ends only when it goes (a select keeps
+  // reading that transaction's snapshot). Such queries are prepared again in each new
+  // transaction, and outside one for each use, then dropped.
+  bool preparesPerTransaction() const { return dialect == Dialect::Firebird; }
+
+  void transactionChanged() { ++transactionGeneration; }
 
   void requireOpen() const {
     if (!open) throw misuse(QStringLiteral("The database connection is not open"));
@@ -134,6 +182,9 @@ class QtSqlStatement final : public Statement {
   QtSqlStatement(std::shared_ptr<Session> session, const QString& sql)
       : session_(std::move(session)), sql_(sql), parsed_(parseNamedParams(sql)) {
     values_.resize(static_cast<std::size_t>(parsed_.names.size()));
+    directions_.assign(values_.size(), ParamDirection::In);
+    outputTypes_.resize(values_.size());
+    outputs_.resize(values_.size());
     for (const QString& name : parsed_.placeholders)
       slotNames_.push_back(static_cast<std::size_t>(parsed_.names.indexOf(name)));
     session_->statements.push_back(this);
@@ -147,18 +198,33 @@ class QtSqlStatement final : public Statement {
   QStringList paramNames() const override { return parsed_.names; }
 
   void setParam(const QString& name, const QVariant& value) override {
-    const qsizetype index = parsed_.names.indexOf(name.toUpper());
-    if (index < 0)
-      throw misuse(QStringLiteral("The statement has no parameter %1").arg(name), sql_);
-    values_[static_cast<std::size_t>(index)] = value;
+    values_[paramIndex(name)] = value;
   }
 
   void clearParams() override { std::fill(values_.begin(), values_.end(), QVariant()); }
 
+  void setParamDirection(const QString& name, ParamDirection direction, QMetaType type) override {
+    // QIBASE takes every parameter as an input and hands a procedure's outputs back as a row.
+    if (session_->dialect == Dialect::Firebird)
+      Statement::setParamDirection(name, direction, type);
+    const std::size_t index = paramIndex(name);
+    directions_[index] = direction;
+    outputTypes_[index] = type;
+  }
+
+  QVariant output(const QString& name) const override {
+    const qsizetype index = parsed_.names.indexOf(name.toUpper());
+    if (index < 0 || directions_[static_cast<std::size_t>(index)] == ParamDirection::In)
+      return Statement::output(name);
+    return outputs_[static_cast<std::size_t>(index)];
+  }
+
   int execute() override {
     run();
     const int rows = query_->numRowsAffected();
+    readOutputs();
     query_->finish();
+    if (session_->preparesPerTransaction() && !session_->inTransaction) query_.reset();
     return std::max(rows, 0);
   }
 
@@ -174,6 +240,11 @@ class QtSqlStatement final : public Statement {
 
   bool next() override {
     if (!open_) throw misuse(QStringLiteral("No cursor is open"), sql_);
+    // Nothing to read (a procedure without outputs); QIBASE would fetch from a row it dropped.
+    if (fieldNames_.isEmpty()) {
+      onRow_ = false;
+      return false;
+    }
     onRow_ = query_->next();
     if (!onRow_ && query_->lastError().type() != QSqlError::NoError)
       session_->fail(query_->lastError(), sql_);
@@ -184,6 +255,8 @@ class QtSqlStatement final : public Statement {
     if (open_ && query_) query_->finish();
     open_ = false;
     onRow_ = false;
+    // Ends the cursor's own transaction.
+    if (session_->preparesPerTransaction() && !session_->inTransaction) query_.reset();
   }
 
   int fieldCount() const override { return static_cast<int>(fieldNames_.size()); }
@@ -201,12 +274,24 @@ class QtSqlStatement final : public Statement {
     if (!onRow_) throw misuse(QStringLiteral("The cursor has no current row"), sql_);
     requireField(index);
     if (query_->isNull(index)) return {};
-    return normalizedValue(query_->value(index));
+    QVariant result = normalizedValue(query_->value(index));
+    if (padded_.at(static_cast<std::size_t>(index)) && result.typeId() == QMetaType::QString) {
+      QString text = result.toString();
+      qsizetype end = text.size();
+      while (end > 0 && text[end - 1] == u' ') --end;
+      text.truncate(end);
+      result = text;
+    }
+    return result;
   }
 
   void prepareNow() {
     session_->requireOpen();
+    if (query_ && session_->preparesPerTransaction() &&
+        (!session_->inTransaction || preparedIn_ != session_->transactionGeneration))
+      query_.reset();
     if (query_) return;
+    preparedIn_ = session_->transactionGeneration;
     query_.emplace(session_->db);
     query_->setForwardOnly(true);
     // Scaled numbers as double rather than text.
@@ -219,6 +304,12 @@ class QtSqlStatement final : public Statement {
     captureFields();
   }
 
+  // The first prepare only checks the text: outside a transaction QIBASE would keep the
+  // transaction it opened for it until the statement is used.
+  void releaseCheckedQuery() noexcept {
+    if (session_->preparesPerTransaction() && !session_->inTransaction) query_.reset();
+  }
+
   // The connection closes: the prepared query dies with it and is prepared again on next use.
   void detach() noexcept {
     query_.reset();
@@ -227,19 +318,55 @@ class QtSqlStatement final : public Statement {
   }
 
  private:
+  std::size_t paramIndex(const QString& name) const {
+    const qsizetype index = parsed_.names.indexOf(name.toUpper());
+    if (index < 0)
+      throw misuse(QStringLiteral("The statement has no parameter %1").arg(name), sql_);
+    return static_cast<std::size_t>(index);
+  }
+
   void run() {
-    prepareNow();
     close();
+    prepareNow();
     session_->useDefaultsOutsideTransaction();
-    for (std::size_t slot = 0; slot < slotNames_.size(); ++slot)
-      query_->bindValue(static_cast<int>(slot), bindableValue(values_[slotNames_[slot]]));
+    std::fill(outputs_.begin(), outputs_.end(), QVariant());
+    for (std::size_t slot = 0; slot < slotNames_.size(); ++slot) {
+      const std::size_t index = slotNames_[slot];
+      const ParamDirection direction = directions_[index];
+      const QVariant& value = values_[index];
+      query_->bindValue(static_cast<int>(slot),
+                        direction == ParamDirection::In
+                            ? bindableValue(value)
+                            : outputPlaceholder(direction == ParamDirection::InOut ? value
+                                                                                  : QVariant(),
+                                                outputTypes_[index]),
+                        paramType(direction));
+    }
     if (!query_->exec()) session_->fail(query_->lastError(), sql_);
+  }
+
+  // A name may stand in several places; its first one carries the output.
+  void readOutputs() {
+    std::vector<bool> read(outputs_.size(), false);
+    for (std::size_t slot = 0; slot < slotNames_.size(); ++slot) {
+      const std::size_t index = slotNames_[slot];
+      if (directions_[index] == ParamDirection::In || read[index]) continue;
+      read[index] = true;
+      const QVariant value = query_->boundValue(static_cast<int>(slot));
+      outputs_[index] = isNullValue(value) ? QVariant() : normalizedValue(value);
+    }
   }
 
   void captureFields() {
     fieldNames_.clear();
+    padded_.clear();
     const QSqlRecord record = query_->record();
-    for (int i = 0; i < record.count(); ++i) fieldNames_ << record.fieldName(i).toUpper();
+    for (int i = 0; i < record.count(); ++i) {
+      fieldNames_ << record.fieldName(i).toUpper();
+      // QIBASE names Firebird's own column type; a CHAR comes padded to its length in bytes.
+      padded_.push_back(session_->dialect == Dialect::Firebird &&
+                        (record.field(i).typeID() & ~1) == kFirebirdCharType);
+    }
   }
 
   void requireField(int index) const {
@@ -252,8 +379,13 @@ class QtSqlStatement final : public Statement {
   ParsedSql parsed_;
   std::vector<std::size_t> slotNames_;  // for each "?", its index in parsed_.names
   std::vector<QVariant> values_;        // by name index; unset binds NULL
+  std::vector<ParamDirection> directions_;  // by name index
+  std::vector<QMetaType> outputTypes_;      // by name index, for outputs
+  std::vector<QVariant> outputs_;           // by name index: what the last execute() wrote
+  unsigned preparedIn_ = 0;                 // the transaction generation of the prepare
   std::optional<QSqlQuery> query_;
   QStringList fieldNames_;
+  std::vector<bool> padded_;  // by field: a CHAR, read without its padding like the own backend
   bool open_ = false;
   bool inTransaction_ = false;  // the cursor was opened in the running transaction
   bool onRow_ = false;
@@ -269,6 +401,7 @@ void Session::close() noexcept {
   }
   open = false;
   inTransaction = false;
+  transactionChanged();
   applied.reset();
 }
 
@@ -355,6 +488,7 @@ void QtSqlConnection::startTransaction(const TransactionOptions& options) {
   session.use(wanted);
   if (!session.db.transaction()) session.fail(session.db.lastError());
   session.inTransaction = true;
+  session.transactionChanged();
 }
 
 bool QtSqlConnection::inTransaction() const { return session_->inTransaction; }
@@ -367,6 +501,7 @@ void QtSqlConnection::commit() {
   // A failed commit leaves the transaction running: the caller rolls back.
   if (!session.db.commit()) session.fail(session.db.lastError());
   session.inTransaction = false;
+  session.transactionChanged();
 }
 
 void QtSqlConnection::rollback() {
@@ -375,6 +510,7 @@ void QtSqlConnection::rollback() {
     throw qtsql::misuse(QStringLiteral("No transaction is running to roll back"));
   session.closeTransactionCursors();
   session.inTransaction = false;
+  session.transactionChanged();
   if (!session.db.rollback()) session.fail(session.db.lastError());
 }
 
@@ -382,6 +518,7 @@ std::unique_ptr<Statement> QtSqlConnection::prepare(const QString& sql) {
   session_->requireOpen();
   auto statement = std::make_unique<qtsql::QtSqlStatement>(session_, sql);
   statement->prepareNow();
+  statement->releaseCheckedQuery();
   return statement;
 }
 

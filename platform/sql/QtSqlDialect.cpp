@@ -14,6 +14,8 @@ Dialect dialectOf(QSqlDriver::DbmsType type) {
       return Dialect::SqlServer;
     case QSqlDriver::Oracle:
       return Dialect::Oracle;
+    case QSqlDriver::Interbase:
+      return Dialect::Firebird;
     default:
       return Dialect::Other;
   }
@@ -24,6 +26,7 @@ Dialect expectedDialect(const ConnectionParams& params) {
   if (driver == u"QSQLITE") return Dialect::SQLite;
   if (driver == u"QMYSQL") return Dialect::MySql;
   if (driver == u"QOCI") return Dialect::Oracle;
+  if (driver == u"QIBASE") return Dialect::Firebird;
   if (driver == u"QODBC") {
     switch (params.kind) {
       case ServerKind::SqlServer:
@@ -100,6 +103,8 @@ QString versionQuery(Dialect dialect) {
       return QStringLiteral("SELECT @@VERSION");
     case Dialect::Oracle:
       return QStringLiteral("SELECT BANNER FROM V$VERSION WHERE ROWNUM = 1");
+    case Dialect::Firebird:
+      return QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE");
     default:
       return {};
   }

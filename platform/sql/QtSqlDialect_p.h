@@ -8,7 +8,8 @@
 
 namespace db::qtsql {
 
-enum class Dialect { Other, SQLite, MySql, SqlServer, Oracle };
+// Firebird through Qt's QIBASE plugin: what the tests run a site's Oracle path on.
+enum class Dialect { Other, SQLite, MySql, SqlServer, Oracle, Firebird };
 
 // The server behind an open connection (ODBC names the server it reached).
 Dialect dialectOf(QSqlDriver::DbmsType type);
@@ -16,7 +17,7 @@ Dialect dialectOf(QSqlDriver::DbmsType type);
 Dialect expectedDialect(const ConnectionParams& params);
 
 // Makes the session's following transactions run at this isolation; empty where the server
-// cannot be told (SQLite is always serializable).
+// cannot be told (SQLite is always serializable; QIBASE always runs snapshot transactions).
 QString isolationStatement(Dialect dialect, TransactionOptions::Isolation isolation);
 // Limits every lock wait of the session to this many seconds (0: do not wait); empty where
 // the server has no such setting.

@@ -62,6 +62,31 @@ ErrorKind lookUp(const CodeKind (&table)[N], const std::vector<std::intptr_t>& c
   return ErrorKind::Other;
 }
 
+// QIBASE reports the SQLCODE only, which is ambiguous for Firebird (-901 is a lock conflict as
+// well as many other things): the code where it is plain, else the server's message.
+constexpr CodeKind kFirebirdSqlCodes[] = {
+    {-803, ErrorKind::DuplicateKey},
+    {-530, ErrorKind::ForeignKey},
+    {-913, ErrorKind::UpdateConflict},
+};
+
+ErrorKind classifyFirebirdText(const QString& text) {
+  static const char* const kLost[] = {
+      "Unable to complete network request", "Error reading data from the connection",
+      "Error writing data to the connection", "connection lost to database",
+      "connection shutdown", "database shutdown", "invalid database handle"};
+  for (const char* phrase : kLost) {
+    if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive)) return ErrorKind::LostConnection;
+  }
+  if (text.contains(u"lock conflict", Qt::CaseInsensitive) ||
+      text.contains(u"lock time-out", Qt::CaseInsensitive))
+    return ErrorKind::LockConflict;
+  if (text.contains(u"update conflicts with concurrent update", Qt::CaseInsensitive) ||
+      text.contains(u"deadlock", Qt::CaseInsensitive))
+    return ErrorKind::UpdateConflict;
+  return ErrorKind::Other;
+}
+
 // Qt reports SQLite's primary code (19 for every constraint); the message names the kind.
 ErrorKind classifySqliteText(const QString& text) {
   if (text.contains(u"UNIQUE constraint failed") || text.contains(u"PRIMARY KEY constraint failed"))
@@ -85,6 +110,10 @@ ErrorKind classifyError(Dialect dialect, const std::vector<std::intptr_t>& codes
     case Dialect::SQLite: {
       const ErrorKind kind = lookUp(kSqliteCodes, codes);
       return kind != ErrorKind::Other ? kind : classifySqliteText(text);
+    }
+    case Dialect::Firebird: {
+      const ErrorKind kind = lookUp(kFirebirdSqlCodes, codes);
+      return kind != ErrorKind::Other ? kind : classifyFirebirdText(text);
     }
     case Dialect::Other:
       break;

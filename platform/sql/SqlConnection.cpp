@@ -24,6 +24,16 @@ bool Statement::hasParam(const QString& name) const {
   return paramNames().contains(name.toUpper());
 }
 
+void Statement::setParamDirection(const QString& name, ParamDirection, QMetaType) {
+  throw SqlError(QStringLiteral("The statement cannot bind %1 as an output").arg(name),
+                 ErrorKind::Misuse, {}, 0, sql());
+}
+
+QVariant Statement::output(const QString& name) const {
+  throw SqlError(QStringLiteral("The statement has no output %1").arg(name), ErrorKind::Misuse, {},
+                 0, sql());
+}
+
 QVariant Statement::value(const QString& name) const {
   const int index = fieldIndex(name);
   if (index < 0)

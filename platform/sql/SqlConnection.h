@@ -4,7 +4,8 @@
 // whichever transaction is current when they execute.
 //
 // Firebird is served by its own OO-API backend; other server types by an adaptor over a
-// Qt SQL plugin. Both throw db::SqlError for every database failure.
+// Qt SQL plugin, which also reaches Firebird through Qt's QIBASE plugin when a connection asks
+// for it. Both throw db::SqlError for every database failure.
 
 #include "platform/sql/SqlError.h"
 
@@ -32,7 +33,9 @@ struct ConnectionParams {
   QString password;  // never logged
   QString role;
   QString charset = QStringLiteral("UTF8");
-  QString qtDriver;        // Qt plugin name ("QMYSQL", "QODBC", "QOCI", "QSQLITE"); Qt adaptor only
+  // Qt plugin name ("QMYSQL", "QODBC", "QOCI", "QSQLITE"); Qt adaptor only. "QIBASE" with the
+  // kind Firebird takes a Firebird database through Qt instead of the program's own backend.
+  QString qtDriver;
   QString connectOptions;  // extra Qt plugin options
   int lockTimeoutSeconds = 10;  // default lock time-out of new transactions; never an endless wait
   // A Firebird database that offers Oracle's key-function selects ("SELECT X_SEQ_VO ID FROM
@@ -48,6 +51,9 @@ struct TransactionOptions {
   int lockTimeoutSeconds = -1;  // ... at most this long; -1 = the connection's default
   bool readOnly = false;
 };
+
+// How a parameter of a procedure call travels.
+enum class ParamDirection { In, Out, InOut };
 
 class Connection;
 class Statement;
@@ -106,6 +112,15 @@ class Statement {
 
   // Runs the statement; returns the number of rows inserted, updated or deleted.
   virtual int execute() = 0;
+
+  // A parameter the server writes (a PL/SQL call's OUT or IN OUT argument, or the function
+  // result it is assigned to): `type` is what the value reads as. After execute(), output()
+  // reads it; an InOut parameter sends the value set before. Firebird hands a procedure's
+  // outputs back as the call's one row instead: its statements refuse this (SqlError, Misuse).
+  virtual void setParamDirection(const QString& name, ParamDirection direction, QMetaType type);
+  // The value the server wrote into an output parameter at the last execute(); a null QVariant
+  // for NULL. Throws SqlError (Misuse) for a name that is no output.
+  virtual QVariant output(const QString& name) const;
 
   // Opens a forward cursor. The first row is fetched by the first next().
   virtual void open() = 0;
@@ -183,9 +198,13 @@ class Connection {
 // or date-time. An empty text stays apart from NULL.
 bool isNullValue(const QVariant& value);
 
-// A connection of the kind the parameters name: Firebird through its own backend, the rest
-// through Qt SQL plugins. Not yet opened.
+// A connection of the kind the parameters name: Firebird through its own backend (or Qt's
+// QIBASE plugin when `qtDriver` names it), the rest through Qt SQL plugins. Not yet opened.
 std::unique_ptr<Connection> createConnection(const ConnectionParams& params);
+
+// Whether what a connection of these parameters needs is installed: the Qt SQL plugin it
+// names (Firebird's own backend always is).
+bool isDriverAvailable(const ConnectionParams& params);
 
 // Creates a new database file (dialect 3, default character set UTF8) for `params.database`,
 // embedded or on a server. Fails when the file exists.

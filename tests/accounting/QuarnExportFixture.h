@@ -43,7 +43,9 @@ inline void buildSource(const testsupport::TestDatabase& database) {
     database.execute(QString::fromUtf8(sql));
 }
 
-class QuarnExportFixture : public ::testing::Test {
+// The writer's cases run over both ways to the stand-in: the program's own Firebird backend and
+// Qt SQL (QIBASE), the adaptor a site's QOCI connection goes through.
+class QuarnExportFixture : public ::testing::TestWithParam<testsupport::ConnectionKind> {
  public:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
@@ -56,7 +58,7 @@ class QuarnExportFixture : public ::testing::Test {
     ExportLoaderClass = [] { return std::unique_ptr<TBaseLoader>(std::make_unique<TDBXLoader>()); };
     qdl::quarnWriterConnector() = [this](const db::ConnectionParams&) {
       ++connects;
-      return standIn.connect();
+      return standIn.connect(kind());
     };
     logPath = dir.filePath(QStringLiteral("log/quarn.log"));
     setIni(QStringLiteral("QUARN"), QStringLiteral("DBSERVER"), QStringLiteral("quarn:1521:q"));
@@ -161,6 +163,7 @@ class QuarnExportFixture : public ::testing::Test {
     return worker;
   }
 
+  testsupport::ConnectionKind kind() const { return testsupport::connectionKindOf(*this); }
   QStringList quarnRows(const QString& sql) { return testsupport::queryRows(*quarn, sql); }
   QStringList programRows(const QString& sql) { return testsupport::queryRows(*program, sql); }
 
@@ -170,7 +173,7 @@ class QuarnExportFixture : public ::testing::Test {
   testsupport::TestDatabase source{QStringLiteral("quarn-export-source"), &buildSource};
   std::unique_ptr<db::Connection> program = source.connect();
   testsupport::QuarnStandIn standIn;
-  std::unique_ptr<db::Connection> quarn = standIn.connect();
+  std::unique_ptr<db::Connection> quarn = standIn.connect(kind());
   qdl::QuarnWriterConnector defaultConnector = qdl::quarnWriterConnector();
   QString logPath;
   int connects = 0;

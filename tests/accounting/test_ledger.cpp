@@ -21,6 +21,7 @@
 #include "tests/support/QuarnStandIn.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/TestDatabase.h"
 
 
 #include <gmock/gmock.h>
@@ -39,10 +40,11 @@ const char kRevenue[] = "00100000000008";
 const char kCash[] = "00100000000009";
 const char kOtherCompanysBank[] = "00200000000007";
 
-class LedgerFixture : public ::testing::Test {
+// Over both ways to the stand-in: the program's own Firebird backend and Qt SQL (QIBASE).
+class LedgerFixture : public ::testing::TestWithParam<testsupport::ConnectionKind> {
  protected:
   void SetUp() override {
-    quarn = standIn.connect();
+    quarn = standIn.connect(testsupport::connectionKindOf(*this));
     testsupport::UseForRecords(nullptr);
     BaseConfig.FirmaID = QStringLiteral("001");
     BaseConfig.AlphaIDPrefix = QStringLiteral("001");
@@ -61,7 +63,7 @@ class LedgerFixture : public ::testing::Test {
 using LedgerRecords = LedgerFixture;
 using LedgerRegisters = LedgerFixture;
 
-TEST_F(LedgerRecords, OneObjectWritesSeveralRowsEachWithANewKey) {
+TEST_P(LedgerRecords, OneObjectWritesSeveralRowsEachWithANewKey) {
   auto document = qdl::createRecord<TDokumente>(quarn.get());
   auto booking = qdl::createRecord<TBuchungen>(quarn.get());
   auto line = qdl::createRecord<TJournalbewegungen>(quarn.get());
@@ -98,7 +100,7 @@ TEST_F(LedgerRecords, OneObjectWritesSeveralRowsEachWithANewKey) {
               ElementsAre("2|0|0"));
 }
 
-TEST_F(LedgerRecords, YearsFindOnlyBusinessYearsOfTheirCompany) {
+TEST_P(LedgerRecords, YearsFindOnlyBusinessYearsOfTheirCompany) {
   quarn->executeImmediate(
       "insert into JAHRE (JAHRID, FIRMAID, JAHRTYP, JAHRKODE, UPDATECNT) values "
       "('00100000000003', '001', 1, '20252025', 0)");
@@ -126,7 +128,7 @@ int drawNumber(db::Connection* connection, const QString& registerKey, const QSt
   return number;
 }
 
-TEST_F(LedgerRegisters, NumbersFollowEachOtherPerCompanyRegisterAndYearNoneKeptAfterARollback) {
+TEST_P(LedgerRegisters, NumbersFollowEachOtherPerCompanyRegisterAndYearNoneKeptAfterARollback) {
   quarn->startTransaction();
   EXPECT_EQ(drawNumber(quarn.get(), "R1", "20242024", "D1"), 1);
   EXPECT_EQ(drawNumber(quarn.get(), "R1", "20242024", "D2"), 2);
@@ -152,7 +154,7 @@ TEST_F(LedgerRegisters, NumbersFollowEachOtherPerCompanyRegisterAndYearNoneKeptA
   EXPECT_EQ(quarnValue("select count(*) from REGISTERSPERREN"), "0") << "every lock ended";
 }
 
-TEST_F(LedgerRegisters, RaisingProcedureGivesUnknownErrorWithItsText) {
+TEST_P(LedgerRegisters, RaisingProcedureGivesUnknownErrorWithItsText) {
   quarn->executeImmediate("insert into FEHLERPUNKTE (PUNKT, NACH) values ('LockNummer', 0)");
   TRegisterNummer_Lock_UnLock numbers(quarn.get());
   EXPECT_EQ(numbers.Lock(kRegister, "20242024"), 0);
@@ -167,7 +169,7 @@ TEST_F(LedgerRegisters, RaisingProcedureGivesUnknownErrorWithItsText) {
       << LastErrorText.toStdString();
 }
 
-TEST_F(LedgerRegisters, CostPostingTakesTheSecondProcedureOnlyWithBothKeys) {
+TEST_P(LedgerRegisters, CostPostingTakesTheSecondProcedureOnlyWithBothKeys) {
   struct Case {
     const char* booking;
     const char* account;
@@ -188,6 +190,34 @@ TEST_F(LedgerRegisters, CostPostingTakesTheSecondProcedureOnlyWithBothKeys) {
     EXPECT_THAT(quarnRows("select BUCHUNGID, KONTOID, KOEID, ART from KOSTENBUCHUNGEN"),
                 ElementsAre(c.row));
   }
+}
+
+// What the register and cost-posting calls run on Quarn (Oracle): the stand-in runs the same
+// wrappers as Firebird procedures, so their Oracle blocks are checked as texts.
+TEST(LedgerOracleCalls, RegisterAndCostPostingBlocksNameEveryParameter) {
+  db::ConnectionParams oracleParams;
+  oracleParams.kind = db::ServerKind::Oracle;
+  oracleParams.qtDriver = QStringLiteral("QOCI");
+  const auto oracle = db::createConnection(oracleParams);  // never opened
+  BaseConfig.FirmaID = QStringLiteral("001");
+  const std::pair<QString, const char*> cases[] = {
+      {qdl::createStoredProc<TSPLockNummerPR>(oracle.get())->OracleCallText(),
+       "BEGIN :result := Quarn.PackRegisterNummern.LockNummer(p_firmaid => :p_firmaid, "
+       "p_regid => :p_regid, p_jahr => :p_jahr, p_lockhandle => :p_lockhandle); END;"},
+      {qdl::createStoredProc<TSPUpdateNummerPR>(oracle.get())->OracleCallText(),
+       "BEGIN :result := Quarn.PackRegisterNummern.UpdateNummer(p_firmaid => :p_firmaid, "
+       "p_regid => :p_regid, p_jahr => :p_jahr, p_dokid => :p_dokid, p_naechstenummer => "
+       ":p_naechstenummer, p_lockhandle => :p_lockhandle); END;"},
+      {qdl::createStoredProc<TSPUnLockNummerPR>(oracle.get())->OracleCallText(),
+       "BEGIN Quarn.PackRegisterNummern.UnLockNummer(p_lockhandle => :p_lockhandle); END;"},
+      {qdl::createStoredProc<TSPKostenbuchung>(oracle.get())->OracleCallText(),
+       "BEGIN Quarn.PACKKORE.create_kostenbuchung(p_buchungid => :p_buchungid); END;"},
+      {qdl::createStoredProc<TSPKostenbuchung_Koe>(oracle.get())->OracleCallText(),
+       "BEGIN Quarn.PACKKORE.create_kostenbuchung_koe(p_buchungid => :p_buchungid, p_kontoid => "
+       ":p_kontoid, p_koeid => :p_koeid); END;"},
+  };
+  for (const auto& [call, expected] : cases) EXPECT_EQ(call, QString::fromLatin1(expected));
+  BaseConfig = TBaseConfig{};
 }
 
 TEST(LedgerTexts, DocumentNumberBookingNumberAndLineText) {
@@ -329,7 +359,7 @@ class LedgerPosting : public LedgerFixture {
   TIniDaten savedIniDaten;
 };
 
-TEST_F(LedgerPosting, ChecksBeforeTheRunRefuseWithTheirTextAndWriteNothing) {
+TEST_P(LedgerPosting, ChecksBeforeTheRunRefuseWithTheirTextAndWriteNothing) {
   struct Case {
     const char* message;
     std::function<void(QStringList&, QDate&)> set;
@@ -362,7 +392,7 @@ TEST_F(LedgerPosting, ChecksBeforeTheRunRefuseWithTheirTextAndWriteNothing) {
   EXPECT_THAT(protocol(), IsEmpty());
 }
 
-TEST_F(LedgerPosting, TwoPaidDuesArePostedAndCarryTheirDocuments) {
+TEST_P(LedgerPosting, TwoPaidDuesArePostedAndCarryTheirDocuments) {
   QString text;
   EXPECT_TRUE(post(ids({"H1", "H2"}), text));
   EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
@@ -414,7 +444,7 @@ TEST_F(LedgerPosting, TwoPaidDuesArePostedAndCarryTheirDocuments) {
   EXPECT_EQ(protocol().size(), 2);
 }
 
-TEST_F(LedgerPosting, AllPostedIsCompleteAndTheOwnAccountOfAnotherCompanyGivesWayToTheConfigured) {
+TEST_P(LedgerPosting, AllPostedIsCompleteAndTheOwnAccountOfAnotherCompanyGivesWayToTheConfigured) {
   // K1's district has no revenue account: give it one; its own account is of company 002.
   program.execute(QStringLiteral("update BEZIRK set KONTEN_ID_ERLOESQUARN = '%1' where VKEY = "
                                  "'LEER'")
@@ -427,7 +457,7 @@ TEST_F(LedgerPosting, AllPostedIsCompleteAndTheOwnAccountOfAnotherCompanyGivesWa
               ElementsAre(kCash));
 }
 
-TEST_F(LedgerPosting, MissingAccountsGiveTwoLinesAccountFirstAndPassTheDueOver) {
+TEST_P(LedgerPosting, MissingAccountsGiveTwoLinesAccountFirstAndPassTheDueOver) {
   IniDaten.BHQuarn.KontoID_Quarn.clear();
   QString text;
   EXPECT_FALSE(post(ids({"K1"}), text));
@@ -440,7 +470,7 @@ TEST_F(LedgerPosting, MissingAccountsGiveTwoLinesAccountFirstAndPassTheDueOver) 
   EXPECT_THAT(protocol(), IsEmpty());
 }
 
-TEST_F(LedgerPosting, FailureInTheSecondOfThreeLeavesNoQuarnRowAndNoKey) {
+TEST_P(LedgerPosting, FailureInTheSecondOfThreeLeavesNoQuarnRowAndNoKey) {
   struct Case {
     const char* point;
     const char* error;
@@ -479,7 +509,7 @@ TEST_F(LedgerPosting, FailureInTheSecondOfThreeLeavesNoQuarnRowAndNoKey) {
   }
 }
 
-TEST_F(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWithoutPosting) {
+TEST_P(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWithoutPosting) {
   program.execute("create exception NO_KEY 'kein Schlüssel'");
   program.execute("create trigger NO_KEY_DOKID for MITGLIEDSCHAFT_FAELLIGKEIT before update as "
                   "begin if (old.DOKID is distinct from new.DOKID) then exception NO_KEY; end");
@@ -510,5 +540,30 @@ TEST_F(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
   EXPECT_EQ(protocol().size(), 2);
   EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
 }
+
+// The accounting server dropped the program's attachment since the last use (a restart, a
+// network cut): the run's first read connects again and the run posts as if nothing happened.
+TEST_P(LedgerPosting, DroppedQuarnAttachmentIsReconnectedByTheRunsFirstRead) {
+  testsupport::killAttachment(*quarn, standIn.params());
+  QString text;
+  EXPECT_TRUE(post(ids({"H1"}), text)) << messages->texts.join(u'\n').toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_TRUE(quarn->isOpen());
+  EXPECT_EQ(count("DOKUMENTE"), "1");
+  EXPECT_THAT(keys(), ElementsAre("H1|" + quarnValue("select DOKID from DOKUMENTE")));
+}
+
+INSTANTIATE_TEST_SUITE_P(, LedgerRecords, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, LedgerRecords, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(, LedgerRegisters, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, LedgerRegisters, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(, LedgerPosting, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, LedgerPosting, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
 
 }  // namespace test_ledger

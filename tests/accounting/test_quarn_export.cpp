@@ -81,7 +81,7 @@ TEST_F(QuarnExportData, ValuesAreTheSameUnderAGermanAndTheCLocale) {
 
 class QuarnExportWriter : public QuarnExportFixture {};
 
-TEST_F(QuarnExportWriter, MissingSettingsAreWrittenBackAndThePasswordStaysScrambled) {
+TEST_P(QuarnExportWriter, MissingSettingsAreWrittenBackAndThePasswordStaysScrambled) {
   auto worker = connectedWorker();
   EXPECT_TRUE(worker->Aktiv);
   EXPECT_EQ(QuarnExportBHJahr, QStringLiteral("20242024"));
@@ -97,7 +97,7 @@ TEST_F(QuarnExportWriter, MissingSettingsAreWrittenBackAndThePasswordStaysScramb
   EXPECT_FALSE(password.contains(QStringLiteral("geheim")));
 }
 
-TEST_F(QuarnExportWriter, ConnectFailsWithoutServerWithAWrongPasswordAndWithoutYear) {
+TEST_P(QuarnExportWriter, ConnectFailsWithoutServerWithAWrongPasswordAndWithoutYear) {
   struct Case {
     const char* title;
     std::function<void(QuarnExportWriter&)> arrange;
@@ -129,8 +129,8 @@ TEST_F(QuarnExportWriter, ConnectFailsWithoutServerWithAWrongPasswordAndWithoutY
   // A server that refuses the password: its own message follows the program's.
   auto server = testsupport::TestServerDatabase::create();
   if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
-  qdl::quarnWriterConnector() = [&server](const db::ConnectionParams& params) {
-    db::ConnectionParams target = server->params();
+  qdl::quarnWriterConnector() = [this, &server](const db::ConnectionParams& params) {
+    db::ConnectionParams target = testsupport::throughKind(server->params(), kind());
     target.password = params.password;
     auto connection = db::createConnection(target);
     connection->open();
@@ -148,7 +148,7 @@ TEST_F(QuarnExportWriter, ConnectFailsWithoutServerWithAWrongPasswordAndWithoutY
   }
 }
 
-TEST_F(QuarnExportWriter, FoundOrMissingRowsCorrectTheKind) {
+TEST_P(QuarnExportWriter, FoundOrMissingRowsCorrectTheKind) {
   quarn->executeImmediate(QStringLiteral(
       "insert into KUNDEN (KUNID, FIRMAID, KUNNUMMER, ADRID, KUNEXTERNKEY) values "
       "('00100000000501', '001', 5, '00100000000502', '77')"));
@@ -190,7 +190,7 @@ TEST_F(QuarnExportWriter, FoundOrMissingRowsCorrectTheKind) {
   }
 }
 
-TEST_F(QuarnExportWriter, StatementsReadAsBuiltAndValuesOfMissingFieldsAreDropped) {
+TEST_P(QuarnExportWriter, StatementsReadAsBuiltAndValuesOfMissingFieldsAreDropped) {
   auto worker = connectedWorker();
   using W = TExportWorkerQuarn;
   struct Field {
@@ -235,7 +235,7 @@ TEST_F(QuarnExportWriter, StatementsReadAsBuiltAndValuesOfMissingFieldsAreDroppe
   }
 }
 
-TEST_F(QuarnExportWriter, FirmIdOfTheDataIsUsedForOneExportUnlessTheSettingsFixIt) {
+TEST_P(QuarnExportWriter, FirmIdOfTheDataIsUsedForOneExportUnlessTheSettingsFixIt) {
   auto worker = connectedWorker();
   TKundeExportData other = customer(QStringLiteral("7"), QStringLiteral("42"),
                                     QStringLiteral("ROSSI"));
@@ -260,7 +260,7 @@ TEST_F(QuarnExportWriter, FirmIdOfTheDataIsUsedForOneExportUnlessTheSettingsFixI
               ElementsAre("001"));
 }
 
-TEST_F(QuarnExportWriter, LogLiesInTheDataFolderWhenItsPathHasNoFolder) {
+TEST_P(QuarnExportWriter, LogLiesInTheDataFolderWhenItsPathHasNoFolder) {
   struct Case {
     const char* title;
     QString setting;
@@ -304,7 +304,7 @@ class QuarnExportCustomer : public QuarnExportFixture {
   }
 };
 
-TEST_F(QuarnExportCustomer, SavedAddressBecomesACustomerAndASecondExportUpdatesIt) {
+TEST_P(QuarnExportCustomer, SavedAddressBecomesACustomerAndASecondExportUpdatesIt) {
   quarn->executeImmediate(QStringLiteral(
       "insert into LANDESBEZEICHNUNGEN (LANDID, FIRMAID, LANDKODE) values ('00100000000301', "
       "'001', 'IT')"));
@@ -343,7 +343,7 @@ TEST_F(QuarnExportCustomer, SavedAddressBecomesACustomerAndASecondExportUpdatesI
   EXPECT_EQ(connects, 2);
 }
 
-TEST_F(QuarnExportCustomer, CodesNotGivenBecomeOneAndAnExistingCustomerKeepsItsOwn) {
+TEST_P(QuarnExportCustomer, CodesNotGivenBecomeOneAndAnExistingCustomerKeepsItsOwn) {
   quarn->executeImmediate(QStringLiteral(
       "insert into MWSTKODES (MWSTID, FIRMAID, MWSTKODE) values ('00100000000321', '001', "
       "'A22')"));
@@ -384,7 +384,7 @@ TEST_F(QuarnExportCustomer, CodesNotGivenBecomeOneAndAnExistingCustomerKeepsItsO
   }
 }
 
-TEST_F(QuarnExportCustomer, BankCodeIsPaddedAndATooLongIbanIsRefusedWithoutATrace) {
+TEST_P(QuarnExportCustomer, BankCodeIsPaddedAndATooLongIbanIsRefusedWithoutATrace) {
   quarn->executeImmediate(QStringLiteral(
       "insert into BANKEN (BANKID, FIRMAID, BANKKODE) values ('00100000000331', '001', "
       "'0030600009')"));
@@ -411,7 +411,7 @@ TEST_F(QuarnExportCustomer, BankCodeIsPaddedAndATooLongIbanIsRefusedWithoutATrac
 
 // A text longer than its Quarn column is refused with the column and both lengths before the
 // server sees it; what the export wrote before it goes back, and one that fits is taken.
-TEST_F(QuarnExportCustomer, AValueLongerThanItsQuarnColumnIsRefusedAndNothingIsWritten) {
+TEST_P(QuarnExportCustomer, AValueLongerThanItsQuarnColumnIsRefusedAndNothingIsWritten) {
   struct Case {
     const char* title;
     int nameLength;
@@ -452,7 +452,7 @@ TEST_F(QuarnExportCustomer, AValueLongerThanItsQuarnColumnIsRefusedAndNothingIsW
 
 // Day 0 (30.12.1899) and before stand for no date: a new customer is not blocked, an existing
 // one keeps its own date; a real date is written.
-TEST_F(QuarnExportCustomer, ABlockedDateNotAfterDayZeroCountsAsNone) {
+TEST_P(QuarnExportCustomer, ABlockedDateNotAfterDayZeroCountsAsNone) {
   quarn->executeImmediate(QStringLiteral(
       "insert into KUNDEN (KUNID, FIRMAID, KUNNUMMER, KUNEXTERNKEY, KUNGESPERRT) values "
       "('00100000000601', '001', 8, '8', '2024-03-05')"));
@@ -486,7 +486,7 @@ TEST_F(QuarnExportCustomer, ABlockedDateNotAfterDayZeroCountsAsNone) {
   }
 }
 
-TEST_F(QuarnExportCustomer, ThreeCodesOnATwoLevelDefinitionGiveTwoLevelsOnce) {
+TEST_P(QuarnExportCustomer, ThreeCodesOnATwoLevelDefinitionGiveTwoLevelsOnce) {
   quarn->executeImmediate(QStringLiteral(
       "insert into KLASSIFIZIERUNGSDEF (KLADEFID, FIRMAID, KLADEFEBENEN) values "
       "('00100000000341', '001', 2)"));
@@ -515,7 +515,7 @@ TEST_F(QuarnExportCustomer, ThreeCodesOnATwoLevelDefinitionGiveTwoLevelsOnce) {
   }
 }
 
-TEST_F(QuarnExportCustomer, FailingPriceRowLeavesNoTraceOfTheCustomer) {
+TEST_P(QuarnExportCustomer, FailingPriceRowLeavesNoTraceOfTheCustomer) {
   standIn.execute(QStringLiteral(
       "CREATE EXCEPTION PREIS_GESPERRT 'Preise gesperrt'"));
   standIn.execute(QStringLiteral(
@@ -537,7 +537,7 @@ TEST_F(QuarnExportCustomer, FailingPriceRowLeavesNoTraceOfTheCustomer) {
   EXPECT_FALSE(QFile::exists(logPath));
 }
 
-TEST_F(QuarnExportCustomer, CountriesAndCurrenciesReachTheirWritersOnceTheirMappingsNameColumns) {
+TEST_P(QuarnExportCustomer, CountriesAndCurrenciesReachTheirWritersOnceTheirMappingsNameColumns) {
   // Left empty, as the data module leaves them: nothing is written.
   ASSERT_TRUE(ExportMasterData(QStringLiteral("TLandKodeExportData"), ExportMode::Insert,
                                QStringLiteral("1"), QString()));
@@ -584,5 +584,14 @@ TEST_F(QuarnExportCustomer, CountriesAndCurrenciesReachTheirWritersOnceTheirMapp
                                 .arg(QLatin1String(c.written))));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, QuarnExportWriter, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, QuarnExportWriter, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(, QuarnExportCustomer, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, QuarnExportCustomer, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
 
 }  // namespace quarnexport_test

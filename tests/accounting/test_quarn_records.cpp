@@ -133,16 +133,19 @@ const char* const kCustomerUpdate =
     ":KUNCODICEDESTINARIO, KUNMWSTSPLITPAYMENT = :KUNMWSTSPLITPAYMENT where kunid = :kunid "
     "and (updatecnt = :updatecnt or updatecnt is NULL)";
 
-class QuarnFixture : public ::testing::Test {
+// The customers and accounts over both ways to the stand-in: the program's own Firebird backend
+// and Qt SQL (QIBASE).
+class QuarnFixture : public ::testing::TestWithParam<testsupport::ConnectionKind> {
  protected:
   void SetUp() override {
-    quarn = standIn.connect();
+    quarn = standIn.connect(kind());
     testsupport::UseForRecords(nullptr);
     BaseConfig.FirmaID = QStringLiteral("001");
     BaseConfig.AlphaIDPrefix = QStringLiteral("001");
     BaseConfig.CurrentYear = 2024;
   }
   void TearDown() override { BaseConfig = TBaseConfig{}; }
+  testsupport::ConnectionKind kind() const { return testsupport::connectionKindOf(*this); }
   QStringList rows(const QString& sql) { return queryRows(*quarn, sql); }
   QString value(const QString& sql) { return queryValue(*quarn, sql).toString(); }
   // The next value of a sequence without drawing it.
@@ -197,7 +200,7 @@ TEST_F(QuarnConventions, EmptyCompanyIsRefusedAtConstruction) {
   }
 }
 
-TEST_F(QuarnCustomers, InsertDrawsTheKeyAndWritesEveryColumnUpdateRaisesTheVersion) {
+TEST_P(QuarnCustomers, InsertDrawsTheKeyAndWritesEveryColumnUpdateRaisesTheVersion) {
   auto customer = qdl::createRecord<TKunden>(quarn.get());
   customer->Reset();
   EXPECT_EQ(customer->VKey, QStringLiteral("0"));
@@ -235,7 +238,7 @@ TEST_F(QuarnCustomers, InsertDrawsTheKeyAndWritesEveryColumnUpdateRaisesTheVersi
   EXPECT_EQ(again->InsertUser, QStringLiteral("TESTER"));
 }
 
-TEST_F(QuarnCustomers, VersionNullAcceptsAnyUpdateAStaleOneIsRefused) {
+TEST_P(QuarnCustomers, VersionNullAcceptsAnyUpdateAStaleOneIsRefused) {
   struct Case {
     const char* title;
     const char* stored;  // UPDATECNT in the row
@@ -265,7 +268,7 @@ TEST_F(QuarnCustomers, VersionNullAcceptsAnyUpdateAStaleOneIsRefused) {
   }
 }
 
-TEST_F(QuarnCustomers, RowsOfAnotherCompanyAreNeverFound) {
+TEST_P(QuarnCustomers, RowsOfAnotherCompanyAreNeverFound) {
   quarn->executeImmediate(
       QStringLiteral("insert into ADRESSEN (ADRID, FIRMAID, ADRBEZEICHNUNG, ADRSUCHBEGRIFF) values "
                      "('00200000000002', '002', 'ROSSI', 'ROSSI')"));
@@ -283,7 +286,7 @@ TEST_F(QuarnCustomers, RowsOfAnotherCompanyAreNeverFound) {
 }
 
 // The address window's history: a copy of the old address and a history row pointing at it.
-TEST_F(QuarnCustomers, HistoryRowWritesNeitherVersionNorAudit) {
+TEST_P(QuarnCustomers, HistoryRowWritesNeitherVersionNorAudit) {
   auto address = qdl::createRecord<TAdressen>(quarn.get());
   address->Reset();
   address->VKey = QStringLiteral("ROSSI");
@@ -309,7 +312,7 @@ TEST_F(QuarnCustomers, HistoryRowWritesNeitherVersionNorAudit) {
   EXPECT_EQ(history->IDAlpha.size(), 14);
 }
 
-TEST_F(QuarnAccounts, AccountNumbersAreThoseOfTheCurrentYearAndCannotBeWritten) {
+TEST_P(QuarnAccounts, AccountNumbersAreThoseOfTheCurrentYearAndCannotBeWritten) {
   auto accounts = qdl::createRecord<TKontenKontennummern>(quarn.get());
   EXPECT_THAT(accounts->GetDefaultWhere().toStdString(),
               testing::HasSubstr("Kontennummern.Kontonumbjahr = '20242024'"));
@@ -332,7 +335,7 @@ TEST_F(QuarnAccounts, AccountNumbersAreThoseOfTheCurrentYearAndCannotBeWritten) 
   EXPECT_EQ(earlier->VKey, QStringLiteral("2700"));
 }
 
-TEST_F(QuarnAccounts, MainCurrencyWithNoneOneAndTwoMarked) {
+TEST_P(QuarnAccounts, MainCurrencyWithNoneOneAndTwoMarked) {
   struct Case {
     const char* title;
     const char* change;
@@ -349,7 +352,7 @@ TEST_F(QuarnAccounts, MainCurrencyWithNoneOneAndTwoMarked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     testsupport::QuarnStandIn fresh;
-    auto connection = fresh.connect();
+    auto connection = fresh.connect(kind());
     if (c.change) connection->executeImmediate(QString::fromLatin1(c.change));
     auto currencies = qdl::createRecord<TWaehrungen>(connection.get());
     QString key = QStringLiteral("stale");
@@ -363,7 +366,7 @@ TEST_F(QuarnAccounts, MainCurrencyWithNoneOneAndTwoMarked) {
   }
 }
 
-TEST_F(QuarnAccounts, TemplatesAccountsAndClassificationsReadWithTheirTexts) {
+TEST_P(QuarnAccounts, TemplatesAccountsAndClassificationsReadWithTheirTexts) {
   auto templates = qdl::createRecord<TBuchungsschablonen>(quarn.get());
   ASSERT_TRUE(templates->FindByIDAlpha(QStringLiteral("00100000000042")));
   EXPECT_EQ(templates->VKey, QStringLiteral("SH"));
@@ -393,5 +396,14 @@ TEST_F(QuarnAccounts, TemplatesAccountsAndClassificationsReadWithTheirTexts) {
   EXPECT_EQ(found->IDAlpha, zone->IDAlpha);
   EXPECT_EQ(found->VKey.trimmed(), QStringLiteral("N1"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, QuarnCustomers, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, QuarnCustomers, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(, QuarnAccounts, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, QuarnAccounts, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
 
 }  // namespace test_quarn_records

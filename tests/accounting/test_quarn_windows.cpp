@@ -47,11 +47,12 @@ QStringList gridValues(TfmBaseSearch& form, const char* field) {
   return values;
 }
 
-class QuarnWindows : public ::testing::Test {
+// Over both ways to the stand-in: the program's own Firebird backend and Qt SQL (QIBASE).
+class QuarnWindows : public ::testing::TestWithParam<testsupport::ConnectionKind> {
  protected:
   void SetUp() override {
     Application();
-    quarn = standIn.connect();
+    quarn = standIn.connect(testsupport::connectionKindOf(*this));
     testsupport::UseForRecords(nullptr);
     BaseConfig.FirmaID = QStringLiteral("001");
     BaseConfig.AlphaIDPrefix = QStringLiteral("001");
@@ -111,7 +112,7 @@ class QuarnWindows : public ::testing::Test {
   TIniDaten savedIniDaten;
 };
 
-TEST_F(QuarnWindows, EachWindowOpensByItsClassWithItsFilterFields) {
+TEST_P(QuarnWindows, EachWindowOpensByItsClassWithItsFilterFields) {
   const std::map<QString, QStringList> components{
       {"TfmKundenSearch",
        {"edKunnummer", "edSuchbegriff", "edName", "edPlz", "edOrt", "edFilter_Zone_id"}},
@@ -124,7 +125,7 @@ TEST_F(QuarnWindows, EachWindowOpensByItsClassWithItsFilterFields) {
   testsupport::expectFormsCarry(components);
 }
 
-TEST_F(QuarnWindows, CustomerWindowStartsEmptyFiltersAnyCaseAndOffersNoRecordActions) {
+TEST_P(QuarnWindows, CustomerWindowStartsEmptyFiltersAnyCaseAndOffersNoRecordActions) {
   auto customers = qdl::createRecord<TKunden>(quarn.get());
   EXPECT_FALSE(
       inWindow<TfmKundenSearch>(*customers, QString(), QString(), [](TfmKundenSearch& form) {
@@ -141,7 +142,7 @@ TEST_F(QuarnWindows, CustomerWindowStartsEmptyFiltersAnyCaseAndOffersNoRecordAct
       }));
 }
 
-TEST_F(QuarnWindows, PresetNumberFillsTheFieldAndTheChoicePositionsTheCustomer) {
+TEST_P(QuarnWindows, PresetNumberFillsTheFieldAndTheChoicePositionsTheCustomer) {
   auto customers = qdl::createRecord<TKunden>(quarn.get());
   EXPECT_TRUE(inWindow<TfmKundenSearch>(
       *customers, QStringLiteral("kunnummer = 1234"), QString(), [](TfmKundenSearch& form) {
@@ -153,7 +154,7 @@ TEST_F(QuarnWindows, PresetNumberFillsTheFieldAndTheChoicePositionsTheCustomer) 
   EXPECT_EQ(customers->VKey, QStringLiteral("1234"));
 }
 
-TEST_F(QuarnWindows, BlockedOrInactiveCustomersAreRedOthersOfAnotherCompanyAbsent) {
+TEST_P(QuarnWindows, BlockedOrInactiveCustomersAreRedOthersOfAnotherCompanyAbsent) {
   auto customers = qdl::createRecord<TKunden>(quarn.get());
   inWindow<TfmKundenSearch>(*customers, QStringLiteral("Adressen.Adrort like '%'"), QString(),
                             [](TfmKundenSearch& form) {
@@ -168,7 +169,7 @@ TEST_F(QuarnWindows, BlockedOrInactiveCustomersAreRedOthersOfAnotherCompanyAbsen
                             });
 }
 
-TEST_F(QuarnWindows, ZoneLookupChoosesAGermanClassificationOfTheZoneDefinitionAndFilters) {
+TEST_P(QuarnWindows, ZoneLookupChoosesAGermanClassificationOfTheZoneDefinitionAndFilters) {
   IniDaten.BHQuarn.ZoneKlassifizierungDefID = QStringLiteral("ZONE");
   for (const char* sql : {
            "insert into TEXTE (TXTID, FIRMAID, SPRID, TXTTEXT) values ('00100000000401', '001', "
@@ -213,7 +214,7 @@ TEST_F(QuarnWindows, ZoneLookupChoosesAGermanClassificationOfTheZoneDefinitionAn
 
 // The cell is read as a whole number of the integer range; anything else counts as 0, and a
 // number without a name shows as it stands.
-TEST_F(QuarnWindows, AccountTypeShowsTheMovementTypeText) {
+TEST_P(QuarnWindows, AccountTypeShowsTheMovementTypeText) {
   const char* const none = "kein Bewegungskonto (Summenkonto)";
   const std::pair<const char*, const char*> texts[] = {{"5", "Erlöse"},
                                                        {"9", "9"},
@@ -255,5 +256,10 @@ TEST_F(QuarnWindows, AccountTypeShowsTheMovementTypeText) {
         form.acCancelExecute();
       });
 }
+
+INSTANTIATE_TEST_SUITE_P(, QuarnWindows, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, QuarnWindows, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
 
 }  // namespace test_quarn_windows

@@ -118,11 +118,20 @@ TEST_F(AddressEditQuarn, WithoutEveryPartOfTheLinkNeuAndVerbindenAreDisabledAndN
     const char* title;
     bool registered;
     bool open;
-  } cases[] = {{"nothing registered", false, true}, {"connection closed", true, false}};
+    bool configured;
+    QString why;  // both buttons' tooltip
+  } cases[] = {
+      {"nothing registered", false, true, true,
+       QStringLiteral("Der Kundenexport nach Quarn ist nicht eingerichtet (Aktiv im Abschnitt "
+                      "[ExportWorkerQuarn] der Installations-INI).")},
+      {"connection closed", true, false, false, QStringLiteral("Keine Anbindung an die Buchhaltung Quarn eingerichtet (ServerData im Abschnitt [BHQuarn] der Installations-INI).")},
+      {"connection failed", true, false, true,
+       QStringLiteral("Die Verbindung zur Buchhaltung Quarn konnte beim Programmstart nicht geöffnet werden.")},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     if (c.registered) linkQuarn();
-    shell->quarn = {quarn.get(), c.open};
+    shell->quarn = {quarn.get(), c.open, c.configured};
     auto address = savedAddress(QString::fromLatin1(c.title).toUpper(),
                                 [](TAdresse& a) { a.KUNNUMMER_QUARN = 5; });
     ASSERT_TRUE(address->FindByID(address->ID));
@@ -130,6 +139,8 @@ TEST_F(AddressEditQuarn, WithoutEveryPartOfTheLinkNeuAndVerbindenAreDisabledAndN
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->sbNeuerKundeQuarn->isEnabled());
     EXPECT_FALSE(form->sbKundeQuarnVerbinden->isEnabled());
+    EXPECT_EQ(form->sbNeuerKundeQuarn->toolTip(), c.why);
+    EXPECT_EQ(form->sbKundeQuarnVerbinden->toolTip(), c.why);
     type(*form, form->edTelefon, QStringLiteral("1"));
     ASSERT_TRUE(save(form)) << dialogs->Texts().join(u'\n').toStdString();
     EXPECT_EQ(exportsRun, 0);
@@ -145,6 +156,7 @@ TEST_F(AddressEditQuarn, NeuAndTheSaveCreateTheCustomerAndLinkIt) {
   TfmAdresseEdit* form = open(*address, TEditMode::emNew);
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->sbNeuerKundeQuarn->isEnabled());
+  EXPECT_TRUE(form->sbNeuerKundeQuarn->toolTip().isEmpty());
   typeRequired(*form, QStringLiteral("ROSSI"));
   const QPointer<TfmAdresseEdit> guard(form);
   dialogs->answers = {qdl::mrYes};  // "Jetzt Adresse speichern und Quarn-Kunden anlegen?"

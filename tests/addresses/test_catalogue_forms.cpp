@@ -341,9 +341,9 @@ class AddressCoreDistrictForms : public AddressCoreCatalogueForms {
     quarnConnection = quarn.connect();
   }
 
-  void openLink(bool connected) {
-    qdl::setShellServices(
-        std::make_shared<QuarnShell>(qdl::QuarnLink{quarnConnection.get(), connected}));
+  void openLink(bool connected, bool configured = false) {
+    qdl::setShellServices(std::make_shared<QuarnShell>(
+        qdl::QuarnLink{quarnConnection.get(), connected, configured}));
   }
 
   testsupport::TestDatabase quarn;
@@ -351,9 +351,20 @@ class AddressCoreDistrictForms : public AddressCoreCatalogueForms {
 };
 
 TEST_F(AddressCoreDistrictForms, WithoutQuarnTheAccountShowsItsKeyReadOnlyAndSavingKeepsIt) {
-  for (const bool linkObjectButClosed : {false, true}) {
-    SCOPED_TRACE(linkObjectButClosed);
-    if (linkObjectButClosed) openLink(false);
+  struct Case {
+    const char* title;
+    bool linkObject;
+    bool configured;
+    QString why;
+  } cases[] = {
+      {"no link object", false, false, QStringLiteral("Keine Anbindung an die Buchhaltung Quarn eingerichtet (ServerData im Abschnitt [BHQuarn] der Installations-INI).")},
+      {"not set up", true, false, QStringLiteral("Keine Anbindung an die Buchhaltung Quarn eingerichtet (ServerData im Abschnitt [BHQuarn] der Installations-INI).")},
+      {"set up, not opened", true, true,
+       QStringLiteral("Die Verbindung zur Buchhaltung Quarn konnte beim Programmstart nicht geöffnet werden.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.linkObject) openLink(false, c.configured);
     connection->executeImmediate(QStringLiteral("delete from BEZIRK"));
     auto bezirk = saved<TBezirk>(QStringLiteral("Bozen"), [](TBezirk& b) {
       b.KONTEN_ID_ERLOESQUARN = QStringLiteral("00100000004");
@@ -362,6 +373,7 @@ TEST_F(AddressCoreDistrictForms, WithoutQuarnTheAccountShowsItsKeyReadOnlyAndSav
     auto* form = edit<TfmBezirkEdit>(*bezirk, TEditMode::emChange);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->edKonten_Id_Erloesquarn->isReadOnly());
+    EXPECT_EQ(form->edKonten_Id_Erloesquarn->toolTip(), c.why);
     EXPECT_EQ(form->edKonten_Id_Erloesquarn->text(), QStringLiteral("00100000004"));
     EXPECT_TRUE(form->laKonten_Id_ErloesquarnBeschr->text().isEmpty());
     typeInto(*form, form->edvKey, QStringLiteral("Bolzano"));

@@ -160,14 +160,12 @@ TEST_F(AddressCorePlaces, AStreetThatCannotBeSavedTakesThePlaceWithIt) {
   EXPECT_THAT(rows(QStringLiteral("select count(*) from PLZ_ORT")), testing::ElementsAre("0"));
 }
 
-TEST_F(AddressCoreCatalogues, InitialProfessionsAreTheEightOfFourGroups) {
+TEST_F(AddressCoreCatalogues, InitialProfessionsAreTheFourGroupsInGerman) {
   ASSERT_EQ(qdl::insertInitialProfessions(connection.get()), TBaseResult::bcOK);
   EXPECT_EQ(rows(QStringLiteral("select VKEY from BERUF order by ID")), qdl::initialProfessions());
-  EXPECT_THAT(
-      qdl::initialProfessions(),
-      testing::ElementsAre("Student/in und unter 25 Jahre", "Studente/ssa e sotto i 25 anni",
-                           "Pensionist/in", "pensionato/a", "teilzeitbeschäftigt",
-                           "occupato part-time", "als arbeitslos gemeldet", "in disoccupazione"));
+  EXPECT_THAT(qdl::initialProfessions(),
+              testing::ElementsAre("Student/in und unter 25 Jahre", "Pensionist/in",
+                                   "teilzeitbeschäftigt", "als arbeitslos gemeldet"));
   // A second run meets the unique key and says so.
   EXPECT_EQ(qdl::insertInitialProfessions(connection.get()), TBaseResult::bcDoubleKey);
 }

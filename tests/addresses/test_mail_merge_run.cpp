@@ -171,7 +171,12 @@ TEST_F(MergeRun, NothingFitsTheClauseSaysSoWithoutTheDialog) {
            QStringLiteral("Brief.docx"));
   run(QStringLiteral("Kurs.id in (1)"), [](TfmSeriendruck_drucken&) {});
   EXPECT_EQ(shown, 0);
-  EXPECT_EQ(dialogs->texts, QStringList{QStringLiteral("Keine Dokumente auswählbar")});
+  // An information naming where documents are made, not a question with only OK.
+  ASSERT_EQ(dialogs->texts.size(), 1);
+  EXPECT_TRUE(dialogs->texts[0].startsWith("Für diese Liste ist kein Seriendruck-Dokument"));
+  EXPECT_TRUE(dialogs->texts[0].contains("Optionen → Seriendruck → \"Seriendruck verwalten\""))
+      << dialogs->texts[0].toStdString();
+  EXPECT_EQ(dialogs->types, std::vector<qdl::MsgDlgType>{qdl::MsgDlgType::mtInformation});
 }
 
 TEST_F(MergeRun, DocumentsOfSeveralGroupsAreListedInTheirGroups) {

@@ -405,7 +405,7 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
   form->edAccountingUid->clear();
   form->sbSendenClick();
   EXPECT_EQ(dialogs->texts,
-            QStringList{cannot + QStringLiteral("AccountingUid muss angeben werden.")});
+            QStringList{cannot + QStringLiteral("AccountingUid muss angegeben werden.")});
   EXPECT_EQ(form->pc->currentWidget(), form->tsOptionen);
 
   // No account at all.
@@ -414,10 +414,10 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
   form->meText->clear();
   form->sbSendenClick();
   EXPECT_EQ(dialogs->texts,
-            QStringList{cannot + QStringLiteral("Text muss angeben werden.\nUser muss angeben "
-                                                "werden.\nPassword muss angeben werden.\n"
-                                                "Sendername muss angeben werden.\nAccountingUid "
-                                                "muss angeben werden.")});
+            QStringList{cannot + QStringLiteral("Text muss angegeben werden.\nBenutzer muss "
+                                                "angegeben werden.\nPasswort muss angegeben "
+                                                "werden.\nSendername muss angegeben werden.\n"
+                                                "AccountingUid muss angegeben werden.")});
   EXPECT_TRUE(service.Requests().empty());
 
   Fill();

@@ -128,6 +128,28 @@ TEST_F(CareAppointments, OnlyActivitiesWithWorkerTypeAndDatesGiveRowsAndImpossib
   EXPECT_EQ(a.BisZeit, 660);
 }
 
+TEST_F(CareAppointments, EachRowNamesItsOwnPersonsAndTheDescriptionOfAKeylessType) {
+  const QString once =
+      QStringLiteral("SERIENTYP, BEGINN, UHRZEIT_VON, UHRZEIT_BIS, TAETIGKEIT_INFO");
+  const int other =
+      db.addAddress(QStringLiteral("HELFER2"), QStringLiteral("Bruni"), QStringLiteral("Ugo"));
+  const int noKey = addType(QString(), QStringLiteral("null"));
+  addActivity(worker, noKey, once, QStringLiteral("0, '2024-03-01', 600, 660, 'Einkauf'"));
+  addActivity(other, noKey, once, QStringLiteral("0, '2024-03-01', 700, 760, 'Arzt'"));
+  addActivity(worker, pflege, once, QStringLiteral("0, '2024-03-01', 800, 860, 'Bad'"));
+  std::unique_ptr<qdl::AppointmentSet> set;
+  BuildAppointments(0, {}, set, kStart);
+  QStringList rows;
+  for (const qdl::Appointment& a : *set)
+    rows << QStringLiteral("%1 %2 %3 %4")
+                .arg(a.VonZeit)
+                .arg(a.Mitarbeiter, a.Mitarbeiter_id, a.Taetigkeit);
+  rows.sort();
+  EXPECT_THAT(rows, ElementsAre(QStringLiteral("600 Verdi Luca Verdi%1 Einkauf").arg(worker),
+                                QStringLiteral("700 Bruni Ugo Bruni%1 Arzt").arg(other),
+                                QStringLiteral("800 Verdi Luca Verdi%1 Pflege").arg(worker)));
+}
+
 TEST_F(CareAppointments, AFailingQueryRaisesWithTheServersMessage) {
   std::unique_ptr<qdl::AppointmentSet> set;
   try {

@@ -19,6 +19,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -26,7 +27,6 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QToolButton>
-#include <QtTest/QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -213,6 +213,19 @@ TEST_F(CarePlanningBoard, RowsFollowTheNamesInTheOrderOfTheFormats) {
   EXPECT_EQ(boxesOf(board, "Bianchi").front().top, 73);
   EXPECT_EQ(boxesOf(board, "Öhler").front().top, 89);
   EXPECT_EQ(boxesOf(board, "Rossi").front().top, 105);
+}
+
+TEST_F(CarePlanningBoard, ABoxEdgeOnAHalfPixelRoundsUp) {
+  const int gelb =
+      db.addAddress(QStringLiteral("GELB"), QStringLiteral("Gelb"), QStringLiteral("Ida"));
+  addActivity(addCase(3, gelb), pflege, "SERIENTYP, BEGINN, UHRZEIT_VON, UHRZEIT_BIS",
+              "0, '2024-03-04', 660, 720");
+  qdl::PlanningBoard board;
+  draw(board, 7, kMonday);
+  ASSERT_EQ(board.BoardColumnWidth, 121);
+  // 11:00 is at 205.46; the hour after it ends at 210.5, which the sum of the two holds as
+  // 210.49999999999997.
+  EXPECT_THAT(boxesOf(board, "Gelb"), testing::ElementsAre(Box{205, 89, 211, 100}));
 }
 
 TEST_F(CarePlanningBoard, RowsBeyondTheImageGetNoBoxAndScrollIntoSight) {
@@ -421,6 +434,7 @@ TEST_F(CarePlanningBoard, AFailedQueryIsShownOverAnEmptyGrid) {
   EXPECT_EQ(window->meInfo->toPlainText(), QString());
 }
 
+// The board prints as texts and lines: a PDF reader finds its names and dates.
 TEST_F(CarePlanningBoard, PrintIsOneA4LandscapePageHoldingTheBoard) {
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("board.pdf"));
@@ -443,12 +457,17 @@ TEST_F(CarePlanningBoard, PrintIsOneA4LandscapePageHoldingTheBoard) {
   EXPECT_THAT(text.toStdString(), testing::ContainsRegex("Pages: +1\n"));
   // Landscape: the wide side first.
   EXPECT_THAT(text.toStdString(), testing::ContainsRegex("Page size: +842 x 595 pts \\(A4\\)"));
-  // The picture is on the page: pdfimages lists one image.
   QProcess images;
   images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
   ASSERT_TRUE(images.waitForFinished(30000));
-  EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 3)
-      << "header, rule and one image";
+  EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 2)
+      << "header and rule, no picture of the screen";
+  QProcess pdfText;
+  pdfText.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  ASSERT_TRUE(pdfText.waitForFinished(30000));
+  const std::string words = QString::fromUtf8(pdfText.readAllStandardOutput()).toStdString();
+  for (const char* expected : {"Betreuter", "Rossi", "Bianchi", "KW", "Mo"})
+    EXPECT_THAT(words, HasSubstr(expected));
   EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
 }
 

@@ -2,6 +2,7 @@
 // course and address tables: what each lists for a period or a person, and what it leaves out.
 
 #include "addresses/AddressesService.h"
+#include "base/uProgress.h"
 #include "care/CareService.h"
 #include "courses/CoursesService.h"
 #include "courses/fAdresseTaetigkeitUebersicht.h"
@@ -12,6 +13,7 @@
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMessageDialogService.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridDetailLevel.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
@@ -158,6 +160,9 @@ TEST_F(CourseOverviewsActivities, ListWhatEachPersonTakesPartIn) {
   form->sbStartFilterClick();
   EXPECT_THAT(rowsOf(form->dxDBGrid->MemoryModel()->Store(), master),
               ElementsAre("Bianchi|Bert||"));
+  // The addresses on sky blue.
+  EXPECT_EQ(form->dxDBGrid->MemoryModel()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(),
+            QColor(0xA6, 0xCA, 0xF0));
   EXPECT_THAT(levelRows("cxGridDBBetreuungMitarbeiter", {"ADRESSE_ID", "TAETIGKEIT", "BEGINN"}),
               ElementsAre(QString::number(bert) + "|PFLEGE|2025-01-02"));
   for (const char* level : {"cxGridDBKurs", "cxGridDBFerienturnus", "cxGridDBBetreuung",
@@ -224,7 +229,19 @@ TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
   form->edAdresse_idExit();
   // One date alone sets no period.
   form->edDatum_von->SetDateValue(QDate(2025, 1, 1));
+  // Each list that is read says so.
+  QStringList waits;
+  qdl::setWaitMessageViewFactory([&waits](const QString&, const QString& message) {
+    waits << message;
+    return std::make_unique<qdl::WaitMessageView>();
+  });
   form->sbStartFilterClick();
+  qdl::setWaitMessageViewFactory({});
+  EXPECT_EQ(waits, QStringList({"Die Kurse werden gelesen", "Die Ferienturnuse werden gelesen",
+                                "Die Sportveranstaltungen werden gelesen"}));
+  EXPECT_FALSE(qdl::waitMessageVisible());
+  EXPECT_EQ(form->dxDBGridFerienturnus->State().ColumnByField("DATUM_VON")->Caption, "Datum vom");
+  EXPECT_EQ(form->dxDBGridSport->State().ColumnByField("DATUM_VON")->Caption, "Datum von");
   EXPECT_THAT(courses(), ElementsAre("101|Meran|5|07:30|2|1", "90|Bozen|1|01:00|1|0"));
   EXPECT_THAT(rowsOf(form->dxDBGridFerienturnus->MemoryModel()->Store(),
                      {"VKEY", "DATUM_VON", "COUNT_TEILNEHMER", "COUNT_BETREUER"}),

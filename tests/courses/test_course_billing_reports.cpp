@@ -6,6 +6,7 @@
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
+#include "base/uProgress.h"
 #include "courses/CoursesService.h"
 #include "courses/rDruckAbrechnung_Kurs.h"
 #include "courses/rDruckHonorarnote_Kurs.h"
@@ -18,6 +19,7 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/courses/AttendanceFixture.h"
 #include "tests/support/FormTestSupport.h"
+#include "tests/support/PdfTextFit.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QProcess>
@@ -123,6 +125,13 @@ class CourseBillingReports : public testing::Test {
     lastPdf_ = file;
     return pdfTool("pdftotext", {QStringLiteral("-layout"), file, QStringLiteral("-")});
   }
+  // The texts of the report's PDF that paper would not show whole (none when all fit).
+  QStringList cutTextsOf(report::Report& report) {
+    const report::Document document = report::layoutReport(report);
+    const QString file = dir_.filePath(QStringLiteral("fit%1.pdf").arg(++outputs_));
+    report::PdfDevice(file).Render(document);
+    return testsupport::cutTexts(document, file, report.MarginLeft);
+  }
   QStringList billedAttendances() {
     return db.rows("select ID, ABGERECHNET_TN, ABGERECHNET_TN_DATUM from "
                    "KURS_TEILNEHMER_ANWESEND order by ID");
@@ -156,7 +165,7 @@ TEST_F(CourseBillingReports, ParticipantBillPrintsTheMonthAndMarksExactlyThePrin
   EXPECT_THAT(form->Print.InsuranceAddressIDs, ElementsAre(anna, bert));
   const QString text = output(form);
   for (const char* expected :
-       {"Abrechung der Kursbesuche", "vom 01.03.2026 bis 31.03.2026 - alle NICHT abgerechnete",
+       {"Abrechnung der Kursbesuche", "vom 01.03.2026 bis 31.03.2026 - alle NICHT abgerechnete",
         "Huber Anna", "Gasse 3", "39100 Bozen", "Versicherungsbeitrag für das Jahr", "15,00",
         "100 - REITEN Ort: Reithalle", "Rossi Luca", "LEITUNG", "03.03.2026 14:00 - 15:30",
         "18,75", "01:30", "101 - TANZ Ort: Reithalle", "20,00", "Moser Bert", "Gesamtsumme",
@@ -256,6 +265,31 @@ TEST_F(CourseBillingReports, StatisticsPrintEachLayoutInLandscape) {
   EXPECT_TRUE(messages->texts.isEmpty());
 }
 
+// Headings, sums and their units print whole in the bill (by attendance and summed) and in each
+// list of the statistics: right-aligned headings cut on the left ("nz. Teiln.") and a sum's
+// unit cut on the right ("unc") are found here.
+TEST_F(CourseBillingReports, EveryTextOfTheBillAndTheStatisticsPrintsWhole) {
+  // Many hours, so that the sums are as wide as in a real month.
+  for (int day = 2; day <= 27; ++day)
+    data.addAttendance(c101.teilnehmer[0], QDate(2026, 3, day), 480, 1020, c101.betreuer);
+  auto* bill = dialog<TrptDruckAbrechnung_Kurs>();
+  for (const bool summed : {false, true}) {
+    SCOPED_TRACE(summed ? "summed" : "by attendance");
+    bill->cbNurSummen->setChecked(summed);
+    report::Report* report = build(bill);
+    ASSERT_NE(report, nullptr);
+    EXPECT_THAT(cutTextsOf(*report), testing::IsEmpty());
+  }
+  auto* statistics = dialog<TrptDruckKursstatistik>();
+  for (int listenart = 0; listenart < 3; ++listenart) {
+    SCOPED_TRACE(listenart);
+    statistics->SetListenart(listenart);
+    report::Report* report = build(statistics);
+    ASSERT_NE(report, nullptr);
+    EXPECT_THAT(cutTextsOf(*report), testing::IsEmpty());
+  }
+}
+
 TEST_F(CourseBillingReports, MarksManyPrintedAttendancesAndCountsOnesMarkedMeanwhile) {
   db.execute(QStringLiteral(
       "execute block as declare i integer = 0; begin while (i < 2500) do begin "
@@ -300,6 +334,91 @@ TEST_F(CourseBillingReports, AFailingMarkWritesNothingInsuranceIncluded) {
               1);
     EXPECT_EQ(db.value("select VERSICHERUNG_VERRECHNET from ADRESSE where VKEY = 'ANNA'"), 0);
     db.execute("drop trigger T_MARK_REFUSE");
+  }
+}
+
+// What the progress window was asked to show; it can press "Abbrechen" as soon as it is offered.
+struct ProgressSeen {
+  QStringList messages;
+  int max = 0;
+  int position = 0;
+  bool cancelOffered = false;
+  bool pressCancel = false;
+};
+
+class RecordingProgressView : public qdl::ProgressView {
+ public:
+  explicit RecordingProgressView(ProgressSeen& seen) : seen_(seen) {}
+  void SetMessage(const QString& message) override { seen_.messages << message; }
+  void SetRemainingText(const QString&) override {}
+  void SetRange(int max, int position) override {
+    seen_.max = max;
+    seen_.position = position;
+  }
+  void Refresh() override {}
+  void AllowCancel(std::function<void()> cancel) override {
+    seen_.cancelOffered = true;
+    if (seen_.pressCancel) cancel();
+  }
+
+ private:
+  ProgressSeen& seen_;
+};
+
+// The bill and the fee note count their rows in the progress window, which can stop them before
+// anything is printed or marked: then no report, no message and no mark.
+TEST_F(CourseBillingReports, PreparationCountsItsRowsAndCanBeStopped) {
+  struct Case {
+    const char* what;
+    bool fee;
+    bool cancel;
+    const char* message;
+    int rows;
+  };
+  const Case cases[] = {
+      {"bill", false, false, "Druck vorbereiten", 3},
+      {"bill stopped", false, true, "Druck vorbereiten", 3},
+      // the fee note counts the meetings, one per course and day
+      {"fee note", true, false, "Druck wird vorbereitet. Bitte um Geduld...", 2},
+      {"fee note stopped", true, true, "Druck wird vorbereitet. Bitte um Geduld...", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgressSeen seen;
+    seen.pressCancel = c.cancel;
+    qdl::setProgressViewFactory([&seen](const QString& message, const QString&, int max,
+                                        int position) -> std::unique_ptr<qdl::ProgressView> {
+      seen.messages << message;
+      seen.max = max;
+      seen.position = position;
+      return std::make_unique<RecordingProgressView>(seen);
+    });
+    TfmBaseReportStart* form = c.fee ? static_cast<TfmBaseReportStart*>(
+                                           dialog<TrptDruckHonorarnote_Kurs>())
+                                     : dialog<TrptDruckAbrechnung_Kurs>();
+    bool again = false;
+    QString overrideFile;
+    report::Report* built = form->BuildReport(again, overrideFile);
+    qdl::setProgressViewFactory({});
+    EXPECT_FALSE(qdl::progressVisible()) << "closed with the preparation";
+    ASSERT_FALSE(seen.messages.isEmpty());
+    EXPECT_EQ(seen.messages.front(), QString::fromUtf8(c.message));
+    EXPECT_TRUE(seen.cancelOffered);
+    if (!c.cancel) {
+      EXPECT_NE(built, nullptr) << form->ErrorText.toStdString();
+      EXPECT_EQ(seen.max, c.rows);
+      EXPECT_EQ(seen.position, c.rows);
+      continue;
+    }
+    EXPECT_EQ(built, nullptr);
+    EXPECT_TRUE(form->ErrorText.isEmpty()) << form->ErrorText.toStdString();
+    form->OutputMode = qdl::ReportOutput::Preview;
+    form->RunReport(built, {});
+    form->AfterPrint();
+    EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n').toStdString();
+    EXPECT_EQ(db.value("select count(*) from KURS_TEILNEHMER_ANWESEND where ABGERECHNET_TN = 1"),
+              1);
+    EXPECT_EQ(db.value("select count(*) from KURS_BETREUER_ANWESEND where ABGERECHNET = 1"), 0);
   }
 }
 

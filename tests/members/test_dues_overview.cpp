@@ -264,6 +264,8 @@ TEST_F(DuesOverview, OpensEmptyWithTheDefaultFilterThenEachFilterListsItsDues) {
     EXPECT_EQ(overview->edFaelligkeitsdatum_von->text(), "01.01.2019");
     EXPECT_EQ(overview->Zusatz->cbVerstorben->currentText(), "Nein");
     EXPECT_FALSE(overview->acVerbuchen->isEnabled()) << "no Quarn link";
+    EXPECT_EQ(overview->acVerbuchen->toolTip(),
+              QStringLiteral("Keine Anbindung an die Buchhaltung Quarn eingerichtet (ServerData im Abschnitt [BHQuarn] der Installations-INI)."));
     c.set(*overview);
     overview->sbStartFilterClick();
     EXPECT_EQ(sorted(shown(*overview, "Faelligkeit")), c.dues);

@@ -374,6 +374,8 @@ TEST_F(MembershipsEditQuarn, WithoutQuarnAConfirmedDueKeepsItsStoredAccount) {
   auto* form = open(*stored, TEditMode::emChange);
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->edKonten_Id_Aktivaquarn->isReadOnly());
+  EXPECT_EQ(form->edKonten_Id_Aktivaquarn->toolTip(),
+            QStringLiteral("Keine Anbindung an die Buchhaltung Quarn eingerichtet (ServerData im Abschnitt [BHQuarn] der Installations-INI)."));
   form->pcDetail->setCurrentWidget(form->tsFaelligkeit);
   form->dxFaelligkeit->setCurrentItem(form->dxFaelligkeit->topLevelItem(0));
   EXPECT_EQ(form->edKonten_Id_Aktivaquarn->text(), QStringLiteral("00100000009"));

@@ -144,7 +144,7 @@ TEST_F(PersonnelContracts, DocumentInTheEmployeesFolderShowsItsValues) {
                                                      vorlage}});
   QStringList created;
   EXPECT_THAT(run(QStringLiteral("Personal.id = %1").arg(id), &created),
-              ElementsAre("Vertrage Vertrag_15-01-2024.docx erfolgreich erstellt."));
+              ElementsAre("Vertrag Vertrag_15-01-2024.docx erfolgreich erstellt."));
   const QString document = folderOf(QStringLiteral("ROSSI"), id) + "/Vertrag_15-01-2024.docx";
   EXPECT_THAT(created, ElementsAre(document));
   // An open end and an empty catalogue give empty texts.
@@ -169,7 +169,7 @@ TEST_F(PersonnelContracts, MissingTemplateOrDateIsLoggedAndTheRestDone) {
               ElementsAre("Das eingegebene Vorlagedokument " + missing + " wurde nicht gefunden!",
                           "Der Vertrag \"ohne Datum\" von ROSSI hat kein Vertragsdatum; es wurde "
                           "kein Dokument erstellt.",
-                          "Vertrage Vertrag_01-03-2024.docx erfolgreich erstellt."));
+                          "Vertrag Vertrag_01-03-2024.docx erfolgreich erstellt."));
   EXPECT_EQ(created.size(), 1);
 }
 
@@ -230,8 +230,8 @@ TEST_F(PersonnelContracts, TwoContractsOfOneDateGetADocumentEach) {
   int asked = 0;
   EXPECT_THAT(run(QStringLiteral("Personal.id = %1").arg(id), &created,
                   [&asked](const QString&) { return ++asked > 0; }),
-              ElementsAre("Vertrage Vertrag_15-01-2024.docx erfolgreich erstellt.",
-                          "Vertrage Vertrag_15-01-2024_2.docx erfolgreich erstellt."));
+              ElementsAre("Vertrag Vertrag_15-01-2024.docx erfolgreich erstellt.",
+                          "Vertrag Vertrag_15-01-2024_2.docx erfolgreich erstellt."));
   EXPECT_EQ(asked, 0) << "a document of the same run is never replaced";
   const QString folder = folderOf(QStringLiteral("ROSSI"), id);
   EXPECT_THAT(created, ElementsAre(folder + "/Vertrag_15-01-2024.docx",
@@ -245,8 +245,8 @@ TEST_F(PersonnelContracts, TwoContractsOfOneDateGetADocumentEach) {
   // Run again and keep the earlier documents: asked once, both numbered anew.
   EXPECT_THAT(run(QStringLiteral("Personal.id = %1").arg(id), &created,
                   [&asked](const QString&) { return ++asked < 0; }),
-              ElementsAre("Vertrage Vertrag_15-01-2024_3.docx erfolgreich erstellt.",
-                          "Vertrage Vertrag_15-01-2024_4.docx erfolgreich erstellt."));
+              ElementsAre("Vertrag Vertrag_15-01-2024_3.docx erfolgreich erstellt.",
+                          "Vertrag Vertrag_15-01-2024_4.docx erfolgreich erstellt."));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(testsupport::docxParagraphs(folder + "/Vertrag_15-01-2024_4.docx").value(2),
             "vom 15.01.2024, gültig 01.06.2024 bis .");
@@ -287,7 +287,7 @@ TEST_F(PersonnelContracts, AnEarlierDocumentIsReplacedOnlyOnTheOperatorsYes) {
     QStringList created;
     EXPECT_THAT(run(QStringLiteral("Personal.id = %1").arg(id), &created,
                     c.confirm ? std::function<bool(const QString&)>(confirm) : nullptr),
-                ElementsAre(QStringLiteral("Vertrage %1 erfolgreich erstellt.")
+                ElementsAre(QStringLiteral("Vertrag %1 erfolgreich erstellt.")
                                 .arg(QString::fromLatin1(c.created))));
     if (c.confirm) {
       EXPECT_THAT(asked, ElementsAre(folder + "/Vertrag_15-01-2024.docx"));
@@ -313,7 +313,7 @@ TEST_F(PersonnelContracts, ATemplateWithoutExtensionGivesANameWithoutOne) {
                           {{QDate(2015, 2, 1), QDate(2015, 2, 1), {}, {}, {}, 0, 0, 0, 0, bare}});
   QStringList created;
   EXPECT_THAT(run(QStringLiteral("Personal.id = %1").arg(id), &created),
-              ElementsAre("Vertrage Vertrag_01-02-2015 erfolgreich erstellt."));
+              ElementsAre("Vertrag Vertrag_01-02-2015 erfolgreich erstellt."));
   EXPECT_THAT(created,
               ElementsAre(folderOf(QStringLiteral("ROSSI"), id) + QStringLiteral("/Vertrag_01-02-2015")));
   EXPECT_EQ(testsupport::docxParagraphs(created.value(0)).value(0),
@@ -339,7 +339,7 @@ TEST_F(PersonnelContracts, DocTemplateThroughLibreOfficeOrLogged) {
       "cp \"$QDL_SOFFICE_RESULT\" \"$dir/$(basename \"${last%.*}\").docx\"\n");
   ScopedEnv path("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
   ScopedEnv result("QDL_SOFFICE_RESULT", QFile::encodeName(vorlage));
-  EXPECT_THAT(run(where), ElementsAre("Vertrage Vertrag_15-01-2024.docx erfolgreich erstellt."));
+  EXPECT_THAT(run(where), ElementsAre("Vertrag Vertrag_15-01-2024.docx erfolgreich erstellt."));
   EXPECT_EQ(testsupport::docxParagraphs(folderOf(QStringLiteral("ROSSI"), id) +
                                         "/Vertrag_15-01-2024.docx")
                 .value(0),
@@ -364,7 +364,7 @@ TEST_F(PersonnelContracts, WindowAsksThenPrintsTheCreatedDocuments) {
     window.Start();
     EXPECT_THAT(
         messages->texts,
-        ElementsAre("Erstellen starten?", "Erstellte Verträge drucken (Windows-Standarddrucker)?"));
+        ElementsAre("Erstellen starten?", "Erstellte Verträge auf dem Standarddrucker drucken?"));
     EXPECT_EQ(window.meInfo->toPlainText().count(QStringLiteral("erfolgreich erstellt")), 2);
     QFile file(printed);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -387,7 +387,7 @@ TEST_F(PersonnelContracts, WindowAsksThenPrintsTheCreatedDocuments) {
               ElementsAre("Erstellen starten?",
                           question.arg(QDir(folder).dirName(), "Vertrag_15-01-2024.docx"),
                           question.arg(QDir(folder).dirName(), "Vertrag_01-03-2024.docx"),
-                          "Erstellte Verträge drucken (Windows-Standarddrucker)?",
+                          "Erstellte Verträge auf dem Standarddrucker drucken?",
                           QString::fromUtf8(office::kLibreOfficePrintNeeded)));
   EXPECT_THAT(window.CreatedFiles, ElementsAre(folder + "/Vertrag_15-01-2024.docx",
                                                folder + "/Vertrag_01-03-2024_2.docx"));

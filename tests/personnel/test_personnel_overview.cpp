@@ -96,6 +96,10 @@ TEST_F(PersonnelOverview, PresetKeyListsThatEmployeesContractsMarked) {
   EXPECT_EQ(window->cbIs_Inaktiv->currentText(), "Aktiv");
   EXPECT_EQ(window->ListedIDs().size(), 3);
   EXPECT_EQ(window->MarkedIDs().size(), 3);
+  // Inaktiv shows as a box, not as "false".
+  const QModelIndex inaktiv = window->dxDBGrid->MemoryModel()->index(0, 0);
+  EXPECT_EQ(inaktiv.data(Qt::DisplayRole).toString(), QString());
+  EXPECT_EQ(inaktiv.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   window->close();
   testsupport::processDeletes();
 

@@ -13,6 +13,7 @@
 #include "tests/shell/BackupTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 #include <QtWidgets/QPlainTextEdit>
@@ -34,6 +35,17 @@ QList<int> IdsIn(const db::ConnectionParams& params, const QString& database) {
   auto connection = db::createConnection(other);
   connection->open();
   return Ids(*connection);
+}
+
+// The Firebird root's alias file with a new text. The engine reads it again only when its
+// modification time has changed, to the second; a text written within the second of the one before
+// would be missed, so the file's time steps one second past the old one, however soon it follows.
+void WriteAliases(const QString& path, const QByteArray& text) {
+  const QDateTime before = QFileInfo(path).lastModified();
+  WriteTestFile(path, text);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(before.addSecs(1), QFileDevice::FileModificationTime));
 }
 
 // --- gbak ---
@@ -382,8 +394,8 @@ TEST_F(BackupRestore, DatabaseFileStaysInPlaceWhateverItsNameAndWhereverTheResto
     db::ConnectionParams params = testsupport::TestDatabase().params();
     params.database = folder + u'/' + c.file;
     db::createFirebirdDatabase(params);
-    WriteTestFile(aliases, c.throughAlias ? "aliasdb = " + QFile::encodeName(params.database) + '\n'
-                                          : QByteArray());
+    WriteAliases(aliases, c.throughAlias ? "aliasdb = " + QFile::encodeName(params.database) + '\n'
+                                         : QByteArray());
     db::ConnectionParams opened = params;
     if (c.throughAlias) {
       opened.database = QStringLiteral("aliasdb");
@@ -414,7 +426,7 @@ TEST_F(BackupRestore, DatabaseFileStaysInPlaceWhateverItsNameAndWhereverTheResto
     EXPECT_EQ(Listing(work), decoys);
     for (const QString& decoy : decoys) EXPECT_EQ(ReadTestFile(work + u'/' + decoy), "decoy");
   }
-  WriteTestFile(aliases, {});
+  WriteAliases(aliases, {});
 }
 
 TEST_F(BackupRestore, AnotherSeatKeepsTheDatabaseInPlace) {

@@ -20,6 +20,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -215,6 +216,28 @@ TEST_F(CompanyFormsTest, EmptyTableAtStartOpensTheWindowModally) {
   EXPECT_FALSE(firma->LoadCurrentCompany(qdl::Interaction::Interactive));
   EXPECT_TRUE(opened);
   EXPECT_EQ(Row(QStringLiteral("select count(*) from FIRMA")), QStringLiteral("0"));
+}
+
+// The list name offered from the window name is replaced by what the user types into it, not
+// added to.
+TEST_F(CompanyFormsTest, OfferedListNameIsReplacedByTyping) {
+  auto firma = qdl::createRecord<TFirma>();
+  firma->ShowEditForm(TEditMode::emNew, false);
+  auto* form = dynamic_cast<TfmFirmaEdit*>(firma->fmEditForm());
+  ASSERT_NE(form, nullptr);
+  form->show();
+  QApplication::setActiveWindow(form);
+  form->edMaskenbez->setFocus();
+  form->edMaskenbez->setText(QStringLiteral("Quendorlast"));
+  form->edMaskenbez->setModified(true);
+  form->edListenbez->setFocus(Qt::TabFocusReason);  // leaving runs the check
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), form->edListenbez);
+  EXPECT_EQ(form->edListenbez->text(), QStringLiteral("Quendorlast"));
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("V"));
+  QCoreApplication::sendEvent(form->edListenbez, &key);
+  EXPECT_EQ(form->edListenbez->text(), QStringLiteral("V"));
+  form->close();
 }
 
 TEST_F(CompanyFormsTest, NameCountryAndCurrencyAreRequired) {

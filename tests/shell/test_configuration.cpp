@@ -261,6 +261,14 @@ TEST_F(ConfigurationSettings, WithoutQuarnConnectionTheStoredKeysStandAndAreKept
   EXPECT_EQ(dialog.edKonto_id->text(), QStringLiteral("00100000000007"));
   EXPECT_TRUE(dialog.laBuchSchab_IDBeschr->text().isEmpty());
   EXPECT_TRUE(dialog.laKonto_idBeschr->text().isEmpty());
+  // No look-up button that does nothing; the fields say why.
+  for (TEnhEdit* edit : {dialog.edBuchSchab_ID, dialog.edKonto_id}) {
+    EXPECT_FALSE(edit->ButtonVisible());
+    EXPECT_EQ(edit->toolTip(), QStringLiteral("Keine Anbindung an die Buchhaltung Quarn eingerichtet (ServerData im Abschnitt [BHQuarn] der Installations-INI)."));
+  }
+  TfmInidaten failed(qdl::QuarnLink{nullptr, false, true});
+  EXPECT_EQ(failed.edKonto_id->toolTip(),
+            QStringLiteral("Die Verbindung zur Buchhaltung Quarn konnte beim Programmstart nicht geöffnet werden."));
 
   dialog.edVersicherungspraemie->SetFloatValue(15);
   dialog.sbSaveClick();

@@ -3,6 +3,7 @@
 
 #include "base/uScramble.h"
 #include "framework/config/uIniFile.h"
+#include "platform/sql/SqlError.h"
 #include "tests/shell/StartupTestSupport.h"
 
 #include <QtCore/QPointer>
@@ -10,6 +11,9 @@
 #include <QtWidgets/QMainWindow>
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <stdexcept>
 
 using startuptest::Outcome;
 using startuptest::StartupTest;
@@ -205,25 +209,63 @@ TEST_F(StartupTest, QuarnServerDataEmptyPlainAndScrambled) {
   }
 }
 
-// An accounting database that cannot be opened is reported; the start goes on without the link
-// and the export columns are set all the same.
+// An accounting database that cannot be opened is reported in German with its likely cause and
+// that the program works on; the start goes on without the link and the export columns are set
+// all the same. The password never shows.
 TEST_F(StartupTest, FailedQuarnOpenIsShownAndStartGoesOn) {
-  WriteFile(QStringLiteral("Quendorlast.ini"), "[BHQuarn]\nServerData=nowhere;nobody;#\n");
-  {
+  WriteFile(QStringLiteral("Quendorlast.ini"),
+            "[BHQuarn]\nServerData=nowhere;nobody;" + ScrambledQuarnPassword("geheim").toUtf8() +
+                "\n");
+  const QString opening =
+      QStringLiteral("Die Verbindung zur Buchhaltung Quarn konnte nicht geöffnet werden.\n\n");
+  const QString goingOn = QStringLiteral(
+      "\n\nDas Programm arbeitet ohne Quarn weiter. Bis zum nächsten Start lassen sich Adressen "
+      "nicht mit Quarn-Kunden verbinden, und Mitgliedsbeiträge lassen sich nicht verbuchen.\n\n"
+      "Meldung: ");
+  struct Case {
+    const char* title;
+    std::function<void()> fail;
+    QString cause;
+    QString message;
+  } cases[] = {
+      {"server not reached",
+       [] { throw std::runtime_error("ORA-12154: TNS:could not resolve the connect identifier"); },
+       QStringLiteral("Der Server wurde nicht erreicht. Prüfen Sie die Serverangabe im Eintrag "
+                      "ServerData des Abschnitts [BHQuarn] der Installations-INI und das "
+                      "Netzwerk."),
+       QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier")},
+      {"login refused",
+       [] {
+         throw db::SqlError(QStringLiteral("invalid username/password geheim; logon denied"),
+                            db::ErrorKind::Other, {1017});
+       },
+       QStringLiteral("Der Server hat die Anmeldung abgelehnt. Prüfen Sie Benutzer und Passwort "
+                      "im Eintrag ServerData des Abschnitts [BHQuarn] der Installations-INI."),
+       QStringLiteral("invalid username/password ***; logon denied")},
+      {"something else", [] { throw std::runtime_error("ORA-00600: internal error"); }, QString(),
+       QStringLiteral("ORA-00600: internal error")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    dialogs_->texts.clear();
+    AdresseExportMapping = {};
+    KundeExportMapping = {};
     TdmDaten dataModule;
     Prepare(dataModule);
-    dataModule.OpenQuarn = [](const db::ConnectionParams&) -> std::unique_ptr<db::Connection> {
-      throw std::runtime_error("ORA-12154: TNS:could not resolve the connect identifier");
+    dataModule.OpenQuarn = [&c](const db::ConnectionParams&) -> std::unique_ptr<db::Connection> {
+      c.fail();
+      return nullptr;
     };
     EXPECT_TRUE(dataModule.DataModuleCreate());
     EXPECT_FALSE(dataModule.QuarnConnected);
     EXPECT_EQ(dialogs_->texts,
-              QStringList{"ORA-12154: TNS:could not resolve the connect identifier"});
+              QStringList{opening.left(opening.size() - (c.cause.isEmpty() ? 2 : 0)) + c.cause +
+                          goingOn + c.message});
     EXPECT_EQ(AdresseExportMapping.Item(29).left(7), "ADRESSE");
     EXPECT_EQ(KundeExportMapping.Item(0), "ADRESSE.ID KID");
   }
 
-  // The program's own opener, on a machine without the Oracle driver, fails the same way.
+  // The program's own opener, on a machine without the Oracle driver, says that.
   dialogs_->texts.clear();
   AdresseExportMapping = {};
   TdmDaten dataModule;
@@ -232,7 +274,12 @@ TEST_F(StartupTest, FailedQuarnOpenIsShownAndStartGoesOn) {
   dataModule.OpenQuarn = programOpener;
   EXPECT_TRUE(dataModule.DataModuleCreate());
   EXPECT_FALSE(dataModule.QuarnConnected);
-  EXPECT_EQ(dialogs_->texts.size(), 1);
+  ASSERT_EQ(dialogs_->texts.size(), 1);
+  EXPECT_TRUE(dialogs_->texts[0].startsWith(
+      opening + QStringLiteral("Auf diesem Rechner fehlt der Oracle-Treiber für Qt (QOCI).")))
+      << dialogs_->texts[0].toStdString();
+  EXPECT_TRUE(dialogs_->texts[0].endsWith(
+      QStringLiteral("Meldung: The Qt SQL driver \"QOCI\" is not available")));
   EXPECT_EQ(AdresseExportMapping.Item(0), "ADRESSE.ID AID");
 }
 

@@ -1,6 +1,7 @@
 // The program and its backup run by an ordinary user, not root: the embedded engine's lock and
 // temporary folders have to be the user's own. The test switches to the system account that
-// scripts/test makes (QDL_TEST_UNPRIVILEGED_USER) and so needs root.
+// scripts/test makes (QDL_TEST_UNPRIVILEGED_USER) and so needs root. The account runs its own
+// copies of the programs in a folder it can enter, wherever the checkout lies.
 
 #include "base/uCommon.h"
 #include "base/uDataPaths.h"
@@ -48,16 +49,17 @@ bool chownTree(const QString& top, const Account& account) {
   return true;
 }
 
-// The environment of a session of that user: its own home, none of the test process's Firebird
-// settings.
+// The environment of a session of that user: its own home and temporary folder, none of the test
+// process's Firebird settings.
 QProcessEnvironment userEnvironment(const Account& account, const QString& home,
-                                    const QString& config) {
+                                    const QString& config, const QString& temp) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name :
        {"FIREBIRD", "FIREBIRD_LOCK", "FIREBIRD_TMP", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
         "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "QUENDORLAST_DATA_DIR", "ISC_USER", "ISC_PASSWORD"})
     environment.remove(QLatin1String(name));
   environment.insert(QStringLiteral("HOME"), home);
+  environment.insert(QStringLiteral("TMPDIR"), temp);
   environment.insert(QStringLiteral("USER"), account.name);
   environment.insert(QStringLiteral("LOGNAME"), account.name);
   environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config);
@@ -71,10 +73,12 @@ struct ProcessRun {
   QString output;
 };
 
+// Runs in `folder`: the test's own working folder may be closed to the account.
 ProcessRun runAs(const Account& account, const QProcessEnvironment& environment,
-                 const QString& program, const QStringList& arguments) {
+                 const QString& folder, const QString& program, const QStringList& arguments) {
   QProcess process;
   process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(folder);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(QStringLiteral("setpriv"),
                 QStringList{QStringLiteral("--reuid=%1").arg(account.uid),
@@ -91,6 +95,26 @@ ProcessRun runAs(const Account& account, const QProcessEnvironment& environment,
   return run;
 }
 
+// The first of the run's temporary folder and the system's that the account can enter: the
+// checkout, and with it the build and the run's folders, may lie where it cannot (below a home
+// closed to others, in a private folder of root's).
+QString folderForTheAccount(const Account& account) {
+  for (const QString& candidate : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+    const ProcessRun entered =
+        runAs(account, QProcessEnvironment::systemEnvironment(), QStringLiteral("/"),
+              QStringLiteral("test"), {QStringLiteral("-x"), candidate});
+    if (entered.finished && entered.exitCode == 0) return candidate;
+  }
+  return {};
+}
+
+// A copy of the program file in `folder`, which the account may run.
+bool placeProgram(const QString& program, const QString& folder) {
+  const QString copy = QDir(folder).filePath(QFileInfo(program).fileName());
+  return QFile::copy(program, copy) &&
+         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadOther | QFile::ExeOther);
+}
 
 TEST(UnprivilegedUser, StartsTheProgramAndBacksUpItsDatabase) {
   if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
@@ -98,12 +122,24 @@ TEST(UnprivilegedUser, StartsTheProgramAndBacksUpItsDatabase) {
   if (!account)
     GTEST_SKIP() << "QDL_TEST_UNPRIVILEGED_USER names no ordinary user (scripts/test makes one)";
   shelltest::TestApplication();
-  QTemporaryDir top;
+  const QString reachable = folderForTheAccount(*account);
+  if (reachable.isEmpty())
+    GTEST_SKIP() << "the account " << account->name.toStdString()
+                 << " can enter neither the run's temporary folder nor /tmp";
+  // Everything the account runs and uses lies there, the programs too.
+  QTemporaryDir top(reachable + QStringLiteral("/unprivileged-XXXXXX"));
   ASSERT_TRUE(top.isValid());
   const QString home = top.filePath(QStringLiteral("home"));
   const QString config = top.filePath(QStringLiteral("config"));
   const QString data = top.filePath(QStringLiteral("data"));
-  for (const QString& folder : {home, config, data}) ASSERT_TRUE(QDir().mkpath(folder));
+  const QString temp = top.filePath(QStringLiteral("tmp"));
+  const QString programs = top.filePath(QStringLiteral("bin"));
+  for (const QString& folder : {home, config, data, temp, programs})
+    ASSERT_TRUE(QDir().mkpath(folder));
+  const QString program = QStringLiteral(QDL_PROGRAM_FILE);
+  const QString testProgram = QCoreApplication::applicationFilePath();
+  for (const QString& file : {program, testProgram})
+    ASSERT_TRUE(placeProgram(file, programs)) << file.toStdString();
 
   // The program's structure, the user as operator with automatic login, and a company.
   const QString databaseFile = data + QStringLiteral("/quendorlast.fdb");
@@ -142,22 +178,22 @@ TEST(UnprivilegedUser, StartsTheProgramAndBacksUpItsDatabase) {
   writeConfig(QStringLiteral("Quendorlast.ini"), {});
   ASSERT_TRUE(chownTree(top.path(), *account));
 
-  const QProcessEnvironment environment = userEnvironment(*account, home, config);
-  const ProcessRun program =
-      runAs(*account, environment, QStringLiteral(QDL_PROGRAM_FILE),
+  const QProcessEnvironment environment = userEnvironment(*account, home, config, temp);
+  const ProcessRun started =
+      runAs(*account, environment, home, QDir(programs).filePath(QFileInfo(program).fileName()),
             {QStringLiteral("--data-dir"), data, QStringLiteral("--no-splash"),
              QStringLiteral("--quit-when-shown")});
-  ASSERT_TRUE(program.finished) << program.output.toStdString();
-  EXPECT_EQ(program.exitCode, 0) << program.output.toStdString();
+  ASSERT_TRUE(started.finished) << started.output.toStdString();
+  EXPECT_EQ(started.exitCode, 0) << started.output.toStdString();
 
   // The backup, by the program's own routine, in a process of that user's holding the database
   // open as the program does.
   QProcessEnvironment childEnvironment = environment;
   childEnvironment.insert(QStringLiteral("QDL_UNPRIVILEGED_DATA"), data);
-  const ProcessRun backup =
-      runAs(*account, childEnvironment, QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_also_run_disabled_tests"),
-             QStringLiteral("--gtest_filter=UnprivilegedUser.DISABLED_*")});
+  const ProcessRun backup = runAs(*account, childEnvironment, home,
+                                  QDir(programs).filePath(QFileInfo(testProgram).fileName()),
+                                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                   QStringLiteral("--gtest_filter=UnprivilegedUser.DISABLED_*")});
   ASSERT_TRUE(backup.finished) << backup.output.toStdString();
   EXPECT_EQ(backup.exitCode, 0) << backup.output.toStdString();
   EXPECT_TRUE(backup.output.contains(QStringLiteral("[  PASSED  ] 1 test")))

@@ -19,14 +19,14 @@ void buildStandIn(const TestDatabase& database) {
 
 QuarnStandIn::QuarnStandIn() : database_(QStringLiteral("quarn-stand-in"), &buildStandIn) {}
 
-db::ConnectionParams QuarnStandIn::params() const {
-  db::ConnectionParams params = database_.params();
+db::ConnectionParams QuarnStandIn::params(ConnectionKind kind) const {
+  db::ConnectionParams params = throughKind(database_.params(), kind);
   params.dualKeyFunctions = true;
   return params;
 }
 
-std::unique_ptr<db::Connection> QuarnStandIn::connect() const {
-  auto connection = db::createConnection(params());
+std::unique_ptr<db::Connection> QuarnStandIn::connect(ConnectionKind kind) const {
+  auto connection = db::createConnection(params(kind));
   connection->open();
   return connection;
 }

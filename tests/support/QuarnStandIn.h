@@ -5,6 +5,7 @@
 // program's own Quarn connection (Oracle) needs none.
 
 #include "platform/sql/SqlConnection.h"
+#include "tests/support/ConnectionKinds.h"
 #include "tests/support/QuarnStandInScript.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,8 +17,10 @@ class QuarnStandIn {
  public:
   QuarnStandIn();
   const TestDatabase& database() const { return database_; }
-  db::ConnectionParams params() const;              // marked for the key functions
-  std::unique_ptr<db::Connection> connect() const;  // opened, marked
+  // Marked for the key functions; through Qt SQL's QIBASE plugin for ConnectionKind::QtSql.
+  db::ConnectionParams params(ConnectionKind kind = ConnectionKind::OwnBackend) const;
+  std::unique_ptr<db::Connection> connect(
+      ConnectionKind kind = ConnectionKind::OwnBackend) const;  // opened, marked
   void execute(const QString& sql) const { database_.execute(sql); }
 
  private:

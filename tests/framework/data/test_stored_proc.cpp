@@ -1,10 +1,12 @@
 // Stored procedures on a real embedded database: inputs by name, outputs, the procedure's own
-// exceptions, transactions and a lost connection.
+// exceptions, transactions and a lost connection, through the program's own Firebird backend and
+// through Qt SQL (QIBASE); the Oracle call as the text it runs.
 
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseStoredProc.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uSqlParams.h"
+#include "tests/support/ConnectionKinds.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordAssertions.h"
 #include "tests/support/TestDatabase.h"
@@ -78,7 +80,7 @@ class TTestPackagedSumme : public TBaseStoredProc {
   void GetResults() override { Summe = GetParamInteger(*DataSet(), QStringLiteral("SUMME")); }
 };
 
-class StoredProcTest : public ::testing::Test {
+class StoredProcTest : public ::testing::TestWithParam<testsupport::ConnectionKind> {
  protected:
   void SetUp() override {
     database.execute(QStringLiteral("CREATE TABLE AUFRUF (A INTEGER)"));
@@ -93,7 +95,9 @@ class StoredProcTest : public ::testing::Test {
                        "  SUMME = A + B;\n"
                        "  BESCHREIBUNG = TEXT || ': ' || SUMME;\n"
                        "END"));
-    connection = database.connect();
+    connection = db::createConnection(
+        testsupport::throughKind(database.params(), testsupport::connectionKindOf(*this)));
+    connection->open();
     BaseConfig = TBaseConfig{};
     BaseConfig.Connection = connection.get();
     LastErrorText.clear();
@@ -112,7 +116,7 @@ class StoredProcTest : public ::testing::Test {
   std::unique_ptr<db::Connection> connection;
 };
 
-TEST_F(StoredProcTest, InputsAreBoundByNameAndBothOutputsReadBack) {
+TEST_P(StoredProcTest, InputsAreBoundByNameAndBothOutputsReadBack) {
   auto summe = qdl::createStoredProc<TTestSumme>();  // the default connection
   summe->A = 2;
   summe->B = 40;
@@ -131,7 +135,7 @@ TEST_F(StoredProcTest, InputsAreBoundByNameAndBothOutputsReadBack) {
   EXPECT_EQ(calls(), 2);  // without a running transaction each call is committed
 }
 
-TEST_F(StoredProcTest, ExceptionOfTheProcedureIsAnUnknownErrorWithItsMessage) {
+TEST_P(StoredProcTest, ExceptionOfTheProcedureIsAnUnknownErrorWithItsMessage) {
   auto summe = qdl::createStoredProc<TTestSumme>(connection.get());
   summe->A = -7;
   EXPECT_EQ(summe->Execute(), TBaseResult::bcUnknownError);
@@ -144,7 +148,7 @@ TEST_F(StoredProcTest, ExceptionOfTheProcedureIsAnUnknownErrorWithItsMessage) {
   EXPECT_EQ(summe->Summe, 1);
 }
 
-TEST_F(StoredProcTest, RunsInsideTheCallersTransaction) {
+TEST_P(StoredProcTest, RunsInsideTheCallersTransaction) {
   auto summe = qdl::createStoredProc<TTestSumme>(connection.get());
   connection->startTransaction();
   ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
@@ -153,7 +157,7 @@ TEST_F(StoredProcTest, RunsInsideTheCallersTransaction) {
   EXPECT_EQ(calls(), 0);
 }
 
-TEST_F(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain) {
+TEST_P(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain) {
   auto summe = qdl::createStoredProc<TTestSumme>(connection.get());
   ASSERT_EQ(summe->Execute(), TBaseResult::bcOK) << LastErrorText;
 
@@ -167,7 +171,7 @@ TEST_F(StoredProcTest, LostConnectionIsAnUnknownErrorAndTheNextCallConnectsAgain
   EXPECT_EQ(summe->Summe, 5);
 }
 
-TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleNamesTheSchema) {
+TEST_P(StoredProcTest, NameIsRequiredAndOnlyOracleNamesTheSchema) {
   try {
     qdl::createStoredProc<TTestNoName>(connection.get());
     FAIL() << "a procedure without a name was created";
@@ -187,7 +191,7 @@ TEST_F(StoredProcTest, NameIsRequiredAndOnlyOracleNamesTheSchema) {
             QStringLiteral("QUARN.PKG_REGISTER.P_NUMMER"));
 }
 
-TEST_F(StoredProcTest, PackagedProcedureRunsWithTheInputsOfItsPackage) {
+TEST_P(StoredProcTest, PackagedProcedureRunsWithTheInputsOfItsPackage) {
   // A procedure of the same name outside the package has other inputs.
   database.execute(QStringLiteral(
       "CREATE PROCEDURE P_NUMMER (B INTEGER) RETURNS (SUMME INTEGER) AS BEGIN SUMME = -1; END"));
@@ -202,5 +206,52 @@ TEST_F(StoredProcTest, PackagedProcedureRunsWithTheInputsOfItsPackage) {
   ASSERT_EQ(packaged->Execute(), TBaseResult::bcOK) << LastErrorText;
   EXPECT_EQ(packaged->Summe, 42);
 }
+
+// A function with an output, an in-out parameter and an input of each kind.
+class TTestOracleCall : public TBaseStoredProc {
+ public:
+  using TBaseStoredProc::TBaseStoredProc;
+  QList<TStoredProcParam> Params;
+
+ protected:
+  void SetProcedureName() override {
+    PackageName = QStringLiteral("Quarn.PackTest");
+    ProcedureName = QStringLiteral("Call");
+    OracleParams = Params;
+  }
+};
+
+TEST(StoredProcOracle, CallIsABlockThatBindsByNameAndAssignsTheResult) {
+  using Kind = TStoredProcParam::Kind;
+  struct Case {
+    QList<TStoredProcParam> params;
+    const char* call;
+  };
+  const Case cases[] = {
+      {{}, "BEGIN Quarn.PackTest.Call; END;"},
+      {{{QStringLiteral("p_a")}}, "BEGIN Quarn.PackTest.Call(p_a => :p_a); END;"},
+      {{{QStringLiteral("p_a")},
+        {QStringLiteral("result"), Kind::Result, QMetaType::Int},
+        {QStringLiteral("p_b"), Kind::InOut},
+        {QStringLiteral("p_c"), Kind::Out, QMetaType::LongLong}},
+       "BEGIN :result := Quarn.PackTest.Call(p_a => :p_a, p_b => :p_b, p_c => :p_c); END;"},
+  };
+  db::ConnectionParams oracleParams;
+  oracleParams.kind = db::ServerKind::Oracle;
+  oracleParams.qtDriver = QStringLiteral("QOCI");
+  const auto oracle = db::createConnection(oracleParams);  // never opened
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    TTestOracleCall call(oracle.get());
+    call.Params = c.params;
+    call.Initialize();
+    EXPECT_EQ(call.OracleCallText(), QString::fromLatin1(c.call));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, StoredProcTest, testsupport::ownBackend(),
+                         testsupport::connectionKindName);
+INSTANTIATE_TEST_SUITE_P(QtSql, StoredProcTest, testsupport::throughQtSql(),
+                         testsupport::connectionKindName);
 
 }  // namespace test_stored_proc

@@ -108,6 +108,52 @@ TEST_F(EnhEdit, GroupedDecimalIsEditedAsPlainDigits) {
   EXPECT_EQ(edit->text(), QStringLiteral("1.234,5"));
 }
 
+TEST_F(EnhEdit, MoneyFieldShowsTwoDecimalsSetOrTyped) {
+  struct Case {
+    double value;       // set through SetFloatValue
+    const char* typed;  // typed instead when not empty
+    bool separator;
+    const char* shown;
+    double read;
+  };
+  const Case cases[] = {
+      {12.5, "", false, "12,50", 12.5},
+      {50, "", false, "50,00", 50},
+      {0, "", false, "0,00", 0},
+      {-0.5, "", false, "-0,50", -0.5},
+      {1234.5, "", true, "1.234,50", 1234.5},
+      {1234567.1, "", true, "1.234.567,10", 1234567.1},
+      // More decimals than two stay: showing must not round what is saved back.
+      {0.125, "", false, "0,125", 0.125},
+      {0, "12,5", false, "12,50", 12.5},
+      {0, "50", true, "50,00", 50},
+      {0, "1234", true, "1.234,00", 1234},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " / " + std::to_string(c.value));
+    auto edit = makeEdit(TEnhEdit::cReal);
+    edit->SetSeparator(c.separator);
+    edit->SetMoney(true);
+    if (*c.typed == 0) {
+      edit->SetFloatValue(c.value);
+    } else {
+      TypeText(edit.get(), QString::fromLatin1(c.typed));
+      SendFocus(edit.get(), QEvent::FocusOut);
+    }
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+    EXPECT_DOUBLE_EQ(edit->GetFloatValue(), c.read);
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+  }
+  // An empty money field stays empty, and a decimal field that is no money keeps its form.
+  auto empty = makeEdit(TEnhEdit::cReal);
+  empty->SetMoney(true);
+  SendFocus(empty.get(), QEvent::FocusOut);
+  EXPECT_EQ(empty->text(), QString());
+  auto kilometres = makeEdit(TEnhEdit::cReal);
+  kilometres->SetFloatValue(12.5);
+  EXPECT_EQ(kilometres->text(), QStringLiteral("12,5"));
+}
+
 TEST_F(EnhEdit, PastedTextIsTakenButFailsTheCheck) {
   auto edit = makeEdit(TEnhEdit::cReal);
   edit->setText(QStringLiteral("12a"));  // what a paste does: no key filter

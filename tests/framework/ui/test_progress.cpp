@@ -66,6 +66,40 @@ TEST_F(ProgressWindowTest, ShowsAModalWindowWithWaitCursorAndCountsSteps) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(ProgressWindowTest, ScopeCountsOnceTheRowsAreKnownAndStopsWhenCancelled) {
+  {
+    qdl::ProgressScope plain(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."), false);
+    ASSERT_NE(qdl::progressWindow(), nullptr);
+    EXPECT_EQ(qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel")), nullptr)
+        << "work that cannot stop halfway offers no cancel";
+    plain.SetCount(10);
+    EXPECT_EQ(qdl::progressMax(), 10);
+    EXPECT_TRUE(plain.Step(4));
+    EXPECT_EQ(qdl::progressPosition(), 4);
+  }
+  EXPECT_EQ(qdl::progressWindow(), nullptr);
+
+  {
+    qdl::ProgressScope scope(QStringLiteral("Druck vorbereiten"), true);
+    EXPECT_EQ(labelText("laMSG"), QStringLiteral("Druck vorbereiten"));
+    EXPECT_EQ(qdl::progressMax(), 1) << "until the rows are counted";
+    scope.SetCount(200);
+    EXPECT_TRUE(scope.Step(50));
+    auto* cancel = qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
+    EXPECT_FALSE(scope.Cancelled());
+    cancel->click();
+    EXPECT_TRUE(scope.Cancelled());
+    EXPECT_FALSE(scope.Step(50));
+  }
+  EXPECT_EQ(qdl::progressWindow(), nullptr);
+  EXPECT_FALSE(qdl::progressCancelled()) << "the next window starts afresh";
+  ShowProgress(QStringLiteral("x"), 5);
+  EXPECT_FALSE(qdl::progressCancelled());
+}
+
 TEST_F(ProgressWindowTest, SmallMaximumRefreshesTheEstimateAtEveryStep) {
   ShowProgress(QStringLiteral("x"), 40, QStringLiteral("ITA"));
   EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Tempo rimanente: sconosciuto"));

@@ -61,7 +61,10 @@ TEST_F(GridExportTest, CollectsGroupsExpandedWithTheirRowsAndFooters) {
   EXPECT_EQ(table.Rows[0].Values[0].toString(), "Ort : Bozen (2)");
   EXPECT_EQ(table.Rows[1].Level, 1);
   EXPECT_EQ(table.Rows[1].Values[2].typeId(), QMetaType::Double);  // stored value, not its text
-  EXPECT_EQ(table.Rows[3].Values[2].toString(), "Summe: 2.234,75");
+  // a group's sum as its figure, which each writer shows with the caption
+  EXPECT_EQ(table.Rows[3].Values[2].typeId(), QMetaType::Double);
+  EXPECT_DOUBLE_EQ(table.Rows[3].Values[2].toDouble(), 2234.75);
+  EXPECT_TRUE(table.Rows[3].Values[0].isNull());
 }
 
 TEST_F(GridExportTest, ExcelKeepsNumbersAsNumbersWithTheirFormat) {
@@ -86,9 +89,19 @@ TEST_F(GridExportTest, ExcelKeepsNumbersAsNumbersWithTheirFormat) {
       QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"#,##0.00\"").arg(xfs[style])))
       << styles;
   EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles;
-  for (const char* expected :
-       {"Ort : Bozen (2)", "&lt;b&gt;Größe&lt;/b&gt; &amp; Co", "Summe: 2.234,75", "Betrag"})
+  for (const char* expected : {"Ort : Bozen (2)", "&lt;b&gt;Größe&lt;/b&gt; &amp; Co", "Betrag"})
     EXPECT_TRUE(strings.contains(QString::fromUtf8(expected))) << expected;
+  // The group's sum is a number like the rows above it, the caption part of its money format.
+  EXPECT_FALSE(strings.contains("Summe")) << strings;
+  const QRegularExpressionMatch sum =
+      QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"(\\d+)\"><v>2234.75</v></c>"))
+          .match(sheet);
+  ASSERT_TRUE(sum.hasMatch()) << sheet;
+  ASSERT_LT(sum.captured(1).toInt(), xfs.size());
+  EXPECT_TRUE(styles.contains(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"&quot;Summe: "
+                                             "&quot;#,##0.00\"")
+                                  .arg(xfs[sum.captured(1).toInt()])))
+      << styles;
   EXPECT_FALSE(strings.contains("geheim"));
   QStringList left = QDir(folder.path()).entryList(QDir::Files);
   EXPECT_EQ(left, QStringList{"export.xlsx"});  // no temporary file stays behind
@@ -100,16 +113,56 @@ TEST_F(GridExportTest, TextAndHtmlShowTheGridsTextsQuotedAndEscaped) {
             (QStringList{"Ort;Text;Betrag;Datum", "Ort : Bozen (2);\"\";\"\";\"\"",
                          "Bozen;<b>Größe</b> & Co;1.234,50;03.01.2024"}));
   EXPECT_TRUE(text.contains("Meran;\"Kurs; \"\"Yoga\"\"\";20,50;01.02.2024\r\n")) << text;
+  EXPECT_TRUE(text.contains("\"\";\"\";Summe: 2.234,75;\"\"\r\n")) << text;
 
   const QString html = ReadText(Export(grid::ExportFormat::efHtml, "export.html"));
   EXPECT_TRUE(html.contains("<td>&lt;b&gt;Gr&ouml;&szlig;e&lt;/b&gt; &amp; Co</td>")) << html;
   EXPECT_TRUE(html.contains("<td align=\"right\">1.234,50</td>")) << html;
   EXPECT_TRUE(html.contains("<td colspan=\"4\"><b>Ort : Meran (1)</b></td>")) << html;
+  EXPECT_TRUE(html.contains("<td align=\"right\">Summe: 2.234,75</td>")) << html;
   EXPECT_FALSE(html.contains("geheim"));
 
   const QString xml = ReadText(Export(grid::ExportFormat::efXml, "export.xml"));
   EXPECT_TRUE(xml.contains("<cell>1234.5</cell><cell>2024-01-03</cell>")) << xml;
   EXPECT_TRUE(xml.contains("&lt;b&gt;")) << xml;
+}
+
+// Durations are minutes in the grid, "hh:mm" on the screen and in text files, and time values
+// in Excel (a fraction of a day shown in hours), their sums as well.
+TEST(GridExportDurations, MinutesBecomeTimeValuesInExcelAndHhMmInText) {
+  QTemporaryDir folder;
+  grid::ViewState view;
+  grid::MemoryModel model(&view);
+  view.AddColumn("dxDBGridNAME", "NAME", "Name");
+  grid::Column* zeit = view.AddColumn("dxDBGridZEIT", "ZEIT", "Zeit");
+  zeit->SetDuration();
+  zeit->SummaryKind = grid::SummaryKind::skSum;
+  model.SetFields({"NAME", "ZEIT"});
+  model.AppendRow({"Huber", 90});
+  model.AppendRow({"Moser", 1530});  // more than a day stays hours
+  model.AppendRow({"Pichler", QVariant()});
+  model.Rebuild();
+  EXPECT_EQ(model.index(0, 1).data().toString(), "01:30");
+  EXPECT_EQ(model.index(1, 1).data().toString(), "25:30");
+  EXPECT_EQ(model.index(2, 1).data().toString(), "");
+
+  grid::ExportTable table = grid::collectRows(view, model);
+  const QString xlsx = folder.filePath("zeiten.xlsx");
+  ASSERT_TRUE(grid::writeExport(table, xlsx, grid::ExportFormat::efXlsx));
+  const QString sheet = ReadZipMember(xlsx, "xl/worksheets/sheet1.xml");
+  const QString styles = ReadZipMember(xlsx, "xl/styles.xml");
+  EXPECT_TRUE(sheet.contains("<v>0.0625</v>")) << sheet;  // 90 minutes
+  EXPECT_TRUE(sheet.contains("<v>1.0625</v>")) << sheet;  // 1530 minutes
+  EXPECT_TRUE(styles.contains("formatCode=\"[hh]:mm\"")) << styles;
+  EXPECT_TRUE(styles.contains("formatCode=\"&quot;Summe: &quot;[hh]:mm\"")) << styles;
+  EXPECT_TRUE(sheet.contains("<v>1.125</v>")) << sheet;  // the sum, 27 hours
+  EXPECT_FALSE(ReadZipMember(xlsx, "xl/sharedStrings.xml").contains(":30"));
+
+  const QString text = folder.filePath("zeiten.txt");
+  ASSERT_TRUE(grid::writeExport(table, text, grid::ExportFormat::efText));
+  EXPECT_EQ(ReadText(text).split("\r\n").mid(0, 5),
+            (QStringList{"Name;Zeit", "Huber;01:30", "Moser;25:30", "Pichler;\"\"",
+                         "\"\";Summe: 27:00"}));
 }
 
 TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {

@@ -1,9 +1,11 @@
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridQueryModel.h"
+#include "platform/grid/GridView.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
 
 #include <gtest/gtest.h>
@@ -138,6 +140,41 @@ TEST_F(GridQueryModelTest, EditedRowIsUpdatedInPlaceOrAppended) {
   EXPECT_EQ(model.ReloadRow(4), -1);
   EXPECT_EQ(model.RowOfKey(4), -1);
   EXPECT_EQ(model.rowCount(), 128);
+}
+
+// A search list fits its columns once per filling; a record saved afterwards and shown in the
+// list widens a column its text does not fit, and scrolling on changes no width.
+TEST_F(GridQueryModelTest, RowSavedAfterTheFirstFillingWidensItsColumns) {
+  grid::View grid("dxDBGrid");
+  grid.setProperty("FitColumnsToContent", true);
+  grid::Column* gridName = grid.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  grid.State().AddColumn("dxDBGridORT", "ORT", "Ort");
+  grid.State().NotifyChanged();
+  grid::QueryModel* query = grid.UseGridMode();
+  query->SetConnection(connection.get());
+  query->SetSelect("select ID, NAME1, ORT from ADRESSE where ID > 0");
+  query->DefaultOrder = "ID";
+  grid.resize(900, 300);
+  grid.show();
+  query->Open();
+  QCoreApplication::processEvents();
+  auto* table = grid.findChild<QTableView*>();
+  ASSERT_NE(table, nullptr);
+  const int fitted = table->horizontalHeader()->sectionSize(0);
+  const int ortWidth = table->horizontalHeader()->sectionSize(1);
+  ASSERT_GT(fitted, 0);
+
+  query->fetchMore({});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(table->horizontalHeader()->sectionSize(0), fitted) << "scrolling on keeps the width";
+
+  const QString longName = "PFERDESPORT UND REITTHERAPIE";
+  query->UpdateRow(500000, {{"NAME1", longName}, {"ORT", "Lana"}}, true);
+  QCoreApplication::processEvents();
+  const int needed = table->fontMetrics().horizontalAdvance(longName);
+  EXPECT_GT(table->horizontalHeader()->sectionSize(0), needed);
+  EXPECT_EQ(gridName->Width, table->horizontalHeader()->sectionSize(0));
+  EXPECT_EQ(table->horizontalHeader()->sectionSize(1), ortWidth) << "a short text narrows nothing";
 }
 
 TEST_F(GridQueryModelTest, QueryErrorsReachTheCallerAndLeaveAnEmptyGrid) {

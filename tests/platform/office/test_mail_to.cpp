@@ -144,7 +144,12 @@ TEST(ShellOpenFile, SaysWhetherAProgramTookTheFile) {
     const ScopedEnv noProgram("QDL_FAKE_OPEN_EXIT", "3");
     EXPECT_FALSE(office::shellOpenDocument(QUrl::fromLocalFile(file)));
     EXPECT_TRUE(output.log.join(u'\n').contains(QStringLiteral("xdg-open Fehler 3")));
+    // A web address without a browser fails alike, rather than coming to nothing unseen.
+    const QUrl page(QStringLiteral("https://download.example/flogin.aspx"));
+    EXPECT_FALSE(office::shellOpenDocument(page));
+    EXPECT_TRUE(ReadFile(recorded).endsWith("https://download.example/flogin.aspx\n"));
   }
+  EXPECT_TRUE(office::shellOpenDocument(QUrl(QStringLiteral("https://download.example/"))));
   EXPECT_TRUE(output.dialogs->texts.isEmpty());
 
   // Still running after the wait: the program may be in the foreground; its failure comes later.

@@ -4,6 +4,7 @@
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDeviceHook.h"
+#include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPdfDevice.h"
@@ -208,6 +209,40 @@ TEST_F(ReportOutputTest, ScreenOpensThePreviewModallyWithTheReportSettingsAndExp
 
   EXPECT_TRUE(seen);
   EXPECT_EQ(exported, &report);
+}
+
+// A preview whose owner gives no export of its own saves its pages through the file device the
+// user chooses; a cancelled choice writes nothing.
+TEST_F(ReportOutputTest, PreviewWithoutOwnExportSavesThePagesThroughAFileDevice) {
+  Report report;
+  RowSet rows({QStringLiteral("Name")});
+  LoadNameList(report, rows, 3);
+  report.DeviceType = QStringLiteral("Screen");
+  const QString file = Dir.filePath(QStringLiteral("vorschau.pdf"));
+  QString answer = file;
+  int asked = 0;
+  setDocumentExportChooser([&](QWidget*) {
+    ++asked;
+    return DocumentExportTarget{answer, findFileDevice(QStringLiteral("PDF"))};
+  });
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(preview, nullptr);
+    auto* exportAction = preview->findChild<QAction*>(QStringLiteral("acExport"));
+    EXPECT_TRUE(exportAction->isEnabled());
+    answer.clear();
+    exportAction->trigger();  // cancelled
+    EXPECT_FALSE(QFile::exists(file));
+    answer = file;
+    exportAction->trigger();
+    preview->reject();
+  });
+  printReport(report);
+  setDocumentExportChooser({});
+  EXPECT_EQ(asked, 2);
+  const QString text = PdfPageText(file, 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("Name 1")) && text.contains(QStringLiteral("Name 3")))
+      << text.toStdString();
 }
 
 TEST(ExcelDisplayFormat, MovesASingleThousandsCommaToTheFrontOfEachSection) {

@@ -390,6 +390,15 @@ TEST(QtSqlErrors, NativeCodesAreClassifiedPerServer) {
       {Dialect::SQLite, "5", "database is locked", ErrorKind::LockConflict},
       {Dialect::SQLite, "19", "UNIQUE constraint failed: ADRESSE.ID", ErrorKind::DuplicateKey},
       {Dialect::SQLite, "19", "NOT NULL constraint failed: ADRESSE.NAME", ErrorKind::Other},
+      // QIBASE gives the SQLCODE, which is plain for some kinds; -901 and -902 need the text.
+      {Dialect::Firebird, "-803", "", ErrorKind::DuplicateKey},
+      {Dialect::Firebird, "-530", "", ErrorKind::ForeignKey},
+      {Dialect::Firebird, "-913", "", ErrorKind::UpdateConflict},
+      {Dialect::Firebird, "-901", "lock conflict on no wait transaction", ErrorKind::LockConflict},
+      {Dialect::Firebird, "-902", "connection shutdown", ErrorKind::LostConnection},
+      {Dialect::Firebird, "-902", "Error writing data to the connection.",
+       ErrorKind::LostConnection},
+      {Dialect::Firebird, "-901", "invalid request BLR", ErrorKind::Other},
       {Dialect::Other, "1062", "", ErrorKind::Other},  // a code means nothing without its server
   };
   for (const auto& c : cases) {

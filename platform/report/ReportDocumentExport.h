@@ -1,0 +1,30 @@
+#pragma once
+// Saving laid-out pages to a file through one of the file devices (PDF, Excel, RTF, HTML, text,
+// pictures): what the preview's "Export" does unless its owner gives it another export.
+
+#include "platform/report/ReportDevice.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace report {
+
+// The file and the device chosen; an empty file name means cancelled.
+struct DocumentExportTarget {
+  QString FileName;
+  const FileDeviceInfo* Device = nullptr;
+};
+
+// Asks where the pages go: the save dialog listing every file device unless another chooser is
+// set. Tests set one that answers; null puts the dialog back.
+using DocumentExportChooser = std::function<DocumentExportTarget(QWidget* parent)>;
+void setDocumentExportChooser(DocumentExportChooser chooser);
+
+// Asks for file and device and writes the pages there; a failure is shown as an error message.
+// False when cancelled or failed.
+bool exportDocumentAs(const Document& document, QWidget* parent);
+
+}  // namespace report

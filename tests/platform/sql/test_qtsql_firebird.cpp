@@ -1,0 +1,192 @@
+// The Qt SQL adaptor on a real Firebird database through Qt's QIBASE plugin, the path the tests
+// run in place of a site's QOCI link: statements across transactions (QIBASE ties a prepared
+// query to the transaction of its prepare), auto-commit outside one, a procedure's outputs, and
+// errors with their kinds, a dropped attachment and a refused login among them.
+
+#include "platform/sql/SqlConnection.h"
+#include "tests/support/ConnectionKinds.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace db {
+namespace test_qtsql_firebird {
+
+// Qt loads its SQL plugins through the application object.
+void ensureApplication() {
+  static int argc = 1;
+  static char name[] = "test_qtsql_firebird";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) static QCoreApplication app(argc, argv);
+}
+
+std::string describe(const SqlError& error) { return error.message().toStdString(); }
+
+class QtSqlFirebird : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensureApplication(); }
+
+  void SetUp() override {
+    database.execute(QStringLiteral(
+        "CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
+    database.execute(QStringLiteral(
+        "CREATE PROCEDURE P_NEU (ID INTEGER, NAME VARCHAR(40)) RETURNS (ANZAHL INTEGER, "
+        "ECHO VARCHAR(60)) AS BEGIN INSERT INTO ADRESSE (ID, NAME) VALUES (:ID, :NAME); "
+        "SELECT COUNT(*) FROM ADRESSE INTO :ANZAHL; ECHO = 'neu: ' || NAME; END"));
+    connection = connect();
+    other = database.connect();  // the program's own backend, as a second seat
+  }
+
+  std::unique_ptr<Connection> connect() const {
+    auto made = createConnection(
+        testsupport::throughKind(database.params(), testsupport::ConnectionKind::QtSql));
+    made->open();
+    return made;
+  }
+
+  static QStringList names(Connection& on) {
+    auto select = on.prepare(QStringLiteral("SELECT NAME FROM ADRESSE ORDER BY ID"));
+    select->open();
+    QStringList result;
+    while (select->next()) result << select->value(0).toString();
+    select->close();
+    return result;
+  }
+
+  testsupport::TestDatabase database;
+  std::unique_ptr<Connection> connection;
+  std::unique_ptr<Connection> other;
+};
+
+TEST_F(QtSqlFirebird, StatementsFollowWhicheverTransactionRunsWhenTheyExecute) {
+  // Prepared outside any transaction, then used in two and between them.
+  auto insert = connection->prepare(
+      QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (:ID, :NAME)"));
+  auto select = connection->prepare(QStringLiteral("SELECT COUNT(*) FROM ADRESSE"));
+  const auto add = [&insert](int id, const char* name) {
+    insert->setParam(QStringLiteral("ID"), id);
+    insert->setParam(QStringLiteral("NAME"), QString::fromUtf8(name));
+    return insert->execute();
+  };
+  const auto count = [&select] {
+    select->open();
+    select->next();
+    const int rows = select->value(0).toInt();
+    select->close();
+    return rows;
+  };
+
+  connection->startTransaction();
+  EXPECT_EQ(add(1, "Müller"), 1);
+  EXPECT_EQ(count(), 1) << "the select reads in the running transaction";
+  connection->rollback();
+  EXPECT_EQ(count(), 0) << "the insert went with the rollback";
+  EXPECT_TRUE(names(*other).isEmpty());
+
+  connection->startTransaction();
+  EXPECT_EQ(add(2, "Rossi"), 1);
+  connection->commit();
+  EXPECT_EQ(add(3, "Kofler"), 1) << "after a commit, outside a transaction";
+  EXPECT_EQ(names(*other), (QStringList{"Rossi", "Kofler"})) << "committed on its own";
+
+  // A select used outside a transaction sees what another seat committed after its first use.
+  EXPECT_EQ(count(), 2);
+  other->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (4, 'Huber')"));
+  EXPECT_EQ(count(), 3);
+}
+
+TEST_F(QtSqlFirebird, ProcedureHandsItsOutputsBackAsTheCallsRowAndCommitsOnItsOwn) {
+  auto call = connection->prepare(QStringLiteral("EXECUTE PROCEDURE P_NEU(:ID, :NAME)"));
+  for (int id : {1, 2}) {
+    call->setParam(QStringLiteral("ID"), id);
+    call->setParam(QStringLiteral("NAME"), QStringLiteral("Größe %1").arg(id));
+    call->open();
+    ASSERT_TRUE(call->next());
+    EXPECT_EQ(call->value(QStringLiteral("ANZAHL")).toInt(), id);
+    EXPECT_EQ(call->value(QStringLiteral("ECHO")).toString(), QStringLiteral("neu: Größe %1").arg(id));
+    call->close();
+  }
+  EXPECT_EQ(names(*other), (QStringList{"Größe 1", "Größe 2"}));
+  // QIBASE binds every parameter as an input: outputs come as the row, never bound.
+  try {
+    call->setParamDirection(QStringLiteral("NAME"), ParamDirection::Out,
+                            QMetaType(QMetaType::QString));
+    ADD_FAILURE() << "an output was bound";
+  } catch (const SqlError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::Misuse) << describe(error);
+  }
+}
+
+// What the program's own backend reads, this reads too: QIBASE pads a CHAR to its length in
+// bytes (four per character in UTF8), which goes; a VARCHAR keeps its blanks.
+TEST_F(QtSqlFirebird, ValuesReadAsTheOwnBackendReadsThem) {
+  database.execute(QStringLiteral(
+      "CREATE TABLE WERTE (KZ CHAR(6), TEXT VARCHAR(10), ZAHL NUMERIC(15, 2), GROSS BIGINT, "
+      "TAG DATE, ZEIT TIMESTAMP)"));
+  database.execute(QStringLiteral(
+      "INSERT INTO WERTE VALUES ('äb', 'x  ', 12.5, 9007199254740993, '2024-03-05', "
+      "'2024-03-05 10:11:12')"));
+  const QString sql = QStringLiteral(
+      "SELECT KZ, TEXT, ZAHL, GROSS, TAG, ZEIT, IIF(1 = 1, 'ja', 'nein') FROM WERTE");
+  auto mine = connection->prepare(sql);
+  auto own = other->prepare(sql);
+  mine->open();
+  own->open();
+  ASSERT_TRUE(mine->next());
+  ASSERT_TRUE(own->next());
+  ASSERT_EQ(mine->fieldCount(), own->fieldCount());
+  for (int i = 0; i < own->fieldCount(); ++i)
+    EXPECT_EQ(mine->value(i), own->value(i)) << own->fieldName(i).toStdString();
+  EXPECT_EQ(mine->value(1).toString(), QStringLiteral("x  "));
+}
+
+TEST_F(QtSqlFirebird, ErrorsKeepTheirKindAndADroppedAttachmentClosesTheConnection) {
+  connection->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (1, 'a')"));
+  auto insert = connection->prepare(QStringLiteral("INSERT INTO ADRESSE (ID) VALUES (:ID)"));
+  insert->setParam(QStringLiteral("ID"), 1);
+  try {
+    insert->execute();
+    ADD_FAILURE() << "a second row with the key";
+  } catch (const SqlError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::DuplicateKey) << describe(error);
+  }
+  insert->setParam(QStringLiteral("ID"), 2);
+  EXPECT_EQ(insert->execute(), 1) << "the statement serves after its error";
+
+  testsupport::killAttachment(*connection, database.params());
+  try {
+    names(*connection);
+    ADD_FAILURE() << "read on a dropped attachment";
+  } catch (const SqlError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::LostConnection) << describe(error);
+  }
+  EXPECT_FALSE(connection->isOpen());
+  connection->open();
+  insert->setParam(QStringLiteral("ID"), 3);
+  EXPECT_EQ(insert->execute(), 1) << "prepared again on the new attachment";
+  EXPECT_EQ(names(*other).size(), 3);
+}
+
+TEST(QtSqlFirebirdServer, RefusedLoginNeitherOpensNorShowsThePassword) {
+  ensureApplication();
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  ConnectionParams params =
+      testsupport::throughKind(server->params(), testsupport::ConnectionKind::QtSql);
+  params.password = QStringLiteral("Falsch-4711");
+  auto connection = createConnection(params);
+  try {
+    connection->open();
+    ADD_FAILURE() << "opened with a wrong password";
+  } catch (const SqlError& error) {
+    EXPECT_TRUE(error.message().contains(QStringLiteral("user name and password")))
+        << describe(error);
+    EXPECT_FALSE(error.message().contains(params.password));
+  }
+  EXPECT_FALSE(connection->isOpen());
+}
+
+}  // namespace test_qtsql_firebird
+}  // namespace db
