@@ -79,6 +79,13 @@ void CourseOverview::CountIn(const char* field) {
   }
 }
 
+void CourseOverview::ShowAsCheckBoxes(std::initializer_list<const char*> fields, bool integer) {
+  grid::ViewState& state = dxDBGrid->State();
+  for (const char* field : fields)
+    state.ColumnByField(QString::fromLatin1(field))->CheckBoxKind =
+        integer ? grid::CheckBoxKind::ckInteger : grid::CheckBoxKind::ckBoolean;
+}
+
 void CourseOverview::FormCreate() {
   OverviewWindow::FormCreate();
   if (edDatum_von && edDatum_von->text().isEmpty())

@@ -9,6 +9,7 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class TAdresse;
@@ -66,6 +67,8 @@ class CourseOverview : public OverviewWindow {
   QAction* AddAction(const char* name, const char* caption, std::function<void()> handler);
   // Footers count the rows in `field`.
   void CountIn(const char* field);
+  // The columns of `fields` show check boxes, ticked for 1 (`integer`) or for true.
+  void ShowAsCheckBoxes(std::initializer_list<const char*> fields, bool integer);
 
   // The grid's columns and where each is read from (call in the constructor).
   void SetColumns(const std::vector<CourseOverviewColumn>& columns);

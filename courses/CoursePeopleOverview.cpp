@@ -39,6 +39,14 @@ void CoursePeopleOverview::FinishActions(const char* smsAction) {
   AddAction(smsAction, "SMS senden (alle Zeilen)", [this] { SendSms(); });
 }
 
+void CoursePeopleOverview::FinishPeopleColumns(const char* smsAction) {
+  ShowAsCheckBoxes({"Perspektive", "Ehrengast", "Versicherung_verrechnet", "Freiberufler",
+                    "Behinderung", "Entmuendigung"},
+                   true);
+  CountIn("Adresse");
+  FinishActions(smsAction);
+}
+
 QString CoursePeopleOverview::FilterWhere() const {
   CourseOverviewFilter filter;
   filter.Kurs = edVKey->GetIntValue();

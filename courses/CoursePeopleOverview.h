@@ -37,6 +37,9 @@ class CoursePeopleOverview : public CourseOverview {
   virtual QString PeopleSql(const QString& where) const = 0;
   // Adds the window's "SMS senden" (named as its design names it) after the shared actions.
   void FinishActions(const char* smsAction);
+  // What the two lists set up alike after SetColumns: the address flags as check boxes, the
+  // footers counting addresses, and the actions (FinishActions).
+  void FinishPeopleColumns(const char* smsAction);
 
  private:
   QString lastWhere_;

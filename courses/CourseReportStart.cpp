@@ -6,6 +6,7 @@
 #include "courses/uZentrum.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uColumns.h"
+#include "framework/data/uPrefetchBuffer.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
@@ -116,6 +117,19 @@ void CourseReportStart::edKurs_IdButtonClick() { lookupKeyField(*Kurs, edKurs_Id
 void CourseReportStart::edKurs_IdExit() { leaveKeyField(*Kurs, edKurs_Id); }
 void CourseReportStart::edZentrum_IdButtonClick() { lookupKeyField(*Zentrum, edZentrum_Id); }
 void CourseReportStart::edZentrum_IdExit() { leaveKeyField(*Zentrum, edZentrum_Id); }
+
+void CourseReportStart::UsePrintFilterPanel(QWidget* panel, QFormLayout* layout) {
+  UseFilterPanel(panel, layout);
+  ParameterControls = {cbDrucken, cbNurSummen};
+  adressen_ = createBuffer<PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  kursarten_ = createBuffer<PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
+}
+
+void CourseReportStart::StartPrintChoice() {
+  cbDrucken->setCurrentIndex(1);
+  ShowCompanyName(Adresse->Connection());
+  FillCourseTypes(false);
+}
 
 QString CourseReportStart::CompanyYear() const {
   const RecordClass* firmaClass = RecordClassRegistry::Instance().Find(QStringLiteral("TFirma"));

@@ -14,11 +14,16 @@ class QFormLayout;
 class QLabel;
 class QTableWidget;
 class TAdresse;
+class TAdresseBuffer;
+class TKursartBuffer;
 class TKurs;
 class TKursart;
 class TZentrum;
 
 namespace qdl {
+
+template <class Buffer>
+class PrefetchBuffer;
 
 class CourseReportStart : public TfmBaseReportStart {
   Q_OBJECT
@@ -64,6 +69,16 @@ class CourseReportStart : public TfmBaseReportStart {
   void UseFilterPanel(QWidget* panel, QFormLayout* layout);
   // LFDJAHR of the current company (TFirma, by class name); empty without one.
   QString CompanyYear() const;
+  // What the bill and the fee note set up alike: the designed panel (UseFilterPanel), the
+  // choices stored with the parameters (what to print, only sums) and the buffers below.
+  void UsePrintFilterPanel(QWidget* panel, QFormLayout* layout);
+  // At each opening of the bill and the fee note: the open rows to print, the company's name,
+  // the active course types.
+  void StartPrintChoice();
+
+  // Addresses and course types read ahead in chunks as the rows name them.
+  std::unique_ptr<PrefetchBuffer<TAdresseBuffer>> adressen_;
+  std::unique_ptr<PrefetchBuffer<TKursartBuffer>> kursarten_;
 };
 
 }  // namespace qdl

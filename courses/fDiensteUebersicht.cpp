@@ -5,6 +5,7 @@
 #include "courses/ServicesOverviewRows.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/FilterRow.h"
+#include "framework/ui/ScreenFit.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
@@ -40,8 +41,11 @@ TfmDiensteUebersicht::TfmDiensteUebersicht(QWidget* parent) : TfmBaseChecks(pare
 
   dxDBGrid = new grid::View(QStringLiteral("dxDBGrid"), content);
   dxDBGrid->setObjectName(QStringLiteral("dxDBGrid"));
+  // Columns as wide as their captions and rows: none cut to "Beschreib".
+  dxDBGrid->setProperty("FitColumnsToContent", true);
   layout->addWidget(dxDBGrid, 1);
   SetMasterContent(content);
+  qdl::sizeToScreenShare(this, 60, 85, QSize(1000, 900));
 
   grid::ViewState& state = dxDBGrid->State();
   const char* const fields[][2] = {

@@ -113,10 +113,8 @@ TfmKursEdit::TfmKursEdit(QWidget* parent)
            edBetreuer_Kosten_Sonstige, edTeilnehmer_Adresse_id, edTeilnehmer_Uhrzeit_von,
            edTeilnehmer_Uhrzeit_bis})
     BindControlExit(control);
-  for (TEnhEdit* lookup : {edKursart_Id, edZentrum_Id, edBetreuer_Adresse_id,
-                           edBetreuer_Funktion_id, edTeilnehmer_Adresse_id})
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  BindLookupButtons({edKursart_Id, edZentrum_Id, edBetreuer_Adresse_id, edBetreuer_Funktion_id,
+                     edTeilnehmer_Adresse_id});
 
   Kursart = qdl::createRecord<TKursart>();
   Kursart->SetSkipDetails(true);

@@ -25,8 +25,6 @@ const char* const kSelect =
     "as Kursart, zentrum.vkey as zentrum   from  Kurs inner join Kursart on kurs.kursart_id = "
     "kursart.id   left outer join zentrum on kurs.zentrum_id = zentrum.id ";
 
-QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
 QString likeCondition(const QString& field, const QString& text) {
   return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
 }
@@ -38,14 +36,12 @@ namespace ksearch = kurssearch;
 TfmKursSearch::TfmKursSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmKursSearch"));
   setWindowTitle(QStringLiteral("Übersicht Kurs"));
-  grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {
-      {"VKEY", "Kursnummer"},  {"KURSART", "Kursart"}, {"SEMINARORT", "Seminarort"},
-      {"BEGINN", "Beginndatum"}, {"ENDE", "Endedatum"}, {"ZENTRUM", "Zentrum"}};
-  for (const auto& [field, caption] : columns)
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
-  state.NotifyChanged();
+  AddListColumns({{"VKEY", "Kursnummer"},
+                  {"KURSART", "Kursart"},
+                  {"SEMINARORT", "Seminarort"},
+                  {"BEGINN", "Beginndatum"},
+                  {"ENDE", "Endedatum"},
+                  {"ZENTRUM", "Zentrum"}});
 
   AddCheckedFilter(edVKey, "edVKey", "laVKey", "Kursnummer", CheckEdit::cInteger, false, 0);
   AddCheckedFilter(edKursart_Id, "edKursart_Id", "laKursart_Id", "Kursart", CheckEdit::cNone, true,
@@ -55,6 +51,8 @@ TfmKursSearch::TfmKursSearch(QWidget* parent) : TfmBaseSearch(parent) {
   AddCheckedFilter(edBeginndatum_von, "edBeginndatum_von", "laBeginndatum",
                    "Beginndatum (von - bis)", CheckEdit::cDate, true, 0);
   AddCheckedFilter(edBeginndatum_bis, "edBeginndatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
+  // Two lines: in one the filters need more than a laptop's width.
+  NewFilterLine();
   AddCheckedFilter(edEndedatum_von, "edEndedatum_von", "laEndedatum", "Endedatum (von - bis)",
                    CheckEdit::cDate, true, 0);
   AddCheckedFilter(edEndedatum_bis, "edEndedatum_bis", nullptr, "", CheckEdit::cDate, true, 0);
@@ -107,9 +105,7 @@ QString TfmKursSearch::GetSelectSQL(const QString& where, const QString& order) 
 
 // Without a preset: the courses that begin in the business year or later.
 QString TfmKursSearch::GetDefaultFilter() {
-  return BuildWhereClause(BuildSqlConditionDate(QStringLiteral("Kurs.BEGINN"), QStringLiteral(">="),
-                                                ksearch::searchDay(FirstDayOfBusinessYear()),
-                                                false));
+  return FromBusinessYearWhere(QStringLiteral("Kurs.BEGINN"));
 }
 
 QString TfmKursSearch::GetColumnOrder(const grid::Column& column, bool descending) {
@@ -128,15 +124,12 @@ QString TfmKursSearch::GetFilterCondition(QWidget* control) {
     return ksearch::likeCondition(QStringLiteral("Kursart.VKey"), edKursart_Id->text());
   if (HasFilterValue(control, edSeminarort, true))
     return ksearch::likeCondition(QStringLiteral("Kurs.Seminarort"), edSeminarort->text());
-  const std::tuple<TEnhEdit*, const char*, const char*> dates[] = {
-      {edBeginndatum_von, "Kurs.beginn", ">="},
-      {edBeginndatum_bis, "Kurs.beginn", "<="},
-      {edEndedatum_von, "Kurs.Ende", ">="},
-      {edEndedatum_bis, "Kurs.Ende", "<="}};
-  for (const auto& [edit, field, op] : dates)
-    if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
-                                   ksearch::searchDay(edit->GetDateValue()), false);
+  if (QString date = DateFilterCondition(control, {{edBeginndatum_von, "Kurs.beginn", ">="},
+                                                   {edBeginndatum_bis, "Kurs.beginn", "<="},
+                                                   {edEndedatum_von, "Kurs.Ende", ">="},
+                                                   {edEndedatum_bis, "Kurs.Ende", "<="}});
+      !date.isEmpty())
+    return date;
   if (HasFilterValue(control, edBetreuer, true))
     return BuildSqlEqualsInt(QStringLiteral("Kurs_betreuer.Adresse_id"), edBetreuer->LookupID);
   if (HasFilterValue(control, edTeilnehmer, true))
@@ -162,20 +155,21 @@ void TfmKursSearch::UpdateGridRow(QVariantMap& row) {
   TfmBaseSearch::UpdateGridRow(row);
   const auto* kurs = dynamic_cast<const TKurs*>(DataObject);
   if (!kurs) return;
-  auto put = [&row](const char* field, const QVariant& value) {
-    row.insert(QString::fromLatin1(field), value);
-  };
-  put("KURSART_ID", kurs->KURSART_ID);
-  put("SEMINARORT", kurs->SEMINARORT);
-  put("BEGINN", kurs->BEGINN);
-  put("ENDE", kurs->ENDE);
-  put("UHRZEIT_VON", kurs->UHRZEIT_VON);
-  put("UHRZEIT_BIS", kurs->UHRZEIT_BIS);
-  put("EINHEITEN", kurs->EINHEITEN);
-  put("PREIS_PRO_EINHEIT", kurs->PREIS_PRO_EINHEIT);
-  put("ZENTRUM_ID", kurs->ZENTRUM_ID);
-  if (kursarten_->FindByID(kurs->KURSART_ID)) put("KURSART", kursarten_->GetStore()->VKey);
-  if (zentren_->FindByID(kurs->ZENTRUM_ID)) put("ZENTRUM", zentren_->GetStore()->VKey);
+  PutRowValues(row,
+               {{"KURSART_ID", kurs->KURSART_ID},
+                {"SEMINARORT", kurs->SEMINARORT},
+                {"BEGINN", kurs->BEGINN},
+                {"ENDE", kurs->ENDE},
+                {"UHRZEIT_VON", kurs->UHRZEIT_VON},
+                {"UHRZEIT_BIS", kurs->UHRZEIT_BIS},
+                {"EINHEITEN", kurs->EINHEITEN},
+                {"PREIS_PRO_EINHEIT", kurs->PREIS_PRO_EINHEIT},
+                {"ZENTRUM_ID", kurs->ZENTRUM_ID}},
+               false);
+  if (kursarten_->FindByID(kurs->KURSART_ID))
+    row.insert(QStringLiteral("KURSART"), kursarten_->GetStore()->VKey);
+  if (zentren_->FindByID(kurs->ZENTRUM_ID))
+    row.insert(QStringLiteral("ZENTRUM"), zentren_->GetStore()->VKey);
 }
 
 void TfmKursSearch::edKursart_IdButtonClick() {

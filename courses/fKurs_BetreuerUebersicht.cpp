@@ -54,12 +54,7 @@ TfmKurs_BetreuerUebersicht::TfmKurs_BetreuerUebersicht(QWidget* parent)
     : CoursePeopleOverview(QStringLiteral("TfmKurs_BetreuerUebersicht"),
                            QStringLiteral("Übersicht Kursbetreuer"), false, parent) {
   SetColumns(kHelperColumns);
-  grid::ViewState& state = dxDBGrid->State();
-  for (const char* flag : {"Perspektive", "Ehrengast", "Versicherung_verrechnet", "Freiberufler",
-                           "Behinderung", "Entmuendigung"})
-    state.ColumnByField(QString::fromLatin1(flag))->CheckBoxKind = grid::CheckBoxKind::ckInteger;
-  CountIn("Adresse");
-  FinishActions("acSendSMS");
+  FinishPeopleColumns("acSendSMS");
   Funktion = qdl::createRecord<TFunktion>();
   FormCreate();
 }

@@ -65,13 +65,8 @@ TfmKurs_Betreuer_AnwesendUebersicht::TfmKurs_Betreuer_AnwesendUebersicht(QWidget
       {"DATUM", "Datum"},
       {"UHRZEIT_VON", "Von"},
       {"UHRZEIT_BIS", "Bis"},
-      {"TN_ANGERECHNET", "Teiln. abgerech."},
-      {"TN_ABGERECHNET_DATUM", "Teiln. abgerech. am"},
-      {"TN_VKEY", "Teilnehmer"},
-      {"TN_NAME1", "Teiln. Name"},
-      {"TN_NAME2", "Teiln. Name 2"},
-      {"TN_VORNAME", "Teiln. Vorname"},
-      {"TN_ORT", "Teiln. Ort"},
+      // The helper whose attendance a row is comes first: after the participant's columns a
+      // screen showed only the participant, twice for two helpers, as if the row stood double.
       {"BT_VKEY", "Betreuer"},
       {"BT_NAME1", "Betr. Name"},
       {"BT_NAME2", "Betr. Name 2"},
@@ -81,7 +76,14 @@ TfmKurs_Betreuer_AnwesendUebersicht::TfmKurs_Betreuer_AnwesendUebersicht(QWidget
       {"BT_ABGERECHNET_DATUM", "Betr. abgerech. am"},
       {"KILOMETER", "Kilometer"},
       {"IS_HINFAHRT", "Hinfahrt"},
-      {"IS_RUECKFAHRT", "Rückfahrt"}};
+      {"IS_RUECKFAHRT", "Rückfahrt"},
+      {"TN_ANGERECHNET", "Teiln. abgerech."},
+      {"TN_ABGERECHNET_DATUM", "Teiln. abgerech. am"},
+      {"TN_VKEY", "Teilnehmer"},
+      {"TN_NAME1", "Teiln. Name"},
+      {"TN_NAME2", "Teiln. Name 2"},
+      {"TN_VORNAME", "Teiln. Vorname"},
+      {"TN_ORT", "Teiln. Ort"}};
   for (const auto& [field, caption] : columns) {
     grid::Column* column = state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
                                            QString::fromLatin1(field), QString::fromUtf8(caption));

@@ -52,12 +52,7 @@ TfmKurs_TeilnehmerUebersicht::TfmKurs_TeilnehmerUebersicht(QWidget* parent)
     : CoursePeopleOverview(QStringLiteral("TfmKurs_TeilnehmerUebersicht"),
                            QStringLiteral("Übersicht Kursteilnehmer"), true, parent) {
   SetColumns(kParticipantColumns);
-  grid::ViewState& state = dxDBGrid->State();
-  for (const char* flag : {"Perspektive", "Ehrengast", "Versicherung_verrechnet", "Freiberufler",
-                           "Behinderung", "Entmuendigung"})
-    state.ColumnByField(QString::fromLatin1(flag))->CheckBoxKind = grid::CheckBoxKind::ckInteger;
-  CountIn("Adresse");
-  FinishActions("acSMSsenden");
+  FinishPeopleColumns("acSMSsenden");
   FormCreate();
 }
 

@@ -10,6 +10,7 @@
 #include "courses/uKursart.h"
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridDetailLevel.h"
@@ -172,6 +173,9 @@ TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent)
   cdsBetreuer->SetFields(kta::betreuerFields());
   ui->loBetreuer->addWidget(cxGridBetreuer);
   SetMasterContent(content);
+  // Names and helpers whole, and the participants with their attendances in the free height.
+  for (grid::View* view : {cxGrid, cxGridBetreuer}) view->setProperty("FitColumnsToContent", true);
+  qdl::sizeToScreenShare(this, 85, 90, QSize(1200, 900));
 
   sbSet_Anwesend = new QToolButton(paButton);
   sbSet_Anwesend->setObjectName(QStringLiteral("sbSet_Anwesend"));

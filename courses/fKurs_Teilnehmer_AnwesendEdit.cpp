@@ -12,6 +12,7 @@
 #include "framework/ui/uEnhEdit.h"
 #include "ui_fKurs_Teilnehmer_AnwesendEdit.h"
 
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -59,10 +60,13 @@ TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent
   btBetreuer_Cancel = ui->btBetreuer_Cancel;
   AdoptPages(ui->pcDesigned);
 
+  // The attendance's information text is its key: shown and edited in the key line, so that
+  // the window holds what its title names.
   laBez->setText(QStringLiteral("Info"));
   edvKey->setMaxLength(100);
-  laBez->hide();
-  edvKey->hide();
+  // The fields stand together at the top; the room below them stays free (it made a band
+  // above and below the key line).
+  if (auto* master = qobject_cast<QBoxLayout*>(tsMaster->layout())) master->addStretch(1);
   for (QWidget* control : std::initializer_list<QWidget*>{
            edDatum, edUhrzeit_Von, edUhrzeit_Bis, edAbgerechnet_Tn_Datum,
            edKurs_Betreuer_abgerechnet_am, edKurs_Betreuer_Kilometer})
@@ -104,8 +108,8 @@ void TfmKurs_Teilnehmer_AnwesendEdit::SetLookupValues(QWidget* edit, TBaseVKey* 
   if (edit != edKurs_Teilnehmer_Id) return;
   laKurs_Teilnehmer_Id->clear();
   if (found && Adresse->FindByID(Teilnehmer->ADRESSE_ID))
-    laKurs_Teilnehmer_Id->setText(Adresse->NAME1 + u' ' + Adresse->VORNAME + u'(' + Adresse->ORT +
-                                  u')');
+    laKurs_Teilnehmer_Id->setText(Adresse->NAME1 + u' ' + Adresse->VORNAME + QStringLiteral(" (") +
+                                  Adresse->ORT + u')');
 }
 
 bool TfmKurs_Teilnehmer_AnwesendEdit::CheckMasterControl(QWidget* control,

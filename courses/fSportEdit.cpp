@@ -201,10 +201,8 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
                                                           cbAbrechnung_IsAbgerechnet,
                                                           edAbrechnung_Abgerechnetam})
     BindControlExit(control);
-  for (TEnhEdit* lookup : {edTeilnehmer_Adresse_id, edBetreuer_Adresse_id, edBetreuer_Funktion_id,
-                           edAbrechnung_Adresse_id})
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  BindLookupButtons({edTeilnehmer_Adresse_id, edBetreuer_Adresse_id, edBetreuer_Funktion_id,
+                     edAbrechnung_Adresse_id});
   connect(cbAbrechnung_Spesenart, &QComboBox::currentIndexChanged, this,
           [this] { qdl::guarded([this] { cbAbrechnung_SpesenartChange(); }); });
   connect(cbAbrechnung_IsAbgerechnet, &QAbstractButton::clicked, this,

@@ -13,7 +13,6 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
-#include <tuple>
 
 namespace sportsearch {
 
@@ -23,8 +22,6 @@ const char* const kSelect =
     "Sport.BEGIN_ORT, Sport.BEGIN_ZEIT, Sport.ENDE_ORT, Sport.ENDE_ZEIT,   "
     "Sport.MAX_TEILNEHMER, Sport.MIN_BETREUER, Sport.BETRAG from  Sport ";
 
-QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
 }  // namespace sportsearch
 
 namespace ssearch = sportsearch;
@@ -32,13 +29,8 @@ namespace ssearch = sportsearch;
 TfmSportSearch::TfmSportSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmSportSearch"));
   setWindowTitle(QStringLiteral("Übersicht Sport"));
-  grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {
-      {"VKEY", "Beschreibung"}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}};
-  for (const auto& [field, caption] : columns)
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
-  state.NotifyChanged();
+  AddListColumns(
+      {{"VKEY", "Beschreibung"}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}});
 
   AddCheckedFilter(edVKey, "edVKey", "laVKey", "Beschreibung", CheckEdit::cNone);
   AddCheckedFilter(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
@@ -67,24 +59,19 @@ QString TfmSportSearch::GetSelectSQL(const QString& where, const QString& order)
 
 // Without a preset: the events that start in the business year or later.
 QString TfmSportSearch::GetDefaultFilter() {
-  return BuildWhereClause(
-      BuildSqlConditionDate(QStringLiteral("SPORT.DATUM_VON"), QStringLiteral(">="),
-                            ssearch::searchDay(FirstDayOfBusinessYear()), false));
+  return FromBusinessYearWhere(QStringLiteral("SPORT.DATUM_VON"));
 }
 
 QString TfmSportSearch::GetFilterCondition(QWidget* control) {
   if (HasFilterValue(control, edVKey, true))
     return BuildSqlCondition(QStringLiteral("Sport.VKey"), QStringLiteral("like"), edVKey->text(),
                              false, false);
-  const std::tuple<TEnhEdit*, const char*, const char*> dates[] = {
-      {edDatum_von_von, "Sport.datum_von", ">="},
-      {edDatum_von_bis, "Sport.datum_von", "<="},
-      {edDatum_bis_von, "Sport.Datum_bis", ">="},
-      {edDatum_bis_bis, "Sport.datum_bis", "<="}};
-  for (const auto& [edit, field, op] : dates)
-    if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
-                                   ssearch::searchDay(edit->GetDateValue()), false);
+  if (QString date = DateFilterCondition(control, {{edDatum_von_von, "Sport.datum_von", ">="},
+                                                   {edDatum_von_bis, "Sport.datum_von", "<="},
+                                                   {edDatum_bis_von, "Sport.Datum_bis", ">="},
+                                                   {edDatum_bis_bis, "Sport.datum_bis", "<="}});
+      !date.isEmpty())
+    return date;
   return TfmBaseSearch::GetFilterCondition(control);
 }
 
@@ -104,19 +91,17 @@ void TfmSportSearch::UpdateGridRow(QVariantMap& row) {
   TfmBaseSearch::UpdateGridRow(row);
   auto* event = dynamic_cast<TSport*>(DataObject);
   if (!event) return;
-  auto put = [&row](const char* field, const QVariant& value) {
-    const QString name = QString::fromLatin1(field);
-    if (row.contains(name)) row.insert(name, value);
-  };
-  put("DATUM_VON", event->DATUM_VON);
-  put("DATUM_BIS", event->DATUM_BIS);
-  put("BEGIN_ORT", event->BEGIN_ORT);
-  put("BEGIN_ZEIT", event->BEGIN_ZEIT);
-  put("ENDE_ORT", event->ENDE_ORT);
-  put("ENDE_ZEIT", event->ENDE_ZEIT);
-  put("MAX_TEILNEHMER", event->MAX_TEILNEHMER);
-  put("MIN_BETREUER", event->MIN_BETREUER);
-  put("BETRAG", event->BETRAG);
+  PutRowValues(row,
+               {{"DATUM_VON", event->DATUM_VON},
+                {"DATUM_BIS", event->DATUM_BIS},
+                {"BEGIN_ORT", event->BEGIN_ORT},
+                {"BEGIN_ZEIT", event->BEGIN_ZEIT},
+                {"ENDE_ORT", event->ENDE_ORT},
+                {"ENDE_ZEIT", event->ENDE_ZEIT},
+                {"MAX_TEILNEHMER", event->MAX_TEILNEHMER},
+                {"MIN_BETREUER", event->MIN_BETREUER},
+                {"BETRAG", event->BETRAG}},
+               true);
 }
 
 QString TfmSportSearch::ListedEventsCondition() {

@@ -54,8 +54,7 @@ TfmSport_BetreuerUebersicht::TfmSport_BetreuerUebersicht(QWidget* parent)
                        QStringLiteral("öfter als 3 mal"), QStringLiteral("öfter als 4 mal")},
                       true);
   SetColumns(kTrainerColumns);
-  dxDBGrid->State().ColumnByField(QStringLiteral("Pensionist"))->CheckBoxKind =
-      grid::CheckBoxKind::ckBoolean;
+  ShowAsCheckBoxes({"Pensionist"}, false);
   CountIn("Name1");
   FinishActions();
   FormCreate();

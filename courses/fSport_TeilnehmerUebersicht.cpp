@@ -49,10 +49,8 @@ TfmSport_TeilnehmerUebersicht::TfmSport_TeilnehmerUebersicht(QWidget* parent)
                          QStringLiteral("storniert")},
                         false);
   SetColumns(kAthleteColumns);
-  grid::ViewState& state = dxDBGrid->State();
-  for (const char* flag : {"Is_anmeldeformular", "Is_aerztlicheszeugnis", "Is_Bezahlt"})
-    state.ColumnByField(QString::fromLatin1(flag))->CheckBoxKind = grid::CheckBoxKind::ckInteger;
-  state.ColumnByField(QStringLiteral("ANZAHL_BEGLEITPERSONEN"))->SummaryKind =
+  ShowAsCheckBoxes({"Is_anmeldeformular", "Is_aerztlicheszeugnis", "Is_Bezahlt"}, true);
+  dxDBGrid->State().ColumnByField(QStringLiteral("ANZAHL_BEGLEITPERSONEN"))->SummaryKind =
       grid::SummaryKind::skSum;
   CountIn("Name1");
   FinishActions();

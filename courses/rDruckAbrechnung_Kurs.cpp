@@ -35,10 +35,7 @@ TrptDruckAbrechnung_Kurs::TrptDruckAbrechnung_Kurs(QWidget* parent)
   setWindowTitle(QStringLiteral("Druck Abrechnung Kurs (Teilnehmer)"));
   auto* panel = new QWidget;
   ui->setupUi(panel);
-  UseFilterPanel(panel, ui->loFilter);
-  ParameterControls = {cbDrucken, cbNurSummen};
-  adressen_ = qdl::createBuffer<qdl::PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
-  kursarten_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
+  UsePrintFilterPanel(panel, ui->loFilter);
   FormCreate();
 }
 
@@ -47,10 +44,8 @@ TrptDruckAbrechnung_Kurs::~TrptDruckAbrechnung_Kurs() = default;
 void TrptDruckAbrechnung_Kurs::InitForm() {
   CourseReportStart::InitForm();
   ReportKey = QStringLiteral("Abrechnung Kursbesuche");
-  cbDrucken->setCurrentIndex(1);
-  ShowCompanyName(Adresse->Connection());
+  StartPrintChoice();
   year_ = CompanyYear();
-  FillCourseTypes(false);
 }
 
 report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString& reportFileName) {

@@ -8,14 +8,6 @@
 
 #include <memory>
 
-class TAdresseBuffer;
-class TKursartBuffer;
-
-namespace qdl {
-template <class Buffer>
-class PrefetchBuffer;
-}
-
 namespace Ui {
 class TrptDruckAbrechnung_Kurs;
 }
@@ -37,8 +29,6 @@ class TrptDruckAbrechnung_Kurs : public qdl::CourseReportStart {
 
  private:
   std::unique_ptr<Ui::TrptDruckAbrechnung_Kurs> ui;
-  std::unique_ptr<qdl::PrefetchBuffer<TAdresseBuffer>> adressen_;
-  std::unique_ptr<qdl::PrefetchBuffer<TKursartBuffer>> kursarten_;
   std::unique_ptr<report::Report> report_;
   QString year_;
   int builtDrucken_ = 0;

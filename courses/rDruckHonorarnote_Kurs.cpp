@@ -32,10 +32,7 @@ TrptDruckHonorarnote_Kurs::TrptDruckHonorarnote_Kurs(QWidget* parent)
   setWindowTitle(QStringLiteral("Druck Honorarnote Kurs"));
   auto* panel = new QWidget;
   ui->setupUi(panel);
-  UseFilterPanel(panel, ui->loFilter);
-  ParameterControls = {cbDrucken, cbNurSummen};
-  adressen_ = qdl::createBuffer<qdl::PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
-  kursarten_ = qdl::createBuffer<qdl::PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
+  UsePrintFilterPanel(panel, ui->loFilter);
   FormCreate();
 }
 
@@ -45,9 +42,7 @@ void TrptDruckHonorarnote_Kurs::InitForm() {
   CourseReportStart::InitForm();
   ReportKey = QStringLiteral("Honorarnote Kurse");
   SetPeriodToThisMonth(edDatum_von, edDatum_bis);
-  cbDrucken->setCurrentIndex(1);
-  ShowCompanyName(Adresse->Connection());
-  FillCourseTypes(false);
+  StartPrintChoice();
 }
 
 void TrptDruckHonorarnote_Kurs::CheckParameters(QString& error) {

@@ -8,14 +8,6 @@
 
 #include <memory>
 
-class TAdresseBuffer;
-class TKursartBuffer;
-
-namespace qdl {
-template <class Buffer>
-class PrefetchBuffer;
-}
-
 namespace Ui {
 class TrptDruckHonorarnote_Kurs;
 }
@@ -37,8 +29,6 @@ class TrptDruckHonorarnote_Kurs : public qdl::CourseReportStart {
 
  private:
   std::unique_ptr<Ui::TrptDruckHonorarnote_Kurs> ui;
-  std::unique_ptr<qdl::PrefetchBuffer<TAdresseBuffer>> adressen_;
-  std::unique_ptr<qdl::PrefetchBuffer<TKursartBuffer>> kursarten_;
   std::unique_ptr<report::Report> report_;
   int builtDrucken_ = 0;
 };

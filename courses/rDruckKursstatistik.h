@@ -9,9 +9,7 @@
 #include <memory>
 
 class QGroupBox;
-class TAdresseBuffer;
 class TKursBuffer;
-class TKursartBuffer;
 class TZentrumBuffer;
 
 namespace qdl {
@@ -45,9 +43,7 @@ class TrptDruckKursstatistik : public qdl::CourseReportStart {
 
  private:
   std::unique_ptr<Ui::TrptDruckKursstatistik> ui;
-  std::unique_ptr<qdl::PrefetchBuffer<TAdresseBuffer>> adressen_;
   std::unique_ptr<qdl::PrefetchBuffer<TKursBuffer>> kurse_;
   std::unique_ptr<qdl::PrefetchBuffer<TZentrumBuffer>> zentren_;
-  std::unique_ptr<qdl::PrefetchBuffer<TKursartBuffer>> kursarten_;
   std::unique_ptr<report::Report> report_;
 };

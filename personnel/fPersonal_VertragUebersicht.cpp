@@ -132,6 +132,8 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
   edDatum_von_bis = date("edDatum_von_bis", nullptr);
   edDatum_bis_von = date("edDatum_bis_von", "Zeitraum \"Gültig bis\"");
   edDatum_bis_bis = date("edDatum_bis_bis", nullptr);
+  // Three lines: in one the filters need twice a laptop's width.
+  NewFilterLine();
   edDatum_von = date("edDatum_von", "Zeitraum \"Datum\"");
   edDatum_bis = date("edDatum_bis", nullptr);
   edDatum_Vertragsende_von = date("edDatum_Vertragsende_von", "Zeitraum \"Vertragsende\"");
@@ -139,6 +141,7 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
   cbIs_Inaktiv = row.add(new QComboBox(paFilters), "cbIs_Inaktiv", "Aktiv / Inaktiv");
   cbIs_Inaktiv->addItems(
       {QStringLiteral("Aktiv"), QStringLiteral("Inaktiv"), QStringLiteral("Alle")});
+  NewFilterLine();
   edDatumAktivVon = date("edDatumAktivVon", "Zeitraum für aktive Verträge");
   edDatumAktivBis = date("edDatumAktivBis", nullptr);
   edDatumAktivVon->setToolTip(QStringLiteral(

@@ -1,6 +1,26 @@
 #include "framework/ui/FilterRow.h"
 
+#include <QtWidgets/QHBoxLayout>
+
 namespace qdl {
+
+QBoxLayout* newFilterLine(QWidget* panel) {
+  auto* lines = static_cast<QBoxLayout*>(panel->layout());
+  if (lines->direction() != QBoxLayout::TopToBottom) {
+    auto* first = new QHBoxLayout;
+    first->setContentsMargins(0, 0, 0, 0);
+    while (QLayoutItem* item = lines->takeAt(0)) first->addItem(item);
+    lines->setDirection(QBoxLayout::TopToBottom);
+    lines->addLayout(first);
+  }
+  // The line above keeps its controls at their width, left-aligned.
+  QLayoutItem* above = lines->count() > 0 ? lines->itemAt(lines->count() - 1) : nullptr;
+  if (auto* last = above ? qobject_cast<QBoxLayout*>(above->layout()) : nullptr) last->addStretch();
+  auto* line = new QHBoxLayout;
+  line->setContentsMargins(0, 0, 0, 0);
+  lines->addLayout(line);
+  return line;
+}
 
 TEnhEdit* FilterRow::edit(const char* name, CheckEdit::tCheckMode mode) const {
   auto* control = new TEnhEdit(panel_);

@@ -11,6 +11,10 @@
 
 namespace qdl {
 
+// Turns the row of `panel` (a box layout) into lines, the controls so far the first, and gives a
+// new line below them for the controls to come: a row wider than the screen would scroll.
+QBoxLayout* newFilterLine(QWidget* panel);
+
 class FilterRow {
  public:
   FilterRow(QWidget* panel, QBoxLayout* layout) : panel_(panel), layout_(layout) {}
@@ -24,6 +28,10 @@ class FilterRow {
   void labelled(const char* labelName, const char* caption, QWidget* control) const;
   // Adds `control` without a label of its own (the second end of a range, a button).
   void append(QWidget* control) const { layout_->addWidget(control); }
+  // The controls to come go on a new line (newFilterLine).
+  void newLine() { layout_ = newFilterLine(panel_); }
+  // The rest of the line stays empty.
+  void addStretch() const { layout_->addStretch(); }
 
   // Names `control` and adds it, after an unnamed label of `caption` unless that is null.
   template <class Control>

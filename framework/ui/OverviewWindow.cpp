@@ -5,6 +5,7 @@
 #include "framework/sql/uTransformSql.h"
 #include "framework/ui/KeyboardAccess.h"
 #include "framework/ui/OverviewActions.h"
+#include "framework/ui/ScreenFit.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
@@ -52,6 +53,7 @@ OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption,
   Overview->AddPresetActions(mAktionen);
   mAktionen->addSeparator();
   connect(sbAbort, &QToolButton::clicked, this, &QWidget::close);
+  sizeToScreenShare(this, 90, 85, QSize(1400, 900));
 }
 
 OverviewWindow::~OverviewWindow() { FormDestroy(); }
@@ -59,10 +61,12 @@ OverviewWindow::~OverviewWindow() { FormDestroy(); }
 void OverviewWindow::FinishFilters() {
   sbStartFilter = Filters().add(new QToolButton(paFilters), "sbStartFilter", nullptr);
   sbStartFilter->setText(QStringLiteral("Filter anwenden"));
-  static_cast<QBoxLayout*>(paFilters->layout())->addStretch();
+  Filters().addStretch();
   connect(sbStartFilter, &QToolButton::clicked, this,
           [this] { guarded([this] { sbStartFilterClick(); }); });
 }
+
+void OverviewWindow::NewFilterLine() { filters_->newLine(); }
 
 void OverviewWindow::FilterOnChange(QComboBox* choice) {
   connect(choice, &QComboBox::currentIndexChanged, this,

@@ -74,6 +74,8 @@ class OverviewWindow : public TfmBaseChecks {
 
  protected:
   const FilterRow& Filters() const { return *filters_; }
+  // The filters to come go on a line below the ones so far.
+  void NewFilterLine();
   // Ends the filter row with "Filter anwenden".
   void FinishFilters();
   // A change of `choice` starts the filter.

@@ -211,6 +211,15 @@ void fitWindowToScreen(QWidget* window) {
   if (size != window->size()) window->resize(size);
 }
 
+QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft) {
+  const QRect area = freeArea(window);
+  if (area.isEmpty()) return topLeft;
+  const QRect room = area.marginsRemoved(frameMargins(window));
+  // Only the left and top edges: the size may still change (a stored size comes after the
+  // place), and keepWindowOnScreen brings the rest onto the screen once the window shows.
+  return {std::max(topLeft.x(), room.left()), std::max(topLeft.y(), room.top())};
+}
+
 void keepWindowOnScreen(QWidget* window) {
   if (!window || !window->isVisible() ||
       (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
@@ -227,6 +236,13 @@ void keepWindowOnScreen(QWidget* window) {
   client.moveTop(std::clamp(client.top(), room.top(),
                             std::max(room.top(), room.bottom() - client.height() + 1)));
   if (client != window->geometry()) window->setGeometry(client);
+}
+
+void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest) {
+  const QSize room = clientRoom(window);
+  if (room.isEmpty()) return;
+  window->resize(QSize(room.width() * percentWide / 100, room.height() * percentHigh / 100)
+                     .boundedTo(largest));
 }
 
 void installScreenFit() {

@@ -5,6 +5,8 @@
 // then no larger than the screen's free area and its frame lies inside it. Its title bar stays
 // reachable, and a window shown maximised really is.
 
+class QPoint;
+class QSize;
 class QWidget;
 
 namespace qdl {
@@ -14,7 +16,15 @@ namespace qdl {
 void fitWindowToScreen(QWidget* window);
 // Moves a shown window in normal state so that its frame lies inside its screen's free area.
 void keepWindowOnScreen(QWidget* window);
+// The client position nearest to `topLeft` at which the window's frame (its own, or the one a
+// window manager is likely to give it before it is shown) starts inside its screen's free area:
+// the title bar is never placed above or left of the screen.
+QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft);
 // Fits every window and dialog as it is first shown, and keeps it on its screen.
 void installScreenFit();
+// Sizes a window of many rows to its share of the screen's free area (less a frame), at most
+// `largest`: its first opening shows rows to work with, not the few of its layout's least
+// size. A size stored with the window's place replaces it when the window is shown.
+void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest);
 
 }  // namespace qdl

@@ -1,5 +1,7 @@
 #include "framework/ui/WidgetWindow.h"
 
+#include "framework/ui/ScreenFit.h"
+
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
@@ -45,8 +47,9 @@ QRect WidgetWindow::MonitorGeometry() const {
 
 void WidgetWindow::MoveTo(const QPoint& topLeft) {
   // setGeometry places a window's client area; move() would place its frame, whose size the
-  // window manager tells only after the window is mapped.
-  widget_->setGeometry(QRect(topLeft, widget_->size()));
+  // window manager tells only after the window is mapped. A place centred for a window nearly
+  // as large as the screen, or stored for another screen, would put the title bar above it.
+  widget_->setGeometry(QRect(clientPlaceOnScreen(widget_, topLeft), widget_->size()));
 }
 
 void WidgetWindow::ResizeTo(const QSize& size) { widget_->resize(size); }

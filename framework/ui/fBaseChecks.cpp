@@ -7,6 +7,7 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/FieldCaptions.h"
+#include "framework/ui/QuietControls_p.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/uTranslate.h"
@@ -19,6 +20,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -133,6 +135,22 @@ QString Qualified(const QString& table, const QString& column) {
 
 namespace qdl {
 
+namespace {
+const char* const kQuietUntilLeft = "qdlQuietUntilLeft";
+}  // namespace
+
+void quietUntilLeft(QWidget* control) {
+  if (control) control->setProperty(kQuietUntilLeft, true);
+}
+
+bool isQuietUntilLeft(const QWidget* control) {
+  return control && control->property(kQuietUntilLeft).toBool();
+}
+
+void endQuiet(QWidget* control) {
+  if (control) control->setProperty(kQuietUntilLeft, QVariant());
+}
+
 bool isSimilarColor(QColor a, QColor b) {
   return a.red() / 4 == b.red() / 4 && a.green() / 4 == b.green() / 4 &&
          a.blue() / 4 == b.blue() / 4;
@@ -222,9 +240,11 @@ void TfmBaseChecks::AdoptPages(QTabWidget* designed) {
     designed->removeTab(i);
   }
   for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-    if (page == pages.rbegin())
+    if (page == pages.rbegin()) {
       SetMasterContent(page->first);
-    else
+      // The master page's tab shows its designed caption ("Kurs", "Sport"), not the frame's name.
+      if (!page->second.isEmpty()) pc->setTabText(pc->indexOf(tsMaster), page->second);
+    } else
       AddPage(page->first, page->second);
   }
   designed->hide();
@@ -565,6 +585,22 @@ bool TfmBaseChecks::IsReadOnlyControl(QWidget* control) {
   return true;
 }
 
+QWidget* TfmBaseChecks::FirstOpenControl(QWidget* page) {
+  for (QWidget* control : TabOrderIn(page)) {
+    if (!control->isVisibleTo(page) || !control->isEnabled() ||
+        !(control->focusPolicy() & Qt::TabFocus))
+      continue;
+    const auto* line = qobject_cast<const QLineEdit*>(control);
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(control);
+    const auto* text = qobject_cast<const QTextEdit*>(control);
+    if ((line && line->isReadOnly()) || (plain && plain->isReadOnly()) ||
+        (text && text->isReadOnly()))
+      continue;
+    return control;
+  }
+  return nullptr;
+}
+
 void TfmBaseChecks::FocusErrorControl() {
   if (!FirstErrorControl) return;
   if (FirstErrorControl->isHidden()) {
@@ -733,6 +769,12 @@ void TfmBaseChecks::ControlExit(QWidget* control) {
   CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent, qdl::CheckKind::Both);
 }
 
+void TfmBaseChecks::BindLookupButtons(std::initializer_list<TEnhEdit*> lookups) {
+  for (TEnhEdit* lookup : lookups)
+    connect(lookup, &TEnhEdit::OnButtonClick, this,
+            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+}
+
 void TfmBaseChecks::edLookupButtonClick(TEnhEdit* edit) {
   if (!edit)
     throw qdl::BaseError(
@@ -839,5 +881,11 @@ void TfmBaseChecks::FocusChanged(QWidget* old, QWidget* now) {
   if (old && old->window() == this && now && now->window() == this &&
       std::find(exitControls_.begin(), exitControls_.end(), old) != exitControls_.end())
     qdl::guarded([this, old] { ControlExit(old); });
-  if (now && now->window() == this) ShowControlMessage(now);
+  if (old && qdl::isQuietUntilLeft(old)) qdl::endQuiet(old);
+  if (now && now->window() == this) {
+    if (qdl::isQuietUntilLeft(now))
+      ShowControlMessage(nullptr);
+    else
+      ShowControlMessage(now);
+  }
 }

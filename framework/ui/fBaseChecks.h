@@ -11,6 +11,7 @@
 
 #include <QtGui/QColor>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -123,6 +124,8 @@ class TfmBaseChecks : public TfmBase {
   void ShowControlMessage(QWidget* control);
   QString GetControlKey(QWidget* control) const;
   bool IsReadOnlyControl(QWidget* control);
+  // The first control of `page` in tab order that takes typing (shown, enabled, not read-only).
+  QWidget* FirstOpenControl(QWidget* page);
   void FocusErrorControl();
   // The refused save's message: MsgCheckInput, then the first failing field's caption and the
   // reason its check gave.
@@ -141,6 +144,8 @@ class TfmBaseChecks : public TfmBase {
   virtual void ControlExit(QWidget* control);
   // The "..." button of a lookup edit.
   void edLookupButtonClick(TEnhEdit* edit);
+  // The "..." buttons of `lookups` run edLookupButtonClick.
+  void BindLookupButtons(std::initializer_list<TEnhEdit*> lookups);
 
  protected:
   // While one lives, the checks walk the window's focus chain once instead of once per page:

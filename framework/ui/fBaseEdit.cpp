@@ -6,6 +6,7 @@
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/ColorComboBox.h"
+#include "framework/ui/QuietControls_p.h"
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtCore/QEventLoop>
@@ -246,6 +247,8 @@ void TfmBaseEdit::SetReadOnlyState() {
 void TfmBaseEdit::GetCaptionSuffix(QWidget* control, QString& text, bool& show) {
   if (control != edvKey) return;
   text = edvKey->text();
+  // A number not yet drawn (a new record's "0") names no record.
+  if (DataObject && DataObject->NumericKey && text.trimmed().toLongLong() <= 0) text.clear();
   show = true;
 }
 
@@ -258,10 +261,15 @@ void TfmBaseEdit::InitForm() {
   }
   AskOnClose = EditMode != TEditMode::emView;
   CheckMasterControls(pc->currentWidget(), qdl::Interaction::Interactive);
-  if (FirstControl && pc->currentWidget()->isAncestorOf(FirstControl) &&
-      FirstControl->isEnabled() && FirstControl->focusPolicy() != Qt::NoFocus) {
-    FirstControl->setFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(FirstControl)) line->selectAll();
+  QWidget* first = FirstControl;
+  // A key the window draws at the save is read-only: typing starts in the first open field.
+  if (auto* line = qobject_cast<QLineEdit*>(first);
+      line && line->isReadOnly() && EditMode != TEditMode::emView)
+    first = FirstOpenControl(pc->currentWidget());
+  if (first && pc->currentWidget()->isAncestorOf(first) && first->isEnabled() &&
+      first->focusPolicy() != Qt::NoFocus) {
+    first->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(first)) line->selectAll();
   }
 }
 
@@ -522,8 +530,11 @@ void TfmBaseEdit::NewDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::NewR
   LoadDetailControls(detail);
   if (addNode) tree->setCurrentItem(AppendNode(tree, parent));
   UpdateDetailButtons(detail);
+  qdl::quietUntilLeft(GetFirstDetailControl(detail));
   FocusFirstDetailControl(detail);
   SetDetailDefaults(detail);
+  if (QWidget* focused = focusWidget(); focused && qdl::isQuietUntilLeft(focused))
+    ShowControlMessage(nullptr);
 }
 
 void TfmBaseEdit::InsertDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::InsertAt at) {
@@ -536,8 +547,11 @@ void TfmBaseEdit::InsertDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::I
   tree->insertTopLevelItem(index, node);
   tree->setCurrentItem(node);
   UpdateDetailButtons(detail);
+  qdl::quietUntilLeft(GetFirstDetailControl(detail));
   FocusFirstDetailControl(detail);
   SetDetailDefaults(detail);
+  if (QWidget* focused = focusWidget(); focused && qdl::isQuietUntilLeft(focused))
+    ShowControlMessage(nullptr);
 }
 
 void TfmBaseEdit::SaveDetail(TBaseDetail* detail, QTreeWidget* tree) {

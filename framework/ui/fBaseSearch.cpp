@@ -12,6 +12,7 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uSqlErrors.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/FilterRow.h"
 #include "framework/ui/KeyboardAccess.h"
 #include "framework/ui/MailMergeHook.h"
 #include "framework/ui/OperatorColumnWidths.h"
@@ -606,7 +607,7 @@ std::pair<QLabel*, TEnhEdit*> TfmBaseSearch::AddFilterEdit(const QString& captio
   auto* edit = new TEnhEdit(paFilters);
   edit->setObjectName(editName);
   label->setBuddy(edit);
-  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
+  QBoxLayout* layout = FilterLine();
   layout->addWidget(label);
   layout->addWidget(edit);
   return {label, edit};
@@ -620,7 +621,7 @@ TEnhEdit* TfmBaseSearch::AddCheckedFilter(TEnhEdit*& target, const char* name,
   target->SetCheckMode(mode);
   target->SetButtonVisible(button || mode == CheckEdit::cDate);
   if (maxLength > 0) target->setMaxLength(maxLength);
-  auto* layout = static_cast<QBoxLayout*>(paFilters->layout());
+  QBoxLayout* layout = FilterLine();
   if (labelName) {
     auto* label = new QLabel(QString::fromUtf8(caption), paFilters);
     label->setObjectName(QString::fromLatin1(labelName));
@@ -629,6 +630,45 @@ TEnhEdit* TfmBaseSearch::AddCheckedFilter(TEnhEdit*& target, const char* name,
   }
   layout->addWidget(target);
   return target;
+}
+
+QBoxLayout* TfmBaseSearch::FilterLine() {
+  return filterLine_ ? filterLine_ : static_cast<QBoxLayout*>(paFilters->layout());
+}
+
+void TfmBaseSearch::NewFilterLine() { filterLine_ = qdl::newFilterLine(paFilters); }
+
+void TfmBaseSearch::AddListColumns(
+    std::initializer_list<std::pair<const char*, const char*>> columns) {
+  grid::ViewState& state = dxDBGrid->State();
+  for (const auto& [field, caption] : columns)
+    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
+                    QString::fromLatin1(field), QString::fromUtf8(caption));
+  state.NotifyChanged();
+}
+
+QString TfmBaseSearch::DateFilterCondition(QWidget* control,
+                                           std::initializer_list<DateFilter> filters) {
+  for (const DateFilter& filter : filters)
+    if (HasFilterValue(control, filter.Edit, true) && filter.Edit->GetDateValue().isValid())
+      return BuildSqlConditionDate(QString::fromLatin1(filter.Field),
+                                   QString::fromLatin1(filter.Operator),
+                                   QDateTime(filter.Edit->GetDateValue(), QTime(0, 0)), false);
+  return {};
+}
+
+QString TfmBaseSearch::FromBusinessYearWhere(const QString& field) {
+  return BuildWhereClause(BuildSqlConditionDate(
+      field, QStringLiteral(">="), QDateTime(FirstDayOfBusinessYear(), QTime(0, 0)), false));
+}
+
+void TfmBaseSearch::PutRowValues(QVariantMap& row,
+                                 std::initializer_list<std::pair<const char*, QVariant>> values,
+                                 bool onlyPresent) {
+  for (const auto& [field, value] : values) {
+    const QString name = QString::fromLatin1(field);
+    if (!onlyPresent || row.contains(name)) row.insert(name, value);
+  }
 }
 
 QDate TfmBaseSearch::FirstDayOfBusinessYear() { return QDate(qdl::businessYear(), 1, 1); }

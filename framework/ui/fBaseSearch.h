@@ -19,10 +19,12 @@
 #include <QtCore/QVariantMap>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
 class QAction;
+class QBoxLayout;
 class QEventLoop;
 class QGroupBox;
 class QLabel;
@@ -135,6 +137,27 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   TEnhEdit* AddCheckedFilter(TEnhEdit*& target, const char* name, const char* labelName,
                              const char* caption, CheckEdit::tCheckMode mode, bool button = false,
                              int maxLength = 0);
+  // The filters added after it go on a line below the ones so far (qdl::newFilterLine).
+  void NewFilterLine();
+  // The list's own grid columns (field, caption) after the framework's, named "dxDBGrid<field>".
+  void AddListColumns(std::initializer_list<std::pair<const char*, const char*>> columns);
+  // A date filter edit with the column it compares and how.
+  struct DateFilter {
+    TEnhEdit* Edit;
+    const char* Field;
+    const char* Operator;
+  };
+  // For GetFilterCondition: the condition (the day, without time) of the filter in `filters`
+  // that `control` is, when it holds a date; empty otherwise.
+  static QString DateFilterCondition(QWidget* control, std::initializer_list<DateFilter> filters);
+  // For GetDefaultFilter: the WHERE clause of the rows whose date `field` falls on the first day
+  // of the business year or later.
+  static QString FromBusinessYearWhere(const QString& field);
+  // For UpdateGridRow: the saved record's values into the grid row; with `onlyPresent` only
+  // into fields the row already holds.
+  static void PutRowValues(QVariantMap& row,
+                           std::initializer_list<std::pair<const char*, QVariant>> values,
+                           bool onlyPresent);
   // 1 January of the business year, where the date lists open.
   static QDate FirstDayOfBusinessYear();
   // The date of a stored filter (German or ISO form), else FirstDayOfBusinessYear().
@@ -278,8 +301,10 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   void ShowDeleteFailure(TBaseResult code);
   bool GridMouseWheel(int delta);
 
+  QBoxLayout* FilterLine();
   std::unique_ptr<Ui::fmBaseSearch> ui_;
   QEventLoop* modalLoop_ = nullptr;
+  QBoxLayout* filterLine_ = nullptr;  // the line filters are added to; null: paFilters' row
   bool beingDestroyed_ = false;
   bool sortLocked_ = false;
   bool formDestroyed_ = false;

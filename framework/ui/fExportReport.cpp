@@ -120,6 +120,8 @@ TfmExportReport::TfmExportReport(QWidget* parent) : TfmBaseChecks(parent) {
     AddPage(page, caption);
   }
   delete designed;
+  // The frame's master page stays empty here: its tab would only read "Master".
+  pc->setTabVisible(pc->indexOf(tsMaster), false);
 
   sbSave = new QToolButton(paButton);
   sbSave->setObjectName(QStringLiteral("sbSave"));

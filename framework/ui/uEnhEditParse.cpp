@@ -78,8 +78,11 @@ QString normalizeDate(const QString& typed) {
   int year = yearText.toInt(&ok);
   year = ok ? expandYear(year, yearText) : now.year();
 
+  // A month above 12 or a day above 31 is no date (a time "15:45" whose colon the key filter
+  // dropped, read as 15.45.): it stays as typed and the check refuses it, where it once became
+  // the 15th of December without a word.
+  if (month > 12 || day > 31) return text;
   if (month == 0) month = 1;
-  if (month > 12) month = 12;
   const QDate firstOfMonth(year, month, 1);
   // No date of the office has a year of five digits: such a text stays as typed.
   if (!firstOfMonth.isValid() || year > 9999 || day < 0) return text;

@@ -8,6 +8,7 @@
 #include "platform/grid/GridFilterHeader.h"
 #include "platform/grid/GridFooterRow.h"
 #include "platform/grid/GridFormat.h"
+#include "platform/grid/GridTreeView.h"
 #include "platform/grid/GridGroupByBox.h"
 #include "platform/grid/GridTexts_p.h"
 
@@ -40,7 +41,7 @@ View::View(const QString& name, QWidget* parent)
       filterBar_(new QLabel(this)),
       stack_(new QStackedWidget(this)),
       table_(new QTableView(this)),
-      tree_(new QTreeView(this)),
+      tree_(new TreeView(this)),
       footer_(new FooterRow(state_, this)) {
   setObjectName(name);
   state_.setObjectName(name);

@@ -8,8 +8,10 @@
 #include "courses/CoursesService.h"
 #include "courses/fKurs_Teilnehmer_Anwesend.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridDetailHost.h"
 #include "platform/grid/GridDetailLevel.h"
 #include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridView.h"
 #include "tests/courses/AttendanceFixture.h"
 #include "tests/courses/CoursesTestDatabase.h"
 #include "tests/support/QtPrinting.h"
@@ -17,7 +19,11 @@
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -226,6 +232,32 @@ TEST_F(AttendanceEntry, OnlyOpenAttendancesAreListedUntilTheBoxIsCleared) {
   EXPECT_THAT(rowsOf(form->cdsAnwesend->Store(), fields),
               ElementsAre("2026-03-02|Abgerechnet|30.04.2026|alt|Trainer: Gruber Mario",
                           "2026-03-09|Offen|||"));
+}
+
+// The participants take the free height with their names whole, and an opened participant's
+// attendances the grid's width: once they stood in a strip 70 pixels high and inside the two
+// master columns, "Datum" and part of "Zeit" in sight.
+TEST_F(AttendanceEntry, TheParticipantsAndTheirAttendancesHaveRoom) {
+  data.addAttendance(course.teilnehmer[0], QDate(2026, 3, 9), 540, 600, {course.betreuer[0]}, 0,
+                     QStringLiteral("Halle"));
+  open();
+  form->show();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_GE(form->cxGrid->height(), form->height() / 3);
+  EXPECT_GT(form->cxGrid->height(), form->cxGridBetreuer->height());
+  auto* tree = form->cxGrid->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_GE(tree->header()->sectionSize(0),
+            tree->fontMetrics().horizontalAdvance(QStringLiteral("Bianchi Gina")))
+      << "names whole";
+  grid::DetailHost* host = form->cxGrid->DetailLevels();
+  ASSERT_TRUE(host->ExpandMaster(0));
+  QCoreApplication::sendPostedEvents();
+  QTabWidget* tabs = host->DetailWidget(0);
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_GE(tabs->geometry().right(), tree->viewport()->width() - 1) << "the grid's width";
+  form->hide();
 }
 
 TEST_F(AttendanceEntry, AFailingWriteIsNamedAfterTheOthersAreRecorded) {

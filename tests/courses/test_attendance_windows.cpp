@@ -23,6 +23,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -178,7 +179,7 @@ TEST_F(AttendanceWindows, TheListOpensOnThisMonthAndTheWindowRefusesAnEmptyEnd) 
   QPointer<TfmKurs_Teilnehmer_AnwesendEdit> form =
       dynamic_cast<TfmKurs_Teilnehmer_AnwesendEdit*>(anwesend->fmEditForm());
   ASSERT_TRUE(form) << dialogs->texts.join('\n').toStdString();
-  EXPECT_EQ(form->laKurs_Teilnehmer_Id->text(), QStringLiteral("Rossi Anna(Meran)"));
+  EXPECT_EQ(form->laKurs_Teilnehmer_Id->text(), QStringLiteral("Rossi Anna (Meran)"));
   ASSERT_EQ(form->dxBetreuer->topLevelItemCount(), 1);
   EXPECT_EQ(form->dxBetreuer->topLevelItem(0)->text(0), QStringLiteral("Kraus Karl"));
   EXPECT_EQ(form->dxBetreuer->topLevelItem(0)->text(4), QStringLiteral("8"));
@@ -194,6 +195,39 @@ TEST_F(AttendanceWindows, TheListOpensOnThisMonthAndTheWindowRefusesAnEmptyEnd) 
       db.rows(QStringLiteral("select UHRZEIT_BIS from KURS_TEILNEHMER_ANWESEND where ID = %1")
                   .arg(early)),
       ElementsAre("600"));
+  form->sbAbortClick();
+  ProcessDeletes();
+}
+
+// The window holds the information text its title names, and a time typed into the date (its
+// colon dropped by the key filter) is refused instead of becoming the 15th of December.
+TEST_F(AttendanceWindows, TheWindowShowsTheInformationAndRefusesATimeAsDate) {
+  const int attendance = data.addAttendance(course.teilnehmer[0], QDate(2026, 3, 9), 540, 600,
+                                            {course.betreuer[0]}, 0, "Halle");
+  auto anwesend = qdl::createRecord<TKurs_Teilnehmer_Anwesend>();
+  ASSERT_TRUE(anwesend->FindByID(attendance));
+  anwesend->ShowEditForm(TEditMode::emChange, false);
+  QPointer<TfmKurs_Teilnehmer_AnwesendEdit> form =
+      dynamic_cast<TfmKurs_Teilnehmer_AnwesendEdit*>(anwesend->fmEditForm());
+  ASSERT_TRUE(form) << dialogs->texts.join('\n').toStdString();
+  EXPECT_TRUE(form->edvKey->isVisible());
+  EXPECT_EQ(form->edvKey->text(), QStringLiteral("Halle"));
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("Halle")));
+
+  form->edDatum->setFocus();
+  form->edDatum->selectAll();
+  QTest::keyClicks(form->edDatum, QStringLiteral("15:45"));
+  form->ControlExit(form->edDatum);
+  EXPECT_EQ(form->edDatum->text(), QStringLiteral("1545")) << "kept as typed for correction";
+  EXPECT_FALSE(form->edDatum->GetDateValue().isValid());
+  form->sbSaveClick();
+  ProcessDeletes();
+  ASSERT_TRUE(form) << "the window stays open";
+  EXPECT_FALSE(dialogs->texts.isEmpty()) << "the save says why it refused";
+  EXPECT_THAT(
+      db.rows(QStringLiteral("select DATUM from KURS_TEILNEHMER_ANWESEND where ID = %1")
+                  .arg(attendance)),
+      ElementsAre("2026-03-09"));
   form->sbAbortClick();
   ProcessDeletes();
 }

@@ -152,6 +152,46 @@ TEST_F(CoursesEdit, ANewCourseIsNumberedAtTheSaveAndStoredWithItsRows) {
   form->close();
 }
 
+// What a new course shows first: its caption without a number not yet drawn, the typing in
+// the first open field (not the read-only number), its pages' own captions, the row buttons of
+// both lists in one place, and no complaint about the empty row a saved helper row leaves.
+TEST_F(CoursesEdit, ANewCourseOpensReadyForTyping) {
+  auto kurs = qdl::createRecord<TKurs>();
+  TfmKursEdit* form = open(*kurs, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Kurs Detail"));
+  EXPECT_EQ(form->focusWidget(), form->edKursart_Id);
+  QStringList tabs;
+  for (int page = 0; page < form->pc->count(); ++page) tabs << form->pc->tabText(page);
+  EXPECT_THAT(tabs, ElementsAre("Kurs", "Betreuer", "Teilnehmer"));
+  EXPECT_EQ(form->dxBetreuer->headerItem()->text(1), QStringLiteral("Honorar/Stunde (Brutto)"))
+      << "as the field it shows is named";
+  // Both pages: the row buttons above the list.
+  const std::pair<QWidget*, QTreeWidget*> pages[] = {{form->sbBetreuer_New, form->dxBetreuer},
+                                                    {form->sbTeilnehmer_New, form->dxTeilnehmer}};
+  for (const auto& [button, tree] : pages) {
+    form->pc->setCurrentWidget(tree->parentWidget());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LT(button->mapTo(form, QPoint(0, 0)).y(), tree->mapTo(form, QPoint(0, 0)).y())
+        << button->objectName().toStdString();
+  }
+
+  form->pc->setCurrentWidget(form->tsMaster);
+  typeInto(*form, form->edKursart_Id, QStringLiteral("Reiten"));
+  typeInto(*form, form->edSeminarort, QStringLiteral("Stall Meran"));
+  typeInto(*form, form->edZentrum_Id, QStringLiteral("Meran"));
+  form->pc->setCurrentWidget(form->tsBetreuer);
+  form->sbBetreuer_New->click();
+  typeInto(*form, form->edBetreuer_Adresse_id, QStringLiteral("MAIR"));
+  typeInto(*form, form->edBetreuer_Funktion_id, QStringLiteral("Leitung"));
+  form->btBetreuer_Save->click();
+  QCoreApplication::processEvents();
+  EXPECT_THAT(column(form->dxBetreuer, 0), ElementsAre("Mair "));
+  EXPECT_EQ(form->laErrorMessage->text(), QString()) << "the new empty row is not yet checked";
+  form->close();
+  ProcessDeletes();
+}
+
 TEST_F(CoursesEdit, UnlimitedUnitsAreHiddenAndAnInactiveTypeIsNotOffered) {
   db.execute(QStringLiteral("update KURSART set TYP = 1 where ID = %1").arg(reiten));
   db.addCourseType("Schach", true);

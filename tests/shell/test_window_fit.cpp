@@ -13,6 +13,7 @@
 #include "framework/ui/fBaseReportStart.h"
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/ScreenFit.h"
+#include "framework/ui/WidgetWindow.h"
 #include "shell/uBenutzerRechte.h"
 #include "shell/uOperator.h"
 #include "shell/uMainActions.h"
@@ -35,6 +36,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabBar>
@@ -379,6 +381,69 @@ TEST_F(WindowFit, AWindowStoredMaximisedOpensMaximisedAndStaysSo) {
   testsupport::processDeletes();
   EXPECT_EQ(qdl::iniListValue(*qdl::windowPositionList(), QStringLiteral("fmMitgliedschaftUebersicht")),
             QStringLiteral("0,0,M"));
+}
+
+// A window nearly as large as the screen whose stored place lies off the desktop is centred:
+// its client area at 1,20 put the title bar above the screen, out of reach of the mouse. Placed,
+// not yet moved by anything after, its title bar lies on the screen.
+TEST_F(WindowFit, AWindowPlacedFromItsEntryKeepsItsTitleBarOnTheScreen) {
+  WriteSettings("fmGross=-3000,-3000\n");
+  QWidget window;
+  window.setObjectName(QStringLiteral("fmGross"));
+  window.resize(kScreenWidth - 2, kScreenHeight - 40);
+  window.show();
+  QCoreApplication::sendPostedEvents();
+  qdl::WidgetWindow placeable(&window, qdl::WidgetWindow::Kind::Window);
+  RestoreWindowPosition(placeable);
+  const QRect frame = window.frameGeometry();
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_GE(frame.top(), screen.top()) << "the title bar on the screen, at " << frame.y();
+  EXPECT_GE(frame.left(), screen.left()) << frame.x();
+}
+
+// The overviews open with room for rows, the course list's and the contract overview's filters
+// in two lines without a scroll bar, and the services overview's columns as wide as their
+// captions.
+TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
+  TClassCollector collector;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const char* overview :
+       {"TfmKurs_TeilnehmerUebersicht", "TfmKurs_BetreuerUebersicht",
+        "TfmSport_TeilnehmerUebersicht", "TfmSport_BetreuerUebersicht",
+        "TfmPersonal_VertragUebersicht", "TfmDiensteUebersicht"}) {
+    SCOPED_TRACE(overview);
+    const QString name = QString::fromLatin1(overview);
+    QWidget* window = nullptr;
+    if (const qdl::WindowFactory* factory = qdl::MainTargets::Instance().Window(name)) {
+      window = (*factory)();
+      window->show();
+    } else {
+      qdl::guarded([&] { collector.ShowForm(name); });
+      window = OpenedWindow(qdl::FormRegistry::Instance().FindOpenForm(name));
+    }
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(window->height(), screen.height() * 2 / 3) << "rows to work with";
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("paFiltersScroll")), nullptr)
+        << "the filters need no scrolling";
+    if (auto* header = window->findChild<QHeaderView*>(); header && name == "TfmDiensteUebersicht") {
+      for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section)) {
+          EXPECT_GE(header->sectionSize(section), header->sectionSizeHint(section)) << section;
+        }
+      }
+    }
+    Check(window, name);
+  }
+  auto kurs = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TKurs"))->create(
+      connection_.get());
+  qdl::guarded([&] { kurs->ShowForm(0); });
+  QWidget* list = OpenedWindow(kurs->fmSearchForm());
+  ASSERT_NE(list, nullptr);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(list->findChild<QWidget*>(QStringLiteral("paFiltersScroll")), nullptr)
+      << "the course list's filters need no scrolling";
+  Check(list, QStringLiteral("TfmKursSearch"));
 }
 
 // Typing in the country window, field after field, with the messages the checks show on the

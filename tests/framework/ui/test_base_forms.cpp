@@ -335,6 +335,7 @@ TEST_F(BaseFormsTest, DesignedPagesMoveIntoThePageControl) {
   ASSERT_EQ(form.pc->count(), 2);
   EXPECT_EQ(form.pc->widget(0), form.tsMaster);
   EXPECT_TRUE(form.tsMaster->isAncestorOf(edName));
+  EXPECT_EQ(form.pc->tabText(0), QStringLiteral("Allgemein")) << "the designed caption, not Master";
   EXPECT_EQ(form.pc->widget(1), tsAdresse);
   EXPECT_EQ(form.pc->tabText(1), QStringLiteral("Adresse"));
   // Both pages can be reached and the first shows its controls.

@@ -42,7 +42,7 @@ TEST_F(EnhEditParse, DatesAreCompletedFromTodayAndChecked) {
                                      {"070379", true, "07.03.2079"},
                                      {"07031985", true, "07.03.1985"},
                                      {"31.2", true, "29.02.2024"},
-                                     {"0.13.24", true, "01.12.2024"},
+                                     {"0.12.24", true, "01.12.2024"},
                                      {"5.6.123", true, "05.06.2023"},
                                      {"5.6.79", true, "05.06.2079"},
                                      {"5.6.80", true, "05.06.1980"},
@@ -51,6 +51,24 @@ TEST_F(EnhEditParse, DatesAreCompletedFromTodayAndChecked) {
                                      {"0703ab", false, "0703ab"},
                                      {"", true, ""},
                                  });
+}
+
+// What is no date is refused and stays as typed for correction: a time typed into a date field
+// (its colon dropped by the key filter) once became the 15th of December.
+TEST_F(EnhEditParse, WhatIsNoDateIsRefusedAsTyped) {
+  ExpectChecks(CheckEdit::cDate, {
+                                     {"1545", false, "1545"},
+                                     {"15:45", false, "15:45"},
+                                     {"0.13.24", false, "0.13.24"},
+                                     {"15.45.2024", false, "15.45.2024"},
+                                     {"32.1.2024", false, "32.1.2024"},
+                                     {"320124", false, "320124"},
+                                     // The month's end and the first stay completed.
+                                     {"31.4", true, "30.04.2024"},
+                                     {"0.12", true, "01.12.2024"},
+                                 });
+  EXPECT_EQ(NormalizeInput(QStringLiteral("1545"), CheckEdit::cDate),
+            QStringLiteral("15.45.2024"));
 }
 
 TEST_F(EnhEditParse, FourDigitYearsAreTakenAsTyped) {

@@ -265,6 +265,39 @@ TEST(GridDetailLevels, DetailTablesAreReadOnlyUnlessTheLevelIsEditable) {
   EXPECT_EQ(detail->data(billed, Qt::CheckStateRole), Qt::Checked);
 }
 
+// A master of two narrow columns: its attendances take the grid's width, not the two columns'
+// (where only "Datum" and part of the next column showed), and follow the grid as it widens.
+TEST(GridDetailLevels, DetailTablesTakeTheGridsWidthBeyondTheMasterColumns) {
+  AttendanceEntry entry;
+  for (const char* field : {"Zeit", "Dauer", "Betreuer", "Info"})
+    entry.anwesend->State().AddColumn(QStringLiteral("cxGridDBAnwesend") + field, field, field);
+  entry.anwesend->State().NotifyChanged();
+  entry.grid->resize(900, 500);
+  entry.window.show();
+  auto* tree = entry.grid->findChild<QTreeView*>();
+  ASSERT_NE(tree, nullptr);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_LT(tree->header()->length(), 400) << "the master's columns are narrow";
+  grid::DetailHost* host = entry.grid->DetailLevels();
+  ASSERT_TRUE(host->ExpandMaster(0));
+  QCoreApplication::sendPostedEvents();
+  QTabWidget* tabs = host->DetailWidget(0);
+  ASSERT_NE(tabs, nullptr);
+  const auto reachesRightEdge = [&] {
+    return tabs->geometry().right() >= tree->viewport()->width() - 1;
+  };
+  EXPECT_TRUE(reachesRightEdge()) << tabs->geometry().right() << " of "
+                                  << tree->viewport()->width();
+  const auto* table = tabs->findChild<QTableView*>("cxGridDBAnwesend");
+  ASSERT_NE(table, nullptr);
+  EXPECT_GE(table->width(), table->horizontalHeader()->length())
+      << "every attendance column in sight";
+  entry.grid->resize(1200, 500);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(reachesRightEdge()) << "after widening: " << tabs->geometry().right() << " of "
+                                  << tree->viewport()->width();
+}
+
 TEST(GridDetailLevels, LevelColumnsKeepLayoutsUnderTheLevelName) {
   AttendanceEntry entry;
   EXPECT_EQ(entry.grid->ViewPath(), "TfmKurs_Teilnehmer_Anwesend.cxGridDBTeilnehmer");
