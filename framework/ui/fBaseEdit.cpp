@@ -533,7 +533,7 @@ void TfmBaseEdit::NewDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::NewR
   qdl::quietUntilLeft(GetFirstDetailControl(detail));
   FocusFirstDetailControl(detail);
   SetDetailDefaults(detail);
-  if (QWidget* focused = focusWidget(); focused && qdl::isQuietUntilLeft(focused))
+  if (QWidget* entered = focusWidget(); entered && qdl::isQuietUntilLeft(entered))
     ShowControlMessage(nullptr);
 }
 
@@ -550,7 +550,7 @@ void TfmBaseEdit::InsertDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::I
   qdl::quietUntilLeft(GetFirstDetailControl(detail));
   FocusFirstDetailControl(detail);
   SetDetailDefaults(detail);
-  if (QWidget* focused = focusWidget(); focused && qdl::isQuietUntilLeft(focused))
+  if (QWidget* entered = focusWidget(); entered && qdl::isQuietUntilLeft(entered))
     ShowControlMessage(nullptr);
 }
 
