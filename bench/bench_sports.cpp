@@ -270,7 +270,8 @@ report::RowSet feeNoteBare(db::Connection& connection, const QString& sql) {
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
     if (a.Trainer->VKey != b.Trainer->VKey) return a.Trainer->VKey < b.Trainer->VKey;
-    if (a.Source->Sport != b.Source->Sport) return a.Source->Sport < b.Source->Sport;
+    // The event's key, then the date, as the fee note orders a trainer's lines.
+    if (a.Source->SportID != b.Source->SportID) return a.Source->SportID < b.Source->SportID;
     return a.Source->Datum < b.Source->Datum;
   });
   report::RowSet table(qdl::sportFeeNoteColumns());
