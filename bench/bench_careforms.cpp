@@ -210,7 +210,9 @@ void BM_Board(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Edit)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Opening a case takes some 20 ms, so that one pair slowed by another process moved a median of
+// five by a tenth; 21 pairs cost a second and hold it to a few hundredths.
+BENCHMARK(BM_Edit)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(21));
 BENCHMARK(BM_Board)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
