@@ -145,7 +145,7 @@ QStringList TfmAdresseSearch::AddPropertiesToAddresses(const QStringList& addres
       DataObject && DataObject->Connection() ? DataObject->Connection() : nullptr;
   for (const QString& property : propertyIds) {
     const int propertyId = property.toInt();
-    ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Eigenschaft setzten"),
+    ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Eigenschaft setzen"),
                  static_cast<int>(addressIds.size()));
     try {
       for (const QString& key : addressIds) {

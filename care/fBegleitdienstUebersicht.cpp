@@ -129,10 +129,10 @@ TfmBegleitdienstUebersicht::TfmBegleitdienstUebersicht(QWidget* parent)
     connect(target, &QAction::triggered, this,
             [this, status] { qdl::guarded([this, status] { SetStatus(status); }); });
   };
-  statusAction(acStatusErfasst, "acStatusErfasst", "Status auf \"erfasst\" setzten", 0);
+  statusAction(acStatusErfasst, "acStatusErfasst", "Status auf \"erfasst\" setzen", 0);
   statusAction(acStatusHonorarnote, "acStatusHonorarnote",
-               "Status auf \"Honorarnote ausgestellt\" setzten", 1);
-  statusAction(acStatusBezahlt, "acStatusBezahlt", "Status auf \"bezahlt\" setzten", 2);
+               "Status auf \"Honorarnote ausgestellt\" setzen", 1);
+  statusAction(acStatusBezahlt, "acStatusBezahlt", "Status auf \"bezahlt\" setzen", 2);
 
   FilterOnChange(cbStatus);
   connect(edAdresse, &TEnhEdit::OnButtonClick, this,

@@ -96,7 +96,7 @@ TEST_F(EscortOverview, OverviewAndFeeNoteHaveTheirComponents) {
                              overview->acStatusBezahlt}));
   // (with the accelerator the window gives every menu entry)
   EXPECT_EQ(overview->acStatusHonorarnote->text().remove(u'&'),
-            "Status auf \"Honorarnote ausgestellt\" setzten");
+            "Status auf \"Honorarnote ausgestellt\" setzen");
   delete overview;
   TrptDruckHonorarnote_Begleitdienst feeNote;
   for (const char* name : {"edDatum_von", "edDatum_bis", "edAdresse_Id", "cbStatus", "laFirma"})
