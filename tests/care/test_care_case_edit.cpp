@@ -721,7 +721,7 @@ class CareCaseEditSeats : public testing::Test {
         ->execute();
     ddl->close();
     first = server->connect();
-    second = server->connect();
+    second = server->connectWaiting();
     lookups = server->connect();
     testsupport::UseForRecords(lookups.get());
     qdl::setMessageDialogService(messages);

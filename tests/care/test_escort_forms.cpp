@@ -338,7 +338,7 @@ class EscortSeats : public EscortWindows {
       ddl->prepare(QString::fromLatin1(sql))->execute();
     ddl->close();
     first = server->connect();
-    second = server->connect();
+    second = server->connectWaiting();
     lookups = server->connect();
     testsupport::UseForRecords(lookups.get());
     qdl::setMessageDialogService(messages);

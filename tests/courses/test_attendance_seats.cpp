@@ -82,7 +82,7 @@ class AttendanceSeats : public testing::Test {
 
 TEST_F(AttendanceSeats, TheSecondSeatWaitsForTheFirstAndIsToldTheLessonIsThere) {
   auto first = server->connect();
-  auto second = server->connect();
+  auto second = server->connectWaiting();
   auto one = lesson(first.get(), 101);
   auto two = lesson(second.get(), 101);
   // The first seat has looked and written, not yet committed.
@@ -115,7 +115,7 @@ TEST_F(AttendanceSeats, SeatsEnteringTheSameLessonsAtOnceStoreEachOnce) {
     QStringList failures;
   };
   std::array<Seat, kSeats> seats;
-  for (Seat& seat : seats) seat.connection = server->connect();
+  for (Seat& seat : seats) seat.connection = server->connectWaiting();
   std::vector<std::thread> threads;
   for (Seat& seat : seats)
     threads.emplace_back([&seat] {

@@ -115,7 +115,7 @@ class DonationsSeats : public testing::Test {
       ddl->executeImmediate(sql);
     ddl->close();
     first = server->connect();
-    second = server->connect();
+    second = server->connectWaiting();
     testsupport::UseForRecords(first.get());
   }
   void TearDown() override { BaseConfig.Connection = nullptr; }

@@ -27,7 +27,7 @@ class MembershipsSeats : public testing::Test {
         QStringLiteral("insert into ADRESSE (ID, RVS, VKEY, NAME1) values (1, 0, 'A', 'Rossi')"));
     ddl->close();
     first = server->connect();
-    second = server->connect();
+    second = server->connectWaiting();
     testsupport::UseForRecords(first.get());
   }
   void TearDown() override { BaseConfig.Connection = nullptr; }

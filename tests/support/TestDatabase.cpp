@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -18,6 +19,7 @@ namespace testsupport {
 namespace {
 
 constexpr int kTestLockTimeoutSeconds = 2;
+constexpr int kHangLockTimeoutSeconds = 120;
 
 std::unique_ptr<QTemporaryDir> makeTempDir(const QString& prefix) {
   auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u'/' + prefix + "-XXXXXX");
@@ -181,6 +183,12 @@ std::unique_ptr<db::Connection> TestServerDatabase::connect() const {
   return openConnection(params());
 }
 
+std::unique_ptr<db::Connection> TestServerDatabase::connectWaiting() const {
+  db::ConnectionParams patient = params();
+  patient.lockTimeoutSeconds = kHangLockTimeoutSeconds;
+  return openConnection(patient);
+}
+
 void TestServerDatabase::execute(const QString& sql) const { executeOnce(params(), sql); }
 
 void killAttachment(db::Connection& victim, const db::ConnectionParams& admin) {
@@ -201,7 +209,8 @@ void killAttachment(db::Connection& victim, const db::ConnectionParams& admin) {
   auto look = killer->prepare(
       QStringLiteral("select count(*) from mon$attachments where mon$attachment_id = :ID"));
   look->setParam(QStringLiteral("ID"), id);
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  const QDeadlineTimer deadline(60000);  // the bound of a hang, not a wait for the clock
+  while (!deadline.hasExpired()) {
     killer->startTransaction();
     look->open();
     const bool gone = look->next() && look->value(0).toLongLong() == 0;

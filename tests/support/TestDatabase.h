@@ -62,6 +62,9 @@ class TestServerDatabase {
   QString filePath() const { return filePath_; }    // the file as the server sees it
   db::ConnectionParams params() const;              // "127.0.0.1/<port>:<file>", SYSDBA
   std::unique_ptr<db::Connection> connect() const;  // opened
+  // Opened, for a seat whose wait for another seat's lock must end in that seat's commit: its
+  // lock time-out only bounds a hang, which the short one of params() would not on a busy machine.
+  std::unique_ptr<db::Connection> connectWaiting() const;
   void execute(const QString& sql) const;
 
  private:

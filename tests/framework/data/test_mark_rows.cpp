@@ -173,7 +173,7 @@ TEST(MarkRowsSeats, TheSecondSeatIsToldAnotherSeatIsBillingTheRows) {
   for (int id = 1; id <= 5; ++id)
     first->executeImmediate(
         QStringLiteral("insert into REPORTS (ID, RVS, FLAG) values (%1, 3, 0)").arg(id));
-  auto second = server->connect();
+  auto second = server->connectWaiting();
   auto monitor = server->connect();
   testsupport::UseForRecords(first.get());
   qdl::MarkRowsRequest mark = printedRequest(5);
