@@ -4,6 +4,7 @@
 // so that an attendance window opened before it is refused instead of writing over it.
 
 #include "addresses/AddressesService.h"
+#include "base/uClock.h"
 #include "courses/CoursesService.h"
 #include "courses/fKurs_Betreuer_AnwesendEdit.h"
 #include "courses/fKurs_Betreuer_AnwesendUebersicht.h"
@@ -73,6 +74,11 @@ class AttendanceWindows : public testing::Test {
   void TearDown() override {
     ProcessDeletes();
     qdl::setMessageDialogService(nullptr);
+    qdl::setClock({});
+  }
+  // The case and the lists it opens read "this month" at different moments: one day for all.
+  static void FixToday() {
+    qdl::setClock([] { return QDateTime(QDate(2026, 3, 20), QTime(10, 0)); });
   }
 
   // The helper overview on the rows from `from` on, filtered by `helper`.
@@ -150,6 +156,7 @@ TEST_F(AttendanceWindows, EveryFormHasItsComponents) {
 }
 
 TEST_F(AttendanceWindows, TheListOpensOnThisMonthAndTheWindowRefusesAnEmptyEnd) {
+  FixToday();
   const QDate first = qdl::firstOfThisMonth();
   data.addAttendance(course.teilnehmer[0], first.addDays(-1), 540, 600);
   const int late = data.addAttendance(course.teilnehmer[1], first.addDays(3), 0, 600);
@@ -233,6 +240,7 @@ TEST_F(AttendanceWindows, TheWindowShowsTheInformationAndRefusesATimeAsDate) {
 }
 
 TEST_F(AttendanceWindows, TheHelperOverviewFindsTheKeysBeginningWithTheTextInAnyCase) {
+  FixToday();
   const QDate first = qdl::firstOfThisMonth();
   const int attendance =
       data.addAttendance(course.teilnehmer[0], first.addDays(1), 540, 600, course.betreuer);

@@ -2,6 +2,7 @@
 // the helper and participant tables joined only when the filter names them; a helper text that
 // finds nobody; the mail merge clauses for the listed and the marked courses.
 
+#include "base/uClock.h"
 #include "courses/CoursesService.h"
 #include "courses/fKursSearch.h"
 #include "framework/data/uBaseConfig.h"
@@ -55,6 +56,8 @@ class CoursesSearch : public testing::Test {
     qdl::registerAddressesArea();
     qdl::registerCoursesArea();
     qdl::setMailMergeHook([this](const QString& where) { merged << where; });
+    // The courses are placed in the year the list opens on, read again when it opens.
+    qdl::setClock([] { return QDateTime(QDate(2026, 5, 15), QTime(10, 0)); });
     year = qdl::businessYear();
     reiten = db.addCourseType("Reiten");
     schach = db.addCourseType("Schach");
@@ -69,6 +72,7 @@ class CoursesSearch : public testing::Test {
     ProcessDeletes();
     qdl::setMailMergeHook(nullptr);
     qdl::setMessageDialogService(nullptr);
+    qdl::setClock({});
   }
 
   int addCourse(int vkey, int kursart, const char* place, const QDate& beginn, const QDate& ende,

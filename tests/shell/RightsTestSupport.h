@@ -2,6 +2,7 @@
 // A database with the operator and rights tables for the rights tests, with scripted message
 // dialogs and settings files of their own.
 
+#include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -73,6 +74,7 @@ class RightsDatabase : public testing::Test {
     qdl::finalizeIniFiles();
     qdl::setIniConfigFolder({});
     BaseConfig = TBaseConfig{};
+    qdl::setClock({});
   }
 
   void WriteIni(const QString& name, const QByteArray& content) {
@@ -91,7 +93,8 @@ class RightsDatabase : public testing::Test {
     return group->ID;
   }
 
-  // `changedDaysAgo` empty: never changed. `passwd` is stored as given.
+  // `changedDaysAgo` empty: never changed; counted from the program's today. `passwd` is stored
+  // as given.
   int AddOperator(const QString& key, const QString& passwd, int group = 0,
                   std::optional<int> changedDaysAgo = std::nullopt, bool autoLogin = false) {
     auto op = qdl::createRecord<TOperator>(connection_.get());
@@ -102,7 +105,8 @@ class RightsDatabase : public testing::Test {
     op->Gruppe = group;
     op->DoAutoLogin = autoLogin;
     if (changedDaysAgo)
-      op->PasswordLetzteAenderung = QDateTime(QDate::currentDate().addDays(-*changedDaysAgo), {});
+      op->PasswordLetzteAenderung =
+          QDateTime(qdl::currentDateTime().date().addDays(-*changedDaysAgo), {});
     EXPECT_EQ(op->WriteData(), TBaseResult::bcOK);
     return op->ID;
   }

@@ -55,6 +55,9 @@ struct LoginCase {
 };
 
 TEST_F(RightsLogin, PasswordAndPolicy) {
+  // One today for the stored change dates and the login's check, also around midnight.
+  const QDate today(2024, 5, 7);
+  qdl::setClock([today] { return QDateTime(today, QTime(23, 59, 59)); });
   const char* tooShort = "Das Passwort muss mindestens 6 Stellen lang sein.";
   const LoginCase cases[] = {
       {"wrong password", -1, 0, 0, "falsch", false, "", "", 0, false,
@@ -104,7 +107,7 @@ TEST_F(RightsLogin, PasswordAndPolicy) {
                 qdl::PasswordMatch::Match);
       auto op = qdl::createRecord<TOperator>(connection_.get());
       ASSERT_TRUE(op->FindByVKey(key, false, true));
-      EXPECT_EQ(op->PasswordLetzteAenderung.date(), QDate::currentDate());
+      EXPECT_EQ(op->PasswordLetzteAenderung.date(), today);
     }
   }
 }

@@ -123,6 +123,9 @@ TEST_F(RightsUserAdmin, OperatorGroupedOnAnotherSeatIsNotAddedAgain) {
 // Editing a name keeps the password and its change date, so an expired password stays
 // expired; a typed password is stored hashed and renews the date.
 TEST_F(RightsUserAdmin, PasswordIsNeverShownAndOnlyATypedOneRenewsTheDate) {
+  // One today for the stored change dates and the checks, also around midnight.
+  const QDate today(2024, 5, 7);
+  qdl::setClock([today] { return QDateTime(today, QTime(23, 59, 59)); });
   const int group = AddGroup(QStringLiteral("Büro"), 0, 30);
   const int id =
       AddOperator(QStringLiteral("MAYR"), qdl::hashPassword(QStringLiteral("alt123")), group, 40);
@@ -136,7 +139,7 @@ TEST_F(RightsUserAdmin, PasswordIsNeverShownAndOnlyATypedOneRenewsTheDate) {
   auto op = qdl::createRecord<TOperator>(connection_.get());
   ASSERT_TRUE(op->FindByID(id));
   EXPECT_EQ(op->Name, QStringLiteral("Maria Mayr"));
-  EXPECT_EQ(op->PasswordLetzteAenderung.date(), QDate::currentDate().addDays(-40));
+  EXPECT_EQ(op->PasswordLetzteAenderung.date(), today.addDays(-40));
   EXPECT_EQ(qdl::checkPassword(QStringLiteral("alt123"), op->Passwd), qdl::PasswordMatch::Match);
 
   auto login = Dialog(QStringLiteral("MAYR"), QStringLiteral("alt123"));
@@ -150,7 +153,7 @@ TEST_F(RightsUserAdmin, PasswordIsNeverShownAndOnlyATypedOneRenewsTheDate) {
   dialog_->edOperatorPassword->setText(QStringLiteral("neu456"));
   dialog_->sbOperatorSaveClick();
   ASSERT_TRUE(op->FindByID(id));
-  EXPECT_EQ(op->PasswordLetzteAenderung.date(), QDate::currentDate());
+  EXPECT_EQ(op->PasswordLetzteAenderung.date(), today);
   EXPECT_EQ(qdl::checkPassword(QStringLiteral("neu456"), op->Passwd), qdl::PasswordMatch::Match);
 }
 

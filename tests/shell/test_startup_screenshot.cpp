@@ -102,6 +102,9 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
                          arguments);
   }
   program.setProcessEnvironment(environment);
+  // The company has no year of its own: the caption shows the program's, of the day it started
+  // (before or after a New Year's midnight during the run).
+  const int yearBefore = QDate::currentDate().year();
   program.start();
   ASSERT_TRUE(program.waitForStarted());
   const bool finished = program.waitForFinished(180000);
@@ -123,8 +126,11 @@ TEST(StartupScreenshot, ProgramShowsItsMainWindow) {
     if (line.startsWith(QLatin1String("button text: "))) buttonTexts << line.mid(13);
     if (line.startsWith(QLatin1String("button cut: "))) cut << line.mid(12);
   }
-  EXPECT_EQ(caption,
-            QStringLiteral("Quendorlast - Quendorlast Test (%1)").arg(QDate::currentDate().year()))
+  const auto captionOf = [](int year) {
+    return QStringLiteral("Quendorlast - Quendorlast Test (%1)").arg(year);
+  };
+  EXPECT_TRUE(caption == captionOf(yearBefore) || caption == captionOf(QDate::currentDate().year()))
+      << caption.toStdString() << '\n'
       << output.toStdString();
   EXPECT_EQ(menus, kMainMenus);
   EXPECT_EQ(buttons, kDefaultButtons);

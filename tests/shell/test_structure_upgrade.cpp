@@ -38,6 +38,7 @@
 #include <optional>
 
 using structuretest::StructureDatabase;
+using testing::AnyOf;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -275,7 +276,10 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
        }) {
     database->execute(QString::fromUtf8(statement));
   }
-  // Data step 2 needs the volunteer functions of step 62: seeded once they exist.
+  // Data step 2 needs the volunteer functions of step 62: seeded once they exist. A helper's
+  // billing without a date gets the server's while these steps run: the day read before them or
+  // the one read after the checks (a run may pass midnight).
+  const QString dayBefore = QDate::currentDate().toString(Qt::ISODate);
   ASSERT_TRUE(update(*database, 67, &log))
       << dialogs_->texts.join('\n').toStdString() << log.join('\n').toStdString();
   database->execute(
@@ -357,14 +361,16 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   }
   EXPECT_EQ(database->rows(reports), converted);
 
-  EXPECT_THAT(
-      database->rows("select KURS_TEILNEHMER_ANWESEND_ID, KURS_BETREUER_ID, "
-                     "ABGERECHNET, ABGERECHNET_DATUM from KURS_BETREUER_ANWESEND "
-                     "order by 1, 2"),
-      ElementsAre("400|301|1|2004-05-06", "400|303|1|2004-05-06", "400|304|1|2004-05-06",
-                  QStringLiteral("401|301|1|%1").arg(QDate::currentDate().toString(Qt::ISODate)),
-                  "401|304|1|" + QDate::currentDate().toString(Qt::ISODate), "402|301|0|null",
-                  "402|304|0|null"));
+  const QString dayAfter = QDate::currentDate().toString(Qt::ISODate);
+  const auto billedOnTheDay = [&](const char* row) {
+    return AnyOf(QString::fromLatin1(row) + dayBefore, QString::fromLatin1(row) + dayAfter);
+  };
+  EXPECT_THAT(database->rows("select KURS_TEILNEHMER_ANWESEND_ID, KURS_BETREUER_ID, "
+                             "ABGERECHNET, ABGERECHNET_DATUM from KURS_BETREUER_ANWESEND "
+                             "order by 1, 2"),
+              ElementsAre("400|301|1|2004-05-06", "400|303|1|2004-05-06", "400|304|1|2004-05-06",
+                          billedOnTheDay("401|301|1|"), billedOnTheDay("401|304|1|"),
+                          "402|301|0|null", "402|304|0|null"));
 
   // 27 dropped the attendance's helper billing; 32 marks both trips of its helper rows.
   EXPECT_THAT(database->rows("select ID, KURS_TEILNEHMER_ID, VKEY, DATUM, UHRZEIT_VON, "
