@@ -122,7 +122,7 @@ class SmsWindow : public mergetest::MergeFixture {
       debugLog << label + QStringLiteral(": ") + text;
     });
     form = std::make_unique<TfmSendSMS>();
-    form->SendTimeoutMs = 5000;
+    form->SendTimeoutMs = 60000;  // the bound of a hang, not a wait for the clock
     IniDaten.Allgemein.WebserviceUrlSMS = service.Url();
   }
   void TearDown() override {
@@ -207,7 +207,8 @@ TEST_F(SmsWindow, EveryFailedAnswerIsReportedPerRecipientAndNothingIsLogged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     form = std::make_unique<TfmSendSMS>();
-    form->SendTimeoutMs = 400;
+    // A service that answers gets a deadline no busy machine reaches; the hanging one a short one.
+    form->SendTimeoutMs = c.hang ? 400 : 60000;
     dialogs->texts.clear();
     service.Answer(c.status, c.body, c.hang);
     Fill();

@@ -338,7 +338,7 @@ TEST_F(CarePlanningBoard, OpensDrawnAndTheTrackBarRedrawsAfterAPause) {
   EXPECT_EQ(window->laTage->text(), QStringLiteral("7 Tage"));
 
   // Shown, the board draws itself with its appointments, without "Aktualisieren".
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Bitmap.isNull(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Bitmap.isNull(); }, 60000));  // hang bound
   EXPECT_EQ(window->Bitmap.size(), QSize(1000, 400));
   EXPECT_EQ(window->Board.RowTotal, 2);
   EXPECT_FALSE(window->TimerResize->isActive());

@@ -370,7 +370,7 @@ TEST_F(WindowFit, AWindowStoredMaximisedOpensMaximisedAndStaysSo) {
     SCOPED_TRACE(window->objectName().toStdString());
     // The platform hands the maximised geometry over in an event of its own, after the window's
     // own work at its showing; the deadline only bounds a hang.
-    for (QDeadlineTimer deadline(10000);
+    for (QDeadlineTimer deadline(60000);
          window->frameGeometry().width() != screen.width() && !deadline.hasExpired();)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(window->isMaximized());

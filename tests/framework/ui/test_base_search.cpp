@@ -528,10 +528,10 @@ TEST_F(BaseSearchTest, ButtonsAndMenusAnswerAltLetterAndHiddenActionsLeaveNoButt
   form->SelectRows({0});
   // Shortcuts reach the focus window only: activated as a window manager would.
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), 60000));  // the bound of a hang
   form->dxDBGrid->ActiveView()->setFocus();
   QTest::keyClick(form->dxDBGrid->ActiveView(), Qt::Key_L, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs->texts.empty(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs->texts.empty(); }, 60000));
   ASSERT_EQ(dialogs->texts.size(), 1u);
   EXPECT_EQ(dialogs->texts[0], "Wollen Sie wirklich den ausgewählten Datensatz löschen?");
   EXPECT_EQ(personCount(), 5);

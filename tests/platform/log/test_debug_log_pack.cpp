@@ -112,7 +112,7 @@ TEST_F(LogPackTest, UdpDestinationSendsEachEntryToTheListener) {
                     .contains(QStringLiteral("UDP ") + host + u':'));
 
     ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("Anmeldung pwd=geheim")));
-    ASSERT_TRUE(listener.waitForReadyRead(5000)) << host.toStdString();
+    ASSERT_TRUE(listener.waitForReadyRead(60000)) << host.toStdString();  // the bound of a hang
     QByteArray datagram(static_cast<int>(listener.pendingDatagramSize()), '\0');
     listener.readDatagram(datagram.data(), datagram.size());
     EXPECT_TRUE(datagram.contains("Start: Anmeldung pwd=****")) << datagram.toStdString();
@@ -127,10 +127,11 @@ TEST_F(LogPackTest, TcpDestinationConnectsAtTheFirstEntry) {
   logpack::configure(NetworkSettings(QStringLiteral("127.0.0.1"), server.serverPort(), false));
 
   ASSERT_TRUE(logpack::write(QStringLiteral("Start"), QStringLiteral("erste Zeile")));
-  ASSERT_TRUE(server.waitForNewConnection(5000));
+  // The waits only bound a hang.
+  ASSERT_TRUE(server.waitForNewConnection(60000));
   QTcpSocket* client = server.nextPendingConnection();
   QByteArray received;
-  while (!received.contains("erste Zeile") && client->waitForReadyRead(5000))
+  while (!received.contains("erste Zeile") && client->waitForReadyRead(60000))
     received += client->readAll();
   EXPECT_TRUE(received.contains("Start: erste Zeile")) << received.toStdString();
 }

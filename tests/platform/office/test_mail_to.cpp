@@ -137,6 +137,8 @@ TEST(ShellOpenFile, SaysWhetherAProgramTookTheFile) {
   const QString file = temp.filePath(QStringLiteral("Brief 1.docx"));
   WriteFile(file, "x");
   RecordedOutput output;
+  // The stand-in ends at once: its outcome must not depend on how busy the machine is.
+  office::setOpenHandOverWait(60000);
 
   EXPECT_TRUE(office::shellOpenDocument(QUrl::fromLocalFile(file)));
   EXPECT_EQ(ReadFile(recorded), QFile::encodeName(file) + '\n');
