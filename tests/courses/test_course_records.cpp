@@ -162,7 +162,7 @@ TEST_F(CoursesRecord, ACopyGetsNewRowsAndANewNumberAndLeavesTheOriginalAlone) {
   const QStringList originalRows = participants(course->ID) + helpers(course->ID);
   const QStringList originalIDs = db.rows(
       "select ID from KURS_TEILNEHMER union all select ID "
-      "from KURS_BETREUER");
+      "from KURS_BETREUER order by 1");
 
   auto copy = qdl::createRecord<TKurs>();
   ASSERT_TRUE(copy->FindByID(course->ID));
@@ -177,7 +177,7 @@ TEST_F(CoursesRecord, ACopyGetsNewRowsAndANewNumberAndLeavesTheOriginalAlone) {
   EXPECT_EQ(participants(copy->ID) + helpers(copy->ID), originalRows);
   EXPECT_EQ(participants(course->ID) + helpers(course->ID), originalRows);
   EXPECT_EQ(db.rows(QStringLiteral("select ID from KURS_TEILNEHMER where KURS_ID = %1 union all "
-                                   "select ID from KURS_BETREUER where KURS_ID = %1")
+                                   "select ID from KURS_BETREUER where KURS_ID = %1 order by 1")
                         .arg(course->ID)),
             originalIDs);
   EXPECT_EQ(db.value("select count(distinct ID) from KURS_TEILNEHMER").toInt(), 4);
