@@ -116,6 +116,28 @@ bool placeProgram(const QString& program, const QString& folder) {
                                          QFile::ReadOther | QFile::ExeOther);
 }
 
+// A sanitized build names its suppression files in the sanitizers' options; the account gets
+// copies in `folder`, since the checkout's own may lie where it cannot read them.
+bool placeSanitizerFiles(QProcessEnvironment& environment, const QString& folder) {
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const QString variable = QLatin1String(name);
+    if (!environment.contains(variable)) continue;
+    QStringList options = environment.value(variable).split(QLatin1Char(':'));
+    for (QString& option : options) {
+      static const QLatin1String key("suppressions=");
+      if (!option.startsWith(key)) continue;
+      const QString file = option.mid(key.size());
+      const QString copy =
+          QDir(folder).filePath(QString::fromLatin1(name) + u'-' + QFileInfo(file).fileName());
+      if (!QFile::exists(copy) && !QFile::copy(file, copy)) return false;
+      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+      option = key + copy;
+    }
+    environment.insert(variable, options.join(QLatin1Char(':')));
+  }
+  return true;
+}
+
 TEST(UnprivilegedUser, StartsTheProgramAndBacksUpItsDatabase) {
   if (geteuid() != 0) GTEST_SKIP() << "switching to another user needs root";
   const std::optional<Account> account = testAccount();
@@ -178,7 +200,8 @@ TEST(UnprivilegedUser, StartsTheProgramAndBacksUpItsDatabase) {
   writeConfig(QStringLiteral("Quendorlast.ini"), {});
   ASSERT_TRUE(chownTree(top.path(), *account));
 
-  const QProcessEnvironment environment = userEnvironment(*account, home, config, temp);
+  QProcessEnvironment environment = userEnvironment(*account, home, config, temp);
+  ASSERT_TRUE(placeSanitizerFiles(environment, programs));
   const ProcessRun started =
       runAs(*account, environment, home, QDir(programs).filePath(QFileInfo(program).fileName()),
             {QStringLiteral("--data-dir"), data, QStringLiteral("--no-splash"),
