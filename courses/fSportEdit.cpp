@@ -529,7 +529,7 @@ void TfmSportEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bo
   };
   if (detail == Sport->Einheit.get()) {
     const TSport_Einheit& row = *Sport->Einheit;
-    node->setText(sedit::kEinheitDatum, QLocale().toString(row.DATUM, QLocale::ShortFormat));
+    node->setText(sedit::kEinheitDatum, day(row.DATUM));
     node->setText(sedit::kEinheitVon, row.BEGIN_ZEIT + QStringLiteral(" - ") + row.BEGIN_ORT);
     node->setText(sedit::kEinheitBis, row.ENDE_ZEIT + QStringLiteral(" - ") + row.ENDE_ORT);
   } else if (detail == Sport->Teilnehmer.get()) {
