@@ -214,18 +214,25 @@ TEST(QtSqlFirebirdServer, CallAfterTheServerEndedTheAttachmentInATransactionFail
   server->execute(QStringLiteral("CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY)"));
   const ConnectionParams params =
       testsupport::throughKind(server->params(), testsupport::ConnectionKind::QtSql);
+  // Each call with the statements used before the attachment ended: an insert and a count.
   const struct {
     const char* title;
-    std::function<void(Connection&, Statement&)> call;
+    std::function<void(Connection&, Statement&, Statement&)> call;
   } calls[] = {
-      {"write", [](Connection&, Statement& insert) { insert.execute(); }},
-      {"read",
-       [](Connection& on, Statement&) {
-         auto select = on.prepare(QStringLiteral("SELECT COUNT(*) FROM ADRESSE"));
+      {"write", [](Connection&, Statement& insert, Statement&) { insert.execute(); }},
+      {"read anew",
+       [](Connection& on, Statement&, Statement&) {
+         auto select = on.prepare(QStringLiteral("SELECT ID FROM ADRESSE"));
          select->open();
          select->next();
        }},
-      {"commit", [](Connection& on, Statement&) { on.commit(); }},
+      // The client sent the cursor's close without waiting for the answer.
+      {"read again",
+       [](Connection&, Statement&, Statement& count) {
+         count.open();
+         count.next();
+       }},
+      {"commit", [](Connection& on, Statement&, Statement&) { on.commit(); }},
   };
   // A hang came in a few runs of twenty.
   for (int run = 0; run < 20; ++run) {
@@ -234,13 +241,17 @@ TEST(QtSqlFirebirdServer, CallAfterTheServerEndedTheAttachmentInATransactionFail
     auto connection = createConnection(params);
     connection->open();
     auto insert = connection->prepare(QStringLiteral("INSERT INTO ADRESSE (ID) VALUES (:ID)"));
+    auto count = connection->prepare(QStringLiteral("SELECT COUNT(*) FROM ADRESSE"));
     connection->startTransaction();
     insert->setParam(QStringLiteral("ID"), run);
     ASSERT_EQ(insert->execute(), 1);
     insert->setParam(QStringLiteral("ID"), 1000 + run);
+    count->open();
+    ASSERT_TRUE(count->next());
+    count->close();
     testsupport::killAttachment(*connection, server->params());
     try {
-      c.call(*connection, *insert);
+      c.call(*connection, *insert, *count);
       ADD_FAILURE() << "the call went through on an ended attachment";
     } catch (const SqlError& error) {
       EXPECT_EQ(error.kind(), ErrorKind::LostConnection) << describe(error);
@@ -248,7 +259,6 @@ TEST(QtSqlFirebirdServer, CallAfterTheServerEndedTheAttachmentInATransactionFail
     EXPECT_FALSE(connection->isOpen());
     EXPECT_FALSE(connection->inTransaction());
     connection->open();
-    auto count = connection->prepare(QStringLiteral("SELECT COUNT(*) FROM ADRESSE"));
     count->open();
     ASSERT_TRUE(count->next());
     EXPECT_EQ(count->value(0).toInt(), 0) << "the server rolled the work back";
