@@ -455,32 +455,47 @@ TEST_F(LedgerSeats, ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingA
   });
 }
 
-// The Quarn link breaks inside the booking: the operator reads so, nothing stays in Quarn, the
-// claims are given up and the next run posts each due once. Through our Firebird layer and
-// through Qt SQL.
-TEST_F(LedgerSeats, ALostQuarnLinkInsideTheBookingIsToldInWordsAndTheNextRunPostsOnce) {
+// The Quarn link breaks inside the booking or inside the commit, through our Firebird layer and
+// through Qt SQL: the operator reads so, nothing stays in Quarn (the server rolls the attachment's
+// work back), and the next run posts each due once. Inside the booking the run gives its claims
+// up; inside the commit it cannot know what Quarn kept and leaves them to the next run.
+TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
+  struct Case {
+    const char* driver;
+    const char* point;
+    const char* message;
+    int claimsLeft;
+  };
+  const char* const inBooking = "Die Verbindung zu Quarn ist abgebrochen. Es wurde nichts gebucht.";
+  const char* const inCommit =
+      "Die Verbindung zu Quarn ist beim Speichern der Buchungen abgebrochen. Ob Quarn sie "
+      "behalten hat, stellt der nächste Lauf fest und trägt dann die Dokumente ein.";
+  const Case cases[] = {{"", "BOOKING", inBooking, 0},
+                        {"QIBASE", "BOOKING", inBooking, 0},
+                        {"", "COMMIT", inCommit, 2},
+                        {"QIBASE", "COMMIT", inCommit, 2}};
   int posted = 0;
-  for (const char* driver : {"", "QIBASE"}) {
-    SCOPED_TRACE(driver);
-    quarnParams.qtDriver = QString::fromLatin1(driver);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.point);
+    quarnParams.qtDriver = QString::fromLatin1(c.driver);
     const QStringList dues = newDues(2);
     Seat& a = seat();
     resetGate();
-    postHeld(a, dues, "BOOKING", 2);
+    postHeld(a, dues, c.point, 2);
     kill(*quarnAdmin, a.quarnAttachment);
     endHeld();
     EXPECT_FALSE(heldResult);
     EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
     EXPECT_THAT(messages->texts,
-                ElementsAre("Fehler beim Erstellen der Buchungen: Die Verbindung zu Quarn ist "
-                            "abgebrochen. Es wurde nichts gebucht."));
+                ElementsAre("Fehler beim Erstellen der Buchungen: " + QString::fromUtf8(c.message)));
     EXPECT_EQ(quarnCount("DOKUMENTE"), posted);
-    EXPECT_EQ(pending(), 0) << "the program's link stayed: the claims are given up";
+    EXPECT_EQ(pending(), c.claimsLeft);
 
     messages->texts.clear();
     Seat& b = seat();
     QString text;
     EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+    EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
     posted += 2;
     expectEachDueOnce(posted);
   }
