@@ -8,31 +8,25 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
-#include <type_traits>
-
 namespace qdl {
 
 void EventEditWindow::AdoptPersonPages() {
-  const auto adopt = [this](auto*& control, const char* name) {
-    using Control = std::remove_pointer_t<std::remove_reference_t<decltype(control)>>;
-    control = findChild<Control*>(QString::fromLatin1(name));
-  };
-  adopt(tsTeilnehmer, "tsTeilnehmer");
-  adopt(dxTeilnehmer, "dxTeilnehmer");
-  adopt(sbTeilnehmer_New, "sbTeilnehmer_New");
-  adopt(sbTeilnehmer_Delete, "sbTeilnehmer_Delete");
-  adopt(btTeilnehmer_Save, "btTeilnehmer_Save");
-  adopt(btTeilnehmer_Cancel, "btTeilnehmer_Cancel");
-  adopt(edTeilnehmer_Adresse_id, "edTeilnehmer_Adresse_id");
-  adopt(laTeilnehmer_Adresse_id, "laTeilnehmer_Adresse_id");
-  adopt(tsBetreuer, "tsBetreuer");
-  adopt(dxBetreuer, "dxBetreuer");
-  adopt(sbBetreuer_New, "sbBetreuer_New");
-  adopt(sbBetreuer_Delete, "sbBetreuer_Delete");
-  adopt(btBetreuer_Save, "btBetreuer_Save");
-  adopt(btBetreuer_Cancel, "btBetreuer_Cancel");
-  adopt(edBetreuer_Adresse_id, "edBetreuer_Adresse_id");
-  adopt(laBetreuer_Adresse_id, "laBetreuer_Adresse_id");
+  Adopt(tsTeilnehmer, "tsTeilnehmer");
+  Adopt(dxTeilnehmer, "dxTeilnehmer");
+  Adopt(sbTeilnehmer_New, "sbTeilnehmer_New");
+  Adopt(sbTeilnehmer_Delete, "sbTeilnehmer_Delete");
+  Adopt(btTeilnehmer_Save, "btTeilnehmer_Save");
+  Adopt(btTeilnehmer_Cancel, "btTeilnehmer_Cancel");
+  Adopt(edTeilnehmer_Adresse_id, "edTeilnehmer_Adresse_id");
+  Adopt(laTeilnehmer_Adresse_id, "laTeilnehmer_Adresse_id");
+  Adopt(tsBetreuer, "tsBetreuer");
+  Adopt(dxBetreuer, "dxBetreuer");
+  Adopt(sbBetreuer_New, "sbBetreuer_New");
+  Adopt(sbBetreuer_Delete, "sbBetreuer_Delete");
+  Adopt(btBetreuer_Save, "btBetreuer_Save");
+  Adopt(btBetreuer_Cancel, "btBetreuer_Cancel");
+  Adopt(edBetreuer_Adresse_id, "edBetreuer_Adresse_id");
+  Adopt(laBetreuer_Adresse_id, "laBetreuer_Adresse_id");
 }
 
 void EventEditWindow::BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name) {

@@ -39,6 +39,11 @@ class EventEditWindow : public BoundEditWindow {
  protected:
   // Takes the two pages' controls from the designed window (after its setupUi).
   void AdoptPersonPages();
+  // A control of the designed window by its object name (null when it has none of that type).
+  template <class Control>
+  void Adopt(Control*& control, const char* name) {
+    control = findChild<Control*>(QString::fromLatin1(name));
+  }
   // Both address edits look up `addresses`; their labels and PersonName show `name` of what
   // was found.
   void BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name);
