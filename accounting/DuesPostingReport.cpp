@@ -12,6 +12,9 @@ const QString kQuarnLinkLost = QStringLiteral(
     "Die Verbindung zu Quarn ist abgebrochen. Es wurde nichts gebucht.");
 const QString kProgramLinkLost = QStringLiteral(
     "Die Verbindung zur Datenbank ist abgebrochen. In Quarn wurde nichts gebucht.");
+const QString kQuarnLinkLostInCommit = QStringLiteral(
+    "Die Verbindung zu Quarn ist beim Speichern der Buchungen abgebrochen. Ob Quarn sie behalten "
+    "hat, stellt der nächste Lauf fest und trägt dann die Dokumente ein.");
 
 void ResultLines::Add(const QString& line) {
   if (!text_.isEmpty()) text_ += QStringLiteral("\r\n");

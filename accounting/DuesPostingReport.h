@@ -18,6 +18,8 @@ extern const QString kOtherSeatPosting;
 // Where a link broke before the Quarn commit: nothing of the run stays in Quarn.
 extern const QString kQuarnLinkLost;
 extern const QString kProgramLinkLost;
+// Where the Quarn link broke inside the commit: the next run finds out what Quarn kept.
+extern const QString kQuarnLinkLostInCommit;
 
 // The lines a run adds to the result text, each on a line of its own.
 class ResultLines {

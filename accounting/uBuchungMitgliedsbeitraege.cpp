@@ -133,6 +133,7 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
   TDokumente& dokument = *records.Dokumente;
   QList<DueDocument> claimed;
   bool onProgram = false;
+  bool committing = false;
   bool committed = false;
   try {
     TBaseResult last = dokument.StartTransaction();
@@ -186,8 +187,13 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
     // Quarn back, since its keys could not be written.
     if (!run.Posted.isEmpty()) qdl::sealPendingPostings(program, run.Posted);
     onProgram = false;
+    committing = true;
     last = dokument.EndTransaction(TBaseResult::bcOK);
-    if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last, false)};
+    if (last != TBaseResult::bcOK) {
+      // A link lost inside the commit leaves open whether Quarn kept the documents.
+      const QString text = quarnFailureText(quarn, last, false);
+      throw RunFailure{{}, text == qdl::kQuarnLinkLost ? qdl::kQuarnLinkLostInCommit : text};
+    }
     committed = true;
   } catch (const RunFailure& failure) {
     if (!committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
@@ -198,7 +204,8 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
   } catch (const std::exception& error) {
     // Nothing of a run that broke off stays in Quarn, whatever the last result said.
     if (!committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
-    const QString text = exceptionText(error, quarn, onProgram);
+    QString text = exceptionText(error, quarn, onProgram);
+    if (committing && text == qdl::kQuarnLinkLost) text = qdl::kQuarnLinkLostInCommit;
     qdl::showPostingFailure(text);
     AddProtocolEntry(run.Posted.isEmpty() ? QString() : run.Posted.last().Command, text);
     counts.Failed = true;
@@ -206,9 +213,13 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
   }
   if (!committed && !claimed.isEmpty()) {
     try {
-      qdl::dropPendingPostings(program, claimed);
+      // After a failed commit the next run decides by what Quarn holds, under the register.
+      if (committing)
+        qdl::releasePendingPostings(program, claimed);
+      else
+        qdl::dropPendingPostings(program, claimed);
     } catch (const std::exception&) {
-      // The next run finds no document for them and, under the register, drops them.
+      // The next run finds them and, under the register, decides by what Quarn holds.
     }
   }
   return run;

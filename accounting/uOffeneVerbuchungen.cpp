@@ -130,8 +130,11 @@ QList<DueDocument> readPendingPostings(db::Connection& connection) {
                                                        "p.FAELLIGKEIT_ID"));
         query->open();
         while (query->next()) {
-          DueDocument pair{query->value(0).toInt(), query->value(1).toString(),
-                           query->value(2).toString(), query->value(5).toInt() != 0};
+          DueDocument pair;
+          pair.DueID = query->value(0).toInt();
+          pair.DOKID = query->value(1).toString();
+          pair.Command = query->value(2).toString();
+          pair.RunOpen = query->value(5).toInt() != 0;
           pair.JournalRegister = query->value(3).toString();
           pair.YearCode = query->value(4).toString();
           pairs << pair;

@@ -184,9 +184,9 @@ void HolidayOverview::AcSeriendruckSelectedExecute() {
 void HolidayOverview::acSMSSendenExecute() {
   auto window = std::make_unique<TfmSendSMS>();
   window->ClearNumbers();
-  window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
-                           QStringLiteral("Name1"), QStringLiteral("Vorname"));
-  RunSmsWindow(*window);
+  if (window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
+                               QStringLiteral("Name1"), QStringLiteral("Vorname")))
+    RunSmsWindow(*window);
 }
 
 }  // namespace qdl

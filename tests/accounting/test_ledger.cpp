@@ -250,35 +250,24 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
     const char* lines;
     bool dialog;
   };
-  const auto counts = [](int total, int earlier, int booked, int written, bool pending,
-                         bool failed) {
-    qdl::DuesRunCounts c;
-    c.Total = total;
-    c.EarlierKeys = earlier;
-    c.Booked = booked;
-    c.Written = written;
-    c.KeysPending = pending;
-    c.Failed = failed;
-    return c;
-  };
   const Case cases[] = {
-      {"all booked and written", counts(2, 0, 2, 2, false, false),
+      {"all booked and written", {.Total = 2, .Booked = 2, .Written = 2},
        "Verbuchen erfolgreich abgeschlossen.", true},
-      {"some passed over", counts(3, 0, 2, 2, false, false),
+      {"some passed over", {.Total = 3, .Booked = 2, .Written = 2},
        "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.", true},
-      {"keys left to the next run", counts(2, 0, 2, 0, true, true),
+      {"keys left to the next run",
+       {.Total = 2, .Booked = 2, .KeysPending = true, .Failed = true},
        "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
        "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
        "abgeschlossen.",
        false},
-      {"only an earlier run's keys", counts(2, 2, 0, 0, false, false),
+      {"only an earlier run's keys", {.Total = 2, .EarlierKeys = 2},
        "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines früheren "
        "Laufs wurden eingetragen.",
        false},
-      {"an earlier run's keys, then a failure", counts(2, 1, 0, 0, false, true),
+      {"an earlier run's keys, then a failure", {.Total = 2, .EarlierKeys = 1, .Failed = true},
        "Verbuchen nicht erfolgreich abgeschlossen.", false},
-      {"nothing", counts(1, 0, 0, 0, false, false), "Verbuchen nicht erfolgreich abgeschlossen.",
-       false},
+      {"nothing", {.Total = 1}, "Verbuchen nicht erfolgreich abgeschlossen.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -234,6 +234,22 @@ class LedgerSeats : public testing::Test {
     }
     return ids;
   }
+  // Three rounds of a race, each with three dues of its own and two fresh seats (the second with
+  // the Quarn lock time-out `secondLockSeconds` where given); after each, every due once.
+  void inRounds(int secondLockSeconds,
+                const std::function<void(const QStringList& dues, Seat& a, Seat& b)>& round) {
+    int posted = 0;
+    for (int number = 1; number <= 3; ++number) {
+      SCOPED_TRACE(number);
+      const QStringList dues = newDues(3);
+      Seat& a = seat();
+      Seat& b = seat(secondLockSeconds);
+      resetGate();
+      round(dues, a, b);
+      posted += 3;
+      expectEachDueOnce(posted);
+    }
+  }
   // Every due carries a document of its own, and Quarn holds no other.
   void expectEachDueOnce(int dues) {
     EXPECT_EQ(quarnCount("DOKUMENTE"), dues) << "no due twice";
@@ -414,13 +430,7 @@ TEST_F(LedgerSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAnd
 // alone while it holds the journal register, and the seat rolls Quarn back instead of committing
 // documents whose keys it could not write. Several rounds, each with dues of its own.
 TEST_F(LedgerSeats, ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingAndTheNextRunOnce) {
-  int posted = 0;
-  for (int round = 1; round <= 3; ++round) {
-    SCOPED_TRACE(round);
-    const QStringList dues = newDues(3);
-    Seat& a = seat();
-    Seat& b = seat(1);
-    resetGate();
+  inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(a, dues, "BOOKING", 3);  // inside its last document: every claim and read done
     kill(*admin, a.programAttachment);
 
@@ -430,6 +440,7 @@ TEST_F(LedgerSeats, ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingA
     EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
 
     messages->texts.clear();
+    const int before = quarnCount("DOKUMENTE");
     openGate();
     endHeld();
     EXPECT_FALSE(heldResult);
@@ -437,42 +448,54 @@ TEST_F(LedgerSeats, ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingA
     EXPECT_THAT(messages->texts,
                 ElementsAre("Fehler beim Erstellen der Buchungen: Die Verbindung zur Datenbank "
                             "ist abgebrochen. In Quarn wurde nichts gebucht."));
-    EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "rolled back";
+    EXPECT_EQ(quarnCount("DOKUMENTE"), before) << "rolled back";
 
-    messages->texts.clear();
     EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
     EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
-    posted += 3;
-    expectEachDueOnce(posted);
-  }
+  });
 }
 
-// The Quarn link breaks inside the booking: the operator reads so, nothing stays in Quarn, the
-// claims are given up and the next run posts each due once. Through our Firebird layer and
-// through Qt SQL.
-TEST_F(LedgerSeats, ALostQuarnLinkInsideTheBookingIsToldInWordsAndTheNextRunPostsOnce) {
+// The Quarn link breaks inside the booking or inside the commit, through our Firebird layer and
+// through Qt SQL: the operator reads so, nothing stays in Quarn (the server rolls the attachment's
+// work back), and the next run posts each due once. Inside the booking the run gives its claims
+// up; inside the commit it cannot know what Quarn kept and leaves them to the next run.
+TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
+  struct Case {
+    const char* driver;
+    const char* point;
+    const char* message;
+    int claimsLeft;
+  };
+  const char* const inBooking = "Die Verbindung zu Quarn ist abgebrochen. Es wurde nichts gebucht.";
+  const char* const inCommit =
+      "Die Verbindung zu Quarn ist beim Speichern der Buchungen abgebrochen. Ob Quarn sie "
+      "behalten hat, stellt der nächste Lauf fest und trägt dann die Dokumente ein.";
+  const Case cases[] = {{"", "BOOKING", inBooking, 0},
+                        {"QIBASE", "BOOKING", inBooking, 0},
+                        {"", "COMMIT", inCommit, 2},
+                        {"QIBASE", "COMMIT", inCommit, 2}};
   int posted = 0;
-  for (const char* driver : {"", "QIBASE"}) {
-    SCOPED_TRACE(driver);
-    quarnParams.qtDriver = QString::fromLatin1(driver);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.point);
+    quarnParams.qtDriver = QString::fromLatin1(c.driver);
     const QStringList dues = newDues(2);
     Seat& a = seat();
     resetGate();
-    postHeld(a, dues, "BOOKING", 2);
+    postHeld(a, dues, c.point, 2);
     kill(*quarnAdmin, a.quarnAttachment);
     endHeld();
     EXPECT_FALSE(heldResult);
     EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
     EXPECT_THAT(messages->texts,
-                ElementsAre("Fehler beim Erstellen der Buchungen: Die Verbindung zu Quarn ist "
-                            "abgebrochen. Es wurde nichts gebucht."));
+                ElementsAre("Fehler beim Erstellen der Buchungen: " + QString::fromUtf8(c.message)));
     EXPECT_EQ(quarnCount("DOKUMENTE"), posted);
-    EXPECT_EQ(pending(), 0) << "the program's link stayed: the claims are given up";
+    EXPECT_EQ(pending(), c.claimsLeft);
 
     messages->texts.clear();
     Seat& b = seat();
     QString text;
     EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+    EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
     posted += 2;
     expectEachDueOnce(posted);
   }
@@ -494,15 +517,8 @@ class LedgerSeatRaces : public LedgerSeats, public testing::WithParamInterface<P
 // the same dues to the end: its claims after that find the rows gone and the dues' keys there,
 // so it books none of them again.
 TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPostedMeanwhile) {
-  int posted = 0;
-  for (int round = 1; round <= 3; ++round) {
-    SCOPED_TRACE(round);
-    const QStringList dues = newDues(3);
-    Seat& a = seat();
-    Seat& b = seat();
-    resetGate();
+  inRounds(0, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(b, dues, "REGISTER");
-
     QString text;
     EXPECT_TRUE(post(a, dues, text)) << text.toStdString();
     EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
@@ -511,24 +527,15 @@ TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPosted
     EXPECT_FALSE(heldResult);
     EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
     EXPECT_THAT(messages->texts, ElementsAre("Es wurden 3 von 3 erfolgreich erstellt."));
-    posted += 3;
-    expectEachDueOnce(posted);
-  }
+  });
 }
 
 // A seat inside its booking holds its claims and its journal register: the other seat passes
 // its dues over (on Firebird it sees the seat's attachment; elsewhere the register tells it),
 // and the seat commits them once.
 TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSeatSeesItsLink) {
-  int posted = 0;
-  for (int round = 1; round <= 3; ++round) {
-    SCOPED_TRACE(round);
-    const QStringList dues = newDues(3);
-    Seat& a = seat();
-    Seat& b = seat(1);
-    resetGate();
+  inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(a, dues, "BOOKING", 2);
-
     QString text;
     EXPECT_FALSE(post(b, dues, text));
     if (GetParam() == ProgramServer::Firebird) {
@@ -542,14 +549,11 @@ TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSea
       EXPECT_THAT(messages->texts,
                   ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
     }
-
     openGate();
     endHeld();
     EXPECT_TRUE(heldResult) << heldText.toStdString();
     EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
-    posted += 3;
-    expectEachDueOnce(posted);
-  }
+  });
 }
 
 std::string programServerName(const testing::TestParamInfo<ProgramServer>& param) {
