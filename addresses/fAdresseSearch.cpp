@@ -302,6 +302,7 @@ void TfmAdresseSearch::BuildPropertyPanel() {
   rbUnd->setObjectName(QStringLiteral("rbUnd"));
   cxEigenschaft = new grid::View(QStringLiteral("cxEigenschaft"), paAdressEigenschaft);
   cxEigenschaft->setObjectName(QStringLiteral("cxEigenschaft"));
+  cxEigenschaft->setProperty("FitColumnsToContent", true);  // captions and names whole
   grid::ViewState& state = cxEigenschaft->State();
   const std::pair<const char*, const char*> columns[] = {{"ID", "ID"},
                                                          {"FILTERN", "Filtern"},

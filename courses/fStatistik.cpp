@@ -146,6 +146,8 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
     auto* layout = new QVBoxLayout(page);
     auto* view = new grid::View(QString::fromLatin1(name), page);
     view->setObjectName(QString::fromLatin1(name));
+    // Fitted like the list's own grid: headers and names whole.
+    view->setProperty("FitColumnsToContent", true);
     layout->addWidget(view);
     setColumns(*view, kEventFields,
                {{"VKEY", key},

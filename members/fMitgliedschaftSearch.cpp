@@ -8,6 +8,7 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/FilterRow.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MemberAddressFilter.h"
 #include "members/MembershipActions.h"
@@ -139,6 +140,8 @@ TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearc
   onMain("laAustrittsdatum", "Austrittsdatum von - bis", edAustrittsdatum_von);
   edAustrittsdatum_bis = edit(paFilters, "edAustrittsdatum_bis", CheckEdit::cDate);
   filters->addWidget(edAustrittsdatum_bis);
+  // A second line: in one the row is wider than a laptop's screen.
+  filters = qdl::newFilterLine(paFilters);
   cbStatus = combo(paFilters, "cbStatus", {"alle", "nur aktive", "nur nicht aktive"});
   onMain("laStatus", "Status", cbStatus);
   cbBezahlt = combo(paFilters, "cbBezahlt", {"alle", "nur bezahlte", "nur nicht bezahlte"});

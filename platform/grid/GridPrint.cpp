@@ -4,6 +4,7 @@
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
@@ -84,6 +85,11 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
     return;
   }
   report::PreviewWindow preview(std::move(document), view.window());
+  // As large as a report's preview: a page to read, not a strip of it.
+  report::PreviewFormSettings settings;
+  settings.Maximized = true;
+  settings.Continuous = true;
+  preview.ApplySettings(settings);
   preview.OnPrint = [&preview](const report::Document& pages) { PrintDocument(pages, &preview); };
   preview.exec();
 }
