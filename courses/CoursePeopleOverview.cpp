@@ -33,8 +33,9 @@ CoursePeopleOverview::~CoursePeopleOverview() = default;
 void CoursePeopleOverview::FinishActions(const char* smsAction) {
   mAktionen->addAction(Overview->AcOeffnen);
   mAktionen->addSeparator();
-  AcSeriendokument =
-      AddAction("AcSeriendokument", "Seriendokument", [this] { AcSeriendokumentExecute(); });
+  // It takes every row of the last filter run, marked or not, and says so.
+  AcSeriendokument = AddAction("AcSeriendokument", "Seriendokument (alle Zeilen)",
+                               [this] { AcSeriendokumentExecute(); });
   mAktionen->addSeparator();
   AddAction(smsAction, "SMS senden (alle Zeilen)", [this] { SendSms(); });
 }
