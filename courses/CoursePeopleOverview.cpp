@@ -66,8 +66,7 @@ QString CoursePeopleOverview::SelectSql() {
 
 QString CoursePeopleOverview::MailMergeWhere() const {
   if (!lastWhere_.isEmpty()) return lastWhere_;
-  return BuildWhereClause(
-      BuildSqlConditionInt(QStringLiteral("Kurs.id"), QStringLiteral(">"), 0));
+  return BuildWhereClause(BuildSqlConditionInt(QStringLiteral("Kurs.id"), QStringLiteral(">"), 0));
 }
 
 void CoursePeopleOverview::AcSeriendokumentExecute() {
@@ -81,6 +80,20 @@ void CoursePeopleOverview::edKursart_IdButtonClick() {
           : BuildSqlCondition(QStringLiteral("Kursart.vkey"), QStringLiteral("like"),
                               edKursart_Id->text(), false, false);
   if (Kursart->ShowSearchModal(preset, QString())) edKursart_Id->setText(Kursart->VKey);
+}
+
+std::vector<CourseOverviewColumn> coursePeopleCourseColumns() {
+  return {{{"ID", "ID", false}, "ID", OverviewValue::Int},
+          {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
+          {{"Kursart", "Kursart"}, "KURSART"},
+          {{"Seminarort", "Seminarort"}, "SEMINARORT"},
+          // Dates and times as values, so that they sort as such and an export holds them so.
+          {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::Date},
+          {{"Ende", "Ende"}, "ENDE", OverviewValue::Date},
+          {{"Uhrzeit_von", "Uhrzeit von", true, "duration"}, "UHRZEIT_VON", OverviewValue::Minutes},
+          {{"Uhrzeit_bis", "Uhrzeit bis", true, "duration"},
+           "UHRZEIT_BIS",
+           OverviewValue::Minutes}};
 }
 
 }  // namespace qdl
