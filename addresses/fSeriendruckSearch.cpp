@@ -28,8 +28,7 @@ QAction* addDocumentAction(QMenu* menu, const char* name, const QString& caption
 
 TfmSeriendruckSearch::TfmSeriendruckSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmSeriendruckSearch"));
-  setWindowTitle(
-      QStringLiteral("Übersicht Seriendrucke (ACHTUNG!!! Funktioniert erst ab Office 2000)"));
+  setWindowTitle(QStringLiteral("Übersicht Seriendrucke"));
   grid::ViewState& state = dxDBGrid->State();
   state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
                   QStringLiteral("Dokument"));

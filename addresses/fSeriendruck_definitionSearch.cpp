@@ -12,10 +12,10 @@ TfmSeriendruck_definitionSearch::TfmSeriendruck_definitionSearch(QWidget* parent
   setWindowTitle(QStringLiteral("Übersicht Seriendruckdefinition"));
   grid::ViewState& state = dxDBGrid->State();
   state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
-                  QStringLiteral("Defintion"));
+                  QStringLiteral("Definition"));
   state.NotifyChanged();
-  std::tie(laVKey, edVKey) =
-      AddFilterEdit(QStringLiteral("VKey"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));
+  std::tie(laVKey, edVKey) = AddFilterEdit(QStringLiteral("Definition"), QStringLiteral("laVKey"),
+                                           QStringLiteral("edVKey"));
 }
 
 QString TfmSeriendruck_definitionSearch::GetSelectSQL(const QString& where, const QString& order) {

@@ -13,7 +13,7 @@ TfmSeriendruck_gruppeSearch::TfmSeriendruck_gruppeSearch(QWidget* parent) : TfmB
   state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"), QStringLiteral("Gruppe"));
   state.NotifyChanged();
   std::tie(laVKey, edVKey) =
-      AddFilterEdit(QStringLiteral("VKey"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));
+      AddFilterEdit(QStringLiteral("Gruppe"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));
 }
 
 QString TfmSeriendruck_gruppeSearch::GetSelectSQL(const QString& where, const QString& order) {

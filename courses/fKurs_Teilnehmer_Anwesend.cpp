@@ -387,7 +387,9 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
     helperChosen = helperChosen || helpers.Value(row, kta::kBetreuerAuswahl).toInt() == 1;
   QStringList errors;
   if (!edDatum->GetDateValue().isValid())
-    errors << QStringLiteral("Anwesenheitsdatum muss eingegeben werden!");
+    errors << (edDatum->text().trimmed().isEmpty()
+                   ? QStringLiteral("Anwesenheitsdatum muss eingegeben werden!")
+                   : QStringLiteral("Das Anwesenheitsdatum ist ungültig!"));
   if (edUhrzeit_Von->text().trimmed().isEmpty())
     errors << QStringLiteral("Uhrzeit \"von\" muss eingegeben werden!");
   if (edUhrzeit_bis->text().trimmed().isEmpty())

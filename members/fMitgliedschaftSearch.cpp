@@ -1,6 +1,7 @@
 #include "members/fMitgliedschaftSearch.h"
 
 #include "addresses/AddressesService.h"
+#include "base/FileDialogFolder.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -76,8 +77,11 @@ namespace msearch = mitgliedschaftsearch;
 
 std::function<QString(QWidget* parent)> TfmMitgliedschaftSearch::CardFileChooser =
     [](QWidget* parent) {
-      return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportiere..."), QString(),
-                                          QStringLiteral("MS Excel (*.xlsx)"));
+      const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportiere..."),
+                                                          qdl::fileDialogFolder(),
+                                                          QStringLiteral("MS Excel (*.xlsx)"));
+      qdl::rememberFileDialogChoice(chosen);
+      return chosen;
     };
 
 TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearch(parent) {
@@ -489,6 +493,9 @@ void TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute() {
     if (!grid::exportViewTo(*cxGridEMK, fileName, &error))
       qdl::messageDlg(QStringLiteral("Die Datei konnte nicht geschrieben werden.\r\n") + error,
                       qdl::MsgDlgType::mtError, qdl::mbOK);
+    else
+      qdl::messageDlg(grid::exportedText(grid::exportFileName(fileName)),
+                      qdl::MsgDlgType::mtInformation, qdl::mbOK);
   }
   if (qdl::messageDlg(QStringLiteral("Mitglieder als exportiert setzen?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)

@@ -52,13 +52,13 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
   paTop = named<QFrame>(this, "paTop");
   auto* top = new QGridLayout(paTop);
   Label3 =
-      named<QLabel>(paTop, "Label3", QStringLiteral("Bitte geben Sie Operator und Password ein:"));
-  Label1 = named<QLabel>(paTop, "Label1", QStringLiteral("Operator"));
+      named<QLabel>(paTop, "Label3", QStringLiteral("Bitte geben Sie Benutzer und Passwort ein:"));
+  Label1 = named<QLabel>(paTop, "Label1", QStringLiteral("Benutzer"));
   edOperator = named<QLineEdit>(paTop, "edOperator");
   edOperator->setMaxLength(16);
   Label4 = named<QLabel>(paTop, "Label4", QStringLiteral("Name"));
   laName = named<QLabel>(paTop, "laName");
-  Label2 = named<QLabel>(paTop, "Label2", QStringLiteral("Password"));
+  Label2 = named<QLabel>(paTop, "Label2", QStringLiteral("Passwort"));
   edPassword = passwordEdit(paTop, "edPassword");
   spPass = named<QToolButton>(paTop, "spPass", QStringLiteral("&Ändern"));
   top->addWidget(Label3, 0, 0, 1, 3);
@@ -72,7 +72,7 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
 
   paNeuesPasswort = named<QFrame>(this, "paNeuesPasswort");
   auto* neu = new QGridLayout(paNeuesPasswort);
-  Label6 = named<QLabel>(paNeuesPasswort, "Label6", QStringLiteral("Neues Password"));
+  Label6 = named<QLabel>(paNeuesPasswort, "Label6", QStringLiteral("Neues Passwort"));
   edNeu1 = passwordEdit(paNeuesPasswort, "edNeu1");
   Label5 = named<QLabel>(paNeuesPasswort, "Label5", QStringLiteral("Bestätigung"));
   edNeu2 = passwordEdit(paNeuesPasswort, "edNeu2");
@@ -139,7 +139,7 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
               QStringLiteral("Non è stato possibile salvare la nuova password.")};
     return;
   }
-  texts_ = {QStringLiteral("Die Kombination Operator/Password ist ungültig"),
+  texts_ = {QStringLiteral("Die Kombination Benutzer/Passwort ist ungültig"),
             QStringLiteral("Bitte geben Sie zuerst den Benutzer und das Passwort ein."),
             QStringLiteral("Das neue Passwort wurde nicht richtig bestätigt!"),
             QStringLiteral("Das neue Passwort muss sich vom alten unterscheiden!"),

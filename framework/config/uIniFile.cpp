@@ -1,6 +1,7 @@
 #include "framework/config/uIniFile.h"
 
 #include "base/uCodePage.h"
+#include "framework/config/IniSecrets.h"
 #include "framework/config/uCaseFolding_p.h"
 
 #include <QtCore/QFile>
@@ -724,6 +725,12 @@ bool IniFile::Flush() {
 
   const QFileDevice::Permissions keptPermissions =
       exists ? QFileInfo(fileName_).permissions() : QFileDevice::Permissions();
+  // A password in the file is for its owner alone, whatever the file allowed before.
+  const bool ownerOnly =
+      !forcedPermissions_ &&
+      iniHoldsSecret(current->SectionNames(), [&current](const QString& section) {
+        return current->SectionLines(section, Document::EqualKeys::All);
+      });
   QSaveFile out(fileName_);
   if (!out.open(QIODevice::WriteOnly)) {
     lastError_ = out.errorString();
@@ -732,6 +739,8 @@ bool IniFile::Flush() {
   out.write(current->Serialize());
   if (forcedPermissions_)
     out.setPermissions(*forcedPermissions_);
+  else if (ownerOnly)
+    out.setPermissions(ownerOnlyPermissions(keptPermissions));
   else if (exists)
     out.setPermissions(keptPermissions);
   if (!out.commit()) {

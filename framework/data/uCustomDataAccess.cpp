@@ -2,6 +2,7 @@
 
 #include "base/uCodePage.h"
 #include "base/uTextEncoders.h"
+#include "framework/data/SpreadsheetCsv.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/sql/uConnectionGuard.h"
@@ -141,7 +142,7 @@ void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
 bool writeLines(const QString& fileName, const QStringList& lines) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  QByteArray bytes;
+  QByteArray bytes(qdl::kUtf8ByteOrderMark);
   for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
@@ -421,7 +422,8 @@ QString TCustomDataAccess::ExportToCsv(const QString& fileName, int maxRows,
     do {
       if (maxRows >= 0 && written >= maxRows) break;
       QStringList values;
-      for (int i = 0; i < fieldCount; ++i) values << quote(GetValueByIndex(i));
+      for (int i = 0; i < fieldCount; ++i)
+        values << quote(qdl::spreadsheetCsvText(GetVariantByIndex(i)));
       lines << values.join(separator);
       ++written;
     } while (Next());

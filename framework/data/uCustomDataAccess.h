@@ -65,9 +65,9 @@ class TCustomDataAccess {
   // error text; a failed write leaves no file behind.
   QString ExportToHtml(const QString& fileName, int maxRows, bool headerRowWhenEmpty);
   // The open result from the current row on as a separated text file (values quoted where
-  // needed), with a line of column names first when `withHeader`. A file name without
-  // extension gets ".csv". Empty on success, else the error text; a failed write leaves no file
-  // behind.
+  // needed), with a line of column names first when `withHeader`, written for a spreadsheet
+  // (qdl::spreadsheetCsvText, UTF-8 with its byte order mark). A file name without extension
+  // gets ".csv". Empty on success, else the error text; a failed write leaves no file behind.
   QString ExportToCsv(const QString& fileName, int maxRows, const QString& separator,
                       bool withHeader);
 

@@ -1,5 +1,6 @@
 #include "framework/ui/fExportReport.h"
 
+#include "base/FileDialogFolder.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
@@ -306,10 +307,15 @@ void TfmExportReport::edFileNameButtonClick() {
   SaveDialog->setNameFilter(device->FileFilter);
   SaveDialog->setDefaultSuffix(device->DefaultExtension);
   const QString text = edFileName->text();
-  SaveDialog->selectFile(
-      text.isEmpty() ? QString() : qdl::changeFileExt(text, u'.' + device->DefaultExtension));
-  if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty())
+  if (text.isEmpty() || !QDir::isAbsolutePath(text))
+    SaveDialog->setDirectory(qdl::fileDialogFolder());
+  SaveDialog->selectFile(text.isEmpty() ? QString()
+                                        : qdl::changeFileExt(qdl::fileDialogStart(text),
+                                                             u'.' + device->DefaultExtension));
+  if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty()) {
     edFileName->setText(SaveDialog->selectedFiles().constFirst());
+    qdl::rememberFileDialogChoice(edFileName->text());
+  }
 }
 
 void TfmExportReport::ExportReport() {

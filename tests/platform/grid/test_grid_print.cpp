@@ -7,6 +7,7 @@
 #include "tests/support/FileReading.h"
 #include "tests/support/PdfTextFit.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QFile>
@@ -385,6 +386,26 @@ TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
   EXPECT_EQ(lines.last(), "\"\";\"\";Summe: 30.150,00;\"\"");
+}
+
+// The export names the file it wrote, so that the user finds it; a failure says why instead.
+TEST_F(GridPrintTest, TheExportConfirmsTheWrittenFileByItsName) {
+  auto messages = std::make_shared<testsupport::RecordingMessages>();
+  qdl::setMessageDialogService(messages);
+  grid::setExportFileChooser([&](QWidget*) { return folder.filePath("liste"); });
+  EXPECT_TRUE(grid::exportViewAs(view, nullptr));
+  EXPECT_EQ(messages->texts,
+            QStringList{QStringLiteral("Die Ansicht wurde in die Datei %1 exportiert.")
+                            .arg(folder.filePath("liste.xlsx"))});
+  EXPECT_EQ(messages->types, std::vector<qdl::MsgDlgType>{qdl::MsgDlgType::mtInformation});
+
+  messages->texts.clear();
+  grid::setExportFileChooser([&](QWidget*) { return folder.filePath("fehlt/liste.xlsx"); });
+  EXPECT_FALSE(grid::exportViewAs(view, nullptr));
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_FALSE(messages->texts[0].contains(QStringLiteral("exportiert")));
+  grid::setExportFileChooser({});
+  qdl::setMessageDialogService(nullptr);
 }
 
 TEST(GridExportFileName, TakesTheExcelExtension) {
