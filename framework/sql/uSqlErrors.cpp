@@ -1,5 +1,7 @@
 #include "framework/sql/uSqlErrors.h"
 
+#include <QtCore/QRegularExpression>
+
 #include <initializer_list>
 #include <optional>
 
@@ -7,7 +9,9 @@
 // status vector); that answer counts first. Only an error it could not classify is recognised
 // by the fragments of its message, as servers and drivers word them. A lost connection is never
 // taken from the message of an error that carries codes: the message may quote the statement's
-// own text, and a statement taken for a lost connection is run again.
+// own text, and a statement taken for a lost connection is run again. Oracle is the exception:
+// its error numbers are its codes, whether a driver hands them over as codes or only at the head
+// of the message, so the number decides for it.
 
 namespace {
 
@@ -29,13 +33,6 @@ bool containsAll(const QString& message, std::initializer_list<const char16_t*> 
   return true;
 }
 
-bool containsAny(const QString& message, std::initializer_list<const char16_t*> fragments) {
-  for (const char16_t* fragment : fragments) {
-    if (message.contains(QStringView(fragment))) return true;
-  }
-  return false;
-}
-
 // nullopt when the backend left the error unclassified and the message has to decide.
 std::optional<bool> byKind(const db::SqlError& error, std::initializer_list<ErrorKind> kinds) {
   if (error.kind() == ErrorKind::Other) return std::nullopt;
@@ -43,6 +40,18 @@ std::optional<bool> byKind(const db::SqlError& error, std::initializer_list<Erro
     if (error.kind() == kind) return true;
   }
   return false;
+}
+
+// The kind Oracle's numbers give: the error's codes, else the ORA numbers that head the lines of
+// its message.
+ErrorKind oracleKind(const db::SqlError& error) {
+  if (!error.codes().empty()) return db::classifyOracleError(error.codes());
+  static const QRegularExpression ora(QStringLiteral("(?:^|[\\n\\]])\\s*ORA-(\\d{5})"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  std::vector<std::intptr_t> numbers;
+  for (const QRegularExpressionMatch& match : ora.globalMatch(error.message()))
+    numbers.push_back(static_cast<std::intptr_t>(match.captured(1).toLongLong()));
+  return db::classifyOracleError(numbers);
 }
 
 }  // namespace
@@ -55,7 +64,7 @@ bool IsDuplicateKeyError(const db::SqlError& error, TServerType type) {
       return containsAll(message, {u"duplicate value", u"unique index"}) ||
              containsAll(message, {u"violation", u"unique key"});
     case TServerType::stOracle:
-      return message.contains(u"ora-00001");
+      return oracleKind(error) == ErrorKind::DuplicateKey;
     case TServerType::stSqlServer:
       return containsAll(message, {u"doppeltem schlüssel", u"eindeutigen"}) ||
              message.contains(u"unique");
@@ -73,7 +82,7 @@ bool IsForeignKeyError(const db::SqlError& error, TServerType type) {
     case TServerType::stInterBase:
       return containsAll(message, {u"foreign", u"key"});
     case TServerType::stOracle:
-      return message.contains(u"ora-02292");
+      return oracleKind(error) == ErrorKind::ForeignKey;
     case TServerType::stSqlServer:
     case TServerType::stMySql:
     case TServerType::stCurrent:
@@ -84,25 +93,22 @@ bool IsForeignKeyError(const db::SqlError& error, TServerType type) {
 
 bool IsConnectionLostError(const db::SqlError& error, TServerType type) {
   if (const auto known = byKind(error, {ErrorKind::LostConnection})) return *known;
+  const TServerType resolved = qdl::resolveServerType(type);
+  if (resolved == TServerType::stOracle) return oracleKind(error) == ErrorKind::LostConnection;
   if (!error.codes().empty()) return false;
   const QString message = asciiLower(error.message());
-  switch (qdl::resolveServerType(type)) {
-    case TServerType::stInterBase:
-      return message.contains(u"unable to complete network request");
-    case TServerType::stOracle:
-      return containsAny(message, {u"ora-12571", u"ora-03114", u"ora-03113"});
-    case TServerType::stSqlServer:
-    case TServerType::stMySql:
-    case TServerType::stCurrent:
-      break;
-  }
-  return false;
+  return resolved == TServerType::stInterBase &&
+         message.contains(u"unable to complete network request");
 }
 
 namespace qdl {
 
-bool isRecordConflictError(const db::SqlError& error, TServerType /*type*/) {
-  return byKind(error, {ErrorKind::UpdateConflict, ErrorKind::LockConflict}).value_or(false);
+bool isRecordConflictError(const db::SqlError& error, TServerType type) {
+  if (const auto known = byKind(error, {ErrorKind::UpdateConflict, ErrorKind::LockConflict}))
+    return *known;
+  if (resolveServerType(type) != TServerType::stOracle) return false;
+  const ErrorKind kind = oracleKind(error);
+  return kind == ErrorKind::UpdateConflict || kind == ErrorKind::LockConflict;
 }
 
 bool isStringTruncationError(const db::SqlError& error, TServerType type) {

@@ -34,6 +34,9 @@ void FbConnection::commit() { session_->commit(); }
 
 void FbConnection::rollback() { session_->rollback(); }
 
+// The transaction's lock time-out bounds the wait.
+QString FbConnection::rowLockClause() const { return QStringLiteral("with lock"); }
+
 std::unique_ptr<Statement> FbConnection::prepare(const QString& sql) {
   return std::make_unique<fb::FbStatement>(session_, sql);
 }

@@ -35,6 +35,7 @@ class FbConnection final : public Connection {
   void executeImmediate(const QString& sql) override;
 
   QString serverVersion() override;
+  QString rowLockClause() const override;
   void cancelOperation() noexcept override;
 
  private:

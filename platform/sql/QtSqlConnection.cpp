@@ -2,6 +2,7 @@
 #include "platform/sql/QtSqlConnection_p.h"
 #include "platform/sql/QtSqlDialect_p.h"
 #include "platform/sql/QtSqlErrors_p.h"
+#include "platform/sql/QtSqlIbase_p.h"
 
 #include <QtCore/QDateTime>
 #include <QtSql/QSqlDatabase>
@@ -50,8 +51,12 @@ QVariant bindableValue(const QVariant& value) {
   return QVariant(value.isValid() ? value.metaType() : QMetaType::fromType<QString>());
 }
 
-// Firebird's SQL_TEXT (ibase.h), its CHAR columns.
+// Firebird's SQL_TEXT (ibase.h), its CHAR columns, and SQL_BLOB.
 constexpr int kFirebirdCharType = 452;
+constexpr int kFirebirdBlobType = 520;
+
+// The SQLCODE that QIBASE reports for "Attempt to reopen an open cursor".
+constexpr std::intptr_t kCursorOpenSqlCode = -502;
 
 // QOCI sizes the buffer of an output text by the capacity of the string bound to it.
 constexpr qsizetype kOutputTextRoom = 4000;
@@ -137,13 +142,28 @@ struct Session {
   }
 
   [[noreturn]] void fail(const QSqlError& error, const QString& statement = {}) {
-    const SqlError sqlError = toSqlError(error, dialect, password, statement);
+    SqlError sqlError = toSqlError(error, dialect, password, statement);
+    // The client library sends a cursor's close to a server without waiting for its answer, so
+    // that a close the server refused shows only at the next open ("Attempt to reopen an open
+    // cursor", SQLCODE -502). Mostly the attachment is gone; a ping tells.
+    if (dialect == Dialect::Firebird && sqlError.kind() == ErrorKind::Other &&
+        sqlError.hasCode(kCursorOpenSqlCode)) {
+      if (std::optional<SqlError> lost = lostOnPing(db.driver()))
+        sqlError = SqlError(lost->message(), ErrorKind::LostConnection, lost->codes(),
+                            lost->sqlCode(), statement);
+    }
     // Nothing of the connection is left to use; the caller opens it again.
-    if (sqlError.isLostConnection()) close();
+    if (sqlError.isLostConnection()) abandon();
     throw sqlError;
   }
 
-  void close() noexcept;
+  void close() noexcept { end(true); }
+  // Closes after a lost connection without a rollback: the server rolls the attachment's work
+  // back itself, and Firebird's client library waits for the answer to a rollback without a
+  // time-out, from a server that may no longer read the link. Its detach after a shutdown asks
+  // nothing of the server.
+  void abandon() noexcept { end(false); }
+  void end(bool rollBack) noexcept;
   // Cursors live no longer than the transaction they were opened in.
   void closeTransactionCursors() noexcept;
 
@@ -275,6 +295,9 @@ class QtSqlStatement final : public Statement {
     requireField(index);
     if (query_->isNull(index)) return {};
     QVariant result = normalizedValue(query_->value(index));
+    // The attachment's character set is UTF8, which a text BLOB is read in as well.
+    if (textBlobs_.at(static_cast<std::size_t>(index)) && result.typeId() == QMetaType::QByteArray)
+      return QString::fromUtf8(result.toByteArray());
     if (padded_.at(static_cast<std::size_t>(index)) && result.typeId() == QMetaType::QString) {
       QString text = result.toString();
       qsizetype end = text.size();
@@ -361,12 +384,18 @@ class QtSqlStatement final : public Statement {
     fieldNames_.clear();
     padded_.clear();
     const QSqlRecord record = query_->record();
+    const bool firebird = session_->dialect == Dialect::Firebird;
+    bool anyBlob = false;
     for (int i = 0; i < record.count(); ++i) {
       fieldNames_ << record.fieldName(i).toUpper();
       // QIBASE names Firebird's own column type; a CHAR comes padded to its length in bytes.
-      padded_.push_back(session_->dialect == Dialect::Firebird &&
-                        (record.field(i).typeID() & ~1) == kFirebirdCharType);
+      const int type = record.field(i).typeID() & ~1;
+      padded_.push_back(firebird && type == kFirebirdCharType);
+      anyBlob = anyBlob || (firebird && type == kFirebirdBlobType);
     }
+    // QIBASE reads every BLOB as bytes; the own backend gives a text BLOB as text.
+    textBlobs_ = anyBlob ? textBlobColumns(query_->result(), record.count()) : std::vector<bool>();
+    textBlobs_.resize(static_cast<std::size_t>(record.count()), false);
   }
 
   void requireField(int index) const {
@@ -386,15 +415,16 @@ class QtSqlStatement final : public Statement {
   std::optional<QSqlQuery> query_;
   QStringList fieldNames_;
   std::vector<bool> padded_;  // by field: a CHAR, read without its padding like the own backend
+  std::vector<bool> textBlobs_;  // by field: a text BLOB, read as text like the own backend
   bool open_ = false;
   bool inTransaction_ = false;  // the cursor was opened in the running transaction
   bool onRow_ = false;
 };
 
-void Session::close() noexcept {
+void Session::end(bool rollBack) noexcept {
   try {
     for (QtSqlStatement* statement : statements) statement->detach();
-    if (open && inTransaction) db.rollback();
+    if (rollBack && open && inTransaction) db.rollback();
     db.close();
   } catch (...) {
     // A dead connection is simply forgotten.
@@ -527,6 +557,13 @@ void QtSqlConnection::executeImmediate(const QString& sql) {
   session.requireOpen();
   session.useDefaultsOutsideTransaction();
   session.run(sql);
+}
+
+QString QtSqlConnection::rowLockClause() const {
+  const Session& session = *session_;
+  const qtsql::SessionSettings& inForce =
+      session.inTransaction && session.applied ? *session.applied : session.defaults;
+  return qtsql::rowLockClause(session.dialect, inForce.lockTimeoutSeconds);
 }
 
 QString QtSqlConnection::serverVersion() {

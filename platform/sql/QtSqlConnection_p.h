@@ -31,6 +31,7 @@ class QtSqlConnection : public Connection {
   void executeImmediate(const QString& sql) override;
 
   QString serverVersion() override;
+  QString rowLockClause() const override;
 
  private:
   // Shared with the statements, which may outlive the connection.

@@ -88,6 +88,19 @@ QString lockTimeoutStatement(Dialect dialect, int seconds) {
     case Dialect::SqlServer:
       // Its default is an endless wait.
       return QStringLiteral("SET LOCK_TIMEOUT %1").arg(seconds * 1000);
+    // Oracle has none: its row locks wait as the statement says (rowLockClause).
+    default:
+      return {};
+  }
+}
+
+QString rowLockClause(Dialect dialect, int seconds) {
+  switch (dialect) {
+    case Dialect::Firebird:
+      return QStringLiteral("with lock");
+    case Dialect::Oracle:
+      return seconds > 0 ? QStringLiteral("for update wait %1").arg(seconds)
+                         : QStringLiteral("for update nowait");
     default:
       return {};
   }

@@ -22,6 +22,10 @@ QString isolationStatement(Dialect dialect, TransactionOptions::Isolation isolat
 // Limits every lock wait of the session to this many seconds (0: do not wait); empty where
 // the server has no such setting.
 QString lockTimeoutStatement(Dialect dialect, int seconds);
+// What a SELECT ends in to lock its rows, waiting at most this many seconds (0: not at all);
+// empty where the program takes no such lock. Oracle has no lock time-out of the session: the
+// wait is the statement's own.
+QString rowLockClause(Dialect dialect, int seconds);
 // A query whose single value is the server's version text; empty where unknown.
 QString versionQuery(Dialect dialect);
 

@@ -185,6 +185,12 @@ class Connection {
   // The server's version text, for information.
   virtual QString serverVersion() = 0;
 
+  // What a SELECT ends in to lock the rows it reads until the transaction ends, waiting for
+  // another's lock no longer than the running transaction's lock time-out ("with lock" on
+  // Firebird, "for update wait N" on Oracle, whose session knows no lock time-out); empty where
+  // the program takes no such lock.
+  virtual QString rowLockClause() const { return {}; }
+
   // Asks the server to stop the call this connection is running on another thread; that call
   // then fails with ErrorKind::Cancelled. The only member that may be called from another
   // thread. A cancel that meets no running call may fail the connection's next call instead.

@@ -56,4 +56,8 @@ class SqlError : public std::runtime_error {
   QString statement_;
 };
 
+// What Oracle's error numbers (ORA-nnnnn, as numbers) mean; Other for none it knows. For
+// errors that reached the program through a driver that left them unclassified.
+ErrorKind classifyOracleError(const std::vector<std::intptr_t>& oraNumbers);
+
 }  // namespace db

@@ -95,6 +95,57 @@ TEST(SqlErrors, RecognisedByKindThenByMessage) {
   }
 }
 
+// Oracle's numbers decide for it, whether a driver handed them over as codes or only in the
+// message, and whatever kind the driver left open: a killed or dropped session is a lost
+// connection, so a dead Quarn connection is opened anew.
+TEST(SqlErrors, OracleNumbersGiveTheirKindAsCodesAndInTheMessage) {
+  const struct {
+    std::intptr_t number;
+    const char* message;
+    Recognised expected;
+  } cases[] = {
+      {1, "ORA-00001: unique constraint (Q.PK_T) violated", kDuplicate},
+      {2291, "ORA-02291: integrity constraint (Q.FK_T) violated - parent key not found",
+       kForeign},
+      {2292, "ORA-02292: integrity constraint (Q.FK_T) violated - child record found", kForeign},
+      {54, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
+       kConflict},
+      {30006, "ORA-30006: resource busy; acquire with WAIT timeout expired", kConflict},
+      {60, "ORA-00060: deadlock detected while waiting for resource", kConflict},
+      {8177, "ORA-08177: can't serialize access for this transaction", kConflict},
+      {28, "ORA-00028: your session has been killed", kLost},
+      {1012, "ORA-01012: not logged on", kLost},
+      {2396, "ORA-02396: exceeded maximum idle time, please connect again", kLost},
+      {3113, "ORA-03113: end-of-file on communication channel", kLost},
+      {3114, "ORA-03114: not connected to ORACLE", kLost},
+      {3135, "ORA-03135: connection lost contact", kLost},
+      {12571, "ORA-12571: TNS:packet writer failure", kLost},
+      {942, "ORA-00942: table or view does not exist", kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const QString message = QString::fromUtf8(c.message);
+    EXPECT_EQ(recognise(db::SqlError(message, ErrorKind::Other, {c.number}), stOracle), c.expected)
+        << "as a code";
+    EXPECT_EQ(recognise(db::SqlError(message, ErrorKind::Other), stOracle), c.expected)
+        << "in the message";
+    EXPECT_EQ(recognise(db::SqlError(QStringLiteral("[Oracle][ODBC][Ora]") + message,
+                                     ErrorKind::Other),
+                        stOracle),
+              c.expected)
+        << "behind an ODBC driver's prefix";
+  }
+  // A number the statement's text quotes says nothing; the code the server gave decides.
+  const db::SqlError quoted(
+      QStringLiteral("ORA-00942: table or view does not exist: select 'ORA-03113' from X"),
+      ErrorKind::Other, {942});
+  EXPECT_EQ(recognise(quoted, stOracle), kNone);
+  const db::SqlError quotedUncoded(
+      QStringLiteral("ORA-00942: table or view does not exist: select 'ORA-03113' from X"),
+      ErrorKind::Other);
+  EXPECT_EQ(recognise(quotedUncoded, stOracle), kNone);
+}
+
 TEST(SqlErrors, CurrentServerTypeDecidesWhenNoneIsGiven) {
   const TServerType saved = CurrentServerType;
   SetServerType(stOracle);

@@ -2,6 +2,7 @@
 // servers from their native codes.
 
 #include "platform/sql/QtSqlConnection_p.h"
+#include "platform/sql/QtSqlDialect_p.h"
 #include "platform/sql/QtSqlErrors_p.h"
 
 #include <QtCore/QCoreApplication>
@@ -380,10 +381,21 @@ TEST(QtSqlErrors, NativeCodesAreClassifiedPerServer) {
       {Dialect::SqlServer, "1205", "", ErrorKind::UpdateConflict},
       {Dialect::SqlServer, "1222", "", ErrorKind::LockConflict},
       {Dialect::Oracle, "1", "", ErrorKind::DuplicateKey},
+      {Dialect::Oracle, "2291", "", ErrorKind::ForeignKey},
       {Dialect::Oracle, "2292", "", ErrorKind::ForeignKey},
+      {Dialect::Oracle, "60", "", ErrorKind::UpdateConflict},
+      {Dialect::Oracle, "8177", "", ErrorKind::UpdateConflict},
+      {Dialect::Oracle, "54", "", ErrorKind::LockConflict},
+      {Dialect::Oracle, "30006", "", ErrorKind::LockConflict},
+      // Killed, timed out or cut off: the session is gone.
+      {Dialect::Oracle, "28", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "1012", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "2396", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "3113", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "3114", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "3135", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "12571", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "942", "", ErrorKind::Other},  // table or view does not exist
       {Dialect::SQLite, "2067", "", ErrorKind::DuplicateKey},
       {Dialect::SQLite, "1555", "", ErrorKind::DuplicateKey},
       {Dialect::SQLite, "787", "", ErrorKind::ForeignKey},
@@ -405,6 +417,24 @@ TEST(QtSqlErrors, NativeCodesAreClassifiedPerServer) {
     const std::vector<std::intptr_t> codes = qtsql::nativeCodes(QString::fromUtf8(c.nativeCode));
     EXPECT_EQ(qtsql::classifyError(c.dialect, codes, QString::fromUtf8(c.text)), c.kind)
         << "dialect " << static_cast<int>(c.dialect) << ", code " << c.nativeCode;
+  }
+}
+
+// A row lock never waits without end: Oracle's session has no lock time-out, so the statement
+// carries it.
+TEST(QtSqlDialect, RowLockWaitsNoLongerThanTheLockTimeOut) {
+  const struct {
+    Dialect dialect;
+    int seconds;
+    const char* clause;
+  } cases[] = {
+      {Dialect::Oracle, 10, "for update wait 10"}, {Dialect::Oracle, 0, "for update nowait"},
+      {Dialect::Firebird, 10, "with lock"},         {Dialect::Firebird, 0, "with lock"},
+      {Dialect::SQLite, 10, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qtsql::rowLockClause(c.dialect, c.seconds), QString::fromUtf8(c.clause))
+        << "dialect " << static_cast<int>(c.dialect) << ", " << c.seconds << " s";
   }
 }
 

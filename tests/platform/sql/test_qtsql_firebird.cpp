@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace db {
 namespace test_qtsql_firebird {
 
@@ -167,6 +170,100 @@ TEST_F(QtSqlFirebird, ErrorsKeepTheirKindAndADroppedAttachmentClosesTheConnectio
   insert->setParam(QStringLiteral("ID"), 3);
   EXPECT_EQ(insert->execute(), 1) << "prepared again on the new attachment";
   EXPECT_EQ(names(*other).size(), 3);
+}
+
+// A text BLOB reads as text and a binary one as bytes, as the own backend reads them: from a
+// procedure's outputs and from a table.
+TEST_F(QtSqlFirebird, TextBlobReadsAsTextAsTheOwnBackendReadsIt) {
+  database.execute(QStringLiteral(
+      "CREATE TABLE NOTIZ (ID INTEGER NOT NULL PRIMARY KEY, TEXT BLOB SUB_TYPE TEXT, "
+      "DATEN BLOB SUB_TYPE BINARY)"));
+  database.execute(QStringLiteral(
+      "INSERT INTO NOTIZ VALUES (1, 'Grüße aus Brixen', x'00FF10')"));
+  database.execute(QStringLiteral(
+      "CREATE PROCEDURE P_NOTIZ (ID INTEGER) RETURNS (TEXT BLOB SUB_TYPE TEXT, DATEN BLOB "
+      "SUB_TYPE BINARY, LEER BLOB SUB_TYPE TEXT) AS BEGIN SELECT TEXT, DATEN FROM NOTIZ WHERE "
+      "ID = :ID INTO :TEXT, :DATEN; LEER = NULL; END"));
+  for (const char* sql : {"EXECUTE PROCEDURE P_NOTIZ(1)", "SELECT TEXT, DATEN FROM NOTIZ"}) {
+    SCOPED_TRACE(sql);
+    auto mine = connection->prepare(QString::fromLatin1(sql));
+    auto own = other->prepare(QString::fromLatin1(sql));
+    mine->open();
+    own->open();
+    ASSERT_TRUE(mine->next());
+    ASSERT_TRUE(own->next());
+    ASSERT_EQ(mine->fieldCount(), own->fieldCount());
+    for (int i = 0; i < own->fieldCount(); ++i) {
+      EXPECT_EQ(mine->value(i).metaType(), own->value(i).metaType()) << own->fieldName(i).toStdString();
+      EXPECT_EQ(mine->value(i), own->value(i)) << own->fieldName(i).toStdString();
+    }
+    EXPECT_EQ(mine->value(QStringLiteral("TEXT")), QVariant(QStringLiteral("Grüße aus Brixen")));
+    EXPECT_EQ(mine->value(QStringLiteral("DATEN")), QVariant(QByteArray("\x00\xff\x10", 3)));
+    mine->close();
+    own->close();
+  }
+}
+
+// The server ends the attachment inside a transaction: the next call fails as a lost connection
+// at once, whatever it is, and never waits on a rollback sent over the dead link (the client
+// library waits for that answer without a time-out). The server rolled the work back itself.
+TEST(QtSqlFirebirdServer, CallAfterTheServerEndedTheAttachmentInATransactionFailsAsLost) {
+  ensureApplication();
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  server->execute(QStringLiteral("CREATE TABLE ADRESSE (ID INTEGER NOT NULL PRIMARY KEY)"));
+  const ConnectionParams params =
+      testsupport::throughKind(server->params(), testsupport::ConnectionKind::QtSql);
+  // Each call with the statements used before the attachment ended: an insert and a count.
+  const struct {
+    const char* title;
+    std::function<void(Connection&, Statement&, Statement&)> call;
+  } calls[] = {
+      {"write", [](Connection&, Statement& insert, Statement&) { insert.execute(); }},
+      {"read anew",
+       [](Connection& on, Statement&, Statement&) {
+         auto select = on.prepare(QStringLiteral("SELECT ID FROM ADRESSE"));
+         select->open();
+         select->next();
+       }},
+      // The client sent the cursor's close without waiting for the answer.
+      {"read again",
+       [](Connection&, Statement&, Statement& count) {
+         count.open();
+         count.next();
+       }},
+      {"commit", [](Connection& on, Statement&, Statement&) { on.commit(); }},
+  };
+  // A hang came in a few runs of twenty.
+  for (int run = 0; run < 20; ++run) {
+    const auto& c = calls[run % std::size(calls)];
+    SCOPED_TRACE(testing::Message() << c.title << ", run " << run);
+    auto connection = createConnection(params);
+    connection->open();
+    auto insert = connection->prepare(QStringLiteral("INSERT INTO ADRESSE (ID) VALUES (:ID)"));
+    auto count = connection->prepare(QStringLiteral("SELECT COUNT(*) FROM ADRESSE"));
+    connection->startTransaction();
+    insert->setParam(QStringLiteral("ID"), run);
+    ASSERT_EQ(insert->execute(), 1);
+    insert->setParam(QStringLiteral("ID"), 1000 + run);
+    count->open();
+    ASSERT_TRUE(count->next());
+    count->close();
+    testsupport::killAttachment(*connection, server->params());
+    try {
+      c.call(*connection, *insert, *count);
+      ADD_FAILURE() << "the call went through on an ended attachment";
+    } catch (const SqlError& error) {
+      EXPECT_EQ(error.kind(), ErrorKind::LostConnection) << describe(error);
+    }
+    EXPECT_FALSE(connection->isOpen());
+    EXPECT_FALSE(connection->inTransaction());
+    connection->open();
+    count->open();
+    ASSERT_TRUE(count->next());
+    EXPECT_EQ(count->value(0).toInt(), 0) << "the server rolled the work back";
+    count->close();
+  }
 }
 
 TEST(QtSqlFirebirdServer, RefusedLoginNeitherOpensNorShowsThePassword) {

@@ -1,0 +1,24 @@
+#pragma once
+// What the Qt SQL adaptor learns about a Firebird database reached through Qt's QIBASE plugin
+// from the plugin's native handles, through the same client library: whether the attachment
+// still answers, and which output columns are text BLOBs (QIBASE reads every BLOB as bytes).
+
+#include "platform/sql/SqlError.h"
+
+#include <optional>
+#include <vector>
+
+class QSqlDriver;
+class QSqlResult;
+
+namespace db::qtsql {
+
+// The error of a ping on the driver's attachment when it names a lost connection; nullopt when
+// the attachment answers, fails otherwise, or the driver has no attachment.
+std::optional<SqlError> lostOnPing(const QSqlDriver* driver);
+
+// By output column of the prepared query: a BLOB of sub-type text. Empty when the query has no
+// statement handle.
+std::vector<bool> textBlobColumns(const QSqlResult* result, int columns);
+
+}  // namespace db::qtsql
