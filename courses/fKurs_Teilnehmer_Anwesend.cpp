@@ -410,6 +410,7 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
   for (int row = 0; row < participants.RowCount(); ++row)
     if (participants.Value(row, kta::kTeilnehmerEintragen).toInt() == 1)
       ticked << participants.Value(row, kta::kTeilnehmerID);
+  qdl::AttendanceRecorder recorder;
   for (const QVariant& key : ticked) {
     const int teilnehmer = key.toInt();
     Anwesend->Reset();
@@ -432,7 +433,7 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
     }
     Anwesend->SetModified(true);
     // Another seat may be entering the same lesson right now: it is stored once.
-    const qdl::AttendanceRecording outcome = qdl::recordAttendanceOnce(*Anwesend);
+    const qdl::AttendanceRecording outcome = recorder.Record(*Anwesend);
     const QString name =
         participants.Value(cdsTeilnehmer->RowOfKey(key), kta::kTeilnehmerName).toString();
     if (outcome.Result != TBaseResult::bcOK) {
