@@ -51,53 +51,14 @@ void setCheckColumn(QTreeWidgetItem* node, int column, bool on) {
 namespace fedit = ferienturnusedit;
 
 TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
-    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmFerienturnusEdit>()) {
+    : TourEditWindow(parent), ui(std::make_unique<Ui::TfmFerienturnusEdit>()) {
   setObjectName(QStringLiteral("fmFerienturnusEdit"));
   ui->setupUi(this);
-  edDatum_Von = ui->edDatum_Von;
-  edDatum_Bis = ui->edDatum_Bis;
+  AdoptTourControls();
   edAdresse_Id_Hotel = ui->edAdresse_Id_Hotel;
   laAdresse_id_hotel = ui->laAdresse_id_hotel;
-  edMax_Teilnehmer = ui->edMax_Teilnehmer;
-  edMin_Betreuer = ui->edMin_Betreuer;
-  edBegin_Zeit = ui->edBegin_Zeit;
-  edBegin_Ort = ui->edBegin_Ort;
-  edEnde_Zeit = ui->edEnde_Zeit;
-  edEnde_Ort = ui->edEnde_Ort;
-  meInfo = ui->meInfo;
-  laTeilnehmerCount = ui->laTeilnehmerCount;
-  laTeilnehmerAngemeldetCount = ui->laTeilnehmerAngemeldetCount;
-  laTeilnehmerDefinitivCount = ui->laTeilnehmerDefinitivCount;
-  laTeilnehmerWartetCount = ui->laTeilnehmerWartetCount;
-  laTeilnehmerStorniertCount = ui->laTeilnehmerStorniertCount;
-  laBetreuerCount = ui->laBetreuerCount;
-  pcDetail = ui->pcDetail;
-  tsTeilnehmer = ui->tsTeilnehmer;
-  tsBetreuer = ui->tsBetreuer;
-  dxTeilnehmer = ui->dxTeilnehmer;
-  sbTeilnehmer_New = ui->sbTeilnehmer_New;
-  sbTeilnehmer_Delete = ui->sbTeilnehmer_Delete;
-  btTeilnehmer_Save = ui->btTeilnehmer_Save;
-  btTeilnehmer_Cancel = ui->btTeilnehmer_Cancel;
-  edTeilnehmer_Adresse_id = ui->edTeilnehmer_Adresse_id;
-  laTeilnehmer_Adresse_id = ui->laTeilnehmer_Adresse_id;
-  edTeilnehmer_Preis = ui->edTeilnehmer_Preis;
-  meTeilnehmer_Info = ui->meTeilnehmer_Info;
-  cbTeilnehmer_Status = ui->cbTeilnehmer_Status;
-  cbTeilnehmer_BEZAHLT = ui->cbTeilnehmer_BEZAHLT;
   cbTeilnehmer_Personalbogen = ui->cbTeilnehmer_Personalbogen;
-  edTeilnehmer_Bezahlt_am = ui->edTeilnehmer_Bezahlt_am;
-  edTeilnehmer_Nummer = ui->edTeilnehmer_Nummer;
-  dxBetreuer = ui->dxBetreuer;
-  sbBetreuer_New = ui->sbBetreuer_New;
-  sbBetreuer_Delete = ui->sbBetreuer_Delete;
-  btBetreuer_Save = ui->btBetreuer_Save;
-  btBetreuer_Cancel = ui->btBetreuer_Cancel;
   meBetreuer_Info = ui->meBetreuer_Info;
-  edBetreuer_Adresse_id = ui->edBetreuer_Adresse_id;
-  laBetreuer_Adresse_id = ui->laBetreuer_Adresse_id;
-  edBetreuer_Tageshonorar = ui->edBetreuer_Tageshonorar;
-  edBetreuer_Nummer = ui->edBetreuer_Nummer;
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Ferienaufenthalt"));
   edvKey->setMaxLength(100);
@@ -141,32 +102,24 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   BindLookup(edAdresse_Id_Hotel, AdresseHotel.get(), laAdresse_id_hotel,
              [this] { return fedit::holidayPersonName(*AdresseHotel); });
-  for (auto [edit, label] : {std::pair{edTeilnehmer_Adresse_id, laTeilnehmer_Adresse_id},
-                             std::pair{edBetreuer_Adresse_id, laBetreuer_Adresse_id}})
-    BindLookup(edit, Adresse.get(), label, [this] { return fedit::holidayPersonName(*Adresse); });
+  BindPersonLookups(Adresse.get(), [this] { return fedit::holidayPersonName(*Adresse); });
 }
 
 TfmFerienturnusEdit::~TfmFerienturnusEdit() = default;
 
 void TfmFerienturnusEdit::SetDataObject(TBaseVKey* dataObject) {
-  BoundEditWindow::SetDataObject(dataObject);
+  TourEditWindow::SetDataObject(dataObject);
   Ferienturnus = dynamic_cast<TFerienturnus*>(dataObject);
   if (!Ferienturnus) return;
   TFerienturnus& record = *Ferienturnus;
-  BindFields(
-      {qdl::bindField(edDatum_Von, record.DATUM_VON), qdl::bindField(edDatum_Bis, record.DATUM_BIS),
-       LookupKey(edAdresse_Id_Hotel, record.ADRESSE_ID_HOTEL, qdl::KeyUse::EmptyIsNone),
-       qdl::bindField(edMax_Teilnehmer, record.MAX_TEILNEHMER),
-       qdl::bindField(edMin_Betreuer, record.MIN_BETREUER), qdl::bindField(meInfo, record.INFO),
-       qdl::bindField(edBegin_Ort, record.BEGIN_ORT),
-       qdl::bindField(edBegin_Zeit, record.BEGIN_ZEIT), qdl::bindField(edEnde_Ort, record.ENDE_ORT),
-       qdl::bindField(edEnde_Zeit, record.ENDE_ZEIT)});
+  qdl::BoundFields fields = TourFields(record);
+  fields.push_back(
+      LookupKey(edAdresse_Id_Hotel, record.ADRESSE_ID_HOTEL, qdl::KeyUse::EmptyIsNone));
+  BindFields(std::move(fields));
   // The number fields are left out of the comparison: a changed number alone is no
   // unconfirmed change.
   TFerienturnus_Teilnehmer& participant = *record.Teilnehmer;
-  BindDetail({&participant, dxTeilnehmer, fedit::kRecordNrColumn, sbTeilnehmer_New,
-              btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr},
-             edTeilnehmer_Adresse_id,
+  BindDetail(TeilnehmerPage(&participant, fedit::kRecordNrColumn), edTeilnehmer_Adresse_id,
              {LookupKey(edTeilnehmer_Adresse_id, participant.ADRESSE_ID),
               qdl::bindField(edTeilnehmer_Preis, participant.PREIS_PRO_TAG),
               qdl::bindField(edTeilnehmer_Bezahlt_am, participant.BEZAHLT_DATUM),
@@ -176,9 +129,7 @@ void TfmFerienturnusEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(cbTeilnehmer_Personalbogen, participant.PERSONALBOGEN),
               qdl::uncompared(qdl::bindField(edTeilnehmer_Nummer, participant.NUMMER))});
   TFerienturnus_Betreuer& carer = *record.Betreuer;
-  BindDetail({&carer, dxBetreuer, fedit::kRecordNrColumn, sbBetreuer_New, btBetreuer_Save,
-              btBetreuer_Cancel, sbBetreuer_Delete, nullptr},
-             edBetreuer_Adresse_id,
+  BindDetail(BetreuerPage(&carer, fedit::kRecordNrColumn), edBetreuer_Adresse_id,
              {LookupKey(edBetreuer_Adresse_id, carer.ADRESSE_ID),
               qdl::bindField(meBetreuer_Info, carer.INFO),
               qdl::bindField(edBetreuer_Tageshonorar, carer.TAGESHONORAR),
@@ -204,7 +155,7 @@ bool TfmFerienturnusEdit::IsTeilnehmer(const TBaseDetail* detail) const {
 }
 
 bool TfmFerienturnusEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
+  if (!TourEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -217,7 +168,7 @@ bool TfmFerienturnusEdit::CheckMasterControl(QWidget* control, qdl::Interaction 
 }
 
 bool TfmFerienturnusEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
+  if (!TourEditWindow::CheckDetailControl(control, interaction)) return false;
   if (control == edTeilnehmer_Adresse_id)
     return CheckCondition(
         CheckLookup(edTeilnehmer_Adresse_id, interaction) && edTeilnehmer_Adresse_id->LookupID != 0,
@@ -230,7 +181,7 @@ bool TfmFerienturnusEdit::CheckDetailControl(QWidget* control, qdl::Interaction 
 }
 
 void TfmFerienturnusEdit::LoadControls() {
-  BoundEditWindow::LoadControls();
+  TourEditWindow::LoadControls();
   // Both lists are shown by name: the rows themselves are put in that order, so that each tree
   // keeps its nodes in the order of its rows.
   SortByName(Ferienturnus->Teilnehmer.get(), nullptr);
@@ -242,7 +193,7 @@ void TfmFerienturnusEdit::LoadControls() {
 }
 
 void TfmFerienturnusEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  BoundEditWindow::FillDetailNode(detail, node, keep);
+  TourEditWindow::FillDetailNode(detail, node, keep);
   const auto money = [](double value) { return qdl::formatFloat(QStringLiteral("0,.00"), value); };
   if (IsTeilnehmer(detail)) {
     const TFerienturnus_Teilnehmer& row = *Ferienturnus->Teilnehmer;
@@ -282,28 +233,16 @@ void TfmFerienturnusEdit::SetDetailDefaults(TBaseDetail* detail) {
 void TfmFerienturnusEdit::RefreshTeilnehmerCounters() {
   if (!Ferienturnus) return;
   TFerienturnus_Teilnehmer& rows = *Ferienturnus->Teilnehmer;
-  int counts[4] = {0, 0, 0, 0};
+  std::array<int, 4> counts{};
   // Read from the snapshots: the row being edited stays where it is.
   for (const auto& row : rows.Rows())
-    ++counts[static_cast<int>(
+    ++counts[static_cast<size_t>(
         qdl::participantStatusOf(row->Value(QStringLiteral("STATUS")).toInt()))];
-  laTeilnehmerCount->setText(QString::number(rows.GetRowCount()));
-  laTeilnehmerAngemeldetCount->setText(QString::number(counts[0]));
-  laTeilnehmerDefinitivCount->setText(QString::number(counts[1]));
-  laTeilnehmerWartetCount->setText(QString::number(counts[2]));
-  laTeilnehmerStorniertCount->setText(QString::number(counts[3]));
+  ShowTeilnehmerCounts(rows.GetRowCount(), counts);
 }
 
 void TfmFerienturnusEdit::RefreshBetreuerCount() {
-  if (Ferienturnus)
-    laBetreuerCount->setText(QString::number(Ferienturnus->Betreuer->GetRowCount()));
-}
-
-QString TfmFerienturnusEdit::PersonName(int addressID) {
-  if (addressID == 0) return {};
-  return names_.Get(addressID, [this, addressID] {
-    return Adresse->FindByID(addressID) ? fedit::holidayPersonName(*Adresse) : QString();
-  });
+  if (Ferienturnus) ShowBetreuerCount(Ferienturnus->Betreuer->GetRowCount());
 }
 
 void TfmFerienturnusEdit::SortByName(TBaseDetail* detail, QTreeWidget* tree) {

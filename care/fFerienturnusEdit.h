@@ -4,15 +4,11 @@
 // and the marks of membership and paid fee, and the carers.
 
 #include "framework/data/MemoCache.h"
-#include "framework/ui/BoundEditWindow.h"
+#include "framework/ui/TourEditWindow.h"
 
 #include <memory>
 #include <utility>
 
-class QCheckBox;
-class QComboBox;
-class QPlainTextEdit;
-class QPushButton;
 class TAdresse;
 class TFerienturnus;
 
@@ -20,7 +16,7 @@ namespace Ui {
 class TfmFerienturnusEdit;
 }
 
-class TfmFerienturnusEdit : public qdl::BoundEditWindow {
+class TfmFerienturnusEdit : public qdl::TourEditWindow {
   Q_OBJECT
 
  public:
@@ -38,52 +34,10 @@ class TfmFerienturnusEdit : public qdl::BoundEditWindow {
   void RefreshTeilnehmerCounters();
   void RefreshBetreuerCount();
 
-  TEnhEdit* edDatum_Von;
-  TEnhEdit* edDatum_Bis;
   TEnhEdit* edAdresse_Id_Hotel;
   QLabel* laAdresse_id_hotel;
-  TEnhEdit* edMax_Teilnehmer;
-  TEnhEdit* edMin_Betreuer;
-  TEnhEdit* edBegin_Zeit;
-  TEnhEdit* edBegin_Ort;
-  TEnhEdit* edEnde_Zeit;
-  TEnhEdit* edEnde_Ort;
-  QPlainTextEdit* meInfo;
-  QLabel* laTeilnehmerCount;
-  QLabel* laTeilnehmerAngemeldetCount;
-  QLabel* laTeilnehmerDefinitivCount;
-  QLabel* laTeilnehmerWartetCount;
-  QLabel* laTeilnehmerStorniertCount;
-  QLabel* laBetreuerCount;
-  QTabWidget* pcDetail;
-  QWidget* tsTeilnehmer;
-  QWidget* tsBetreuer;
-
-  QTreeWidget* dxTeilnehmer;
-  QToolButton* sbTeilnehmer_New;
-  QToolButton* sbTeilnehmer_Delete;
-  QPushButton* btTeilnehmer_Save;
-  QPushButton* btTeilnehmer_Cancel;
-  TEnhEdit* edTeilnehmer_Adresse_id;
-  QLabel* laTeilnehmer_Adresse_id;
-  TEnhEdit* edTeilnehmer_Preis;
-  QPlainTextEdit* meTeilnehmer_Info;
-  QComboBox* cbTeilnehmer_Status;
-  QCheckBox* cbTeilnehmer_BEZAHLT;
   QCheckBox* cbTeilnehmer_Personalbogen;
-  TEnhEdit* edTeilnehmer_Bezahlt_am;
-  TEnhEdit* edTeilnehmer_Nummer;
-
-  QTreeWidget* dxBetreuer;
-  QToolButton* sbBetreuer_New;
-  QToolButton* sbBetreuer_Delete;
-  QPushButton* btBetreuer_Save;
-  QPushButton* btBetreuer_Cancel;
   QPlainTextEdit* meBetreuer_Info;
-  TEnhEdit* edBetreuer_Adresse_id;
-  QLabel* laBetreuer_Adresse_id;
-  TEnhEdit* edBetreuer_Tageshonorar;
-  TEnhEdit* edBetreuer_Nummer;
 
   TFerienturnus* Ferienturnus = nullptr;
   // Lookups, read without their detail lists: the hotel, and the participants and carers.
@@ -98,14 +52,10 @@ class TfmFerienturnusEdit : public qdl::BoundEditWindow {
   bool CachedFeePaid(int addressID, int year);
   // The year whose membership fee a participant's mark shows.
   int FeeYear() const;
-  // NAME1 and VORNAME of an address, empty when there is none; read once while the window is
-  // open.
-  QString PersonName(int addressID);
   // Puts the rows of a list in the order of their persons' names (no address first) and, with a
   // tree, its nodes in the order of the rows.
   void SortByName(TBaseDetail* detail, QTreeWidget* tree);
 
-  qdl::MemoCache<int, QString> names_;
   qdl::MemoCache<int, bool> activeMembers_;
   qdl::MemoCache<std::pair<int, int>, bool> paidFees_;
   std::unique_ptr<Ui::TfmFerienturnusEdit> ui;

@@ -51,9 +51,10 @@ QString timeText(int minutes) {
 namespace kedit = kursedit;
 
 TfmKursEdit::TfmKursEdit(QWidget* parent)
-    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmKursEdit>()) {
+    : EventEditWindow(parent), ui(std::make_unique<Ui::TfmKursEdit>()) {
   setObjectName(QStringLiteral("fmKursEdit"));
   ui->setupUi(this);
+  AdoptPersonPages();
   edKursart_Id = ui->edKursart_Id;
   edSeminarort = ui->edSeminarort;
   edBeginn = ui->edBeginn;
@@ -65,28 +66,12 @@ TfmKursEdit::TfmKursEdit(QWidget* parent)
   edPreis_Pro_Einheit = ui->edPreis_Pro_Einheit;
   meInfo = ui->meInfo;
   edZentrum_Id = ui->edZentrum_Id;
-  tsBetreuer = ui->tsBetreuer;
-  dxBetreuer = ui->dxBetreuer;
-  sbBetreuer_New = ui->sbBetreuer_New;
-  sbBetreuer_Delete = ui->sbBetreuer_Delete;
-  btBetreuer_Save = ui->btBetreuer_Save;
-  btBetreuer_Cancel = ui->btBetreuer_Cancel;
-  edBetreuer_Adresse_id = ui->edBetreuer_Adresse_id;
-  laBetreuer_Adresse_id = ui->laBetreuer_Adresse_id;
   edBetreuer_Preis_pro_einheit = ui->edBetreuer_Preis_pro_einheit;
   edBetreuer_Funktion_id = ui->edBetreuer_Funktion_id;
   edBetreuer_Kilometer = ui->edBetreuer_Kilometer;
   cbBetreuer_IS_KM_HINFAHRT = ui->cbBetreuer_IS_KM_HINFAHRT;
   cbBetreuer_IS_KM_RUECKFAHRT = ui->cbBetreuer_IS_KM_RUECKFAHRT;
   edBetreuer_Kosten_Sonstige = ui->edBetreuer_Kosten_Sonstige;
-  tsTeilnehmer = ui->tsTeilnehmer;
-  dxTeilnehmer = ui->dxTeilnehmer;
-  sbTeilnehmer_New = ui->sbTeilnehmer_New;
-  sbTeilnehmer_Delete = ui->sbTeilnehmer_Delete;
-  btTeilnehmer_Save = ui->btTeilnehmer_Save;
-  btTeilnehmer_Cancel = ui->btTeilnehmer_Cancel;
-  edTeilnehmer_Adresse_id = ui->edTeilnehmer_Adresse_id;
-  laTeilnehmer_Adresse_id = ui->laTeilnehmer_Adresse_id;
   cbTeilnehmer_Anmeldeformular = ui->cbTeilnehmer_Anmeldeformular;
   meTeilnehmerInfo = ui->meTeilnehmerInfo;
   edTeilnehmer_Uhrzeit_von = ui->edTeilnehmer_Uhrzeit_von;
@@ -125,16 +110,14 @@ TfmKursEdit::TfmKursEdit(QWidget* parent)
   BindLookup(edKursart_Id, Kursart.get(), nullptr, {},
              BuildSqlConditionInt(QStringLiteral("Kursart.IS_INAKTIV"), QStringLiteral("="), 0));
   BindLookup(edZentrum_Id, Zentrum.get());
-  for (auto [edit, label] : {std::pair{edBetreuer_Adresse_id, laBetreuer_Adresse_id},
-                             std::pair{edTeilnehmer_Adresse_id, laTeilnehmer_Adresse_id}})
-    BindLookup(edit, Adresse.get(), label, [this] { return kedit::personName(*Adresse); });
+  BindPersonLookups(Adresse.get(), [this] { return kedit::personName(*Adresse); });
   BindLookup(edBetreuer_Funktion_id, Funktion.get());
 }
 
 TfmKursEdit::~TfmKursEdit() = default;
 
 void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
-  BoundEditWindow::SetDataObject(dataObject);
+  EventEditWindow::SetDataObject(dataObject);
   Kurs = dynamic_cast<TKurs*>(dataObject);
   if (!Kurs) return;
   TKurs& record = *Kurs;
@@ -151,9 +134,7 @@ void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edEinheiten, record.EINHEITEN), qdl::bindField(meInfo, record.INFO),
               LookupKey(edZentrum_Id, record.ZENTRUM_ID)});
   TKurs_Betreuer& helper = *record.Betreuer;
-  BindDetail({&helper, dxBetreuer, kedit::kBetreuerRecordNr, sbBetreuer_New, btBetreuer_Save,
-              btBetreuer_Cancel, sbBetreuer_Delete, nullptr},
-             edBetreuer_Adresse_id,
+  BindDetail(BetreuerPage(&helper, kedit::kBetreuerRecordNr), edBetreuer_Adresse_id,
              {LookupKey(edBetreuer_Adresse_id, helper.ADRESSE_ID),
               LookupKey(edBetreuer_Funktion_id, helper.FUNKTION_ID),
               qdl::bindField(edBetreuer_Preis_pro_einheit, helper.PREIS_PRO_EINHEIT),
@@ -162,9 +143,7 @@ void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(cbBetreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
               qdl::bindField(cbBetreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
   TKurs_Teilnehmer& participant = *record.Teilnehmer;
-  BindDetail({&participant, dxTeilnehmer, kedit::kTeilnehmerRecordNr, sbTeilnehmer_New,
-              btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr},
-             edTeilnehmer_Adresse_id,
+  BindDetail(TeilnehmerPage(&participant, kedit::kTeilnehmerRecordNr), edTeilnehmer_Adresse_id,
              {LookupKey(edTeilnehmer_Adresse_id, participant.ADRESSE_ID),
               qdl::bindField(cbTeilnehmer_Anmeldeformular, participant.ANMELDEFORMULAR),
               qdl::bindField(cbTeilnehmer_Attest, participant.ATTEST_ARZT),
@@ -178,7 +157,7 @@ void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
 
 // The number is never typed: a new course gets it at the save.
 void TfmKursEdit::SetReadOnlyState() {
-  BoundEditWindow::SetReadOnlyState();
+  EventEditWindow::SetReadOnlyState();
   edvKey->setReadOnly(true);
 }
 
@@ -187,7 +166,7 @@ bool TfmKursEdit::IsTeilnehmer(const TBaseDetail* detail) const {
 }
 
 bool TfmKursEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
+  if (!EventEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edKursart_Id) {
     const bool chosen = CheckLookup(edKursart_Id, interaction) && edKursart_Id->LookupID != 0;
     if (!CheckCondition(chosen, control, QStringLiteral("Kursart darf nicht leer sein.")))
@@ -214,7 +193,7 @@ void TfmKursEdit::ShowUnitsFor(int kursartID) {
 }
 
 bool TfmKursEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
+  if (!EventEditWindow::CheckDetailControl(control, interaction)) return false;
   const std::pair<TEnhEdit*, const char*> lookups[] = {
       {edBetreuer_Adresse_id, "Adresse des Betreuers muss angegeben sein"},
       {edBetreuer_Funktion_id, "Funktion des Betreuers muss angegeben sein"},
@@ -227,7 +206,7 @@ bool TfmKursEdit::CheckDetailControl(QWidget* control, qdl::Interaction interact
 }
 
 void TfmKursEdit::LoadControls() {
-  BoundEditWindow::LoadControls();
+  EventEditWindow::LoadControls();
   // The participants are shown by name: the rows themselves are put in that order, so that the
   // tree keeps its nodes in the order of its rows.
   SortParticipantsByName(nullptr);
@@ -238,11 +217,11 @@ void TfmKursEdit::LoadControls() {
 void TfmKursEdit::StoreControls() {
   // A maximum that cannot be read raises: the save fails and the window stays open.
   if (Kurs->NumericKey) drawnKey_->DrawIfEmpty();
-  BoundEditWindow::StoreControls();
+  EventEditWindow::StoreControls();
 }
 
 void TfmKursEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  BoundEditWindow::FillDetailNode(detail, node, keep);
+  EventEditWindow::FillDetailNode(detail, node, keep);
   if (IsTeilnehmer(detail)) {
     const TKurs_Teilnehmer& row = *Kurs->Teilnehmer;
     node->setText(kedit::kTeilnehmerVersicherung, QString());
@@ -277,13 +256,6 @@ void TfmKursEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, boo
   node->setText(
       kedit::kBetreuerFunktion,
       row.FUNKTION_ID != 0 && Funktion->FindByID(row.FUNKTION_ID) ? Funktion->VKey : QString());
-}
-
-QString TfmKursEdit::PersonName(int addressID) {
-  if (addressID == 0) return {};
-  return names_.Get(addressID, [this, addressID] {
-    return Adresse->FindByID(addressID) ? kedit::personName(*Adresse) : QString();
-  });
 }
 
 void TfmKursEdit::SortParticipantsByName(QTreeWidget* tree) {

@@ -4,8 +4,7 @@
 // their own times and, for course types that bill the insurance, its state). A new course is
 // numbered when it is saved.
 
-#include "framework/data/MemoCache.h"
-#include "framework/ui/BoundEditWindow.h"
+#include "framework/ui/EventEditWindow.h"
 
 #include <memory>
 
@@ -26,7 +25,7 @@ namespace Ui {
 class TfmKursEdit;
 }
 
-class TfmKursEdit : public qdl::BoundEditWindow {
+class TfmKursEdit : public qdl::EventEditWindow {
   Q_OBJECT
 
  public:
@@ -53,14 +52,6 @@ class TfmKursEdit : public qdl::BoundEditWindow {
   QPlainTextEdit* meInfo;
   TEnhEdit* edZentrum_Id;
 
-  QWidget* tsBetreuer;
-  QTreeWidget* dxBetreuer;
-  QToolButton* sbBetreuer_New;
-  QToolButton* sbBetreuer_Delete;
-  QPushButton* btBetreuer_Save;
-  QPushButton* btBetreuer_Cancel;
-  TEnhEdit* edBetreuer_Adresse_id;
-  QLabel* laBetreuer_Adresse_id;
   TEnhEdit* edBetreuer_Preis_pro_einheit;
   TEnhEdit* edBetreuer_Funktion_id;
   TEnhEdit* edBetreuer_Kilometer;
@@ -68,14 +59,6 @@ class TfmKursEdit : public qdl::BoundEditWindow {
   QCheckBox* cbBetreuer_IS_KM_RUECKFAHRT;
   TEnhEdit* edBetreuer_Kosten_Sonstige;
 
-  QWidget* tsTeilnehmer;
-  QTreeWidget* dxTeilnehmer;
-  QToolButton* sbTeilnehmer_New;
-  QToolButton* sbTeilnehmer_Delete;
-  QPushButton* btTeilnehmer_Save;
-  QPushButton* btTeilnehmer_Cancel;
-  TEnhEdit* edTeilnehmer_Adresse_id;
-  QLabel* laTeilnehmer_Adresse_id;
   QCheckBox* cbTeilnehmer_Anmeldeformular;
   QPlainTextEdit* meTeilnehmerInfo;
   TEnhEdit* edTeilnehmer_Uhrzeit_von;
@@ -93,11 +76,8 @@ class TfmKursEdit : public qdl::BoundEditWindow {
   bool IsTeilnehmer(const TBaseDetail* detail) const;
   // The units show only for course types with limited units; unlimited ones store none.
   void ShowUnitsFor(int kursartID);
-  // NAME1 and VORNAME of an address, read once while the window is open.
-  QString PersonName(int addressID);
   void SortParticipantsByName(QTreeWidget* tree);
 
-  qdl::MemoCache<int, QString> names_;
   qdl::DrawnNumber* drawnKey_ = nullptr;
   std::unique_ptr<Ui::TfmKursEdit> ui;
 };

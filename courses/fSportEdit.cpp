@@ -71,29 +71,12 @@ void alignRight(QTreeWidgetItem* node, std::initializer_list<int> columns) {
 namespace sedit = sportedit;
 
 TfmSportEdit::TfmSportEdit(QWidget* parent)
-    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmSportEdit>()) {
+    : TourEditWindow(parent), ui(std::make_unique<Ui::TfmSportEdit>()) {
   setObjectName(QStringLiteral("fmSportEdit"));
   ui->setupUi(this);
-  edDatum_Von = ui->edDatum_Von;
-  edDatum_Bis = ui->edDatum_Bis;
-  edBegin_Zeit = ui->edBegin_Zeit;
-  edBegin_Ort = ui->edBegin_Ort;
-  edEnde_Zeit = ui->edEnde_Zeit;
-  edEnde_Ort = ui->edEnde_Ort;
-  edMax_Teilnehmer = ui->edMax_Teilnehmer;
-  edMin_Betreuer = ui->edMin_Betreuer;
+  AdoptTourControls();
   edBetrag = ui->edBetrag;
-  meInfo = ui->meInfo;
-  laTeilnehmerCount = ui->laTeilnehmerCount;
-  laTeilnehmerAngemeldetCount = ui->laTeilnehmerAngemeldetCount;
-  laTeilnehmerDefinitivCount = ui->laTeilnehmerDefinitivCount;
-  laTeilnehmerWartetCount = ui->laTeilnehmerWartetCount;
-  laTeilnehmerStorniertCount = ui->laTeilnehmerStorniertCount;
-  laBetreuerCount = ui->laBetreuerCount;
-  pcDetail = ui->pcDetail;
   tsEinheit = ui->tsEinheit;
-  tsTeilnehmer = ui->tsTeilnehmer;
-  tsBetreuer = ui->tsBetreuer;
   tsAbrechnung = ui->tsAbrechnung;
   dxEinheit = ui->dxEinheit;
   sbEinheit_New = ui->sbEinheit_New;
@@ -105,32 +88,10 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
   edEinheitBegin_Ort = ui->edEinheitBegin_Ort;
   edEinheitEnde_Zeit = ui->edEinheitEnde_Zeit;
   edEinheitEnde_Ort = ui->edEinheitEnde_Ort;
-  dxTeilnehmer = ui->dxTeilnehmer;
-  sbTeilnehmer_New = ui->sbTeilnehmer_New;
-  sbTeilnehmer_Delete = ui->sbTeilnehmer_Delete;
-  btTeilnehmer_Save = ui->btTeilnehmer_Save;
-  btTeilnehmer_Cancel = ui->btTeilnehmer_Cancel;
-  edTeilnehmer_Adresse_id = ui->edTeilnehmer_Adresse_id;
-  laTeilnehmer_Adresse_id = ui->laTeilnehmer_Adresse_id;
-  edTeilnehmer_Nummer = ui->edTeilnehmer_Nummer;
-  edTeilnehmer_Preis = ui->edTeilnehmer_Preis;
-  cbTeilnehmer_Status = ui->cbTeilnehmer_Status;
-  cbTeilnehmer_BEZAHLT = ui->cbTeilnehmer_BEZAHLT;
-  edTeilnehmer_Bezahlt_am = ui->edTeilnehmer_Bezahlt_am;
   cbTeilnehmer_Anmeldeformular = ui->cbTeilnehmer_Anmeldeformular;
   cbTeilnehmer_ArztlichesZeugnis = ui->cbTeilnehmer_ArztlichesZeugnis;
   edTeilnehmer_AnzahlBetreuer = ui->edTeilnehmer_AnzahlBetreuer;
-  meTeilnehmer_Info = ui->meTeilnehmer_Info;
-  dxBetreuer = ui->dxBetreuer;
-  sbBetreuer_New = ui->sbBetreuer_New;
-  sbBetreuer_Delete = ui->sbBetreuer_Delete;
-  btBetreuer_Save = ui->btBetreuer_Save;
-  btBetreuer_Cancel = ui->btBetreuer_Cancel;
-  edBetreuer_Adresse_id = ui->edBetreuer_Adresse_id;
-  laBetreuer_Adresse_id = ui->laBetreuer_Adresse_id;
-  edBetreuer_Nummer = ui->edBetreuer_Nummer;
   edBetreuer_Funktion_id = ui->edBetreuer_Funktion_id;
-  edBetreuer_Tageshonorar = ui->edBetreuer_Tageshonorar;
   edBetreuer_Halbtageshonorar = ui->edBetreuer_Halbtageshonorar;
   edBetreuer_Stundenlohn = ui->edBetreuer_Stundenlohn;
   cbBetreuer_ArtAnstellung = ui->cbBetreuer_ArtAnstellung;
@@ -210,29 +171,22 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   Funktion = qdl::createRecord<TFunktion>();
-  for (auto [edit, label] : {std::pair{edTeilnehmer_Adresse_id, laTeilnehmer_Adresse_id},
-                             std::pair{edBetreuer_Adresse_id, laBetreuer_Adresse_id},
-                             std::pair{edAbrechnung_Adresse_id, laAbrechnung_Adresse_id}})
-    BindLookup(edit, Adresse.get(), label,
-               [this] { return Adresse->NAME1 + u' ' + Adresse->VORNAME; });
+  const auto name = [this] { return Adresse->NAME1 + u' ' + Adresse->VORNAME; };
+  BindPersonLookups(Adresse.get(), name);
+  BindLookup(edAbrechnung_Adresse_id, Adresse.get(), laAbrechnung_Adresse_id, name);
   BindLookup(edBetreuer_Funktion_id, Funktion.get());
 }
 
 TfmSportEdit::~TfmSportEdit() = default;
 
 void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
-  BoundEditWindow::SetDataObject(dataObject);
+  TourEditWindow::SetDataObject(dataObject);
   Sport = dynamic_cast<TSport*>(dataObject);
   if (!Sport) return;
   TSport& record = *Sport;
-  BindFields(
-      {qdl::bindField(edDatum_Von, record.DATUM_VON), qdl::bindField(edDatum_Bis, record.DATUM_BIS),
-       qdl::bindField(edBegin_Zeit, record.BEGIN_ZEIT),
-       qdl::bindField(edBegin_Ort, record.BEGIN_ORT), qdl::bindField(edEnde_Zeit, record.ENDE_ZEIT),
-       qdl::bindField(edEnde_Ort, record.ENDE_ORT),
-       qdl::bindField(edMax_Teilnehmer, record.MAX_TEILNEHMER),
-       qdl::bindField(edMin_Betreuer, record.MIN_BETREUER), qdl::bindField(edBetrag, record.BETRAG),
-       qdl::bindField(meInfo, record.INFO)});
+  qdl::BoundFields fields = TourFields(record);
+  fields.push_back(qdl::bindField(edBetrag, record.BETRAG));
+  BindFields(std::move(fields));
   TSport_Einheit& unit = *record.Einheit;
   BindDetail({&unit, dxEinheit, sedit::kRecordNrColumn, sbEinheit_New, btEinheit_Save,
               btEinheit_Cancel, sbEinheit_Delete, nullptr},
@@ -245,9 +199,7 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
   // The number fields are left out of the comparison: a changed number alone is no
   // unconfirmed change.
   TSport_Teilnehmer& athlete = *record.Teilnehmer;
-  BindDetail({&athlete, dxTeilnehmer, sedit::kRecordNrColumn, sbTeilnehmer_New, btTeilnehmer_Save,
-              btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr},
-             edTeilnehmer_Adresse_id,
+  BindDetail(TeilnehmerPage(&athlete, sedit::kRecordNrColumn), edTeilnehmer_Adresse_id,
              {LookupKey(edTeilnehmer_Adresse_id, athlete.ADRESSE_ID),
               qdl::uncompared(qdl::bindField(edTeilnehmer_Nummer, athlete.NUMMER)),
               qdl::bindField(edTeilnehmer_Preis, athlete.BETRAG),
@@ -259,9 +211,7 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edTeilnehmer_AnzahlBetreuer, athlete.ANZAHL_BEGLEITPERSONEN),
               qdl::bindField(meTeilnehmer_Info, athlete.INFO)});
   TSport_Betreuer& trainer = *record.Betreuer;
-  BindDetail({&trainer, dxBetreuer, sedit::kRecordNrColumn, sbBetreuer_New, btBetreuer_Save,
-              btBetreuer_Cancel, sbBetreuer_Delete, nullptr},
-             edBetreuer_Adresse_id,
+  BindDetail(BetreuerPage(&trainer, sedit::kRecordNrColumn), edBetreuer_Adresse_id,
              {LookupKey(edBetreuer_Adresse_id, trainer.ADRESSE_ID),
               qdl::uncompared(qdl::bindField(edBetreuer_Nummer, trainer.NUMMER)),
               // The role is optional: an empty field stores none.
@@ -294,7 +244,7 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
 }
 
 bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
+  if (!TourEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -308,7 +258,7 @@ bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
 }
 
 bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
+  if (!TourEditWindow::CheckDetailControl(control, interaction)) return false;
   auto address = [&](TEnhEdit* edit, const char* message) {
     return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, control,
                           QString::fromUtf8(message));
@@ -331,7 +281,7 @@ bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interac
 }
 
 void TfmSportEdit::LoadControls() {
-  BoundEditWindow::LoadControls();
+  TourEditWindow::LoadControls();
   pcDetail->setCurrentWidget(tsEinheit);
   LoadDetailTree(Sport->Einheit.get(), dxEinheit);
   LoadDetailTree(Sport->Teilnehmer.get(), dxTeilnehmer);
@@ -347,24 +297,24 @@ void TfmSportEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
     activeMembers_.Clear();
     paidFees_.Clear();
   }
-  BoundEditWindow::LoadDetailTree(detail, tree);
+  TourEditWindow::LoadDetailTree(detail, tree);
 }
 
 void TfmSportEdit::LoadDetailControls(TBaseDetail* detail) {
   loadingRow_ = true;
-  BoundEditWindow::LoadDetailControls(detail);
+  TourEditWindow::LoadDetailControls(detail);
   loadingRow_ = false;
 }
 
 void TfmSportEdit::StoreDetailControls(TBaseDetail* detail) {
-  BoundEditWindow::StoreDetailControls(detail);
+  TourEditWindow::StoreDetailControls(detail);
   if (detail != Sport->Abrechnung.get()) return;
   TSport_Abrechnung& row = *Sport->Abrechnung;
   row.BETRAG = row.PREIS * row.MENGE;
 }
 
 void TfmSportEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  BoundEditWindow::FillDetailNode(detail, node, keep);
+  TourEditWindow::FillDetailNode(detail, node, keep);
   const auto day = [](const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
   };
@@ -446,15 +396,12 @@ void TfmSportEdit::SetDetailDefaults(TBaseDetail* detail) {
 void TfmSportEdit::RefreshTeilnehmerCounters() {
   if (!Sport) return;
   const qdl::SportStatusCounts counts = qdl::countSportStatuses(*Sport);
-  laTeilnehmerCount->setText(QString::number(counts.Total));
-  laTeilnehmerAngemeldetCount->setText(QString::number(counts.Angemeldet));
-  laTeilnehmerDefinitivCount->setText(QString::number(counts.Definitiv));
-  laTeilnehmerWartetCount->setText(QString::number(counts.Wartet));
-  laTeilnehmerStorniertCount->setText(QString::number(counts.Storniert));
+  ShowTeilnehmerCounts(counts.Total,
+                       {counts.Angemeldet, counts.Definitiv, counts.Wartet, counts.Storniert});
 }
 
 void TfmSportEdit::RefreshBetreuerCount() {
-  if (Sport) laBetreuerCount->setText(QString::number(Sport->Betreuer->GetRowCount()));
+  if (Sport) ShowBetreuerCount(Sport->Betreuer->GetRowCount());
 }
 
 // A fee kind takes the rate of the line's trainer, unless the line keeps its kind and already
@@ -485,13 +432,6 @@ void TfmSportEdit::sbPositionAbrechnung_FuellenClick() {
   if (qdl::fillSportFeeLines(*Sport) == 0) return;
   LoadDetailTree(Sport->Abrechnung.get(), dxAbrechnung);
   SortAbrechnung();
-}
-
-QString TfmSportEdit::PersonName(int addressID) {
-  if (addressID == 0) return {};
-  return names_.Get(addressID, [this, addressID] {
-    return Adresse->FindByID(addressID) ? Adresse->NAME1 + u' ' + Adresse->VORNAME : QString();
-  });
 }
 
 QString TfmSportEdit::RoleName(int funktionID) {

@@ -6,14 +6,10 @@
 // rates for every unit.
 
 #include "framework/data/MemoCache.h"
-#include "framework/ui/BoundEditWindow.h"
+#include "framework/ui/TourEditWindow.h"
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QPlainTextEdit;
-class QPushButton;
 class TAdresse;
 class TFunktion;
 class TSport;
@@ -22,7 +18,7 @@ namespace Ui {
 class TfmSportEdit;
 }
 
-class TfmSportEdit : public qdl::BoundEditWindow {
+class TfmSportEdit : public qdl::TourEditWindow {
   Q_OBJECT
 
  public:
@@ -45,26 +41,8 @@ class TfmSportEdit : public qdl::BoundEditWindow {
   void cbAbrechnung_IsAbgerechnetClick();
   void sbPositionAbrechnung_FuellenClick();
 
-  TEnhEdit* edDatum_Von;
-  TEnhEdit* edDatum_Bis;
-  TEnhEdit* edBegin_Zeit;
-  TEnhEdit* edBegin_Ort;
-  TEnhEdit* edEnde_Zeit;
-  TEnhEdit* edEnde_Ort;
-  TEnhEdit* edMax_Teilnehmer;
-  TEnhEdit* edMin_Betreuer;
   TEnhEdit* edBetrag;
-  QPlainTextEdit* meInfo;
-  QLabel* laTeilnehmerCount;
-  QLabel* laTeilnehmerAngemeldetCount;
-  QLabel* laTeilnehmerDefinitivCount;
-  QLabel* laTeilnehmerWartetCount;
-  QLabel* laTeilnehmerStorniertCount;
-  QLabel* laBetreuerCount;
-  QTabWidget* pcDetail;
   QWidget* tsEinheit;
-  QWidget* tsTeilnehmer;
-  QWidget* tsBetreuer;
   QWidget* tsAbrechnung;
 
   QTreeWidget* dxEinheit;
@@ -78,33 +56,11 @@ class TfmSportEdit : public qdl::BoundEditWindow {
   TEnhEdit* edEinheitEnde_Zeit;
   TEnhEdit* edEinheitEnde_Ort;
 
-  QTreeWidget* dxTeilnehmer;
-  QToolButton* sbTeilnehmer_New;
-  QToolButton* sbTeilnehmer_Delete;
-  QPushButton* btTeilnehmer_Save;
-  QPushButton* btTeilnehmer_Cancel;
-  TEnhEdit* edTeilnehmer_Adresse_id;
-  QLabel* laTeilnehmer_Adresse_id;
-  TEnhEdit* edTeilnehmer_Nummer;
-  TEnhEdit* edTeilnehmer_Preis;
-  QComboBox* cbTeilnehmer_Status;
-  QCheckBox* cbTeilnehmer_BEZAHLT;
-  TEnhEdit* edTeilnehmer_Bezahlt_am;
   QCheckBox* cbTeilnehmer_Anmeldeformular;
   QCheckBox* cbTeilnehmer_ArztlichesZeugnis;
   TEnhEdit* edTeilnehmer_AnzahlBetreuer;
-  QPlainTextEdit* meTeilnehmer_Info;
 
-  QTreeWidget* dxBetreuer;
-  QToolButton* sbBetreuer_New;
-  QToolButton* sbBetreuer_Delete;
-  QPushButton* btBetreuer_Save;
-  QPushButton* btBetreuer_Cancel;
-  TEnhEdit* edBetreuer_Adresse_id;
-  QLabel* laBetreuer_Adresse_id;
-  TEnhEdit* edBetreuer_Nummer;
   TEnhEdit* edBetreuer_Funktion_id;
-  TEnhEdit* edBetreuer_Tageshonorar;
   TEnhEdit* edBetreuer_Halbtageshonorar;
   TEnhEdit* edBetreuer_Stundenlohn;
   QComboBox* cbBetreuer_ArtAnstellung;
@@ -130,15 +86,13 @@ class TfmSportEdit : public qdl::BoundEditWindow {
   std::unique_ptr<TFunktion> Funktion;
 
  private:
-  // The persons' names and the membership marks, asked once per address while a tree loads.
-  QString PersonName(int addressID);
+  // The roles' keys and the membership marks, asked once per key while a tree loads.
   QString RoleName(int funktionID);
   bool CachedActiveMember(int addressID);
   bool CachedFeePaid(int addressID);
   void SortTeilnehmer();
   void SortAbrechnung();
 
-  qdl::MemoCache<int, QString> names_;
   qdl::MemoCache<int, QString> roles_;
   qdl::MemoCache<int, bool> activeMembers_;
   qdl::MemoCache<int, bool> paidFees_;

@@ -1,0 +1,57 @@
+#pragma once
+// The edit window of an event with participants and helpers (holiday turns, sports events,
+// courses): the controls of the two persons' pages, the pages bound with their buttons, the
+// persons' address edits naming what they found, and the persons' names read once.
+
+#include "framework/data/MemoCache.h"
+#include "framework/ui/BoundEditWindow.h"
+
+#include <functional>
+
+class QPushButton;
+
+namespace qdl {
+
+class EventEditWindow : public BoundEditWindow {
+  Q_OBJECT
+
+ public:
+  using BoundEditWindow::BoundEditWindow;
+
+  QWidget* tsTeilnehmer = nullptr;
+  QTreeWidget* dxTeilnehmer = nullptr;
+  QToolButton* sbTeilnehmer_New = nullptr;
+  QToolButton* sbTeilnehmer_Delete = nullptr;
+  QPushButton* btTeilnehmer_Save = nullptr;
+  QPushButton* btTeilnehmer_Cancel = nullptr;
+  TEnhEdit* edTeilnehmer_Adresse_id = nullptr;
+  QLabel* laTeilnehmer_Adresse_id = nullptr;
+
+  QWidget* tsBetreuer = nullptr;
+  QTreeWidget* dxBetreuer = nullptr;
+  QToolButton* sbBetreuer_New = nullptr;
+  QToolButton* sbBetreuer_Delete = nullptr;
+  QPushButton* btBetreuer_Save = nullptr;
+  QPushButton* btBetreuer_Cancel = nullptr;
+  TEnhEdit* edBetreuer_Adresse_id = nullptr;
+  QLabel* laBetreuer_Adresse_id = nullptr;
+
+ protected:
+  // Takes the two pages' controls from the designed window (after its setupUi).
+  void AdoptPersonPages();
+  // Both address edits look up `addresses`; their labels and PersonName show `name` of what
+  // was found.
+  void BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name);
+  // The participants' or the helpers' page of `detail` with the page's buttons.
+  DetailPage TeilnehmerPage(TBaseDetail* detail, int recordNrColumn) const;
+  DetailPage BetreuerPage(TBaseDetail* detail, int recordNrColumn) const;
+  // The name of an address, empty for none; read once while the window is open.
+  QString PersonName(int addressID);
+
+ private:
+  TBaseVKey* addresses_ = nullptr;
+  std::function<QString()> name_;
+  MemoCache<int, QString> names_;
+};
+
+}  // namespace qdl
