@@ -2,9 +2,11 @@
 // Posting of paid membership dues into the Quarn ledger: per due one document, one booking
 // numbered from the journal register of the configured template, two journal lines (member's
 // account against the district's revenue account) and the booking's cost postings, all in one
-// Quarn transaction; the dues get their document keys after the Quarn commit (see
-// uOffeneVerbuchungen.h). The membership area lends its dues through DuesLedgerAccess, since
-// the accounting interface does not link it.
+// Quarn transaction under that register; each due is claimed before it is booked and gets its
+// document key after the Quarn commit (see uOffeneVerbuchungen.h). The steps: DuesPostingSetup
+// (checks), DuesClaims (claims, settling, keys), DuesBooking (one due), DuesPostingReport (the
+// operator's texts). The membership area lends its dues through DuesLedgerAccess, since the
+// accounting interface does not link it.
 
 #include "accounting/uOffeneVerbuchungen.h"
 

@@ -2,6 +2,12 @@
 
 QString TDokumente::GetTableName() const { return QStringLiteral("Dokumente"); }
 
+QString TDokumente::DrawKey() {
+  Reset();
+  NewID();
+  return IDAlpha;
+}
+
 void TDokumente::InitSettings() {
   QuarnRecord::InitSettings();
   UseQuarnRow(QStringLiteral("dokid"));

@@ -10,6 +10,9 @@ class TDokumente : public qdl::QuarnRecord<TBaseAlpha> {
  public:
   using QuarnRecord::QuarnRecord;
   QString GetTableName() const override;
+  // A new key from the table's key function, as an insert draws it; the record is left new and
+  // empty with that key, so that a write right after inserts the row under it.
+  QString DrawKey();
   QDateTime DOKDATUM;
   QString DOKNUMMER;
   QString KONTOID;

@@ -8,6 +8,7 @@
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uConnectionSetup.h"
+#include "framework/sql/uOpenErrorText.h"
 #include "framework/sql/uSqlConditions.h"
 
 #include <QtCore/QDateTime>
@@ -121,8 +122,14 @@ bool TExportWorkerQuarn::Connect() {
         SetupConnection(TServerType::stOracle, dbServer_, dbUser_, dbPassword_, QString()));
   } catch (const std::exception& error) {
     connection_.reset();
+    const QString notFound =
+        qdl::isDatabaseNotFound(error)
+            ? QStringLiteral("Die Datenbank \"%1\" (Eintrag DBSERVER im Abschnitt [QUARN] der "
+                             "Installations-INI) wurde auf dem Server nicht gefunden.\r\n")
+                  .arg(dbServer_)
+            : QString();
     throw qdl::BaseError(QStringLiteral("Die Datenbank konnte nicht geöffnet werden: \r\n") +
-                         ErrorText(error));
+                         notFound + ErrorText(error));
   }
   QuarnExportBHJahr.clear();
   std::map<QString, QString> row;

@@ -5,8 +5,11 @@
 #include "accounting/uKundeExportData.h"
 #include "base/uCommon.h"
 #include "framework/config/uIniCsvItems.h"
+#include "framework/data/uBaseTypes.h"
 
 #include <QtCore/QDateTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,10 +39,41 @@ QDate ExportDate(const QString& text) {
 
 bool HasNonBlank(const QString& text) { return !text.trimmed().isEmpty(); }
 
+// Quarn keeps the customer number as a whole number, in the range the program keeps it in
+// (an INTEGER); the server would only tell a conversion error or a truncation. Empty when the
+// number may go (an empty one is left to the server, as before).
+QString CustomerNumberRefusal(const QString& number) {
+  constexpr qlonglong kLargest = 2147483647;
+  const QString text = number.trimmed();
+  if (text.isEmpty()) return {};
+  const QString head =
+      QStringLiteral("Der Wert für Kunnummer (Kunden) \"%1\" ist ").arg(number);
+  const qsizetype digitsFrom = text.startsWith(u'-') ? 1 : 0;
+  const bool digits = text.size() > digitsFrom &&
+                      std::all_of(text.begin() + digitsFrom, text.end(),
+                                  [](QChar c) { return c >= u'0' && c <= u'9'; });
+  if (!digits)
+    return head + QStringLiteral("keine ganze Zahl; Quarn nimmt als Kundennummer nur Ziffern "
+                                 "auf. Es wurde nichts exportiert.");
+  bool ok = false;
+  const qlonglong value = text.toLongLong(&ok);
+  if (!ok || value > kLargest || value < -kLargest - 1)
+    return head + QStringLiteral("zu lang; Quarn nimmt als Kundennummer höchstens %1 auf. Es "
+                                 "wurde nichts exportiert.")
+                      .arg(kLargest);
+  return {};
+}
+
 }  // namespace
 
 bool TExportWorkerQuarn::WriteKunde(TKundeExportData& data, int mode) {
   if (!ExportKunde) return true;
+  // Before anything is read or written with it.
+  if (const QString refusal = CustomerNumberRefusal(data.Kunnummer); !refusal.isEmpty()) {
+    WriteLog(QStringLiteral("ExecuteKunde KunExternKey:") + data.Id + QStringLiteral(" - ") +
+             refusal);
+    throw qdl::BaseError(refusal);
+  }
   SetCurrentFirmaID(data.FirmaId);
   std::map<QString, QString> found;
   QString customerKey;

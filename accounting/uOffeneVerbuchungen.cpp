@@ -31,11 +31,13 @@ void inOwnTransaction(db::Connection& connection, Work&& work,
   }
 }
 
+// The row of a pair only while it names the pair's document: a row another run took over is its.
 void deletePairs(db::Connection& connection, const QList<qdl::DueDocument>& pairs) {
-  auto remove = connection.prepare(
-      QStringLiteral("delete from FAELLIGKEIT_VERBUCHUNG where FAELLIGKEIT_ID = :ID"));
+  auto remove = connection.prepare(QStringLiteral(
+      "delete from FAELLIGKEIT_VERBUCHUNG where FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
   for (const qdl::DueDocument& pair : pairs) {
     remove->setParam(QStringLiteral("ID"), pair.DueID);
+    remove->setParam(QStringLiteral("DOKID"), pair.DOKID);
     remove->execute();
   }
 }
@@ -63,9 +65,11 @@ void registerAccountingSchema(TSchemaRegistry& registry) {
   using offeneverbuchungen::kColumns;
   registry.AddTable(QString::fromLatin1(kPendingPostingsTable),
                     kColumns.arg(QStringLiteral(", ATTACHMENT_ID BIGINT, ATTACHMENT_USER "
-                                                "VARCHAR(63)")),
+                                                "VARCHAR(63), JOURNALREGID VARCHAR(20), "
+                                                "JAHRKODE VARCHAR(60)")),
                     kColumns.arg(QString()));
   registry.AddStructureStep(kPendingPostingRunStep, &addPendingPostingRun);
+  registry.AddStructureStep(kPendingPostingRegisterStep, &addPendingPostingRegister);
 }
 
 void addPendingPostingRun(TDBStrukturUpdateBase& engine) {
@@ -78,6 +82,17 @@ void addPendingPostingRun(TDBStrukturUpdateBase& engine) {
   engine.AddColumn(table, QStringLiteral("ATTACHMENT_ID"), QStringLiteral("BigInt"));
   if (!engine.Changed) return;
   engine.AddColumn(table, QStringLiteral("ATTACHMENT_USER"), QStringLiteral("varchar(63)"));
+}
+
+void addPendingPostingRegister(TDBStrukturUpdateBase& engine) {
+  if (!offeneverbuchungen::tableExists(engine)) {
+    engine.Changed = true;
+    return;
+  }
+  const QString table = QString::fromLatin1(kPendingPostingsTable);
+  engine.AddColumn(table, QStringLiteral("JOURNALREGID"), QStringLiteral("varchar(20)"));
+  if (!engine.Changed) return;
+  engine.AddColumn(table, QStringLiteral("JAHRKODE"), QStringLiteral("varchar(60)"));
 }
 
 QString describeDueDocuments(const QList<DueDocument>& pairs) {
@@ -109,37 +124,71 @@ QList<DueDocument> readPendingPostings(db::Connection& connection) {
       connection,
       [&] {
         auto query = connection.prepare(QStringLiteral("select p.FAELLIGKEIT_ID, p.DOKID, "
-                                                       "p.BEFEHL, ") +
+                                                       "p.BEFEHL, p.JOURNALREGID, p.JAHRKODE, ") +
                                         runOpen +
                                         QStringLiteral(" from FAELLIGKEIT_VERBUCHUNG p order by "
                                                        "p.FAELLIGKEIT_ID"));
         query->open();
-        while (query->next())
-          pairs << DueDocument{query->value(0).toInt(), query->value(1).toString(),
-                               query->value(2).toString(), query->value(3).toInt() != 0};
+        while (query->next()) {
+          DueDocument pair;
+          pair.DueID = query->value(0).toInt();
+          pair.DOKID = query->value(1).toString();
+          pair.Command = query->value(2).toString();
+          pair.RunOpen = query->value(5).toInt() != 0;
+          pair.JournalRegister = query->value(3).toString();
+          pair.YearCode = query->value(4).toString();
+          pairs << pair;
+        }
         query->close();
       },
       readOnly);
   return pairs;
 }
 
-void recordPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
-  // The attachment of the run goes with its pairs: until the server no longer has it, the
-  // run may still hold the Quarn transaction of their documents.
+QList<int> claimPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
+  // The attachment of the run goes with its claims: until the server no longer has it, the run
+  // may still hold the Quarn transaction of their documents.
   const QString sql =
       connection.kind() == db::ServerKind::Firebird
           ? QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, "
-                           "ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, :DOKID, :BEFEHL, "
-                           "CURRENT_CONNECTION, CURRENT_USER)")
-          : QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL) "
-                           "values (:ID, :DOKID, :BEFEHL)");
+                           "JOURNALREGID, JAHRKODE, ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, "
+                           ":DOKID, :BEFEHL, :REG, :JAHR, CURRENT_CONNECTION, CURRENT_USER)")
+          : QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, "
+                           "JOURNALREGID, JAHRKODE) values (:ID, :DOKID, :BEFEHL, :REG, :JAHR)");
+  QList<int> refused;
   offeneverbuchungen::inOwnTransaction(connection, [&] {
+    refused.clear();
     auto insert = connection.prepare(sql);
     for (const DueDocument& pair : pairs) {
       insert->setParam(QStringLiteral("ID"), pair.DueID);
       insert->setParam(QStringLiteral("DOKID"), pair.DOKID);
       insert->setParam(QStringLiteral("BEFEHL"), pair.Command.left(100));
-      insert->execute();
+      insert->setParam(QStringLiteral("REG"), pair.JournalRegister);
+      insert->setParam(QStringLiteral("JAHR"), pair.YearCode);
+      try {
+        insert->execute();
+      } catch (const db::SqlError& error) {
+        // Another run's row, committed or not: the statement alone failed, the others stand.
+        if (!error.isDuplicateKey() && !error.isConflict()) throw;
+        refused << pair.DueID;
+      }
+    }
+  });
+  return refused;
+}
+
+void sealPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
+  offeneverbuchungen::inOwnTransaction(connection, [&] {
+    auto seal = connection.prepare(
+        QStringLiteral("update FAELLIGKEIT_VERBUCHUNG set BEFEHL = :BEFEHL where FAELLIGKEIT_ID "
+                       "= :ID and DOKID = :DOKID"));
+    for (const DueDocument& pair : pairs) {
+      seal->setParam(QStringLiteral("BEFEHL"), pair.Command.left(100));
+      seal->setParam(QStringLiteral("ID"), pair.DueID);
+      seal->setParam(QStringLiteral("DOKID"), pair.DOKID);
+      if (seal->execute() != 1)
+        throw BaseError(QStringLiteral("Die Fälligkeit %1 ist nicht mehr für diesen Lauf vorgemerkt.")
+                            .arg(pair.DueID));
     }
   });
 }
@@ -151,10 +200,12 @@ void dropPendingPostings(db::Connection& connection, const QList<DueDocument>& p
 
 void releasePendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
   offeneverbuchungen::inOwnTransaction(connection, [&] {
-    auto release = connection.prepare(QStringLiteral(
-        "update FAELLIGKEIT_VERBUCHUNG set ATTACHMENT_ID = NULL where FAELLIGKEIT_ID = :ID"));
+    auto release = connection.prepare(
+        QStringLiteral("update FAELLIGKEIT_VERBUCHUNG set ATTACHMENT_ID = NULL where "
+                       "FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
     for (const DueDocument& pair : pairs) {
       release->setParam(QStringLiteral("ID"), pair.DueID);
+      release->setParam(QStringLiteral("DOKID"), pair.DOKID);
       release->execute();
     }
   });

@@ -1,13 +1,15 @@
 #pragma once
 // The link between a posted due and its Quarn document across two databases. A run of the dues
-// posting commits its Quarn rows first and writes the document keys into the dues after; so that
-// no key of a committed document is lost in between, the run's pairs are recorded in a table of
-// the program's own database (FAELLIGKEIT_VERBUCHUNG) before the Quarn commit, and one
-// transaction after it writes the keys, the "OK" protocol rows and empties the recorded pairs.
-// A later run settles the pairs left behind: a document that Quarn holds gets its key written,
-// one it does not hold is dropped. Quarn shows no document before its commit, so a pair is
-// settled only once the run that recorded it is over: on Firebird the pair names the recording
-// attachment, and a pair whose attachment the server still has is left to its run.
+// posting claims each due before it books it: a row of FAELLIGKEIT_VERBUCHUNG in the program's
+// own database, keyed by the due, with the document key drawn for it and the journal register
+// the run holds in Quarn, committed at once, so that a second run's claim of that due fails.
+// Quarn commits first and the keys follow: one transaction after the Quarn commit writes the
+// keys, the "OK" protocol rows and empties the run's rows. A later run settles the rows left
+// behind: a document that Quarn holds gets its key written; a row whose document Quarn lacks is
+// dropped only while that run holds the row's journal register, which the recording run held
+// from before its claim until its Quarn commit, so that no run can still commit that document.
+// On Firebird a row also names the recording attachment: while the server still has it, the
+// row's due is passed over without waiting for the register.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -27,10 +29,14 @@ inline constexpr char kPendingPostingsTable[] = "FAELLIGKEIT_VERBUCHUNG";
 // The structure step that gives the pending pairs the recording attachment and its database
 // user (ATTACHMENT_ID, ATTACHMENT_USER); the next free number after the steps before it.
 inline constexpr int kPendingPostingRunStep = 102;
+// The structure step that gives them the journal register and year code of the recording run
+// (JOURNALREGID, JAHRKODE).
+inline constexpr int kPendingPostingRegisterStep = 103;
 
 // The accounting interface's own table in the program's database, and its structure step.
 void registerAccountingSchema(TSchemaRegistry& registry);
 void addPendingPostingRun(TDBStrukturUpdateBase& engine);
+void addPendingPostingRegister(TDBStrukturUpdateBase& engine);
 
 // A due and the Quarn document that a run wrote for it, with the protocol command of the posting.
 struct DueDocument {
@@ -40,6 +46,9 @@ struct DueDocument {
   // Read back: the run that recorded the pair may still hold its Quarn transaction (its
   // attachment is there, or this attachment cannot see whether it is).
   bool RunOpen = false;
+  // The journal register and year code the recording run held; empty in rows of the older form.
+  QString JournalRegister;
+  QString YearCode;
 };
 
 // Writes the key into the due when it carries none, inside the caller's transaction on
@@ -52,10 +61,15 @@ QString describeDueDocuments(const QList<DueDocument>& pairs);
 
 // The recorded pairs, in due order, each with whether its run may still be open.
 QList<DueDocument> readPendingPostings(db::Connection& connection);
-// Records the pairs with this attachment as their run, in a transaction of their own; raises
-// when they could not be recorded.
-void recordPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs);
-// Forgets the pairs in a transaction of their own; raises on failure.
+// Claims the pairs' dues for this run (this attachment, the pairs' register and year), in a
+// transaction of its own; the dues whose row another run holds are left out and returned. Raises
+// when the claims could not be written.
+QList<int> claimPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs);
+// Writes the pairs' protocol commands into their rows in a transaction of its own, just before
+// the Quarn commit: raises when the link is lost or a row no longer names the pair's document.
+void sealPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs);
+// Forgets the pairs (a row only while it names the pair's document) in a transaction of their
+// own; raises on failure.
 void dropPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs);
 // Marks the pairs' run as over (Quarn has decided on their documents), so that any later run
 // settles them; raises on failure.

@@ -2,6 +2,7 @@
 
 #include "base/CancellableWork.h"
 #include "framework/data/ReaderAccount.h"
+#include "framework/data/ReaderStop.h"
 #include "framework/data/uBaseConfig.h"
 
 #include <atomic>
@@ -41,6 +42,7 @@ bool MailMergeQuery::Start(QString* error) {
     db::TransactionOptions options;
     options.readOnly = true;
     connection_->startTransaction(options);
+    readerAttachment_ = ReaderStop::attachmentOf(*connection_);
   } catch (const std::exception& failure) {
     connection_.reset();
     if (error) {
@@ -58,6 +60,7 @@ QString MailMergeQuery::Run(const std::function<QString()>& work) {
   cancelled_ = false;
   std::atomic<bool> cancelRequested = false;
   db::Connection* const connection = connection_.get();
+  ReaderStop stop(main_->params(), readerAttachment_);
   QString result;
   runCancellable(
       mailmergequery::kRunning,
@@ -73,7 +76,10 @@ QString MailMergeQuery::Run(const std::function<QString()>& work) {
       [&] {
         cancelRequested = true;
         connection->cancelOperation();
+        // A server may leave that cancel unread while it computes.
+        stop.start();
       });
+  stop.ended();
   if (cancelRequested) {
     // A cancel that came as the work ended would fail the attachment's next call.
     Drop();

@@ -4,7 +4,8 @@
 // attachment of its own under the reader account (qdl::openReaderConnection), as a SELECT only,
 // without reconnecting, in a read-only transaction that is rolled back at the end. It may also
 // run without end (a cartesian product): each call runs through qdl::runCancellable, whose
-// "Abbrechen" cancels it on the server.
+// "Abbrechen" cancels it on the server, and ends it there from the program's own account when
+// the cancel alone does not (qdl::ReaderStop).
 
 #include "framework/data/uCustomDataAccess.h"
 
@@ -50,6 +51,7 @@ class MailMergeQuery {
   db::Connection* main_;
   std::unique_ptr<db::Connection> connection_;
   std::unique_ptr<TCustomDataAccess> access_;
+  QVariant readerAttachment_;  // the attachment's number on the server, to end it there
   bool cancelled_ = false;
 };
 

@@ -86,20 +86,12 @@ bool postalAddressDiffers(const TBaseVKeyAlpha& quarnAddress, const TAdresse& a)
 }
 
 // Holds the Quarn address until the transaction ends, so that two seats changing one customer
-// take turns.
+// take turns; a seat waits no longer than its lock time-out.
 void lockQuarnAddress(db::Connection& target, const QString& addressKey) {
-  QString sql = QStringLiteral("select ADRID from Adressen where ADRID = :ADRID");
-  switch (target.kind()) {
-    case db::ServerKind::Firebird:
-      sql += QStringLiteral(" with lock");
-      break;
-    case db::ServerKind::Oracle:
-      sql += QStringLiteral(" for update");
-      break;
-    default:
-      return;
-  }
-  auto statement = target.prepare(sql);
+  const QString lock = target.rowLockClause();
+  if (lock.isEmpty()) return;
+  auto statement =
+      target.prepare(QStringLiteral("select ADRID from Adressen where ADRID = :ADRID ") + lock);
   statement->setParam(QStringLiteral("ADRID"), addressKey);
   statement->open();
   statement->next();

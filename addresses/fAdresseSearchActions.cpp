@@ -99,18 +99,21 @@ void TfmAdresseSearch::SendSmsTo(const QStringList* onlyIds) {
   const int mobile = store.FieldIndex(QStringLiteral("TELEFON2"));
   const int name = store.FieldIndex(QStringLiteral("NAME1"));
   const int firstName = store.FieldIndex(QStringLiteral("VORNAME"));
-  ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Telefonnummer lesen"),
-               rows);
-  for (int row = 0; row < rows; ++row) {
-    StepProgress();
-    if (onlyIds && !onlyIds->contains(model->Key(row).toString())) continue;
-    const QString number = store.Value(row, mobile).toString();
-    // The window names those without a mobile number.
-    window->AddNumber(
-        number, (store.Value(row, name).toString() + u' ' + store.Value(row, firstName).toString())
-                    .trimmed());
+  {
+    qdl::ProgressScope progress(
+        QCoreApplication::applicationName() + QStringLiteral(" - Telefonnummer lesen"), true);
+    progress.SetCount(rows);
+    for (int row = 0; row < rows; ++row) {
+      // Stopped: no SMS window with some of the numbers, which could pass for all of them.
+      if (!progress.Step()) return;
+      if (onlyIds && !onlyIds->contains(model->Key(row).toString())) continue;
+      const QString number = store.Value(row, mobile).toString();
+      // The window names those without a mobile number.
+      window->AddNumber(number, (store.Value(row, name).toString() + u' ' +
+                                 store.Value(row, firstName).toString())
+                                    .trimmed());
+    }
   }
-  HideProgress();
   if (SmsWindowRunner) SmsWindowRunner(*window);
   window.reset();
   if (QAbstractItemView* view = dxDBGrid->ActiveView(); view && rows > 0)

@@ -131,23 +131,28 @@ void TfmSendSMS::ClearNumbers() {
   KeepNewEntryRow();
 }
 
-void TfmSendSMS::AddNumbersOfRows(const grid::MemoryModel& model, const QString& mobileField,
+bool TfmSendSMS::AddNumbersOfRows(const grid::MemoryModel& model, const QString& mobileField,
                                   const QString& name1Field, const QString& vornameField) {
   const grid::RowStore& store = model.Store();
   const int mobile = store.FieldIndex(mobileField);
   const int name1 = store.FieldIndex(name1Field);
   const int vorname = store.FieldIndex(vornameField);
   const std::vector<int>& rows = model.VisibleRows();
-  ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Telefonnummer lesen"),
-               static_cast<int>(rows.size()));
+  qdl::ProgressScope progress(
+      QCoreApplication::applicationName() + QStringLiteral(" - Telefonnummer lesen"), true);
+  progress.SetCount(static_cast<int>(rows.size()));
   for (const int row : rows) {
-    StepProgress();
+    // Stopped: no list of some of the numbers, which could pass for all of them.
+    if (!progress.Step()) {
+      ClearNumbers();
+      return false;
+    }
     // The window names those without a mobile number.
     AddNumber(store.Value(row, mobile).toString(),
               (store.Value(row, name1).toString() + u' ' + store.Value(row, vorname).toString())
                   .trimmed());
   }
-  HideProgress();
+  return true;
 }
 
 void TfmSendSMS::ShowDropped() {

@@ -38,9 +38,10 @@ class TfmSendSMS : public TfmBaseChecks {
   QStringList Numbers() const;
   void ClearNumbers();
   // Adds the mobile number of every row the overview's grid shows (a progress window while it
-  // reads), named by name and first name; the fields are the grid's.
-  void AddNumbersOfRows(const grid::MemoryModel& model, const QString& mobileField,
-                        const QString& name1Field, const QString& vornameField);
+  // reads), named by name and first name; the fields are the grid's. False, with the list
+  // empty, when the user stopped the reading.
+  [[nodiscard]] bool AddNumbersOfRows(const grid::MemoryModel& model, const QString& mobileField,
+                                      const QString& name1Field, const QString& vornameField);
 
   void FormCreate() override;
   void FormShow() override;

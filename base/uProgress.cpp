@@ -3,6 +3,7 @@
 #include "base/uClock.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 
 #include <algorithm>
 #include <optional>
@@ -11,6 +12,9 @@ namespace {
 
 const QString kUnknownGerman = QStringLiteral("Verbleibende Zeit: unbekannt");
 const QString kUnknownItalian = QStringLiteral("Tempo rimanente: sconosciuto");
+// Steps that come slower than the estimate points still repaint the window and let "Abbrechen"
+// through this often; faster ones cost no more than the fifty estimate points of a run.
+constexpr qint64 kProgressRefreshMs = 100;
 
 struct ProgressState {
   int max = 0;
@@ -18,6 +22,7 @@ struct ProgressState {
   int stepsSinceEstimate = 0;
   bool cancelled = false;
   QDateTime start;
+  QElapsedTimer sinceRefresh;
   std::unique_ptr<qdl::ProgressView> view;
 };
 
@@ -35,6 +40,7 @@ ProgressModule& module() {
 }
 
 void refresh(ProgressState& state) {
+  state.sinceRefresh.start();
   if (state.view) state.view->Refresh();
 }
 
@@ -85,6 +91,13 @@ void ProgressScope::SetCount(int count) { UpdateProgress(QString(), std::max(1, 
 
 bool ProgressScope::Step(int steps) {
   StepProgress(steps);
+  return !progressCancelled();
+}
+
+bool ProgressScope::Poll() {
+  auto& m = module();
+  if (m.progress && m.progress->view && m.progress->sinceRefresh.elapsed() >= kProgressRefreshMs)
+    refresh(*m.progress);
   return !progressCancelled();
 }
 
@@ -153,14 +166,16 @@ void StepProgress(int delta) {
   ProgressState& state = *m.progress;
   state.position = std::clamp(state.position + delta, 0, state.max);
   state.stepsSinceEstimate += delta;
-  if (state.view) state.view->SetRange(state.max, state.position);
-  if (state.stepsSinceEstimate < state.max / 50) return;
-  state.stepsSinceEstimate = 0;
-  const qint64 elapsed = state.start.msecsTo(qdl::currentDateTime()) / 1000;
-  if (state.view) {
+  if (!state.view) return;
+  if (state.stepsSinceEstimate >= state.max / 50) {
+    state.stepsSinceEstimate = 0;
+    const qint64 elapsed = state.start.msecsTo(qdl::currentDateTime()) / 1000;
     state.view->SetRemainingText(qdl::remainingTimeText(state.max, state.position, elapsed));
-    refresh(state);
+  } else if (state.sinceRefresh.elapsed() < kProgressRefreshMs) {
+    return;
   }
+  state.view->SetRange(state.max, state.position);
+  refresh(state);
 }
 
 void HideProgress() {

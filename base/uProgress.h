@@ -63,6 +63,10 @@ class ProgressScope {
   void SetCount(int count);
   // Advances by `steps`; false once the user cancelled.
   bool Step(int steps = 1);
+  // For work whose rows are not counted yet (a query being read): lets the window repaint and
+  // take "Abbrechen" once 100 ms passed since it last did, without advancing; false once the
+  // user cancelled. Cheap enough for every row.
+  bool Poll();
   // Counts `count` rows and runs `work` on them slice by slice, [first, end) of at most `slice`
   // rows, advancing after each; false when the user cancelled (the rest is left undone).
   bool EachSlice(int count, int slice, const std::function<void(int first, int end)>& work);
@@ -90,7 +94,8 @@ void ShowProgress(const QString& message, int max, const QString& language = QSt
 // Changes message (when not empty) and maximum (when positive) of the open window and starts
 // the estimate again; opens a window when none is open.
 void UpdateProgress(const QString& message, int max, bool resetPosition = false);
-// Advances the bar and refreshes the estimate every 2 % of the maximum.
+// Advances the bar and refreshes the estimate every 2 % of the maximum; the window repaints and
+// lets pending messages ("Abbrechen") run at those points, and between them once 100 ms passed.
 void StepProgress(int delta = 1);
 void HideProgress();
 

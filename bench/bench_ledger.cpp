@@ -2,9 +2,10 @@
 // bare through platform/sql on both databases (the program's and the accounting system's
 // Firebird stand-in): 10,000 paid dues of as many memberships, each read from the dues view, its
 // two accounts looked up, one document, one booking numbered through the register's lock,
-// update and unlock, two journal lines and the cost posting, all in one Quarn transaction; the
-// pending pairs before the Quarn commit, then the keys, the "OK" protocol rows and the emptied
-// pairs in one transaction of the program's (target 1.5). Between the runs the dues lose their
+// update and unlock, two journal lines and the cost posting, all in one Quarn transaction under
+// the register locked first; the dues claimed with drawn document keys before the bookings, the
+// claims sealed with their commands before the Quarn commit, then the keys, the "OK" protocol
+// rows and the emptied claims in one transaction of the program's (target 1.5). Between the runs the dues lose their
 // keys and the Quarn rows go. Ours and bare take turns; afterwards prints the median ratio.
 
 #include "accounting/AccountingService.h"
@@ -187,15 +188,19 @@ struct BareStatements {
     cost = quarn.prepare(
         QStringLiteral("EXECUTE PROCEDURE PACKKORE.create_kostenbuchung(:P_BUCHUNGID)"));
     record = program.prepare(QStringLiteral(
-        "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, ATTACHMENT_ID, "
-        "ATTACHMENT_USER) values (:ID, :DOKID, :BEFEHL, CURRENT_CONNECTION, CURRENT_USER)"));
+        "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, JOURNALREGID, "
+        "JAHRKODE, ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, :DOKID, :BEFEHL, :REG, :JAHR, "
+        "CURRENT_CONNECTION, CURRENT_USER)"));
+    seal = program.prepare(
+        QStringLiteral("update FAELLIGKEIT_VERBUCHUNG set BEFEHL = :BEFEHL where FAELLIGKEIT_ID "
+                       "= :ID and DOKID = :DOKID"));
     key = program.prepare(
         QStringLiteral("update Mitgliedschaft_Faelligkeit set DOKID = :DOK, RVS = RVS + 1 where "
                        "ID = :ID and (DOKID is null or DOKID = '')"));
     protocolKey = program.prepare(QStringLiteral("SELECT GEN_ID(G_COMMON_ID, 1) ID FROM RDB$DATABASE"));
     protocol = program.prepare(protocolInsert);
-    forget = program.prepare(
-        QStringLiteral("delete from FAELLIGKEIT_VERBUCHUNG where FAELLIGKEIT_ID = :ID"));
+    forget = program.prepare(QStringLiteral(
+        "delete from FAELLIGKEIT_VERBUCHUNG where FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
   }
 
   QString drawKey(db::Statement& statement) {
@@ -218,7 +223,7 @@ struct BareStatements {
   db::Connection& quarn;
   std::unique_ptr<db::Statement> currency, templates, years, pending, due, account, documentKey,
       bookingKey, lineKey, document, booking, line, lock, update, unlock, cost, record, key,
-      protocolKey, protocol, forget;
+      protocolKey, protocol, forget, seal;
 };
 
 // Every column of an insert NULL or empty as the record leaves it, then the values given.
@@ -257,7 +262,31 @@ double bare() {
     std::vector<Pair> pairs;
     pairs.reserve(kDues);
     s.quarn.startTransaction();
-    for (const QString& id : db.dueIDs) {
+    // The register held for the transaction, then the claims with their drawn keys.
+    s.lock->setParam(QStringLiteral("P_FIRMAID"), QStringLiteral("001"));
+    s.lock->setParam(QStringLiteral("P_REGID"), kRegister);
+    s.lock->setParam(QStringLiteral("P_JAHR"), kYear);
+    s.lock->open();
+    s.lock->next();
+    const QString held = s.lock->value(QStringLiteral("P_LOCKHANDLE")).toString();
+    s.lock->close();
+    s.unlock->setParam(QStringLiteral("P_LOCKHANDLE"), held);
+    s.unlock->open();
+    s.unlock->next();
+    s.unlock->close();
+    for (const QString& id : db.dueIDs) pairs.push_back({id.toInt(), s.drawKey(*s.documentKey), {}});
+    s.program.startTransaction();
+    for (const Pair& pair : pairs) {
+      s.record->setParam(QStringLiteral("ID"), pair.due);
+      s.record->setParam(QStringLiteral("DOKID"), pair.dokid);
+      s.record->setParam(QStringLiteral("BEFEHL"), QString());
+      s.record->setParam(QStringLiteral("REG"), kRegister);
+      s.record->setParam(QStringLiteral("JAHR"), kYear);
+      s.record->execute();
+    }
+    s.program.commit();
+    for (Pair& pair : pairs) {
+      const QString id = QString::number(pair.due);
       s.due->setParam(QStringLiteral("ID"), id);
       s.due->open();
       if (!s.due->next()) std::abort();
@@ -273,7 +302,7 @@ double bare() {
       // The due names no account of its own: the configured one; then the district's.
       if (!s.found(*s.account, kBank) || !s.found(*s.account, kRevenue)) std::abort();
 
-      const QString dokid = s.drawKey(*s.documentKey);
+      const QString& dokid = pair.dokid;
       bindInsert(*s.document, documentColumns,
                  {{"DOKID", dokid}, {"FIRMAID", QStringLiteral("001")},
                   {"DOKDATUM", QDateTime(paidOn, QTime(0, 0))},
@@ -349,16 +378,15 @@ double bare() {
       s.cost->open();
       s.cost->next();
       s.cost->close();
-      pairs.push_back({id.toInt(), dokid,
-                       QStringLiteral("SH-Buchung ID: ") + bookingID + QStringLiteral(" JoNr.: ") +
-                           QString::number(journal)});
+      pair.command = QStringLiteral("SH-Buchung ID: ") + bookingID + QStringLiteral(" JoNr.: ") +
+                     QString::number(journal);
     }
     s.program.startTransaction();
     for (const Pair& pair : pairs) {
-      s.record->setParam(QStringLiteral("ID"), pair.due);
-      s.record->setParam(QStringLiteral("DOKID"), pair.dokid);
-      s.record->setParam(QStringLiteral("BEFEHL"), pair.command);
-      s.record->execute();
+      s.seal->setParam(QStringLiteral("BEFEHL"), pair.command);
+      s.seal->setParam(QStringLiteral("ID"), pair.due);
+      s.seal->setParam(QStringLiteral("DOKID"), pair.dokid);
+      if (s.seal->execute() != 1) std::abort();
     }
     s.program.commit();
     s.quarn.commit();
@@ -379,6 +407,7 @@ double bare() {
     }
     for (const Pair& pair : pairs) {
       s.forget->setParam(QStringLiteral("ID"), pair.due);
+      s.forget->setParam(QStringLiteral("DOKID"), pair.dokid);
       s.forget->execute();
     }
     s.program.commit();

@@ -30,6 +30,29 @@ QVariant holidayOverviewDate(const QVariant& value) {
   return date.isValid() ? QVariant(date) : QVariant();
 }
 
+std::vector<HolidayOverviewField> holidayPersonFields(const char* addressCaption) {
+  return {{"Datum_von", "Datum (von)"},
+          {"Datum_bis", "Datum (bis)"},
+          {"Adresse", addressCaption},
+          {"Name1", "Name1"},
+          {"Vorname", "Vorname"},
+          {"Plz", "Plz", false},
+          {"Ort", "Ort"},
+          {"Telefon1", "Telefon1"},
+          {"Telefon2", "Telefon2", false},
+          {"Fax", "Fax", false},
+          {"EMail", "EMail", false}};
+}
+
+QVariantList holidayPersonValues(db::Statement& query) {
+  QVariantList values{holidayOverviewDate(query.value(QStringLiteral("DATUM_VON"))),
+                      holidayOverviewDate(query.value(QStringLiteral("DATUM_BIS")))};
+  for (const char* column :
+       {"ADRESSE", "NAME1", "VORNAME", "PLZ", "ORT", "TELEFON", "TELEFON2", "FAX", "EMAIL"})
+    values << query.value(QString::fromLatin1(column));
+  return values;
+}
+
 HolidayOverview::HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent)
     : OverviewWindow(formClass, caption, parent) {
   const FilterRow& row = Filters();
@@ -99,8 +122,7 @@ QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
 
 void HolidayOverview::FormCreate() {
   OverviewWindow::FormCreate();
-  if (edDatum_von->text().isEmpty())
-    edDatum_von->SetDateValue(QDate(qdl::businessYear(), 1, 1));
+  if (edDatum_von->text().isEmpty()) edDatum_von->SetDateValue(QDate(qdl::businessYear(), 1, 1));
 }
 
 HolidayOverviewFilter HolidayOverview::Filter() const {
@@ -162,9 +184,9 @@ void HolidayOverview::AcSeriendruckSelectedExecute() {
 void HolidayOverview::acSMSSendenExecute() {
   auto window = std::make_unique<TfmSendSMS>();
   window->ClearNumbers();
-  window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
-                           QStringLiteral("Name1"), QStringLiteral("Vorname"));
-  RunSmsWindow(*window);
+  if (window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
+                               QStringLiteral("Name1"), QStringLiteral("Vorname")))
+    RunSmsWindow(*window);
 }
 
 }  // namespace qdl

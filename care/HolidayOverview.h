@@ -80,4 +80,10 @@ class HolidayOverview : public OverviewWindow {
 // A date of the result only when it is one.
 QVariant holidayOverviewDate(const QVariant& value);
 
+// The fields both overviews show after the turn: its period and the person of the row (the
+// address captioned `addressCaption`, name, place and the ways to reach them).
+std::vector<HolidayOverviewField> holidayPersonFields(const char* addressCaption);
+// Their values in the current row of the result.
+QVariantList holidayPersonValues(db::Statement& query);
+
 }  // namespace qdl

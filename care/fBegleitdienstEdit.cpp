@@ -4,7 +4,6 @@
 #include "base/uCommon.h"
 #include "base/uConvertError.h"
 #include "base/uNumberFormat.h"
-#include "base/uRoundValue.h"
 #include "care/uBegleitdienst.h"
 #include "care/uInstitution.h"
 #include "framework/ui/uEnhEdit.h"
@@ -22,12 +21,6 @@
 namespace begleitdienstedit {
 
 constexpr int kRecordNrColumn = 0;
-
-// A list's index, or the stored value where the list has no item for it (another program may
-// have stored one), so that loading alone changes nothing.
-int listValue(const QComboBox* list, int stored) {
-  return list->currentIndex() >= 0 ? list->currentIndex() : stored;
-}
 
 QString escortPersonName(const TAdresse& address) { return address.NAME1 + u' ' + address.VORNAME; }
 
@@ -47,7 +40,7 @@ std::optional<int> durationMinutes(TEnhEdit* edit) {
 namespace bedit = begleitdienstedit;
 
 TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmBegleitdienstEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmBegleitdienstEdit>()) {
   setObjectName(QStringLiteral("fmBegleitdienstEdit"));
   ui->setupUi(this);
   edLinie = ui->edLinie;
@@ -106,35 +99,48 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
   AdresseFahrer->SetSkipDetails(true);
   Institution = qdl::createRecord<TInstitution>();
   Institution->SetSkipDetails(true);
+  BindLookup(edAdresse_Id, Adresse.get(), laAdresse_id,
+             [this] { return bedit::escortPersonName(*Adresse); });
+  BindLookup(edAdresse_Id_Fahrer, AdresseFahrer.get(), laAdresse_Id_Fahrer,
+             [this] { return bedit::escortPersonName(*AdresseFahrer); });
+  BindLookup(edInstitution_Id, Institution.get());
 }
 
 TfmBegleitdienstEdit::~TfmBegleitdienstEdit() = default;
 
 void TfmBegleitdienstEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Begleitdienst = dynamic_cast<TBegleitdienst*>(dataObject);
   if (!Begleitdienst) return;
-  BindDetailPage({Begleitdienst->Positionen.get(), dxPosition, bedit::kRecordNrColumn,
-                  sbPosition_New, btPosition_Save, btPosition_Cancel, sbPosition_Delete, nullptr});
-}
-
-void TfmBegleitdienstEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
-                                         TBaseVKey*& lookupObject, QString& presetWhere,
-                                         QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edAdresse_Id)
-    lookupObject = Adresse.get();
-  else if (control == edAdresse_Id_Fahrer)
-    lookupObject = AdresseFahrer.get();
-  else if (control == edInstitution_Id)
-    lookupObject = Institution.get();
-  else
-    return;
-  fixedWhere.clear();
+  TBegleitdienst& record = *Begleitdienst;
+  BindFields({qdl::bindField(edLinie, record.LINIE), LookupKey(edAdresse_Id, record.ADRESSE_ID),
+              LookupKey(edAdresse_Id_Fahrer, record.ADRESSE_ID_FAHRER),
+              // A name that cannot be resolved leaves no institution.
+              LookupKey(edInstitution_Id, record.INSTITUTION_ID, qdl::KeyUse::EmptyIsNone),
+              qdl::bindField(edDatum_Von, record.DATUM_VON),
+              qdl::bindField(edDatum_Bis, record.DATUM_BIS), qdl::bindField(edJahr, record.JAHR),
+              qdl::bindField(edNummer, record.NUMMER),
+              qdl::bindIndex(cbArt_Anstellung, record.ART_ANSTELLUNG)});
+  TBegleitdienst_Position& position = *record.Positionen;
+  // A duration that is no time counts as a change and is stored as none.
+  qdl::BoundField duration = qdl::bindTime(edPosition_Dauer, position.DAUER);
+  duration.Store = [this, &position] {
+    position.DAUER = bedit::durationMinutes(edPosition_Dauer).value_or(0);
+  };
+  duration.Differs = [this, &position] {
+    return bedit::durationMinutes(edPosition_Dauer) != std::optional<int>(position.DAUER);
+  };
+  BindDetail({&position, dxPosition, bedit::kRecordNrColumn, sbPosition_New, btPosition_Save,
+              btPosition_Cancel, sbPosition_Delete, nullptr},
+             edPosition_Datum,
+             {qdl::bindField(edPosition_Datum, position.DATUM), std::move(duration),
+              qdl::bindField(edPosition_Preis, position.PREIS),
+              qdl::bindIndex(cbPosition_Status, position.STATUS),
+              qdl::bindField(mePosition_Info, position.INFO)});
 }
 
 bool TfmBegleitdienstEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -166,7 +172,7 @@ bool TfmBegleitdienstEdit::CheckMasterControl(QWidget* control, qdl::Interaction
 }
 
 bool TfmBegleitdienstEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
   if (control == edPosition_Datum)
     return CheckCondition(edPosition_Datum->GetDateValue().isValid(), control,
                           QStringLiteral("Datum der Position muss angegeben sein"));
@@ -176,119 +182,32 @@ bool TfmBegleitdienstEdit::CheckDetailControl(QWidget* control, qdl::Interaction
   return true;
 }
 
+// The escort person's note shows beside the person.
 void TfmBegleitdienstEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
                                            bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit == edAdresse_Id) {
-    laAdresse_id->setText(found ? bedit::escortPersonName(*Adresse) : QString());
-    meInfoAdresse->setPlainText(found ? Adresse->INFO : QString());
-  } else if (edit == edAdresse_Id_Fahrer) {
-    laAdresse_Id_Fahrer->setText(found ? bedit::escortPersonName(*AdresseFahrer) : QString());
-  }
+  BoundEditWindow::SetLookupValues(edit, lookupObject, found, changed);
+  if (edit == edAdresse_Id) meInfoAdresse->setPlainText(found ? Adresse->INFO : QString());
 }
 
 void TfmBegleitdienstEdit::SetReadOnlyState() {
-  TfmBaseEditMaster::SetReadOnlyState();
+  BoundEditWindow::SetReadOnlyState();
   edvKey->setReadOnly(true);
   meInfoAdresse->setReadOnly(true);
 }
 
 void TfmBegleitdienstEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  const TBegleitdienst& record = *Begleitdienst;
-  edLinie->setText(record.LINIE);
-  SetLookupValues(edAdresse_Id, Adresse.get(),
-                  record.ADRESSE_ID != 0 && Adresse->FindByID(record.ADRESSE_ID), false);
-  SetLookupValues(
-      edAdresse_Id_Fahrer, AdresseFahrer.get(),
-      record.ADRESSE_ID_FAHRER != 0 && AdresseFahrer->FindByID(record.ADRESSE_ID_FAHRER), false);
-  SetLookupValues(edInstitution_Id, Institution.get(),
-                  record.INSTITUTION_ID != 0 && Institution->FindByID(record.INSTITUTION_ID),
-                  false);
-  edDatum_Von->SetDateValue(record.DATUM_VON);
-  edDatum_Bis->SetDateValue(record.DATUM_BIS);
-  edJahr->SetIntValue(record.JAHR);
-  edNummer->SetIntValue(record.NUMMER);
-  cbArt_Anstellung->setCurrentIndex(record.ART_ANSTELLUNG);
+  BoundEditWindow::LoadControls();
   LoadDetailTree(Begleitdienst->Positionen.get(), dxPosition);
 }
 
 void TfmBegleitdienstEdit::StoreControls() {
   drawnKey_->DrawIfEmpty();
   drawnNumber_->DrawIfEmpty();
-  TBegleitdienst& record = *Begleitdienst;
-  record.LINIE = edLinie->text();
-  record.ADRESSE_ID = edAdresse_Id->LookupID;
-  record.ADRESSE_ID_FAHRER = edAdresse_Id_Fahrer->LookupID;
-  record.DATUM_VON = edDatum_Von->GetDateValue();
-  record.DATUM_BIS = edDatum_Bis->GetDateValue();
-  record.JAHR = edJahr->GetIntValue();
-  record.NUMMER = edNummer->GetIntValue();
-  // A name that cannot be resolved leaves no institution.
-  record.INSTITUTION_ID = edInstitution_Id->text().isEmpty() ? 0 : edInstitution_Id->LookupID;
-  record.ART_ANSTELLUNG = bedit::listValue(cbArt_Anstellung, record.ART_ANSTELLUNG);
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmBegleitdienstEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Begleitdienst) return TfmBaseEditMaster::IsMasterModified();
-  auto* self = const_cast<TfmBegleitdienstEdit*>(this);
-  const TBegleitdienst& record = *Begleitdienst;
-  const int institution = edInstitution_Id->text().isEmpty() ? 0 : edInstitution_Id->LookupID;
-  return TfmBaseEditMaster::IsMasterModified() || edLinie->text() != record.LINIE ||
-         edAdresse_Id->LookupID != record.ADRESSE_ID ||
-         edAdresse_Id_Fahrer->LookupID != record.ADRESSE_ID_FAHRER ||
-         self->edDatum_Von->GetDateValue() != record.DATUM_VON ||
-         self->edDatum_Bis->GetDateValue() != record.DATUM_BIS ||
-         self->edJahr->GetIntValue() != record.JAHR ||
-         self->edNummer->GetIntValue() != record.NUMMER || institution != record.INSTITUTION_ID ||
-         bedit::listValue(cbArt_Anstellung, record.ART_ANSTELLUNG) != record.ART_ANSTELLUNG;
-}
-
-bool TfmBegleitdienstEdit::IsDetailModified() const {
-  if (TfmBaseEditMaster::IsDetailModified()) return true;
-  if (EditMode == TEditMode::emView || !Begleitdienst) return false;
-  const TBegleitdienst_Position& position = *Begleitdienst->Positionen;
-  return bedit::durationMinutes(edPosition_Dauer) != std::optional<int>(position.DAUER) ||
-         !SameValueRounded(8, edPosition_Preis->GetFloatValue(), position.PREIS) ||
-         edPosition_Datum->GetDateValue() != position.DATUM ||
-         bedit::listValue(cbPosition_Status, position.STATUS) != position.STATUS ||
-         mePosition_Info->toPlainText() != position.INFO;
-}
-
-bool TfmBegleitdienstEdit::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() ||
-         (Begleitdienst && Begleitdienst->Positionen->IsModified());
-}
-
-QWidget* TfmBegleitdienstEdit::GetFirstDetailControl(TBaseDetail* /*detail*/) {
-  return edPosition_Datum;
-}
-
-int TfmBegleitdienstEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) {
-  return bedit::kRecordNrColumn;
-}
-
-void TfmBegleitdienstEdit::LoadDetailControls(TBaseDetail* /*detail*/) {
-  const TBegleitdienst_Position& position = *Begleitdienst->Positionen;
-  edPosition_Datum->SetDateValue(position.DATUM);
-  edPosition_Dauer->setText(MinutesToTimeText(position.DAUER, false));
-  edPosition_Preis->SetFloatValue(position.PREIS);
-  cbPosition_Status->setCurrentIndex(position.STATUS);
-  mePosition_Info->setPlainText(position.INFO);
-}
-
-void TfmBegleitdienstEdit::StoreDetailControls(TBaseDetail* /*detail*/) {
-  TBegleitdienst_Position& position = *Begleitdienst->Positionen;
-  position.DATUM = edPosition_Datum->GetDateValue();
-  position.DAUER = bedit::durationMinutes(edPosition_Dauer).value_or(0);
-  position.PREIS = edPosition_Preis->GetFloatValue();
-  position.STATUS = bedit::listValue(cbPosition_Status, position.STATUS);
-  position.INFO = mePosition_Info->toPlainText();
+  BoundEditWindow::StoreControls();
 }
 
 void TfmBegleitdienstEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   const TBegleitdienst_Position& position = *Begleitdienst->Positionen;
   node->setText(1, position.DATUM.isValid() ? position.DATUM.toString(QStringLiteral("dd.MM.yyyy"))
                                             : QString());

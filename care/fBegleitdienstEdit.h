@@ -3,16 +3,13 @@
 // institution and kind of employment, and the record's positions on the same page. A new record
 // gets the next running number, and the next number of its year unless one was typed.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
-class QTreeWidget;
 class TAdresse;
 class TBegleitdienst;
 class TInstitution;
@@ -21,7 +18,7 @@ namespace Ui {
 class TfmBegleitdienstEdit;
 }
 
-class TfmBegleitdienstEdit : public TfmBaseEditMaster {
+class TfmBegleitdienstEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -29,21 +26,12 @@ class TfmBegleitdienstEdit : public TfmBaseEditMaster {
   ~TfmBegleitdienstEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void SetReadOnlyState() override;
   void LoadControls() override;
   void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
-  void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
 
   TEnhEdit* edLinie;

@@ -6,6 +6,7 @@
 #include "care/uInstitution.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/EventSearch.h"
 #include "framework/ui/PresetPanels.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
@@ -32,8 +33,6 @@ QString likeText(const QString& field, const QString& text) {
   return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
 }
 
-QDateTime escortSearchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
 }  // namespace begleitdienstsearch
 
 namespace escortsearch = begleitdienstsearch;
@@ -41,22 +40,19 @@ namespace escortsearch = begleitdienstsearch;
 TfmBegleitdienstSearch::TfmBegleitdienstSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmBegleitdienstSearch"));
   setWindowTitle(QStringLiteral("Übersicht Begleitdienst"));
+  AddListColumns({{"VKEY", "Fortl. Nr"},
+                  {"JAHR", "Jahr"},
+                  {"NUMMER", "Nummer"},
+                  {"DATUM_VON", "Datum von"},
+                  {"DATUM_BIS", "Datum bis"},
+                  {"ADRESSE_FAHRER", "Fahrer"},
+                  {"LINIE", "Linie"},
+                  {"ADRESSE", "Begleitperson"},
+                  {"NAME1", "Name"},
+                  {"VORNAME", "Vorname"},
+                  {"ART_ANSTELLUNG", "Art Anstellung"},
+                  {"INSTITUTION", "Institution"}});
   grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {{"VKEY", "Fortl. Nr"},
-                                                         {"JAHR", "Jahr"},
-                                                         {"NUMMER", "Nummer"},
-                                                         {"DATUM_VON", "Datum von"},
-                                                         {"DATUM_BIS", "Datum bis"},
-                                                         {"ADRESSE_FAHRER", "Fahrer"},
-                                                         {"LINIE", "Linie"},
-                                                         {"ADRESSE", "Begleitperson"},
-                                                         {"NAME1", "Name"},
-                                                         {"VORNAME", "Vorname"},
-                                                         {"ART_ANSTELLUNG", "Art Anstellung"},
-                                                         {"INSTITUTION", "Institution"}};
-  for (const auto& [field, caption] : columns)
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
   if (grid::Column* kind = state.ColumnByField(QStringLiteral("ART_ANSTELLUNG"))) {
     kind->Presenter = [](const QVariant& value, int role) -> QVariant {
       if (role != Qt::DisplayRole) return {};
@@ -133,26 +129,19 @@ QString TfmBegleitdienstSearch::GetFilterCondition(QWidget* control) {
   for (const auto& [edit, field] : likes)
     if (HasFilterValue(control, edit, true))
       return escortsearch::likeText(QString::fromLatin1(field), edit->text());
-  const std::pair<TEnhEdit*, const char*> dates[] = {{edDatum_von_von, ">="},
-                                                     {edDatum_von_bis, "<="}};
-  for (const auto& [edit, op] : dates)
-    if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QStringLiteral("Begleitdienst.datum_von"),
-                                   QString::fromLatin1(op),
-                                   escortsearch::escortSearchDay(edit->GetDateValue()), false);
+  if (QString date =
+          DateFilterCondition(control, {{edDatum_von_von, "Begleitdienst.datum_von", ">="},
+                                        {edDatum_von_bis, "Begleitdienst.datum_von", "<="}});
+      !date.isEmpty())
+    return date;
   return TfmBaseSearch::GetFilterCondition(control);
 }
 
 void TfmBegleitdienstSearch::SetFilterValue(const QString& table, const QString& field,
                                             const QString& op, const QString& value) {
   TfmBaseSearch::SetFilterValue(table, field, op, value);
-  if (table.compare(QLatin1String("Begleitdienst"), Qt::CaseInsensitive) != 0) return;
-  if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0) {
-    edVKey->setText(value);
-  } else if (field.compare(QLatin1String("DATUM_VON"), Qt::CaseInsensitive) == 0 &&
-             op == QLatin1String(">=")) {
-    edDatum_von_von->SetDateValue(PresetFilterDate(value));
-  }
+  qdl::presetNameAndStart(QStringLiteral("Begleitdienst"), table, field, op, value, edVKey,
+                          edDatum_von_von);
 }
 
 void TfmBegleitdienstSearch::UpdateGridRow(QVariantMap& row) {
@@ -160,31 +149,33 @@ void TfmBegleitdienstSearch::UpdateGridRow(QVariantMap& row) {
   auto* escort = dynamic_cast<TBegleitdienst*>(DataObject);
   if (!escort) return;
   // The grid takes only the fields its result has.
-  auto put = [&row](const char* field, const QVariant& value) {
-    row.insert(QString::fromLatin1(field), value);
-  };
-  put("VKEY", escort->VKey.toInt());
-  put("LINIE", escort->LINIE);
-  put("DATUM_VON", escort->DATUM_VON);
-  put("DATUM_BIS", escort->DATUM_BIS);
-  put("ADRESSE_ID", escort->ADRESSE_ID);
-  put("ADRESSE_ID_FAHRER", escort->ADRESSE_ID_FAHRER);
-  put("JAHR", escort->JAHR);
-  put("NUMMER", escort->NUMMER);
-  put("INSTITUTION_ID", escort->INSTITUTION_ID);
-  put("ART_ANSTELLUNG", escort->ART_ANSTELLUNG);
   const bool person = escort->ADRESSE_ID != 0 && Adresse->FindByID(escort->ADRESSE_ID);
-  put("ADRESSE", person ? Adresse->VKey : QString());
-  put("NAME1", person ? Adresse->NAME1 : QString());
-  put("VORNAME", person ? Adresse->VORNAME : QString());
+  const QString personKey = person ? Adresse->VKey : QString();
+  const QString personName = person ? Adresse->NAME1 : QString();
+  const QString personFirstName = person ? Adresse->VORNAME : QString();
   const bool driver =
       escort->ADRESSE_ID_FAHRER != 0 && Adresse->FindByID(escort->ADRESSE_ID_FAHRER);
-  put("ADRESSE_FAHRER", driver ? Adresse->VKey : QString());
-  put("NAME1_FAHRER", driver ? Adresse->NAME1 : QString());
-  put("VORNAME_FAHRER", driver ? Adresse->VORNAME : QString());
   const bool institution =
       escort->INSTITUTION_ID != 0 && Institution->FindByID(escort->INSTITUTION_ID);
-  put("INSTITUTION", institution ? Institution->VKey : QString());
+  PutRowValues(row,
+               {{"VKEY", escort->VKey.toInt()},
+                {"LINIE", escort->LINIE},
+                {"DATUM_VON", escort->DATUM_VON},
+                {"DATUM_BIS", escort->DATUM_BIS},
+                {"ADRESSE_ID", escort->ADRESSE_ID},
+                {"ADRESSE_ID_FAHRER", escort->ADRESSE_ID_FAHRER},
+                {"JAHR", escort->JAHR},
+                {"NUMMER", escort->NUMMER},
+                {"INSTITUTION_ID", escort->INSTITUTION_ID},
+                {"ART_ANSTELLUNG", escort->ART_ANSTELLUNG},
+                {"ADRESSE", personKey},
+                {"NAME1", personName},
+                {"VORNAME", personFirstName},
+                {"ADRESSE_FAHRER", driver ? Adresse->VKey : QString()},
+                {"NAME1_FAHRER", driver ? Adresse->NAME1 : QString()},
+                {"VORNAME_FAHRER", driver ? Adresse->VORNAME : QString()},
+                {"INSTITUTION", institution ? Institution->VKey : QString()}},
+               false);
 }
 
 void TfmBegleitdienstSearch::LookupButton(TEnhEdit* edit) {

@@ -2,7 +2,6 @@
 
 #include "addresses/AddressesService.h"
 #include "base/uNumberFormat.h"
-#include "base/uRoundValue.h"
 #include "care/HolidayNumbering.h"
 #include "care/uFerienturnus.h"
 #include "framework/data/uBaseConfig.h"
@@ -52,7 +51,7 @@ void setCheckColumn(QTreeWidgetItem* node, int column, bool on) {
 namespace fedit = ferienturnusedit;
 
 TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmFerienturnusEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmFerienturnusEdit>()) {
   setObjectName(QStringLiteral("fmFerienturnusEdit"));
   ui->setupUi(this);
   edDatum_Von = ui->edDatum_Von;
@@ -140,19 +139,50 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
   AdresseHotel->SetSkipDetails(true);
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
+  BindLookup(edAdresse_Id_Hotel, AdresseHotel.get(), laAdresse_id_hotel,
+             [this] { return fedit::holidayPersonName(*AdresseHotel); });
+  for (auto [edit, label] : {std::pair{edTeilnehmer_Adresse_id, laTeilnehmer_Adresse_id},
+                             std::pair{edBetreuer_Adresse_id, laBetreuer_Adresse_id}})
+    BindLookup(edit, Adresse.get(), label, [this] { return fedit::holidayPersonName(*Adresse); });
 }
 
 TfmFerienturnusEdit::~TfmFerienturnusEdit() = default;
 
 void TfmFerienturnusEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Ferienturnus = dynamic_cast<TFerienturnus*>(dataObject);
   if (!Ferienturnus) return;
-  BindDetailPage({Ferienturnus->Teilnehmer.get(), dxTeilnehmer, fedit::kRecordNrColumn,
-                  sbTeilnehmer_New, btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete,
-                  nullptr});
-  BindDetailPage({Ferienturnus->Betreuer.get(), dxBetreuer, fedit::kRecordNrColumn, sbBetreuer_New,
-                  btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
+  TFerienturnus& record = *Ferienturnus;
+  BindFields(
+      {qdl::bindField(edDatum_Von, record.DATUM_VON), qdl::bindField(edDatum_Bis, record.DATUM_BIS),
+       LookupKey(edAdresse_Id_Hotel, record.ADRESSE_ID_HOTEL, qdl::KeyUse::EmptyIsNone),
+       qdl::bindField(edMax_Teilnehmer, record.MAX_TEILNEHMER),
+       qdl::bindField(edMin_Betreuer, record.MIN_BETREUER), qdl::bindField(meInfo, record.INFO),
+       qdl::bindField(edBegin_Ort, record.BEGIN_ORT),
+       qdl::bindField(edBegin_Zeit, record.BEGIN_ZEIT), qdl::bindField(edEnde_Ort, record.ENDE_ORT),
+       qdl::bindField(edEnde_Zeit, record.ENDE_ZEIT)});
+  // The number fields are left out of the comparison: a changed number alone is no
+  // unconfirmed change.
+  TFerienturnus_Teilnehmer& participant = *record.Teilnehmer;
+  BindDetail({&participant, dxTeilnehmer, fedit::kRecordNrColumn, sbTeilnehmer_New,
+              btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr},
+             edTeilnehmer_Adresse_id,
+             {LookupKey(edTeilnehmer_Adresse_id, participant.ADRESSE_ID),
+              qdl::bindField(edTeilnehmer_Preis, participant.PREIS_PRO_TAG),
+              qdl::bindField(edTeilnehmer_Bezahlt_am, participant.BEZAHLT_DATUM),
+              qdl::bindField(meTeilnehmer_Info, participant.INFO),
+              qdl::bindIndex(cbTeilnehmer_Status, participant.STATUS),
+              qdl::bindField(cbTeilnehmer_BEZAHLT, participant.BEZAHLT),
+              qdl::bindField(cbTeilnehmer_Personalbogen, participant.PERSONALBOGEN),
+              qdl::uncompared(qdl::bindField(edTeilnehmer_Nummer, participant.NUMMER))});
+  TFerienturnus_Betreuer& carer = *record.Betreuer;
+  BindDetail({&carer, dxBetreuer, fedit::kRecordNrColumn, sbBetreuer_New, btBetreuer_Save,
+              btBetreuer_Cancel, sbBetreuer_Delete, nullptr},
+             edBetreuer_Adresse_id,
+             {LookupKey(edBetreuer_Adresse_id, carer.ADRESSE_ID),
+              qdl::bindField(meBetreuer_Info, carer.INFO),
+              qdl::bindField(edBetreuer_Tageshonorar, carer.TAGESHONORAR),
+              qdl::uncompared(qdl::bindField(edBetreuer_Nummer, carer.NUMMER))});
   // After the list's own handlers: the counters follow a confirmed and a deleted row, and a
   // confirmed participant takes its place by name.
   connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {
@@ -173,21 +203,8 @@ bool TfmFerienturnusEdit::IsTeilnehmer(const TBaseDetail* detail) const {
   return Ferienturnus && detail == Ferienturnus->Teilnehmer.get();
 }
 
-void TfmFerienturnusEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
-                                        TBaseVKey*& lookupObject, QString& presetWhere,
-                                        QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edAdresse_Id_Hotel)
-    lookupObject = AdresseHotel.get();
-  else if (control == edTeilnehmer_Adresse_id || control == edBetreuer_Adresse_id)
-    lookupObject = Adresse.get();
-  else
-    return;
-  fixedWhere.clear();
-}
-
 bool TfmFerienturnusEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -200,7 +217,7 @@ bool TfmFerienturnusEdit::CheckMasterControl(QWidget* control, qdl::Interaction 
 }
 
 bool TfmFerienturnusEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
   if (control == edTeilnehmer_Adresse_id)
     return CheckCondition(
         CheckLookup(edTeilnehmer_Adresse_id, interaction) && edTeilnehmer_Adresse_id->LookupID != 0,
@@ -212,32 +229,8 @@ bool TfmFerienturnusEdit::CheckDetailControl(QWidget* control, qdl::Interaction 
   return true;
 }
 
-void TfmFerienturnusEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                          bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit == edAdresse_Id_Hotel)
-    laAdresse_id_hotel->setText(found ? fedit::holidayPersonName(*AdresseHotel) : QString());
-  else if (edit == edTeilnehmer_Adresse_id)
-    laTeilnehmer_Adresse_id->setText(found ? fedit::holidayPersonName(*Adresse) : QString());
-  else if (edit == edBetreuer_Adresse_id)
-    laBetreuer_Adresse_id->setText(found ? fedit::holidayPersonName(*Adresse) : QString());
-}
-
 void TfmFerienturnusEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  const TFerienturnus& record = *Ferienturnus;
-  edDatum_Von->SetDateValue(record.DATUM_VON);
-  edDatum_Bis->SetDateValue(record.DATUM_BIS);
-  SetLookupValues(edAdresse_Id_Hotel, AdresseHotel.get(),
-                  record.ADRESSE_ID_HOTEL != 0 && AdresseHotel->FindByID(record.ADRESSE_ID_HOTEL),
-                  true);
-  edMax_Teilnehmer->SetIntValue(record.MAX_TEILNEHMER);
-  edMin_Betreuer->SetIntValue(record.MIN_BETREUER);
-  meInfo->setPlainText(record.INFO);
-  edBegin_Ort->setText(record.BEGIN_ORT);
-  edBegin_Zeit->setText(record.BEGIN_ZEIT);
-  edEnde_Ort->setText(record.ENDE_ORT);
-  edEnde_Zeit->setText(record.ENDE_ZEIT);
+  BoundEditWindow::LoadControls();
   // Both lists are shown by name: the rows themselves are put in that order, so that each tree
   // keeps its nodes in the order of its rows.
   SortByName(Ferienturnus->Teilnehmer.get(), nullptr);
@@ -248,118 +241,8 @@ void TfmFerienturnusEdit::LoadControls() {
   RefreshBetreuerCount();
 }
 
-void TfmFerienturnusEdit::StoreControls() {
-  TFerienturnus& record = *Ferienturnus;
-  record.DATUM_VON = edDatum_Von->GetDateValue();
-  record.DATUM_BIS = edDatum_Bis->GetDateValue();
-  record.ADRESSE_ID_HOTEL = edAdresse_Id_Hotel->text().isEmpty() ? 0 : edAdresse_Id_Hotel->LookupID;
-  record.MAX_TEILNEHMER = edMax_Teilnehmer->GetIntValue();
-  record.MIN_BETREUER = edMin_Betreuer->GetIntValue();
-  record.INFO = meInfo->toPlainText();
-  record.BEGIN_ORT = edBegin_Ort->text();
-  record.BEGIN_ZEIT = edBegin_Zeit->text();
-  record.ENDE_ORT = edEnde_Ort->text();
-  record.ENDE_ZEIT = edEnde_Zeit->text();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmFerienturnusEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Ferienturnus) return TfmBaseEditMaster::IsMasterModified();
-  auto* self = const_cast<TfmFerienturnusEdit*>(this);
-  const TFerienturnus& record = *Ferienturnus;
-  const int hotel = edAdresse_Id_Hotel->text().isEmpty() ? 0 : edAdresse_Id_Hotel->LookupID;
-  return TfmBaseEditMaster::IsMasterModified() || hotel != record.ADRESSE_ID_HOTEL ||
-         self->edDatum_Von->GetDateValue() != record.DATUM_VON ||
-         self->edDatum_Bis->GetDateValue() != record.DATUM_BIS ||
-         self->edMax_Teilnehmer->GetIntValue() != record.MAX_TEILNEHMER ||
-         self->edMin_Betreuer->GetIntValue() != record.MIN_BETREUER ||
-         meInfo->toPlainText() != record.INFO || edBegin_Ort->text() != record.BEGIN_ORT ||
-         edBegin_Zeit->text() != record.BEGIN_ZEIT || edEnde_Ort->text() != record.ENDE_ORT ||
-         edEnde_Zeit->text() != record.ENDE_ZEIT;
-}
-
-// The number fields are left out: a changed number alone is no unconfirmed change.
-bool TfmFerienturnusEdit::IsDetailModified() const {
-  if (TfmBaseEditMaster::IsDetailModified()) return true;
-  if (EditMode == TEditMode::emView || !Ferienturnus) return false;
-  auto* self = const_cast<TfmFerienturnusEdit*>(this);
-  const TFerienturnus_Teilnehmer& participant = *Ferienturnus->Teilnehmer;
-  const int statusIndex = cbTeilnehmer_Status->currentIndex();
-  const int status = statusIndex < 0 ? participant.STATUS : statusIndex;
-  if (edTeilnehmer_Adresse_id->LookupID != participant.ADRESSE_ID ||
-      !SameValueRounded(8, self->edTeilnehmer_Preis->GetFloatValue(), participant.PREIS_PRO_TAG) ||
-      self->edTeilnehmer_Bezahlt_am->GetDateValue() != participant.BEZAHLT_DATUM ||
-      meTeilnehmer_Info->toPlainText() != participant.INFO || status != participant.STATUS ||
-      cbTeilnehmer_BEZAHLT->isChecked() != (participant.BEZAHLT == 1) ||
-      cbTeilnehmer_Personalbogen->isChecked() != (participant.PERSONALBOGEN == 1))
-    return true;
-  const TFerienturnus_Betreuer& carer = *Ferienturnus->Betreuer;
-  return edBetreuer_Adresse_id->LookupID != carer.ADRESSE_ID ||
-         meBetreuer_Info->toPlainText() != carer.INFO ||
-         !SameValueRounded(8, self->edBetreuer_Tageshonorar->GetFloatValue(), carer.TAGESHONORAR);
-}
-
-bool TfmFerienturnusEdit::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() ||
-         (Ferienturnus &&
-          (Ferienturnus->Teilnehmer->IsModified() || Ferienturnus->Betreuer->IsModified()));
-}
-
-QWidget* TfmFerienturnusEdit::GetFirstDetailControl(TBaseDetail* detail) {
-  return IsTeilnehmer(detail) ? edTeilnehmer_Adresse_id : edBetreuer_Adresse_id;
-}
-
-int TfmFerienturnusEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) {
-  return fedit::kRecordNrColumn;
-}
-
-void TfmFerienturnusEdit::LoadDetailControls(TBaseDetail* detail) {
-  if (IsTeilnehmer(detail)) {
-    const TFerienturnus_Teilnehmer& row = *Ferienturnus->Teilnehmer;
-    SetLookupValues(edTeilnehmer_Adresse_id, Adresse.get(),
-                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
-    edTeilnehmer_Preis->SetFloatValue(row.PREIS_PRO_TAG);
-    edTeilnehmer_Bezahlt_am->SetDateValue(row.BEZAHLT_DATUM);
-    meTeilnehmer_Info->setPlainText(row.INFO);
-    // A stored status outside the list shows no entry.
-    cbTeilnehmer_Status->setCurrentIndex(
-        row.STATUS >= 0 && row.STATUS < cbTeilnehmer_Status->count() ? row.STATUS : -1);
-    cbTeilnehmer_BEZAHLT->setChecked(row.BEZAHLT == 1);
-    cbTeilnehmer_Personalbogen->setChecked(row.PERSONALBOGEN == 1);
-    edTeilnehmer_Nummer->SetIntValue(row.NUMMER);
-    return;
-  }
-  const TFerienturnus_Betreuer& row = *Ferienturnus->Betreuer;
-  SetLookupValues(edBetreuer_Adresse_id, Adresse.get(),
-                  row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
-  meBetreuer_Info->setPlainText(row.INFO);
-  edBetreuer_Tageshonorar->SetFloatValue(row.TAGESHONORAR);
-  edBetreuer_Nummer->SetIntValue(row.NUMMER);
-}
-
-void TfmFerienturnusEdit::StoreDetailControls(TBaseDetail* detail) {
-  if (IsTeilnehmer(detail)) {
-    TFerienturnus_Teilnehmer& row = *Ferienturnus->Teilnehmer;
-    row.ADRESSE_ID = edTeilnehmer_Adresse_id->LookupID;
-    row.PREIS_PRO_TAG = edTeilnehmer_Preis->GetFloatValue();
-    row.BEZAHLT_DATUM = edTeilnehmer_Bezahlt_am->GetDateValue();
-    row.INFO = meTeilnehmer_Info->toPlainText();
-    // With no entry chosen the stored status stays: -1 is no status.
-    if (cbTeilnehmer_Status->currentIndex() >= 0) row.STATUS = cbTeilnehmer_Status->currentIndex();
-    row.BEZAHLT = cbTeilnehmer_BEZAHLT->isChecked() ? 1 : 0;
-    row.PERSONALBOGEN = cbTeilnehmer_Personalbogen->isChecked() ? 1 : 0;
-    row.NUMMER = edTeilnehmer_Nummer->GetIntValue();
-    return;
-  }
-  TFerienturnus_Betreuer& row = *Ferienturnus->Betreuer;
-  row.ADRESSE_ID = edBetreuer_Adresse_id->LookupID;
-  row.INFO = meBetreuer_Info->toPlainText();
-  row.TAGESHONORAR = edBetreuer_Tageshonorar->GetFloatValue();
-  row.NUMMER = edBetreuer_Nummer->GetIntValue();
-}
-
 void TfmFerienturnusEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   const auto money = [](double value) { return qdl::formatFloat(QStringLiteral("0,.00"), value); };
   if (IsTeilnehmer(detail)) {
     const TFerienturnus_Teilnehmer& row = *Ferienturnus->Teilnehmer;
@@ -418,12 +301,9 @@ void TfmFerienturnusEdit::RefreshBetreuerCount() {
 
 QString TfmFerienturnusEdit::PersonName(int addressID) {
   if (addressID == 0) return {};
-  const auto known = names_.constFind(addressID);
-  if (known != names_.constEnd()) return *known;
-  const QString name =
-      Adresse->FindByID(addressID) ? fedit::holidayPersonName(*Adresse) : QString();
-  names_.insert(addressID, name);
-  return name;
+  return names_.Get(addressID, [this, addressID] {
+    return Adresse->FindByID(addressID) ? fedit::holidayPersonName(*Adresse) : QString();
+  });
 }
 
 void TfmFerienturnusEdit::SortByName(TBaseDetail* detail, QTreeWidget* tree) {
@@ -441,19 +321,14 @@ int TfmFerienturnusEdit::FeeYear() const {
 
 bool TfmFerienturnusEdit::CachedActiveMember(int addressID) {
   if (addressID == 0) return false;
-  const auto known = activeMembers_.constFind(addressID);
-  if (known != activeMembers_.constEnd()) return *known;
-  const bool member = IsActiveMember(addressID, Ferienturnus->Connection());
-  activeMembers_.insert(addressID, member);
-  return member;
+  return activeMembers_.Get(addressID, [this, addressID] {
+    return IsActiveMember(addressID, Ferienturnus->Connection());
+  });
 }
 
 bool TfmFerienturnusEdit::CachedFeePaid(int addressID, int year) {
   if (addressID == 0) return false;
-  const auto key = std::make_pair(addressID, year);
-  const auto known = paidFees_.find(key);
-  if (known != paidFees_.end()) return known->second;
-  const bool paid = IsMembershipFeePaid(addressID, year, Ferienturnus->Connection());
-  paidFees_.emplace(key, paid);
-  return paid;
+  return paidFees_.Get(std::make_pair(addressID, year), [this, addressID, year] {
+    return IsMembershipFeePaid(addressID, year, Ferienturnus->Connection());
+  });
 }

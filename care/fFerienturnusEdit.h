@@ -3,22 +3,16 @@
 // departure and return and a note; on two tabs the participants, with live counters by status
 // and the marks of membership and paid fee, and the carers.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/data/MemoCache.h"
+#include "framework/ui/BoundEditWindow.h"
 
-#include <QtCore/QHash>
-
-#include <map>
 #include <memory>
 #include <utility>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
-class QToolButton;
-class QTreeWidget;
 class TAdresse;
 class TFerienturnus;
 
@@ -26,7 +20,7 @@ namespace Ui {
 class TfmFerienturnusEdit;
 }
 
-class TfmFerienturnusEdit : public TfmBaseEditMaster {
+class TfmFerienturnusEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -34,20 +28,9 @@ class TfmFerienturnusEdit : public TfmBaseEditMaster {
   ~TfmFerienturnusEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
-  void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   void SetDetailDefaults(TBaseDetail* detail) override;
 
@@ -122,8 +105,8 @@ class TfmFerienturnusEdit : public TfmBaseEditMaster {
   // tree, its nodes in the order of the rows.
   void SortByName(TBaseDetail* detail, QTreeWidget* tree);
 
-  QHash<int, QString> names_;
-  QHash<int, bool> activeMembers_;
-  std::map<std::pair<int, int>, bool> paidFees_;
+  qdl::MemoCache<int, QString> names_;
+  qdl::MemoCache<int, bool> activeMembers_;
+  qdl::MemoCache<std::pair<int, int>, bool> paidFees_;
   std::unique_ptr<Ui::TfmFerienturnusEdit> ui;
 };

@@ -3,9 +3,9 @@
 // and end. From here the participants or the carers of a turn are renumbered alphabetically,
 // and mail merges start over the listed or the selected turns.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/EventSearch.h"
 
-class TfmFerienturnusSearch : public TfmBaseSearch {
+class TfmFerienturnusSearch : public qdl::EventSearch {
   Q_OBJECT
 
  public:
@@ -14,22 +14,12 @@ class TfmFerienturnusSearch : public TfmBaseSearch {
 
   void SetDataObject(TBaseVKey* dataObject) override;
   QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetDefaultFilter() override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
   void UpdateGridRow(QVariantMap& row) override;
 
   void acSeriendokumentExecute();
   void AcSeriendruckSelectedExecute();
   void AcTeilnehmerNummerierungAktualisierenExecute();
   void AcBetreuerNummerierungAktualisierenExecute();
-
-  TEnhEdit* edVKey;
-  TEnhEdit* edDatum_von_von;
-  TEnhEdit* edDatum_von_bis;
-  TEnhEdit* edDatum_bis_von;
-  TEnhEdit* edDatum_bis_bis;
 
   QAction* acSeriendokument;
   QAction* AcSeriendruckSelected;

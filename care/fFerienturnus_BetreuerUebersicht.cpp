@@ -7,44 +7,34 @@
 
 namespace {
 
-const std::vector<qdl::HolidayOverviewField> kBetreuerFields{
-    {"ID", "ID", false},
-    {"Jahr", "Jahr"},
-    {"Turnus", "Turnus"},
-    {"Datum_von", "Datum (von)"},
-    {"Datum_bis", "Datum (bis)"},
-    {"Adresse", "Adresse - Betreuer"},
-    {"Name1", "Name1"},
-    {"Vorname", "Vorname"},
-    {"Plz", "Plz", false},
-    {"Ort", "Ort"},
-    {"Telefon1", "Telefon1"},
-    {"Telefon2", "Telefon2", false},
-    {"Fax", "Fax", false},
-    {"EMail", "EMail", false},
-    {"Tageshonorar", "Tageshonorar"},
-    {"Name2", "Name2"},
-    {"Strasse", "Strasse"},
-    {"Geburtsort", "Geburtsort"},
-    {"Geburtsdatum", "Geburtsdatum"},
-    {"IdKarte_Nummer", "Ident.Karte Nr."},
-    {"IdKarte_Verfallsdatum", "Ident.Karte verfällt am"},
-    {"IdKarte_Ausstellungsdatum", "Ident.Karte ausgestellt am"},
-    {"IdKarte_Gemeinde", "Ident.Karte ausgestellt in"},
-    {"Pensionist", "Pensionist/in"},
-    {"Beruf", "Beruf"},
-    {"Info", "Info"},
-};
+std::vector<qdl::HolidayOverviewField> carerFields() {
+  std::vector<qdl::HolidayOverviewField> fields{
+      {"ID", "ID", false}, {"Jahr", "Jahr"}, {"Turnus", "Turnus"}};
+  const auto person = qdl::holidayPersonFields("Adresse - Betreuer");
+  fields.insert(fields.end(), person.begin(), person.end());
+  fields.insert(fields.end(), {{"Tageshonorar", "Tageshonorar"},
+                               {"Name2", "Name2"},
+                               {"Strasse", "Strasse"},
+                               {"Geburtsort", "Geburtsort"},
+                               {"Geburtsdatum", "Geburtsdatum"},
+                               {"IdKarte_Nummer", "Ident.Karte Nr."},
+                               {"IdKarte_Verfallsdatum", "Ident.Karte verfällt am"},
+                               {"IdKarte_Ausstellungsdatum", "Ident.Karte ausgestellt am"},
+                               {"IdKarte_Gemeinde", "Ident.Karte ausgestellt in"},
+                               {"Pensionist", "Pensionist/in"},
+                               {"Beruf", "Beruf"},
+                               {"Info", "Info"}});
+  return fields;
+}
 
 }  // namespace
 
 TfmFerienturnus_BetreuerUebersicht::TfmFerienturnus_BetreuerUebersicht(QWidget* parent)
     : HolidayOverview(QStringLiteral("TfmFerienturnus_BetreuerUebersicht"),
                       QStringLiteral("Übersicht Ferienturnusbetreuer"), parent) {
-  SetFields(kBetreuerFields);
+  SetFields(carerFields());
   grid::ViewState& state = dxDBGrid->State();
-  state.ColumnByField(QStringLiteral("Pensionist"))->CheckBoxKind =
-      grid::CheckBoxKind::ckBoolean;
+  state.ColumnByField(QStringLiteral("Pensionist"))->CheckBoxKind = grid::CheckBoxKind::ckBoolean;
   grid::Column* fee = state.ColumnByField(QStringLiteral("Tageshonorar"));
   fee->SetMoney();
   fee->SummaryKind = grid::SummaryKind::skSum;
@@ -70,32 +60,22 @@ QString TfmFerienturnus_BetreuerUebersicht::OverviewSql(
 QVariantList TfmFerienturnus_BetreuerUebersicht::RowOf(db::Statement& query) {
   auto value = [&query](const char* name) { return query.value(QString::fromLatin1(name)); };
   const QDate from = value("DATUM_VON").toDate();
-  return {value("ID").toInt(),
-          from.isValid() ? QVariant(from.year()) : QVariant(),
-          value("VKEY"),
-          qdl::holidayOverviewDate(value("DATUM_VON")),
-          qdl::holidayOverviewDate(value("DATUM_BIS")),
-          value("ADRESSE"),
-          value("NAME1"),
-          value("VORNAME"),
-          value("PLZ"),
-          value("ORT"),
-          value("TELEFON"),
-          value("TELEFON2"),
-          value("FAX"),
-          value("EMAIL"),
-          value("TAGESHONORAR").toDouble(),
-          value("NAME2"),
-          value("STRASSE").toString().left(100),
-          value("GEBURTS_ORT"),
-          qdl::holidayOverviewDate(value("GEBURTS_DATUM")),
-          value("IDKARTEN_NUMMER"),
-          qdl::holidayOverviewDate(value("IDKARTEN_VERFALLSDATUM")),
-          qdl::holidayOverviewDate(value("IDKARTEN_AUSSTELLUNGSDATUM")),
-          value("IDKARTEN_GEMEINDE"),
-          value("IS_PENSIONIST").toInt() == 1,
-          value("BERUF"),
-          value("INFO")};
+  QVariantList row{value("ID").toInt(), from.isValid() ? QVariant(from.year()) : QVariant(),
+                   value("VKEY")};
+  row << qdl::holidayPersonValues(query);
+  row << QVariantList{value("TAGESHONORAR").toDouble(),
+                      value("NAME2"),
+                      value("STRASSE").toString().left(100),
+                      value("GEBURTS_ORT"),
+                      qdl::holidayOverviewDate(value("GEBURTS_DATUM")),
+                      value("IDKARTEN_NUMMER"),
+                      qdl::holidayOverviewDate(value("IDKARTEN_VERFALLSDATUM")),
+                      qdl::holidayOverviewDate(value("IDKARTEN_AUSSTELLUNGSDATUM")),
+                      value("IDKARTEN_GEMEINDE"),
+                      value("IS_PENSIONIST").toInt() == 1,
+                      value("BERUF"),
+                      value("INFO")};
+  return row;
 }
 
 QString TfmFerienturnus_BetreuerUebersicht::MailMergeKey() const {

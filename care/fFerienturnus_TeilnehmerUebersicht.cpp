@@ -9,41 +9,32 @@
 
 namespace {
 
-const std::vector<qdl::HolidayOverviewField> kTeilnehmerFields{
-    {"ID", "ID", false},
-    {"Turnus", "Turnus"},
-    {"Datum_von", "Datum (von)"},
-    {"Datum_bis", "Datum (bis)"},
-    {"Adresse", "Adresse - Teilnehmer"},
-    {"Name1", "Name1"},
-    {"Vorname", "Vorname"},
-    {"Plz", "Plz", false},
-    {"Ort", "Ort"},
-    {"Telefon1", "Telefon1"},
-    {"Telefon2", "Telefon2", false},
-    {"Fax", "Fax", false},
-    {"EMail", "EMail", false},
-    {"Info", "Info"},
-    {"Status", "Status"},
-    {"Bezahlt", "Bezahlt"},
-    {"Personalbogen", "Personalbogen"},
-    {"Mitglied", "Mitglied"},
-    {"Preis_pro_Tag", "Preis/Tag"},
-    {"Bezahlt_datum", "Bezahlt Datum"},
-    {"Strasse", "Strasse"},
-    {"Nummer", "Nummer"},
-    {"Name2", "Name2"},
-    {"Geburtsort", "Geburtsort"},
-    {"Geburtsdatum", "Geburtsdatum"},
-    {"Zusatz", "Zusatz"},
-};
+std::vector<qdl::HolidayOverviewField> participantFields() {
+  std::vector<qdl::HolidayOverviewField> fields{{"ID", "ID", false}, {"Turnus", "Turnus"}};
+  const auto person = qdl::holidayPersonFields("Adresse - Teilnehmer");
+  fields.insert(fields.end(), person.begin(), person.end());
+  fields.insert(fields.end(), {{"Info", "Info"},
+                               {"Status", "Status"},
+                               {"Bezahlt", "Bezahlt"},
+                               {"Personalbogen", "Personalbogen"},
+                               {"Mitglied", "Mitglied"},
+                               {"Preis_pro_Tag", "Preis/Tag"},
+                               {"Bezahlt_datum", "Bezahlt Datum"},
+                               {"Strasse", "Strasse"},
+                               {"Nummer", "Nummer"},
+                               {"Name2", "Name2"},
+                               {"Geburtsort", "Geburtsort"},
+                               {"Geburtsdatum", "Geburtsdatum"},
+                               {"Zusatz", "Zusatz"}});
+  return fields;
+}
 
 }  // namespace
 
 TfmFerienturnus_TeilnehmerUebersicht::TfmFerienturnus_TeilnehmerUebersicht(QWidget* parent)
     : HolidayOverview(QStringLiteral("TfmFerienturnus_TeilnehmerUebersicht"),
                       QStringLiteral("Übersicht Ferienturnusteilnehmer"), parent) {
-  SetFields(kTeilnehmerFields);
+  SetFields(participantFields());
   grid::ViewState& state = dxDBGrid->State();
   for (const char* check : {"Bezahlt", "Personalbogen", "Mitglied"})
     state.ColumnByField(QString::fromLatin1(check))->CheckBoxKind = grid::CheckBoxKind::ckInteger;
@@ -51,10 +42,10 @@ TfmFerienturnus_TeilnehmerUebersicht::TfmFerienturnus_TeilnehmerUebersicht(QWidg
   price->SetMoney();
   price->SummaryKind = grid::SummaryKind::skSum;
   state.NotifyChanged();
-  cbStatus = AddChoice("cbStatus", "Status",
-                       {QStringLiteral("alle"), QStringLiteral("angemeldet"),
-                        QStringLiteral("definitv"), QStringLiteral("wartet"),
-                        QStringLiteral("storniert")});
+  cbStatus =
+      AddChoice("cbStatus", "Status",
+                {QStringLiteral("alle"), QStringLiteral("angemeldet"), QStringLiteral("definitv"),
+                 QStringLiteral("wartet"), QStringLiteral("storniert")});
   FormCreate();
 }
 
@@ -78,32 +69,22 @@ QVariantList TfmFerienturnus_TeilnehmerUebersicht::RowOf(db::Statement& query) {
   auto known = members_.constFind(address);
   if (known == members_.constEnd())
     known = members_.insert(address, IsActiveMember(address, Adresse->Connection()));
-  return {value("ID").toInt(),
-          value("VKEY"),
-          qdl::holidayOverviewDate(value("DATUM_VON")),
-          qdl::holidayOverviewDate(value("DATUM_BIS")),
-          value("ADRESSE"),
-          value("NAME1"),
-          value("VORNAME"),
-          value("PLZ"),
-          value("ORT"),
-          value("TELEFON"),
-          value("TELEFON2"),
-          value("FAX"),
-          value("EMAIL"),
-          value("INFO"),
-          qdl::participantStatusText(value("STATUS").toInt()),
-          value("BEZAHLT").toInt(),
-          value("PERSONALBOGEN").toInt(),
-          *known ? 1 : 0,
-          value("PREIS_PRO_TAG").toDouble(),
-          qdl::holidayOverviewDate(value("BEZAHLT_DATUM")),
-          value("STRASSE"),
-          value("NUMMER").toInt(),
-          value("NAME2"),
-          value("GEBURTS_ORT"),
-          qdl::holidayOverviewDate(value("GEBURTS_DATUM")),
-          value("ZUSATZ")};
+  QVariantList row{value("ID").toInt(), value("VKEY")};
+  row << qdl::holidayPersonValues(query);
+  row << QVariantList{value("INFO"),
+                      qdl::participantStatusText(value("STATUS").toInt()),
+                      value("BEZAHLT").toInt(),
+                      value("PERSONALBOGEN").toInt(),
+                      *known ? 1 : 0,
+                      value("PREIS_PRO_TAG").toDouble(),
+                      qdl::holidayOverviewDate(value("BEZAHLT_DATUM")),
+                      value("STRASSE"),
+                      value("NUMMER").toInt(),
+                      value("NAME2"),
+                      value("GEBURTS_ORT"),
+                      qdl::holidayOverviewDate(value("GEBURTS_DATUM")),
+                      value("ZUSATZ")};
+  return row;
 }
 
 QString TfmFerienturnus_TeilnehmerUebersicht::MailMergeKey() const {

@@ -99,13 +99,14 @@ QString courseBillingSql(const CourseReportFilter& filter) {
              "Kurs_teilnehmer_anwesend.Uhrzeit_von ");
 }
 
-std::vector<CourseBillingAttendance> readCourseBillingAttendances(db::Connection& connection,
-                                                                 const CourseReportFilter& filter) {
+std::vector<CourseBillingAttendance> readCourseBillingAttendances(
+    db::Connection& connection, const CourseReportFilter& filter,
+    const std::function<bool()>& goOn) {
   auto query =
       connection.prepare(TransformSql(courseBillingSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseBillingAttendance> attendances;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     CourseBillingAttendance row;
     row.Kurs = query->value(0).toInt();
     row.KursartID = query->value(1).toInt();

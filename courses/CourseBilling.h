@@ -70,9 +70,11 @@ using FindCourseBillingType = std::function<bool(int kursartID, CourseBillingTyp
 double courseUnits(int stundenfaktor, int minutes);
 
 QString courseBillingSql(const CourseReportFilter& filter);
-// Runs it; a failing statement raises db::SqlError.
-std::vector<CourseBillingAttendance> readCourseBillingAttendances(db::Connection& connection,
-                                                                 const CourseReportFilter& filter);
+// Runs it; a failing statement raises db::SqlError. `goOn` is asked at each row; false
+// stops the reading (the rows read so far are returned).
+std::vector<CourseBillingAttendance> readCourseBillingAttendances(
+    db::Connection& connection, const CourseReportFilter& filter,
+    const std::function<bool()>& goOn = {});
 
 QStringList courseBillingColumns();
 

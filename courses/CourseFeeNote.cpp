@@ -93,12 +93,13 @@ QString courseFeeNoteSql(const CourseReportFilter& filter) {
 }
 
 std::vector<CourseFeeNoteRow> readCourseFeeNoteRows(db::Connection& connection,
-                                                    const CourseReportFilter& filter) {
+                                                    const CourseReportFilter& filter,
+                                                    const std::function<bool()>& goOn) {
   auto query =
       connection.prepare(TransformSql(courseFeeNoteSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseFeeNoteRow> rows;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     CourseFeeNoteRow row;
     row.Printed = {{query->value(0).toInt(),
                     {query->value(13).toInt(), dayNumber(query->value(5).toDate()),

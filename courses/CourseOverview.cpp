@@ -179,9 +179,9 @@ QStringList CourseOverview::AllRowIDs() const {
 void CourseOverview::SendSms() {
   auto window = std::make_unique<TfmSendSMS>();
   window->ClearNumbers();
-  window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
-                           QStringLiteral("Name1"), QStringLiteral("Vorname"));
-  RunSmsWindow(*window);
+  if (window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
+                               QStringLiteral("Name1"), QStringLiteral("Vorname")))
+    RunSmsWindow(*window);
 }
 
 }  // namespace qdl

@@ -65,8 +65,7 @@ QString CoursePeopleOverview::SelectSql() {
 
 QString CoursePeopleOverview::MailMergeWhere() const {
   if (!lastWhere_.isEmpty()) return lastWhere_;
-  return BuildWhereClause(
-      BuildSqlConditionInt(QStringLiteral("Kurs.id"), QStringLiteral(">"), 0));
+  return BuildWhereClause(BuildSqlConditionInt(QStringLiteral("Kurs.id"), QStringLiteral(">"), 0));
 }
 
 void CoursePeopleOverview::AcSeriendokumentExecute() {
@@ -80,6 +79,17 @@ void CoursePeopleOverview::edKursart_IdButtonClick() {
           : BuildSqlCondition(QStringLiteral("Kursart.vkey"), QStringLiteral("like"),
                               edKursart_Id->text(), false, false);
   if (Kursart->ShowSearchModal(preset, QString())) edKursart_Id->setText(Kursart->VKey);
+}
+
+std::vector<CourseOverviewColumn> coursePeopleCourseColumns() {
+  return {{{"ID", "ID", false}, "ID", OverviewValue::Int},
+          {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
+          {{"Kursart", "Kursart"}, "KURSART"},
+          {{"Seminarort", "Seminarort"}, "SEMINARORT"},
+          {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::DateText},
+          {{"Ende", "Ende"}, "ENDE", OverviewValue::DateText},
+          {{"Uhrzeit_von", "Uhrzeit von"}, "UHRZEIT_VON", OverviewValue::TimeText},
+          {{"Uhrzeit_bis", "Uhrzeit bis"}, "UHRZEIT_BIS", OverviewValue::TimeText}};
 }
 
 }  // namespace qdl

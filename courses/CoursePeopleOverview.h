@@ -45,4 +45,8 @@ class CoursePeopleOverview : public CourseOverview {
   QString lastWhere_;
 };
 
+// The columns of the course both overviews start with: key, course, type, venue, period and
+// times.
+std::vector<CourseOverviewColumn> coursePeopleCourseColumns();
+
 }  // namespace qdl

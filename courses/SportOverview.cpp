@@ -93,4 +93,23 @@ void SportOverview::AcSeriendruckSelectedExecute() {
   ShowMailMergeDialog(MailMergeClause(SelectedRowIDs()), 0, QString());
 }
 
+std::vector<CourseOverviewColumn> sportPersonColumns(const char* addressCaption) {
+  return {{{"Datum_von", "Datum (von)"}, "DATUM_VON", OverviewValue::Date},
+          {{"Datum_bis", "Datum (bis)"}, "DATUM_BIS", OverviewValue::Date},
+          {{"Nummer", "Nummer"}, "NUMMER", OverviewValue::Int},
+          {{"Adresse", addressCaption}, "ADRESSE"},
+          {{"Name1", "Name1"}, "NAME1"},
+          {{"Name2", "Name2"}, "NAME2"},
+          {{"Vorname", "Vorname"}, "VORNAME"},
+          {{"Strasse", "Strasse"}, "STRASSE"},
+          {{"Plz", "Plz", false}, "PLZ"},
+          {{"Ort", "Ort"}, "ORT"},
+          {{"Telefon1", "Telefon1"}, "TELEFON"},
+          {{"Telefon2", "Telefon2"}, "TELEFON2"},
+          {{"Fax", "Fax", false}, "FAX"},
+          {{"EMail", "EMail", false}, "EMAIL"},
+          {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
+          {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date}};
+}
+
 }  // namespace qdl

@@ -44,4 +44,9 @@ class SportOverview : public CourseOverview {
   virtual QString MailMergeKey() const = 0;
 };
 
+// The columns both overviews show after the event: its period, the row's number and the person
+// (the address captioned `addressCaption`, name, street, place, the ways to reach them and the
+// birth).
+std::vector<CourseOverviewColumn> sportPersonColumns(const char* addressCaption);
+
 }  // namespace qdl

@@ -3,7 +3,6 @@
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
 #include "base/uNumberFormat.h"
-#include "base/uRoundValue.h"
 #include "courses/uFunktion.h"
 #include "courses/uKurs.h"
 #include "courses/uKursart.h"
@@ -52,7 +51,7 @@ QString timeText(int minutes) {
 namespace kedit = kursedit;
 
 TfmKursEdit::TfmKursEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmKursEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmKursEdit>()) {
   setObjectName(QStringLiteral("fmKursEdit"));
   ui->setupUi(this);
   edKursart_Id = ui->edKursart_Id;
@@ -107,11 +106,10 @@ TfmKursEdit::TfmKursEdit(QWidget* parent)
   dxTeilnehmer->setColumnHidden(kedit::kTeilnehmerRecordNr, true);
 
   for (QWidget* control : std::initializer_list<QWidget*>{
-           edKursart_Id, edSeminarort, edBeginn, edEnde, edUhrzeit_Von, edUhrzeit_Bis,
-           edEinheiten, edPreis_Pro_Einheit, edZentrum_Id, edBetreuer_Adresse_id,
-           edBetreuer_Preis_pro_einheit, edBetreuer_Funktion_id, edBetreuer_Kilometer,
-           edBetreuer_Kosten_Sonstige, edTeilnehmer_Adresse_id, edTeilnehmer_Uhrzeit_von,
-           edTeilnehmer_Uhrzeit_bis})
+           edKursart_Id, edSeminarort, edBeginn, edEnde, edUhrzeit_Von, edUhrzeit_Bis, edEinheiten,
+           edPreis_Pro_Einheit, edZentrum_Id, edBetreuer_Adresse_id, edBetreuer_Preis_pro_einheit,
+           edBetreuer_Funktion_id, edBetreuer_Kilometer, edBetreuer_Kosten_Sonstige,
+           edTeilnehmer_Adresse_id, edTeilnehmer_Uhrzeit_von, edTeilnehmer_Uhrzeit_bis})
     BindControlExit(control);
   BindLookupButtons({edKursart_Id, edZentrum_Id, edBetreuer_Adresse_id, edBetreuer_Funktion_id,
                      edTeilnehmer_Adresse_id});
@@ -123,19 +121,56 @@ TfmKursEdit::TfmKursEdit(QWidget* parent)
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   Funktion = qdl::createRecord<TFunktion>();
+  // Only active course types are offered.
+  BindLookup(edKursart_Id, Kursart.get(), nullptr, {},
+             BuildSqlConditionInt(QStringLiteral("Kursart.IS_INAKTIV"), QStringLiteral("="), 0));
+  BindLookup(edZentrum_Id, Zentrum.get());
+  for (auto [edit, label] : {std::pair{edBetreuer_Adresse_id, laBetreuer_Adresse_id},
+                             std::pair{edTeilnehmer_Adresse_id, laTeilnehmer_Adresse_id}})
+    BindLookup(edit, Adresse.get(), label, [this] { return kedit::personName(*Adresse); });
+  BindLookup(edBetreuer_Funktion_id, Funktion.get());
 }
 
 TfmKursEdit::~TfmKursEdit() = default;
 
 void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Kurs = dynamic_cast<TKurs*>(dataObject);
   if (!Kurs) return;
-  BindDetailPage({Kurs->Betreuer.get(), dxBetreuer, kedit::kBetreuerRecordNr, sbBetreuer_New,
-                  btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
-  BindDetailPage({Kurs->Teilnehmer.get(), dxTeilnehmer, kedit::kTeilnehmerRecordNr,
-                  sbTeilnehmer_New, btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete,
-                  nullptr});
+  TKurs& record = *Kurs;
+  BindFields({qdl::bindKey(edKursart_Id, record.KURSART_ID, qdl::KeyUse::Found,
+                           [this](int kursartID) {
+                             ShowLookupKey(edKursart_Id, kursartID);
+                             ShowUnitsFor(kursartID);
+                           }),
+              qdl::bindField(edSeminarort, record.SEMINARORT),
+              qdl::bindField(edBeginn, record.BEGINN), qdl::bindField(edEnde, record.ENDE),
+              qdl::bindTime(edUhrzeit_Von, record.UHRZEIT_VON),
+              qdl::bindTime(edUhrzeit_Bis, record.UHRZEIT_BIS),
+              qdl::bindField(edPreis_Pro_Einheit, record.PREIS_PRO_EINHEIT),
+              qdl::bindField(edEinheiten, record.EINHEITEN), qdl::bindField(meInfo, record.INFO),
+              LookupKey(edZentrum_Id, record.ZENTRUM_ID)});
+  TKurs_Betreuer& helper = *record.Betreuer;
+  BindDetail({&helper, dxBetreuer, kedit::kBetreuerRecordNr, sbBetreuer_New, btBetreuer_Save,
+              btBetreuer_Cancel, sbBetreuer_Delete, nullptr},
+             edBetreuer_Adresse_id,
+             {LookupKey(edBetreuer_Adresse_id, helper.ADRESSE_ID),
+              LookupKey(edBetreuer_Funktion_id, helper.FUNKTION_ID),
+              qdl::bindField(edBetreuer_Preis_pro_einheit, helper.PREIS_PRO_EINHEIT),
+              qdl::bindField(edBetreuer_Kilometer, helper.KILOMETER),
+              qdl::bindField(edBetreuer_Kosten_Sonstige, helper.BETRAG_SONSTIGER_PRO_STUNDE),
+              qdl::bindField(cbBetreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
+              qdl::bindField(cbBetreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
+  TKurs_Teilnehmer& participant = *record.Teilnehmer;
+  BindDetail({&participant, dxTeilnehmer, kedit::kTeilnehmerRecordNr, sbTeilnehmer_New,
+              btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr},
+             edTeilnehmer_Adresse_id,
+             {LookupKey(edTeilnehmer_Adresse_id, participant.ADRESSE_ID),
+              qdl::bindField(cbTeilnehmer_Anmeldeformular, participant.ANMELDEFORMULAR),
+              qdl::bindField(cbTeilnehmer_Attest, participant.ATTEST_ARZT),
+              qdl::bindField(meTeilnehmerInfo, participant.INFO),
+              qdl::bindTime(edTeilnehmer_Uhrzeit_von, participant.UHRZEIT_VON),
+              qdl::bindTime(edTeilnehmer_Uhrzeit_bis, participant.UHRZEIT_BIS)});
   // After the list's own handler: a confirmed participant takes its place by name.
   connect(btTeilnehmer_Save, &QAbstractButton::clicked, this,
           [this] { qdl::guarded([this] { SortParticipantsByName(dxTeilnehmer); }); });
@@ -143,7 +178,7 @@ void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
 
 // The number is never typed: a new course gets it at the save.
 void TfmKursEdit::SetReadOnlyState() {
-  TfmBaseEditMaster::SetReadOnlyState();
+  BoundEditWindow::SetReadOnlyState();
   edvKey->setReadOnly(true);
 }
 
@@ -151,36 +186,8 @@ bool TfmKursEdit::IsTeilnehmer(const TBaseDetail* detail) const {
   return Kurs && detail == Kurs->Teilnehmer.get();
 }
 
-void TfmKursEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                                QString& presetWhere, QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edKursart_Id) {
-    lookupObject = Kursart.get();
-    // Only active course types are offered.
-    fixedWhere = BuildSqlConditionInt(QStringLiteral("Kursart.IS_INAKTIV"), QStringLiteral("="), 0);
-  } else if (control == edZentrum_Id) {
-    lookupObject = Zentrum.get();
-    fixedWhere.clear();
-  } else if (control == edBetreuer_Adresse_id || control == edTeilnehmer_Adresse_id) {
-    lookupObject = Adresse.get();
-    fixedWhere.clear();
-  } else if (control == edBetreuer_Funktion_id) {
-    lookupObject = Funktion.get();
-    fixedWhere.clear();
-  }
-}
-
-void TfmKursEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                  bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit == edBetreuer_Adresse_id)
-    laBetreuer_Adresse_id->setText(found ? kedit::personName(*Adresse) : QString());
-  else if (edit == edTeilnehmer_Adresse_id)
-    laTeilnehmer_Adresse_id->setText(found ? kedit::personName(*Adresse) : QString());
-}
-
 bool TfmKursEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edKursart_Id) {
     const bool chosen = CheckLookup(edKursart_Id, interaction) && edKursart_Id->LookupID != 0;
     if (!CheckCondition(chosen, control, QStringLiteral("Kursart darf nicht leer sein.")))
@@ -199,14 +206,15 @@ bool TfmKursEdit::CheckMasterControl(QWidget* control, qdl::Interaction interact
 
 void TfmKursEdit::ShowUnitsFor(int kursartID) {
   bool limited = true;
-  if (kursartID != 0 && Kursart->FindByID(kursartID)) limited = Kursart->TYP != kedit::kUnlimitedUnits;
+  if (kursartID != 0 && Kursart->FindByID(kursartID))
+    limited = Kursart->TYP != kedit::kUnlimitedUnits;
   laEinheitenCap->setVisible(limited);
   edEinheiten->setVisible(limited);
   if (!limited) edEinheiten->clear();
 }
 
 bool TfmKursEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
   const std::pair<TEnhEdit*, const char*> lookups[] = {
       {edBetreuer_Adresse_id, "Adresse des Betreuers muss angegeben sein"},
       {edBetreuer_Funktion_id, "Funktion des Betreuers muss angegeben sein"},
@@ -219,21 +227,7 @@ bool TfmKursEdit::CheckDetailControl(QWidget* control, qdl::Interaction interact
 }
 
 void TfmKursEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  const TKurs& record = *Kurs;
-  SetLookupValues(edKursart_Id, Kursart.get(),
-                  record.KURSART_ID != 0 && Kursart->FindByID(record.KURSART_ID), true);
-  ShowUnitsFor(record.KURSART_ID);
-  edSeminarort->setText(record.SEMINARORT);
-  edBeginn->SetDateValue(record.BEGINN);
-  edEnde->SetDateValue(record.ENDE);
-  edUhrzeit_Von->setText(MinutesToTimeText(record.UHRZEIT_VON, false));
-  edUhrzeit_Bis->setText(MinutesToTimeText(record.UHRZEIT_BIS, false));
-  edPreis_Pro_Einheit->SetFloatValue(record.PREIS_PRO_EINHEIT);
-  edEinheiten->SetIntValue(record.EINHEITEN);
-  meInfo->setPlainText(record.INFO);
-  SetLookupValues(edZentrum_Id, Zentrum.get(),
-                  record.ZENTRUM_ID != 0 && Zentrum->FindByID(record.ZENTRUM_ID), true);
+  BoundEditWindow::LoadControls();
   // The participants are shown by name: the rows themselves are put in that order, so that the
   // tree keeps its nodes in the order of its rows.
   SortParticipantsByName(nullptr);
@@ -244,120 +238,11 @@ void TfmKursEdit::LoadControls() {
 void TfmKursEdit::StoreControls() {
   // A maximum that cannot be read raises: the save fails and the window stays open.
   if (Kurs->NumericKey) drawnKey_->DrawIfEmpty();
-  TKurs& record = *Kurs;
-  record.KURSART_ID = edKursart_Id->LookupID;
-  record.SEMINARORT = edSeminarort->text();
-  record.BEGINN = edBeginn->GetDateValue();
-  record.ENDE = edEnde->GetDateValue();
-  record.UHRZEIT_VON = TimeTextToMinutes(edUhrzeit_Von->text());
-  record.UHRZEIT_BIS = TimeTextToMinutes(edUhrzeit_Bis->text());
-  record.EINHEITEN = edEinheiten->GetIntValue();
-  record.PREIS_PRO_EINHEIT = edPreis_Pro_Einheit->GetFloatValue();
-  record.INFO = meInfo->toPlainText();
-  record.ZENTRUM_ID = edZentrum_Id->LookupID;
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmKursEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Kurs) return TfmBaseEditMaster::IsMasterModified();
-  auto* self = const_cast<TfmKursEdit*>(this);
-  const TKurs& record = *Kurs;
-  return TfmBaseEditMaster::IsMasterModified() || edKursart_Id->LookupID != record.KURSART_ID ||
-         edSeminarort->text() != record.SEMINARORT ||
-         self->edBeginn->GetDateValue() != record.BEGINN ||
-         self->edEnde->GetDateValue() != record.ENDE ||
-         TimeTextToMinutes(edUhrzeit_Von->text()) != record.UHRZEIT_VON ||
-         TimeTextToMinutes(edUhrzeit_Bis->text()) != record.UHRZEIT_BIS ||
-         self->edEinheiten->GetIntValue() != record.EINHEITEN ||
-         !SameValueRounded(8, self->edPreis_Pro_Einheit->GetFloatValue(),
-                           record.PREIS_PRO_EINHEIT) ||
-         meInfo->toPlainText() != record.INFO || edZentrum_Id->LookupID != record.ZENTRUM_ID;
-}
-
-bool TfmKursEdit::IsDetailModified() const {
-  if (TfmBaseEditMaster::IsDetailModified()) return true;
-  if (EditMode == TEditMode::emView || !Kurs) return false;
-  auto* self = const_cast<TfmKursEdit*>(this);
-  const TKurs_Betreuer& helper = *Kurs->Betreuer;
-  if (edBetreuer_Adresse_id->LookupID != helper.ADRESSE_ID ||
-      !SameValueRounded(8, self->edBetreuer_Preis_pro_einheit->GetFloatValue(),
-                        helper.PREIS_PRO_EINHEIT) ||
-      edBetreuer_Funktion_id->LookupID != helper.FUNKTION_ID ||
-      !SameValueRounded(8, self->edBetreuer_Kilometer->GetFloatValue(), helper.KILOMETER) ||
-      cbBetreuer_IS_KM_HINFAHRT->isChecked() != helper.IS_KM_HINFAHRT ||
-      cbBetreuer_IS_KM_RUECKFAHRT->isChecked() != helper.IS_KM_RUECKFAHRT ||
-      !SameValueRounded(8, self->edBetreuer_Kosten_Sonstige->GetFloatValue(),
-                        helper.BETRAG_SONSTIGER_PRO_STUNDE))
-    return true;
-  const TKurs_Teilnehmer& participant = *Kurs->Teilnehmer;
-  return edTeilnehmer_Adresse_id->LookupID != participant.ADRESSE_ID ||
-         cbTeilnehmer_Anmeldeformular->isChecked() != (participant.ANMELDEFORMULAR == 1) ||
-         cbTeilnehmer_Attest->isChecked() != (participant.ATTEST_ARZT == 1) ||
-         meTeilnehmerInfo->toPlainText() != participant.INFO ||
-         TimeTextToMinutes(edTeilnehmer_Uhrzeit_von->text()) != participant.UHRZEIT_VON ||
-         TimeTextToMinutes(edTeilnehmer_Uhrzeit_bis->text()) != participant.UHRZEIT_BIS;
-}
-
-bool TfmKursEdit::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() ||
-         (Kurs && (Kurs->Betreuer->IsModified() || Kurs->Teilnehmer->IsModified()));
-}
-
-QWidget* TfmKursEdit::GetFirstDetailControl(TBaseDetail* detail) {
-  return IsTeilnehmer(detail) ? edTeilnehmer_Adresse_id : edBetreuer_Adresse_id;
-}
-
-int TfmKursEdit::GetRecordNrColumn(TBaseDetail* detail) {
-  return IsTeilnehmer(detail) ? kedit::kTeilnehmerRecordNr : kedit::kBetreuerRecordNr;
-}
-
-void TfmKursEdit::LoadDetailControls(TBaseDetail* detail) {
-  if (IsTeilnehmer(detail)) {
-    const TKurs_Teilnehmer& row = *Kurs->Teilnehmer;
-    SetLookupValues(edTeilnehmer_Adresse_id, Adresse.get(),
-                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
-    cbTeilnehmer_Anmeldeformular->setChecked(row.ANMELDEFORMULAR == 1);
-    cbTeilnehmer_Attest->setChecked(row.ATTEST_ARZT == 1);
-    meTeilnehmerInfo->setPlainText(row.INFO);
-    edTeilnehmer_Uhrzeit_von->setText(MinutesToTimeText(row.UHRZEIT_VON, false));
-    edTeilnehmer_Uhrzeit_bis->setText(MinutesToTimeText(row.UHRZEIT_BIS, false));
-    return;
-  }
-  const TKurs_Betreuer& row = *Kurs->Betreuer;
-  SetLookupValues(edBetreuer_Adresse_id, Adresse.get(),
-                  row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
-  SetLookupValues(edBetreuer_Funktion_id, Funktion.get(),
-                  row.FUNKTION_ID != 0 && Funktion->FindByID(row.FUNKTION_ID), true);
-  edBetreuer_Preis_pro_einheit->SetFloatValue(row.PREIS_PRO_EINHEIT);
-  edBetreuer_Kilometer->SetFloatValue(row.KILOMETER);
-  edBetreuer_Kosten_Sonstige->SetFloatValue(row.BETRAG_SONSTIGER_PRO_STUNDE);
-  cbBetreuer_IS_KM_HINFAHRT->setChecked(row.IS_KM_HINFAHRT);
-  cbBetreuer_IS_KM_RUECKFAHRT->setChecked(row.IS_KM_RUECKFAHRT);
-}
-
-void TfmKursEdit::StoreDetailControls(TBaseDetail* detail) {
-  if (IsTeilnehmer(detail)) {
-    TKurs_Teilnehmer& row = *Kurs->Teilnehmer;
-    row.ADRESSE_ID = edTeilnehmer_Adresse_id->LookupID;
-    row.ANMELDEFORMULAR = cbTeilnehmer_Anmeldeformular->isChecked() ? 1 : 0;
-    row.ATTEST_ARZT = cbTeilnehmer_Attest->isChecked() ? 1 : 0;
-    row.INFO = meTeilnehmerInfo->toPlainText();
-    row.UHRZEIT_VON = TimeTextToMinutes(edTeilnehmer_Uhrzeit_von->text());
-    row.UHRZEIT_BIS = TimeTextToMinutes(edTeilnehmer_Uhrzeit_bis->text());
-    return;
-  }
-  TKurs_Betreuer& row = *Kurs->Betreuer;
-  row.ADRESSE_ID = edBetreuer_Adresse_id->LookupID;
-  row.FUNKTION_ID = edBetreuer_Funktion_id->LookupID;
-  row.PREIS_PRO_EINHEIT = edBetreuer_Preis_pro_einheit->GetFloatValue();
-  row.KILOMETER = edBetreuer_Kilometer->GetFloatValue();
-  row.BETRAG_SONSTIGER_PRO_STUNDE = edBetreuer_Kosten_Sonstige->GetFloatValue();
-  row.IS_KM_HINFAHRT = cbBetreuer_IS_KM_HINFAHRT->isChecked();
-  row.IS_KM_RUECKFAHRT = cbBetreuer_IS_KM_RUECKFAHRT->isChecked();
+  BoundEditWindow::StoreControls();
 }
 
 void TfmKursEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   if (IsTeilnehmer(detail)) {
     const TKurs_Teilnehmer& row = *Kurs->Teilnehmer;
     node->setText(kedit::kTeilnehmerVersicherung, QString());
@@ -374,7 +259,8 @@ void TfmKursEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, boo
     node->setText(kedit::kTeilnehmerInfo, row.INFO);
     node->setCheckState(kedit::kTeilnehmerAnmeldeformular,
                         row.ANMELDEFORMULAR == 1 ? Qt::Checked : Qt::Unchecked);
-    node->setCheckState(kedit::kTeilnehmerAttest, row.ATTEST_ARZT == 1 ? Qt::Checked : Qt::Unchecked);
+    node->setCheckState(kedit::kTeilnehmerAttest,
+                        row.ATTEST_ARZT == 1 ? Qt::Checked : Qt::Unchecked);
     node->setText(kedit::kTeilnehmerVon, kedit::timeText(row.UHRZEIT_VON));
     node->setText(kedit::kTeilnehmerBis, kedit::timeText(row.UHRZEIT_BIS));
     node->setTextAlignment(kedit::kTeilnehmerVon, Qt::AlignCenter);
@@ -383,21 +269,21 @@ void TfmKursEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, boo
   }
   const TKurs_Betreuer& row = *Kurs->Betreuer;
   node->setText(kedit::kBetreuerName, PersonName(row.ADRESSE_ID));
-  node->setText(kedit::kBetreuerPreis, qdl::formatFloat(QStringLiteral("0,.00"), row.PREIS_PRO_EINHEIT));
-  node->setText(kedit::kBetreuerKilometer, qdl::formatFloat(QStringLiteral("0,.##"), row.KILOMETER));
+  node->setText(kedit::kBetreuerPreis,
+                qdl::formatFloat(QStringLiteral("0,.00"), row.PREIS_PRO_EINHEIT));
+  node->setText(kedit::kBetreuerKilometer,
+                qdl::formatFloat(QStringLiteral("0,.##"), row.KILOMETER));
   node->setTextAlignment(kedit::kBetreuerKilometer, Qt::AlignRight | Qt::AlignVCenter);
-  node->setText(kedit::kBetreuerFunktion,
-                row.FUNKTION_ID != 0 && Funktion->FindByID(row.FUNKTION_ID) ? Funktion->VKey
-                                                                           : QString());
+  node->setText(
+      kedit::kBetreuerFunktion,
+      row.FUNKTION_ID != 0 && Funktion->FindByID(row.FUNKTION_ID) ? Funktion->VKey : QString());
 }
 
 QString TfmKursEdit::PersonName(int addressID) {
   if (addressID == 0) return {};
-  const auto known = names_.constFind(addressID);
-  if (known != names_.constEnd()) return *known;
-  const QString name = Adresse->FindByID(addressID) ? kedit::personName(*Adresse) : QString();
-  names_.insert(addressID, name);
-  return name;
+  return names_.Get(addressID, [this, addressID] {
+    return Adresse->FindByID(addressID) ? kedit::personName(*Adresse) : QString();
+  });
 }
 
 void TfmKursEdit::SortParticipantsByName(QTreeWidget* tree) {

@@ -4,18 +4,14 @@
 // their own times and, for course types that bill the insurance, its state). A new course is
 // numbered when it is saved.
 
-#include "framework/ui/fBaseEditMaster.h"
-
-#include <QtCore/QHash>
+#include "framework/data/MemoCache.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
 class QCheckBox;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
-class QTreeWidget;
 class TAdresse;
 class TFunktion;
 class TKurs;
@@ -30,7 +26,7 @@ namespace Ui {
 class TfmKursEdit;
 }
 
-class TfmKursEdit : public TfmBaseEditMaster {
+class TfmKursEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -39,20 +35,10 @@ class TfmKursEdit : public TfmBaseEditMaster {
 
   void SetDataObject(TBaseVKey* dataObject) override;
   void SetReadOnlyState() override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
-  void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
 
   TEnhEdit* edKursart_Id;
@@ -111,7 +97,7 @@ class TfmKursEdit : public TfmBaseEditMaster {
   QString PersonName(int addressID);
   void SortParticipantsByName(QTreeWidget* tree);
 
-  QHash<int, QString> names_;
+  qdl::MemoCache<int, QString> names_;
   qdl::DrawnNumber* drawnKey_ = nullptr;
   std::unique_ptr<Ui::TfmKursEdit> ui;
 };

@@ -8,52 +8,52 @@ namespace {
 
 using qdl::OverviewValue;
 
-const std::vector<qdl::CourseOverviewColumn> kHelperColumns{
-    {{"ID", "ID", false}, "ID", OverviewValue::Int},
-    {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
-    {{"Kursart", "Kursart"}, "KURSART"},
-    {{"Seminarort", "Seminarort"}, "SEMINARORT"},
-    {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::DateText},
-    {{"Ende", "Ende"}, "ENDE", OverviewValue::DateText},
-    {{"Uhrzeit_von", "Uhrzeit von"}, "UHRZEIT_VON", OverviewValue::TimeText},
-    {{"Uhrzeit_bis", "Uhrzeit bis"}, "UHRZEIT_BIS", OverviewValue::TimeText},
-    {{"Adresse", "Adresse - Betreuer"}, "ADRESSE"},
-    {{"Name1", "Name1"}, "NAME1"},
-    {{"Name2", "Name2"}, "NAME2"},
-    {{"Vorname", "Vorname"}, "VORNAME"},
-    {{"Funktion", "Funktion"}, "FUNKTION_ID", OverviewValue::Pick},
-    {{"Plz", "Plz", false}, "PLZ"},
-    {{"Ort", "Ort"}, "ORT"},
-    {{"Telefon1", "Telefon1"}, "TELEFON"},
-    {{"Telefon2", "Telefon2", false}, "TELEFON2"},
-    {{"Fax", "Fax", false}, "FAX"},
-    {{"EMail", "EMail", false}, "EMAIL"},
-    {{"Strasse", "Strasse"}, "STRASSE"},
-    {{"Provinz", "Provinz"}, "PROVINZ"},
-    {{"Url", "Internet"}, "URL"},
-    {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date},
-    {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
-    {{"Cofi", "Cofi", false}, "COFI"},
-    {{"Piva", "Piva", false}, "PIVA"},
-    {{"Beruf", "Beruf", false}, "BERUF"},
-    {{"Perspektive", "Perspektive", false}, "PERSPEKTIVE", OverviewValue::Int},
-    {{"Ehrengast", "Ehrengast", false}, "EHRENGAST", OverviewValue::Int},
-    {{"Versicherung_verrechnet", "Versicherung Verr.", false}, "VERSICHERUNG_VERRECHNET",
-     OverviewValue::Int},
-    {{"Freiberufler", "Freiberufler", false}, "FREIBERUFLER", OverviewValue::Int},
-    {{"Behinderung", "Beeinträchtigung", false}, "BEHINDERUNG", OverviewValue::Int},
-    {{"Entmuendigung", "Entmuendigung", false}, "ENTMUENDIGUNG", OverviewValue::Int},
-    {{"Einheiten", "Einheiten"}, "EINHEITEN", OverviewValue::Int},
-    {{"Preis_pro_einheit", "Honorar / h", true, "money"}, "PREIS_PRO_EINHEIT_BETREUER",
-     OverviewValue::Double},
-};
+std::vector<qdl::CourseOverviewColumn> helperColumns() {
+  std::vector<qdl::CourseOverviewColumn> columns = qdl::coursePeopleCourseColumns();
+  columns.insert(
+      columns.end(),
+      {
+          {{"Adresse", "Adresse - Betreuer"}, "ADRESSE"},
+          {{"Name1", "Name1"}, "NAME1"},
+          {{"Name2", "Name2"}, "NAME2"},
+          {{"Vorname", "Vorname"}, "VORNAME"},
+          {{"Funktion", "Funktion"}, "FUNKTION_ID", OverviewValue::Pick},
+          {{"Plz", "Plz", false}, "PLZ"},
+          {{"Ort", "Ort"}, "ORT"},
+          {{"Telefon1", "Telefon1"}, "TELEFON"},
+          {{"Telefon2", "Telefon2", false}, "TELEFON2"},
+          {{"Fax", "Fax", false}, "FAX"},
+          {{"EMail", "EMail", false}, "EMAIL"},
+          {{"Strasse", "Strasse"}, "STRASSE"},
+          {{"Provinz", "Provinz"}, "PROVINZ"},
+          {{"Url", "Internet"}, "URL"},
+          {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date},
+          {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
+          {{"Cofi", "Cofi", false}, "COFI"},
+          {{"Piva", "Piva", false}, "PIVA"},
+          {{"Beruf", "Beruf", false}, "BERUF"},
+          {{"Perspektive", "Perspektive", false}, "PERSPEKTIVE", OverviewValue::Int},
+          {{"Ehrengast", "Ehrengast", false}, "EHRENGAST", OverviewValue::Int},
+          {{"Versicherung_verrechnet", "Versicherung Verr.", false},
+           "VERSICHERUNG_VERRECHNET",
+           OverviewValue::Int},
+          {{"Freiberufler", "Freiberufler", false}, "FREIBERUFLER", OverviewValue::Int},
+          {{"Behinderung", "Beeinträchtigung", false}, "BEHINDERUNG", OverviewValue::Int},
+          {{"Entmuendigung", "Entmuendigung", false}, "ENTMUENDIGUNG", OverviewValue::Int},
+          {{"Einheiten", "Einheiten"}, "EINHEITEN", OverviewValue::Int},
+          {{"Preis_pro_einheit", "Honorar / h", true, "money"},
+           "PREIS_PRO_EINHEIT_BETREUER",
+           OverviewValue::Double},
+      });
+  return columns;
+}
 
 }  // namespace
 
 TfmKurs_BetreuerUebersicht::TfmKurs_BetreuerUebersicht(QWidget* parent)
     : CoursePeopleOverview(QStringLiteral("TfmKurs_BetreuerUebersicht"),
                            QStringLiteral("Übersicht Kursbetreuer"), false, parent) {
-  SetColumns(kHelperColumns);
+  SetColumns(helperColumns());
   FinishPeopleColumns("acSendSMS");
   Funktion = qdl::createRecord<TFunktion>();
   FormCreate();

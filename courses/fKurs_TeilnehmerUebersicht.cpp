@@ -7,51 +7,51 @@ namespace {
 
 using qdl::OverviewValue;
 
-const std::vector<qdl::CourseOverviewColumn> kParticipantColumns{
-    {{"ID", "ID", false}, "ID", OverviewValue::Int},
-    {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
-    {{"Kursart", "Kursart"}, "KURSART"},
-    {{"Seminarort", "Seminarort"}, "SEMINARORT"},
-    {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::DateText},
-    {{"Ende", "Ende"}, "ENDE", OverviewValue::DateText},
-    {{"Uhrzeit_von", "Uhrzeit von"}, "UHRZEIT_VON", OverviewValue::TimeText},
-    {{"Uhrzeit_bis", "Uhrzeit bis"}, "UHRZEIT_BIS", OverviewValue::TimeText},
-    {{"Adresse", "Adresse - Teilnehmer"}, "ADRESSE"},
-    {{"Name1", "Name1"}, "NAME1"},
-    {{"Name2", "Name2", false}, "NAME2"},
-    {{"Vorname", "Vorname"}, "VORNAME"},
-    {{"Strasse", "Strasse", false}, "STRASSE"},
-    {{"Plz", "Plz", false}, "PLZ"},
-    {{"Provinz", "Provinz"}, "PROVINZ"},
-    {{"Ort", "Ort"}, "ORT"},
-    {{"Telefon1", "Telefon1"}, "TELEFON"},
-    {{"Telefon2", "Telefon2"}, "TELEFON2"},
-    {{"Fax", "Fax", false}, "FAX"},
-    {{"EMail", "EMail", false}, "EMAIL"},
-    {{"Url", "Internetadresse"}, "URL"},
-    {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date},
-    {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
-    {{"Cofi", "Steuernummer", false}, "COFI"},
-    {{"Piva", "MwSt. Nummer", false}, "PIVA"},
-    {{"Ehrengast", "Ehrengast", false}, "EHRENGAST", OverviewValue::Int},
-    {{"Perspektive", "Perspektive", false}, "PERSPEKTIVE", OverviewValue::Int},
-    {{"Beruf", "Beruf", false}, "BERUF"},
-    {{"Versicherung_verrechnet", "Versicherung verr.", false}, "VERSICHERUNG_VERRECHNET",
-     OverviewValue::Int},
-    {{"Freiberufler", "Freiberufler", false}, "FREIBERUFLER", OverviewValue::Int},
-    {{"Behinderung", "Beeinträchtigung", false}, "BEHINDERUNG", OverviewValue::Int},
-    {{"Entmuendigung", "Entmündigung", false}, "ENTMUENDIGUNG", OverviewValue::Int},
-    {{"Einheiten", "Einheiten"}, "EINHEITEN", OverviewValue::Int},
-    {{"Preis_pro_einheit", "Preis / Eh", true, "money"}, "PREIS_PRO_EINHEIT",
-     OverviewValue::Double},
-};
+std::vector<qdl::CourseOverviewColumn> participantColumns() {
+  std::vector<qdl::CourseOverviewColumn> columns = qdl::coursePeopleCourseColumns();
+  columns.insert(
+      columns.end(),
+      {
+          {{"Adresse", "Adresse - Teilnehmer"}, "ADRESSE"},
+          {{"Name1", "Name1"}, "NAME1"},
+          {{"Name2", "Name2", false}, "NAME2"},
+          {{"Vorname", "Vorname"}, "VORNAME"},
+          {{"Strasse", "Strasse", false}, "STRASSE"},
+          {{"Plz", "Plz", false}, "PLZ"},
+          {{"Provinz", "Provinz"}, "PROVINZ"},
+          {{"Ort", "Ort"}, "ORT"},
+          {{"Telefon1", "Telefon1"}, "TELEFON"},
+          {{"Telefon2", "Telefon2"}, "TELEFON2"},
+          {{"Fax", "Fax", false}, "FAX"},
+          {{"EMail", "EMail", false}, "EMAIL"},
+          {{"Url", "Internetadresse"}, "URL"},
+          {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date},
+          {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
+          {{"Cofi", "Steuernummer", false}, "COFI"},
+          {{"Piva", "MwSt. Nummer", false}, "PIVA"},
+          {{"Ehrengast", "Ehrengast", false}, "EHRENGAST", OverviewValue::Int},
+          {{"Perspektive", "Perspektive", false}, "PERSPEKTIVE", OverviewValue::Int},
+          {{"Beruf", "Beruf", false}, "BERUF"},
+          {{"Versicherung_verrechnet", "Versicherung verr.", false},
+           "VERSICHERUNG_VERRECHNET",
+           OverviewValue::Int},
+          {{"Freiberufler", "Freiberufler", false}, "FREIBERUFLER", OverviewValue::Int},
+          {{"Behinderung", "Beeinträchtigung", false}, "BEHINDERUNG", OverviewValue::Int},
+          {{"Entmuendigung", "Entmündigung", false}, "ENTMUENDIGUNG", OverviewValue::Int},
+          {{"Einheiten", "Einheiten"}, "EINHEITEN", OverviewValue::Int},
+          {{"Preis_pro_einheit", "Preis / Eh", true, "money"},
+           "PREIS_PRO_EINHEIT",
+           OverviewValue::Double},
+      });
+  return columns;
+}
 
 }  // namespace
 
 TfmKurs_TeilnehmerUebersicht::TfmKurs_TeilnehmerUebersicht(QWidget* parent)
     : CoursePeopleOverview(QStringLiteral("TfmKurs_TeilnehmerUebersicht"),
                            QStringLiteral("Übersicht Kursteilnehmer"), true, parent) {
-  SetColumns(kParticipantColumns);
+  SetColumns(participantColumns());
   FinishPeopleColumns("acSMSsenden");
   FormCreate();
 }

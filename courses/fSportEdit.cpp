@@ -3,7 +3,6 @@
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uNumberFormat.h"
-#include "base/uRoundValue.h"
 #include "courses/SportRows.h"
 #include "courses/uFunktion.h"
 #include "courses/uSport.h"
@@ -67,14 +66,12 @@ void alignRight(QTreeWidgetItem* node, std::initializer_list<int> columns) {
   for (int column : columns) node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-bool differs(double a, double b) { return !SameValueRounded(8, a, b); }
-
 }  // namespace sportedit
 
 namespace sedit = sportedit;
 
 TfmSportEdit::TfmSportEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSportEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmSportEdit>()) {
   setObjectName(QStringLiteral("fmSportEdit"));
   ui->setupUi(this);
   edDatum_Von = ui->edDatum_Von;
@@ -213,22 +210,77 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   Funktion = qdl::createRecord<TFunktion>();
+  for (auto [edit, label] : {std::pair{edTeilnehmer_Adresse_id, laTeilnehmer_Adresse_id},
+                             std::pair{edBetreuer_Adresse_id, laBetreuer_Adresse_id},
+                             std::pair{edAbrechnung_Adresse_id, laAbrechnung_Adresse_id}})
+    BindLookup(edit, Adresse.get(), label,
+               [this] { return Adresse->NAME1 + u' ' + Adresse->VORNAME; });
+  BindLookup(edBetreuer_Funktion_id, Funktion.get());
 }
 
 TfmSportEdit::~TfmSportEdit() = default;
 
 void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Sport = dynamic_cast<TSport*>(dataObject);
   if (!Sport) return;
-  BindDetailPage({Sport->Einheit.get(), dxEinheit, sedit::kRecordNrColumn, sbEinheit_New,
-                  btEinheit_Save, btEinheit_Cancel, sbEinheit_Delete, nullptr});
-  BindDetailPage({Sport->Teilnehmer.get(), dxTeilnehmer, sedit::kRecordNrColumn, sbTeilnehmer_New,
-                  btTeilnehmer_Save, btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr});
-  BindDetailPage({Sport->Betreuer.get(), dxBetreuer, sedit::kRecordNrColumn, sbBetreuer_New,
-                  btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
-  BindDetailPage({Sport->Abrechnung.get(), dxAbrechnung, sedit::kRecordNrColumn, sbAbrechnung_New,
-                  btAbrechnung_Save, btAbrechnung_Cancel, sbAbrechnung_Delete, nullptr});
+  TSport& record = *Sport;
+  BindFields(
+      {qdl::bindField(edDatum_Von, record.DATUM_VON), qdl::bindField(edDatum_Bis, record.DATUM_BIS),
+       qdl::bindField(edBegin_Zeit, record.BEGIN_ZEIT),
+       qdl::bindField(edBegin_Ort, record.BEGIN_ORT), qdl::bindField(edEnde_Zeit, record.ENDE_ZEIT),
+       qdl::bindField(edEnde_Ort, record.ENDE_ORT),
+       qdl::bindField(edMax_Teilnehmer, record.MAX_TEILNEHMER),
+       qdl::bindField(edMin_Betreuer, record.MIN_BETREUER), qdl::bindField(edBetrag, record.BETRAG),
+       qdl::bindField(meInfo, record.INFO)});
+  TSport_Einheit& unit = *record.Einheit;
+  BindDetail({&unit, dxEinheit, sedit::kRecordNrColumn, sbEinheit_New, btEinheit_Save,
+              btEinheit_Cancel, sbEinheit_Delete, nullptr},
+             edEinheit_Datum,
+             {qdl::bindField(edEinheit_Datum, unit.DATUM),
+              qdl::bindField(edEinheitBegin_Zeit, unit.BEGIN_ZEIT),
+              qdl::bindField(edEinheitBegin_Ort, unit.BEGIN_ORT),
+              qdl::bindField(edEinheitEnde_Zeit, unit.ENDE_ZEIT),
+              qdl::bindField(edEinheitEnde_Ort, unit.ENDE_ORT)});
+  // The number fields are left out of the comparison: a changed number alone is no
+  // unconfirmed change.
+  TSport_Teilnehmer& athlete = *record.Teilnehmer;
+  BindDetail({&athlete, dxTeilnehmer, sedit::kRecordNrColumn, sbTeilnehmer_New, btTeilnehmer_Save,
+              btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr},
+             edTeilnehmer_Adresse_id,
+             {LookupKey(edTeilnehmer_Adresse_id, athlete.ADRESSE_ID),
+              qdl::uncompared(qdl::bindField(edTeilnehmer_Nummer, athlete.NUMMER)),
+              qdl::bindField(edTeilnehmer_Preis, athlete.BETRAG),
+              qdl::bindIndex(cbTeilnehmer_Status, athlete.STATUS),
+              qdl::bindField(cbTeilnehmer_BEZAHLT, athlete.IS_BEZAHLT),
+              qdl::bindField(edTeilnehmer_Bezahlt_am, athlete.BEZAHLT_AM),
+              qdl::bindField(cbTeilnehmer_Anmeldeformular, athlete.IS_ANMELDEFORMULAR),
+              qdl::bindField(cbTeilnehmer_ArztlichesZeugnis, athlete.IS_AERZTLICHESZEUGNIS),
+              qdl::bindField(edTeilnehmer_AnzahlBetreuer, athlete.ANZAHL_BEGLEITPERSONEN),
+              qdl::bindField(meTeilnehmer_Info, athlete.INFO)});
+  TSport_Betreuer& trainer = *record.Betreuer;
+  BindDetail({&trainer, dxBetreuer, sedit::kRecordNrColumn, sbBetreuer_New, btBetreuer_Save,
+              btBetreuer_Cancel, sbBetreuer_Delete, nullptr},
+             edBetreuer_Adresse_id,
+             {LookupKey(edBetreuer_Adresse_id, trainer.ADRESSE_ID),
+              qdl::uncompared(qdl::bindField(edBetreuer_Nummer, trainer.NUMMER)),
+              // The role is optional: an empty field stores none.
+              LookupKey(edBetreuer_Funktion_id, trainer.FUNKTION_ID, qdl::KeyUse::EmptyIsNone),
+              qdl::bindField(edBetreuer_Tageshonorar, trainer.HONORAR_TAG),
+              qdl::bindField(edBetreuer_Halbtageshonorar, trainer.HONORAR_HALBTAG),
+              qdl::bindField(edBetreuer_Stundenlohn, trainer.HONORAR_STUNDE),
+              qdl::bindText(cbBetreuer_ArtAnstellung, trainer.ART_ANSTELLUNG)});
+  TSport_Abrechnung& line = *record.Abrechnung;
+  BindDetail({&line, dxAbrechnung, sedit::kRecordNrColumn, sbAbrechnung_New, btAbrechnung_Save,
+              btAbrechnung_Cancel, sbAbrechnung_Delete, nullptr},
+             edAbrechnung_Datum,
+             {qdl::bindField(edAbrechnung_Datum, line.DATUM),
+              LookupKey(edAbrechnung_Adresse_id, line.ADRESSE_ID),
+              qdl::bindIndex(cbAbrechnung_Spesenart, line.SPESEN_ART),
+              qdl::bindField(edAbrechnung_Preis, line.PREIS),
+              qdl::bindField(edAbrechnung_Menge, line.MENGE),
+              qdl::bindField(cbAbrechnung_IsAbgerechnet, line.IS_ABGERECHNET),
+              qdl::bindField(edAbrechnung_Abgerechnetam, line.ABGERECHNET_AM)});
   // After the list's own handlers: a confirmed athlete is counted and takes its place by
   // number; a confirmed trainer is counted. Deleting a row does not recount.
   connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {
@@ -241,21 +293,8 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
           [this] { qdl::guarded([this] { RefreshBetreuerCount(); }); });
 }
 
-void TfmSportEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                                 QString& presetWhere, QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edTeilnehmer_Adresse_id || control == edBetreuer_Adresse_id ||
-      control == edAbrechnung_Adresse_id)
-    lookupObject = Adresse.get();
-  else if (control == edBetreuer_Funktion_id)
-    lookupObject = Funktion.get();
-  else
-    return;
-  fixedWhere.clear();
-}
-
 bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -269,7 +308,7 @@ bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
 }
 
 bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
   auto address = [&](TEnhEdit* edit, const char* message) {
     return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, control,
                           QString::fromUtf8(message));
@@ -291,33 +330,9 @@ bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interac
   return true;
 }
 
-void TfmSportEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                   bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  const QString name =
-      found && lookupObject == Adresse.get() ? Adresse->NAME1 + u' ' + Adresse->VORNAME : QString();
-  if (edit == edTeilnehmer_Adresse_id)
-    laTeilnehmer_Adresse_id->setText(name);
-  else if (edit == edBetreuer_Adresse_id)
-    laBetreuer_Adresse_id->setText(name);
-  else if (edit == edAbrechnung_Adresse_id)
-    laAbrechnung_Adresse_id->setText(name);
-}
-
 void TfmSportEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
+  BoundEditWindow::LoadControls();
   pcDetail->setCurrentWidget(tsEinheit);
-  const TSport& record = *Sport;
-  edDatum_Von->SetDateValue(record.DATUM_VON);
-  edDatum_Bis->SetDateValue(record.DATUM_BIS);
-  edBegin_Zeit->setText(record.BEGIN_ZEIT);
-  edBegin_Ort->setText(record.BEGIN_ORT);
-  edEnde_Zeit->setText(record.ENDE_ZEIT);
-  edEnde_Ort->setText(record.ENDE_ORT);
-  edMax_Teilnehmer->SetIntValue(record.MAX_TEILNEHMER);
-  edMin_Betreuer->SetIntValue(record.MIN_BETREUER);
-  edBetrag->SetFloatValue(record.BETRAG);
-  meInfo->setPlainText(record.INFO);
   LoadDetailTree(Sport->Einheit.get(), dxEinheit);
   LoadDetailTree(Sport->Teilnehmer.get(), dxTeilnehmer);
   RefreshTeilnehmerCounters();
@@ -326,204 +341,30 @@ void TfmSportEdit::LoadControls() {
   LoadDetailTree(Sport->Abrechnung.get(), dxAbrechnung);
 }
 
-void TfmSportEdit::StoreControls() {
-  TSport& record = *Sport;
-  record.DATUM_VON = edDatum_Von->GetDateValue();
-  record.DATUM_BIS = edDatum_Bis->GetDateValue();
-  record.BEGIN_ZEIT = edBegin_Zeit->text();
-  record.BEGIN_ORT = edBegin_Ort->text();
-  record.ENDE_ZEIT = edEnde_Zeit->text();
-  record.ENDE_ORT = edEnde_Ort->text();
-  record.MAX_TEILNEHMER = edMax_Teilnehmer->GetIntValue();
-  record.MIN_BETREUER = edMin_Betreuer->GetIntValue();
-  record.BETRAG = edBetrag->GetFloatValue();
-  record.INFO = meInfo->toPlainText();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmSportEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Sport) return TfmBaseEditMaster::IsMasterModified();
-  auto* self = const_cast<TfmSportEdit*>(this);
-  const TSport& record = *Sport;
-  return TfmBaseEditMaster::IsMasterModified() ||
-         self->edDatum_Von->GetDateValue() != record.DATUM_VON ||
-         self->edDatum_Bis->GetDateValue() != record.DATUM_BIS ||
-         edBegin_Zeit->text() != record.BEGIN_ZEIT || edBegin_Ort->text() != record.BEGIN_ORT ||
-         edEnde_Zeit->text() != record.ENDE_ZEIT || edEnde_Ort->text() != record.ENDE_ORT ||
-         self->edMax_Teilnehmer->GetIntValue() != record.MAX_TEILNEHMER ||
-         self->edMin_Betreuer->GetIntValue() != record.MIN_BETREUER ||
-         sedit::differs(self->edBetrag->GetFloatValue(), record.BETRAG) ||
-         meInfo->toPlainText() != record.INFO;
-}
-
-// The number fields are left out: a changed number alone is no unconfirmed change.
-bool TfmSportEdit::IsDetailModified() const {
-  if (TfmBaseEditMaster::IsDetailModified()) return true;
-  if (EditMode == TEditMode::emView || !Sport) return false;
-  auto* self = const_cast<TfmSportEdit*>(this);
-  const TSport_Einheit& unit = *Sport->Einheit;
-  if (self->edEinheit_Datum->GetDateValue() != unit.DATUM ||
-      edEinheitBegin_Zeit->text() != unit.BEGIN_ZEIT ||
-      edEinheitBegin_Ort->text() != unit.BEGIN_ORT ||
-      edEinheitEnde_Zeit->text() != unit.ENDE_ZEIT || edEinheitEnde_Ort->text() != unit.ENDE_ORT)
-    return true;
-  const TSport_Teilnehmer& athlete = *Sport->Teilnehmer;
-  if (edTeilnehmer_Adresse_id->LookupID != athlete.ADRESSE_ID ||
-      sedit::differs(self->edTeilnehmer_Preis->GetFloatValue(), athlete.BETRAG) ||
-      // No entry chosen keeps a stored status outside the list.
-      (cbTeilnehmer_Status->currentIndex() >= 0 &&
-       cbTeilnehmer_Status->currentIndex() != athlete.STATUS) ||
-      cbTeilnehmer_BEZAHLT->isChecked() != athlete.IS_BEZAHLT ||
-      self->edTeilnehmer_Bezahlt_am->GetDateValue() != athlete.BEZAHLT_AM ||
-      cbTeilnehmer_Anmeldeformular->isChecked() != athlete.IS_ANMELDEFORMULAR ||
-      cbTeilnehmer_ArztlichesZeugnis->isChecked() != athlete.IS_AERZTLICHESZEUGNIS ||
-      self->edTeilnehmer_AnzahlBetreuer->GetIntValue() != athlete.ANZAHL_BEGLEITPERSONEN ||
-      meTeilnehmer_Info->toPlainText() != athlete.INFO)
-    return true;
-  const TSport_Betreuer& trainer = *Sport->Betreuer;
-  if (edBetreuer_Adresse_id->LookupID != trainer.ADRESSE_ID ||
-      (edBetreuer_Funktion_id->text().isEmpty() ? 0 : edBetreuer_Funktion_id->LookupID) !=
-          trainer.FUNKTION_ID ||
-      sedit::differs(self->edBetreuer_Tageshonorar->GetFloatValue(), trainer.HONORAR_TAG) ||
-      sedit::differs(self->edBetreuer_Halbtageshonorar->GetFloatValue(), trainer.HONORAR_HALBTAG) ||
-      sedit::differs(self->edBetreuer_Stundenlohn->GetFloatValue(), trainer.HONORAR_STUNDE) ||
-      cbBetreuer_ArtAnstellung->currentIndex() !=
-          cbBetreuer_ArtAnstellung->findText(trainer.ART_ANSTELLUNG))
-    return true;
-  const TSport_Abrechnung& line = *Sport->Abrechnung;
-  return self->edAbrechnung_Datum->GetDateValue() != line.DATUM ||
-         edAbrechnung_Adresse_id->LookupID != line.ADRESSE_ID ||
-         (cbAbrechnung_Spesenart->currentIndex() >= 0 &&
-          cbAbrechnung_Spesenart->currentIndex() != line.SPESEN_ART) ||
-         sedit::differs(self->edAbrechnung_Preis->GetFloatValue(), line.PREIS) ||
-         sedit::differs(self->edAbrechnung_Menge->GetFloatValue(), line.MENGE) ||
-         cbAbrechnung_IsAbgerechnet->isChecked() != line.IS_ABGERECHNET ||
-         self->edAbrechnung_Abgerechnetam->GetDateValue() != line.ABGERECHNET_AM;
-}
-
-bool TfmSportEdit::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() ||
-         (Sport && (Sport->Einheit->IsModified() || Sport->Teilnehmer->IsModified() ||
-                    Sport->Betreuer->IsModified() || Sport->Abrechnung->IsModified()));
-}
-
-QWidget* TfmSportEdit::GetFirstDetailControl(TBaseDetail* detail) {
-  if (detail == Sport->Teilnehmer.get()) return edTeilnehmer_Adresse_id;
-  if (detail == Sport->Betreuer.get()) return edBetreuer_Adresse_id;
-  if (detail == Sport->Abrechnung.get()) return edAbrechnung_Datum;
-  return edEinheit_Datum;
-}
-
-int TfmSportEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return sedit::kRecordNrColumn; }
-
 // The membership marks are asked once per athlete each time the athletes' tree is loaded.
 void TfmSportEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
   if (Sport && detail == Sport->Teilnehmer.get()) {
-    activeMembers_.clear();
-    paidFees_.clear();
+    activeMembers_.Clear();
+    paidFees_.Clear();
   }
-  TfmBaseEditMaster::LoadDetailTree(detail, tree);
+  BoundEditWindow::LoadDetailTree(detail, tree);
 }
 
 void TfmSportEdit::LoadDetailControls(TBaseDetail* detail) {
   loadingRow_ = true;
-  if (detail == Sport->Einheit.get()) {
-    const TSport_Einheit& row = *Sport->Einheit;
-    edEinheit_Datum->SetDateValue(row.DATUM);
-    edEinheitBegin_Zeit->setText(row.BEGIN_ZEIT);
-    edEinheitBegin_Ort->setText(row.BEGIN_ORT);
-    edEinheitEnde_Zeit->setText(row.ENDE_ZEIT);
-    edEinheitEnde_Ort->setText(row.ENDE_ORT);
-  } else if (detail == Sport->Teilnehmer.get()) {
-    const TSport_Teilnehmer& row = *Sport->Teilnehmer;
-    SetLookupValues(edTeilnehmer_Adresse_id, Adresse.get(),
-                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
-    edTeilnehmer_Nummer->SetIntValue(row.NUMMER);
-    edTeilnehmer_Preis->SetFloatValue(row.BETRAG);
-    cbTeilnehmer_Status->setCurrentIndex(
-        row.STATUS >= 0 && row.STATUS < cbTeilnehmer_Status->count() ? row.STATUS : -1);
-    cbTeilnehmer_BEZAHLT->setChecked(row.IS_BEZAHLT);
-    edTeilnehmer_Bezahlt_am->SetDateValue(row.BEZAHLT_AM);
-    cbTeilnehmer_Anmeldeformular->setChecked(row.IS_ANMELDEFORMULAR);
-    cbTeilnehmer_ArztlichesZeugnis->setChecked(row.IS_AERZTLICHESZEUGNIS);
-    edTeilnehmer_AnzahlBetreuer->SetIntValue(row.ANZAHL_BEGLEITPERSONEN);
-    meTeilnehmer_Info->setPlainText(row.INFO);
-  } else if (detail == Sport->Betreuer.get()) {
-    const TSport_Betreuer& row = *Sport->Betreuer;
-    SetLookupValues(edBetreuer_Adresse_id, Adresse.get(),
-                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
-    edBetreuer_Nummer->SetIntValue(row.NUMMER);
-    SetLookupValues(edBetreuer_Funktion_id, Funktion.get(),
-                    row.FUNKTION_ID != 0 && Funktion->FindByID(row.FUNKTION_ID), true);
-    edBetreuer_Tageshonorar->SetFloatValue(row.HONORAR_TAG);
-    edBetreuer_Halbtageshonorar->SetFloatValue(row.HONORAR_HALBTAG);
-    edBetreuer_Stundenlohn->SetFloatValue(row.HONORAR_STUNDE);
-    // An empty text or one not in the list chooses no entry.
-    cbBetreuer_ArtAnstellung->setCurrentIndex(
-        row.ART_ANSTELLUNG.isEmpty() ? -1 : cbBetreuer_ArtAnstellung->findText(row.ART_ANSTELLUNG));
-  } else {
-    const TSport_Abrechnung& row = *Sport->Abrechnung;
-    edAbrechnung_Datum->SetDateValue(row.DATUM);
-    SetLookupValues(edAbrechnung_Adresse_id, Adresse.get(),
-                    row.ADRESSE_ID != 0 && Adresse->FindByID(row.ADRESSE_ID), true);
-    cbAbrechnung_Spesenart->setCurrentIndex(
-        row.SPESEN_ART >= 0 && row.SPESEN_ART < cbAbrechnung_Spesenart->count() ? row.SPESEN_ART
-                                                                                : -1);
-    edAbrechnung_Preis->SetFloatValue(row.PREIS);
-    edAbrechnung_Menge->SetFloatValue(row.MENGE);
-    cbAbrechnung_IsAbgerechnet->setChecked(row.IS_ABGERECHNET);
-    edAbrechnung_Abgerechnetam->SetDateValue(row.ABGERECHNET_AM);
-  }
+  BoundEditWindow::LoadDetailControls(detail);
   loadingRow_ = false;
 }
 
 void TfmSportEdit::StoreDetailControls(TBaseDetail* detail) {
-  if (detail == Sport->Einheit.get()) {
-    TSport_Einheit& row = *Sport->Einheit;
-    row.DATUM = edEinheit_Datum->GetDateValue();
-    row.BEGIN_ZEIT = edEinheitBegin_Zeit->text();
-    row.BEGIN_ORT = edEinheitBegin_Ort->text();
-    row.ENDE_ZEIT = edEinheitEnde_Zeit->text();
-    row.ENDE_ORT = edEinheitEnde_Ort->text();
-  } else if (detail == Sport->Teilnehmer.get()) {
-    TSport_Teilnehmer& row = *Sport->Teilnehmer;
-    row.ADRESSE_ID = edTeilnehmer_Adresse_id->LookupID;
-    row.NUMMER = edTeilnehmer_Nummer->GetIntValue();
-    row.BETRAG = edTeilnehmer_Preis->GetFloatValue();
-    // With no entry chosen the stored status stays.
-    if (cbTeilnehmer_Status->currentIndex() >= 0) row.STATUS = cbTeilnehmer_Status->currentIndex();
-    row.IS_BEZAHLT = cbTeilnehmer_BEZAHLT->isChecked();
-    row.BEZAHLT_AM = edTeilnehmer_Bezahlt_am->GetDateValue();
-    row.IS_ANMELDEFORMULAR = cbTeilnehmer_Anmeldeformular->isChecked();
-    row.IS_AERZTLICHESZEUGNIS = cbTeilnehmer_ArztlichesZeugnis->isChecked();
-    row.ANZAHL_BEGLEITPERSONEN = edTeilnehmer_AnzahlBetreuer->GetIntValue();
-    row.INFO = meTeilnehmer_Info->toPlainText();
-  } else if (detail == Sport->Betreuer.get()) {
-    TSport_Betreuer& row = *Sport->Betreuer;
-    row.ADRESSE_ID = edBetreuer_Adresse_id->LookupID;
-    row.NUMMER = edBetreuer_Nummer->GetIntValue();
-    row.FUNKTION_ID =
-        edBetreuer_Funktion_id->text().isEmpty() ? 0 : edBetreuer_Funktion_id->LookupID;
-    row.HONORAR_TAG = edBetreuer_Tageshonorar->GetFloatValue();
-    row.HONORAR_HALBTAG = edBetreuer_Halbtageshonorar->GetFloatValue();
-    row.HONORAR_STUNDE = edBetreuer_Stundenlohn->GetFloatValue();
-    row.ART_ANSTELLUNG = cbBetreuer_ArtAnstellung->currentText();
-  } else {
-    TSport_Abrechnung& row = *Sport->Abrechnung;
-    row.DATUM = edAbrechnung_Datum->GetDateValue();
-    row.ADRESSE_ID = edAbrechnung_Adresse_id->LookupID;
-    if (cbAbrechnung_Spesenart->currentIndex() >= 0)
-      row.SPESEN_ART = cbAbrechnung_Spesenart->currentIndex();
-    row.PREIS = edAbrechnung_Preis->GetFloatValue();
-    row.MENGE = edAbrechnung_Menge->GetFloatValue();
-    row.BETRAG = row.PREIS * row.MENGE;
-    row.IS_ABGERECHNET = cbAbrechnung_IsAbgerechnet->isChecked();
-    row.ABGERECHNET_AM = edAbrechnung_Abgerechnetam->GetDateValue();
-  }
+  BoundEditWindow::StoreDetailControls(detail);
+  if (detail != Sport->Abrechnung.get()) return;
+  TSport_Abrechnung& row = *Sport->Abrechnung;
+  row.BETRAG = row.PREIS * row.MENGE;
 }
 
 void TfmSportEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   const auto day = [](const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
   };
@@ -648,40 +489,30 @@ void TfmSportEdit::sbPositionAbrechnung_FuellenClick() {
 
 QString TfmSportEdit::PersonName(int addressID) {
   if (addressID == 0) return {};
-  const auto known = names_.constFind(addressID);
-  if (known != names_.constEnd()) return *known;
-  const QString name =
-      Adresse->FindByID(addressID) ? Adresse->NAME1 + u' ' + Adresse->VORNAME : QString();
-  names_.insert(addressID, name);
-  return name;
+  return names_.Get(addressID, [this, addressID] {
+    return Adresse->FindByID(addressID) ? Adresse->NAME1 + u' ' + Adresse->VORNAME : QString();
+  });
 }
 
 QString TfmSportEdit::RoleName(int funktionID) {
   if (funktionID == 0) return {};
-  const auto known = roles_.constFind(funktionID);
-  if (known != roles_.constEnd()) return *known;
-  const QString name = Funktion->FindByID(funktionID) ? Funktion->VKey : QString();
-  roles_.insert(funktionID, name);
-  return name;
+  return roles_.Get(funktionID, [this, funktionID] {
+    return Funktion->FindByID(funktionID) ? Funktion->VKey : QString();
+  });
 }
 
 bool TfmSportEdit::CachedActiveMember(int addressID) {
   if (addressID == 0) return false;
-  const auto known = activeMembers_.constFind(addressID);
-  if (known != activeMembers_.constEnd()) return *known;
-  const bool member = IsActiveMember(addressID, Sport->Connection());
-  activeMembers_.insert(addressID, member);
-  return member;
+  return activeMembers_.Get(
+      addressID, [this, addressID] { return IsActiveMember(addressID, Sport->Connection()); });
 }
 
 // The fee of the year in which the event starts.
 bool TfmSportEdit::CachedFeePaid(int addressID) {
   if (addressID == 0) return false;
-  const auto known = paidFees_.constFind(addressID);
-  if (known != paidFees_.constEnd()) return *known;
-  const bool paid = IsMembershipFeePaid(addressID, Sport->DATUM_VON.year(), Sport->Connection());
-  paidFees_.insert(addressID, paid);
-  return paid;
+  return paidFees_.Get(addressID, [this, addressID] {
+    return IsMembershipFeePaid(addressID, Sport->DATUM_VON.year(), Sport->Connection());
+  });
 }
 
 void TfmSportEdit::SortTeilnehmer() {

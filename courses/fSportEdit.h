@@ -5,22 +5,15 @@
 // trainers with their rates, and the trainers' billing lines, which "Füllen" completes from the
 // rates for every unit.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/data/MemoCache.h"
+#include "framework/ui/BoundEditWindow.h"
 
-#include <QtCore/QHash>
-
-#include <map>
 #include <memory>
-#include <utility>
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTabWidget;
-class QToolButton;
-class QTreeWidget;
 class TAdresse;
 class TFunktion;
 class TSport;
@@ -29,7 +22,7 @@ namespace Ui {
 class TfmSportEdit;
 }
 
-class TfmSportEdit : public TfmBaseEditMaster {
+class TfmSportEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -37,18 +30,9 @@ class TfmSportEdit : public TfmBaseEditMaster {
   ~TfmSportEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
   void LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) override;
   void LoadDetailControls(TBaseDetail* detail) override;
   void StoreDetailControls(TBaseDetail* detail) override;
@@ -154,10 +138,10 @@ class TfmSportEdit : public TfmBaseEditMaster {
   void SortTeilnehmer();
   void SortAbrechnung();
 
-  QHash<int, QString> names_;
-  QHash<int, QString> roles_;
-  QHash<int, bool> activeMembers_;
-  QHash<int, bool> paidFees_;
+  qdl::MemoCache<int, QString> names_;
+  qdl::MemoCache<int, QString> roles_;
+  qdl::MemoCache<int, bool> activeMembers_;
+  qdl::MemoCache<int, bool> paidFees_;
   // While a row is shown in the controls: the kind box then changes no price.
   bool loadingRow_ = false;
   std::unique_ptr<Ui::TfmSportEdit> ui;

@@ -13,7 +13,6 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
 
-
 namespace sportsearch {
 
 const char* const kSelect =
@@ -26,19 +25,12 @@ const char* const kSelect =
 
 namespace ssearch = sportsearch;
 
-TfmSportSearch::TfmSportSearch(QWidget* parent) : TfmBaseSearch(parent) {
+TfmSportSearch::TfmSportSearch(QWidget* parent)
+    : EventSearch(QStringLiteral("Sport"), "Beschreibung", parent) {
   setObjectName(QStringLiteral("fmSportSearch"));
   setWindowTitle(QStringLiteral("Übersicht Sport"));
   AddListColumns(
       {{"VKEY", "Beschreibung"}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}});
-
-  AddCheckedFilter(edVKey, "edVKey", "laVKey", "Beschreibung", CheckEdit::cNone);
-  AddCheckedFilter(edDatum_von_von, "edDatum_von_von", "laDatum_von", "Zeitraum von (von - bis)",
-                   CheckEdit::cDate);
-  AddCheckedFilter(edDatum_von_bis, "edDatum_von_bis", nullptr, "", CheckEdit::cDate);
-  AddCheckedFilter(edDatum_bis_von, "edDatum_bis_von", "laDatum_bis", "Zeitraum bis (von - bis)",
-                   CheckEdit::cDate);
-  AddCheckedFilter(edDatum_bis_bis, "edDatum_bis_bis", nullptr, "", CheckEdit::cDate);
 
   mAktionen->addSeparator();
   AddListAction(acDruckEinheiten, "acDruckEinheiten", "Drucken Einheiten",
@@ -57,38 +49,8 @@ QString TfmSportSearch::GetSelectSQL(const QString& where, const QString& order)
   return QString::fromLatin1(ssearch::kSelect) + where + u' ' + BuildOrderBy(order);
 }
 
-// Without a preset: the events that start in the business year or later.
-QString TfmSportSearch::GetDefaultFilter() {
-  return FromBusinessYearWhere(QStringLiteral("SPORT.DATUM_VON"));
-}
-
-QString TfmSportSearch::GetFilterCondition(QWidget* control) {
-  if (HasFilterValue(control, edVKey, true))
-    return BuildSqlCondition(QStringLiteral("Sport.VKey"), QStringLiteral("like"), edVKey->text(),
-                             false, false);
-  if (QString date = DateFilterCondition(control, {{edDatum_von_von, "Sport.datum_von", ">="},
-                                                   {edDatum_von_bis, "Sport.datum_von", "<="},
-                                                   {edDatum_bis_von, "Sport.Datum_bis", ">="},
-                                                   {edDatum_bis_bis, "Sport.datum_bis", "<="}});
-      !date.isEmpty())
-    return date;
-  return TfmBaseSearch::GetFilterCondition(control);
-}
-
-void TfmSportSearch::SetFilterValue(const QString& table, const QString& field, const QString& op,
-                                    const QString& value) {
-  TfmBaseSearch::SetFilterValue(table, field, op, value);
-  if (table.compare(QLatin1String("Sport"), Qt::CaseInsensitive) != 0) return;
-  if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0) {
-    edVKey->setText(value);
-  } else if (field.compare(QLatin1String("DATUM_VON"), Qt::CaseInsensitive) == 0 &&
-             op == QLatin1String(">=")) {
-    edDatum_von_von->SetDateValue(PresetFilterDate(value));
-  }
-}
-
 void TfmSportSearch::UpdateGridRow(QVariantMap& row) {
-  TfmBaseSearch::UpdateGridRow(row);
+  EventSearch::UpdateGridRow(row);
   auto* event = dynamic_cast<TSport*>(DataObject);
   if (!event) return;
   PutRowValues(row,

@@ -8,40 +8,35 @@ namespace {
 
 using qdl::OverviewValue;
 
-const std::vector<qdl::CourseOverviewColumn> kTrainerColumns{
-    {{"ID", "ID", false}, "ID", OverviewValue::Int},
-    {{"Jahr", "Jahr"}, "DATUM_VON", OverviewValue::Pick},
-    {{"Sport", "Sport"}, "VKEY"},
-    {{"Datum_von", "Datum (von)"}, "DATUM_VON", OverviewValue::Date},
-    {{"Datum_bis", "Datum (bis)"}, "DATUM_BIS", OverviewValue::Date},
-    {{"Nummer", "Nummer"}, "NUMMER", OverviewValue::Int},
-    {{"Adresse", "Adresse - Betreuer"}, "ADRESSE"},
-    {{"Name1", "Name1"}, "NAME1"},
-    {{"Name2", "Name2"}, "NAME2"},
-    {{"Vorname", "Vorname"}, "VORNAME"},
-    {{"Strasse", "Strasse"}, "STRASSE"},
-    {{"Plz", "Plz", false}, "PLZ"},
-    {{"Ort", "Ort"}, "ORT"},
-    {{"Telefon1", "Telefon1"}, "TELEFON"},
-    {{"Telefon2", "Telefon2"}, "TELEFON2"},
-    {{"Fax", "Fax", false}, "FAX"},
-    {{"EMail", "EMail", false}, "EMAIL"},
-    {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
-    {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date},
-    {{"IdKarte_Nummer", "Ident.Karte Nr."}, "IDKARTEN_NUMMER"},
-    {{"IdKarte_Verfallsdatum", "Ident.Karte verfällt am"}, "IDKARTEN_VERFALLSDATUM",
-     OverviewValue::Date},
-    {{"IdKarte_Ausstellungsdatum", "Ident.Karte ausgestellt am"}, "IDKARTEN_AUSSTELLUNGSDATUM",
-     OverviewValue::Date},
-    {{"IdKarte_Gemeinde", "Ident.Karte ausgestellt in"}, "IDKARTEN_GEMEINDE"},
-    {{"Pensionist", "Pensionist/in"}, "IS_PENSIONIST", OverviewValue::Pick},
-    {{"Beruf", "Beruf"}, "BERUF"},
-    {{"Honorar_stunde", "Honorar (Std.)", true, "money"}, "HONORAR_STUNDE", OverviewValue::Double},
-    {{"Honorar_halbtag", "Honorar (Halbtag)", true, "money"}, "HONORAR_HALBTAG",
-     OverviewValue::Double},
-    {{"Honorar_tag", "Honorar (Tag)", true, "money"}, "HONORAR_TAG", OverviewValue::Double},
-    {{"Art_anstellung", "Art der Anstellung"}, "ART_ANSTELLUNG"},
-};
+std::vector<qdl::CourseOverviewColumn> trainerColumns() {
+  std::vector<qdl::CourseOverviewColumn> columns{
+      {{"ID", "ID", false}, "ID", OverviewValue::Int},
+      {{"Jahr", "Jahr"}, "DATUM_VON", OverviewValue::Pick},
+      {{"Sport", "Sport"}, "VKEY"}};
+  const auto person = qdl::sportPersonColumns("Adresse - Betreuer");
+  columns.insert(columns.end(), person.begin(), person.end());
+  columns.insert(
+      columns.end(),
+      {{{"IdKarte_Nummer", "Ident.Karte Nr."}, "IDKARTEN_NUMMER"},
+       {{"IdKarte_Verfallsdatum", "Ident.Karte verfällt am"},
+        "IDKARTEN_VERFALLSDATUM",
+        OverviewValue::Date},
+       {{"IdKarte_Ausstellungsdatum", "Ident.Karte ausgestellt am"},
+        "IDKARTEN_AUSSTELLUNGSDATUM",
+        OverviewValue::Date},
+       {{"IdKarte_Gemeinde", "Ident.Karte ausgestellt in"}, "IDKARTEN_GEMEINDE"},
+       {{"Pensionist", "Pensionist/in"}, "IS_PENSIONIST", OverviewValue::Pick},
+       {{"Beruf", "Beruf"}, "BERUF"},
+       {{"Honorar_stunde", "Honorar (Std.)", true, "money"},
+        "HONORAR_STUNDE",
+        OverviewValue::Double},
+       {{"Honorar_halbtag", "Honorar (Halbtag)", true, "money"},
+        "HONORAR_HALBTAG",
+        OverviewValue::Double},
+       {{"Honorar_tag", "Honorar (Tag)", true, "money"}, "HONORAR_TAG", OverviewValue::Double},
+       {{"Art_anstellung", "Art der Anstellung"}, "ART_ANSTELLUNG"}});
+  return columns;
+}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ TfmSport_BetreuerUebersicht::TfmSport_BetreuerUebersicht(QWidget* parent)
                        QStringLiteral("öfter als 1 mal"), QStringLiteral("öfter als 2 mal"),
                        QStringLiteral("öfter als 3 mal"), QStringLiteral("öfter als 4 mal")},
                       true);
-  SetColumns(kTrainerColumns);
+  SetColumns(trainerColumns());
   ShowAsCheckBoxes({"Pensionist"}, false);
   CountIn("Name1");
   FinishActions();

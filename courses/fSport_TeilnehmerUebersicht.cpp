@@ -8,47 +8,37 @@ namespace {
 
 using qdl::OverviewValue;
 
-const std::vector<qdl::CourseOverviewColumn> kAthleteColumns{
-    {{"ID", "ID", false}, "ID", OverviewValue::Int},
-    {{"Sport", "Sport"}, "VKEY"},
-    {{"Datum_von", "Datum (von)"}, "DATUM_VON", OverviewValue::Date},
-    {{"Datum_bis", "Datum (bis)"}, "DATUM_BIS", OverviewValue::Date},
-    {{"Nummer", "Nummer"}, "NUMMER", OverviewValue::Int},
-    {{"Adresse", "Adresse - Teilnehmer"}, "ADRESSE"},
-    {{"Name1", "Name1"}, "NAME1"},
-    {{"Name2", "Name2"}, "NAME2"},
-    {{"Vorname", "Vorname"}, "VORNAME"},
-    {{"Strasse", "Strasse"}, "STRASSE"},
-    {{"Plz", "Plz", false}, "PLZ"},
-    {{"Ort", "Ort"}, "ORT"},
-    {{"Telefon1", "Telefon1"}, "TELEFON"},
-    {{"Telefon2", "Telefon2"}, "TELEFON2"},
-    {{"Fax", "Fax", false}, "FAX"},
-    {{"EMail", "EMail", false}, "EMAIL"},
-    {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
-    {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date},
-    {{"Is_anmeldeformular", "Anmeldeformular"}, "IS_ANMELDEFORMULAR", OverviewValue::Int},
-    {{"Is_aerztlicheszeugnis", "Ärztl.Zeugnis"}, "IS_AERZTLICHESZEUGNIS", OverviewValue::Int},
-    {{"ANZAHL_BEGLEITPERSONEN", "Anz. Begleiter", true, "0"}, "ANZAHL_BEGLEITPERSONEN",
-     OverviewValue::Int},
-    {{"Betrag", "Betrag", true, "money"}, "BETRAG", OverviewValue::Double},
-    {{"Status", "Status"}, "STATUS", OverviewValue::Pick},
-    {{"Is_Bezahlt", "Bezahlt"}, "IS_BEZAHLT", OverviewValue::Int},
-    {{"Bezahlt_am", "Bezahlt am"}, "BEZAHLT_AM", OverviewValue::Date},
-    {{"Info", "Info"}, "INFO"},
-};
+std::vector<qdl::CourseOverviewColumn> athleteColumns() {
+  std::vector<qdl::CourseOverviewColumn> columns{{{"ID", "ID", false}, "ID", OverviewValue::Int},
+                                                 {{"Sport", "Sport"}, "VKEY"}};
+  const auto person = qdl::sportPersonColumns("Adresse - Teilnehmer");
+  columns.insert(columns.end(), person.begin(), person.end());
+  columns.insert(
+      columns.end(),
+      {{{"Is_anmeldeformular", "Anmeldeformular"}, "IS_ANMELDEFORMULAR", OverviewValue::Int},
+       {{"Is_aerztlicheszeugnis", "Ärztl.Zeugnis"}, "IS_AERZTLICHESZEUGNIS", OverviewValue::Int},
+       {{"ANZAHL_BEGLEITPERSONEN", "Anz. Begleiter", true, "0"},
+        "ANZAHL_BEGLEITPERSONEN",
+        OverviewValue::Int},
+       {{"Betrag", "Betrag", true, "money"}, "BETRAG", OverviewValue::Double},
+       {{"Status", "Status"}, "STATUS", OverviewValue::Pick},
+       {{"Is_Bezahlt", "Bezahlt"}, "IS_BEZAHLT", OverviewValue::Int},
+       {{"Bezahlt_am", "Bezahlt am"}, "BEZAHLT_AM", OverviewValue::Date},
+       {{"Info", "Info"}, "INFO"}});
+  return columns;
+}
 
 }  // namespace
 
 TfmSport_TeilnehmerUebersicht::TfmSport_TeilnehmerUebersicht(QWidget* parent)
     : SportOverview(QStringLiteral("TfmSport_TeilnehmerUebersicht"),
                     QStringLiteral("Übersicht Sportteilnehmer"), parent) {
-  cbStatus = AddFilters("cbStatus", "Status",
-                        {QStringLiteral("alle"), QStringLiteral("angemeldet"),
-                         QStringLiteral("definitv"), QStringLiteral("wartet"),
-                         QStringLiteral("storniert")},
-                        false);
-  SetColumns(kAthleteColumns);
+  cbStatus =
+      AddFilters("cbStatus", "Status",
+                 {QStringLiteral("alle"), QStringLiteral("angemeldet"), QStringLiteral("definitv"),
+                  QStringLiteral("wartet"), QStringLiteral("storniert")},
+                 false);
+  SetColumns(athleteColumns());
   ShowAsCheckBoxes({"Is_anmeldeformular", "Is_aerztlicheszeugnis", "Is_Bezahlt"}, true);
   dxDBGrid->State().ColumnByField(QStringLiteral("ANZAHL_BEGLEITPERSONEN"))->SummaryKind =
       grid::SummaryKind::skSum;

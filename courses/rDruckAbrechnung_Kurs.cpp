@@ -60,7 +60,9 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   bool complete = false;
   // A failing statement outputs no report (and marks nothing).
   if (!ReadForReport([&] {
-        attendances = qdl::readCourseBillingAttendances(*Adresse->Connection(), filter);
+        // The progress counts once the rows are read; meanwhile it takes "Abbrechen".
+        attendances = qdl::readCourseBillingAttendances(*Adresse->Connection(), filter,
+                                                        [&] { return progress.Poll(); });
         complete = progress.EachSlice(static_cast<int>(attendances.size()), kReadAheadRows,
                                       [&](int first, int end) {
                                         QList<int> adressen, kursarten;

@@ -61,8 +61,9 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
   bool complete = false;
   // A failing statement outputs no report (and marks nothing).
   if (!ReadForReport([&] {
-        meetings =
-            qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter));
+        // The progress counts once the rows are read; meanwhile it takes "Abbrechen".
+        meetings = qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(
+            *Adresse->Connection(), filter, [&] { return progress.Poll(); }));
         complete = progress.EachSlice(static_cast<int>(meetings.size()), kReadAheadFeeNoteRows,
                                       [&](int first, int end) {
                                         QList<int> adressen, kursarten;

@@ -526,7 +526,7 @@ void TfmMitgliedschaftUebersicht::AcMitgliedschaftoeffnenExecute() {
 void TfmMitgliedschaftUebersicht::acSendSMSExecute() {
   auto window = std::make_unique<TfmSendSMS>();
   window->ClearNumbers();
-  window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("TELEFON2"),
-                           QStringLiteral("NAME1"), QStringLiteral("VORNAME"));
-  RunSmsWindow(*window);
+  if (window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("TELEFON2"),
+                               QStringLiteral("NAME1"), QStringLiteral("VORNAME")))
+    RunSmsWindow(*window);
 }

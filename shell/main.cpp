@@ -4,9 +4,6 @@
 #include "base/uDataPaths.h"
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniFiles.h"
-#include "framework/ui/ScreenFit.h"
-#include "framework/ui/fBase.h"
-#include "framework/ui/uMessageDialogService.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/TerminationSignals.h"
 #include "shell/UnattendedStart.h"
@@ -14,6 +11,7 @@
 #include "shell/uLogSetup.h"
 #include "shell/uOpenDatabase.h"
 #include "shell/uProgramStart.h"
+#include "shell/uWindowServices.h"
 
 #include <QtCore/QCommandLineParser>
 #include <QtWidgets/QApplication>
@@ -74,9 +72,7 @@ int run(int argc, char* argv[]) {
 
   qdl::initializeIniFiles();
   qdl::installDebugLogPack();
-  qdl::installQtDialogServices();
-  qdl::installQtScreenLayout();
-  qdl::installScreenFit();
+  qdl::installWindowServices();
   qdl::registerProgramParts();
   qdl::setSplashPictureVisible(!parser.isSet(noSplashOption));
 

@@ -1,5 +1,8 @@
 #include "framework/sql/uOpenErrorText.h"
 
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
 #include <cstdint>
 
 // Named after the file: unity builds share a batch's file-local names.
@@ -58,6 +61,27 @@ constexpr Advice kAdvice[] = {
 }  // namespace openerrortext
 
 namespace qdl {
+
+bool isDatabaseNotFound(const std::exception& error) {
+  const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
+  const QString message = sqlError ? sqlError->message() : QString::fromUtf8(error.what());
+  // The file's absence is told by the operating system's error, which the message carries.
+  const bool noFile = message.contains(u"No such file or directory");
+  if (sqlError && sqlError->hasCode(openerrortext::kIoError) && noFile) return true;
+  // QIBASE gives the SQLCODE only.
+  if (noFile && message.contains(u"I/O error during \"open\" operation")) return true;
+  constexpr std::intptr_t kUnknownService = 12514;  // listener does not know the service
+  constexpr std::intptr_t kUnknownSid = 12505;      // listener does not know the SID
+  const auto oracleMissing = [](std::intptr_t code) {
+    return code == kUnknownService || code == kUnknownSid;
+  };
+  if (sqlError && std::any_of(sqlError->codes().begin(), sqlError->codes().end(), oracleMissing))
+    return true;
+  static const QRegularExpression ora(QStringLiteral("ORA-(\\d{5})"));
+  for (const QRegularExpressionMatch& match : ora.globalMatch(message))
+    if (oracleMissing(static_cast<std::intptr_t>(match.captured(1).toLongLong()))) return true;
+  return false;
+}
 
 QString openErrorAdvice(const db::SqlError& error) {
   // The first code of the list that the server reported: the list runs from the most telling.

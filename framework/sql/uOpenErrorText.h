@@ -6,8 +6,14 @@
 
 #include <QtCore/QString>
 
+#include <exception>
+
 namespace qdl {
 
+// Whether the server was reached but has no database of the name asked for: Firebird finds no
+// such file (through the program's own backend or Qt's QIBASE plugin), Oracle's listener knows
+// no such service (ORA-12514, ORA-12505, also where only the message names them).
+bool isDatabaseNotFound(const std::exception& error);
 // The advice for the server's error codes; empty for an error without one.
 QString openErrorAdvice(const db::SqlError& error);
 // "Die Datenbank "<database>" konnte nicht geöffnet werden." with the advice and the server's

@@ -5,6 +5,8 @@
 // of the shell's tests (MainWindowPosting).
 
 #include "accounting/AccountingService.h"
+#include "accounting/DuesClaims.h"
+#include "accounting/DuesPostingReport.h"
 #include "accounting/uBuchungen.h"
 #include "accounting/uDokumente.h"
 #include "accounting/uJahre.h"
@@ -237,6 +239,69 @@ TEST(LedgerTexts, DocumentNumberBookingNumberAndLineText) {
   due.NAME1 = QStringLiteral("  ") + QString(60, u'x');
   EXPECT_EQ(qdl::duesLineText(due), QString(50, u'x')) << "trimmed, then cut";
   EXPECT_EQ(qdl::postingCommand("00100000001000", 3), "SH-Buchung ID: 00100000001000 JoNr.: 3");
+}
+
+// The summary of a run from what it did: its last line, and the information dialog only when it
+// booked something without failure.
+TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
+  struct Case {
+    const char* title;
+    qdl::DuesRunCounts counts;
+    const char* lines;
+    bool dialog;
+  };
+  const Case cases[] = {
+      {"all booked and written", {.Total = 2, .Booked = 2, .Written = 2},
+       "Verbuchen erfolgreich abgeschlossen.", true},
+      {"some passed over", {.Total = 3, .Booked = 2, .Written = 2},
+       "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.", true},
+      {"keys left to the next run",
+       {.Total = 2, .Booked = 2, .KeysPending = true, .Failed = true},
+       "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
+       "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
+       "abgeschlossen.",
+       false},
+      {"only an earlier run's keys", {.Total = 2, .EarlierKeys = 2},
+       "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines früheren "
+       "Laufs wurden eingetragen.",
+       false},
+      {"an earlier run's keys, then a failure", {.Total = 2, .EarlierKeys = 1, .Failed = true},
+       "Verbuchen nicht erfolgreich abgeschlossen.", false},
+      {"nothing", {.Total = 1}, "Verbuchen nicht erfolgreich abgeschlossen.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto messages = std::make_shared<testsupport::RecordingMessages>();
+    qdl::setMessageDialogService(messages);
+    QString text;
+    qdl::ResultLines lines(text);
+    EXPECT_EQ(qdl::finishDuesPosting(lines, c.counts), c.dialog);
+    EXPECT_EQ(text, QString::fromUtf8(c.lines));
+    EXPECT_EQ(messages->texts.size(), c.dialog ? 1 : 0);
+    qdl::setMessageDialogService(nullptr);
+  }
+}
+
+// The registers a run holds before it decides about rows other runs left: its own and those the
+// rows name, each once and in one order whatever the rows' order, so that two runs never wait
+// for each other's second register.
+TEST(LedgerTexts, RegistersToHoldAreTheRunsAndTheRowsEachOnceSorted) {
+  qdl::DuesPostingSetup setup;
+  setup.JournalRegister = QStringLiteral("R2");
+  setup.YearCode = QStringLiteral("20242024");
+  const auto row = [](const char* journalRegister, const char* year) {
+    qdl::DueDocument pair;
+    pair.JournalRegister = QString::fromLatin1(journalRegister);
+    pair.YearCode = QString::fromLatin1(year);
+    return pair;
+  };
+  using Register = QPair<QString, QString>;
+  EXPECT_EQ(qdl::registersToHold({}, setup), QList<Register>({{"R2", "20242024"}}));
+  EXPECT_EQ(qdl::registersToHold({row("R2", "20242024"), row("", ""), row("R1", "20232023"),
+                                  row("R1", "20232023")},
+                                 setup),
+            QList<Register>({{"R1", "20232023"}, {"R2", "20242024"}}))
+      << "an older row without register is decided under the run's own";
 }
 
 // The posting of dues: the program's database with the membership area's tables and our pending
@@ -474,12 +539,14 @@ TEST_P(LedgerPosting, FailureInTheSecondOfThreeLeavesNoQuarnRowAndNoKey) {
   struct Case {
     const char* point;
     const char* error;
+    int passing;  // calls that pass before the failing one
   };
   // The cost posting of the second booking; the register's lock and update of the second (a
-  // failed register call fails the due instead of booking journal number 0).
-  const Case cases[] = {{"create_kostenbuchung", "create_kostenbuchung fehlgeschlagen"},
-                        {"LockNummer", "LockNummer fehlgeschlagen"},
-                        {"UpdateNummer", "UpdateNummer fehlgeschlagen"}};
+  // failed register call fails the due instead of booking journal number 0). The run locks the
+  // register once before its first booking.
+  const Case cases[] = {{"create_kostenbuchung", "create_kostenbuchung fehlgeschlagen", 1},
+                        {"LockNummer", "LockNummer fehlgeschlagen", 2},
+                        {"UpdateNummer", "UpdateNummer fehlgeschlagen", 1}};
   due(program.value("select MITGLIEDSCHAFT_ID from MITGLIEDSCHAFT_FAELLIGKEIT where "
                     "BESCHREIBUNG = 'H1'")
           .toInt(),
@@ -488,7 +555,9 @@ TEST_P(LedgerPosting, FailureInTheSecondOfThreeLeavesNoQuarnRowAndNoKey) {
     SCOPED_TRACE(c.point);
     quarn->executeImmediate("delete from FEHLERPUNKTE");
     quarn->executeImmediate(
-        QStringLiteral("insert into FEHLERPUNKTE (PUNKT, NACH) values ('%1', 1)").arg(c.point));
+        QStringLiteral("insert into FEHLERPUNKTE (PUNKT, NACH) values ('%1', %2)")
+            .arg(c.point)
+            .arg(c.passing));
     program.execute("delete from PROTOKOLL");
     messages->texts.clear();
     QString text;
@@ -578,7 +647,8 @@ TEST_P(LedgerPosting, KeysOfDuesAnotherSeatHoldsAreNamedInWordsAndAnySeatWritesT
   BaseConfig.Connection = &program.connection();
   EXPECT_EQ(text,
             "Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten eingetragen.\r\n"
-            "Verbuchen nicht erfolgreich abgeschlossen.");
+            "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines "
+            "früheren Laufs wurden eingetragen.");
   EXPECT_THAT(messages->texts, IsEmpty());
   EXPECT_EQ(count("DOKUMENTE"), "2");
   EXPECT_EQ(keys().size(), 2);
@@ -608,7 +678,8 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
        "Verbuchen erfolgreich abgeschlossen.", false, 1},
       {"a killed seat's run with its document", Recorder::GoneSeat, true,
        "Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit eingetragen.\r\nVerbuchen "
-       "nicht erfolgreich abgeschlossen.",
+       "abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines früheren Laufs "
+       "wurden eingetragen.",
        false, 0},
       {"a pair of the older form", Recorder::OlderProgram, false,
        "Verbuchen erfolgreich abgeschlossen.", false, 1},

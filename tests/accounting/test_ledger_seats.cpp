@@ -24,6 +24,8 @@
 
 #include <chrono>
 #include <future>
+#include <list>
+#include <string>
 #include <optional>
 
 namespace test_ledger_seats {
@@ -37,24 +39,48 @@ const QString kOtherSeat = QStringLiteral(
     "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
     "es später erneut.");
 
-// Holds a Quarn transaction that wrote a document on an attachment named in GATE_HOLD inside
-// its commit until GATE_OPEN has a row, after telling so through GATE_WAITING (at most a
-// minute: the bound of a hang).
-const char* const kCommitGate[] = {
-    "create table GATE_HOLD (ATTACHMENT_ID bigint)",
-    "create table GATE_OPEN (X integer)",
-    "create table GATE_WAITING (X integer)",
-    "create trigger HOLD_DOCUMENT for DOKUMENTE after insert as begin "
-    "rdb$set_context('USER_TRANSACTION', 'HOLD', '1'); end",
-    "create trigger HOLD_COMMIT on transaction commit as declare started timestamp; begin "
-    "if (rdb$get_context('USER_TRANSACTION', 'HOLD') = '1' and exists (select 1 from GATE_HOLD "
-    "where ATTACHMENT_ID = current_connection)) then begin "
-    "in autonomous transaction do insert into GATE_WAITING values (1); "
-    "started = cast('NOW' as timestamp); "
-    "while (not exists (select 1 from GATE_OPEN) and "
-    "datediff(second from started to cast('NOW' as timestamp)) < 60) do begin end "
-    "end end",
-};
+// Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
+// through GATE_WAITING (at most a minute: the bound of a hang). The points of an attachment named
+// in GATE_HOLD: COMMIT, inside the commit of a transaction that wrote a document (its documents
+// are written, not yet visible to anyone else); BOOKING, inside the insert of its AT_DOCUMENT-th
+// document (the seat holds its journal register and its claims); REGISTER, at the start of the
+// register's lock (the seat has looked at the pending rows and holds nothing in Quarn yet).
+QStringList gateStatements() {
+  const QString wait = QStringLiteral(
+      "in autonomous transaction do insert into GATE_WAITING values (1); "
+      "started = cast('NOW' as timestamp); "
+      "while (not exists (select 1 from GATE_OPEN) and "
+      "datediff(second from started to cast('NOW' as timestamp)) < 60) do begin end ");
+  return {
+      QStringLiteral("create table GATE_HOLD (ATTACHMENT_ID bigint, POINT varchar(10) default "
+                     "'COMMIT', AT_DOCUMENT integer default 1)"),
+      QStringLiteral("create table GATE_OPEN (X integer)"),
+      QStringLiteral("create table GATE_WAITING (X integer)"),
+      QStringLiteral(
+          "create trigger HOLD_DOCUMENT for DOKUMENTE after insert as declare started timestamp; "
+          "declare n integer; begin rdb$set_context('USER_TRANSACTION', 'HOLD', '1'); "
+          "n = coalesce(cast(rdb$get_context('USER_TRANSACTION', 'DOCUMENTS') as integer), 0) "
+          "+ 1; rdb$set_context('USER_TRANSACTION', 'DOCUMENTS', n); "
+          "if (exists (select 1 from GATE_HOLD where ATTACHMENT_ID = current_connection and "
+          "POINT = 'BOOKING' and AT_DOCUMENT = :n)) then begin %1end end")
+          .arg(wait),
+      QStringLiteral(
+          "create trigger HOLD_COMMIT on transaction commit as declare started timestamp; begin "
+          "if (rdb$get_context('USER_TRANSACTION', 'HOLD') = '1' and exists (select 1 from "
+          "GATE_HOLD where ATTACHMENT_ID = current_connection and POINT = 'COMMIT')) then begin "
+          "%1end end")
+          .arg(wait),
+      QStringLiteral(
+          "alter procedure FEHLERPUNKT (P_PUNKT varchar(40)) as declare n integer; declare "
+          "started timestamp; begin if (P_PUNKT = 'LockNummer' and exists (select 1 from "
+          "GATE_HOLD where ATTACHMENT_ID = current_connection and POINT = 'REGISTER')) then "
+          "begin %1end n = null; select NACH from FEHLERPUNKTE where PUNKT = :P_PUNKT into :n; "
+          "if (n is null) then exit; if (n > 0) then update FEHLERPUNKTE set NACH = NACH - 1 "
+          "where PUNKT = :P_PUNKT; else exception E_QUARN P_PUNKT || ' fehlgeschlagen "
+          "(Fehlerpunkt)'; end")
+          .arg(wait),
+  };
+}
 
 bool waitFor(const std::function<bool()>& condition) {
   const QDeadlineTimer deadline(60000);  // the bound of a hang, not a wait for the clock
@@ -99,7 +125,7 @@ class LedgerSeats : public testing::Test {
       else
         quarnAdmin->executeImmediate(statement);
     }
-    for (const char* statement : kCommitGate) quarnAdmin->executeImmediate(statement);
+    for (const QString& statement : gateStatements()) quarnAdmin->executeImmediate(statement);
 
     for (const char* sql : {
              "insert into BEZIRK (ID, RVS, VKEY, KONTEN_ID_ERLOESQUARN) values (1, 0, 'NORD', "
@@ -139,10 +165,23 @@ class LedgerSeats : public testing::Test {
     BaseConfig = TBaseConfig{};
   }
 
-  Seat seat() {
-    Seat seat;
-    seat.program = programDatabase->connect();
-    seat.quarn = db::createConnection(quarnParams);
+  // A seat kept by the fixture, so that a held seat outlives a failed assertion. Its Quarn lock
+  // time-out is `quarnLockSeconds` where given: a seat that is to meet another seat's register.
+  Seat& seat(int quarnLockSeconds = 0) {
+    Seat& seat = seats.emplace_back();
+    if (otherServer) {
+      // Qt SQL under a server kind without Firebird's monitoring tables: no attachment is kept.
+      db::ConnectionParams params = programDatabase->params();
+      params.kind = db::ServerKind::Other;
+      params.qtDriver = QStringLiteral("QIBASE");
+      seat.program = db::createConnection(params);
+      seat.program->open();
+    } else {
+      seat.program = programDatabase->connect();
+    }
+    db::ConnectionParams params = quarnParams;
+    if (quarnLockSeconds > 0) params.lockTimeoutSeconds = quarnLockSeconds;
+    seat.quarn = db::createConnection(params);
     seat.quarn->open();
     seat.programAttachment = attachmentOf(*seat.program);
     seat.quarnAttachment = attachmentOf(*seat.quarn);
@@ -154,10 +193,16 @@ class LedgerSeats : public testing::Test {
     return PostMembershipDues(dues, text, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
                               qdl::membershipDuesAccess(), on.quarn.get());
   }
-  // Starts the seat's posting, which stops inside its Quarn commit; returns when it got there.
-  void postHeld(Seat& on, const QStringList& dues) {
+  // Starts the seat's posting, which stops at the point (see gateStatements); returns when it
+  // got there.
+  void postHeld(Seat& on, const QStringList& dues, const char* point = "COMMIT",
+                int atDocument = 1) {
     quarnAdmin->executeImmediate(
-        QStringLiteral("insert into GATE_HOLD values (%1)").arg(on.quarnAttachment));
+        QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT, AT_DOCUMENT) values (%1, "
+                       "'%2', %3)")
+            .arg(on.quarnAttachment)
+            .arg(QString::fromLatin1(point))
+            .arg(atDocument));
     BaseConfig.Connection = on.program.get();
     const qdl::DuesLedgerAccess access = qdl::membershipDuesAccess();
     held = std::async(std::launch::async, [this, &on, dues, access] {
@@ -165,7 +210,54 @@ class LedgerSeats : public testing::Test {
                                       access, on.quarn.get());
     });
     ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
-        << "the seat never reached its commit";
+        << "the seat never reached " << point;
+  }
+  // Between rounds of a case, with no seat held.
+  void resetGate() {
+    for (const char* table : {"GATE_HOLD", "GATE_OPEN", "GATE_WAITING"})
+      quarnAdmin->executeImmediate(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
+    messages->texts.clear();
+  }
+  // New paid dues of the membership, without document.
+  QStringList newDues(int count) {
+    QStringList ids;
+    for (int i = 0; i < count; ++i) {
+      const int due = nextDue++;
+      admin->executeImmediate(
+          QStringLiteral("insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, RVS, MITGLIEDSCHAFT_ID, "
+                         "BESCHREIBUNG, GUELTIG_VON, GUELTIG_BIS, FAELLIGKEITSDATUM, "
+                         "FAELLIGKEITSBETRAG, BEZAHLT_DATUM, BEZAHLTER_BETRAG, BEZAHLT, DOKID) "
+                         "values (%1, 0, 3, 'D%1', '2024-01-01', '2024-12-31', '2024-02-28', 30, "
+                         "'2024-03-10', 30, 1, '')")
+              .arg(due));
+      ids << QString::number(due);
+    }
+    return ids;
+  }
+  // Three rounds of a race, each with three dues of its own and two fresh seats (the second with
+  // the Quarn lock time-out `secondLockSeconds` where given); after each, every due once.
+  void inRounds(int secondLockSeconds,
+                const std::function<void(const QStringList& dues, Seat& a, Seat& b)>& round) {
+    int posted = 0;
+    for (int number = 1; number <= 3; ++number) {
+      SCOPED_TRACE(number);
+      const QStringList dues = newDues(3);
+      Seat& a = seat();
+      Seat& b = seat(secondLockSeconds);
+      resetGate();
+      round(dues, a, b);
+      posted += 3;
+      expectEachDueOnce(posted);
+    }
+  }
+  // Every due carries a document of its own, and Quarn holds no other.
+  void expectEachDueOnce(int dues) {
+    EXPECT_EQ(quarnCount("DOKUMENTE"), dues) << "no due twice";
+    EXPECT_EQ(testsupport::queryValue(*admin, "select count(distinct DOKID) from "
+                                              "MITGLIEDSCHAFT_FAELLIGKEIT where DOKID <> ''")
+                  .toInt(),
+              dues);
+    EXPECT_EQ(pending(), 0);
   }
   void openGate() { quarnAdmin->executeImmediate("insert into GATE_OPEN values (1)"); }
   void endHeld() {
@@ -216,11 +308,14 @@ class LedgerSeats : public testing::Test {
   std::future<void> held;
   bool heldResult = false;
   QString heldText;
+  std::list<Seat> seats;
+  bool otherServer = false;  // the seats reach the program's database as another server
+  int nextDue = 100;
 };
 
 TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrittenAfterItsLink) {
-  Seat a = seat();
-  Seat b = seat();
+  Seat& a = seat();
+  Seat& b = seat();
   postHeld(a, {"11", "12"});
   ASSERT_EQ(pending(), 2);
   ASSERT_EQ(quarnCount("DOKUMENTE"), 0) << "not committed yet";
@@ -254,7 +349,8 @@ TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrit
   EXPECT_FALSE(post(b, {"11", "12"}, text));
   EXPECT_EQ(text,
             "Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten eingetragen.\r\n"
-            "Verbuchen nicht erfolgreich abgeschlossen.");
+            "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines "
+            "früheren Laufs wurden eingetragen.");
   EXPECT_THAT(messages->texts, IsEmpty());
   EXPECT_EQ(quarnCount("DOKUMENTE"), 2) << "every due once";
   EXPECT_EQ(quarnCount("JOURNALBEWEGUNGEN"), 4);
@@ -273,8 +369,8 @@ TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrit
 // of the year (when it exists) or its making (the year's first booking) are the held run's
 // until its commit.
 void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
-  Seat a = seat();
-  Seat b = seat();
+  Seat& a = seat();
+  Seat& b = seat();
   QString text;
   if (registerInUse) {
     ASSERT_TRUE(post(b, {"13"}, text)) << text.toStdString();
@@ -310,8 +406,8 @@ TEST_F(LedgerSeats, ASecondSeatMakingTheYearsRegisterMeanwhileIsToldInWordsAndSu
 }
 
 TEST_F(LedgerSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAndPostsOnce) {
-  Seat a = seat();
-  Seat b = seat();
+  Seat& a = seat();
+  Seat& b = seat();
   postHeld(a, {"11", "12"});
   kill(*admin, a.programAttachment);
   kill(*quarnAdmin, a.quarnAttachment);  // the server rolls its Quarn transaction back
@@ -328,5 +424,145 @@ TEST_F(LedgerSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAnd
   EXPECT_EQ(keys().size(), 2);
   EXPECT_EQ(pending(), 0);
 }
+
+// The seat's program link breaks while it books (the server ends the attachment; its Quarn
+// transaction lives on): the other seat, finding the attachment gone, still leaves its claims
+// alone while it holds the journal register, and the seat rolls Quarn back instead of committing
+// documents whose keys it could not write. Several rounds, each with dues of its own.
+TEST_F(LedgerSeats, ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingAndTheNextRunOnce) {
+  inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
+    postHeld(a, dues, "BOOKING", 3);  // inside its last document: every claim and read done
+    kill(*admin, a.programAttachment);
+
+    QString text;
+    EXPECT_FALSE(post(b, dues, text));
+    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+
+    messages->texts.clear();
+    const int before = quarnCount("DOKUMENTE");
+    openGate();
+    endHeld();
+    EXPECT_FALSE(heldResult);
+    EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts,
+                ElementsAre("Fehler beim Erstellen der Buchungen: Die Verbindung zur Datenbank "
+                            "ist abgebrochen. In Quarn wurde nichts gebucht."));
+    EXPECT_EQ(quarnCount("DOKUMENTE"), before) << "rolled back";
+
+    EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+    EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  });
+}
+
+// The Quarn link breaks inside the booking or inside the commit, through our Firebird layer and
+// through Qt SQL: the operator reads so, nothing stays in Quarn (the server rolls the attachment's
+// work back), and the next run posts each due once. Inside the booking the run gives its claims
+// up; inside the commit it cannot know what Quarn kept and leaves them to the next run.
+TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
+  struct Case {
+    const char* driver;
+    const char* point;
+    const char* message;
+    int claimsLeft;
+  };
+  const char* const inBooking = "Die Verbindung zu Quarn ist abgebrochen. Es wurde nichts gebucht.";
+  const char* const inCommit =
+      "Die Verbindung zu Quarn ist beim Speichern der Buchungen abgebrochen. Ob Quarn sie "
+      "behalten hat, stellt der nächste Lauf fest und trägt dann die Dokumente ein.";
+  const Case cases[] = {{"", "BOOKING", inBooking, 0},
+                        {"QIBASE", "BOOKING", inBooking, 0},
+                        {"", "COMMIT", inCommit, 2},
+                        {"QIBASE", "COMMIT", inCommit, 2}};
+  int posted = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " " + c.point);
+    quarnParams.qtDriver = QString::fromLatin1(c.driver);
+    const QStringList dues = newDues(2);
+    Seat& a = seat();
+    resetGate();
+    postHeld(a, dues, c.point, 2);
+    kill(*quarnAdmin, a.quarnAttachment);
+    endHeld();
+    EXPECT_FALSE(heldResult);
+    EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts,
+                ElementsAre("Fehler beim Erstellen der Buchungen: " + QString::fromUtf8(c.message)));
+    EXPECT_EQ(quarnCount("DOKUMENTE"), posted);
+    EXPECT_EQ(pending(), c.claimsLeft);
+
+    messages->texts.clear();
+    Seat& b = seat();
+    QString text;
+    EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+    EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+    posted += 2;
+    expectEachDueOnce(posted);
+  }
+}
+
+// The same races with the program's database on Firebird and on a server without Firebird's
+// monitoring tables (there no claim names its attachment, and every claim may be a live run's).
+enum class ProgramServer { Firebird, WithoutMonitoring };
+
+class LedgerSeatRaces : public LedgerSeats, public testing::WithParamInterface<ProgramServer> {
+ protected:
+  void SetUp() override {
+    otherServer = GetParam() == ProgramServer::WithoutMonitoring;
+    LedgerSeats::SetUp();
+  }
+};
+
+// A seat that looked at the pending rows stops before its register while the other seat posts
+// the same dues to the end: its claims after that find the rows gone and the dues' keys there,
+// so it books none of them again.
+TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPostedMeanwhile) {
+  inRounds(0, [&](const QStringList& dues, Seat& a, Seat& b) {
+    postHeld(b, dues, "REGISTER");
+    QString text;
+    EXPECT_TRUE(post(a, dues, text)) << text.toStdString();
+    EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+    openGate();
+    endHeld();
+    EXPECT_FALSE(heldResult);
+    EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts, ElementsAre("Es wurden 3 von 3 erfolgreich erstellt."));
+  });
+}
+
+// A seat inside its booking holds its claims and its journal register: the other seat passes
+// its dues over (on Firebird it sees the seat's attachment; elsewhere the register tells it),
+// and the seat commits them once.
+TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSeatSeesItsLink) {
+  inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
+    postHeld(a, dues, "BOOKING", 2);
+    QString text;
+    EXPECT_FALSE(post(b, dues, text));
+    if (GetParam() == ProgramServer::Firebird) {
+      EXPECT_EQ(text,
+                "3 Fälligkeiten werden gerade an einem anderen Arbeitsplatz verbucht und wurden "
+                "übergangen. Bitte versuchen Sie es später erneut.\r\nVerbuchen nicht "
+                "erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts, IsEmpty());
+    } else {
+      EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts,
+                  ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+    }
+    openGate();
+    endHeld();
+    EXPECT_TRUE(heldResult) << heldText.toStdString();
+    EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
+  });
+}
+
+std::string programServerName(const testing::TestParamInfo<ProgramServer>& param) {
+  return param.param == ProgramServer::Firebird ? "Firebird" : "WithoutMonitoring";
+}
+
+INSTANTIATE_TEST_SUITE_P(, LedgerSeatRaces,
+                         testing::Values(ProgramServer::Firebird,
+                                         ProgramServer::WithoutMonitoring),
+                         programServerName);
 
 }  // namespace test_ledger_seats

@@ -145,6 +145,29 @@ TEST_P(QuarnExportWriter, ConnectFailsWithoutServerWithAWrongPasswordAndWithoutY
         QStringLiteral("Die Datenbank konnte nicht geöffnet werden: \r\n")))
         << error.text().toStdString();
     EXPECT_GT(error.text().size(), 50);
+    EXPECT_FALSE(error.text().contains(QStringLiteral("nicht gefunden")));
+  }
+
+  // A server without the database the settings name says so in German, the server's words last.
+  qdl::quarnWriterConnector() = [this, &server](const db::ConnectionParams&) {
+    db::ConnectionParams target = testsupport::throughKind(server->params(), kind());
+    target.database.replace(server->filePath(), server->filePath() + QStringLiteral(".fehlt"));
+    auto connection = db::createConnection(target);
+    connection->open();
+    return connection;
+  };
+  try {
+    ExportMasterData(QStringLiteral("TKundeExportData"), ExportMode::Insert, QStringLiteral("7"),
+                     QString());
+    ADD_FAILURE() << "connected";
+  } catch (const qdl::BaseError& error) {
+    EXPECT_TRUE(error.text().startsWith(QStringLiteral(
+        "Die Datenbank konnte nicht geöffnet werden: \r\nDie Datenbank \"quarn:1521:q\" "
+        "(Eintrag DBSERVER im Abschnitt [QUARN] der Installations-INI) wurde auf dem Server "
+        "nicht gefunden.\r\n")))
+        << error.text().toStdString();
+    EXPECT_TRUE(error.text().contains(QStringLiteral("No such file or directory")))
+        << error.text().toStdString();
   }
 }
 
@@ -447,6 +470,54 @@ TEST_P(QuarnExportCustomer, AValueLongerThanItsQuarnColumnIsRefusedAndNothingIsW
     EXPECT_THAT(counts(), ElementsAre("0|0|0|0|0|0|0|0"));
     EXPECT_THAT(readText(logPath).toStdString(),
                 testing::HasSubstr(QString::fromUtf8(c.refusal).toStdString()));
+  }
+}
+
+// A customer number Quarn cannot take as its whole number is refused with the field and the
+// reason in German before anything is read or written with it; one at the end of the range goes.
+TEST_P(QuarnExportCustomer, ACustomerNumberThatIsNoNumberOrTooLongIsRefusedBeforeAnythingIsWritten) {
+  const char* const kNoNumber =
+      "keine ganze Zahl; Quarn nimmt als Kundennummer nur Ziffern auf. Es wurde nichts "
+      "exportiert.";
+  const char* const kTooLong =
+      "zu lang; Quarn nimmt als Kundennummer höchstens 2147483647 auf. Es wurde nichts "
+      "exportiert.";
+  struct Case {
+    const char* number;
+    const char* reason;  // null: exported
+  } cases[] = {
+      {"42a", kNoNumber},          {"4 2", kNoNumber},        {"-", kNoNumber},
+      {"12.5", kNoNumber},         {"2147483648", kTooLong},  {"123456789012345678901234", kTooLong},
+      {"2147483647", nullptr},     {" 43 ", nullptr},
+  };
+  int exported = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    auto worker = connectedWorker();
+    const QString id = QString::number(100 + exported);
+    TKundeExportData data = customer(id, QString::fromLatin1(c.number), QStringLiteral("ROSSI"));
+    if (!c.reason) {
+      EXPECT_TRUE(worker->Export(data, ExportMode::Insert));
+      ++exported;
+      EXPECT_THAT(quarnRows(QStringLiteral("select KUNNUMMER from KUNDEN where KUNEXTERNKEY = '%1'")
+                                .arg(id)),
+                  ElementsAre(QString::fromLatin1(c.number).trimmed()));
+      continue;
+    }
+    const QString refusal = QStringLiteral("Der Wert für Kunnummer (Kunden) \"%1\" ist ")
+                                .arg(QString::fromLatin1(c.number)) +
+                            QString::fromUtf8(c.reason);
+    try {
+      worker->Export(data, ExportMode::Insert);
+      ADD_FAILURE() << "exported";
+    } catch (const qdl::BaseError& error) {
+      EXPECT_EQ(error.text(), refusal);
+    }
+    EXPECT_THAT(quarnRows(QStringLiteral("select count(*) from KUNDEN")),
+                ElementsAre(QString::number(exported)));
+    EXPECT_THAT(quarnRows(QStringLiteral("select count(*) from ADRESSEN")),
+                ElementsAre(QString::number(exported)));
+    EXPECT_THAT(readText(logPath).toStdString(), testing::HasSubstr(refusal.toStdString()));
   }
 }
 

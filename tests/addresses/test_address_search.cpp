@@ -11,6 +11,7 @@
 #include "platform/grid/GridRowStore.h"
 #include "platform/grid/GridView.h"
 #include "tests/addresses/AddressEditTestSupport.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QRadioButton>
@@ -346,6 +347,44 @@ TEST_F(AddressSearch, SmsTakesTheMobileNumbersWithTheirNames) {
       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   form->acSendSMSSelectedExecute();
   EXPECT_THAT(received, ElementsAre("3339876543|Rossi"));
+}
+
+// Reading the numbers (the address list's and an overview's rows) shows the progress window
+// with "Abbrechen"; stopped before its first row, no SMS window opens: a list of some of the
+// numbers could pass for all of them.
+TEST_F(AddressSearch, SmsNumberReadingStoppedOpensNoSmsWindow) {
+  address(QStringLiteral("ANNA"),
+          {{"NAME1", "Muster"}, {"VORNAME", "Anna"}, {"TELEFON2", "3331234567"}});
+  address(QStringLiteral("PAUL"), {{"NAME1", "Rossi"}, {"TELEFON2", "3339876543"}});
+  TfmAdresseSearch* form = openList();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(apply(*form).size(), 2);
+  grid::ViewState overviewState;
+  grid::MemoryModel overviewRows(&overviewState);
+  overviewRows.SetFields(
+      {QStringLiteral("TELEFON2"), QStringLiteral("NAME1"), QStringLiteral("VORNAME")});
+  overviewRows.AppendRow({QStringLiteral("3331234567"), QStringLiteral("Muster"), QString()});
+  overviewRows.AppendRow({QStringLiteral("3339876543"), QStringLiteral("Rossi"), QString()});
+  overviewRows.Rebuild();
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "read through");
+    testsupport::ProgressSeen seen;
+    seen.pressCancel = stopped;
+    const testsupport::RecordingProgress progress(seen);
+    QStringList shown;
+    TfmAdresseSearch::SmsWindowRunner = [&](TfmSendSMS& window) { shown = window.Numbers(); };
+    form->acSendSMSExecute();
+    EXPECT_TRUE(seen.cancelOffered);
+    ASSERT_FALSE(seen.messages.isEmpty());
+    EXPECT_TRUE(seen.messages.front().endsWith(QStringLiteral(" - Telefonnummer lesen")));
+    EXPECT_EQ(shown.size(), stopped ? 0 : 2);
+
+    TfmSendSMS overviewWindow;
+    EXPECT_EQ(overviewWindow.AddNumbersOfRows(overviewRows, QStringLiteral("TELEFON2"),
+                                              QStringLiteral("NAME1"), QStringLiteral("VORNAME")),
+              !stopped);
+    EXPECT_EQ(overviewWindow.Numbers().size(), stopped ? 0 : 2);
+  }
 }
 
 TEST_F(AddressSearch, PropertyForManyAddressesSkipsHoldersAndNamesFailures) {

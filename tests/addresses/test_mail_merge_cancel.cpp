@@ -4,6 +4,8 @@
 
 #include "addresses/MailMergeQuery.h"
 #include "base/CancellableWork.h"
+#include "framework/data/ReaderAccount.h"
+#include "framework/data/ReaderStop.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -148,6 +150,7 @@ TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks)
     EXPECT_EQ(call.run(query, QString::fromLatin1(call.sql), file),
               QString::fromUtf8(qdl::kMailMergeQueryCancelled));
     EXPECT_TRUE(query.Cancelled());
+    EXPECT_FALSE(dataSourceRuns()) << "the server still lists the data source";
     if (call.writesFile) {
       EXPECT_FALSE(QFileInfo::exists(file)) << "no half-written file";
     }
@@ -178,6 +181,45 @@ TEST_P(DataSourceCancel, AttachmentShutDownUnderTheSourceEndsInAMessage) {
     }
     EXPECT_TRUE(program->isOpen()) << "the program's own attachment stays";
   }
+}
+
+// A cancel the server leaves unread: the data source is ended on the server from an attachment
+// of the program's account, and the server no longer lists it.
+TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedFromTheProgramsAccount) {
+  auto reader = qdl::openReaderConnection(params_);
+  db::TransactionOptions readOnly;
+  readOnly.readOnly = true;
+  reader->startTransaction(readOnly);
+  const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
+  ASSERT_FALSE(attachment.isNull());
+  auto running = std::async(std::launch::async, [&reader]() -> std::optional<db::SqlError> {
+    try {
+      auto counting = reader->prepare(QString::fromLatin1(kCounting));
+      counting->open();
+      counting->next();
+    } catch (const db::SqlError& error) {
+      return error;
+    }
+    return std::nullopt;
+  });
+  const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+  bool seen = false;
+  while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
+  }
+  EXPECT_TRUE(seen) << "the data source never ran";
+  {
+    qdl::ReaderStop stop(params_, attachment);
+    stop.start();  // as after a cancel over the reader's own link that the server left unread
+    if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+      ADD_FAILURE() << "the data source ran on";
+      shutDownOthers();  // only frees the thread
+    }
+    stop.ended();
+  }
+  const std::optional<db::SqlError> error = running.get();
+  ASSERT_TRUE(error.has_value()) << "the data source ended on its own";
+  EXPECT_TRUE(error->isCancelled() || error->isLostConnection()) << error->message().toStdString();
+  EXPECT_FALSE(dataSourceRuns()) << "the server still lists the data source";
 }
 
 INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancel,

@@ -21,6 +21,7 @@
 #include "tests/support/FormTestSupport.h"
 #include "tests/support/PdfTextFit.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -29,6 +30,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace test_course_billing_reports {
 
@@ -375,34 +378,6 @@ TEST_F(CourseBillingReports, AFailingMarkWritesNothingInsuranceIncluded) {
   }
 }
 
-// What the progress window was asked to show; it can press "Abbrechen" as soon as it is offered.
-struct ProgressSeen {
-  QStringList messages;
-  int max = 0;
-  int position = 0;
-  bool cancelOffered = false;
-  bool pressCancel = false;
-};
-
-class RecordingProgressView : public qdl::ProgressView {
- public:
-  explicit RecordingProgressView(ProgressSeen& seen) : seen_(seen) {}
-  void SetMessage(const QString& message) override { seen_.messages << message; }
-  void SetRemainingText(const QString&) override {}
-  void SetRange(int max, int position) override {
-    seen_.max = max;
-    seen_.position = position;
-  }
-  void Refresh() override {}
-  void AllowCancel(std::function<void()> cancel) override {
-    seen_.cancelOffered = true;
-    if (seen_.pressCancel) cancel();
-  }
-
- private:
-  ProgressSeen& seen_;
-};
-
 // The bill and the fee note count their rows in the progress window, which can stop them before
 // anything is printed or marked: then no report, no message and no mark.
 TEST_F(CourseBillingReports, PreparationCountsItsRowsAndCanBeStopped) {
@@ -422,22 +397,16 @@ TEST_F(CourseBillingReports, PreparationCountsItsRowsAndCanBeStopped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProgressSeen seen;
+    testsupport::ProgressSeen seen;
     seen.pressCancel = c.cancel;
-    qdl::setProgressViewFactory([&seen](const QString& message, const QString&, int max,
-                                        int position) -> std::unique_ptr<qdl::ProgressView> {
-      seen.messages << message;
-      seen.max = max;
-      seen.position = position;
-      return std::make_unique<RecordingProgressView>(seen);
-    });
+    std::optional<testsupport::RecordingProgress> progress(std::in_place, seen);
     TfmBaseReportStart* form = c.fee ? static_cast<TfmBaseReportStart*>(
                                            dialog<TrptDruckHonorarnote_Kurs>())
                                      : dialog<TrptDruckAbrechnung_Kurs>();
     bool again = false;
     QString overrideFile;
     report::Report* built = form->BuildReport(again, overrideFile);
-    qdl::setProgressViewFactory({});
+    progress.reset();
     EXPECT_FALSE(qdl::progressVisible()) << "closed with the preparation";
     ASSERT_FALSE(seen.messages.isEmpty());
     EXPECT_EQ(seen.messages.front(), QString::fromUtf8(c.message));

@@ -1,0 +1,58 @@
+#pragma once
+// The claims of a run of the dues posting (the rows of FAELLIGKEIT_VERBUCHUNG, see
+// uOffeneVerbuchungen.h) as the run handles them: what earlier runs left, the decision about
+// rows whose document Quarn lacks (only under the journal registers their runs held), the
+// claims of the run's own dues before it books them, and the write of the keys after the commit.
+
+#include "accounting/DuesPostingReport.h"
+#include "accounting/DuesPostingSetup.h"
+#include "accounting/uBuchungMitgliedsbeitraege.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QSet>
+
+#include <optional>
+
+namespace qdl {
+
+// The rows as a run finds them before it books.
+struct PendingLook {
+  QSet<int> Running;             // of runs that may still be open (Firebird shows it): passed over
+  QList<DueDocument> Committed;  // the document stands in Quarn: its key is to be written
+  QList<DueDocument> Undecided;  // no document seen: decided under the row's register
+};
+// Reads the rows and looks for their documents in Quarn; raises on a database failure.
+PendingLook lookAtPendingPostings(db::Connection& program, TDokumente& documents);
+
+// The registers (journal register, year code) a run holds before it decides and books: its own
+// and those the undecided rows name (the older rows name none: the run's own), each once, sorted
+// alike in every run.
+QList<QPair<QString, QString>> registersToHold(const QList<DueDocument>& undecided,
+                                               const DuesPostingSetup& setup);
+
+// Under the held registers no run that claimed an undecided row can still commit its document:
+// a row whose document Quarn shows now moves to Committed, the others are dropped. Raises on a
+// database failure.
+void decidePendingPostings(db::Connection& program, TDokumente& documents, PendingLook& look);
+
+// The run's pairs before their claim: each due with a new document key drawn from Quarn and the
+// run's register and year.
+QList<DueDocument> drawDocumentKeys(TDokumente& documents, const QList<int>& dueIDs,
+                                    const DuesPostingSetup& setup);
+
+struct DueClaims {
+  QList<DueDocument> Claimed;
+  QList<int> Refused;  // another run claimed them first
+};
+// Claims the pairs' dues for this run in one committed step of the program's database; raises
+// when the claims could not be written.
+DueClaims claimDues(db::Connection& program, const QList<DueDocument>& pairs);
+
+// Writes the keys of committed documents and forgets their rows; names the dues that keep no
+// key in the result. The number of keys written; none when the write failed (shown, the rows
+// stay, their run marked as over, so that the next run of any seat writes them).
+std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDocument>& pairs,
+                                     const DuesLedgerAccess& dues, ResultLines& lines);
+
+}  // namespace qdl

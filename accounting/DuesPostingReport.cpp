@@ -1,0 +1,97 @@
+#include "accounting/DuesPostingReport.h"
+
+#include "base/uMessageDialogs.h"
+
+namespace qdl {
+
+const QString kDuesPostingFailure = QStringLiteral("Fehler beim Erstellen der Buchungen: ");
+const QString kOtherSeatPosting = QStringLiteral(
+    "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
+    "es später erneut.");
+const QString kQuarnLinkLost = QStringLiteral(
+    "Die Verbindung zu Quarn ist abgebrochen. Es wurde nichts gebucht.");
+const QString kProgramLinkLost = QStringLiteral(
+    "Die Verbindung zur Datenbank ist abgebrochen. In Quarn wurde nichts gebucht.");
+const QString kQuarnLinkLostInCommit = QStringLiteral(
+    "Die Verbindung zu Quarn ist beim Speichern der Buchungen abgebrochen. Ob Quarn sie behalten "
+    "hat, stellt der nächste Lauf fest und trägt dann die Dokumente ein.");
+
+void ResultLines::Add(const QString& line) {
+  if (!text_.isEmpty()) text_ += QStringLiteral("\r\n");
+  text_ += line;
+}
+
+QString dueCount(int count) {
+  return count == 1 ? QStringLiteral("1 Fälligkeit")
+                    : QString::number(count) + QStringLiteral(" Fälligkeiten");
+}
+
+bool isSeatConflict(db::ErrorKind kind) {
+  return kind == db::ErrorKind::UpdateConflict || kind == db::ErrorKind::LockConflict;
+}
+
+QString failureText(const std::exception& error) {
+  if (const auto* sqlError = dynamic_cast<const db::SqlError*>(&error)) {
+    // A due another seat claimed meanwhile meets the pending table's key.
+    if (sqlError->isConflict() || sqlError->isDuplicateKey()) return kOtherSeatPosting;
+    return sqlError->message();
+  }
+  return QString::fromUtf8(error.what());
+}
+
+void showPostingFailure(const QString& text) {
+  messageDlg(kDuesPostingFailure + text, MsgDlgType::mtError, mbOK);
+}
+
+void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& pairs) {
+  QString reason = written.Error;
+  if (isSeatConflict(written.Kind))
+    reason = QStringLiteral("Die Fälligkeiten werden gerade an einem anderen Arbeitsplatz "
+                            "bearbeitet.");
+  else if (written.Kind == db::ErrorKind::LostConnection)
+    reason = QStringLiteral("Die Verbindung zur Datenbank ist abgebrochen.");
+  messageDlg(QStringLiteral("Die Buchungen sind in Quarn gespeichert, die Dokumente konnten aber "
+                            "nicht bei den Fälligkeiten eingetragen werden (der nächste Lauf holt "
+                            "es nach): ") +
+                 reason + QStringLiteral("\r\n") + describeDueDocuments(pairs),
+             MsgDlgType::mtError, mbOK);
+}
+
+void addRunningLine(ResultLines& lines, int running) {
+  if (running <= 0) return;
+  lines.Add(dueCount(running) +
+            (running == 1 ? QStringLiteral(" wird gerade an einem anderen Arbeitsplatz verbucht "
+                                           "und wurde übergangen.")
+                          : QStringLiteral(" werden gerade an einem anderen Arbeitsplatz "
+                                           "verbucht und wurden übergangen.")) +
+            QStringLiteral(" Bitte versuchen Sie es später erneut."));
+}
+
+bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {
+  if (counts.Written < counts.Booked)
+    lines.Add(QStringLiteral("In Quarn gebucht: %1, davon mit eingetragenem Dokument: %2.")
+                  .arg(dueCount(counts.Booked))
+                  .arg(counts.Written) +
+              (counts.KeysPending ? QStringLiteral(" Die übrigen Dokumente trägt der nächste Lauf "
+                                                   "ein.")
+                                  : QString()));
+  const bool posted = counts.Booked > 0 && !counts.Failed;
+  if (posted)
+    messageDlg(QStringLiteral("Es wurden ") + QString::number(counts.Booked) +
+                   QStringLiteral(" von ") + QString::number(counts.Total) +
+                   QStringLiteral(" erfolgreich erstellt."),
+               MsgDlgType::mtInformation, mbOK);
+  if (counts.Written == counts.Total)
+    lines.Add(QStringLiteral("Verbuchen erfolgreich abgeschlossen."));
+  else if (counts.Booked >= 1)
+    lines.Add(QStringLiteral("Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen."));
+  else if (counts.EarlierKeys > 0 && !counts.Failed)
+    // The run booked nothing itself but finished what an earlier one left.
+    lines.Add(QStringLiteral("Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die "
+                             "Dokumente eines früheren Laufs wurden eingetragen."));
+  else
+    lines.Add(QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen."));
+  return posted;
+}
+
+}  // namespace qdl

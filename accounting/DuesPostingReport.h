@@ -1,0 +1,62 @@
+#pragma once
+// What a run of the dues posting tells the operator: the error dialogs (a seat conflict, a lost
+// link, a key write-back that failed) and the lines of the result text, ending in the summary.
+
+#include "accounting/uOffeneVerbuchungen.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <exception>
+
+namespace qdl {
+
+// "Fehler beim Erstellen der Buchungen: "
+extern const QString kDuesPostingFailure;
+// Where another seat holds the rows, instead of the server's words.
+extern const QString kOtherSeatPosting;
+// Where a link broke before the Quarn commit: nothing of the run stays in Quarn.
+extern const QString kQuarnLinkLost;
+extern const QString kProgramLinkLost;
+// Where the Quarn link broke inside the commit: the next run finds out what Quarn kept.
+extern const QString kQuarnLinkLostInCommit;
+
+// The lines a run adds to the result text, each on a line of its own.
+class ResultLines {
+ public:
+  explicit ResultLines(QString& text) : text_(text) {}
+  void Add(const QString& line);
+
+ private:
+  QString& text_;
+};
+
+// "1 Fälligkeit" / "N Fälligkeiten".
+QString dueCount(int count);
+
+bool isSeatConflict(db::ErrorKind kind);
+// The text of a failure that broke the run off: another seat's rows in words, a lost link in
+// words, else the server's text.
+QString failureText(const std::exception& error);
+// An error dialog of the posting: kDuesPostingFailure and `text`.
+void showPostingFailure(const QString& text);
+// The keys of committed documents could not be written: why, and the pairs.
+void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& pairs);
+
+// What a run did, for its last lines and the information dialog.
+struct DuesRunCounts {
+  int Total = 0;          // dues named
+  int Running = 0;        // of them passed over: another run holds them
+  int EarlierKeys = 0;    // keys of earlier runs' documents written now
+  int Booked = 0;         // documents this run committed in Quarn
+  int Written = 0;        // of them with their key written
+  bool KeysPending = false;  // the key write-back failed: the next run writes them
+  bool Failed = false;
+};
+// The lines about dues passed over (before the bookings' lines).
+void addRunningLine(ResultLines& lines, int running);
+// The closing lines and, when something was booked without failure, the information dialog.
+// True when at least one due was booked and nothing failed.
+bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts);
+
+}  // namespace qdl

@@ -1,0 +1,112 @@
+#include "framework/ui/BoundEditWindow.h"
+
+#include "framework/data/uBaseDetail.h"
+#include "framework/data/uBaseVKey.h"
+#include "framework/ui/uEnhEdit.h"
+
+#include <QtWidgets/QLabel>
+
+#include <algorithm>
+
+namespace qdl {
+
+void BoundEditWindow::BindLookup(TEnhEdit* edit, TBaseVKey* record, QLabel* label,
+                                 std::function<QString()> name, const QString& fixedWhere) {
+  lookups_.push_back({edit, record, label, std::move(name), fixedWhere});
+}
+
+void BoundEditWindow::BindFields(BoundFields fields) { fields_ = std::move(fields); }
+
+void BoundEditWindow::BindDetail(const DetailPage& page, QWidget* firstControl,
+                                 BoundFields fields) {
+  BindDetailPage(page);
+  details_.push_back({page.Detail, firstControl, std::move(fields)});
+}
+
+BoundField BoundEditWindow::LookupKey(TEnhEdit* edit, int& key, KeyUse use) {
+  return bindKey(edit, key, use, [this, edit](int stored) { ShowLookupKey(edit, stored); });
+}
+
+void BoundEditWindow::ShowLookupKey(TEnhEdit* edit, int key) {
+  const Lookup* lookup = LookupOf(edit);
+  if (!lookup) return;
+  SetLookupValues(edit, lookup->Record, key != 0 && lookup->Record->FindByID(key), true);
+}
+
+const BoundEditWindow::Lookup* BoundEditWindow::LookupOf(const QWidget* edit) const {
+  const auto found = std::find_if(lookups_.begin(), lookups_.end(),
+                                  [edit](const Lookup& lookup) { return lookup.Edit == edit; });
+  return found == lookups_.end() ? nullptr : &*found;
+}
+
+const BoundEditWindow::Detail* BoundEditWindow::DetailOf(const TBaseDetail* list) const {
+  const auto found = std::find_if(details_.begin(), details_.end(),
+                                  [list](const Detail& detail) { return detail.List == list; });
+  return found == details_.end() ? nullptr : &*found;
+}
+
+void BoundEditWindow::GetLookupInfo(QWidget* control, LookupUse use, TBaseVKey*& lookupObject,
+                                    QString& presetWhere, QString& fixedWhere) {
+  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (const Lookup* lookup = LookupOf(control)) {
+    lookupObject = lookup->Record;
+    fixedWhere = lookup->FixedWhere;
+  }
+}
+
+void BoundEditWindow::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
+                                      bool changed) {
+  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
+  const Lookup* lookup = LookupOf(edit);
+  if (lookup && lookup->Label)
+    lookup->Label->setText(found && lookup->Name ? lookup->Name() : QString());
+}
+
+void BoundEditWindow::LoadControls() {
+  TfmBaseEditMaster::LoadControls();
+  loadFields(fields_);
+}
+
+void BoundEditWindow::StoreControls() {
+  storeFields(fields_);
+  TfmBaseEditMaster::StoreControls();
+}
+
+bool BoundEditWindow::IsMasterModified() const {
+  if (TfmBaseEditMaster::IsMasterModified()) return true;
+  return EditMode != TEditMode::emView && fieldsDiffer(fields_);
+}
+
+bool BoundEditWindow::IsDetailModified() const {
+  if (TfmBaseEditMaster::IsDetailModified()) return true;
+  if (EditMode == TEditMode::emView) return false;
+  return std::any_of(details_.begin(), details_.end(),
+                     [](const Detail& detail) { return fieldsDiffer(detail.Fields); });
+}
+
+bool BoundEditWindow::AreDetailsModified() const {
+  return TfmBaseEditMaster::AreDetailsModified() ||
+         std::any_of(details_.begin(), details_.end(),
+                     [](const Detail& detail) { return detail.List->IsModified(); });
+}
+
+QWidget* BoundEditWindow::GetFirstDetailControl(TBaseDetail* detail) {
+  const Detail* bound = DetailOf(detail);
+  return bound ? bound->FirstControl : TfmBaseEditMaster::GetFirstDetailControl(detail);
+}
+
+void BoundEditWindow::LoadDetailControls(TBaseDetail* detail) {
+  if (const Detail* bound = DetailOf(detail))
+    loadFields(bound->Fields);
+  else
+    TfmBaseEditMaster::LoadDetailControls(detail);
+}
+
+void BoundEditWindow::StoreDetailControls(TBaseDetail* detail) {
+  if (const Detail* bound = DetailOf(detail))
+    storeFields(bound->Fields);
+  else
+    TfmBaseEditMaster::StoreDetailControls(detail);
+}
+
+}  // namespace qdl

@@ -1,0 +1,71 @@
+#pragma once
+// An edit window whose controls are given as lists: the record's fields, each detail page with
+// the fields of its current row and its first control, and the lookup edits with the record
+// they look up and the label naming what they found. Showing, storing, the change checks and
+// the lookups follow from the lists; a window adds only what its record does beyond them.
+
+#include "framework/ui/BoundFields.h"
+#include "framework/ui/fBaseEditMaster.h"
+
+#include <functional>
+#include <vector>
+
+namespace qdl {
+
+class BoundEditWindow : public TfmBaseEditMaster {
+  Q_OBJECT
+
+ public:
+  using TfmBaseEditMaster::TfmBaseEditMaster;
+
+  // From the record's field list.
+  void LoadControls() override;
+  void StoreControls() override;
+  bool IsMasterModified() const override;
+  // From the detail pages' lists.
+  void LoadDetailControls(TBaseDetail* detail) override;
+  void StoreDetailControls(TBaseDetail* detail) override;
+  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
+  bool IsDetailModified() const override;
+  bool AreDetailsModified() const override;
+  // From the lookup list.
+  void GetLookupInfo(QWidget* control, LookupUse use, TBaseVKey*& lookupObject,
+                     QString& presetWhere, QString& fixedWhere) override;
+  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
+
+ protected:
+  // A lookup edit and the record it looks up, with the text condition `fixedWhere` (none by
+  // default: the record's own list condition is dropped); `label` shows `name` of what it found.
+  void BindLookup(TEnhEdit* edit, TBaseVKey* record, QLabel* label = nullptr,
+                  std::function<QString()> name = {}, const QString& fixedWhere = {});
+  // The record's own fields; bound for each record object the window is given.
+  void BindFields(BoundFields fields);
+  // A detail page, the controls of its current row and the control a row starts in.
+  void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
+  // The key of a lookup edit bound with BindLookup, shown through ShowLookupKey.
+  BoundField LookupKey(TEnhEdit* edit, int& key, KeyUse use = KeyUse::Found);
+  // A stored key in its lookup edit: the record found, or the edit and its label emptied.
+  void ShowLookupKey(TEnhEdit* edit, int key);
+
+ private:
+  struct Lookup {
+    TEnhEdit* Edit = nullptr;
+    TBaseVKey* Record = nullptr;
+    QLabel* Label = nullptr;
+    std::function<QString()> Name;
+    QString FixedWhere;
+  };
+  struct Detail {
+    TBaseDetail* List = nullptr;
+    QWidget* FirstControl = nullptr;
+    BoundFields Fields;
+  };
+  const Lookup* LookupOf(const QWidget* edit) const;
+  const Detail* DetailOf(const TBaseDetail* list) const;
+
+  std::vector<Lookup> lookups_;
+  BoundFields fields_;
+  std::vector<Detail> details_;
+};
+
+}  // namespace qdl

@@ -1,0 +1,102 @@
+#include "framework/ui/BoundFields.h"
+
+#include "base/uCommon.h"
+#include "base/uRoundValue.h"
+#include "framework/ui/uEnhEdit.h"
+
+#include <QtCore/QDate>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <algorithm>
+
+namespace qdl {
+
+BoundField bindField(TEnhEdit* edit, QString& value) {
+  return {[edit, &value] { edit->setText(value); }, [edit, &value] { value = edit->text(); },
+          [edit, &value] { return edit->text() != value; }};
+}
+
+BoundField bindField(TEnhEdit* edit, QDate& value) {
+  return {[edit, &value] { edit->SetDateValue(value); },
+          [edit, &value] { value = edit->GetDateValue(); },
+          [edit, &value] { return edit->GetDateValue() != value; }};
+}
+
+BoundField bindField(TEnhEdit* edit, int& value) {
+  return {[edit, &value] { edit->SetIntValue(value); },
+          [edit, &value] { value = edit->GetIntValue(); },
+          [edit, &value] { return edit->GetIntValue() != value; }};
+}
+
+BoundField bindField(TEnhEdit* edit, double& value) {
+  return {[edit, &value] { edit->SetFloatValue(value); },
+          [edit, &value] { value = edit->GetFloatValue(); },
+          [edit, &value] { return !SameValueRounded(8, edit->GetFloatValue(), value); }};
+}
+
+BoundField bindField(QPlainTextEdit* edit, QString& value) {
+  return {[edit, &value] { edit->setPlainText(value); },
+          [edit, &value] { value = edit->toPlainText(); },
+          [edit, &value] { return edit->toPlainText() != value; }};
+}
+
+BoundField bindField(QCheckBox* box, bool& value) {
+  return {[box, &value] { box->setChecked(value); }, [box, &value] { value = box->isChecked(); },
+          [box, &value] { return box->isChecked() != value; }};
+}
+
+BoundField bindField(QCheckBox* box, int& value) {
+  return {[box, &value] { box->setChecked(value == 1); },
+          [box, &value] { value = box->isChecked() ? 1 : 0; },
+          [box, &value] { return box->isChecked() != (value == 1); }};
+}
+
+BoundField bindIndex(QComboBox* box, int& value) {
+  return {[box, &value] { box->setCurrentIndex(value >= 0 && value < box->count() ? value : -1); },
+          [box, &value] {
+            if (box->currentIndex() >= 0) value = box->currentIndex();
+          },
+          [box, &value] { return box->currentIndex() >= 0 && box->currentIndex() != value; }};
+}
+
+BoundField bindText(QComboBox* box, QString& value) {
+  return {[box, &value] { box->setCurrentIndex(value.isEmpty() ? -1 : box->findText(value)); },
+          [box, &value] { value = box->currentText(); },
+          [box, &value] { return box->currentIndex() != box->findText(value); }};
+}
+
+BoundField bindTime(TEnhEdit* edit, int& minutes) {
+  return {[edit, &minutes] { edit->setText(MinutesToTimeText(minutes, false)); },
+          [edit, &minutes] { minutes = TimeTextToMinutes(edit->text()); },
+          [edit, &minutes] { return TimeTextToMinutes(edit->text()) != minutes; }};
+}
+
+BoundField bindKey(TEnhEdit* edit, int& key, KeyUse use, std::function<void(int)> show) {
+  const auto current = [edit, use] {
+    return use == KeyUse::EmptyIsNone && edit->text().isEmpty() ? 0 : edit->LookupID;
+  };
+  return {[show = std::move(show), &key] { show(key); }, [current, &key] { key = current(); },
+          [current, &key] { return current() != key; }};
+}
+
+BoundField uncompared(BoundField field) {
+  field.Differs = nullptr;
+  return field;
+}
+
+void loadFields(const BoundFields& fields) {
+  for (const BoundField& field : fields) field.Load();
+}
+
+void storeFields(const BoundFields& fields) {
+  for (const BoundField& field : fields) field.Store();
+}
+
+bool fieldsDiffer(const BoundFields& fields) {
+  return std::any_of(fields.begin(), fields.end(),
+                     [](const BoundField& field) { return field.Differs && field.Differs(); });
+}
+
+}  // namespace qdl

@@ -1,0 +1,57 @@
+#pragma once
+// A control tied to one member of a record (or of a detail list's current row): how it is shown,
+// stored back and compared for the close question. An edit window lists its controls so once
+// instead of writing LoadControls, StoreControls and IsModified three times over.
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDate;
+class QPlainTextEdit;
+class TEnhEdit;
+
+namespace qdl {
+
+struct BoundField {
+  std::function<void()> Load;
+  std::function<void()> Store;
+  // Empty for a field whose change alone is no unconfirmed change (a row's number).
+  std::function<bool()> Differs;
+};
+
+using BoundFields = std::vector<BoundField>;
+
+BoundField bindField(TEnhEdit* edit, QString& value);
+BoundField bindField(TEnhEdit* edit, QDate& value);
+BoundField bindField(TEnhEdit* edit, int& value);
+// Compared to eight places, as the edit rounds.
+BoundField bindField(TEnhEdit* edit, double& value);
+BoundField bindField(QPlainTextEdit* edit, QString& value);
+BoundField bindField(QCheckBox* box, bool& value);
+// Checked for 1, stored as 1 or 0.
+BoundField bindField(QCheckBox* box, int& value);
+// The entry of that index; a stored value outside the list shows none, and no entry chosen keeps
+// the stored value.
+BoundField bindIndex(QComboBox* box, int& value);
+// The entry of that text; an empty or unknown text shows none.
+BoundField bindText(QComboBox* box, QString& value);
+// Minutes shown as a time of day ("hh:mm").
+BoundField bindTime(TEnhEdit* edit, int& minutes);
+
+// Whether an empty lookup edit stores 0 or the key it last found.
+enum class KeyUse { Found, EmptyIsNone };
+// The key of a lookup edit; `show` puts a stored key into the edit and its label.
+BoundField bindKey(TEnhEdit* edit, int& key, KeyUse use, std::function<void(int)> show);
+
+// The field as it stands, only left out of the comparison.
+BoundField uncompared(BoundField field);
+
+void loadFields(const BoundFields& fields);
+void storeFields(const BoundFields& fields);
+bool fieldsDiffer(const BoundFields& fields);
+
+}  // namespace qdl

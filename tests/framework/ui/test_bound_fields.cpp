@@ -1,0 +1,103 @@
+// The controls bound to record members: what a stored value shows, what the control stores back
+// and when it counts as changed, for the kinds whose rules are not plain equality.
+
+#include "framework/ui/BoundFields.h"
+#include "framework/ui/uEnhEdit.h"
+#include "tests/framework/ui/WidgetTestSupport.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace test_bound_fields {
+
+class BoundFields : public ::testing::Test {
+ protected:
+  void SetUp() override { TestApplication(); }
+};
+
+struct IndexCase {
+  const char* Name;
+  int Stored;
+  int Chosen;  // -1: no entry
+  int ShownIndex;
+  int StoredAfter;
+  bool Differs;
+};
+
+TEST_F(BoundFields, ComboIndexShowsNothingOutsideTheListAndNoChoiceKeepsTheStoredValue) {
+  const IndexCase cases[] = {
+      {"in the list", 2, 2, 2, 2, false},
+      {"another entry chosen", 1, 3, 1, 3, true},
+      {"stored outside the list, nothing chosen", 7, -1, -1, 7, false},
+      {"stored negative, nothing chosen", -1, -1, -1, -1, false},
+      {"stored outside the list, an entry chosen", 7, 0, -1, 0, true},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QComboBox box;
+    box.addItems(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    int value = c.Stored;
+    const qdl::BoundField field = qdl::bindIndex(&box, value);
+    field.Load();
+    EXPECT_EQ(box.currentIndex(), c.ShownIndex);
+    box.setCurrentIndex(c.Chosen);
+    EXPECT_EQ(field.Differs(), c.Differs);
+    field.Store();
+    EXPECT_EQ(value, c.StoredAfter);
+  }
+}
+
+TEST_F(BoundFields, CheckBoxOnANumberIsCheckedForOneOnlyAndStoresOneOrZero) {
+  const std::pair<int, bool> shown[] = {{0, false}, {1, true}, {2, false}, {-1, false}};
+  for (const auto& [stored, checked] : shown) {
+    SCOPED_TRACE(stored);
+    QCheckBox box;
+    int value = stored;
+    const qdl::BoundField field = qdl::bindField(&box, value);
+    field.Load();
+    EXPECT_EQ(box.isChecked(), checked);
+    EXPECT_FALSE(field.Differs());
+    box.setChecked(!checked);
+    EXPECT_TRUE(field.Differs());
+    field.Store();
+    EXPECT_EQ(value, checked ? 0 : 1);
+  }
+}
+
+TEST_F(BoundFields, AnEmptyLookupEditStoresNoKeyOnlyWhereEmptyMeansNone) {
+  const std::pair<qdl::KeyUse, int> uses[] = {{qdl::KeyUse::Found, 42},
+                                              {qdl::KeyUse::EmptyIsNone, 0}};
+  for (const auto& [use, storedAfter] : uses) {
+    TEnhEdit edit;
+    int key = 42;
+    int shown = -1;
+    const qdl::BoundField field =
+        qdl::bindKey(&edit, key, use, [&shown](int stored) { shown = stored; });
+    field.Load();
+    EXPECT_EQ(shown, 42);
+    // The edit was emptied while the key it found last stays behind.
+    edit.setText(QString());
+    edit.LookupID = 42;
+    EXPECT_EQ(field.Differs(), storedAfter != 42);
+    field.Store();
+    EXPECT_EQ(key, storedAfter);
+  }
+}
+
+TEST_F(BoundFields, AnUncomparedFieldIsLoadedAndStoredButNeverAChange) {
+  TEnhEdit edit;
+  edit.SetCheckMode(TEnhEdit::cInteger);
+  int number = 5;
+  const qdl::BoundFields fields{qdl::uncompared(qdl::bindField(&edit, number))};
+  qdl::loadFields(fields);
+  EXPECT_EQ(edit.GetIntValue(), 5);
+  edit.SetIntValue(9);
+  EXPECT_FALSE(qdl::fieldsDiffer(fields));
+  qdl::storeFields(fields);
+  EXPECT_EQ(number, 9);
+}
+
+}  // namespace test_bound_fields

@@ -1,0 +1,247 @@
+// The services of a program with windows as the program's start installs them, seen through
+// that start: a long run shows the progress window and stops on "Abbrechen" with nothing
+// marked, and an overview keeps its grid layout from one run to the next.
+
+#include "base/CancellableWork.h"
+#include "base/uProgress.h"
+#include "framework/ui/fProgress.h"
+#include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridColumn.h"
+#include "platform/grid/GridLayout.h"
+#include "platform/grid/GridView.h"
+#include "shell/fMain.h"
+#include "shell/uWindowServices.h"
+#include "tests/shell/ShellTestDatabase.h"
+#include "tests/shell/StartupTestSupport.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace test_program_services {
+
+// The window that the program shows on top and would wait in for somebody at the screen.
+QWidget* VisibleWindow(const char* className) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->isVisible() && widget->inherits(className)) return widget;
+  return nullptr;
+}
+
+class ProgramServicesTest : public startuptest::StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    qdl::installWindowServices();
+    // Qt's message boxes would wait for an answer; the recording service gives it.
+    qdl::setMessageDialogService(dialogs_);
+  }
+  void TearDown() override {
+    qdl::uninstallProgressWindows();
+    qdl::setCancellableRunner({});
+    grid::setLayoutSettingsList({});
+    StartupTest::TearDown();
+  }
+
+  // Runs the program as its start does; once the main window shows, `drive` is called at every
+  // turn of whichever event loop runs (the main window's, a dialog's, the progress window's
+  // pending messages) until it answers true, and the program then ends.
+  int RunProgram(const std::function<bool(TfmMain&)>& drive) {
+    QTimer driver;
+    driver.setInterval(0);
+    const QDeadlineTimer deadline(120000);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      auto* main = qobject_cast<TfmMain*>(VisibleWindow("TfmMain"));
+      if (!main) return;
+      if (deadline.hasExpired()) {
+        ADD_FAILURE() << "the program did not get there within two minutes";
+      } else if (!drive(*main)) {
+        return;
+      }
+      driver.stop();
+      QCoreApplication::quit();  // ends the loops of open dialogs too
+    });
+    driver.start();
+    qdl::ProgramStart start;
+    start.prepareDataModule = [this](TdmDaten& dataModule) { Prepare(dataModule); };
+    return qdl::runProgram(start);
+  }
+
+  // A main-window action run from an event loop turn of its own, so that the driver goes on
+  // inside the modal dialog it may open.
+  static void TriggerSoon(TfmMain& main, const char* action) {
+    QAction* found = main.FindAction(QString::fromLatin1(action));
+    ASSERT_NE(found, nullptr) << action;
+    QTimer::singleShot(0, found, &QAction::trigger);
+  }
+};
+
+// The course bill is started from the main menu on a month of open attendances: its preparation
+// shows the progress window with "Abbrechen"; pressing it ends the preparation with no report,
+// no message and no attendance marked billed, and the bill's dialog comes back.
+TEST_F(ProgramServicesTest, ACourseBillShowsTheProgressWindowAndStopsOnAbbrechen) {
+  database_.execute(QStringLiteral(
+      "execute block as declare i integer = 0; begin "
+      "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+      "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
+      "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+      "  UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (900002, 0, 100, 900001, 'Halle', "
+      "  date '2026-03-01', date '2026-03-31', 540, 600, 10, 12.5); "
+      "while (i < 20) do begin "
+      "  insert into ADRESSE (ID, RVS, VKEY, NAME1) values (901000 + :i, 0, 'P' || :i, "
+      "    'Person ' || :i); "
+      "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (902000 + :i, 0, "
+      "    900002, 901000 + :i); "
+      "  insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+      "    UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (903000 + :i, 0, '', 902000 + :i, "
+      "    dateadd(mod(:i, 28) day to date '2026-03-01'), 540, 600, 0); "
+      "  i = i + 1; end end"));
+
+  enum class Stage { Start, Preparing, Stopped, Done };
+  Stage stage = Stage::Start;
+  QString caption, message, button;
+  QStringList unexpected;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
+    switch (stage) {
+      case Stage::Start:
+        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
+        stage = Stage::Preparing;
+        return false;
+      case Stage::Preparing:
+        if (QDialog* progress = qdl::progressWindow()) {
+          auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+          if (!cancel || !cancel->isVisible() || !cancel->isEnabled()) return false;
+          caption = progress->windowTitle();
+          message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+          button = cancel->text();
+          cancel->click();
+          stage = Stage::Stopped;
+          return false;
+        }
+        if (!bill) {
+          // Anything else on top (the preview of a bill nobody stopped) is closed.
+          if (QWidget* modal = QApplication::activeModalWidget()) {
+            unexpected << modal->objectName();
+            modal->close();
+          }
+          return false;
+        }
+        if (caption.isEmpty() && bill->property("started").toBool()) {
+          unexpected << QStringLiteral("the bill came back without a progress window");
+          stage = Stage::Stopped;
+          return false;
+        }
+        if (!bill->property("started").toBool()) {
+          bill->setProperty("started", true);
+          bill->findChild<TEnhEdit*>(QStringLiteral("edDatum_von"))
+              ->SetDateValue(QDate(2026, 3, 1));
+          bill->findChild<TEnhEdit*>(QStringLiteral("edDatum_bis"))
+              ->SetDateValue(QDate(2026, 3, 31));
+          bill->findChild<QComboBox*>(QStringLiteral("cbDrucken"))->setCurrentIndex(1);
+          bill->findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
+        }
+        return false;
+      case Stage::Stopped:
+        if (!bill) return false;
+        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+        stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return bill == nullptr;
+    }
+    return true;
+  });
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(stage, Stage::Done);
+  EXPECT_EQ(caption, QStringLiteral("Fortschritt"));
+  EXPECT_EQ(message, QStringLiteral("Druck vorbereiten"));
+  EXPECT_EQ(button, QStringLiteral("Abbrechen"));
+  EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+  EXPECT_EQ(shelltest::FirstRow(*database_.connect(),
+                                QStringLiteral("select count(*) from KURS_TEILNEHMER_ANWESEND "
+                                               "where ABGERECHNET_TN <> 0")),
+            QStringLiteral("0"));
+}
+
+QHeaderView* ColumnHeader(const grid::View& view) {
+  QAbstractItemView* shown = view.ActiveView();
+  if (auto* table = qobject_cast<QTableView*>(shown)) return table->horizontalHeader();
+  if (auto* tree = qobject_cast<QTreeView*>(shown)) return tree->header();
+  return nullptr;
+}
+
+// The width the user gave a column of an overview opened from the main menu is there again when
+// the overview opens in the next run of the program, through the settings file.
+TEST_F(ProgramServicesTest, AnOverviewKeepsAColumnWidthFromOneRunToTheNext) {
+  QString column;
+  int widthSet = 0;
+  int widthShown = 0;
+  for (const int run : {1, 2}) {
+    SCOPED_TRACE(run == 1 ? "first run" : "second run");
+    if (run == 2) {
+      // As a new start of the program: the settings files are read again.
+      qdl::finalizeIniFiles();
+      qdl::initializeIniFiles();
+      qdl::setGlobalIniFileName(QStringLiteral("Quendorlast.ini"));
+    }
+    bool opened = false;
+    QPointer<QWidget> overview;
+    const int exitCode = RunProgram([&](TfmMain& main) {
+      if (!opened) {
+        TriggerSoon(main, "acPersonal_VertragUebersicht");
+        opened = true;
+        return false;
+      }
+      if (overview) return false;  // closing; its layout is saved as it goes
+      QWidget* window = VisibleWindow("TfmPersonal_VertragUebersicht");
+      if (!window) return !column.isEmpty() && (run == 1 || widthShown > 0);
+      const auto* view = window->findChild<grid::View*>(QStringLiteral("dxDBGrid"));
+      QHeaderView* header = view ? ColumnHeader(*view) : nullptr;
+      if (!header) {
+        ADD_FAILURE() << "no grid in the overview";
+        return true;
+      }
+      int section = 0;
+      while (section < header->count() && header->isSectionHidden(section)) ++section;
+      if (section >= header->count()) {
+        ADD_FAILURE() << "no column shown";
+        return true;
+      }
+      if (run == 1) {
+        column = view->State().Columns()[size_t(section)]->objectName();
+        widthSet = header->sectionSize(section) + 57;
+        header->resizeSection(section, widthSet);
+      } else {
+        widthShown = header->sectionSize(section);
+      }
+      overview = window;
+      window->close();
+      return false;
+    });
+    EXPECT_EQ(exitCode, 0);
+    if (run == 1) {
+      EXPECT_THAT(ReadFile(QStringLiteral("Setting.Ini")).toStdString(),
+                  testing::HasSubstr("TfmPersonal_VertragUebersicht"));
+    }
+  }
+  ASSERT_FALSE(column.isEmpty());
+  EXPECT_EQ(widthShown, widthSet) << column.toStdString();
+}
+
+}  // namespace test_program_services

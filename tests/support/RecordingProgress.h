@@ -1,0 +1,57 @@
+#pragma once
+// A progress window for tests: keeps what it was asked to show and, where a test says so, presses
+// "Abbrechen" the moment it is offered, that is before the work's first step.
+
+#include "base/uProgress.h"
+
+#include <QtCore/QStringList>
+
+#include <memory>
+
+namespace testsupport {
+
+struct ProgressSeen {
+  QStringList messages;
+  int max = 0;
+  int position = 0;
+  bool cancelOffered = false;
+  bool pressCancel = false;
+};
+
+class RecordingProgressView : public qdl::ProgressView {
+ public:
+  explicit RecordingProgressView(ProgressSeen& seen) : seen_(seen) {}
+  void SetMessage(const QString& message) override { seen_.messages << message; }
+  void SetRemainingText(const QString&) override {}
+  void SetRange(int max, int position) override {
+    seen_.max = max;
+    seen_.position = position;
+  }
+  void Refresh() override {}
+  void AllowCancel(std::function<void()> cancel) override {
+    seen_.cancelOffered = true;
+    if (seen_.pressCancel) cancel();
+  }
+
+ private:
+  ProgressSeen& seen_;
+};
+
+// Shows the progress through a RecordingProgressView for its lifetime.
+class RecordingProgress {
+ public:
+  explicit RecordingProgress(ProgressSeen& seen) {
+    qdl::setProgressViewFactory([&seen](const QString& message, const QString&, int max,
+                                        int position) -> std::unique_ptr<qdl::ProgressView> {
+      seen.messages << message;
+      seen.max = max;
+      seen.position = position;
+      return std::make_unique<RecordingProgressView>(seen);
+    });
+  }
+  ~RecordingProgress() { qdl::setProgressViewFactory({}); }
+  RecordingProgress(const RecordingProgress&) = delete;
+  RecordingProgress& operator=(const RecordingProgress&) = delete;
+};
+
+}  // namespace testsupport
