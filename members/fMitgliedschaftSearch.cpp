@@ -88,21 +88,16 @@ TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearc
   setObjectName(QStringLiteral("fmMitgliedschaftSearch"));
   setWindowTitle(QStringLiteral("Übersicht Mitgliedschaft (nur Hauptmitglieder)"));
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Übersicht"));
-  grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {{"VKEY", "Fam. Nr."},
-                                                         {"MITGLIEDSNUMMER", "Mitgl. Nr."},
-                                                         {"ADRESSE_KUERZEL", "Adresse - Kürzel"},
-                                                         {"NAME1", "Name"},
-                                                         {"VORNAME", "Vorname"},
-                                                         {"AUFNAHMEDATUM", "Aufnahmedt."},
-                                                         {"AUSTRITTSDATUM", "Austrittsdt."},
-                                                         {"BEZIRK", "Bezirk"},
-                                                         {"NAME2", "Name 2"},
-                                                         {"OFFENEFAELLIGKEITEN", "Off. Fälligk."}};
-  for (const auto& [field, caption] : columns)
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
-  state.NotifyChanged();
+  AddListColumns({{"VKEY", "Fam. Nr."},
+                  {"MITGLIEDSNUMMER", "Mitgl. Nr."},
+                  {"ADRESSE_KUERZEL", "Adresse - Kürzel"},
+                  {"NAME1", "Name"},
+                  {"VORNAME", "Vorname"},
+                  {"AUFNAHMEDATUM", "Aufnahmedt."},
+                  {"AUSTRITTSDATUM", "Austrittsdt."},
+                  {"BEZIRK", "Bezirk"},
+                  {"NAME2", "Name 2"},
+                  {"OFFENEFAELLIGKEITEN", "Off. Fälligk."}});
 
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
   auto addLabel = [](QWidget* panel, const QString& name, const QString& caption,

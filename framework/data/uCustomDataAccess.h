@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace qdl {
@@ -91,6 +92,9 @@ class TCustomDataAccess {
   // Opens the prepared text and fetches the first row: through OpenWithReconnect, or once and
   // as a SELECT only.
   bool openQuery(const QString& text);
+  // Opens `sql` and runs `onOpened` with whether it stands on a row; a failure of the database
+  // becomes LastError and false, the framework's own refusal (no connection) is raised.
+  bool openKeepingError(const QString& sql, const std::function<bool(bool onRow)>& onOpened);
 
   db::Connection* const connection_;
   std::unique_ptr<db::Statement> query_;

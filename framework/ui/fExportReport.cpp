@@ -15,10 +15,8 @@
 #include "ui_fExportReport.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -377,16 +375,7 @@ void TfmExportReport::ExportReport() {
 
 int TfmExportReport::ShowModal() {
   ModalResult = qdl::mrCancel;
-  setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  show();
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  modalLoop_ = nullptr;
+  modalLoop_.Run(*this);
   return ModalResult;
 }
 
-void TfmExportReport::closeEvent(QCloseEvent* event) {
-  TfmBaseChecks::closeEvent(event);
-  if (event->isAccepted() && modalLoop_) modalLoop_->quit();
-}
