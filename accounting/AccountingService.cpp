@@ -20,6 +20,7 @@
 #include "accounting/uTexte.h"
 #include "accounting/uWaehrungen.h"
 #include "framework/data/uClassCollector.h"
+#include "framework/ui/ShellServices.h"
 #include "framework/ui/uFormClasses.h"
 
 namespace qdl {
@@ -65,6 +66,19 @@ void registerAccountingClasses() {
                  &createForm<TfmBuchungsschablonenSearch>);
   forms.Register(QStringLiteral("TfmKlassifizierungenSearch"),
                  &createForm<TfmKlassifizierungenSearch>);
+}
+
+std::unique_ptr<TBaseVKey> createAccountNumberLookup() {
+  const QuarnLink quarn = shellServices().Quarn();
+  if (!quarn.QuarnConnected || !quarn.SQLConnectionQuarn) return nullptr;
+  const RecordClass* accounts =
+      RecordClassRegistry::Instance().Find(QStringLiteral("TKontenKontennummern"));
+  if (!accounts) return nullptr;
+  std::unique_ptr<TBaseVKey> lookup = accounts->create(quarn.SQLConnectionQuarn);
+  // Its rows are found by their text key.
+  if (!dynamic_cast<TBaseVKeyAlpha*>(lookup.get())) return nullptr;
+  lookup->SetSkipDetails(true);
+  return lookup;
 }
 
 }  // namespace qdl

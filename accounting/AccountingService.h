@@ -1,7 +1,7 @@
 #pragma once
 // What the other parts of the program use of the accounting interface: the master-data export
-// after countries and currencies change, the posting of paid dues, and the registration of the
-// accounting's classes and table.
+// after countries and currencies change, the posting of paid dues, the registration of the
+// accounting's classes and table, and the lookup of the numbered accounts.
 
 #include "accounting/uBuchungMitgliedsbeitraege.h"
 #include "accounting/uExportBase.h"
@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+
+class TBaseVKey;
 
 namespace qdl {
 
@@ -24,5 +26,10 @@ void registerAccountingClasses();
 using QuarnWriterConnector =
     std::function<std::unique_ptr<db::Connection>(const db::ConnectionParams& params)>;
 QuarnWriterConnector& quarnWriterConnector();
+
+// The lookup of the accounts with a number in the business year (TKontenKontennummern, as the
+// registry makes it) on the Quarn connection, read without details; none while that connection
+// is not open or the class is not registered.
+std::unique_ptr<TBaseVKey> createAccountNumberLookup();
 
 }  // namespace qdl

@@ -29,4 +29,12 @@ QString quarnUpdateSql(const QString& table, const QStringList& columns, const Q
   return sql;
 }
 
+QStringList quarnAuditColumns(ModifyDate modifyDate) {
+  QStringList columns{QStringLiteral("CREATEDATE"), QStringLiteral("UPDATEDATE"),
+                      QStringLiteral("UPDATECNT"), QStringLiteral("CREATEUSER"),
+                      QStringLiteral("UPDATEUSER")};
+  if (modifyDate == ModifyDate::With) columns.insert(2, QStringLiteral("MODIFYDATE"));
+  return columns;
+}
+
 }  // namespace qdl

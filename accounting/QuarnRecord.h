@@ -20,6 +20,11 @@ QString quarnInsertSql(const QString& table, const QStringList& columns);
 QString quarnUpdateSql(const QString& table, const QStringList& columns, const QString& key,
                        const QString& version);
 
+// The audit and version columns as the tables list them: CREATEDATE, UPDATEDATE, (MODIFYDATE,)
+// UPDATECNT, CREATEUSER, UPDATEUSER.
+enum class ModifyDate { Without, With };
+QStringList quarnAuditColumns(ModifyDate modifyDate);
+
 template <class Base>
 class QuarnRecord : public Base {
  public:
@@ -34,6 +39,14 @@ class QuarnRecord : public Base {
   }
   QString BuildUpdateSQL() const override {
     return quarnUpdateSql(this->GetTableName(), StatementColumns(), this->IDField, this->RVSField);
+  }
+  // The key column `idField`, the version "updatecnt", the audit pair and the company: the row
+  // of most tables.
+  void UseQuarnRow(const QString& idField) {
+    this->IDField = idField;
+    this->RVSField = QStringLiteral("updatecnt");
+    UseQuarnAudit();
+    this->FirmaIDActive = true;
   }
   void UseQuarnAudit() {
     this->AuditActive = true;

@@ -1,20 +1,14 @@
 #pragma once
 // The look-up of the Quarn booking templates by their code; it only chooses.
 
-#include "framework/ui/fBaseSearch.h"
+#include "accounting/QuarnLookup.h"
 
-class TfmBuchungsschablonenSearch : public TfmBaseSearch {
+class TfmBuchungsschablonenSearch : public qdl::QuarnLookup {
   Q_OBJECT
 
  public:
   explicit TfmBuchungsschablonenSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-  void EnableActions(int selectedCount) override;
-
-  QLabel* laSuchbegriff;
-  TEnhEdit* edSuchbegriff;
+  QLabel* laSuchbegriff = FilterLabel(0);
+  TEnhEdit* edSuchbegriff = FilterEdit(0);
 };

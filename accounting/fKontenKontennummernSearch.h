@@ -1,22 +1,16 @@
 #pragma once
 // The look-up of the accounts that have a number in the current business year; it only chooses.
 
-#include "framework/ui/fBaseSearch.h"
+#include "accounting/QuarnLookup.h"
 
-class TfmKontenKontennummernSearch : public TfmBaseSearch {
+class TfmKontenKontennummernSearch : public qdl::QuarnLookup {
   Q_OBJECT
 
  public:
   explicit TfmKontenKontennummernSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-  void EnableActions(int selectedCount) override;
-
-  QLabel* laKontonummer;
-  TEnhEdit* edKontonummer;
-  QLabel* laBeschreibung;
-  TEnhEdit* edBeschreibung;
+  QLabel* laKontonummer = FilterLabel(0);
+  TEnhEdit* edKontonummer = FilterEdit(0);
+  QLabel* laBeschreibung = FilterLabel(1);
+  TEnhEdit* edBeschreibung = FilterEdit(1);
 };

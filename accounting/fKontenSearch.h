@@ -1,22 +1,16 @@
 #pragma once
 // The look-up of the Quarn accounts by search term and description; it only chooses.
 
-#include "framework/ui/fBaseSearch.h"
+#include "accounting/QuarnLookup.h"
 
-class TfmKontenSearch : public TfmBaseSearch {
+class TfmKontenSearch : public qdl::QuarnLookup {
   Q_OBJECT
 
  public:
   explicit TfmKontenSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-  void EnableActions(int selectedCount) override;
-
-  QLabel* laSuchbegriff;
-  TEnhEdit* edSuchbegriff;
-  QLabel* laBeschreibung;
-  TEnhEdit* edBeschreibung;
+  QLabel* laSuchbegriff = FilterLabel(0);
+  TEnhEdit* edSuchbegriff = FilterEdit(0);
+  QLabel* laBeschreibung = FilterLabel(1);
+  TEnhEdit* edBeschreibung = FilterEdit(1);
 };

@@ -32,19 +32,19 @@ QString zoneDefinitionCondition(const QString& column, TServerType server) {
 TfmKundenSearch::TfmKundenSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmKundenSearch"));
   setWindowTitle(QStringLiteral("Übersicht Kunden"));
-  grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {
-      {"KUNNUMMER", "Kunden-Nr."}, {"ADRSUCHBEGRIFF", "Suchbegriff"},
-      {"ADRBEZEICHNUNG", "Name"},  {"ADRSTRASSE", "Strasse"},
-      {"ADRPLZ", "Plz"},           {"ADRORT", "Ort"},
-      {"ADRTELEFON", "Telefon"},   {"ADRTELEFAX", "Fax"},
-      {"ADREMAIL", "EMail"},       {"KUNGESPERRT", "Gesperrt"},
-      {"KUNINAKTIV", "Inaktiv"},   {"FIRMABEZ", "Firma"},
-      {"ADRURL", "Internet"}};
-  for (const auto& [field, caption] : columns)
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
-  state.NotifyChanged();
+  AddListColumns({{"KUNNUMMER", "Kunden-Nr."},
+                  {"ADRSUCHBEGRIFF", "Suchbegriff"},
+                  {"ADRBEZEICHNUNG", "Name"},
+                  {"ADRSTRASSE", "Strasse"},
+                  {"ADRPLZ", "Plz"},
+                  {"ADRORT", "Ort"},
+                  {"ADRTELEFON", "Telefon"},
+                  {"ADRTELEFAX", "Fax"},
+                  {"ADREMAIL", "EMail"},
+                  {"KUNGESPERRT", "Gesperrt"},
+                  {"KUNINAKTIV", "Inaktiv"},
+                  {"FIRMABEZ", "Firma"},
+                  {"ADRURL", "Internet"}});
   dxDBGrid->QueryModel()->RowBackground = [this](int row) {
     return dxDBGridStylesGetContentStyle(row);
   };

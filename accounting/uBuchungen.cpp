@@ -4,10 +4,7 @@ QString TBuchungen::GetTableName() const { return QStringLiteral("Buchungen"); }
 
 void TBuchungen::InitSettings() {
   QuarnRecord::InitSettings();
-  IDField = QStringLiteral("Buchungid");
-  RVSField = QStringLiteral("updatecnt");
-  UseQuarnAudit();
-  FirmaIDActive = true;
+  UseQuarnRow(QStringLiteral("Buchungid"));
   UseQuarnKeyFunction(QStringLiteral("BUCHUNGEN_SEQ_VO"));
 }
 
@@ -40,36 +37,34 @@ const qdl::ColumnList& TBuchungen::Columns() const {
 }
 
 const QStringList& TBuchungen::StatementColumns() const {
-  static const QStringList columns{
-      QStringLiteral("BUCHUNGID"),
-      QStringLiteral("FIRMAID"),
-      QStringLiteral("DOKID"),
-      QStringLiteral("JOURNALREGID"),
-      QStringLiteral("BUCHSCHABID"),
-      QStringLiteral("BUCHUNGBJAHR"),
-      QStringLiteral("BUCHUNGJOURNALNR"),
-      QStringLiteral("BUCHUNGJOURNALNRZUSATZ"),
-      QStringLiteral("BUCHUNGDATUM"),
-      QStringLiteral("BUCHUNGSTORNO"),
-      QStringLiteral("BUCHUNGJOURNALART"),
-      QStringLiteral("CREATEDATE"),
-      QStringLiteral("UPDATEDATE"),
-      QStringLiteral("MODIFYDATE"),
-      QStringLiteral("UPDATECNT"),
-      QStringLiteral("CREATEUSER"),
-      QStringLiteral("UPDATEUSER"),
-      QStringLiteral("BUCHUNGZAHLUNGSBETRAGOW"),
-      QStringLiteral("BUCHUNGZAHLUNGSBETRAGHW"),
-      QStringLiteral("BUCHUNGZAHLSPESENBETRAGOW"),
-      QStringLiteral("BUCHUNGZAHLSPESENBETRAGHW"),
-      QStringLiteral("BUCHUNGGUTSCHRIFT"),
-      QStringLiteral("MWSTBUCHID"),
-      QStringLiteral("MWSTBUCHIDZUS"),
-      QStringLiteral("BUCHUNGKJAHR"),
-      QStringLiteral("BUCHUNGMWSTREGID"),
-      QStringLiteral("BUCHUNGMWSTNR"),
-      QStringLiteral("BUCHUNGMWSTNRZUSATZ"),
-      QStringLiteral("BUCHUNGKOREJOURNALGLEICH"),
-  };
+  static const QStringList columns =
+      QStringList{
+          QStringLiteral("BUCHUNGID"),
+          QStringLiteral("FIRMAID"),
+          QStringLiteral("DOKID"),
+          QStringLiteral("JOURNALREGID"),
+          QStringLiteral("BUCHSCHABID"),
+          QStringLiteral("BUCHUNGBJAHR"),
+          QStringLiteral("BUCHUNGJOURNALNR"),
+          QStringLiteral("BUCHUNGJOURNALNRZUSATZ"),
+          QStringLiteral("BUCHUNGDATUM"),
+          QStringLiteral("BUCHUNGSTORNO"),
+          QStringLiteral("BUCHUNGJOURNALART"),
+      } +
+      qdl::quarnAuditColumns(qdl::ModifyDate::With) +
+      QStringList{
+          QStringLiteral("BUCHUNGZAHLUNGSBETRAGOW"),
+          QStringLiteral("BUCHUNGZAHLUNGSBETRAGHW"),
+          QStringLiteral("BUCHUNGZAHLSPESENBETRAGOW"),
+          QStringLiteral("BUCHUNGZAHLSPESENBETRAGHW"),
+          QStringLiteral("BUCHUNGGUTSCHRIFT"),
+          QStringLiteral("MWSTBUCHID"),
+          QStringLiteral("MWSTBUCHIDZUS"),
+          QStringLiteral("BUCHUNGKJAHR"),
+          QStringLiteral("BUCHUNGMWSTREGID"),
+          QStringLiteral("BUCHUNGMWSTNR"),
+          QStringLiteral("BUCHUNGMWSTNRZUSATZ"),
+          QStringLiteral("BUCHUNGKOREJOURNALGLEICH"),
+      };
   return columns;
 }

@@ -4,11 +4,8 @@ QString TBuchungsschablonen::GetTableName() const { return QStringLiteral("Buchu
 
 void TBuchungsschablonen::InitSettings() {
   QuarnRecord::InitSettings();
-  IDField = QStringLiteral("BUCHSCHABID");
+  UseQuarnRow(QStringLiteral("BUCHSCHABID"));
   VKeyField = QStringLiteral("BUCHSCHABKODE");
-  RVSField = QStringLiteral("updatecnt");
-  UseQuarnAudit();
-  FirmaIDActive = true;
   SearchFormClass = QStringLiteral("TfmBuchungsschablonenSearch");
 }
 
@@ -49,45 +46,44 @@ const qdl::ColumnList& TBuchungsschablonen::Columns() const {
 }
 
 const QStringList& TBuchungsschablonen::StatementColumns() const {
-  static const QStringList columns{
-      QStringLiteral("BUCHSCHABID"),
-      QStringLiteral("FIRMAID"),
-      QStringLiteral("BUCHSCHABKODE"),
-      QStringLiteral("BUCHSCHABBEZEICHNUNG1"),
-      QStringLiteral("BUCHSCHABBEZEICHNUNG2"),
-      QStringLiteral("BUCHSCHABBEZEICHNUNG3"),
-      QStringLiteral("BUCHSCHABART"),
-      QStringLiteral("BUCHSCHABGUTSCHRIFT"),
-      QStringLiteral("BUCHSCHABSTORNO"),
-      QStringLiteral("BUCHSCHABJOURNALART"),
-      QStringLiteral("JOURNALREGID"),
-      QStringLiteral("ANLREGID"),
-      QStringLiteral("BUCHSCHABBUCHDOKART"),
-      QStringLiteral("BUCHSCHABMWSTBEHANDLUNG"),
-      QStringLiteral("MWSTREGID"),
-      QStringLiteral("MWSTZUSATZREGID"),
-      QStringLiteral("MWSTID"),
-      QStringLiteral("BUCHSCHABINTRASTAT"),
-      QStringLiteral("BUCHSCHABMOD770"),
-      QStringLiteral("TXTID"),
-      QStringLiteral("BUCHSCHABSTORNOZAHLDOK"),
-      QStringLiteral("BUCHSCHABSAMMELZAHLUNG"),
-      QStringLiteral("BUCHSCHABMWSTAUFSCHUB"),
-      QStringLiteral("BUCHSCHABMWSTAUFSCHUBFAKT"),
-      QStringLiteral("BUCHSCHABOPGRUPPIEREN"),
-      QStringLiteral("BUCHSCHABEDITKOREINJOURNAL"),
-      QStringLiteral("BUCHSCHABBEMERKUNG"),
-      QStringLiteral("BUCHSCHABGESPERRT"),
-      QStringLiteral("BUCHSCHABINAKTIV"),
-      QStringLiteral("CREATEDATE"),
-      QStringLiteral("UPDATEDATE"),
-      QStringLiteral("UPDATECNT"),
-      QStringLiteral("CREATEUSER"),
-      QStringLiteral("UPDATEUSER"),
-      QStringLiteral("INTRAREGID"),
-      QStringLiteral("BUCHSCHABVORSCHLAGJOURNAL"),
-      QStringLiteral("MWSTREGIDZAHLUNGDA"),
-      QStringLiteral("MWSTIDZAHLUNGDA"),
-  };
+  static const QStringList columns =
+      QStringList{
+          QStringLiteral("BUCHSCHABID"),
+          QStringLiteral("FIRMAID"),
+          QStringLiteral("BUCHSCHABKODE"),
+          QStringLiteral("BUCHSCHABBEZEICHNUNG1"),
+          QStringLiteral("BUCHSCHABBEZEICHNUNG2"),
+          QStringLiteral("BUCHSCHABBEZEICHNUNG3"),
+          QStringLiteral("BUCHSCHABART"),
+          QStringLiteral("BUCHSCHABGUTSCHRIFT"),
+          QStringLiteral("BUCHSCHABSTORNO"),
+          QStringLiteral("BUCHSCHABJOURNALART"),
+          QStringLiteral("JOURNALREGID"),
+          QStringLiteral("ANLREGID"),
+          QStringLiteral("BUCHSCHABBUCHDOKART"),
+          QStringLiteral("BUCHSCHABMWSTBEHANDLUNG"),
+          QStringLiteral("MWSTREGID"),
+          QStringLiteral("MWSTZUSATZREGID"),
+          QStringLiteral("MWSTID"),
+          QStringLiteral("BUCHSCHABINTRASTAT"),
+          QStringLiteral("BUCHSCHABMOD770"),
+          QStringLiteral("TXTID"),
+          QStringLiteral("BUCHSCHABSTORNOZAHLDOK"),
+          QStringLiteral("BUCHSCHABSAMMELZAHLUNG"),
+          QStringLiteral("BUCHSCHABMWSTAUFSCHUB"),
+          QStringLiteral("BUCHSCHABMWSTAUFSCHUBFAKT"),
+          QStringLiteral("BUCHSCHABOPGRUPPIEREN"),
+          QStringLiteral("BUCHSCHABEDITKOREINJOURNAL"),
+          QStringLiteral("BUCHSCHABBEMERKUNG"),
+          QStringLiteral("BUCHSCHABGESPERRT"),
+          QStringLiteral("BUCHSCHABINAKTIV"),
+      } +
+      qdl::quarnAuditColumns(qdl::ModifyDate::Without) +
+      QStringList{
+          QStringLiteral("INTRAREGID"),
+          QStringLiteral("BUCHSCHABVORSCHLAGJOURNAL"),
+          QStringLiteral("MWSTREGIDZAHLUNGDA"),
+          QStringLiteral("MWSTIDZAHLUNGDA"),
+      };
   return columns;
 }

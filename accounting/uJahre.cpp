@@ -11,10 +11,7 @@ bool TJahre::FindBusinessYear(const QString& code) {
 
 void TJahre::InitSettings() {
   QuarnRecord::InitSettings();
-  IDField = QStringLiteral("Jahrid");
-  RVSField = QStringLiteral("updatecnt");
-  UseQuarnAudit();
-  FirmaIDActive = true;
+  UseQuarnRow(QStringLiteral("Jahrid"));
 }
 
 const qdl::ColumnList& TJahre::Columns() const {
@@ -41,31 +38,20 @@ const qdl::ColumnList& TJahre::Columns() const {
 }
 
 const QStringList& TJahre::StatementColumns() const {
-  static const QStringList columns{
-      QStringLiteral("JAHRID"),
-      QStringLiteral("FIRMAID"),
-      QStringLiteral("JAHRTYP"),
-      QStringLiteral("JAHRKODE"),
-      QStringLiteral("JAHRDATUMBEGINN"),
-      QStringLiteral("JAHRDATUMENDE"),
-      QStringLiteral("CREATEDATE"),
-      QStringLiteral("UPDATEDATE"),
-      QStringLiteral("MODIFYDATE"),
-      QStringLiteral("UPDATECNT"),
-      QStringLiteral("CREATEUSER"),
-      QStringLiteral("UPDATEUSER"),
-      QStringLiteral("JAHREROEFFKUNMITOP"),
-      QStringLiteral("JAHREROEFFLIEFMITOP"),
-      QStringLiteral("JAHREXPORTEURNUMMER"),
-      QStringLiteral("JAHREXPORTEURDATUM"),
-      QStringLiteral("JAHREXPORTEURPOSITION"),
-      QStringLiteral("JAHREXPORTEURPLAFONDHW"),
-      QStringLiteral("JAHRMWSTLIQPERIODEART"),
-      QStringLiteral("JAHRMWSTLIQZINSENSATZ"),
-      QStringLiteral("JAHRMWSTLIQEINZUEBERHW"),
-      QStringLiteral("JAHRMWSTLIQPRORATASATZ"),
-      QStringLiteral("JAHREXPORTEUR"),
-      QStringLiteral("JAHREXPORTEURARTPLAFOND"),
-  };
+  static const QStringList columns =
+      QStringList{
+          QStringLiteral("JAHRID"),          QStringLiteral("FIRMAID"),
+          QStringLiteral("JAHRTYP"),         QStringLiteral("JAHRKODE"),
+          QStringLiteral("JAHRDATUMBEGINN"), QStringLiteral("JAHRDATUMENDE"),
+      } +
+      qdl::quarnAuditColumns(qdl::ModifyDate::With) +
+      QStringList{
+          QStringLiteral("JAHREROEFFKUNMITOP"),     QStringLiteral("JAHREROEFFLIEFMITOP"),
+          QStringLiteral("JAHREXPORTEURNUMMER"),    QStringLiteral("JAHREXPORTEURDATUM"),
+          QStringLiteral("JAHREXPORTEURPOSITION"),  QStringLiteral("JAHREXPORTEURPLAFONDHW"),
+          QStringLiteral("JAHRMWSTLIQPERIODEART"),  QStringLiteral("JAHRMWSTLIQZINSENSATZ"),
+          QStringLiteral("JAHRMWSTLIQEINZUEBERHW"), QStringLiteral("JAHRMWSTLIQPRORATASATZ"),
+          QStringLiteral("JAHREXPORTEUR"),          QStringLiteral("JAHREXPORTEURARTPLAFOND"),
+      };
   return columns;
 }

@@ -4,10 +4,7 @@ QString TJournalbewegungen::GetTableName() const { return QStringLiteral("Journa
 
 void TJournalbewegungen::InitSettings() {
   QuarnRecord::InitSettings();
-  IDField = QStringLiteral("Journalbewid");
-  RVSField = QStringLiteral("updatecnt");
-  UseQuarnAudit();
-  FirmaIDActive = true;
+  UseQuarnRow(QStringLiteral("Journalbewid"));
   UseQuarnKeyFunction(QStringLiteral("JOURNALBEWEGUNGEN_SEQ_VO"));
 }
 
@@ -55,51 +52,49 @@ const qdl::ColumnList& TJournalbewegungen::Columns() const {
 }
 
 const QStringList& TJournalbewegungen::StatementColumns() const {
-  static const QStringList columns{
-      QStringLiteral("JOURNALBEWID"),
-      QStringLiteral("FIRMAID"),
-      QStringLiteral("BUCHUNGID"),
-      QStringLiteral("JOURNALBEWBLOCK"),
-      QStringLiteral("JOURNALBEWPOSITION"),
-      QStringLiteral("DOKID"),
-      QStringLiteral("WAEHRID"),
-      QStringLiteral("JOURNALBEWKURSDIVI"),
-      QStringLiteral("JOURNALBEWKURSMULTI"),
-      QStringLiteral("HAUPTWAEHRID"),
-      QStringLiteral("BUCHSCHABDETAUTOMART"),
-      QStringLiteral("BUCHSCHABDETKONTOART"),
-      QStringLiteral("KONTOID"),
-      QStringLiteral("GEGENKONTOID"),
-      QStringLiteral("JOURNALBEWBESCHREIBUNG"),
-      QStringLiteral("JOURNALBEWSOLLBETRAGOW"),
-      QStringLiteral("JOURNALBEWHABENBETRAGOW"),
-      QStringLiteral("JOURNALBEWSOLLBETRAGHW"),
-      QStringLiteral("JOURNALBEWHABENBETRAGHW"),
-      QStringLiteral("MWSTTABID"),
-      QStringLiteral("LIEFID"),
-      QStringLiteral("GEGENLIEFID"),
-      QStringLiteral("KUNID"),
-      QStringLiteral("GEGENKUNID"),
-      QStringLiteral("JOURNALBEWPROTOKOLLNR"),
-      QStringLiteral("STATISTIKFAKTOR"),
-      QStringLiteral("CREATEDATE"),
-      QStringLiteral("UPDATEDATE"),
-      QStringLiteral("MODIFYDATE"),
-      QStringLiteral("UPDATECNT"),
-      QStringLiteral("CREATEUSER"),
-      QStringLiteral("UPDATEUSER"),
-      QStringLiteral("JOURNALBEWOPID"),
-      QStringLiteral("VIDDRUCKID"),
-      QStringLiteral("JOURNALBEWKONTOBLATTGEDRUCKT"),
-      QStringLiteral("JOURNALBEWBJAHR"),
-      QStringLiteral("JOURNALBEWBUCHUNGDATUM"),
-      QStringLiteral("BUCHSCHABID"),
-      QStringLiteral("JOURNALBEWBUCHUNGNR"),
-      QStringLiteral("JOURNALBEWREGID"),
-      QStringLiteral("JOURNALBEWREGPROVBUCHUNG"),
-      QStringLiteral("JOURNALBEWTYP"),
-      QStringLiteral("GEGENKONTOKUNLIEFMANUELL"),
-      QStringLiteral("JOURNALBEWSCHABBESCHREIBUNG"),
-  };
+  static const QStringList columns =
+      QStringList{
+          QStringLiteral("JOURNALBEWID"),
+          QStringLiteral("FIRMAID"),
+          QStringLiteral("BUCHUNGID"),
+          QStringLiteral("JOURNALBEWBLOCK"),
+          QStringLiteral("JOURNALBEWPOSITION"),
+          QStringLiteral("DOKID"),
+          QStringLiteral("WAEHRID"),
+          QStringLiteral("JOURNALBEWKURSDIVI"),
+          QStringLiteral("JOURNALBEWKURSMULTI"),
+          QStringLiteral("HAUPTWAEHRID"),
+          QStringLiteral("BUCHSCHABDETAUTOMART"),
+          QStringLiteral("BUCHSCHABDETKONTOART"),
+          QStringLiteral("KONTOID"),
+          QStringLiteral("GEGENKONTOID"),
+          QStringLiteral("JOURNALBEWBESCHREIBUNG"),
+          QStringLiteral("JOURNALBEWSOLLBETRAGOW"),
+          QStringLiteral("JOURNALBEWHABENBETRAGOW"),
+          QStringLiteral("JOURNALBEWSOLLBETRAGHW"),
+          QStringLiteral("JOURNALBEWHABENBETRAGHW"),
+          QStringLiteral("MWSTTABID"),
+          QStringLiteral("LIEFID"),
+          QStringLiteral("GEGENLIEFID"),
+          QStringLiteral("KUNID"),
+          QStringLiteral("GEGENKUNID"),
+          QStringLiteral("JOURNALBEWPROTOKOLLNR"),
+          QStringLiteral("STATISTIKFAKTOR"),
+      } +
+      qdl::quarnAuditColumns(qdl::ModifyDate::With) +
+      QStringList{
+          QStringLiteral("JOURNALBEWOPID"),
+          QStringLiteral("VIDDRUCKID"),
+          QStringLiteral("JOURNALBEWKONTOBLATTGEDRUCKT"),
+          QStringLiteral("JOURNALBEWBJAHR"),
+          QStringLiteral("JOURNALBEWBUCHUNGDATUM"),
+          QStringLiteral("BUCHSCHABID"),
+          QStringLiteral("JOURNALBEWBUCHUNGNR"),
+          QStringLiteral("JOURNALBEWREGID"),
+          QStringLiteral("JOURNALBEWREGPROVBUCHUNG"),
+          QStringLiteral("JOURNALBEWTYP"),
+          QStringLiteral("GEGENKONTOKUNLIEFMANUELL"),
+          QStringLiteral("JOURNALBEWSCHABBESCHREIBUNG"),
+      };
   return columns;
 }

@@ -6,11 +6,8 @@ QString TKlassifizierungen::GetTableName() const { return QStringLiteral("Klassi
 
 void TKlassifizierungen::InitSettings() {
   QuarnRecord::InitSettings();
-  IDField = QStringLiteral("Klaid");
+  UseQuarnRow(QStringLiteral("Klaid"));
   VKeyField = QStringLiteral("Klakode1");
-  RVSField = QStringLiteral("updatecnt");
-  UseQuarnAudit();
-  FirmaIDActive = true;
   UseQuarnKeyFunction(QStringLiteral("KLASSIFIZIERUNGEN_SEQ_VO"));
   RegisterLookup<TTexte>(QStringLiteral("TXTID"));
   SearchFormClass = QStringLiteral("TfmKlassifizierungenSearch");

@@ -4,10 +4,7 @@ QString TTexte::GetTableName() const { return QStringLiteral("Texte"); }
 
 void TTexte::InitSettings() {
   QuarnRecord::InitSettings();
-  IDField = QStringLiteral("txtid");
-  RVSField = QStringLiteral("updatecnt");
-  UseQuarnAudit();
-  FirmaIDActive = true;
+  UseQuarnRow(QStringLiteral("txtid"));
   UseQuarnKeyFunction(QStringLiteral("TEXTE_SEQ_VO"));
 }
 

@@ -11,11 +11,8 @@ bool TWaehrungen::FindMainCurrency(QString& Key) {
 
 void TWaehrungen::InitSettings() {
   QuarnRecord::InitSettings();
-  IDField = QStringLiteral("waehrid");
+  UseQuarnRow(QStringLiteral("waehrid"));
   VKeyField = QStringLiteral("waehrkode");
-  RVSField = QStringLiteral("updatecnt");
-  UseQuarnAudit();
-  FirmaIDActive = true;
   SearchFormClass = QStringLiteral("TfmWaehrungenSearch");
 }
 

@@ -3,6 +3,7 @@
 #include "addresses/MailMergeQuery.h"
 #include "addresses/uSeriendruck.h"
 #include "addresses/uSeriendruck_definition.h"
+#include "base/uMessageDialogs.h"
 #include "platform/office/DocxDataSource.h"
 #include "platform/office/WordConversion.h"
 #include "platform/office/uFileNames.h"
@@ -135,7 +136,9 @@ bool editMailMergeDocument(TSeriendruck& document, const MailMergeSettings& sett
           QStringLiteral("Das Dokument konnte nicht gespeichert werden: %1").arg(LastErrorText));
     }
   }
-  openMailMergeDocument(path);
+  // Without a word processor the document stays where it was made, and the user is told so.
+  if (!openMailMergeDocument(path))
+    messageDlg(office::noProgramText(path), MsgDlgType::mtWarning, mbOK);
   return true;
 }
 

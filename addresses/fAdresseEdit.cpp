@@ -95,7 +95,10 @@ bool sameAddressMemo(const QPlainTextEdit* memo, const QString& stored) {
 // The key a lookup edit holds, 0 when it shows nothing.
 int lookupKeyOf(const TEnhEdit* edit) { return edit->text().isEmpty() ? 0 : edit->LookupID; }
 
-int flagOf(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+// A flag field's value as a whole number (a set flag is 1).
+int flagValue(const std::variant<int*, bool*>& field) {
+  return std::visit([](const auto* value) { return static_cast<int>(*value); }, field);
+}
 
 bool sameAddressDecimal(TEnhEdit* edit, double stored) {
   return SameValueRounded(8, edit->GetFloatValue(), stored);
@@ -466,6 +469,28 @@ std::vector<std::pair<TEnhEdit*, QString*>> TfmAdresseEdit::TextFields(TAdresse&
   };
 }
 
+std::vector<std::pair<QCheckBox*, std::variant<int*, bool*>>> TfmAdresseEdit::FlagFields(
+    TAdresse& a) const {
+  return {
+      {cbPerspektive, &a.PERSPEKTIVE},
+      {cbEhrengast, &a.EHRENGAST},
+      {cbVersicherungsbeitrag_verrechnet, &a.VERSICHERUNG_VERRECHNET},
+      {cbFreiberufler, &a.FREIBERUFLER},
+      {cbBehinderung, &a.BEHINDERUNG},
+      {cbEntmuendigung, &a.ENTMUENDIGUNG},
+      {cbInaktiv, &a.INAKTIV},
+      {cbIs_Mitglied, &a.IS_MITGLIED},
+      {cbIs_Post_nicht_Versenden, &a.IS_POST_NICHT_VERSENDEN},
+      {cbIs_Email_nicht_Versenden, &a.IS_EMAIL_NICHT_VERSENDEN},
+      {cbSachwalterschaft, &a.SACHWALTERSCHAFT},
+      {cbRollstuhl, &a.ROLLSTUHL},
+      {cbIs_Pensionist, &a.IS_PENSIONIST},
+      {cbIs_Privacyok, &a.IS_PRIVACYOK},
+      {cbIS_KEINFOTO, &a.IS_KEINFOTO},
+      {cbIs_Verstorben, &a.IS_VERSTORBEN},
+  };
+}
+
 void TfmAdresseEdit::LoadControls() {
   TfmBaseEditMaster::LoadControls();
   if (!Adresse) return;
@@ -483,25 +508,7 @@ void TfmAdresseEdit::LoadControls() {
   cbAnrede->setEditText(a.ANREDE);
   edBeruf->setEditText(a.BERUF);
   cbGeschlecht->setCurrentIndex(cbGeschlecht->findText(a.GESCHLECHT, Qt::MatchExactly));
-  const std::pair<QCheckBox*, int> flags[] = {
-      {cbPerspektive, a.PERSPEKTIVE},
-      {cbEhrengast, a.EHRENGAST},
-      {cbVersicherungsbeitrag_verrechnet, a.VERSICHERUNG_VERRECHNET},
-      {cbFreiberufler, a.FREIBERUFLER},
-      {cbBehinderung, a.BEHINDERUNG},
-      {cbEntmuendigung, a.ENTMUENDIGUNG},
-      {cbInaktiv, a.INAKTIV},
-      {cbIs_Mitglied, a.IS_MITGLIED ? 1 : 0},
-      {cbIs_Post_nicht_Versenden, a.IS_POST_NICHT_VERSENDEN ? 1 : 0},
-      {cbIs_Email_nicht_Versenden, a.IS_EMAIL_NICHT_VERSENDEN ? 1 : 0},
-      {cbSachwalterschaft, a.SACHWALTERSCHAFT},
-      {cbRollstuhl, a.ROLLSTUHL},
-      {cbIs_Pensionist, a.IS_PENSIONIST ? 1 : 0},
-      {cbIs_Privacyok, a.IS_PRIVACYOK ? 1 : 0},
-      {cbIS_KEINFOTO, a.IS_KEINFOTO ? 1 : 0},
-      {cbIs_Verstorben, a.IS_VERSTORBEN ? 1 : 0},
-  };
-  for (const auto& [box, value] : flags) box->setChecked(value == 1);
+  for (const auto& [box, field] : FlagFields(a)) box->setChecked(flagValue(field) == 1);
   const std::tuple<TEnhEdit*, TBaseVKey*, int> lookups[] = {
       {edLand_id, Land.get(), a.LAND_ID},       {edSprache_id, Sprache.get(), a.SPRACHE_ID},
       {edWaehrung_id, Waehrung.get(), a.WAEHRUNG_ID}, {edBEZIRK_ID, Bezirk.get(), a.BEZIRK_ID},
@@ -560,22 +567,8 @@ void TfmAdresseEdit::StoreControls() {
   a.ANREDE = cbAnrede->currentText();
   a.BERUF = edBeruf->currentText();
   a.GESCHLECHT = cbGeschlecht->currentText();
-  a.PERSPEKTIVE = flagOf(cbPerspektive);
-  a.EHRENGAST = flagOf(cbEhrengast);
-  a.VERSICHERUNG_VERRECHNET = flagOf(cbVersicherungsbeitrag_verrechnet);
-  a.FREIBERUFLER = flagOf(cbFreiberufler);
-  a.BEHINDERUNG = flagOf(cbBehinderung);
-  a.ENTMUENDIGUNG = flagOf(cbEntmuendigung);
-  a.INAKTIV = flagOf(cbInaktiv);
-  a.IS_MITGLIED = cbIs_Mitglied->isChecked();
-  a.IS_POST_NICHT_VERSENDEN = cbIs_Post_nicht_Versenden->isChecked();
-  a.IS_EMAIL_NICHT_VERSENDEN = cbIs_Email_nicht_Versenden->isChecked();
-  a.SACHWALTERSCHAFT = flagOf(cbSachwalterschaft);
-  a.ROLLSTUHL = flagOf(cbRollstuhl);
-  a.IS_PENSIONIST = cbIs_Pensionist->isChecked();
-  a.IS_PRIVACYOK = cbIs_Privacyok->isChecked();
-  a.IS_KEINFOTO = cbIS_KEINFOTO->isChecked();
-  a.IS_VERSTORBEN = cbIs_Verstorben->isChecked();
+  for (const auto& [box, field] : FlagFields(a))
+    std::visit([box](auto* value) { *value = box->isChecked(); }, field);
   a.LAND_ID = lookupKeyOf(edLand_id);
   a.SPRACHE_ID = lookupKeyOf(edSprache_id);
   a.WAEHRUNG_ID = lookupKeyOf(edWaehrung_id);
@@ -611,26 +604,8 @@ bool TfmAdresseEdit::IsMasterModified() const {
   if (!sameAddressDecimal(edVersicherungspraemie, a.VERSICHERUNGSPRAEMIE) ||
       !sameAddressDecimal(edBetrag_Pro_Km, a.BETRAG_PRO_KM))
     return true;
-  const std::pair<const QCheckBox*, int> flags[] = {
-      {cbPerspektive, a.PERSPEKTIVE},
-      {cbEhrengast, a.EHRENGAST},
-      {cbVersicherungsbeitrag_verrechnet, a.VERSICHERUNG_VERRECHNET},
-      {cbFreiberufler, a.FREIBERUFLER},
-      {cbBehinderung, a.BEHINDERUNG},
-      {cbEntmuendigung, a.ENTMUENDIGUNG},
-      {cbInaktiv, a.INAKTIV},
-      {cbIs_Mitglied, a.IS_MITGLIED ? 1 : 0},
-      {cbIs_Post_nicht_Versenden, a.IS_POST_NICHT_VERSENDEN ? 1 : 0},
-      {cbIs_Email_nicht_Versenden, a.IS_EMAIL_NICHT_VERSENDEN ? 1 : 0},
-      {cbSachwalterschaft, a.SACHWALTERSCHAFT},
-      {cbRollstuhl, a.ROLLSTUHL},
-      {cbIs_Pensionist, a.IS_PENSIONIST ? 1 : 0},
-      {cbIs_Privacyok, a.IS_PRIVACYOK ? 1 : 0},
-      {cbIS_KEINFOTO, a.IS_KEINFOTO ? 1 : 0},
-      {cbIs_Verstorben, a.IS_VERSTORBEN ? 1 : 0},
-  };
-  for (const auto& [box, value] : flags)
-    if (flagOf(box) != (value == 1 ? 1 : 0)) return true;
+  for (const auto& [box, field] : FlagFields(*Adresse))
+    if (box->isChecked() != (flagValue(field) == 1)) return true;
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class QCheckBox;
@@ -170,6 +171,8 @@ class TfmAdresseEdit : public TfmBaseEditMaster {
 
  private:
   std::vector<std::pair<TEnhEdit*, QString*>> TextFields(TAdresse& a) const;
+  // The check boxes and their columns, held as 1 and 0 or as flags.
+  std::vector<std::pair<QCheckBox*, std::variant<int*, bool*>>> FlagFields(TAdresse& a) const;
   void CreateOverviewGrid();
   void BindDetailPages();
   void LoadDetailTrees();

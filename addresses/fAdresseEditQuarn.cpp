@@ -144,8 +144,12 @@ std::unique_ptr<TBaseVKey> TfmAdresseEdit::CreateCustomerRecord() {
 void TfmAdresseEdit::ShowCustomerLink() {
   const bool linked = !edKUNID_QUARN->LookupIDAlpha.isEmpty();
   const int number = edKUNID_QUARN->text().trimmed().toInt();
-  QPalette palette = sbKundeQuarnVerbinden->palette();
-  palette.setColor(QPalette::ButtonText, linked || number > 0 ? Qt::red : Qt::black);
+  // The linked number in red; otherwise the style's colours, so that the button looks disabled
+  // where the link is missing (a black text made it look active).
+  QPalette palette;
+  if (linked || number > 0)
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      palette.setColor(group, QPalette::ButtonText, Qt::red);
   sbKundeQuarnVerbinden->setPalette(palette);
   sbKundeQuarnVerbinden->setText(linked || number > 0 ? QString::number(number)
                                                       : QStringLiteral("Verbinden"));

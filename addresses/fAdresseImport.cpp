@@ -2,6 +2,7 @@
 
 #include "addresses/AddressImport.h"
 #include "addresses/uBezirk.h"
+#include "base/FileDialogFolder.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
@@ -45,9 +46,11 @@ namespace aform = adresseimportform;
 
 std::function<QString(QWidget* parent, const QString& start)> TfmAdresseImport::FileChooser =
     [](QWidget* parent, const QString& start) {
-      return QFileDialog::getOpenFileName(parent,
-                                          QStringLiteral("Importdatei der Kunden und Polizzen"),
-                                          start, QStringLiteral("CSV Dateien (*.csv)"));
+      const QString chosen = QFileDialog::getOpenFileName(
+          parent, QStringLiteral("Importdatei der Kunden und Polizzen"),
+          qdl::fileDialogStart(start), QStringLiteral("CSV Dateien (*.csv)"));
+      qdl::rememberFileDialogChoice(chosen);
+      return chosen;
     };
 std::function<int(const QString& districtText)> TfmAdresseImport::DistrictChooser =
     &aform::chooseDistrictFromList;

@@ -13,6 +13,7 @@
 #include "framework/data/uSprache.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/FilterLookup.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridMemoryModel.h"
@@ -302,6 +303,7 @@ void TfmAdresseSearch::BuildPropertyPanel() {
   rbUnd->setObjectName(QStringLiteral("rbUnd"));
   cxEigenschaft = new grid::View(QStringLiteral("cxEigenschaft"), paAdressEigenschaft);
   cxEigenschaft->setObjectName(QStringLiteral("cxEigenschaft"));
+  cxEigenschaft->setProperty("FitColumnsToContent", true);  // captions and names whole
   grid::ViewState& state = cxEigenschaft->State();
   const std::pair<const char*, const char*> columns[] = {{"ID", "ID"},
                                                          {"FILTERN", "Filtern"},
@@ -871,27 +873,13 @@ TBaseVKey* TfmAdresseSearch::LookupOf(TEnhEdit* edit) const {
 
 void TfmAdresseSearch::edButtonClick(TEnhEdit* edit) {
   TBaseVKey* lookup = LookupOf(edit);
-  if (!lookup || !lookup->ShowSearchModal(QString(), QString())) return;
-  if (edit == edBEZIRK || edit == edBezirkAusser) {
-    // Several districts are collected, separated by ";".
-    edit->setText(edit->text().isEmpty() ? lookup->VKey : edit->text() + u';' + lookup->VKey);
-  } else {
-    edit->setText(lookup->VKey);
-    edit->LookupID = lookup->ID;
-  }
+  if (!lookup) return;
+  // Several districts are collected, separated by ";".
+  const bool districts = edit == edBEZIRK || edit == edBezirkAusser;
+  qdl::takeLookupChoice(*edit, *lookup,
+                        districts ? qdl::LookupTake::Collect : qdl::LookupTake::One);
 }
 
 void TfmAdresseSearch::edExit(TEnhEdit* edit) {
-  TBaseVKey* lookup = LookupOf(edit);
-  if (edit->text().isEmpty() || !lookup) {
-    edit->Clear();
-    return;
-  }
-  if (lookup->FindByVKey(edit->text(), false, true) ||
-      lookup->ShowSearchModal(QString(), QString())) {
-    edit->setText(lookup->VKey);
-    edit->LookupID = lookup->ID;
-  } else {
-    edit->Clear();
-  }
+  qdl::confirmLookupFilter(*edit, LookupOf(edit), true);
 }

@@ -1,19 +1,14 @@
 #pragma once
 // The list of professions, filtered by the profession's text.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
-class TfmBerufSearch : public TfmBaseSearch {
+class TfmBerufSearch : public qdl::TableSearch {
   Q_OBJECT
 
  public:
   explicit TfmBerufSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-
-  QLabel* laVKey;
-  TEnhEdit* edVKey;
+  QLabel* laVKey = FilterLabel(0);
+  TEnhEdit* edVKey = FilterEdit(0);
 };

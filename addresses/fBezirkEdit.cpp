@@ -1,5 +1,6 @@
 #include "addresses/fBezirkEdit.h"
 
+#include "accounting/AccountingService.h"
 #include "addresses/uBezirk.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/sql/uSqlConditions.h"
@@ -10,20 +11,6 @@
 #include <QtWidgets/QLabel>
 
 namespace {
-
-// The accounting area's class, found by its name: the area is not ours to include.
-std::unique_ptr<TBaseVKey> createAccountLookup() {
-  const qdl::QuarnLink quarn = qdl::shellServices().Quarn();
-  if (!quarn.QuarnConnected || !quarn.SQLConnectionQuarn) return nullptr;
-  const qdl::RecordClass* accounts =
-      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TKontenKontennummern"));
-  if (!accounts) return nullptr;
-  std::unique_ptr<TBaseVKey> lookup = accounts->create(quarn.SQLConnectionQuarn);
-  // Its rows are found by their text key.
-  if (!dynamic_cast<TBaseVKeyAlpha*>(lookup.get())) return nullptr;
-  lookup->SetSkipDetails(true);
-  return lookup;
-}
 
 QString columnText(const TBaseVKey& record, const QString& column) {
   for (const qdl::Column& item : record.Columns())
@@ -45,7 +32,7 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Bezeichnung"));
   edvKey->setMaxLength(15);
   BindControlExit(edKonten_Id_Erloesquarn);
-  KontenKontennummern = createAccountLookup();
+  KontenKontennummern = qdl::createAccountNumberLookup();
   if (KontenKontennummern) {
     connect(edKonten_Id_Erloesquarn, &TEnhEdit::OnButtonClick, this,
             [this] { qdl::guarded([this] { edLookupButtonClick(edKonten_Id_Erloesquarn); }); });

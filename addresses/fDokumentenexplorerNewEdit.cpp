@@ -11,10 +11,8 @@
 #include "ui_fDokumentenexplorerNewEdit.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtGui/QCloseEvent>
 #include <QtGui/QImageWriter>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -167,18 +165,8 @@ void TfmDokumentenexplorerNewEdit::Init(int kind, const QString& targetFolder,
 
 int TfmDokumentenexplorerNewEdit::ShowModal() {
   ModalResult = qdl::mrCancel;
-  setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  show();
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  modalLoop_ = nullptr;
+  modalLoop_.Run(*this);
   return ModalResult;
-}
-
-void TfmDokumentenexplorerNewEdit::closeEvent(QCloseEvent* event) {
-  TfmBase::closeEvent(event);
-  if (event->isAccepted() && modalLoop_) modalLoop_->quit();
 }
 
 void TfmDokumentenexplorerNewEdit::Finish(int result) {

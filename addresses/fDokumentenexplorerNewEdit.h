@@ -3,12 +3,12 @@
 // from another file or from the scanner, and renames a folder or a document. It does the file
 // work itself; the explorer reloads its views when it closes with OK.
 
+#include "framework/ui/ModalLoop.h"
 #include "framework/ui/fBase.h"
 
 #include <QtGui/QImage>
 
 class QCheckBox;
-class QEventLoop;
 class QLabel;
 class QPushButton;
 class TEnhEdit;
@@ -72,9 +72,6 @@ class TfmDokumentenexplorerNewEdit : public TfmBase {
   void sbSaveClick();
   void sbAbortClick();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void Finish(int result);
   // The typed name as one entry of TargetFolder; empty, with the message shown, when it cannot
@@ -85,5 +82,5 @@ class TfmDokumentenexplorerNewEdit : public TfmBase {
   QString msgNameEmpty_, msgTemplateMissing_, msgFolderExists_, msgFileExists_,
       msgFolderNotRenamed_, msgFileNotRenamed_, msgNoScanner_, msgNothingScanned_, msgBadName_,
       msgNotSaved_, msgScanFailed_;
-  QEventLoop* modalLoop_ = nullptr;
+  qdl::ModalLoop modalLoop_;
 };

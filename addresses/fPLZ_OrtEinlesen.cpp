@@ -1,9 +1,10 @@
 #include "addresses/fPLZ_OrtEinlesen.h"
 
 #include "addresses/uPlz_ort.h"
+#include "base/FileDialogFolder.h"
 #include "base/uMessageDialogs.h"
-#include "framework/ui/fBase.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uTranslate.h"
 #include "platform/office/uShellOpen.h"
@@ -99,8 +100,9 @@ void TfmPLZ_OrtEinlesen::edVerzeichnissButtonClick() {
   const QString start = edVerzeichniss->text();
   const QString folder =
       plzFolderChooser() ? plzFolderChooser()(this, start)
-                         : QFileDialog::getExistingDirectory(this, QStringLiteral("Verzeichniss"),
-                                                             start);
+                         : QFileDialog::getExistingDirectory(this, QStringLiteral("Verzeichnis"),
+                                                             qdl::fileDialogStart(start));
+  qdl::rememberFileDialogChoice(folder);
   if (!folder.isEmpty()) edVerzeichniss->setText(QDir::toNativeSeparators(folder) + u'/');
 }
 

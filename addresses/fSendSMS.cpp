@@ -56,7 +56,7 @@ TfmSendSMS::TfmSendSMS(QWidget* parent)
   cxGridSendsms = ui->cxGridSendsms;
   AdoptPages(ui->pcDesigned);
   pc->setTabText(0, QStringLiteral("Senden"));
-  setWindowTitle(QStringLiteral("Senden SMS"));
+  setWindowTitle(QStringLiteral("SMS senden"));
   // The texts are the operator's own: translation leaves them alone.
   meText->setProperty("NoTranslate", true);
   meMeldung->setProperty("NoTranslate", true);
@@ -226,7 +226,8 @@ bool TfmSendSMS::CheckMasterControl(QWidget* control, qdl::Interaction interacti
   if (control == edSendername)
     return required(!edSendername->text().isEmpty(), "Sendername muss angegeben werden.");
   if (control == edAccountingUid)
-    return required(!edAccountingUid->text().isEmpty(), "AccountingUid muss angegeben werden.");
+    return required(!edAccountingUid->text().isEmpty(),
+                    "Abrechnungskennung muss angegeben werden.");
   return true;
 }
 

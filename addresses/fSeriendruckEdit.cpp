@@ -58,7 +58,7 @@ bool TfmSeriendruckEdit::CheckMasterControl(QWidget* control, qdl::Interaction i
     return CheckCondition(!edSeriendruck_definition_id->text().isEmpty() &&
                               CheckLookup(edSeriendruck_definition_id, interaction) &&
                               edSeriendruck_definition_id->LookupID != 0,
-                          control, QStringLiteral("Defintion darf nicht leer sein."));
+                          control, QStringLiteral("Definition darf nicht leer sein."));
   if (control == edSeriendruck_gruppe_id) {
     // The group is optional.
     if (edSeriendruck_gruppe_id->text().isEmpty()) {

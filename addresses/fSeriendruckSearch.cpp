@@ -28,18 +28,11 @@ QAction* addDocumentAction(QMenu* menu, const char* name, const QString& caption
 
 TfmSeriendruckSearch::TfmSeriendruckSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmSeriendruckSearch"));
-  setWindowTitle(
-      QStringLiteral("Übersicht Seriendrucke (ACHTUNG!!! Funktioniert erst ab Office 2000)"));
-  grid::ViewState& state = dxDBGrid->State();
-  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
-                  QStringLiteral("Dokument"));
-  state.AddColumn(QStringLiteral("dxDBGridGRUPPE"), QStringLiteral("GRUPPE"),
-                  QStringLiteral("Gruppe"));
-  state.AddColumn(QStringLiteral("dxDBGridDEFINITION"), QStringLiteral("DEFINITION"),
-                  QStringLiteral("Definition"));
-  state.AddColumn(QStringLiteral("dxDBGridSERIENDRUCK"), QStringLiteral("SERIENDRUCK"),
-                  QStringLiteral("Datei"));
-  state.NotifyChanged();
+  setWindowTitle(QStringLiteral("Übersicht Seriendrucke"));
+  AddListColumns({{"VKEY", "Dokument"},
+                  {"GRUPPE", "Gruppe"},
+                  {"DEFINITION", "Definition"},
+                  {"SERIENDRUCK", "Datei"}});
   std::tie(laGruppe, edGruppe) = AddFilterEdit(QStringLiteral("Gruppe"), QStringLiteral("laGruppe"),
                                                QStringLiteral("edGruppe"));
   std::tie(laDefinition, edDefinition) = AddFilterEdit(

@@ -1,19 +1,14 @@
 #pragma once
 // The list of mail-merge data sources, filtered by name.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
-class TfmSeriendruck_definitionSearch : public TfmBaseSearch {
+class TfmSeriendruck_definitionSearch : public qdl::TableSearch {
   Q_OBJECT
 
  public:
   explicit TfmSeriendruck_definitionSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-
-  QLabel* laVKey;
-  TEnhEdit* edVKey;
+  QLabel* laVKey = FilterLabel(0);
+  TEnhEdit* edVKey = FilterEdit(0);
 };

@@ -8,6 +8,7 @@
 #include "addresses/uSeriendruck.h"
 #include "addresses/uSeriendruck_definition.h"
 #include "addresses/uSeriendruck_gruppe.h"
+#include "base/FileDialogFolder.h"
 #include "base/uClock.h"
 #include "base/uDebugLog.h"
 #include "base/uMessageDialogs.h"
@@ -370,17 +371,23 @@ void TfmSeriendruck_drucken::sbExportierenClick() {
     showMergeError(QStringLiteral("Das Feld Datei darf nicht leer sein"));
     return;
   }
+  // A bare name goes where the file dialogs start, not into the program's working folder.
+  QString target = qdl::fileDialogStart(file);
+  if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".csv");
   paRunExport->show();
   paRunExport->raise();
   repaint();
   qdl::MailMergeQuery query;
-  const QString error = query.ExportCsv(cdsDefinitionen[row].SQLText, file);
+  const QString error = query.ExportCsv(cdsDefinitionen[row].SQLText, target);
   paRunExport->hide();
-  if (!error.isEmpty())
+  if (!error.isEmpty()) {
     showMergeError(error);
-  else
-    qdl::messageDlg(QStringLiteral("Die CSV Datei wurde erfolgreich geschrieben."),
-                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    return;
+  }
+  qdl::rememberFileDialogChoice(target);
+  qdl::messageDlg(QStringLiteral("Die CSV-Datei %1 wurde geschrieben.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())),
+                  qdl::MsgDlgType::mtInformation, qdl::mbOK);
 }
 
 void ShowMailMergeDialog(const QString& WhereClause, int HelpContext, const QString& SaveAsPath) {

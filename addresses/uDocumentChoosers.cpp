@@ -1,5 +1,7 @@
 #include "addresses/uDocumentChoosers.h"
 
+#include "base/FileDialogFolder.h"
+
 #include <QtCore/QDir>
 #include <QtWidgets/QFileDialog>
 
@@ -19,17 +21,21 @@ void setDocumentFileChooser(DocumentFileChooser chooser) {
 QString chooseDocumentFile(DocumentChoice choice, QWidget* parent, const QString& start) {
   if (installedChooser()) return installedChooser()(choice, parent, start);
   // Without a proposal the dialog would open in the program's working folder.
-  const QString from = start.isEmpty() ? QDir::homePath() : start;
+  const QString from = fileDialogStart(start);
+  QString chosen;
   if (choice == DocumentChoice::MergeTemplate)
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Vorlage öffnen"), from,
-                                        QStringLiteral("Word Vorlagen (*.dotx *.docx *.dot)"));
-  if (choice == DocumentChoice::CsvExport)
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("CSV-Dateien abspeichern"), from,
-                                        QStringLiteral("CSV Dateien (*.csv)"));
-  if (choice == DocumentChoice::SaveAs)
-    return QFileDialog::getSaveFileName(parent, QString(), from,
-                                        QStringLiteral("Alle Dateien (*)"));
-  return QFileDialog::getOpenFileName(parent, QString(), from);
+    chosen = QFileDialog::getOpenFileName(parent, QStringLiteral("Vorlage öffnen"), from,
+                                          QStringLiteral("Word Vorlagen (*.dotx *.docx *.dot)"));
+  else if (choice == DocumentChoice::CsvExport)
+    chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("CSV-Datei speichern"), from,
+                                          QStringLiteral("CSV-Dateien (*.csv)"));
+  else if (choice == DocumentChoice::SaveAs)
+    chosen =
+        QFileDialog::getSaveFileName(parent, QString(), from, QStringLiteral("Alle Dateien (*)"));
+  else
+    chosen = QFileDialog::getOpenFileName(parent, QString(), from);
+  rememberFileDialogChoice(chosen);
+  return chosen;
 }
 
 }  // namespace qdl

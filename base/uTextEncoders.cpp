@@ -7,6 +7,7 @@
 
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -269,52 +270,37 @@ QString ReadCsvLine(qdl::CsvStream& stream, bool& endOfFile) {
 // Both encoders go through the text once: replacing one kind of character after the other
 // moves the rest of the text for each hit, which grows with the square of a long text.
 
+namespace qdl {
+
+const char* htmlReplacement(QStringView text, qsizetype& i, HtmlTarget target) {
+  const char16_t c = text[i].unicode();
+  if (c == u'\r' || c == u'\n') {
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    return "<BR>";
+  }
+  if (c == u'&') return "&amp;";
+  if (c == u'<') return "&lt;";
+  if (c == u'>') return "&gt;";
+  if (target == HtmlTarget::Page) return c == u'"' ? "&quot;" : nullptr;
+  if (c < 0x80) return nullptr;
+  static constexpr std::pair<char16_t, const char*> kLetters[] = {
+      {u'ä', "&auml;"}, {u'Ä', "&Auml;"}, {u'ö', "&ouml;"}, {u'Ö', "&Ouml;"},
+      {u'ü', "&uuml;"}, {u'Ü', "&Uuml;"}, {u'ß', "&szlig;"}};
+  for (const auto& [letter, entity] : kLetters)
+    if (c == letter) return entity;
+  return nullptr;
+}
+
+}  // namespace qdl
+
 QString EncodeHtmlCell(const QString& value) {
   QString html;
   html.reserve(value.size() + value.size() / 8);
   for (qsizetype i = 0; i < value.size(); ++i) {
-    const QChar c = value.at(i);
-    switch (c.unicode()) {
-      case u'&':
-        html += QStringLiteral("&amp;");
-        break;
-      case u'<':
-        html += QStringLiteral("&lt;");
-        break;
-      case u'>':
-        html += QStringLiteral("&gt;");
-        break;
-      case u'\r':
-        if (i + 1 < value.size() && value.at(i + 1) == u'\n') ++i;
-        html += QStringLiteral("<BR>");
-        break;
-      case u'\n':
-        html += QStringLiteral("<BR>");
-        break;
-      case u'ä':
-        html += QStringLiteral("&auml;");
-        break;
-      case u'Ä':
-        html += QStringLiteral("&Auml;");
-        break;
-      case u'ö':
-        html += QStringLiteral("&ouml;");
-        break;
-      case u'Ö':
-        html += QStringLiteral("&Ouml;");
-        break;
-      case u'ü':
-        html += QStringLiteral("&uuml;");
-        break;
-      case u'Ü':
-        html += QStringLiteral("&Uuml;");
-        break;
-      case u'ß':
-        html += QStringLiteral("&szlig;");
-        break;
-      default:
-        html += c;
-    }
+    if (const char* replacement = qdl::htmlReplacement(value, i, qdl::HtmlTarget::Cell))
+      html += QLatin1String(replacement);
+    else
+      html += value.at(i);
   }
   return html;
 }
@@ -347,29 +333,10 @@ QString EncodeHtml(const QString& text) {
       continue;
     }
     writeBlanks();
-    switch (c.unicode()) {
-      case u'&':
-        html += QStringLiteral("&amp;");
-        break;
-      case u'<':
-        html += QStringLiteral("&lt;");
-        break;
-      case u'>':
-        html += QStringLiteral("&gt;");
-        break;
-      case u'"':
-        html += QStringLiteral("&quot;");
-        break;
-      case u'\r':
-        if (i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
-        html += QStringLiteral("<BR>");
-        break;
-      case u'\n':
-        html += QStringLiteral("<BR>");
-        break;
-      default:
-        html += c;
-    }
+    if (const char* replacement = qdl::htmlReplacement(text, i, qdl::HtmlTarget::Page))
+      html += QLatin1String(replacement);
+    else
+      html += c;
   }
   writeBlanks();
   return html;

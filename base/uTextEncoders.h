@@ -11,6 +11,7 @@
 #include <QtCore/QChar>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 class QIODevice;
 
@@ -89,6 +90,19 @@ QString EncodeHtmlCell(const QString& value);
 // For an HTML page, keeping blanks and line breaks visible: "&", "<", ">" and the double quote
 // as entities, a TAB as eight blanks, runs of blanks with &nbsp;, line breaks as <BR>.
 QString EncodeHtml(const QString& text);
+
+namespace qdl {
+
+// Which characters an HTML text names by entity: a table cell (EncodeHtmlCell) or a page
+// (EncodeHtml).
+enum class HtmlTarget { Cell, Page };
+
+// What the character at `i` of `text` is written as in HTML for `target` ("&amp;", "<BR>" for a
+// line break), or null where it stands as it is. A CR LF is one line break: `i` then moves onto
+// the LF.
+const char* htmlReplacement(QStringView text, qsizetype& i, HtmlTarget target);
+
+}  // namespace qdl
 
 // --- DOS text ---
 

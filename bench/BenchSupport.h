@@ -107,7 +107,10 @@ inline double firstPacketSeconds(db::Connection& connection, const QString& sql,
 }
 
 // Freed memory stays with the process, so that a run after the first shows the work measured
-// rather than the kernel mapping afresh the pages that the run before gave back.
+// rather than the kernel mapping afresh the pages that the run before gave back. That cost differs
+// widely from machine to machine (virtual machines, transparent huge pages) and falls mostly on the
+// side that allocates more, ours: without this a time figure measures the machine. Figures of
+// memory read the resident size and leave it out.
 inline void keepFreedMemory() {
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());

@@ -1,10 +1,10 @@
 // Cost of the attendance entry and the helper overview against the same work done bare through
 // platform/sql. "entry": 40 ticked participants with 3 chosen helpers each, recorded by the
-// entry dialog (each attendance looked for first, then written with its helper rows in a
-// transaction of its own), against the same look-ups and inserts bound bare. Target: at most
-// 1.5. "helper overview": a year's 50,000 helper attendances read into the overview until it
-// holds them, against reading every value of the same SELECT on a bare cursor. Target: at most
-// 1.5.
+// entry dialog (in a transaction of its own each: the participant's row locked against other
+// seats, the attendance looked for, then written with its helper rows), against the same lock,
+// look-ups and inserts bound bare. Target: at most 1.5. "helper overview": a year's 50,000
+// helper attendances read into the overview until it holds them, against reading every value of
+// the same SELECT on a bare cursor. Target: at most 1.5.
 
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
@@ -114,6 +114,8 @@ void BM_Entry(benchmark::State& state) {
     return bench::secondsOf([&] { form.sbSet_AnwesendClick(); });
   };
 
+  auto lock = connection.prepare(
+      QStringLiteral("update KURS_TEILNEHMER set RVS = RVS where ID = :ID"));
   auto exists = connection.prepare(QStringLiteral(
       "Select ID from Kurs_Teilnehmer_Anwesend where Kurs_teilnehmer_id = :T and Datum = :D and "
       "Uhrzeit_von = :V"));
@@ -142,6 +144,9 @@ void BM_Entry(benchmark::State& state) {
     ++start;
     return bench::secondsOf([&] {
       for (int r = 0; r < kParticipants; ++r) {
+        connection.startTransaction();
+        lock->setParam(QStringLiteral("ID"), 600000 + r);
+        lock->execute();
         exists->setParam(QStringLiteral("T"), 600000 + r);
         exists->setParam(QStringLiteral("D"), day);
         exists->setParam(QStringLiteral("V"), start);
@@ -149,7 +154,6 @@ void BM_Entry(benchmark::State& state) {
         const bool found = exists->next();
         exists->close();
         if (found) std::abort();
-        connection.startTransaction();
         const int id = drawID();
         const QDateTime now = QDateTime::currentDateTime();
         insertAttendance->setParam(QStringLiteral("ID"), id);
@@ -224,5 +228,6 @@ BENCHMARK(BM_HelperOverview)->Unit(benchmark::kMillisecond)->Iterations(bench::i
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
+  bench::keepFreedMemory();
   return bench::runBenchmarks(argc, argv, [] { database(); });
 }

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kDetailRows = 1000;
-constexpr int kCachedRows = 100000;
+const int kCachedRows = bench::sized(100000);
 constexpr int kMasterId = 1;
 constexpr double kTargetRatio = 1.2;
 
@@ -312,7 +312,7 @@ struct FilledCache {
     buffer = qdl::createBuffer<TBenchCacheBuffer>();
     buffer->FillAll();
     bytesPerRow = (bench::residentKiB() - before) * 1024.0 / kCachedRows;
-    if (buffer->Items().size() != kCachedRows) std::abort();
+    if (buffer->Items().size() != static_cast<std::size_t>(kCachedRows)) std::abort();
   }
 };
 

@@ -132,6 +132,7 @@ class SilentDialogs : public qdl::MessageDialogService {
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
+  bench::keepFreedMemory();
   // As in the program with its debug log switched off.
   qdl::setDebugLogSink([](const QString&, const QString&) {});
   qdl::setMessageDialogService(std::make_shared<SilentDialogs>());

@@ -388,6 +388,7 @@ BENCHMARK(BM_SaveOneRow)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
+  bench::keepFreedMemory();
   qdl::registerBaseForms();
   qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
                                          qdl::createForm<TfmTestPersonEdit>);

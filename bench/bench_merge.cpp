@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kDataRows = 100000;
+const int kDataRows = bench::sized(100000);
 constexpr int kMergeRows = 5000;
 constexpr int kMergeParts = 10;
 
@@ -119,6 +119,7 @@ BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->MinTime(bench::minTime(2));
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  bench::keepFreedMemory();
   // As in the program with its debug log switched off.
   qdl::setDebugLogSink([](const QString&, const QString&) {});
   return bench::runBenchmarks(argc, argv);

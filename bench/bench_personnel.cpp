@@ -16,6 +16,7 @@
 #include "platform/zip/ZipArchive.h"
 #include "tests/support/DocxFixtures.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 
@@ -81,7 +82,15 @@ Database& database() {
 void BM_ContractDocuments(benchmark::State& state) {
   Database& db = database();
   const QString where = QStringLiteral("Personal_vertrag.WORDVORLAGE is not null");
-  const QString copy = db.folder.filePath(QStringLiteral("Kopie.docx"));
+  // Like ours, the bare side writes each document into a folder of its own, over the one the
+  // round before wrote: both make and replace as many files, whose cost differs more between
+  // file systems than that of rewriting one file.
+  QStringList copies;
+  for (int i = 0; i < kDocuments; ++i) {
+    const QString folder = db.folder.filePath(QStringLiteral("Kopien/%1").arg(i));
+    QDir().mkpath(folder);
+    copies << folder + QStringLiteral("/Vertrag.docx");
+  }
   const auto ours = [&] {
     return bench::secondsOf([&] {
       qdl::ContractGenerator generator(db.connection.get());
@@ -95,7 +104,7 @@ void BM_ContractDocuments(benchmark::State& state) {
       for (int i = 0; i < kDocuments; ++i) {
         QList<archive::Entry> entries;
         archive::readEntries(db.vorlage, &entries, nullptr);
-        archive::writeEntries(copy, entries, 6, nullptr);
+        archive::writeEntries(copies[i], entries, 6, nullptr);
       }
     });
   };
@@ -161,6 +170,7 @@ BENCHMARK(BM_FillOneParagraph)
 
 int main(int argc, char** argv) {
   bench::OffscreenApplication app(argc, argv);
+  bench::keepFreedMemory();
   // As in the program with its debug log switched off.
   qdl::setDebugLogSink([](const QString&, const QString&) {});
   qdl::registerPersonnelArea();

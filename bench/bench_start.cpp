@@ -26,7 +26,7 @@
 namespace {
 
 constexpr double kStartTarget = 3;
-constexpr int kAddresses = 100000;
+const int kAddresses = bench::sized(100000);
 
 void fail(const char* what) {
   std::fprintf(stderr, "bench_start: %s\n", what);

@@ -1,9 +1,13 @@
-// The other side of bench_start: a bare Qt program that shows an empty main window and ends as
-// soon as it has painted, as the program does with --quit-when-shown.
+// The other side of bench_start: a bare Qt program that shows a main window and ends as soon as it
+// has painted, as the program does with --quit-when-shown. The window has a menu and a line of
+// text: fontconfig's start (its configuration files, the machine's fonts), which the program's
+// window pays, weighs on both sides instead of on ours alone.
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenuBar>
 
 namespace {
 
@@ -28,6 +32,8 @@ int main(int argc, char* argv[]) {
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Quendorlast"));
   window.resize(800, 600);
+  window.menuBar()->addMenu(QStringLiteral("&Datei"));
+  window.setCentralWidget(new QLabel(QStringLiteral("Quendorlast")));
   QuitAfterFirstPaint quit;
   window.installEventFilter(&quit);
   window.show();

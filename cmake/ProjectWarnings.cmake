@@ -1,6 +1,8 @@
 # Every target of the project builds with the same strict warnings, in unity batches.
 # No precompiled header: measured against batches of eight files, building one per target cost more
-# than it saved.
+# than it saved. One shared by all targets of the same flags (the standard library, Qt Core, Gui
+# and Widgets: 220 MB with debug information under GCC 12) saved some 3 s of compiling per batch
+# of framework/ui or of a test program, and its loading cost as much system time again.
 function(qdl_configure_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align

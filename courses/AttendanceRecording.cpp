@@ -16,8 +16,20 @@ constexpr int kRecordingAttempts = 5;
 namespace qdl {
 
 AttendanceRecording recordAttendanceOnce(TKurs_Teilnehmer_Anwesend& attendance) {
+  return AttendanceRecorder().Record(attendance);
+}
+
+AttendanceRecorder::AttendanceRecorder() = default;
+AttendanceRecorder::~AttendanceRecorder() = default;
+
+AttendanceRecording AttendanceRecorder::Record(TKurs_Teilnehmer_Anwesend& attendance) {
   AttendanceRecording outcome;
   db::Connection& connection = *attendance.Connection();
+  if (connection_ != &connection) {
+    lock_.reset();
+    recorded_.reset();
+    connection_ = &connection;
+  }
   // Inside a caller's transaction the lock is held until the caller ends it.
   const bool own = !connection.inTransaction();
   for (int attempt = 1;; ++attempt) {
@@ -27,20 +39,25 @@ AttendanceRecording recordAttendanceOnce(TKurs_Teilnehmer_Anwesend& attendance) 
     }
     try {
       // The lock: every seat entering a lesson of this participant takes the row first.
-      auto lock = connection.prepare(
-          QStringLiteral("update KURS_TEILNEHMER set RVS = RVS where ID = :ID"));
-      lock->setParam(QStringLiteral("ID"), attendance.KURS_TEILNEHMER_ID);
-      lock->execute();
-      auto recorded = connection.prepare(QStringLiteral(
-          "select ID from KURS_TEILNEHMER_ANWESEND where KURS_TEILNEHMER_ID = :TEILNEHMER and "
-          "DATUM = :DATUM and UHRZEIT_VON = :VON"));
-      recorded->setParam(QStringLiteral("TEILNEHMER"), attendance.KURS_TEILNEHMER_ID);
-      recorded->setParam(QStringLiteral("DATUM"), attendance.DATUM);
-      recorded->setParam(QStringLiteral("VON"), attendance.UHRZEIT_VON);
-      recorded->open();
-      outcome.AlreadyRecorded = recorded->next();
-      recorded->close();
+      if (!lock_)
+        lock_ = connection.prepare(
+            QStringLiteral("update KURS_TEILNEHMER set RVS = RVS where ID = :ID"));
+      lock_->setParam(QStringLiteral("ID"), attendance.KURS_TEILNEHMER_ID);
+      lock_->execute();
+      if (!recorded_)
+        recorded_ = connection.prepare(QStringLiteral(
+            "select ID from KURS_TEILNEHMER_ANWESEND where KURS_TEILNEHMER_ID = :TEILNEHMER and "
+            "DATUM = :DATUM and UHRZEIT_VON = :VON"));
+      recorded_->setParam(QStringLiteral("TEILNEHMER"), attendance.KURS_TEILNEHMER_ID);
+      recorded_->setParam(QStringLiteral("DATUM"), attendance.DATUM);
+      recorded_->setParam(QStringLiteral("VON"), attendance.UHRZEIT_VON);
+      recorded_->open();
+      outcome.AlreadyRecorded = recorded_->next();
+      recorded_->close();
     } catch (const db::SqlError& error) {
+      // Prepared anew after a failure: a lost connection leaves them on its old attachment.
+      lock_.reset();
+      recorded_.reset();
       if (own) attendance.EndTransaction(TBaseResult::bcUnknownError);
       if (own && isRecordConflictError(error) && attempt < kRecordingAttempts) continue;
       if (IsConnectionLostError(error)) {

@@ -6,7 +6,14 @@
 
 #include "framework/data/uBaseTypes.h"
 
+#include <memory>
+
 class TKurs_Teilnehmer_Anwesend;
+
+namespace db {
+class Connection;
+class Statement;
+}  // namespace db
 
 namespace qdl {
 
@@ -21,5 +28,19 @@ struct AttendanceRecording {
 // connection's running one, which the caller then ends. The database's message of a failure is
 // left in LastErrorText.
 AttendanceRecording recordAttendanceOnce(TKurs_Teilnehmer_Anwesend& attendance);
+
+// The same for the lessons of one entry, one after the other: the lock and the look-up stay
+// prepared from one lesson to the next instead of being prepared anew for each.
+class AttendanceRecorder {
+ public:
+  AttendanceRecorder();
+  ~AttendanceRecorder();
+  AttendanceRecording Record(TKurs_Teilnehmer_Anwesend& attendance);
+
+ private:
+  db::Connection* connection_ = nullptr;
+  std::unique_ptr<db::Statement> lock_;
+  std::unique_ptr<db::Statement> recorded_;
+};
 
 }  // namespace qdl

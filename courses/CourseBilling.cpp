@@ -208,8 +208,7 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
       insurance.Kurs = 0;
       insurance.Kursbeschreibung = QStringLiteral(" Versicherungsbeitrag");
       insurance.Beschreibung = QStringLiteral("Versicherungsbeitrag für das Jahr ") + year;
-      insurance.DauerInt = 1;
-      insurance.Dauer = QStringLiteral("1");
+      // The premium takes no time: "1" under Zeit read as a minute and summed to "00:01".
       insurance.HasUnits = false;
       insurance.Betrag = roundMoney(person.Versicherungspraemie);
       lines.push_back(std::move(insurance));
@@ -261,12 +260,12 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
     return a.Datum < b.Datum;
   });
   for (const BillingLine& line : lines)
-    print.Rows.AddRow({line.ID, line.AdresseID, line.Adresse, line.Dauer, line.DauerInt,
-                       line.Betrag, line.Name, line.Strasse, line.Ort, line.Beschreibung,
-                       line.Datum.isValid() ? QVariant(line.Datum) : QVariant(), line.Kurs,
-                       line.Kursbeschreibung, line.HasUnits ? QVariant(line.DauerStd) : QVariant(),
-                       line.HasUnits ? QVariant(line.DauerEh) : QVariant(), line.Art, line.Info,
-                       line.Mwstnr});
+    print.Rows.AddRow(
+        {line.ID, line.AdresseID, line.Adresse, line.HasUnits ? QVariant(line.Dauer) : QVariant(),
+         line.HasUnits ? QVariant(line.DauerInt) : QVariant(), line.Betrag, line.Name, line.Strasse,
+         line.Ort, line.Beschreibung, line.Datum.isValid() ? QVariant(line.Datum) : QVariant(),
+         line.Kurs, line.Kursbeschreibung, line.HasUnits ? QVariant(line.DauerStd) : QVariant(),
+         line.HasUnits ? QVariant(line.DauerEh) : QVariant(), line.Art, line.Info, line.Mwstnr});
   return print;
 }
 

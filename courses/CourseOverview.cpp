@@ -9,7 +9,6 @@
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
 
-#include <QtCore/QHash>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
@@ -23,16 +22,6 @@ std::function<void(TfmSendSMS&)> CourseOverview::RunSmsWindow = [](TfmSendSMS& w
 QVariant courseOverviewDate(const QVariant& value) {
   const QDate date = value.toDate();
   return date.isValid() ? QVariant(date) : QVariant();
-}
-
-QString courseOverviewDateText(const QVariant& value) {
-  const QDate date = value.toDate();
-  return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
-
-QString courseOverviewTimeText(const QVariant& minutes) {
-  const int value = minutes.toInt();
-  return value > 0 ? MinutesToTimeText(value, false) : QString();
 }
 
 CourseOverview::CourseOverview(const QString& formClass, const QString& caption, QWidget* parent)
@@ -111,9 +100,6 @@ void CourseOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
     at.push_back(query.fieldIndex(QString::fromLatin1(column.Source)));
     names << QString::fromLatin1(column.Field.Field);
   }
-  // The courses' days and times repeat over their people: each text is made once per run.
-  QHash<qint64, QString> dayTexts;
-  QHash<int, QString> timeTexts;
   const QVariant none;
   QVariantList row;
   row.reserve(static_cast<qsizetype>(columns_.size()));
@@ -134,21 +120,9 @@ void CourseOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
         case OverviewValue::Date:
           row << courseOverviewDate(value);
           break;
-        case OverviewValue::DateText: {
-          const QDate date = value.toDate();
-          const qint64 day = date.isValid() ? date.toJulianDay() : 0;
-          auto found = dayTexts.constFind(day);
-          if (found == dayTexts.constEnd())
-            found = dayTexts.insert(day, courseOverviewDateText(value));
-          row << *found;
-          break;
-        }
-        case OverviewValue::TimeText: {
+        case OverviewValue::Minutes: {
           const int minutes = value.toInt();
-          auto found = timeTexts.constFind(minutes);
-          if (found == timeTexts.constEnd())
-            found = timeTexts.insert(minutes, courseOverviewTimeText(minutes));
-          row << *found;
+          row << (minutes > 0 ? QVariant(minutes) : none);
           break;
         }
         case OverviewValue::Pick:

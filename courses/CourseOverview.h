@@ -23,8 +23,7 @@ enum class OverviewValue {
   Text,
   Double,
   Date,      // a date, or nothing
-  DateText,  // "dd.mm.yyyy", or empty
-  TimeText,  // minutes as "hh:mm", empty when not above 0
+  Minutes,   // minutes ("duration" columns show "hh:mm"), nothing when not above 0
   Pick,      // the window's own reading (PickValue)
 };
 
@@ -87,9 +86,5 @@ class CourseOverview : public OverviewWindow {
 
 // A date of the result only when it is one.
 QVariant courseOverviewDate(const QVariant& value);
-// "dd.mm.yyyy", empty without a date.
-QString courseOverviewDateText(const QVariant& value);
-// "hh:mm" of minutes, empty when not above 0.
-QString courseOverviewTimeText(const QVariant& minutes);
 
 }  // namespace qdl

@@ -33,8 +33,9 @@ CoursePeopleOverview::~CoursePeopleOverview() = default;
 void CoursePeopleOverview::FinishActions(const char* smsAction) {
   mAktionen->addAction(Overview->AcOeffnen);
   mAktionen->addSeparator();
-  AcSeriendokument =
-      AddAction("AcSeriendokument", "Seriendokument", [this] { AcSeriendokumentExecute(); });
+  // It takes every row of the last filter run, marked or not, and says so.
+  AcSeriendokument = AddAction("AcSeriendokument", "Seriendokument (alle Zeilen)",
+                               [this] { AcSeriendokumentExecute(); });
   mAktionen->addSeparator();
   AddAction(smsAction, "SMS senden (alle Zeilen)", [this] { SendSms(); });
 }
@@ -86,10 +87,13 @@ std::vector<CourseOverviewColumn> coursePeopleCourseColumns() {
           {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
           {{"Kursart", "Kursart"}, "KURSART"},
           {{"Seminarort", "Seminarort"}, "SEMINARORT"},
-          {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::DateText},
-          {{"Ende", "Ende"}, "ENDE", OverviewValue::DateText},
-          {{"Uhrzeit_von", "Uhrzeit von"}, "UHRZEIT_VON", OverviewValue::TimeText},
-          {{"Uhrzeit_bis", "Uhrzeit bis"}, "UHRZEIT_BIS", OverviewValue::TimeText}};
+          // Dates and times as values, so that they sort as such and an export holds them so.
+          {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::Date},
+          {{"Ende", "Ende"}, "ENDE", OverviewValue::Date},
+          {{"Uhrzeit_von", "Uhrzeit von", true, "duration"}, "UHRZEIT_VON", OverviewValue::Minutes},
+          {{"Uhrzeit_bis", "Uhrzeit bis", true, "duration"},
+           "UHRZEIT_BIS",
+           OverviewValue::Minutes}};
 }
 
 }  // namespace qdl

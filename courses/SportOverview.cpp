@@ -40,8 +40,8 @@ QComboBox* SportOverview::AddFilters(const char* choiceName, const char* caption
 }
 
 void SportOverview::FinishActions() {
-  AcSeriendokument =
-      AddAction("AcSeriendokument", "Seriendokument", [this] { AcSeriendokumentExecute(); });
+  AcSeriendokument = AddAction("AcSeriendokument", "Seriendokument (alle Zeilen)",
+                               [this] { AcSeriendokumentExecute(); });
   AcSeriendruckSelected = AddAction("AcSeriendruckSelected", "Seriendruck (nur markierte Zeilen)",
                                     [this] { AcSeriendruckSelectedExecute(); });
   mAktionen->addSeparator();

@@ -66,6 +66,8 @@ TfmDiensteUebersicht::TfmDiensteUebersicht(QWidget* parent) : TfmBaseChecks(pare
   grid::MemoryModel* model = dxDBGrid->UseMemoryMode();
   model->SetFields(names);
   model->ShowGroupFooters = true;
+  // Collapsed after each run: one line per kind, with its total.
+  model->SummariesInGroupRows = true;
   dxDBGrid->GroupBy(state.ColumnByField(QStringLiteral("ART")));
 
   connect(sbStartFilter, &QToolButton::clicked, this,

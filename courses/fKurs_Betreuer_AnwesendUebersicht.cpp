@@ -57,7 +57,7 @@ QStringList TfmKurs_Betreuer_AnwesendUebersicht::RowFields() {
 TfmKurs_Betreuer_AnwesendUebersicht::TfmKurs_Betreuer_AnwesendUebersicht(QWidget* parent)
     : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmKurs_Betreuer_AnwesendUebersicht"));
-  setWindowTitle(QStringLiteral("Anwesenheiten Betreuer"));
+  setWindowTitle(QStringLiteral("Anwesenheit Betreuer"));
   grid::ViewState& state = dxDBGrid->State();
   const std::pair<const char*, const char*> columns[] = {
       {"KURS", "Kurs"},
@@ -65,13 +65,15 @@ TfmKurs_Betreuer_AnwesendUebersicht::TfmKurs_Betreuer_AnwesendUebersicht(QWidget
       {"DATUM", "Datum"},
       {"UHRZEIT_VON", "Von"},
       {"UHRZEIT_BIS", "Bis"},
-      // The helper whose attendance a row is comes first: after the participant's columns a
-      // screen showed only the participant, twice for two helpers, as if the row stood double.
+      // Who a row is about comes first, the helper and then the participant: with the
+      // participant at the far right, a helper's lessons of one day looked like the same row
+      // (and before that, one lesson looked double for two helpers).
       {"BT_VKEY", "Betreuer"},
       {"BT_NAME1", "Betr. Name"},
-      {"BT_NAME2", "Betr. Name 2"},
       {"BT_VORNAME", "Betr. Vorname"},
-      {"BT_ORT", "Betr. Ort"},
+      {"TN_VKEY", "Teilnehmer"},
+      {"TN_NAME1", "Teiln. Name"},
+      {"TN_VORNAME", "Teiln. Vorname"},
       {"BT_ANGERECHNET", "Betr. abgerech."},
       {"BT_ABGERECHNET_DATUM", "Betr. abgerech. am"},
       {"KILOMETER", "Kilometer"},
@@ -79,10 +81,9 @@ TfmKurs_Betreuer_AnwesendUebersicht::TfmKurs_Betreuer_AnwesendUebersicht(QWidget
       {"IS_RUECKFAHRT", "Rückfahrt"},
       {"TN_ANGERECHNET", "Teiln. abgerech."},
       {"TN_ABGERECHNET_DATUM", "Teiln. abgerech. am"},
-      {"TN_VKEY", "Teilnehmer"},
-      {"TN_NAME1", "Teiln. Name"},
+      {"BT_NAME2", "Betr. Name 2"},
+      {"BT_ORT", "Betr. Ort"},
       {"TN_NAME2", "Teiln. Name 2"},
-      {"TN_VORNAME", "Teiln. Vorname"},
       {"TN_ORT", "Teiln. Ort"}};
   for (const auto& [field, caption] : columns) {
     grid::Column* column = state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),

@@ -387,7 +387,9 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
     helperChosen = helperChosen || helpers.Value(row, kta::kBetreuerAuswahl).toInt() == 1;
   QStringList errors;
   if (!edDatum->GetDateValue().isValid())
-    errors << QStringLiteral("Anwesenheitsdatum muss eingegeben werden!");
+    errors << (edDatum->text().trimmed().isEmpty()
+                   ? QStringLiteral("Anwesenheitsdatum muss eingegeben werden!")
+                   : QStringLiteral("Das Anwesenheitsdatum ist ungültig!"));
   if (edUhrzeit_Von->text().trimmed().isEmpty())
     errors << QStringLiteral("Uhrzeit \"von\" muss eingegeben werden!");
   if (edUhrzeit_bis->text().trimmed().isEmpty())
@@ -408,6 +410,7 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
   for (int row = 0; row < participants.RowCount(); ++row)
     if (participants.Value(row, kta::kTeilnehmerEintragen).toInt() == 1)
       ticked << participants.Value(row, kta::kTeilnehmerID);
+  qdl::AttendanceRecorder recorder;
   for (const QVariant& key : ticked) {
     const int teilnehmer = key.toInt();
     Anwesend->Reset();
@@ -430,7 +433,7 @@ void TfmKurs_Teilnehmer_Anwesend::sbSet_AnwesendClick() {
     }
     Anwesend->SetModified(true);
     // Another seat may be entering the same lesson right now: it is stored once.
-    const qdl::AttendanceRecording outcome = qdl::recordAttendanceOnce(*Anwesend);
+    const qdl::AttendanceRecording outcome = recorder.Record(*Anwesend);
     const QString name =
         participants.Value(cdsTeilnehmer->RowOfKey(key), kta::kTeilnehmerName).toString();
     if (outcome.Result != TBaseResult::bcOK) {

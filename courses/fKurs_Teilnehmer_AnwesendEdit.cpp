@@ -115,9 +115,12 @@ void TfmKurs_Teilnehmer_AnwesendEdit::SetLookupValues(QWidget* edit, TBaseVKey* 
 bool TfmKurs_Teilnehmer_AnwesendEdit::CheckMasterControl(QWidget* control,
                                                          qdl::Interaction interaction) {
   if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  // A date typed wrong is no empty date: the operator is told which.
   if (control == edDatum)
     return CheckCondition(edDatum->GetDateValue().isValid(), control,
-                          QStringLiteral("Datum darf nicht leer sein."));
+                          edDatum->text().trimmed().isEmpty()
+                              ? QStringLiteral("Datum darf nicht leer sein.")
+                              : QStringLiteral("Das Datum ist ungültig."));
   if (control == edUhrzeit_Von)
     return CheckCondition(!edUhrzeit_Von->text().trimmed().isEmpty(), control,
                           QStringLiteral("Uhrzeit von darf nicht leer sein."));

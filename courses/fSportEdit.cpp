@@ -253,7 +253,7 @@ bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
                           QStringLiteral("Datum von darf nicht leer sein."));
   if (control == edDatum_Bis)
     return CheckCondition(edDatum_Bis->GetDateValue().isValid(), control,
-                          QStringLiteral("Datm bis darf nicht leer sein."));
+                          QStringLiteral("Datum bis darf nicht leer sein."));
   return true;
 }
 

@@ -63,7 +63,7 @@ void TfmSportSearch::UpdateGridRow(QVariantMap& row) {
                 {"MAX_TEILNEHMER", event->MAX_TEILNEHMER},
                 {"MIN_BETREUER", event->MIN_BETREUER},
                 {"BETRAG", event->BETRAG}},
-               true);
+               false);
 }
 
 QString TfmSportSearch::ListedEventsCondition() {

@@ -64,6 +64,8 @@ void setColumns(grid::View& view, const QStringList& fields, const std::vector<C
       if (field != QLatin1String("COUNT_KURSE")) column->SummaryKind = grid::SummaryKind::skSum;
     }
     if (field == QLatin1String(countIn)) column->SummaryKind = grid::SummaryKind::skCount;
+    // The hours are minutes shown as "hh:mm", so that an export holds a time a sheet can add.
+    if (field == QLatin1String("SUM_ZEIT_TEXT")) column->SetDuration();
   }
   state.NotifyChanged();
   grid::MemoryModel* model = view.UseMemoryMode();
@@ -146,6 +148,8 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
     auto* layout = new QVBoxLayout(page);
     auto* view = new grid::View(QString::fromLatin1(name), page);
     view->setObjectName(QString::fromLatin1(name));
+    // Fitted like the list's own grid: headers and names whole.
+    view->setProperty("FitColumnsToContent", true);
     layout->addWidget(view);
     setColumns(*view, kEventFields,
                {{"VKEY", key},
@@ -252,9 +256,8 @@ void TfmStatistik::ReadRows(const QString& where) {
               QStringLiteral(" group by Kurs.Id "),
           [&](int id, const QVariant& count, db::Statement& query) {
             const int minutes = query.value(2).toInt();
-            QVariantList row{
-                id, QVariant(), QVariant(),    QVariant(), QVariant(),
-                0,  0,          count.toInt(), minutes,    MinutesToTimeText(minutes, false)};
+            QVariantList row{id, QVariant(), QVariant(),    QVariant(), QVariant(),
+                             0,  0,          count.toInt(), minutes,    minutes};
             if (KursBuffer->FindByID(id)) {
               const TBaseStore* store = KursBuffer->GetStore();
               row[1] = store->VKey.toInt();

@@ -18,11 +18,12 @@ namespace {
 // The attendances whose participants and course types are read ahead at a time.
 constexpr int kReadAheadRows = 500;
 
-// A group sum of minutes as "hh:mm"; a text that is no number prints empty.
+// A group sum of minutes as "hh:mm"; a text that is no number, and a group without time (the
+// insurance premium), print empty.
 void minutesAsTime(report::Calc&, QString& text) {
   bool number = false;
   const int minutes = text.toInt(&number);
-  text = number ? MinutesToTimeText(minutes, false) : QString();
+  text = number && minutes != 0 ? MinutesToTimeText(minutes, false) : QString();
 }
 
 }  // namespace
@@ -36,6 +37,8 @@ TrptDruckAbrechnung_Kurs::TrptDruckAbrechnung_Kurs(QWidget* parent)
   auto* panel = new QWidget;
   ui->setupUi(panel);
   UsePrintFilterPanel(panel, ui->loFilter);
+  // The bill's period is kept with its other choices, so that the next start offers it again.
+  ParameterControls << edDatum_von << edDatum_bis;
   FormCreate();
 }
 

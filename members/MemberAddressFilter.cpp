@@ -5,6 +5,7 @@
 #include "framework/data/uSprache.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/FilterLookup.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEdit.h"
 
@@ -309,27 +310,11 @@ TBaseVKey* MemberAddressFilter::LookupOf(TEnhEdit* edit) const {
 
 void MemberAddressFilter::LookupButton(TEnhEdit* edit) {
   TBaseVKey* lookup = LookupOf(edit);
-  if (!lookup || !lookup->ShowSearchModal(QString(), QString())) return;
-  if (edit == edBEZIRK || edit == edBezirkAusser) {
-    edit->setText(edit->text().isEmpty() ? lookup->VKey : edit->text() + u';' + lookup->VKey);
-  } else {
-    edit->setText(lookup->VKey);
-    edit->LookupID = lookup->ID;
-  }
+  if (!lookup) return;
+  const bool districts = edit == edBEZIRK || edit == edBezirkAusser;
+  takeLookupChoice(*edit, *lookup, districts ? LookupTake::Collect : LookupTake::One);
 }
 
-void MemberAddressFilter::LookupExit(TEnhEdit* edit) {
-  TBaseVKey* lookup = LookupOf(edit);
-  if (edit->text().isEmpty() || !lookup) {
-    edit->Clear();
-    return;
-  }
-  if (lookup->FindByVKey(edit->text()) || lookup->ShowSearchModal(QString(), QString())) {
-    edit->setText(lookup->VKey);
-    edit->LookupID = lookup->ID;
-  } else {
-    edit->Clear();
-  }
-}
+void MemberAddressFilter::LookupExit(TEnhEdit* edit) { confirmLookupFilter(*edit, LookupOf(edit)); }
 
 }  // namespace qdl

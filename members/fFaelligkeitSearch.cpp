@@ -163,7 +163,8 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(par
   dxDBGrid->SetGroupByBoxVisible(true);
 
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
-  const qdl::FilterRow row(paFilters, filters);
+  // Three lines: in one the row is twice as wide as a laptop's screen.
+  qdl::FilterRow row(paFilters, filters);
   auto range = [&](TEnhEdit*& from, TEnhEdit*& to, const char* fromName, const char* toName,
                    const char* label, const char* caption) {
     from = row.edit(fromName, CheckEdit::cDate);
@@ -183,6 +184,7 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(par
         "laAufnahmedatum", "Aufnahmedatum (von - bis)");
   range(edAustrittsdatum_von, edAustrittsdatum_bis, "edAustrittsdatum_von", "edAustrittsdatum_bis",
         "laAustrittsdatum", "Austrittsdatum (von - bis)");
+  row.newLine();
   cbStatus = row.combo("cbStatus", {QStringLiteral("alle"), QStringLiteral("nur aktive"),
                                     QStringLiteral("nur nicht aktive")});
   row.labelled("laStatus", "Status", cbStatus);
@@ -192,6 +194,7 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(par
         "laGueltig_bis", "Gültig bis (von - bis)");
   range(edFaelligkeitsdatum_von, edFaelligkeitsdatum_bis, "edFaelligkeitsdatum_von",
         "edFaelligkeitsdatum_bis", "laFaelligkeitsdatum", "Fälligkeitsdatum (von - bis)");
+  row.newLine();
   cbBezahlt = row.combo("cbBezahlt", {QStringLiteral("alle"), QStringLiteral("ja"),
                                       QStringLiteral("nein"), QStringLiteral("ja mit Fehlbetrag")});
   row.labelled("laBezahlt", "Bezahlt", cbBezahlt);

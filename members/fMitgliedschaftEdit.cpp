@@ -1,5 +1,6 @@
 #include "members/fMitgliedschaftEdit.h"
 
+#include "accounting/AccountingService.h"
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
@@ -26,20 +27,6 @@ namespace mitgliedschaftedit {
 
 constexpr int kRecordNrColumn = 0;
 const QColor kUnpaidColor(255, 0, 0);
-
-// The accounting area's class, found by its name, on the Quarn connection; none while that
-// connection is not open.
-std::unique_ptr<TBaseVKey> createDueAccountLookup() {
-  const qdl::QuarnLink quarn = qdl::shellServices().Quarn();
-  if (!quarn.QuarnConnected || !quarn.SQLConnectionQuarn) return nullptr;
-  const qdl::RecordClass* accounts =
-      qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TKontenKontennummern"));
-  if (!accounts) return nullptr;
-  std::unique_ptr<TBaseVKey> lookup = accounts->create(quarn.SQLConnectionQuarn);
-  if (!dynamic_cast<TBaseVKeyAlpha*>(lookup.get())) return nullptr;
-  lookup->SetSkipDetails(true);
-  return lookup;
-}
 
 QString personName(const TAdresse& address) {
   return (address.NAME1 + u' ' + address.NAME2 + u' ').trimmed() + u' ' + address.VORNAME;
@@ -142,7 +129,7 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
-  KontenKontennummern = medit::createDueAccountLookup();
+  KontenKontennummern = qdl::createAccountNumberLookup();
   if (KontenKontennummern) {
     connect(edKonten_Id_Aktivaquarn, &TEnhEdit::OnButtonClick, this,
             [this] { qdl::guarded([this] { edLookupButtonClick(edKonten_Id_Aktivaquarn); }); });

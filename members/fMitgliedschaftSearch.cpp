@@ -1,6 +1,7 @@
 #include "members/fMitgliedschaftSearch.h"
 
 #include "addresses/AddressesService.h"
+#include "base/FileDialogFolder.h"
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -8,6 +9,7 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/FilterRow.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MemberAddressFilter.h"
 #include "members/MembershipActions.h"
@@ -75,29 +77,27 @@ namespace msearch = mitgliedschaftsearch;
 
 std::function<QString(QWidget* parent)> TfmMitgliedschaftSearch::CardFileChooser =
     [](QWidget* parent) {
-      return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportiere..."), QString(),
-                                          QStringLiteral("MS Excel (*.xlsx)"));
+      const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportiere..."),
+                                                          qdl::fileDialogFolder(),
+                                                          QStringLiteral("MS Excel (*.xlsx)"));
+      qdl::rememberFileDialogChoice(chosen);
+      return chosen;
     };
 
 TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmMitgliedschaftSearch"));
   setWindowTitle(QStringLiteral("Übersicht Mitgliedschaft (nur Hauptmitglieder)"));
   pc->setTabText(pc->indexOf(tsGrid), QStringLiteral("Übersicht"));
-  grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {{"VKEY", "Fam. Nr."},
-                                                         {"MITGLIEDSNUMMER", "Mitgl. Nr."},
-                                                         {"ADRESSE_KUERZEL", "Adresse - Kürzel"},
-                                                         {"NAME1", "Name"},
-                                                         {"VORNAME", "Vorname"},
-                                                         {"AUFNAHMEDATUM", "Aufnahmedt."},
-                                                         {"AUSTRITTSDATUM", "Austrittsdt."},
-                                                         {"BEZIRK", "Bezirk"},
-                                                         {"NAME2", "Name 2"},
-                                                         {"OFFENEFAELLIGKEITEN", "Off. Fälligk."}};
-  for (const auto& [field, caption] : columns)
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
-  state.NotifyChanged();
+  AddListColumns({{"VKEY", "Fam. Nr."},
+                  {"MITGLIEDSNUMMER", "Mitgl. Nr."},
+                  {"ADRESSE_KUERZEL", "Adresse - Kürzel"},
+                  {"NAME1", "Name"},
+                  {"VORNAME", "Vorname"},
+                  {"AUFNAHMEDATUM", "Aufnahmedt."},
+                  {"AUSTRITTSDATUM", "Austrittsdt."},
+                  {"BEZIRK", "Bezirk"},
+                  {"NAME2", "Name 2"},
+                  {"OFFENEFAELLIGKEITEN", "Off. Fälligk."}});
 
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
   auto addLabel = [](QWidget* panel, const QString& name, const QString& caption,
@@ -139,6 +139,8 @@ TfmMitgliedschaftSearch::TfmMitgliedschaftSearch(QWidget* parent) : TfmBaseSearc
   onMain("laAustrittsdatum", "Austrittsdatum von - bis", edAustrittsdatum_von);
   edAustrittsdatum_bis = edit(paFilters, "edAustrittsdatum_bis", CheckEdit::cDate);
   filters->addWidget(edAustrittsdatum_bis);
+  // A second line: in one the row is wider than a laptop's screen.
+  filters = qdl::newFilterLine(paFilters);
   cbStatus = combo(paFilters, "cbStatus", {"alle", "nur aktive", "nur nicht aktive"});
   onMain("laStatus", "Status", cbStatus);
   cbBezahlt = combo(paFilters, "cbBezahlt", {"alle", "nur bezahlte", "nur nicht bezahlte"});
@@ -486,6 +488,9 @@ void TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute() {
     if (!grid::exportViewTo(*cxGridEMK, fileName, &error))
       qdl::messageDlg(QStringLiteral("Die Datei konnte nicht geschrieben werden.\r\n") + error,
                       qdl::MsgDlgType::mtError, qdl::mbOK);
+    else
+      qdl::messageDlg(grid::exportedText(grid::exportFileName(fileName)),
+                      qdl::MsgDlgType::mtInformation, qdl::mbOK);
   }
   if (qdl::messageDlg(QStringLiteral("Mitglieder als exportiert setzen?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)

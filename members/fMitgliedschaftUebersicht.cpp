@@ -171,7 +171,8 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent) : Sear
 
   // The main filter panel.
   auto* filters = static_cast<QBoxLayout*>(paFilters->layout());
-  const qdl::FilterRow row(paFilters, filters);
+  // Three lines: in one the row is twice as wide as a laptop's screen.
+  qdl::FilterRow row(paFilters, filters);
   edVKey = row.edit("edVKey", CheckEdit::cInteger);
   row.labelled("laVKey", "Mitgl. Nr.", edVKey);
   edMitgliedschaftsNr = row.edit("edMitgliedschaftsNr", CheckEdit::cInteger);
@@ -187,6 +188,7 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent) : Sear
   row.labelled("laAustrittsdatum", "Austrittsdatum (von - bis)", edAustrittsdatum_von);
   edAustrittsdatum_bis = row.edit("edAustrittsdatum_bis", CheckEdit::cDate);
   row.append(edAustrittsdatum_bis);
+  row.newLine();
   edMitgliedsstand_zum = row.edit("edMitgliedsstand_zum", CheckEdit::cDate);
   row.labelled("laMitgliedsstand_zum", "Stand zum", edMitgliedsstand_zum);
   cbStatus = row.combo("cbStatus", {QStringLiteral("alle"), QStringLiteral("nur aktive"),
@@ -202,6 +204,7 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent) : Sear
       "cbArt_Mitgliedschaft",
       {QStringLiteral("Alle"), QStringLiteral("Familie"), QStringLiteral("Einzelperson")});
   row.labelled("laArt_Mitgliedschaft", "Art der Mitgliedschaft", cbArt_Mitgliedschaft);
+  row.newLine();
   cbIS_DruckMitgliedskarten = row.combo("cbIS_DruckMitgliedskarten",
                                         {QStringLiteral("alle"), QStringLiteral("nur gedruckte"),
                                          QStringLiteral("nur zu druckende")});

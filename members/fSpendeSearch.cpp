@@ -5,6 +5,7 @@
 #include "framework/data/uSprache.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/FilterLookup.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/uSpende.h"
 #include "platform/grid/GridColumn.h"
@@ -236,20 +237,7 @@ void TfmSpendeSearch::edAdresseButtonClick() {
 }
 
 void TfmSpendeSearch::edSprache_idButtonClick() {
-  if (!Sprache->ShowSearchModal(QString(), QString())) return;
-  edSprache_id->setText(Sprache->VKey);
-  edSprache_id->LookupID = Sprache->ID;
+  qdl::takeLookupChoice(*edSprache_id, *Sprache, qdl::LookupTake::One);
 }
 
-void TfmSpendeSearch::edSprache_idExit() {
-  if (edSprache_id->text().isEmpty()) {
-    edSprache_id->Clear();
-    return;
-  }
-  if (Sprache->FindByVKey(edSprache_id->text()) || Sprache->ShowSearchModal(QString(), QString())) {
-    edSprache_id->setText(Sprache->VKey);
-    edSprache_id->LookupID = Sprache->ID;
-  } else {
-    edSprache_id->Clear();
-  }
-}
+void TfmSpendeSearch::edSprache_idExit() { qdl::confirmLookupFilter(*edSprache_id, Sprache.get()); }

@@ -1,6 +1,7 @@
 #include "personnel/fPersonalEdit.h"
 
 #include "addresses/AddressesService.h"
+#include "base/FileDialogFolder.h"
 #include "base/uFormatSettings.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniDaten.h"
@@ -426,9 +427,10 @@ void TfmPersonalEdit::edVertrag_WORDVORLAGEButtonClick() {
   const QString start = current.isEmpty() ? configured : QFileInfo(current).absolutePath();
   const QString chosen =
       ChooseTemplate ? ChooseTemplate(start)
-                     : QFileDialog::getOpenFileName(this, QString(), start,
+                     : QFileDialog::getOpenFileName(this, QString(), qdl::fileDialogStart(start),
                                                     QStringLiteral("Word Dateien (*.docx *.doc)"));
   if (chosen.isEmpty()) return;
+  qdl::rememberFileDialogChoice(chosen);
   edVertrag_WORDVORLAGE->setText(QDir::toNativeSeparators(chosen));
   // Only in memory: the configuration dialog writes it to the INI.
   configured = QFileInfo(chosen).absolutePath();

@@ -28,12 +28,7 @@ const char* const kSelect =
 TfmPersonalSearch::TfmPersonalSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmPersonalSearch"));
   setWindowTitle(QStringLiteral("Übersicht Personal"));
-  grid::ViewState& state = dxDBGrid->State();
-  for (const auto& [field, caption] :
-       {std::pair{"VKEY", "Personal"}, {"ADRESSE", "Name"}, {"TELEFON2", "Handy"}})
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
-  state.NotifyChanged();
+  AddListColumns({{"VKEY", "Personal"}, {"ADRESSE", "Name"}, {"TELEFON2", "Handy"}});
 
   std::tie(laVKey, edVKey) =
       AddFilterEdit(QStringLiteral("Personal"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));

@@ -5,10 +5,8 @@
 #include "platform/office/DocumentPrinting.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
-#include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -84,17 +82,7 @@ void TfmPersonal_VertragErstellen::PrintCreated() {
 }
 
 void TfmPersonal_VertragErstellen::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  show();
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  modalLoop_ = nullptr;
-}
-
-void TfmPersonal_VertragErstellen::closeEvent(QCloseEvent* event) {
-  TfmBase::closeEvent(event);
-  if (event->isAccepted() && modalLoop_) modalLoop_->quit();
+  modalLoop_.Run(*this);
 }
 
 namespace qdl {

@@ -3,13 +3,13 @@
 // each contract's outcome in the log; afterwards the created documents can be printed on the
 // default printer. The window stays open with its log until the user closes it.
 
+#include "framework/ui/ModalLoop.h"
 #include "framework/ui/fBase.h"
 
 #include <QtCore/QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
-class QEventLoop;
 
 class TfmPersonal_VertragErstellen : public TfmBase {
   Q_OBJECT
@@ -34,13 +34,12 @@ class TfmPersonal_VertragErstellen : public TfmBase {
 
  protected:
   void FormShow() override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void PrintCreated();
 
   bool started_ = false;
-  QEventLoop* modalLoop_ = nullptr;
+  qdl::ModalLoop modalLoop_;
 };
 
 namespace qdl {

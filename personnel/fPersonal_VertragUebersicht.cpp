@@ -14,8 +14,6 @@
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
 
-#include <QtCore/QEventLoop>
-#include <QtGui/QCloseEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 
@@ -207,21 +205,11 @@ void TfmPersonal_VertragUebersicht::ShowNonModal() {
 }
 
 int TfmPersonal_VertragUebersicht::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  show();
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  modalLoop_ = nullptr;
+  modalLoop_.Run(*this);
   return qdl::mrCancel;
 }
 
 void TfmPersonal_VertragUebersicht::Release() { deleteLater(); }
-
-void TfmPersonal_VertragUebersicht::closeEvent(QCloseEvent* event) {
-  OverviewWindow::closeEvent(event);
-  if (event->isAccepted() && modalLoop_) modalLoop_->quit();
-}
 
 // The opener's presets, else the standard preset (FormCreate applied it) with the business year
 // as the default span of active contracts; then the list is read.

@@ -6,6 +6,7 @@
 // key or to the marked employees.
 
 #include "framework/data/uFormInterfaces.h"
+#include "framework/ui/ModalLoop.h"
 #include "framework/ui/OverviewWindow.h"
 
 #include <QtCore/QDate>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class QComboBox;
-class QEventLoop;
 class TAdresse;
 
 namespace qdl {
@@ -85,12 +85,11 @@ class TfmPersonal_VertragUebersicht : public qdl::OverviewWindow, public qdl::Ba
 
  protected:
   void FormShow() override;
-  void closeEvent(QCloseEvent* event) override;
   db::Connection& RowsConnection() override;
   QString SelectSql() override;
   void ReadRows(db::Statement& query, grid::MemoryModel& model) override;
 
  private:
   bool presetsRead_ = false;
-  QEventLoop* modalLoop_ = nullptr;
+  qdl::ModalLoop modalLoop_;
 };

@@ -3,6 +3,7 @@
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/NamedWidget.h"
 #include "framework/ui/WidgetWindow.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/uBenutzerRechte.h"
@@ -31,28 +32,17 @@
 
 namespace {
 
-template <class Widget>
-Widget* namedWidget(QWidget* parent, const char* name) {
-  auto* widget = new Widget(parent);
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
 QToolButton* button(QWidget* parent, const char* name, const QString& text) {
-  auto* result = namedWidget<QToolButton>(parent, name);
-  result->setText(text);
-  return result;
+  return qdl::newNamed<QToolButton>(parent, name, text);
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
-  auto* result = namedWidget<QLabel>(parent, name);
-  result->setText(text);
-  return result;
+  return qdl::newNamed<QLabel>(parent, name, text);
 }
 
 // A sorted list whose first column holds the hidden ID.
 QTableView* list(QWidget* parent, const char* name, const QStringList& headers) {
-  auto* view = namedWidget<QTableView>(parent, name);
+  auto* view = qdl::newNamed<QTableView>(parent, name);
   auto* model = new QStandardItemModel(0, static_cast<int>(headers.size()) + 1, view);
   model->setHorizontalHeaderLabels(QStringList{QStringLiteral("ID")} + headers);
   view->setModel(model);
@@ -97,7 +87,7 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Benutzerverwaltung"));
   resize(760, 560);
 
-  paMain = namedWidget<QFrame>(this, "paMain");
+  paMain = qdl::newNamed<QFrame>(this, "paMain");
   auto* main = new QGridLayout(paMain);
   laBenutzergruppe = label(paMain, "laBenutzergruppe", QStringLiteral("Benutzergruppen"));
   dxBenutzergruppe = list(paMain, "dxBenutzergruppe", {QStringLiteral("Gruppen")});
@@ -142,16 +132,16 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(paMain);
 
-  paBenutzergruppen = namedWidget<QGroupBox>(this, "paBenutzergruppen");
+  paBenutzergruppen = qdl::newNamed<QGroupBox>(this, "paBenutzergruppen");
   paBenutzergruppen->setTitle(QStringLiteral(" Benutzergruppen"));
   paBenutzergruppen->setAutoFillBackground(true);
   auto* groupForm = new QFormLayout(paBenutzergruppen);
-  edBenutzergruppenBez = namedWidget<QLineEdit>(paBenutzergruppen, "edBenutzergruppenBez");
+  edBenutzergruppenBez = qdl::newNamed<QLineEdit>(paBenutzergruppen, "edBenutzergruppenBez");
   edBenutzergruppenBez->setMaxLength(50);
   edBenutzergruppenPASSWORD_MINDESTLAENGE =
-      namedWidget<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_MINDESTLAENGE");
+      qdl::newNamed<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_MINDESTLAENGE");
   edBenutzergruppenPASSWORD_GUELTIG_TAGE =
-      namedWidget<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_GUELTIG_TAGE");
+      qdl::newNamed<QSpinBox>(paBenutzergruppen, "edBenutzergruppenPASSWORD_GUELTIG_TAGE");
   for (QSpinBox* box :
        {edBenutzergruppenPASSWORD_MINDESTLAENGE, edBenutzergruppenPASSWORD_GUELTIG_TAGE})
     box->setRange(0, 99999);
@@ -167,24 +157,24 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   groupForm->addRow(sbSaveBenutzergruppen, sbCancelBenutzergruppen);
   paBenutzergruppen->hide();
 
-  paOperator = namedWidget<QGroupBox>(this, "paOperator");
+  paOperator = qdl::newNamed<QGroupBox>(this, "paOperator");
   paOperator->setTitle(QStringLiteral(" Benutzer"));
   paOperator->setAutoFillBackground(true);
   auto* operatorForm = new QFormLayout(paOperator);
-  edOperatorOperator = namedWidget<QLineEdit>(paOperator, "edOperatorOperator");
+  edOperatorOperator = qdl::newNamed<QLineEdit>(paOperator, "edOperatorOperator");
   edOperatorOperator->setMaxLength(16);
-  edOperatorName = namedWidget<QLineEdit>(paOperator, "edOperatorName");
+  edOperatorName = qdl::newNamed<QLineEdit>(paOperator, "edOperatorName");
   edOperatorName->setMaxLength(30);
-  edOperatorPassword = namedWidget<QLineEdit>(paOperator, "edOperatorPassword");
+  edOperatorPassword = qdl::newNamed<QLineEdit>(paOperator, "edOperatorPassword");
   edOperatorPassword->setMaxLength(20);
   edOperatorPassword->setEchoMode(QLineEdit::Password);
-  cbOperatorSupervisor = namedWidget<QCheckBox>(paOperator, "cbOperatorSupervisor");
+  cbOperatorSupervisor = qdl::newNamed<QCheckBox>(paOperator, "cbOperatorSupervisor");
   cbOperatorSupervisor->setText(QStringLiteral("Supervisor"));
-  cbSprache = namedWidget<QComboBox>(paOperator, "cbSprache");
+  cbSprache = qdl::newNamed<QComboBox>(paOperator, "cbSprache");
   cbSprache->addItems({QStringLiteral("Standard"), QStringLiteral("Deutsch"),
                        QStringLiteral("Italienisch"), QStringLiteral("Englisch"),
                        QStringLiteral("Französisch"), QStringLiteral("Benutzerdef.")});
-  cbOperatorDO_AUTO_LOGIN = namedWidget<QCheckBox>(paOperator, "cbOperatorDO_AUTO_LOGIN");
+  cbOperatorDO_AUTO_LOGIN = qdl::newNamed<QCheckBox>(paOperator, "cbOperatorDO_AUTO_LOGIN");
   cbOperatorDO_AUTO_LOGIN->setText(QStringLiteral("Auto Login"));
   sbOperatorSave = button(paOperator, "sbOperatorSave", QStringLiteral("&Speichern"));
   sbOperatorCancel = button(paOperator, "sbOperatorCancel", QStringLiteral("&Abbrechen"));

@@ -8,10 +8,7 @@
 TfmFirmaSearch::TfmFirmaSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmFirmaSearch"));
   setWindowTitle(QStringLiteral("Firmenauswahl"));
-  grid::ViewState& state = dxDBGrid->State();
-  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"), QStringLiteral("Kürzel"));
-  state.AddColumn(QStringLiteral("dxDBGridNAME1"), QStringLiteral("NAME1"), QStringLiteral("Name"));
-  state.NotifyChanged();
+  AddListColumns({{"VKEY", "Kürzel"}, {"NAME1", "Name"}});
   FormCreate();
 }
 

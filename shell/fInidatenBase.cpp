@@ -7,8 +7,6 @@
 #include "framework/ui/ColorComboBox.h"
 #include "ui_fInidatenBase.h"
 
-#include <QtCore/QEventLoop>
-#include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QToolButton>
 
@@ -200,15 +198,6 @@ void TfmInidatenBase::sbSaveClick() {
 void TfmInidatenBase::sbAbortClick() { close(); }
 
 void TfmInidatenBase::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  show();
-  loop.exec(QEventLoop::DialogExec);
-  modalLoop_ = nullptr;
+  modalLoop_.Run(*this);
 }
 
-void TfmInidatenBase::closeEvent(QCloseEvent* event) {
-  TfmBaseChecks::closeEvent(event);
-  if (event->isAccepted() && modalLoop_) modalLoop_->quit();
-}

@@ -3,12 +3,12 @@
 // (and the Enter key option of Setting.Ini): read into BaseConfig without a window at start-up,
 // changed in this dialog. The program's configuration dialog derives from it.
 
+#include "framework/ui/ModalLoop.h"
 #include "framework/ui/fBaseChecks.h"
 
 #include <memory>
 
 class QCheckBox;
-class QEventLoop;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -83,11 +83,10 @@ class TfmInidatenBase : public TfmBaseChecks {
   // The WriteSettings of the window's class (a static member cannot be virtual).
   virtual SettingsWriter WriteSettingsOfClass() const;
 
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetUpControls();
 
   std::unique_ptr<Ui::TfmInidatenBase> ui_;
-  QEventLoop* modalLoop_ = nullptr;
+  qdl::ModalLoop modalLoop_;
 };

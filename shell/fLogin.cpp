@@ -5,6 +5,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniScramble.h"
+#include "framework/ui/NamedWidget.h"
 #include "shell/uOperator.h"
 #include "shell/uPasswords.h"
 
@@ -22,17 +23,8 @@
 
 namespace {
 
-template <class Widget>
-Widget* named(QWidget* parent, const char* name, const QString& text = {}) {
-  auto* widget = new Widget(parent);
-  widget->setObjectName(QLatin1String(name));
-  if constexpr (std::is_same_v<Widget, QLabel> || std::is_same_v<Widget, QToolButton>)
-    widget->setText(text);
-  return widget;
-}
-
 QLineEdit* passwordEdit(QWidget* parent, const char* name) {
-  auto* edit = named<QLineEdit>(parent, name);
+  auto* edit = qdl::newNamed<QLineEdit>(parent, name);
   edit->setMaxLength(20);
   edit->setEchoMode(QLineEdit::Password);
   return edit;
@@ -49,18 +41,18 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
 
   auto* layout = new QVBoxLayout(this);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  paTop = named<QFrame>(this, "paTop");
+  paTop = qdl::newNamed<QFrame>(this, "paTop");
   auto* top = new QGridLayout(paTop);
-  Label3 =
-      named<QLabel>(paTop, "Label3", QStringLiteral("Bitte geben Sie Operator und Password ein:"));
-  Label1 = named<QLabel>(paTop, "Label1", QStringLiteral("Operator"));
-  edOperator = named<QLineEdit>(paTop, "edOperator");
+  Label3 = qdl::newNamed<QLabel>(paTop, "Label3",
+                                 QStringLiteral("Bitte geben Sie Benutzer und Passwort ein:"));
+  Label1 = qdl::newNamed<QLabel>(paTop, "Label1", QStringLiteral("Benutzer"));
+  edOperator = qdl::newNamed<QLineEdit>(paTop, "edOperator");
   edOperator->setMaxLength(16);
-  Label4 = named<QLabel>(paTop, "Label4", QStringLiteral("Name"));
-  laName = named<QLabel>(paTop, "laName");
-  Label2 = named<QLabel>(paTop, "Label2", QStringLiteral("Password"));
+  Label4 = qdl::newNamed<QLabel>(paTop, "Label4", QStringLiteral("Name"));
+  laName = qdl::newNamed<QLabel>(paTop, "laName");
+  Label2 = qdl::newNamed<QLabel>(paTop, "Label2", QStringLiteral("Passwort"));
   edPassword = passwordEdit(paTop, "edPassword");
-  spPass = named<QToolButton>(paTop, "spPass", QStringLiteral("&Ändern"));
+  spPass = qdl::newNamed<QToolButton>(paTop, "spPass", QStringLiteral("&Ändern"));
   top->addWidget(Label3, 0, 0, 1, 3);
   top->addWidget(Label1, 1, 0);
   top->addWidget(edOperator, 1, 1);
@@ -70,11 +62,11 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
   top->addWidget(edPassword, 3, 1);
   top->addWidget(spPass, 3, 2);
 
-  paNeuesPasswort = named<QFrame>(this, "paNeuesPasswort");
+  paNeuesPasswort = qdl::newNamed<QFrame>(this, "paNeuesPasswort");
   auto* neu = new QGridLayout(paNeuesPasswort);
-  Label6 = named<QLabel>(paNeuesPasswort, "Label6", QStringLiteral("Neues Password"));
+  Label6 = qdl::newNamed<QLabel>(paNeuesPasswort, "Label6", QStringLiteral("Neues Passwort"));
   edNeu1 = passwordEdit(paNeuesPasswort, "edNeu1");
-  Label5 = named<QLabel>(paNeuesPasswort, "Label5", QStringLiteral("Bestätigung"));
+  Label5 = qdl::newNamed<QLabel>(paNeuesPasswort, "Label5", QStringLiteral("Bestätigung"));
   edNeu2 = passwordEdit(paNeuesPasswort, "edNeu2");
   neu->addWidget(Label6, 0, 0);
   neu->addWidget(edNeu1, 0, 1);
@@ -82,10 +74,10 @@ TfmLogin::TfmLogin(QWidget* parent) : QDialog(parent) {
   neu->addWidget(edNeu2, 1, 1);
   paNeuesPasswort->hide();
 
-  paButtons = named<QFrame>(this, "paButtons");
+  paButtons = qdl::newNamed<QFrame>(this, "paButtons");
   auto* buttons = new QHBoxLayout(paButtons);
-  sbLogin = named<QToolButton>(paButtons, "sbLogin", QStringLiteral("&Einloggen"));
-  sbCancel = named<QToolButton>(paButtons, "sbCancel", QStringLiteral("&Abbrechen"));
+  sbLogin = qdl::newNamed<QToolButton>(paButtons, "sbLogin", QStringLiteral("&Einloggen"));
+  sbCancel = qdl::newNamed<QToolButton>(paButtons, "sbCancel", QStringLiteral("&Abbrechen"));
   buttons->addStretch();
   buttons->addWidget(sbLogin);
   buttons->addWidget(sbCancel);
@@ -139,7 +131,7 @@ void TfmLogin::ApplyLanguage(const QString& Language) {
               QStringLiteral("Non è stato possibile salvare la nuova password.")};
     return;
   }
-  texts_ = {QStringLiteral("Die Kombination Operator/Password ist ungültig"),
+  texts_ = {QStringLiteral("Die Kombination Benutzer/Passwort ist ungültig"),
             QStringLiteral("Bitte geben Sie zuerst den Benutzer und das Passwort ein."),
             QStringLiteral("Das neue Passwort wurde nicht richtig bestätigt!"),
             QStringLiteral("Das neue Passwort muss sich vom alten unterscheiden!"),

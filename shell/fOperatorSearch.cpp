@@ -11,11 +11,7 @@
 TfmOperatorSearch::TfmOperatorSearch() {
   setObjectName(QStringLiteral("fmOperatorSearch"));
   setWindowTitle(QStringLiteral("Operatoren"));
-  grid::ViewState& state = dxDBGrid->State();
-  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
-                  QStringLiteral("Operator"));
-  state.AddColumn(QStringLiteral("dxDBGridNAME"), QStringLiteral("NAME"), QStringLiteral("Name"));
-  state.NotifyChanged();
+  AddListColumns({{"VKEY", "Operator"}, {"NAME", "Name"}});
   std::tie(laOperator, edOperator) = AddFilterEdit(
       QStringLiteral("Operator"), QStringLiteral("laOperator"), QStringLiteral("edOperator"));
 }

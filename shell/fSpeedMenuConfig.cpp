@@ -3,6 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/NamedWidget.h"
 #include "framework/ui/WidgetWindow.h"
 #include "shell/uRechteTables.h"
 
@@ -20,22 +21,14 @@
 
 namespace {
 
-template <class Widget>
-Widget* namedChild(QWidget* parent, const char* name) {
-  auto* widget = new Widget(parent);
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
 QToolButton* arrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow) {
-  auto* button = namedChild<QToolButton>(parent, name);
+  auto* button = qdl::newNamed<QToolButton>(parent, name);
   button->setArrowType(arrow);
   return button;
 }
 
 QToolButton* textButton(QWidget* parent, const char* name, const QString& text) {
-  auto* button = namedChild<QToolButton>(parent, name);
-  button->setText(text);
+  auto* button = qdl::newNamed<QToolButton>(parent, name, text);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return button;
 }
@@ -55,21 +48,21 @@ TfmSpeedMenuConfig::TfmSpeedMenuConfig(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Konfiguration"));
   resize(560, 420);
 
-  laVerfuegbar = namedChild<QLabel>(this, "laVerfuegbar");
+  laVerfuegbar = qdl::newNamed<QLabel>(this, "laVerfuegbar");
   laVerfuegbar->setText(QStringLiteral("Verfügbare Schaltflächen"));
-  lbAvail = namedChild<QListWidget>(this, "lbAvail");
-  laVerwendet = namedChild<QLabel>(this, "laVerwendet");
+  lbAvail = qdl::newNamed<QListWidget>(this, "lbAvail");
+  laVerwendet = qdl::newNamed<QLabel>(this, "laVerwendet");
   laVerwendet->setText(QStringLiteral("Verwendete Schaltflächen"));
-  lbUse = namedChild<QListWidget>(this, "lbUse");
-  laErsatz = namedChild<QLabel>(this, "laErsatz");
+  lbUse = qdl::newNamed<QListWidget>(this, "lbUse");
+  laErsatz = qdl::newNamed<QLabel>(this, "laErsatz");
   laErsatz->setText(QStringLiteral("Ersatztext"));
-  edErsatztext = namedChild<QLineEdit>(this, "edErsatztext");
+  edErsatztext = qdl::newNamed<QLineEdit>(this, "edErsatztext");
   laErsatz->setBuddy(edErsatztext);
   sbAdd = arrowButton(this, "sbAdd", Qt::RightArrow);
   sbRemove = arrowButton(this, "sbRemove", Qt::LeftArrow);
   sbUp = arrowButton(this, "sbUp", Qt::UpArrow);
   sbDown = arrowButton(this, "sbDown", Qt::DownArrow);
-  paButtons = namedChild<QWidget>(this, "paButtons");
+  paButtons = qdl::newNamed<QWidget>(this, "paButtons");
   paButtons->setFocusPolicy(Qt::StrongFocus);
   sbOK = textButton(paButtons, "sbOK", QStringLiteral("&Speichern"));
   sbCancel = textButton(paButtons, "sbCancel", QStringLiteral("&Abbrechen"));

@@ -25,6 +25,8 @@
 namespace {
 
 int run(int argc, char* argv[]) {
+  // Before any thread runs: it changes the environment.
+  qdl::alignQtDialogDatesWithProgramFormats();
   // fontconfig reads its configuration (dozens of XML files) when the first text is drawn, the
   // splash's; the start has it read meanwhile, while the application object comes up.
   std::thread fontConfiguration([] { FcInit(); });

@@ -1,5 +1,6 @@
 #include "shell/uQuarnOpenError.h"
 
+#include "framework/sql/uOpenErrorText.h"
 #include "platform/sql/SqlError.h"
 
 #include <QtCore/QRegularExpression>
@@ -22,12 +23,12 @@ constexpr std::intptr_t kLoginRefused[] = {
     335544472,  // isc_login
 };
 constexpr std::intptr_t kNotReached[] = {
-    12154, 12514, 12541, 12543, 12170, 12535, 12545, 12560, 12537, 12547,  // TNS
+    12154, 12541, 12543, 12170, 12535, 12545, 12560, 12537, 12547,  // TNS
     3113,  3114,  12571,                                                   // lost on the way
     335544721,                                                             // isc_network_error
 };
 
-enum class Cause { NoDriver, LoginRefused, NotReached, Unknown };
+enum class Cause { NoDriver, LoginRefused, NotFound, NotReached, Unknown };
 
 // The codes of a SqlError, and every ORA number its text names (an error from elsewhere has
 // only its text).
@@ -53,6 +54,8 @@ Cause causeOf(const std::exception& error, const QString& text, bool driverAvail
   // QIBASE hands over the SQLCODE only; its text names the refusal.
   if (anyOf(codes, kLoginRefused) || text.contains(u"user name and password"))
     return Cause::LoginRefused;
+  // The server answered, but knows no such database.
+  if (qdl::isDatabaseNotFound(error)) return Cause::NotFound;
   const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
   if (anyOf(codes, kNotReached) || (sqlError && sqlError->isLostConnection()) ||
       text.contains(u"Unable to complete network request"))
@@ -71,6 +74,11 @@ QString causeText(Cause cause) {
       return QStringLiteral(
           "Der Server hat die Anmeldung abgelehnt. Prüfen Sie Benutzer und Passwort im Eintrag "
           "ServerData des Abschnitts [BHQuarn] der Installations-INI.");
+    case Cause::NotFound:
+      return QStringLiteral(
+          "Die Datenbank, die der Eintrag ServerData des Abschnitts [BHQuarn] der "
+          "Installations-INI nennt, wurde auf dem Server nicht gefunden. Prüfen Sie dort den "
+          "Namen der Datenbank.");
     case Cause::NotReached:
       return QStringLiteral(
           "Der Server wurde nicht erreicht. Prüfen Sie die Serverangabe im Eintrag ServerData "

@@ -1,5 +1,6 @@
 #include "shell/uShellDialogs.h"
 
+#include "base/FileDialogFolder.h"
 #include "framework/ui/fBase.h"
 
 #include <QtCore/QEvent>
@@ -36,9 +37,12 @@ void setFileDialogHook(FileDialogHook hook) { fileDialogHook() = std::move(hook)
 QString chooseFile(QWidget* parent, FileDialogKind kind, const QString& title,
                    const QString& filter, const QString& current) {
   if (fileDialogHook()) return fileDialogHook()(kind, title, filter, current);
-  return kind == FileDialogKind::Save
-             ? QFileDialog::getSaveFileName(parent, title, current, filter)
-             : QFileDialog::getOpenFileName(parent, title, current, filter);
+  const QString start = fileDialogStart(current);
+  const QString chosen = kind == FileDialogKind::Save
+                             ? QFileDialog::getSaveFileName(parent, title, start, filter)
+                             : QFileDialog::getOpenFileName(parent, title, start, filter);
+  rememberFileDialogChoice(chosen);
+  return chosen;
 }
 
 void runModal(TfmBase* form) {

@@ -1,6 +1,7 @@
 #include "framework/config/uIniFile.h"
 
 #include "base/uCodePage.h"
+#include "framework/config/IniSecrets.h"
 #include "framework/config/uCaseFolding_p.h"
 
 #include <QtCore/QFile>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 namespace qdl {
 
@@ -101,6 +103,24 @@ ReadResult ReadWhole(const QString& fileName, QByteArray& bytes, QString& error)
 }
 
 void PrepareLock(QLockFile& lock) { lock.setStaleLockTime(kStaleLockMilliseconds); }
+
+// The characters an encoded value writes as a backslash and a letter, and those letters.
+constexpr std::pair<char16_t, char16_t> kEscapes[] = {
+    {u'\\', u'\\'}, {u'\n', u'n'}, {u'\r', u'r'}, {u'\t', u't'}};
+
+// The letter that stands for `c` after a backslash; 0 for none.
+char16_t EscapeLetterOf(char16_t c) {
+  for (const auto& [character, letter] : kEscapes)
+    if (c == character) return letter;
+  return 0;
+}
+
+// The character a backslash and `letter` stand for; 0 for none.
+char16_t EscapedBy(char16_t letter) {
+  for (const auto& [character, escape] : kEscapes)
+    if (letter == escape) return character;
+  return 0;
+}
 }  // namespace
 
 QString encodeIniValue(const QString& value) {
@@ -108,24 +128,13 @@ QString encodeIniValue(const QString& value) {
   QString text = kEncodedOpener;
   text.reserve(value.size() + 8);
   for (QChar c : value) {
-    switch (c.unicode()) {
-      case u'\\':
-        text += QStringLiteral("\\\\");
-        break;
-      case u'\n':
-        text += QStringLiteral("\\n");
-        break;
-      case u'\r':
-        text += QStringLiteral("\\r");
-        break;
-      case u'\t':
-        text += QStringLiteral("\\t");
-        break;
-      default:
-        if (IsControl(c))
-          text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
-        else
-          text += c;
+    if (const char16_t letter = EscapeLetterOf(c.unicode())) {
+      text += u'\\';
+      text += QChar(letter);
+    } else if (IsControl(c)) {
+      text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+    } else {
+      text += c;
     }
   }
   return text + u'"';
@@ -146,35 +155,19 @@ QString decodeIniValue(QStringView text) {
       value += c;
       continue;
     }
-    switch (next.unicode()) {
-      case u'\\':
-        value += u'\\';
-        break;
-      case u'n':
-        value += u'\n';
-        break;
-      case u'r':
-        value += u'\r';
-        break;
-      case u't':
-        value += u'\t';
-        break;
-      case u'x': {
-        const int high = i + 2 < body.size() ? HexValue(body[i + 2]) : -1;
-        const int low = i + 3 < body.size() ? HexValue(body[i + 3]) : -1;
-        if (high < 0 || low < 0) {
-          value += c;
-          continue;
-        }
-        value += QChar(static_cast<char16_t>(high * 16 + low));
-        i += 2;
-        break;
-      }
-      default:
-        value += c;
-        continue;
+    if (const char16_t escaped = EscapedBy(next.unicode())) {
+      value += QChar(escaped);
+      ++i;
+      continue;
     }
-    ++i;
+    const int high = next == u'x' && i + 2 < body.size() ? HexValue(body[i + 2]) : -1;
+    const int low = next == u'x' && i + 3 < body.size() ? HexValue(body[i + 3]) : -1;
+    if (high < 0 || low < 0) {
+      value += c;
+      continue;
+    }
+    value += QChar(static_cast<char16_t>(high * 16 + low));
+    i += 3;
   }
   return value;
 }
@@ -724,6 +717,12 @@ bool IniFile::Flush() {
 
   const QFileDevice::Permissions keptPermissions =
       exists ? QFileInfo(fileName_).permissions() : QFileDevice::Permissions();
+  // A password in the file is for its owner alone, whatever the file allowed before.
+  const bool ownerOnly =
+      !forcedPermissions_ &&
+      iniHoldsSecret(current->SectionNames(), [&current](const QString& section) {
+        return current->SectionLines(section, Document::EqualKeys::All);
+      });
   QSaveFile out(fileName_);
   if (!out.open(QIODevice::WriteOnly)) {
     lastError_ = out.errorString();
@@ -732,6 +731,8 @@ bool IniFile::Flush() {
   out.write(current->Serialize());
   if (forcedPermissions_)
     out.setPermissions(*forcedPermissions_);
+  else if (ownerOnly)
+    out.setPermissions(ownerOnlyPermissions(keptPermissions));
   else if (exists)
     out.setPermissions(keptPermissions);
   if (!out.commit()) {

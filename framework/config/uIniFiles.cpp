@@ -5,6 +5,7 @@
 #include "base/uFormatSettings.h"
 #include "base/uMessageDialogs.h"
 #include "base/uScramble.h"
+#include "framework/config/IniSecrets.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -80,7 +81,7 @@ void CreateEmptyFile(const QString& fileName, std::optional<QFileDevice::Permiss
 }
 
 // A user's first run: the configuration folder is made with an empty Setting.Ini and, beside
-// it, an empty installation INI.
+// it, an empty installation INI, both for the user alone (they come to hold passwords).
 void CreateFirstRunFiles() {
   const QString folder = ProgramFolder();
   if (!QDir().mkpath(folder)) return;
@@ -88,7 +89,7 @@ void CreateFirstRunFiles() {
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   CreateEmptyFile(folder + kSettingIniName, kOwnerOnly);
   if (FindFileIgnoringCase(folder, ProgramIniName()).isEmpty())
-    CreateEmptyFile(folder + ProgramIniName(), std::nullopt);
+    CreateEmptyFile(folder + ProgramIniName(), kOwnerOnly);
 }
 
 // Neither an override, XDG_CONFIG_HOME nor HOME says where the settings live; Qt would fall back
@@ -299,6 +300,8 @@ bool OpenIniFiles() {
   if (!globalName.isEmpty()) {
     state.Global = std::make_unique<qdl::IniFile>(globalName, qdl::IniFile::Mode::WriteThrough);
     if (state.Global->Load()) {
+      qdl::logSecretReadableByOthers(*state.Local);
+      qdl::logSecretReadableByOthers(*state.Global);
       state.GlobalIniFileName = QFileInfo(globalName).fileName();
       ApplyLoggingSettingsOnce();
       ApplyFormatSettingsOnce();

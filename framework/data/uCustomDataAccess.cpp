@@ -2,6 +2,7 @@
 
 #include "base/uCodePage.h"
 #include "base/uTextEncoders.h"
+#include "framework/data/SpreadsheetCsv.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/sql/uConnectionGuard.h"
@@ -55,7 +56,6 @@ int valueToInteger(const QVariant& value) {
   }
 }
 
-// Writes the lines, each ended by CR LF, in UTF-8. Nothing is left behind when it fails.
 // EncodeHtmlCell's text, appended as UTF-8 straight into the block (a data file may hold
 // hundreds of thousands of values).
 void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
@@ -69,48 +69,11 @@ void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
     p += length;
   };
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = value[i].unicode();
-    switch (c) {
-      case u'&':
-        put("&amp;", 5);
-        continue;
-      case u'<':
-        put("&lt;", 4);
-        continue;
-      case u'>':
-        put("&gt;", 4);
-        continue;
-      case u'\r':
-        if (i + 1 < n && value[i + 1] == u'\n') ++i;
-        put("<BR>", 4);
-        continue;
-      case u'\n':
-        put("<BR>", 4);
-        continue;
-      case u'ä':
-        put("&auml;", 6);
-        continue;
-      case u'Ä':
-        put("&Auml;", 6);
-        continue;
-      case u'ö':
-        put("&ouml;", 6);
-        continue;
-      case u'Ö':
-        put("&Ouml;", 6);
-        continue;
-      case u'ü':
-        put("&uuml;", 6);
-        continue;
-      case u'Ü':
-        put("&Uuml;", 6);
-        continue;
-      case u'ß':
-        put("&szlig;", 7);
-        continue;
-      default:
-        break;
+    if (const char* replacement = qdl::htmlReplacement(value, i, qdl::HtmlTarget::Cell)) {
+      put(replacement, static_cast<qsizetype>(std::strlen(replacement)));
+      continue;
     }
+    const char16_t c = value[i].unicode();
     if (c < 0x80) {
       *p++ = static_cast<char>(c);
       continue;
@@ -138,10 +101,11 @@ void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
   out.truncate(p - out.constData());
 }
 
+// Writes the lines, each ended by CR LF, in UTF-8. Nothing is left behind when it fails.
 bool writeLines(const QString& fileName, const QStringList& lines) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  QByteArray bytes;
+  QByteArray bytes(qdl::kUtf8ByteOrderMark);
   for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
@@ -222,13 +186,11 @@ bool TCustomDataAccess::openQuery(const QString& text) {
   return query_->next();
 }
 
-bool TCustomDataAccess::Open(const QString& sql) {
+bool TCustomDataAccess::openKeepingError(const QString& sql,
+                                         const std::function<bool(bool onRow)>& onOpened) {
   lastError_.clear();
   try {
-    const QString text = prepareSql(sql);
-    onRow_ = openQuery(text);
-    empty_ = !onRow_;
-    return onRow_;
+    return onOpened(openQuery(prepareSql(sql)));
   } catch (const qdl::BaseError&) {
     throw;
   } catch (const std::exception& error) {
@@ -236,6 +198,14 @@ bool TCustomDataAccess::Open(const QString& sql) {
     Close();
     return false;
   }
+}
+
+bool TCustomDataAccess::Open(const QString& sql) {
+  return openKeepingError(sql, [this](bool onRow) {
+    onRow_ = onRow;
+    empty_ = !onRow;
+    return onRow;
+  });
 }
 
 bool TCustomDataAccess::Next() {
@@ -323,20 +293,15 @@ int TCustomDataAccess::SelectInteger(const QString& sql) {
 }
 
 bool TCustomDataAccess::CheckSql(const QString& sql) {
-  lastError_.clear();
-  if (sql.isEmpty()) return false;
-  try {
-    const QString text = prepareSql(sql);
-    openQuery(text);  // an empty result opens as well
-    Close();
-    return true;
-  } catch (const qdl::BaseError&) {
-    throw;
-  } catch (const std::exception& error) {
-    lastError_ = errorText(error);
-    Close();
+  if (sql.isEmpty()) {
+    lastError_.clear();
     return false;
   }
+  // An empty result opens as well.
+  return openKeepingError(sql, [this](bool) {
+    Close();
+    return true;
+  });
 }
 
 QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
@@ -421,7 +386,8 @@ QString TCustomDataAccess::ExportToCsv(const QString& fileName, int maxRows,
     do {
       if (maxRows >= 0 && written >= maxRows) break;
       QStringList values;
-      for (int i = 0; i < fieldCount; ++i) values << quote(GetValueByIndex(i));
+      for (int i = 0; i < fieldCount; ++i)
+        values << quote(qdl::spreadsheetCsvText(GetVariantByIndex(i)));
       lines << values.join(separator);
       ++written;
     } while (Next());

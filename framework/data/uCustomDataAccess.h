@@ -16,6 +16,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace qdl {
@@ -65,9 +66,9 @@ class TCustomDataAccess {
   // error text; a failed write leaves no file behind.
   QString ExportToHtml(const QString& fileName, int maxRows, bool headerRowWhenEmpty);
   // The open result from the current row on as a separated text file (values quoted where
-  // needed), with a line of column names first when `withHeader`. A file name without
-  // extension gets ".csv". Empty on success, else the error text; a failed write leaves no file
-  // behind.
+  // needed), with a line of column names first when `withHeader`, written for a spreadsheet
+  // (qdl::spreadsheetCsvText, UTF-8 with its byte order mark). A file name without extension
+  // gets ".csv". Empty on success, else the error text; a failed write leaves no file behind.
   QString ExportToCsv(const QString& fileName, int maxRows, const QString& separator,
                       bool withHeader);
 
@@ -91,6 +92,9 @@ class TCustomDataAccess {
   // Opens the prepared text and fetches the first row: through OpenWithReconnect, or once and
   // as a SELECT only.
   bool openQuery(const QString& text);
+  // Opens `sql` and runs `onOpened` with whether it stands on a row; a failure of the database
+  // becomes LastError and false, the framework's own refusal (no connection) is raised.
+  bool openKeepingError(const QString& sql, const std::function<bool(bool onRow)>& onOpened);
 
   db::Connection* const connection_;
   std::unique_ptr<db::Statement> query_;

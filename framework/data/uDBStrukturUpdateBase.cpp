@@ -367,9 +367,16 @@ void TDBStrukturUpdateBase::CheckConnectionString() {
   const QString current = Connection->params().database;
   if (current.isEmpty() || current == LastConnectionString) return;
   if (!LastConnectionString.isEmpty()) {
-    qdl::messageDlg(QStringLiteral("Das System hat unterschiediche \"ConnectionStrings\" "
-                                   "festgestellt. Wenden Sie sich an den Systemadministrator."),
-                    qdl::MsgDlgType::mtWarning, qdl::mbOK);
+    // The stored name changes with this start, so the warning comes once per move.
+    qdl::messageDlg(
+        QStringLiteral("Das System hat unterschiedliche \"ConnectionStrings\" festgestellt: Die "
+                       "Datenbank wurde zuletzt als \"%1\" geöffnet, jetzt als \"%2\".\n\nWurde "
+                       "die Datenbank absichtlich verschoben oder kopiert, ist nichts weiter zu "
+                       "tun. Andernfalls prüfen Sie, ob alle Arbeitsplätze die Datenbank unter "
+                       "demselben Namen öffnen (Datenbankliste in Setting.Ini oder der "
+                       "Installations-INI), und wenden Sie sich an den Systemadministrator.")
+            .arg(LastConnectionString, current),
+        qdl::MsgDlgType::mtWarning, qdl::mbOK);
   }
   try {
     RunDirect(QStringLiteral("Update ") + VersionTableName +

@@ -48,6 +48,24 @@ bool sameSqlWord(const QString& a, QStringView b) { return a.compare(b, Qt::Case
 bool isSqlBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 bool isSqlQuote(QChar c) { return c == u'\'' || c == u'"'; }
 
+// Follows the quoted texts of a statement read character by character.
+class SqlQuotes {
+ public:
+  // True when `c` belongs to a quoted text, the quotes included.
+  bool Take(QChar c) {
+    if (!quote_.isNull()) {
+      if (c == quote_) quote_ = QChar();
+      return true;
+    }
+    if (!isSqlQuote(c)) return false;
+    quote_ = c;
+    return true;
+  }
+
+ private:
+  QChar quote_;  // the open quote; null outside quotes
+};
+
 struct SqlWord {
   QString text;  // empty at the end of the text
   qsizetype start = 0;
@@ -73,16 +91,10 @@ SqlWord NextWord(const QString& text, qsizetype from, QStringView extra = {}) {
     return {QString(text.at(at)), start, start + 1};
   }
 
-  QChar quote;
+  SqlQuotes quotes;
   for (; at < size; ++at) {
     const QChar c = text.at(at);
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (isSqlQuote(c)) {
-      quote = c;
-    } else if (isSqlBlank(c) || extra.contains(c)) {
-      break;
-    }
+    if (!quotes.Take(c) && (isSqlBlank(c) || extra.contains(c))) break;
   }
   return {text.mid(start, at - start).trimmed(), start, at};
 }
@@ -96,17 +108,10 @@ bool isWordBoundary(QChar c, QStringView extra) {
 // inside its quotes must not steer the rewriting.
 qsizetype FindWord(const QString& text, QStringView word, qsizetype from, QStringView extra = {}) {
   const qsizetype size = text.size();
-  QChar quote;
+  SqlQuotes quotes;
   for (qsizetype at = from; at < size; ++at) {
     const QChar c = text.at(at);
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-      continue;
-    }
-    if (isSqlQuote(c)) {
-      quote = c;
-      continue;
-    }
+    if (quotes.Take(c)) continue;
     const qsizetype after = at + word.size();
     if (after > size) break;
     if (QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) != 0) continue;
@@ -122,17 +127,10 @@ qsizetype FindWord(const QString& text, QStringView word, qsizetype from, QStrin
 QString WithoutComments(const QString& text) {
   QString plain = text;
   const qsizetype size = plain.size();
-  QChar quote;
+  SqlQuotes quotes;
   for (qsizetype at = 0; at < size; ++at) {
     const QChar c = plain.at(at);
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-      continue;
-    }
-    if (isSqlQuote(c)) {
-      quote = c;
-      continue;
-    }
+    if (quotes.Take(c)) continue;
     if (at + 1 >= size) break;
     const QChar second = plain.at(at + 1);
     if (c == u'-' && second == u'-') {
@@ -151,14 +149,11 @@ QString WithoutComments(const QString& text) {
 bool isOneGroup(const QString& condition) {
   if (!condition.startsWith(u'(') || !condition.endsWith(u')')) return false;
   int depth = 0;
-  QChar quote;
+  SqlQuotes quotes;
   for (qsizetype at = 0; at < condition.size(); ++at) {
     const QChar c = condition.at(at);
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (isSqlQuote(c)) {
-      quote = c;
-    } else if (c == u'(') {
+    if (quotes.Take(c)) continue;
+    if (c == u'(') {
       ++depth;
     } else if (c == u')' && --depth == 0) {
       return at == condition.size() - 1;

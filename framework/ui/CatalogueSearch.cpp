@@ -10,8 +10,6 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 
-#include <tuple>
-
 namespace qdl {
 
 namespace {
@@ -30,23 +28,36 @@ QStringList catalogueColumns(const QStringList& own) {
          own;
 }
 
+namespace {
+
+// The list's columns, statement and key filter as a table search names them.
+TableSearchDesign tableDesign(const CatalogueListDesign& design) {
+  TableSearchDesign table;
+  table.columns = {{QStringLiteral("VKEY"), design.keyCaption}};
+  if (design.descriptionColumn)
+    table.columns.emplace_back(QStringLiteral("BESCHREIBUNG_1"), QStringLiteral("Beschreibung"));
+  if (design.stateFilter)
+    table.columns.emplace_back(QStringLiteral("IS_INAKTIV"), QStringLiteral("Inaktiv"));
+  table.select = QStringLiteral("select ") + design.table + QStringLiteral(".ID");
+  for (const QString& column : design.columns)
+    table.select += QStringLiteral(", ") + design.table + u'.' + column;
+  table.select += QStringLiteral(" from ") + design.table + u' ';
+  table.filters = {{.caption = design.keyCaption,
+                    .name = design.keyName,
+                    .column = design.table + QStringLiteral(".VKey"),
+                    .presetTable = design.table,
+                    .presetField = QStringLiteral("vkey")}};
+  return table;
+}
+
+}  // namespace
+
 CatalogueSearch::CatalogueSearch(CatalogueListDesign design, QWidget* parent)
-    : TfmBaseSearch(parent), design_(std::move(design)) {
-  grid::ViewState& state = dxDBGrid->State();
-  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"), design_.keyCaption);
-  if (design_.descriptionColumn)
-    state.AddColumn(QStringLiteral("dxDBGridBESCHREIBUNG_1"), QStringLiteral("BESCHREIBUNG_1"),
-                    QStringLiteral("Beschreibung"));
-  if (design_.stateFilter)
-    state
-        .AddColumn(QStringLiteral("dxDBGridIS_INAKTIV"), QStringLiteral("IS_INAKTIV"),
-                   QStringLiteral("Inaktiv"))
-        ->CheckBoxKind = grid::CheckBoxKind::ckInteger;
-  state.NotifyChanged();
-  std::tie(laVKey, edVKey) =
-      AddFilterEdit(design_.keyCaption, QStringLiteral("la") + design_.keyName,
-                    QStringLiteral("ed") + design_.keyName);
+    : TableSearch(tableDesign(design), parent), design_(std::move(design)) {
   if (!design_.stateFilter) return;
+  grid::ViewState& state = dxDBGrid->State();
+  state.ColumnByField(QStringLiteral("IS_INAKTIV"))->CheckBoxKind = grid::CheckBoxKind::ckInteger;
+  state.NotifyChanged();
   laIs_Inaktiv = new QLabel(QStringLiteral("Aktiv/Inaktiv"), paFilters);
   laIs_Inaktiv->setObjectName(QStringLiteral("laIs_Inaktiv"));
   cbIs_Inaktiv = new QComboBox(paFilters);
@@ -60,39 +71,25 @@ CatalogueSearch::CatalogueSearch(CatalogueListDesign design, QWidget* parent)
   layout->addWidget(cbIs_Inaktiv);
 }
 
-QString CatalogueSearch::GetSelectSQL(const QString& where, const QString& order) {
-  QString select = QStringLiteral("select ") + design_.table + QStringLiteral(".ID");
-  for (const QString& column : design_.columns)
-    select += QStringLiteral(", ") + design_.table + u'.' + column;
-  return select + QStringLiteral(" from ") + design_.table + u' ' + where + u' ' +
-         BuildOrderBy(order);
-}
-
 QString CatalogueSearch::GetFilterCondition(QWidget* control) {
-  if (HasFilterValue(control, edVKey, true))
-    return BuildSqlCondition(design_.table + QStringLiteral(".VKey"), QStringLiteral("like"),
-                             edVKey->text(), false, false);
   // Without a chosen state (a preset that named none) the list is not narrowed, as with "Alle".
   if (cbIs_Inaktiv && control == cbIs_Inaktiv) {
     const int chosen = cbIs_Inaktiv->currentIndex();
     if (chosen >= 0 && chosen < kAllStates)
       return BuildSqlEqualsInt(design_.table + QStringLiteral(".Is_inaktiv"), chosen);
   }
-  return TfmBaseSearch::GetFilterCondition(control);
+  return TableSearch::GetFilterCondition(control);
 }
 
 QString CatalogueSearch::GetDefaultFilter() {
-  if (!design_.stateFilter) return TfmBaseSearch::GetDefaultFilter();
+  if (!design_.stateFilter) return TableSearch::GetDefaultFilter();
   return BuildWhereClause(BuildSqlEqualsInt(design_.table + QStringLiteral(".Is_inaktiv"), 0),
-                          TfmBaseSearch::GetDefaultFilter());
+                          TableSearch::GetDefaultFilter());
 }
 
 void CatalogueSearch::SetFilterValue(const QString& table, const QString& field, const QString& op,
                                      const QString& value) {
-  TfmBaseSearch::SetFilterValue(table, field, op, value);
-  if (table.compare(design_.table, Qt::CaseInsensitive) == 0 &&
-      field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0)
-    edVKey->setText(value);
+  TableSearch::SetFilterValue(table, field, op, value);
   if (cbIs_Inaktiv && table.compare(design_.table, Qt::CaseInsensitive) == 0 &&
       field.compare(QLatin1String("is_inaktiv"), Qt::CaseInsensitive) == 0) {
     const int number = value.toInt();  // not a number: 0
@@ -101,7 +98,7 @@ void CatalogueSearch::SetFilterValue(const QString& table, const QString& field,
 }
 
 void CatalogueSearch::UpdateGridRow(QVariantMap& row) {
-  TfmBaseSearch::UpdateGridRow(row);
+  TableSearch::UpdateGridRow(row);
   if (!DataObject) return;
   // Also for a new row, which starts without the columns.
   for (const QString& column : design_.columns) {

@@ -4,7 +4,7 @@
 // columns, and the grid row of an edited record taken from the record's own columns. A
 // catalogue's list names these in a qdl::CatalogueListDesign and adds only what it has beyond.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
 #include <QtCore/QStringList>
 
@@ -32,13 +32,12 @@ struct CatalogueListDesign {
 // then `own`.
 QStringList catalogueColumns(const QStringList& own = {});
 
-class CatalogueSearch : public TfmBaseSearch {
+class CatalogueSearch : public TableSearch {
   Q_OBJECT
 
  public:
   CatalogueSearch(CatalogueListDesign design, QWidget* parent);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetFilterCondition(QWidget* control) override;
   QString GetDefaultFilter() override;
   // A preset on the key of this table fills the key filter; one on is_inaktiv chooses the state
@@ -49,8 +48,8 @@ class CatalogueSearch : public TfmBaseSearch {
   // table stores them.
   void UpdateGridRow(QVariantMap& row) override;
 
-  QLabel* laVKey;
-  TEnhEdit* edVKey;
+  QLabel* laVKey = FilterLabel(0);
+  TEnhEdit* edVKey = FilterEdit(0);
   // With the state filter only: "aktiv", "Inaktiv", "Alle"; no item chosen when a preset said
   // nothing of the state.
   QLabel* laIs_Inaktiv = nullptr;

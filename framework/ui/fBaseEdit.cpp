@@ -429,6 +429,27 @@ const qdl::DetailPage* TfmBaseEdit::PageOf(const TBaseDetail* detail) const {
 // A detail list shows a few rows at least and takes the spare height of its page, instead of
 // the two or three rows the fields below it would leave over; where the window has no room for
 // that, its panels scroll.
+void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
+  // Columns widen to their caption and the texts of the first rows ("Oberhofer Th…" otherwise),
+  // never narrow: a width the user dragged stands.
+  constexpr int kFittedRows = 50;
+  constexpr int kLargestWidth = 320;
+  constexpr int kCellPadding = 12;
+  QHeaderView* header = tree->header();
+  const QSignalBlocker blocker(HeaderOfHiddenTree(tree));
+  const QFontMetrics metrics = tree->fontMetrics();
+  const int rows = std::min(tree->topLevelItemCount(), kFittedRows);
+  for (int column = 0; column < tree->columnCount(); ++column) {
+    if (tree->isColumnHidden(column)) continue;
+    int width = header->sectionSizeHint(column);
+    for (int row = 0; row < rows; ++row)
+      width = std::max(width, metrics.horizontalAdvance(tree->topLevelItem(row)->text(column)) +
+                                  kCellPadding);
+    width = std::min(width, std::max(kLargestWidth, header->sectionSizeHint(column)));
+    if (width > header->sectionSize(column)) header->resizeSection(column, width);
+  }
+}
+
 void TfmBaseEdit::KeepDetailRows(QTreeWidget* tree) {
   const int row = std::max(tree->fontMetrics().height() + 6, tree->iconSize().height());
   const int chrome = tree->header()->sizeHint().height() + 2 * tree->frameWidth() +
@@ -450,6 +471,7 @@ void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
   // One line per row: the tree need not measure every row to lay out its scroll range.
   tree->setUniformRowHeights(true);
   KeepDetailRows(tree);
+  FitDetailColumns(tree);
   connect(tree, &QTreeWidget::currentItemChanged, this,
           [this, detail, tree](QTreeWidgetItem* node, QTreeWidgetItem* oldNode) {
             qdl::guarded([&] { ChangeDetailNode(detail, tree, oldNode, node); });
@@ -575,6 +597,7 @@ void TfmBaseEdit::SaveDetail(TBaseDetail* detail, QTreeWidget* tree) {
     bool keep = true;
     FillDetailNode(detail, focused, keep);
     if (!keep) RemoveNode(tree, focused);
+    FitDetailColumns(tree);
   }
   // The new row came last in the list: it moves up to where its node stands.
   if (position >= 0)
@@ -723,6 +746,7 @@ void TfmBaseEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
   if (tree->topLevelItemCount() > 0 && PageOf(detail))
     ChangeDetailNode(detail, tree, nullptr, tree->topLevelItem(0));
   EnsureDetailRow(detail, tree);
+  FitDetailColumns(tree);
 }
 
 void TfmBaseEdit::UpdateDetailButtons(TBaseDetail* detail) {

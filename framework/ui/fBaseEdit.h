@@ -121,6 +121,7 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
   // Binds a detail page: node changes, double click and Enter in the tree, and its buttons.
   void BindDetailPage(const qdl::DetailPage& page);
   static void KeepDetailRows(QTreeWidget* tree);
+  static void FitDetailColumns(QTreeWidget* tree);
 
   void NewDetail(TBaseDetail* detail, QTreeWidget* tree);
   void SaveDetail(TBaseDetail* detail, QTreeWidget* tree);

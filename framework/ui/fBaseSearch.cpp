@@ -25,7 +25,6 @@
 #include "platform/grid/GridView.h"
 #include "ui_fBaseSearch.h"
 
-#include <QtCore/QEventLoop>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QApplication>
@@ -206,19 +205,14 @@ void TfmBaseSearch::ShowNonModal() {
 
 int TfmBaseSearch::ShowModal() {
   ModalResult = qdl::mrNone;
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  if (isVisible()) loop.exec();
-  modalLoop_ = nullptr;
+  modalLoop_.Run(*this);
   return ModalResult;
 }
 
 void TfmBaseSearch::Release() {
   // The record object that releases its window while it goes needs no word back.
   if (DataObject && DataObject->Destroying()) DataObject = nullptr;
-  if (modalLoop_) modalLoop_->quit();
+  modalLoop_.Quit();
   hide();
   deleteLater();
 }
@@ -330,7 +324,7 @@ void TfmBaseSearch::FormShow() {
 
 void TfmBaseSearch::FormClose(QCloseEvent* event) {
   TfmBase::FormClose(event);
-  if (modalLoop_) modalLoop_->quit();
+  modalLoop_.Quit();
 }
 
 void TfmBaseSearch::FormDestroy() {

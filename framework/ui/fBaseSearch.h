@@ -11,6 +11,7 @@
 
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uFormInterfaces.h"
+#include "framework/ui/ModalLoop.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEditParse.h"
 
@@ -25,7 +26,6 @@
 
 class QAction;
 class QBoxLayout;
-class QEventLoop;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -303,7 +303,7 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
 
   QBoxLayout* FilterLine();
   std::unique_ptr<Ui::fmBaseSearch> ui_;
-  QEventLoop* modalLoop_ = nullptr;
+  qdl::ModalLoop modalLoop_;
   QBoxLayout* filterLine_ = nullptr;  // the line filters are added to; null: paFilters' row
   bool beingDestroyed_ = false;
   bool sortLocked_ = false;

@@ -1,5 +1,6 @@
 #include "framework/ui/fExportReport.h"
 
+#include "base/FileDialogFolder.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "framework/config/uIniFiles.h"
@@ -14,10 +15,8 @@
 #include "ui_fExportReport.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
-#include <QtGui/QCloseEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
@@ -306,10 +305,15 @@ void TfmExportReport::edFileNameButtonClick() {
   SaveDialog->setNameFilter(device->FileFilter);
   SaveDialog->setDefaultSuffix(device->DefaultExtension);
   const QString text = edFileName->text();
-  SaveDialog->selectFile(
-      text.isEmpty() ? QString() : qdl::changeFileExt(text, u'.' + device->DefaultExtension));
-  if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty())
+  if (text.isEmpty() || !QDir::isAbsolutePath(text))
+    SaveDialog->setDirectory(qdl::fileDialogFolder());
+  SaveDialog->selectFile(text.isEmpty() ? QString()
+                                        : qdl::changeFileExt(qdl::fileDialogStart(text),
+                                                             u'.' + device->DefaultExtension));
+  if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty()) {
     edFileName->setText(SaveDialog->selectedFiles().constFirst());
+    qdl::rememberFileDialogChoice(edFileName->text());
+  }
 }
 
 void TfmExportReport::ExportReport() {
@@ -371,16 +375,7 @@ void TfmExportReport::ExportReport() {
 
 int TfmExportReport::ShowModal() {
   ModalResult = qdl::mrCancel;
-  setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  show();
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  modalLoop_ = nullptr;
+  modalLoop_.Run(*this);
   return ModalResult;
 }
 
-void TfmExportReport::closeEvent(QCloseEvent* event) {
-  TfmBaseChecks::closeEvent(event);
-  if (event->isAccepted() && modalLoop_) modalLoop_->quit();
-}

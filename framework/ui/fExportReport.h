@@ -4,11 +4,11 @@
 // attachment (by default as PDF). Folder and format are remembered per report in Setting.Ini
 // [ExportReport].
 
+#include "framework/ui/ModalLoop.h"
 #include "framework/ui/fBaseChecks.h"
 
 class QCheckBox;
 class QComboBox;
-class QEventLoop;
 class QFileDialog;
 class QLabel;
 class QToolButton;
@@ -82,8 +82,7 @@ class TfmExportReport : public TfmBaseChecks {
  protected:
   // Leaving a page is always allowed: only the page shown when exporting is checked.
   bool pcChanging(QWidget* leaving) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  QEventLoop* modalLoop_ = nullptr;
+  qdl::ModalLoop modalLoop_;
 };

@@ -9,7 +9,6 @@
 #include "platform/grid/GridViewState.h"
 #include "ui_fGrid_Layout.h"
 
-#include <QtCore/QEventLoop>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -96,18 +95,8 @@ int TfmGrid_Layout::ShowLayouts(grid::ViewState& View_, const QStringList& Desig
   DesignLayout = DesignLayout_;
   ActiveLayoutID = ActiveLayoutID_;
   LoadList();
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  if (isVisible()) loop.exec();
-  modalLoop_ = nullptr;
+  modalLoop_.Run(*this);
   return ActiveLayoutID;
-}
-
-void TfmGrid_Layout::FormClose(QCloseEvent* event) {
-  TfmBase::FormClose(event);
-  if (modalLoop_) modalLoop_->quit();
 }
 
 bool TfmGrid_Layout::FormKeyDown(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 // view), creates one from the view's current arrangement, renames one, marks it as the standard
 // of its owner, or deletes one. Only a supervisor may touch global layouts.
 
+#include "framework/ui/ModalLoop.h"
 #include "framework/ui/fBase.h"
 
 #include <QtCore/QStringList>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class QCheckBox;
-class QEventLoop;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -43,7 +43,6 @@ class TfmGrid_Layout : public TfmBase {
 
   void FormCreate() override;
   bool FormKeyDown(QKeyEvent* event) override;
-  void FormClose(QCloseEvent* event) override;
 
   void sbSelectClick();
   void sbNewClick();
@@ -98,7 +97,7 @@ class TfmGrid_Layout : public TfmBase {
   std::unique_ptr<Ui::fmGrid_Layout> ui_;
   std::unique_ptr<TGrid_Layout> layout_;
   std::vector<Row> rows_;
-  QEventLoop* modalLoop_ = nullptr;
+  qdl::ModalLoop modalLoop_;
   QString textGlobal_, textOwn_, textDesign_, textNameEmpty_, textNameNotUnique_;
   QString textDeleteFailed_;
 };

@@ -1,22 +1,16 @@
 #pragma once
 // The search list of the help texts: number, window and control, filtered by number.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
-class QLabel;
-
-class TfmProgrammhilfeSearch : public TfmBaseSearch {
+class TfmProgrammhilfeSearch : public qdl::TableSearch {
   Q_OBJECT
 
  public:
   explicit TfmProgrammhilfeSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
   void UpdateGridRow(QVariantMap& row) override;
 
-  QLabel* laVKey;
-  TEnhEdit* edVKey;
+  QLabel* laVKey = FilterLabel(0);
+  TEnhEdit* edVKey = FilterEdit(0);
 };

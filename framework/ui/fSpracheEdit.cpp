@@ -29,6 +29,20 @@ TfmSpracheEdit::TfmSpracheEdit(QWidget* parent)
 
 TfmSpracheEdit::~TfmSpracheEdit() = default;
 
+namespace {
+
+// The list names the document languages by code words ("german"); the operator reads them in
+// German.
+QString documentLanguageName(const QString& pair) {
+  const QString code = pair.section(u'=', 0, 0);
+  if (code == u'0') return QStringLiteral("Deutsch");
+  if (code == u'1') return QStringLiteral("Italienisch");
+  if (code == u'2') return QStringLiteral("Englisch");
+  return pair.section(u'=', 1);
+}
+
+}  // namespace
+
 void TfmSpracheEdit::FormCreate() {
   // Their items are codes, not German words.
   if (Translator) {
@@ -48,7 +62,7 @@ void TfmSpracheEdit::LoadControls() {
   // Filled afresh on every load, so that it never grows.
   cbDokumentSprache->clear();
   for (const QString& pair : Sprache->DocumentLanguages)
-    cbDokumentSprache->addItem(pair.section(u'=', 1));
+    cbDokumentSprache->addItem(documentLanguageName(pair));
   for (int n = 1; n <= 5; ++n) mlBeschreibung->SetLanguageText(n, Sprache->Beschreibung(n));
   cbNummer->setCurrentIndex(Sprache->SpracheNummer);
   cbDokumentSprache->setCurrentIndex(Sprache->DokumentSprache);

@@ -2,22 +2,16 @@
 // The search list of the languages: key, first description and data-language number, filtered
 // by key.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
-class QLabel;
-
-class TfmSpracheSearch : public TfmBaseSearch {
+class TfmSpracheSearch : public qdl::TableSearch {
   Q_OBJECT
 
  public:
   explicit TfmSpracheSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
   void UpdateGridRow(QVariantMap& row) override;
 
-  QLabel* laVkey;
-  TEnhEdit* edVkey;
+  QLabel* laVkey = FilterLabel(0);
+  TEnhEdit* edVkey = FilterEdit(0);
 };

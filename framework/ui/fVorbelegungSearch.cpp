@@ -1,16 +1,12 @@
 #include "framework/ui/fVorbelegungSearch.h"
 
 #include "framework/data/uVorbelegung.h"
-#include "framework/sql/uSqlConditions.h"
-#include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
 #include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
@@ -26,18 +22,27 @@ class OperatorDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-TfmVorbelegungSearch::TfmVorbelegungSearch(QWidget* parent) : TfmBaseSearch(parent) {
-  setObjectName(QStringLiteral("fmVorbelegungSearch"));
-  setWindowTitle(QStringLiteral("Übersicht Vorbelegung"));
+TfmVorbelegungSearch::TfmVorbelegungSearch(QWidget* parent)
+    : TableSearch(
+          {.objectName = "fmVorbelegungSearch",
+           .caption = "Übersicht Vorbelegung",
+           .columns = {{"VKEY", "Kürzel"}, {"OPERATOR", "Benutzer"}, {"STANDARD", "Standard"}},
+           .select = QStringLiteral(
+               "Select Vorbelegung.ID, Vorbelegung.RVS, Vorbelegung.VKEY, "
+               "Vorbelegung.OPERATOR,   Vorbelegung.STANDARD, Vorbelegung.Container from  "
+               "Vorbelegung "),
+           .filters = {{.caption = "Kürzel",
+                        .name = "VKey",
+                        .column = "Vorbelegung.VKey",
+                        .presetTable = "Vorbelegung",
+                        .presetField = "vkey"}}},
+          parent) {
   grid::ViewState& state = dxDBGrid->State();
-  grid::Column* key = state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
-                                      QStringLiteral("Kürzel"));
+  grid::Column* key = state.ColumnByField(QStringLiteral("VKEY"));
   key->Width = 320;
-  grid::Column* operatorColumn = state.AddColumn(
-      QStringLiteral("dxDBGridOPERATOR"), QStringLiteral("OPERATOR"), QStringLiteral("Benutzer"));
+  grid::Column* operatorColumn = state.ColumnByField(QStringLiteral("OPERATOR"));
   operatorColumn->Width = 108;
-  grid::Column* standard = state.AddColumn(QStringLiteral("dxDBGridSTANDARD"),
-                                           QStringLiteral("STANDARD"), QStringLiteral("Standard"));
+  grid::Column* standard = state.ColumnByField(QStringLiteral("STANDARD"));
   standard->Width = 72;
   standard->CheckBoxKind = grid::CheckBoxKind::ckInteger;
   // The widths of the design stand; they are not fitted to the rows.
@@ -49,39 +54,15 @@ TfmVorbelegungSearch::TfmVorbelegungSearch(QWidget* parent) : TfmBaseSearch(pare
   const int operatorIndex =
       static_cast<int>(std::find(columns.begin(), columns.end(), operatorColumn) - columns.begin());
   dxDBGrid->ActiveView()->setItemDelegateForColumn(operatorIndex, new OperatorDelegate(dxDBGrid));
-
-  std::tie(laVKey, edVKey) =
-      AddFilterEdit(QStringLiteral("Kürzel"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));
-}
-
-QString TfmVorbelegungSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Vorbelegung.ID, Vorbelegung.RVS, Vorbelegung.VKEY, Vorbelegung.OPERATOR,   "
-             "Vorbelegung.STANDARD, Vorbelegung.Container from  Vorbelegung ") +
-         where + u' ' + BuildOrderBy(order);
-}
-
-QString TfmVorbelegungSearch::GetFilterCondition(QWidget* control) {
-  if (HasFilterValue(control, edVKey, true))
-    return BuildSqlCondition(QStringLiteral("Vorbelegung.VKey"), QStringLiteral("like"),
-                             edVKey->text(), false, false);
-  return {};
-}
-
-void TfmVorbelegungSearch::SetFilterValue(const QString& table, const QString& field,
-                                          const QString& /*op*/, const QString& value) {
-  if (table.compare(QLatin1String("Vorbelegung"), Qt::CaseInsensitive) == 0 &&
-      field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0)
-    edVKey->setText(value);
 }
 
 void TfmVorbelegungSearch::EnableActions(int selectedCount) {
-  TfmBaseSearch::EnableActions(selectedCount);
+  TableSearch::EnableActions(selectedCount);
   acNew->setEnabled(false);
 }
 
 void TfmVorbelegungSearch::UpdateGridRow(QVariantMap& row) {
-  TfmBaseSearch::UpdateGridRow(row);
+  TableSearch::UpdateGridRow(row);
   const auto* vorbelegung = dynamic_cast<const TVorbelegung*>(DataObject);
   if (!vorbelegung) return;
   row.insert(QStringLiteral("OPERATOR"), vorbelegung->OPERATOR);

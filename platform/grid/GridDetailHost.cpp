@@ -157,6 +157,9 @@ QTabWidget* DetailHost::BuildDetailWidget(int masterStoreRow) {
   tabs->setObjectName(QStringLiteral("DetailTabs"));
   tabs->setTabBarAutoHide(true);  // a single level needs no tab
   tabs->setDocumentMode(true);
+  // The levels' names whole ("Kur…" otherwise); too many for the row's width scroll.
+  tabs->setElideMode(Qt::ElideNone);
+  tabs->setUsesScrollButtons(true);
   for (DetailLevel* level : Levels())
     tabs->addTab(BuildLevelPage(level, masterStoreRow), level->Caption);
   return tabs;
@@ -190,7 +193,10 @@ QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
   for (size_t logical = 0; logical < columns.size(); ++logical) {
     const Column* column = columns[logical];
     header->setSectionHidden(static_cast<int>(logical), !column->Visible);
-    header->resizeSection(static_cast<int>(logical), column->Width);
+    header->resizeSection(static_cast<int>(logical),
+                          column->Visible ? FittedWidth(*table, static_cast<int>(logical),
+                                                        column->Width, level->AutoRowHeight)
+                                          : column->Width);
     if (column->Visible && column->SummaryKind != SummaryKind::skNone)
       footer << column->Caption + u' ' +
                     formatSummary(column->SummaryKind, model->Summary(column),
@@ -216,6 +222,24 @@ QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
     layout->addWidget(summary);
   }
   return page;
+}
+
+int DetailHost::FittedWidth(const QTableView& table, int logical, int width, bool wraps) {
+  // The caption and the texts of the first rows whole ("Kur…" otherwise), within a limit that
+  // leaves room for the other columns; a column set wider stays so. Where rows wrap their texts,
+  // only the caption counts.
+  constexpr int kFittedRows = 50;
+  constexpr int kLargestWidth = 320;
+  constexpr int kCellPadding = 12;
+  const QAbstractItemModel& model = *table.model();
+  int needed = table.horizontalHeader()->sectionSizeHint(logical);
+  const QFontMetrics metrics = table.fontMetrics();
+  for (int row = 0; row < (wraps ? 0 : std::min(model.rowCount(), kFittedRows)); ++row)
+    needed = std::max(needed, std::min(kLargestWidth,
+                                       metrics.horizontalAdvance(
+                                           model.index(row, logical).data().toString()) +
+                                           kCellPadding));
+  return std::max(width, needed);
 }
 
 int DetailHost::RowHeight() const { return tree_->fontMetrics().height() + 6; }

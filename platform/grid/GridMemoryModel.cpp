@@ -375,9 +375,18 @@ QVariant MemoryModel::data(const QModelIndex& index, int role) const {
       if (role != Qt::DisplayRole) return {};
       const Node* node = NodeOf(index);
       const Column* groupColumn = view_->GroupItems()[static_cast<size_t>(node->level)];
-      return groupColumn->Caption + QStringLiteral(" : ") +
-             formatValue(node->value, groupColumn->DisplayFormat) +
-             QStringLiteral(" (%1)").arg(node->rowCount);
+      QString text = groupColumn->Caption + QStringLiteral(" : ") +
+                     formatValue(node->value, groupColumn->DisplayFormat) +
+                     QStringLiteral(" (%1)").arg(node->rowCount);
+      if (SummariesInGroupRows) {
+        const auto& columns = view_->Columns();
+        for (size_t i = 0; i < columns.size() && i < node->summaries.size(); ++i)
+          if (columns[i]->Visible && columns[i]->SummaryKind != SummaryKind::skNone)
+            text += QStringLiteral(" – ") + columns[i]->Caption + QStringLiteral(", ") +
+                    formatSummary(columns[i]->SummaryKind, node->summaries[i],
+                                  columns[i]->DisplayFormat);
+      }
+      return text;
     }
     case RowType::rkGroupFooter: {
       // each summary in its own column's cell, aligned as the total footer shows it

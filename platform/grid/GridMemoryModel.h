@@ -51,6 +51,9 @@ class MemoryModel : public QAbstractItemModel {
   QModelIndex IndexOfStoreRow(int storeRow) const;
 
   bool ShowGroupFooters = true;
+  // A group row names its summaries too, so that a collapsed group shows its total
+  // ("Art : Kurs (3) – Anzahl Teilnehmer, Summe: 12").
+  bool SummariesInGroupRows = false;
   bool Editable = false;  // check-box and number columns take input
   // Background of data rows: a fixed colour (such as sky blue) and/or per stored row.
   QColor ContentColor;

@@ -1,9 +1,11 @@
 #include "platform/grid/GridPrint.h"
 
+#include "base/FileDialogFolder.h"
 #include "base/uMessageDialogs.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
@@ -52,12 +54,14 @@ ExportFileChooser& installedExportFileChooser() {
 }
 
 QString ChooseExportFileInDialog(QWidget* parent) {
-  QFileDialog dialog(parent, QString::fromUtf8(kExportTitle), QString(),
+  QFileDialog dialog(parent, QString::fromUtf8(kExportTitle), qdl::fileDialogFolder(),
                      QString::fromUtf8(kExportFilter));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QLatin1String(kExportExtension));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  const QString chosen = dialog.selectedFiles().constFirst();
+  qdl::rememberFileDialogChoice(chosen);
+  return chosen;
 }
 
 }  // namespace
@@ -84,8 +88,18 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
     return;
   }
   report::PreviewWindow preview(std::move(document), view.window());
+  // As large as a report's preview: a page to read, not a strip of it.
+  report::PreviewFormSettings settings;
+  settings.Maximized = true;
+  settings.Continuous = true;
+  preview.ApplySettings(settings);
   preview.OnPrint = [&preview](const report::Document& pages) { PrintDocument(pages, &preview); };
   preview.exec();
+}
+
+QString exportedText(const QString& fileName) {
+  return QStringLiteral("Die Ansicht wurde in die Datei %1 exportiert.")
+      .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath()));
 }
 
 QString exportFileName(const QString& fileName) {
@@ -109,9 +123,13 @@ bool exportViewAs(View& view, QWidget* parent) {
   const QString fileName = chooser ? chooser(parent) : ChooseExportFileInDialog(parent);
   if (fileName.isEmpty()) return false;
   QString error;
-  if (exportViewTo(view, fileName, &error)) return true;
-  qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
-  return false;
+  if (!exportViewTo(view, fileName, &error)) {
+    qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
+    return false;
+  }
+  qdl::messageDlg(exportedText(exportFileName(fileName)), qdl::MsgDlgType::mtInformation,
+                  qdl::mbOK);
+  return true;
 }
 
 }  // namespace grid

@@ -12,6 +12,7 @@
 #include "platform/grid/GridGroupByBox.h"
 #include "platform/grid/GridTexts_p.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
@@ -270,6 +271,14 @@ void View::ApplyColumns() {
   UpdateFooter();
 }
 
+bool View::event(QEvent* event) {
+  // Told to fit after its columns and rows were set up: it fits what it has, captions at least.
+  if (event->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kFitProperty)
+    ScheduleFit();
+  return QWidget::event(event);
+}
+
 void View::FitColumnsWhenRowsCome(QAbstractItemModel* model) {
   // Once per filling: a list's columns do not change their width while the user scrolls on.
   connect(model, &QAbstractItemModel::modelReset, this, [this] {
@@ -337,6 +346,28 @@ void View::ScheduleFit() {
   });
 }
 
+// The rows a first look shows, as measured for the widths: the data rows and group footers
+// inside the groups (a group's caption spans its row and needs no column of its own).
+std::vector<QModelIndex> View::FittedRows(const QAbstractItemModel* model) const {
+  std::vector<QModelIndex> rows;
+  if (!model) return rows;
+  const auto* memory = model == memoryModel_ ? memoryModel_ : nullptr;
+  std::vector<QModelIndex> parents{QModelIndex()};
+  while (!parents.empty() && static_cast<int>(rows.size()) < kFittedRows) {
+    const QModelIndex parent = parents.front();
+    parents.erase(parents.begin());
+    for (int row = 0; row < model->rowCount(parent) && static_cast<int>(rows.size()) < kFittedRows;
+         ++row) {
+      const QModelIndex index = model->index(row, 0, parent);
+      if (memory && memory->RowKind(index) == MemoryModel::RowType::rkGroup)
+        parents.push_back(index);
+      else
+        rows.push_back(index);
+    }
+  }
+  return rows;
+}
+
 void View::FitColumns(QHeaderView* header) {
   const auto& columns = state_.Columns();
   if (!property(kFitProperty).toBool() || state_.AutoWidth ||
@@ -344,23 +375,42 @@ void View::FitColumns(QHeaderView* header) {
     return;
   auto* view = qobject_cast<QAbstractItemView*>(header->parentWidget());
   const QAbstractItemModel* model = view ? view->model() : nullptr;
-  const int rows = model ? std::min(model->rowCount(), kFittedRows) : 0;
+  const std::vector<QModelIndex> rows = FittedRows(model);
   const QFontMetrics metrics = view ? view->fontMetrics() : fontMetrics();
   const bool wasApplying = applying_;
   applying_ = true;
+  // What the capped columns would need beyond the limit, by section.
+  std::vector<std::pair<int, int>> wanting;
+  int used = 0;
   for (size_t logical = 0; logical < columns.size(); ++logical) {
     Column* column = columns[logical];
-    if (column->WidthSource != WidthSource::wsContent || !column->Visible) continue;
+    if (!column->Visible) continue;
     const int section = static_cast<int>(logical);
+    if (column->WidthSource != WidthSource::wsContent) {
+      used += header->sectionSize(section);
+      continue;
+    }
     // The header's caption (with the sort mark's room) and the rows on screen, within a limit
     // that leaves room for the other columns.
     // The texts are measured straight from the model: asking the view for its size hints would
     // lay it out and make it fetch rows in the middle of someone else's reading.
     int width = header->sectionSizeHint(section);
-    for (int row = 0; row < rows; ++row)
+    // The tree's column also holds the expanders and the indentation of the levels ("Huber …").
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const int treeColumn =
+        tree ? (tree->treePosition() >= 0 ? tree->treePosition() : header->logicalIndex(0)) : -1;
+    for (const QModelIndex& row : rows) {
+      int indent = 0;
+      if (section == treeColumn) {
+        int depth = tree->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = row.parent(); parent.isValid(); parent = parent.parent()) ++depth;
+        indent = depth * tree->indentation();
+      }
       width = std::max(width, metrics.horizontalAdvance(
-                                  model->index(row, section).data(Qt::DisplayRole).toString()) +
-                                  kCellPadding);
+                                  row.siblingAtColumn(section).data(Qt::DisplayRole).toString()) +
+                                  kCellPadding + indent);
+    }
+    const int wanted = width;
     width = std::clamp(width, kMinimumFittedWidth, kMaximumFittedWidth);
     // and the total under it, whole ("Summe: 1.234,50", not "Summ…")
     if (memoryModel_ && column->SummaryKind != SummaryKind::skNone)
@@ -368,8 +418,22 @@ void View::FitColumns(QHeaderView* header) {
                                   column->SummaryKind, memoryModel_->TotalSummary(column),
                                   column->DisplayFormat)) +
                                   kCellPadding);
+    if (wanted > width) wanting.emplace_back(section, wanted - width);
     column->Width = width;
     header->resizeSection(section, width);
+    used += width;
+  }
+  // Room the view has to spare goes to the columns the limit cut ("Oberhofer Th…" beside an
+  // empty half of the window).
+  int spare = (view ? view->viewport()->width() : 0) - used;
+  for (size_t i = 0; i < wanting.size() && spare > 0; ++i) {
+    const auto [section, more] = wanting[i];
+    const int share = std::min(more, spare / static_cast<int>(wanting.size() - i));
+    if (share <= 0) continue;
+    Column* column = columns[static_cast<size_t>(section)];
+    column->Width += share;
+    header->resizeSection(section, column->Width);
+    spare -= share;
   }
   applying_ = wasApplying;
 }
@@ -441,7 +505,13 @@ std::vector<int> View::SelectedRows() const {
 void View::SelectAll() { ActiveView()->selectAll(); }
 void View::ClearSelection() { ActiveView()->clearSelection(); }
 void View::ExpandAll() { detailHost_ ? detailHost_->ExpandAll() : tree_->expandAll(); }
-void View::CollapseAll() { detailHost_ ? detailHost_->CollapseAll() : tree_->collapseAll(); }
+void View::CollapseAll() {
+  detailHost_ ? detailHost_->CollapseAll() : tree_->collapseAll();
+  // The rows left are at the top; the view drew them only on the next click otherwise, its
+  // place still where the expanded rows had been.
+  tree_->scrollToTop();
+  tree_->viewport()->update();
+}
 
 void View::ShowCustomization() {
   CustomizationDialog dialog(state_, this);

@@ -10,6 +10,7 @@
 #include <QtWidgets/QWidget>
 
 #include <map>
+#include <vector>
 #include <optional>
 
 class QLabel;
@@ -94,6 +95,9 @@ class View : public QWidget {
   void SelectionChanged();
   void DoubleClicked();
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void ApplyColumns();
   // Columns whose width follows their content (WidthSource::wsContent) take the width of their
@@ -102,6 +106,7 @@ class View : public QWidget {
   void FitColumnsWhenRowsCome(QAbstractItemModel* model);
   void ScheduleFit();
   void FitColumns(QHeaderView* header);
+  std::vector<QModelIndex> FittedRows(const QAbstractItemModel* model) const;
   // Widens fitted columns, never narrows them, for the texts of rows first..last.
   void WidenColumnsFor(const QAbstractItemModel* model, int first, int last);
   void HeaderClicked(int logicalIndex);

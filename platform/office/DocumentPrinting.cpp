@@ -18,8 +18,9 @@ bool printDocument(const QString& path, int timeoutMs, QString* error) {
   const LibreOfficeRun run =
       runLibreOffice(program, {QStringLiteral("-p"), QFileInfo(path).absoluteFilePath()}, timeoutMs);
   if (!run.ended)
-    return fail(QStringLiteral("Das Dokument %1 konnte nicht gedruckt werden: %2")
-                    .arg(QDir::toNativeSeparators(path), run.reason));
+    return fail(
+        libreOfficeFailureText(run, QStringLiteral("Das Dokument %1 konnte nicht gedruckt werden.")
+                                        .arg(QDir::toNativeSeparators(path))));
   return true;
 }
 

@@ -1,5 +1,5 @@
+#include "base/uDebugLog.h"
 #include "platform/office/LibreOfficeRun_p.h"
-
 #include "platform/office/uFileNames.h"
 
 #include <QtCore/QDir>
@@ -27,6 +27,7 @@ LibreOfficeRun runLibreOffice(const QString& program, const QStringList& argumen
   } else if (!process.waitForFinished(timeoutMs)) {
     process.kill();
     process.waitForFinished();
+    run.timedOut = true;
     run.reason =
         QStringLiteral("LibreOffice hat nach %1 Sekunden nicht geantwortet.").arg(timeoutMs / 1000);
   } else {
@@ -38,6 +39,12 @@ LibreOfficeRun runLibreOffice(const QString& program, const QStringList& argumen
   }
   QDir(profile).removeRecursively();
   return run;
+}
+
+QString libreOfficeFailureText(const LibreOfficeRun& run, const QString& failed) {
+  qdl::debugLog(QStringLiteral("LibreOffice"),
+                failed + u' ' + (run.output.isEmpty() ? run.reason : run.output));
+  return run.timedOut ? failed + u' ' + run.reason : failed;
 }
 
 }  // namespace office

@@ -38,8 +38,11 @@ QString convertToDocx(const QString& path, const QString& outputFolder, int time
        outputFolder, source.absoluteFilePath()},
       timeoutMs);
   if (!run.ended || !QFileInfo::exists(target))
-    return fail(QStringLiteral("Das Dokument %1 konnte nicht umgewandelt werden: %2")
-                    .arg(QDir::toNativeSeparators(path), run.ended ? run.output : run.reason));
+    return fail(libreOfficeFailureText(
+        run, QStringLiteral("Das Dokument %1 konnte nicht in das Format .docx umgewandelt werden; "
+                            "bitte öffnen Sie es in einem Textprogramm und speichern Sie es als "
+                            ".docx.")
+                 .arg(QDir::toNativeSeparators(path))));
   return target;
 }
 

@@ -7,6 +7,7 @@
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -19,9 +20,10 @@ constexpr double kMmPerRecordedPixel = 25.4 / kRecordedDpi;
 // Adds an element for each shape drawn; what it cannot express (curves, pictures) it drops.
 class BandRecordingEngine final : public QPaintEngine {
  public:
-  BandRecordingEngine(Band& band, double mmPerPixel, QPointF origin)
+  BandRecordingEngine(Band& band, QSize size, double mmPerPixel, QPointF origin)
       : QPaintEngine(QPaintEngine::AllFeatures),
         band_(band),
+        surface_(QPointF(0, 0), QSizeF(size)),
         mmPerPixel_(mmPerPixel),
         // the drawing's pixels to the page's: sizes given in pixels or points scale alike
         zoom_(mmPerPixel / kMmPerRecordedPixel),
@@ -40,7 +42,8 @@ class BandRecordingEngine final : public QPaintEngine {
     const bool framed = pen.style() != Qt::NoPen;
     if (!filled && !framed) return;
     for (int i = 0; i < count; ++i) {
-      const QRectF rect = state->transform().mapRect(rects[i]);
+      const QRectF rect = state->transform().mapRect(rects[i]).intersected(Visible());
+      if (rect.isEmpty()) continue;
       auto* shape = Add<Shape>();
       Place(*shape, rect);
       shape->Transparent = !filled;
@@ -70,9 +73,9 @@ class BandRecordingEngine final : public QPaintEngine {
     const QPointF at = state->transform().map(position);
     QRectF rect(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(text),
                 metrics.ascent() + metrics.descent());
-    // A clipped text keeps to its clip (a row caption to its column).
-    if (painter() && painter()->hasClipping())
-      rect = rect.intersected(state->transform().mapRect(painter()->clipBoundingRect()));
+    // A clipped text keeps to its clip (a row caption to its column), and every text to the
+    // surface (the board's last day, half shown on the screen, ends at the board's edge).
+    rect = rect.intersected(Visible());
     if (rect.isEmpty()) return;
     auto* label = Add<Label>();
     Place(*label, rect);
@@ -89,6 +92,13 @@ class BandRecordingEngine final : public QPaintEngine {
   }
 
  private:
+  // What the drawing shows, in the surface's pixels: the surface, within the painter's clip.
+  QRectF Visible() const {
+    if (painter() && painter()->hasClipping())
+      return surface_.intersected(state->transform().mapRect(painter()->clipBoundingRect()));
+    return surface_;
+  }
+
   template <class Element>
   Element* Add() {
     auto* element = new Element(&band_);
@@ -113,8 +123,21 @@ class BandRecordingEngine final : public QPaintEngine {
     const bool across = qFuzzyCompare(line.y1(), line.y2());
     const bool down = qFuzzyCompare(line.x1(), line.x2());
     if (across == down) return;
+    // Cut to what shows; a line on the visible area's edge still counts.
+    const QRectF visible = Visible();
+    QRectF box = QRectF(line.p1(), line.p2()).normalized();
+    if (across) {
+      if (box.top() < visible.top() || box.top() > visible.bottom()) return;
+      box.setLeft(std::max(box.left(), visible.left()));
+      box.setRight(std::min(box.right(), visible.right()));
+      if (box.width() <= 0) return;
+    } else {
+      if (box.left() < visible.left() || box.left() > visible.right()) return;
+      box.setTop(std::max(box.top(), visible.top()));
+      box.setBottom(std::min(box.bottom(), visible.bottom()));
+      if (box.height() <= 0) return;
+    }
     auto* element = Add<Line>();
-    const QRectF box = QRectF(line.p1(), line.p2()).normalized();
     Place(*element, box);
     element->Position = across ? lpTop : lpLeft;
     element->Pen_Color = valueFromColor(state->pen().color());
@@ -122,6 +145,7 @@ class BandRecordingEngine final : public QPaintEngine {
   }
 
   Band& band_;
+  QRectF surface_;
   double mmPerPixel_;
   double zoom_;
   QPointF origin_;
@@ -130,7 +154,7 @@ class BandRecordingEngine final : public QPaintEngine {
 class BandRecordingDevice final : public QPaintDevice {
  public:
   BandRecordingDevice(QSize size, Band& band, double mmPerPixel, QPointF origin)
-      : size_(size), engine_(band, mmPerPixel, origin) {}
+      : size_(size), engine_(band, size, mmPerPixel, origin) {}
   QPaintEngine* paintEngine() const override { return &engine_; }
 
  protected:

@@ -17,7 +17,8 @@ class Band;
 
 // Runs `draw` on a painting surface of `size` pixels at 96 dpi and places what it drew on the
 // band, each pixel `mmPerPixel` millimetres wide and the surface's corner at `origin` (mm); fonts
-// and pens shrink or grow alike. Pictures and curves are left out.
+// and pens shrink or grow alike. What lies outside the surface or the painter's clip is cut off,
+// as a screen would cut it. Pictures and curves are left out.
 void recordDrawing(Band& band, QSize size, double mmPerPixel, QPointF origin,
                    const std::function<void(QPainter&)>& draw);
 

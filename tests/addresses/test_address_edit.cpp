@@ -58,6 +58,9 @@ TEST_F(AddressEditWindow, EveryControlIsStoredAndReadBack) {
   form->edIdkarten_Verfallsdatum->SetDateValue(QDate(2030, 1, 2));
   form->edVersicherungspraemie->SetFloatValue(12.5);
   form->edBetrag_Pro_Km->SetFloatValue(0.35);
+  // Amounts of money show their cents, the mileage allowance too.
+  EXPECT_EQ(form->edVersicherungspraemie->text(), QStringLiteral("12,50"));
+  EXPECT_EQ(form->edBetrag_Pro_Km->text(), QStringLiteral("0,35"));
   form->edIBAN->setText(QStringLiteral("IT60X0542811101000000123456"));
   form->cbAnrede->setEditText(QStringLiteral("Dottoressa"));
   form->edBeruf->setEditText(QStringLiteral("Lehrerin"));

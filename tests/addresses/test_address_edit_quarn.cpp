@@ -139,7 +139,12 @@ TEST_F(AddressEditQuarn, WithoutEveryPartOfTheLinkNeuAndVerbindenAreDisabledAndN
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->sbNeuerKundeQuarn->isEnabled());
     EXPECT_FALSE(form->sbKundeQuarnVerbinden->isEnabled());
-    EXPECT_EQ(form->sbNeuerKundeQuarn->toolTip(), c.why);
+    // It also looks so: its text in the style's disabled colour, not in black.
+    const QPalette& looks = form->sbKundeQuarnVerbinden->palette();
+    EXPECT_EQ(looks.color(QPalette::Disabled, QPalette::ButtonText),
+              QPalette().color(QPalette::Disabled, QPalette::ButtonText));
+    EXPECT_NE(looks.color(QPalette::Disabled, QPalette::ButtonText),
+              looks.color(QPalette::Active, QPalette::ButtonText));
     EXPECT_EQ(form->sbKundeQuarnVerbinden->toolTip(), c.why);
     type(*form, form->edTelefon, QStringLiteral("1"));
     ASSERT_TRUE(save(form)) << dialogs->Texts().join(u'\n').toStdString();

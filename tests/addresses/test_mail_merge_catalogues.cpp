@@ -10,6 +10,7 @@
 #include "addresses/uSeriendruck_gruppe.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uFormClasses.h"
+#include "platform/office/uShellOpen.h"
 #include "tests/addresses/MailMergeTestSupport.h"
 #include "tests/support/DocxFixtures.h"
 #include "tests/support/FormComponents.h"
@@ -223,6 +224,12 @@ TEST_F(MergeCatalogues, EditingADocumentWithoutItsFileMakesOneUnderAFreeNameWith
       *letter, choosing, [&](const QString&) { return templateFile; }, &error))
       << error.toStdString();
   EXPECT_EQ(testsupport::docxParagraphs(made), QStringList{QStringLiteral("Kopf")});
+
+  // Without a word processor the user learns where the document is.
+  qdl::setMailMergeOpener([](const QString&) { return false; });
+  dialogs->texts.clear();
+  ASSERT_TRUE(qdl::editMailMergeDocument(*letter, current, {}, &error)) << error.toStdString();
+  EXPECT_EQ(dialogs->texts, QStringList{office::noProgramText(made)});
 }
 
 }  // namespace test_mail_merge_catalogues

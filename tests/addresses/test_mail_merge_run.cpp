@@ -7,6 +7,7 @@
 #include "addresses/uSeriendruck.h"
 #include "addresses/uSeriendruck_definition.h"
 #include "addresses/uSeriendruck_gruppe.h"
+#include "base/FileDialogFolder.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/office/uShellOpen.h"
@@ -14,6 +15,7 @@
 #include "tests/support/DocxFixtures.h"
 #include "tests/support/RecordAssertions.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLockFile>
 #include <QtWidgets/QPushButton>
@@ -308,13 +310,31 @@ TEST_F(MergeRun, DataSourceExportsItsListedRowsAsCsv) {
   });
   EXPECT_EQ(dialogs->texts,
             (QStringList{QStringLiteral("Das Feld Datei darf nicht leer sein"),
-                         QStringLiteral("Die CSV Datei wurde erfolgreich geschrieben.")}));
+                         QStringLiteral("Die CSV-Datei %1 wurde geschrieben.").arg(file)}));
   QFile csv(file);
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+  const QByteArray bytes = csv.readAll();
+  // UTF-8 with its mark, so that a spreadsheet does not read it in the desktop's old code page.
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
             // A first field "ID" is quoted, so that spreadsheets do not take the file for SYLK.
             (QStringList{QStringLiteral("\"ID\";ORT"), QStringLiteral("2;Meran"),
                          QStringLiteral("3;Bozen")}));
+
+  // A bare name goes into the documents folder (the case's own home), never the working folder.
+  const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+  ASSERT_TRUE(QDir().mkpath(documents));
+  qdl::resetFileDialogFolder();
+  dialogs->texts.clear();
+  run(QStringLiteral("where Adresse.id > 1"), [&](TfmSeriendruck_drucken& dialog) {
+    dialog.edExportFile->setText(QStringLiteral("Orte"));
+    dialog.sbExportieren->click();
+  });
+  const QString placed = documents + QStringLiteral("/Orte.csv");
+  EXPECT_TRUE(QFileInfo::exists(placed));
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Die CSV-Datei %1 wurde geschrieben.").arg(placed)});
+  qdl::resetFileDialogFolder();
 }
 
 }  // namespace test_mail_merge_run

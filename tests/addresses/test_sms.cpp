@@ -406,7 +406,7 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
   form->edAccountingUid->clear();
   form->sbSendenClick();
   EXPECT_EQ(dialogs->texts,
-            QStringList{cannot + QStringLiteral("AccountingUid muss angegeben werden.")});
+            QStringList{cannot + QStringLiteral("Abrechnungskennung muss angegeben werden.")});
   EXPECT_EQ(form->pc->currentWidget(), form->tsOptionen);
 
   // No account at all.
@@ -418,7 +418,7 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
             QStringList{cannot + QStringLiteral("Text muss angegeben werden.\nBenutzer muss "
                                                 "angegeben werden.\nPasswort muss angegeben "
                                                 "werden.\nSendername muss angegeben werden.\n"
-                                                "AccountingUid muss angegeben werden.")});
+                                                "Abrechnungskennung muss angegeben werden.")});
   EXPECT_TRUE(service.Requests().empty());
 
   Fill();

@@ -128,3 +128,45 @@ TEST(FormatSettingsOfTheSystem, WithoutRegionalSettingsTheProgramsLanguageDecide
   }
   qdl::setFormatSettings(saved);
 }
+
+// Qt's file dialog shows its dates in the system locale's form, which Qt reads from the
+// environment: where that names no language, Qt is pointed at the German of the program's
+// formats; a language the user chose stays.
+TEST(FormatSettingsOfTheSystem, QtDialogsTakeGermanDatesWhereTheSystemNamesNoLanguage) {
+  const struct {
+    const char* lcAll;
+    const char* lcTime;
+    const char* lang;
+    bool noLanguage;
+  } cases[] = {
+      {"", "", "", true},
+      {"", "", "C.UTF-8", true},
+      {"", "", "POSIX", true},
+      {"", "C", "de_DE.UTF-8", true},
+      {"", "", "en_GB.UTF-8", false},
+      {"", "it_IT", "C", false},
+      {"C", "de_DE", "de_DE", true},
+      {"de_AT.UTF-8", "", "C", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll) + "|" + c.lcTime + "|" + c.lang);
+    EXPECT_EQ(qdl::localeNamesNoLanguage(c.lcAll, c.lcTime, c.lang), c.noLanguage);
+  }
+
+  const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG")};
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_TIME");
+  qputenv("LANG", "C.UTF-8");
+  qdl::alignQtDialogDatesWithProgramFormats();
+  EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("de_DE.UTF-8"));
+  qputenv("LC_TIME", "en_GB.UTF-8");
+  qdl::alignQtDialogDatesWithProgramFormats();
+  EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("en_GB.UTF-8")) << "the user's choice stays";
+  const char* names[] = {"LC_ALL", "LC_TIME", "LANG"};
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i].isNull())
+      qunsetenv(names[i]);
+    else
+      qputenv(names[i], saved[i]);
+  }
+}

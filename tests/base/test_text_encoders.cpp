@@ -381,6 +381,30 @@ TEST(Html, PageEncodingKeepsBlanksAndLineBreaksVisible) {
   }
 }
 
+TEST(Html, ReplacementNamesTheCharacterForItsTargetAndTakesCrLfAsOneBreak) {
+  struct Case {
+    const char* text;
+    qdl::HtmlTarget target;
+    const char* expected;  // null: the character stands as it is
+    qsizetype next;        // where the reading goes on
+  };
+  const Case cases[] = {
+      {"\r\nx", qdl::HtmlTarget::Cell, "<BR>", 1}, {"\rx", qdl::HtmlTarget::Page, "<BR>", 0},
+      {"\"", qdl::HtmlTarget::Cell, nullptr, 0},   {"\"", qdl::HtmlTarget::Page, "&quot;", 0},
+      {"ß", qdl::HtmlTarget::Cell, "&szlig;", 0},  {"ß", qdl::HtmlTarget::Page, nullptr, 0},
+      {"é", qdl::HtmlTarget::Cell, nullptr, 0},    {">", qdl::HtmlTarget::Page, "&gt;", 0},
+  };
+  for (const Case& c : cases) {
+    const QString text = u8(c.text);
+    qsizetype i = 0;
+    const char* replacement = qdl::htmlReplacement(text, i, c.target);
+    EXPECT_EQ(replacement ? QString::fromLatin1(replacement) : QString(),
+              c.expected ? QString::fromLatin1(c.expected) : QString())
+        << c.text;
+    EXPECT_EQ(i, c.next) << c.text;
+  }
+}
+
 // --- Code pages ---
 
 TEST(CodePages, Cp850RoundTripsLettersAndBoxCharacters) {

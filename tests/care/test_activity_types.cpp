@@ -129,6 +129,9 @@ TEST_F(CareActivityTypes, ColourDialogSetsTheStoredValueAndCancellingKeepsIt) {
   auto* form = open(*type, TEditMode::emChange);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->paColor->palette().color(QPalette::Window), QColor(0, 255, 0));
+  // The swatch shows the colour; the stored number says nothing to the operator.
+  EXPECT_EQ(form->edFarbe->GetIntValue(), 0x00FF00);
+  EXPECT_EQ(form->edFarbe->displayText(), QString());
 
   QColor offered;
   TfmTaetigkeitEdit::ColorChooser = [&offered](QWidget*, const QColor& initial) {

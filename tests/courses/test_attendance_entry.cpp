@@ -135,6 +135,7 @@ TEST_F(AttendanceEntry, TheChecksNameWhatIsMissingInOneBoxAndNothingIsWritten) {
        "Uhrzeit \"von\" muss eingegeben werden!\r\nUhrzeit \"bis\" muss eingegeben werden!"},
       {"09.03.2026", "09:00", "", true, "Uhrzeit \"bis\" muss eingegeben werden!"},
       {"", "09:00", "10:00", true, "Anwesenheitsdatum muss eingegeben werden!"},
+      {"1545", "09:00", "10:00", true, "Das Anwesenheitsdatum ist ungültig!"},
       {"09.03.2026", "09:00", "10:00", false, "Es wurden keine Betreuer ausgewählt!"},
   };
   open();

@@ -230,7 +230,8 @@ TEST_F(AttendanceWindows, TheWindowShowsTheInformationAndRefusesATimeAsDate) {
   form->sbSaveClick();
   ProcessDeletes();
   ASSERT_TRUE(form) << "the window stays open";
-  EXPECT_FALSE(dialogs->texts.isEmpty()) << "the save says why it refused";
+  EXPECT_TRUE(dialogs->texts.join('\n').contains(QStringLiteral("Das Datum ist ungültig.")))
+      << "the save says why it refused: " << dialogs->texts.join('\n').toStdString();
   EXPECT_THAT(
       db.rows(QStringLiteral("select DATUM from KURS_TEILNEHMER_ANWESEND where ID = %1")
                   .arg(attendance)),
@@ -254,6 +255,12 @@ TEST_F(AttendanceWindows, TheHelperOverviewFindsTheKeysBeginningWithTheTextInAny
   ASSERT_NE(overview, nullptr);
   overview->StartSearch(QString(), QString());
   EXPECT_EQ(overview->edDatum_von->GetDateValue(), first);
+  // Helper and participant stand before the rest, so that a helper's lessons tell apart.
+  const grid::ViewState& columns = overview->dxDBGrid->State();
+  for (const char* who : {"BT_VKEY", "BT_NAME1", "TN_VKEY", "TN_NAME1", "TN_VORNAME"})
+    EXPECT_LT(columns.ColumnByField(QString::fromLatin1(who))->Index,
+              columns.ColumnByField(QStringLiteral("BT_ANGERECHNET"))->Index)
+        << who;
   const QStringList fields{"BT_VKEY",  "BT_ANGERECHNET", "BT_ABGERECHNET_DATUM",
                            "TN_NAME1", "UHRZEIT_VON",    "KILOMETER"};
   for (const char* text : {"Kr", "KR", "kr"}) {

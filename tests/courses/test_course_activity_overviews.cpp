@@ -15,12 +15,17 @@
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridDetailLevel.h"
+#include "platform/grid/GridFormat.h"
 #include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
 #include "tests/courses/CourseOverviewsDatabase.h"
+#include "tests/support/FileReading.h"
 #include "tests/support/FormComponents.h"
 #include "tests/support/FormTestSupport.h"
 #include "tests/support/RecordingMessages.h"
+
+#include <QtCore/QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -242,7 +247,17 @@ TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
   EXPECT_FALSE(qdl::waitMessageVisible());
   EXPECT_EQ(form->dxDBGridFerienturnus->State().ColumnByField("DATUM_VON")->Caption, "Datum vom");
   EXPECT_EQ(form->dxDBGridSport->State().ColumnByField("DATUM_VON")->Caption, "Datum von");
-  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|07:30|2|1", "90|Bozen|1|01:00|1|0"));
+  // The hours are minutes, shown as "hh:mm" and exported as time values.
+  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|450|2|1", "90|Bozen|1|60|1|0"));
+  const grid::Column* hours = form->dxDBGrid->State().ColumnByField("SUM_ZEIT_TEXT");
+  EXPECT_EQ(grid::formatValue(450, hours->DisplayFormat), "07:30");
+  QTemporaryDir folder;
+  const QString xlsx = folder.filePath(QStringLiteral("Statistik.xlsx"));
+  ASSERT_TRUE(grid::exportViewTo(*form->dxDBGrid, xlsx));
+  const QString sheet = testsupport::ReadZipMember(xlsx, "xl/worksheets/sheet1.xml");
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>0.3125</v>"))) << sheet.toStdString();
+  EXPECT_TRUE(testsupport::ReadZipMember(xlsx, "xl/styles.xml")
+                  .contains(QStringLiteral("formatCode=\"[hh]:mm\"")));
   EXPECT_THAT(rowsOf(form->dxDBGridFerienturnus->MemoryModel()->Store(),
                      {"VKEY", "DATUM_VON", "COUNT_TEILNEHMER", "COUNT_BETREUER"}),
               ElementsAre("Meer|2025-06-01|1|1"));
@@ -252,7 +267,7 @@ TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
   // Both dates bound the first day.
   form->edDatum_bis->SetDateValue(QDate(2025, 3, 1));
   form->sbStartFilterClick();
-  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|07:30|2|1"));
+  EXPECT_THAT(courses(), ElementsAre("101|Meran|5|450|2|1"));
   EXPECT_EQ(form->dxDBGridFerienturnus->MemoryModel()->Store().RowCount(), 0);
   EXPECT_EQ(form->dxDBGridSport->MemoryModel()->Store().RowCount(), 1);
   expectNoMessages();

@@ -111,8 +111,9 @@ TEST(CourseBillingFigures, InsuranceOncePerParticipantAndOnlyForOpenBills) {
   EXPECT_EQ(open.Rows.Value(0, "Kursbeschreibung").toString(), " Versicherungsbeitrag");
   EXPECT_EQ(open.Rows.Value(0, "Beschreibung").toString(), "Versicherungsbeitrag für das Jahr 2025");
   EXPECT_DOUBLE_EQ(open.Rows.Value(0, "Betrag").toDouble(), 7.13);
-  EXPECT_EQ(open.Rows.Value(0, "Dauer").toString(), "1");
-  // The premium bills no time: hours and units stay empty, not 0.
+  // The premium bills no time: time, hours and units stay empty, not 0 or 1.
+  EXPECT_FALSE(open.Rows.Value(0, "Dauer").isValid());
+  EXPECT_FALSE(open.Rows.Value(0, "DauerInt").isValid());
   EXPECT_FALSE(open.Rows.Value(0, "DauerStd").isValid());
   EXPECT_FALSE(open.Rows.Value(0, "DauerEh").isValid());
   EXPECT_DOUBLE_EQ(open.Rows.Value(1, "DauerStd").toDouble(), 1.0);

@@ -174,6 +174,7 @@ TEST_F(CourseBillingReports, ParticipantBillPrintsTheMonthAndMarksExactlyThePrin
         "18,75", "01:30", "101 - TANZ Ort: Reithalle", "20,00", "Moser Bert", "Gesamtsumme",
         "87,50", "Seite 2"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("00:01"))) << "the premium is no minute";
   EXPECT_THAT(messages->texts,
               ElementsAre("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"));
   const int later = data.addAttendance(c100.teilnehmer[1], QDate(2026, 3, 12), 840, 930);
@@ -185,6 +186,22 @@ TEST_F(CourseBillingReports, ParticipantBillPrintsTheMonthAndMarksExactlyThePrin
   EXPECT_THAT(db.rows("select VKEY, VERSICHERUNG_VERRECHNET from ADRESSE where VKEY in "
                       "('ANNA', 'BERT') order by VKEY"),
               ElementsAre("ANNA|1", "BERT|1"));
+}
+
+// The period is kept with the other choices and offered again at the next start.
+TEST_F(CourseBillingReports, ParticipantBillRemembersItsPeriod) {
+  auto* first = dialog<TrptDruckAbrechnung_Kurs>();
+  first->edDatum_von->SetDateValue(QDate(2026, 2, 1));
+  first->edDatum_bis->SetDateValue(QDate(2026, 2, 28));
+  first->cbNurSummen->setChecked(true);
+  SaveReportParameters(*first);
+  auto* again = new TrptDruckAbrechnung_Kurs;
+  dialogs_.emplace_back(again);
+  again->InitForm();
+  LoadReportParameters(*again);
+  EXPECT_EQ(again->edDatum_von->GetDateValue(), QDate(2026, 2, 1));
+  EXPECT_EQ(again->edDatum_bis->GetDateValue(), QDate(2026, 2, 28));
+  EXPECT_TRUE(again->cbNurSummen->isChecked());
 }
 
 TEST_F(CourseBillingReports, ParticipantBillAsksOnlyForOpenAttendancesWithRows) {

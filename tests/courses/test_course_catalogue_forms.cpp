@@ -227,6 +227,7 @@ TEST_F(CoursesCatalogueForms, ACentreSavedTwiceOrDeletedWhileUsedSaysWhy) {
   ASSERT_NE(form, nullptr);
   typeInto(*form, form->edvKey, QStringLiteral("Meran"));
   form->edKosten_Pro_Stunde->SetFloatValue(12.5);
+  EXPECT_EQ(form->edKosten_Pro_Stunde->text(), QStringLiteral("12,50")) << "an amount of money";
   form->meText->setPlainText(QStringLiteral("Stall"));
   EXPECT_FALSE(save(form));
   EXPECT_THAT(dialogs->texts,

@@ -192,6 +192,54 @@ TEST_F(CoursesEdit, ANewCourseOpensReadyForTyping) {
   ProcessDeletes();
 }
 
+// A helper's and a participant's long names show whole in the lists, also once the course is
+// saved and opened again: the lists' columns kept the designer's width ("Oberhofer Th…").
+TEST_F(CoursesEdit, LongNamesShowWholeInTheLists) {
+  db.addAddress("OBERHOFER", "Oberhofer Thomas Maximilian");
+  const auto cutCells = [](const QTreeWidget* tree) {
+    QStringList cut;
+    for (int row = 0; row < tree->topLevelItemCount(); ++row)
+      for (int column = 0; column < tree->columnCount(); ++column) {
+        const QString text = tree->topLevelItem(row)->text(column);
+        if (!tree->isColumnHidden(column) && !text.isEmpty() &&
+            tree->columnWidth(column) < tree->fontMetrics().horizontalAdvance(text) + 6)
+          cut << text;
+      }
+    return cut;
+  };
+  auto kurs = qdl::createRecord<TKurs>();
+  TfmKursEdit* form = open(*kurs, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  typeInto(*form, form->edKursart_Id, QStringLiteral("Reiten"));
+  typeInto(*form, form->edSeminarort, QStringLiteral("Stall Meran"));
+  typeInto(*form, form->edZentrum_Id, QStringLiteral("Meran"));
+  form->pc->setCurrentWidget(form->tsBetreuer);
+  form->sbBetreuer_New->click();
+  typeInto(*form, form->edBetreuer_Adresse_id, QStringLiteral("OBERHOFER"));
+  typeInto(*form, form->edBetreuer_Funktion_id, QStringLiteral("Leitung"));
+  form->btBetreuer_Save->click();
+  form->pc->setCurrentWidget(form->tsTeilnehmer);
+  addParticipant(form, "OBERHOFER", "09:00");
+  ASSERT_THAT(column(form->dxBetreuer, 0), ElementsAre("Oberhofer Thomas Maximilian "));
+  EXPECT_EQ(cutCells(form->dxBetreuer), QStringList());
+  EXPECT_EQ(cutCells(form->dxTeilnehmer), QStringList());
+  ASSERT_TRUE(save(form)) << dialogs->texts.join(u'\n').toStdString();
+
+  auto again = qdl::createRecord<TKurs>();
+  const QStringList keys = db.rows("select VKEY from KURS");
+  ASSERT_EQ(keys.size(), 1);
+  ASSERT_TRUE(again->FindByVKey(keys.front()));
+  form = open(*again, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  for (QTreeWidget* tree : {form->dxBetreuer, form->dxTeilnehmer}) {
+    form->pc->setCurrentWidget(tree->parentWidget());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cutCells(tree), QStringList()) << tree->objectName().toStdString();
+  }
+  form->close();
+  ProcessDeletes();
+}
+
 TEST_F(CoursesEdit, UnlimitedUnitsAreHiddenAndAnInactiveTypeIsNotOffered) {
   db.execute(QStringLiteral("update KURSART set TYP = 1 where ID = %1").arg(reiten));
   db.addCourseType("Schach", true);

@@ -13,13 +13,17 @@
 #include "framework/ui/SearchForms.h"
 #include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMessageDialogService.h"
+#include "platform/grid/GridFormat.h"
 #include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
 #include "tests/courses/CourseOverviewsDatabase.h"
+#include "tests/support/FileReading.h"
 #include "tests/support/FormComponents.h"
 #include "tests/support/FormTestSupport.h"
 #include "tests/support/RecordingMessages.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 
@@ -37,6 +41,17 @@ QStringList column(const qdl::OverviewWindow& form, const char* field) {
   const int index = store.FieldIndex(QString::fromLatin1(field));
   QStringList values;
   for (int row = 0; row < store.RowCount(); ++row) values << store.Value(row, index).toString();
+  return values;
+}
+
+// The cells as the grid shows them.
+QStringList shown(const qdl::OverviewWindow& form, const char* field) {
+  const grid::RowStore& store = form.dxDBGrid->MemoryModel()->Store();
+  const int index = store.FieldIndex(QString::fromLatin1(field));
+  const grid::Column* shownIn = form.dxDBGrid->State().ColumnByField(QString::fromLatin1(field));
+  QStringList values;
+  for (int row = 0; row < store.RowCount(); ++row)
+    values << grid::formatValue(store.Value(row, index), shownIn->DisplayFormat);
   return values;
 }
 
@@ -125,10 +140,28 @@ TEST_F(CourseOverviews, FiltersRunOnFirebird) {
   opened->edAdresse->setText("AN");
   opened->sbStartFilterClick();
   EXPECT_THAT(column(*opened, "Strasse"), UnorderedElementsAre("Via Roma 3", "Via Lunga"));
-  EXPECT_THAT(column(*opened, "Uhrzeit_von"), UnorderedElementsAre("", "10:00"));
-  EXPECT_THAT(column(*opened, "Uhrzeit_bis"), UnorderedElementsAre("01:30", "11:30"));
-  EXPECT_THAT(column(*opened, "Beginn"), UnorderedElementsAre("01.03.2025", "31.03.2025"));
-  EXPECT_THAT(column(*opened, "Ende"), UnorderedElementsAre("30.03.2025", ""));
+  EXPECT_THAT(shown(*opened, "Uhrzeit_von"), UnorderedElementsAre("", "10:00"));
+  EXPECT_THAT(shown(*opened, "Uhrzeit_bis"), UnorderedElementsAre("01:30", "11:30"));
+  EXPECT_THAT(shown(*opened, "Beginn"), UnorderedElementsAre("01.03.2025", "31.03.2025"));
+  EXPECT_THAT(shown(*opened, "Ende"), UnorderedElementsAre("30.03.2025", ""));
+  // Held as dates and minutes: an export writes dates and times, and they sort as such.
+  EXPECT_THAT(column(*opened, "Beginn"), UnorderedElementsAre("2025-03-01", "2025-03-31"));
+  EXPECT_THAT(column(*opened, "Uhrzeit_bis"), UnorderedElementsAre("90", "690"));
+  QTemporaryDir folder;
+  const QString xlsx = folder.filePath(QStringLiteral("Teilnehmer.xlsx"));
+  QString error;
+  ASSERT_TRUE(grid::exportViewTo(*opened->dxDBGrid, xlsx, &error)) << error.toStdString();
+  const QString sheet = testsupport::ReadZipMember(xlsx, "xl/worksheets/sheet1.xml");
+  const QString styles = testsupport::ReadZipMember(xlsx, "xl/styles.xml");
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>45717</v>"))) << sheet.toStdString();   // 1.3.2025
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>0.0625</v>"))) << sheet.toStdString();  // 01:30
+  EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"dd\\.mm\\.yyyy\"")) ||
+              styles.contains(QStringLiteral("formatCode=\"dd.mm.yyyy\"")))
+      << styles.toStdString();
+  EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"[hh]:mm\""))) << styles.toStdString();
+  const QString strings = testsupport::ReadZipMember(xlsx, "xl/sharedStrings.xml");
+  for (const char* text : {"01:30", "10:00", "01.03.2025"})
+    EXPECT_FALSE(strings.contains(QString::fromLatin1(text))) << text << " stands as text";
   expectNoMessages();
 }
 
@@ -157,6 +190,9 @@ TEST_F(CourseOverviews, TheMailMergeTakesTheLastRunsConditions) {
       "inner join Kurs_teilnehmer on Kurs_teilnehmer.Kurs_id = Kurs.id "
       "inner join Adresse on Adresse.id = Kurs_teilnehmer.Adresse_id ";
   auto form = std::make_unique<TfmKurs_TeilnehmerUebersicht>();
+  // The entry says that it takes every row, marked or not.
+  EXPECT_EQ(form->AcSeriendokument->text().remove(u'&'),
+            QStringLiteral("Seriendokument (alle Zeilen)"));
   // Before any run every course.
   EXPECT_EQ(db.value(merged + form->MailMergeWhere()).toInt(), 2);
   form->edSeminarort->setText("Bozen");

@@ -14,6 +14,7 @@
 #include "framework/ui/uMessageDialogService.h"
 #include "tests/courses/SportTestSupport.h"
 #include "tests/support/FormComponents.h"
+#include "tests/support/FormTestSupport.h"
 #include "tests/support/RecordingMessages.h"
 
 #include <QtCore/QPointer>
@@ -293,9 +294,33 @@ TEST_F(SportsWindows, AnEventNeedsItsNameAndBothDates) {
   form->sbSaveClick();
   ASSERT_TRUE(guard);
   EXPECT_EQ(form->ControlMessages[form->GetControlKey(form->edDatum_Bis)],
-            QStringLiteral("Datm bis darf nicht leer sein."));
+            QStringLiteral("Datum bis darf nicht leer sein."));
   EXPECT_THAT(db.rows("select DATUM_BIS from SPORT"), ElementsAre("2026-03-07"));
   close(form);
+}
+
+// A new event's row shows its dates at once, not only after the next filter run.
+TEST_F(SportsWindows, ANewEventShowsItsDatesInTheListAtOnce) {
+  auto list = qdl::createRecord<TSport>();
+  list->ShowForm(0);
+  auto* search = dynamic_cast<TfmSportSearch*>(list->fmSearchForm());
+  ASSERT_NE(search, nullptr);
+  list->ShowEditForm(TEditMode::emNew, false);
+  auto* form = dynamic_cast<TfmSportEdit*>(list->fmEditForm());
+  ASSERT_NE(form, nullptr);
+  const QDate first(qdl::businessYear(), 5, 2);
+  typeInto(*form, form->edvKey, QStringLiteral("Wanderung"));
+  typeInto(*form, form->edDatum_Von, first.toString(QStringLiteral("dd.MM.yyyy")));
+  typeInto(*form, form->edDatum_Bis, first.addDays(1).toString(QStringLiteral("dd.MM.yyyy")));
+  ASSERT_TRUE(saveWindow(form)) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(testsupport::listValues(*search, QStringLiteral("VKEY")),
+            QStringList{QStringLiteral("Wanderung")});
+  EXPECT_EQ(testsupport::listValues(*search, QStringLiteral("DATUM_VON")),
+            QStringList{first.toString(Qt::ISODate)});
+  EXPECT_EQ(testsupport::listValues(*search, QStringLiteral("DATUM_BIS")),
+            QStringList{first.addDays(1).toString(Qt::ISODate)});
+  search->close();
+  sporttest::processDeletes();
 }
 
 TEST_F(SportsWindows, TheListOpensOnTheEventsOfTheBusinessYear) {

@@ -271,6 +271,11 @@ TEST_F(ConfigurationSettings, WithoutQuarnConnectionTheStoredKeysStandAndAreKept
             QStringLiteral("Die Verbindung zur Buchhaltung Quarn konnte beim Programmstart nicht geöffnet werden."));
 
   dialog.edVersicherungspraemie->SetFloatValue(15);
+  // Amounts of money show their cents.
+  for (TEnhEdit* amount : {dialog.edVersicherungspraemie, dialog.edMitgliedsbeitragEinzel,
+                           dialog.edMitgliedsbeitragFamilien})
+    EXPECT_TRUE(amount->Money()) << amount->objectName().toStdString();
+  EXPECT_EQ(dialog.edVersicherungspraemie->text(), QStringLiteral("15,00"));
   dialog.sbSaveClick();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
   EXPECT_EQ(IniDaten.Versicherungspraemie, 15);

@@ -61,7 +61,7 @@ TEST_F(RightsLogin, PasswordAndPolicy) {
   const char* tooShort = "Das Passwort muss mindestens 6 Stellen lang sein.";
   const LoginCase cases[] = {
       {"wrong password", -1, 0, 0, "falsch", false, "", "", 0, false,
-       "Die Kombination Operator/Password ist ungültig", false},
+       "Die Kombination Benutzer/Passwort ist ungültig", false},
       {"no group, short password", -1, 0, std::nullopt, "abcd", false, "", "", 0, true, "", false},
       {"minimum 6, 4 characters", 6, 0, 0, "abcd", false, "", "", 0, false,
        "Das Passwort muss mindestens 6 Stellen lang sein. Bitte ändern Sie es.", true},
@@ -152,7 +152,7 @@ TEST_F(RightsLogin, ARefusalRunsOneHashVerificationWhetherTheOperatorExistsOrNot
     EXPECT_EQ(qdl::passwordVerifications() - before, 1u);
     EXPECT_NE(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(dialogs_->texts,
-              QStringList{QStringLiteral("Die Kombination Operator/Password ist ungültig")});
+              QStringList{QStringLiteral("Die Kombination Benutzer/Passwort ist ungültig")});
   }
 }
 

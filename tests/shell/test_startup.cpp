@@ -234,6 +234,17 @@ TEST_F(StartupTest, FailedQuarnOpenIsShownAndStartGoesOn) {
                       "ServerData des Abschnitts [BHQuarn] der Installations-INI und das "
                       "Netzwerk."),
        QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier")},
+      {"database not found",
+       [] {
+         throw db::SqlError(QStringLiteral("ORA-12514: TNS:listener does not currently know of "
+                                           "service requested in connect descriptor"),
+                            db::ErrorKind::Other, {12514});
+       },
+       QStringLiteral("Die Datenbank, die der Eintrag ServerData des Abschnitts [BHQuarn] der "
+                      "Installations-INI nennt, wurde auf dem Server nicht gefunden. Prüfen Sie "
+                      "dort den Namen der Datenbank."),
+       QStringLiteral("ORA-12514: TNS:listener does not currently know of service requested in "
+                      "connect descriptor")},
       {"login refused",
        [] {
          throw db::SqlError(QStringLiteral("invalid username/password geheim; logon denied"),

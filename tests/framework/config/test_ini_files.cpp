@@ -84,10 +84,73 @@ TEST_F(IniFilesTest, FirstRunCreatesBothFilesAndStoresTheInstallationFolder) {
       << ReadFile(SettingIni()).toStdString();
   const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                           QFileDevice::ReadOther | QFileDevice::WriteOther;
-  EXPECT_FALSE(QFileInfo(SettingIni()).permissions() & others);
-  EXPECT_TRUE(QFileInfo(SettingIni()).permissions() & QFileDevice::WriteOwner);
+  for (const QString& file : {SettingIni(), InstallationIni()}) {
+    EXPECT_FALSE(QFileInfo(file).permissions() & others) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(file).permissions() & QFileDevice::WriteOwner) << file.toStdString();
+  }
   EXPECT_EQ(GetGlobalIniFileName(), InstallationIni());
   EXPECT_TRUE(dialogs_->texts.isEmpty());
+}
+
+// An installation INI carried over with 0644: one holding a password is named in the log and
+// written for its owner alone at the next write, the "#" form kept; one without stays as it was.
+TEST_F(IniFilesTest, AFileHoldingASecretIsLoggedWhenOthersMayReadItAndWrittenForItsOwnerOnly) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+    bool secret;
+  };
+  const Case cases[] = {
+      {"scrambled Quarn password", "[Quarn]\nDBPassword=#072105\n", true},
+      {"plain password in the database list", "[Datenbanken]\nKasse=/srv/k.fdb;SYSDBA;geheim\n",
+       true},
+      {"key naming a password", "[Mail]\nKennwort=geheim\n", true},
+      {"database list without password", "[Datenbanken]\nKasse=/srv/k.fdb;SYSDBA\n", false},
+      {"empty scrambled password and a colour", "[SMS]\nPassword=#\n[Farben]\nRot=#ff0000\n",
+       false},
+  };
+  const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList logged;
+    qdl::setDebugLogSink(
+        [&](const QString& label, const QString& text) { logged << label + u':' + text; });
+    // Each case its own installation folder, as [INI-DATEI] Global may name any.
+    const QString folder = dir_.filePath(QString::fromUtf8(c.name).replace(u' ', u'_'));
+    const QString installation = folder + QStringLiteral("/Quendorlast.ini");
+    WriteFile(SettingIni(), "[INI-DATEI]\nGlobal=" + folder.toUtf8() + "/\n");
+    WriteFile(installation, c.content);
+    ASSERT_TRUE(QFile::setPermissions(installation, shared));
+    ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
+    ASSERT_TRUE(OpenIniFiles()) << "opened again";
+    const QString joined = logged.join(u'\n');
+    EXPECT_EQ(joined.count(installation + QStringLiteral(" enthält ein Passwort")),
+              c.secret ? 1 : 0)
+        << joined.toStdString();
+    if (c.secret) {
+      EXPECT_TRUE(joined.contains(QStringLiteral("(Rechte 644)"))) << joined.toStdString();
+    }
+    EXPECT_FALSE(joined.contains(QStringLiteral("geheim")));
+    ASSERT_TRUE(
+        GlobalIniWriteString(QStringLiteral("System"), QStringLiteral("X"), QStringLiteral("1")));
+    ASSERT_TRUE(CloseIniFiles());
+    EXPECT_EQ(bool(QFileInfo(installation).permissions() & others), !c.secret);
+    EXPECT_TRUE(ReadFile(installation).startsWith(c.content)) << "the form stays";
+  }
+
+  // A password written into a shared file makes it the owner's alone.
+  WriteBoth("[INI-DATEI]\nGlobal=" + Config().toUtf8() + "\n", "[SMS]\nUser=verein\n");
+  ASSERT_TRUE(QFile::setPermissions(InstallationIni(), shared));
+  ASSERT_TRUE(OpenIniFiles());
+  ASSERT_TRUE(qdl::globalIniWriteScrambled(QStringLiteral("SMS"), QStringLiteral("Password"),
+                                           QStringLiteral("geheim")));
+  ASSERT_TRUE(CloseIniFiles());
+  EXPECT_FALSE(QFileInfo(InstallationIni()).permissions() & others);
+  EXPECT_TRUE(ReadFile(InstallationIni()).contains("Password=#"))
+      << ReadFile(InstallationIni()).toStdString();
 }
 
 TEST_F(IniFilesTest, GlobalDotMeansTheFolderTheProgramStartedIn) {

@@ -60,6 +60,7 @@ class CustomDataAccessTest : public ::testing::Test {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {u8("<no file>")};
     QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);  // the separated text's mark
     EXPECT_TRUE(text.endsWith(u8("\r\n"))) << path;
     text.chop(2);
     return text.split(u8("\r\n"));
@@ -345,9 +346,12 @@ TEST_F(CustomDataAccessTest, HtmlExportRefusesASingleColumnAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
+// Written for a spreadsheet on a German desktop (byte order mark, decimal comma), and read back
+// by the program's own separated-text reader to the same texts.
 TEST_F(CustomDataAccessTest, CsvExportAddsTheExtensionAndReadsBackToTheSameValues) {
   TCustomDataAccess query;
-  ASSERT_TRUE(query.Open(u8("select ID, NAME, BETRAG, INFO from LISTE where ID <= 4 order by ID")));
+  ASSERT_TRUE(query.Open(
+      u8("select ID, NAME, BETRAG, DATUM, ZEIT, INFO from LISTE where ID <= 4 order by ID")));
   const QString base = folder.filePath(u8("liste"));
   ASSERT_EQ(query.ExportToCsv(base, -1, u8(";"), true), QString());
   EXPECT_FALSE(QFile::exists(base));
@@ -355,25 +359,27 @@ TEST_F(CustomDataAccessTest, CsvExportAddsTheExtensionAndReadsBackToTheSameValue
 
   QFile file(base + u8(".csv"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.peek(3) == QByteArray("\xEF\xBB\xBF")) << "UTF-8 says so";
   qdl::CsvStream stream(file);
   std::vector<QStringList> rows;
   bool endOfFile = false;
   while (!endOfFile) {
     QString line = ReadCsvLine(stream, endOfFile);
     if (rows.empty()) {
-      EXPECT_EQ(line, u8("\"ID\";NAME;BETRAG;INFO"));  // "ID" alone is quoted
+      EXPECT_EQ(line, u8("\"ID\";NAME;BETRAG;DATUM;ZEIT;INFO"));  // "ID" alone is quoted
     }
     QStringList fields;
-    for (int i = 0; i < 4; ++i) fields << UnquoteCsvValue(SplitCsvField(line));
+    for (int i = 0; i < 6; ++i) fields << UnquoteCsvValue(SplitCsvField(line));
     EXPECT_TRUE(line.isEmpty()) << line;
     rows.push_back(fields);
   }
   const std::vector<QStringList> expected = {
-      {u8("ID"), u8("NAME"), u8("BETRAG"), u8("INFO")},
-      {u8("1"), u8("Müller & Söhne <GmbH>"), u8("1234.5"), u8(kInfoWithBreaks)},
-      {u8("2"), u8("0123"), u8("-0.25"), QString()},
-      {u8("3"), u8("Meier, Anna"), u8("30"), u8("id")},
-      {u8("4"), u8("Name 4"), u8("40"), QString()},
+      {u8("ID"), u8("NAME"), u8("BETRAG"), u8("DATUM"), u8("ZEIT"), u8("INFO")},
+      {u8("1"), u8("Müller & Söhne <GmbH>"), u8("1234,5"), u8("05.03.2024"),
+       u8("05.03.2024 09:07:03"), u8(kInfoWithBreaks)},
+      {u8("2"), u8("0123"), u8("-0,25"), QString(), u8("05.03.2024 09:07:03"), QString()},
+      {u8("3"), u8("Meier, Anna"), u8("30"), QString(), QString(), u8("id")},
+      {u8("4"), u8("Name 4"), u8("40"), QString(), QString(), QString()},
   };
   EXPECT_EQ(rows, expected);
 }

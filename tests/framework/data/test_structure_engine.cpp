@@ -177,6 +177,26 @@ TEST_F(StructureEngineTest, NewVersionTableAtZeroCountsAsCurrentAndTheLoginIsRec
   EXPECT_EQ(login, (QVariantList{GetWindowsUserName(), QSysInfo::machineHostName().left(32)}));
 }
 
+TEST_F(StructureEngineTest, AnotherConnectionStringIsNamedWithAdviceOnceAndThenStored) {
+  auto connection = existingDatabase();
+  ASSERT_TRUE(engineOn(*connection)->Execute());
+  database.execute(
+      QStringLiteral("update Version set LastConnectionString = 'altserver:/alt.fdb'"));
+
+  ASSERT_TRUE(engineOn(*connection)->Execute());
+  ASSERT_EQ(dialogs->Texts().size(), 1);
+  const QString text = dialogs->Texts().constFirst();
+  EXPECT_TRUE(
+      text.startsWith(QStringLiteral("Das System hat unterschiedliche \"ConnectionStrings\"")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\"altserver:/alt.fdb\"")));
+  EXPECT_TRUE(text.contains(u'"' + database.path() + u'"'));
+  EXPECT_TRUE(text.contains(QStringLiteral("demselben Namen")));
+
+  ASSERT_TRUE(engineOn(*connection)->Execute());
+  EXPECT_EQ(dialogs->Texts().size(), 1) << "the new name was stored";
+}
+
 TEST_F(StructureEngineTest, StepsRunFromTheStoredNumbersUntilOneDoesNothing) {
   auto connection = existingDatabase();
   database.execute(

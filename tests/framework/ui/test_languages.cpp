@@ -110,8 +110,8 @@ TEST_F(LanguagesTest, EditWindowSavesNumberDocumentLanguageAndDescriptions) {
   sprache->ShowEditForm(TEditMode::emNew, false);
   auto* form = dynamic_cast<TfmSpracheEdit*>(sprache->fmEditForm());
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->cbNummer->currentText(), "no");
-  EXPECT_EQ(form->cbDokumentSprache->currentText(), "german");
+  EXPECT_EQ(form->cbNummer->currentText(), "keine");
+  EXPECT_EQ(form->cbDokumentSprache->currentText(), "Deutsch");
 
   form->sbSave->click();
   EXPECT_EQ(form->laErrorMessage->text(), "Bezeichnung darf nicht leer sein.");
@@ -145,7 +145,7 @@ TEST_F(LanguagesTest, EditWindowKeepsThreeDocumentLanguagesOverSeveralRecords) {
     form->LoadControls();
   }
   EXPECT_EQ(form->cbDokumentSprache->count(), 3);
-  EXPECT_EQ(form->cbDokumentSprache->currentText(), "english");
+  EXPECT_EQ(form->cbDokumentSprache->currentText(), "Englisch");
   EXPECT_EQ(form->mlBeschreibung->GetLanguageText(1), "Name EN");
   form->close();
 }

@@ -5,7 +5,9 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/PdfTextFit.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QFile>
@@ -289,6 +291,82 @@ TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
   EXPECT_TRUE(model->AtEnd());
 }
 
+// Printed cells show their whole text whatever the screen's widths: names and numbers the screen
+// cut ("Oberh…", "3335550…", the footer's "Anzahl…") print whole, in wider columns, a smaller
+// font, or, where a page cannot hold the table, on wrapped lines. Read back from the PDF.
+TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
+  struct Case {
+    const char* label;
+    int columns;     // of the three texts below, repeated
+    int screenWidth; // pixels per column on the screen
+    bool wraps;      // too wide for a page even with the smaller font
+  };
+  const Case cases[] = {
+      {"three narrow columns", 3, 40, false},
+      {"nine columns", 9, 60, false},
+      {"twenty columns", 20, 30, true},
+  };
+  const QString texts[] = {QStringLiteral("Oberhofer Thomas"),
+                           QStringLiteral("Dorfweg 12, Oberhausen im Pustertal"),
+                           QStringLiteral("3335550123")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    grid::View view("dxDBGrid");
+    QStringList fields;
+    for (int i = 0; i < c.columns; ++i) {
+      const QString field = QStringLiteral("F%1").arg(i);
+      grid::Column* column = view.State().AddColumn("dxDBGrid" + field, field,
+                                                    QStringLiteral("Spalte %1").arg(i + 1));
+      column->Width = c.screenWidth;
+      if (i == 0) column->SummaryKind = grid::SummaryKind::skCount;
+      fields << field;
+    }
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields(fields);
+    for (int row = 0; row < 12; ++row) {
+      QVariantList values;
+      for (int i = 0; i < c.columns; ++i) values << texts[i % 3];
+      model->AppendRow(values);
+    }
+    model->Rebuild();
+
+    const report::Document document = grid::buildPrintDocument(view, "Sportbetreuer");
+    QTemporaryDir folder;
+    const QString file = folder.filePath("liste.pdf");
+    report::PdfDevice(file).Output(document);
+    // every line of the table reads back whole, inside its cell and the page's margins (the
+    // page header's three parts share one line's box and are left to the tests above)
+    report::Document table = document;
+    for (report::Page& page : table.Pages)
+      std::erase_if(page.Commands, [](const report::DrawCommand& command) {
+        return command.Rect.top() < 10 + 1e-6;
+      });
+    const QStringList cut = testsupport::cutTexts(table, file, 10);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    // and each cell's lines, together, are its text: nothing elided
+    int whole = 0;
+    bool wrapped = false;
+    for (const report::Page& page : document.Pages)
+      for (const report::DrawCommand& command : page.Commands) {
+        if (command.Type != report::DrawCommand::Kind::Text) continue;
+        EXPECT_FALSE(command.Text().contains(QChar(0x2026))) << command.Text().toStdString();
+        QStringList lines;
+        for (const report::TextLine& line : command.Lines) lines << line.Text;
+        wrapped = wrapped || lines.size() > 1;
+        const QString joined = lines.join(u' ');
+        for (const QString& text : texts)
+          if (joined == text || lines.join(QString()) == text) ++whole;
+      }
+    EXPECT_EQ(whole, 12 * c.columns);
+    EXPECT_EQ(wrapped, c.wraps);
+    EXPECT_TRUE(PdfPageText(file, static_cast<int>(document.Pages.size())).contains("Anzahl: 12"));
+    if (!c.wraps) {
+      const QString text = PdfPageText(file, 1);
+      for (const QString& expected : texts) EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+    }
+  }
+}
+
 TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   QString error;
   ASSERT_TRUE(grid::exportViewTo(view, folder.filePath("liste.xls"), &error)) << error;
@@ -308,6 +386,26 @@ TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
   EXPECT_EQ(lines.last(), "\"\";\"\";Summe: 30.150,00;\"\"");
+}
+
+// The export names the file it wrote, so that the user finds it; a failure says why instead.
+TEST_F(GridPrintTest, TheExportConfirmsTheWrittenFileByItsName) {
+  auto messages = std::make_shared<testsupport::RecordingMessages>();
+  qdl::setMessageDialogService(messages);
+  grid::setExportFileChooser([&](QWidget*) { return folder.filePath("liste"); });
+  EXPECT_TRUE(grid::exportViewAs(view, nullptr));
+  EXPECT_EQ(messages->texts,
+            QStringList{QStringLiteral("Die Ansicht wurde in die Datei %1 exportiert.")
+                            .arg(folder.filePath("liste.xlsx"))});
+  EXPECT_EQ(messages->types, std::vector<qdl::MsgDlgType>{qdl::MsgDlgType::mtInformation});
+
+  messages->texts.clear();
+  grid::setExportFileChooser([&](QWidget*) { return folder.filePath("fehlt/liste.xlsx"); });
+  EXPECT_FALSE(grid::exportViewAs(view, nullptr));
+  ASSERT_EQ(messages->texts.size(), 1);
+  EXPECT_FALSE(messages->texts[0].contains(QStringLiteral("exportiert")));
+  grid::setExportFileChooser({});
+  qdl::setMessageDialogService(nullptr);
 }
 
 TEST(GridExportFileName, TakesTheExcelExtension) {

@@ -2,6 +2,7 @@
 // row, one section per letter, empty lines dropped, values escaped; the data files read back; the
 // data source attached and taken out again; old .doc files through LibreOffice.
 
+#include "base/uDebugLog.h"
 #include "platform/office/DocxDataSource.h"
 #include "platform/office/DocxMerge.h"
 #include "platform/office/HtmlDataFile.h"
@@ -275,16 +276,34 @@ TEST_F(DocxMergeLegacy, StandInLibreOfficeConvertsWithAPrivateProfile) {
       office::mergeDocx(converted, {{QStringLiteral("A")}, {{QStringLiteral("1")}}}, target).ok);
 }
 
-TEST_F(DocxMergeLegacy, FailingOrHangingStandInIsReported) {
-  InstallStandIn("echo 'Error: source file could not be loaded' >&2\nexit 1\n");
+TEST_F(DocxMergeLegacy, FailingOrHangingStandInIsReportedInGermanWithTheDetailInTheLog) {
+  QStringList logged;
+  qdl::setDebugLogSink(
+      [&](const QString& label, const QString& text) { logged << label + u':' + text; });
   ScopedEnv path("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
   QString error;
-  EXPECT_TRUE(office::convertToDocx(legacy, out, 10000, &error).isEmpty());
-  EXPECT_TRUE(error.contains(QStringLiteral("could not be loaded"))) << error.toStdString();
+  // One that prints a warning and writes nothing, one that fails, one that hangs.
+  for (const char* script : {"echo 'Warning: failed to launch javaldx - java may not function "
+                             "correctly' >&2\nexit 0\n",
+                             "echo 'Error: source file could not be loaded' >&2\nexit 1\n"}) {
+    InstallStandIn(script);
+    logged.clear();
+    EXPECT_TRUE(office::convertToDocx(legacy, out, 10000, &error).isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Das Dokument ") +
+                                 QDir::toNativeSeparators(legacy) +
+                                 QStringLiteral(" konnte nicht in das Format .docx umgewandelt")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("javaldx")) ||
+                 error.contains(QStringLiteral("Error")))
+        << error.toStdString();
+    EXPECT_TRUE(logged.join(u'\n').contains(QString::fromUtf8(script).section(u'\'', 1, 1)))
+        << logged.join(u'\n').toStdString();
+  }
 
   InstallStandIn("exec sleep 30\n");
   EXPECT_TRUE(office::convertToDocx(legacy, out, 300, &error).isEmpty());
   EXPECT_TRUE(error.contains(QStringLiteral("nicht geantwortet"))) << error.toStdString();
+  qdl::setDebugLogSink({});
 }
 
 TEST_F(DocxMergeLegacy, WithoutLibreOfficeTheUserIsAskedForDocx) {

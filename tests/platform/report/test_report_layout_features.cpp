@@ -2,7 +2,9 @@
 // symbols and their bars in a laid-out report.
 
 #include "base/uFormatSettings.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportBarCode_p.h"
+#include "platform/report/ReportDrawingRecorder.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
@@ -10,6 +12,7 @@
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +304,42 @@ TEST_F(ReportLayoutFeaturesTest, BarCodesInALayoutPrintBarsAndText) {
   ASSERT_EQ(invalid.size(), 1u);
   EXPECT_EQ(invalid.front().second->Type, DrawCommand::Kind::Text);
   EXPECT_EQ(invalid.front().second->Text(), QStringLiteral("4006381333932"));
+}
+
+// A drawing recorded onto a band keeps to its surface, as the screen cut it: the planning
+// board's last, half-shown day ran past the board's frame to the paper's edge.
+TEST_F(ReportLayoutFeaturesTest, ARecordedDrawingIsCutAtItsSurfacesEdge) {
+  Band band(BandKind::Detail, nullptr);
+  const QSize size(200, 100);
+  const double mmPerPixel = 0.5;
+  const QPointF origin(10, 20);
+  recordDrawing(band, size, mmPerPixel, origin, [](QPainter& painter) {
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    painter.setBrush(Qt::yellow);
+    painter.drawRect(QRect(150, 10, 120, 30));  // the last day, half shown
+    painter.drawLine(0, 50, 400, 50);           // a row's line across
+    painter.drawLine(190, 0, 190, 300);         // a day's line down
+    painter.drawLine(260, 0, 260, 80);          // a day beyond the edge
+    painter.drawText(QPointF(160, 70), QStringLiteral("Donnerstag 17.12."));
+    painter.drawText(QPointF(300, 70), QStringLiteral("Freitag"));
+    painter.drawRect(QRect(10, 10, 20, 20));  // wholly inside: stays as it is
+  });
+  const QRectF surface(origin, QSizeF(size) * mmPerPixel);
+  QStringList texts;
+  ASSERT_EQ(band.Components.size(), 5u) << "the day beyond the edge and its text are left out";
+  for (const Component* element : band.Components) {
+    const QRectF box(element->Left, element->Top, element->Width, element->Height);
+    // (a line is a box of no width or height)
+    EXPECT_TRUE(box.left() >= surface.left() - 1e-6 && box.right() <= surface.right() + 1e-6 &&
+                box.top() >= surface.top() - 1e-6 && box.bottom() <= surface.bottom() + 1e-6)
+        << element->metaObject()->className() << " " << box.left() << "," << box.top() << " "
+        << box.width() << "x" << box.height();
+    if (const auto* label = qobject_cast<const Label*>(element)) texts << label->Caption;
+  }
+  EXPECT_EQ(texts, QStringList{QStringLiteral("Donnerstag 17.12.")});
+  const Component* inside = band.Components.back();
+  EXPECT_DOUBLE_EQ(inside->Left, 15);
+  EXPECT_DOUBLE_EQ(inside->Width, 10);
 }
 
 }  // namespace test_report_layout_features
