@@ -6,6 +6,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QUrl>
 
+#include <algorithm>
+
 namespace office {
 
 LibreOfficeRun runLibreOffice(const QString& program, const QStringList& arguments, int timeoutMs) {
@@ -28,8 +30,9 @@ LibreOfficeRun runLibreOffice(const QString& program, const QStringList& argumen
     process.kill();
     process.waitForFinished();
     run.timedOut = true;
-    run.reason =
-        QStringLiteral("LibreOffice hat nach %1 Sekunden nicht geantwortet.").arg(timeoutMs / 1000);
+    // A wait under a second still reads as a whole second, never "nach 0 Sekunden".
+    run.reason = QStringLiteral("LibreOffice hat nach %1 Sekunden nicht geantwortet.")
+                     .arg(std::max(1, (timeoutMs + 999) / 1000));
   } else {
     run.output = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (run.output.isEmpty())

@@ -424,7 +424,11 @@ TEST_F(MembershipsSearch, CardExportListsLivingPersonsOfEveryMembershipAndMarksT
   auto* list = openList();
   ASSERT_NE(list, nullptr);
   list->acExportFuerMitgliedskarte->trigger();
-  EXPECT_THAT(messages->texts, ElementsAre("Mitglieder als exportiert setzen?"));
+  // The written file is named before the question whether to mark the members.
+  EXPECT_THAT(messages->texts,
+              ElementsAre(QStringLiteral("Die Ansicht wurde in die Datei ") + file +
+                              QStringLiteral(" exportiert."),
+                          "Mitglieder als exportiert setzen?"));
 
   const grid::MemoryModel& cards = *list->cxGridEMK->MemoryModel();
   ASSERT_EQ(cards.rowCount(), 1601);

@@ -201,10 +201,13 @@ TEST_F(DocxFillPrinting, StandInLibreOfficePrintsWithAPrivateProfile) {
 
   InstallStandIn("echo 'kein Drucker' >&2\nexit 1\n");
   EXPECT_FALSE(office::printDocument(target, 10000, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("kein Drucker"))) << error.toStdString();
+  // The operator reads one sentence; LibreOffice's own words go to the debug log only.
+  EXPECT_TRUE(error.contains(QStringLiteral("konnte nicht gedruckt werden"))) << error.toStdString();
+  EXPECT_FALSE(error.contains(QStringLiteral("kein Drucker"))) << error.toStdString();
   InstallStandIn("exec sleep 30\n");
   EXPECT_FALSE(office::printDocument(target, 300, &error));
-  EXPECT_TRUE(error.contains(QStringLiteral("nicht geantwortet"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("nach 1 Sekunden nicht geantwortet")))
+      << error.toStdString();
 }
 
 TEST_F(DocxFillPrinting, WithoutLibreOfficeNothingIsPrintedAndTheReasonGiven) {
