@@ -8,16 +8,23 @@
 # against 20.0 with only the 29 headers most included (201 MB, 17.5 s to build once per set of
 # flags, which differ from program to program). Debug information is not what makes it large:
 # without it the header is 198 MB, and GCC refuses it for units built with -g1.
+#
+# The default build (RelWithDebInfo: the program, and what the tests exercise) keeps line tables
+# only (-g1): a backtrace still names every function with its file and line, and a batch of
+# qdl_addresses compiles in 21.5 CPU seconds instead of 28.3 with full debug information (-g0:
+# 21.0), its objects and the links that read them being smaller too. A Debug build (scripts/test
+# --sanitize) keeps full debug information for the debugger.
 function(qdl_configure_target target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+    -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough
+    "$<$<CONFIG:RelWithDebInfo>:-g1>")
   qdl_unity_build(${target})
 endfunction()
 
 # The tests' own code (cases, fixtures, stand-ins) is built without optimisation and with line
 # tables only: it compiles in a third of the time, and what the tests exercise, the libraries, keeps
-# the build type's flags. A Debug build (scripts/test --sanitize) keeps its full debug information.
+# the build type's optimisation. A Debug build (scripts/test --sanitize) keeps its full debug information.
 function(qdl_configure_test_target target)
   qdl_configure_target(${target})
   target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>")

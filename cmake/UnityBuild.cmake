@@ -8,7 +8,13 @@
 # that cannot join says why in one comment beside
 #   set_source_files_properties(x.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 option(QDL_UNITY_BUILD "Compile each target's files in unity batches" ON)
-set(QDL_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch, on average")
+# Measured on qdl_addresses, test_addresses, qdl_framework_ui and test_framework_ui compiled cold
+# (CPU seconds, user + system, on the shared machine): 651 in 24 batches of about 8 files, 421 in
+# 13 of about 16 (450 when run beside 32), 326 in 7 of about 32 with one batch failing on a name
+# clash. Sixteen keeps enough batches for two cores to share; not a cache entry, so that every
+# build folder batches alike and a clash shows in each.
+unset(QDL_UNITY_BATCH_SIZE CACHE)
+set(QDL_UNITY_BATCH_SIZE 16)
 
 function(qdl_unity_batches target)
   get_target_property(sources ${target} SOURCES)
