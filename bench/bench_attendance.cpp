@@ -4,7 +4,7 @@
 // seats, the attendance looked for, then written with its helper rows), against the same lock,
 // look-ups and inserts bound bare. Target: at most 1.5. "helper overview": a year's 50,000
 // helper attendances read into the overview until it holds them, against reading every value of
-// the same SELECT on a bare cursor. Target: at most 1.5.
+// the same SELECT on a bare cursor (a fiftieth of the days in a short run). Target: at most 1.5.
 
 #include "addresses/AddressesService.h"
 #include "base/uCommon.h"
@@ -31,7 +31,8 @@ constexpr double kEntryTarget = 1.5;
 constexpr double kOverviewTarget = 1.5;
 constexpr int kParticipants = 40;
 constexpr int kHelpers = 3;
-constexpr int kOverviewRows = 50000;
+const int kOverviewDays = bench::sized(100);
+const int kOverviewRows = kOverviewDays * 100 * 5;
 
 struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_attendance")) {
@@ -41,43 +42,48 @@ struct Database : bench::BenchDatabase {
     });
     bench::useForRecords(*connection);
     // Course 1 for the entry: 40 participants, 3 helpers. Course 2 for the overview: 100
-    // participants and 5 helpers on 100 days of 2025, every helper at every attendance.
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare r integer = 0; declare d integer; begin "
-        "while (r < 200) do begin "
-        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT) values (1 + :r, 0, "
-        "    'P' || :r, 'Name ' || :r, 'Vorname', 'Meran'); "
-        "  r = r + 1; end "
-        "insert into FUNKTION (ID, RVS, VKEY, PFERDEWART) values (300, 0, 'Trainer', 0); "
-        "insert into KURS (ID, RVS, VKEY, SEMINARORT, BEGINN) values (500000, 0, 1, 'Halle', "
-        "  date '2026-01-01'); "
-        "insert into KURS (ID, RVS, VKEY, SEMINARORT, BEGINN) values (500001, 0, 2, 'Halle', "
-        "  date '2025-01-01'); "
-        "r = 0; while (r < 100) do begin "
-        "  if (r < 40) then insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
-        "    (600000 + :r, 0, 500000, 1 + :r); "
-        "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (610000 + :r, 0, "
-        "    500001, 41 + :r); "
-        "  r = r + 1; end "
-        "r = 0; while (r < 5) do begin "
-        "  if (r < 3) then insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, "
-        "    KILOMETER, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (700000 + :r, 0, 500000, "
-        "    150 + :r, 300, 12.5, 1, 1); "
-        "  insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, KILOMETER, "
-        "    IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (710000 + :r, 0, 500001, 160 + :r, 300, 8, "
-        "    1, 0); "
-        "  r = r + 1; end "
-        "d = 0; while (d < 100) do begin "
-        "  r = 0; while (r < 100) do begin "
-        "    insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
-        "      UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (1000000 + :d * 100 + :r, 0, "
-        "      'Halle', 610000 + :r, dateadd(:d * 3 day to date '2025-01-02'), 540, 600, 0); "
-        "    insert into KURS_BETREUER_ANWESEND (ID, RVS, KURS_BETREUER_ID, "
-        "      KURS_TEILNEHMER_ANWESEND_ID, ABGERECHNET, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
-        "      KILOMETER) select 2000000 + (:d * 100 + :r) * 5 + ID - 710000, 0, ID, "
-        "      1000000 + :d * 100 + :r, 0, 1, 0, 8 from KURS_BETREUER where KURS_ID = 500001; "
-        "    r = r + 1; end "
-        "  d = d + 1; end end"));
+    // participants and 5 helpers on 100 days of 2025 (kOverviewDays), every helper at every
+    // attendance.
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare r integer = 0; declare d integer; begin "
+            "while (r < 200) do begin "
+            "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT) values (1 + :r, 0, "
+            "    'P' || :r, 'Name ' || :r, 'Vorname', 'Meran'); "
+            "  r = r + 1; end "
+            "insert into FUNKTION (ID, RVS, VKEY, PFERDEWART) values (300, 0, 'Trainer', 0); "
+            "insert into KURS (ID, RVS, VKEY, SEMINARORT, BEGINN) values (500000, 0, 1, 'Halle', "
+            "  date '2026-01-01'); "
+            "insert into KURS (ID, RVS, VKEY, SEMINARORT, BEGINN) values (500001, 0, 2, 'Halle', "
+            "  date '2025-01-01'); "
+            "r = 0; while (r < 100) do begin "
+            "  if (r < 40) then insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
+            "    (600000 + :r, 0, 500000, 1 + :r); "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (610000 + :r, 0, "
+            "    500001, 41 + :r); "
+            "  r = r + 1; end "
+            "r = 0; while (r < 5) do begin "
+            "  if (r < 3) then insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, "
+            "FUNKTION_ID, "
+            "    KILOMETER, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (700000 + :r, 0, 500000, "
+            "    150 + :r, 300, 12.5, 1, 1); "
+            "  insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, FUNKTION_ID, KILOMETER, "
+            "    IS_KM_HINFAHRT, IS_KM_RUECKFAHRT) values (710000 + :r, 0, 500001, 160 + :r, 300, "
+            "8, "
+            "    1, 0); "
+            "  r = r + 1; end "
+            "d = 0; while (d < %1) do begin "
+            "  r = 0; while (r < 100) do begin "
+            "    insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+            "      UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (1000000 + :d * 100 + :r, 0, "
+            "      'Halle', 610000 + :r, dateadd(:d * 3 day to date '2025-01-02'), 540, 600, 0); "
+            "    insert into KURS_BETREUER_ANWESEND (ID, RVS, KURS_BETREUER_ID, "
+            "      KURS_TEILNEHMER_ANWESEND_ID, ABGERECHNET, IS_KM_HINFAHRT, IS_KM_RUECKFAHRT, "
+            "      KILOMETER) select 2000000 + (:d * 100 + :r) * 5 + ID - 710000, 0, ID, "
+            "      1000000 + :d * 100 + :r, 0, 1, 0, 8 from KURS_BETREUER where KURS_ID = 500001; "
+            "    r = r + 1; end "
+            "  d = d + 1; end end")
+            .arg(kOverviewDays));
     connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 5000000"));
   }
 };

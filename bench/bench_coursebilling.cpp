@@ -1,5 +1,6 @@
 // Cost of the course participants' bill over a term: 20,000 attendances of 400 courses (five
-// participants each, ten dates), through platform/sql against the same work bare.
+// participants each, ten dates; a fiftieth of the courses in a short run), through platform/sql
+// against the same work bare.
 //   "billing": the bill's rows (its dialog's build, fresh caches, the dialog made beforehand)
 //              against the same statements bare (the attendances, their addresses and course
 //              types by ID lists in chunks, the printed courses' helpers) and the same rows
@@ -32,7 +33,8 @@ namespace {
 
 constexpr double kBillingTarget = 1.5;
 constexpr double kMarkingTarget = 1.2;
-constexpr int kAttendances = 20000;
+const int kCourses = bench::sized(400);
+const int kAttendances = kCourses * 5 * 10;
 const QDate kFrom(2025, 9, 1);
 const QDate kTo(2026, 1, 31);
 
@@ -43,39 +45,43 @@ struct Database : bench::BenchDatabase {
       qdl::registerCoursesSchema(registry);
     });
     bench::useForRecords(*connection);
-    // Participants 1 to 2000, helpers 3001 to 3400; four course types, the first charging the
+    // Participants from 1 on, helpers from 3001 on; four course types, the first charging the
     // insurance; course c has participants 5c+1 to 5c+5 and one helper, ten dates each.
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare a integer = 1; declare c integer = 0; declare p integer; "
-        "declare d integer; declare t integer = 0; begin "
-        "while (a <= 3400) do begin "
-        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT, PLZ, STRASSE, HAUSNUMMER, "
-        "    VERSICHERUNGSPRAEMIE, VERSICHERUNG_VERRECHNET) values (:a, 0, 'A' || :a, "
-        "    'Name' || :a, 'Vorname', 'Bozen', '39100', 'Weg', '1', 15, 0); "
-        "  a = a + 1; end "
-        "a = 1; while (a <= 4) do begin "
-        "  insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
-        "    IS_SET_VERSICH_VERR, IS_INAKTIV) values (10 + :a, 0, 'T' || :a, 0, 10, 0, "
-        "    mod(:a, 3), iif(:a = 1, 1, 0), 0); "
-        "  a = a + 1; end "
-        "insert into FUNKTION (ID, RVS, VKEY, PFERDEWART) values (20, 0, 'Trainer', 0); "
-        "while (c < 400) do begin "
-        "  insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
-        "    UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (100000 + :c, 0, :c + 1, "
-        "    11 + mod(:c, 4), 'Halle', date '2025-09-01', date '2026-01-31', 540, 630, 10, 12.5); "
-        "  insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, PREIS_PRO_EINHEIT, "
-        "    FUNKTION_ID) values (200000 + :c, 0, 100000 + :c, 3001 + :c, 30, 20); "
-        "  p = 1; while (p <= 5) do begin "
-        "    insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
-        "      (300000 + :c * 10 + :p, 0, 100000 + :c, :c * 5 + :p); "
-        "    d = 0; while (d < 10) do begin "
-        "      t = t + 1; "
-        "      insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
-        "        UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (1000000 + :t, 0, 'Info', "
-        "        300000 + :c * 10 + :p, dateadd(:d * 14 day to date '2025-09-01'), 540, 630, 0); "
-        "      d = d + 1; end "
-        "    p = p + 1; end "
-        "  c = c + 1; end end"));
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare a integer = 1; declare c integer = 0; declare p integer; "
+            "declare d integer; declare t integer = 0; begin "
+            "while (a <= 3000 + %1) do begin "
+            "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT, PLZ, STRASSE, HAUSNUMMER, "
+            "    VERSICHERUNGSPRAEMIE, VERSICHERUNG_VERRECHNET) values (:a, 0, 'A' || :a, "
+            "    'Name' || :a, 'Vorname', 'Bozen', '39100', 'Weg', '1', 15, 0); "
+            "  a = a + 1; end "
+            "a = 1; while (a <= 4) do begin "
+            "  insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+            "    IS_SET_VERSICH_VERR, IS_INAKTIV) values (10 + :a, 0, 'T' || :a, 0, 10, 0, "
+            "    mod(:a, 3), iif(:a = 1, 1, 0), 0); "
+            "  a = a + 1; end "
+            "insert into FUNKTION (ID, RVS, VKEY, PFERDEWART) values (20, 0, 'Trainer', 0); "
+            "while (c < %1) do begin "
+            "  insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+            "    UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (100000 + :c, 0, :c + 1, "
+            "    11 + mod(:c, 4), 'Halle', date '2025-09-01', date '2026-01-31', 540, 630, 10, "
+            "12.5); "
+            "  insert into KURS_BETREUER (ID, RVS, KURS_ID, ADRESSE_ID, PREIS_PRO_EINHEIT, "
+            "    FUNKTION_ID) values (200000 + :c, 0, 100000 + :c, 3001 + :c, 30, 20); "
+            "  p = 1; while (p <= 5) do begin "
+            "    insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values "
+            "      (300000 + :c * 10 + :p, 0, 100000 + :c, :c * 5 + :p); "
+            "    d = 0; while (d < 10) do begin "
+            "      t = t + 1; "
+            "      insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+            "        UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (1000000 + :t, 0, 'Info', "
+            "        300000 + :c * 10 + :p, dateadd(:d * 14 day to date '2025-09-01'), 540, 630, "
+            "0); "
+            "      d = d + 1; end "
+            "    p = p + 1; end "
+            "  c = c + 1; end end")
+            .arg(kCourses));
   }
   void resetMarks() {
     connection->executeImmediate(QStringLiteral(
@@ -275,7 +281,7 @@ report::RowSet billBare(const QString& sql) {
                     helperRows->value(5).toString(), helperRows->value(0).toInt(),
                     helperRows->value(2).toInt()});
   helperRows->close();
-  if (helpers.RowCount() != 400) std::abort();
+  if (helpers.RowCount() != kCourses) std::abort();
   return print;
 }
 

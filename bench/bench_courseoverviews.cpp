@@ -4,7 +4,7 @@
 //                   through platform/sql;
 //   "services":     the services overview of 2025 filled and shown against its four SELECTs
 //                   read bare.
-// Target: at most 1.5 each.
+// Target: at most 1.5 each. A short run takes a fiftieth of the courses and their participants.
 
 #include "addresses/AddressesService.h"
 #include "bench/BenchApplication.h"
@@ -31,7 +31,8 @@ namespace {
 using bench::readAll;
 
 constexpr double kTarget = 1.5;
-constexpr int kParticipants = 50000;
+const int kCourses = bench::sized(2000);
+const int kParticipants = bench::sized(50000);
 constexpr int kServiceRows = 400 + 200 + 300;  // the courses add one row per distinct course
 
 struct Database : bench::BenchDatabase {
@@ -55,24 +56,28 @@ struct Database : bench::BenchDatabase {
         "  a = a + 1; end end"));
     // Five course types; each course of 2025 has 25 participants; two courses of a type share
     // place and days.
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare k integer = 1; declare r integer = 1; begin "
-        "while (k <= 5) do begin "
-        "  insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
-        "    IS_SET_VERSICH_VERR, IS_INAKTIV) values (100000 + :k, 0, 'Art ' || :k, 0, 10, 0, 0, "
-        "    0, 0); "
-        "  k = k + 1; end "
-        "k = 1; while (k <= 2000) do begin "
-        "  insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
-        "    UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (200000 + :k, 0, :k, "
-        "    100001 + mod(:k, 5), 'Ort ' || mod(:k, 40), dateadd(day, mod(:k / 2, 360), "
-        "    date '2025-01-01'), dateadd(day, mod(:k / 2, 360) + 30, date '2025-01-01'), 600, "
-        "    690, 10, 12.5); "
-        "  k = k + 1; end "
-        "while (r <= 50000) do begin "
-        "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (300000 + :r, 0, "
-        "    200001 + mod(:r, 2000), mod(:r * 37, 10000) + 1); "
-        "  r = r + 1; end end"));
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare k integer = 1; declare r integer = 1; begin "
+            "while (k <= 5) do begin "
+            "  insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+            "    IS_SET_VERSICH_VERR, IS_INAKTIV) values (100000 + :k, 0, 'Art ' || :k, 0, 10, 0, "
+            "0, "
+            "    0, 0); "
+            "  k = k + 1; end "
+            "k = 1; while (k <= %1) do begin "
+            "  insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+            "    UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (200000 + :k, 0, :k, "
+            "    100001 + mod(:k, 5), 'Ort ' || mod(:k, 40), dateadd(day, mod(:k / 2, 360), "
+            "    date '2025-01-01'), dateadd(day, mod(:k / 2, 360) + 30, date '2025-01-01'), 600, "
+            "    690, 10, 12.5); "
+            "  k = k + 1; end "
+            "while (r <= %2) do begin "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (300000 + :r, 0, "
+            "    200001 + mod(:r, %1), mod(:r * 37, 10000) + 1); "
+            "  r = r + 1; end end")
+            .arg(kCourses)
+            .arg(kParticipants));
     connection->executeImmediate(QStringLiteral(
         "execute block as declare k integer = 1; declare r integer = 1; begin "
         "while (k <= 400) do begin "

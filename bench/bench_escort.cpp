@@ -25,7 +25,9 @@
 namespace {
 
 constexpr double kTarget = 1.5;
-constexpr int kPositions = 40000;
+// Four records of twenty positions per person; a short run takes a fiftieth of the persons.
+const int kPersons = bench::sized(500);
+const int kPositions = kPersons * 4 * 20;
 const QDate kFrom(2025, 1, 1);
 const QDate kTo(2025, 12, 31);
 
@@ -33,28 +35,34 @@ struct Database : bench::BenchDatabase {
   Database() : BenchDatabase(QStringLiteral("bench_escort")) {
     bench::createCareTables(*connection);
     BaseConfig.OperatorName = QStringLiteral("BENCH");
-    // 500 persons, four records each, twenty positions per record spread over the year.
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare p integer = 1; declare r integer; declare n integer; "
-        "declare rec integer = 0; declare pos integer = 0; begin "
-        "while (p <= 500) do begin "
-        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT, BANKNAME, IBAN, SWIFT) values "
-        "    (:p, 0, 'P' || :p, 'Name' || :p, 'Vorname', 'Bozen', 'Bank', 'IT60X054281110100000' "
-        "    || :p, 'BPMOIT22'); "
-        "  r = 0; while (r < 4) do begin "
-        "    rec = rec + 1; "
-        "    insert into BEGLEITDIENST (ID, RVS, VKEY, ADRESSE_ID, ADRESSE_ID_FAHRER, LINIE, "
-        "      DATUM_VON, JAHR, NUMMER, ART_ANSTELLUNG) values (100000 + :rec, 0, :rec, :p, "
-        "      mod(:p, 500) + 1, 'Linie', date '2025-01-01', 2025, :rec, 0); "
-        "    n = 0; while (n < 20) do begin "
-        "      pos = pos + 1; "
-        "      insert into BEGLEITDIENST_POSITION (ID, RVS, BEGLEITDIENST_ID, DATUM, DAUER, PREIS, "
-        "        STATUS, INFO) values (200000 + :pos, 0, 100000 + :rec, "
-        "        dateadd(day, mod(:pos * 7, 365), date '2025-01-01'), 30 + mod(:pos, 90), 18.5, "
-        "        0, null); "
-        "      n = n + 1; end "
-        "    r = r + 1; end "
-        "  p = p + 1; end end"));
+    // The persons, four records each, twenty positions per record spread over the year.
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare p integer = 1; declare r integer; declare n integer; "
+            "declare rec integer = 0; declare pos integer = 0; begin "
+            "while (p <= %1) do begin "
+            "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, ORT, BANKNAME, IBAN, SWIFT) "
+            "values "
+            "    (:p, 0, 'P' || :p, 'Name' || :p, 'Vorname', 'Bozen', 'Bank', "
+            "'IT60X054281110100000' "
+            "    || :p, 'BPMOIT22'); "
+            "  r = 0; while (r < 4) do begin "
+            "    rec = rec + 1; "
+            "    insert into BEGLEITDIENST (ID, RVS, VKEY, ADRESSE_ID, ADRESSE_ID_FAHRER, LINIE, "
+            "      DATUM_VON, JAHR, NUMMER, ART_ANSTELLUNG) values (100000 + :rec, 0, :rec, :p, "
+            "      mod(:p, %1) + 1, 'Linie', date '2025-01-01', 2025, :rec, 0); "
+            "    n = 0; while (n < 20) do begin "
+            "      pos = pos + 1; "
+            "      insert into BEGLEITDIENST_POSITION (ID, RVS, BEGLEITDIENST_ID, DATUM, DAUER, "
+            "PREIS, "
+            "        STATUS, INFO) values (200000 + :pos, 0, 100000 + :rec, "
+            "        dateadd(day, mod(:pos * 7, 365), date '2025-01-01'), 30 + mod(:pos, 90), "
+            "18.5, "
+            "        0, null); "
+            "      n = n + 1; end "
+            "    r = r + 1; end "
+            "  p = p + 1; end end")
+            .arg(kPersons));
   }
   void resetStatus() {
     connection->executeImmediate(
@@ -85,7 +93,7 @@ void BM_FeeNote(benchmark::State& state) {
   db::Connection& connection = *database().connection;
   const auto ours = [] {
     return bench::secondsOf([] {
-      if (feeNoteRows().RowCount() != 500) std::abort();
+      if (feeNoteRows().RowCount() != kPersons) std::abort();
     });
   };
   const QString sql = qdl::escortFeeNoteSql(yearFilter());
@@ -108,7 +116,7 @@ void BM_FeeNote(benchmark::State& state) {
         amounts[id] += lines->value(1).toInt() / 60.0 * lines->value(2).toDouble();
       }
       lines->close();
-      if (amounts.size() != 500) std::abort();
+      if (amounts.size() != kPersons) std::abort();
     });
   };
   bench::measurePairs(state, "feenote", kTarget, ours, bare);

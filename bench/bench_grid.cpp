@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = bench::sized(100000);  // a fiftieth in a short run
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetMemory = 2;
 const QString kSelect = QStringLiteral("select ID, NAME1, ORT, BETRAG, DATUM, AKTIV from ADRESSE");

@@ -1,6 +1,6 @@
 // Cost of the holiday turns' windows: 2,000 turns with 20,000 participant rows of 5,000 addresses
 // (every second address a member with a due of the year) and three carers per turn; the first
-// turn has 300 participants.
+// turn has 300 participants. A short run takes a fiftieth of each count.
 //   "participants": the participant overview filled and shown against its SELECT read bare and
 //                   one membership query per distinct address, through platform/sql;
 //   "turn":         the turn of 300 participants opened in its edit window against the turn's,
@@ -34,9 +34,10 @@ namespace {
 using bench::readAll;
 
 constexpr double kTarget = 1.5;
-constexpr int kAddresses = 5000;
-constexpr int kParticipants = 20000;
-constexpr int kTurnParticipants = 300;
+const int kAddresses = bench::sized(5000);
+const int kParticipants = bench::sized(20000);
+const int kTurns = bench::sized(2000);
+const int kTurnParticipants = bench::sized(300);
 constexpr int kFirstTurn = 400001;
 
 struct Database : bench::BenchDatabase {
@@ -51,47 +52,55 @@ struct Database : bench::BenchDatabase {
     BaseConfig.CurrentYear = 2025;
     // Addresses whose names do not follow their IDs; every odd one a member with a due of 2025,
     // every third of those paid.
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare a integer = 1; begin "
-        "while (a <= 5000) do begin "
-        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, PLZ, ORT, STRASSE, HAUSNUMMER, "
-        "    TELEFON, TELEFON2, EMAIL) values (:a, 0, 'A' || :a, 'Name' || mod(:a * 7919, 5000), "
-        "    'Vorname' || mod(:a, 97), '39100', 'Bozen', 'Weg', :a, '0471 ' || :a, "
-        "    iif(mod(:a, 5) = 0, '', '333 ' || :a), 'a' || :a || '@example.org'); "
-        "  if (mod(a, 2) = 1) then begin "
-        "    insert into MITGLIEDSCHAFT (ID, RVS, VKEY, AUFNAHMEDATUM) values (100000 + :a, 0, "
-        "      :a, date '2020-01-01'); "
-        "    insert into MITGLIEDSCHAFT_ADRESSE (ID, RVS, MITGLIEDSCHAFT_ID, ADRESSE_ID) values "
-        "      (200000 + :a, 0, 100000 + :a, :a); "
-        "    insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, RVS, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
-        "      GUELTIG_BIS, BEZAHLT) values (300000 + :a, 0, 100000 + :a, date '2025-01-01', "
-        "      date '2025-12-31', iif(mod(:a, 3) = 0, 1, 0)); "
-        "  end "
-        "  a = a + 1; end end"));
-    // The turns over the year, three carers each; the first turn's 300 participants are 300
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare a integer = 1; begin "
+            "while (a <= %1) do begin "
+            "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, PLZ, ORT, STRASSE, HAUSNUMMER, "
+            "    TELEFON, TELEFON2, EMAIL) values (:a, 0, 'A' || :a, 'Name' || mod(:a * 7919, %1), "
+            "    'Vorname' || mod(:a, 97), '39100', 'Bozen', 'Weg', :a, '0471 ' || :a, "
+            "    iif(mod(:a, 5) = 0, '', '333 ' || :a), 'a' || :a || '@example.org'); "
+            "  if (mod(a, 2) = 1) then begin "
+            "    insert into MITGLIEDSCHAFT (ID, RVS, VKEY, AUFNAHMEDATUM) values (100000 + :a, 0, "
+            "      :a, date '2020-01-01'); "
+            "    insert into MITGLIEDSCHAFT_ADRESSE (ID, RVS, MITGLIEDSCHAFT_ID, ADRESSE_ID) "
+            "values "
+            "      (200000 + :a, 0, 100000 + :a, :a); "
+            "    insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, RVS, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
+            "      GUELTIG_BIS, BEZAHLT) values (300000 + :a, 0, 100000 + :a, date '2025-01-01', "
+            "      date '2025-12-31', iif(mod(:a, 3) = 0, 1, 0)); "
+            "  end "
+            "  a = a + 1; end end")
+            .arg(kAddresses));
+    // The turns over the year, three carers each; the first turn's participants are as many
     // addresses, the other rows spread over the other turns, each address four times in all.
-    connection->executeImmediate(QStringLiteral(
-        "execute block as declare t integer = 1; declare k integer; declare r integer = 1; "
-        "begin "
-        "while (t <= 2000) do begin "
-        "  insert into FERIENTURNUS (ID, RVS, VKEY, DATUM_VON, DATUM_BIS, MAX_TEILNEHMER, "
-        "    MIN_BETREUER, BEGIN_ORT, BEGIN_ZEIT, ENDE_ORT, ENDE_ZEIT) values (400000 + :t, 0, "
-        "    'Turnus ' || :t, dateadd(day, mod(:t, 358), date '2025-01-01'), "
-        "    dateadd(day, mod(:t, 358) + 7, date '2025-01-01'), 30, 3, 'Bozen', '08:00', "
-        "    'Bozen', '18:00'); "
-        "  k = 0; while (k < 3) do begin "
-        "    insert into FERIENTURNUS_BETREUER (ID, RVS, FERIENTURNUS_ID, ADRESSE_ID, "
-        "      TAGESHONORAR, NUMMER) values (600000 + :t * 3 + :k, 0, 400000 + :t, "
-        "      mod(:t * 13 + :k, 5000) + 1, 40, :k + 1); "
-        "    k = k + 1; end "
-        "  t = t + 1; end "
-        "while (r <= 20000) do begin "
-        "  insert into FERIENTURNUS_TEILNEHMER (ID, RVS, FERIENTURNUS_ID, PREIS_PRO_TAG, INFO, "
-        "    ADRESSE_ID, STATUS, BEZAHLT, PERSONALBOGEN, NUMMER) values (700000 + :r, 0, "
-        "    iif(:r <= 300, 400001, 400002 + mod(:r, 1999)), 35.5, "
-        "    iif(mod(:r, 10) = 0, 'Diät', null), mod(:r * 37, 5000) + 1, mod(:r, 4), "
-        "    mod(:r, 2), mod(:r, 3), :r); "
-        "  r = r + 1; end end"));
+    connection->executeImmediate(
+        QStringLiteral(
+            "execute block as declare t integer = 1; declare k integer; declare r integer = 1; "
+            "begin "
+            "while (t <= %1) do begin "
+            "  insert into FERIENTURNUS (ID, RVS, VKEY, DATUM_VON, DATUM_BIS, MAX_TEILNEHMER, "
+            "    MIN_BETREUER, BEGIN_ORT, BEGIN_ZEIT, ENDE_ORT, ENDE_ZEIT) values (400000 + :t, 0, "
+            "    'Turnus ' || :t, dateadd(day, mod(:t, 358), date '2025-01-01'), "
+            "    dateadd(day, mod(:t, 358) + 7, date '2025-01-01'), 30, 3, 'Bozen', '08:00', "
+            "    'Bozen', '18:00'); "
+            "  k = 0; while (k < 3) do begin "
+            "    insert into FERIENTURNUS_BETREUER (ID, RVS, FERIENTURNUS_ID, ADRESSE_ID, "
+            "      TAGESHONORAR, NUMMER) values (600000 + :t * 3 + :k, 0, 400000 + :t, "
+            "      mod(:t * 13 + :k, %2) + 1, 40, :k + 1); "
+            "    k = k + 1; end "
+            "  t = t + 1; end "
+            "while (r <= %3) do begin "
+            "  insert into FERIENTURNUS_TEILNEHMER (ID, RVS, FERIENTURNUS_ID, PREIS_PRO_TAG, INFO, "
+            "    ADRESSE_ID, STATUS, BEZAHLT, PERSONALBOGEN, NUMMER) values (700000 + :r, 0, "
+            "    iif(:r <= %4, 400001, 400002 + mod(:r, %1 - 1)), 35.5, "
+            "    iif(mod(:r, 10) = 0, 'Diät', null), mod(:r * 37, %2) + 1, mod(:r, 4), "
+            "    mod(:r, 2), mod(:r, 3), :r); "
+            "  r = r + 1; end end")
+            .arg(kTurns)
+            .arg(kAddresses)
+            .arg(kParticipants)
+            .arg(kTurnParticipants));
     connection->executeImmediate(QStringLiteral("set generator G_COMMON_ID to 1000000"));
   }
 };

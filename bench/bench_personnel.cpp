@@ -3,7 +3,7 @@
 // unchanged 200 times (target 1.5), and the contract overview of 20,000 contracts against its
 // statement on a bare cursor (target 1.5). Each side takes turns; afterwards prints each figure's
 // median ratio. Besides, the fill of one paragraph of 15,000 to 60,000 placeholders, which is
-// to grow in step with them.
+// to grow in step with them. A short run takes a fiftieth of each count.
 
 #include "addresses/AddressesService.h"
 #include "base/uDebugLog.h"
@@ -24,8 +24,9 @@
 
 namespace {
 
-constexpr int kDocuments = 200;
-constexpr int kOverviewContracts = 20000;
+const int kDocuments = bench::sized(200);
+const int kEmployees = bench::sized(2000);
+const int kOverviewContracts = kEmployees * 10;
 
 void registerTables(TSchemaRegistry& registry) {
   qdl::registerAddressesSchema(registry);
@@ -51,7 +52,7 @@ struct Database : bench::BenchDatabase {
     testsupport::writeDocx(vorlage, body);
     connection->executeImmediate(
         QStringLiteral("execute block as declare p integer = 1; declare c integer = 0; begin "
-                       "while (p <= 2000) do begin "
+                       "while (p <= %1) do begin "
                        "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME, STRASSE, PLZ, ORT) "
                        "    values (:p, 0, 'A' || :p, 'Name' || :p, 'Anna', 'Via Roma', '39100', "
                        "    'Bozen'); "
@@ -63,12 +64,14 @@ struct Database : bench::BenchDatabase {
                        "      100000 + :p, dateadd(day, :c, date '2024-01-01'), date '2024-01-01', "
                        "      'Vertrag', 'M' || :p); "
                        "    c = c + 1; end "
-                       "  p = p + 1; end end"));
-    // The documents: one contract of each of the first 200 employees names the template.
-    auto update = connection->prepare(QStringLiteral(
-        "update PERSONAL_VERTRAG set WORDVORLAGE = :V where ID - 200000 < 2010 and "
-        "mod(ID, 10) = 0"));
+                       "  p = p + 1; end end")
+            .arg(kEmployees));
+    // The documents: one contract of each of the first employees names the template.
+    auto update = connection->prepare(
+        QStringLiteral("update PERSONAL_VERTRAG set WORDVORLAGE = :V where ID - 200000 < :N and "
+                       "mod(ID, 10) = 0"));
     update->setParam(QStringLiteral("V"), vorlage);
+    update->setParam(QStringLiteral("N"), kDocuments * 10 + 10);
     update->execute();
   }
   QString vorlage;
@@ -94,7 +97,7 @@ void BM_ContractDocuments(benchmark::State& state) {
   const auto ours = [&] {
     return bench::secondsOf([&] {
       qdl::ContractGenerator generator(db.connection.get());
-      // Each round writes the same 200 documents again, as before the documents were numbered.
+      // Each round writes the same documents again, as before the documents were numbered.
       generator.ConfirmReplace = [](const QString&) { return true; };
       benchmark::DoNotOptimize(generator.Run(where));
     });
@@ -161,9 +164,9 @@ BENCHMARK(BM_ContractOverview)->Unit(benchmark::kMillisecond)->MinTime(bench::mi
 // Last: its large paragraphs leave the heap grown, after which the bare side of the pairs above
 // got far faster than ours (allocation, not the work measured, decided their ratio).
 BENCHMARK(BM_FillOneParagraph)
-    ->Arg(15000)
-    ->Arg(30000)
-    ->Arg(60000)
+    ->Arg(bench::sized(15000))
+    ->Arg(bench::sized(30000))
+    ->Arg(bench::sized(60000))
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->MinTime(bench::minTime(0.5));

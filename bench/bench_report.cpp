@@ -4,7 +4,7 @@
 // override file of that report applied when it holds many sections of elements long gone, and
 // one band of many labels over many pages: its layout time grows with the labels alone (printed
 // afterwards: the median over pairs of the time for 50,000 labels against five times that for
-// 10,000, target at most 1.5).
+// 10,000, target at most 1.5). A short run takes a fiftieth of every size.
 
 #include "bench/BenchSupport.h"
 #include "framework/ui/ReportConfigFile.h"
@@ -135,8 +135,8 @@ void BM_GroupedReportToPdf(benchmark::State& state) {
   state.counters["rows_mb"] = rowsMb;
 }
 BENCHMARK(BM_GroupedReportToPdf)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->Arg(bench::sized(10000))
+    ->Arg(bench::sized(50000))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -166,9 +166,9 @@ void BM_OverrideFileWithStaleSections(benchmark::State& state) {
                                                      benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_OverrideFileWithStaleSections)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(80000)
+    ->Arg(bench::sized(5000))
+    ->Arg(bench::sized(20000))
+    ->Arg(bench::sized(80000))
     ->MinTime(bench::minTime(2))
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
@@ -193,8 +193,8 @@ QByteArray LabelBandLayout(int labels) {
 void BM_LabelsInOneBand(benchmark::State& state) {
   report::Report small;
   report::Report large;
-  report::loadReportLayout(small, LabelBandLayout(10000));
-  report::loadReportLayout(large, LabelBandLayout(50000));
+  report::loadReportLayout(small, LabelBandLayout(bench::sized(10000)));
+  report::loadReportLayout(large, LabelBandLayout(bench::sized(50000)));
   const auto layoutSeconds = [](report::Report& layout) {
     return bench::secondsOf(
         [&] { benchmark::DoNotOptimize(report::layoutReport(layout).Pages.size()); });

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = bench::sized(100000);  // a fiftieth in a short run
 constexpr int kPacket = 64;
 constexpr double kTargetRatio = 1.5;
 

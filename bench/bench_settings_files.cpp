@@ -1,5 +1,6 @@
 // Memory and time of reading the settings files that come from outside: INI files with many
-// sections or many keys, and translation dictionaries. Each file is about 8 MB. The peak memory
+// sections or many keys, and translation dictionaries. Each file is about 8 MB (a fiftieth in a
+// short run). The peak memory
 // of one read is taken in a fresh child process (VmHWM after a reset, less the resident size
 // before), five times, and printed as the median multiple of the file size (target: at most 10).
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr qsizetype kFileBytes = 8 * 1024 * 1024;
+const qsizetype kFileBytes = bench::sized(8 * 1024 * 1024);
 constexpr double kTargetFactor = 10;
 
 struct TInput {

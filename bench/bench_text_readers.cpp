@@ -87,7 +87,8 @@ long long peakHeapOf(const std::function<void()>& step) {
 
 // ---- inputs -------------------------------------------------------------------------------------
 
-constexpr qsizetype kInputCharacters = 8 << 20;
+// A fiftieth of each size in a short run.
+const qsizetype kInputCharacters = bench::sized(8 << 20);
 constexpr double kTargetMemory = 10;
 constexpr double kTargetGrowth = 2;
 
@@ -147,8 +148,8 @@ void BM_Memory(benchmark::State& state) {
 
 using Encoder = QString (*)(const QString&);
 
-constexpr qsizetype kSmall = 2 << 20;
-constexpr qsizetype kLarge = kSmall * 8;
+const qsizetype kSmall = bench::sized(2 << 20);
+const qsizetype kLarge = kSmall * 8;
 
 // Seconds per character on the large input against the small one.
 void timeEncoder(benchmark::State& state, const char* name, Encoder encode, const QString& piece) {

@@ -98,11 +98,19 @@ std::unique_ptr<QTemporaryDir> makeDir() {
 }
 
 // Each DDL statement commits on its own; with forced writes every commit waits for the disk,
-// which makes a run through all steps take a minute. A missing gfix only costs time.
+// which makes a run through all steps take a minute. A missing gfix only costs time. One that
+// runs is waited for until it ends (the test's time-out bounds a hang): QProcess's default of
+// 30 s can run out on a busy machine, and a gfix killed amid its attachment leaves its share of
+// the engine's locks on the file to a dead process while the build goes on with it.
 void writeAsynchronously(const QString& path) {
   QProcess gfix;
+  gfix.setProcessChannelMode(QProcess::MergedChannels);
   gfix.start("gfix", {"-write", "async", path, "-user", "SYSDBA"});
-  gfix.waitForFinished();
+  if (!gfix.waitForStarted()) return;
+  if (!gfix.waitForFinished(-1) || gfix.exitStatus() != QProcess::NormalExit ||
+      gfix.exitCode() != 0)
+    throw std::runtime_error("gfix -write async failed on " + path.toStdString() + ": " +
+                             gfix.readAll().toStdString());
 }
 
 QString trimmedText(const QVariant& value) { return value.toString().trimmed(); }
