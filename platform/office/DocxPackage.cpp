@@ -108,15 +108,16 @@ bool removeMailMerge(QList<archive::Entry>& entries, QString* error) {
                            error);
 }
 
-bool readDocx(const QString& path, QList<archive::Entry>* entries, QString* error) {
+bool readDocx(const QString& path, archive::Reader* reader, QList<archive::Entry>* entries,
+              QString* error) {
   QString reason;
   auto load = [&](const QString& name) {
     const int index = findEntry(*entries, name);
-    return index < 0 || archive::loadEntry(path, &(*entries)[index], kPartLimits, &reason);
+    return index < 0 || reader->load(&(*entries)[index], kPartLimits, &reason);
   };
   // The parts are read in the order in which each names the next.
-  bool ok = archive::listEntries(path, entries, &reason) &&
-            load(QStringLiteral("[Content_Types].xml")) && load(QStringLiteral("_rels/.rels"));
+  bool ok = reader->open(path, entries, &reason) && load(QStringLiteral("[Content_Types].xml")) &&
+            load(QStringLiteral("_rels/.rels"));
   const QString main = ok ? mainDocumentPart(*entries) : QString();
   ok = ok && load(main) && load(relationshipsPartOf(main));
   const QString settings = ok ? relatedPart(*entries, main, kSettingsRelationship) : QString();
