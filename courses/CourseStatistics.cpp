@@ -150,12 +150,13 @@ QString courseStatHelperSql(const CourseReportFilter& filter) {
 }
 
 std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& connection,
-                                                              const CourseReportFilter& filter) {
+                                                              const CourseReportFilter& filter,
+                                                              const std::function<bool()>& goOn) {
   auto query = connection.prepare(
       TransformSql(courseStatParticipantSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseStatParticipant> rows;
-  while (query->next())
+  while ((!goOn || goOn()) && query->next())
     rows.push_back({query->value(0).toInt(), query->value(1).toInt(), query->value(2).toInt(),
                     query->value(3).toInt()});
   query->close();
@@ -163,12 +164,13 @@ std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& co
 }
 
 std::vector<CourseStatHelperRow> readCourseStatHelperRows(db::Connection& connection,
-                                                          const CourseReportFilter& filter) {
+                                                          const CourseReportFilter& filter,
+                                                          const std::function<bool()>& goOn) {
   auto query =
       connection.prepare(TransformSql(courseStatHelperSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseStatHelperRow> rows;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     CourseStatHelperRow row;
     row.ZentrumID = query->value(0).toInt();
     row.KursID = query->value(1).toInt();

@@ -96,9 +96,13 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
               found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
     return true;
   };
-  // A failing statement prints nothing and marks nothing; the error is shown.
-  const WaitMessageScope wait(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
-  if (!ReadForReport([&] { PrintTable = Gather(filter, find, Printed); })) {
+  // A failing statement prints nothing and marks nothing; the error is shown. A reading the
+  // operator stopped leaves the same, without a word.
+  if (!ReadForReportStoppable(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+                              [&](const std::function<bool()>& goOn) {
+                                PrintTable = Gather(filter, find, Printed, goOn);
+                              })) {
+    PrintTable = report::RowSet();
     Printed.clear();
     return nullptr;
   }

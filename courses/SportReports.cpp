@@ -153,10 +153,11 @@ QString sportFeeNoteSql(const SportReportFilter& filter) {
 }
 
 std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
-                                                    const SportReportFilter& filter) {
+                                                    const SportReportFilter& filter,
+                                                    const std::function<bool()>& goOn) {
   auto query = openQuery(connection, sportFeeNoteSql(filter));
   std::vector<SportBillingLine> lines;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     SportBillingLine line;
     line.Sport = query->value(0).toString();
     line.SportID = query->value(1).toInt();
@@ -281,10 +282,11 @@ QString sportParticipationsSql(const SportReportFilter& filter) {
 }
 
 std::vector<SportParticipation> readSportParticipations(db::Connection& connection,
-                                                        const SportReportFilter& filter) {
+                                                        const SportReportFilter& filter,
+                                                        const std::function<bool()>& goOn) {
   auto query = openQuery(connection, sportParticipationsSql(filter));
   std::vector<SportParticipation> rows;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     SportParticipation row;
     row.Sport = query->value(0).toString();
     row.SportID = query->value(1).toInt();
