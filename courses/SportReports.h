@@ -4,6 +4,7 @@
 // without drawing), the subtitle, and the steps that mark the printed billing lines as billed and
 // the printed participations as paid.
 
+#include "framework/data/AddressLines.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -59,17 +60,7 @@ struct SportReportFilter {
 };
 
 // What the reports show of a person (from the address cache).
-struct SportPerson {
-  QString VKey;
-  QString Name1;
-  QString Vorname;
-  QString Strasse;
-  QString Hausnummer;
-  QString Plz;
-  QString Ort;
-  QString Bankname;
-  QString Iban;
-  QString Swift;
+struct SportPerson : PayeeLines {
   QString Piva;
   QString Cofi;
 };
