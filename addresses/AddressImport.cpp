@@ -130,7 +130,7 @@ QDate readImportDate(const QString& text, const QDate& latest) {
 
 AddressImportResult importAddresses(const QByteArray& fileBytes, db::Connection* connection,
                                     const ImportDistrictChooser& chooseDistrict,
-                                    const std::function<void(int lines)>& progress) {
+                                    const std::function<bool(int lines)>& progress) {
   AddressImportResult result;
   const int companyCountry = aimport::importCompanyCountry(connection);
   auto address = qdl::createRecord<TAdresse>(connection);
@@ -156,7 +156,10 @@ AddressImportResult importAddresses(const QByteArray& fileBytes, db::Connection*
   while (!endOfFile) {
     const QString line = ReadCsvLine(stream, endOfFile);
     ++counter;
-    if (progress) progress(counter);
+    if (progress && !progress(counter)) {
+      result.Stopped = true;
+      break;
+    }
     // The empty remainder after the last line break is no line.
     if (endOfFile && line.isEmpty()) break;
     // A quote left open makes the rest of the file this one line.

@@ -36,16 +36,18 @@ struct AddressImportResult {
   // "Zeile <n>: <reason>" for each line that was refused or could not be written (n counts
   // the file's records, the header line being 1).
   QStringList Failures;
-  // The operator stopped the run at a district question; the lines after it were not read.
+  // The operator stopped the run (at a district question or through `progress`); the lines
+  // after it were not read.
   bool Stopped = false;
 };
 
 // Reads the file's bytes and writes one address per data line (see the .cpp for the fields),
-// each in a transaction of its own. `progress` is told the number of lines read so far.
+// each in a transaction of its own. `progress` is told the number of lines read so far before
+// each line; false stops the run there, after the last whole address.
 // Raises qdl::BaseError with "Firmadaten konnte nicht geöffnet werden!" when the current
 // company cannot be read.
 AddressImportResult importAddresses(const QByteArray& fileBytes, db::Connection* connection,
                                     const ImportDistrictChooser& chooseDistrict,
-                                    const std::function<void(int lines)>& progress = {});
+                                    const std::function<bool(int lines)>& progress = {});
 
 }  // namespace qdl

@@ -17,6 +17,12 @@
 // The SMS window: lists fill it with TfmSendSMS::AddNumber and show it modally.
 #include "addresses/fSendSMS.h"
 
+// The base of the overviews of persons over a period, with the address filter and the SMS.
+#include "addresses/AddressOverview.h"
+
+// The filters on an address's own columns that lists of other areas share.
+#include "addresses/AddressFilterColumns.h"
+
 class TSchemaRegistry;
 
 namespace qdl {

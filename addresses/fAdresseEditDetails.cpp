@@ -442,13 +442,18 @@ void TfmAdresseEdit::FillOverview() {
                  QStringLiteral(" Von: ") + detailDateText(date(a, "DATUM_VON")) +
                  until(QStringLiteral(" Bis: "), date(a, "DATUM_BIS")));
        });
-  const auto turn = [&](const QString& art, bool withStatus) {
-    return [&, art, withStatus](TCustomDataAccess& a) {
-      add(art, QStringLiteral("Ferienaufenthalt: ") + a.GetValue(QStringLiteral("VKEY")) +
-                   (withStatus ? overviewStatusText(a.GetValue(QStringLiteral("STATUS"))) : QString()) +
-                   QStringLiteral("; Von: ") + detailDateText(date(a, "DATUM_VON")) +
-                   until(QStringLiteral("; Bis: "), date(a, "DATUM_BIS")));
+  // A holiday turn or sports event: `kind` and key, the participant's status, the period.
+  const auto trip = [&](const QString& art, const QString& kind, bool withStatus) {
+    return [&, art, kind, withStatus](TCustomDataAccess& a) {
+      add(art,
+          kind + a.GetValue(QStringLiteral("VKEY")) +
+              (withStatus ? overviewStatusText(a.GetValue(QStringLiteral("STATUS"))) : QString()) +
+              QStringLiteral("; Von: ") + detailDateText(date(a, "DATUM_VON")) +
+              until(QStringLiteral("; Bis: "), date(a, "DATUM_BIS")));
     };
+  };
+  const auto turn = [&](const QString& art, bool withStatus) {
+    return trip(art, QStringLiteral("Ferienaufenthalt: "), withStatus);
   };
   const QString byTurnStart = QStringLiteral(" order by Ferienturnus.Datum_von desc");
   step(QStringLiteral("select Ferienturnus.Vkey, Ferienturnus.Datum_von, Ferienturnus.Datum_bis, "
@@ -505,13 +510,8 @@ void TfmAdresseEdit::FillOverview() {
     }
   }
   const auto sport = [&](bool withStatus) {
-    return [&, withStatus](TCustomDataAccess& a) {
-      add(withStatus ? QStringLiteral("Sport-Sportler") : QStringLiteral("Sport-Trainer"),
-          QStringLiteral("Sport: ") + a.GetValue(QStringLiteral("VKEY")) +
-              (withStatus ? overviewStatusText(a.GetValue(QStringLiteral("STATUS"))) : QString()) +
-              QStringLiteral("; Von: ") + detailDateText(date(a, "DATUM_VON")) +
-              until(QStringLiteral("; Bis: "), date(a, "DATUM_BIS")));
-    };
+    return trip(withStatus ? QStringLiteral("Sport-Sportler") : QStringLiteral("Sport-Trainer"),
+                QStringLiteral("Sport: "), withStatus);
   };
   const QString bySportStart = QStringLiteral(" order by Sport.Datum_von desc");
   step(QStringLiteral("select Sport.Vkey, Sport.Datum_von, Sport.Datum_bis, "

@@ -4,6 +4,7 @@
 #include "addresses/uBezirk.h"
 #include "base/FileDialogFolder.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
@@ -176,15 +177,20 @@ void TfmAdresseImport::sbImportierenClick() {
   const QPointer<TfmAdresseImport> self(this);
   qdl::AddressImportResult result;
   try {
+    // Each address is saved on its own, so "Abbrechen" stops after a whole one and the memo
+    // tells how many came in.
+    qdl::ProgressScope progress(QStringLiteral("Adressen werden importiert"), true);
+    progress.SetCount(static_cast<int>(bytes.count('\n')));
     result = qdl::importAddresses(
         bytes, BaseConfig.Connection, [this](const QString& text) { return AskDistrict(text); },
-        [this](int lines) {
+        [this, &progress](int lines) {
           // The first line counts the lines read; the window shows it at once.
           QTextBlock first = meInfo->document()->firstBlock();
           QTextCursor cursor(first);
           cursor.select(QTextCursor::LineUnderCursor);
           cursor.insertText(QString::fromLatin1(aform::kStarted) + QString::number(lines - 1));
           QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+          return progress.Step();
         });
   } catch (const qdl::BaseError& error) {
     qdl::messageDlg(error.text(), qdl::MsgDlgType::mtError, qdl::mbOK);

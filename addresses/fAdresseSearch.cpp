@@ -1,5 +1,6 @@
 #include "addresses/fAdresseSearch.h"
 
+#include "addresses/AddressFilterColumns.h"
 #include "addresses/uAdresse.h"
 #include "addresses/uAdresse_Ehrenamtliche.h"
 #include "addresses/uBezirk.h"
@@ -685,34 +686,21 @@ QString TfmAdresseSearch::VolunteerCondition() {
 }
 
 QString TfmAdresseSearch::GetFilterCondition(QWidget* control) {
-  const std::pair<TEnhEdit*, const char*> likes[] = {
-      {edVKey, "Adresse.VKey"},
-      {edName1, "Adresse.Name1"},
-      {edVorname, "Adresse.Vorname"},
-      {edPlz, "Adresse.Plz"},
-      {edOrt, "Adresse.Ort"},
-      {edTelefon, "Adresse.Telefon"},
-      {edTelefon2, "Adresse.Telefon2"},
-      {edFax, "Adresse.Fax"},
-      {edEmail, "Adresse.EMail"},
-      {edUrl, "Adresse.url"},
-      {edPiva, "Adresse.Piva"},
-      {edCofi, "Adresse.Cofi"},
-      {edName2, "Adresse.Name2"},
-      {edStrasse, "Adresse.Strasse"},
-      {edHausnummer, "Adresse.Hausnummer"},
-      {edGeburts_ort, "Adresse.Geburts_ort"},
-      {edTitel, "Adresse.Titel"},
-      {edBeruf, "Adresse.Beruf"},
-      {edKontonummer_fiscal, "Adresse.Kontonummer_fiscal"},
-      {edProvinz, "Adresse.Provinz"},
-      {edKontakt, "Adresse.Kontakt"},
-      {edName1_ZA, "Adresse.Name1_ZA"},
-      {edName2_ZA, "Adresse.Name2_ZA"},
-      {edVorname_ZA, "Adresse.Vorname_ZA"},
-      {edProvinz_ZA, "Adresse.Provinz_ZA"},
-      {edOrt_ZA, "Adresse.Ort_ZA"},
-      {edStrasse_ZA, "Adresse.Strasse_ZA"}};
+  if (const std::optional<QString> condition = qdl::addressColumnCondition(control))
+    return *condition;
+  const std::pair<TEnhEdit*, const char*> likes[] = {{edVKey, "Adresse.VKey"},
+                                                     {edName1, "Adresse.Name1"},
+                                                     {edVorname, "Adresse.Vorname"},
+                                                     {edPlz, "Adresse.Plz"},
+                                                     {edOrt, "Adresse.Ort"},
+                                                     {edTelefon, "Adresse.Telefon"},
+                                                     {edHausnummer, "Adresse.Hausnummer"},
+                                                     {edName1_ZA, "Adresse.Name1_ZA"},
+                                                     {edName2_ZA, "Adresse.Name2_ZA"},
+                                                     {edVorname_ZA, "Adresse.Vorname_ZA"},
+                                                     {edProvinz_ZA, "Adresse.Provinz_ZA"},
+                                                     {edOrt_ZA, "Adresse.Ort_ZA"},
+                                                     {edStrasse_ZA, "Adresse.Strasse_ZA"}};
   for (const auto& [edit, field] : likes)
     if (HasFilterValue(control, edit, true))
       return asearch::likeOf(QString::fromLatin1(field), edit->text());
@@ -726,32 +714,11 @@ QString TfmAdresseSearch::GetFilterCondition(QWidget* control) {
       return BuildSqlConditionInt(QStringLiteral("Adresse.Inaktiv"), QStringLiteral("="), 1);
     return {};
   }
-  const std::pair<QComboBox*, const char*> flags[] = {
-      {cbIs_Post_nicht_Versenden, "Adresse.IS_POST_NICHT_VERSENDEN"},
-      {cbIs_Email_nicht_Versenden, "Adresse.IS_EMAIL_NICHT_VERSENDEN"},
-      {cbBehinderung, "Adresse.Behinderung"},
-      {cbEntmuendigung, "Adresse.Entmuendigung"},
-      {cbPerspektive, "Adresse.Perspektive"},
-      {cbEhrengast, "Adresse.Ehrengast"},
-      {cbSachwalterschaft, "Adresse.Sachwalterschaft"},
-      {cbRollstuhl, "Adresse.Rollstuhl"},
-      {cbPrivacy, "Adresse.IS_PRIVACYOK"},
-      {cbIS_KeinFoto, "Adresse.IS_KEINFOTO"},
-      {cbVerstorben, "Adresse.IS_Verstorben"}};
-  for (const auto& [box, field] : flags)
-    if (control == box) return asearch::BuildFlagCondition(box, QString::fromLatin1(field));
   if (control == cxEigenschaft) return rbOR->isChecked() ? PropertyCondition() : QString();
   return ExtraFilterCondition(control);
 }
 
 QString TfmAdresseSearch::ExtraFilterCondition(QWidget* control) {
-  const std::pair<TEnhEdit*, const char*> lookups[] = {{edLand_id, "Adresse.Land_id"},
-                                                       {edSprache_id, "Adresse.sprache_id"},
-                                                       {edWaehrung_id, "Adresse.WAEHRUNG_ID"}};
-  for (const auto& [edit, field] : lookups)
-    if (control == edit && !edit->text().isEmpty() && edit->LookupID != 0)
-      return BuildSqlEqualsInt(QString::fromLatin1(field), edit->LookupID);
-
   const auto districtKeys = [](const QString& text) {
     // The splitting stops at the first empty part.
     QString line = text.trimmed();

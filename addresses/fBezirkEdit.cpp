@@ -21,7 +21,7 @@ QString columnText(const TBaseVKey& record, const QString& column) {
 }  // namespace
 
 TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmBezirkEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmBezirkEdit>()) {
   setObjectName(QStringLiteral("fmBezirkEdit"));
   ui->setupUi(this);
   laKonten_Id_Erloesquarn = ui->laKonten_Id_Erloesquarn;
@@ -33,6 +33,11 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
   edvKey->setMaxLength(15);
   BindControlExit(edKonten_Id_Erloesquarn);
   KontenKontennummern = qdl::createAccountNumberLookup();
+  // Only revenue accounts.
+  BindLookup(
+      edKonten_Id_Erloesquarn, KontenKontennummern.get(), laKonten_Id_ErloesquarnBeschr,
+      [this] { return columnText(*KontenKontennummern, QStringLiteral("KONTOBEZEICHNUNG1")); },
+      BuildSqlEqualsInt(QStringLiteral("KONTOBEWEGUNGSTYP"), 5));
   if (KontenKontennummern) {
     connect(edKonten_Id_Erloesquarn, &TEnhEdit::OnButtonClick, this,
             [this] { qdl::guarded([this] { edLookupButtonClick(edKonten_Id_Erloesquarn); }); });
@@ -49,22 +54,13 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
 TfmBezirkEdit::~TfmBezirkEdit() = default;
 
 void TfmBezirkEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Bezirk = dynamic_cast<TBezirk*>(dataObject);
-}
-
-void TfmBezirkEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                                  QString& presetWhere, QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control != edKonten_Id_Erloesquarn) return;
-  lookupObject = KontenKontennummern.get();
-  presetWhere.clear();
-  // Only revenue accounts.
-  fixedWhere = BuildSqlEqualsInt(QStringLiteral("KONTOBEWEGUNGSTYP"), 5);
+  if (Bezirk) BindFields({AlphaLookupKey(edKonten_Id_Erloesquarn, Bezirk->KONTEN_ID_ERLOESQUARN)});
 }
 
 bool TfmBezirkEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edKonten_Id_Erloesquarn) {
     // Without Quarn the stored key stands unchecked; an unknown account empties the field but
     // does not hold up the save.
@@ -83,45 +79,7 @@ bool TfmBezirkEdit::CheckMasterControl(QWidget* control, qdl::Interaction intera
   return true;
 }
 
-void TfmBezirkEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                    bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit == edKonten_Id_Erloesquarn)
-    laKonten_Id_ErloesquarnBeschr->setText(
-        found ? columnText(*lookupObject, QStringLiteral("KONTOBEZEICHNUNG1")) : QString());
-}
-
 void TfmBezirkEdit::SetReadOnlyState() {
-  TfmBaseEditMaster::SetReadOnlyState();
+  BoundEditWindow::SetReadOnlyState();
   if (!KontenKontennummern) edKonten_Id_Erloesquarn->setReadOnly(true);
-}
-
-void TfmBezirkEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  const QString key = Bezirk->KONTEN_ID_ERLOESQUARN;
-  if (KontenKontennummern) {
-    auto* accounts = static_cast<TBaseVKeyAlpha*>(KontenKontennummern.get());
-    SetLookupValues(edKonten_Id_Erloesquarn, accounts,
-                    !key.isEmpty() && accounts->FindByIDAlpha(key), false);
-  } else {
-    edKonten_Id_Erloesquarn->setText(key);
-    edKonten_Id_Erloesquarn->LookupIDAlpha = key;
-    laKonten_Id_ErloesquarnBeschr->clear();
-  }
-}
-
-QString TfmBezirkEdit::AccountKey() const {
-  if (!KontenKontennummern) return Bezirk->KONTEN_ID_ERLOESQUARN;
-  return edKonten_Id_Erloesquarn->text().isEmpty() ? QString()
-                                                   : edKonten_Id_Erloesquarn->LookupIDAlpha;
-}
-
-void TfmBezirkEdit::StoreControls() {
-  Bezirk->KONTEN_ID_ERLOESQUARN = AccountKey();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmBezirkEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Bezirk) return TfmBaseEditMaster::IsMasterModified();
-  return TfmBaseEditMaster::IsMasterModified() || AccountKey() != Bezirk->KONTEN_ID_ERLOESQUARN;
 }

@@ -3,7 +3,7 @@
 // credited. The account is looked up in Quarn while the Quarn connection is open; without it the
 // field shows the stored key, cannot be changed, and saving keeps it.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class TfmBezirkEdit;
 }
 
-class TfmBezirkEdit : public TfmBaseEditMaster {
+class TfmBezirkEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -22,14 +22,8 @@ class TfmBezirkEdit : public TfmBaseEditMaster {
   ~TfmBezirkEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void SetReadOnlyState() override;
-  void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
 
   QLabel* laKonten_Id_Erloesquarn;
   TEnhEdit* edKonten_Id_Erloesquarn;
@@ -41,8 +35,5 @@ class TfmBezirkEdit : public TfmBaseEditMaster {
   std::unique_ptr<TBaseVKey> KontenKontennummern;
 
  private:
-  // The account key the controls stand for.
-  QString AccountKey() const;
-
   std::unique_ptr<Ui::TfmBezirkEdit> ui;
 };

@@ -31,7 +31,7 @@ QString message(const char* text) {
 }  // namespace
 
 TfmPlz_ortEdit::TfmPlz_ortEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmPlz_ortEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmPlz_ortEdit>()) {
   setObjectName(QStringLiteral("fmPlz_ortEdit"));
   ui->setupUi(this);
   edOrt = ui->edOrt;
@@ -59,6 +59,7 @@ TfmPlz_ortEdit::TfmPlz_ortEdit(QWidget* parent)
   connect(edLand_id, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { edLookupButtonClick(edLand_id); }); });
   Land = createCountryLookup();
+  if (Land) BindLookup(edLand_id, Land.get());
   msgStrasseLeer_ = message("Strasse darf nicht leer sein.");
   msgStrassePlzLeer_ = message("Plz darf nicht leer sein.");
   msgPlzLeer_ = message("Plz darf nicht leer sein.");
@@ -69,24 +70,24 @@ TfmPlz_ortEdit::TfmPlz_ortEdit(QWidget* parent)
 TfmPlz_ortEdit::~TfmPlz_ortEdit() = default;
 
 void TfmPlz_ortEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Plz_ort = dynamic_cast<TPlz_ort*>(dataObject);
   if (!Plz_ort) return;
-  BindDetailPage({Plz_ort->Plz_ort_strasse.get(), dxStrasse, kRecordNrColumn, sbNeueStrasse,
-                  sbSpeichernStrasse, sbAbbruchStrasse, sbLoeschenStrasse, nullptr});
-}
-
-void TfmPlz_ortEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                                   QString& presetWhere, QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control != edLand_id) return;
-  lookupObject = Land.get();
-  presetWhere.clear();
-  fixedWhere.clear();
+  BindFields({qdl::bindField(edOrt, Plz_ort->ORT), qdl::bindField(edPlz, Plz_ort->PLZ),
+              qdl::bindField(edProvinz, Plz_ort->PROVINZ), LookupKey(edLand_id, Plz_ort->LAND_ID)});
+  TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
+  BindDetail(
+      {&strasse, dxStrasse, kRecordNrColumn, sbNeueStrasse, sbSpeichernStrasse, sbAbbruchStrasse,
+       sbLoeschenStrasse, nullptr},
+      edStrasse_Plz,
+      {qdl::bindField(edStrasse_Plz, strasse.PLZ),
+       qdl::bindField(edStrasse_Strasse, strasse.STRASSE),
+       qdl::bindField(edStrasse_Art, strasse.ART), qdl::bindField(edStrasse_Zusatz, strasse.ZUSATZ),
+       qdl::bindField(edStrasse_Ort, strasse.ORT)});
 }
 
 bool TfmPlz_ortEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edLand_id)
     return CheckCondition(Land && CheckLookup(edLand_id, interaction) && edLand_id->LookupID != 0,
                           control, msgLandLeer_);
@@ -96,7 +97,7 @@ bool TfmPlz_ortEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
 }
 
 bool TfmPlz_ortEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
   if (control == edStrasse_Plz)
     return CheckCondition(!edStrasse_Plz->text().isEmpty(), control, msgStrassePlzLeer_);
   if (control == edStrasse_Strasse)
@@ -105,68 +106,17 @@ bool TfmPlz_ortEdit::CheckDetailControl(QWidget* control, qdl::Interaction inter
 }
 
 void TfmPlz_ortEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  edOrt->setText(Plz_ort->ORT);
-  edPlz->setText(Plz_ort->PLZ);
-  edProvinz->setText(Plz_ort->PROVINZ);
-  if (Land)
-    SetLookupValues(edLand_id, Land.get(),
-                    Plz_ort->LAND_ID != 0 && Land->FindByID(Plz_ort->LAND_ID), false);
+  BoundEditWindow::LoadControls();
   LoadDetailTree(Plz_ort->Plz_ort_strasse.get(), dxStrasse);
 }
 
 void TfmPlz_ortEdit::StoreControls() {
   edvKey->setText(edPlz->text() + edOrt->text());
-  Plz_ort->ORT = edOrt->text();
-  Plz_ort->PLZ = edPlz->text();
-  Plz_ort->PROVINZ = edProvinz->text();
-  Plz_ort->LAND_ID = edLand_id->LookupID;
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmPlz_ortEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Plz_ort) return TfmBaseEditMaster::IsMasterModified();
-  return edOrt->text() != Plz_ort->ORT || edPlz->text() != Plz_ort->PLZ ||
-         edProvinz->text() != Plz_ort->PROVINZ || edLand_id->LookupID != Plz_ort->LAND_ID ||
-         TfmBaseEditMaster::IsMasterModified();
-}
-
-bool TfmPlz_ortEdit::IsDetailModified() const {
-  if (!Plz_ort || EditMode == TEditMode::emView) return TfmBaseEditMaster::IsDetailModified();
-  const TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
-  return edStrasse_Plz->text() != strasse.PLZ || edStrasse_Strasse->text() != strasse.STRASSE ||
-         edStrasse_Art->text() != strasse.ART || edStrasse_Zusatz->text() != strasse.ZUSATZ ||
-         edStrasse_Ort->text() != strasse.ORT || TfmBaseEditMaster::IsDetailModified();
-}
-
-bool TfmPlz_ortEdit::AreDetailsModified() const {
-  return Plz_ort && Plz_ort->Plz_ort_strasse->IsModified();
-}
-
-QWidget* TfmPlz_ortEdit::GetFirstDetailControl(TBaseDetail* /*detail*/) { return edStrasse_Plz; }
-
-int TfmPlz_ortEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return kRecordNrColumn; }
-
-void TfmPlz_ortEdit::LoadDetailControls(TBaseDetail* /*detail*/) {
-  const TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
-  edStrasse_Plz->setText(strasse.PLZ);
-  edStrasse_Strasse->setText(strasse.STRASSE);
-  edStrasse_Art->setText(strasse.ART);
-  edStrasse_Zusatz->setText(strasse.ZUSATZ);
-  edStrasse_Ort->setText(strasse.ORT);
-}
-
-void TfmPlz_ortEdit::StoreDetailControls(TBaseDetail* /*detail*/) {
-  TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
-  strasse.PLZ = edStrasse_Plz->text();
-  strasse.STRASSE = edStrasse_Strasse->text();
-  strasse.ART = edStrasse_Art->text();
-  strasse.ZUSATZ = edStrasse_Zusatz->text();
-  strasse.ORT = edStrasse_Ort->text();
+  BoundEditWindow::StoreControls();
 }
 
 void TfmPlz_ortEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   const TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;
   node->setText(1, strasse.PLZ);
   node->setText(2, strasse.STRASSE);
@@ -176,7 +126,7 @@ void TfmPlz_ortEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, 
 }
 
 void TfmPlz_ortEdit::SetDetailDefaults(TBaseDetail* detail) {
-  TfmBaseEditMaster::SetDetailDefaults(detail);
+  BoundEditWindow::SetDetailDefaults(detail);
   // A new street lies in the place as the window shows it. The row takes the defaults too, so
   // that a row nobody typed into counts as unchanged; checks made before them no longer stand.
   TPlz_ort_strasse& strasse = *Plz_ort->Plz_ort_strasse;

@@ -2,7 +2,7 @@
 // The edit window of a place: postal code, place name, province and country, and on a second
 // page the place's streets. The key of a place is its postal code followed by its name.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace Ui {
 class TfmPlz_ortEdit;
 }
 
-class TfmPlz_ortEdit : public TfmBaseEditMaster {
+class TfmPlz_ortEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -21,19 +21,10 @@ class TfmPlz_ortEdit : public TfmBaseEditMaster {
   ~TfmPlz_ortEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
-  void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   void SetDetailDefaults(TBaseDetail* detail) override;
 

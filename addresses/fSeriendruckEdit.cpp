@@ -11,7 +11,7 @@
 #include <QtWidgets/QLabel>
 
 TfmSeriendruckEdit::TfmSeriendruckEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSeriendruckEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmSeriendruckEdit>()) {
   setObjectName(QStringLiteral("fmSeriendruckEdit"));
   ui->setupUi(this);
   edSeriendruck_definition_id = ui->edSeriendruck_definition_id;
@@ -30,27 +30,24 @@ TfmSeriendruckEdit::TfmSeriendruckEdit(QWidget* parent)
 TfmSeriendruckEdit::~TfmSeriendruckEdit() = default;
 
 void TfmSeriendruckEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Seriendruck = dynamic_cast<TSeriendruck*>(dataObject);
   db::Connection* connection = dataObject ? dataObject->Connection() : nullptr;
   Definition = qdl::createRecord<TSeriendruck_definition>(connection);
   Definition->SetSkipDetails(true);
   Gruppe = qdl::createRecord<TSeriendruck_gruppe>(connection);
   Gruppe->SetSkipDetails(true);
-}
-
-void TfmSeriendruckEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
-                                       TBaseVKey*& lookupObject, QString& presetWhere,
-                                       QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edSeriendruck_definition_id)
-    lookupObject = Definition.get();
-  else if (control == edSeriendruck_gruppe_id)
-    lookupObject = Gruppe.get();
+  BindLookup(edSeriendruck_definition_id, Definition.get());
+  BindLookup(edSeriendruck_gruppe_id, Gruppe.get());
+  if (!Seriendruck) return;
+  // The group is optional: an empty edit stands for none.
+  BindFields({LookupKey(edSeriendruck_definition_id, Seriendruck->SERIENDRUCK_DEFINITION_ID),
+              LookupKey(edSeriendruck_gruppe_id, Seriendruck->SERIENDRUCK_GRUPPE_ID,
+                        qdl::KeyUse::EmptyIsNone)});
 }
 
 bool TfmSeriendruckEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -71,36 +68,9 @@ bool TfmSeriendruckEdit::CheckMasterControl(QWidget* control, qdl::Interaction i
   return true;
 }
 
-void TfmSeriendruckEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  SetLookupValues(edSeriendruck_definition_id, Definition.get(),
-                  Seriendruck->SERIENDRUCK_DEFINITION_ID != 0 &&
-                      Definition->FindByID(Seriendruck->SERIENDRUCK_DEFINITION_ID),
-                  false);
-  SetLookupValues(edSeriendruck_gruppe_id, Gruppe.get(),
-                  Seriendruck->SERIENDRUCK_GRUPPE_ID != 0 &&
-                      Gruppe->FindByID(Seriendruck->SERIENDRUCK_GRUPPE_ID),
-                  false);
-}
-
-void TfmSeriendruckEdit::StoreControls() {
-  Seriendruck->SERIENDRUCK_DEFINITION_ID = edSeriendruck_definition_id->LookupID;
-  Seriendruck->SERIENDRUCK_GRUPPE_ID =
-      edSeriendruck_gruppe_id->text().isEmpty() ? 0 : edSeriendruck_gruppe_id->LookupID;
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmSeriendruckEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Seriendruck) return TfmBaseEditMaster::IsMasterModified();
-  const int group =
-      edSeriendruck_gruppe_id->text().isEmpty() ? 0 : edSeriendruck_gruppe_id->LookupID;
-  return edSeriendruck_definition_id->LookupID != Seriendruck->SERIENDRUCK_DEFINITION_ID ||
-         group != Seriendruck->SERIENDRUCK_GRUPPE_ID || TfmBaseEditMaster::IsMasterModified();
-}
-
 // A copy takes the file of the copied document along, inside the save.
 TBaseResult TfmSeriendruckEdit::AfterSave() {
-  TBaseResult code = TfmBaseEditMaster::AfterSave();
+  TBaseResult code = BoundEditWindow::AfterSave();
   if (code != TBaseResult::bcOK || EditMode != TEditMode::emCopy || !Seriendruck) return code;
   qdl::MailMergeSettings settings;
   QString error;

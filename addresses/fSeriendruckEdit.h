@@ -2,7 +2,7 @@
 // The edit window of a mail-merge document: its name, data source and group. The file of its
 // Word document is not edited here; a copy takes the original's file along under its own name.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class TfmSeriendruckEdit;
 }
 
-class TfmSeriendruckEdit : public TfmBaseEditMaster {
+class TfmSeriendruckEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -22,12 +22,7 @@ class TfmSeriendruckEdit : public TfmBaseEditMaster {
   ~TfmSeriendruckEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
   TBaseResult AfterSave() override;
 
   TEnhEdit* edSeriendruck_definition_id;

@@ -11,7 +11,7 @@
 #include <QtWidgets/QPlainTextEdit>
 
 TfmSeriendruck_definitionEdit::TfmSeriendruck_definitionEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSeriendruck_definitionEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmSeriendruck_definitionEdit>()) {
   setObjectName(QStringLiteral("fmSeriendruck_definitionEdit"));
   ui->setupUi(this);
   meSqltext = ui->meSqltext;
@@ -25,13 +25,15 @@ TfmSeriendruck_definitionEdit::TfmSeriendruck_definitionEdit(QWidget* parent)
 TfmSeriendruck_definitionEdit::~TfmSeriendruck_definitionEdit() = default;
 
 void TfmSeriendruck_definitionEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Seriendruck_definition = dynamic_cast<TSeriendruck_definition*>(dataObject);
+  if (Seriendruck_definition)
+    BindFields({qdl::bindField(meSqltext, Seriendruck_definition->SQLTEXT)});
 }
 
 bool TfmSeriendruck_definitionEdit::CheckMasterControl(QWidget* control,
                                                        qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -48,27 +50,10 @@ bool TfmSeriendruck_definitionEdit::CheckMasterControl(QWidget* control,
   return true;
 }
 
-void TfmSeriendruck_definitionEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  meSqltext->setPlainText(Seriendruck_definition->SQLTEXT);
-}
-
-void TfmSeriendruck_definitionEdit::StoreControls() {
-  Seriendruck_definition->SQLTEXT = meSqltext->toPlainText();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmSeriendruck_definitionEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Seriendruck_definition)
-    return TfmBaseEditMaster::IsMasterModified();
-  return meSqltext->toPlainText() != Seriendruck_definition->SQLTEXT ||
-         TfmBaseEditMaster::IsMasterModified();
-}
-
 // The sample is written before the record, inside the save: a SELECT the export refuses (a
 // single column, for one) stops the save with its text.
 TBaseResult TfmSeriendruck_definitionEdit::BeforeSave() {
-  const TBaseResult code = TfmBaseEditMaster::BeforeSave();
+  const TBaseResult code = BoundEditWindow::BeforeSave();
   if (code != TBaseResult::bcOK) return code;
   qdl::MailMergeSettings settings;
   QString error;

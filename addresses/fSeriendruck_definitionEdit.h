@@ -2,7 +2,7 @@
 // The edit window of a mail-merge data source: its name and its SELECT. Saving writes a sample
 // of the result, which the word processor shows as the fields while a document is edited.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace Ui {
 class TfmSeriendruck_definitionEdit;
 }
 
-class TfmSeriendruck_definitionEdit : public TfmBaseEditMaster {
+class TfmSeriendruck_definitionEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -22,9 +22,6 @@ class TfmSeriendruck_definitionEdit : public TfmBaseEditMaster {
 
   void SetDataObject(TBaseVKey* dataObject) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
   TBaseResult BeforeSave() override;
 
   QPlainTextEdit* meSqltext;

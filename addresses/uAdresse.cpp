@@ -371,6 +371,20 @@ bool TAdresse::HasEigenschaft(int EigenschaftID) {
 
 namespace qdl {
 
+AddressLines addressLines(const TAdresse& address) {
+  return {address.VKey,       address.NAME1, address.VORNAME, address.STRASSE,
+          address.HAUSNUMMER, address.PLZ,   address.ORT};
+}
+
+PayeeLines payeeLines(const TAdresse& address) {
+  PayeeLines payee;
+  static_cast<AddressLines&>(payee) = addressLines(address);
+  payee.Bankname = address.BANKNAME;
+  payee.Iban = address.IBAN;
+  payee.Swift = address.SWIFT;
+  return payee;
+}
+
 QString addressDisplayName(const QString& name1, const QString& name2, const QString& vorname) {
   QString name = name1.trimmed();
   for (const QString& part : {name2.trimmed(), vorname.trimmed()})

@@ -8,6 +8,7 @@
 #include "addresses/AddressCertificates.h"
 #include "addresses/uAdresse_Ehrenamtliche.h"
 #include "addresses/uAdresse_Eigenschaft.h"
+#include "framework/data/AddressLines.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseStore.h"
 #include "framework/data/uBaseVKey.h"
@@ -149,6 +150,10 @@ namespace qdl {
 // The display name: NAME1, then NAME2 and VORNAME where not empty, each without its outer
 // blanks; an empty NAME1 leaves a leading blank. Cut to the 150 characters of its column.
 QString addressDisplayName(const QString& name1, const QString& name2, const QString& vorname);
+
+// The key and postal lines of an address as printouts show them; with its bank account.
+AddressLines addressLines(const TAdresse& address);
+PayeeLines payeeLines(const TAdresse& address);
 
 // Table Adresse, final and oldest form, and its detail tables.
 void registerAdresseSchema(TSchemaRegistry& registry);

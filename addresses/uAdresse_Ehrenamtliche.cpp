@@ -49,20 +49,14 @@ QString TAdresse_EhrenamtlicheView::GetSelectFields() const {
 
 const qdl::ColumnList& TAdresse_EhrenamtlicheView::Columns() const {
   using View = TAdresse_EhrenamtlicheView;
-  static const qdl::ColumnList columns{
-      {"ADRESSE_ID", &View::ADRESSE_ID, qdl::Column::ReadOnly},
-      {"BESCHREIBUNG_FUNKTION", &View::BESCHREIBUNG_FUNKTION, qdl::Column::ReadOnly},
-      {"DATUM_VON", &View::DATUM_VON, qdl::Column::ReadOnly},
-      {"DATUM_BIS", &View::DATUM_BIS, qdl::Column::ReadOnly},
-      {"VKEY", &View::VKEY, qdl::Column::ReadOnly},
-      {"NAME1", &View::NAME1, qdl::Column::ReadOnly},
-      {"NAME2", &View::NAME2, qdl::Column::ReadOnly},
-      {"VORNAME", &View::VORNAME, qdl::Column::ReadOnly},
-      {"STRASSE", &View::STRASSE, qdl::Column::ReadOnly},
-      {"HAUSNUMMER", &View::HAUSNUMMER, qdl::Column::ReadOnly},
-      {"PLZ", &View::PLZ, qdl::Column::ReadOnly},
-      {"ORT", &View::ORT, qdl::Column::ReadOnly},
-      {"PROVINZ", &View::PROVINZ, qdl::Column::ReadOnly},
-  };
+  static const qdl::ColumnList columns = WithAddressNameColumns(
+      {
+          {"ADRESSE_ID", &View::ADRESSE_ID, qdl::Column::ReadOnly},
+          {"BESCHREIBUNG_FUNKTION", &View::BESCHREIBUNG_FUNKTION, qdl::Column::ReadOnly},
+          {"DATUM_VON", &View::DATUM_VON, qdl::Column::ReadOnly},
+          {"DATUM_BIS", &View::DATUM_BIS, qdl::Column::ReadOnly},
+          {"VKEY", &View::VKEY, qdl::Column::ReadOnly},
+      },
+      qdl::Column::ReadOnly, {{"PROVINZ", &View::PROVINZ, qdl::Column::ReadOnly}});
   return columns;
 }

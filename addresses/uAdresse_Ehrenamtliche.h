@@ -3,6 +3,7 @@
 // joined with their addresses, through which the address search finds the addresses of a
 // function.
 
+#include "framework/data/AddressNameFields.h"
 #include "framework/data/uBase.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseStore.h"
@@ -29,23 +30,16 @@ class TAdresse_Ehrenamtliche : public TBaseDetail {
 using TAdresse_EhrenamtlicheStore = TBaseStore;
 
 // One row per function, so an address with two matching functions comes twice.
-class TAdresse_EhrenamtlicheView : public TBaseView {
+class TAdresse_EhrenamtlicheView : public qdl::AddressNameFields<TBaseView> {
   QDL_RECORD_CLASS(TAdresse_EhrenamtlicheView)
  public:
-  using TBaseView::TBaseView;
+  using AddressNameFields::AddressNameFields;
 
   int ADRESSE_ID = 0;
   QString BESCHREIBUNG_FUNKTION;
   QDate DATUM_VON;
   QDate DATUM_BIS;
   QString VKEY;
-  QString NAME1;
-  QString NAME2;
-  QString VORNAME;
-  QString STRASSE;
-  QString HAUSNUMMER;
-  QString PLZ;
-  QString ORT;
   QString PROVINZ;
 
   QString GetTableName() const override;

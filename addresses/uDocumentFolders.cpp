@@ -4,7 +4,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 
 namespace qdl {
 
@@ -75,7 +74,9 @@ bool safeGroupPath(const QString& text, QString& path) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return true;
   QStringList parts;
-  for (const QString& part : trimmed.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+  // Either slash separates; a regular expression, built anew at each call, took a third of the
+  // time of opening a document folder.
+  for (const QString& part : QString(trimmed).replace(u'\\', u'/').split(u'/')) {
     const QString name = safeEntryName(part);
     if (name.isEmpty()) return false;
     parts.append(name);

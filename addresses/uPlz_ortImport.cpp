@@ -4,6 +4,7 @@
 #include "addresses/uPlz_ort.h"
 
 #include "base/uCodePage.h"
+#include "base/uProgress.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uColumns.h"
 #include "framework/sql/uSqlConditions.h"
@@ -15,6 +16,7 @@
 #include <QtWidgets/QProgressBar>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -54,21 +56,28 @@ int currentCompanyCountry(db::Connection* connection) {
   return qdl::columnValue(*firma, QStringLiteral("LAND_ID")).toInt();
 }
 
+// The dialog's bar and the progress window, whose "Abbrechen" stops the run after a whole
+// place (each place is saved with its streets on its own).
 class ImportProgress {
  public:
-  explicit ImportProgress(QProgressBar* bar) : bar_(bar) {
+  explicit ImportProgress(QProgressBar* bar)
+      : bar_(bar), window_(QStringLiteral("Orte werden eingelesen"), true) {
     if (bar_) bar_->setValue(0);
   }
   void AddToTotal(int lines) {
     total_ += lines;
     if (bar_) bar_->setMaximum(total_);
+    UpdateProgress(QString(), total_);
   }
   void Step() {
     if (bar_) bar_->setValue(bar_->value() + 1);
+    window_.Step();
   }
+  bool Cancelled() const { return window_.Cancelled(); }
 
  private:
   QProgressBar* bar_;
+  qdl::ProgressScope window_;
   int total_ = 0;
 };
 
@@ -123,6 +132,8 @@ void TPlz_ort::Import(const QString& Dir, const QString& VonPLZ, const QString& 
   ImportProgress progress(ProgressBar);
   QStringList unsaved;
   QStringList streetsSkipped;
+  int saved = 0;
+  std::optional<int> stoppedAfter;
   try {
     const int country = currentCompanyCountry(Connection());
     if (country == 0) {
@@ -140,6 +151,10 @@ void TPlz_ort::Import(const QString& Dir, const QString& VonPLZ, const QString& 
     progress.AddToTotal(static_cast<int>(lines.size()));
     int lineNumber = 0;
     for (const QString& line : lines) {
+      if (progress.Cancelled()) {
+        stoppedAfter = saved;
+        break;
+      }
       ++lineNumber;
       const QString provinz = fixedField(line, 1, 2);
       const QString plz = fixedField(line, 5, 5);
@@ -172,7 +187,10 @@ void TPlz_ort::Import(const QString& Dir, const QString& VonPLZ, const QString& 
             streetsSkipped << ort;
         }
         SetModified(true);
-        if (WriteData() != TBaseResult::bcOK) unsaved << plz + u' ' + ort;
+        if (WriteData() != TBaseResult::bcOK)
+          unsaved << plz + u' ' + ort;
+        else
+          ++saved;
       }
       progress.Step();
     }
@@ -180,10 +198,15 @@ void TPlz_ort::Import(const QString& Dir, const QString& VonPLZ, const QString& 
     Msg = textReadError_;
     return;
   }
-  if (!unsaved.isEmpty())
-    Msg = QStringLiteral("%1 Orte konnten nicht gespeichert werden:\n%2")
-              .arg(unsaved.size())
-              .arg(unsaved.join(u'\n'));
+  if (stoppedAfter)
+    Msg = QStringLiteral("Das Einlesen wurde abgebrochen. Es wurden %1 Orte gespeichert.")
+              .arg(*stoppedAfter);
+  if (!unsaved.isEmpty()) {
+    if (!Msg.isEmpty()) Msg += QStringLiteral("\n\n");
+    Msg += QStringLiteral("%1 Orte konnten nicht gespeichert werden:\n%2")
+               .arg(unsaved.size())
+               .arg(unsaved.join(u'\n'));
+  }
   if (!streetsSkipped.isEmpty()) {
     if (!Msg.isEmpty()) Msg += QStringLiteral("\n\n");
     Msg += QStringLiteral("Strassen nicht eingelesen, der Ortsname ist kein gültiger Dateiname:\n") +

@@ -126,7 +126,12 @@ inline void keepFreedMemory() {
 // ratios, so a pair that another process on the shared machine slowed down moves nothing. At the
 // end each figure prints as one line "<step> ratio <N> (target <T>)".
 
-inline constexpr std::size_t kMinPairs = 5;
+// Eleven pairs at least: a figure is the sixth of them, which two or three pairs that another
+// process slowed down move only by a rank. The first pairs of a figure are run and dropped: they
+// meet caches, prepared statements and a heap that the counted pairs find ready, and fall mostly
+// on the side that goes first.
+inline constexpr std::size_t kMinPairs = 11;
+inline constexpr std::size_t kWarmUpPairs = 2;
 
 // ---- the short run ------------------------------------------------------------------------------
 //
@@ -143,6 +148,7 @@ inline bool shortRun() {
 }
 
 inline std::size_t minPairs() { return shortRun() ? 1 : kMinPairs; }
+inline std::size_t warmUpPairs() { return shortRun() ? 0 : kWarmUpPairs; }
 
 // For a registration: ->Iterations(bench::iterations(20)), ->MinTime(bench::minTime(2)). A short
 // run does one iteration: a minimum time that any iteration exceeds ends the run after its first.
@@ -243,6 +249,19 @@ class PairRunner {
     figure_.bare.push_back(theirs);
     figure_.ratios.push_back(mine / theirs);
   }
+  // Pairs run and dropped before the counted ones, each side first once.
+  template <typename Ours, typename Bare>
+  void warmUp(Ours& ours, Bare& bare) {
+    for (std::size_t i = 0; i < warmUpPairs(); ++i) {
+      if (i % 2 == 0) {
+        ours();
+        bare();
+      } else {
+        bare();
+        ours();
+      }
+    }
+  }
   std::size_t pairs() const { return figure_.ratios.size(); }
   const RatioReport::Figure& figure() const { return figure_; }
 
@@ -257,6 +276,7 @@ template <typename Ours, typename Bare>
 void measurePairs(benchmark::State& state, const std::string& step, double target, Ours ours,
                   Bare bare) {
   PairRunner runner(step, target);
+  runner.warmUp(ours, bare);
   for (auto _ : state) runner.pair(ours, bare);
   while (runner.pairs() < minPairs()) runner.pair(ours, bare);
   const RatioReport::Figure& figure = runner.figure();
@@ -270,6 +290,7 @@ void measurePairs(benchmark::State& state, const std::string& step, double targe
 template <typename Ours, typename Bare>
 double measurePairs(const std::string& step, double target, Ours ours, Bare bare) {
   PairRunner runner(step, target);
+  runner.warmUp(ours, bare);
   while (runner.pairs() < minPairs()) runner.pair(ours, bare);
   return median(runner.figure().ratios);
 }

@@ -1,9 +1,11 @@
 // Cost of the personnel area's two heavy steps, each against the same work done bare: 200
-// contract documents generated from their template against rewriting the template's archive
-// unchanged 200 times (target 1.5), and the contract overview of 20,000 contracts against its
-// statement on a bare cursor (target 1.5). Each side takes turns; afterwards prints each figure's
-// median ratio. Besides, the fill of one paragraph of 15,000 to 60,000 placeholders, which is
-// to grow in step with them. A short run takes a fiftieth of each count.
+// contract documents generated from their template against reading the contracts on a bare
+// cursor and writing the template's archive 200 times, its main part passed through Qt's XML
+// stream reader and writer with the placeholders replaced (target 1.5), and the contract overview
+// of 20,000 contracts against its statement on a bare cursor (target 1.5). Each side takes turns;
+// afterwards prints each figure's median ratio. Besides, the fill of one paragraph of 15,000 to
+// 60,000 placeholders, which is to grow in step with them. A short run takes a
+// fiftieth of each count.
 
 #include "addresses/AddressesService.h"
 #include "base/uDebugLog.h"
@@ -18,9 +20,13 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QXmlStreamReader>
+#include <QtCore/QXmlStreamWriter>
 #include <QtWidgets/QComboBox>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -66,7 +72,7 @@ struct Database : bench::BenchDatabase {
                        "    c = c + 1; end "
                        "  p = p + 1; end end")
             .arg(kEmployees));
-    // The documents: one contract of each of the first employees names the template.
+    // The documents: one contract of each of the first kDocuments employees names the template.
     auto update = connection->prepare(
         QStringLiteral("update PERSONAL_VERTRAG set WORDVORLAGE = :V where ID - 200000 < :N and "
                        "mod(ID, 10) = 0"));
@@ -85,30 +91,61 @@ Database& database() {
 void BM_ContractDocuments(benchmark::State& state) {
   Database& db = database();
   const QString where = QStringLiteral("Personal_vertrag.WORDVORLAGE is not null");
-  // Like ours, the bare side writes each document into a folder of its own, over the one the
-  // round before wrote: both make and replace as many files, whose cost differs more between
-  // file systems than that of rewriting one file.
+  // The bare side does the same work without our layer: the contracts read on a bare cursor, and
+  // for each one the template read, its main part passed from Qt's XML stream reader to its
+  // writer with the placeholders replaced in the texts (by values of the row), and the archive
+  // written. Like ours, it writes each document into a folder of its own, over the one the round
+  // before wrote: both make and replace as many files, whose cost differs more between file
+  // systems than that of rewriting one file.
   QStringList copies;
   for (int i = 0; i < kDocuments; ++i) {
     const QString folder = db.folder.filePath(QStringLiteral("Kopien/%1").arg(i));
     QDir().mkpath(folder);
     copies << folder + QStringLiteral("/Vertrag.docx");
   }
+  auto contracts =
+      db.connection->prepare(qdl::createRecord<TPersonal_vertragView>(db.connection.get())
+                                 ->SelectStatement(QStringLiteral("where ") + where));
+  const QStringList placeholders = qdl::contractPlaceholders();
+  const auto filled = [&placeholders](const QByteArray& xml, const QStringList& values) {
+    QByteArray out;
+    QXmlStreamReader reader(xml);
+    QXmlStreamWriter writer(&out);
+    while (!reader.atEnd()) {
+      if (reader.readNext() != QXmlStreamReader::Characters) {
+        writer.writeCurrentToken(reader);
+        continue;
+      }
+      QString text = reader.text().toString();
+      for (qsizetype i = 0; i < placeholders.size(); ++i)
+        text.replace(placeholders[i], values[i % values.size()], Qt::CaseInsensitive);
+      writer.writeCharacters(text);
+    }
+    return out;
+  };
   const auto ours = [&] {
     return bench::secondsOf([&] {
       qdl::ContractGenerator generator(db.connection.get());
       // Each round writes the same documents again, as before the documents were numbered.
       generator.ConfirmReplace = [](const QString&) { return true; };
-      benchmark::DoNotOptimize(generator.Run(where));
+      if (generator.Run(where).size() != kDocuments) std::abort();
     });
   };
   const auto bare = [&] {
     return bench::secondsOf([&] {
-      for (int i = 0; i < kDocuments; ++i) {
+      int written = 0;
+      contracts->open();
+      for (; contracts->next(); ++written) {
+        QStringList values;
+        for (int i = 0; i < contracts->fieldCount(); ++i) values << contracts->value(i).toString();
         QList<archive::Entry> entries;
         archive::readEntries(db.vorlage, &entries, nullptr);
-        archive::writeEntries(copies[i], entries, 6, nullptr);
+        for (archive::Entry& entry : entries)
+          if (entry.name == u"word/document.xml") entry.data = filled(entry.data, values);
+        archive::writeEntries(copies[written], entries, 6, nullptr);
       }
+      contracts->close();
+      if (written != kDocuments) std::abort();
     });
   };
   bench::measurePairs(state, "200 contract documents", 1.5, ours, bare);

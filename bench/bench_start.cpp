@@ -126,9 +126,7 @@ void BM_Start(benchmark::State& state) {
 }  // namespace
 
 // One iteration is one pair.
-BENCHMARK(BM_Start)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(bench::iterations(2 * bench::kMinPairs + 1));
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(bench::kMinPairs));
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);

@@ -1,7 +1,8 @@
 // The other side of bench_start: a bare Qt program that shows a main window and ends as soon as it
 // has painted, as the program does with --quit-when-shown. The window has a menu and a line of
-// text: fontconfig's start (its configuration files, the machine's fonts), which the program's
-// window pays, weighs on both sides instead of on ours alone.
+// text in the regular and the bold face: fontconfig's start (its configuration files, the
+// machine's fonts) and the two font files the program's start loads weigh on both sides instead
+// of on ours alone.
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -33,7 +34,8 @@ int main(int argc, char* argv[]) {
   window.setWindowTitle(QStringLiteral("Quendorlast"));
   window.resize(800, 600);
   window.menuBar()->addMenu(QStringLiteral("&Datei"));
-  window.setCentralWidget(new QLabel(QStringLiteral("Quendorlast")));
+  window.setCentralWidget(
+      new QLabel(QStringLiteral("<b>Quendorlast</b> Mitglieder, Dienste, Kurse und Personal")));
   QuitAfterFirstPaint quit;
   window.installEventFilter(&quit);
   window.show();

@@ -2,6 +2,7 @@
 
 #include "base/uCommon.h"
 #include "care/CareFeeNote.h"
+#include "framework/data/FoundOnce.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 
@@ -60,18 +60,12 @@ size_t qHash(const CareBillingSumKey& key, size_t seed = 0) {
 namespace qdl {
 
 QString careBillingSql(const CareBillingFilter& filter) {
-  QString billed;
-  if (filter.Drucken == 1 || filter.Drucken == 2)
-    billed = BuildSqlConditionInt(QStringLiteral("Betreuung_meldung.Abrechnung_bt"),
-                                  QStringLiteral("="), filter.Drucken == 1 ? 0 : 1);
-  QString rechnung;
-  if (filter.RechnungID != 0)
-    rechnung = BuildSqlConditionInt(QStringLiteral("Betreuung.Adresse_id_rechnung"),
-                                    QStringLiteral("="), filter.RechnungID);
-  QString betreuter;
-  if (filter.BetreuterID != 0)
-    betreuter = BuildSqlConditionInt(QStringLiteral("Betreuung.Adresse_id_betreuter"),
-                                     QStringLiteral("="), filter.BetreuterID);
+  const QString billed =
+      billedCondition(QStringLiteral("Betreuung_meldung.Abrechnung_bt"), filter.Drucken);
+  const QString rechnung =
+      idCondition(QStringLiteral("Betreuung.Adresse_id_rechnung"), filter.RechnungID);
+  const QString betreuter =
+      idCondition(QStringLiteral("Betreuung.Adresse_id_betreuter"), filter.BetreuterID);
   return QStringLiteral(
              "Select Betreuung.Adresse_id_betreuter, Betreuung.Adresse_id_rechnung, "
              "Betreuung.Preis1, Betreuung.Preis2, Betreuung.Preis3, Betreuung_meldung.Betreuung_id, "
@@ -146,33 +140,27 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
                                const FindCareBillingActivity& findActivity,
                                QList<PrintedRow>* printed) {
   // Each address and type is asked for once and formatted once: the lines share the texts.
-  // Node-based maps, so the lines can point at their parties.
-  std::unordered_map<int, std::optional<CareBillingParty>> rechnungen, betreute;
-  std::unordered_map<int, std::optional<CareBillingActivity>> types;
-  auto party = [](std::unordered_map<int, std::optional<CareBillingParty>>& known, int id,
+  // The lines point at their parties, which stay in place in the caches.
+  FoundOnce<CareBillingParty> rechnungen, betreute;
+  FoundOnce<CareBillingActivity> types;
+  auto party = [](FoundOnce<CareBillingParty>& known, int id,
                   const FindCareBillingAddress& find) -> CareBillingParty* {
-    auto [it, added] = known.try_emplace(id);
-    if (added) {
+    return known.Get(id, [&find](int key, CareBillingParty& made) {
       CareBillingAddress address;
-      if (find(id, address))
-        it->second = CareBillingParty{
-            address.VKey, address.Name1 + u' ' + address.Vorname,
-            (address.Strasse + u' ' + address.Hausnummer).trimmed(),
-            address.Plz + u' ' + address.Ort, 0};
-    }
-    return it->second ? &*it->second : nullptr;
+      if (!find(key, address)) return false;
+      made = {address.VKey, address.NameLine(), address.StreetLine(), address.PlaceLine(), 0};
+      return true;
+    });
   };
   auto activity = [&types, &findActivity](int id) -> const CareBillingActivity* {
-    auto [it, added] = types.try_emplace(id);
-    if (added) {
+    return types.Get(id, [&findActivity](int key, CareBillingActivity& made) {
       QString vkey;
-      if (findActivity(id, vkey))
-        it->second = CareBillingActivity{
-            {(QStringLiteral("(Normal)") + u' ' + vkey).left(200),
-             (QStringLiteral("(Wochenende)") + u' ' + vkey).left(200),
-             (QStringLiteral("(Nacht)") + u' ' + vkey).left(200)}};
-    }
-    return it->second ? &*it->second : nullptr;
+      if (!findActivity(key, vkey)) return false;
+      made = {{(QStringLiteral("(Normal)") + u' ' + vkey).left(200),
+               (QStringLiteral("(Wochenende)") + u' ' + vkey).left(200),
+               (QStringLiteral("(Nacht)") + u' ' + vkey).left(200)}};
+      return true;
+    });
   };
   QHash<int, QString> durations;
   auto duration = [&durations](int minutes) -> const QString& {

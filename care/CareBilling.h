@@ -3,6 +3,8 @@
 // the chargeable service reports of a period, the priced lines per invoice address and client
 // built from the rows read (tested without drawing).
 
+#include "care/CarePrintChoice.h"
+#include "framework/data/AddressLines.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -19,15 +21,10 @@ class Connection;
 
 namespace qdl {
 
-struct CareBillingFilter {
-  QDate Von;
-  QDate Bis;
+struct CareBillingFilter : CarePrintChoice {
   // One invoice address, one client; 0: all.
   int RechnungID = 0;
   int BetreuterID = 0;
-  // 0 "Alle", 1 "nur nicht abgerechnete", 2 "nur abgerechnete".
-  int Drucken = 1;
-  bool NurSummen = false;
 };
 
 // A chargeable service report with the rates of its care case.
@@ -47,15 +44,7 @@ struct CareBillingReport {
 };
 
 // What the sheet shows of an address.
-struct CareBillingAddress {
-  QString VKey;
-  QString Name1;
-  QString Vorname;
-  QString Strasse;
-  QString Hausnummer;
-  QString Plz;
-  QString Ort;
-};
+using CareBillingAddress = AddressLines;
 
 using FindCareBillingAddress = std::function<bool(int adresseID, CareBillingAddress& address)>;
 using FindCareBillingActivity = std::function<bool(int taetigkeitID, QString& vkey)>;

@@ -1,12 +1,11 @@
 #include "care/CareFeeNote.h"
 
 #include "base/uCommon.h"
+#include "framework/data/FoundOnce.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
 #include "platform/sql/SqlConnection.h"
-
-#include <QtCore/QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -46,14 +45,10 @@ int careReportMinutes(int zeitMin, double menge) {
 }
 
 QString careFeeNoteSql(const CareFeeNoteFilter& filter) {
-  QString billed;
-  if (filter.Drucken == 1 || filter.Drucken == 2)
-    billed = BuildSqlConditionInt(QStringLiteral("Betreuung_meldung.Abrechnung_ma"),
-                                  QStringLiteral("="), filter.Drucken == 1 ? 0 : 1);
-  QString worker;
-  if (filter.AdresseID != 0)
-    worker = BuildSqlConditionInt(QStringLiteral("Betreuung_meldung.Adresse_id_mitarbeiter"),
-                                  QStringLiteral("="), filter.AdresseID);
+  const QString billed =
+      billedCondition(QStringLiteral("Betreuung_meldung.Abrechnung_ma"), filter.Drucken);
+  const QString worker =
+      idCondition(QStringLiteral("Betreuung_meldung.Adresse_id_mitarbeiter"), filter.AdresseID);
   return QStringLiteral(
              "Select Betreuung_meldung.Adresse_id_mitarbeiter, Betreuung_meldung.Betreuung_id, "
              "Betreuung_meldung.id, Betreuung_meldung.Taetigkeit_id, Betreuung_meldung.Datum, "
@@ -124,28 +119,15 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
     return nullptr;
   };
   // Each worker and type is asked for once; a copy out of the caches costs more than a line.
-  QHash<int, std::optional<CareFeeNoteWorker>> workers;
-  QHash<int, std::optional<QString>> types;
+  FoundOnce<CareFeeNoteWorker> workers;
+  FoundOnce<QString> types;
   for (const CareFeeNoteReport& report : reports) {
-    auto knownWorker = workers.find(report.MitarbeiterID);
-    if (knownWorker == workers.end()) {
-      CareFeeNoteWorker found;
-      knownWorker = workers.insert(report.MitarbeiterID,
-                                   findWorker(report.MitarbeiterID, found)
-                                       ? std::optional(found)
-                                       : std::nullopt);
-    }
-    if (!knownWorker.value()) continue;
-    auto knownType = types.find(report.TaetigkeitID);
-    if (knownType == types.end()) {
-      QString found;
-      knownType = types.insert(report.TaetigkeitID, findActivity(report.TaetigkeitID, found)
-                                                        ? std::optional(found)
-                                                        : std::nullopt);
-    }
-    if (!knownType.value()) continue;
-    const CareFeeNoteWorker& worker = *knownWorker.value();
-    const QString& activity = *knownType.value();
+    const CareFeeNoteWorker* knownWorker = workers.Get(report.MitarbeiterID, findWorker);
+    if (!knownWorker) continue;
+    const QString* knownType = types.Get(report.TaetigkeitID, findActivity);
+    if (!knownType) continue;
+    const CareFeeNoteWorker& worker = *knownWorker;
+    const QString& activity = *knownType;
     if (printed)
       printed->append({report.ID, {report.RVS},
                        worker.Name1 + u' ' + worker.Vorname + QStringLiteral(", ") +

@@ -3,6 +3,7 @@
 // period, the priced lines per worker built from the rows read (tested without drawing), and
 // the step that marks the printed reports as settled for the worker.
 
+#include "care/CarePrintChoice.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -19,14 +20,9 @@ class Connection;
 
 namespace qdl {
 
-struct CareFeeNoteFilter {
-  QDate Von;
-  QDate Bis;
+struct CareFeeNoteFilter : CarePrintChoice {
   // One worker; 0: all.
   int AdresseID = 0;
-  // 0 "Alle", 1 "nur nicht abgerechnete", 2 "nur abgerechnete".
-  int Drucken = 1;
-  bool NurSummen = false;
 };
 
 // A service report as the fee note reads it.

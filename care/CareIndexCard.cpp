@@ -27,14 +27,10 @@ struct CareIndexCardRow {
 namespace qdl {
 
 QString careIndexCardSql(const CareIndexCardFilter& filter) {
-  QString client;
-  if (filter.BetreuterID != 0)
-    client = BuildSqlConditionInt(QStringLiteral("Betreuung.Adresse_id_betreuter"),
-                                  QStringLiteral("="), filter.BetreuterID);
-  QString worker;
-  if (filter.MitarbeiterID != 0)
-    worker = BuildSqlConditionInt(QStringLiteral("Betreuung_taetigkeit.Adresse_id_mitarbeiter"),
-                                  QStringLiteral("="), filter.MitarbeiterID);
+  const QString client =
+      idCondition(QStringLiteral("Betreuung.Adresse_id_betreuter"), filter.BetreuterID);
+  const QString worker = idCondition(QStringLiteral("Betreuung_taetigkeit.Adresse_id_mitarbeiter"),
+                                     filter.MitarbeiterID);
   return QStringLiteral(
              "Select Betreuung_taetigkeit.Id, Betreuung.Vkey as nummer, "
              "Betreuung.Adresse_id_betreuter,  Betreuung.Adresse_id_rechnung, "

@@ -5,6 +5,7 @@
 // that each client gets one card.
 
 #include "care/Recurrence.h"
+#include "framework/data/AddressLines.h"
 #include "platform/report/ReportRowSet.h"
 
 #include <QtCore/QDate>
@@ -42,13 +43,7 @@ struct CareIndexCardActivity {
 };
 
 // What the card shows of an address.
-struct CareIndexCardAddress {
-  QString Name1;
-  QString Vorname;
-  QString Strasse;
-  QString Hausnummer;
-  QString Plz;
-  QString Ort;
+struct CareIndexCardAddress : AddressLines {
   QString Telefon;
   QDate GeburtsDatum;
   QString GeburtsOrt;

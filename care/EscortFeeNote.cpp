@@ -24,10 +24,7 @@ QString escortFeeNoteSql(const EscortFeeNoteFilter& filter) {
   if (filter.StatusEntry >= 1 && filter.StatusEntry <= 3)
     status = BuildSqlConditionInt(QStringLiteral("Begleitdienst_position.Status"),
                                   QStringLiteral("="), filter.StatusEntry - 1);
-  QString person;
-  if (filter.AdresseID != 0)
-    person = BuildSqlConditionInt(QStringLiteral("Begleitdienst.Adresse_id"), QStringLiteral("="),
-                                  filter.AdresseID);
+  const QString person = idCondition(QStringLiteral("Begleitdienst.Adresse_id"), filter.AdresseID);
   return QStringLiteral(
              "Select Begleitdienst.Adresse_id, Begleitdienst_position.Dauer, "
              "Begleitdienst_position.Preis  from Begleitdienst  inner join "

@@ -6,6 +6,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
@@ -20,15 +21,6 @@
 #include <QtWidgets/QToolButton>
 
 namespace qdl {
-
-std::function<void(TfmSendSMS&)> HolidayOverview::RunSmsWindow = [](TfmSendSMS& window) {
-  window.ShowModal();
-};
-
-QVariant holidayOverviewDate(const QVariant& value) {
-  const QDate date = value.toDate();
-  return date.isValid() ? QVariant(date) : QVariant();
-}
 
 std::vector<HolidayOverviewField> holidayPersonFields(const char* addressCaption) {
   return {{"Datum_von", "Datum (von)"},
@@ -45,8 +37,8 @@ std::vector<HolidayOverviewField> holidayPersonFields(const char* addressCaption
 }
 
 QVariantList holidayPersonValues(db::Statement& query) {
-  QVariantList values{holidayOverviewDate(query.value(QStringLiteral("DATUM_VON"))),
-                      holidayOverviewDate(query.value(QStringLiteral("DATUM_BIS")))};
+  QVariantList values{overviewDate(query.value(QStringLiteral("DATUM_VON"))),
+                      overviewDate(query.value(QStringLiteral("DATUM_BIS")))};
   for (const char* column :
        {"ADRESSE", "NAME1", "VORNAME", "PLZ", "ORT", "TELEFON", "TELEFON2", "FAX", "EMAIL"})
     values << query.value(QString::fromLatin1(column));
@@ -54,41 +46,25 @@ QVariantList holidayPersonValues(db::Statement& query) {
 }
 
 HolidayOverview::HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent)
-    : OverviewWindow(formClass, caption, parent) {
-  const FilterRow& row = Filters();
-  edVKey = row.add(new TEnhEdit(paFilters), "edVKey", "Turnus");
-  edAdresse = row.add(new TEnhEdit(paFilters), "edAdresse", "Adresse - Kürzel");
-  edDatum_von = row.add(new TEnhEdit(paFilters), "edDatum_von", "Datum (von - bis)");
-  edDatum_bis = row.add(new TEnhEdit(paFilters), "edDatum_bis", nullptr);
-  for (TEnhEdit* edit : {edVKey, edAdresse, edDatum_von, edDatum_bis}) edit->SetButtonVisible(true);
-  for (TEnhEdit* date : {edDatum_von, edDatum_bis}) date->SetCheckMode(TEnhEdit::cDate);
+    : AddressOverview(formClass, caption, parent) {
+  edVKey = AddEdit("edVKey", "Turnus", CheckEdit::cNone, true);
+  AddAddressFilter();
+  AddPeriodFilter("Datum (von - bis)");
   FinishFilters();
   sbStartFilter->setToolTip(QStringLiteral("Filter anwenden"));
 
-  auto action = [this](QAction*& target, const char* name, const char* text,
-                       void (HolidayOverview::*handler)()) {
-    target = mAktionen->addAction(QString::fromUtf8(text));
-    target->setObjectName(QString::fromLatin1(name));
-    connect(target, &QAction::triggered, this,
-            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
-  };
-  action(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-         &HolidayOverview::AcSeriendokumentExecute);
-  action(AcSeriendruckSelected, "AcSeriendruckSelected", "Seriendruck (nur markierte Adresse)",
-         &HolidayOverview::AcSeriendruckSelectedExecute);
+  AcSeriendokument =
+      AddAction("AcSeriendokument", "Seriendokument", [this] { AcSeriendokumentExecute(); });
+  AcSeriendruckSelected = AddAction("AcSeriendruckSelected", "Seriendruck (nur markierte Adresse)",
+                                    [this] { AcSeriendruckSelectedExecute(); });
   mAktionen->addSeparator();
   mAktionen->addAction(Overview->AcOeffnen);
   mAktionen->addSeparator();
-  action(acSMSSenden, "acSMSSenden", "SMS senden (alle Zeilen)",
-         &HolidayOverview::acSMSSendenExecute);
+  acSMSSenden = AddAction("acSMSSenden", "SMS senden (alle Zeilen)", [this] { SendSms(); });
 
   connect(edVKey, &TEnhEdit::OnButtonClick, this,
           [this] { guarded([this] { edVKeyButtonClick(); }); });
-  connect(edAdresse, &TEnhEdit::OnButtonClick, this,
-          [this] { guarded([this] { edAdresseButtonClick(); }); });
 
-  Adresse = createRecord<TAdresse>();
-  Adresse->SetSkipDetails(true);
   Ferienturnus = createRecord<TFerienturnus>();
   Ferienturnus->SetSkipDetails(true);
 }
@@ -98,11 +74,7 @@ HolidayOverview::~HolidayOverview() = default;
 void HolidayOverview::SetFields(const std::vector<HolidayOverviewField>& fields) {
   OverviewWindow::SetFields(fields);
   // The footers count the rows by their names.
-  grid::ViewState& state = dxDBGrid->State();
-  if (grid::Column* names1 = state.ColumnByField(QStringLiteral("Name1"))) {
-    names1->SummaryKind = grid::SummaryKind::skCount;
-    state.NotifyChanged();
-  }
+  CountIn("Name1");
 }
 
 QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
@@ -120,11 +92,6 @@ QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
   return choice;
 }
 
-void HolidayOverview::FormCreate() {
-  OverviewWindow::FormCreate();
-  if (edDatum_von->text().isEmpty()) edDatum_von->SetDateValue(QDate(qdl::businessYear(), 1, 1));
-}
-
 HolidayOverviewFilter HolidayOverview::Filter() const {
   HolidayOverviewFilter filter;
   filter.Turnus = edVKey->text();
@@ -134,8 +101,6 @@ HolidayOverviewFilter HolidayOverview::Filter() const {
   CompleteFilter(filter);
   return filter;
 }
-
-db::Connection& HolidayOverview::RowsConnection() { return *Adresse->Connection(); }
 
 QString HolidayOverview::SelectSql() { return OverviewSql(Filter()); }
 
@@ -148,27 +113,11 @@ void HolidayOverview::edVKeyButtonClick() {
   if (Ferienturnus->ShowSearchModal(QString(), QString())) edVKey->setText(Ferienturnus->VKey);
 }
 
-void HolidayOverview::edAdresseButtonClick() {
-  const QString preset =
-      edAdresse->text().isEmpty()
-          ? QString()
-          : BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
-                              edAdresse->text(), false, false);
-  if (Adresse->ShowSearchModal(preset, QString())) edAdresse->setText(Adresse->VKey);
-}
-
 QString HolidayOverview::MailMergeClause(const QStringList& ids) const {
   const QString condition = ids.isEmpty()
                                 ? BuildSqlEqualsInt(MailMergeKey(), GetSelectedID(*dxDBGrid, 0))
                                 : buildIdListCondition(MailMergeKey(), ids);
   return BuildWhereClause(condition);
-}
-
-QStringList HolidayOverview::AllRowIDs() const {
-  const grid::RowStore& store = dxDBGrid->MemoryModel()->Store();
-  QStringList ids;
-  for (int row = 0; row < store.RowCount(); ++row) ids << store.Value(row, 0).toString();
-  return ids;
 }
 
 void HolidayOverview::AcSeriendokumentExecute() {
@@ -179,14 +128,6 @@ void HolidayOverview::AcSeriendruckSelectedExecute() {
   QStringList ids;
   GetSelectedIDs(*dxDBGrid, 0, ids);
   ShowMailMergeDialog(MailMergeClause(ids), 0, QString());
-}
-
-void HolidayOverview::acSMSSendenExecute() {
-  auto window = std::make_unique<TfmSendSMS>();
-  window->ClearNumbers();
-  if (window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
-                               QStringLiteral("Name1"), QStringLiteral("Vorname")))
-    RunSmsWindow(*window);
 }
 
 }  // namespace qdl

@@ -6,42 +6,17 @@
 
 namespace {
 
-QDateTime holidayOverviewDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
 // The conditions both overviews share, in their order; the status goes between the dates and
 // the address.
 QStringList holidayOverviewConditions(const qdl::HolidayOverviewFilter& filter, int status) {
-  QStringList conditions;
-  if (!filter.Turnus.isEmpty())
-    conditions << BuildSqlCondition(QStringLiteral("Ferienturnus.Vkey"), QStringLiteral("like"),
-                                    filter.Turnus, false, false);
-  if (filter.Von.isValid())
-    conditions << BuildSqlConditionDate(QStringLiteral("Ferienturnus.datum_von"),
-                                        QStringLiteral(">="), holidayOverviewDay(filter.Von),
-                                        false);
-  if (filter.Bis.isValid())
-    conditions << BuildSqlConditionDate(QStringLiteral("Ferienturnus.datum_von"),
-                                        QStringLiteral("<="), holidayOverviewDay(filter.Bis),
-                                        false);
-  if (status > 0)
-    conditions << BuildSqlConditionInt(QStringLiteral("Ferienturnus_teilnehmer.Status"),
-                                       QStringLiteral("="), status - 1);
-  if (!filter.Adresse.isEmpty())
-    conditions << BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
-                                    filter.Adresse, false, false);
-  return conditions;
+  return qdl::eventOverviewConditions(QStringLiteral("Ferienturnus"), filter.Turnus, filter.Von,
+                                      filter.Bis, status, filter.Adresse);
 }
 
-QString holidayWhere(const QStringList& conditions) {
-  QString text;
-  for (qsizetype i = 0; i < conditions.size(); ++i)
-    text += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + conditions[i];
-  return text;
-}
-
-const char* const kCarerJoins =
-    " inner join Ferienturnus_betreuer on Ferienturnus_betreuer.Ferienturnus_id = "
-    "Ferienturnus.Id  inner join Adresse on Adresse.Id = Ferienturnus_betreuer.Adresse_id ";
+const char* const kCarerFrom =
+    " FROM Ferienturnus  inner join Ferienturnus_betreuer on "
+    "Ferienturnus_betreuer.Ferienturnus_id = Ferienturnus.Id  inner join Adresse on Adresse.Id = "
+    "Ferienturnus_betreuer.Adresse_id ";
 
 }  // namespace
 
@@ -61,22 +36,12 @@ QString holidayParticipantOverviewSql(const HolidayOverviewFilter& filter) {
              "Ferienturnus_teilnehmer.nummer  FROM Ferienturnus  inner join Ferienturnus_teilnehmer "
              "on Ferienturnus_teilnehmer.Ferienturnus_id = Ferienturnus.Id  inner join Adresse on "
              "Adresse.Id = Ferienturnus_teilnehmer.Adresse_id ") +
-         holidayWhere(holidayOverviewConditions(filter, filter.StatusEntry));
+         qdl::whereConditions(holidayOverviewConditions(filter, filter.StatusEntry));
 }
 
 QString holidayCarerOverviewSql(const HolidayOverviewFilter& filter) {
   QStringList conditions = holidayOverviewConditions(filter, 0);
-  if (filter.JahrEntry > 0) {
-    // The inner query's own tables hide the outer ones of the same names.
-    const QString having =
-        filter.JahrEntry == 1
-            ? QStringLiteral(" having count(adresse.id) = 1")
-            : QStringLiteral(" having count(adresse.id) > %1").arg(filter.JahrEntry - 1);
-    const QString often = QStringLiteral(" Select adresse.id FROM Ferienturnus ") +
-                          QString::fromLatin1(kCarerJoins) + holidayWhere(conditions) +
-                          QStringLiteral(" group by adresse.id ") + having;
-    conditions << QStringLiteral("adresse.id in (") + often + u')';
-  }
+  addHelperCountCondition(conditions, QString::fromLatin1(kCarerFrom), filter.JahrEntry);
   return QStringLiteral(
              " Select Ferienturnus_betreuer.Id, Ferienturnus.Vkey, Ferienturnus.Datum_von, "
              "Ferienturnus.Datum_bis,  Adresse.vkey as Adresse, Adresse.Name1, Adresse.Name2, "
@@ -86,8 +51,8 @@ QString holidayCarerOverviewSql(const HolidayOverviewFilter& filter) {
              "Adresse.Piva, Ferienturnus_betreuer.tageshonorar, Adresse.IDKARTEN_NUMMER,  "
              "Adresse.IDKARTEN_AUSSTELLUNGSDATUM, Adresse.IDKARTEN_VERFALLSDATUM,  "
              "Adresse.IDKARTEN_GEMEINDE, Adresse.IS_PENSIONIST, Adresse.Beruf, "
-             "Ferienturnus_betreuer.Info  FROM Ferienturnus ") +
-         QString::fromLatin1(kCarerJoins) + holidayWhere(conditions);
+             "Ferienturnus_betreuer.Info ") +
+         QString::fromLatin1(kCarerFrom) + qdl::whereConditions(conditions);
 }
 
 }  // namespace qdl

@@ -7,6 +7,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uMarkRows.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MembersService.h"
@@ -202,12 +203,7 @@ void TfmBegleitdienstUebersicht::ReadRows(db::Statement& query, grid::MemoryMode
 }
 
 void TfmBegleitdienstUebersicht::edAdresseButtonClick() {
-  const QString preset =
-      edAdresse->text().isEmpty()
-          ? QString()
-          : BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
-                              edAdresse->text(), false, false);
-  if (Adresse->ShowSearchModal(preset, QString())) edAdresse->setText(Adresse->VKey);
+  qdl::searchKeyFilter(*Adresse, edAdresse, QStringLiteral("Adresse.vkey"));
 }
 
 void TfmBegleitdienstUebersicht::SetStatus(int status) {

@@ -77,12 +77,12 @@ QVariantList TfmFerienturnus_TeilnehmerUebersicht::RowOf(db::Statement& query) {
                       value("PERSONALBOGEN").toInt(),
                       *known ? 1 : 0,
                       value("PREIS_PRO_TAG").toDouble(),
-                      qdl::holidayOverviewDate(value("BEZAHLT_DATUM")),
+                      qdl::overviewDate(value("BEZAHLT_DATUM")),
                       value("STRASSE"),
                       value("NUMMER").toInt(),
                       value("NAME2"),
                       value("GEBURTS_ORT"),
-                      qdl::holidayOverviewDate(value("GEBURTS_DATUM")),
+                      qdl::overviewDate(value("GEBURTS_DATUM")),
                       value("ZUSATZ")};
   return row;
 }

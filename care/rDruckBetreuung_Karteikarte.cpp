@@ -73,8 +73,10 @@ report::Report* TrptDruckBetreuung_Karteikarte::BuildReport(bool& buildAgain,
       [&adressen](int id, qdl::CareIndexCardAddress& address) {
         if (!adressen->FindByID(id)) return false;
         const TAdresse& found = adressen->GetRecord();
-        address = {found.NAME1, found.VORNAME, found.STRASSE,       found.HAUSNUMMER, found.PLZ,
-                   found.ORT,   found.TELEFON, found.GEBURTS_DATUM, found.GEBURTS_ORT};
+        static_cast<qdl::AddressLines&>(address) = qdl::addressLines(found);
+        address.Telefon = found.TELEFON;
+        address.GeburtsDatum = found.GEBURTS_DATUM;
+        address.GeburtsOrt = found.GEBURTS_ORT;
         return true;
       },
       [&taetigkeiten](int id, QString& vkey) {

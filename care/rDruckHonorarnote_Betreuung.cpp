@@ -3,34 +3,25 @@
 #include "addresses/AddressesService.h"
 #include "care/CareBufferPrefetch_p.h"
 #include "care/CareFeeNote.h"
-#include "care/CareReportDialogs_p.h"
 #include "care/uTaetigkeit.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
 
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
-#include <QtWidgets/QLabel>
 
 TrptDruckHonorarnote_Betreuung::TrptDruckHonorarnote_Betreuung(QWidget* parent)
-    : TfmBaseReportStart(parent), PrintTable(qdl::careFeeNoteColumns()) {
+    : CareBillingReportStart(parent, qdl::careFeeNoteColumns(), QStringLiteral("Honorarnote QUMO"),
+                             QStringLiteral("ABRECHNUNG_MA"),
+                             QStringLiteral("ABRECHNUNG_MA_DATUM")) {
   setObjectName(QStringLiteral("rptDruckHonorarnote_Betreuung"));
   setWindowTitle(QStringLiteral("Druck Honorarnote für Quendorlast Mobil"));
-  auto* filter = new QWidget;
-  filter->setObjectName(QStringLiteral("gbFilter"));
-  auto* layout = new QFormLayout(filter);
-  AddPeriodFields(layout, edDatum_von, edDatum_bis);
+  QFormLayout* layout = StartFilter("gbFilter");
   edAdresse_Id = AddLookupField(
       layout, "edAdresse_Id", QStringLiteral("Betreuer"), [this] { edAdresse_IdButtonClick(); },
       [this] { edAdresse_IdExit(); });
-  qdl::addCareBillingChoices(layout, cbDrucken, cbNurSummen);
-  laFirma = AddCompanyLabel(layout);
-  SetFilterContent(filter);
-  Adresse = qdl::createRecord<TAdresse>();
-  Adresse->SetSkipDetails(true);
+  FinishFilter(layout);
   adressen_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
   taetigkeiten_ =
       qdl::createBuffer<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>>(Adresse->Connection());
@@ -39,35 +30,17 @@ TrptDruckHonorarnote_Betreuung::TrptDruckHonorarnote_Betreuung(QWidget* parent)
 
 TrptDruckHonorarnote_Betreuung::~TrptDruckHonorarnote_Betreuung() = default;
 
-void TrptDruckHonorarnote_Betreuung::InitForm() {
-  TfmBaseReportStart::InitForm();
-  ReportKey = QStringLiteral("Honorarnote QUMO");
-  SetPeriodToThisMonth(edDatum_von, edDatum_bis);
-  cbDrucken->setCurrentIndex(1);
-  ShowCompanyName(Adresse->Connection());
-}
-
-void TrptDruckHonorarnote_Betreuung::CheckParameters(QString& error) {
-  TfmBaseReportStart::CheckParameters(error);
-  CheckPeriod(edDatum_von, edDatum_bis, error);
-}
-
 qdl::CareFeeNoteFilter TrptDruckHonorarnote_Betreuung::Filter() const {
   qdl::CareFeeNoteFilter filter;
-  filter.Von = edDatum_von->GetDateValue();
-  filter.Bis = edDatum_bis->GetDateValue();
+  static_cast<qdl::CarePrintChoice&>(filter) = PrintChoice();
   filter.AdresseID = qdl::keyFieldID(edAdresse_Id);
-  filter.Drucken = cbDrucken->currentIndex();
-  filter.NurSummen = cbNurSummen->isChecked();
   return filter;
 }
 
 report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
                                                             QString& reportFileName) {
-  TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
-  Printed.clear();
-  PrintTable.Clear();
-  builtDrucken_ = 0;
+  CareBillingReportStart::BuildReport(buildAgain, reportFileName);
+  StartBuild();
   const qdl::CareFeeNoteFilter filter = Filter();
   std::vector<qdl::CareFeeNoteReport> reports;
   // A failing statement outputs no report (and marks nothing).
@@ -97,17 +70,8 @@ report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
     return true;
   };
   PrintTable = qdl::careFeeNoteRows(reports, filter.NurSummen, findWorker, findActivity, &Printed);
-  builtDrucken_ = filter.Drucken;
-  report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckHonorarnote_Betreuung.json"));
-  report_->SetData(&PrintTable);
-  return report_.get();
-}
-
-void TrptDruckHonorarnote_Betreuung::AfterPrint() {
-  TfmBaseReportStart::AfterPrint();
-  if (builtDrucken_ != 1) return;
-  qdl::askAndMarkCareReports(*Adresse->Connection(), Printed, QStringLiteral("ABRECHNUNG_MA"),
-                             QStringLiteral("ABRECHNUNG_MA_DATUM"));
+  return FinishBuild(QStringLiteral(":/forms/care/rDruckHonorarnote_Betreuung.json"),
+                     filter.Drucken);
 }
 
 void TrptDruckHonorarnote_Betreuung::edAdresse_IdButtonClick() {

@@ -1,6 +1,7 @@
 #include "courses/CourseBilling.h"
 
 #include "base/uCommon.h"
+#include "framework/data/FoundOnce.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uTransformSql.h"
@@ -11,7 +12,6 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -147,8 +147,8 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
   QHash<QPair<int, QString>, size_t> summed;
   QSet<int> insured;
   QSet<int> courses;
-  QHash<int, std::optional<CourseBillingParticipant>> participants;
-  QHash<int, std::optional<CourseBillingType>> types;
+  FoundOnce<CourseBillingParticipant> participants;
+  FoundOnce<CourseBillingType> types;
   // A participant's lines of address, made once.
   struct PersonTexts {
     QString Name;
@@ -158,36 +158,22 @@ CourseBillingPrint courseBillingRows(const std::vector<CourseBillingAttendance>&
   };
   QHash<int, PersonTexts> personTexts;
   for (const CourseBillingAttendance& attendance : attendances) {
-    auto participant = participants.find(attendance.AdresseID);
-    if (participant == participants.end()) {
-      CourseBillingParticipant found;
-      participant = participants.insert(
-          attendance.AdresseID,
-          findParticipant(attendance.AdresseID, found) ? std::optional(found) : std::nullopt);
-    }
-    auto type = types.find(attendance.KursartID);
-    if (type == types.end()) {
-      CourseBillingType found;
-      type = types.insert(attendance.KursartID, findType(attendance.KursartID, found)
-                                                    ? std::optional(found)
-                                                    : std::nullopt);
-    }
-    if (!participant.value() || !type.value()) continue;
-    const CourseBillingParticipant& person = *participant.value();
-    const CourseBillingType& kursart = *type.value();
+    const CourseBillingParticipant* participant =
+        participants.Get(attendance.AdresseID, findParticipant);
+    const CourseBillingType* type = types.Get(attendance.KursartID, findType);
+    if (!participant || !type) continue;
+    const CourseBillingParticipant& person = *participant;
+    const CourseBillingType& kursart = *type;
     const int minutes = attendance.UhrzeitBis - attendance.UhrzeitVon;
 
     // What every row of the participant shows.
     auto texts = personTexts.find(attendance.AdresseID);
     if (texts == personTexts.end()) {
       PersonTexts made;
-      made.Name = person.Name1 + u' ' + person.Vorname;
+      made.Name = person.NameLine();
       made.Strasse = person.Strasse.trimmed() + u' ' + person.Hausnummer;
-      made.Ort = person.Plz + u' ' + person.Ort;
-      if (!person.Piva.isEmpty())
-        made.Mwstnr = QStringLiteral("MwSt. Nr.: ") + person.Piva;
-      else if (!person.Cofi.isEmpty())
-        made.Mwstnr = QStringLiteral("Steuernr.: ") + person.Cofi;
+      made.Ort = person.PlaceLine();
+      made.Mwstnr = taxNumberLine(person.Piva, person.Cofi);
       texts = personTexts.insert(attendance.AdresseID, made);
     }
     auto fillPerson = [&](BillingLine& line) {

@@ -5,6 +5,7 @@
 // marks set after a print (attendances billed, insurance charged) in one transaction.
 
 #include "courses/CourseReportFilter.h"
+#include "framework/data/AddressLines.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -39,14 +40,7 @@ struct CourseBillingAttendance {
 };
 
 // What the bill shows of a participant.
-struct CourseBillingParticipant {
-  QString VKey;
-  QString Name1;
-  QString Vorname;
-  QString Strasse;
-  QString Hausnummer;
-  QString Plz;
-  QString Ort;
+struct CourseBillingParticipant : AddressLines {
   QString Piva;
   QString Cofi;
   bool VersicherungVerrechnet = false;

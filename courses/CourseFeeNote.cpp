@@ -1,6 +1,7 @@
 #include "courses/CourseFeeNote.h"
 
 #include "base/uCommon.h"
+#include "framework/data/FoundOnce.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uTransformSql.h"
 #include "platform/sql/SqlConnection.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <tuple>
 
 namespace {
@@ -165,20 +165,13 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
   CourseFeeNotePrint print;
   std::vector<FeeNoteLine> lines;
   QHash<QPair<int, int>, size_t> summed;
-  QHash<int, std::optional<CourseFeeNoteHelper>> helpers;
+  FoundOnce<CourseFeeNoteHelper> helpers;
   std::vector<CourseDayKilometres> kilometres;
   for (const CourseFeeNoteRow& meeting : meetings) {
-    auto helper = helpers.find(meeting.AdresseID);
-    if (helper == helpers.end()) {
-      CourseFeeNoteHelper found;
-      helper = helpers.insert(meeting.AdresseID, findHelper(meeting.AdresseID, found)
-                                                     ? std::optional(found)
-                                                     : std::nullopt);
-    }
-    if (!helper.value()) continue;
-    const CourseFeeNoteHelper& person = *helper.value();
-    QString label = person.Name1 + u' ' + person.Vorname + QStringLiteral(", ") +
-                    dateText(meeting.Datum);
+    const CourseFeeNoteHelper* helper = helpers.Get(meeting.AdresseID, findHelper);
+    if (!helper) continue;
+    const CourseFeeNoteHelper& person = *helper;
+    QString label = person.NameLine() + QStringLiteral(", ") + dateText(meeting.Datum);
     if (meeting.UhrzeitVon > 0) label += u' ' + MinutesToTimeText(meeting.UhrzeitVon, false);
     for (PrintedRow row : meeting.Printed) {
       row.Label = label;
@@ -239,7 +232,10 @@ CourseFeeNotePrint courseFeeNoteRows(const std::vector<CourseFeeNoteRow>& meetin
   // The refund per helper, by key.
   std::map<QString, double> refund;
   for (const CourseDayKilometres& entry : kilometres) {
-    const QString adresse = helpers.value(entry.AdresseID)->VKey;
+    // Only the meetings of helpers found have kilometres.
+    const CourseFeeNoteHelper* helper = helpers.Known(entry.AdresseID);
+    if (!helper) continue;
+    const QString& adresse = helper->VKey;
     const int ways = (entry.Hinfahrt ? 1 : 0) + (entry.Rueckfahrt ? 1 : 0);
     refund[adresse] += ways * entry.Kilometer;
   }

@@ -5,6 +5,7 @@
 // mark set on the printed helper attendances.
 
 #include "courses/CourseReportFilter.h"
+#include "framework/data/AddressLines.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -41,18 +42,7 @@ struct CourseFeeNoteRow {
 };
 
 // What the fee note shows of a helper.
-struct CourseFeeNoteHelper {
-  QString VKey;
-  QString Name1;
-  QString Vorname;
-  QString Strasse;
-  QString Hausnummer;
-  QString Plz;
-  QString Ort;
-  QString Bankname;
-  QString Iban;
-  QString Swift;
-};
+using CourseFeeNoteHelper = PayeeLines;
 
 using FindCourseFeeNoteHelper = std::function<bool(int adresseID, CourseFeeNoteHelper& helper)>;
 // The course type's key; false when it is gone.

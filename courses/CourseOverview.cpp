@@ -1,72 +1,10 @@
 #include "courses/CourseOverview.h"
 
-#include "addresses/AddressesService.h"
-#include "base/uCommon.h"
-#include "framework/data/uBaseConfig.h"
-#include "framework/sql/uSqlConditions.h"
-#include "framework/ui/uMessageDialogService.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
 
-#include <QtGui/QAction>
-#include <QtWidgets/QMenu>
-#include <QtWidgets/QToolButton>
-
 namespace qdl {
-
-std::function<void(TfmSendSMS&)> CourseOverview::RunSmsWindow = [](TfmSendSMS& window) {
-  window.ShowModal();
-};
-
-QVariant courseOverviewDate(const QVariant& value) {
-  const QDate date = value.toDate();
-  return date.isValid() ? QVariant(date) : QVariant();
-}
-
-CourseOverview::CourseOverview(const QString& formClass, const QString& caption, QWidget* parent)
-    : OverviewWindow(formClass, caption, parent) {
-  Adresse = createRecord<TAdresse>();
-  Adresse->SetSkipDetails(true);
-}
-
-CourseOverview::~CourseOverview() = default;
-
-TEnhEdit* CourseOverview::AddEdit(const char* name, const char* caption,
-                                  CheckEdit::tCheckMode mode, bool button) {
-  auto* edit = Filters().add(new TEnhEdit(paFilters), name, caption);
-  edit->SetCheckMode(mode);
-  edit->SetButtonVisible(button);
-  return edit;
-}
-
-TEnhEdit* CourseOverview::AddAddressFilter() {
-  edAdresse = AddEdit("edAdresse", "Adresse - Kürzel", CheckEdit::cNone, true);
-  connect(edAdresse, &TEnhEdit::OnButtonClick, this,
-          [this] { guarded([this] { edAdresseButtonClick(); }); });
-  return edAdresse;
-}
-
-void CourseOverview::AddPeriodFilter(const char* caption) {
-  edDatum_von = AddEdit("edDatum_von", caption, CheckEdit::cDate, true);
-  edDatum_bis = AddEdit("edDatum_bis", nullptr, CheckEdit::cDate, true);
-}
-
-QAction* CourseOverview::AddAction(const char* name, const char* caption,
-                                   std::function<void()> handler) {
-  QAction* action = mAktionen->addAction(QString::fromUtf8(caption));
-  action->setObjectName(QString::fromLatin1(name));
-  connect(action, &QAction::triggered, this, [this, handler] { guarded(handler); });
-  return action;
-}
-
-void CourseOverview::CountIn(const char* field) {
-  grid::ViewState& state = dxDBGrid->State();
-  if (grid::Column* column = state.ColumnByField(QString::fromLatin1(field))) {
-    column->SummaryKind = grid::SummaryKind::skCount;
-    state.NotifyChanged();
-  }
-}
 
 void CourseOverview::ShowAsCheckBoxes(std::initializer_list<const char*> fields, bool integer) {
   grid::ViewState& state = dxDBGrid->State();
@@ -74,14 +12,6 @@ void CourseOverview::ShowAsCheckBoxes(std::initializer_list<const char*> fields,
     state.ColumnByField(QString::fromLatin1(field))->CheckBoxKind =
         integer ? grid::CheckBoxKind::ckInteger : grid::CheckBoxKind::ckBoolean;
 }
-
-void CourseOverview::FormCreate() {
-  OverviewWindow::FormCreate();
-  if (edDatum_von && edDatum_von->text().isEmpty())
-    edDatum_von->SetDateValue(QDate(businessYear(), 1, 1));
-}
-
-db::Connection& CourseOverview::RowsConnection() { return *Adresse->Connection(); }
 
 void CourseOverview::SetColumns(const std::vector<CourseOverviewColumn>& columns) {
   columns_ = columns;
@@ -118,7 +48,7 @@ void CourseOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
           row << value.toDouble();
           break;
         case OverviewValue::Date:
-          row << courseOverviewDate(value);
+          row << overviewDate(value);
           break;
         case OverviewValue::Minutes: {
           const int minutes = value.toInt();
@@ -132,30 +62,6 @@ void CourseOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
     }
     model.AppendRow(row);
   }
-}
-
-void CourseOverview::edAdresseButtonClick() {
-  const QString preset =
-      edAdresse->text().isEmpty()
-          ? QString()
-          : BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
-                              edAdresse->text(), false, false);
-  if (Adresse->ShowSearchModal(preset, QString())) edAdresse->setText(Adresse->VKey);
-}
-
-QStringList CourseOverview::AllRowIDs() const {
-  const grid::RowStore& store = dxDBGrid->MemoryModel()->Store();
-  QStringList ids;
-  for (int row = 0; row < store.RowCount(); ++row) ids << store.Value(row, 0).toString();
-  return ids;
-}
-
-void CourseOverview::SendSms() {
-  auto window = std::make_unique<TfmSendSMS>();
-  window->ClearNumbers();
-  if (window->AddNumbersOfRows(*dxDBGrid->MemoryModel(), QStringLiteral("Telefon2"),
-                               QStringLiteral("Name1"), QStringLiteral("Vorname")))
-    RunSmsWindow(*window);
 }
 
 }  // namespace qdl

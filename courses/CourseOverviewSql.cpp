@@ -6,28 +6,6 @@
 
 namespace {
 
-QDateTime overviewDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
-QString likeCondition(const char* field, const QString& text) {
-  return BuildSqlCondition(QString::fromLatin1(field), QStringLiteral("like"), text, false, false);
-}
-
-void addPeriod(QStringList& conditions, const char* field, const QDate& from, const QDate& to) {
-  if (from.isValid())
-    conditions << BuildSqlConditionDate(QString::fromLatin1(field), QStringLiteral(">="),
-                                        overviewDay(from), false);
-  if (to.isValid())
-    conditions << BuildSqlConditionDate(QString::fromLatin1(field), QStringLiteral("<="),
-                                        overviewDay(to), false);
-}
-
-QString whereOf(const QStringList& conditions) {
-  QString text;
-  for (qsizetype i = 0; i < conditions.size(); ++i)
-    text += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + conditions[i];
-  return text;
-}
-
 // An empty house number leaves the street as it is (a NULL in "||" would empty it).
 const char* const kAddressColumns =
     " Adresse.vkey as Adresse, Adresse.Name1, Adresse.Name2, Adresse.Vorname, "
@@ -63,14 +41,8 @@ const char* const kTrainerJoins =
     " inner join Adresse on Adresse.Id = Sport_betreuer.Adresse_id ";
 
 QStringList sportConditions(const qdl::SportOverviewFilter& filter, int status) {
-  QStringList conditions;
-  if (!filter.Sport.isEmpty()) conditions << likeCondition("Sport.Vkey", filter.Sport);
-  addPeriod(conditions, "Sport.datum_von", filter.Von, filter.Bis);
-  if (status > 0)
-    conditions << BuildSqlConditionInt(QStringLiteral("Sport_teilnehmer.Status"),
-                                       QStringLiteral("="), status - 1);
-  if (!filter.Adresse.isEmpty()) conditions << likeCondition("Adresse.vkey", filter.Adresse);
-  return conditions;
+  return qdl::eventOverviewConditions(QStringLiteral("Sport"), filter.Sport, filter.Von, filter.Bis,
+                                      status, filter.Adresse);
 }
 
 }  // namespace
@@ -82,12 +54,14 @@ QString courseOverviewWhere(const CourseOverviewFilter& filter) {
   if (filter.Kurs > 0)
     conditions << BuildSqlConditionInt(QStringLiteral("Kurs.Vkey"), QStringLiteral("="),
                                        filter.Kurs);
-  if (!filter.Adresse.isEmpty()) conditions << likeCondition("Adresse.vkey", filter.Adresse);
-  addPeriod(conditions, "Kurs.Beginn", filter.Von, filter.Bis);
+  if (!filter.Adresse.isEmpty())
+    conditions << likeCondition(QStringLiteral("Adresse.vkey"), filter.Adresse);
+  addDayRangeConditions(conditions, QStringLiteral("Kurs.Beginn"), filter.Von, filter.Bis);
   if (!filter.Seminarort.isEmpty())
-    conditions << likeCondition("Kurs.Seminarort", filter.Seminarort);
-  if (!filter.Kursart.isEmpty()) conditions << likeCondition("Kursart.Vkey", filter.Kursart);
-  return whereOf(conditions);
+    conditions << likeCondition(QStringLiteral("Kurs.Seminarort"), filter.Seminarort);
+  if (!filter.Kursart.isEmpty())
+    conditions << likeCondition(QStringLiteral("Kursart.Vkey"), filter.Kursart);
+  return whereConditions(conditions);
 }
 
 QString courseHelperOverviewSql(const QString& where) {
@@ -115,23 +89,15 @@ QString sportAthleteOverviewSql(const SportOverviewFilter& filter) {
              "SPORT_TEILNEHMER.ANZAHL_BEGLEITPERSONEN FROM Sport  inner join Sport_teilnehmer on "
              "Sport_teilnehmer.Sport_id = Sport.Id  inner join Adresse on Adresse.Id = "
              "Sport_teilnehmer.Adresse_id ") +
-         whereOf(sportConditions(filter, filter.StatusEntry));
+         qdl::whereConditions(sportConditions(filter, filter.StatusEntry));
 }
 
 QString sportTrainerOverviewSql(const SportOverviewFilter& filter) {
   QStringList conditions = sportConditions(filter, 0);
-  if (filter.JahrEntry > 0) {
-    // The inner query's own tables hide the outer ones of the same names.
-    const QString having =
-        filter.JahrEntry == 1
-            ? QStringLiteral(" having count(adresse.id) = 1")
-            : QStringLiteral(" having count(adresse.id) > %1").arg(filter.JahrEntry - 1);
-    conditions << QStringLiteral("adresse.id in ( Select adresse.id ") +
-                      QString::fromLatin1(kTrainerJoins) + whereOf(conditions) +
-                      QStringLiteral(" group by adresse.id ") + having + u')';
-  }
-  return QStringLiteral(" Select Sport_betreuer.Id, Sport.Vkey, Sport.Datum_von, "
-                        "Sport.Datum_bis, ") +
+  addHelperCountCondition(conditions, QString::fromLatin1(kTrainerJoins), filter.JahrEntry);
+  return QStringLiteral(
+             " Select Sport_betreuer.Id, Sport.Vkey, Sport.Datum_von, "
+             "Sport.Datum_bis, ") +
          QString::fromLatin1(kSportAddressColumns) +
          QStringLiteral(
              " Adresse.IDKARTEN_NUMMER,  Adresse.IDKARTEN_AUSSTELLUNGSDATUM, "
@@ -139,7 +105,7 @@ QString sportTrainerOverviewSql(const SportOverviewFilter& filter) {
              "Adresse.Beruf,  Sport_betreuer.Nummer, Sport_betreuer.Honorar_stunde, "
              "Sport_betreuer.Honorar_halbtag, Sport_betreuer.Honorar_tag, "
              "Sport_betreuer.Art_anstellung ") +
-         QString::fromLatin1(kTrainerJoins) + whereOf(conditions);
+         QString::fromLatin1(kTrainerJoins) + qdl::whereConditions(conditions);
 }
 
 QString sportStatusText(int status) {

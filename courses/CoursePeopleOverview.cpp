@@ -4,6 +4,7 @@
 #include "courses/CourseOverviewSql.h"
 #include "courses/uKursart.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 
 #include <QtWidgets/QMenu>
@@ -74,12 +75,7 @@ void CoursePeopleOverview::AcSeriendokumentExecute() {
 }
 
 void CoursePeopleOverview::edKursart_IdButtonClick() {
-  const QString preset =
-      edKursart_Id->text().isEmpty()
-          ? QString()
-          : BuildSqlCondition(QStringLiteral("Kursart.vkey"), QStringLiteral("like"),
-                              edKursart_Id->text(), false, false);
-  if (Kursart->ShowSearchModal(preset, QString())) edKursart_Id->setText(Kursart->VKey);
+  searchKeyFilter(*Kursart, edKursart_Id, QStringLiteral("Kursart.vkey"));
 }
 
 std::vector<CourseOverviewColumn> coursePeopleCourseColumns() {

@@ -125,6 +125,11 @@ void CourseReportStart::UsePrintFilterPanel(QWidget* panel, QFormLayout* layout)
   kursarten_ = createBuffer<PrefetchBuffer<TKursartBuffer>>(Adresse->Connection());
 }
 
+void CourseReportStart::ReadAhead(const QList<int>& adressen, const QList<int>& kursarten) {
+  adressen_->Prefetch(adressen);
+  kursarten_->Prefetch(kursarten);
+}
+
 void CourseReportStart::StartPrintChoice() {
   cbDrucken->setCurrentIndex(1);
   ShowCompanyName(Adresse->Connection());

@@ -3,10 +3,13 @@
 // (the grid "Kursarten" with its "Filtern" boxes), the lookups of a person, a course and a centre
 // in the filter, the filter as the computations take it, and the company's current year.
 
+#include "base/uProgress.h"
 #include "courses/CourseReportFilter.h"
 #include "framework/ui/fBaseReportStart.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -75,6 +78,33 @@ class CourseReportStart : public TfmBaseReportStart {
   // At each opening of the bill and the fee note: the open rows to print, the company's name,
   // the active course types.
   void StartPrintChoice();
+  // Reads the rows of the bill or the fee note with `read`, which polls `progress` meanwhile,
+  // then reads their addresses (AdresseID) and course types (KursartID) ahead in slices that the
+  // progress counts. False when a statement failed (ErrorText says so) or "Abbrechen" stopped it
+  // (ErrorText empty).
+  template <class Row, class Read>
+  bool ReadRowsAhead(ProgressScope& progress, std::vector<Row>& rows, Read read) {
+    bool complete = false;
+    if (!ReadForReport([&] {
+          rows = read([&progress] { return progress.Poll(); });
+          complete = progress.EachSlice(static_cast<int>(rows.size()), kReadAheadRows,
+                                        [&](int first, int end) {
+                                          QList<int> adressen, kursarten;
+                                          for (int i = first; i < end; ++i) {
+                                            adressen << rows[size_t(i)].AdresseID;
+                                            kursarten << rows[size_t(i)].KursartID;
+                                          }
+                                          ReadAhead(adressen, kursarten);
+                                        });
+        }))
+      return false;
+    if (!complete) ErrorText.clear();
+    return complete;
+  }
+
+  // The rows read ahead at a time.
+  static constexpr int kReadAheadRows = 500;
+  void ReadAhead(const QList<int>& adressen, const QList<int>& kursarten);
 
   // Addresses and course types read ahead in chunks as the rows name them.
   std::unique_ptr<PrefetchBuffer<TAdresseBuffer>> adressen_;

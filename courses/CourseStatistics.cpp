@@ -65,6 +65,17 @@ struct GroupFigures {
   // Centre rows only.
   double KostenProStunde = 0;
 
+  // `head`, then the time, participants and costs both rows print, then `tail`.
+  std::vector<QVariant> Values(std::initializer_list<QVariant> head,
+                               std::initializer_list<QVariant> tail) const {
+    std::vector<QVariant> values(head);
+    values.insert(values.end(), {Min, round3(Min / 60.0), MinutesToTimeText(Min, false),
+                                 AnzahlTeilnehmer, AnzahlTeilnahmen, KostenHonorar, KostenKm,
+                                 KostenSonstige, KostenSumme, KostenSummeProStunde});
+    values.insert(values.end(), tail);
+    return values;
+  }
+
   // Costs, balance and the quotients from the summed costs; the hours unrounded.
   void Settle() {
     KostenSumme = KostenHonorar + KostenKm + KostenSonstige;
@@ -150,12 +161,13 @@ QString courseStatHelperSql(const CourseReportFilter& filter) {
 }
 
 std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& connection,
-                                                              const CourseReportFilter& filter) {
+                                                              const CourseReportFilter& filter,
+                                                              const std::function<bool()>& goOn) {
   auto query = connection.prepare(
       TransformSql(courseStatParticipantSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseStatParticipant> rows;
-  while (query->next())
+  while ((!goOn || goOn()) && query->next())
     rows.push_back({query->value(0).toInt(), query->value(1).toInt(), query->value(2).toInt(),
                     query->value(3).toInt()});
   query->close();
@@ -163,12 +175,13 @@ std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& co
 }
 
 std::vector<CourseStatHelperRow> readCourseStatHelperRows(db::Connection& connection,
-                                                          const CourseReportFilter& filter) {
+                                                          const CourseReportFilter& filter,
+                                                          const std::function<bool()>& goOn) {
   auto query =
       connection.prepare(TransformSql(courseStatHelperSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseStatHelperRow> rows;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     CourseStatHelperRow row;
     row.ZentrumID = query->value(0).toInt();
     row.KursID = query->value(1).toInt();
@@ -199,46 +212,34 @@ QStringList courseStatHelperColumns() {
           QStringLiteral("KOSTEN_SUMME"),   QStringLiteral("KOSTEN_PRO_STUNDE")};
 }
 
+namespace {
+
+// `head`, the columns of the figures course and centre rows share (GroupFigures::Values), `tail`.
+QStringList withGroupFigureColumns(const QStringList& head, const QStringList& tail) {
+  return head +
+         QStringList{QStringLiteral("MIN"), QStringLiteral("STUNDEN"), QStringLiteral("ZEIT"),
+                     QStringLiteral("ANZAHL_TEILNEHMER"), QStringLiteral("ANZAHL_TEILNAHMEN"),
+                     QStringLiteral("KOSTEN_HONORAR"), QStringLiteral("KOSTEN_KM"),
+                     QStringLiteral("KOSTEN_SONSTIGE"), QStringLiteral("KOSTEN_SUMME"),
+                     QStringLiteral("KOSTEN_SUMME_PRO_STUNDE")} +
+         tail;
+}
+
+}  // namespace
+
 QStringList courseStatCourseColumns() {
-  return {QStringLiteral("ZENTRUM_ID"),
-          QStringLiteral("ZENTRUM"),
-          QStringLiteral("KURS_ID"),
-          QStringLiteral("KURS"),
-          QStringLiteral("KURSART_ID"),
-          QStringLiteral("KURSART"),
-          QStringLiteral("MIN"),
-          QStringLiteral("STUNDEN"),
-          QStringLiteral("ZEIT"),
-          QStringLiteral("ANZAHL_TEILNEHMER"),
-          QStringLiteral("ANZAHL_TEILNAHMEN"),
-          QStringLiteral("KOSTEN_HONORAR"),
-          QStringLiteral("KOSTEN_KM"),
-          QStringLiteral("KOSTEN_SONSTIGE"),
-          QStringLiteral("KOSTEN_SUMME"),
-          QStringLiteral("KOSTEN_SUMME_PRO_STUNDE"),
-          QStringLiteral("TEILNEHMERPREIS_PRO_STUNDE"),
-          QStringLiteral("BETRAG_SUMME_TEILNEHMER"),
-          QStringLiteral("BETRAG_SALDO"),
-          QStringLiteral("BETRAG_SALDO_PRO_STUNDE")};
+  return withGroupFigureColumns(
+      {QStringLiteral("ZENTRUM_ID"), QStringLiteral("ZENTRUM"), QStringLiteral("KURS_ID"),
+       QStringLiteral("KURS"), QStringLiteral("KURSART_ID"), QStringLiteral("KURSART")},
+      {QStringLiteral("TEILNEHMERPREIS_PRO_STUNDE"), QStringLiteral("BETRAG_SUMME_TEILNEHMER"),
+       QStringLiteral("BETRAG_SALDO"), QStringLiteral("BETRAG_SALDO_PRO_STUNDE")});
 }
 
 QStringList courseStatCentreColumns() {
-  return {QStringLiteral("ZENTRUM_ID"),
-          QStringLiteral("ZENTRUM"),
-          QStringLiteral("KOSTEN_PRO_STUNDE"),
-          QStringLiteral("MIN"),
-          QStringLiteral("STUNDEN"),
-          QStringLiteral("ZEIT"),
-          QStringLiteral("ANZAHL_TEILNEHMER"),
-          QStringLiteral("ANZAHL_TEILNAHMEN"),
-          QStringLiteral("KOSTEN_HONORAR"),
-          QStringLiteral("KOSTEN_KM"),
-          QStringLiteral("KOSTEN_SONSTIGE"),
-          QStringLiteral("KOSTEN_SUMME"),
-          QStringLiteral("KOSTEN_SUMME_PRO_STUNDE"),
-          QStringLiteral("BETRAG_SUMME_TEILNEHMER"),
-          QStringLiteral("BETRAG_SALDO"),
-          QStringLiteral("BETRAG_SADLO_PRO_STUNDE")};
+  return withGroupFigureColumns(
+      {QStringLiteral("ZENTRUM_ID"), QStringLiteral("ZENTRUM"), QStringLiteral("KOSTEN_PRO_STUNDE")},
+      {QStringLiteral("BETRAG_SUMME_TEILNEHMER"), QStringLiteral("BETRAG_SALDO"),
+       QStringLiteral("BETRAG_SADLO_PRO_STUNDE")});
 }
 
 CourseStatistics courseStatistics(const std::vector<CourseStatParticipant>& participants,
@@ -413,18 +414,13 @@ CourseStatistics courseStatistics(const std::vector<CourseStatParticipant>& part
                          h.KostenHonorar, optionalValue(h.KostenSonstige), h.KostenSumme,
                          h.KostenProStunde});
   for (const auto& [key, c] : courses)
-    result.Kurs.AddRow({c.ZentrumID, c.Zentrum, c.KursID, c.Kurs, c.KursartID, c.Kursart, c.Min,
-                        round3(c.Min / 60.0), MinutesToTimeText(c.Min, false), c.AnzahlTeilnehmer,
-                        c.AnzahlTeilnahmen, c.KostenHonorar, c.KostenKm, c.KostenSonstige,
-                        c.KostenSumme, c.KostenSummeProStunde, c.TeilnehmerpreisProStunde,
-                        c.BetragSummeTeilnehmer, c.BetragSaldo,
-                        optionalValue(c.BetragSaldoProStunde)});
+    result.Kurs.AddRow(c.Values({c.ZentrumID, c.Zentrum, c.KursID, c.Kurs, c.KursartID, c.Kursart},
+                                {c.TeilnehmerpreisProStunde, c.BetragSummeTeilnehmer,
+                                 c.BetragSaldo, optionalValue(c.BetragSaldoProStunde)}));
   for (const auto& [key, z] : centres)
-    result.Zentrum.AddRow({z.ZentrumID, z.Zentrum, z.KostenProStunde, z.Min, round3(z.Min / 60.0),
-                           MinutesToTimeText(z.Min, false), z.AnzahlTeilnehmer,
-                           z.AnzahlTeilnahmen, z.KostenHonorar, z.KostenKm, z.KostenSonstige,
-                           z.KostenSumme, z.KostenSummeProStunde, z.BetragSummeTeilnehmer,
-                           z.BetragSaldo, optionalValue(z.BetragSaldoProStunde)});
+    result.Zentrum.AddRow(z.Values({z.ZentrumID, z.Zentrum, z.KostenProStunde},
+                                   {z.BetragSummeTeilnehmer, z.BetragSaldo,
+                                    optionalValue(z.BetragSaldoProStunde)}));
   return result;
 }
 

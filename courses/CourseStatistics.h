@@ -80,11 +80,14 @@ struct CourseStatLookups {
 QString courseStatParticipantSql(const CourseReportFilter& filter);
 // The helper condition comes only here: the participants of a course stay all of them.
 QString courseStatHelperSql(const CourseReportFilter& filter);
-// Run them; a failing statement raises db::SqlError.
-std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& connection,
-                                                              const CourseReportFilter& filter);
+// Run them; a failing statement raises db::SqlError. `goOn` is asked at each row; false stops
+// the reading (the rows read so far are returned).
+std::vector<CourseStatParticipant> readCourseStatParticipants(
+    db::Connection& connection, const CourseReportFilter& filter,
+    const std::function<bool()>& goOn = {});
 std::vector<CourseStatHelperRow> readCourseStatHelperRows(db::Connection& connection,
-                                                          const CourseReportFilter& filter);
+                                                          const CourseReportFilter& filter,
+                                                          const std::function<bool()>& goOn = {});
 
 QStringList courseStatHelperColumns();
 QStringList courseStatCourseColumns();

@@ -91,14 +91,18 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
   auto find = [this](int id, SportPerson& person) {
     if (id == 0 || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
-    person = {found.VKey,       found.NAME1, found.VORNAME, found.STRASSE,
-              found.HAUSNUMMER, found.PLZ,   found.ORT,     found.BANKNAME,
-              found.IBAN,       found.SWIFT, found.PIVA,    found.COFI};
+    static_cast<PayeeLines&>(person) = payeeLines(found);
+    person.Piva = found.PIVA;
+    person.Cofi = found.COFI;
     return true;
   };
-  // A failing statement prints nothing and marks nothing; the error is shown.
-  const WaitMessageScope wait(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
-  if (!ReadForReport([&] { PrintTable = Gather(filter, find, Printed); })) {
+  // A failing statement prints nothing and marks nothing; the error is shown. A reading the
+  // operator stopped leaves the same, without a word.
+  if (!ReadForReportStoppable(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+                              [&](const std::function<bool()>& goOn) {
+                                PrintTable = Gather(filter, find, Printed, goOn);
+                              })) {
+    PrintTable = report::RowSet();
     Printed.clear();
     return nullptr;
   }

@@ -70,9 +70,10 @@ class SportReportDialog : public TfmBaseReportStart {
   // Takes the fields from the form's filter panel and shows it.
   void UseFilterPanel(QWidget* panel, QFormLayout* layout);
 
-  // The rows read and their print table; a failing statement raises db::SqlError.
+  // The rows read and their print table; a failing statement raises db::SqlError. `goOn` is
+  // asked at each row read; once it said false the table is not used.
   virtual report::RowSet Gather(const SportReportFilter& filter, const FindSportPerson& find,
-                                QList<PrintedRow>& printed) = 0;
+                                QList<PrintedRow>& printed, const std::function<bool()>& goOn) = 0;
   virtual MarkRowsResult Mark(const QList<PrintedRow>& printed, const QDate& today) = 0;
 
  private:

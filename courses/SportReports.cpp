@@ -3,6 +3,7 @@
 #include "base/uNumberFormat.h"
 #include "base/uRoundValue.h"
 #include "courses/SportRows.h"
+#include "framework/data/FoundOnce.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
@@ -10,9 +11,7 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
 #include <tuple>
-#include <unordered_map>
 
 namespace qdl {
 
@@ -64,22 +63,18 @@ class PersonCache {
  public:
   explicit PersonCache(const FindSportPerson& find) : find_(find) {}
   const CachedPerson* Get(int id) {
-    auto known = persons_.find(id);
-    if (known == persons_.end()) {
-      SportPerson found;
-      std::optional<CachedPerson> entry;
-      if (find_(id, found))
-        entry = CachedPerson{found, found.Name1 + u' ' + found.Vorname,
-                             (found.Strasse + u' ' + found.Hausnummer).trimmed(),
-                             found.Plz + u' ' + found.Ort};
-      known = persons_.emplace(id, std::move(entry)).first;
-    }
-    return known->second ? &*known->second : nullptr;
+    return persons_.Get(id, [this](int key, CachedPerson& entry) {
+      if (!find_(key, entry.Person)) return false;
+      entry.Name = entry.Person.NameLine();
+      entry.Street = entry.Person.StreetLine();
+      entry.Place = entry.Person.PlaceLine();
+      return true;
+    });
   }
 
  private:
   const FindSportPerson& find_;
-  std::unordered_map<int, std::optional<CachedPerson>> persons_;
+  FoundOnce<CachedPerson> persons_;
 };
 
 }  // namespace
@@ -153,10 +148,11 @@ QString sportFeeNoteSql(const SportReportFilter& filter) {
 }
 
 std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
-                                                    const SportReportFilter& filter) {
+                                                    const SportReportFilter& filter,
+                                                    const std::function<bool()>& goOn) {
   auto query = openQuery(connection, sportFeeNoteSql(filter));
   std::vector<SportBillingLine> lines;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     SportBillingLine line;
     line.Sport = query->value(0).toString();
     line.SportID = query->value(1).toInt();
@@ -281,10 +277,11 @@ QString sportParticipationsSql(const SportReportFilter& filter) {
 }
 
 std::vector<SportParticipation> readSportParticipations(db::Connection& connection,
-                                                        const SportReportFilter& filter) {
+                                                        const SportReportFilter& filter,
+                                                        const std::function<bool()>& goOn) {
   auto query = openQuery(connection, sportParticipationsSql(filter));
   std::vector<SportParticipation> rows;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     SportParticipation row;
     row.Sport = query->value(0).toString();
     row.SportID = query->value(1).toInt();
@@ -347,11 +344,7 @@ report::RowSet sportParticipationRows(const std::vector<SportParticipation>& row
   for (const Row& row : kept) {
     const SportParticipation& source = *row.Source;
     const SportPerson& person = row.Person->Person;
-    QString mwst;
-    if (!person.Piva.isEmpty())
-      mwst = QStringLiteral("MwSt. Nr.: ") + person.Piva;
-    else if (!person.Cofi.isEmpty())
-      mwst = QStringLiteral("Steuernr.: ") + person.Cofi;
+    const QString mwst = taxNumberLine(person.Piva, person.Cofi);
     table.AddRow({source.SportID, source.Sport, person.VKey, QString::number(source.AdresseID),
                   row.Person->Name, row.Person->Street, row.Person->Place, mwst,
                   sportReportStatusText(source.Status), source.Info, round2(source.Betrag),

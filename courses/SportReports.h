@@ -4,6 +4,7 @@
 // without drawing), the subtitle, and the steps that mark the printed billing lines as billed and
 // the printed participations as paid.
 
+#include "framework/data/AddressLines.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -59,17 +60,7 @@ struct SportReportFilter {
 };
 
 // What the reports show of a person (from the address cache).
-struct SportPerson {
-  QString VKey;
-  QString Name1;
-  QString Vorname;
-  QString Strasse;
-  QString Hausnummer;
-  QString Plz;
-  QString Ort;
-  QString Bankname;
-  QString Iban;
-  QString Swift;
+struct SportPerson : PayeeLines {
   QString Piva;
   QString Cofi;
 };
@@ -90,8 +81,10 @@ struct SportBillingLine {
 };
 
 QString sportFeeNoteSql(const SportReportFilter& filter);
+// `goOn` is asked at each row; false stops the reading (the rows read so far are returned).
 std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
-                                                    const SportReportFilter& filter);
+                                                    const SportReportFilter& filter,
+                                                    const std::function<bool()>& goOn = {});
 QStringList sportFeeNoteColumns();
 // The print table by trainer key, event (its key) and day. Lines whose trainer is not found are
 // left out; the others go to `printed`.
@@ -117,7 +110,8 @@ struct SportParticipation {
 // The events that lie within the period.
 QString sportParticipationsSql(const SportReportFilter& filter);
 std::vector<SportParticipation> readSportParticipations(db::Connection& connection,
-                                                        const SportReportFilter& filter);
+                                                        const SportReportFilter& filter,
+                                                        const std::function<bool()>& goOn = {});
 QStringList sportParticipationColumns();
 // The print table by athlete key and event (its key); athletes not found are left out, the
 // others go to `printed`. A payment date up to the year 2000 is left out.

@@ -109,6 +109,22 @@ grid::DetailLevel* addLevel(grid::View& view, const char* name, const char* capt
   return level;
 }
 
+// The level of the trips (holiday turns, sports events) a person joined: key and period, the
+// rows counted by key; `start` orders them.
+template <class View>
+std::unique_ptr<RecordLevel<View>> tripLevel(grid::View& view, const char* column,
+                                             const char* start, const char* name,
+                                             const char* caption, const char* keyCaption) {
+  auto level = std::make_unique<RecordLevel<View>>(column, start, [](const View& v, int address) {
+    return QVariantList{v.ID, address, v.VKEY, dateOrNothing(v.DATUM_VON),
+                        dateOrNothing(v.DATUM_BIS)};
+  });
+  level->Table = addLevel(
+      view, name, caption,
+      {{"VKEY", keyCaption}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}}, "VKEY");
+  return level;
+}
+
 }  // namespace
 
 TfmAdresseTaetigkeitUebersicht::TfmAdresseTaetigkeitUebersicht(QWidget* parent)
@@ -165,17 +181,9 @@ TfmAdresseTaetigkeitUebersicht::TfmAdresseTaetigkeitUebersicht(QWidget* parent)
                              {"BEGINN", "Datum von"},
                              {"ENDE", "Datum bis"}},
                             "VKEY");
-  auto turns = std::make_unique<RecordLevel<TFerienturnusTeilnehmerView>>(
-      "Ferienturnus_teilnehmer.Adresse_id", "Ferienturnus.Datum_von",
-      [](const TFerienturnusTeilnehmerView& v, int address) {
-        return QVariantList{v.ID, address, v.VKEY, dateOrNothing(v.DATUM_VON),
-                            dateOrNothing(v.DATUM_BIS)};
-      });
-  turns->Table = addLevel(*dxDBGrid, "cxGridDBFerienturnus", "Ferienturnusse",
-                          {{"VKEY", "Ferienturnus"},
-                           {"DATUM_VON", "Datum von"},
-                           {"DATUM_BIS", "Datum bis"}},
-                          "VKEY");
+  auto turns = tripLevel<TFerienturnusTeilnehmerView>(
+      *dxDBGrid, "Ferienturnus_teilnehmer.Adresse_id", "Ferienturnus.Datum_von",
+      "cxGridDBFerienturnus", "Ferienturnusse", "Ferienturnus");
   auto clients = std::make_unique<RecordLevel<TBetreuungAdresseView>>(
       "Betreuung.Adresse_id_betreuter", nullptr,
       [](const TBetreuungAdresseView& v, int address) {
@@ -205,15 +213,9 @@ TfmAdresseTaetigkeitUebersicht::TfmAdresseTaetigkeitUebersicht(QWidget* parent)
       });
   escorts->Table =
       addLevel(*dxDBGrid, "cxGridDBBegleitdienst", "Begleitdienst", {{"LINIE", "Linie"}}, "LINIE");
-  auto sports = std::make_unique<RecordLevel<TSportTeilnehmerView>>(
-      "Sport_teilnehmer.Adresse_id", "Sport.Datum_von",
-      [](const TSportTeilnehmerView& v, int address) {
-        return QVariantList{v.ID, address, v.VKEY, dateOrNothing(v.DATUM_VON),
-                            dateOrNothing(v.DATUM_BIS)};
-      });
-  sports->Table = addLevel(*dxDBGrid, "cxGridDBSport", "Sport",
-                           {{"VKEY", "Sport"}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}},
-                           "VKEY");
+  auto sports =
+      tripLevel<TSportTeilnehmerView>(*dxDBGrid, "Sport_teilnehmer.Adresse_id", "Sport.Datum_von",
+                                      "cxGridDBSport", "Sport", "Sport");
   levels_.push_back(std::move(courses));
   levels_.push_back(std::move(turns));
   levels_.push_back(std::move(clients));

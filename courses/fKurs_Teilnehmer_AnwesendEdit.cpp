@@ -1,9 +1,7 @@
 #include "courses/fKurs_Teilnehmer_AnwesendEdit.h"
 
 #include "addresses/AddressesService.h"
-#include "base/uCommon.h"
 #include "base/uNumberFormat.h"
-#include "base/uRoundValue.h"
 #include "courses/uFunktion.h"
 #include "courses/uKurs_TeilnehmerVkey.h"
 #include "courses/uKurs_Teilnehmer_Anwesend.h"
@@ -35,7 +33,7 @@ constexpr int kRecordNr = 7;
 namespace ktae = kursteilnehmeranwesendedit;
 
 TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmKurs_Teilnehmer_AnwesendEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmKurs_Teilnehmer_AnwesendEdit>()) {
   setObjectName(QStringLiteral("fmKurs_Teilnehmer_AnwesendEdit"));
   setWindowTitle(QStringLiteral("Kursteilnehmer Anwesenheit Detail"));
   ui->setupUi(this);
@@ -80,41 +78,41 @@ TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent
   Adresse->SetSkipDetails(true);
   DataAccess = std::make_unique<TCustomDataAccess>();
   Funktion = qdl::createRecord<TFunktion>();
+  BindLookup(edKurs_Teilnehmer_Id, Teilnehmer.get(), laKurs_Teilnehmer_Id, [this] {
+    return Adresse->FindByID(Teilnehmer->ADRESSE_ID)
+               ? Adresse->NAME1 + u' ' + Adresse->VORNAME + QStringLiteral(" (") + Adresse->ORT +
+                     u')'
+               : QString();
+  });
 }
 
 TfmKurs_Teilnehmer_AnwesendEdit::~TfmKurs_Teilnehmer_AnwesendEdit() = default;
 
 void TfmKurs_Teilnehmer_AnwesendEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Anwesend = dynamic_cast<TKurs_Teilnehmer_Anwesend*>(dataObject);
   if (!Anwesend) return;
-  BindDetailPage({Anwesend->Betreuer.get(), dxBetreuer, ktae::kRecordNr, nullptr, btBetreuer_Save,
-                  btBetreuer_Cancel, sbBetreuer_Delete, nullptr});
-}
-
-void TfmKurs_Teilnehmer_AnwesendEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
-                                                    TBaseVKey*& lookupObject, QString& presetWhere,
-                                                    QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edKurs_Teilnehmer_Id) {
-    lookupObject = Teilnehmer.get();
-    presetWhere.clear();
-  }
-}
-
-void TfmKurs_Teilnehmer_AnwesendEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject,
-                                                      bool found, bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit != edKurs_Teilnehmer_Id) return;
-  laKurs_Teilnehmer_Id->clear();
-  if (found && Adresse->FindByID(Teilnehmer->ADRESSE_ID))
-    laKurs_Teilnehmer_Id->setText(Adresse->NAME1 + u' ' + Adresse->VORNAME + QStringLiteral(" (") +
-                                  Adresse->ORT + u')');
+  TKurs_Teilnehmer_Anwesend& record = *Anwesend;
+  BindFields({LookupKey(edKurs_Teilnehmer_Id, record.KURS_TEILNEHMER_ID),
+              qdl::bindField(edDatum, record.DATUM),
+              qdl::bindTime(edUhrzeit_Von, record.UHRZEIT_VON),
+              qdl::bindTime(edUhrzeit_Bis, record.UHRZEIT_BIS),
+              qdl::bindField(cbAbgerechnet_tn, record.ABGERECHNET_TN),
+              qdl::bindField(edAbgerechnet_Tn_Datum, record.ABGERECHNET_TN_DATUM)});
+  TKurs_Betreuer_Anwesend& helper = *record.Betreuer;
+  BindDetail({&helper, dxBetreuer, ktae::kRecordNr, nullptr, btBetreuer_Save, btBetreuer_Cancel,
+              sbBetreuer_Delete, nullptr},
+             cbKurs_Betreuer_abgerechnet,
+             {qdl::bindField(cbKurs_Betreuer_abgerechnet, helper.ABGERECHNET),
+              qdl::bindField(edKurs_Betreuer_abgerechnet_am, helper.ABGERECHNET_DATUM),
+              qdl::bindField(edKurs_Betreuer_Kilometer, helper.KILOMETER),
+              qdl::bindField(cbKurs_Betreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
+              qdl::bindField(cbKurs_Betreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
 }
 
 bool TfmKurs_Teilnehmer_AnwesendEdit::CheckMasterControl(QWidget* control,
                                                          qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   // A date typed wrong is no empty date: the operator is told which.
   if (control == edDatum)
     return CheckCondition(edDatum->GetDateValue().isValid(), control,
@@ -131,69 +129,14 @@ bool TfmKurs_Teilnehmer_AnwesendEdit::CheckMasterControl(QWidget* control,
 }
 
 void TfmKurs_Teilnehmer_AnwesendEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  const TKurs_Teilnehmer_Anwesend& record = *Anwesend;
-  SetLookupValues(edKurs_Teilnehmer_Id, Teilnehmer.get(),
-                  record.KURS_TEILNEHMER_ID != 0 && Teilnehmer->FindByID(record.KURS_TEILNEHMER_ID),
-                  true);
-  edDatum->SetDateValue(record.DATUM);
-  edUhrzeit_Von->setText(MinutesToTimeText(record.UHRZEIT_VON, false));
-  edUhrzeit_Bis->setText(MinutesToTimeText(record.UHRZEIT_BIS, false));
-  cbAbgerechnet_tn->setChecked(record.ABGERECHNET_TN == 1);
-  edAbgerechnet_Tn_Datum->SetDateValue(record.ABGERECHNET_TN_DATUM);
+  BoundEditWindow::LoadControls();
   LoadDetailTree(Anwesend->Betreuer.get(), dxBetreuer);
 }
-
-void TfmKurs_Teilnehmer_AnwesendEdit::StoreControls() {
-  TKurs_Teilnehmer_Anwesend& record = *Anwesend;
-  record.KURS_TEILNEHMER_ID = edKurs_Teilnehmer_Id->LookupID;
-  record.DATUM = edDatum->GetDateValue();
-  record.UHRZEIT_VON = TimeTextToMinutes(edUhrzeit_Von->text());
-  record.UHRZEIT_BIS = TimeTextToMinutes(edUhrzeit_Bis->text());
-  record.ABGERECHNET_TN = cbAbgerechnet_tn->isChecked() ? 1 : 0;
-  record.ABGERECHNET_TN_DATUM = edAbgerechnet_Tn_Datum->GetDateValue();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmKurs_Teilnehmer_AnwesendEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Anwesend) return TfmBaseEditMaster::IsMasterModified();
-  auto* self = const_cast<TfmKurs_Teilnehmer_AnwesendEdit*>(this);
-  const TKurs_Teilnehmer_Anwesend& record = *Anwesend;
-  return TfmBaseEditMaster::IsMasterModified() ||
-         edKurs_Teilnehmer_Id->LookupID != record.KURS_TEILNEHMER_ID ||
-         self->edDatum->GetDateValue() != record.DATUM ||
-         TimeTextToMinutes(edUhrzeit_Von->text()) != record.UHRZEIT_VON ||
-         TimeTextToMinutes(edUhrzeit_Bis->text()) != record.UHRZEIT_BIS ||
-         cbAbgerechnet_tn->isChecked() != (record.ABGERECHNET_TN == 1) ||
-         self->edAbgerechnet_Tn_Datum->GetDateValue() != record.ABGERECHNET_TN_DATUM;
-}
-
-bool TfmKurs_Teilnehmer_AnwesendEdit::IsDetailModified() const {
-  if (TfmBaseEditMaster::IsDetailModified()) return true;
-  if (EditMode == TEditMode::emView || !Anwesend) return false;
-  auto* self = const_cast<TfmKurs_Teilnehmer_AnwesendEdit*>(this);
-  const TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
-  return self->edKurs_Betreuer_abgerechnet_am->GetDateValue() != row.ABGERECHNET_DATUM ||
-         cbKurs_Betreuer_abgerechnet->isChecked() != (row.ABGERECHNET == 1) ||
-         !SameValueRounded(8, self->edKurs_Betreuer_Kilometer->GetFloatValue(), row.KILOMETER) ||
-         cbKurs_Betreuer_IS_KM_HINFAHRT->isChecked() != row.IS_KM_HINFAHRT ||
-         cbKurs_Betreuer_IS_KM_RUECKFAHRT->isChecked() != row.IS_KM_RUECKFAHRT;
-}
-
-bool TfmKurs_Teilnehmer_AnwesendEdit::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() || (Anwesend && Anwesend->Betreuer->IsModified());
-}
-
-QWidget* TfmKurs_Teilnehmer_AnwesendEdit::GetFirstDetailControl(TBaseDetail*) {
-  return cbKurs_Betreuer_abgerechnet;
-}
-
-int TfmKurs_Teilnehmer_AnwesendEdit::GetRecordNrColumn(TBaseDetail*) { return ktae::kRecordNr; }
 
 // There is no button to add a helper: only save, cancel and delete follow the row's state.
 void TfmKurs_Teilnehmer_AnwesendEdit::EnableDetailButtons(TBaseDetail* detail,
                                                           const qdl::DetailButtonStates& states) {
-  TfmBaseEditMaster::EnableDetailButtons(detail, states);
+  BoundEditWindow::EnableDetailButtons(detail, states);
   btBetreuer_Save->setEnabled(states.CanSave);
   btBetreuer_Cancel->setEnabled(states.CanCancel);
   sbBetreuer_Delete->setEnabled(states.CanDelete);
@@ -218,7 +161,8 @@ bool TfmKurs_Teilnehmer_AnwesendEdit::ReadHelper(int kursBetreuerID, QString& na
   return found;
 }
 
-void TfmKurs_Teilnehmer_AnwesendEdit::LoadDetailControls(TBaseDetail*) {
+void TfmKurs_Teilnehmer_AnwesendEdit::LoadDetailControls(TBaseDetail* detail) {
+  BoundEditWindow::LoadDetailControls(detail);
   const TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
   // The name even of a helper without a role.
   const QString sql =
@@ -233,25 +177,11 @@ void TfmKurs_Teilnehmer_AnwesendEdit::LoadDetailControls(TBaseDetail*) {
                                          .trimmed()
                                    : QString());
   DataAccess->Close();
-  cbKurs_Betreuer_abgerechnet->setChecked(row.ABGERECHNET == 1);
-  edKurs_Betreuer_abgerechnet_am->SetDateValue(row.ABGERECHNET_DATUM);
-  edKurs_Betreuer_Kilometer->SetFloatValue(row.KILOMETER);
-  cbKurs_Betreuer_IS_KM_HINFAHRT->setChecked(row.IS_KM_HINFAHRT);
-  cbKurs_Betreuer_IS_KM_RUECKFAHRT->setChecked(row.IS_KM_RUECKFAHRT);
-}
-
-void TfmKurs_Teilnehmer_AnwesendEdit::StoreDetailControls(TBaseDetail*) {
-  TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
-  row.ABGERECHNET = cbKurs_Betreuer_abgerechnet->isChecked() ? 1 : 0;
-  row.ABGERECHNET_DATUM = edKurs_Betreuer_abgerechnet_am->GetDateValue();
-  row.KILOMETER = edKurs_Betreuer_Kilometer->GetFloatValue();
-  row.IS_KM_HINFAHRT = cbKurs_Betreuer_IS_KM_HINFAHRT->isChecked();
-  row.IS_KM_RUECKFAHRT = cbKurs_Betreuer_IS_KM_RUECKFAHRT->isChecked();
 }
 
 void TfmKurs_Teilnehmer_AnwesendEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node,
                                                      bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   const TKurs_Betreuer_Anwesend& row = *Anwesend->Betreuer;
   QString name;
   QString funktion;

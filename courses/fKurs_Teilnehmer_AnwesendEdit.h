@@ -3,7 +3,7 @@
 // and the participant's billing; below it the helpers present, whose billing, distance and
 // trips can be changed or who can be taken off. Helpers are added only by the entry dialog.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ namespace Ui {
 class TfmKurs_Teilnehmer_AnwesendEdit;
 }
 
-class TfmKurs_Teilnehmer_AnwesendEdit : public TfmBaseEditMaster {
+class TfmKurs_Teilnehmer_AnwesendEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -30,20 +30,11 @@ class TfmKurs_Teilnehmer_AnwesendEdit : public TfmBaseEditMaster {
   ~TfmKurs_Teilnehmer_AnwesendEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
   void EnableDetailButtons(TBaseDetail* detail, const qdl::DetailButtonStates& states) override;
+  // The bound fields and the helper's name.
   void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
 
   TEnhEdit* edKurs_Teilnehmer_Id;

@@ -19,13 +19,11 @@
 #include "platform/sql/SqlError.h"
 
 #include <QtGui/QAction>
-#include <QtGui/QGuiApplication>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -85,12 +83,14 @@ QString periodOf(const QString& field, const QDate& from, const QDate& to) {
       BuildSqlConditionDate(field, QStringLiteral("<="), QDateTime(to, QTime(0, 0)), false));
 }
 
-// Runs `sql` and hands each row's first two columns to `row`.
+// Runs `sql` and hands each row's first two columns to `row`, while the progress window was
+// not stopped.
 template <class Row>
-void eachRow(db::Connection& connection, const QString& sql, Row&& row) {
+void eachRow(db::Connection& connection, const QString& sql, qdl::ProgressScope& progress,
+             Row&& row) {
   auto query = connection.prepare(TransformSql(sql, GetServerType(connection), {}));
   query->open();
-  while (query->next()) row(query->value(0).toInt(), query->value(1), *query);
+  while (progress.Poll() && query->next()) row(query->value(0).toInt(), query->value(1), *query);
   query->close();
 }
 
@@ -98,9 +98,9 @@ void eachRow(db::Connection& connection, const QString& sql, Row&& row) {
 // all carers or trainers of the event, sorted by the first day.
 template <class Buffer>
 void readEvents(db::Connection& connection, const QString& peopleSql, const QString& staffSql,
-                Buffer& buffer, grid::MemoryModel& model) {
+                qdl::ProgressScope& progress, Buffer& buffer, grid::MemoryModel& model) {
   std::map<int, QVariantList> rows;
-  eachRow(connection, peopleSql, [&](int id, const QVariant& count, db::Statement&) {
+  eachRow(connection, peopleSql, progress, [&](int id, const QVariant& count, db::Statement&) {
     QVariantList row{id, QVariant(), QVariant(), QVariant(), count.toInt(), 0};
     if (buffer.FindByID(id)) {
       const TBaseStore* store = buffer.GetStore();
@@ -110,7 +110,7 @@ void readEvents(db::Connection& connection, const QString& peopleSql, const QStr
     }
     rows.emplace(id, row);
   });
-  eachRow(connection, staffSql, [&](int id, const QVariant& count, db::Statement&) {
+  eachRow(connection, staffSql, progress, [&](int id, const QVariant& count, db::Statement&) {
     if (auto found = rows.find(id); found != rows.end()) found->second[5] = count.toInt();
   });
   std::vector<QVariantList> sorted;
@@ -218,31 +218,30 @@ void TfmStatistik::ClearRows() {
 void TfmStatistik::OpenQuery(const QString& where, const QString&) {
   ClearRows();
   SetMemoryRowsOpen(true);
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    ReadRows(where);
-  } catch (const db::SqlError& error) {
-    ClearRows();
+  QString failure;
+  {
+    // The window stays until the grids show what was read, "Abbrechen" included.
+    qdl::ProgressScope progress(QStringLiteral("Die Kurse werden gelesen"), true);
+    try {
+      // A stopped reading shows nothing rather than a part.
+      if (!ReadRows(where, progress)) ClearRows();
+    } catch (const db::SqlError& error) {
+      ClearRows();
+      failure = error.message();
+    }
     for (grid::View* view : {dxDBGrid, dxDBGridFerienturnus, dxDBGridSport})
       view->MemoryModel()->Rebuild();
-    QGuiApplication::restoreOverrideCursor();
-    qdl::messageDlg(error.message(), qdl::MsgDlgType::mtError, qdl::mbOK);
-    return;
   }
-  for (grid::View* view : {dxDBGrid, dxDBGridFerienturnus, dxDBGridSport})
-    view->MemoryModel()->Rebuild();
-  QGuiApplication::restoreOverrideCursor();
+  if (!failure.isEmpty()) qdl::messageDlg(failure, qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 
-void TfmStatistik::ReadRows(const QString& where) {
+bool TfmStatistik::ReadRows(const QString& where, qdl::ProgressScope& progress) {
   db::Connection& connection = *Adresse->Connection();
   const QDate from = edDatum_von->GetDateValue();
   const QDate to = edDatum_bis->GetDateValue();
 
   // Courses: the person's attendances and their minutes, the course's whole numbers of
   // participants and helpers.
-  std::optional<qdl::WaitMessageScope> wait(std::in_place,
-                                            QStringLiteral("Die Kurse werden gelesen"));
   std::map<int, QVariantList> courses;
   eachRow(connection,
           QStringLiteral("Select Kurs.Id, count(Kurs_teilnehmer_anwesend.Id) as count_kurse, "
@@ -254,7 +253,7 @@ void TfmStatistik::ReadRows(const QString& where) {
                          "adresse.id ") +
               BuildWhereClause(where, periodOf(QStringLiteral("Kurs.BEGINN"), from, to)) +
               QStringLiteral(" group by Kurs.Id "),
-          [&](int id, const QVariant& count, db::Statement& query) {
+          progress, [&](int id, const QVariant& count, db::Statement& query) {
             const int minutes = query.value(2).toInt();
             QVariantList row{id, QVariant(), QVariant(),    QVariant(), QVariant(),
                              0,  0,          count.toInt(), minutes,    minutes};
@@ -268,7 +267,7 @@ void TfmStatistik::ReadRows(const QString& where) {
             courses.emplace(id, row);
           });
   const auto total = [&](const char* sql, int field) {
-    eachRow(connection, QString::fromLatin1(sql),
+    eachRow(connection, QString::fromLatin1(sql), progress,
             [&](int id, const QVariant& count, db::Statement&) {
               if (auto found = courses.find(id); found != courses.end())
                 found->second[field] = count.toInt();
@@ -289,8 +288,8 @@ void TfmStatistik::ReadRows(const QString& where) {
   });
   for (const QVariantList& row : sorted) dxDBGrid->MemoryModel()->AppendRow(row);
 
-  wait.reset();
-  wait.emplace(QStringLiteral("Die Ferienturnuse werden gelesen"));
+  if (progress.Cancelled()) return false;
+  UpdateProgress(QStringLiteral("Die Ferienturnuse werden gelesen"), 0);
   readEvents(
       connection,
       QStringLiteral("Select Ferienturnus.Id, count(Ferienturnus_teilnehmer.Id) as "
@@ -304,9 +303,9 @@ void TfmStatistik::ReadRows(const QString& where) {
                      "count_betreuer  from Ferienturnus  inner join Ferienturnus_betreuer "
                      "on Ferienturnus_betreuer.Ferienturnus_id = Ferienturnus.id  group by "
                      "Ferienturnus.Id "),
-      *FerienturnusBuffer, *dxDBGridFerienturnus->MemoryModel());
-  wait.reset();
-  wait.emplace(QStringLiteral("Die Sportveranstaltungen werden gelesen"));
+      progress, *FerienturnusBuffer, *dxDBGridFerienturnus->MemoryModel());
+  if (progress.Cancelled()) return false;
+  UpdateProgress(QStringLiteral("Die Sportveranstaltungen werden gelesen"), 0);
   readEvents(connection,
              QStringLiteral("Select Sport.Id, count(Sport_teilnehmer.Id) as count_teilnehmer  "
                             "from Sport  inner join Sport_teilnehmer on Sport_teilnehmer.Sport_id "
@@ -317,7 +316,8 @@ void TfmStatistik::ReadRows(const QString& where) {
              QStringLiteral("Select Sport.Id, count(Sport_betreuer.Id) as count_betreuer  from "
                             "Sport  inner join Sport_betreuer on Sport_betreuer.Sport_id = "
                             "Sport.id  group by Sport.Id "),
-             *SportBuffer, *dxDBGridSport->MemoryModel());
+             progress, *SportBuffer, *dxDBGridSport->MemoryModel());
+  return !progress.Cancelled();
 }
 
 void TfmStatistik::edAdresse_idButtonClick() { qdl::chooseAddressKey(*Adresse, edAdresse_id); }

@@ -12,6 +12,9 @@ class TAdresse;
 class TFerienturnusBuffer;
 class TKursBuffer;
 class TSportBuffer;
+namespace qdl {
+class ProgressScope;
+}
 
 class TfmStatistik : public TfmBaseSearch {
   Q_OBJECT
@@ -42,5 +45,6 @@ class TfmStatistik : public TfmBaseSearch {
 
  private:
   void ClearRows();
-  void ReadRows(const QString& where);
+  // False when the operator stopped the reading.
+  bool ReadRows(const QString& where, qdl::ProgressScope& progress);
 };

@@ -1,6 +1,5 @@
 #include "courses/fZentrumEdit.h"
 
-#include "base/uRoundValue.h"
 #include "courses/uZentrum.h"
 #include "framework/ui/uEnhEdit.h"
 #include "ui_fZentrumEdit.h"
@@ -9,7 +8,7 @@
 #include <QtWidgets/QPlainTextEdit>
 
 TfmZentrumEdit::TfmZentrumEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmZentrumEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmZentrumEdit>()) {
   setObjectName(QStringLiteral("fmZentrumEdit"));
   ui->setupUi(this);
   laKosten_Pro_Stunde = ui->laKosten_Pro_Stunde;
@@ -25,31 +24,15 @@ TfmZentrumEdit::TfmZentrumEdit(QWidget* parent)
 TfmZentrumEdit::~TfmZentrumEdit() = default;
 
 void TfmZentrumEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Zentrum = dynamic_cast<TZentrum*>(dataObject);
-}
-
-void TfmZentrumEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  edKosten_Pro_Stunde->SetFloatValue(Zentrum->KOSTEN_PRO_STUNDE);
-  meText->setPlainText(Zentrum->TEXT);
-}
-
-void TfmZentrumEdit::StoreControls() {
-  Zentrum->KOSTEN_PRO_STUNDE = edKosten_Pro_Stunde->GetFloatValue();
-  Zentrum->TEXT = meText->toPlainText();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmZentrumEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Zentrum) return TfmBaseEditMaster::IsMasterModified();
-  return TfmBaseEditMaster::IsMasterModified() ||
-         !SameValueRounded(8, edKosten_Pro_Stunde->GetFloatValue(), Zentrum->KOSTEN_PRO_STUNDE) ||
-         meText->toPlainText() != Zentrum->TEXT;
+  if (Zentrum)
+    BindFields({qdl::bindField(edKosten_Pro_Stunde, Zentrum->KOSTEN_PRO_STUNDE),
+                qdl::bindField(meText, Zentrum->TEXT)});
 }
 
 bool TfmZentrumEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));

@@ -1,7 +1,7 @@
 #pragma once
 // The edit window of a centre: key, cost per hour and a free text.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Ui {
 class TfmZentrumEdit;
 }
 
-class TfmZentrumEdit : public TfmBaseEditMaster {
+class TfmZentrumEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -22,9 +22,6 @@ class TfmZentrumEdit : public TfmBaseEditMaster {
   ~TfmZentrumEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 
   QLabel* laKosten_Pro_Stunde;

@@ -15,9 +15,6 @@
 
 namespace {
 
-// The attendances whose participants and course types are read ahead at a time.
-constexpr int kReadAheadRows = 500;
-
 // A group sum of minutes as "hh:mm"; a text that is no number, and a group without time (the
 // insurance premium), print empty.
 void minutesAsTime(report::Calc&, QString& text) {
@@ -60,38 +57,16 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   std::vector<qdl::CourseBillingAttendance> attendances;
   // Nothing is marked before the report has been output, so stopping here leaves nothing undone.
   qdl::ProgressScope progress(QStringLiteral("Druck vorbereiten"), true);
-  bool complete = false;
-  // A failing statement outputs no report (and marks nothing).
-  if (!ReadForReport([&] {
-        // The progress counts once the rows are read; meanwhile it takes "Abbrechen".
-        attendances = qdl::readCourseBillingAttendances(*Adresse->Connection(), filter,
-                                                        [&] { return progress.Poll(); });
-        complete = progress.EachSlice(static_cast<int>(attendances.size()), kReadAheadRows,
-                                      [&](int first, int end) {
-                                        QList<int> adressen, kursarten;
-                                        for (int i = first; i < end; ++i) {
-                                          adressen << attendances[size_t(i)].AdresseID;
-                                          kursarten << attendances[size_t(i)].KursartID;
-                                        }
-                                        adressen_->Prefetch(adressen);
-                                        kursarten_->Prefetch(kursarten);
-                                      });
+  // A failing statement outputs no report (and marks nothing). The progress counts once the
+  // rows are read; meanwhile it takes "Abbrechen".
+  if (!ReadRowsAhead(progress, attendances, [&](const std::function<bool()>& goOn) {
+        return qdl::readCourseBillingAttendances(*Adresse->Connection(), filter, goOn);
       }))
     return nullptr;
-  if (!complete) {
-    ErrorText.clear();
-    return nullptr;
-  }
   auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
     if (!adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
-    participant.VKey = found.VKey;
-    participant.Name1 = found.NAME1;
-    participant.Vorname = found.VORNAME;
-    participant.Strasse = found.STRASSE;
-    participant.Hausnummer = found.HAUSNUMMER;
-    participant.Plz = found.PLZ;
-    participant.Ort = found.ORT;
+    static_cast<qdl::AddressLines&>(participant) = qdl::addressLines(found);
     participant.Piva = found.PIVA;
     participant.Cofi = found.COFI;
     participant.VersicherungVerrechnet = found.VERSICHERUNG_VERRECHNET != 0;

@@ -22,9 +22,10 @@ TrptDruckAbrechnung_Sport::~TrptDruckAbrechnung_Sport() = default;
 
 report::RowSet TrptDruckAbrechnung_Sport::Gather(const qdl::SportReportFilter& filter,
                                                  const qdl::FindSportPerson& find,
-                                                 QList<qdl::PrintedRow>& printed) {
-  return qdl::sportParticipationRows(qdl::readSportParticipations(*Adresse->Connection(), filter),
-                                     find, &printed);
+                                                 QList<qdl::PrintedRow>& printed,
+                                                 const std::function<bool()>& goOn) {
+  return qdl::sportParticipationRows(
+      qdl::readSportParticipations(*Adresse->Connection(), filter, goOn), find, &printed);
 }
 
 qdl::MarkRowsResult TrptDruckAbrechnung_Sport::Mark(const QList<qdl::PrintedRow>& printed, const QDate& today) {

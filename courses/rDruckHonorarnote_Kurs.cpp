@@ -15,9 +15,6 @@
 
 namespace {
 
-// The meetings whose helpers and course types are read ahead at a time.
-constexpr int kReadAheadFeeNoteRows = 500;
-
 void minutesAsTime(report::Calc&, QString& text) {
   bool number = false;
   const int minutes = text.toInt(&number);
@@ -58,33 +55,17 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
   std::vector<qdl::CourseFeeNoteRow> meetings;
   // Nothing is marked before the report has been output, so stopping here leaves nothing undone.
   qdl::ProgressScope progress(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."), true);
-  bool complete = false;
-  // A failing statement outputs no report (and marks nothing).
-  if (!ReadForReport([&] {
-        // The progress counts once the rows are read; meanwhile it takes "Abbrechen".
-        meetings = qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(
-            *Adresse->Connection(), filter, [&] { return progress.Poll(); }));
-        complete = progress.EachSlice(static_cast<int>(meetings.size()), kReadAheadFeeNoteRows,
-                                      [&](int first, int end) {
-                                        QList<int> adressen, kursarten;
-                                        for (int i = first; i < end; ++i) {
-                                          adressen << meetings[size_t(i)].AdresseID;
-                                          kursarten << meetings[size_t(i)].KursartID;
-                                        }
-                                        adressen_->Prefetch(adressen);
-                                        kursarten_->Prefetch(kursarten);
-                                      });
+  // A failing statement outputs no report (and marks nothing). The progress counts once the
+  // rows are read; meanwhile it takes "Abbrechen".
+  if (!ReadRowsAhead(progress, meetings, [&](const std::function<bool()>& goOn) {
+        return qdl::foldCourseMeetings(
+            qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter, goOn));
       }))
     return nullptr;
-  if (!complete) {
-    ErrorText.clear();
-    return nullptr;
-  }
   auto findHelper = [this](int id, qdl::CourseFeeNoteHelper& helper) {
     if (!adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
-    helper = {found.VKey, found.NAME1, found.VORNAME,  found.STRASSE, found.HAUSNUMMER,
-              found.PLZ,  found.ORT,   found.BANKNAME, found.IBAN,    found.SWIFT};
+    helper = qdl::payeeLines(found);
     return true;
   };
   auto findType = [this](int id, QString& vkey) {

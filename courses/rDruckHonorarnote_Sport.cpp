@@ -23,9 +23,10 @@ TrptDruckHonorarnote_Sport::~TrptDruckHonorarnote_Sport() = default;
 
 report::RowSet TrptDruckHonorarnote_Sport::Gather(const qdl::SportReportFilter& filter,
                                                   const qdl::FindSportPerson& find,
-                                                  QList<qdl::PrintedRow>& printed) {
-  return qdl::sportFeeNoteRows(qdl::readSportBillingLines(*Adresse->Connection(), filter), filter,
-                               find, &printed);
+                                                  QList<qdl::PrintedRow>& printed,
+                                                  const std::function<bool()>& goOn) {
+  return qdl::sportFeeNoteRows(qdl::readSportBillingLines(*Adresse->Connection(), filter, goOn),
+                               filter, find, &printed);
 }
 
 qdl::MarkRowsResult TrptDruckHonorarnote_Sport::Mark(const QList<qdl::PrintedRow>& printed, const QDate& today) {

@@ -20,7 +20,8 @@ class TrptDruckHonorarnote_Sport : public qdl::SportReportDialog {
 
  protected:
   report::RowSet Gather(const qdl::SportReportFilter& filter, const qdl::FindSportPerson& find,
-                        QList<qdl::PrintedRow>& printed) override;
+                        QList<qdl::PrintedRow>& printed,
+                        const std::function<bool()>& goOn) override;
   qdl::MarkRowsResult Mark(const QList<qdl::PrintedRow>& printed, const QDate& today) override;
 
  private:

@@ -98,22 +98,25 @@ report::Report* TrptDruckKursstatistik::BuildReport(bool& buildAgain, QString& r
     helper = {found.NAME1, found.NAME2, found.VORNAME, found.BETRAG_PRO_KM};
     return true;
   };
-  // A failing statement outputs no report.
-  if (!ReadForReport([&] {
-        qdl::WaitCursor wait;
-        participants = qdl::readCourseStatParticipants(*Adresse->Connection(), filter);
-        helperRows = qdl::readCourseStatHelperRows(*Adresse->Connection(), filter);
-        QList<int> zentren, kurse, adressen;
-        for (const qdl::CourseStatHelperRow& row : helperRows) {
-          zentren << row.ZentrumID;
-          kurse << row.KursID;
-          adressen << row.AdresseID;
-        }
-        zentren_->Prefetch(zentren);
-        kurse_->Prefetch(kurse);
-        adressen_->Prefetch(adressen);
-        Statistics = qdl::courseStatistics(participants, helperRows, lookups);
-      })) {
+  // A failing statement outputs no report, nor does a reading the operator stopped.
+  if (!ReadForReportStoppable(
+          QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+          [&](const std::function<bool()>& goOn) {
+            participants = qdl::readCourseStatParticipants(*Adresse->Connection(), filter, goOn);
+            if (!goOn()) return;
+            helperRows = qdl::readCourseStatHelperRows(*Adresse->Connection(), filter, goOn);
+            if (!goOn()) return;
+            QList<int> zentren, kurse, adressen;
+            for (const qdl::CourseStatHelperRow& row : helperRows) {
+              zentren << row.ZentrumID;
+              kurse << row.KursID;
+              adressen << row.AdresseID;
+            }
+            zentren_->Prefetch(zentren);
+            kurse_->Prefetch(kurse);
+            adressen_->Prefetch(adressen);
+            Statistics = qdl::courseStatistics(participants, helperRows, lookups);
+          })) {
     Statistics = {};
     return nullptr;
   }

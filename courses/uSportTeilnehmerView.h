@@ -3,28 +3,14 @@
 // period and the athlete's notes. The address activity overview opens it with a condition on
 // "Sport_teilnehmer.Adresse_id" and the order "Sport.Datum_von". Read only, without key.
 
-#include "framework/data/uBase.h"
+#include "framework/data/EventParticipantView.h"
 #include "framework/data/uBaseStore.h"
 
-#include <QtCore/QDate>
-
-class TSportTeilnehmerView : public TBaseView {
+class TSportTeilnehmerView : public qdl::EventParticipantView {
   QDL_RECORD_CLASS(TSportTeilnehmerView)
  public:
-  using TBaseView::TBaseView;
-
-  QString GetTableName() const override;
-  QString GetFromClause() const override;
-  const qdl::ColumnList& Columns() const override;
-
-  QString VKEY;  // the event's name
-  QDate DATUM_VON;
-  QDate DATUM_BIS;
-  int ADRESSE_ID = 0;  // the athlete
-  QString INFO;        // the athlete's notes
-
- protected:
-  QString GetSelectFields() const override;
+  explicit TSportTeilnehmerView(db::Connection* connection = nullptr)
+      : EventParticipantView(connection, "Sport") {}
 };
 
 using TSportTeilnehmerViewStore = TBaseStore;

@@ -30,10 +30,6 @@ std::unique_ptr<TBaseVKey> filterRecordByName(const char* name) {
   return record;
 }
 
-QString filterLike(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
-
 QDateTime filterDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 
 constexpr int kVerstorbenNein = 2;
@@ -219,24 +215,9 @@ QList<int> MemberAddressFilter::ExcludedDistricts() {
 }
 
 QString MemberAddressFilter::Condition(QWidget* control) const {
-  const std::pair<TEnhEdit*, const char*> likes[] = {
-      {edTelefon2, "Adresse.Telefon2"},
-      {edFax, "Adresse.Fax"},
-      {edEmail, "Adresse.EMail"},
-      {edUrl, "Adresse.url"},
-      {edPiva, "Adresse.Piva"},
-      {edCofi, "Adresse.Cofi"},
-      {edName2, "Adresse.Name2"},
-      {edStrasse, "Adresse.Strasse"},
-      {edGeburts_ort, "Adresse.Geburts_ort"},
-      {edTitel, "Adresse.Titel"},
-      {edBeruf, "Adresse.Beruf"},
-      {edKontonummer_fiscal, "Adresse.Kontonummer_fiscal"},
-      {edProvinz, "Adresse.Provinz"},
-      {edKontakt, "Adresse.Kontakt"}};
-  for (const auto& [edit, field] : likes)
-    if (control == edit && !edit->text().isEmpty())
-      return filterLike(QString::fromLatin1(field), edit->text());
+  // Only the page's own controls: the window may name one of its own alike.
+  if (control && paZusatzfilter->isAncestorOf(control))
+    if (const std::optional<QString> condition = addressColumnCondition(control)) return *condition;
   if (edBEZIRK && control == edBEZIRK && !edBEZIRK->text().trimmed().isEmpty()) {
     QString districts;
     for (const QString& part : edBEZIRK->text().trimmed().split(u';')) {
@@ -247,12 +228,6 @@ QString MemberAddressFilter::Condition(QWidget* control) const {
     }
     return u'(' + districts + u')';
   }
-  const std::pair<TEnhEdit*, const char*> lookups[] = {{edLand_id, "Adresse.Land_id"},
-                                                       {edSprache_id, "Adresse.sprache_id"},
-                                                       {edWaehrung_id, "Adresse.WAEHRUNG_ID"}};
-  for (const auto& [edit, field] : lookups)
-    if (control == edit && !edit->text().isEmpty() && edit->LookupID != 0)
-      return BuildSqlEqualsInt(QString::fromLatin1(field), edit->LookupID);
   if (control == edGeburts_datum || (edGeburts_datum_bis && control == edGeburts_datum_bis)) {
     const QDate from = edGeburts_datum->GetDateValue();
     const QDate to = edGeburts_datum_bis ? edGeburts_datum_bis->GetDateValue() : QDate();
@@ -270,21 +245,6 @@ QString MemberAddressFilter::Condition(QWidget* control) const {
   }
   if (cbGeschlecht && control == cbGeschlecht && cbGeschlecht->currentIndex() > 0)
     return BuildSqlEqualsText(QStringLiteral("Adresse.Geschlecht"), cbGeschlecht->currentText());
-  const std::pair<QComboBox*, const char*> flags[] = {
-      {cbIs_Post_nicht_versenden, "Adresse.IS_POST_NICHT_VERSENDEN"},
-      {cbIs_Email_nicht_versenden, "Adresse.IS_EMAIL_NICHT_VERSENDEN"},
-      {cbBehinderung, "Adresse.Behinderung"},
-      {cbEntmuendigung, "Adresse.Entmuendigung"},
-      {cbPerspektive, "Adresse.Perspektive"},
-      {cbEhrengast, "Adresse.Ehrengast"},
-      {cbSachwalterschaft, "Adresse.Sachwalterschaft"},
-      {cbRollstuhl, "Adresse.Rollstuhl"},
-      {cbPrivacy, "Adresse.IS_PRIVACYOK"},
-      {cbIS_KeinFoto, "Adresse.IS_KEINFOTO"},
-      {cbVerstorben, "Adresse.IS_Verstorben"}};
-  for (const auto& [box, field] : flags)
-    if (box && control == box && box->currentIndex() > 0)
-      return BuildSqlEqualsInt(QString::fromLatin1(field), box->currentIndex() == 1 ? 1 : 0);
   if (control == cxGridEigenschaft && rbOR->isChecked()) {
     // Ticked properties without "Ausser" are wanted, those with it are not.
     QList<int> wanted, unwanted;

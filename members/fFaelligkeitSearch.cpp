@@ -12,6 +12,7 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
 #include "framework/ui/FilterRow.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/ShellServices.h"
 #include "framework/ui/uEnhEdit.h"
@@ -494,9 +495,7 @@ void TfmFaelligkeitSearch::OpenQuery(const QString& where, const QString& order)
 }
 
 void TfmFaelligkeitSearch::LookupKey(TEnhEdit* edit, TBaseVKey& lookup, const QString& field) {
-  const QString preset =
-      edit->text().isEmpty() ? QString() : fsearch::duesLike(field, edit->text());
-  if (lookup.ShowSearchModal(preset, QString())) edit->setText(lookup.VKey);
+  qdl::searchKeyFilter(lookup, edit, field);
 }
 
 // ---- actions ------------------------------------------------------------------------------------

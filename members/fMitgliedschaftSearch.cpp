@@ -10,6 +10,7 @@
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/FilterRow.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MemberAddressFilter.h"
 #include "members/MembershipActions.h"
@@ -395,14 +396,8 @@ void TfmMitgliedschaftSearch::UpdateGridRow(QVariantMap& row) {
 }
 
 void TfmMitgliedschaftSearch::LookupAddress() {
-  const QString preset =
-      edAdresse->text().isEmpty()
-          ? QString()
-          : msearch::likeCondition(QStringLiteral("Adresse.vkey"), edAdresse->text());
-  if (Adresse->ShowSearchModal(preset, QString())) {
-    edAdresse->setText(Adresse->VKey);
+  if (qdl::searchKeyFilter(*Adresse, edAdresse, QStringLiteral("Adresse.vkey")))
     edAdresse->LookupID = Adresse->ID;
-  }
 }
 
 // ---- actions ------------------------------------------------------------------------------------

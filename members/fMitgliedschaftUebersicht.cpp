@@ -9,6 +9,7 @@
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/FilterRow.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/MemberAddressFilter.h"
@@ -482,11 +483,7 @@ void TfmMitgliedschaftUebersicht::OpenQuery(const QString& where, const QString&
 }
 
 void TfmMitgliedschaftUebersicht::LookupAddress() {
-  const QString preset =
-      edAdresse->text().isEmpty()
-          ? QString()
-          : mue::overviewLike(QStringLiteral("Adresse.vkey"), edAdresse->text());
-  if (Adresse->ShowSearchModal(preset, QString())) edAdresse->setText(Adresse->VKey);
+  qdl::searchKeyFilter(*Adresse, edAdresse, QStringLiteral("Adresse.vkey"));
 }
 
 // ---- actions ------------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
-#include "base/uRoundValue.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/uSpende.h"
@@ -24,7 +23,7 @@ QString donorName(const TAdresse& address) { return address.NAME1 + u' ' + addre
 }  // namespace spendeedit
 
 TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSpendeEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmSpendeEdit>()) {
   setObjectName(QStringLiteral("fmSpendeEdit"));
   ui->setupUi(this);
   edAdresse_Id = ui->edAdresse_Id;
@@ -47,6 +46,8 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
           [this] { qdl::guarded([this] { edLookupButtonClick(edAdresse_Id); }); });
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
+  BindLookup(edAdresse_Id, Adresse.get(), laAdresse_id,
+             [this] { return spendeedit::donorName(*Adresse); });
   drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
                                  [this](int number) {
                                    edvKey->setText(QString::number(number));
@@ -58,21 +59,21 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
 TfmSpendeEdit::~TfmSpendeEdit() = default;
 
 void TfmSpendeEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Spende = dynamic_cast<TSpende*>(dataObject);
-}
-
-void TfmSpendeEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                                  QString& presetWhere, QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edAdresse_Id) {
-    lookupObject = Adresse.get();
-    presetWhere.clear();
-  }
+  if (!Spende) return;
+  TSpende& record = *Spende;
+  const qdl::BoundField payment{[this, &record] { SelectPayment(record.ZAHLUNGSART); },
+                                [this, &record] { record.ZAHLUNGSART = ChosenPayment(); },
+                                [this, &record] { return ChosenPayment() != record.ZAHLUNGSART; }};
+  BindFields({LookupKey(edAdresse_Id, record.ADRESSE_ID, qdl::KeyUse::EmptyIsNone),
+              qdl::bindField(edDatum, record.DATUM), qdl::bindField(edBetrag, record.BETRAG),
+              qdl::bindField(edAktion, record.AKTION),
+              qdl::bindField(edBetragineuro, record.BETRAGINEURO), payment});
 }
 
 bool TfmSpendeEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edAdresse_Id) {
     // The donor is optional; a typed key that names no address stays with its message rather
     // than being dropped, which would save the donation without its donor.
@@ -97,20 +98,13 @@ bool TfmSpendeEdit::CheckMasterControl(QWidget* control, qdl::Interaction intera
   return true;
 }
 
-void TfmSpendeEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                    bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit == edAdresse_Id)
-    laAdresse_id->setText(found ? spendeedit::donorName(*Adresse) : QString());
-}
-
 void TfmSpendeEdit::SetReadOnlyState() {
-  TfmBaseEditMaster::SetReadOnlyState();
+  BoundEditWindow::SetReadOnlyState();
   edvKey->setReadOnly(true);
 }
 
 void TfmSpendeEdit::SetNewDefaults() {
-  TfmBaseEditMaster::SetNewDefaults();
+  BoundEditWindow::SetNewDefaults();
   edDatum->SetDateValue(qdl::currentDateTime().date());
 }
 
@@ -136,35 +130,7 @@ void TfmSpendeEdit::SelectPayment(const QString& payment) {
   cbZahlungsart->setCurrentIndex(spendeedit::kListedPayments);
 }
 
-void TfmSpendeEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  SetLookupValues(edAdresse_Id, Adresse.get(),
-                  Spende->ADRESSE_ID != 0 && Adresse->FindByID(Spende->ADRESSE_ID), false);
-  edDatum->SetDateValue(Spende->DATUM);
-  edBetrag->SetFloatValue(Spende->BETRAG);
-  edAktion->setText(Spende->AKTION);
-  edBetragineuro->setText(Spende->BETRAGINEURO);
-  SelectPayment(Spende->ZAHLUNGSART);
-}
-
 void TfmSpendeEdit::StoreControls() {
   if (Spende->NumericKey) drawnKey_->DrawIfEmpty();
-  Spende->ADRESSE_ID = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
-  Spende->DATUM = edDatum->GetDateValue();
-  Spende->BETRAG = edBetrag->GetFloatValue();
-  Spende->AKTION = edAktion->text();
-  Spende->BETRAGINEURO = edBetragineuro->text();
-  Spende->ZAHLUNGSART = ChosenPayment();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmSpendeEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Spende) return TfmBaseEditMaster::IsMasterModified();
-  const int address = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
-  const bool changed = address != Spende->ADRESSE_ID || edDatum->GetDateValue() != Spende->DATUM ||
-                       !SameValueRounded(8, edBetrag->GetFloatValue(), Spende->BETRAG) ||
-                       edAktion->text() != Spende->AKTION ||
-                       edBetragineuro->text() != Spende->BETRAGINEURO ||
-                       ChosenPayment() != Spende->ZAHLUNGSART;
-  return TfmBaseEditMaster::IsMasterModified() || changed;
+  BoundEditWindow::StoreControls();
 }

@@ -3,7 +3,7 @@
 // amount as text and the way of payment. A new donation takes the next free number when it is
 // saved; from 24 November 2016 on a donation needs its way of payment.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <QtCore/QDate>
 
@@ -18,7 +18,7 @@ namespace Ui {
 class TfmSpendeEdit;
 }
 
-class TfmSpendeEdit : public TfmBaseEditMaster {
+class TfmSpendeEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -29,15 +29,11 @@ class TfmSpendeEdit : public TfmBaseEditMaster {
   static QDate PaymentRequiredFrom() { return QDate(2016, 11, 24); }
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void SetReadOnlyState() override;
   void SetNewDefaults() override;
-  void LoadControls() override;
+  // Draws the number of a new donation first.
   void StoreControls() override;
-  bool IsMasterModified() const override;
 
   TEnhEdit* edAdresse_Id;
   QLabel* laAdresse_id;

@@ -6,6 +6,7 @@
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/FilterLookup.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "members/uSpende.h"
 #include "platform/grid/GridColumn.h"
@@ -229,11 +230,7 @@ void TfmSpendeSearch::AcSeriendruckSelectedExecute() {
 }
 
 void TfmSpendeSearch::edAdresseButtonClick() {
-  const QString preset =
-      edAdresse->text().isEmpty()
-          ? QString()
-          : spendesearch::likeText(QStringLiteral("Adresse.vkey"), edAdresse->text());
-  if (Adresse->ShowSearchModal(preset, QString())) edAdresse->setText(Adresse->VKey);
+  qdl::searchKeyFilter(*Adresse, edAdresse, QStringLiteral("Adresse.vkey"));
 }
 
 void TfmSpendeSearch::edSprache_idButtonClick() {

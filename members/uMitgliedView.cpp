@@ -3,7 +3,7 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
 
-TMitgliedView::TMitgliedView(db::Connection* connection) : TBaseView(connection) {}
+TMitgliedView::TMitgliedView(db::Connection* connection) : AddressNameFields(connection) {}
 
 TMitgliedView::~TMitgliedView() = default;
 
@@ -53,56 +53,53 @@ QString TMitgliedView::GetFromClause() const {
 const qdl::ColumnList& TMitgliedView::Columns() const {
   using View = TMitgliedView;
   constexpr auto kRead = qdl::Column::ReadOnly;
-  static const qdl::ColumnList columns{
-      {"MITGLIEDSCHAFT_ID", &View::MITGLIEDSCHAFT_ID, kRead},
-      {"MITGLIEDSCHAFT_NR", &View::MITGLIEDSCHAFT_NR, kRead},
-      {"MITGLIEDSNUMMER", &View::MITGLIEDSNUMMER, kRead},
-      {"MITGLIEDSCHAFT_AUFNAHMEDATUM", &View::MITGLIEDSCHAFT_AUFNAHMEDATUM, kRead},
-      {"MITGLIEDSCHAFT_AUSTRITTSDATUM", &View::MITGLIEDSCHAFT_AUSTRITTSDATUM, kRead},
-      {"HAUPTADRESSE", &View::HAUPTADRESSE, kRead},
-      {"BEZIRK_ID", &View::BEZIRK_ID, kRead},
-      {"BEZIRK", &View::BEZIRK, kRead},
-      {"BEZIRK_HAUPT", &View::BEZIRK_HAUPT, kRead},
-      {"AUFNAHMEDATUM", &View::AUFNAHMEDATUM, kRead},
-      {"AUSTRITTSDATUM", &View::AUSTRITTSDATUM, kRead},
-      {"VERWANDSCHAFTSGRAD_ID", &View::VERWANDSCHAFTSGRAD_ID, kRead},
-      {"ADRESSE_ID", &View::ADRESSE_ID, kRead},
-      {"ADRESSE_VKEY_HAUPT", &View::ADRESSE_VKEY_HAUPT, kRead},
-      {"ADRESSE_VKEY", &View::ADRESSE_VKEY, kRead},
-      {"NAME1", &View::NAME1, kRead},
-      {"NAME2", &View::NAME2, kRead},
-      {"VORNAME", &View::VORNAME, kRead},
-      {"STRASSE", &View::STRASSE, kRead},
-      {"HAUSNUMMER", &View::HAUSNUMMER, kRead},
-      {"PLZ", &View::PLZ, kRead},
-      {"ORT", &View::ORT, kRead},
-      {"PROVINZ", &View::PROVINZ, kRead},
-      {"TELEFON", &View::TELEFON, kRead},
-      {"TELEFON2", &View::TELEFON2, kRead},
-      {"FAX", &View::FAX, kRead},
-      {"EMAIL", &View::EMAIL, kRead},
-      {"URL", &View::URL, kRead},
-      {"GEBURTS_DATUM", &View::GEBURTS_DATUM, kRead},
-      {"GEBURTS_ORT", &View::GEBURTS_ORT, kRead},
-      {"COFI", &View::COFI, kRead},
-      {"PIVA", &View::PIVA, kRead},
-      {"PERSPEKTIVE", &View::PERSPEKTIVE, kRead},
-      {"BERUF", &View::BERUF, kRead},
-      {"VERSICHERUNG_VERRECHNET", &View::VERSICHERUNG_VERRECHNET, kRead},
-      {"FREIBERUFLER", &View::FREIBERUFLER, kRead},
-      {"BEHINDERUNG", &View::BEHINDERUNG, kRead},
-      {"ENTMUENDIGUNG", &View::ENTMUENDIGUNG, kRead},
-      {"ROLLSTUHL", &View::ROLLSTUHL, kRead},
-      {"INAKTIV", &View::INAKTIV, kRead},
-      {"IS_DRUCKMITGLIEDSKARTE", &View::IS_DRUCKMITGLIEDSKARTE, kRead},
-      {"DATUM_DRUCKMITGLIEDSKARTE", &View::DATUM_DRUCKMITGLIEDSKARTE, kRead},
-      {"ANREDE", &View::ANREDE, kRead},
-      {"BRIEFANREDE", &View::BRIEFANREDE, kRead},
-      {"TITEL", &View::TITEL, kRead},
-      {"DOKUMENTSPRACHE", &View::DOKUMENTSPRACHE, kRead},
-      {"IS_POST_NICHT_VERSENDEN", &View::IS_POST_NICHT_VERSENDEN, kRead},
-      {"GESCHLECHT", &View::GESCHLECHT, kRead},
-  };
+  static const qdl::ColumnList columns = WithAddressNameColumns(
+      {
+          {"MITGLIEDSCHAFT_ID", &View::MITGLIEDSCHAFT_ID, kRead},
+          {"MITGLIEDSCHAFT_NR", &View::MITGLIEDSCHAFT_NR, kRead},
+          {"MITGLIEDSNUMMER", &View::MITGLIEDSNUMMER, kRead},
+          {"MITGLIEDSCHAFT_AUFNAHMEDATUM", &View::MITGLIEDSCHAFT_AUFNAHMEDATUM, kRead},
+          {"MITGLIEDSCHAFT_AUSTRITTSDATUM", &View::MITGLIEDSCHAFT_AUSTRITTSDATUM, kRead},
+          {"HAUPTADRESSE", &View::HAUPTADRESSE, kRead},
+          {"BEZIRK_ID", &View::BEZIRK_ID, kRead},
+          {"BEZIRK", &View::BEZIRK, kRead},
+          {"BEZIRK_HAUPT", &View::BEZIRK_HAUPT, kRead},
+          {"AUFNAHMEDATUM", &View::AUFNAHMEDATUM, kRead},
+          {"AUSTRITTSDATUM", &View::AUSTRITTSDATUM, kRead},
+          {"VERWANDSCHAFTSGRAD_ID", &View::VERWANDSCHAFTSGRAD_ID, kRead},
+          {"ADRESSE_ID", &View::ADRESSE_ID, kRead},
+          {"ADRESSE_VKEY_HAUPT", &View::ADRESSE_VKEY_HAUPT, kRead},
+          {"ADRESSE_VKEY", &View::ADRESSE_VKEY, kRead},
+      },
+      kRead,
+      {
+          {"PROVINZ", &View::PROVINZ, kRead},
+          {"TELEFON", &View::TELEFON, kRead},
+          {"TELEFON2", &View::TELEFON2, kRead},
+          {"FAX", &View::FAX, kRead},
+          {"EMAIL", &View::EMAIL, kRead},
+          {"URL", &View::URL, kRead},
+          {"GEBURTS_DATUM", &View::GEBURTS_DATUM, kRead},
+          {"GEBURTS_ORT", &View::GEBURTS_ORT, kRead},
+          {"COFI", &View::COFI, kRead},
+          {"PIVA", &View::PIVA, kRead},
+          {"PERSPEKTIVE", &View::PERSPEKTIVE, kRead},
+          {"BERUF", &View::BERUF, kRead},
+          {"VERSICHERUNG_VERRECHNET", &View::VERSICHERUNG_VERRECHNET, kRead},
+          {"FREIBERUFLER", &View::FREIBERUFLER, kRead},
+          {"BEHINDERUNG", &View::BEHINDERUNG, kRead},
+          {"ENTMUENDIGUNG", &View::ENTMUENDIGUNG, kRead},
+          {"ROLLSTUHL", &View::ROLLSTUHL, kRead},
+          {"INAKTIV", &View::INAKTIV, kRead},
+          {"IS_DRUCKMITGLIEDSKARTE", &View::IS_DRUCKMITGLIEDSKARTE, kRead},
+          {"DATUM_DRUCKMITGLIEDSKARTE", &View::DATUM_DRUCKMITGLIEDSKARTE, kRead},
+          {"ANREDE", &View::ANREDE, kRead},
+          {"BRIEFANREDE", &View::BRIEFANREDE, kRead},
+          {"TITEL", &View::TITEL, kRead},
+          {"DOKUMENTSPRACHE", &View::DOKUMENTSPRACHE, kRead},
+          {"IS_POST_NICHT_VERSENDEN", &View::IS_POST_NICHT_VERSENDEN, kRead},
+          {"GESCHLECHT", &View::GESCHLECHT, kRead},
+      });
   return columns;
 }
 

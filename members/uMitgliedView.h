@@ -4,6 +4,7 @@
 // person's address and of that address's district. The member overview and the card labels
 // open it with their own filter and order. Read only.
 
+#include "framework/data/AddressNameFields.h"
 #include "framework/data/uBase.h"
 #include "framework/data/uBaseStore.h"
 
@@ -12,7 +13,7 @@
 
 #include <memory>
 
-class TMitgliedView : public TBaseView {
+class TMitgliedView : public qdl::AddressNameFields<TBaseView> {
   QDL_RECORD_CLASS(TMitgliedView)
  public:
   explicit TMitgliedView(db::Connection* connection = nullptr);
@@ -49,13 +50,6 @@ class TMitgliedView : public TBaseView {
   int ADRESSE_ID = 0;
   QString ADRESSE_VKEY_HAUPT;
   QString ADRESSE_VKEY;
-  QString NAME1;
-  QString NAME2;
-  QString VORNAME;
-  QString STRASSE;
-  QString HAUSNUMMER;
-  QString PLZ;
-  QString ORT;
   QString PROVINZ;
   QString TELEFON;
   QString TELEFON2;

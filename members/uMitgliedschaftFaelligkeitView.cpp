@@ -35,28 +35,25 @@ QString TMitgliedschaftFaelligkeitView::GetFromClause() const {
 const qdl::ColumnList& TMitgliedschaftFaelligkeitView::Columns() const {
   using View = TMitgliedschaftFaelligkeitView;
   constexpr auto kRead = qdl::Column::ReadOnly;
-  static const qdl::ColumnList columns{
-      {"MITGLIEDSCHAFT_ID", &View::MITGLIEDSCHAFT_ID, kRead},
-      {"MITGLIEDSCHAFTNR", &View::MITGLIEDSCHAFTNR, kRead},
-      {"BESCHREIBUNG", &View::BESCHREIBUNG, kRead},
-      {"GUELTIG_VON", &View::GUELTIG_VON, kRead},
-      {"GUELTIG_BIS", &View::GUELTIG_BIS, kRead},
-      {"FAELLIGKEITSDATUM", &View::FAELLIGKEITSDATUM, kRead},
-      {"FAELLIGKEITSBETRAG", &View::FAELLIGKEITSBETRAG, kRead},
-      {"BEZAHLT_DATUM", &View::BEZAHLT_DATUM, kRead},
-      {"BEZAHLTER_BETRAG", &View::BEZAHLTER_BETRAG, kRead},
-      {"BEZAHLT", &View::BEZAHLT, kRead},
-      {"NAME1", &View::NAME1, kRead},
-      {"NAME2", &View::NAME2, kRead},
-      {"VORNAME", &View::VORNAME, kRead},
-      {"STRASSE", &View::STRASSE, kRead},
-      {"HAUSNUMMER", &View::HAUSNUMMER, kRead},
-      {"PLZ", &View::PLZ, kRead},
-      {"ORT", &View::ORT, kRead},
-      {"BEZIRK", &View::BEZIRK, kRead},
-      {"DOKID", &View::DOKID, kRead},
-      {"KONTEN_ID_ERLOESQUARN", &View::KONTEN_ID_ERLOESQUARN, kRead},
-      {"KONTEN_ID_AKTIVAQUARN", &View::KONTEN_ID_AKTIVAQUARN, kRead},
-  };
+  static const qdl::ColumnList columns = WithAddressNameColumns(
+      {
+          {"MITGLIEDSCHAFT_ID", &View::MITGLIEDSCHAFT_ID, kRead},
+          {"MITGLIEDSCHAFTNR", &View::MITGLIEDSCHAFTNR, kRead},
+          {"BESCHREIBUNG", &View::BESCHREIBUNG, kRead},
+          {"GUELTIG_VON", &View::GUELTIG_VON, kRead},
+          {"GUELTIG_BIS", &View::GUELTIG_BIS, kRead},
+          {"FAELLIGKEITSDATUM", &View::FAELLIGKEITSDATUM, kRead},
+          {"FAELLIGKEITSBETRAG", &View::FAELLIGKEITSBETRAG, kRead},
+          {"BEZAHLT_DATUM", &View::BEZAHLT_DATUM, kRead},
+          {"BEZAHLTER_BETRAG", &View::BEZAHLTER_BETRAG, kRead},
+          {"BEZAHLT", &View::BEZAHLT, kRead},
+      },
+      kRead,
+      {
+          {"BEZIRK", &View::BEZIRK, kRead},
+          {"DOKID", &View::DOKID, kRead},
+          {"KONTEN_ID_ERLOESQUARN", &View::KONTEN_ID_ERLOESQUARN, kRead},
+          {"KONTEN_ID_AKTIVAQUARN", &View::KONTEN_ID_AKTIVAQUARN, kRead},
+      });
   return columns;
 }

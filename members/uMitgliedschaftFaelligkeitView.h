@@ -3,15 +3,16 @@
 // membership's district with its Quarn revenue account and the due's asset account. The posting
 // of paid dues reads the dues through it, one at a time by ID. Read only.
 
+#include "framework/data/AddressNameFields.h"
 #include "framework/data/uBase.h"
 #include "framework/data/uBaseStore.h"
 
 #include <QtCore/QDate>
 
-class TMitgliedschaftFaelligkeitView : public TBaseView {
+class TMitgliedschaftFaelligkeitView : public qdl::AddressNameFields<TBaseView> {
   QDL_RECORD_CLASS(TMitgliedschaftFaelligkeitView)
  public:
-  using TBaseView::TBaseView;
+  using AddressNameFields::AddressNameFields;
 
   QString GetTableName() const override;
   QString GetFromClause() const override;
@@ -27,13 +28,6 @@ class TMitgliedschaftFaelligkeitView : public TBaseView {
   QDate BEZAHLT_DATUM;
   double BEZAHLTER_BETRAG = 0;
   int BEZAHLT = 0;
-  QString NAME1;
-  QString NAME2;
-  QString VORNAME;
-  QString STRASSE;
-  QString HAUSNUMMER;
-  QString PLZ;
-  QString ORT;
   QString BEZIRK;
   QString DOKID;
   QString KONTEN_ID_ERLOESQUARN;

@@ -61,7 +61,7 @@ QString addressText(const TAdresse& address) {
 namespace pedit = personaledit;
 
 TfmPersonalEdit::TfmPersonalEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmPersonalEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmPersonalEdit>()) {
   setObjectName(QStringLiteral("fmPersonalEdit"));
   ui->setupUi(this);
   edAdresse_Id = ui->edAdresse_Id;
@@ -136,6 +136,19 @@ TfmPersonalEdit::TfmPersonalEdit(QWidget* parent)
   Berufsbild = qdl::createRecord<TBerufsbild>();
   Kategorie = qdl::createRecord<TKategorie>();
   Kostengruppe = qdl::createRecord<TKostengruppe>();
+  BindLookup(edAdresse_Id, Adresse.get(), laAdresse,
+             [this] { return pedit::addressText(*Adresse); });
+  // The catalogues' lookups show their first description.
+  const std::pair<TEnhEdit*, QLabel*> catalogueEdits[] = {
+      {edVertrag_Vertragsart_id, laVertrag_Vertragsart},
+      {edVertrag_Kategorie_id, laVertrag_Kategorie},
+      {edVertrag_Berufsbild_id, laVertrag_Berufsbild},
+      {edVertrag_Kostengruppe_id, laVertrag_Kostengruppe},
+      {edNotiz_Notizart_ID, laNotiz_Notizart_ID}};
+  for (const auto& [edit, label] : catalogueEdits) {
+    qdl::CatalogueRecord* catalogue = CatalogueOf(edit);
+    BindLookup(edit, catalogue, label, [catalogue] { return catalogue->BESCHREIBUNG_1; });
+  }
   FillContractPlaceholders();
 }
 
@@ -158,25 +171,52 @@ void TfmPersonalEdit::FillContractPlaceholders() {
 }
 
 void TfmPersonalEdit::FormCreate() {
-  TfmBaseEditMaster::FormCreate();
+  BoundEditWindow::FormCreate();
   FrameDokumentenexplorer->Initialize(QStringLiteral("Personal_Standard"), QString(), true,
                                       QString());
 }
 
 void TfmPersonalEdit::FormDestroy() {
-  TfmBaseEditMaster::FormDestroy();
+  BoundEditWindow::FormDestroy();
   FrameDokumentenexplorer->Close();
 }
 
 void TfmPersonalEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Personal = dynamic_cast<TPersonal*>(dataObject);
-  if (!Personal || detailPagesBound_) return;
+  if (!Personal) return;
+  TPersonal& record = *Personal;
+  BindFields({LookupKey(edAdresse_Id, record.ADRESSE_ID, qdl::KeyUse::EmptyIsNone),
+              qdl::bindField(cbIs_Inaktiv, record.IS_INAKTIV),
+              qdl::bindField(meBemerkung, record.BEMERKUNG)});
+  if (detailPagesBound_) return;
   detailPagesBound_ = true;
-  BindDetailPage({Personal->VertragList.get(), dxVertragpos, pedit::kRecordNrColumn,
-                  sbVertrag_New, btVertrag_Save, btVertrag_Cancel, sbVertrag_Delete, nullptr});
-  BindDetailPage({Personal->NotizList.get(), dxNotizPos, pedit::kRecordNrColumn, sbNotiz_New,
-                  btNotiz_Save, btNotiz_Cancel, sbNotiz_Delete, nullptr});
+  TPersonal_Vertrag& contract = *record.VertragList;
+  BindDetail({&contract, dxVertragpos, pedit::kRecordNrColumn, sbVertrag_New, btVertrag_Save,
+              btVertrag_Cancel, sbVertrag_Delete, nullptr},
+             edVertrag_Datum,
+             {qdl::bindField(edVertrag_Datum, contract.DATUM),
+              qdl::bindField(edVertrag_Datum_von, contract.DATUM_VON),
+              qdl::bindField(edVertrag_Datum_bis, contract.DATUM_BIS),
+              qdl::bindField(edVertrag_DatumVertragende, contract.DATUM_VERTRAGSENDE),
+              qdl::bindField(edVertrag_Beschreibung, contract.BESCHREIBUNG),
+              qdl::bindField(edVertrag_Matrikelnummer, contract.MATRIKELNUMMER),
+              qdl::bindField(edVertrag_WORDVORLAGE, contract.WORDVORLAGE),
+              LookupKey(edVertrag_Vertragsart_id, contract.VERTRAGSART_ID),
+              LookupKey(edVertrag_Kategorie_id, contract.KATEGORIE_ID),
+              LookupKey(edVertrag_Berufsbild_id, contract.BERUFSBILD_ID),
+              LookupKey(edVertrag_Kostengruppe_id, contract.KOSTENGRUPPE_ID)});
+  TPersonal_Notiz& note = *record.NotizList;
+  // The note's day, stored at its start.
+  const qdl::BoundField noteDay{
+      [this, &note] { edNotiz_Datum->SetDateValue(note.DATUM.date()); },
+      [this, &note] { note.DATUM = edNotiz_Datum->GetDateValue().startOfDay(); },
+      [this, &note] { return edNotiz_Datum->GetDateValue() != note.DATUM.date(); }};
+  BindDetail({&note, dxNotizPos, pedit::kRecordNrColumn, sbNotiz_New, btNotiz_Save, btNotiz_Cancel,
+              sbNotiz_Delete, nullptr},
+             edNotiz_Notizart_ID,
+             {LookupKey(edNotiz_Notizart_ID, note.NOTIZART_ID), noteDay,
+              qdl::bindField(meNotiz, note.NOTIZ)});
 }
 
 bool TfmPersonalEdit::IsVertrag(const TBaseDetail* detail) const {
@@ -192,19 +232,6 @@ qdl::CatalogueRecord* TfmPersonalEdit::CatalogueOf(const QWidget* control) const
   return nullptr;
 }
 
-void TfmPersonalEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
-                                    TBaseVKey*& lookupObject, QString& presetWhere,
-                                    QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edAdresse_Id)
-    lookupObject = Adresse.get();
-  else if (qdl::CatalogueRecord* catalogue = CatalogueOf(control))
-    lookupObject = catalogue;
-  else
-    return;
-  fixedWhere.clear();
-}
-
 bool TfmPersonalEdit::CheckOptionalLookup(TEnhEdit* edit, qdl::Interaction interaction) {
   if (edit->text().isEmpty()) {
     edit->Clear();
@@ -216,7 +243,7 @@ bool TfmPersonalEdit::CheckOptionalLookup(TEnhEdit* edit, qdl::Interaction inter
 }
 
 bool TfmPersonalEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
@@ -227,7 +254,7 @@ bool TfmPersonalEdit::CheckMasterControl(QWidget* control, qdl::Interaction inte
 }
 
 bool TfmPersonalEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
   if (control == edVertrag_Datum)
     return CheckCondition(pedit::plausibleDate(edVertrag_Datum->GetDateValue()), control,
                           QStringLiteral("Bitte geben Sie eine Vertragsdatum ein."));
@@ -253,35 +280,9 @@ bool TfmPersonalEdit::CheckDetailControl(QWidget* control, qdl::Interaction inte
   return true;
 }
 
-void TfmPersonalEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                      bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit == edAdresse_Id) {
-    laAdresse->setText(found ? pedit::addressText(*Adresse) : QString());
-    return;
-  }
-  QLabel* label = nullptr;
-  if (edit == edVertrag_Vertragsart_id)
-    label = laVertrag_Vertragsart;
-  else if (edit == edVertrag_Kategorie_id)
-    label = laVertrag_Kategorie;
-  else if (edit == edVertrag_Berufsbild_id)
-    label = laVertrag_Berufsbild;
-  else if (edit == edVertrag_Kostengruppe_id)
-    label = laVertrag_Kostengruppe;
-  else if (edit == edNotiz_Notizart_ID)
-    label = laNotiz_Notizart_ID;
-  if (qdl::CatalogueRecord* catalogue = CatalogueOf(edit); label && catalogue)
-    label->setText(found ? catalogue->BESCHREIBUNG_1 : QString());
-}
-
 void TfmPersonalEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
+  BoundEditWindow::LoadControls();
   const TPersonal& record = *Personal;
-  SetLookupValues(edAdresse_Id, Adresse.get(),
-                  record.ADRESSE_ID != 0 && Adresse->FindByID(record.ADRESSE_ID), true);
-  cbIs_Inaktiv->setChecked(record.IS_INAKTIV);
-  meBemerkung->setPlainText(record.BEMERKUNG);
   LoadDetailTree(Personal->VertragList.get(), dxVertragpos);
   LoadDetailTree(Personal->NotizList.get(), dxNotizPos);
   // A new employee gets a hidden folder of its own window that the save moves to the employee's
@@ -297,112 +298,13 @@ void TfmPersonalEdit::LoadControls() {
   pcData->setCurrentWidget(tsVertraege);
 }
 
-void TfmPersonalEdit::StoreControls() {
-  TPersonal& record = *Personal;
-  record.ADRESSE_ID = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
-  record.IS_INAKTIV = cbIs_Inaktiv->isChecked();
-  record.BEMERKUNG = meBemerkung->toPlainText();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmPersonalEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Personal) return TfmBaseEditMaster::IsMasterModified();
-  const TPersonal& record = *Personal;
-  const int address = edAdresse_Id->text().isEmpty() ? 0 : edAdresse_Id->LookupID;
-  return TfmBaseEditMaster::IsMasterModified() || address != record.ADRESSE_ID ||
-         cbIs_Inaktiv->isChecked() != record.IS_INAKTIV ||
-         meBemerkung->toPlainText() != record.BEMERKUNG;
-}
-
-bool TfmPersonalEdit::IsDetailModified() const {
-  if (TfmBaseEditMaster::IsDetailModified()) return true;
-  if (EditMode == TEditMode::emView || !Personal) return false;
-  auto* self = const_cast<TfmPersonalEdit*>(this);
-  const TPersonal_Vertrag& contract = *Personal->VertragList;
-  if (self->edVertrag_Datum->GetDateValue() != contract.DATUM ||
-      self->edVertrag_Datum_von->GetDateValue() != contract.DATUM_VON ||
-      self->edVertrag_Datum_bis->GetDateValue() != contract.DATUM_BIS ||
-      self->edVertrag_DatumVertragende->GetDateValue() != contract.DATUM_VERTRAGSENDE ||
-      edVertrag_Beschreibung->text() != contract.BESCHREIBUNG ||
-      edVertrag_Matrikelnummer->text() != contract.MATRIKELNUMMER ||
-      edVertrag_WORDVORLAGE->text() != contract.WORDVORLAGE ||
-      edVertrag_Vertragsart_id->LookupID != contract.VERTRAGSART_ID ||
-      edVertrag_Kategorie_id->LookupID != contract.KATEGORIE_ID ||
-      edVertrag_Berufsbild_id->LookupID != contract.BERUFSBILD_ID ||
-      edVertrag_Kostengruppe_id->LookupID != contract.KOSTENGRUPPE_ID)
-    return true;
-  const TPersonal_Notiz& note = *Personal->NotizList;
-  return edNotiz_Notizart_ID->LookupID != note.NOTIZART_ID ||
-         self->edNotiz_Datum->GetDateValue() != note.DATUM.date() ||
-         meNotiz->toPlainText() != note.NOTIZ;
-}
-
-bool TfmPersonalEdit::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() ||
-         (Personal && (Personal->VertragList->IsModified() || Personal->NotizList->IsModified()));
-}
-
-QWidget* TfmPersonalEdit::GetFirstDetailControl(TBaseDetail* detail) {
-  return IsVertrag(detail) ? static_cast<QWidget*>(edVertrag_Datum) : edNotiz_Notizart_ID;
-}
-
-int TfmPersonalEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) { return pedit::kRecordNrColumn; }
-
-void TfmPersonalEdit::LoadDetailControls(TBaseDetail* detail) {
-  const auto lookup = [this](TEnhEdit* edit, int id) {
-    qdl::CatalogueRecord* catalogue = CatalogueOf(edit);
-    SetLookupValues(edit, catalogue, id != 0 && catalogue->FindByID(id), true);
-  };
-  if (IsVertrag(detail)) {
-    const TPersonal_Vertrag& row = *Personal->VertragList;
-    edVertrag_Datum->SetDateValue(row.DATUM);
-    edVertrag_Datum_von->SetDateValue(row.DATUM_VON);
-    edVertrag_Datum_bis->SetDateValue(row.DATUM_BIS);
-    edVertrag_DatumVertragende->SetDateValue(row.DATUM_VERTRAGSENDE);
-    edVertrag_Beschreibung->setText(row.BESCHREIBUNG);
-    edVertrag_Matrikelnummer->setText(row.MATRIKELNUMMER);
-    edVertrag_WORDVORLAGE->setText(row.WORDVORLAGE);
-    lookup(edVertrag_Vertragsart_id, row.VERTRAGSART_ID);
-    lookup(edVertrag_Kategorie_id, row.KATEGORIE_ID);
-    lookup(edVertrag_Berufsbild_id, row.BERUFSBILD_ID);
-    lookup(edVertrag_Kostengruppe_id, row.KOSTENGRUPPE_ID);
-    return;
-  }
-  const TPersonal_Notiz& row = *Personal->NotizList;
-  lookup(edNotiz_Notizart_ID, row.NOTIZART_ID);
-  edNotiz_Datum->SetDateValue(row.DATUM.date());
-  meNotiz->setPlainText(row.NOTIZ);
-}
-
-void TfmPersonalEdit::StoreDetailControls(TBaseDetail* detail) {
-  if (IsVertrag(detail)) {
-    TPersonal_Vertrag& row = *Personal->VertragList;
-    row.DATUM = edVertrag_Datum->GetDateValue();
-    row.DATUM_VON = edVertrag_Datum_von->GetDateValue();
-    row.DATUM_BIS = edVertrag_Datum_bis->GetDateValue();
-    row.DATUM_VERTRAGSENDE = edVertrag_DatumVertragende->GetDateValue();
-    row.MATRIKELNUMMER = edVertrag_Matrikelnummer->text();
-    row.BESCHREIBUNG = edVertrag_Beschreibung->text();
-    row.VERTRAGSART_ID = edVertrag_Vertragsart_id->LookupID;
-    row.KATEGORIE_ID = edVertrag_Kategorie_id->LookupID;
-    row.BERUFSBILD_ID = edVertrag_Berufsbild_id->LookupID;
-    row.KOSTENGRUPPE_ID = edVertrag_Kostengruppe_id->LookupID;
-    row.WORDVORLAGE = edVertrag_WORDVORLAGE->text();
-    return;
-  }
-  TPersonal_Notiz& row = *Personal->NotizList;
-  row.NOTIZART_ID = edNotiz_Notizart_ID->LookupID;
-  row.DATUM = edNotiz_Datum->GetDateValue().startOfDay();
-  row.NOTIZ = meNotiz->toPlainText();
-}
-
 QString TfmPersonalEdit::CatalogueText(qdl::CatalogueRecord& catalogue, int id) {
   if (id == 0 || !catalogue.FindByID(id)) return {};
   return catalogue.VKey + QStringLiteral(" - ") + catalogue.BESCHREIBUNG_1;
 }
 
 void TfmPersonalEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   if (IsVertrag(detail)) {
     const TPersonal_Vertrag& row = *Personal->VertragList;
     node->setText(pedit::kVertragDatum, pedit::dateText(row.DATUM));
@@ -437,7 +339,7 @@ void TfmPersonalEdit::edVertrag_WORDVORLAGEButtonClick() {
 }
 
 void TfmPersonalEdit::AfterCommit() {
-  TfmBaseEditMaster::AfterCommit();
+  BoundEditWindow::AfterCommit();
   qdl::guarded([this] { MoveDocumentFolder(); });
 }
 

@@ -4,7 +4,7 @@
 // it is renamed to "PERSONAL_" + key + ID; a rename that fails is shown, the employee stays
 // saved. Each contract names the Word template its document is filled from.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <functional>
 #include <memory>
@@ -34,7 +34,7 @@ namespace Ui {
 class TfmPersonalEdit;
 }
 
-class TfmPersonalEdit : public TfmBaseEditMaster {
+class TfmPersonalEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -42,20 +42,9 @@ class TfmPersonalEdit : public TfmBaseEditMaster {
   ~TfmPersonalEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
-  void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   void AfterCommit() override;
   void FormCreate() override;

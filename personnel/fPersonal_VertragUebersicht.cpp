@@ -4,6 +4,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/KeyFields.h"
 #include "framework/ui/MailMergeHook.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
@@ -171,14 +172,8 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
   action(acDruckVertrag, "acDruckVertrag", "Erstellen Vertragsdruck",
          [this, where] { qdl::RunContractGeneration(where(MarkedIDs())); });
   connect(edAdresse, &TEnhEdit::OnButtonClick, this, [this] {
-    qdl::guarded([this] {
-      const QString preset =
-          edAdresse->text().isEmpty()
-              ? QString()
-              : BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
-                                  edAdresse->text(), false, false);
-      if (Adresse->ShowSearchModal(preset, QString())) edAdresse->setText(Adresse->VKey);
-    });
+    qdl::guarded(
+        [this] { qdl::searchKeyFilter(*Adresse, edAdresse, QStringLiteral("Adresse.vkey")); });
   });
 
   Adresse = qdl::createRecord<TAdresse>();

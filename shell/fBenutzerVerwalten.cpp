@@ -150,9 +150,9 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   sbCancelBenutzergruppen =
       button(paBenutzergruppen, "sbCancelBenutzergruppen", QStringLiteral("&Abbrechen"));
   groupForm->addRow(QStringLiteral("Bezeichnung"), edBenutzergruppenBez);
-  groupForm->addRow(QStringLiteral("Password Mindestlänge"),
+  groupForm->addRow(QStringLiteral("Passwort-Mindestlänge"),
                     edBenutzergruppenPASSWORD_MINDESTLAENGE);
-  groupForm->addRow(QStringLiteral("Gültig Password in Tagen"),
+  groupForm->addRow(QStringLiteral("Passwort gültig (Tage)"),
                     edBenutzergruppenPASSWORD_GUELTIG_TAGE);
   groupForm->addRow(sbSaveBenutzergruppen, sbCancelBenutzergruppen);
   paBenutzergruppen->hide();
@@ -180,7 +180,7 @@ TfmBenutzerVerwalten::TfmBenutzerVerwalten(QWidget* parent) : QDialog(parent) {
   sbOperatorCancel = button(paOperator, "sbOperatorCancel", QStringLiteral("&Abbrechen"));
   operatorForm->addRow(QStringLiteral("Benutzer"), edOperatorOperator);
   operatorForm->addRow(QStringLiteral("Name"), edOperatorName);
-  operatorForm->addRow(QStringLiteral("Password"), edOperatorPassword);
+  operatorForm->addRow(QStringLiteral("Passwort"), edOperatorPassword);
   operatorForm->addRow(cbOperatorSupervisor);
   operatorForm->addRow(QStringLiteral("Sprache"), cbSprache);
   operatorForm->addRow(cbOperatorDO_AUTO_LOGIN);
@@ -285,8 +285,9 @@ void TfmBenutzerVerwalten::SetItalian() {
       if (auto* l = qobject_cast<QLabel*>(item->widget()))
         l->setText(QStringLiteral("Descrizione"));
   if (auto* form = qobject_cast<QFormLayout*>(paOperator->layout())) {
-    const QString texts[] = {QStringLiteral("Utente"), QStringLiteral("Nome")};
-    for (int row = 0; row < 2; ++row)
+    const QString texts[] = {QStringLiteral("Utente"), QStringLiteral("Nome"),
+                             QStringLiteral("Password")};
+    for (int row = 0; row < 3; ++row)
       if (auto* item = form->itemAt(row, QFormLayout::LabelRole))
         if (auto* l = qobject_cast<QLabel*>(item->widget())) l->setText(texts[row]);
   }

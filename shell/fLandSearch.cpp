@@ -4,12 +4,6 @@
 
 namespace {
 
-// Both lists take a preset key of any table, but only as a pattern.
-bool isKeyPreset(const QString& field, const QString& op) {
-  return field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0 &&
-         op.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0;
-}
-
 // The tables have no audit columns; the key's own columns stand before the version.
 QStringList keyAndDescriptions(const QStringList& own) {
   return QStringList{QStringLiteral("VKEY")} + own +
@@ -23,10 +17,24 @@ QStringList keyAndDescriptions(const QStringList& own) {
 
 }  // namespace
 
+namespace qdl {
+
+KeyPresetSearch::KeyPresetSearch(const CatalogueListDesign& design, QWidget* parent)
+    : CatalogueSearch(design, parent), edVkey(edVKey) {}
+
+void KeyPresetSearch::SetFilterValue(const QString& /*table*/, const QString& field,
+                                     const QString& op, const QString& value) {
+  if (field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0 &&
+      op.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0)
+    edVkey->setText(value);
+}
+
+}  // namespace qdl
+
 // ---- TfmLandSearch --------------------------------------------------------------------------
 
 TfmLandSearch::TfmLandSearch(QWidget* parent)
-    : CatalogueSearch(
+    : KeyPresetSearch(
           {QStringLiteral("Land"), QStringLiteral("Länderkennzeichen"),
            keyAndDescriptions({QStringLiteral("LAENDERVORWAHL"), QStringLiteral("SPRACHE_ID"),
                                QStringLiteral("WAEHRUNG_ID"), QStringLiteral("PROVINZVERWALTUNG"),
@@ -34,31 +42,19 @@ TfmLandSearch::TfmLandSearch(QWidget* parent)
                                QStringLiteral("MWSTNUMMERLAENGE"),
                                QStringLiteral("MWSTNUMMERPRUEFART")}),
            true, QStringLiteral("Vkey")},
-          parent),
-      edVkey(edVKey) {
+          parent) {
   setObjectName(QStringLiteral("fmLandSearch"));
   setWindowTitle(QStringLiteral("Übersicht Land"));
   FormCreate();
 }
 
-void TfmLandSearch::SetFilterValue(const QString& /*table*/, const QString& field,
-                                   const QString& op, const QString& value) {
-  if (isKeyPreset(field, op)) edVkey->setText(value);
-}
-
 // ---- TfmWaehrungSearch ----------------------------------------------------------------------
 
 TfmWaehrungSearch::TfmWaehrungSearch(QWidget* parent)
-    : CatalogueSearch({QStringLiteral("Waehrung"), QStringLiteral("Währung"),
+    : KeyPresetSearch({QStringLiteral("Waehrung"), QStringLiteral("Währung"),
                        keyAndDescriptions({}), true, QStringLiteral("Vkey")},
-                      parent),
-      edVkey(edVKey) {
+                      parent) {
   setObjectName(QStringLiteral("fmWaehrungSearch"));
   setWindowTitle(QStringLiteral("Währung suchen"));
   FormCreate();
-}
-
-void TfmWaehrungSearch::SetFilterValue(const QString& /*table*/, const QString& field,
-                                       const QString& op, const QString& value) {
-  if (isKeyPreset(field, op)) edVkey->setText(value);
 }

@@ -3,11 +3,15 @@
 
 #include "framework/ui/CatalogueSearch.h"
 
-class TfmLandSearch : public qdl::CatalogueSearch {
+namespace qdl {
+
+// A list of countries or currencies: a preset key of any table fills the key filter, but only
+// as a pattern.
+class KeyPresetSearch : public CatalogueSearch {
   Q_OBJECT
 
  public:
-  explicit TfmLandSearch(QWidget* parent = nullptr);
+  KeyPresetSearch(const CatalogueListDesign& design, QWidget* parent);
 
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
@@ -15,14 +19,18 @@ class TfmLandSearch : public qdl::CatalogueSearch {
   TEnhEdit* edVkey;
 };
 
-class TfmWaehrungSearch : public qdl::CatalogueSearch {
+}  // namespace qdl
+
+class TfmLandSearch : public qdl::KeyPresetSearch {
+  Q_OBJECT
+
+ public:
+  explicit TfmLandSearch(QWidget* parent = nullptr);
+};
+
+class TfmWaehrungSearch : public qdl::KeyPresetSearch {
   Q_OBJECT
 
  public:
   explicit TfmWaehrungSearch(QWidget* parent = nullptr);
-
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-
-  TEnhEdit* edVkey;
 };

@@ -10,10 +10,10 @@
 
 TfmOperatorSearch::TfmOperatorSearch() {
   setObjectName(QStringLiteral("fmOperatorSearch"));
-  setWindowTitle(QStringLiteral("Operatoren"));
-  AddListColumns({{"VKEY", "Operator"}, {"NAME", "Name"}});
+  setWindowTitle(QStringLiteral("Benutzer"));
+  AddListColumns({{"VKEY", "Benutzer"}, {"NAME", "Name"}});
   std::tie(laOperator, edOperator) = AddFilterEdit(
-      QStringLiteral("Operator"), QStringLiteral("laOperator"), QStringLiteral("edOperator"));
+      QStringLiteral("Benutzer"), QStringLiteral("laOperator"), QStringLiteral("edOperator"));
 }
 
 QString TfmOperatorSearch::GetSelectSQL(const QString& where, const QString& order) {

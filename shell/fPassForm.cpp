@@ -19,10 +19,10 @@ Widget* child(QWidget* parent, const char* name, int x, int y, int width, int he
 
 TfmPassForm::TfmPassForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fmPassForm"));
-  setWindowTitle(QStringLiteral("Password"));
+  setWindowTitle(QStringLiteral("Passwort"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   Label1 = child<QLabel>(this, "Label1", 12, 8, 200, 16);
-  Label1->setText(QStringLiteral("Bitte Password eingeben:"));
+  Label1->setText(QStringLiteral("Bitte Passwort eingeben:"));
   edPass = child<QLineEdit>(this, "edPass", 12, 26, 200, 22);
   edPass->setEchoMode(QLineEdit::Password);
   sbLogin = child<QToolButton>(this, "sbLogin", 220, 26, 60, 22);
@@ -30,7 +30,7 @@ TfmPassForm::TfmPassForm(QWidget* parent) : QDialog(parent) {
   sbChange = child<QToolButton>(this, "sbChange", 220, 54, 60, 22);
   sbChange->setText(QStringLiteral("&Ändern"));
   Label2 = child<QLabel>(this, "Label2", 12, 84, 200, 16);
-  Label2->setText(QStringLiteral("Neues Password"));
+  Label2->setText(QStringLiteral("Neues Passwort"));
   edNewPass1 = child<QLineEdit>(this, "edNewPass1", 12, 102, 200, 22);
   edNewPass2 = child<QLineEdit>(this, "edNewPass2", 12, 128, 200, 22);
   for (QLineEdit* edit : {edNewPass1, edNewPass2}) edit->setEchoMode(QLineEdit::Password);

@@ -1,15 +1,6 @@
 #include "framework/data/uClassCollector.h"
 
-namespace {
-qdl::ReportStartRunner& reportRunner() {
-  static qdl::ReportStartRunner runner;
-  return runner;
-}
-}  // namespace
-
 namespace qdl {
-
-void setReportStartRunner(ReportStartRunner runner) { reportRunner() = std::move(runner); }
 
 RecordClassRegistry& RecordClassRegistry::Instance() {
   static RecordClassRegistry registry;
@@ -71,11 +62,6 @@ int TClassCollector::ShowForm(const QString& formClass, std::unique_ptr<TBasePar
   if (!modal) probe = forms.FindOpenForm(formClass);
   if (!probe) {
     qdl::BaseForm* form = forms.Create(formClass);
-    if (form->IsReportStartForm()) {
-      if (reportRunner()) reportRunner()(form, std::move(parameters));
-      form->Release();
-      return 1;
-    }
     if (modal) {
       if (parameters) form->SetStartParameters(std::move(parameters), true);
       if (auto* search = dynamic_cast<qdl::SearchForm*>(form)) search->StartSearch({}, {});

@@ -49,10 +49,6 @@ class RecordClassRegistry {
   std::map<QString, PlainRecordFactory> plainClasses_;
 };
 
-// Runs a report dialog with its parameters; the form framework installs it.
-using ReportStartRunner = std::function<void(BaseForm*, std::unique_ptr<TBaseParameters>)>;
-void setReportStartRunner(ReportStartRunner runner);
-
 }  // namespace qdl
 
 class TClassCollector {
@@ -66,9 +62,9 @@ class TClassCollector {
   // the default connection when none is live.
   void ShowBaseForm(const qdl::RecordClass& recordClass, int showMode,
                     std::unique_ptr<TBaseParameters> parameters = {});
-  // Opens a window by form class: report dialogs and modal windows run modally (result: the
-  // modal result, 1 for report dialogs); other windows are brought back when open, else created
-  // and shown (result 0).
+  // Opens a window by form class: modal windows run modally (result: the modal result); other
+  // windows are brought back when open, else created and shown (result 0). Report dialogs open
+  // through the main window's report targets.
   int ShowForm(const QString& formClass, std::unique_ptr<TBaseParameters> parameters = {},
                bool modal = false);
   void RemoveBase(TCustomBase* sender);

@@ -69,11 +69,16 @@ void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
     p += length;
   };
   for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = value[i].unicode();
+    // Most of a data file is plain ASCII, which needs no look-up.
+    if (c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'\r' && c != u'\n') {
+      *p++ = static_cast<char>(c);
+      continue;
+    }
     if (const char* replacement = qdl::htmlReplacement(value, i, qdl::HtmlTarget::Cell)) {
       put(replacement, static_cast<qsizetype>(std::strlen(replacement)));
       continue;
     }
-    const char16_t c = value[i].unicode();
     if (c < 0x80) {
       *p++ = static_cast<char>(c);
       continue;

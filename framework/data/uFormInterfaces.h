@@ -33,7 +33,6 @@ class BaseForm {
  public:
   virtual ~BaseForm() = default;
   virtual QString FormClassName() const = 0;
-  virtual bool IsReportStartForm() const { return false; }
   virtual bool IsSearchForm() const { return false; }
   // Takes ownership of the parameters; `createdNow` tells a fresh window from one brought back.
   virtual void SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) = 0;

@@ -157,3 +157,61 @@ QString BuildOrderByClause(const QString& part1, const QString& part2, const QSt
   }
   return clause;
 }
+
+namespace qdl {
+
+QString whereConditions(const QStringList& conditions) {
+  QString text;
+  for (qsizetype i = 0; i < conditions.size(); ++i)
+    text += (i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + conditions[i];
+  return text;
+}
+
+QString idCondition(const QString& field, int id) {
+  return id != 0 ? BuildSqlConditionInt(field, QStringLiteral("="), id) : QString();
+}
+
+QString billedCondition(const QString& field, int drucken) {
+  if (drucken != 1 && drucken != 2) return {};
+  return BuildSqlConditionInt(field, QStringLiteral("="), drucken == 1 ? 0 : 1);
+}
+
+QString likeCondition(const QString& field, const QString& text) {
+  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
+}
+
+void addDayRangeConditions(QStringList& conditions, const QString& field, const QDate& from,
+                           const QDate& to) {
+  if (from.isValid())
+    conditions << BuildSqlConditionDate(field, QStringLiteral(">="), QDateTime(from, QTime(0, 0)),
+                                        false);
+  if (to.isValid())
+    conditions << BuildSqlConditionDate(field, QStringLiteral("<="), QDateTime(to, QTime(0, 0)),
+                                        false);
+}
+
+void addHelperCountCondition(QStringList& conditions, const QString& from, int times) {
+  if (times <= 0) return;
+  // The inner query's own tables hide the outer ones of the same names.
+  const QString having = times == 1
+                             ? QStringLiteral(" having count(adresse.id) = 1")
+                             : QStringLiteral(" having count(adresse.id) > %1").arg(times - 1);
+  conditions << QStringLiteral("adresse.id in ( Select adresse.id ") + from +
+                    whereConditions(conditions) + QStringLiteral(" group by adresse.id ") + having +
+                    u')';
+}
+
+QStringList eventOverviewConditions(const QString& event, const QString& eventKey, const QDate& von,
+                                    const QDate& bis, int status, const QString& addressKey) {
+  QStringList conditions;
+  if (!eventKey.isEmpty()) conditions << likeCondition(event + QStringLiteral(".Vkey"), eventKey);
+  addDayRangeConditions(conditions, event + QStringLiteral(".datum_von"), von, bis);
+  if (status > 0)
+    conditions << BuildSqlConditionInt(event + QStringLiteral("_teilnehmer.Status"),
+                                       QStringLiteral("="), status - 1);
+  if (!addressKey.isEmpty())
+    conditions << likeCondition(QStringLiteral("Adresse.vkey"), addressKey);
+  return conditions;
+}
+
+}  // namespace qdl

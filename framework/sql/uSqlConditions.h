@@ -6,6 +6,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 namespace qdl {
 
@@ -34,3 +35,29 @@ QString BuildWhereClause(const QString& part1, const QString& part2 = {}, const 
                          const QString& part4 = {});
 QString BuildOrderByClause(const QString& part1, const QString& part2 = {},
                            const QString& part3 = {}, const QString& part4 = {});
+
+namespace qdl {
+
+// " where c1 and c2 ..." as the conditions stand, without brackets; empty for none.
+QString whereConditions(const QStringList& conditions);
+// "field = id", or empty (no condition) for 0.
+QString idCondition(const QString& field, int id);
+// The billing choice of the printouts ("Drucken": 0 all, 1 only not billed, 2 only billed) as a
+// condition on the billed flag `field`; empty for all.
+QString billedCondition(const QString& field, int drucken);
+// "field like text" (text as typed, its wildcards kept, case folded like the server).
+QString likeCondition(const QString& field, const QString& text);
+// "field >= from" and "field <= to", each day at midnight, for the ends of the period given.
+void addDayRangeConditions(QStringList& conditions, const QString& field, const QDate& from,
+                           const QDate& to);
+// What the participant and helper overviews of an event table share, in their order: the
+// event's key like `eventKey`, its start (datum_von) in the period, the participant's status
+// (`<event>_teilnehmer.Status` = `status` - 1; none for 0) and the address's key like `addressKey`.
+// For a helper overview's "how often" choice: keeps to the addresses that stand exactly once
+// (`times` 1) or more than `times` - 1 times in the rows of `from` (" FROM <event> <joins
+// of its helpers and Adresse>") that meet the conditions given so far; nothing for 0.
+void addHelperCountCondition(QStringList& conditions, const QString& from, int times);
+QStringList eventOverviewConditions(const QString& event, const QString& eventKey, const QDate& von,
+                                    const QDate& bis, int status, const QString& addressKey);
+
+}  // namespace qdl

@@ -12,7 +12,14 @@ namespace qdl {
 
 void BoundEditWindow::BindLookup(TEnhEdit* edit, TBaseVKey* record, QLabel* label,
                                  std::function<QString()> name, const QString& fixedWhere) {
-  lookups_.push_back({edit, record, label, std::move(name), fixedWhere});
+  Lookup lookup{edit, record, label, std::move(name), fixedWhere};
+  // A window that makes its lookup records per record object binds them again.
+  const auto bound = std::find_if(lookups_.begin(), lookups_.end(),
+                                  [edit](const Lookup& other) { return other.Edit == edit; });
+  if (bound == lookups_.end())
+    lookups_.push_back(std::move(lookup));
+  else
+    *bound = std::move(lookup);
 }
 
 void BoundEditWindow::BindFields(BoundFields fields) { fields_ = std::move(fields); }
@@ -31,6 +38,26 @@ void BoundEditWindow::ShowLookupKey(TEnhEdit* edit, int key) {
   const Lookup* lookup = LookupOf(edit);
   if (!lookup) return;
   SetLookupValues(edit, lookup->Record, key != 0 && lookup->Record->FindByID(key), true);
+}
+
+BoundField BoundEditWindow::AlphaLookupKey(TEnhEdit* edit, QString& key) {
+  const auto current = [this, edit, &key] {
+    const Lookup* lookup = LookupOf(edit);
+    if (!lookup || !lookup->Record) return key;
+    return edit->text().isEmpty() ? QString() : edit->LookupIDAlpha;
+  };
+  const auto show = [this, edit, &key] {
+    const Lookup* lookup = LookupOf(edit);
+    if (lookup && lookup->Record) {
+      auto* record = static_cast<TBaseVKeyAlpha*>(lookup->Record);
+      SetLookupValues(edit, record, !key.isEmpty() && record->FindByIDAlpha(key), false);
+      return;
+    }
+    edit->setText(key);
+    edit->LookupIDAlpha = key;
+    if (lookup && lookup->Label) lookup->Label->clear();
+  };
+  return {show, [current, &key] { key = current(); }, [current, &key] { return current() != key; }};
 }
 
 const BoundEditWindow::Lookup* BoundEditWindow::LookupOf(const QWidget* edit) const {

@@ -36,6 +36,7 @@ class BoundEditWindow : public TfmBaseEditMaster {
  protected:
   // A lookup edit and the record it looks up, with the text condition `fixedWhere` (none by
   // default: the record's own list condition is dropped); `label` shows `name` of what it found.
+  // Binding an edit again replaces its binding.
   void BindLookup(TEnhEdit* edit, TBaseVKey* record, QLabel* label = nullptr,
                   std::function<QString()> name = {}, const QString& fixedWhere = {});
   // The record's own fields; bound for each record object the window is given.
@@ -46,6 +47,10 @@ class BoundEditWindow : public TfmBaseEditMaster {
   BoundField LookupKey(TEnhEdit* edit, int& key, KeyUse use = KeyUse::Found);
   // A stored key in its lookup edit: the record found, or the edit and its label emptied.
   void ShowLookupKey(TEnhEdit* edit, int key);
+  // The key of an alpha-keyed record in a lookup edit bound with BindLookup. Bound to no record
+  // (its connection is not open), the edit shows the stored key as it stands, without a
+  // description, and storing keeps it.
+  BoundField AlphaLookupKey(TEnhEdit* edit, QString& key);
 
  private:
   struct Lookup {

@@ -3,6 +3,7 @@
 #include "framework/data/uBaseVKey.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uColumns.h"
+#include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 
 namespace qdl {
@@ -11,6 +12,16 @@ void lookupKeyField(TBaseVKey& record, TEnhEdit* edit, const QString& preset) {
   if (!record.ShowSearchModal(preset, QString())) return;
   edit->setText(record.VKey);
   edit->LookupID = record.ID;
+}
+
+bool searchKeyFilter(TBaseVKey& record, TEnhEdit* edit, const QString& keyColumn) {
+  const QString preset =
+      edit->text().isEmpty()
+          ? QString()
+          : BuildSqlCondition(keyColumn, QStringLiteral("like"), edit->text(), false, false);
+  if (!record.ShowSearchModal(preset, QString())) return false;
+  edit->setText(record.VKey);
+  return true;
 }
 
 void leaveKeyField(TBaseVKey& record, TEnhEdit* edit) {

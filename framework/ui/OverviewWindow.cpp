@@ -12,6 +12,7 @@
 #include "platform/sql/SqlError.h"
 
 #include <QtCore/QSignalBlocker>
+#include <QtGui/QAction>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
@@ -20,6 +21,11 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace qdl {
+
+QVariant overviewDate(const QVariant& value) {
+  const QDate date = value.toDate();
+  return date.isValid() ? QVariant(date) : QVariant();
+}
 
 OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption, QWidget* parent)
     : TfmBaseChecks(parent) {
@@ -100,6 +106,29 @@ QStringList OverviewWindow::FieldNames() const {
   QStringList names;
   for (const OverviewField& field : fields_) names << QString::fromLatin1(field.Field);
   return names;
+}
+
+void OverviewWindow::CountIn(const char* field) {
+  grid::ViewState& state = dxDBGrid->State();
+  if (grid::Column* column = state.ColumnByField(QString::fromLatin1(field))) {
+    column->SummaryKind = grid::SummaryKind::skCount;
+    state.NotifyChanged();
+  }
+}
+
+QAction* OverviewWindow::AddAction(const char* name, const char* caption,
+                                   std::function<void()> handler) {
+  QAction* action = mAktionen->addAction(QString::fromUtf8(caption));
+  action->setObjectName(QString::fromLatin1(name));
+  connect(action, &QAction::triggered, this, [handler = std::move(handler)] { guarded(handler); });
+  return action;
+}
+
+QStringList OverviewWindow::AllRowIDs() const {
+  const grid::RowStore& store = dxDBGrid->MemoryModel()->Store();
+  QStringList ids;
+  for (int row = 0; row < store.RowCount(); ++row) ids << store.Value(row, 0).toString();
+  return ids;
 }
 
 void OverviewWindow::FormCreate() {

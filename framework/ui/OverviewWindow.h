@@ -14,11 +14,14 @@
 #include "framework/ui/fBaseChecks.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QMenu;
 class QMenuBar;
@@ -64,6 +67,8 @@ class OverviewWindow : public TfmBaseChecks {
   // "Filter anwenden": the rows of SelectSql; a failing statement leaves the list empty and
   // shows its error.
   void sbStartFilterClick();
+  // The keys (first field) of every row of the result, also the rows a grid filter hides.
+  QStringList AllRowIDs() const;
 
   QMenuBar* MainMenu;
   QMenu* mAktionen;
@@ -83,6 +88,10 @@ class OverviewWindow : public TfmBaseChecks {
   // The grid's columns (read-only) and the in-memory result with group footers.
   void SetFields(const std::vector<OverviewField>& fields);
   QStringList FieldNames() const;
+  // Footers count the rows in `field`.
+  void CountIn(const char* field);
+  // An entry of "Aktionen" named `name`; its failures are shown.
+  QAction* AddAction(const char* name, const char* caption, std::function<void()> handler);
 
   // The connection the statement runs on.
   virtual db::Connection& RowsConnection() = 0;
@@ -95,5 +104,8 @@ class OverviewWindow : public TfmBaseChecks {
   std::optional<FilterRow> filters_;
   bool destroyed_ = false;
 };
+
+// A date of a result only when it is one.
+QVariant overviewDate(const QVariant& value);
 
 }  // namespace qdl

@@ -8,6 +8,7 @@
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/QuietControls_p.h"
 #include "framework/ui/uEnhEdit.h"
+#include "platform/grid/GridColumnFit.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QHash>
@@ -17,9 +18,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -432,20 +433,15 @@ const qdl::DetailPage* TfmBaseEdit::PageOf(const TBaseDetail* detail) const {
 void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
   // Columns widen to their caption and the texts of the first rows ("Oberhofer Th…" otherwise),
   // never narrow: a width the user dragged stands.
-  constexpr int kFittedRows = 50;
-  constexpr int kLargestWidth = 320;
-  constexpr int kCellPadding = 12;
   QHeaderView* header = tree->header();
   const QSignalBlocker blocker(HeaderOfHiddenTree(tree));
   const QFontMetrics metrics = tree->fontMetrics();
-  const int rows = std::min(tree->topLevelItemCount(), kFittedRows);
   for (int column = 0; column < tree->columnCount(); ++column) {
     if (tree->isColumnHidden(column)) continue;
-    int width = header->sectionSizeHint(column);
-    for (int row = 0; row < rows; ++row)
-      width = std::max(width, metrics.horizontalAdvance(tree->topLevelItem(row)->text(column)) +
-                                  kCellPadding);
-    width = std::min(width, std::max(kLargestWidth, header->sectionSizeHint(column)));
+    const int width = grid::fittedColumnWidth(
+        header->sectionSizeHint(column),
+        grid::widestCellText(metrics, tree->topLevelItemCount(),
+                             [&](int row) { return tree->topLevelItem(row)->text(column); }));
     if (width > header->sectionSize(column)) header->resizeSection(column, width);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "base/uClock.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "framework/config/uIniCsvItems.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -419,6 +420,16 @@ bool TfmBaseReportStart::ReadForReport(const std::function<void()>& read) {
     ErrorText = error.message();
     return false;
   }
+}
+
+bool TfmBaseReportStart::ReadForReportStoppable(
+    const QString& message, const std::function<void(const std::function<bool()>& goOn)>& read) {
+  // Nothing is marked before the report has been output, so stopping leaves nothing undone.
+  qdl::ProgressScope progress(message, true);
+  const bool succeeded = ReadForReport([&] { read([&] { return progress.Poll(); }); });
+  if (succeeded && !progress.Cancelled()) return true;
+  if (progress.Cancelled()) ErrorText.clear();
+  return false;
 }
 
 std::unique_ptr<report::Report> TfmBaseReportStart::LoadLayout(const QString& layoutFile) const {

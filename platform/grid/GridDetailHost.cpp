@@ -1,6 +1,7 @@
 #include "platform/grid/GridDetailHost.h"
 
 #include "platform/grid/GridCells_p.h"
+#include "platform/grid/GridColumnFit.h"
 #include "platform/grid/GridDetailRowsModel_p.h"
 #include "platform/grid/GridFormat.h"
 
@@ -225,21 +226,15 @@ QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
 }
 
 int DetailHost::FittedWidth(const QTableView& table, int logical, int width, bool wraps) {
-  // The caption and the texts of the first rows whole ("Kur…" otherwise), within a limit that
-  // leaves room for the other columns; a column set wider stays so. Where rows wrap their texts,
-  // only the caption counts.
-  constexpr int kFittedRows = 50;
-  constexpr int kLargestWidth = 320;
-  constexpr int kCellPadding = 12;
+  // The caption and the texts of the first rows whole ("Kur…" otherwise); a column set wider
+  // stays so. Where rows wrap their texts, only the caption counts.
   const QAbstractItemModel& model = *table.model();
-  int needed = table.horizontalHeader()->sectionSizeHint(logical);
-  const QFontMetrics metrics = table.fontMetrics();
-  for (int row = 0; row < (wraps ? 0 : std::min(model.rowCount(), kFittedRows)); ++row)
-    needed = std::max(needed, std::min(kLargestWidth,
-                                       metrics.horizontalAdvance(
-                                           model.index(row, logical).data().toString()) +
-                                           kCellPadding));
-  return std::max(width, needed);
+  const int widest =
+      wraps ? 0 : widestCellText(table.fontMetrics(), model.rowCount(), [&](int row) {
+        return model.index(row, logical).data().toString();
+      });
+  return std::max(width,
+                  fittedColumnWidth(table.horizontalHeader()->sectionSizeHint(logical), widest));
 }
 
 int DetailHost::RowHeight() const { return tree_->fontMetrics().height() + 6; }

@@ -2,6 +2,7 @@
 
 #include "base/FileDialogFolder.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace grid {
 
@@ -76,13 +78,24 @@ void printView(View& view, const QString& caption) { printView(view, caption, Pr
 
 void printView(View& view, const QString& caption, const PrintOptions& options) {
   report::Document document;
+  bool stopped = false;
   try {
     qdl::WaitCursor wait;
-    document = buildPrintDocument(view, caption, options);
+    // A long printout shows the progress window; "Abbrechen" drops it before anything shows.
+    std::optional<qdl::ProgressScope> progress;
+    document = buildPrintDocument(view, caption, options, [&](int, int count) {
+      if (!progress && count >= kPrintProgressRows && !qdl::progressVisible()) {
+        progress.emplace(QStringLiteral("Druck vorbereiten"), true);
+        progress->SetCount(count);
+      }
+      stopped = progress && !progress->Step();
+      return !stopped;
+    });
   } catch (const std::exception& error) {
     ShowError(error);
     return;
   }
+  if (stopped) return;
   if (const PreviewRunner& runner = installedPreviewRunner()) {
     runner(document, view.window());
     return;

@@ -24,8 +24,12 @@ void setPreviewRunner(PreviewRunner runner);
 using ExportFileChooser = std::function<QString(QWidget* parent)>;
 void setExportFileChooser(ExportFileChooser chooser);
 
+// From this many rows on, building the printout shows the progress window with "Abbrechen".
+inline constexpr int kPrintProgressRows = 2000;
+
 // Builds the printout with every row fetched (grid mode stays on; the rows not yet fetched are
-// fetched first) and shows the preview modally. A failure is shown as an error message.
+// fetched first) and shows the preview modally. A failure is shown as an error message; a
+// printout the operator stopped is not shown.
 void printView(View& view, const QString& caption);
 void printView(View& view, const QString& caption, const PrintOptions& options);
 

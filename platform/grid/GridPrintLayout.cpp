@@ -94,9 +94,12 @@ class PrintLayouter {
     PlaceColumns(widths, contentWidth - depth * indent_, kMarginMm + depth * indent_);
   }
 
-  report::Document Build(const QString& caption, const QString& filterText) {
+  report::Document Build(const QString& caption, const QString& filterText, const PrintStep& goOn) {
     NewPage();
+    const int count = static_cast<int>(rows_.size());
+    int done = 0;
     for (const PrintedRow& row : rows_) {
+      if (goOn && !goOn(done++, count)) return {};
       switch (row.Kind) {
         case RowType::rkGroup:
           PrintGroupRow(row);
@@ -433,12 +436,12 @@ int printWidth(const View& view) {
   return width;
 }
 
-report::Document buildPrintDocument(View& view, const QString& caption,
-                                    const PrintOptions& options) {
+report::Document buildPrintDocument(View& view, const QString& caption, const PrintOptions& options,
+                                    const PrintStep& goOn) {
   const ExportTable table = collectRows(view);
   const MemoryModel* memory = view.State().GridMode ? nullptr : view.MemoryModel();
   const QString filterText = memory && memory->HasFilter() ? memory->FilterText() : QString();
-  return PrintLayouter(view, table, caption, options).Build(caption, filterText);
+  return PrintLayouter(view, table, caption, options).Build(caption, filterText, goOn);
 }
 
 }  // namespace grid

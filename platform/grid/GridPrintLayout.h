@@ -7,6 +7,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 namespace grid {
 
 class View;
@@ -31,8 +33,12 @@ inline constexpr int kPrintPortraitWidth = 1000;
 // columns fill it and are narrower together.
 int printWidth(const View& view);
 
-// Throws db::SqlError when the rows of a grid-mode view cannot be fetched.
+// Asked before each row is laid out with the rows done and their count; false stops.
+using PrintStep = std::function<bool(int done, int count)>;
+
+// Throws db::SqlError when the rows of a grid-mode view cannot be fetched. A stop by `goOn`
+// gives a document without pages.
 report::Document buildPrintDocument(View& view, const QString& caption,
-                                    const PrintOptions& options = {});
+                                    const PrintOptions& options = {}, const PrintStep& goOn = {});
 
 }  // namespace grid

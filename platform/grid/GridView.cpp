@@ -1,6 +1,7 @@
 #include "platform/grid/GridView.h"
 
 #include "platform/grid/GridBandHeader.h"
+#include "platform/grid/GridColumnFit.h"
 #include "platform/grid/GridCustomFilterDialog.h"
 #include "platform/grid/GridCustomizationDialog.h"
 #include "platform/grid/GridDetailHost.h"
@@ -8,9 +9,9 @@
 #include "platform/grid/GridFilterHeader.h"
 #include "platform/grid/GridFooterRow.h"
 #include "platform/grid/GridFormat.h"
-#include "platform/grid/GridTreeView.h"
 #include "platform/grid/GridGroupByBox.h"
 #include "platform/grid/GridTexts_p.h"
+#include "platform/grid/GridTreeView.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
@@ -31,9 +32,6 @@ namespace grid {
 
 namespace {
 constexpr int kMinimumFittedWidth = 24;
-constexpr int kMaximumFittedWidth = 320;
-constexpr int kFittedRows = 50;   // the rows a first look at the list shows
-constexpr int kCellPadding = 12;  // the cell's margins and focus frame
 const char* const kFitProperty = "FitColumnsToContent";
 }  // namespace
 
@@ -317,12 +315,10 @@ void View::WidenColumnsFor(const QAbstractItemModel* model, int first, int last)
     Column* column = columns[logical];
     if (column->WidthSource != WidthSource::wsContent || !column->Visible) continue;
     const int section = static_cast<int>(logical);
-    int width = column->Width;
-    for (int row = first; row <= last; ++row)
-      width = std::max(width, metrics.horizontalAdvance(
-                                  model->index(row, section).data(Qt::DisplayRole).toString()) +
-                                  kCellPadding);
-    width = std::min(width, std::max(column->Width, kMaximumFittedWidth));
+    const int width = fittedColumnWidth(
+        column->Width, widestCellText(metrics, last - first + 1, [&](int row) {
+          return model->index(first + row, section).data(Qt::DisplayRole).toString();
+        }));
     if (width <= column->Width) continue;
     column->Width = width;
     for (QHeaderView* header : {table_->horizontalHeader(), tree_->header()})
@@ -394,30 +390,32 @@ void View::FitColumns(QHeaderView* header) {
     // that leaves room for the other columns.
     // The texts are measured straight from the model: asking the view for its size hints would
     // lay it out and make it fetch rows in the middle of someone else's reading.
-    int width = header->sectionSizeHint(section);
+    const int caption = header->sectionSizeHint(section);
     // The tree's column also holds the expanders and the indentation of the levels ("Huber …").
     const auto* tree = qobject_cast<const QTreeView*>(view);
     const int treeColumn =
         tree ? (tree->treePosition() >= 0 ? tree->treePosition() : header->logicalIndex(0)) : -1;
-    for (const QModelIndex& row : rows) {
-      int indent = 0;
-      if (section == treeColumn) {
-        int depth = tree->rootIsDecorated() ? 1 : 0;
-        for (QModelIndex parent = row.parent(); parent.isValid(); parent = parent.parent()) ++depth;
-        indent = depth * tree->indentation();
-      }
-      width = std::max(width, metrics.horizontalAdvance(
-                                  row.siblingAtColumn(section).data(Qt::DisplayRole).toString()) +
-                                  kCellPadding + indent);
-    }
-    const int wanted = width;
-    width = std::clamp(width, kMinimumFittedWidth, kMaximumFittedWidth);
+    const int widest = widestCellText(
+        metrics, static_cast<int>(rows.size()),
+        [&](int row) {
+          return rows[size_t(row)].siblingAtColumn(section).data(Qt::DisplayRole).toString();
+        },
+        [&](int row) {
+          if (section != treeColumn) return 0;
+          int depth = tree->rootIsDecorated() ? 1 : 0;
+          for (QModelIndex parent = rows[size_t(row)].parent(); parent.isValid();
+               parent = parent.parent())
+            ++depth;
+          return depth * tree->indentation();
+        });
+    const int wanted = std::max(caption, widest);
+    int width = std::max(kMinimumFittedWidth, fittedColumnWidth(caption, widest));
     // and the total under it, whole ("Summe: 1.234,50", not "Summ…")
     if (memoryModel_ && column->SummaryKind != SummaryKind::skNone)
       width = std::max(width, footer_->fontMetrics().horizontalAdvance(formatSummary(
                                   column->SummaryKind, memoryModel_->TotalSummary(column),
                                   column->DisplayFormat)) +
-                                  kCellPadding);
+                                  kFittedCellPadding);
     if (wanted > width) wanting.emplace_back(section, wanted - width);
     column->Width = width;
     header->resizeSection(section, width);

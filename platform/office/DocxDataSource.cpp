@@ -203,7 +203,8 @@ bool createDocxFromTemplate(const QString& templatePath, const QString& path, QS
   using namespace docxdatasource;
   if (refuseExisting(path, error)) return false;
   QList<archive::Entry> entries;
-  if (!docx::readDocx(templatePath, &entries, error)) return false;
+  archive::Reader reader;
+  if (!docx::readDocx(templatePath, &reader, &entries, error)) return false;
   QString reason;
   if (!docx::removeMailMerge(entries, &reason))
     return failWith(error,
@@ -212,7 +213,7 @@ bool createDocxFromTemplate(const QString& templatePath, const QString& path, QS
   if (types >= 0)
     entries[types].data.replace("wordprocessingml.template.main+xml",
                                 "wordprocessingml.document.main+xml");
-  if (!archive::writeEntries(path, entries, kDocumentLevel, &reason, templatePath))
+  if (!reader.writeTo(path, entries, kDocumentLevel, &reason))
     return failWith(
         error,
         QStringLiteral("Das Dokument %1 kann nicht geschrieben werden: %2").arg(path, reason));
@@ -222,7 +223,8 @@ bool createDocxFromTemplate(const QString& templatePath, const QString& path, QS
 bool attachMergeDataSource(const QString& docxPath, const QString& dataFile, QString* error) {
   using namespace docxdatasource;
   QList<archive::Entry> entries;
-  if (!docx::readDocx(docxPath, &entries, error)) return false;
+  archive::Reader reader;
+  if (!docx::readDocx(docxPath, &reader, &entries, error)) return false;
   QString reason;
   auto damaged = [&] {
     return failWith(
@@ -276,7 +278,7 @@ bool attachMergeDataSource(const QString& docxPath, const QString& dataFile, QSt
       settingsWithMailMerge(part, QFileInfo(dataFile).absoluteFilePath(), id, &reason);
   if (entries[settingsIndex].data.isEmpty()) return damaged();
 
-  if (!archive::writeEntries(docxPath, entries, kDocumentLevel, &reason, docxPath))
+  if (!reader.writeTo(docxPath, entries, kDocumentLevel, &reason))
     return failWith(
         error,
         QStringLiteral("Das Dokument %1 kann nicht geschrieben werden: %2").arg(docxPath, reason));

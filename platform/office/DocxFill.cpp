@@ -82,32 +82,60 @@ void replaceMatches(QList<XmlToken>& tokens, const std::vector<Segment>& segment
   }
 }
 
+// A placeholder with its text case-folded once per document.
+struct FoldedPlaceholder {
+  const Placeholder* placeholder = nullptr;
+  QString folded;
+};
+
+std::vector<FoldedPlaceholder> foldedPlaceholders(const QList<Placeholder>& placeholders) {
+  std::vector<FoldedPlaceholder> folded;
+  for (const Placeholder& placeholder : placeholders)
+    if (!placeholder.text.isEmpty())
+      folded.push_back({&placeholder, placeholder.text.toCaseFolded()});
+  return folded;
+}
+
+// Where the placeholder stands in the text from `from` on, any case. Both case-folded, a plain
+// search finds the same: Qt's own search of any case folds every character again for each
+// placeholder, which took most of a contract's fill. A folding that changes a length (none of
+// Qt's simple foldings does) takes Qt's search.
+qsizetype indexOfAnyCase(const QString& text, const QString& foldedText,
+                         const FoldedPlaceholder& placeholder, qsizetype from) {
+  const QString& needle = placeholder.placeholder->text;
+  if (foldedText.size() != text.size() || placeholder.folded.size() != needle.size())
+    return text.indexOf(needle, from, Qt::CaseInsensitive);
+  return foldedText.indexOf(placeholder.folded, from, Qt::CaseSensitive);
+}
+
 // Each placeholder in turn over the paragraph's text as the ones before left it (a value holding
 // a later placeholder gets it replaced, as "replace all" in that order does); one search and one
 // rewrite per placeholder, however often it stands there.
-void fillParagraph(QList<XmlToken>& tokens, int paragraph, const QList<Placeholder>& placeholders) {
+void fillParagraph(QList<XmlToken>& tokens, int paragraph,
+                   const std::vector<FoldedPlaceholder>& placeholders) {
   const std::vector<int> texts = textTokensOf(tokens, paragraph);
   if (texts.empty()) return;
   std::vector<Segment> segments(texts.size());
   QString joined;
+  QString folded;
   const auto join = [&] {
     joined.clear();
     for (std::size_t i = 0; i < texts.size(); ++i) {
       segments[i] = {texts[i], int(joined.size())};
       joined += tokens[texts[i]].text;
     }
+    folded = joined.toCaseFolded();
   };
   join();
   std::vector<Match> matches;
-  for (const Placeholder& placeholder : placeholders) {
-    if (placeholder.text.isEmpty()) continue;
+  for (const FoldedPlaceholder& placeholder : placeholders) {
     matches.clear();
-    const int length = int(placeholder.text.size());
-    for (int from = 0; (from = int(joined.indexOf(placeholder.text, from, Qt::CaseInsensitive))) >= 0;
+    const int length = int(placeholder.placeholder->text.size());
+    for (int from = 0; (from = int(indexOfAnyCase(joined, folded, placeholder, from))) >= 0;
          from += length)
       matches.push_back({from, from + length});
     if (matches.empty()) continue;
-    replaceMatches(tokens, segments, matches, placeholder.value);
+    replaceMatches(tokens, segments, matches, placeholder.placeholder->value);
     join();
   }
 }
@@ -118,7 +146,8 @@ FillOutcome fillDocx(const QString& templatePath, const QList<Placeholder>& plac
                      const QString& targetPath) {
   FillOutcome outcome;
   QList<archive::Entry> entries;
-  if (!docx::readDocx(templatePath, &entries, &outcome.error)) return outcome;
+  archive::Reader reader;
+  if (!docx::readDocx(templatePath, &reader, &entries, &outcome.error)) return outcome;
   const int main = docx::findEntry(entries, docx::mainDocumentPart(entries));
   if (main < 0) {
     outcome.error = QStringLiteral("Das Dokument %1 enthält keinen Text.")
@@ -132,8 +161,9 @@ FillOutcome fillDocx(const QString& templatePath, const QList<Placeholder>& plac
     return outcome;
   }
   outcome.templateRead = true;
+  const std::vector<FoldedPlaceholder> folded = foldedPlaceholders(placeholders);
   for (int i = 0; i < part.tokens.size(); ++i)
-    if (part.tokens[i].IsWordStart(u"p")) fillParagraph(part.tokens, i, placeholders);
+    if (part.tokens[i].IsWordStart(u"p")) fillParagraph(part.tokens, i, folded);
   QByteArray xml;
   if (!docx::writeXmlPart(part, &xml, &outcome.error)) return outcome;
   // Only the main part is written anew; the parts read alongside it go packed as they stood
@@ -145,8 +175,7 @@ FillOutcome fillDocx(const QString& templatePath, const QList<Placeholder>& plac
   }
   entries[main].data = xml;
   entries[main].sourceIndex = -1;
-  if (!archive::writeEntries(targetPath, entries, kDeflateLevel, &outcome.error, templatePath))
-    return outcome;
+  if (!reader.writeTo(targetPath, entries, kDeflateLevel, &outcome.error)) return outcome;
   outcome.ok = true;
   return outcome;
 }

@@ -488,7 +488,8 @@ MergeOutcome mergeDocx(const QString& documentPath, const MergeData& data,
     return outcome;
   }
   QList<archive::Entry> entries;
-  if (!docx::readDocx(documentPath, &entries, &outcome.error)) return outcome;
+  archive::Reader reader;
+  if (!docx::readDocx(documentPath, &reader, &entries, &outcome.error)) return outcome;
   const QString mainPart = docx::mainDocumentPart(entries);
   const int mainIndex = docx::findEntry(entries, mainPart);
   if (mainIndex < 0) {
@@ -515,8 +516,7 @@ MergeOutcome mergeDocx(const QString& documentPath, const MergeData& data,
   if (types >= 0)
     entries[types].data.replace("wordprocessingml.template.main+xml",
                                 "wordprocessingml.document.main+xml");
-  if (!archive::writeEntries(targetPath, entries, docxmerge::kMergedDocumentLevel, &reason,
-                             documentPath)) {
+  if (!reader.writeTo(targetPath, entries, docxmerge::kMergedDocumentLevel, &reason)) {
     outcome.error =
         QStringLiteral("Das Dokument %1 kann nicht geschrieben werden: %2").arg(targetPath, reason);
     return outcome;

@@ -6,12 +6,10 @@ namespace office::docx {
 
 namespace {
 
-// Removes the relationships whose type ends in one of the suffixes; true when the part was kept
-// intact (missing is fine).
-bool dropRelationships(QList<archive::Entry>& entries, const QString& relsPart,
-                       std::initializer_list<QStringView> typeSuffixes, QString* error) {
-  const int index = findEntry(entries, relsPart);
-  if (index < 0) return true;
+// Removes the elements (with their content) whose start token `drop` picks from the XML part at
+// `index`, writing it back only when one went; false when the part cannot be read or written.
+template <class Drop>
+bool dropElements(QList<archive::Entry>& entries, int index, Drop drop, QString* error) {
   XmlPart part;
   if (!parseXmlPart(entries[index].data, &part, error)) return false;
   QList<XmlToken> kept;
@@ -19,21 +17,34 @@ bool dropRelationships(QList<archive::Entry>& entries, const QString& relsPart,
   bool changed = false;
   for (int i = 0; i < part.tokens.size(); ++i) {
     const XmlToken& token = part.tokens[i];
-    if (token.kind == XmlToken::Kind::Start && token.localName == u"Relationship") {
-      const QString type = token.attributes.value(QStringLiteral("Type")).toString();
-      bool drop = false;
-      for (QStringView suffix : typeSuffixes) drop = drop || type.endsWith(suffix);
-      if (drop) {
-        i = token.match;
-        changed = true;
-        continue;
-      }
+    if (drop(token)) {
+      i = token.match;
+      changed = true;
+      continue;
     }
     kept.append(token);
   }
   if (!changed) return true;
   part.tokens = std::move(kept);
   return writeXmlPart(part, &entries[index].data, error);
+}
+
+// Removes the relationships whose type ends in one of the suffixes; true when the part was kept
+// intact (missing is fine).
+bool dropRelationships(QList<archive::Entry>& entries, const QString& relsPart,
+                       std::initializer_list<QStringView> typeSuffixes, QString* error) {
+  const int index = findEntry(entries, relsPart);
+  if (index < 0) return true;
+  return dropElements(
+      entries, index,
+      [typeSuffixes](const XmlToken& token) {
+        if (token.kind != XmlToken::Kind::Start || token.localName != u"Relationship") return false;
+        const QString type = token.attributes.value(QStringLiteral("Type")).toString();
+        for (QStringView suffix : typeSuffixes)
+          if (type.endsWith(suffix)) return true;
+        return false;
+      },
+      error);
 }
 
 }  // namespace
@@ -85,38 +96,25 @@ bool removeMailMerge(QList<archive::Entry>& entries, QString* error) {
   const QString settings = relatedPart(entries, mainDocumentPart(entries), kSettingsRelationship);
   const int index = settings.isEmpty() ? -1 : findEntry(entries, settings);
   if (index < 0) return true;
-  XmlPart part;
-  if (!parseXmlPart(entries[index].data, &part, error)) return false;
-  QList<XmlToken> kept;
-  kept.reserve(part.tokens.size());
-  bool changed = false;
-  for (int i = 0; i < part.tokens.size(); ++i) {
-    const XmlToken& token = part.tokens[i];
-    if (token.IsWordStart(u"mailMerge")) {
-      i = token.match;
-      changed = true;
-      continue;
-    }
-    kept.append(token);
-  }
-  if (changed) {
-    part.tokens = std::move(kept);
-    if (!writeXmlPart(part, &entries[index].data, error)) return false;
-  }
+  if (!dropElements(
+          entries, index, [](const XmlToken& token) { return token.IsWordStart(u"mailMerge"); },
+          error))
+    return false;
   return dropRelationships(entries, relationshipsPartOf(settings),
                            {kMailMergeSourceRelationship, kMailMergeHeaderSourceRelationship},
                            error);
 }
 
-bool readDocx(const QString& path, QList<archive::Entry>* entries, QString* error) {
+bool readDocx(const QString& path, archive::Reader* reader, QList<archive::Entry>* entries,
+              QString* error) {
   QString reason;
   auto load = [&](const QString& name) {
     const int index = findEntry(*entries, name);
-    return index < 0 || archive::loadEntry(path, &(*entries)[index], kPartLimits, &reason);
+    return index < 0 || reader->load(&(*entries)[index], kPartLimits, &reason);
   };
   // The parts are read in the order in which each names the next.
-  bool ok = archive::listEntries(path, entries, &reason) &&
-            load(QStringLiteral("[Content_Types].xml")) && load(QStringLiteral("_rels/.rels"));
+  bool ok = reader->open(path, entries, &reason) && load(QStringLiteral("[Content_Types].xml")) &&
+            load(QStringLiteral("_rels/.rels"));
   const QString main = ok ? mainDocumentPart(*entries) : QString();
   ok = ok && load(main) && load(relationshipsPartOf(main));
   const QString settings = ok ? relatedPart(*entries, main, kSettingsRelationship) : QString();

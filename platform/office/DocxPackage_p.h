@@ -42,7 +42,9 @@ inline constexpr archive::EntryLimits kPartLimits{quint64(4) << 20, 100, quint64
 
 // Lists the archive of a Word document and reads the parts a merge or a data source changes (the
 // content types, the relationships, the main document and its settings) within kPartLimits; the
-// others stay in the file, for writeEntries to copy from there. The error names the file.
-bool readDocx(const QString& path, QList<archive::Entry>* entries, QString* error);
+// others stay in the file, for the reader, which keeps it open, to copy from there. The error
+// names the file.
+bool readDocx(const QString& path, archive::Reader* reader, QList<archive::Entry>* entries,
+              QString* error);
 
 }  // namespace office::docx

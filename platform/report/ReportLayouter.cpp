@@ -2,6 +2,7 @@
 
 #include "base/uClock.h"
 #include "base/uFormatSettings.h"
+#include "base/uProgress.h"
 #include "platform/report/ReportBarCode_p.h"
 #include "platform/report/ReportFormat.h"
 #include "platform/report/ReportLayouter_p.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 namespace report {
@@ -97,6 +99,15 @@ void Layouter::Run(const PageSink& sink) {
   for (BandKind kind : {BandKind::PageHeader, BandKind::PageFooter})
     if (Band* band = Main.FindBand(kind); band && band->Visible && !band->PrintOnLastPage)
       twoPass = true;
+  // A long report shows how far its layout has come, both passes counted, unless the caller
+  // shows a progress window of its own.
+  const int rowCount = Main.GetData() ? Main.GetData()->RowCount() : 0;
+  std::optional<qdl::ProgressScope> progress;
+  if (rowCount >= kLayoutProgressRows && !qdl::progressVisible()) {
+    progress.emplace(QStringLiteral("Seiten werden aufgebaut"), false);
+    progress->SetCount(rowCount * (twoPass ? 2 : 1));
+    Progress = &*progress;
+  }
   if (twoPass) {
     FinalPass = false;  // only counts the pages
     RunPass();
@@ -106,6 +117,7 @@ void Layouter::Run(const PageSink& sink) {
   Sink = sink;
   RunPass();
   Sink = nullptr;
+  Progress = nullptr;
 }
 
 void Layouter::RunPass() {
@@ -215,6 +227,7 @@ void Layouter::LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_
 }
 
 void Layouter::PrintDetail(Report& owner, int row) {
+  if (Progress && row >= 0 && &owner == &Main) Progress->Step();
   Frames.back().Row = row;
   if (row >= 0) Accumulate(owner, row);
   PrintBand(owner.FindBand(BandKind::Detail));

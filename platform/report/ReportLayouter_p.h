@@ -12,7 +12,14 @@
 #include <deque>
 #include <vector>
 
+namespace qdl {
+class ProgressScope;
+}
+
 namespace report {
+
+// From this many rows on, the layout shows the progress window.
+inline constexpr int kLayoutProgressRows = 2000;
 
 class Layouter {
  public:
@@ -99,10 +106,11 @@ class Layouter {
   double ContentWidth;
   QDateTime Now;
   bool FinalPass = true;
-  PageSink Sink;             // receives the pages of the final pass
-  std::deque<Page> Pages;    // the pages not yet released, from page Released on
-  std::deque<int> PageSets;  // page set of each of those pages
-  size_t Released = 0;       // pages handed over (or, in the counting pass, dropped)
+  PageSink Sink;                           // receives the pages of the final pass
+  qdl::ProgressScope* Progress = nullptr;  // steps at each row of the report's own data
+  std::deque<Page> Pages;                  // the pages not yet released, from page Released on
+  std::deque<int> PageSets;                // page set of each of those pages
+  size_t Released = 0;                     // pages handed over (or, in the counting pass, dropped)
   // Where the groups in progress that may still move to a new page began: their first page
   // (index from the report's start) and its page set.
   struct KeepPoint {

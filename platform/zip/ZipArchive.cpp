@@ -9,6 +9,8 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QScopeGuard>
 
+#include <algorithm>
+
 namespace archive {
 
 namespace {
@@ -273,23 +275,18 @@ bool loadEntry(const QString& archivePath, Entry* entry, const EntryLimits& limi
   return loadOpened(archive, entry, limits, error);
 }
 
-bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int level,
-                  QString* error, const QString& sourceArchive) {
+namespace {
+
+// writeEntries from an opened source (null when every entry is held). The source stays open until
+// the new archive is closed: libzip copies from it then.
+bool writeFromOpened(const QString& archivePath, const QList<Entry>& entries, int level,
+                     QString* error, zip_t* source) {
   auto fail = [error](const QString& text) {
     if (error) *error = text;
     return false;
   };
-  // The source stays open until the new archive is closed: libzip copies from it then.
-  zip_t* source = nullptr;
-  const auto closeSource = qScopeGuard([&source] {
-    if (source) zipLibrary().zip_discard(source);
-  });
-  for (const Entry& entry : entries) {
-    if (entry.sourceIndex < 0 || source) continue;
-    if (sourceArchive.isEmpty()) return fail(QStringLiteral("Das Quellarchiv fehlt."));
-    source = openForReading(sourceArchive, error);
-    if (!source) return false;
-  }
+  for (const Entry& entry : entries)
+    if (entry.sourceIndex >= 0 && !source) return fail(QStringLiteral("Das Quellarchiv fehlt."));
   // As packFile: libzip writes beside the target and renames on closing.
   int code = 0;
   zip_t* archive = zipLibrary().zip_open(QFile::encodeName(archivePath).constData(),
@@ -331,6 +328,48 @@ bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int l
   }
   if (zipLibrary().zip_close(archive) != 0) return discard(archiveErrorText(archive));
   return true;
+}
+
+}  // namespace
+
+bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int level,
+                  QString* error, const QString& sourceArchive) {
+  const bool copies = std::any_of(entries.begin(), entries.end(),
+                                  [](const Entry& entry) { return entry.sourceIndex >= 0; });
+  if (!copies || sourceArchive.isEmpty())
+    return writeFromOpened(archivePath, entries, level, error, nullptr);
+  zip_t* source = openForReading(sourceArchive, error);
+  if (!source) return false;
+  const auto closeSource = qScopeGuard([source] { zipLibrary().zip_discard(source); });
+  return writeFromOpened(archivePath, entries, level, error, source);
+}
+
+Reader::~Reader() { close(); }
+
+void Reader::close() {
+  if (archive_) zipLibrary().zip_discard(archive_);
+  archive_ = nullptr;
+}
+
+bool Reader::open(const QString& archivePath, QList<Entry>* entries, QString* error) {
+  close();
+  entries->clear();
+  archive_ = openForReading(archivePath, error);
+  return archive_ && listOpened(archive_, entries, error);
+}
+
+bool Reader::load(Entry* entry, const EntryLimits& limits, QString* error) {
+  if (entry->sourceIndex < 0) return true;
+  if (!archive_) {
+    if (error) *error = QStringLiteral("Das Quellarchiv fehlt.");
+    return false;
+  }
+  return loadOpened(archive_, entry, limits, error);
+}
+
+bool Reader::writeTo(const QString& archivePath, const QList<Entry>& entries, int level,
+                     QString* error) {
+  return writeFromOpened(archivePath, entries, level, error, archive_);
 }
 
 }  // namespace archive

@@ -9,6 +9,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+struct zip;  // libzip's opened archive
+
 namespace archive {
 
 // The deflate level of backup archives.
@@ -82,5 +84,27 @@ bool loadEntry(const QString& archivePath, Entry* entry, const EntryLimits& limi
 // archive is complete.
 bool writeEntries(const QString& archivePath, const QList<Entry>& entries, int level,
                   QString* error, const QString& sourceArchive = {});
+
+// An archive opened once for reading: listed, the entries needed read into memory, and the others
+// copied from it into a new archive. Opening checks the whole archive, which is most of what
+// reading a small document costs; one opening serves the whole change of a document.
+class Reader {
+ public:
+  Reader() = default;
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Opens the archive (closing one opened before) and lists it as listEntries does.
+  bool open(const QString& archivePath, QList<Entry>* entries, QString* error);
+  // Reads a listed entry into memory (unless it is held already), as loadEntry does.
+  bool load(Entry* entry, const EntryLimits& limits, QString* error);
+  // As writeEntries, the entries still in this archive copied from it.
+  bool writeTo(const QString& archivePath, const QList<Entry>& entries, int level, QString* error);
+
+ private:
+  void close();
+  ::zip* archive_ = nullptr;
+};
 
 }  // namespace archive

@@ -8,6 +8,7 @@
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseConfig.h"
 #include "tests/addresses/AddressEditTestSupport.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -281,6 +282,33 @@ TEST_F(AddressImport, ADistrictLeftOpenIsNotAskedAgainAndTheRunCanBeStopped) {
       ElementsAre("Import gestartet...2", "Import abgebrochen. Es wurden 2 Adressen importiert."));
   EXPECT_THAT(rows(QStringLiteral("select VKEY, BEZIRK_ID from ADRESSE order by VKEY")),
               ElementsAre("*EINSEINS 1|null", "*ZWEIZWEI 2|null"));
+  window.close();
+}
+
+// Each address is saved on its own: "Abbrechen" in the progress window stops the run after a
+// whole address, and the memo says how many came in.
+TEST_F(AddressImport, AbbrechenStopsAfterAWholeAddressAndSaysHowManyCameIn) {
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("kunden.csv"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(fileOf({header(), importLine({{1, "1"}, {4, "Eins"}}),
+                    importLine({{1, "2"}, {4, "Zwei"}}), importLine({{1, "3"}, {4, "Drei"}})}));
+  out.close();
+  TfmAdresseImport::DistrictChooser = [](const QString&) { return 0; };
+  dialogs->answers = {qdl::mrNo};  // on without a district
+  testsupport::ProgressSeen seen;
+  seen.pressCancelAt = 2;  // as the second address is read
+  testsupport::RecordingProgress progress(seen);
+  TfmAdresseImport window;
+  window.FormCreate();
+  window.edDatei->setText(file);
+  window.sbImportierenClick();
+  EXPECT_TRUE(seen.cancelOffered);
+  EXPECT_THAT(
+      window.meInfo->toPlainText().split(u'\n'),
+      ElementsAre("Import gestartet...1", "Import abgebrochen. Es wurden 1 Adressen importiert."));
+  EXPECT_THAT(rows(QStringLiteral("select VKEY from ADRESSE")), ElementsAre("*EINSEINS 1"));
   window.close();
 }
 

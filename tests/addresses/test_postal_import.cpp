@@ -14,6 +14,7 @@
 #include "platform/office/uShellOpen.h"
 #include "tests/addresses/CatalogueFixtures.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -186,6 +187,28 @@ TEST_F(PostalImport, TheRangeComparesCodesAsTextsAndAnEmptyBoundLeavesThatEndOpe
               testing::ElementsAre("4NACH"));
   EXPECT_EQ(import(QString(), QStringLiteral("39")), QString());
   EXPECT_THAT(places(), testing::Contains(QStringLiteral("38100TRENTO|38100|TRENTO|BZ|7")));
+}
+
+// Each place is saved with its streets on its own, so "Abbrechen" stops after a whole place
+// and the message tells how many were saved.
+TEST_F(PostalImport, AbbrechenStopsAfterAWholePlaceAndSaysHowManyCameIn) {
+  write(QStringLiteral("Localita.txt"),
+        placeLine("BZ", "39100", QStringLiteral("BOLZANO"), "- CAP GENERICO-VEDI ZONE POSTALI") +
+            placeLine("BZ", "39012", QStringLiteral("MERAN")) +
+            placeLine("BZ", "39031", QStringLiteral("BRUNECK")));
+  write(QStringLiteral("BOLZANO.txt"),
+        streetLine("39100", QStringLiteral("VIA ROMA"), "VIA") +
+            streetLine("39100", QStringLiteral("VIA FIRENZE"), "VIA"));
+  testsupport::ProgressSeen seen;
+  seen.pressCancelAt = 3;  // the first place and its two streets
+  {
+    testsupport::RecordingProgress window(seen);
+    EXPECT_EQ(import(QStringLiteral("39000"), QStringLiteral("39999")),
+              QStringLiteral("Das Einlesen wurde abgebrochen. Es wurden 1 Orte gespeichert."));
+  }
+  EXPECT_TRUE(seen.cancelOffered);
+  EXPECT_THAT(places(), testing::ElementsAre("39100BOLZANO|39100|BOLZANO|BZ|7"));
+  EXPECT_EQ(streets().size(), 2);
 }
 
 TEST_F(PostalImport, ARepeatedRunAddsNoPlaceOrStreetAndDuplicateStreetLinesGiveOneRow) {

@@ -47,9 +47,11 @@ qdl::CareIndexCardActivity activity(int id, int nummer, int betreuter, int mitar
 
 bool findAddress(int id, qdl::CareIndexCardAddress& address) {
   if (id < 1 || id > 3) return false;
-  address = {QStringLiteral("Name%1").arg(id), QStringLiteral("Vor"), QStringLiteral("Weg"),
-             QStringLiteral("3"), QStringLiteral("39042"), QStringLiteral("Brixen"),
-             QStringLiteral("0472 %1").arg(id), QDate(1940, 1, id), QStringLiteral("Lana")};
+  // No key: the card does not print it.
+  address = {QString(), QStringLiteral("Name%1").arg(id), QStringLiteral("Vor"),
+             QStringLiteral("Weg"), QStringLiteral("3"), QStringLiteral("39042"),
+             QStringLiteral("Brixen"), QStringLiteral("0472 %1").arg(id), QDate(1940, 1, id),
+             QStringLiteral("Lana")};
   return true;
 }
 

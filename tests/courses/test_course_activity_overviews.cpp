@@ -14,6 +14,7 @@
 #include "framework/ui/uFormClasses.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridColumnFit.h"
 #include "platform/grid/GridDetailLevel.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridMemoryModel.h"
@@ -24,8 +25,13 @@
 #include "tests/support/FormComponents.h"
 #include "tests/support/FormTestSupport.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeView>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -126,6 +132,89 @@ TEST_F(CourseOverviewsServices, ListTheKindsOfAPeriod) {
   EXPECT_EQ(all.size(), 7);
   EXPECT_TRUE(all.contains("Begleitdienst|Linie Bozen Von: 10.01.2024 Bis: 01.02.2024|1"));
   EXPECT_TRUE(all.contains("Kurs Teilnehmer|Kurs: YOGA; Seminarort: Bozen; Von: 01.03.2024|1"));
+  expectNoMessages();
+}
+
+// After "Filter anwenden" the shown overview has one line per kind with its total in sight at
+// once, also where the rows of the last run had been expanded and scrolled: no click into the
+// grid needed. The description is whole while the window has room for it.
+TEST_F(CourseOverviewsServices, ShowsOneLinePerKindAtOnceAndTheDescriptionWhole) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int luca = db.addAddress({"LUCA", "Verdi", "Luca"});
+  for (int day = 1; day <= 28; ++day)
+    db.addEscort(QStringLiteral("Linie %1 über Lana, Tscherms und Marling").arg(day), anna, luca,
+                 QDate(2025, 2, day));
+  const int sea = db.addTurn(QStringLiteral("Meer und Berge im Sommer für Familien mit Kindern"),
+                             QDate(2025, 6, 1), QDate(2025, 6, 8));
+  db.addTurnParticipant(sea, anna);
+  db.addCareCase(anna, "Gehbehindert", "Einkauf");
+
+  auto form = std::make_unique<TfmDiensteUebersicht>();
+  form->resize(1300, 600);
+  form->show();
+  form->edDatum_von->SetDateValue(QDate(2025, 1, 1));
+  form->edDatum_bis->SetDateValue(QDate(2025, 12, 31));
+  grid::View& view = *form->dxDBGrid;
+  const auto settle = [] {
+    for (int turn = 0; turn < 3; ++turn) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    }
+  };
+  for (const bool expandedBefore : {false, true}) {
+    SCOPED_TRACE(expandedBefore ? "after expanded rows" : "first run");
+    if (expandedBefore) {
+      view.ExpandAll();
+      settle();
+      view.ActiveView()->verticalScrollBar()->setValue(
+          view.ActiveView()->verticalScrollBar()->maximum());
+      settle();
+    }
+    form->sbStartFilter->click();
+    settle();
+    auto* tree = qobject_cast<QTreeView*>(view.ActiveView());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    const QAbstractItemModel& model = *tree->model();
+    ASSERT_EQ(model.rowCount(), 3);  // Begleitdienst, Ferienaufenthalt, MOBI
+    // The group rows span the row from the first column shown.
+    QHeaderView& header = *tree->header();
+    int first = 0;
+    while (first < header.count() && header.isSectionHidden(header.logicalIndex(first))) ++first;
+    ASSERT_LT(first, header.count());
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QModelIndex group = model.index(row, header.logicalIndex(first));
+      EXPECT_FALSE(tree->isExpanded(group.siblingAtColumn(0)));
+      const QRect place = tree->visualRect(group);
+      EXPECT_TRUE(!place.isEmpty() && tree->viewport()->rect().contains(place))
+          << row << ": " << place.y() << " in " << tree->viewport()->height();
+      lines << group.data().toString();
+    }
+    // Each with its number of rows and its total.
+    EXPECT_TRUE(lines[0].startsWith("Art : Begleitdienst (28)") && lines[0].endsWith(" 28"))
+        << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Art : Ferienaufenthalt (1)")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("Art : MOBI (1)")) << lines[2].toStdString();
+
+    // The longest description, measured as the grid measures it.
+    const grid::Column* description = view.State().ColumnByField("BESCHREIBUNG");
+    const auto& columns = view.State().Columns();
+    const int section =
+        static_cast<int>(std::find(columns.begin(), columns.end(), description) - columns.begin());
+    int needed = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+      for (int child = 0; child < model.rowCount(model.index(row, 0)); ++child)
+        needed = std::max(needed,
+                          tree->fontMetrics().horizontalAdvance(
+                              model.index(child, section, model.index(row, 0)).data().toString()));
+    int others = 0;
+    for (int column = 0; column < tree->header()->count(); ++column)
+      if (column != section && !tree->header()->isSectionHidden(column))
+        others += tree->header()->sectionSize(column);
+    ASSERT_LT(others + needed + grid::kFittedCellPadding, tree->viewport()->width());
+    EXPECT_GE(tree->header()->sectionSize(section), needed + grid::kFittedCellPadding);
+  }
   expectNoMessages();
 }
 
@@ -234,17 +323,17 @@ TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
   form->edAdresse_idExit();
   // One date alone sets no period.
   form->edDatum_von->SetDateValue(QDate(2025, 1, 1));
-  // Each list that is read says so.
-  QStringList waits;
-  qdl::setWaitMessageViewFactory([&waits](const QString&, const QString& message) {
-    waits << message;
-    return std::make_unique<qdl::WaitMessageView>();
-  });
-  form->sbStartFilterClick();
-  qdl::setWaitMessageViewFactory({});
-  EXPECT_EQ(waits, QStringList({"Die Kurse werden gelesen", "Die Ferienturnuse werden gelesen",
-                                "Die Sportveranstaltungen werden gelesen"}));
-  EXPECT_FALSE(qdl::waitMessageVisible());
+  // Each list that is read says so in the progress window, which offers "Abbrechen".
+  testsupport::ProgressSeen seen;
+  {
+    testsupport::RecordingProgress progress(seen);
+    form->sbStartFilterClick();
+  }
+  EXPECT_EQ(seen.messages,
+            QStringList({"Die Kurse werden gelesen", "Die Ferienturnuse werden gelesen",
+                         "Die Sportveranstaltungen werden gelesen"}));
+  EXPECT_TRUE(seen.cancelOffered);
+  EXPECT_FALSE(qdl::progressVisible());
   EXPECT_EQ(form->dxDBGridFerienturnus->State().ColumnByField("DATUM_VON")->Caption, "Datum vom");
   EXPECT_EQ(form->dxDBGridSport->State().ColumnByField("DATUM_VON")->Caption, "Datum von");
   // The hours are minutes, shown as "hh:mm" and exported as time values.

@@ -8,6 +8,7 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLayout.h"
+#include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
 #include "shell/fMain.h"
 #include "shell/uWindowServices.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace test_program_services {
 
@@ -80,6 +82,34 @@ class ProgramServicesTest : public startuptest::StartupTest {
     return qdl::runProgram(start);
   }
 
+  // Twenty persons in March 2026, each with an open attendance of one course, an open
+  // sports expense and an unpaid sports participation.
+  void InsertMonthOfAttendances() {
+    database_.execute(QStringLiteral(
+        "execute block as declare i integer = 0; begin "
+        "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+        "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
+        "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+        "  UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (900002, 0, 100, 900001, 'Halle', "
+        "  date '2026-03-01', date '2026-03-31', 540, 600, 10, 12.5); "
+        "insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (900003, 0, 'LAUF', "
+        "  date '2026-03-02', date '2026-03-30'); "
+        "while (i < 20) do begin "
+        "  insert into ADRESSE (ID, RVS, VKEY, NAME1) values (901000 + :i, 0, 'P' || :i, "
+        "    'Person ' || :i); "
+        "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (902000 + :i, 0, "
+        "    900002, 901000 + :i); "
+        "  insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+        "    UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (903000 + :i, 0, '', 902000 + :i, "
+        "    dateadd(mod(:i, 28) day to date '2026-03-01'), 540, 600, 0); "
+        "  insert into SPORT_ABRECHNUNG (ID, RVS, SPORT_ID, ADRESSE_ID, DATUM, SPESEN_ART, MENGE, "
+        "    PREIS, BETRAG, IS_ABGERECHNET) values (904000 + :i, 0, 900003, 901000 + :i, "
+        "    dateadd(mod(:i, 28) day to date '2026-03-01'), 0, 2, 10, 20, 0); "
+        "  insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, BETRAG, IS_BEZAHLT, "
+        "    STATUS) values (905000 + :i, 0, 900003, 901000 + :i, 30, 0, 0); "
+        "  i = i + 1; end end"));
+  }
+
   // A main-window action run from an event loop turn of its own, so that the driver goes on
   // inside the modal dialog it may open.
   static void TriggerSoon(TfmMain& main, const char* action) {
@@ -93,22 +123,7 @@ class ProgramServicesTest : public startuptest::StartupTest {
 // shows the progress window with "Abbrechen"; pressing it ends the preparation with no report,
 // no message and no attendance marked billed, and the bill's dialog comes back.
 TEST_F(ProgramServicesTest, ACourseBillShowsTheProgressWindowAndStopsOnAbbrechen) {
-  database_.execute(QStringLiteral(
-      "execute block as declare i integer = 0; begin "
-      "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
-      "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
-      "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
-      "  UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (900002, 0, 100, 900001, 'Halle', "
-      "  date '2026-03-01', date '2026-03-31', 540, 600, 10, 12.5); "
-      "while (i < 20) do begin "
-      "  insert into ADRESSE (ID, RVS, VKEY, NAME1) values (901000 + :i, 0, 'P' || :i, "
-      "    'Person ' || :i); "
-      "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (902000 + :i, 0, "
-      "    900002, 901000 + :i); "
-      "  insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
-      "    UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (903000 + :i, 0, '', 902000 + :i, "
-      "    dateadd(mod(:i, 28) day to date '2026-03-01'), 540, 600, 0); "
-      "  i = i + 1; end end"));
+  InsertMonthOfAttendances();
 
   enum class Stage { Start, Preparing, Stopped, Done };
   Stage stage = Stage::Start;
@@ -178,6 +193,153 @@ TEST_F(ProgramServicesTest, ACourseBillShowsTheProgressWindowAndStopsOnAbbrechen
                                                "where ABGERECHNET_TN <> 0")),
             QStringLiteral("0"));
 }
+
+// Sets a date field of a report's or overview's filter.
+void SetDate(QWidget& window, const char* field, const QDate& date) {
+  window.findChild<TEnhEdit*>(QString::fromLatin1(field))->SetDateValue(date);
+}
+
+// March 2026 and, where the dialog has the choice, only the open rows; then the preview.
+void PreviewMarch(QWidget& dialog) {
+  SetDate(dialog, "edDatum_von", QDate(2026, 3, 1));
+  SetDate(dialog, "edDatum_bis", QDate(2026, 3, 31));
+  if (auto* drucken = dialog.findChild<QComboBox*>(QStringLiteral("cbDrucken")))
+    drucken->setCurrentIndex(1);
+  dialog.findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
+}
+
+// The statistics of one person (its key left as a typist leaves the field), then the filter.
+void FilterFirstPerson(QWidget& overview) {
+  auto* person = overview.findChild<TEnhEdit*>(QStringLiteral("edAdresse_id"));
+  person->setText(QStringLiteral("P0"));
+  emit person->editingFinished();
+  overview.findChild<QToolButton*>(QStringLiteral("sbStartFilter"))->click();
+}
+
+// Rows the window's grids show.
+int RowsShown(QWidget& window) {
+  int rows = 0;
+  for (const grid::View* view : window.findChildren<grid::View*>())
+    if (view->MemoryModel()) rows += view->MemoryModel()->rowCount();
+  return rows;
+}
+
+struct StoppedReading {
+  const char* name;
+  const char* action;
+  const char* window;
+  const char* message;  // the progress window's
+  void (*start)(QWidget&);
+  // Counts the rows that a finished run would mark (null: it marks nothing).
+  const char* marked;
+};
+
+void PrintTo(const StoppedReading& reading, std::ostream* out) { *out << reading.name; }
+
+class StoppedReadingTest : public ProgramServicesTest,
+                           public testing::WithParamInterface<StoppedReading> {};
+
+// Each reading of grouped rows that the program shows under its progress window is started from
+// the main menu on a month of open rows, and "Abbrechen" is pressed: the window comes back with
+// no report, no rows, no message and nothing marked.
+TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
+  const StoppedReading& reading = GetParam();
+  InsertMonthOfAttendances();
+  enum class Stage { Start, Reading, Stopped, Done };
+  Stage stage = Stage::Start;
+  bool started = false;   // the start is on its way
+  bool launched = false;  // it runs
+  bool returned = false;  // and has returned (an overview's reading with it)
+  int rowsShown = -1;
+  QString message, button;
+  QStringList unexpected;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    QWidget* window = VisibleWindow(reading.window);
+    QDialog* progress = qdl::progressWindow();
+    switch (stage) {
+      case Stage::Start:
+        TriggerSoon(main, reading.action);
+        stage = Stage::Reading;
+        return false;
+      case Stage::Reading:
+        if (progress && launched) {
+          auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+          if (!cancel || !cancel->isVisible() || !cancel->isEnabled()) return false;
+          message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+          button = cancel->text();
+          cancel->click();
+          stage = Stage::Stopped;
+          return false;
+        }
+        if (progress || !window) {
+          // The overview's first reading (with its empty default filter) ends by itself;
+          // anything else on top (a preview nobody stopped) is closed.
+          if (QWidget* modal = QApplication::activeModalWidget();
+              modal && modal != window && modal != progress) {
+            unexpected << modal->objectName();
+            modal->close();
+          }
+          return false;
+        }
+        if (launched) {
+          unexpected << QStringLiteral("the window came back without a progress window");
+          stage = Stage::Stopped;
+          return false;
+        }
+        if (started) return false;  // the start has not run yet
+        started = true;
+        // From a loop turn of its own, so that the driver goes on while the reading runs.
+        QTimer::singleShot(0, window, [window, &launched, &returned, start = reading.start] {
+          launched = true;
+          start(*window);
+          returned = true;
+        });
+        return false;
+      case Stage::Stopped:
+        if (!window || progress || !returned) return false;
+        rowsShown = RowsShown(*window);
+        // A report's dialog ends with its own button, an overview with its window.
+        if (auto* done = window->findChild<QToolButton*>(QStringLiteral("sbCancel"));
+            done && done->isVisible())
+          done->click();
+        else
+          window->close();
+        stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return window == nullptr;
+    }
+    return true;
+  });
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(stage, Stage::Done);
+  EXPECT_EQ(message, QString::fromUtf8(reading.message));
+  EXPECT_EQ(button, QStringLiteral("Abbrechen"));
+  EXPECT_EQ(rowsShown, 0);
+  EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+  if (reading.marked)
+    EXPECT_EQ(shelltest::FirstRow(*database_.connect(), QString::fromLatin1(reading.marked)),
+              QStringLiteral("0"));
+}
+
+const char* const kPreparing = "Druck wird vorbereitet. Bitte um Geduld...";
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, StoppedReadingTest,
+    testing::Values(
+        StoppedReading{"SportsFeeNote", "AcDruckHonorarnote_Sport", "TrptDruckHonorarnote_Sport",
+                       kPreparing, &PreviewMarch,
+                       "select count(*) from SPORT_ABRECHNUNG where IS_ABGERECHNET <> 0"},
+        StoppedReading{"SportsBill", "AcDruckAbrechnung_Sport", "TrptDruckAbrechnung_Sport",
+                       kPreparing, &PreviewMarch,
+                       "select count(*) from SPORT_TEILNEHMER where IS_BEZAHLT <> 0"},
+        StoppedReading{"CourseStatistics", "AcDruckKursstatistik", "TrptDruckKursstatistik",
+                       kPreparing, &PreviewMarch, nullptr},
+        StoppedReading{"PersonStatistics", "AcStatistik", "TfmStatistik",
+                       "Die Kurse werden gelesen", &FilterFirstPerson, nullptr}),
+    [](const testing::TestParamInfo<StoppedReading>& info) { return info.param.name; });
 
 QHeaderView* ColumnHeader(const grid::View& view) {
   QAbstractItemView* shown = view.ActiveView();

@@ -16,7 +16,7 @@ TEST(RightsOperatorSearch, SelectsOperatorsFilteredByKey) {
       qdl::FormRegistry::Instance().Create(QStringLiteral("TfmOperatorSearch")));
   auto* form = dynamic_cast<TfmOperatorSearch*>(created.get());
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Operatoren"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Benutzer"));
   EXPECT_TRUE(form->GetSelectSQL(QStringLiteral("where X = 1"), QString())
                   .startsWith(QLatin1String("select * from Operator where X = 1")));
   EXPECT_EQ(form->GetFilterCondition(form->edOperator), QString());

@@ -212,7 +212,7 @@ TEST_F(RightsUserAdmin, ItalianCaptions) {
                                "&Salva",
                                "&Annulla",
                                "Descrizione",
-                               "Password Mindestlänge",
+                               "Passwort-Mindestlänge",
                                "Utente",
                                "Nome",
                                "Password",

@@ -1,11 +1,13 @@
 #pragma once
 // A progress window for tests: keeps what it was asked to show and, where a test says so, presses
-// "Abbrechen" the moment it is offered, that is before the work's first step.
+// "Abbrechen" the moment it is offered, that is before the work's first step, or once the bar
+// has reached a position.
 
 #include "base/uProgress.h"
 
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -16,6 +18,7 @@ struct ProgressSeen {
   int position = 0;
   bool cancelOffered = false;
   bool pressCancel = false;
+  int pressCancelAt = 0;  // a position; 0: never
 };
 
 class RecordingProgressView : public qdl::ProgressView {
@@ -26,15 +29,18 @@ class RecordingProgressView : public qdl::ProgressView {
   void SetRange(int max, int position) override {
     seen_.max = max;
     seen_.position = position;
+    if (cancel_ && seen_.pressCancelAt > 0 && position >= seen_.pressCancelAt) cancel_();
   }
   void Refresh() override {}
   void AllowCancel(std::function<void()> cancel) override {
     seen_.cancelOffered = true;
     if (seen_.pressCancel) cancel();
+    cancel_ = std::move(cancel);
   }
 
  private:
   ProgressSeen& seen_;
+  std::function<void()> cancel_;
 };
 
 // Shows the progress through a RecordingProgressView for its lifetime.

@@ -8,6 +8,7 @@
 #include "tests/support/PdfTextFit.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QFile>
@@ -86,6 +87,34 @@ class GridPrintTest : public ::testing::Test {
   grid::MemoryModel* model;
   grid::Column *name, *ort, *betrag, *aktiv;
 };
+
+// A printout of many rows shows the progress window while it is laid out, with "Abbrechen":
+// pressed, no preview shows.
+TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
+  for (int i = 201; i <= grid::kPrintProgressRows; ++i)
+    model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Bozen"), 1.0, 0});
+  model->Rebuild();
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "stopped" : "whole");
+    testsupport::ProgressSeen seen;
+    seen.pressCancelAt = cancel ? 100 : 0;
+    int previews = 0;
+    grid::setPreviewRunner([&](report::Document& document, QWidget*) {
+      ++previews;
+      EXPECT_FALSE(document.Pages.empty());
+    });
+    {
+      testsupport::RecordingProgress progress(seen);
+      grid::printView(view, "Adressen");
+    }
+    grid::setPreviewRunner({});
+    EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Druck vorbereiten")});
+    EXPECT_TRUE(seen.cancelOffered);
+    EXPECT_GE(seen.max, grid::kPrintProgressRows);
+    EXPECT_EQ(previews, cancel ? 0 : 1);
+    EXPECT_FALSE(qdl::progressVisible());
+  }
+}
 
 TEST_F(GridPrintTest, PrintsEveryRowWithHeadersOnEveryPageAndTheTotalAtTheEnd) {
   const report::Document document = grid::buildPrintDocument(view, "Adressen");

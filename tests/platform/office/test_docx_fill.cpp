@@ -46,6 +46,7 @@ TEST_F(DocxFill, PlaceholdersAreReplacedWhereverTheyStand) {
     QString value;
     QStringList paragraphs;
     QByteArray inXml;  // a piece the filled document.xml holds
+    QString placeholder = QStringLiteral("<Name1>");
   };
   const QString name = QStringLiteral("Müller & Söhne <GmbH>");
   const std::vector<Case> cases{
@@ -69,6 +70,12 @@ TEST_F(DocxFill, PlaceholdersAreReplacedWhereverTheyStand) {
        QStringLiteral("Rossi"),
        {"Rossi"},
        "<w:delText>&lt;Name1&gt;</w:delText>"},
+      {"another case of letters beyond ASCII",
+       paragraph(run("<GRÖßE> und <größe> und <Grösse>")),
+       QStringLiteral("1,80"),
+       {"1,80 und 1,80 und <Grösse>"},
+       "",
+       QStringLiteral("<Größe>")},
       {"an empty value", paragraph(run("[<Name1>]")), QString(), {"[]"}, ""},
       {"none",
        paragraph(run("Kein Platzhalter <Name2>")),
@@ -81,7 +88,7 @@ TEST_F(DocxFill, PlaceholdersAreReplacedWhereverTheyStand) {
     ASSERT_TRUE(testsupport::writeDocx(vorlage, c.body));
     const QByteArray before = ReadFile(vorlage);
     const office::FillOutcome outcome =
-        office::fillDocx(vorlage, {{QStringLiteral("<Name1>"), c.value}}, target);
+        office::fillDocx(vorlage, {{c.placeholder, c.value}}, target);
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     EXPECT_EQ(testsupport::docxParagraphs(target), c.paragraphs);
     const QByteArray xml = testsupport::docxPart(target, QStringLiteral("word/document.xml"));

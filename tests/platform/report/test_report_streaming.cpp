@@ -1,14 +1,16 @@
 // File output page by page: printReport hands each page to the PDF device while the layout
 // runs. The file must show what the collected document shows, and a layout that fails part way
-// must not destroy an earlier file.
+// must not destroy an earlier file. A long layout shows its progress.
 
 #include "base/uFormatSettings.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
+#include "platform/report/ReportLayouter_p.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -112,6 +114,38 @@ TEST_F(ReportStreamingTest, LayoutFailingAfterPagesWereWrittenKeepsTheEarlierFil
   ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
   EXPECT_EQ(earlier.readAll(), QByteArray("frühere Ausgabe"));
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("honorar.pdf")});
+}
+
+// A long report shows how far its layout has come in the progress window (without "Abbrechen":
+// a file being written is not left half), closed with the layout; a short one shows none.
+TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndAShortOneNone) {
+  RowSet lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
+                QStringLiteral("Betrag")}};
+  for (int line = 0; line < kLayoutProgressRows; ++line) {
+    const QString key = QStringLiteral("G%1").arg(line / 40, 3, 10, QLatin1Char('0'));
+    lines.AddRow(
+        {key, QStringLiteral("Betreuer ") + key, QStringLiteral("Zeile %1").arg(line), 1.5});
+  }
+  auto report = Data.LoadReport();
+  report->SetData(&lines);
+  testsupport::ProgressSeen seen;
+  {
+    testsupport::RecordingProgress progress(seen);
+    layoutReport(*report);
+  }
+  EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Seiten werden aufgebaut")});
+  EXPECT_FALSE(seen.cancelOffered);
+  ASSERT_GT(seen.max, 0);
+  EXPECT_EQ(seen.max % kLayoutProgressRows, 0) << seen.max;  // once per pass
+  EXPECT_GE(seen.position, seen.max - seen.max / 50);        // its last estimate point
+  EXPECT_FALSE(qdl::progressVisible());
+
+  testsupport::ProgressSeen none;
+  {
+    testsupport::RecordingProgress progress(none);
+    layoutReport(*Data.LoadReport());
+  }
+  EXPECT_TRUE(none.messages.isEmpty());
 }
 
 }  // namespace test_report_streaming

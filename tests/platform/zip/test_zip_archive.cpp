@@ -213,4 +213,41 @@ TEST(ZipEntries, ListedEntriesAreCopiedFromTheSourceAsPacked) {
   EXPECT_FALSE(QFileInfo::exists(temp.filePath(QStringLiteral("neu.docx"))));
 }
 
+// One reader serves the whole change of a document: it lists, reads and copies from the archive
+// it opened, also when the file was replaced since (the new document holds what was read, not a
+// mixture of two archives); a reader that opened nothing has nothing to copy from.
+TEST(ZipEntries, AReaderCopiesFromTheArchiveItOpened) {
+  QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const QString path = temp.filePath(QStringLiteral("Vorlage.docx"));
+  QByteArray picture;
+  for (int i = 0; i < 300000; ++i) picture += static_cast<char>(i % 251);
+  WriteArchive(path, {{"word/document.xml", "<alt/>"}, {"word/media/bild.bin", picture}});
+
+  archive::Reader reader;
+  QList<archive::Entry> entries;
+  QString error;
+  ASSERT_TRUE(reader.open(path, &entries, &error)) << error.toStdString();
+  ASSERT_EQ(entries.size(), 2);
+  ASSERT_TRUE(reader.load(&entries[0], {}, &error)) << error.toStdString();
+  EXPECT_EQ(entries[0].data, "<alt/>");
+  ASSERT_TRUE(QFile::remove(path));
+  WriteArchive(path, {{"andere.xml", "<x/>"}});
+
+  entries[0].data = "<neu/>";
+  const QString target = temp.filePath(QStringLiteral("Vertrag.docx"));
+  ASSERT_TRUE(reader.writeTo(target, entries, 6, &error)) << error.toStdString();
+  QList<archive::Entry> written;
+  ASSERT_TRUE(archive::readEntries(target, &written, &error)) << error.toStdString();
+  ASSERT_EQ(written.size(), 2);
+  EXPECT_EQ(written[0].data, "<neu/>");
+  EXPECT_EQ(written[1].data, picture);
+
+  archive::Reader unopened;
+  error.clear();
+  EXPECT_FALSE(unopened.writeTo(temp.filePath(QStringLiteral("leer.docx")), entries, 6, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(temp.filePath(QStringLiteral("leer.docx"))));
+}
+
 }  // namespace test_zip_archive
