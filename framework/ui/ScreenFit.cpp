@@ -73,6 +73,41 @@ bool isPanel(const QWidget* widget) {
          !qobject_cast<const QTabWidget*>(widget) && !qobject_cast<const QStackedWidget*>(widget);
 }
 
+// A panel that scrolls only up and down follows its content's width: controls that grow after
+// the window was fitted (names read into labels, lists fitted to their rows, longer texts) widen
+// it as far as the window can still grow on its screen, instead of making it scroll sideways.
+class FollowContentWidth : public QObject {
+ public:
+  FollowContentWidth(QScrollArea* scroll, int bar, bool capped)
+      : QObject(scroll), scroll_(scroll), bar_(bar), capped_(capped) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A hidden page's controls only count once it shows.
+    if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) &&
+        watched == scroll_->widget())
+      follow();
+    return false;
+  }
+
+ private:
+  void follow() {
+    const QWidget* window = scroll_->window();
+    const int spare = std::max(0, clientRoom(window).width() - window->width());
+    const int width = std::min(scroll_->width() + spare,
+                               scroll_->widget()->minimumSizeHint().width() + bar_);
+    if (width <= scroll_->minimumWidth()) return;
+    scroll_->setMinimumWidth(width);
+    if (capped_) scroll_->setMaximumWidth(width);
+    for (QWidget* widget = scroll_; widget && !widget->isWindow(); widget = widget->parentWidget())
+      widget->updateGeometry();
+  }
+
+  QScrollArea* scroll_;
+  int bar_;
+  bool capped_;
+};
+
 // The panel's content moves into a scroll area that fills the panel; the panel itself stays
 // (pages keep their place in the page control, code that names them keeps finding them).
 void letScroll(QWidget* panel, const QSize& room) {
@@ -112,8 +147,10 @@ void letScroll(QWidget* panel, const QSize& room) {
     scroll->setMinimumHeight(needed.height() + bar);
     if (!grows.testFlag(Qt::Vertical)) scroll->setMaximumHeight(needed.height() + bar);
   } else if (tall && !wide) {
+    const bool capped = !grows.testFlag(Qt::Horizontal);
     scroll->setMinimumWidth(needed.width() + bar);
-    if (!grows.testFlag(Qt::Horizontal)) scroll->setMaximumWidth(needed.width() + bar);
+    if (capped) scroll->setMaximumWidth(needed.width() + bar);
+    content->installEventFilter(new FollowContentWidth(scroll, bar, capped));
   }
   // The layouts above keep the panel's former size until told.
   for (QWidget* widget = panel; widget && !widget->isWindow(); widget = widget->parentWidget())
@@ -205,6 +242,9 @@ void fitWindowToScreen(QWidget* window) {
   window->setProperty(kFitted, true);
   const QSize room = clientRoom(window);
   if (room.isEmpty()) return;
+  // Controls on hidden pages that changed since their layout last ran did not tell it: measured
+  // as they are now, a page control asks for its widest page.
+  for (QLayout* layout : window->findChildren<QLayout*>()) layout->invalidate();
   if (!fits(neededSize(window), room)) shrinkParts(window, room);
   const QSize needed = neededSize(window);
   const QSize size = window->size().boundedTo(room).expandedTo(needed);

@@ -319,9 +319,10 @@ TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
   EXPECT_EQ(rowsShown, 0);
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
-  if (reading.marked)
+  if (reading.marked) {
     EXPECT_EQ(shelltest::FirstRow(*database_.connect(), QString::fromLatin1(reading.marked)),
               QStringLiteral("0"));
+  }
 }
 
 const char* const kPreparing = "Druck wird vorbereitet. Bitte um Geduld...";
@@ -339,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                        kPreparing, &PreviewMarch, nullptr},
         StoppedReading{"PersonStatistics", "AcStatistik", "TfmStatistik",
                        "Die Kurse werden gelesen", &FilterFirstPerson, nullptr}),
-    [](const testing::TestParamInfo<StoppedReading>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StoppedReading>& param) { return param.param.name; });
 
 QHeaderView* ColumnHeader(const grid::View& view) {
   QAbstractItemView* shown = view.ActiveView();

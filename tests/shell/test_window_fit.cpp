@@ -321,19 +321,7 @@ class WindowFit : public testing::Test {
                .arg(window->minimumSizeHint().height())
                .toStdString();
     const QStringList cut = CutCaptionsOnEveryPage(window);
-    // Known and not yet mended: the address window's master panel is 28 px too wide for the
-    // screen, Sport Detail's pages Sportler and Abrechnung scroll sideways (their content grows
-    // after the window was fitted), and the membership window ends narrower than its pages once
-    // every pending event has run. Reported, not failed, so that the others are held.
-    static const QStringList known{QStringLiteral("TfmAdresseEdit"), QStringLiteral("TfmSportEdit"),
-                                   QStringLiteral("TfmMitgliedschaftEdit")};
-    if (known.contains(name)) {
-      if (!cut.isEmpty())
-        std::cout << "known fault of " << name.toStdString() << ":\n"
-                  << cut.join(QLatin1Char('\n')).toStdString() << std::endl;
-    } else {
-      EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
-    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
       window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
     QPointer<QWidget> guard = window;
