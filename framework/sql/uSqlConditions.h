@@ -50,13 +50,13 @@ QString likeCondition(const QString& field, const QString& text);
 // "field >= from" and "field <= to", each day at midnight, for the ends of the period given.
 void addDayRangeConditions(QStringList& conditions, const QString& field, const QDate& from,
                            const QDate& to);
-// What the participant and helper overviews of an event table share, in their order: the
-// event's key like `eventKey`, its start (datum_von) in the period, the participant's status
-// (`<event>_teilnehmer.Status` = `status` - 1; none for 0) and the address's key like `addressKey`.
 // For a helper overview's "how often" choice: keeps to the addresses that stand exactly once
 // (`times` 1) or more than `times` - 1 times in the rows of `from` (" FROM <event> <joins
 // of its helpers and Adresse>") that meet the conditions given so far; nothing for 0.
 void addHelperCountCondition(QStringList& conditions, const QString& from, int times);
+// What the participant and helper overviews of an event table share, in their order: the
+// event's key like `eventKey`, its start (datum_von) in the period, the participant's status
+// (`<event>_teilnehmer.Status` = `status` - 1; none for 0) and the address's key like `addressKey`.
 QStringList eventOverviewConditions(const QString& event, const QString& eventKey, const QDate& von,
                                     const QDate& bis, int status, const QString& addressKey);
 
