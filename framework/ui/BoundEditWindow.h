@@ -28,6 +28,9 @@ class BoundEditWindow : public TfmBaseEditMaster {
   QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
   bool IsDetailModified() const override;
   bool AreDetailsModified() const override;
+  // From the list of required fields.
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   // From the lookup list.
   void GetLookupInfo(QWidget* control, LookupUse use, TBaseVKey*& lookupObject,
                      QString& presetWhere, QString& fixedWhere) override;
@@ -44,6 +47,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   void BindFields(BoundFields fields, std::function<void()> whenChanged = {});
   // A detail page, the controls of its current row and the control a row starts in.
   void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
+  // An edit that must be filled (a date edit with a valid date), refused with `message`.
+  void BindRequired(TEnhEdit* edit, const QString& message);
   // The key of a lookup edit bound with BindLookup, shown through ShowLookupKey.
   BoundField LookupKey(TEnhEdit* edit, int& key, KeyUse use = KeyUse::Found);
   // A stored key in its lookup edit: the record found, or the edit and its label emptied.
@@ -66,6 +71,11 @@ class BoundEditWindow : public TfmBaseEditMaster {
     QWidget* FirstControl = nullptr;
     BoundFields Fields;
   };
+  struct Required {
+    TEnhEdit* Edit = nullptr;
+    QString Message;
+  };
+  bool CheckRequired(QWidget* control);
   const Lookup* LookupOf(const QWidget* edit) const;
   const Detail* DetailOf(const TBaseDetail* list) const;
 
@@ -73,6 +83,7 @@ class BoundEditWindow : public TfmBaseEditMaster {
   BoundFields fields_;
   std::function<void()> whenChanged_;
   std::vector<Detail> details_;
+  std::vector<Required> required_;
 };
 
 }  // namespace qdl
