@@ -28,6 +28,25 @@ struct IndexCase {
   bool Differs;
 };
 
+// Each case on a combo of four entries bound with `bind`.
+template <std::size_t N>
+void runIndexCases(qdl::BoundField (*bind)(QComboBox*, int&), const IndexCase (&cases)[N]) {
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QComboBox box;
+    box.addItems(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    int value = c.Stored;
+    const qdl::BoundField field = bind(&box, value);
+    field.Load();
+    EXPECT_EQ(box.currentIndex(), c.ShownIndex);
+    box.setCurrentIndex(c.Chosen);
+    EXPECT_EQ(field.Differs(), c.Differs);
+    field.Store();
+    EXPECT_EQ(value, c.StoredAfter);
+  }
+}
+
 TEST_F(BoundFields, ComboIndexShowsNothingOutsideTheListAndNoChoiceKeepsTheStoredValue) {
   const IndexCase cases[] = {
       {"in the list", 2, 2, 2, 2, false},
@@ -36,20 +55,7 @@ TEST_F(BoundFields, ComboIndexShowsNothingOutsideTheListAndNoChoiceKeepsTheStore
       {"stored negative, nothing chosen", -1, -1, -1, -1, false},
       {"stored outside the list, an entry chosen", 7, 0, -1, 0, true},
   };
-  for (const IndexCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    QComboBox box;
-    box.addItems(
-        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-    int value = c.Stored;
-    const qdl::BoundField field = qdl::bindIndex(&box, value);
-    field.Load();
-    EXPECT_EQ(box.currentIndex(), c.ShownIndex);
-    box.setCurrentIndex(c.Chosen);
-    EXPECT_EQ(field.Differs(), c.Differs);
-    field.Store();
-    EXPECT_EQ(value, c.StoredAfter);
-  }
+  runIndexCases(qdl::bindIndex, cases);
 }
 
 TEST_F(BoundFields, ComboPositionStoresNoChoiceAsMinusOneAndComparesExactly) {
@@ -60,20 +66,7 @@ TEST_F(BoundFields, ComboPositionStoresNoChoiceAsMinusOneAndComparesExactly) {
       {"stored as none, nothing chosen", -1, -1, -1, -1, false},
       {"stored as none, an entry chosen", -1, 0, -1, 0, true},
   };
-  for (const IndexCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    QComboBox box;
-    box.addItems(
-        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-    int value = c.Stored;
-    const qdl::BoundField field = qdl::bindPosition(&box, value);
-    field.Load();
-    EXPECT_EQ(box.currentIndex(), c.ShownIndex);
-    box.setCurrentIndex(c.Chosen);
-    EXPECT_EQ(field.Differs(), c.Differs);
-    field.Store();
-    EXPECT_EQ(value, c.StoredAfter);
-  }
+  runIndexCases(qdl::bindPosition, cases);
 }
 
 // A stored amount with more digits than the edit keeps: the rounded comparison lets it pass,
