@@ -121,12 +121,13 @@ void TfmFerienturnusEdit::SetDataObject(TBaseVKey* dataObject) {
                        participant.BEZAHLT, participant.BEZAHLT_DATUM, participant.INFO);
   participantFields.push_back(
       qdl::bindField(cbTeilnehmer_Personalbogen, participant.PERSONALBOGEN));
-  BindTeilnehmerPage(&participant, fedit::kRecordNrColumn, participant.ADRESSE_ID,
-                     std::move(participantFields));
+  BindPersonPage(Person::Teilnehmer, &participant, fedit::kRecordNrColumn, participant.ADRESSE_ID,
+                 std::move(participantFields));
   TFerienturnus_Betreuer& carer = *record.Betreuer;
   qdl::BoundFields carerFields = BetreuerFields(carer.NUMMER, carer.TAGESHONORAR);
   carerFields.push_back(qdl::bindField(meBetreuer_Info, carer.INFO));
-  BindBetreuerPage(&carer, fedit::kRecordNrColumn, carer.ADRESSE_ID, std::move(carerFields));
+  BindPersonPage(Person::Betreuer, &carer, fedit::kRecordNrColumn, carer.ADRESSE_ID,
+                 std::move(carerFields));
   // After the list's own handlers: the counters follow a confirmed and a deleted row, and a
   // confirmed participant takes its place by name.
   connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {

@@ -134,20 +134,21 @@ void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edEinheiten, record.EINHEITEN), qdl::bindField(meInfo, record.INFO),
               LookupKey(edZentrum_Id, record.ZENTRUM_ID)});
   TKurs_Betreuer& helper = *record.Betreuer;
-  BindBetreuerPage(&helper, kedit::kBetreuerRecordNr, helper.ADRESSE_ID,
-                   {LookupKey(edBetreuer_Funktion_id, helper.FUNKTION_ID),
-                    qdl::bindField(edBetreuer_Preis_pro_einheit, helper.PREIS_PRO_EINHEIT),
-                    qdl::bindField(edBetreuer_Kilometer, helper.KILOMETER),
-                    qdl::bindField(edBetreuer_Kosten_Sonstige, helper.BETRAG_SONSTIGER_PRO_STUNDE),
-                    qdl::bindField(cbBetreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
-                    qdl::bindField(cbBetreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
+  BindPersonPage(Person::Betreuer, &helper, kedit::kBetreuerRecordNr, helper.ADRESSE_ID,
+                 {LookupKey(edBetreuer_Funktion_id, helper.FUNKTION_ID),
+                  qdl::bindField(edBetreuer_Preis_pro_einheit, helper.PREIS_PRO_EINHEIT),
+                  qdl::bindField(edBetreuer_Kilometer, helper.KILOMETER),
+                  qdl::bindField(edBetreuer_Kosten_Sonstige, helper.BETRAG_SONSTIGER_PRO_STUNDE),
+                  qdl::bindField(cbBetreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
+                  qdl::bindField(cbBetreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
   TKurs_Teilnehmer& participant = *record.Teilnehmer;
-  BindTeilnehmerPage(&participant, kedit::kTeilnehmerRecordNr, participant.ADRESSE_ID,
-                     {qdl::bindField(cbTeilnehmer_Anmeldeformular, participant.ANMELDEFORMULAR),
-                      qdl::bindField(cbTeilnehmer_Attest, participant.ATTEST_ARZT),
-                      qdl::bindField(meTeilnehmerInfo, participant.INFO),
-                      qdl::bindTime(edTeilnehmer_Uhrzeit_von, participant.UHRZEIT_VON),
-                      qdl::bindTime(edTeilnehmer_Uhrzeit_bis, participant.UHRZEIT_BIS)});
+  BindPersonPage(Person::Teilnehmer, &participant, kedit::kTeilnehmerRecordNr,
+                 participant.ADRESSE_ID,
+                 {qdl::bindField(cbTeilnehmer_Anmeldeformular, participant.ANMELDEFORMULAR),
+                  qdl::bindField(cbTeilnehmer_Attest, participant.ATTEST_ARZT),
+                  qdl::bindField(meTeilnehmerInfo, participant.INFO),
+                  qdl::bindTime(edTeilnehmer_Uhrzeit_von, participant.UHRZEIT_VON),
+                  qdl::bindTime(edTeilnehmer_Uhrzeit_bis, participant.UHRZEIT_BIS)});
   // After the list's own handler: a confirmed participant takes its place by name.
   connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {
     qdl::guarded([this] { SortByPersonName(Kurs->Teilnehmer.get(), dxTeilnehmer); });

@@ -207,8 +207,8 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
       {qdl::bindField(cbTeilnehmer_Anmeldeformular, athlete.IS_ANMELDEFORMULAR),
        qdl::bindField(cbTeilnehmer_ArztlichesZeugnis, athlete.IS_AERZTLICHESZEUGNIS),
        qdl::bindField(edTeilnehmer_AnzahlBetreuer, athlete.ANZAHL_BEGLEITPERSONEN)});
-  BindTeilnehmerPage(&athlete, sedit::kRecordNrColumn, athlete.ADRESSE_ID,
-                     std::move(athleteFields));
+  BindPersonPage(Person::Teilnehmer, &athlete, sedit::kRecordNrColumn, athlete.ADRESSE_ID,
+                 std::move(athleteFields));
   TSport_Betreuer& trainer = *record.Betreuer;
   qdl::BoundFields trainerFields = BetreuerFields(trainer.NUMMER, trainer.HONORAR_TAG);
   trainerFields.insert(
@@ -218,7 +218,8 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
        qdl::bindField(edBetreuer_Halbtageshonorar, trainer.HONORAR_HALBTAG),
        qdl::bindField(edBetreuer_Stundenlohn, trainer.HONORAR_STUNDE),
        qdl::bindText(cbBetreuer_ArtAnstellung, trainer.ART_ANSTELLUNG)});
-  BindBetreuerPage(&trainer, sedit::kRecordNrColumn, trainer.ADRESSE_ID, std::move(trainerFields));
+  BindPersonPage(Person::Betreuer, &trainer, sedit::kRecordNrColumn, trainer.ADRESSE_ID,
+                 std::move(trainerFields));
   TSport_Abrechnung& line = *record.Abrechnung;
   BindDetail({&line, dxAbrechnung, sedit::kRecordNrColumn, sbAbrechnung_New, btAbrechnung_Save,
               btAbrechnung_Cancel, sbAbrechnung_Delete, nullptr},

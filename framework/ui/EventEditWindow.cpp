@@ -37,20 +37,24 @@ void EventEditWindow::BindPersonLookups(TBaseVKey* addresses, std::function<QStr
   BindLookup(edBetreuer_Adresse_id, addresses_, laBetreuer_Adresse_id, name_);
 }
 
-void EventEditWindow::BindTeilnehmerPage(TBaseDetail* detail, int recordNrColumn, int& addressID,
-                                         BoundFields fields) {
-  fields.insert(fields.begin(), LookupKey(edTeilnehmer_Adresse_id, addressID));
-  BindDetail({detail, dxTeilnehmer, recordNrColumn, sbTeilnehmer_New, btTeilnehmer_Save,
-              btTeilnehmer_Cancel, sbTeilnehmer_Delete, nullptr},
-             edTeilnehmer_Adresse_id, std::move(fields));
-}
-
-void EventEditWindow::BindBetreuerPage(TBaseDetail* detail, int recordNrColumn, int& addressID,
-                                       BoundFields fields) {
-  fields.insert(fields.begin(), LookupKey(edBetreuer_Adresse_id, addressID));
-  BindDetail({detail, dxBetreuer, recordNrColumn, sbBetreuer_New, btBetreuer_Save,
-              btBetreuer_Cancel, sbBetreuer_Delete, nullptr},
-             edBetreuer_Adresse_id, std::move(fields));
+void EventEditWindow::BindPersonPage(Person person, TBaseDetail* detail, int recordNrColumn,
+                                     int& addressID, BoundFields fields) {
+  const bool participant = person == Person::Teilnehmer;
+  TEnhEdit* address = participant ? edTeilnehmer_Adresse_id : edBetreuer_Adresse_id;
+  fields.insert(fields.begin(), LookupKey(address, addressID));
+  const DetailPage page =
+      participant
+          ? DetailPage{detail,
+                       dxTeilnehmer,
+                       recordNrColumn,
+                       sbTeilnehmer_New,
+                       btTeilnehmer_Save,
+                       btTeilnehmer_Cancel,
+                       sbTeilnehmer_Delete,
+                       nullptr}
+          : DetailPage{detail,          dxBetreuer,        recordNrColumn,    sbBetreuer_New,
+                       btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr};
+  BindDetail(page, address, std::move(fields));
 }
 
 QString EventEditWindow::PersonName(int addressID) {

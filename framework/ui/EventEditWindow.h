@@ -47,12 +47,11 @@ class EventEditWindow : public BoundEditWindow {
   // Both address edits look up `addresses`; their labels and PersonName show `name` of what
   // was found.
   void BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name);
+  enum class Person { Teilnehmer, Betreuer };
   // The participants' or the helpers' page of `detail` with the page's buttons: a row starts in
   // the person's address edit, bound to `addressID`, and has the other `fields`.
-  void BindTeilnehmerPage(TBaseDetail* detail, int recordNrColumn, int& addressID,
-                          BoundFields fields);
-  void BindBetreuerPage(TBaseDetail* detail, int recordNrColumn, int& addressID,
-                        BoundFields fields);
+  void BindPersonPage(Person person, TBaseDetail* detail, int recordNrColumn, int& addressID,
+                      BoundFields fields);
   // The name of an address, empty for none; read once while the window is open.
   QString PersonName(int addressID);
   // Puts the rows of a persons' list in the order of their names (no address first) and, with
