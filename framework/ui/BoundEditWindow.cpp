@@ -162,4 +162,9 @@ void BoundEditWindow::StoreDetailControls(TBaseDetail* detail) {
     TfmBaseEditMaster::StoreDetailControls(detail);
 }
 
+bool BoundEditWindow::CheckRequiredLookup(TEnhEdit* edit, Interaction interaction,
+                                          const QString& message) {
+  return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, edit, message);
+}
+
 }  // namespace qdl

@@ -57,6 +57,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   // (its connection is not open), the edit shows the stored key as it stands, without a
   // description, and storing keeps it.
   BoundField AlphaLookupKey(TEnhEdit* edit, QString& key);
+  // A lookup edit that must name a record: its text found one, or `message` shows.
+  bool CheckRequiredLookup(TEnhEdit* edit, Interaction interaction, const QString& message);
 
  private:
   struct Lookup {
