@@ -63,4 +63,20 @@ void AddressOverview::SendSms() {
     RunSmsWindow(*window);
 }
 
+std::vector<OverviewColumn> addressIdCardColumns() {
+  return {{{"IdKarte_Nummer", "Ident.Karte Nr."}, "IDKARTEN_NUMMER"},
+          {{"IdKarte_Verfallsdatum", "Ident.Karte verfällt am"},
+           "IDKARTEN_VERFALLSDATUM",
+           OverviewValue::Date},
+          {{"IdKarte_Ausstellungsdatum", "Ident.Karte ausgestellt am"},
+           "IDKARTEN_AUSSTELLUNGSDATUM",
+           OverviewValue::Date},
+          {{"IdKarte_Gemeinde", "Ident.Karte ausgestellt in"}, "IDKARTEN_GEMEINDE"},
+          {{"Pensionist", "Pensionist/in"},
+           "IS_PENSIONIST",
+           OverviewValue::Convert,
+           [](const QVariant& flag) { return QVariant(flag.toInt() == 1); }},
+          {{"Beruf", "Beruf"}, "BERUF"}};
+}
+
 }  // namespace qdl

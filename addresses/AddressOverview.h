@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TAdresse;
 class TfmSendSMS;
@@ -45,5 +46,9 @@ class AddressOverview : public OverviewWindow {
 
   db::Connection& RowsConnection() override;
 };
+
+// The address's identity card, whether the person is retired (a check box) and the occupation,
+// as the helper overviews show them.
+std::vector<OverviewColumn> addressIdCardColumns();
 
 }  // namespace qdl

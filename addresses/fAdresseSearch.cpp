@@ -147,12 +147,6 @@ const QStringList kPropertyFields{QStringLiteral("ID"), QStringLiteral("FILTERN"
                                   QStringLiteral("FILTERNOT"), QStringLiteral("VKEY"),
                                   QStringLiteral("BESCHREIBUNG")};
 
-QDateTime searchDayOf(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
-QString likeOf(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
-
 // "Alle", "Ja", "Nein": "= 1", "= 0" or nothing.
 QString BuildFlagCondition(const QComboBox* box, const QString& column) {
   if (box->currentIndex() == kFlagYes) return BuildSqlEqualsInt(column, 1);
@@ -658,22 +652,20 @@ QString TfmAdresseSearch::VolunteerCondition() {
 
   QString where;
   if (!function.isEmpty())
-    where = BuildWhereClause(
-        asearch::likeOf(QStringLiteral("ADRESSE_EHRENAMTLICHE.BESCHREIBUNG_FUNKTION"), function));
+    where = BuildWhereClause(qdl::likeCondition(
+        QStringLiteral("ADRESSE_EHRENAMTLICHE.BESCHREIBUNG_FUNKTION"), function));
   if (asearch::isSetVolunteerDate(active)) {
-    where = BuildWhereClause(
-        where,
-        BuildSqlConditionDate(QStringLiteral("ADRESSE_EHRENAMTLICHE.DATUM_BIS"),
-                              QStringLiteral(">="), asearch::searchDayOf(active), false),
-        BuildSqlConditionDate(QStringLiteral("ADRESSE_EHRENAMTLICHE.DATUM_VON"),
-                              QStringLiteral("<="), asearch::searchDayOf(active), false));
+    where = BuildWhereClause(where,
+                             qdl::dayCondition(QStringLiteral("ADRESSE_EHRENAMTLICHE.DATUM_BIS"),
+                                               QStringLiteral(">="), active),
+                             qdl::dayCondition(QStringLiteral("ADRESSE_EHRENAMTLICHE.DATUM_VON"),
+                                               QStringLiteral("<="), active));
   } else {
     for (const auto& [edit, field, op] : ranges) {
       const QDate date = edit->GetDateValue();
       if (!asearch::isSetVolunteerDate(date)) continue;
       where = BuildWhereClause(
-          where, BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
-                                       asearch::searchDayOf(date), false));
+          where, qdl::dayCondition(QString::fromLatin1(field), QString::fromLatin1(op), date));
     }
   }
   auto view = qdl::createRecord<TAdresse_EhrenamtlicheView>(
@@ -703,7 +695,7 @@ QString TfmAdresseSearch::GetFilterCondition(QWidget* control) {
                                                      {edStrasse_ZA, "Adresse.Strasse_ZA"}};
   for (const auto& [edit, field] : likes)
     if (HasFilterValue(control, edit, true))
-      return asearch::likeOf(QString::fromLatin1(field), edit->text());
+      return qdl::likeCondition(QString::fromLatin1(field), edit->text());
 
   if (control == cbMitglied)
     return asearch::BuildFlagCondition(cbMitglied, QStringLiteral("Adresse.is_mitglied"));
@@ -783,8 +775,8 @@ QString TfmAdresseSearch::ExtraFilterCondition(QWidget* control) {
       {edStrafauszug_Faellig_Zum, "Adresse.FAELLIGKEIT_SA", "<="}};
   for (const auto& [edit, field, op] : dates)
     if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
-                                   asearch::searchDayOf(edit->GetDateValue()), false);
+      return qdl::dayCondition(QString::fromLatin1(field), QString::fromLatin1(op),
+                               edit->GetDateValue());
 
   if (control == cbArbeitssicherheit_Status) {
     switch (cbArbeitssicherheit_Status->currentIndex()) {

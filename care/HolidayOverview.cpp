@@ -22,31 +22,26 @@
 
 namespace qdl {
 
-std::vector<HolidayOverviewField> holidayPersonFields(const char* addressCaption) {
-  return {{"Datum_von", "Datum (von)"},
-          {"Datum_bis", "Datum (bis)"},
-          {"Adresse", addressCaption},
-          {"Name1", "Name1"},
-          {"Vorname", "Vorname"},
-          {"Plz", "Plz", false},
-          {"Ort", "Ort"},
-          {"Telefon1", "Telefon1"},
-          {"Telefon2", "Telefon2", false},
-          {"Fax", "Fax", false},
-          {"EMail", "EMail", false}};
+std::vector<OverviewColumn> holidayPersonColumns(const char* addressCaption) {
+  return {{{"Datum_von", "Datum (von)"}, "DATUM_VON", OverviewValue::Date},
+          {{"Datum_bis", "Datum (bis)"}, "DATUM_BIS", OverviewValue::Date},
+          {{"Adresse", addressCaption}, "ADRESSE"},
+          {{"Name1", "Name1"}, "NAME1"},
+          {{"Vorname", "Vorname"}, "VORNAME"},
+          {{"Plz", "Plz", false}, "PLZ"},
+          {{"Ort", "Ort"}, "ORT"},
+          {{"Telefon1", "Telefon1"}, "TELEFON"},
+          {{"Telefon2", "Telefon2", false}, "TELEFON2"},
+          {{"Fax", "Fax", false}, "FAX"},
+          {{"EMail", "EMail", false}, "EMAIL"}};
 }
 
-QVariantList holidayPersonValues(db::Statement& query) {
-  QVariantList values{overviewDate(query.value(QStringLiteral("DATUM_VON"))),
-                      overviewDate(query.value(QStringLiteral("DATUM_BIS")))};
-  for (const char* column :
-       {"ADRESSE", "NAME1", "VORNAME", "PLZ", "ORT", "TELEFON", "TELEFON2", "FAX", "EMAIL"})
-    values << query.value(QString::fromLatin1(column));
-  return values;
-}
-
-HolidayOverview::HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent)
-    : AddressOverview(formClass, caption, parent) {
+HolidayOverview::HolidayOverview(const QString& formClass, const QString& caption,
+                                 QString (*sql)(const HolidayOverviewFilter& filter),
+                                 const char* mailMergeKey, QWidget* parent)
+    : AddressOverview(formClass, caption, parent),
+      sql_(sql),
+      mailMergeKey_(QString::fromLatin1(mailMergeKey)) {
   edVKey = AddEdit("edVKey", "Turnus", CheckEdit::cNone, true);
   AddAddressFilter();
   AddPeriodFilter("Datum (von - bis)");
@@ -71,14 +66,14 @@ HolidayOverview::HolidayOverview(const QString& formClass, const QString& captio
 
 HolidayOverview::~HolidayOverview() = default;
 
-void HolidayOverview::SetFields(const std::vector<HolidayOverviewField>& fields) {
-  OverviewWindow::SetFields(fields);
+void HolidayOverview::SetColumns(const std::vector<OverviewColumn>& columns) {
+  OverviewWindow::SetColumns(columns);
   // The footers count the rows by their names.
   CountIn("Name1");
 }
 
 QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
-                                      const QStringList& items) {
+                                      const QStringList& items, int HolidayOverviewFilter::*entry) {
   auto* filters = static_cast<QHBoxLayout*>(paFilters->layout());
   auto* choice = new QComboBox(paFilters);
   choice->setObjectName(QString::fromLatin1(name));
@@ -89,6 +84,8 @@ QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
   filters->insertWidget(4, label);
   filters->insertWidget(5, choice);
   FilterOnChange(choice);
+  choice_ = choice;
+  choiceEntry_ = entry;
   return choice;
 }
 
@@ -98,16 +95,11 @@ HolidayOverviewFilter HolidayOverview::Filter() const {
   filter.Adresse = edAdresse->text();
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
-  CompleteFilter(filter);
+  if (choice_) filter.*choiceEntry_ = choice_->currentIndex();
   return filter;
 }
 
-QString HolidayOverview::SelectSql() { return OverviewSql(Filter()); }
-
-void HolidayOverview::ReadRows(db::Statement& query, grid::MemoryModel& model) {
-  StartRows();
-  while (query.next()) model.AppendRow(RowOf(query));
-}
+QString HolidayOverview::SelectSql() { return sql_(Filter()); }
 
 void HolidayOverview::edVKeyButtonClick() {
   if (Ferienturnus->ShowSearchModal(QString(), QString())) edVKey->setText(Ferienturnus->VKey);
@@ -115,8 +107,8 @@ void HolidayOverview::edVKeyButtonClick() {
 
 QString HolidayOverview::MailMergeClause(const QStringList& ids) const {
   const QString condition = ids.isEmpty()
-                                ? BuildSqlEqualsInt(MailMergeKey(), GetSelectedID(*dxDBGrid, 0))
-                                : buildIdListCondition(MailMergeKey(), ids);
+                                ? BuildSqlEqualsInt(mailMergeKey_, GetSelectedID(*dxDBGrid, 0))
+                                : buildIdListCondition(mailMergeKey_, ids);
   return BuildWhereClause(condition);
 }
 

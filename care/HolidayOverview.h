@@ -8,7 +8,6 @@
 
 #include <QtCore/QVariant>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,14 +16,15 @@ class TFerienturnus;
 
 namespace qdl {
 
-// One field of the result, in grid column order.
-using HolidayOverviewField = OverviewField;
-
 class HolidayOverview : public AddressOverview {
   Q_OBJECT
 
  public:
-  HolidayOverview(const QString& formClass, const QString& caption, QWidget* parent);
+  // `sql` gives the window's statement for a filter; `mailMergeKey` is the row key's column for
+  // the mail merge ("Ferienturnus_teilnehmer.Id").
+  HolidayOverview(const QString& formClass, const QString& caption,
+                  QString (*sql)(const HolidayOverviewFilter& filter), const char* mailMergeKey,
+                  QWidget* parent);
   ~HolidayOverview() override;
 
   HolidayOverviewFilter Filter() const;
@@ -43,27 +43,24 @@ class HolidayOverview : public AddressOverview {
   std::unique_ptr<TFerienturnus> Ferienturnus;
 
  protected:
-  // Sets up the grid's columns and the in-memory result (call in the constructor).
-  void SetFields(const std::vector<HolidayOverviewField>& fields);
+  // Sets up the grid's columns and the in-memory result, the footers counting the names (call
+  // in the constructor).
+  void SetColumns(const std::vector<OverviewColumn>& columns);
   QString SelectSql() override;
-  void ReadRows(db::Statement& query, grid::MemoryModel& model) override;
-  // The window's own choice list, after the address; its change starts the filter.
-  QComboBox* AddChoice(const char* name, const char* caption, const QStringList& items);
-  // The window's own filter entry (status or frequency) into `filter`.
-  virtual void CompleteFilter(HolidayOverviewFilter& filter) const = 0;
-  virtual QString OverviewSql(const HolidayOverviewFilter& filter) const = 0;
-  // One row of the result, in field order.
-  virtual QVariantList RowOf(db::Statement& query) = 0;
-  // Before the rows of a run are read.
-  virtual void StartRows() {}
-  // The row key's column for the mail merge ("Ferienturnus_teilnehmer.Id").
-  virtual QString MailMergeKey() const = 0;
+  // The window's own choice list, after the address, giving the filter's `entry` (status or
+  // frequency); its change starts the filter.
+  QComboBox* AddChoice(const char* name, const char* caption, const QStringList& items,
+                       int HolidayOverviewFilter::*entry);
+
+ private:
+  QString (*sql_)(const HolidayOverviewFilter& filter);
+  QString mailMergeKey_;
+  QComboBox* choice_ = nullptr;
+  int HolidayOverviewFilter::*choiceEntry_ = nullptr;
 };
 
-// The fields both overviews show after the turn: its period and the person of the row (the
+// The columns both overviews show after the turn: its period and the person of the row (the
 // address captioned `addressCaption`, name, place and the ways to reach them).
-std::vector<HolidayOverviewField> holidayPersonFields(const char* addressCaption);
-// Their values in the current row of the result.
-QVariantList holidayPersonValues(db::Statement& query);
+std::vector<OverviewColumn> holidayPersonColumns(const char* addressCaption);
 
 }  // namespace qdl

@@ -29,10 +29,6 @@ const char* const kSelect =
     "Begleitdienst.ADRESSE_ID_Fahrer = fa.id   left outer join Institution on "
     "Begleitdienst.INSTITUTION_ID = INSTITUTION.id ";
 
-QString likeText(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
-
 }  // namespace begleitdienstsearch
 
 namespace escortsearch = begleitdienstsearch;
@@ -128,7 +124,7 @@ QString TfmBegleitdienstSearch::GetFilterCondition(QWidget* control) {
                                                      {edInstitution_id, "Institution.vkey"}};
   for (const auto& [edit, field] : likes)
     if (HasFilterValue(control, edit, true))
-      return escortsearch::likeText(QString::fromLatin1(field), edit->text());
+      return qdl::likeCondition(QString::fromLatin1(field), edit->text());
   if (QString date =
           DateFilterCondition(control, {{edDatum_von_von, "Begleitdienst.datum_von", ">="},
                                         {edDatum_von_bis, "Begleitdienst.datum_von", "<="}});

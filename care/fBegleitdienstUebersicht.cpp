@@ -46,8 +46,6 @@ const std::vector<qdl::OverviewField> kFields{
 };
 constexpr int kIdColumn = 0;
 
-QDateTime overviewDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
 }  // namespace escortoverview
 
 namespace qdl {
@@ -56,20 +54,13 @@ QString escortOverviewSql(const EscortOverviewFilter& filter) {
   QStringList conditions;
   if (filter.Nummer != 0)
     conditions << BuildSqlEqualsInt(QStringLiteral("Begleitdienst.Vkey"), filter.Nummer);
-  if (filter.Von.isValid())
-    conditions << BuildSqlConditionDate(QStringLiteral("Begleitdienst_position.datum"),
-                                        QStringLiteral(">="),
-                                        escortoverview::overviewDay(filter.Von), false);
-  if (filter.Bis.isValid())
-    conditions << BuildSqlConditionDate(QStringLiteral("Begleitdienst_position.datum"),
-                                        QStringLiteral("<="),
-                                        escortoverview::overviewDay(filter.Bis), false);
+  addDayRangeConditions(conditions, QStringLiteral("Begleitdienst_position.datum"), filter.Von,
+                        filter.Bis);
   if (filter.StatusEntry > 0)
     conditions << BuildSqlConditionInt(QStringLiteral("Begleitdienst_position.Status"),
                                        QStringLiteral("="), filter.StatusEntry - 1);
   if (!filter.Adresse.isEmpty())
-    conditions << BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
-                                    filter.Adresse, false, false);
+    conditions << likeCondition(QStringLiteral("Adresse.vkey"), filter.Adresse);
   QString sql = QStringLiteral(
       " Select Begleitdienst_position.Id, Begleitdienst.Vkey, Begleitdienst_position.datum, "
       "Begleitdienst_position.dauer, Begleitdienst_position.preis,  "

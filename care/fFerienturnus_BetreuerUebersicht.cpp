@@ -1,40 +1,44 @@
 #include "care/fFerienturnus_BetreuerUebersicht.h"
 
 #include "platform/grid/GridView.h"
-#include "platform/sql/SqlConnection.h"
 
 #include <QtWidgets/QComboBox>
 
 namespace {
 
-std::vector<qdl::HolidayOverviewField> carerFields() {
-  std::vector<qdl::HolidayOverviewField> fields{
-      {"ID", "ID", false}, {"Jahr", "Jahr"}, {"Turnus", "Turnus"}};
-  const auto person = qdl::holidayPersonFields("Adresse - Betreuer");
-  fields.insert(fields.end(), person.begin(), person.end());
-  fields.insert(fields.end(), {{"Tageshonorar", "Tageshonorar"},
-                               {"Name2", "Name2"},
-                               {"Strasse", "Strasse"},
-                               {"Geburtsort", "Geburtsort"},
-                               {"Geburtsdatum", "Geburtsdatum"},
-                               {"IdKarte_Nummer", "Ident.Karte Nr."},
-                               {"IdKarte_Verfallsdatum", "Ident.Karte verfällt am"},
-                               {"IdKarte_Ausstellungsdatum", "Ident.Karte ausgestellt am"},
-                               {"IdKarte_Gemeinde", "Ident.Karte ausgestellt in"},
-                               {"Pensionist", "Pensionist/in"},
-                               {"Beruf", "Beruf"},
-                               {"Info", "Info"}});
-  return fields;
+using qdl::OverviewValue;
+
+std::vector<qdl::OverviewColumn> carerColumns() {
+  std::vector<qdl::OverviewColumn> columns{{{"ID", "ID", false}, "ID", OverviewValue::Int},
+                                           {{"Jahr", "Jahr"}, "DATUM_VON", OverviewValue::Year},
+                                           {{"Turnus", "Turnus"}, "VKEY"}};
+  const auto person = qdl::holidayPersonColumns("Adresse - Betreuer");
+  columns.insert(columns.end(), person.begin(), person.end());
+  columns.insert(columns.end(),
+                 {{{"Tageshonorar", "Tageshonorar"}, "TAGESHONORAR", OverviewValue::Double},
+                  {{"Name2", "Name2"}, "NAME2"},
+                  // The street with its house number, at most 100 characters.
+                  {{"Strasse", "Strasse"},
+                   "STRASSE",
+                   OverviewValue::Convert,
+                   [](const QVariant& street) { return QVariant(street.toString().left(100)); }},
+                  {{"Geburtsort", "Geburtsort"}, "GEBURTS_ORT"},
+                  {{"Geburtsdatum", "Geburtsdatum"}, "GEBURTS_DATUM", OverviewValue::Date}});
+  const auto card = qdl::addressIdCardColumns();
+  columns.insert(columns.end(), card.begin(), card.end());
+  columns.push_back({{"Info", "Info"}, "INFO"});
+  return columns;
 }
 
 }  // namespace
 
 TfmFerienturnus_BetreuerUebersicht::TfmFerienturnus_BetreuerUebersicht(QWidget* parent)
     : HolidayOverview(QStringLiteral("TfmFerienturnus_BetreuerUebersicht"),
-                      QStringLiteral("Übersicht Ferienturnusbetreuer"), parent) {
-  SetFields(carerFields());
+                      QStringLiteral("Übersicht Ferienturnusbetreuer"),
+                      &qdl::holidayCarerOverviewSql, "Ferienturnus_betreuer.Id", parent) {
+  SetColumns(carerColumns());
+  ShowAsCheckBoxes({"Pensionist"}, false);
   grid::ViewState& state = dxDBGrid->State();
-  state.ColumnByField(QStringLiteral("Pensionist"))->CheckBoxKind = grid::CheckBoxKind::ckBoolean;
   grid::Column* fee = state.ColumnByField(QStringLiteral("Tageshonorar"));
   fee->SetMoney();
   fee->SummaryKind = grid::SummaryKind::skSum;
@@ -42,42 +46,7 @@ TfmFerienturnus_BetreuerUebersicht::TfmFerienturnus_BetreuerUebersicht(QWidget* 
   cbJahr = AddChoice("cbJahr", "Betreut",
                      {QStringLiteral("alle"), QStringLiteral("1 mal"),
                       QStringLiteral("öfter als 1 mal"), QStringLiteral("öfter als 2 mal"),
-                      QStringLiteral("öfter als 3 mal"), QStringLiteral("öfter als 4 mal")});
+                      QStringLiteral("öfter als 3 mal"), QStringLiteral("öfter als 4 mal")},
+                     &qdl::HolidayOverviewFilter::JahrEntry);
   FormCreate();
-}
-
-TfmFerienturnus_BetreuerUebersicht::~TfmFerienturnus_BetreuerUebersicht() = default;
-
-void TfmFerienturnus_BetreuerUebersicht::CompleteFilter(qdl::HolidayOverviewFilter& filter) const {
-  filter.JahrEntry = cbJahr->currentIndex();
-}
-
-QString TfmFerienturnus_BetreuerUebersicht::OverviewSql(
-    const qdl::HolidayOverviewFilter& filter) const {
-  return qdl::holidayCarerOverviewSql(filter);
-}
-
-QVariantList TfmFerienturnus_BetreuerUebersicht::RowOf(db::Statement& query) {
-  auto value = [&query](const char* name) { return query.value(QString::fromLatin1(name)); };
-  const QDate from = value("DATUM_VON").toDate();
-  QVariantList row{value("ID").toInt(), from.isValid() ? QVariant(from.year()) : QVariant(),
-                   value("VKEY")};
-  row << qdl::holidayPersonValues(query);
-  row << QVariantList{value("TAGESHONORAR").toDouble(),
-                      value("NAME2"),
-                      value("STRASSE").toString().left(100),
-                      value("GEBURTS_ORT"),
-                      qdl::overviewDate(value("GEBURTS_DATUM")),
-                      value("IDKARTEN_NUMMER"),
-                      qdl::overviewDate(value("IDKARTEN_VERFALLSDATUM")),
-                      qdl::overviewDate(value("IDKARTEN_AUSSTELLUNGSDATUM")),
-                      value("IDKARTEN_GEMEINDE"),
-                      value("IS_PENSIONIST").toInt() == 1,
-                      value("BERUF"),
-                      value("INFO")};
-  return row;
-}
-
-QString TfmFerienturnus_BetreuerUebersicht::MailMergeKey() const {
-  return QStringLiteral("Ferienturnus_betreuer.Id");
 }

@@ -10,14 +10,7 @@ class TfmFerienturnus_BetreuerUebersicht : public qdl::HolidayOverview {
 
  public:
   explicit TfmFerienturnus_BetreuerUebersicht(QWidget* parent = nullptr);
-  ~TfmFerienturnus_BetreuerUebersicht() override;
 
   // "alle", "1 mal", "öfter als 1 mal" ... "öfter als 4 mal".
   QComboBox* cbJahr;
-
- protected:
-  void CompleteFilter(qdl::HolidayOverviewFilter& filter) const override;
-  QString OverviewSql(const qdl::HolidayOverviewFilter& filter) const override;
-  QVariantList RowOf(db::Statement& query) override;
-  QString MailMergeKey() const override;
 };

@@ -12,17 +12,14 @@ class TfmFerienturnus_TeilnehmerUebersicht : public qdl::HolidayOverview {
 
  public:
   explicit TfmFerienturnus_TeilnehmerUebersicht(QWidget* parent = nullptr);
-  ~TfmFerienturnus_TeilnehmerUebersicht() override;
 
   // "alle", then the stored statuses 0 to 3.
   QComboBox* cbStatus;
 
  protected:
-  void CompleteFilter(qdl::HolidayOverviewFilter& filter) const override;
-  QString OverviewSql(const qdl::HolidayOverviewFilter& filter) const override;
-  QVariantList RowOf(db::Statement& query) override;
+  // The membership mark of the row's address.
+  QVariant PickValue(const QString& field, const QVariant& source) override;
   void StartRows() override;
-  QString MailMergeKey() const override;
 
  private:
   // The membership mark per address, asked once per run.

@@ -14,7 +14,7 @@ namespace qdl {
 
 CoursePeopleOverview::CoursePeopleOverview(const QString& formClass, const QString& caption,
                                            bool withCourseType, QWidget* parent)
-    : CourseOverview(formClass, caption, parent) {
+    : AddressOverview(formClass, caption, parent) {
   edVKey = AddEdit("edVKey", "Kurs", CheckEdit::cInteger, false);
   AddAddressFilter();
   AddPeriodFilter("Beginndatum (von - bis)");
@@ -78,18 +78,17 @@ void CoursePeopleOverview::edKursart_IdButtonClick() {
   searchKeyFilter(*Kursart, edKursart_Id, QStringLiteral("Kursart.vkey"));
 }
 
-std::vector<CourseOverviewColumn> coursePeopleCourseColumns() {
-  return {{{"ID", "ID", false}, "ID", OverviewValue::Int},
-          {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
-          {{"Kursart", "Kursart"}, "KURSART"},
-          {{"Seminarort", "Seminarort"}, "SEMINARORT"},
-          // Dates and times as values, so that they sort as such and an export holds them so.
-          {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::Date},
-          {{"Ende", "Ende"}, "ENDE", OverviewValue::Date},
-          {{"Uhrzeit_von", "Uhrzeit von", true, "duration"}, "UHRZEIT_VON", OverviewValue::Minutes},
-          {{"Uhrzeit_bis", "Uhrzeit bis", true, "duration"},
-           "UHRZEIT_BIS",
-           OverviewValue::Minutes}};
+std::vector<OverviewColumn> coursePeopleCourseColumns() {
+  return {
+      {{"ID", "ID", false}, "ID", OverviewValue::Int},
+      {{"Kurs", "Kurs"}, "KURS", OverviewValue::Int},
+      {{"Kursart", "Kursart"}, "KURSART"},
+      {{"Seminarort", "Seminarort"}, "SEMINARORT"},
+      // Dates and times as values, so that they sort as such and an export holds them so.
+      {{"Beginn", "Beginn"}, "BEGINN", OverviewValue::Date},
+      {{"Ende", "Ende"}, "ENDE", OverviewValue::Date},
+      {{"Uhrzeit_von", "Uhrzeit von", true, "duration"}, "UHRZEIT_VON", OverviewValue::Minutes},
+      {{"Uhrzeit_bis", "Uhrzeit bis", true, "duration"}, "UHRZEIT_BIS", OverviewValue::Minutes}};
 }
 
 }  // namespace qdl

@@ -3,13 +3,13 @@
 // address key, first day, venue and (participants) course type, and the mail merge over the
 // conditions of the last filter run (every course when none).
 
-#include "courses/CourseOverview.h"
+#include "addresses/AddressesService.h"
 
 class TKursart;
 
 namespace qdl {
 
-class CoursePeopleOverview : public CourseOverview {
+class CoursePeopleOverview : public AddressOverview {
   Q_OBJECT
 
  public:
@@ -47,6 +47,6 @@ class CoursePeopleOverview : public CourseOverview {
 
 // The columns of the course both overviews start with: key, course, type, venue, period and
 // times.
-std::vector<CourseOverviewColumn> coursePeopleCourseColumns();
+std::vector<OverviewColumn> coursePeopleCourseColumns();
 
 }  // namespace qdl

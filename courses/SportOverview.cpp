@@ -14,8 +14,12 @@
 
 namespace qdl {
 
-SportOverview::SportOverview(const QString& formClass, const QString& caption, QWidget* parent)
-    : CourseOverview(formClass, caption, parent) {
+SportOverview::SportOverview(const QString& formClass, const QString& caption,
+                             QString (*sql)(const SportOverviewFilter& filter),
+                             const char* mailMergeKey, QWidget* parent)
+    : AddressOverview(formClass, caption, parent),
+      sql_(sql),
+      mailMergeKey_(QString::fromLatin1(mailMergeKey)) {
   Sport = createRecord<TSport>();
   Sport->SetSkipDetails(true);
 }
@@ -23,7 +27,8 @@ SportOverview::SportOverview(const QString& formClass, const QString& caption, Q
 SportOverview::~SportOverview() = default;
 
 QComboBox* SportOverview::AddFilters(const char* choiceName, const char* caption,
-                                     const QStringList& items, bool afterAddress) {
+                                     const QStringList& items, bool afterAddress,
+                                     int SportOverviewFilter::*entry) {
   edVKey = AddEdit("edVKey", "Sport", CheckEdit::cNone, true);
   connect(edVKey, &TEnhEdit::OnButtonClick, this,
           [this] { guarded([this] { edVKeyButtonClick(); }); });
@@ -36,6 +41,8 @@ QComboBox* SportOverview::AddFilters(const char* choiceName, const char* caption
   FilterOnChange(choice);
   FinishFilters();
   sbStartFilter->setToolTip(QStringLiteral("Filter anwenden"));
+  choice_ = choice;
+  choiceEntry_ = entry;
   return choice;
 }
 
@@ -56,11 +63,11 @@ SportOverviewFilter SportOverview::Filter() const {
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
   filter.Adresse = edAdresse->text();
-  CompleteFilter(filter);
+  if (choice_) filter.*choiceEntry_ = choice_->currentIndex();
   return filter;
 }
 
-QString SportOverview::SelectSql() { return OverviewSql(Filter()); }
+QString SportOverview::SelectSql() { return sql_(Filter()); }
 
 void SportOverview::edVKeyButtonClick() {
   if (Sport->ShowSearchModal(QString(), QString())) edVKey->setText(Sport->VKey);
@@ -78,11 +85,11 @@ QString SportOverview::MailMergeClause(const QStringList& ids) const {
     QList<int> keys;
     keys.reserve(ids.size());
     for (const QString& id : ids) keys << id.toInt();
-    return BuildWhereClause(buildIdListCondition(MailMergeKey(), keys));
+    return BuildWhereClause(buildIdListCondition(mailMergeKey_, keys));
   }
   const QStringList selected = SelectedRowIDs();
   return BuildWhereClause(
-      BuildSqlEqualsInt(MailMergeKey(), selected.isEmpty() ? -1 : selected.front().toInt()));
+      BuildSqlEqualsInt(mailMergeKey_, selected.isEmpty() ? -1 : selected.front().toInt()));
 }
 
 void SportOverview::AcSeriendokumentExecute() {
@@ -93,7 +100,7 @@ void SportOverview::AcSeriendruckSelectedExecute() {
   ShowMailMergeDialog(MailMergeClause(SelectedRowIDs()), 0, QString());
 }
 
-std::vector<CourseOverviewColumn> sportPersonColumns(const char* addressCaption) {
+std::vector<OverviewColumn> sportPersonColumns(const char* addressCaption) {
   return {{{"Datum_von", "Datum (von)"}, "DATUM_VON", OverviewValue::Date},
           {{"Datum_bis", "Datum (bis)"}, "DATUM_BIS", OverviewValue::Date},
           {{"Nummer", "Nummer"}, "NUMMER", OverviewValue::Int},

@@ -3,7 +3,7 @@
 // day and the address key with one choice list of their own, and the mail merges over the keys
 // of all or of the marked rows (chunked IN lists, so that any number of rows goes through).
 
-#include "courses/CourseOverview.h"
+#include "addresses/AddressesService.h"
 #include "courses/CourseOverviewSql.h"
 
 class QComboBox;
@@ -11,11 +11,15 @@ class TSport;
 
 namespace qdl {
 
-class SportOverview : public CourseOverview {
+class SportOverview : public AddressOverview {
   Q_OBJECT
 
  public:
-  SportOverview(const QString& formClass, const QString& caption, QWidget* parent);
+  // `sql` gives the window's statement for a filter; `mailMergeKey` is the row key's column for
+  // the mail merge ("Sport_teilnehmer.Id").
+  SportOverview(const QString& formClass, const QString& caption,
+                QString (*sql)(const SportOverviewFilter& filter), const char* mailMergeKey,
+                QWidget* parent);
   ~SportOverview() override;
 
   SportOverviewFilter Filter() const;
@@ -32,21 +36,24 @@ class SportOverview : public CourseOverview {
   std::unique_ptr<TSport> Sport;
 
  protected:
-  // The choice list and its caption; before the address unless `afterAddress`.
+  // The choice list and its caption, giving the filter's `entry` (status or frequency); before
+  // the address unless `afterAddress`.
   QComboBox* AddFilters(const char* choiceName, const char* caption, const QStringList& items,
-                        bool afterAddress);
+                        bool afterAddress, int SportOverviewFilter::*entry);
   // The menu's own groups after the shared ones.
   void FinishActions();
   QString SelectSql() override;
-  virtual void CompleteFilter(SportOverviewFilter& filter) const = 0;
-  virtual QString OverviewSql(const SportOverviewFilter& filter) const = 0;
-  // The row key's column for the mail merge ("Sport_teilnehmer.Id").
-  virtual QString MailMergeKey() const = 0;
+
+ private:
+  QString (*sql_)(const SportOverviewFilter& filter);
+  QString mailMergeKey_;
+  QComboBox* choice_ = nullptr;
+  int SportOverviewFilter::*choiceEntry_ = nullptr;
 };
 
 // The columns both overviews show after the event: its period, the row's number and the person
 // (the address captioned `addressCaption`, name, street, place, the ways to reach them and the
 // birth).
-std::vector<CourseOverviewColumn> sportPersonColumns(const char* addressCaption);
+std::vector<OverviewColumn> sportPersonColumns(const char* addressCaption);
 
 }  // namespace qdl

@@ -3,7 +3,6 @@
 #include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
 #include "care/CareService.h"
-#include "courses/AddressKeyField.h"
 #include "courses/uKursTeilnehmerView.h"
 #include "courses/uSportTeilnehmerView.h"
 #include "framework/sql/uSqlConditions.h"
@@ -128,7 +127,7 @@ std::unique_ptr<RecordLevel<View>> tripLevel(grid::View& view, const char* colum
 }  // namespace
 
 TfmAdresseTaetigkeitUebersicht::TfmAdresseTaetigkeitUebersicht(QWidget* parent)
-    : TfmBaseSearch(parent) {
+    : AddressKeyList(parent) {
   setObjectName(QStringLiteral("fmAdresseTaetigkeitUebersicht"));
   setWindowTitle(QStringLiteral("Übersicht der Tätigkeiten"));
   CanNew = CanChange = CanDelete = CanView = false;
@@ -154,19 +153,10 @@ TfmAdresseTaetigkeitUebersicht::TfmAdresseTaetigkeitUebersicht(QWidget* parent)
   model->ContentColor = QColor(0xA6, 0xCA, 0xF0);
   dxDBGrid->SetGroupByBoxVisible(true);
 
-  edAdresse_id = AddFilterEdit(QStringLiteral("Adresse - Kürzel"), QStringLiteral("laAdresse_id"),
-                               QStringLiteral("edAdresse_id"))
-                     .second;
-  edAdresse_id->SetButtonVisible(true);
-  connect(edAdresse_id, &TEnhEdit::OnButtonClick, this,
-          [this] { qdl::guarded([this] { edAdresse_idButtonClick(); }); });
-  connect(edAdresse_id, &QLineEdit::editingFinished, this,
-          [this] { qdl::guarded([this] { edAdresse_idExit(); }); });
+  AddAddressKeyFilter();
 
   Adressen = qdl::createRecord<TAdresse>();
   Adressen->SetSkipDetails(true);
-  Adresse = qdl::createRecord<TAdresse>();
-  Adresse->SetSkipDetails(true);
   Bezirke = qdl::createBuffer<TBezirkBuffer>();
 
   auto courses = std::make_unique<RecordLevel<TKursTeilnehmerView>>(
@@ -233,22 +223,6 @@ grid::DetailLevel* TfmAdresseTaetigkeitUebersicht::Level(const QString& name) co
   return nullptr;
 }
 
-void TfmAdresseTaetigkeitUebersicht::EnableActions(int selectedCount) {
-  TfmBaseSearch::EnableActions(selectedCount);
-  for (QAction* action : {acConfigGridLayout, acCount, acManageGridLayout}) action->setVisible(false);
-}
-
-QString TfmAdresseTaetigkeitUebersicht::GetDefaultFilter() {
-  return BuildWhereClause(BuildSqlEqualsInt(QStringLiteral("ADRESSE.ID"), 0));
-}
-
-QString TfmAdresseTaetigkeitUebersicht::GetFilterCondition(QWidget* control) {
-  if (HasFilterValue(control, edAdresse_id, true))
-    return BuildSqlConditionInt(QStringLiteral("Adresse.id"), QStringLiteral("="),
-                                edAdresse_id->LookupID);
-  return TfmBaseSearch::GetFilterCondition(control);
-}
-
 void TfmAdresseTaetigkeitUebersicht::ClearRows() {
   grid::MemoryModel* model = dxDBGrid->MemoryModel();
   model->SetFields(masterFields_);
@@ -284,12 +258,4 @@ void TfmAdresseTaetigkeitUebersicht::OpenQuery(const QString& where, const QStri
   for (const auto& level : levels_) level->Table->Refresh();
   model->Rebuild();
   QGuiApplication::restoreOverrideCursor();
-}
-
-void TfmAdresseTaetigkeitUebersicht::edAdresse_idButtonClick() {
-  qdl::chooseAddressKey(*Adresse, edAdresse_id);
-}
-
-void TfmAdresseTaetigkeitUebersicht::edAdresse_idExit() {
-  qdl::leaveAddressKey(*Adresse, edAdresse_id);
 }

@@ -5,7 +5,7 @@
 // filter, or the filter cleared and applied, fills it. Each level's statement is prepared once
 // and run with the address bound.
 
-#include "framework/ui/fBaseSearch.h"
+#include "courses/AddressKeyList.h"
 
 #include <memory>
 #include <vector>
@@ -21,29 +21,21 @@ namespace qdl {
 class ActivityLevel;
 }
 
-class TfmAdresseTaetigkeitUebersicht : public TfmBaseSearch {
+class TfmAdresseTaetigkeitUebersicht : public qdl::AddressKeyList {
   Q_OBJECT
 
  public:
   explicit TfmAdresseTaetigkeitUebersicht(QWidget* parent = nullptr);
   ~TfmAdresseTaetigkeitUebersicht() override;
 
-  void EnableActions(int selectedCount) override;
-  QString GetDefaultFilter() override;
-  QString GetFilterCondition(QWidget* control) override;
   // Fills the addresses and their levels; a failing statement shows its error and leaves the
   // list empty.
   void OpenQuery(const QString& where, const QString& order) override;
 
-  void edAdresse_idButtonClick();
-  void edAdresse_idExit();
-
   // The level of `name` ("cxGridDBKurs", …).
   grid::DetailLevel* Level(const QString& name) const;
 
-  TEnhEdit* edAdresse_id;
   std::unique_ptr<TAdresse> Adressen;  // steps through the addresses of the list
-  std::unique_ptr<TAdresse> Adresse;   // the filter's look-up
   std::unique_ptr<TBezirkBuffer> Bezirke;
 
  private:

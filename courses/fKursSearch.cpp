@@ -4,8 +4,8 @@
 #include "courses/uKurs.h"
 #include "courses/uKursart.h"
 #include "courses/uZentrum.h"
-#include "framework/data/uClassCollector.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/data/uClassCollector.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
@@ -24,10 +24,6 @@ const char* const kSelect =
     "Kurs.UHRZEIT_VON, Kurs.UHRZEIT_BIS, Kurs.EINHEITEN,   Kurs.PREIS_PRO_EINHEIT, Kursart.vkey "
     "as Kursart, zentrum.vkey as zentrum   from  Kurs inner join Kursart on kurs.kursart_id = "
     "kursart.id   left outer join zentrum on kurs.zentrum_id = zentrum.id ";
-
-QString likeCondition(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
 
 }  // namespace kurssearch
 
@@ -76,11 +72,10 @@ TfmKursSearch::TfmKursSearch(QWidget* parent) : TfmBaseSearch(parent) {
           [this] { qdl::guarded([this] { edZentrum_idExit(); }); });
 
   mAktionen->addSeparator();
-  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-                &TfmKursSearch::AcSeriendokumentExecute, mAktionen);
-  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
-                "Seriendruck (nur markierter Kurs)", &TfmKursSearch::AcSeriendruckSelectedExecute,
-                mAktionen);
+  // By the keys of the listed rows, not the filter's text: that may name the helper and
+  // participant tables, which the mail merge's own statement does not join.
+  AddMailMergeActions(AcSeriendokument, "Seriendokument", AcSeriendruckSelected,
+                      "Seriendruck (nur markierter Kurs)", QStringLiteral("Kurs.id"), mAktionen);
 
   Kursart = qdl::createRecord<TKursart>();
   Adresse = qdl::createRecord<TAdresse>();
@@ -121,9 +116,9 @@ QString TfmKursSearch::GetFilterCondition(QWidget* control) {
     return BuildSqlConditionInt(QStringLiteral("Kurs.VKey"), QStringLiteral("="),
                                 edVKey->GetIntValue());
   if (HasFilterValue(control, edKursart_Id, true))
-    return ksearch::likeCondition(QStringLiteral("Kursart.VKey"), edKursart_Id->text());
+    return qdl::likeCondition(QStringLiteral("Kursart.VKey"), edKursart_Id->text());
   if (HasFilterValue(control, edSeminarort, true))
-    return ksearch::likeCondition(QStringLiteral("Kurs.Seminarort"), edSeminarort->text());
+    return qdl::likeCondition(QStringLiteral("Kurs.Seminarort"), edSeminarort->text());
   if (QString date = DateFilterCondition(control, {{edBeginndatum_von, "Kurs.beginn", ">="},
                                                    {edBeginndatum_bis, "Kurs.beginn", "<="},
                                                    {edEndedatum_von, "Kurs.Ende", ">="},
@@ -174,13 +169,13 @@ void TfmKursSearch::UpdateGridRow(QVariantMap& row) {
 
 void TfmKursSearch::edKursart_IdButtonClick() {
   const QString preset =
-      ksearch::likeCondition(QStringLiteral("Kursart.vkey"), edKursart_Id->text());
+      qdl::likeCondition(QStringLiteral("Kursart.vkey"), edKursart_Id->text());
   if (Kursart->ShowSearchModal(preset, QString())) edKursart_Id->setText(Kursart->VKey);
 }
 
 void TfmKursSearch::edAdresseButtonClick(TEnhEdit* edit) {
   qdl::lookupKeyField(*Adresse, edit,
-                      ksearch::likeCondition(QStringLiteral("Adresse.vkey"), edit->text()));
+                      qdl::likeCondition(QStringLiteral("Adresse.vkey"), edit->text()));
 }
 
 // A text that finds no address stands for no address: keeping the previous one's ID would list
@@ -192,7 +187,7 @@ void TfmKursSearch::edAdresseExit(TEnhEdit* edit) {
 
 void TfmKursSearch::edZentrum_idButtonClick() {
   qdl::lookupKeyField(*Zentrum, edZentrum_id,
-                      ksearch::likeCondition(QStringLiteral("Zentrum.vkey"), edZentrum_id->text()));
+                      qdl::likeCondition(QStringLiteral("Zentrum.vkey"), edZentrum_id->text()));
 }
 
 void TfmKursSearch::edZentrum_idExit() {
@@ -207,12 +202,4 @@ void TfmKursSearch::edZentrum_idExit() {
     return;
   }
   edZentrum_idButtonClick();
-}
-
-// By the keys of the listed rows, not the filter's text: that may name the helper and participant
-// tables, which the mail merge's own statement does not join.
-void TfmKursSearch::AcSeriendokumentExecute() { MailMergeAllRows(QStringLiteral("Kurs.id")); }
-
-void TfmKursSearch::AcSeriendruckSelectedExecute() {
-  MailMergeMarkedRows(QStringLiteral("Kurs.id"));
 }

@@ -34,9 +34,6 @@ class TfmKursSearch : public TfmBaseSearch {
   void edZentrum_idButtonClick();
   void edZentrum_idExit();
 
-  void AcSeriendokumentExecute();
-  void AcSeriendruckSelectedExecute();
-
   TEnhEdit* edVKey;
   TEnhEdit* edKursart_Id;
   TEnhEdit* edSeminarort;

@@ -8,8 +8,8 @@ namespace {
 
 using qdl::OverviewValue;
 
-std::vector<qdl::CourseOverviewColumn> helperColumns() {
-  std::vector<qdl::CourseOverviewColumn> columns = qdl::coursePeopleCourseColumns();
+std::vector<qdl::OverviewColumn> helperColumns() {
+  std::vector<qdl::OverviewColumn> columns = qdl::coursePeopleCourseColumns();
   columns.insert(
       columns.end(),
       {

@@ -20,8 +20,6 @@
 
 namespace kursbetreueranwesenduebersicht {
 
-QDateTime day(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
 QVariant dateOrNull(const QDate& date) { return date.isValid() ? QVariant(date) : QVariant(); }
 
 }  // namespace kursbetreueranwesenduebersicht
@@ -129,8 +127,8 @@ void TfmKurs_Betreuer_AnwesendUebersicht::StartSearch(const QString& presetWhere
 }
 
 QString TfmKurs_Betreuer_AnwesendUebersicht::GetDefaultFilter() {
-  return BuildSqlConditionDate(QStringLiteral("Kurs_Teilnehmer_Anwesend.datum"),
-                               QStringLiteral(">="), kbau::day(qdl::firstOfThisMonth()), false);
+  return qdl::dayCondition(QStringLiteral("Kurs_Teilnehmer_Anwesend.datum"), QStringLiteral(">="),
+                           qdl::firstOfThisMonth());
 }
 
 QString TfmKurs_Betreuer_AnwesendUebersicht::GetDefaultOrder() {
@@ -150,8 +148,8 @@ void TfmKurs_Betreuer_AnwesendUebersicht::SetFilterValue(const QString& table, c
 QString TfmKurs_Betreuer_AnwesendUebersicht::GetFilterCondition(QWidget* control) {
   for (const auto& [edit, op] : {std::pair{edDatum_von, ">="}, {edDatum_bis, "<="}})
     if (control == edit && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QStringLiteral("Kurs_Teilnehmer_Anwesend.Datum"),
-                                   QString::fromLatin1(op), kbau::day(edit->GetDateValue()), false);
+      return qdl::dayCondition(QStringLiteral("Kurs_Teilnehmer_Anwesend.Datum"),
+                               QString::fromLatin1(op), edit->GetDateValue());
   // The key's beginning, in any case: quoted and folded on both sides.
   if (HasFilterValue(control, edBetreuer, true))
     return BuildSqlCondition(QStringLiteral("adrbt.vkey"), QStringLiteral("like"),

@@ -7,8 +7,8 @@ namespace {
 
 using qdl::OverviewValue;
 
-std::vector<qdl::CourseOverviewColumn> participantColumns() {
-  std::vector<qdl::CourseOverviewColumn> columns = qdl::coursePeopleCourseColumns();
+std::vector<qdl::OverviewColumn> participantColumns() {
+  std::vector<qdl::OverviewColumn> columns = qdl::coursePeopleCourseColumns();
   columns.insert(
       columns.end(),
       {

@@ -28,12 +28,6 @@ const char kSelect[] =
     "Kurs_teilnehmer.Adresse_id = Adresse.id   inner join Kurs on Kurs_teilnehmer.Kurs_Id = "
     "Kurs.id ";
 
-QDateTime day(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
-QString likeCondition(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
-
 }  // namespace kursteilnehmeranwesendsearch
 
 namespace ktas = kursteilnehmeranwesendsearch;
@@ -132,8 +126,8 @@ QString TfmKurs_Teilnehmer_AnwesendSearch::GetDefaultOrder() {
 }
 
 QString TfmKurs_Teilnehmer_AnwesendSearch::GetDefaultFilter() {
-  return BuildSqlConditionDate(QStringLiteral("Kurs_Teilnehmer_Anwesend.DATUM"),
-                               QStringLiteral(">="), ktas::day(qdl::firstOfThisMonth()), false);
+  return qdl::dayCondition(QStringLiteral("Kurs_Teilnehmer_Anwesend.DATUM"), QStringLiteral(">="),
+                           qdl::firstOfThisMonth());
 }
 
 QString TfmKurs_Teilnehmer_AnwesendSearch::GetColumnOrder(const grid::Column& column,
@@ -148,13 +142,13 @@ QString TfmKurs_Teilnehmer_AnwesendSearch::GetColumnOrder(const grid::Column& co
 
 QString TfmKurs_Teilnehmer_AnwesendSearch::GetFilterCondition(QWidget* control) {
   if (HasFilterValue(control, edVKey, true))
-    return ktas::likeCondition(QStringLiteral("Kurs_Teilnehmer_Anwesend.VKey"), edVKey->text());
+    return qdl::likeCondition(QStringLiteral("Kurs_Teilnehmer_Anwesend.VKey"), edVKey->text());
   if (HasFilterValue(control, edTeilnehmer, true))
-    return ktas::likeCondition(QStringLiteral("Adresse.vkey"), edTeilnehmer->text());
+    return qdl::likeCondition(QStringLiteral("Adresse.vkey"), edTeilnehmer->text());
   for (const auto& [edit, op] : {std::pair{edDatum_von, ">="}, {edDatum_bis, "<="}})
     if (control == edit && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QStringLiteral("Kurs_Teilnehmer_Anwesend.DATUM"),
-                                   QString::fromLatin1(op), ktas::day(edit->GetDateValue()), false);
+      return qdl::dayCondition(QStringLiteral("Kurs_Teilnehmer_Anwesend.DATUM"),
+                               QString::fromLatin1(op), edit->GetDateValue());
   return TfmBaseSearch::GetFilterCondition(control);
 }
 
@@ -177,5 +171,5 @@ void TfmKurs_Teilnehmer_AnwesendSearch::UpdateGridRow(QVariantMap& row) {
 
 void TfmKurs_Teilnehmer_AnwesendSearch::edTeilnehmerButtonClick() {
   qdl::lookupKeyField(*Adresse, edTeilnehmer,
-                      ktas::likeCondition(QStringLiteral("adresse.vkey"), edTeilnehmer->text()));
+                      qdl::likeCondition(QStringLiteral("adresse.vkey"), edTeilnehmer->text()));
 }

@@ -10,14 +10,7 @@ class TfmSport_BetreuerUebersicht : public qdl::SportOverview {
 
  public:
   explicit TfmSport_BetreuerUebersicht(QWidget* parent = nullptr);
-  ~TfmSport_BetreuerUebersicht() override;
 
   // "alle", "1 mal", "öfter als 1 mal" … "öfter als 4 mal".
   QComboBox* cbJahr;
-
- protected:
-  void CompleteFilter(qdl::SportOverviewFilter& filter) const override;
-  QString OverviewSql(const qdl::SportOverviewFilter& filter) const override;
-  QString MailMergeKey() const override;
-  QVariant PickValue(const QString& field, const QVariant& source) override;
 };

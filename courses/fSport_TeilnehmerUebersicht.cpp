@@ -8,9 +8,9 @@ namespace {
 
 using qdl::OverviewValue;
 
-std::vector<qdl::CourseOverviewColumn> athleteColumns() {
-  std::vector<qdl::CourseOverviewColumn> columns{{{"ID", "ID", false}, "ID", OverviewValue::Int},
-                                                 {{"Sport", "Sport"}, "VKEY"}};
+std::vector<qdl::OverviewColumn> athleteColumns() {
+  std::vector<qdl::OverviewColumn> columns{{{"ID", "ID", false}, "ID", OverviewValue::Int},
+                                           {{"Sport", "Sport"}, "VKEY"}};
   const auto person = qdl::sportPersonColumns("Adresse - Teilnehmer");
   columns.insert(columns.end(), person.begin(), person.end());
   columns.insert(
@@ -21,7 +21,10 @@ std::vector<qdl::CourseOverviewColumn> athleteColumns() {
         "ANZAHL_BEGLEITPERSONEN",
         OverviewValue::Int},
        {{"Betrag", "Betrag", true, "money"}, "BETRAG", OverviewValue::Double},
-       {{"Status", "Status"}, "STATUS", OverviewValue::Pick},
+       {{"Status", "Status"},
+        "STATUS",
+        OverviewValue::Convert,
+        [](const QVariant& status) { return QVariant(qdl::sportStatusText(status.toInt())); }},
        {{"Is_Bezahlt", "Bezahlt"}, "IS_BEZAHLT", OverviewValue::Int},
        {{"Bezahlt_am", "Bezahlt am"}, "BEZAHLT_AM", OverviewValue::Date},
        {{"Info", "Info"}, "INFO"}});
@@ -32,12 +35,13 @@ std::vector<qdl::CourseOverviewColumn> athleteColumns() {
 
 TfmSport_TeilnehmerUebersicht::TfmSport_TeilnehmerUebersicht(QWidget* parent)
     : SportOverview(QStringLiteral("TfmSport_TeilnehmerUebersicht"),
-                    QStringLiteral("Übersicht Sportteilnehmer"), parent) {
+                    QStringLiteral("Übersicht Sportteilnehmer"), &qdl::sportAthleteOverviewSql,
+                    "Sport_teilnehmer.Id", parent) {
   cbStatus =
       AddFilters("cbStatus", "Status",
                  {QStringLiteral("alle"), QStringLiteral("angemeldet"), QStringLiteral("definitv"),
                   QStringLiteral("wartet"), QStringLiteral("storniert")},
-                 false);
+                 false, &qdl::SportOverviewFilter::StatusEntry);
   SetColumns(athleteColumns());
   ShowAsCheckBoxes({"Is_anmeldeformular", "Is_aerztlicheszeugnis", "Is_Bezahlt"}, true);
   dxDBGrid->State().ColumnByField(QStringLiteral("ANZAHL_BEGLEITPERSONEN"))->SummaryKind =
@@ -45,22 +49,4 @@ TfmSport_TeilnehmerUebersicht::TfmSport_TeilnehmerUebersicht(QWidget* parent)
   CountIn("Name1");
   FinishActions();
   FormCreate();
-}
-
-TfmSport_TeilnehmerUebersicht::~TfmSport_TeilnehmerUebersicht() = default;
-
-void TfmSport_TeilnehmerUebersicht::CompleteFilter(qdl::SportOverviewFilter& filter) const {
-  filter.StatusEntry = cbStatus->currentIndex();
-}
-
-QString TfmSport_TeilnehmerUebersicht::OverviewSql(const qdl::SportOverviewFilter& filter) const {
-  return qdl::sportAthleteOverviewSql(filter);
-}
-
-QString TfmSport_TeilnehmerUebersicht::MailMergeKey() const {
-  return QStringLiteral("Sport_teilnehmer.Id");
-}
-
-QVariant TfmSport_TeilnehmerUebersicht::PickValue(const QString&, const QVariant& source) {
-  return qdl::sportStatusText(source.toInt());
 }

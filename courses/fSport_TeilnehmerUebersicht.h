@@ -9,14 +9,7 @@ class TfmSport_TeilnehmerUebersicht : public qdl::SportOverview {
 
  public:
   explicit TfmSport_TeilnehmerUebersicht(QWidget* parent = nullptr);
-  ~TfmSport_TeilnehmerUebersicht() override;
 
   // "alle", then the stored statuses 0 to 3.
   QComboBox* cbStatus;
-
- protected:
-  void CompleteFilter(qdl::SportOverviewFilter& filter) const override;
-  QString OverviewSql(const qdl::SportOverviewFilter& filter) const override;
-  QString MailMergeKey() const override;
-  QVariant PickValue(const QString& field, const QVariant& source) override;
 };

@@ -5,7 +5,6 @@
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "care/CareService.h"
-#include "courses/AddressKeyField.h"
 #include "courses/uKurs.h"
 #include "courses/uSport.h"
 #include "framework/data/uBaseConfig.h"
@@ -123,7 +122,7 @@ void readEvents(db::Connection& connection, const QString& peopleSql, const QStr
 
 }  // namespace
 
-TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
+TfmStatistik::TfmStatistik(QWidget* parent) : AddressKeyList(parent) {
   setObjectName(QStringLiteral("fmStatistik"));
   setWindowTitle(QStringLiteral("Statistik"));
   CanNew = CanChange = CanDelete = CanView = false;
@@ -165,10 +164,7 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
       addPage("dxDBGridFerienturnus", "Ferienturnusse", "Ferienturnus", "Datum vom");
   dxDBGridSport = addPage("dxDBGridSport", "Sport", "Sport", "Datum von");
 
-  edAdresse_id = AddFilterEdit(QStringLiteral("Adresse - Kürzel"), QStringLiteral("laAdresse_id"),
-                               QStringLiteral("edAdresse_id"))
-                     .second;
-  edAdresse_id->SetButtonVisible(true);
+  AddAddressKeyFilter();
   // The period applies to the first day of each course, turn and event.
   edDatum_von = AddFilterEdit(QStringLiteral("Beginn (von)"), QStringLiteral("laDatum_von"),
                               QStringLiteral("edDatum_von"))
@@ -177,13 +173,7 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
                               QStringLiteral("edDatum_bis"))
                     .second;
   for (TEnhEdit* date : {edDatum_von, edDatum_bis}) date->SetCheckMode(CheckEdit::cDate);
-  connect(edAdresse_id, &TEnhEdit::OnButtonClick, this,
-          [this] { qdl::guarded([this] { edAdresse_idButtonClick(); }); });
-  connect(edAdresse_id, &QLineEdit::editingFinished, this,
-          [this] { qdl::guarded([this] { edAdresse_idExit(); }); });
 
-  Adresse = qdl::createRecord<TAdresse>();
-  Adresse->SetSkipDetails(true);
   KursBuffer = qdl::createBuffer<TKursBuffer>();
   FerienturnusBuffer = qdl::createBuffer<TFerienturnusBuffer>();
   SportBuffer = qdl::createBuffer<TSportBuffer>();
@@ -191,22 +181,10 @@ TfmStatistik::TfmStatistik(QWidget* parent) : TfmBaseSearch(parent) {
 
 TfmStatistik::~TfmStatistik() = default;
 
-void TfmStatistik::EnableActions(int selectedCount) {
-  TfmBaseSearch::EnableActions(selectedCount);
-  for (QAction* action : {acConfigGridLayout, acCount, acManageGridLayout})
-    action->setVisible(false);
-}
-
-QString TfmStatistik::GetDefaultFilter() {
-  return BuildWhereClause(BuildSqlEqualsInt(QStringLiteral("ADRESSE.ID"), -1));
-}
-
 QString TfmStatistik::GetFilterCondition(QWidget* control) {
-  if (HasFilterValue(control, edAdresse_id, true))
-    return BuildSqlEqualsInt(QStringLiteral("Adresse.id"), edAdresse_id->LookupID);
   // The dates bound the period only together (OpenQuery).
   if (control == edDatum_von || control == edDatum_bis) return {};
-  return TfmBaseSearch::GetFilterCondition(control);
+  return AddressKeyList::GetFilterCondition(control);
 }
 
 void TfmStatistik::ClearRows() {
@@ -320,6 +298,3 @@ bool TfmStatistik::ReadRows(const QString& where, qdl::ProgressScope& progress) 
   return !progress.Cancelled();
 }
 
-void TfmStatistik::edAdresse_idButtonClick() { qdl::chooseAddressKey(*Adresse, edAdresse_id); }
-
-void TfmStatistik::edAdresse_idExit() { qdl::leaveAddressKey(*Adresse, edAdresse_id); }

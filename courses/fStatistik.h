@@ -4,11 +4,10 @@
 // number of participants and helpers. Only participation counts; a period applies only with
 // both of its dates. It opens with empty lists.
 
-#include "framework/ui/fBaseSearch.h"
+#include "courses/AddressKeyList.h"
 
 #include <memory>
 
-class TAdresse;
 class TFerienturnusBuffer;
 class TKursBuffer;
 class TSportBuffer;
@@ -16,29 +15,22 @@ namespace qdl {
 class ProgressScope;
 }
 
-class TfmStatistik : public TfmBaseSearch {
+class TfmStatistik : public qdl::AddressKeyList {
   Q_OBJECT
 
  public:
   explicit TfmStatistik(QWidget* parent = nullptr);
   ~TfmStatistik() override;
 
-  void EnableActions(int selectedCount) override;
-  QString GetDefaultFilter() override;
   QString GetFilterCondition(QWidget* control) override;
   // Fills the three lists; a failing statement shows its error and leaves them empty.
   void OpenQuery(const QString& where, const QString& order) override;
 
-  void edAdresse_idButtonClick();
-  void edAdresse_idExit();
-
-  TEnhEdit* edAdresse_id;
   TEnhEdit* edDatum_von;
   TEnhEdit* edDatum_bis;
   grid::View* dxDBGridFerienturnus;
   grid::View* dxDBGridSport;
 
-  std::unique_ptr<TAdresse> Adresse;
   std::unique_ptr<TKursBuffer> KursBuffer;
   std::unique_ptr<TFerienturnusBuffer> FerienturnusBuffer;
   std::unique_ptr<TSportBuffer> SportBuffer;

@@ -30,8 +30,6 @@ std::unique_ptr<TBaseVKey> filterRecordByName(const char* name) {
   return record;
 }
 
-QDateTime filterDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
 constexpr int kVerstorbenNein = 2;
 
 }  // namespace
@@ -235,12 +233,10 @@ QString MemberAddressFilter::Condition(QWidget* control) const {
     // The range is one condition, given by its first field.
     if (control != edGeburts_datum) return {};
     if (from.isValid() && to.isValid())
-      return BuildWhereClause(
-          BuildSqlConditionDate(field, QStringLiteral(">="), filterDay(from), false),
-          BuildSqlConditionDate(field, QStringLiteral("<="), filterDay(to), false));
-    if (to.isValid()) return BuildSqlConditionDate(field, QStringLiteral("<="), filterDay(to), false);
-    if (from.isValid())
-      return BuildSqlConditionDate(field, QStringLiteral("="), filterDay(from), false);
+      return BuildWhereClause(qdl::dayCondition(field, QStringLiteral(">="), from),
+                              qdl::dayCondition(field, QStringLiteral("<="), to));
+    if (to.isValid()) return qdl::dayCondition(field, QStringLiteral("<="), to);
+    if (from.isValid()) return qdl::dayCondition(field, QStringLiteral("="), from);
     return {};
   }
   if (cbGeschlecht && control == cbGeschlecht && cbGeschlecht->currentIndex() > 0)

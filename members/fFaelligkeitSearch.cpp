@@ -57,12 +57,6 @@ const char kSelect[] =
     "= Bezirk.id  inner join mitgliedschaft_faelligkeit on "
     "mitgliedschaft_faelligkeit.mitgliedschaft_id = mitgliedschaft.ID ";
 
-QDateTime duesDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
-QString duesLike(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
-
 QVariant dateOrNull(const QVariant& value) {
   return value.isNull() ? QVariant() : QVariant(value.toDate());
 }
@@ -229,11 +223,9 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(par
   AcAllesOeffnen->setText(QStringLiteral("Alles öffnen"));
   AcAllesSchliessen = Overview->AcSchliessen;
   AcAllesSchliessen->setObjectName(QStringLiteral("AcAllesSchliessen"));
-  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-                &TfmFaelligkeitSearch::AcSeriendokumentExecute, nullptr);
-  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
-                "Seriendruck (nur markierte Adresse)",
-                &TfmFaelligkeitSearch::AcSeriendruckSelectedExecute, nullptr);
+  AddMailMergeActions(AcSeriendokument, "Seriendokument", AcSeriendruckSelected,
+                      "Seriendruck (nur markierte Adresse)",
+                      QStringLiteral("Mitgliedschaft_faelligkeit.id"), nullptr);
   AddListAction(AcMitgliedschaftoeffnen, "AcMitgliedschaftoeffnen", "Mitgliedschaft öffnen",
                 &TfmFaelligkeitSearch::AcMitgliedschaftoeffnenExecute, nullptr);
   AddListAction(acVerbuchen, "acVerbuchen", "Verbuchen", &TfmFaelligkeitSearch::acVerbuchenExecute,
@@ -307,9 +299,8 @@ QString TfmFaelligkeitSearch::GetDefaultFilter() {
   return BuildWhereClause(
       BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft.id"), -1),
       BuildSqlEqualsInt(QStringLiteral("Adresse.is_verstorben"), 0),
-      BuildSqlConditionDate(QStringLiteral("mitgliedschaft_faelligkeit.faelligkeitsdatum"),
-                            QStringLiteral(">="), fsearch::duesDay(QDate(Today().year() - 5, 1, 1)),
-                            false));
+      qdl::dayCondition(QStringLiteral("mitgliedschaft_faelligkeit.faelligkeitsdatum"),
+                        QStringLiteral(">="), QDate(Today().year() - 5, 1, 1)));
 }
 
 QString TfmFaelligkeitSearch::GetColumnOrder(const grid::Column& column, bool descending) {
@@ -347,9 +338,9 @@ QString TfmFaelligkeitSearch::GetFilterCondition(QWidget* control) {
     return BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_adresse.Mitgliedsnummer"),
                              edVKey->GetIntValue());
   if (HasFilterValue(control, edAdresse, true))
-    return fsearch::duesLike(QStringLiteral("Adresse.vkey"), edAdresse->text());
+    return qdl::likeCondition(QStringLiteral("Adresse.vkey"), edAdresse->text());
   if (HasFilterValue(control, edBezirk, true))
-    return fsearch::duesLike(QStringLiteral("Bezirk.vkey"), edBezirk->text());
+    return qdl::likeCondition(QStringLiteral("Bezirk.vkey"), edBezirk->text());
   const std::tuple<TEnhEdit*, const char*, const char*> dates[] = {
       {edAufnahmedatum_von, "Mitgliedschaft.AUFNAHMEDATUM", ">="},
       {edAufnahmedatum_bis, "Mitgliedschaft.AUFNAHMEDATUM", "<="},
@@ -365,18 +356,18 @@ QString TfmFaelligkeitSearch::GetFilterCondition(QWidget* control) {
       {edBezahldatum_bis, "mitgliedschaft_faelligkeit.Bezahlt_datum", "<="}};
   for (const auto& [edit, field, op] : dates)
     if (control == edit && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
-                                   fsearch::duesDay(edit->GetDateValue()), false);
+      return qdl::dayCondition(QString::fromLatin1(field), QString::fromLatin1(op),
+                               edit->GetDateValue());
   if (control == cbStatus) {
-    const QDateTime today = fsearch::duesDay(Today());
+    const QDate today = Today();
     if (cbStatus->currentIndex() == fsearch::kStatusActive)
       return QStringLiteral("((") +
-             BuildSqlConditionDate(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"),
-                                   QStringLiteral(">="), today, false) +
+             qdl::dayCondition(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"),
+                               QStringLiteral(">="), today) +
              QStringLiteral(") or (Mitgliedschaft.AUSTRITTSDATUM is null))");
     if (cbStatus->currentIndex() == fsearch::kStatusInactive)
-      return BuildSqlConditionDate(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"),
-                                   QStringLiteral("<"), today, false);
+      return qdl::dayCondition(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"), QStringLiteral("<"),
+                               today);
     return {};
   }
   if (control == cbBezahlt) {
@@ -499,14 +490,6 @@ void TfmFaelligkeitSearch::LookupKey(TEnhEdit* edit, TBaseVKey& lookup, const QS
 }
 
 // ---- actions ------------------------------------------------------------------------------------
-
-void TfmFaelligkeitSearch::AcSeriendokumentExecute() {
-  MailMergeAllRows(QStringLiteral("Mitgliedschaft_faelligkeit.id"));
-}
-
-void TfmFaelligkeitSearch::AcSeriendruckSelectedExecute() {
-  MailMergeMarkedRows(QStringLiteral("Mitgliedschaft_faelligkeit.id"));
-}
 
 void TfmFaelligkeitSearch::AcMitgliedschaftoeffnenExecute() {
   const QStringList ids = GetSelectedIDs();

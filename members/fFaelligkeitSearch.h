@@ -57,8 +57,6 @@ class TfmFaelligkeitSearch : public qdl::SearchOverview {
   // property joins, `where` and the order.
   QString SelectStatement(const QString& where, const QString& order);
 
-  void AcSeriendokumentExecute();
-  void AcSeriendruckSelectedExecute();
   void AcMitgliedschaftoeffnenExecute();
   void acVerbuchenExecute();
   void acVerbuchenResetExecute();

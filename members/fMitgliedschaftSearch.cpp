@@ -12,6 +12,7 @@
 #include "framework/ui/FilterRow.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
+#include "members/DuesPaidFilter.h"
 #include "members/MemberAddressFilter.h"
 #include "members/MembershipActions.h"
 #include "members/uMitgliedschaft.h"
@@ -57,19 +58,14 @@ const char* const kGroupBy =
     "Adresse.name1,   Adresse.name2, Adresse.vorname, Bezirk.vkey, "
     "Adresse.IS_POST_NICHT_VERSENDEN,   Mitgliedschaft.ART_MITGLIEDSCHAFT ";
 
-QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
 QDate searchToday() { return qdl::currentDateTime().date(); }
 int searchYear() { return qdl::businessYear(); }
 
 QString activeCondition() {
   return QStringLiteral("((") +
-         BuildSqlConditionDate(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"),
-                               QStringLiteral(">="), searchDay(searchToday()), false) +
+         qdl::dayCondition(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"), QStringLiteral(">="),
+                           searchToday()) +
          QStringLiteral(") or (Mitgliedschaft.AUSTRITTSDATUM is null))");
-}
-
-QString likeCondition(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
 }
 
 }  // namespace mitgliedschaftsearch
@@ -256,18 +252,16 @@ QString TfmMitgliedschaftSearch::GetSelectSQL(const QString& where, const QStrin
              open > 0) {
     // Only unpaid dues of the last years before the current one.
     const int year = msearch::searchYear();
-    sql +=
-        QStringLiteral(
-            " inner join Mitgliedschaft_faelligkeit on "
-            "Mitgliedschaft_faelligkeit.Mitgliedschaft_id = mitgliedschaft.id and "
-            "Mitgliedschaft_faelligkeit.Bezahlt = 0") +
-        QStringLiteral(" and ") +
-        BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_faelligkeit.FAELLIGKEITSDATUM"),
-                              QStringLiteral(">="), msearch::searchDay(QDate(year - open, 2, 28)),
-                              false) +
-        QStringLiteral(" and ") +
-        BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_faelligkeit.FAELLIGKEITSDATUM"),
-                              QStringLiteral("<"), msearch::searchDay(QDate(year, 2, 28)), false);
+    sql += QStringLiteral(
+               " inner join Mitgliedschaft_faelligkeit on "
+               "Mitgliedschaft_faelligkeit.Mitgliedschaft_id = mitgliedschaft.id and "
+               "Mitgliedschaft_faelligkeit.Bezahlt = 0") +
+           QStringLiteral(" and ") +
+           qdl::dayCondition(QStringLiteral("Mitgliedschaft_faelligkeit.FAELLIGKEITSDATUM"),
+                             QStringLiteral(">="), QDate(year - open, 2, 28)) +
+           QStringLiteral(" and ") +
+           qdl::dayCondition(QStringLiteral("Mitgliedschaft_faelligkeit.FAELLIGKEITSDATUM"),
+                             QStringLiteral("<"), QDate(year, 2, 28));
   } else {
     sql += QStringLiteral(
         " left outer join Mitgliedschaft_faelligkeit on "
@@ -314,7 +308,7 @@ QString TfmMitgliedschaftSearch::GetFilterCondition(QWidget* control) {
                                                      {edName1, "Adresse.Name1"}};
   for (const auto& [edit, field] : likes)
     if (HasFilterValue(control, edit, true))
-      return msearch::likeCondition(QString::fromLatin1(field), edit->text());
+      return qdl::likeCondition(QString::fromLatin1(field), edit->text());
   const std::tuple<TEnhEdit*, const char*, const char*> dates[] = {
       {edAufnahmedatum_von, "Mitgliedschaft.AUFNAHMEDATUM", ">="},
       {edAufnahmedatum_bis, "Mitgliedschaft.AUFNAHMEDATUM", "<="},
@@ -322,27 +316,17 @@ QString TfmMitgliedschaftSearch::GetFilterCondition(QWidget* control) {
       {edAustrittsdatum_bis, "Mitgliedschaft.AUSTRITTSDATUM", "<="}};
   for (const auto& [edit, field, op] : dates)
     if (HasFilterValue(control, edit, true) && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
-                                   msearch::searchDay(edit->GetDateValue()), false);
+      return qdl::dayCondition(QString::fromLatin1(field), QString::fromLatin1(op),
+                               edit->GetDateValue());
   if (control == cbStatus) {
     if (cbStatus->currentIndex() == msearch::kStatusActive) return msearch::activeCondition();
     if (cbStatus->currentIndex() == msearch::kStatusInactive)
-      return BuildSqlConditionDate(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"),
-                                   QStringLiteral("<"), msearch::searchDay(msearch::searchToday()),
-                                   false);
+      return qdl::dayCondition(QStringLiteral("Mitgliedschaft.AUSTRITTSDATUM"), QStringLiteral("<"),
+                               msearch::searchToday());
     return {};
   }
-  if (control == cbBezahlt && cbBezahlt->currentIndex() > 0) {
-    QString year;
-    GetDuesYearFilter(msearch::searchYear(), year);
-    const QString paid =
-        cbBezahlt->currentIndex() == 1
-            ? BuildSqlEqualsInt(QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT.bezahlt"), 1)
-            : QStringLiteral("((") +
-                  BuildSqlEqualsInt(QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT.bezahlt"), 0) +
-                  QStringLiteral(") or (MITGLIEDSCHAFT_FAELLIGKEIT.bezahlt is null))");
-    return BuildWhereClause(paid, year);
-  }
+  if (control == cbBezahlt && cbBezahlt->currentIndex() > 0)
+    return qdl::duesPaidCondition(cbBezahlt->currentIndex(), msearch::searchYear());
   if (control == cbArt_Mitgliedschaft && cbArt_Mitgliedschaft->currentIndex() > 0)
     return BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft.ART_MITGLIEDSCHAFT"),
                              cbArt_Mitgliedschaft->currentIndex() - 1);

@@ -12,6 +12,7 @@
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/uEnhEdit.h"
+#include "members/DuesPaidFilter.h"
 #include "members/MemberAddressFilter.h"
 #include "members/rDruckEtikette.h"
 #include "members/uMitgliedView.h"
@@ -40,12 +41,6 @@ constexpr int kNotMainPersons = 4;
 // The district of the person's address, joined under a name of its own: the view already joins
 // the membership's district as BEZIRK.
 const char kAddressDistrictAlias[] = "BEZIRK_ADRESSE";
-
-QDateTime overviewDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
-QString overviewLike(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
 
 QString idList(const QList<int>& ids) {
   QStringList texts;
@@ -233,11 +228,9 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent) : Sear
 
   // Actions: the shared ones of the overviews and the overview's own.
   UseOverviewActions(qdl::FilterPresets::None);
-  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendokument",
-                &TfmMitgliedschaftUebersicht::AcSeriendokumentExecute, nullptr);
-  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
-                "Seriendruck (nur markierte Adresse)",
-                &TfmMitgliedschaftUebersicht::AcSeriendruckSelectedExecute, nullptr);
+  AddMailMergeActions(AcSeriendokument, "Seriendokument", AcSeriendruckSelected,
+                      "Seriendruck (nur markierte Adresse)",
+                      QStringLiteral("Mitgliedschaft_adresse.id"), nullptr);
   AddListAction(AcDruckMitgliedskarten, "AcDruckMitgliedskarten",
                 "Mitgliedskarten (Etiketten) drucken",
                 &TfmMitgliedschaftUebersicht::AcDruckMitgliedskartenExecute, nullptr);
@@ -317,7 +310,7 @@ QString TfmMitgliedschaftUebersicht::GetFilterCondition(QWidget* control) {
     return BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft.Vkey"),
                              edMitgliedschaftsNr->GetIntValue());
   if (HasFilterValue(control, edAdresse, true))
-    return mue::overviewLike(QStringLiteral("Adresse.VKey"), edAdresse->text());
+    return qdl::likeCondition(QStringLiteral("Adresse.VKey"), edAdresse->text());
   const std::tuple<TEnhEdit*, const char*, const char*> dates[] = {
       {edAufnahmedatum_von, "Mitgliedschaft_adresse.AUFNAHMEDATUM", ">="},
       {edAufnahmedatum_bis, "Mitgliedschaft_adresse.AUFNAHMEDATUM", "<="},
@@ -329,28 +322,28 @@ QString TfmMitgliedschaftUebersicht::GetFilterCondition(QWidget* control) {
        "<="}};
   for (const auto& [edit, field, op] : dates)
     if (control == edit && edit->GetDateValue().isValid())
-      return BuildSqlConditionDate(QString::fromLatin1(field), QString::fromLatin1(op),
-                                   mue::overviewDay(edit->GetDateValue()), false);
+      return qdl::dayCondition(QString::fromLatin1(field), QString::fromLatin1(op),
+                               edit->GetDateValue());
   if (control == edMitgliedsstand_zum && edMitgliedsstand_zum->GetDateValue().isValid()) {
-    const QDateTime day = mue::overviewDay(edMitgliedsstand_zum->GetDateValue());
+    const QDate day = edMitgliedsstand_zum->GetDateValue();
     return BuildWhereClause(
-        BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_adresse.AUFNAHMEDATUM"),
-                              QStringLiteral("<="), day, false),
+        qdl::dayCondition(QStringLiteral("Mitgliedschaft_adresse.AUFNAHMEDATUM"),
+                          QStringLiteral("<="), day),
         QStringLiteral("(") +
-            BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_adresse.AUSTRITTSDATUM"),
-                                  QStringLiteral(">"), day, false) +
+            qdl::dayCondition(QStringLiteral("Mitgliedschaft_adresse.AUSTRITTSDATUM"),
+                              QStringLiteral(">"), day) +
             QStringLiteral(" or Mitgliedschaft_adresse.AUSTRITTSDATUM is null)"));
   }
   if (control == cbStatus) {
-    const QDateTime today = mue::overviewDay(Today());
+    const QDate today = Today();
     if (cbStatus->currentIndex() == mue::kStatusActive)
       return QStringLiteral("((") +
-             BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_adresse.AUSTRITTSDATUM"),
-                                   QStringLiteral(">="), today, false) +
+             qdl::dayCondition(QStringLiteral("Mitgliedschaft_adresse.AUSTRITTSDATUM"),
+                               QStringLiteral(">="), today) +
              QStringLiteral(") or (Mitgliedschaft_adresse.AUSTRITTSDATUM is null))");
     if (cbStatus->currentIndex() == mue::kStatusInactive)
-      return BuildSqlConditionDate(QStringLiteral("Mitgliedschaft_adresse.AUSTRITTSDATUM"),
-                                   QStringLiteral("<"), today, false);
+      return qdl::dayCondition(QStringLiteral("Mitgliedschaft_adresse.AUSTRITTSDATUM"),
+                               QStringLiteral("<"), today);
     return {};
   }
   if (control == cbAdressen) {
@@ -367,17 +360,8 @@ QString TfmMitgliedschaftUebersicht::GetFilterCondition(QWidget* control) {
   if (control == cbIS_DruckMitgliedskarten && cbIS_DruckMitgliedskarten->currentIndex() > 0)
     return BuildSqlEqualsInt(QStringLiteral("Mitgliedschaft_adresse.IS_DRUCKMITGLIEDSKARTE"),
                              cbIS_DruckMitgliedskarten->currentIndex() == 1 ? 1 : 0);
-  if (control == cbBezahlt && cbBezahlt->currentIndex() > 0) {
-    QString year;
-    GetDuesYearFilter(qdl::businessYear(), year);
-    const QString paid =
-        cbBezahlt->currentIndex() == 1
-            ? BuildSqlEqualsInt(QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT.bezahlt"), 1)
-            : QStringLiteral("((") +
-                  BuildSqlEqualsInt(QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT.bezahlt"), 0) +
-                  QStringLiteral(") or (MITGLIEDSCHAFT_FAELLIGKEIT.bezahlt is null))");
-    return BuildWhereClause(paid, year);
-  }
+  if (control == cbBezahlt && cbBezahlt->currentIndex() > 0)
+    return qdl::duesPaidCondition(cbBezahlt->currentIndex(), qdl::businessYear());
   if (const QString condition = Zusatz->Condition(control); !condition.isEmpty())
     return condition;
   return TfmBaseSearch::GetFilterCondition(control);
@@ -487,14 +471,6 @@ void TfmMitgliedschaftUebersicht::LookupAddress() {
 }
 
 // ---- actions ------------------------------------------------------------------------------------
-
-void TfmMitgliedschaftUebersicht::AcSeriendokumentExecute() {
-  MailMergeAllRows(QStringLiteral("Mitgliedschaft_adresse.id"));
-}
-
-void TfmMitgliedschaftUebersicht::AcSeriendruckSelectedExecute() {
-  MailMergeMarkedRows(QStringLiteral("Mitgliedschaft_adresse.id"));
-}
 
 void TfmMitgliedschaftUebersicht::AcDruckMitgliedskartenExecute() {
   QStringList ids;

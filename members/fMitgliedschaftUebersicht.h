@@ -44,8 +44,6 @@ class TfmMitgliedschaftUebersicht : public qdl::SearchOverview {
   QString GetFilterCondition(QWidget* control) override;
   void OpenQuery(const QString& where, const QString& order) override;
 
-  void AcSeriendokumentExecute();
-  void AcSeriendruckSelectedExecute();
   void AcDruckMitgliedskartenExecute();
   void AcMitgliedschaftoeffnenExecute();
   void acSendSMSExecute();

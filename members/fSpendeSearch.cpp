@@ -17,16 +17,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 
-namespace spendesearch {
-
-QString likeText(const QString& field, const QString& text) {
-  return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
-}
-
-QDateTime searchDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
-
-}  // namespace spendesearch
-
 namespace qdl {
 
 QString donationListMergeClause(const QString& currentWhere) {
@@ -164,19 +154,19 @@ QString TfmSpendeSearch::GetFilterCondition(QWidget* control) {
     return BuildSqlConditionInt(QStringLiteral("Spende.VKey"), QStringLiteral("="),
                                 edVKey->GetIntValue());
   if (HasFilterValue(control, edAktion, true))
-    return spendesearch::likeText(QStringLiteral("Spende.Aktion"), edAktion->text());
+    return qdl::likeCondition(QStringLiteral("Spende.Aktion"), edAktion->text());
   if (HasFilterValue(control, edAdresse, true))
-    return spendesearch::likeText(QStringLiteral("Adresse.VKey"), edAdresse->text());
+    return qdl::likeCondition(QStringLiteral("Adresse.VKey"), edAdresse->text());
   if (HasFilterValue(control, edSprache_id, true))
     return BuildSqlEqualsInt(QStringLiteral("Adresse.Sprache_id"), edSprache_id->LookupID);
   if (HasFilterValue(control, edName1, true))
-    return spendesearch::likeText(QStringLiteral("Adresse.Name1"), edName1->text());
+    return qdl::likeCondition(QStringLiteral("Adresse.Name1"), edName1->text());
   if (HasFilterValue(control, edDatum_von, true) && edDatum_von->GetDateValue().isValid())
-    return BuildSqlConditionDate(QStringLiteral("Spende.datum"), QStringLiteral(">="),
-                                 spendesearch::searchDay(edDatum_von->GetDateValue()), false);
+    return qdl::dayCondition(QStringLiteral("Spende.datum"), QStringLiteral(">="),
+                             edDatum_von->GetDateValue());
   if (HasFilterValue(control, edDatum_Bis, true) && edDatum_Bis->GetDateValue().isValid())
-    return BuildSqlConditionDate(QStringLiteral("Spende.datum"), QStringLiteral("<="),
-                                 spendesearch::searchDay(edDatum_Bis->GetDateValue()), false);
+    return qdl::dayCondition(QStringLiteral("Spende.datum"), QStringLiteral("<="),
+                             edDatum_Bis->GetDateValue());
   if (control == cbZahlungsart && cbZahlungsart->currentIndex() > 0)
     return BuildSqlCondition(QStringLiteral("Spende.ZAHLUNGSART"), QStringLiteral("="),
                              cbZahlungsart->currentText(), false, false);

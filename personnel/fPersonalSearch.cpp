@@ -52,11 +52,9 @@ TfmPersonalSearch::TfmPersonalSearch(QWidget* parent) : TfmBaseSearch(parent) {
                 &TfmPersonalSearch::acDruckenPersonal_NotizenExecute, mAktionen);
   AddListAction(acDruckenVertrag, "acDruckenVertrag", "Erstellen Vertragsdruck",
                 &TfmPersonalSearch::acDruckenVertragExecute, mAktionen);
-  AddListAction(AcSeriendokument, "AcSeriendokument", "Seriendruck",
-                &TfmPersonalSearch::AcSeriendokumentExecute, mAktionen);
-  AddListAction(AcSeriendruckSelected, "AcSeriendruckSelected",
-                "Seriendruck (nur markiertes Personal)",
-                &TfmPersonalSearch::AcSeriendruckSelectedExecute, mAktionen);
+  AddMailMergeActions(AcSeriendokument, "Seriendruck", AcSeriendruckSelected,
+                      "Seriendruck (nur markiertes Personal)", QStringLiteral("Personal.id"),
+                      mAktionen);
   AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)",
                 &TfmPersonalSearch::acSendSMSExecute,
                 mAktionen);
@@ -144,14 +142,6 @@ void TfmPersonalSearch::acDruckenVertragExecute() {
   else
     overview->PresetPersonalKey = key;
   overview->ShowModal();
-}
-
-void TfmPersonalSearch::AcSeriendokumentExecute() {
-  MailMergeAllRows(QStringLiteral("Personal.id"));
-}
-
-void TfmPersonalSearch::AcSeriendruckSelectedExecute() {
-  MailMergeMarkedRows(QStringLiteral("Personal.id"));
 }
 
 // Each listed employee's mobile number once, named by the address key.

@@ -31,8 +31,6 @@ class TfmPersonalSearch : public TfmBaseSearch {
 
   void acDruckenPersonal_NotizenExecute();
   void acDruckenVertragExecute();
-  void AcSeriendokumentExecute();
-  void AcSeriendruckSelectedExecute();
   void acSendSMSExecute();
   void edNameButtonClick();
 

@@ -180,14 +180,14 @@ QString likeCondition(const QString& field, const QString& text) {
   return BuildSqlCondition(field, QStringLiteral("like"), text, false, false);
 }
 
+QString dayCondition(const QString& field, const QString& op, const QDate& date) {
+  return BuildSqlConditionDate(field, op, QDateTime(date, QTime(0, 0)), false);
+}
+
 void addDayRangeConditions(QStringList& conditions, const QString& field, const QDate& from,
                            const QDate& to) {
-  if (from.isValid())
-    conditions << BuildSqlConditionDate(field, QStringLiteral(">="), QDateTime(from, QTime(0, 0)),
-                                        false);
-  if (to.isValid())
-    conditions << BuildSqlConditionDate(field, QStringLiteral("<="), QDateTime(to, QTime(0, 0)),
-                                        false);
+  if (from.isValid()) conditions << dayCondition(field, QStringLiteral(">="), from);
+  if (to.isValid()) conditions << dayCondition(field, QStringLiteral("<="), to);
 }
 
 void addHelperCountCondition(QStringList& conditions, const QString& from, int times) {

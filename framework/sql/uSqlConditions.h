@@ -47,6 +47,8 @@ QString idCondition(const QString& field, int id);
 QString billedCondition(const QString& field, int drucken);
 // "field like text" (text as typed, its wildcards kept, case folded like the server).
 QString likeCondition(const QString& field, const QString& text);
+// "field op day" for the day of `date`, without its time.
+QString dayCondition(const QString& field, const QString& op, const QDate& date);
 // "field >= from" and "field <= to", each day at midnight, for the ends of the period given.
 void addDayRangeConditions(QStringList& conditions, const QString& field, const QDate& from,
                            const QDate& to);

@@ -6,9 +6,10 @@
 // frees itself when closed and stores its grid layout when it goes.
 //
 // A derived overview, in its constructor: puts its controls into Filters(), calls FinishFilters()
-// and SetFields(), adds its own actions to mAktionen after the shared ones (Overview->AcOeffnen
-// where it shows it) and calls FormCreate() last. It answers SelectSql (the statement of the
-// current filter) and ReadRows (the grid rows of the result).
+// and SetFields() (or SetColumns()), adds its own actions to mAktionen after the shared ones
+// (Overview->AcOeffnen where it shows it) and calls FormCreate() last. It answers SelectSql (the
+// statement of the current filter) and, unless its columns say where they are read from,
+// ReadRows (the grid rows of the result).
 
 #include "framework/ui/FilterRow.h"
 #include "framework/ui/fBaseChecks.h"
@@ -17,6 +18,7 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +50,26 @@ struct OverviewField {
   bool Visible = true;
   // The display format, none when empty; "money" for money, "duration" for minutes as "hh:mm".
   const char* Format = "";
+};
+
+// How a column of the result becomes a grid value.
+enum class OverviewValue {
+  Int,  // 0 for NULL
+  Text,
+  Double,
+  Date,     // a date, or nothing
+  Minutes,  // minutes ("duration" columns show "hh:mm"), nothing when not above 0
+  Year,     // the year of a date, or nothing
+  Convert,  // the column's own function of the value (OverviewColumn::Convert)
+  Pick,     // the window's own reading (PickValue)
+};
+
+// One field of the result in grid column order, and the column it is read from.
+struct OverviewColumn {
+  OverviewField Field;
+  const char* Source;
+  OverviewValue Kind = OverviewValue::Text;
+  QVariant (*Convert)(const QVariant& value) = nullptr;
 };
 
 class OverviewWindow : public TfmBaseChecks {
@@ -88,6 +110,10 @@ class OverviewWindow : public TfmBaseChecks {
   // The grid's columns (read-only) and the in-memory result with group footers.
   void SetFields(const std::vector<OverviewField>& fields);
   QStringList FieldNames() const;
+  // The grid's columns and where each is read from; ReadRows then reads them.
+  void SetColumns(const std::vector<OverviewColumn>& columns);
+  // The columns of `fields` show check boxes, ticked for 1 (`integer`) or for true.
+  void ShowAsCheckBoxes(std::initializer_list<const char*> fields, bool integer);
   // Footers count the rows in `field`.
   void CountIn(const char* field);
   // An entry of "Aktionen" named `name`; its failures are shown.
@@ -96,11 +122,17 @@ class OverviewWindow : public TfmBaseChecks {
   // The connection the statement runs on.
   virtual db::Connection& RowsConnection() = 0;
   virtual QString SelectSql() = 0;
-  // Appends the rows of the open statement to `model`, in field order.
-  virtual void ReadRows(db::Statement& query, grid::MemoryModel& model) = 0;
+  // Appends the rows of the open statement to `model`, in field order; by SetColumns each
+  // column is found by its name once per run, then the rows are read by position.
+  virtual void ReadRows(db::Statement& query, grid::MemoryModel& model);
+  // The value of a column of kind Pick, from its source's value.
+  virtual QVariant PickValue(const QString& field, const QVariant& source);
+  // Before the rows of a run are read.
+  virtual void StartRows() {}
 
  private:
   std::vector<OverviewField> fields_;
+  std::vector<OverviewColumn> columns_;
   std::optional<FilterRow> filters_;
   bool destroyed_ = false;
 };

@@ -903,6 +903,16 @@ void TfmBaseSearch::MailMergeMarkedRows(const QString& keyColumn, const QString&
   qdl::showMailMerge(BuildWhereClause(marked, condition));
 }
 
+void TfmBaseSearch::AddMailMergeActions(QAction*& allRows, const char* allCaption,
+                                        QAction*& markedRows, const char* markedCaption,
+                                        const QString& keyColumn, QMenu* menu) {
+  allRows = AddListAction(
+      "AcSeriendokument", allCaption, [this, keyColumn] { MailMergeAllRows(keyColumn); }, menu);
+  markedRows = AddListAction(
+      "AcSeriendruckSelected", markedCaption, [this, keyColumn] { MailMergeMarkedRows(keyColumn); },
+      menu);
+}
+
 int TfmBaseSearch::GetSelectedID() const {
   int id = -1;
   QString idAlpha;

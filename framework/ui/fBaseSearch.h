@@ -182,6 +182,10 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   // The mail merge over the marked rows (none without a marked row), narrowed by `condition`
   // where one is given.
   void MailMergeMarkedRows(const QString& keyColumn, const QString& condition = QString());
+  // The list's two mail merges by the keys in `keyColumn`: "AcSeriendokument" over every row
+  // (MailMergeAllRows) and "AcSeriendruckSelected" over the marked ones (MailMergeMarkedRows).
+  void AddMailMergeActions(QAction*& allRows, const char* allCaption, QAction*& markedRows,
+                           const char* markedCaption, const QString& keyColumn, QMenu* menu);
 
   int GetSelectedCount() const;
   bool GetSelectedIDs(QStringList& list) const;

@@ -218,13 +218,13 @@ TEST_F(CourseOverviews, SmsTakesEachMobileNumberOnce) {
     db.addParticipant(course, luca);
   }
   QStringList numbers;
-  const auto previous = qdl::CourseOverview::RunSmsWindow;
-  qdl::CourseOverview::RunSmsWindow = [&](TfmSendSMS& window) { numbers = window.Numbers(); };
+  const auto previous = qdl::AddressOverview::RunSmsWindow;
+  qdl::AddressOverview::RunSmsWindow = [&](TfmSendSMS& window) { numbers = window.Numbers(); };
   auto form = std::make_unique<TfmKurs_TeilnehmerUebersicht>();
   form->sbStartFilterClick();
   ASSERT_EQ(form->dxDBGrid->MemoryModel()->Store().RowCount(), 4);
   form->findChild<QAction*>("acSMSsenden")->trigger();
-  qdl::CourseOverview::RunSmsWindow = previous;
+  qdl::AddressOverview::RunSmsWindow = previous;
   ASSERT_EQ(numbers.size(), 1);
   EXPECT_THAT(numbers.front().toStdString(), testing::HasSubstr("3331234567"));
 }
