@@ -47,8 +47,7 @@ void TfmAdresseSearch::BuildActions() {
                 "Seriendruck (nur markierte Adresse)",
                 &TfmAdresseSearch::AcSeriendruckSelectedExecute, mAktionen);
   AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)",
-                &TfmAdresseSearch::acSendSMSExecute,
-                mAktionen);
+                &TfmAdresseSearch::acSendSMSExecute, mAktionen);
   AddListAction(acSendSMSSelected, "acSendSMSSelected", "SMS senden (nur markierte Zeilen)",
                 &TfmAdresseSearch::acSendSMSSelectedExecute, mAktionen);
   AddListAction(acCopy, "acCopy", "Kopieren", &TfmAdresseSearch::acCopyExecute, mAktionen);

@@ -56,8 +56,7 @@ TfmPersonalSearch::TfmPersonalSearch(QWidget* parent) : TfmBaseSearch(parent) {
                       "Seriendruck (nur markiertes Personal)", QStringLiteral("Personal.id"),
                       mAktionen);
   AddListAction(acSendSMS, "acSendSMS", "SMS senden (alle Zeilen)",
-                &TfmPersonalSearch::acSendSMSExecute,
-                mAktionen);
+                &TfmPersonalSearch::acSendSMSExecute, mAktionen);
 
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
