@@ -58,17 +58,19 @@ QString operatorTable(int passwordLength) {
 void RegisterRightsSchema(TSchemaRegistry& registry) {
   // Argon2id strings are about 100 characters; the scrambled form of older databases took 20.
   registry.AddTable(QStringLiteral("OPERATOR"), operatorTable(128), operatorTable(20));
-  const QString gruppe = QStringLiteral(
-      "Create Table RECHTE_GRUPPE (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(50) NOT NULL, "
-      "PASSWORD_MINDESTLAENGE INTEGER, PASSWORD_GUELTIG_TAGE INTEGER);\n"
-      "Alter Table RECHTE_GRUPPE add constraint PK_RECHTE_GRUPPE primary key (ID);\n"
-      "Alter Table RECHTE_GRUPPE add constraint UNQ_RECHTE_GRUPPE unique (VKEY)");
-  registry.AddTable(QStringLiteral("RECHTE_GRUPPE"), gruppe, gruppe);
-  const QString action = QStringLiteral(
-      "Create Table RECHTE_ACTION (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(100), "
-      "KATEGORIE VARCHAR(100), CAPTION VARCHAR(200), ACTIONLIST VARCHAR(1));\n"
-      "Alter Table RECHTE_ACTION add constraint PK_RECHTE_ACTION primary key (ID)");
-  registry.AddTable(QStringLiteral("RECHTE_ACTION"), action, action);
+  registry.AddUnchangedTable(
+      QStringLiteral("RECHTE_GRUPPE"),
+      QStringLiteral(
+          "Create Table RECHTE_GRUPPE (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(50) "
+          "NOT NULL, PASSWORD_MINDESTLAENGE INTEGER, PASSWORD_GUELTIG_TAGE INTEGER);\n"
+          "Alter Table RECHTE_GRUPPE add constraint PK_RECHTE_GRUPPE primary key (ID);\n"
+          "Alter Table RECHTE_GRUPPE add constraint UNQ_RECHTE_GRUPPE unique (VKEY)"));
+  registry.AddUnchangedTable(
+      QStringLiteral("RECHTE_ACTION"),
+      QStringLiteral(
+          "Create Table RECHTE_ACTION (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(100), "
+          "KATEGORIE VARCHAR(100), CAPTION VARCHAR(200), ACTIONLIST VARCHAR(1));\n"
+          "Alter Table RECHTE_ACTION add constraint PK_RECHTE_ACTION primary key (ID)"));
   const QString sperreHead = QStringLiteral(
       "Create Table RECHTE_SPERRE (ID INTEGER NOT NULL, RVS INTEGER, RECHTE_GRUPPE_ID INTEGER, "
       "RECHTE_ACTION_ID INTEGER, ENABLED CHAR(1), VISIBLE CHAR(1)");
@@ -82,16 +84,18 @@ void RegisterRightsSchema(TSchemaRegistry& registry) {
                                        "USERCANPRINT CHAR(1)") +
                         sperreKey,
                     sperreHead + sperreKey);
-  const QString speedmenu = QStringLiteral(
-      "Create Table RECHTE_SPEEDMENU (ID INTEGER NOT NULL, RVS INTEGER, OPERATOR_ID INTEGER, "
-      "RECHTE_ACTION_ID INTEGER, REIHENFOLGE INTEGER, ERSATZBESCHREIBUNG VARCHAR(100));\n"
-      "Alter Table RECHTE_SPEEDMENU add constraint PK_RECHTE_SPEEDMENU primary key (ID)");
-  registry.AddTable(QStringLiteral("RECHTE_SPEEDMENU"), speedmenu, speedmenu);
-  const QString autostart = QStringLiteral(
-      "Create Table RECHTE_AUTOSTART (ID INTEGER NOT NULL, RVS INTEGER, OPERATOR_ID INTEGER, "
-      "RECHTE_ACTION_ID INTEGER);\n"
-      "Alter Table RECHTE_AUTOSTART add constraint PK_RECHTE_AUTOSTART primary key (ID)");
-  registry.AddTable(QStringLiteral("RECHTE_AUTOSTART"), autostart, autostart);
+  registry.AddUnchangedTable(
+      QStringLiteral("RECHTE_SPEEDMENU"),
+      QStringLiteral(
+          "Create Table RECHTE_SPEEDMENU (ID INTEGER NOT NULL, RVS INTEGER, OPERATOR_ID INTEGER, "
+          "RECHTE_ACTION_ID INTEGER, REIHENFOLGE INTEGER, ERSATZBESCHREIBUNG VARCHAR(100));\n"
+          "Alter Table RECHTE_SPEEDMENU add constraint PK_RECHTE_SPEEDMENU primary key (ID)"));
+  registry.AddUnchangedTable(
+      QStringLiteral("RECHTE_AUTOSTART"),
+      QStringLiteral(
+          "Create Table RECHTE_AUTOSTART (ID INTEGER NOT NULL, RVS INTEGER, OPERATOR_ID INTEGER, "
+          "RECHTE_ACTION_ID INTEGER);\n"
+          "Alter Table RECHTE_AUTOSTART add constraint PK_RECHTE_AUTOSTART primary key (ID)"));
 
   registry.AddStructureStep(qdl::kPasswordHashStep, [](TDBStrukturUpdateBase& engine) {
     // A database without the table gets it in its final form after the steps.

@@ -15,6 +15,10 @@ void TSchemaRegistry::AddTable(const QString& Name, const QString& FinalScript,
   tables_.push_back({Name, FinalScript, OldestScript});
 }
 
+void TSchemaRegistry::AddUnchangedTable(const QString& Name, const QString& Script) {
+  AddTable(Name, Script, Script);
+}
+
 void TSchemaRegistry::SetDataStepWork(int Number, qdl::SchemaStepWork Work) {
   dataSteps_[Number] = std::move(Work);
 }
@@ -135,11 +139,12 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
     engine.AddColumn(QStringLiteral("Version"), QStringLiteral("WorkAttachmentUser"),
                      QStringLiteral("varchar(63)"));
   });
-  const QString userLoginList = QStringLiteral(
-      "create table UserLoginList (LoginUserName varChar(120) not null, LoginComputerName "
-      "varChar(32) not null, LoginTime Date, constraint PK_USERLOGINLIST Primary key "
-      "(LoginUserName, LoginComputerName))");
-  registry.AddTable(QStringLiteral("UserLoginList"), userLoginList, userLoginList);
+  registry.AddUnchangedTable(
+      QStringLiteral("UserLoginList"),
+      QStringLiteral(
+          "create table UserLoginList (LoginUserName varChar(120) not null, LoginComputerName "
+          "varChar(32) not null, LoginTime Date, constraint PK_USERLOGINLIST Primary key "
+          "(LoginUserName, LoginComputerName))"));
   // As structure step 59 makes it; no oldest form.
   registry.AddTable(QStringLiteral("PROTOKOLL"),
                     QStringLiteral("Create Table PROTOKOLL (ID INTEGER NOT NULL, RVS INTEGER, "
@@ -149,14 +154,15 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
                                    "Alter Table PROTOKOLL add constraint PK_PROTOKOLL primary key "
                                    "(ID)"));
   // Older than the structure steps, and unchanged by them.
-  const QString sprache = QStringLiteral(
-      "Create Table SPRACHE (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(10) NOT NULL, "
-      "BESCHREIBUNG_1 VARCHAR(30), BESCHREIBUNG_2 VARCHAR(30), BESCHREIBUNG_3 VARCHAR(30), "
-      "BESCHREIBUNG_4 VARCHAR(30), BESCHREIBUNG_5 VARCHAR(30), SPRACHENUMMER INTEGER, "
-      "DOKUMENTSPRACHE INTEGER);\n"
-      "Alter Table SPRACHE add constraint PK_SPRACHE primary key (ID);\n"
-      "Alter Table SPRACHE add constraint UK_SPRACHE unique (VKEY)");
-  registry.AddTable(QStringLiteral("SPRACHE"), sprache, sprache);
+  registry.AddUnchangedTable(
+      QStringLiteral("SPRACHE"),
+      QStringLiteral(
+          "Create Table SPRACHE (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(10) NOT NULL, "
+          "BESCHREIBUNG_1 VARCHAR(30), BESCHREIBUNG_2 VARCHAR(30), BESCHREIBUNG_3 VARCHAR(30), "
+          "BESCHREIBUNG_4 VARCHAR(30), BESCHREIBUNG_5 VARCHAR(30), SPRACHENUMMER INTEGER, "
+          "DOKUMENTSPRACHE INTEGER);\n"
+          "Alter Table SPRACHE add constraint PK_SPRACHE primary key (ID);\n"
+          "Alter Table SPRACHE add constraint UK_SPRACHE unique (VKEY)"));
   // As structure step 21 makes it; no oldest form.
   registry.AddTable(QStringLiteral("PROGRAMMHILFE"),
                     QStringLiteral("Create Table PROGRAMMHILFE (ID INTEGER NOT NULL, RVS INTEGER, "
@@ -176,16 +182,19 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
                                    "create index GRID_LAYOUT_IDX2 on GRID_LAYOUT (FORM_NAME)"));
   // Older than the structure steps, which never touch them. A value is as long as its control
   // allows, so it is a text BLOB; the value rows are found by their preset.
-  const QString vorbelegung = QStringLiteral(
-      "Create Table VORBELEGUNG (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(100) NOT NULL, "
-      "OPERATOR VARCHAR(30), STANDARD INTEGER, CONTAINER VARCHAR(250));\n"
-      "Alter Table VORBELEGUNG add constraint PK_VORBELEGUNG primary key (ID)");
-  registry.AddTable(QStringLiteral("VORBELEGUNG"), vorbelegung, vorbelegung);
-  const QString komponente = QStringLiteral(
-      "Create Table VORBELEGUNG_KOMPONENTE (ID INTEGER NOT NULL, RVS INTEGER, KOMPONENTENNAME "
-      "VARCHAR(100), KOMPONENTENWERT BLOB SUB_TYPE 1 SEGMENT SIZE 80, VORBELEGUNG_ID INTEGER);\n"
-      "Alter Table VORBELEGUNG_KOMPONENTE add constraint PK_VORBELEGUNG_KOMPONENTE primary key "
-      "(ID);\n"
-      "create index VORBELEGUNG_KOMPONENTE_IDX1 on VORBELEGUNG_KOMPONENTE (VORBELEGUNG_ID)");
-  registry.AddTable(QStringLiteral("VORBELEGUNG_KOMPONENTE"), komponente, komponente);
+  registry.AddUnchangedTable(
+      QStringLiteral("VORBELEGUNG"),
+      QStringLiteral(
+          "Create Table VORBELEGUNG (ID INTEGER NOT NULL, RVS INTEGER, VKEY VARCHAR(100) NOT NULL, "
+          "OPERATOR VARCHAR(30), STANDARD INTEGER, CONTAINER VARCHAR(250));\n"
+          "Alter Table VORBELEGUNG add constraint PK_VORBELEGUNG primary key (ID)"));
+  registry.AddUnchangedTable(
+      QStringLiteral("VORBELEGUNG_KOMPONENTE"),
+      QStringLiteral(
+          "Create Table VORBELEGUNG_KOMPONENTE (ID INTEGER NOT NULL, RVS INTEGER, KOMPONENTENNAME "
+          "VARCHAR(100), KOMPONENTENWERT BLOB SUB_TYPE 1 SEGMENT SIZE 80, "
+          "VORBELEGUNG_ID INTEGER);\n"
+          "Alter Table VORBELEGUNG_KOMPONENTE add constraint PK_VORBELEGUNG_KOMPONENTE primary key "
+          "(ID);\n"
+          "create index VORBELEGUNG_KOMPONENTE_IDX1 on VORBELEGUNG_KOMPONENTE (VORBELEGUNG_ID)"));
 }

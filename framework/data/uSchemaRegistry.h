@@ -44,6 +44,9 @@ class TSchemaRegistry {
  public:
   // Registering a table again replaces it.
   void AddTable(const QString& Name, const QString& FinalScript, const QString& OldestScript = {});
+  // A table older than the first structure step that no step changed: one script is its final
+  // and its oldest form.
+  void AddUnchangedTable(const QString& Name, const QString& Script);
   void SetDataStepWork(int Number, qdl::SchemaStepWork Work);
   void AddStructureStep(int Number, qdl::SchemaStepWork Work);
   // Work a new database needs once its final forms and the key sequence exist (rows that data
