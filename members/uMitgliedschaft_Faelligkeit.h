@@ -4,23 +4,15 @@
 
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseStore.h"
+#include "members/MembershipDueFields.h"
 
-#include <QtCore/QDate>
-
-class TMitgliedschaft_Faelligkeit : public TBaseDetail {
+class TMitgliedschaft_Faelligkeit : public qdl::MembershipDueFields<TBaseDetail> {
   QDL_RECORD_CLASS(TMitgliedschaft_Faelligkeit)
  public:
-  using TBaseDetail::TBaseDetail;
+  using MembershipDueFields::MembershipDueFields;
 
   int MITGLIEDSCHAFT_ID = 0;
-  QString BESCHREIBUNG;
-  QDate GUELTIG_VON;
-  QDate GUELTIG_BIS;
-  QDate FAELLIGKEITSDATUM;
-  double FAELLIGKEITSBETRAG = 0;
-  QDate BEZAHLT_DATUM;
-  double BEZAHLTER_BETRAG = 0;
-  int BEZAHLT = 0;
+  // The period, amount and payment: MembershipDueFields.
   // Key of the Quarn document of the posting; empty: not posted.
   QString DOKID;
   // Key of the Quarn asset account of the debit posting; empty is stored as NULL.
