@@ -5,7 +5,6 @@
 // address keeps its latest due date per kind.
 
 #include "framework/data/uBaseDetail.h"
-#include "framework/data/uBaseStore.h"
 
 #include <QtCore/QDate>
 
@@ -77,10 +76,3 @@ class TAdresse_Strafauszug : public qdl::AddressCertificate {
   using AddressCertificate::AddressCertificate;
   const qdl::ColumnList& Columns() const override;
 };
-
-using TAdresse_BrandschutzStore = TBaseStore;
-using TAdresse_DefibrillatorStore = TBaseStore;
-using TAdresse_ErstehilfeStore = TBaseStore;
-using TAdresse_ArbeitsmedizinStore = TBaseStore;
-using TAdresse_ArbeitssicherheitStore = TBaseStore;
-using TAdresse_StrafauszugStore = TBaseStore;

@@ -1,13 +1,11 @@
 #pragma once
 // The edit window of a profession: only its text, the key of the row.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/KeyEditWindow.h"
 
-class TfmBerufEdit : public TfmBaseEditMaster {
+class TfmBerufEdit : public qdl::KeyEditWindow {
   Q_OBJECT
 
  public:
   explicit TfmBerufEdit(QWidget* parent = nullptr);
-
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 };

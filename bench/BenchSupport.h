@@ -24,6 +24,10 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <time.h>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -71,6 +75,64 @@ double secondsOf(Work&& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---- what a side costs --------------------------------------------------------------------------
+//
+// Wall time is what the machine gives a side, not what the side costs: on a shared machine under
+// a load of 30 on eight cores a thread waits in the run queue about as long as it runs, and the
+// longer side of a pair, ours, waits the longer. Such a figure measured the machine (the merge's
+// data file 1.44 at a load of 4, up to 2.25 at 50). Where a side's work runs in this process or in
+// a child it waits for, and waits on nothing but that work, a figure therefore compares CPU time
+// (user and system, every thread; a child's own from its rusage), which waiting for a core does
+// not add to: embedded Firebird works on the calling thread, the benchmarks' databases and
+// scratch folders live in memory, where a write or a sync is work of the processor. A figure
+// whose work waits on something besides, a disk's sync, a server or a timer, keeps wall time.
+// Both are kept, and the clock the figure is not held by shows beside it for information.
+enum class Clock { Wall, Cpu };
+
+struct Cost {
+  double wall = 0;
+  double cpu = 0;
+  double of(Clock clock) const { return clock == Clock::Cpu ? cpu : wall; }
+};
+
+inline double seconds(const timespec& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+inline double seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// User and system time of every thread of this process so far.
+inline double processCpuSeconds() {
+  timespec time {};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+  return seconds(time);
+}
+
+// User and system time of the child processes that ended and were waited for so far.
+inline double childrenCpuSeconds() {
+  rusage usage {};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+template <typename Work>
+Cost costOf(Work&& work) {
+  const double cpu = processCpuSeconds();
+  const double wall = secondsOf(std::forward<Work>(work));
+  return {wall, processCpuSeconds() - cpu};
+}
+
+// The cost of work that starts child processes and waits for them to end: their CPU time, the
+// wall time of the whole.
+template <typename Work>
+Cost childrenCostOf(Work&& work) {
+  const double cpu = childrenCpuSeconds();
+  const double wall = secondsOf(std::forward<Work>(work));
+  return {wall, childrenCpuSeconds() - cpu};
 }
 
 // Reads every value of the current row, as a bare side does.
@@ -189,13 +251,15 @@ class RatioReport {
     std::vector<double> ours;
     std::vector<double> bare;
     std::vector<double> ratios;
+    // Sides that return a Cost: the pairs' ratios by the other clock, for information.
+    std::vector<double> otherRatios;
   };
 
   // Starts the figure afresh: Google Benchmark runs a benchmark again with more iterations until
   // it has its minimum time, and only its last run counts.
   Figure& start(const std::string& step, double target) {
     Figure& figure = find(step);
-    figure = Figure{step, target, {}, {}, {}};
+    figure = Figure{step, target, {}, {}, {}, {}};
     return figure;
   }
 
@@ -228,15 +292,17 @@ inline RatioReport& ratios() {
   return report;
 }
 
-// Runs the pairs of one figure; `ours` and `bare` each return their measure (seconds, bytes, ...).
+// Runs the pairs of one figure; `ours` and `bare` each return their measure (seconds, bytes, ...)
+// or their Cost, of which the figure takes `clock`'s time.
 class PairRunner {
  public:
-  PairRunner(const std::string& step, double target) : figure_(ratios().start(step, target)) {}
+  PairRunner(const std::string& step, double target, Clock clock = Clock::Wall)
+      : figure_(ratios().start(step, target)), clock_(clock) {}
 
   template <typename Ours, typename Bare>
   void pair(Ours& ours, Bare& bare) {
-    double mine = 0;
-    double theirs = 0;
+    std::invoke_result_t<Ours&> mine{};
+    std::invoke_result_t<Bare&> theirs{};
     if (oursFirst_) {
       mine = ours();
       theirs = bare();
@@ -245,9 +311,17 @@ class PairRunner {
       mine = ours();
     }
     oursFirst_ = !oursFirst_;
-    figure_.ours.push_back(mine);
-    figure_.bare.push_back(theirs);
-    figure_.ratios.push_back(mine / theirs);
+    if constexpr (std::is_same_v<decltype(mine), Cost>) {
+      static_assert(std::is_same_v<decltype(theirs), Cost>, "both sides return a Cost");
+      const Clock other = clock_ == Clock::Cpu ? Clock::Wall : Clock::Cpu;
+      figure_.ours.push_back(mine.of(clock_));
+      figure_.bare.push_back(theirs.of(clock_));
+      figure_.otherRatios.push_back(mine.of(other) / theirs.of(other));
+    } else {
+      figure_.ours.push_back(mine);
+      figure_.bare.push_back(theirs);
+    }
+    figure_.ratios.push_back(figure_.ours.back() / figure_.bare.back());
   }
   // Pairs run and dropped before the counted ones, each side first once.
   template <typename Ours, typename Bare>
@@ -267,15 +341,17 @@ class PairRunner {
 
  private:
   RatioReport::Figure& figure_;
+  Clock clock_;
   bool oursFirst_ = true;
 };
 
 // One pair per iteration of the benchmark, and more after it until there are minPairs(); Google
-// Benchmark shows the medians of both sides and of the ratio.
+// Benchmark shows the medians of both sides and of the ratio, and of the other clock's ratio
+// where the sides return a Cost ("wall_ratio" or "cpu_ratio").
 template <typename Ours, typename Bare>
-void measurePairs(benchmark::State& state, const std::string& step, double target, Ours ours,
-                  Bare bare) {
-  PairRunner runner(step, target);
+void measurePairs(benchmark::State& state, const std::string& step, double target, Clock clock,
+                  Ours ours, Bare bare) {
+  PairRunner runner(step, target, clock);
   runner.warmUp(ours, bare);
   for (auto _ : state) runner.pair(ours, bare);
   while (runner.pairs() < minPairs()) runner.pair(ours, bare);
@@ -283,7 +359,15 @@ void measurePairs(benchmark::State& state, const std::string& step, double targe
   state.counters["ours"] = median(figure.ours);
   state.counters["bare"] = median(figure.bare);
   state.counters["ratio"] = median(figure.ratios);
+  if (!figure.otherRatios.empty())
+    state.counters[clock == Clock::Cpu ? "wall_ratio" : "cpu_ratio"] = median(figure.otherRatios);
   state.counters["pairs"] = static_cast<double>(runner.pairs());
+}
+
+template <typename Ours, typename Bare>
+void measurePairs(benchmark::State& state, const std::string& step, double target, Ours ours,
+                  Bare bare) {
+  measurePairs(state, step, target, Clock::Wall, std::move(ours), std::move(bare));
 }
 
 // minPairs() pairs, outside a benchmark's timed loop; returns the figure.

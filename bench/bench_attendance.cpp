@@ -117,7 +117,7 @@ void BM_Entry(benchmark::State& state) {
     form.edDatum->SetDateValue(day);
     form.edUhrzeit_Von->setText(MinutesToTimeText(start, false));
     form.edUhrzeit_bis->setText(QStringLiteral("23:59"));
-    return bench::secondsOf([&] { form.sbSet_AnwesendClick(); });
+    return bench::costOf([&] { form.sbSet_AnwesendClick(); });
   };
 
   auto lock = connection.prepare(
@@ -148,7 +148,7 @@ void BM_Entry(benchmark::State& state) {
   };
   const auto bare = [&] {
     ++start;
-    return bench::secondsOf([&] {
+    return bench::costOf([&] {
       for (int r = 0; r < kParticipants; ++r) {
         connection.startTransaction();
         lock->setParam(QStringLiteral("ID"), 600000 + r);
@@ -195,7 +195,8 @@ void BM_Entry(benchmark::State& state) {
   // One pair outside the count: both sides prepare their statements on first use.
   ours();
   bare();
-  bench::measurePairs(state, "entry", kEntryTarget, ours, bare);
+  // CPU time: the engine works on this thread, its commits go to memory.
+  bench::measurePairs(state, "entry", kEntryTarget, bench::Clock::Cpu, ours, bare);
   const int written = form.cdsAnwesend->Store().RowCount();
   if (written < kParticipants * 2) std::abort();
 }

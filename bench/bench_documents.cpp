@@ -52,9 +52,9 @@ void BM_LoadFileList(benchmark::State& state) {
   frame.CurrentFolder = folder;
   frame.ShowFolder(true);
   QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
-  const auto ours = [&] { return bench::secondsOf([&] { frame.LoadFileList(node); }); };
+  const auto ours = [&] { return bench::costOf([&] { frame.LoadFileList(node); }); };
   const auto bare = [&] {
-    return bench::secondsOf([&] {
+    return bench::costOf([&] {
       struct Entry {
         QString name;
         qint64 size;
@@ -75,7 +75,8 @@ void BM_LoadFileList(benchmark::State& state) {
       benchmark::DoNotOptimize(entries);
     });
   };
-  bench::measurePairs(state, "file list of 10,000 documents", 1.5, ours, bare);
+  // CPU time: listing a folder in memory is system time, no waiting for a disk.
+  bench::measurePairs(state, "file list of 10,000 documents", 1.5, bench::Clock::Cpu, ours, bare);
 }
 
 void BM_DropFolder(benchmark::State& state) {

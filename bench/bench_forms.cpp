@@ -340,12 +340,12 @@ void BM_SaveOneRow(benchmark::State& state) {
     const long before = db.counting->statements;
     // The save alone: closing the window afterwards has no counterpart on the raw side.
     bool closes = false;
-    const double seconds = bench::secondsOf([&] { closes = form->Save(qdl::SaveFor::Button); });
+    const bench::Cost cost = bench::costOf([&] { closes = form->Save(qdl::SaveFor::Button); });
     saveStatements = db.counting->statements - before;
     if (!closes) std::abort();  // the save failed
     closeWindow(form);
     if (person->fmEditForm()) std::abort();  // the window stayed
-    return seconds;
+    return cost;
   };
   // The raw save runs in the same situation as the window's: right after the window was opened
   // and its row changed, so that both meet the same warm or cold caches.
@@ -359,7 +359,7 @@ void BM_SaveOneRow(benchmark::State& state) {
     const int personRvs = versions->value(0).toInt();
     const int telefonRvs = versions->value(1).toInt();
     versions->close();
-    const double seconds = bench::secondsOf([&] {
+    const bench::Cost cost = bench::costOf([&] {
       connection.startTransaction();
       updatePerson->setParam(QStringLiteral("ID"), kPersonId);
       updatePerson->setParam(QStringLiteral("RVS"), personRvs);
@@ -372,12 +372,13 @@ void BM_SaveOneRow(benchmark::State& state) {
     });
     closeWindow(form);
     person->Reset();
-    return seconds;
+    return cost;
   };
   viaWindow();
   viaRaw();
   std::printf("save statements %ld (the record and the changed row)\n", saveStatements);
-  bench::measurePairs(state, "save one row", kTargetRatio, viaWindow, viaRaw);
+  // CPU time: the engine writes and commits on this thread, into a database in memory.
+  bench::measurePairs(state, "save one row", kTargetRatio, bench::Clock::Cpu, viaWindow, viaRaw);
 }
 
 }  // namespace

@@ -53,17 +53,18 @@ void BM_DataFile(benchmark::State& state) {
   bench::BenchDatabase& database = addressDatabase();
   const QString file = database.folder.filePath(QStringLiteral("daten.htm"));
   const auto ours = [&] {
-    return bench::secondsOf([&] {
+    return bench::costOf([&] {
       qdl::MailMergeQuery query(database.connection.get());
       benchmark::DoNotOptimize(query.ExportHtml(QString::fromLatin1(kSourceSql), file, -1));
     });
   };
   const auto bare = [&] {
-    return bench::secondsOf([&] {
+    return bench::costOf([&] {
       bench::readAll(*database.connection, QString::fromLatin1(kSourceSql));
     });
   };
-  bench::measurePairs(state, "data file of 100,000 rows", 1.5, ours, bare);
+  // CPU time: the engine reads on this thread, the file goes to a folder in memory.
+  bench::measurePairs(state, "data file of 100,000 rows", 1.5, bench::Clock::Cpu, ours, bare);
 }
 
 office::MergeData mergeRows(int count) {

@@ -124,7 +124,7 @@ void BM_ContractDocuments(benchmark::State& state) {
     return out;
   };
   const auto ours = [&] {
-    return bench::secondsOf([&] {
+    return bench::costOf([&] {
       qdl::ContractGenerator generator(db.connection.get());
       // Each round writes the same documents again, as before the documents were numbered.
       generator.ConfirmReplace = [](const QString&) { return true; };
@@ -132,7 +132,7 @@ void BM_ContractDocuments(benchmark::State& state) {
     });
   };
   const auto bare = [&] {
-    return bench::secondsOf([&] {
+    return bench::costOf([&] {
       int written = 0;
       contracts->open();
       for (; contracts->next(); ++written) {
@@ -148,7 +148,8 @@ void BM_ContractDocuments(benchmark::State& state) {
       if (written != kDocuments) std::abort();
     });
   };
-  bench::measurePairs(state, "200 contract documents", 1.5, ours, bare);
+  // CPU time: reading, zipping and writing into a folder in memory wait on nothing.
+  bench::measurePairs(state, "200 contract documents", 1.5, bench::Clock::Cpu, ours, bare);
 }
 
 void BM_ContractOverview(benchmark::State& state) {

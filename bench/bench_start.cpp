@@ -95,14 +95,14 @@ Installation& installation() {
   return instance;
 }
 
-double secondsToRun(const QString& program, const QStringList& arguments) {
+bench::Cost costToRun(const QString& program, const QStringList& arguments) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), installation().config.path());
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const double seconds = bench::secondsOf([&] {
+  const bench::Cost cost = bench::childrenCostOf([&] {
     process.start(program, arguments);
     if (!process.waitForFinished(120000)) fail("a start did not end");
   });
@@ -110,17 +110,19 @@ double secondsToRun(const QString& program, const QStringList& arguments) {
     std::fprintf(stderr, "%s\n", process.readAllStandardOutput().constData());
     fail("a start failed");
   }
-  return seconds;
+  return cost;
 }
 
 void BM_Start(benchmark::State& state) {
   const QString data = installation().folder.path();
   const auto ours = [&data] {
-    return secondsToRun(QStringLiteral(QDL_PROGRAM_FILE),
+    return costToRun(QStringLiteral(QDL_PROGRAM_FILE),
                         {QStringLiteral("--data-dir"), data, QStringLiteral("--quit-when-shown")});
   };
-  const auto bare = [] { return secondsToRun(QStringLiteral(QDL_BARE_PROGRAM_FILE), {}); };
-  bench::measurePairs(state, "start to main window", kStartTarget, ours, bare);
+  const auto bare = [] { return costToRun(QStringLiteral(QDL_BARE_PROGRAM_FILE), {}); };
+  // The started program's CPU time: it waits on nothing but its own work (libraries and fonts
+  // from the page cache, the database in memory).
+  bench::measurePairs(state, "start to main window", kStartTarget, bench::Clock::Cpu, ours, bare);
 }
 
 }  // namespace

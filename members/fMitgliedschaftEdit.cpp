@@ -43,7 +43,7 @@ Qt::CheckState flagState(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
 namespace medit = mitgliedschaftedit;
 
 TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmMitgliedschaftEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmMitgliedschaftEdit>()) {
   setObjectName(QStringLiteral("fmMitgliedschaftEdit"));
   ui->setupUi(this);
   edAufnahmedatum = ui->edAufnahmedatum;
@@ -130,6 +130,18 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
   KontenKontennummern = qdl::createAccountNumberLookup();
+  BindLookup(edBezirk_Id, Bezirk.get());
+  BindLookup(edPerson_Adresse_id, Adresse.get(), laPerson_Adresse_id,
+             [this] { return medit::personName(*Adresse); });
+  BindLookup(edPerson_Verwandschaftsgrad_id, Verwandschaftsgrad.get());
+  // Only asset accounts.
+  BindLookup(
+      edKonten_Id_Aktivaquarn, KontenKontennummern.get(), laKonten_Id_AktivaquarnBeschr,
+      [this] {
+        return qdl::columnValue(*KontenKontennummern, QStringLiteral("KONTOBEZEICHNUNG1"))
+            .toString();
+      },
+      BuildSqlEqualsInt(QStringLiteral("Konten.Kontobewegungstyp"), 1));
   if (KontenKontennummern) {
     connect(edKonten_Id_Aktivaquarn, &TEnhEdit::OnButtonClick, this,
             [this] { qdl::guarded([this] { edLookupButtonClick(edKonten_Id_Aktivaquarn); }); });
@@ -144,43 +156,70 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
 TfmMitgliedschaftEdit::~TfmMitgliedschaftEdit() = default;
 
 void TfmMitgliedschaftEdit::FormCreate() {
-  TfmBaseEditMaster::FormCreate();
+  BoundEditWindow::FormCreate();
   pcDetail->setCurrentWidget(tsMitglieder);
 }
 
 void TfmMitgliedschaftEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Mitgliedschaft = dynamic_cast<TMitgliedschaft*>(dataObject);
   if (!Mitgliedschaft) return;
-  BindDetailPage({Mitgliedschaft->Adressen.get(), dxAdresse, medit::kRecordNrColumn, sbPerson_New,
-                  btPerson_Save, btPerson_Cancel, sbPerson_Delete, nullptr});
-  BindDetailPage({Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit, medit::kRecordNrColumn,
-                  sbFaelligkeit_New, btFaelligkeit_Save, btFaelligkeit_Cancel, sbFaelligkeit_Delete,
-                  nullptr});
+  TMitgliedschaft& record = *Mitgliedschaft;
+  const auto kind = [this] { return cbArt_Mitgliedschaft->currentIndex() == 1 ? 1 : 0; };
+  const qdl::BoundField art{[this, &record] {
+                              // Loading is no change of kind: the fee switch waits for the
+                              // operator.
+                              const QSignalBlocker blocker(cbArt_Mitgliedschaft);
+                              cbArt_Mitgliedschaft->setCurrentIndex(
+                                  record.ART_MITGLIEDSCHAFT == 1 ? 1 : 0);
+                            },
+                            [kind, &record] { record.ART_MITGLIEDSCHAFT = kind(); },
+                            [kind, &record] { return kind() != record.ART_MITGLIEDSCHAFT; }};
+  BindFields({qdl::bindField(edAufnahmedatum, record.AUFNAHMEDATUM),
+              qdl::bindField(edAustrittsdatum, record.AUSTRITTSDATUM),
+              LookupKey(edBezirk_Id, record.BEZIRK_ID), qdl::bindField(meInfo, record.INFO), art},
+             [this] { pcDetail->setCurrentWidget(tsMitglieder); });
+
+  TMitgliedschaft_Adresse& person = *record.Adressen;
+  // The card box and its date count too: a card marked by hand is a change to keep.
+  BindDetail({&person, dxAdresse, medit::kRecordNrColumn, sbPerson_New, btPerson_Save,
+              btPerson_Cancel, sbPerson_Delete, nullptr},
+             edPerson_Adresse_id,
+             {LookupKey(edPerson_Adresse_id, person.ADRESSE_ID),
+              LookupKey(edPerson_Verwandschaftsgrad_id, person.VERWANDSCHAFTSGRAD_ID,
+                        qdl::KeyUse::EmptyIsNone),
+              qdl::bindField(cbPerson_Hauptadresse, person.HAUPTADRESSE),
+              // Read-only here: shown, never stored.
+              {[this, &person] { edPerson_Mitgliedsnummer->SetIntValue(person.MITGLIEDSNUMMER); },
+               [] {}, {}},
+              qdl::bindField(edPerson_Aufnahmedatum, person.AUFNAHMEDATUM),
+              qdl::bindField(edPerson_Austrittsdatum, person.AUSTRITTSDATUM),
+              qdl::bindField(cbPerson_ISDRUCKMITGLIEDSKARTE, person.IS_DRUCKMITGLIEDSKARTE),
+              qdl::bindField(edPerson_Datum_DruckMitgliedskarte,
+                             person.DATUM_DRUCKMITGLIEDSKARTE)});
+
+  TMitgliedschaft_Faelligkeit& due = *record.Faelligkeiten;
+  BindDetail({&due, dxFaelligkeit, medit::kRecordNrColumn, sbFaelligkeit_New, btFaelligkeit_Save,
+              btFaelligkeit_Cancel, sbFaelligkeit_Delete, nullptr},
+             edFaelligkeit_Beschreibung,
+             {qdl::bindField(edFaelligkeit_Beschreibung, due.BESCHREIBUNG),
+              qdl::bindField(edFaelligkeit_gueltig_von, due.GUELTIG_VON),
+              qdl::bindField(edFaelligkeit_gueltig_bis, due.GUELTIG_BIS),
+              qdl::bindField(edFaelligkeit_Faelligkeitsdatum, due.FAELLIGKEITSDATUM),
+              qdl::bindField(edFaelligkeit_Faelligkeitsbetrag, due.FAELLIGKEITSBETRAG),
+              qdl::bindField(edFaelligkeit_BEZAHLT_DATUM, due.BEZAHLT_DATUM),
+              qdl::bindField(edFaelligkeit_BEZAHLTER_BETRAG, due.BEZAHLTER_BETRAG),
+              qdl::bindField(cbFaelligkeit_bezahlt, due.BEZAHLT),
+              AlphaLookupKey(edKonten_Id_Aktivaquarn, due.KONTEN_ID_AKTIVAQUARN)});
 }
 
 void TfmMitgliedschaftEdit::GetLookupInfo(QWidget* control, qdl::LookupUse use,
                                           TBaseVKey*& lookupObject, QString& presetWhere,
                                           QString& fixedWhere) {
-  TfmBaseEditMaster::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
-  if (control == edBezirk_Id) {
-    lookupObject = Bezirk.get();
-    presetWhere.clear();
-  } else if (control == edPerson_Adresse_id) {
-    lookupObject = Adresse.get();
-    presetWhere = edPerson_Adresse_id->text().isEmpty()
-                      ? QString()
-                      : BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
-                                          edPerson_Adresse_id->text(), false, false);
-  } else if (control == edPerson_Verwandschaftsgrad_id) {
-    lookupObject = Verwandschaftsgrad.get();
-    presetWhere.clear();
-  } else if (control == edKonten_Id_Aktivaquarn) {
-    lookupObject = KontenKontennummern.get();
-    presetWhere.clear();
-    // Only asset accounts.
-    fixedWhere = BuildSqlEqualsInt(QStringLiteral("Konten.Kontobewegungstyp"), 1);
-  }
+  BoundEditWindow::GetLookupInfo(control, use, lookupObject, presetWhere, fixedWhere);
+  if (control == edPerson_Adresse_id && !edPerson_Adresse_id->text().isEmpty())
+    presetWhere = BuildSqlCondition(QStringLiteral("Adresse.vkey"), QStringLiteral("like"),
+                                    edPerson_Adresse_id->text(), false, false);
 }
 
 void TfmMitgliedschaftEdit::SwitchFee(qdl::Interaction interaction) {
@@ -204,7 +243,7 @@ void TfmMitgliedschaftEdit::SwitchFee(qdl::Interaction interaction) {
 }
 
 bool TfmMitgliedschaftEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edBezirk_Id)
     return CheckCondition(CheckLookup(edBezirk_Id, interaction) && edBezirk_Id->LookupID != 0,
                           control, QStringLiteral("Bezirk darf nicht leer sein."));
@@ -216,7 +255,7 @@ bool TfmMitgliedschaftEdit::CheckMasterControl(QWidget* control, qdl::Interactio
 }
 
 bool TfmMitgliedschaftEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckDetailControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
   if (control == edPerson_Adresse_id)
     return CheckCondition(
         CheckLookup(edPerson_Adresse_id, interaction) && edPerson_Adresse_id->LookupID != 0,
@@ -264,19 +303,8 @@ bool TfmMitgliedschaftEdit::CheckDetailControl(QWidget* control, qdl::Interactio
   return true;
 }
 
-void TfmMitgliedschaftEdit::SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found,
-                                            bool changed) {
-  TfmBaseEditMaster::SetLookupValues(edit, lookupObject, found, changed);
-  if (edit == edPerson_Adresse_id)
-    laPerson_Adresse_id->setText(found ? medit::personName(*Adresse) : QString());
-  else if (edit == edKonten_Id_Aktivaquarn)
-    laKonten_Id_AktivaquarnBeschr->setText(
-        found ? qdl::columnValue(*lookupObject, QStringLiteral("KONTOBEZEICHNUNG1")).toString()
-              : QString());
-}
-
 void TfmMitgliedschaftEdit::SetReadOnlyState() {
-  TfmBaseEditMaster::SetReadOnlyState();
+  BoundEditWindow::SetReadOnlyState();
   edvKey->setReadOnly(true);
   edPerson_Mitgliedsnummer->setReadOnly(true);
   edAustrittsdatum->setReadOnly(true);
@@ -284,159 +312,18 @@ void TfmMitgliedschaftEdit::SetReadOnlyState() {
 }
 
 void TfmMitgliedschaftEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  edAufnahmedatum->SetDateValue(Mitgliedschaft->AUFNAHMEDATUM);
-  edAustrittsdatum->SetDateValue(Mitgliedschaft->AUSTRITTSDATUM);
-  SetLookupValues(edBezirk_Id, Bezirk.get(),
-                  Mitgliedschaft->BEZIRK_ID != 0 && Bezirk->FindByID(Mitgliedschaft->BEZIRK_ID),
-                  false);
-  meInfo->setPlainText(Mitgliedschaft->INFO);
-  {
-    // Loading is no change of kind: the fee switch waits for the operator.
-    const QSignalBlocker blocker(cbArt_Mitgliedschaft);
-    cbArt_Mitgliedschaft->setCurrentIndex(Mitgliedschaft->ART_MITGLIEDSCHAFT == 1 ? 1 : 0);
-  }
+  BoundEditWindow::LoadControls();
   LoadDetailTree(Mitgliedschaft->Adressen.get(), dxAdresse);
   LoadDetailTree(Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit);
 }
 
 void TfmMitgliedschaftEdit::StoreControls() {
   if (Mitgliedschaft->NumericKey) drawnKey_->DrawIfEmpty();
-  Mitgliedschaft->AUFNAHMEDATUM = edAufnahmedatum->GetDateValue();
-  Mitgliedschaft->AUSTRITTSDATUM = edAustrittsdatum->GetDateValue();
-  Mitgliedschaft->BEZIRK_ID = edBezirk_Id->LookupID;
-  Mitgliedschaft->INFO = meInfo->toPlainText();
-  Mitgliedschaft->ART_MITGLIEDSCHAFT = cbArt_Mitgliedschaft->currentIndex() == 1 ? 1 : 0;
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmMitgliedschaftEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Mitgliedschaft)
-    return TfmBaseEditMaster::IsMasterModified();
-  const bool changed =
-      edBezirk_Id->LookupID != Mitgliedschaft->BEZIRK_ID ||
-      const_cast<TEnhEdit*>(edAustrittsdatum)->GetDateValue() != Mitgliedschaft->AUSTRITTSDATUM ||
-      const_cast<TEnhEdit*>(edAufnahmedatum)->GetDateValue() != Mitgliedschaft->AUFNAHMEDATUM ||
-      meInfo->toPlainText() != Mitgliedschaft->INFO ||
-      (cbArt_Mitgliedschaft->currentIndex() == 1 ? 1 : 0) != Mitgliedschaft->ART_MITGLIEDSCHAFT;
-  if (changed) pcDetail->setCurrentWidget(tsMitglieder);
-  return TfmBaseEditMaster::IsMasterModified() || changed;
-}
-
-bool TfmMitgliedschaftEdit::IsDetailModified() const {
-  if (TfmBaseEditMaster::IsDetailModified()) return true;
-  if (EditMode == TEditMode::emView || !Mitgliedschaft) return false;
-  auto date = [](TEnhEdit* edit) { return edit->GetDateValue(); };
-  auto amount = [](TEnhEdit* edit) { return edit->GetFloatValue(); };
-  const TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
-  // The card box and its date count too: a card marked by hand is a change to keep.
-  if (edPerson_Adresse_id->LookupID != person.ADRESSE_ID ||
-      edPerson_Verwandschaftsgrad_id->LookupID != person.VERWANDSCHAFTSGRAD_ID ||
-      (cbPerson_Hauptadresse->isChecked() ? 1 : 0) != person.HAUPTADRESSE ||
-      date(edPerson_Aufnahmedatum) != person.AUFNAHMEDATUM ||
-      date(edPerson_Austrittsdatum) != person.AUSTRITTSDATUM ||
-      cbPerson_ISDRUCKMITGLIEDSKARTE->isChecked() != person.IS_DRUCKMITGLIEDSKARTE ||
-      date(edPerson_Datum_DruckMitgliedskarte) != person.DATUM_DRUCKMITGLIEDSKARTE)
-    return true;
-  const TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
-  return edFaelligkeit_Beschreibung->text() != due.BESCHREIBUNG ||
-         date(edFaelligkeit_gueltig_von) != due.GUELTIG_VON ||
-         date(edFaelligkeit_gueltig_bis) != due.GUELTIG_BIS ||
-         date(edFaelligkeit_Faelligkeitsdatum) != due.FAELLIGKEITSDATUM ||
-         !SameValueRounded(8, amount(edFaelligkeit_Faelligkeitsbetrag), due.FAELLIGKEITSBETRAG) ||
-         !SameValueRounded(8, amount(edFaelligkeit_BEZAHLTER_BETRAG), due.BEZAHLTER_BETRAG) ||
-         date(edFaelligkeit_BEZAHLT_DATUM) != due.BEZAHLT_DATUM ||
-         (cbFaelligkeit_bezahlt->isChecked() ? 1 : 0) != due.BEZAHLT ||
-         (KontenKontennummern &&
-          edKonten_Id_Aktivaquarn->LookupIDAlpha != due.KONTEN_ID_AKTIVAQUARN);
-}
-
-bool TfmMitgliedschaftEdit::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() ||
-         (Mitgliedschaft &&
-          (Mitgliedschaft->Adressen->IsModified() || Mitgliedschaft->Faelligkeiten->IsModified()));
-}
-
-QWidget* TfmMitgliedschaftEdit::GetFirstDetailControl(TBaseDetail* detail) {
-  if (Mitgliedschaft && detail == Mitgliedschaft->Faelligkeiten.get())
-    return edFaelligkeit_Beschreibung;
-  return edPerson_Adresse_id;
-}
-
-int TfmMitgliedschaftEdit::GetRecordNrColumn(TBaseDetail* /*detail*/) {
-  return medit::kRecordNrColumn;
-}
-
-void TfmMitgliedschaftEdit::LoadDetailControls(TBaseDetail* detail) {
-  if (detail == Mitgliedschaft->Adressen.get()) {
-    const TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
-    SetLookupValues(edPerson_Adresse_id, Adresse.get(),
-                    person.ADRESSE_ID != 0 && Adresse->FindByID(person.ADRESSE_ID), false);
-    SetLookupValues(edPerson_Verwandschaftsgrad_id, Verwandschaftsgrad.get(),
-                    person.VERWANDSCHAFTSGRAD_ID != 0 &&
-                        Verwandschaftsgrad->FindByID(person.VERWANDSCHAFTSGRAD_ID),
-                    false);
-    cbPerson_Hauptadresse->setChecked(person.HAUPTADRESSE == 1);
-    edPerson_Mitgliedsnummer->SetIntValue(person.MITGLIEDSNUMMER);
-    edPerson_Aufnahmedatum->SetDateValue(person.AUFNAHMEDATUM);
-    edPerson_Austrittsdatum->SetDateValue(person.AUSTRITTSDATUM);
-    cbPerson_ISDRUCKMITGLIEDSKARTE->setChecked(person.IS_DRUCKMITGLIEDSKARTE);
-    edPerson_Datum_DruckMitgliedskarte->SetDateValue(person.DATUM_DRUCKMITGLIEDSKARTE);
-    return;
-  }
-  const TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
-  edFaelligkeit_Beschreibung->setText(due.BESCHREIBUNG);
-  edFaelligkeit_gueltig_von->SetDateValue(due.GUELTIG_VON);
-  edFaelligkeit_gueltig_bis->SetDateValue(due.GUELTIG_BIS);
-  edFaelligkeit_Faelligkeitsdatum->SetDateValue(due.FAELLIGKEITSDATUM);
-  edFaelligkeit_Faelligkeitsbetrag->SetFloatValue(due.FAELLIGKEITSBETRAG);
-  edFaelligkeit_BEZAHLT_DATUM->SetDateValue(due.BEZAHLT_DATUM);
-  edFaelligkeit_BEZAHLTER_BETRAG->SetFloatValue(due.BEZAHLTER_BETRAG);
-  cbFaelligkeit_bezahlt->setChecked(due.BEZAHLT == 1);
-  if (KontenKontennummern) {
-    auto* accounts = static_cast<TBaseVKeyAlpha*>(KontenKontennummern.get());
-    const QString key = due.KONTEN_ID_AKTIVAQUARN;
-    SetLookupValues(edKonten_Id_Aktivaquarn, accounts,
-                    !key.isEmpty() && accounts->FindByIDAlpha(key), false);
-  } else {
-    edKonten_Id_Aktivaquarn->setText(due.KONTEN_ID_AKTIVAQUARN);
-    edKonten_Id_Aktivaquarn->LookupIDAlpha = due.KONTEN_ID_AKTIVAQUARN;
-    laKonten_Id_AktivaquarnBeschr->clear();
-  }
-}
-
-void TfmMitgliedschaftEdit::StoreDetailControls(TBaseDetail* detail) {
-  if (detail == Mitgliedschaft->Adressen.get()) {
-    TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
-    person.ADRESSE_ID = edPerson_Adresse_id->LookupID;
-    person.VERWANDSCHAFTSGRAD_ID = edPerson_Verwandschaftsgrad_id->text().isEmpty()
-                                       ? 0
-                                       : edPerson_Verwandschaftsgrad_id->LookupID;
-    person.HAUPTADRESSE = cbPerson_Hauptadresse->isChecked() ? 1 : 0;
-    person.AUFNAHMEDATUM = edPerson_Aufnahmedatum->GetDateValue();
-    person.AUSTRITTSDATUM = edPerson_Austrittsdatum->GetDateValue();
-    person.IS_DRUCKMITGLIEDSKARTE = cbPerson_ISDRUCKMITGLIEDSKARTE->isChecked();
-    person.DATUM_DRUCKMITGLIEDSKARTE = edPerson_Datum_DruckMitgliedskarte->GetDateValue();
-    return;
-  }
-  TMitgliedschaft_Faelligkeit& due = *Mitgliedschaft->Faelligkeiten;
-  due.BESCHREIBUNG = edFaelligkeit_Beschreibung->text();
-  due.GUELTIG_VON = edFaelligkeit_gueltig_von->GetDateValue();
-  due.GUELTIG_BIS = edFaelligkeit_gueltig_bis->GetDateValue();
-  due.FAELLIGKEITSDATUM = edFaelligkeit_Faelligkeitsdatum->GetDateValue();
-  due.FAELLIGKEITSBETRAG = edFaelligkeit_Faelligkeitsbetrag->GetFloatValue();
-  due.BEZAHLT_DATUM = edFaelligkeit_BEZAHLT_DATUM->GetDateValue();
-  due.BEZAHLTER_BETRAG = edFaelligkeit_BEZAHLTER_BETRAG->GetFloatValue();
-  due.BEZAHLT = cbFaelligkeit_bezahlt->isChecked() ? 1 : 0;
-  // Without Quarn the field shows the stored key read-only: the row keeps it.
-  if (KontenKontennummern)
-    due.KONTEN_ID_AKTIVAQUARN = edKonten_Id_Aktivaquarn->text().isEmpty()
-                                    ? QString()
-                                    : edKonten_Id_Aktivaquarn->LookupIDAlpha;
+  BoundEditWindow::StoreControls();
 }
 
 void TfmMitgliedschaftEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
-  TfmBaseEditMaster::FillDetailNode(detail, node, keep);
+  BoundEditWindow::FillDetailNode(detail, node, keep);
   if (detail == Mitgliedschaft->Adressen.get()) {
     const TMitgliedschaft_Adresse& person = *Mitgliedschaft->Adressen;
     node->setText(1, QString::number(person.MITGLIEDSNUMMER));
@@ -470,7 +357,7 @@ void TfmMitgliedschaftEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem*
 }
 
 void TfmMitgliedschaftEdit::SetDetailDefaults(TBaseDetail* detail) {
-  TfmBaseEditMaster::SetDetailDefaults(detail);
+  BoundEditWindow::SetDetailDefaults(detail);
   if (detail == Mitgliedschaft->Adressen.get()) {
     edPerson_Aufnahmedatum->SetDateValue(edAufnahmedatum->GetDateValue());
     return;
@@ -498,7 +385,7 @@ void TfmMitgliedschaftEdit::SetDetailDefaults(TBaseDetail* detail) {
 }
 
 void TfmMitgliedschaftEdit::SetNewDefaults() {
-  TfmBaseEditMaster::SetNewDefaults();
+  BoundEditWindow::SetNewDefaults();
   // A new membership starts with the proposed due of the current year, confirmed.
   SaveDetail(Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit);
   if (dxFaelligkeit->topLevelItemCount() > 0)
@@ -506,7 +393,7 @@ void TfmMitgliedschaftEdit::SetNewDefaults() {
 }
 
 TBaseResult TfmMitgliedschaftEdit::BeforeSave() {
-  TBaseResult code = TfmBaseEditMaster::BeforeSave();
+  TBaseResult code = BoundEditWindow::BeforeSave();
   if (code != TBaseResult::bcOK) return code;
   TMitgliedschaft_Adresse& persons = *Mitgliedschaft->Adressen;
   if (persons.GetRowCount() == 0) {
@@ -538,7 +425,7 @@ TBaseResult TfmMitgliedschaftEdit::BeforeSave() {
 }
 
 TBaseResult TfmMitgliedschaftEdit::AfterSave() {
-  TBaseResult code = TfmBaseEditMaster::AfterSave();
+  TBaseResult code = BoundEditWindow::AfterSave();
   if (code != TBaseResult::bcOK) return code;
   // The persons' addresses follow the membership: members while it runs (the main person also
   // as prospect), no longer once it has ended. Read with their detail lists, which every save of

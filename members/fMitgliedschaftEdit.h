@@ -4,7 +4,7 @@
 // date derived from the persons, a proposed due of the current year with the configured fee,
 // and after every save the member flags of the persons' addresses.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -24,7 +24,7 @@ namespace Ui {
 class TfmMitgliedschaftEdit;
 }
 
-class TfmMitgliedschaftEdit : public TfmBaseEditMaster {
+class TfmMitgliedschaftEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -36,17 +36,9 @@ class TfmMitgliedschaftEdit : public TfmBaseEditMaster {
                      QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void SetReadOnlyState() override;
   void LoadControls() override;
   void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
-  void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   void SetNewDefaults() override;
   void SetDetailDefaults(TBaseDetail* detail) override;

@@ -15,12 +15,19 @@
 
 namespace {
 
-int lookupKey(const TEnhEdit* edit) { return edit->text().isEmpty() ? 0 : edit->LookupID; }
+// The field, and once loaded its text also in `caption`, the address as printed.
+qdl::BoundField shownIn(qdl::BoundField field, QLabel* caption, const QLineEdit* edit) {
+  field.Load = [load = std::move(field.Load), caption, edit] {
+    load();
+    caption->setText(edit->text());
+  };
+  return field;
+}
 
 }  // namespace
 
 TfmFirmaEdit::TfmFirmaEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmFirmaEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmFirmaEdit>()) {
   setObjectName(QStringLiteral("fmFirmaEdit"));
   ui->setupUi(this);
   edMaskenbez = ui->edMaskenbez;
@@ -107,6 +114,8 @@ TfmFirmaEdit::TfmFirmaEdit(QWidget* parent)
             [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
   LandLookup = qdl::createRecord<TLand>();
   WaehrungLookup = qdl::createRecord<TWaehrung>();
+  BindLookup(edLand_id, LandLookup.get());
+  BindLookup(edWaehrung_id, WaehrungLookup.get());
   HideInvoiceFields();
   FormCreate();
 }
@@ -121,8 +130,60 @@ void TfmFirmaEdit::HideInvoiceFields() {
 }
 
 void TfmFirmaEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Firma = dynamic_cast<TFirma*>(dataObject);
+  if (!Firma) return;
+  qdl::BoundFields fields;
+  for (const auto& [edit, value] : std::initializer_list<std::pair<TEnhEdit*, QString*>>{
+           {edMaskenbez, &Firma->MASKENBEZ},
+           {edListenbez, &Firma->LISTENBEZ},
+           {edName1, &Firma->NAME1},
+           {edName2, &Firma->NAME2},
+           {edStrasse, &Firma->STRASSE},
+           {edOrt, &Firma->ORT},
+           {edName1_ita, &Firma->NAME1_ITA},
+           {edName2_ita, &Firma->NAME2_ITA},
+           {edStrasse_ita, &Firma->STRASSE_ITA},
+           {edOrt_ita, &Firma->ORT_ITA},
+           {edTelefon, &Firma->TELEFON},
+           {edFax, &Firma->FAX},
+           {edTel_mobil, &Firma->TEL_MOBIL},
+           {edE_mail, &Firma->E_MAIL},
+           {edURL, &Firma->URL},
+           {edPiva, &Firma->PIVA},
+           {edCofi, &Firma->COFI},
+           {edVorwahl, &Firma->VORWAHL},
+           {edGeburtsort, &Firma->GEBURTSORT},
+           {edRegistrotribunale, &Firma->REGISTROTRIBUNALE},
+           {edCodeHandelskammer, &Firma->CODEHANDELSKAMMER}})
+    fields.push_back(qdl::bindField(edit, *value));
+  qdl::BoundField land = shownIn(LookupKey(edLand_id, Firma->LAND_ID, qdl::KeyUse::EmptyIsNone),
+                                 laLand, edLand_id);
+  land.Store = [this, store = std::move(land.Store)] {
+    store();
+    Firma->LandVKey = edLand_id->text();
+  };
+  // Radio buttons of one group cannot be unchecked together while they exclude each other.
+  const qdl::BoundField geschlecht{[this] {
+                                     for (QRadioButton* button : {rgGeschlechtM, rgGeschlechtW})
+                                       button->setAutoExclusive(false);
+                                     rgGeschlechtM->setChecked(Firma->GESCHLECHT == u"M");
+                                     rgGeschlechtW->setChecked(Firma->GESCHLECHT == u"W");
+                                     for (QRadioButton* button : {rgGeschlechtM, rgGeschlechtW})
+                                       button->setAutoExclusive(true);
+                                   },
+                                   [this] { Firma->GESCHLECHT = Geschlecht(); },
+                                   [this] { return Firma->GESCHLECHT != Geschlecht(); }};
+  fields.insert(fields.end(),
+                {shownIn(qdl::bindField(edPlz, Firma->PLZ), laPLZ, edPlz),
+                 shownIn(qdl::bindField(edProvinz, Firma->PROVINZ), laProvinz, edProvinz), land,
+                 LookupKey(edWaehrung_id, Firma->WAEHRUNG_ID, qdl::KeyUse::EmptyIsNone),
+                 qdl::bindField(edStdlagernr, Firma->STDLAGERNR),
+                 qdl::bindField(edStdpreislnr, Firma->STDPREISLNR),
+                 qdl::bindField(edGeburtsdatum, Firma->GEBURTSDATUM),
+                 qdl::bindExact(edKapital, Firma->KAPITAL),
+                 qdl::bindField(cbPhysischePerson, Firma->PHYSISCHEPERSON), geschlecht});
+  BindFields(std::move(fields));
 }
 
 void TfmFirmaEdit::InitForm() {
@@ -134,7 +195,7 @@ void TfmFirmaEdit::InitForm() {
     EditMode = mayChange ? TEditMode::emChange : TEditMode::emView;
   }
   HideInvoiceFields();
-  TfmBaseEditMaster::InitForm();
+  BoundEditWindow::InitForm();
 }
 
 bool TfmFirmaEdit::Save(qdl::SaveFor saveFor) {
@@ -149,23 +210,11 @@ bool TfmFirmaEdit::Save(qdl::SaveFor saveFor) {
                     qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
-  return TfmBaseEditMaster::Save(saveFor);
-}
-
-void TfmFirmaEdit::GetLookupInfo(QWidget* control, qdl::LookupUse /*use*/, TBaseVKey*& lookupObject,
-                                 QString& presetWhere, QString& fixedWhere) {
-  if (control == edLand_id)
-    lookupObject = LandLookup.get();
-  else if (control == edWaehrung_id)
-    lookupObject = WaehrungLookup.get();
-  else
-    lookupObject = nullptr;
-  presetWhere.clear();
-  fixedWhere.clear();
+  return BoundEditWindow::Save(saveFor);
 }
 
 bool TfmFirmaEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   // A typed key that names nothing stays in the field with its own message.
   if (control == edLand_id) {
     const bool found = CheckLookup(edLand_id, interaction);
@@ -197,134 +246,10 @@ bool TfmFirmaEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
   return true;
 }
 
-void TfmFirmaEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  if (!Firma) return;
-  edMaskenbez->setText(Firma->MASKENBEZ);
-  edListenbez->setText(Firma->LISTENBEZ);
-  edName1->setText(Firma->NAME1);
-  edName2->setText(Firma->NAME2);
-  edStrasse->setText(Firma->STRASSE);
-  edPlz->setText(Firma->PLZ);
-  edOrt->setText(Firma->ORT);
-  edProvinz->setText(Firma->PROVINZ);
-  edName1_ita->setText(Firma->NAME1_ITA);
-  edName2_ita->setText(Firma->NAME2_ITA);
-  edStrasse_ita->setText(Firma->STRASSE_ITA);
-  edOrt_ita->setText(Firma->ORT_ITA);
-  edTelefon->setText(Firma->TELEFON);
-  edFax->setText(Firma->FAX);
-  edTel_mobil->setText(Firma->TEL_MOBIL);
-  edE_mail->setText(Firma->E_MAIL);
-  edURL->setText(Firma->URL);
-  edPiva->setText(Firma->PIVA);
-  edCofi->setText(Firma->COFI);
-  edVorwahl->setText(Firma->VORWAHL);
-  edGeburtsort->setText(Firma->GEBURTSORT);
-  edRegistrotribunale->setText(Firma->REGISTROTRIBUNALE);
-  edCodeHandelskammer->setText(Firma->CODEHANDELSKAMMER);
-  SetLookupValues(edLand_id, LandLookup.get(),
-                  Firma->LAND_ID != 0 && LandLookup->FindByID(Firma->LAND_ID), true);
-  SetLookupValues(edWaehrung_id, WaehrungLookup.get(),
-                  Firma->WAEHRUNG_ID != 0 && WaehrungLookup->FindByID(Firma->WAEHRUNG_ID), true);
-  laLand->setText(edLand_id->text());
-  laPLZ->setText(Firma->PLZ);
-  laProvinz->setText(Firma->PROVINZ);
-  edStdlagernr->SetIntValue(Firma->STDLAGERNR);
-  edStdpreislnr->SetIntValue(Firma->STDPREISLNR);
-  edGeburtsdatum->SetDateValue(Firma->GEBURTSDATUM);
-  edKapital->SetFloatValue(Firma->KAPITAL);
-  cbPhysischePerson->setChecked(Firma->PHYSISCHEPERSON == 1);
-  // Radio buttons of one group cannot be unchecked together while they exclude each other.
-  for (QRadioButton* button : {rgGeschlechtM, rgGeschlechtW}) button->setAutoExclusive(false);
-  rgGeschlechtM->setChecked(Firma->GESCHLECHT == QLatin1String("M"));
-  rgGeschlechtW->setChecked(Firma->GESCHLECHT == QLatin1String("W"));
-  for (QRadioButton* button : {rgGeschlechtM, rgGeschlechtW}) button->setAutoExclusive(true);
-}
-
 QString TfmFirmaEdit::Geschlecht() const {
   if (rgGeschlechtM->isChecked()) return QStringLiteral("M");
   if (rgGeschlechtW->isChecked()) return QStringLiteral("W");
   return Firma ? Firma->GESCHLECHT : QString();
-}
-
-void TfmFirmaEdit::StoreControls() {
-  if (Firma) {
-    Firma->MASKENBEZ = edMaskenbez->text();
-    Firma->LISTENBEZ = edListenbez->text();
-    Firma->NAME1 = edName1->text();
-    Firma->NAME2 = edName2->text();
-    Firma->STRASSE = edStrasse->text();
-    Firma->LAND_ID = lookupKey(edLand_id);
-    Firma->LandVKey = edLand_id->text();
-    Firma->PLZ = edPlz->text();
-    Firma->ORT = edOrt->text();
-    Firma->PROVINZ = edProvinz->text();
-    Firma->NAME1_ITA = edName1_ita->text();
-    Firma->NAME2_ITA = edName2_ita->text();
-    Firma->STRASSE_ITA = edStrasse_ita->text();
-    Firma->ORT_ITA = edOrt_ita->text();
-    Firma->TELEFON = edTelefon->text();
-    Firma->FAX = edFax->text();
-    Firma->TEL_MOBIL = edTel_mobil->text();
-    Firma->E_MAIL = edE_mail->text();
-    Firma->URL = edURL->text();
-    Firma->PIVA = edPiva->text();
-    Firma->COFI = edCofi->text();
-    Firma->WAEHRUNG_ID = lookupKey(edWaehrung_id);
-    Firma->STDLAGERNR = edStdlagernr->GetIntValue();
-    Firma->STDPREISLNR = edStdpreislnr->GetIntValue();
-    Firma->PHYSISCHEPERSON = cbPhysischePerson->isChecked() ? 1 : 0;
-    Firma->VORWAHL = edVorwahl->text();
-    Firma->GEBURTSORT = edGeburtsort->text();
-    Firma->GEBURTSDATUM = edGeburtsdatum->GetDateValue();
-    Firma->GESCHLECHT = Geschlecht();
-    Firma->REGISTROTRIBUNALE = edRegistrotribunale->text();
-    Firma->KAPITAL = edKapital->GetFloatValue();
-    Firma->CODEHANDELSKAMMER = edCodeHandelskammer->text();
-  }
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmFirmaEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Firma) return TfmBaseEditMaster::IsMasterModified();
-  auto* self = const_cast<TfmFirmaEdit*>(this);
-  const std::initializer_list<std::pair<const QString*, const TEnhEdit*>> texts{
-      {&Firma->MASKENBEZ, edMaskenbez},
-      {&Firma->LISTENBEZ, edListenbez},
-      {&Firma->NAME1, edName1},
-      {&Firma->NAME2, edName2},
-      {&Firma->STRASSE, edStrasse},
-      {&Firma->PLZ, edPlz},
-      {&Firma->ORT, edOrt},
-      {&Firma->PROVINZ, edProvinz},
-      {&Firma->NAME1_ITA, edName1_ita},
-      {&Firma->NAME2_ITA, edName2_ita},
-      {&Firma->STRASSE_ITA, edStrasse_ita},
-      {&Firma->ORT_ITA, edOrt_ita},
-      {&Firma->TELEFON, edTelefon},
-      {&Firma->FAX, edFax},
-      {&Firma->TEL_MOBIL, edTel_mobil},
-      {&Firma->E_MAIL, edE_mail},
-      {&Firma->URL, edURL},
-      {&Firma->PIVA, edPiva},
-      {&Firma->COFI, edCofi},
-      {&Firma->VORWAHL, edVorwahl},
-      {&Firma->GEBURTSORT, edGeburtsort},
-      {&Firma->REGISTROTRIBUNALE, edRegistrotribunale},
-      {&Firma->CODEHANDELSKAMMER, edCodeHandelskammer},
-  };
-  for (const auto& [value, edit] : texts)
-    if (*value != edit->text()) return true;
-  const bool differs = Firma->LAND_ID != lookupKey(edLand_id) ||
-                       Firma->WAEHRUNG_ID != lookupKey(edWaehrung_id) ||
-                       Firma->STDLAGERNR != self->edStdlagernr->GetIntValue() ||
-                       Firma->STDPREISLNR != self->edStdpreislnr->GetIntValue() ||
-                       Firma->GEBURTSDATUM != self->edGeburtsdatum->GetDateValue() ||
-                       Firma->KAPITAL != self->edKapital->GetFloatValue() ||
-                       Firma->PHYSISCHEPERSON != (cbPhysischePerson->isChecked() ? 1 : 0) ||
-                       Firma->GESCHLECHT != Geschlecht();
-  return differs || TfmBaseEditMaster::IsMasterModified();
 }
 
 namespace qdl {

@@ -2,7 +2,7 @@
 // The company's edit window. It always edits the current company (the first row of Firma) and
 // creates one only while the table is empty; the country and the currency are required lookups.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 #include "shell/uFirma.h"
 #include "shell/uLand.h"
 
@@ -21,7 +21,7 @@ namespace qdl {
 void registerCompanyForms();
 }  // namespace qdl
 
-class TfmFirmaEdit : public TfmBaseEditMaster {
+class TfmFirmaEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -31,12 +31,7 @@ class TfmFirmaEdit : public TfmBaseEditMaster {
   void SetDataObject(TBaseVKey* dataObject) override;
   void InitForm() override;
   bool Save(qdl::SaveFor saveFor) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
 
   TEnhEdit* edMaskenbez;
   TEnhEdit* edListenbez;

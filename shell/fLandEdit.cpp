@@ -9,30 +9,10 @@
 
 #include <QtWidgets/QCheckBox>
 
-namespace {
-
-void loadNames(tMultiLangEdit* edit, const std::function<QString&(int)>& name) {
-  for (int i = 1; i <= tMultiLangEdit::kLanguageCount; ++i) edit->SetLanguageText(i, name(i));
-}
-
-void storeNames(const tMultiLangEdit* edit, const std::function<QString&(int)>& name) {
-  for (int i = 1; i <= tMultiLangEdit::kLanguageCount; ++i) name(i) = edit->GetLanguageText(i);
-}
-
-bool namesDiffer(const tMultiLangEdit* edit, const std::function<QString&(int)>& name) {
-  for (int i = 1; i <= tMultiLangEdit::kLanguageCount; ++i)
-    if (name(i) != edit->GetLanguageText(i)) return true;
-  return false;
-}
-
-int flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
-
-}  // namespace
-
 // ---- TfmLandEdit ----------------------------------------------------------------------------
 
 TfmLandEdit::TfmLandEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmLandEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmLandEdit>()) {
   setObjectName(QStringLiteral("fmLandEdit"));
   ui->setupUi(this);
   mlBeschreibung = ui->mlBeschreibung;
@@ -66,30 +46,31 @@ TfmLandEdit::TfmLandEdit(QWidget* parent)
             [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
   Sprache = qdl::createRecord<TSprache>();
   Waehrung = qdl::createRecord<TWaehrung>();
+  BindLookup(edSprache_id, Sprache.get());
+  BindLookup(edWaehrung_id, Waehrung.get());
   FormCreate();
 }
 
 TfmLandEdit::~TfmLandEdit() = default;
 
 void TfmLandEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Land = dynamic_cast<TLand*>(dataObject);
-}
-
-void TfmLandEdit::GetLookupInfo(QWidget* control, qdl::LookupUse /*use*/, TBaseVKey*& lookupObject,
-                                QString& presetWhere, QString& fixedWhere) {
-  if (control == edSprache_id)
-    lookupObject = Sprache.get();
-  else if (control == edWaehrung_id)
-    lookupObject = Waehrung.get();
-  else
-    lookupObject = nullptr;
-  presetWhere.clear();
-  fixedWhere.clear();
+  if (!Land) return;
+  BindFields({qdl::bindField(edLaendervorwahl, Land->Laendervorwahl),
+              LookupKey(edSprache_id, Land->SpracheID, qdl::KeyUse::EmptyIsNone),
+              LookupKey(edWaehrung_id, Land->WaehrungID, qdl::KeyUse::EmptyIsNone),
+              qdl::bindField(cbProvinzverwaltung, Land->Provinzverwaltung),
+              qdl::bindField(cbEgMitglied, Land->EgMitglied),
+              qdl::bindField(edIsokennzeichen, Land->Isokennzeichen),
+              qdl::bindField(edMwstnummerlaenge, Land->MwstNummerLaenge),
+              qdl::bindIndex(rgMwstnummerpruefart, Land->MwstNummerPruefart),
+              qdl::bindNames(mlBeschreibung,
+                             [land = Land](int n) -> QString& { return land->Beschreibung(n); })});
 }
 
 bool TfmLandEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   // Both references are optional; a typed key that names nothing is refused with its message
   // rather than emptied without a word.
   if (control == edSprache_id || control == edWaehrung_id) {
@@ -113,59 +94,17 @@ bool TfmLandEdit::CheckMasterControl(QWidget* control, qdl::Interaction interact
   return true;
 }
 
-void TfmLandEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  edLaendervorwahl->setText(Land->Laendervorwahl);
-  SetLookupValues(edSprache_id, Sprache.get(),
-                  Land->SpracheID != 0 && Sprache->FindByID(Land->SpracheID), false);
-  SetLookupValues(edWaehrung_id, Waehrung.get(),
-                  Land->WaehrungID != 0 && Waehrung->FindByID(Land->WaehrungID), false);
-  cbProvinzverwaltung->setChecked(Land->Provinzverwaltung == 1);
-  cbEgMitglied->setChecked(Land->EgMitglied == 1);
-  edIsokennzeichen->setText(Land->Isokennzeichen);
-  edMwstnummerlaenge->SetIntValue(Land->MwstNummerLaenge);
-  rgMwstnummerpruefart->setItemIndex(Land->MwstNummerPruefart);
-  loadNames(mlBeschreibung, [this](int i) -> QString& { return Land->Beschreibung(i); });
-}
-
-void TfmLandEdit::StoreControls() {
-  Land->Laendervorwahl = edLaendervorwahl->text();
-  Land->SpracheID = edSprache_id->text().isEmpty() ? 0 : edSprache_id->LookupID;
-  Land->WaehrungID = edWaehrung_id->text().isEmpty() ? 0 : edWaehrung_id->LookupID;
-  Land->Provinzverwaltung = flag(cbProvinzverwaltung);
-  Land->EgMitglied = flag(cbEgMitglied);
-  Land->Isokennzeichen = edIsokennzeichen->text();
-  Land->MwstNummerLaenge = edMwstnummerlaenge->GetIntValue();
-  Land->MwstNummerPruefart = rgMwstnummerpruefart->itemIndex();
-  storeNames(mlBeschreibung, [this](int i) -> QString& { return Land->Beschreibung(i); });
-  TfmBaseEditMaster::StoreControls();
-}
-
 void TfmLandEdit::SetNewDefaults() {
-  TfmBaseEditMaster::SetNewDefaults();
+  BoundEditWindow::SetNewDefaults();
   cbProvinzverwaltung->setChecked(false);
   cbEgMitglied->setChecked(true);
   rgMwstnummerpruefart->setItemIndex(static_cast<int>(TMwstNummerPruefart::mpNein));
 }
 
-bool TfmLandEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Land) return TfmBaseEditMaster::IsMasterModified();
-  const bool differs =
-      Land->Laendervorwahl != edLaendervorwahl->text() ||
-      Land->SpracheID != (edSprache_id->text().isEmpty() ? 0 : edSprache_id->LookupID) ||
-      Land->WaehrungID != (edWaehrung_id->text().isEmpty() ? 0 : edWaehrung_id->LookupID) ||
-      Land->Provinzverwaltung != flag(cbProvinzverwaltung) ||
-      Land->EgMitglied != flag(cbEgMitglied) || Land->Isokennzeichen != edIsokennzeichen->text() ||
-      Land->MwstNummerLaenge != edMwstnummerlaenge->text().toInt() ||
-      Land->MwstNummerPruefart != rgMwstnummerpruefart->itemIndex() ||
-      namesDiffer(mlBeschreibung, [this](int i) -> QString& { return Land->Beschreibung(i); });
-  return differs || TfmBaseEditMaster::IsMasterModified();
-}
-
 // ---- TfmWaehrungEdit ------------------------------------------------------------------------
 
 TfmWaehrungEdit::TfmWaehrungEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmWaehrungEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmWaehrungEdit>()) {
   setObjectName(QStringLiteral("fmWaehrungEdit"));
   ui->setupUi(this);
   mlBeschreibung = ui->mlBeschreibung;
@@ -189,50 +128,26 @@ TfmWaehrungEdit::TfmWaehrungEdit(QWidget* parent)
 TfmWaehrungEdit::~TfmWaehrungEdit() = default;
 
 void TfmWaehrungEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Waehrung = dynamic_cast<TWaehrung*>(dataObject);
+  if (!Waehrung) return;
+  BindFields({qdl::bindNames(mlBeschreibung, [waehrung = Waehrung](int n) -> QString& {
+                return waehrung->Beschreibung(n);
+              }),
+              qdl::bindField(edAnzahlkomma, Waehrung->AnzahlKomma),
+              qdl::bindField(cbEuroteilnehmer, Waehrung->Euroteilnehmer),
+              qdl::bindField(edAbdatumfixkurs, Waehrung->AbDatumFixkurs),
+              qdl::bindExact(edFixkurs, Waehrung->Fixkurs)});
 }
 
 bool TfmWaehrungEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == cbEuroteilnehmer) {
     const bool euro = cbEuroteilnehmer->isChecked();
     EnableControl(cbEuroteilnehmer, edAbdatumfixkurs, qdl::WhenDisabled::ClearContent, euro);
     EnableControl(cbEuroteilnehmer, edFixkurs, qdl::WhenDisabled::ClearContent, euro);
   }
   return true;
-}
-
-void TfmWaehrungEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  loadNames(mlBeschreibung, [this](int i) -> QString& { return Waehrung->Beschreibung(i); });
-  edAnzahlkomma->SetIntValue(Waehrung->AnzahlKomma);
-  cbEuroteilnehmer->setChecked(Waehrung->Euroteilnehmer == 1);
-  edAbdatumfixkurs->SetDateValue(Waehrung->AbDatumFixkurs.date());
-  edFixkurs->SetFloatValue(Waehrung->Fixkurs);
-}
-
-void TfmWaehrungEdit::StoreControls() {
-  storeNames(mlBeschreibung, [this](int i) -> QString& { return Waehrung->Beschreibung(i); });
-  Waehrung->AnzahlKomma = edAnzahlkomma->GetIntValue();
-  Waehrung->Euroteilnehmer = flag(cbEuroteilnehmer);
-  const QDate date = edAbdatumfixkurs->GetDateValue();
-  Waehrung->AbDatumFixkurs = date.isValid() ? QDateTime(date, QTime()) : QDateTime();
-  Waehrung->Fixkurs = edFixkurs->GetFloatValue();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmWaehrungEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Waehrung) return TfmBaseEditMaster::IsMasterModified();
-  auto* self = const_cast<TfmWaehrungEdit*>(this);
-  const bool differs =
-      namesDiffer(mlBeschreibung,
-                  [this](int i) -> QString& { return Waehrung->Beschreibung(i); }) ||
-      Waehrung->AnzahlKomma != self->edAnzahlkomma->GetIntValue() ||
-      Waehrung->Euroteilnehmer != flag(cbEuroteilnehmer) ||
-      Waehrung->AbDatumFixkurs.date() != self->edAbdatumfixkurs->GetDateValue() ||
-      Waehrung->Fixkurs != self->edFixkurs->GetFloatValue();
-  return differs || TfmBaseEditMaster::IsMasterModified();
 }
 
 namespace qdl {

@@ -2,7 +2,7 @@
 // The edit windows of countries and currencies, and the registration of their windows.
 
 #include "framework/data/uSprache.h"
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 #include "shell/uLand.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ class RadioGroup;
 void registerCountryForms();
 }  // namespace qdl
 
-class TfmLandEdit : public TfmBaseEditMaster {
+class TfmLandEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -29,13 +29,8 @@ class TfmLandEdit : public TfmBaseEditMaster {
   ~TfmLandEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  void LoadControls() override;
-  void StoreControls() override;
   void SetNewDefaults() override;
-  bool IsMasterModified() const override;
 
   tMultiLangEdit* mlBeschreibung;
   TEnhEdit* edSprache_id;
@@ -56,7 +51,7 @@ class TfmLandEdit : public TfmBaseEditMaster {
   std::unique_ptr<Ui::TfmLandEdit> ui;
 };
 
-class TfmWaehrungEdit : public TfmBaseEditMaster {
+class TfmWaehrungEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -65,9 +60,6 @@ class TfmWaehrungEdit : public TfmBaseEditMaster {
 
   void SetDataObject(TBaseVKey* dataObject) override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
 
   tMultiLangEdit* mlBeschreibung;
   TEnhEdit* edAnzahlkomma;

@@ -93,6 +93,21 @@ QString& beschreibung(Record& record, int index) {
 
 }  // namespace
 
+// ---- qdl::ExportedMasterRecord -------------------------------------------------------------
+
+TBaseResult qdl::ExportedMasterRecord::AfterDelete() {
+  const TBaseResult code = TBaseVKey::AfterDelete();
+  ExportMasterData(ExportDataClass(), ExportMode::Delete, QString::number(ID), {});
+  return code;
+}
+
+TBaseResult qdl::ExportedMasterRecord::AfterWrite() {
+  const TBaseResult code = TBaseVKey::AfterWrite();
+  ExportMasterData(ExportDataClass(), GetExportMode(State() == TRecordState::rsNew),
+                   QString::number(ID), {});
+  return code;
+}
+
 // ---- TLand ----------------------------------------------------------------------------------
 
 QString& TLand::Beschreibung(int index) { return beschreibung(*this, index); }
@@ -124,19 +139,7 @@ const qdl::ColumnList& TLand::Columns() const {
   return columns;
 }
 
-TBaseResult TLand::AfterDelete() {
-  const TBaseResult code = TBaseVKey::AfterDelete();
-  ExportMasterData(QStringLiteral("TLandKodeExportData"), ExportMode::Delete, QString::number(ID),
-                   {});
-  return code;
-}
-
-TBaseResult TLand::AfterWrite() {
-  const TBaseResult code = TBaseVKey::AfterWrite();
-  ExportMasterData(QStringLiteral("TLandKodeExportData"),
-                   GetExportMode(State() == TRecordState::rsNew), QString::number(ID), {});
-  return code;
-}
+QString TLand::ExportDataClass() const { return QStringLiteral("TLandKodeExportData"); }
 
 // ---- TWaehrung ------------------------------------------------------------------------------
 
@@ -165,19 +168,7 @@ const qdl::ColumnList& TWaehrung::Columns() const {
   return columns;
 }
 
-TBaseResult TWaehrung::AfterDelete() {
-  const TBaseResult code = TBaseVKey::AfterDelete();
-  ExportMasterData(QStringLiteral("TWaehrungExportData"), ExportMode::Delete, QString::number(ID),
-                   {});
-  return code;
-}
-
-TBaseResult TWaehrung::AfterWrite() {
-  const TBaseResult code = TBaseVKey::AfterWrite();
-  ExportMasterData(QStringLiteral("TWaehrungExportData"),
-                   GetExportMode(State() == TRecordState::rsNew), QString::number(ID), {});
-  return code;
-}
+QString TWaehrung::ExportDataClass() const { return QStringLiteral("TWaehrungExportData"); }
 
 namespace qdl {
 

@@ -9,13 +9,29 @@
 
 class TSchemaRegistry;
 
+namespace qdl {
+
+// A master table that the accounting export follows: each save and delete is passed on to it
+// under the export data class the table names.
+class ExportedMasterRecord : public TBaseVKey {
+ public:
+  using TBaseVKey::TBaseVKey;
+
+ protected:
+  virtual QString ExportDataClass() const = 0;
+  TBaseResult AfterDelete() override;
+  TBaseResult AfterWrite() override;
+};
+
+}  // namespace qdl
+
 // Value of MWSTNUMMERPRUEFART.
 enum class TMwstNummerPruefart : int { mpNein = 0, mpLaenge = 1, mpItalien = 2 };
 
-class TLand : public TBaseVKey {
+class TLand : public qdl::ExportedMasterRecord {
   QDL_RECORD_CLASS(TLand)
  public:
-  using TBaseVKey::TBaseVKey;
+  using ExportedMasterRecord::ExportedMasterRecord;
 
   QString Laendervorwahl;
   int SpracheID = 0;
@@ -37,14 +53,13 @@ class TLand : public TBaseVKey {
  protected:
   void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
-  TBaseResult AfterDelete() override;
-  TBaseResult AfterWrite() override;
+  QString ExportDataClass() const override;
 };
 
-class TWaehrung : public TBaseVKey {
+class TWaehrung : public qdl::ExportedMasterRecord {
   QDL_RECORD_CLASS(TWaehrung)
  public:
-  using TBaseVKey::TBaseVKey;
+  using ExportedMasterRecord::ExportedMasterRecord;
 
   QString Beschreibung_1;
   QString Beschreibung_2;
@@ -61,8 +76,7 @@ class TWaehrung : public TBaseVKey {
  protected:
   void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
-  TBaseResult AfterDelete() override;
-  TBaseResult AfterWrite() override;
+  QString ExportDataClass() const override;
 };
 
 namespace qdl {

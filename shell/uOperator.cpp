@@ -24,10 +24,6 @@ void TOperator::ReadFields() {
   if (Sprache.isEmpty()) Sprache = QStringLiteral("STD");
 }
 
-void TRechte_Gruppe::InitSettings() {
-  TBase::InitSettings();
-}
-
 const qdl::ColumnList& TRechte_Gruppe::Columns() const {
   static const qdl::ColumnList columns{
       {"VKEY", &TRechte_Gruppe::VKey},

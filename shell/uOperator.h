@@ -41,7 +41,6 @@ class TRechte_Gruppe : public TBase {
   int PasswordGueltigTage = 0;
 
  protected:
-  void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
 };
 

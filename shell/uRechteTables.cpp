@@ -5,20 +5,12 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlError.h"
 
-void TRechte_Action::InitSettings() {
-  TBase::InitSettings();
-}
-
 const qdl::ColumnList& TRechte_Action::Columns() const {
   static const qdl::ColumnList columns{{"VKEY", &TRechte_Action::VKey},
                                        {"KATEGORIE", &TRechte_Action::Kategorie},
                                        {"CAPTION", &TRechte_Action::Caption},
                                        {"ACTIONLIST", &TRechte_Action::Actionlist}};
   return columns;
-}
-
-void TRechte_Sperre::InitSettings() {
-  TBase::InitSettings();
 }
 
 const qdl::ColumnList& TRechte_Sperre::Columns() const {
@@ -34,10 +26,6 @@ const qdl::ColumnList& TRechte_Sperre::Columns() const {
   return columns;
 }
 
-void TRechte_Speedmenu::InitSettings() {
-  TBase::InitSettings();
-}
-
 const qdl::ColumnList& TRechte_Speedmenu::Columns() const {
   static const qdl::ColumnList columns{
       {"OPERATOR_ID", &TRechte_Speedmenu::OperatorID},
@@ -45,10 +33,6 @@ const qdl::ColumnList& TRechte_Speedmenu::Columns() const {
       {"REIHENFOLGE", &TRechte_Speedmenu::Reihenfolge},
       {"ERSATZBESCHREIBUNG", &TRechte_Speedmenu::Ersatzbeschreibung}};
   return columns;
-}
-
-void TRechte_Autostart::InitSettings() {
-  TBase::InitSettings();
 }
 
 const qdl::ColumnList& TRechte_Autostart::Columns() const {

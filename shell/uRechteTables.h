@@ -21,7 +21,6 @@ class TRechte_Action : public TBase {
   QString Actionlist;
 
  protected:
-  void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
 };
 
@@ -42,7 +41,6 @@ class TRechte_Sperre : public TBase {
   QString UserCanPrint;
 
  protected:
-  void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
 };
 
@@ -58,7 +56,6 @@ class TRechte_Speedmenu : public TBase {
   QString Ersatzbeschreibung;
 
  protected:
-  void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
 };
 
@@ -71,7 +68,6 @@ class TRechte_Autostart : public TBase {
   int RechteActionID = 0;
 
  protected:
-  void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
 };
 

@@ -22,7 +22,10 @@ void BoundEditWindow::BindLookup(TEnhEdit* edit, TBaseVKey* record, QLabel* labe
     *bound = std::move(lookup);
 }
 
-void BoundEditWindow::BindFields(BoundFields fields) { fields_ = std::move(fields); }
+void BoundEditWindow::BindFields(BoundFields fields, std::function<void()> whenChanged) {
+  fields_ = std::move(fields);
+  whenChanged_ = std::move(whenChanged);
+}
 
 void BoundEditWindow::BindDetail(const DetailPage& page, QWidget* firstControl,
                                  BoundFields fields) {
@@ -100,8 +103,9 @@ void BoundEditWindow::StoreControls() {
 }
 
 bool BoundEditWindow::IsMasterModified() const {
-  if (TfmBaseEditMaster::IsMasterModified()) return true;
-  return EditMode != TEditMode::emView && fieldsDiffer(fields_);
+  const bool changed = EditMode != TEditMode::emView && fieldsDiffer(fields_);
+  if (changed && whenChanged_) whenChanged_();
+  return changed || TfmBaseEditMaster::IsMasterModified();
 }
 
 bool BoundEditWindow::IsDetailModified() const {

@@ -39,8 +39,9 @@ class BoundEditWindow : public TfmBaseEditMaster {
   // Binding an edit again replaces its binding.
   void BindLookup(TEnhEdit* edit, TBaseVKey* record, QLabel* label = nullptr,
                   std::function<QString()> name = {}, const QString& fixedWhere = {});
-  // The record's own fields; bound for each record object the window is given.
-  void BindFields(BoundFields fields);
+  // The record's own fields; bound for each record object the window is given. `whenChanged`
+  // runs when the change check finds them changed (a window shows their page with it).
+  void BindFields(BoundFields fields, std::function<void()> whenChanged = {});
   // A detail page, the controls of its current row and the control a row starts in.
   void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
   // The key of a lookup edit bound with BindLookup, shown through ShowLookupKey.
@@ -70,6 +71,7 @@ class BoundEditWindow : public TfmBaseEditMaster {
 
   std::vector<Lookup> lookups_;
   BoundFields fields_;
+  std::function<void()> whenChanged_;
   std::vector<Detail> details_;
 };
 

@@ -2,9 +2,12 @@
 
 #include "base/uCommon.h"
 #include "base/uRoundValue.h"
+#include "framework/ui/RadioGroup.h"
 #include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uMultiLangEdit.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -13,7 +16,7 @@
 
 namespace qdl {
 
-BoundField bindField(TEnhEdit* edit, QString& value) {
+BoundField bindField(QLineEdit* edit, QString& value) {
   return {[edit, &value] { edit->setText(value); }, [edit, &value] { value = edit->text(); },
           [edit, &value] { return edit->text() != value; }};
 }
@@ -22,6 +25,15 @@ BoundField bindField(TEnhEdit* edit, QDate& value) {
   return {[edit, &value] { edit->SetDateValue(value); },
           [edit, &value] { value = edit->GetDateValue(); },
           [edit, &value] { return edit->GetDateValue() != value; }};
+}
+
+BoundField bindField(TEnhEdit* edit, QDateTime& value) {
+  return {[edit, &value] { edit->SetDateValue(value.date()); },
+          [edit, &value] {
+            const QDate date = edit->GetDateValue();
+            value = date.isValid() ? QDateTime(date, QTime()) : QDateTime();
+          },
+          [edit, &value] { return edit->GetDateValue() != value.date(); }};
 }
 
 BoundField bindField(TEnhEdit* edit, int& value) {
@@ -34,6 +46,12 @@ BoundField bindField(TEnhEdit* edit, double& value) {
   return {[edit, &value] { edit->SetFloatValue(value); },
           [edit, &value] { value = edit->GetFloatValue(); },
           [edit, &value] { return !SameValueRounded(8, edit->GetFloatValue(), value); }};
+}
+
+BoundField bindExact(TEnhEdit* edit, double& value) {
+  BoundField field = bindField(edit, value);
+  field.Differs = [edit, &value] { return edit->GetFloatValue() != value; };
+  return field;
 }
 
 BoundField bindField(QPlainTextEdit* edit, QString& value) {
@@ -61,10 +79,38 @@ BoundField bindIndex(QComboBox* box, int& value) {
           [box, &value] { return box->currentIndex() >= 0 && box->currentIndex() != value; }};
 }
 
+BoundField bindPosition(QComboBox* box, int& value) {
+  return {[box, &value] { box->setCurrentIndex(value >= 0 && value < box->count() ? value : -1); },
+          [box, &value] { value = box->currentIndex(); },
+          [box, &value] { return box->currentIndex() != value; }};
+}
+
+BoundField bindIndex(RadioGroup* group, int& value) {
+  return {[group, &value] { group->setItemIndex(value); },
+          [group, &value] { value = group->itemIndex(); },
+          [group, &value] { return group->itemIndex() != value; }};
+}
+
 BoundField bindText(QComboBox* box, QString& value) {
   return {[box, &value] { box->setCurrentIndex(value.isEmpty() ? -1 : box->findText(value)); },
           [box, &value] { value = box->currentText(); },
           [box, &value] { return box->currentIndex() != box->findText(value); }};
+}
+
+BoundField bindNames(tMultiLangEdit* edit, std::function<QString&(int)> name) {
+  return {[edit, name] {
+            for (int n = 1; n <= tMultiLangEdit::kLanguageCount; ++n)
+              edit->SetLanguageText(n, name(n));
+          },
+          [edit, name] {
+            for (int n = 1; n <= tMultiLangEdit::kLanguageCount; ++n)
+              name(n) = edit->GetLanguageText(n);
+          },
+          [edit, name] {
+            for (int n = 1; n <= tMultiLangEdit::kLanguageCount; ++n)
+              if (edit->GetLanguageText(n) != name(n)) return true;
+            return false;
+          }};
 }
 
 BoundField bindTime(TEnhEdit* edit, int& minutes) {

@@ -11,10 +11,15 @@
 class QCheckBox;
 class QComboBox;
 class QDate;
+class QDateTime;
+class QLineEdit;
 class QPlainTextEdit;
 class TEnhEdit;
+class tMultiLangEdit;
 
 namespace qdl {
+
+class RadioGroup;
 
 struct BoundField {
   std::function<void()> Load;
@@ -25,11 +30,15 @@ struct BoundField {
 
 using BoundFields = std::vector<BoundField>;
 
-BoundField bindField(TEnhEdit* edit, QString& value);
+BoundField bindField(QLineEdit* edit, QString& value);
 BoundField bindField(TEnhEdit* edit, QDate& value);
+// The date shown; stored at midnight, an empty date as none.
+BoundField bindField(TEnhEdit* edit, QDateTime& value);
 BoundField bindField(TEnhEdit* edit, int& value);
 // Compared to eight places, as the edit rounds.
 BoundField bindField(TEnhEdit* edit, double& value);
+// Compared to the last digit: any difference from the stored amount is a change.
+BoundField bindExact(TEnhEdit* edit, double& value);
 BoundField bindField(QPlainTextEdit* edit, QString& value);
 BoundField bindField(QCheckBox* box, bool& value);
 // Checked for 1, stored as 1 or 0.
@@ -37,8 +46,14 @@ BoundField bindField(QCheckBox* box, int& value);
 // The entry of that index; a stored value outside the list shows none, and no entry chosen keeps
 // the stored value.
 BoundField bindIndex(QComboBox* box, int& value);
+// The entry of that index as it stands: a stored value outside the list shows none, and none
+// chosen is stored as -1.
+BoundField bindPosition(QComboBox* box, int& value);
+BoundField bindIndex(RadioGroup* group, int& value);
 // The entry of that text; an empty or unknown text shows none.
 BoundField bindText(QComboBox* box, QString& value);
+// The five language texts of `name(1)` to `name(5)`.
+BoundField bindNames(tMultiLangEdit* edit, std::function<QString&(int)> name);
 // Minutes shown as a time of day ("hh:mm").
 BoundField bindTime(TEnhEdit* edit, int& minutes);
 

@@ -82,7 +82,7 @@ QHeaderView* HeaderOfHiddenTree(QTreeWidget* tree) {
 
 }  // namespace
 
-TfmBaseEdit::TfmBaseEdit(QWidget* parent) : TfmBaseChecks(parent) {
+TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
   setWindowTitle(QStringLiteral("Edit Formular"));
   sbSave = new QToolButton(paButton);
   sbSave->setObjectName(QStringLiteral("sbSave"));
@@ -373,15 +373,6 @@ void TfmBaseEdit::FormDestroy() {
 
 // ---- qdl::EditForm --------------------------------------------------------------------------
 
-QString TfmBaseEdit::FormClassName() const {
-  return QString::fromLatin1(metaObject()->className());
-}
-
-void TfmBaseEdit::SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) {
-  SetStartParameters(std::move(parameters),
-                     createdNow ? qdl::FormCreation::CreatedNow : qdl::FormCreation::Existing);
-}
-
 void TfmBaseEdit::ShowNonModal() {
   qdl::FormRegistry::Instance().FormOpened(this);
   if (isMinimized())
@@ -531,6 +522,15 @@ void TfmBaseEdit::FocusFirstDetailControl(TBaseDetail* detail) {
   if (control && control->isEnabled() && control->isVisible()) control->setFocus();
 }
 
+void TfmBaseEdit::StartNewDetailRow(TBaseDetail* detail) {
+  UpdateDetailButtons(detail);
+  qdl::quietUntilLeft(GetFirstDetailControl(detail));
+  FocusFirstDetailControl(detail);
+  SetDetailDefaults(detail);
+  if (QWidget* entered = focusWidget(); entered && qdl::isQuietUntilLeft(entered))
+    ShowControlMessage(nullptr);
+}
+
 void TfmBaseEdit::NewDetail(TBaseDetail* detail, QTreeWidget* tree) {
   NewDetailRow(detail, tree, qdl::NewRowAs::Sibling);
 }
@@ -547,12 +547,7 @@ void TfmBaseEdit::NewDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::NewR
   detail->NewRow(parent ? NodeRecordNr(detail, parent) : -1);
   LoadDetailControls(detail);
   if (addNode) tree->setCurrentItem(AppendNode(tree, parent));
-  UpdateDetailButtons(detail);
-  qdl::quietUntilLeft(GetFirstDetailControl(detail));
-  FocusFirstDetailControl(detail);
-  SetDetailDefaults(detail);
-  if (QWidget* entered = focusWidget(); entered && qdl::isQuietUntilLeft(entered))
-    ShowControlMessage(nullptr);
+  StartNewDetailRow(detail);
 }
 
 void TfmBaseEdit::InsertDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::InsertAt at) {
@@ -564,12 +559,7 @@ void TfmBaseEdit::InsertDetailRow(TBaseDetail* detail, QTreeWidget* tree, qdl::I
   auto* node = new QTreeWidgetItem;
   tree->insertTopLevelItem(index, node);
   tree->setCurrentItem(node);
-  UpdateDetailButtons(detail);
-  qdl::quietUntilLeft(GetFirstDetailControl(detail));
-  FocusFirstDetailControl(detail);
-  SetDetailDefaults(detail);
-  if (QWidget* entered = focusWidget(); entered && qdl::isQuietUntilLeft(entered))
-    ShowControlMessage(nullptr);
+  StartNewDetailRow(detail);
 }
 
 void TfmBaseEdit::SaveDetail(TBaseDetail* detail, QTreeWidget* tree) {

@@ -9,6 +9,7 @@
 // in one of the five edit modes, frees itself when closed and then hands the record object back.
 
 #include "framework/data/uFormInterfaces.h"
+#include "framework/ui/FrameworkForm.h"
 #include "framework/ui/fBaseChecks.h"
 
 #include <functional>
@@ -62,7 +63,7 @@ struct DetailPage {
 
 }  // namespace qdl
 
-class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
+class TfmBaseEdit : public qdl::FrameworkForm<TfmBaseChecks, qdl::EditForm> {
   Q_OBJECT
 
  public:
@@ -151,12 +152,8 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
   bool FormCloseQuery();
   // Enter in the key edit in view mode: loads the record of the typed key. True consumes the key.
   bool vKeyKeyPress(QLineEdit* edit, QKeyEvent* event);
-  bool FreesItselfWhenModal() const override { return true; }
 
   // qdl::EditForm
-  QString FormClassName() const override;
-  void SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) override;
-  using TfmBase::SetStartParameters;
   void ShowNonModal() override;
   int ShowModal() override;
   void Release() override;
@@ -177,6 +174,9 @@ class TfmBaseEdit : public TfmBaseChecks, public qdl::EditForm {
   // Removes a node without the tree's node change reaching ChangeDetailNode.
   void RemoveNode(QTreeWidget* tree, QTreeWidgetItem* node);
   void FocusFirstDetailControl(TBaseDetail* detail);
+  // The new row's node is current: its buttons, the focus in its first control (quiet until left)
+  // and its defaults.
+  void StartNewDetailRow(TBaseDetail* detail);
 
   std::vector<qdl::DetailPage> detailPages_;
   QEventLoop* modalLoop_ = nullptr;

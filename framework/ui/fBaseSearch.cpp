@@ -50,7 +50,7 @@ QString KeyText(const QVariant& key) { return key.isNull() ? QString() : key.toS
 }  // namespace
 
 TfmBaseSearch::TfmBaseSearch(QWidget* parent)
-    : TfmBase(parent), ui_(std::make_unique<Ui::fmBaseSearch>()) {
+    : FrameworkForm(parent), ui_(std::make_unique<Ui::fmBaseSearch>()) {
   ui_->setupUi(this);
   paButton = ui_->paButton;
   sbNew = ui_->sbNew;
@@ -185,16 +185,6 @@ TfmBaseSearch::~TfmBaseSearch() {
 }
 
 // ---- the window's life ------------------------------------------------------------------------
-
-QString TfmBaseSearch::FormClassName() const {
-  return QString::fromLatin1(metaObject()->className());
-}
-
-void TfmBaseSearch::SetStartParameters(std::unique_ptr<TBaseParameters> parameters,
-                                       bool createdNow) {
-  TfmBase::SetStartParameters(std::move(parameters), createdNow ? qdl::FormCreation::CreatedNow
-                                                                : qdl::FormCreation::Existing);
-}
 
 void TfmBaseSearch::ShowNonModal() {
   if (isMinimized()) showNormal();

@@ -11,6 +11,7 @@
 
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uFormInterfaces.h"
+#include "framework/ui/FrameworkForm.h"
 #include "framework/ui/ModalLoop.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEditParse.h"
@@ -60,7 +61,7 @@ enum class QuickFilterChoice { Reset, Keep };
 
 }  // namespace qdl
 
-class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
+class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   Q_OBJECT
 
  public:
@@ -68,14 +69,10 @@ class TfmBaseSearch : public TfmBase, public qdl::SearchForm {
   ~TfmBaseSearch() override;
 
   // qdl::SearchForm
-  QString FormClassName() const override;
-  void SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) override;
-  using TfmBase::SetStartParameters;
   void ShowNonModal() override;
   int ShowModal() override;
   void Release() override;
   bool IsBeingDestroyed() const override { return beingDestroyed_; }
-  bool FreesItselfWhenModal() const override { return true; }
   void SetDataObject(TBaseVKey* dataObject) override;
   void SetSelectMode(bool select) override { SelectMode = select; }
   void StartSearch(const QString& presetWhere, const QString& fixedWhere) override;

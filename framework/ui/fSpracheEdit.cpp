@@ -10,7 +10,7 @@
 #include <QtWidgets/QLabel>
 
 TfmSpracheEdit::TfmSpracheEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmSpracheEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmSpracheEdit>()) {
   setObjectName(QStringLiteral("fmSpracheEdit"));
   ui->setupUi(this);
   laBeschreibung = ui->laBeschreibung;
@@ -49,43 +49,30 @@ void TfmSpracheEdit::FormCreate() {
     Translator->ExcludeControl(this, cbNummer);
     Translator->ExcludeControl(this, cbDokumentSprache);
   }
-  TfmBaseEditMaster::FormCreate();
+  BoundEditWindow::FormCreate();
 }
 
 void TfmSpracheEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Sprache = dynamic_cast<TSprache*>(dataObject);
+  if (!Sprache) return;
+  BindFields(
+      {qdl::bindNames(mlBeschreibung,
+                      [sprache = Sprache](int n) -> QString& { return sprache->Beschreibung(n); }),
+       qdl::bindPosition(cbNummer, Sprache->SpracheNummer),
+       qdl::bindPosition(cbDokumentSprache, Sprache->DokumentSprache)});
 }
 
 void TfmSpracheEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
   // Filled afresh on every load, so that it never grows.
   cbDokumentSprache->clear();
   for (const QString& pair : Sprache->DocumentLanguages)
     cbDokumentSprache->addItem(documentLanguageName(pair));
-  for (int n = 1; n <= 5; ++n) mlBeschreibung->SetLanguageText(n, Sprache->Beschreibung(n));
-  cbNummer->setCurrentIndex(Sprache->SpracheNummer);
-  cbDokumentSprache->setCurrentIndex(Sprache->DokumentSprache);
-}
-
-void TfmSpracheEdit::StoreControls() {
-  for (int n = 1; n <= 5; ++n) Sprache->Beschreibung(n) = mlBeschreibung->GetLanguageText(n);
-  Sprache->SpracheNummer = cbNummer->currentIndex();
-  Sprache->DokumentSprache = cbDokumentSprache->currentIndex();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmSpracheEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView) return TfmBaseEditMaster::IsMasterModified();
-  for (int n = 1; n <= 5; ++n)
-    if (mlBeschreibung->GetLanguageText(n) != Sprache->Beschreibung(n)) return true;
-  return cbNummer->currentIndex() != Sprache->SpracheNummer ||
-         cbDokumentSprache->currentIndex() != Sprache->DokumentSprache ||
-         TfmBaseEditMaster::IsMasterModified();
+  BoundEditWindow::LoadControls();
 }
 
 bool TfmSpracheEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey && (EditMode == TEditMode::emNew || EditMode == TEditMode::emChange))
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));

@@ -2,7 +2,7 @@
 // The edit window of a language: its key, its name in the five data languages, the data-language
 // number it stands for and its document language.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ namespace Ui {
 class TfmSpracheEdit;
 }
 
-class TfmSpracheEdit : public TfmBaseEditMaster {
+class TfmSpracheEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -25,8 +25,6 @@ class TfmSpracheEdit : public TfmBaseEditMaster {
   void FormCreate() override;
   void SetDataObject(TBaseVKey* dataObject) override;
   void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 
   QLabel* laBeschreibung;

@@ -20,7 +20,7 @@ constexpr int kForOperatorOnly = 1;
 }  // namespace
 
 TfmVorbelegungEdit::TfmVorbelegungEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmVorbelegungEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmVorbelegungEdit>()) {
   setObjectName(QStringLiteral("fmVorbelegungEdit"));
   ui->setupUi(this);
   laOperatorCap = ui->laOperatorCap;
@@ -38,8 +38,28 @@ TfmVorbelegungEdit::TfmVorbelegungEdit(QWidget* parent)
 TfmVorbelegungEdit::~TfmVorbelegungEdit() = default;
 
 void TfmVorbelegungEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
+  BoundEditWindow::SetDataObject(dataObject);
   Vorbelegung = dynamic_cast<TVorbelegung*>(dataObject);
+  if (!Vorbelegung) return;
+  QString& owner = Vorbelegung->OPERATOR;
+  const auto forOperator = [this] { return cbOperator->currentIndex() == kForOperatorOnly; };
+  // The operator field shows whose preset it is; the combo decides whether it stays theirs.
+  const qdl::BoundField scope{
+      [this, &owner] {
+        edOperator->setText(owner);
+        cbOperator->setCurrentIndex(owner.trimmed().isEmpty() ? kForAllUsers : kForOperatorOnly);
+      },
+      [this, forOperator, &owner] {
+        owner = forOperator() ? edOperator->text() : QStringLiteral(" ");
+      },
+      [forOperator, &owner] { return forOperator() != !owner.trimmed().isEmpty(); }};
+  // STANDARD is a number column holding 1 or 0.
+  double& standard = Vorbelegung->STANDARD;
+  const qdl::BoundField isStandard{
+      [this, &standard] { cbStandard->setChecked(standard == 1); },
+      [this, &standard] { standard = cbStandard->isChecked() ? 1 : 0; },
+      [this, &standard] { return cbStandard->isChecked() != (standard == 1); }};
+  BindFields({scope, isStandard, qdl::bindField(edContainer, Vorbelegung->Container)});
 }
 
 void TfmVorbelegungEdit::SetStartParameters(std::unique_ptr<TBaseParameters> parameters,
@@ -51,52 +71,25 @@ void TfmVorbelegungEdit::SetStartParameters(std::unique_ptr<TBaseParameters> par
     operator_.clear();
     panel_ = nullptr;
   }
-  TfmBaseEditMaster::SetStartParameters(std::move(parameters), creation);
+  BoundEditWindow::SetStartParameters(std::move(parameters), creation);
 }
 
 void TfmVorbelegungEdit::SetNewDefaults() {
-  TfmBaseEditMaster::SetNewDefaults();
+  BoundEditWindow::SetNewDefaults();
   edOperator->setText(operator_);
   if (panel_) edContainer->setText(GetComponentPath(panel_));
 }
 
-void TfmVorbelegungEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  if (!Vorbelegung) return;
-  edOperator->setText(Vorbelegung->OPERATOR);
-  cbOperator->setCurrentIndex(Vorbelegung->OPERATOR.trimmed().isEmpty() ? kForAllUsers
-                                                                        : kForOperatorOnly);
-  cbStandard->setChecked(Vorbelegung->STANDARD == 1);
-  edContainer->setText(Vorbelegung->Container);
-}
-
-void TfmVorbelegungEdit::StoreControls() {
-  TfmBaseEditMaster::StoreControls();
-  if (!Vorbelegung) return;
-  Vorbelegung->OPERATOR =
-      cbOperator->currentIndex() == kForOperatorOnly ? edOperator->text() : QStringLiteral(" ");
-  Vorbelegung->STANDARD = cbStandard->isChecked() ? 1 : 0;
-  Vorbelegung->Container = edContainer->text();
-}
-
 bool TfmVorbelegungEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
+  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey && (EditMode == TEditMode::emNew || EditMode == TEditMode::emChange))
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
   return true;
 }
 
-bool TfmVorbelegungEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Vorbelegung) return TfmBaseEditMaster::IsMasterModified();
-  const bool forOperator = cbOperator->currentIndex() == kForOperatorOnly;
-  return forOperator != !Vorbelegung->OPERATOR.trimmed().isEmpty() ||
-         cbStandard->isChecked() != (Vorbelegung->STANDARD == 1) ||
-         edContainer->text() != Vorbelegung->Container || TfmBaseEditMaster::IsMasterModified();
-}
-
 TBaseResult TfmVorbelegungEdit::BeforeSave() {
-  const TBaseResult code = TfmBaseEditMaster::BeforeSave();
+  const TBaseResult code = BoundEditWindow::BeforeSave();
   if (code == TBaseResult::bcOK && panel_ && Vorbelegung) StorePanelValues(*Vorbelegung, panel_);
   return code;
 }

@@ -3,7 +3,7 @@
 // operator, and whether it is a standard preset. A new preset is made from a filter panel, whose
 // values it saves with it (TVorbelegungStartParameter); a stored one keeps its values.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <QtCore/QPointer>
 
@@ -19,7 +19,7 @@ namespace Ui {
 class TfmVorbelegungEdit;
 }
 
-class TfmVorbelegungEdit : public TfmBaseEditMaster {
+class TfmVorbelegungEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -31,10 +31,7 @@ class TfmVorbelegungEdit : public TfmBaseEditMaster {
                           qdl::FormCreation creation) override;
   using TfmBaseEdit::SetStartParameters;
   void SetNewDefaults() override;
-  void LoadControls() override;
-  void StoreControls() override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool IsMasterModified() const override;
   TBaseResult BeforeSave() override;
 
   QLabel* laOperatorCap;
