@@ -36,12 +36,18 @@ const qdl::ColumnList& TMitgliedschaftFaelligkeitView::Columns() const {
   using View = TMitgliedschaftFaelligkeitView;
   constexpr auto kRead = qdl::Column::ReadOnly;
   static const qdl::ColumnList columns = WithAddressNameColumns(
-      WithDueColumns(
-          {
-              {"MITGLIEDSCHAFT_ID", &View::MITGLIEDSCHAFT_ID, kRead},
-              {"MITGLIEDSCHAFTNR", &View::MITGLIEDSCHAFTNR, kRead},
-          },
-          kRead),
+      {
+          {"MITGLIEDSCHAFT_ID", &View::MITGLIEDSCHAFT_ID, kRead},
+          {"MITGLIEDSCHAFTNR", &View::MITGLIEDSCHAFTNR, kRead},
+          {"BESCHREIBUNG", &View::BESCHREIBUNG, kRead},
+          {"GUELTIG_VON", &View::GUELTIG_VON, kRead},
+          {"GUELTIG_BIS", &View::GUELTIG_BIS, kRead},
+          {"FAELLIGKEITSDATUM", &View::FAELLIGKEITSDATUM, kRead},
+          {"FAELLIGKEITSBETRAG", &View::FAELLIGKEITSBETRAG, kRead},
+          {"BEZAHLT_DATUM", &View::BEZAHLT_DATUM, kRead},
+          {"BEZAHLTER_BETRAG", &View::BEZAHLTER_BETRAG, kRead},
+          {"BEZAHLT", &View::BEZAHLT, kRead},
+      },
       kRead,
       {
           {"BEZIRK", &View::BEZIRK, kRead},

@@ -6,13 +6,13 @@
 #include "framework/data/AddressNameFields.h"
 #include "framework/data/uBase.h"
 #include "framework/data/uBaseStore.h"
-#include "members/MembershipDueFields.h"
 
-class TMitgliedschaftFaelligkeitView
-    : public qdl::MembershipDueFields<qdl::AddressNameFields<TBaseView>> {
+#include <QtCore/QDate>
+
+class TMitgliedschaftFaelligkeitView : public qdl::AddressNameFields<TBaseView> {
   QDL_RECORD_CLASS(TMitgliedschaftFaelligkeitView)
  public:
-  using MembershipDueFields::MembershipDueFields;
+  using AddressNameFields::AddressNameFields;
 
   QString GetTableName() const override;
   QString GetFromClause() const override;
@@ -20,7 +20,14 @@ class TMitgliedschaftFaelligkeitView
 
   int MITGLIEDSCHAFT_ID = 0;
   int MITGLIEDSCHAFTNR = 0;
-  // The due itself: MembershipDueFields; the main person's name and address: AddressNameFields.
+  QString BESCHREIBUNG;
+  QDate GUELTIG_VON;
+  QDate GUELTIG_BIS;
+  QDate FAELLIGKEITSDATUM;
+  double FAELLIGKEITSBETRAG = 0;
+  QDate BEZAHLT_DATUM;
+  double BEZAHLTER_BETRAG = 0;
+  int BEZAHLT = 0;
   QString BEZIRK;
   QString DOKID;
   QString KONTEN_ID_ERLOESQUARN;

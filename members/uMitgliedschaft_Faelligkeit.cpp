@@ -19,11 +19,18 @@ void TMitgliedschaft_Faelligkeit::InitSettings() {
 const qdl::ColumnList& TMitgliedschaft_Faelligkeit::Columns() const {
   using Row = TMitgliedschaft_Faelligkeit;
   using qdl::Column;
-  static const qdl::ColumnList columns = WithDueColumns(
-      {{"MITGLIEDSCHAFT_ID", &Row::MITGLIEDSCHAFT_ID, Column::ZeroAsNull}}, Column::NoFlags,
-      {
-          {"DOKID", &Row::DOKID},
-          {"KONTEN_ID_AKTIVAQUARN", &Row::KONTEN_ID_AKTIVAQUARN, Column::EmptyAsNull},
-      });
+  static const qdl::ColumnList columns{
+      {"MITGLIEDSCHAFT_ID", &Row::MITGLIEDSCHAFT_ID, Column::ZeroAsNull},
+      {"BESCHREIBUNG", &Row::BESCHREIBUNG},
+      {"GUELTIG_VON", &Row::GUELTIG_VON},
+      {"GUELTIG_BIS", &Row::GUELTIG_BIS},
+      {"FAELLIGKEITSDATUM", &Row::FAELLIGKEITSDATUM},
+      {"FAELLIGKEITSBETRAG", &Row::FAELLIGKEITSBETRAG},
+      {"BEZAHLT_DATUM", &Row::BEZAHLT_DATUM},
+      {"BEZAHLTER_BETRAG", &Row::BEZAHLTER_BETRAG},
+      {"BEZAHLT", &Row::BEZAHLT},
+      {"DOKID", &Row::DOKID},
+      {"KONTEN_ID_AKTIVAQUARN", &Row::KONTEN_ID_AKTIVAQUARN, Column::EmptyAsNull},
+  };
   return columns;
 }

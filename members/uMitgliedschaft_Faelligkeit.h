@@ -4,15 +4,23 @@
 
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseStore.h"
-#include "members/MembershipDueFields.h"
 
-class TMitgliedschaft_Faelligkeit : public qdl::MembershipDueFields<TBaseDetail> {
+#include <QtCore/QDate>
+
+class TMitgliedschaft_Faelligkeit : public TBaseDetail {
   QDL_RECORD_CLASS(TMitgliedschaft_Faelligkeit)
  public:
-  using MembershipDueFields::MembershipDueFields;
+  using TBaseDetail::TBaseDetail;
 
   int MITGLIEDSCHAFT_ID = 0;
-  // The period, amount and payment: MembershipDueFields.
+  QString BESCHREIBUNG;
+  QDate GUELTIG_VON;
+  QDate GUELTIG_BIS;
+  QDate FAELLIGKEITSDATUM;
+  double FAELLIGKEITSBETRAG = 0;
+  QDate BEZAHLT_DATUM;
+  double BEZAHLTER_BETRAG = 0;
+  int BEZAHLT = 0;
   // Key of the Quarn document of the posting; empty: not posted.
   QString DOKID;
   // Key of the Quarn asset account of the debit posting; empty is stored as NULL.
