@@ -68,8 +68,6 @@ class TPlz_ort : public qdl::RecordWithLists {
   QString textReadError_;
 };
 
-using TPlz_ortStore = TBaseStore;
-
 namespace qdl {
 // The tables Plz_ort and Plz_ort_strasse; no structure step changed them.
 void registerPlz_ortSchema(TSchemaRegistry& registry);

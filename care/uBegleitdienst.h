@@ -45,8 +45,6 @@ class TBegleitdienst : public qdl::RecordWithLists {
   void InitSettings() override;
 };
 
-using TBegleitdienstStore = TBaseStore;
-
 namespace qdl {
 
 // The outcome of a renumbering run: the first failed save ends it, naming the record.

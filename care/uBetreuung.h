@@ -38,8 +38,6 @@ class TBetreuung : public qdl::RecordWithLists {
   void InitSettings() override;
 };
 
-using TBetreuungStore = TBaseStore;
-
 namespace qdl {
 // Betreuung, Betreuung_Taetigkeit, Betreuung_Meldung and Betreuung_Dienst, final and oldest
 // forms, and the references of their rows to addresses and activity types.

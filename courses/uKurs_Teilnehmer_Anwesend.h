@@ -35,8 +35,6 @@ class TKurs_Teilnehmer_Anwesend : public qdl::RecordWithLists {
   void InitSettings() override;
 };
 
-using TKurs_Teilnehmer_AnwesendStore = TBaseStore;
-
 namespace qdl {
 // The attendance and its helper rows; the course tables must be registered before.
 void registerKursTeilnehmerAnwesendSchema(TSchemaRegistry& registry);

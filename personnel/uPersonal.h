@@ -28,5 +28,3 @@ class TPersonal : public qdl::RecordWithLists {
  protected:
   void InitSettings() override;
 };
-
-using TPersonalStore = TBaseStore;
