@@ -47,11 +47,6 @@ const QString kAddressRightCategory = QStringLiteral("Stammdaten");
 const QString kAddressRightInfoFerien = QStringLiteral("Adresse_Info_Ferienaufenthalt");
 const QString kAddressRightPrivacy = QStringLiteral("ADRESSE_PRIVACYDATENLÖSCHEN");
 
-QString addressMessage(const char* text) {
-  const QString german = QString::fromUtf8(text);
-  return Translator ? Translator->TranslateText(german, qdl::kMessageTexts) : german;
-}
-
 // Typing goes into these fields in upper case; texts set by the program (a stored value) stay
 // as they are, so that loading changes nothing.
 void upperCaseTyping(QLineEdit* edit) {
@@ -332,10 +327,8 @@ TfmAdresseEdit::TfmAdresseEdit(QWidget* parent)
   // A chosen salutation is checked at once (it proposes the letter salutation).
   connect(cbAnrede, &QComboBox::activated, this,
           [this] { qdl::guarded([this] { ControlExit(cbAnrede); }); });
-  for (TEnhEdit* lookup :
-       {edLand_id, edSprache_id, edWaehrung_id, edBEZIRK_ID, edLand_Id_Za, edPLZ, edOrt})
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  BindLookupButtons(
+      {edLand_id, edSprache_id, edWaehrung_id, edBEZIRK_ID, edLand_Id_Za, edPLZ, edOrt});
   edStrasse->installEventFilter(this);
   connect(sbEmail, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbEmailClick(); }); });
   connect(sbInternet, &QToolButton::clicked, this,
@@ -766,10 +759,10 @@ QString TfmAdresseEdit::TaxNumberError(QWidget* control) {
   const bool italian = kind == static_cast<int>(VatCheckKind::Italian);
   if (checkCofi &&
       !(italian ? CheckFiscalCode(edCofi->text()) : CheckFiscalCodeByKind(edCofi, kind, false)))
-    return addressMessage("Steuernummer ist ungültig");
+    return qdl::translatedMessage("Steuernummer ist ungültig");
   if (checkPiva && !(italian ? CheckVatNumber(edPiva->text())
                              : CheckVatNumberByKind(edPiva, kind, length, false)))
-    return addressMessage("MwSt. Nummer ist ungültig");
+    return qdl::translatedMessage("MwSt. Nummer ist ungültig");
   return {};
 }
 
@@ -781,7 +774,7 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
     const bool found = record && typed && CheckLookup(edit, interaction);
     if (typed && !found) return CheckCondition(false, control, MsgKeyNotFound);
     if (!emptyMessage) return CheckCondition(true, control, QString());
-    return CheckCondition(lookupKeyOf(edit) != 0, control, addressMessage(emptyMessage));
+    return CheckCondition(lookupKeyOf(edit) != 0, control, qdl::translatedMessage(emptyMessage));
   };
   if (control == edLand_id) {
     if (!checkLookupEdit(edLand_id, Land.get(), "Land darf nicht leer sein.")) return false;
@@ -802,12 +795,12 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
   if (control == edOrt) {
     if (edPLZ->text().isEmpty()) ResolvePlace(edOrt, interaction);
     return CheckCondition(!edOrt->text().isEmpty(), control,
-                          addressMessage("Ort darf nicht leer sein."));
+                          qdl::translatedMessage("Ort darf nicht leer sein."));
   }
   if (control == edvKey) {
     const QString key = edvKey->text();
     if (!CheckCondition(!key.isEmpty(), control,
-                        addressMessage("Bezeichnung darf nicht leer sein.")))
+                        qdl::translatedMessage("Bezeichnung darf nicht leer sein.")))
       return false;
     const TServerType server =
         Adresse2->Connection() ? GetServerType(*Adresse2->Connection()) : TServerType::stCurrent;
@@ -817,11 +810,11 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
                          BuildSqlConditionInt(QStringLiteral("ID"), QStringLiteral("<>"),
                                               edvKey->LookupID, server));
     return CheckCondition(!Adresse2->FindFirst(where), control,
-                          addressMessage("Suchbegriff bereits vorhanden."));
+                          qdl::translatedMessage("Suchbegriff bereits vorhanden."));
   }
   if (control == edName1)
     return CheckCondition(!edName1->text().isEmpty(), control,
-                          addressMessage("Name1 darf nicht leer sein."));
+                          qdl::translatedMessage("Name1 darf nicht leer sein."));
   if (control == edCofi || control == edPiva) {
     const QString taxError = TaxNumberError(control);
     return CheckCondition(taxError.isEmpty(), control, taxError);
@@ -855,10 +848,10 @@ TBaseResult TfmAdresseEdit::BeforeSave() {
   TBaseResult code = TfmBaseEditMaster::BeforeSave();
   if (code != TBaseResult::bcOK) return code;
   if (!edHausnummer->text().isEmpty()) return code;
-  if (qdl::messageDlg(addressMessage("Hausnummer ist leer. Trotzdem weiter?"),
+  if (qdl::messageDlg(qdl::translatedMessage("Hausnummer ist leer. Trotzdem weiter?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes)
     return code;
-  CustomErrorText = addressMessage("Hausnummer eingeben!");
+  CustomErrorText = qdl::translatedMessage("Hausnummer eingeben!");
   return TBaseResult::bcCustomError;
 }
 
@@ -877,10 +870,11 @@ void TfmAdresseEdit::MoveDocumentFolder() {
     NewObjectFolder.clear();
     return;
   }
-  qdl::messageDlg(addressMessage("Das Hauptverzeichnis der Dokumente dieses Objektes konnte "
-                                    "nicht umbenannt werden, da es von einem anderen Programm "
-                                    "benutzt wird."),
-                  qdl::MsgDlgType::mtError, qdl::mbOK);
+  qdl::messageDlg(
+      qdl::translatedMessage("Das Hauptverzeichnis der Dokumente dieses Objektes konnte "
+                             "nicht umbenannt werden, da es von einem anderen Programm "
+                             "benutzt wird."),
+      qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -892,7 +886,7 @@ void TfmAdresseEdit::sbInternetClick() {
   const QUrl url = qdl::addressWebUrl(edUrl->text());
   // Only web pages: a file, a program or a script named here is never started.
   if (url.isEmpty()) {
-    qdl::messageDlg(addressMessage("Nur Webadressen (http, https) können geöffnet werden."),
+    qdl::messageDlg(qdl::translatedMessage("Nur Webadressen (http, https) können geöffnet werden."),
                     qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
@@ -901,9 +895,9 @@ void TfmAdresseEdit::sbInternetClick() {
 
 void TfmAdresseEdit::sbPrivacydatenLoeschenClick() {
   if (customerNumberOf(edKUNID_QUARN->text()) != 0) {
-    qdl::messageDlg(
-        addressMessage("Kunde ist mit Quarn verbunden. Daten können nicht gelöscht werden!"),
-        qdl::MsgDlgType::mtError, qdl::mbOK);
+    qdl::messageDlg(qdl::translatedMessage(
+                        "Kunde ist mit Quarn verbunden. Daten können nicht gelöscht werden!"),
+                    qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }
   bool enabled = false;
@@ -913,7 +907,7 @@ void TfmAdresseEdit::sbPrivacydatenLoeschenClick() {
                                          kAddressRightCategory, enabled, visible);
   if (!enabled) {
     qdl::messageDlg(
-        addressMessage("Benutzerrechte reichen nicht aus um die Daten zu löschen!"),
+        qdl::translatedMessage("Benutzerrechte reichen nicht aus um die Daten zu löschen!"),
         qdl::MsgDlgType::mtError, qdl::mbOK);
     return;
   }

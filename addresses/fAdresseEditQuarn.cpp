@@ -32,11 +32,6 @@ const QString kAdressen = QStringLiteral("TAdressen");
 const QString kKundenadressen = QStringLiteral("TKundenadressen");
 const QString kKundeExportData = QStringLiteral("TKundeExportData");
 
-QString quarnMessage(const char* text) {
-  const QString german = QString::fromUtf8(text);
-  return Translator ? Translator->TranslateText(german, qdl::kMessageTexts) : german;
-}
-
 void showQuarnMessage(const QString& text, qdl::MsgDlgType type) {
   qdl::messageDlg(text, type, qdl::mbOK);
 }
@@ -167,7 +162,8 @@ void TfmAdresseEdit::ShowCustomerLink() {
 void TfmAdresseEdit::sbNeuerKundeQuarnClick() {
   if (!Kunden) return;
   if (!edKUNID_QUARN->LookupIDAlpha.isEmpty()) {
-    showQuarnMessage(quarnMessage("Adresse bereits verbunden!"), qdl::MsgDlgType::mtInformation);
+    showQuarnMessage(qdl::translatedMessage("Adresse bereits verbunden!"),
+                     qdl::MsgDlgType::mtInformation);
     return;
   }
   TCustomDataAccess access(Kunden->Connection());
@@ -178,7 +174,7 @@ void TfmAdresseEdit::sbNeuerKundeQuarnClick() {
   edKUNID_QUARN->setText(QString::number(highest + 1));
   edKUNID_QUARN->LookupIDAlpha.clear();
   ShowCustomerLink();
-  if (qdl::messageDlg(quarnMessage("Jetzt Adresse speichern und Quarn-Kunden anlegen?"),
+  if (qdl::messageDlg(qdl::translatedMessage("Jetzt Adresse speichern und Quarn-Kunden anlegen?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) == qdl::mrYes)
     sbSave->click();
 }
@@ -221,7 +217,7 @@ void TfmAdresseEdit::UpdateCustomerAddress() {
       lockQuarnAddress(target, addressKey);
       const std::unique_ptr<TBaseVKeyAlpha> before = quarnAddress(&target);
       if (!before || !before->FindByIDAlpha(addressKey)) {
-        error = quarnMessage("Die Adresse des Kunden wurde in Quarn nicht gefunden.");
+        error = qdl::translatedMessage("Die Adresse des Kunden wurde in Quarn nicht gefunden.");
         return false;
       }
       if (postalAddressDiffers(*before, a) && !writeHistoricAddress(target, *before, customerKey)) {
@@ -238,12 +234,13 @@ void TfmAdresseEdit::UpdateCustomerAddress() {
     error = quarnErrorText(exception);
   }
   if (done) {
-    showQuarnMessage(quarnMessage("Kunde wurde in Quarn erfolgreich geändert und historische "
-                                  "Adresse angelegt"),
-                     qdl::MsgDlgType::mtInformation);
+    showQuarnMessage(
+        qdl::translatedMessage("Kunde wurde in Quarn erfolgreich geändert und historische "
+                               "Adresse angelegt"),
+        qdl::MsgDlgType::mtInformation);
     return;
   }
-  QString text = quarnMessage("Kunde wurde in Quarn NICHT erfolgreich geändert");
+  QString text = qdl::translatedMessage("Kunde wurde in Quarn NICHT erfolgreich geändert");
   if (!error.isEmpty()) text += QStringLiteral("\r\n") + error;
   showQuarnMessage(text, qdl::MsgDlgType::mtError);
 }
@@ -257,7 +254,7 @@ void TfmAdresseEdit::CreateCustomer(int number) {
   } catch (const std::exception& exception) {
     error = quarnErrorText(exception);
   }
-  const QString failed = quarnMessage("Kunde wurde in Quarn NICHT erfolgreich erstellt");
+  const QString failed = qdl::translatedMessage("Kunde wurde in Quarn NICHT erfolgreich erstellt");
   if (!exported || !Kunden->FindByVKey(QString::number(number), false, true)) {
     showQuarnMessage(error.isEmpty() ? failed : failed + QStringLiteral("\r\n") + error,
                      qdl::MsgDlgType::mtError);
@@ -280,18 +277,19 @@ void TfmAdresseEdit::CreateCustomer(int number) {
     error = sqlError.message();
   }
   if (changed != 1) {
-    if (error.isEmpty()) error = quarnMessage("Die Adresse wurde nicht gefunden.");
-    showQuarnMessage(failed + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") +
-                         quarnMessage("Der Kunde Nr. %1 ist in Quarn angelegt; verbinden Sie die "
-                                      "Adresse mit \"Verbinden\".")
-                             .arg(customerNumber),
-                     qdl::MsgDlgType::mtError);
+    if (error.isEmpty()) error = qdl::translatedMessage("Die Adresse wurde nicht gefunden.");
+    showQuarnMessage(
+        failed + QStringLiteral("\r\n") + error + QStringLiteral("\r\n") +
+            qdl::translatedMessage("Der Kunde Nr. %1 ist in Quarn angelegt; verbinden Sie die "
+                                   "Adresse mit \"Verbinden\".")
+                .arg(customerNumber),
+        qdl::MsgDlgType::mtError);
     return;
   }
   // The record in memory is what the database now holds.
   Adresse->KUNID_QUARN = key;
   Adresse->KUNNUMMER_QUARN = customerNumber;
   ++Adresse->RVS;
-  showQuarnMessage(quarnMessage("Kunde wurde in Quarn erfolgreich erstellt"),
+  showQuarnMessage(qdl::translatedMessage("Kunde wurde in Quarn erfolgreich erstellt"),
                    qdl::MsgDlgType::mtInformation);
 }

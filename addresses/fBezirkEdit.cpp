@@ -32,6 +32,7 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Bezeichnung"));
   edvKey->setMaxLength(15);
   BindControlExit(edKonten_Id_Erloesquarn);
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
   KontenKontennummern = qdl::createAccountNumberLookup();
   // Only revenue accounts.
   BindLookup(
@@ -73,9 +74,6 @@ bool TfmBezirkEdit::CheckMasterControl(QWidget* control, qdl::Interaction intera
     return CheckCondition(CheckLookup(edKonten_Id_Erloesquarn, interaction), control,
                           MsgKeyNotFound);
   }
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
   return true;
 }
 

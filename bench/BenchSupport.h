@@ -13,6 +13,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +25,6 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <time.h>
 #include <type_traits>
 #include <utility>
@@ -107,14 +107,14 @@ inline double seconds(const timeval& time) {
 
 // User and system time of every thread of this process so far.
 inline double processCpuSeconds() {
-  timespec time {};
+  timespec time{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
   return seconds(time);
 }
 
 // User and system time of the child processes that ended and were waited for so far.
 inline double childrenCpuSeconds() {
-  rusage usage {};
+  rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -186,13 +186,17 @@ inline void keepFreedMemory() {
 // first turns from pair to pair, so that the state of the machine and the database (back
 // versions, caches, freed memory) weighs on both alike. The figure is the median of the pairs'
 // ratios, so a pair that another process on the shared machine slowed down moves nothing. At the
-// end each figure prints as one line "<step> ratio <N> (target <T>)".
+// end each figure prints as one line "<step> ratio <N> (target <T>)"; a figure shown for
+// information only (kInformationOnly) as "<step> ratio <N> (information, no target)", so that
+// nobody reads it as a target missed.
 
 // Eleven pairs at least: a figure is the sixth of them, which two or three pairs that another
 // process slowed down move only by a rank. The first pairs of a figure are run and dropped: they
 // meet caches, prepared statements and a heap that the counted pairs find ready, and fall mostly
 // on the side that goes first.
 inline constexpr std::size_t kMinPairs = 11;
+// The target of a figure that no target holds: no ratio is ever zero.
+inline constexpr double kInformationOnly = 0;
 inline constexpr std::size_t kWarmUpPairs = 2;
 
 // ---- the short run ------------------------------------------------------------------------------
@@ -272,9 +276,14 @@ class RatioReport {
 
   void print() const {
     if (!figures_.empty()) std::printf("\n");
-    for (const Figure& figure : figures_)
-      std::printf("%s ratio %.3f (target %g)\n", figure.step.c_str(), median(figure.ratios),
-                  figure.target);
+    for (const Figure& figure : figures_) {
+      if (figure.target == kInformationOnly)
+        std::printf("%s ratio %.3f (information, no target)\n", figure.step.c_str(),
+                    median(figure.ratios));
+      else
+        std::printf("%s ratio %.3f (target %g)\n", figure.step.c_str(), median(figure.ratios),
+                    figure.target);
+    }
     std::fflush(stdout);
   }
 

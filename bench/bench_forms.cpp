@@ -4,9 +4,10 @@
 // save (checks, transaction, record and detail writes, messages; not the closing of the window that
 // follows) and straight on the database. The opening is held against a plain Qt window with the
 // same widgets whose trees are filled by hand from the same queries, shown and painted (target
-// 1.3); the figure against the bare database load stays as information. Printed are the
-// statements the opening ran (one per list and one for the record, never one per row) and the
-// median ratios over interleaved pairs, as "<step> ratio <N> (target <T>)".
+// 1.3); the figure against the bare database load stays as information, without a target. The
+// save is held against the same statements straight on the database (target 1.5). Printed are
+// the statements the opening ran (one per list and one for the record, never one per row) and
+// the median ratios over interleaved pairs, as "<step> ratio <N> (target <T>)".
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchSchema.h"
@@ -39,7 +40,7 @@ namespace {
 
 constexpr int kRows = 1000;
 constexpr int kPersonId = 1;
-constexpr double kTargetRatio = 1.5;
+constexpr double kSaveTarget = 1.5;
 constexpr double kPlainWindowTarget = 1.3;
 
 // Counts the statements that run (executed or opened) on a connection it passes everything to.
@@ -213,8 +214,9 @@ void BM_OpenWindow(benchmark::State& state) {
   const long before = db.counting->statements;
   closeWindow(openWindow(*person));
   std::printf("open statements %ld (record and two lists)\n", db.counting->statements - before);
-  // Information: the database layer alone does no widget work at all.
-  bench::measurePairs(state, "open against raw load", kTargetRatio, viaWindow, viaRaw);
+  // Information: the database layer alone does no widget work at all, and the plain Qt window
+  // with the same widgets itself takes about twice the raw load.
+  bench::measurePairs(state, "open against raw load", bench::kInformationOnly, viaWindow, viaRaw);
 }
 
 // The plain side of the opening: the person's window as anyone would write it with Qt alone,
@@ -378,7 +380,7 @@ void BM_SaveOneRow(benchmark::State& state) {
   viaRaw();
   std::printf("save statements %ld (the record and the changed row)\n", saveStatements);
   // CPU time: the engine writes and commits on this thread, into a database in memory.
-  bench::measurePairs(state, "save one row", kTargetRatio, bench::Clock::Cpu, viaWindow, viaRaw);
+  bench::measurePairs(state, "save one row", kSaveTarget, bench::Clock::Cpu, viaWindow, viaRaw);
 }
 
 }  // namespace

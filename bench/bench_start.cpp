@@ -117,7 +117,7 @@ void BM_Start(benchmark::State& state) {
   const QString data = installation().folder.path();
   const auto ours = [&data] {
     return costToRun(QStringLiteral(QDL_PROGRAM_FILE),
-                        {QStringLiteral("--data-dir"), data, QStringLiteral("--quit-when-shown")});
+                     {QStringLiteral("--data-dir"), data, QStringLiteral("--quit-when-shown")});
   };
   const auto bare = [] { return costToRun(QStringLiteral(QDL_BARE_PROGRAM_FILE), {}); };
   // The started program's CPU time: it waits on nothing but its own work (libraries and fonts

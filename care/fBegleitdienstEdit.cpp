@@ -89,9 +89,7 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
            edInstitution_Id, cbArt_Anstellung, edPosition_Datum, edPosition_Dauer, edPosition_Preis,
            cbPosition_Status, mePosition_Info})
     BindControlExit(control);
-  for (TEnhEdit* lookup : {edAdresse_Id, edAdresse_Id_Fahrer, edInstitution_Id})
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  BindLookupButtons({edAdresse_Id, edAdresse_Id_Fahrer, edInstitution_Id});
 
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
@@ -145,12 +143,11 @@ bool TfmBegleitdienstEdit::CheckMasterControl(QWidget* control, qdl::Interaction
     return CheckCondition(!edvKey->text().isEmpty(), control,
                           QStringLiteral("Bezeichnung darf nicht leer sein."));
   if (control == edAdresse_Id)
-    return CheckCondition(CheckLookup(edAdresse_Id, interaction) && edAdresse_Id->LookupID != 0,
-                          control, QStringLiteral("Begleitperson darf nicht leer sein."));
+    return CheckRequiredLookup(edAdresse_Id, interaction,
+                               QStringLiteral("Begleitperson darf nicht leer sein."));
   if (control == edAdresse_Id_Fahrer)
-    return CheckCondition(
-        CheckLookup(edAdresse_Id_Fahrer, interaction) && edAdresse_Id_Fahrer->LookupID != 0,
-        control, QStringLiteral("Fahrer darf nicht leer sein."));
+    return CheckRequiredLookup(edAdresse_Id_Fahrer, interaction,
+                               QStringLiteral("Fahrer darf nicht leer sein."));
   if (control == edInstitution_Id) {
     // Optional; a typed name that names nothing stays with its message.
     if (edInstitution_Id->text().isEmpty()) {

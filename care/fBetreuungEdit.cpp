@@ -271,12 +271,10 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
                                                           edDienst_Adresse_id,
                                                           meDienst_Info})
     BindControlExit(control);
-  for (TEnhEdit* lookup :
-       {edAdresse_Id_Betreuter, edAdresse_Id_Rechnung, edTaetigkeit_Adresse_id_Mitarbeiter,
-        edTaetigkeit_Taetigkeit_id, edMeldung_Adresse_id_Mitarbeiter, edMeldung_Taetigkeit_id,
-        edDienst_Adresse_id})
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  BindLookupButtons({edAdresse_Id_Betreuter, edAdresse_Id_Rechnung,
+                     edTaetigkeit_Adresse_id_Mitarbeiter, edTaetigkeit_Taetigkeit_id,
+                     edMeldung_Adresse_id_Mitarbeiter, edMeldung_Taetigkeit_id,
+                     edDienst_Adresse_id});
 
   connect(rgTaetigkeit_Serientyp, &qdl::RadioGroup::itemClicked, this,
           [this] { qdl::guarded([this] { rgTaetigkeit_SerientypClick(); }); });

@@ -42,10 +42,6 @@ QString holidayPersonName(const TAdresse& address) {
   return address.NAME1 + u' ' + address.VORNAME;
 }
 
-void setCheckColumn(QTreeWidgetItem* node, int column, bool on) {
-  node->setCheckState(column, on ? Qt::Checked : Qt::Unchecked);
-}
-
 }  // namespace ferienturnusedit
 
 namespace fedit = ferienturnusedit;
@@ -92,9 +88,7 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
                                                           edBetreuer_Tageshonorar,
                                                           edBetreuer_Nummer})
     BindControlExit(control);
-  for (TEnhEdit* lookup : {edAdresse_Id_Hotel, edTeilnehmer_Adresse_id, edBetreuer_Adresse_id})
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  BindLookupButtons({edAdresse_Id_Hotel, edTeilnehmer_Adresse_id, edBetreuer_Adresse_id});
 
   AdresseHotel = qdl::createRecord<TAdresse>();
   AdresseHotel->SetSkipDetails(true);
@@ -103,6 +97,11 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
   BindLookup(edAdresse_Id_Hotel, AdresseHotel.get(), laAdresse_id_hotel,
              [this] { return fedit::holidayPersonName(*AdresseHotel); });
   BindPersonLookups(Adresse.get(), [this] { return fedit::holidayPersonName(*Adresse); });
+  SetMembershipQueries(
+      [this](int addressID) { return IsActiveMember(addressID, Ferienturnus->Connection()); },
+      [this](int addressID, int year) {
+        return IsMembershipFeePaid(addressID, year, Ferienturnus->Connection());
+      });
 }
 
 TfmFerienturnusEdit::~TfmFerienturnusEdit() = default;
@@ -116,30 +115,25 @@ void TfmFerienturnusEdit::SetDataObject(TBaseVKey* dataObject) {
   fields.push_back(
       LookupKey(edAdresse_Id_Hotel, record.ADRESSE_ID_HOTEL, qdl::KeyUse::EmptyIsNone));
   BindFields(std::move(fields));
-  // The number fields are left out of the comparison: a changed number alone is no
-  // unconfirmed change.
   TFerienturnus_Teilnehmer& participant = *record.Teilnehmer;
-  BindDetail(TeilnehmerPage(&participant, fedit::kRecordNrColumn), edTeilnehmer_Adresse_id,
-             {LookupKey(edTeilnehmer_Adresse_id, participant.ADRESSE_ID),
-              qdl::bindField(edTeilnehmer_Preis, participant.PREIS_PRO_TAG),
-              qdl::bindField(edTeilnehmer_Bezahlt_am, participant.BEZAHLT_DATUM),
-              qdl::bindField(meTeilnehmer_Info, participant.INFO),
-              qdl::bindIndex(cbTeilnehmer_Status, participant.STATUS),
-              qdl::bindField(cbTeilnehmer_BEZAHLT, participant.BEZAHLT),
-              qdl::bindField(cbTeilnehmer_Personalbogen, participant.PERSONALBOGEN),
-              qdl::uncompared(qdl::bindField(edTeilnehmer_Nummer, participant.NUMMER))});
+  qdl::BoundFields participantFields =
+      TeilnehmerFields(participant.NUMMER, participant.PREIS_PRO_TAG, participant.STATUS,
+                       participant.BEZAHLT, participant.BEZAHLT_DATUM, participant.INFO);
+  participantFields.push_back(
+      qdl::bindField(cbTeilnehmer_Personalbogen, participant.PERSONALBOGEN));
+  BindPersonPage(Person::Teilnehmer, &participant, fedit::kRecordNrColumn, participant.ADRESSE_ID,
+                 std::move(participantFields));
   TFerienturnus_Betreuer& carer = *record.Betreuer;
-  BindDetail(BetreuerPage(&carer, fedit::kRecordNrColumn), edBetreuer_Adresse_id,
-             {LookupKey(edBetreuer_Adresse_id, carer.ADRESSE_ID),
-              qdl::bindField(meBetreuer_Info, carer.INFO),
-              qdl::bindField(edBetreuer_Tageshonorar, carer.TAGESHONORAR),
-              qdl::uncompared(qdl::bindField(edBetreuer_Nummer, carer.NUMMER))});
+  qdl::BoundFields carerFields = BetreuerFields(carer.NUMMER, carer.TAGESHONORAR);
+  carerFields.push_back(qdl::bindField(meBetreuer_Info, carer.INFO));
+  BindPersonPage(Person::Betreuer, &carer, fedit::kRecordNrColumn, carer.ADRESSE_ID,
+                 std::move(carerFields));
   // After the list's own handlers: the counters follow a confirmed and a deleted row, and a
   // confirmed participant takes its place by name.
   connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {
     qdl::guarded([this] {
       RefreshTeilnehmerCounters();
-      SortByName(Ferienturnus->Teilnehmer.get(), dxTeilnehmer);
+      SortByPersonName(Ferienturnus->Teilnehmer.get(), dxTeilnehmer);
     });
   });
   connect(sbTeilnehmer_Delete, &QAbstractButton::clicked, this,
@@ -170,13 +164,11 @@ bool TfmFerienturnusEdit::CheckMasterControl(QWidget* control, qdl::Interaction 
 bool TfmFerienturnusEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
   if (!TourEditWindow::CheckDetailControl(control, interaction)) return false;
   if (control == edTeilnehmer_Adresse_id)
-    return CheckCondition(
-        CheckLookup(edTeilnehmer_Adresse_id, interaction) && edTeilnehmer_Adresse_id->LookupID != 0,
-        control, QStringLiteral("Adresse des Teilnehmers muss angegeben sein"));
+    return CheckRequiredLookup(edTeilnehmer_Adresse_id, interaction,
+                               QStringLiteral("Adresse des Teilnehmers muss angegeben sein"));
   if (control == edBetreuer_Adresse_id)
-    return CheckCondition(
-        CheckLookup(edBetreuer_Adresse_id, interaction) && edBetreuer_Adresse_id->LookupID != 0,
-        control, QStringLiteral("Adresse des Betreuers muss angegeben sein"));
+    return CheckRequiredLookup(edBetreuer_Adresse_id, interaction,
+                               QStringLiteral("Adresse des Betreuers muss angegeben sein"));
   return true;
 }
 
@@ -184,10 +176,10 @@ void TfmFerienturnusEdit::LoadControls() {
   TourEditWindow::LoadControls();
   // Both lists are shown by name: the rows themselves are put in that order, so that each tree
   // keeps its nodes in the order of its rows.
-  SortByName(Ferienturnus->Teilnehmer.get(), nullptr);
+  SortByPersonName(Ferienturnus->Teilnehmer.get(), nullptr);
   LoadDetailTree(Ferienturnus->Teilnehmer.get(), dxTeilnehmer);
   RefreshTeilnehmerCounters();
-  SortByName(Ferienturnus->Betreuer.get(), nullptr);
+  SortByPersonName(Ferienturnus->Betreuer.get(), nullptr);
   LoadDetailTree(Ferienturnus->Betreuer.get(), dxBetreuer);
   RefreshBetreuerCount();
 }
@@ -200,17 +192,16 @@ void TfmFerienturnusEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* n
     node->setText(fedit::kTeilnehmerNummer, QString::number(row.NUMMER));
     node->setText(fedit::kTeilnehmerName, PersonName(row.ADRESSE_ID));
     node->setText(fedit::kTeilnehmerPreis, money(row.PREIS_PRO_TAG));
-    fedit::setCheckColumn(node, fedit::kTeilnehmerBezahlt, row.BEZAHLT == 1);
+    SetCheckColumn(node, fedit::kTeilnehmerBezahlt, row.BEZAHLT == 1);
     node->setText(fedit::kTeilnehmerStatus, qdl::participantStatusText(row.STATUS));
     node->setText(fedit::kTeilnehmerBezahltAm,
                   row.BEZAHLT_DATUM.isValid()
                       ? row.BEZAHLT_DATUM.toString(QStringLiteral("dd.MM.yyyy"))
                       : QString());
     node->setText(fedit::kTeilnehmerInfo, row.INFO.trimmed());
-    fedit::setCheckColumn(node, fedit::kTeilnehmerPersonalbogen, row.PERSONALBOGEN == 1);
-    fedit::setCheckColumn(node, fedit::kTeilnehmerMitglied, CachedActiveMember(row.ADRESSE_ID));
-    fedit::setCheckColumn(node, fedit::kTeilnehmerBeitragBezahlt,
-                          CachedFeePaid(row.ADRESSE_ID, FeeYear()));
+    SetCheckColumn(node, fedit::kTeilnehmerPersonalbogen, row.PERSONALBOGEN == 1);
+    SetCheckColumn(node, fedit::kTeilnehmerMitglied, ActiveMemberMark(row.ADRESSE_ID));
+    SetCheckColumn(node, fedit::kTeilnehmerBeitragBezahlt, FeePaidMark(row.ADRESSE_ID, FeeYear()));
     node->setTextAlignment(fedit::kTeilnehmerPreis, Qt::AlignRight | Qt::AlignVCenter);
     return;
   }
@@ -224,9 +215,7 @@ void TfmFerienturnusEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* n
 }
 
 void TfmFerienturnusEdit::SetDetailDefaults(TBaseDetail* detail) {
-  QList<int> numbers;
-  for (const auto& row : detail->Rows()) numbers << row->Value(QStringLiteral("NUMMER")).toInt();
-  const int number = qdl::holidayDefaultNumber(numbers);
+  const int number = qdl::holidayDefaultNumber(RowNumbers(*detail));
   (IsTeilnehmer(detail) ? edTeilnehmer_Nummer : edBetreuer_Nummer)->SetIntValue(number);
 }
 
@@ -245,29 +234,7 @@ void TfmFerienturnusEdit::RefreshBetreuerCount() {
   if (Ferienturnus) ShowBetreuerCount(Ferienturnus->Betreuer->GetRowCount());
 }
 
-void TfmFerienturnusEdit::SortByName(TBaseDetail* detail, QTreeWidget* tree) {
-  const QString addressField = QStringLiteral("ADRESSE_ID");
-  SortDetail(detail, tree, [this, &addressField](const TBaseStore& a, const TBaseStore& b) {
-    return PersonName(a.Value(addressField).toInt())
-               .localeAwareCompare(PersonName(b.Value(addressField).toInt())) < 0;
-  });
-}
-
 int TfmFerienturnusEdit::FeeYear() const {
   if (Ferienturnus && Ferienturnus->DATUM_VON.isValid()) return Ferienturnus->DATUM_VON.year();
   return BaseConfig.CurrentYear;
-}
-
-bool TfmFerienturnusEdit::CachedActiveMember(int addressID) {
-  if (addressID == 0) return false;
-  return activeMembers_.Get(addressID, [this, addressID] {
-    return IsActiveMember(addressID, Ferienturnus->Connection());
-  });
-}
-
-bool TfmFerienturnusEdit::CachedFeePaid(int addressID, int year) {
-  if (addressID == 0) return false;
-  return paidFees_.Get(std::make_pair(addressID, year), [this, addressID, year] {
-    return IsMembershipFeePaid(addressID, year, Ferienturnus->Connection());
-  });
 }

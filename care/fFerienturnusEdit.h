@@ -3,11 +3,9 @@
 // departure and return and a note; on two tabs the participants, with live counters by status
 // and the marks of membership and paid fee, and the carers.
 
-#include "framework/data/MemoCache.h"
 #include "framework/ui/TourEditWindow.h"
 
 #include <memory>
-#include <utility>
 
 class TAdresse;
 class TFerienturnus;
@@ -46,17 +44,8 @@ class TfmFerienturnusEdit : public qdl::TourEditWindow {
 
  private:
   bool IsTeilnehmer(const TBaseDetail* detail) const;
-  // The membership marks of an address, asked once per address (and year) while the window
-  // is open: filling the tree must not cost two queries per node.
-  bool CachedActiveMember(int addressID);
-  bool CachedFeePaid(int addressID, int year);
   // The year whose membership fee a participant's mark shows.
   int FeeYear() const;
-  // Puts the rows of a list in the order of their persons' names (no address first) and, with a
-  // tree, its nodes in the order of the rows.
-  void SortByName(TBaseDetail* detail, QTreeWidget* tree);
 
-  qdl::MemoCache<int, bool> activeMembers_;
-  qdl::MemoCache<std::pair<int, int>, bool> paidFees_;
   std::unique_ptr<Ui::TfmFerienturnusEdit> ui;
 };

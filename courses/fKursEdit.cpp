@@ -134,25 +134,25 @@ void TfmKursEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edEinheiten, record.EINHEITEN), qdl::bindField(meInfo, record.INFO),
               LookupKey(edZentrum_Id, record.ZENTRUM_ID)});
   TKurs_Betreuer& helper = *record.Betreuer;
-  BindDetail(BetreuerPage(&helper, kedit::kBetreuerRecordNr), edBetreuer_Adresse_id,
-             {LookupKey(edBetreuer_Adresse_id, helper.ADRESSE_ID),
-              LookupKey(edBetreuer_Funktion_id, helper.FUNKTION_ID),
-              qdl::bindField(edBetreuer_Preis_pro_einheit, helper.PREIS_PRO_EINHEIT),
-              qdl::bindField(edBetreuer_Kilometer, helper.KILOMETER),
-              qdl::bindField(edBetreuer_Kosten_Sonstige, helper.BETRAG_SONSTIGER_PRO_STUNDE),
-              qdl::bindField(cbBetreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
-              qdl::bindField(cbBetreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
+  BindPersonPage(Person::Betreuer, &helper, kedit::kBetreuerRecordNr, helper.ADRESSE_ID,
+                 {LookupKey(edBetreuer_Funktion_id, helper.FUNKTION_ID),
+                  qdl::bindField(edBetreuer_Preis_pro_einheit, helper.PREIS_PRO_EINHEIT),
+                  qdl::bindField(edBetreuer_Kilometer, helper.KILOMETER),
+                  qdl::bindField(edBetreuer_Kosten_Sonstige, helper.BETRAG_SONSTIGER_PRO_STUNDE),
+                  qdl::bindField(cbBetreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
+                  qdl::bindField(cbBetreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
   TKurs_Teilnehmer& participant = *record.Teilnehmer;
-  BindDetail(TeilnehmerPage(&participant, kedit::kTeilnehmerRecordNr), edTeilnehmer_Adresse_id,
-             {LookupKey(edTeilnehmer_Adresse_id, participant.ADRESSE_ID),
-              qdl::bindField(cbTeilnehmer_Anmeldeformular, participant.ANMELDEFORMULAR),
-              qdl::bindField(cbTeilnehmer_Attest, participant.ATTEST_ARZT),
-              qdl::bindField(meTeilnehmerInfo, participant.INFO),
-              qdl::bindTime(edTeilnehmer_Uhrzeit_von, participant.UHRZEIT_VON),
-              qdl::bindTime(edTeilnehmer_Uhrzeit_bis, participant.UHRZEIT_BIS)});
+  BindPersonPage(Person::Teilnehmer, &participant, kedit::kTeilnehmerRecordNr,
+                 participant.ADRESSE_ID,
+                 {qdl::bindField(cbTeilnehmer_Anmeldeformular, participant.ANMELDEFORMULAR),
+                  qdl::bindField(cbTeilnehmer_Attest, participant.ATTEST_ARZT),
+                  qdl::bindField(meTeilnehmerInfo, participant.INFO),
+                  qdl::bindTime(edTeilnehmer_Uhrzeit_von, participant.UHRZEIT_VON),
+                  qdl::bindTime(edTeilnehmer_Uhrzeit_bis, participant.UHRZEIT_BIS)});
   // After the list's own handler: a confirmed participant takes its place by name.
-  connect(btTeilnehmer_Save, &QAbstractButton::clicked, this,
-          [this] { qdl::guarded([this] { SortParticipantsByName(dxTeilnehmer); }); });
+  connect(btTeilnehmer_Save, &QAbstractButton::clicked, this, [this] {
+    qdl::guarded([this] { SortByPersonName(Kurs->Teilnehmer.get(), dxTeilnehmer); });
+  });
 }
 
 // The number is never typed: a new course gets it at the save.
@@ -168,8 +168,8 @@ bool TfmKursEdit::IsTeilnehmer(const TBaseDetail* detail) const {
 bool TfmKursEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
   if (!EventEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edKursart_Id) {
-    const bool chosen = CheckLookup(edKursart_Id, interaction) && edKursart_Id->LookupID != 0;
-    if (!CheckCondition(chosen, control, QStringLiteral("Kursart darf nicht leer sein.")))
+    if (!CheckRequiredLookup(edKursart_Id, interaction,
+                             QStringLiteral("Kursart darf nicht leer sein.")))
       return false;
     ShowUnitsFor(edKursart_Id->LookupID);
     return true;
@@ -178,8 +178,8 @@ bool TfmKursEdit::CheckMasterControl(QWidget* control, qdl::Interaction interact
     return CheckCondition(!edSeminarort->text().isEmpty(), control,
                           QStringLiteral("Seminarort darf nicht leer sein."));
   if (control == edZentrum_Id)
-    return CheckCondition(CheckLookup(edZentrum_Id, interaction) && edZentrum_Id->LookupID != 0,
-                          control, QStringLiteral("Zentrum darf nicht leer sein."));
+    return CheckRequiredLookup(edZentrum_Id, interaction,
+                               QStringLiteral("Zentrum darf nicht leer sein."));
   return true;
 }
 
@@ -199,9 +199,7 @@ bool TfmKursEdit::CheckDetailControl(QWidget* control, qdl::Interaction interact
       {edBetreuer_Funktion_id, "Funktion des Betreuers muss angegeben sein"},
       {edTeilnehmer_Adresse_id, "Adresse des Teilnehmers muss angegeben sein"}};
   for (const auto& [edit, message] : lookups)
-    if (control == edit)
-      return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, control,
-                            QString::fromUtf8(message));
+    if (control == edit) return CheckRequiredLookup(edit, interaction, QString::fromUtf8(message));
   return true;
 }
 
@@ -209,7 +207,7 @@ void TfmKursEdit::LoadControls() {
   EventEditWindow::LoadControls();
   // The participants are shown by name: the rows themselves are put in that order, so that the
   // tree keeps its nodes in the order of its rows.
-  SortParticipantsByName(nullptr);
+  SortByPersonName(Kurs->Teilnehmer.get(), nullptr);
   LoadDetailTree(Kurs->Teilnehmer.get(), dxTeilnehmer);
   LoadDetailTree(Kurs->Betreuer.get(), dxBetreuer);
 }
@@ -236,10 +234,8 @@ void TfmKursEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, boo
       node->setText(kedit::kTeilnehmerName, QString());
     }
     node->setText(kedit::kTeilnehmerInfo, row.INFO);
-    node->setCheckState(kedit::kTeilnehmerAnmeldeformular,
-                        row.ANMELDEFORMULAR == 1 ? Qt::Checked : Qt::Unchecked);
-    node->setCheckState(kedit::kTeilnehmerAttest,
-                        row.ATTEST_ARZT == 1 ? Qt::Checked : Qt::Unchecked);
+    SetCheckColumn(node, kedit::kTeilnehmerAnmeldeformular, row.ANMELDEFORMULAR == 1);
+    SetCheckColumn(node, kedit::kTeilnehmerAttest, row.ATTEST_ARZT == 1);
     node->setText(kedit::kTeilnehmerVon, kedit::timeText(row.UHRZEIT_VON));
     node->setText(kedit::kTeilnehmerBis, kedit::timeText(row.UHRZEIT_BIS));
     node->setTextAlignment(kedit::kTeilnehmerVon, Qt::AlignCenter);
@@ -256,13 +252,4 @@ void TfmKursEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, boo
   node->setText(
       kedit::kBetreuerFunktion,
       row.FUNKTION_ID != 0 && Funktion->FindByID(row.FUNKTION_ID) ? Funktion->VKey : QString());
-}
-
-void TfmKursEdit::SortParticipantsByName(QTreeWidget* tree) {
-  TBaseDetail* detail = Kurs->Teilnehmer.get();
-  const QString addressField = QStringLiteral("ADRESSE_ID");
-  SortDetail(detail, tree, [this, &addressField](const TBaseStore& a, const TBaseStore& b) {
-    return PersonName(a.Value(addressField).toInt())
-               .localeAwareCompare(PersonName(b.Value(addressField).toInt())) < 0;
-  });
 }

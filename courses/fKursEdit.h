@@ -76,7 +76,6 @@ class TfmKursEdit : public qdl::EventEditWindow {
   bool IsTeilnehmer(const TBaseDetail* detail) const;
   // The units show only for course types with limited units; unlimited ones store none.
   void ShowUnitsFor(int kursartID);
-  void SortParticipantsByName(QTreeWidget* tree);
 
   qdl::DrawnNumber* drawnKey_ = nullptr;
   std::unique_ptr<Ui::TfmKursEdit> ui;

@@ -5,13 +5,13 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/NamedWidget.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/sql/SqlConnection.h"
 #include "ui_fKurs_Betreuer_AnwesendEdit.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -62,11 +62,7 @@ TfmKurs_Betreuer_AnwesendEdit::TfmKurs_Betreuer_AnwesendEdit(QWidget* parent)
   edID->hide();
   SetMasterContent(content);
 
-  sbSave = new QToolButton(paButton);
-  sbSave->setObjectName(QStringLiteral("sbSave"));
-  sbSave->setText(QStringLiteral("&Speichern"));
-  if (auto* buttons = qobject_cast<QBoxLayout*>(paButton->layout()))
-    buttons->insertWidget(buttons->indexOf(sbAbort), sbSave);
+  sbSave = qdl::newNamedBefore<QToolButton>(sbAbort, "sbSave", QStringLiteral("&Speichern"));
   connect(sbSave, &QToolButton::clicked, this, [this] { qdl::guarded([this] { sbSaveClick(); }); });
   connect(sbAbort, &QToolButton::clicked, this,
           [this] { qdl::guarded([this] { sbAbortClick(); }); });

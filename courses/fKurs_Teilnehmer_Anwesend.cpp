@@ -10,6 +10,7 @@
 #include "courses/uKursart.h"
 #include "framework/data/uCustomDataAccess.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/NamedWidget.h"
 #include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumn.h"
@@ -20,7 +21,6 @@
 #include "ui_fKurs_Teilnehmer_Anwesend.h"
 
 #include <QtGui/QCloseEvent>
-#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>
@@ -177,11 +177,8 @@ TfmKurs_Teilnehmer_Anwesend::TfmKurs_Teilnehmer_Anwesend(QWidget* parent)
   for (grid::View* view : {cxGrid, cxGridBetreuer}) view->setProperty("FitColumnsToContent", true);
   qdl::sizeToScreenShare(this, 85, 90, QSize(1200, 900));
 
-  sbSet_Anwesend = new QToolButton(paButton);
-  sbSet_Anwesend->setObjectName(QStringLiteral("sbSet_Anwesend"));
-  sbSet_Anwesend->setText(QStringLiteral("Gewählte Teilnehmer als &Anwesend setzen"));
-  if (auto* buttons = qobject_cast<QBoxLayout*>(paButton->layout()))
-    buttons->insertWidget(buttons->indexOf(sbAbort), sbSet_Anwesend);
+  sbSet_Anwesend = qdl::newNamedBefore<QToolButton>(
+      sbAbort, "sbSet_Anwesend", QStringLiteral("Gewählte Teilnehmer als &Anwesend setzen"));
   sbAbort->setText(QStringLiteral("&Schliessen"));
 
   connect(edKurs_Id, &TEnhEdit::OnButtonClick, this,

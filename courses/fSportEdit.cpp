@@ -58,10 +58,6 @@ constexpr int kAbrechnungBetrag = 6;
 
 QString money(double value) { return qdl::formatFloat(QStringLiteral("0,.00"), value); }
 
-void setCheckColumn(QTreeWidgetItem* node, int column, bool on) {
-  node->setCheckState(column, on ? Qt::Checked : Qt::Unchecked);
-}
-
 void alignRight(QTreeWidgetItem* node, std::initializer_list<int> columns) {
   for (int column : columns) node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -175,6 +171,12 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
   BindPersonLookups(Adresse.get(), name);
   BindLookup(edAbrechnung_Adresse_id, Adresse.get(), laAbrechnung_Adresse_id, name);
   BindLookup(edBetreuer_Funktion_id, Funktion.get());
+  // The fee of the year in which the event starts.
+  SetMembershipQueries(
+      [this](int addressID) { return IsActiveMember(addressID, Sport->Connection()); },
+      [this](int addressID, int year) {
+        return IsMembershipFeePaid(addressID, year, Sport->Connection());
+      });
 }
 
 TfmSportEdit::~TfmSportEdit() = default;
@@ -196,30 +198,28 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edEinheitBegin_Ort, unit.BEGIN_ORT),
               qdl::bindField(edEinheitEnde_Zeit, unit.ENDE_ZEIT),
               qdl::bindField(edEinheitEnde_Ort, unit.ENDE_ORT)});
-  // The number fields are left out of the comparison: a changed number alone is no
-  // unconfirmed change.
   TSport_Teilnehmer& athlete = *record.Teilnehmer;
-  BindDetail(TeilnehmerPage(&athlete, sedit::kRecordNrColumn), edTeilnehmer_Adresse_id,
-             {LookupKey(edTeilnehmer_Adresse_id, athlete.ADRESSE_ID),
-              qdl::uncompared(qdl::bindField(edTeilnehmer_Nummer, athlete.NUMMER)),
-              qdl::bindField(edTeilnehmer_Preis, athlete.BETRAG),
-              qdl::bindIndex(cbTeilnehmer_Status, athlete.STATUS),
-              qdl::bindField(cbTeilnehmer_BEZAHLT, athlete.IS_BEZAHLT),
-              qdl::bindField(edTeilnehmer_Bezahlt_am, athlete.BEZAHLT_AM),
-              qdl::bindField(cbTeilnehmer_Anmeldeformular, athlete.IS_ANMELDEFORMULAR),
-              qdl::bindField(cbTeilnehmer_ArztlichesZeugnis, athlete.IS_AERZTLICHESZEUGNIS),
-              qdl::bindField(edTeilnehmer_AnzahlBetreuer, athlete.ANZAHL_BEGLEITPERSONEN),
-              qdl::bindField(meTeilnehmer_Info, athlete.INFO)});
+  qdl::BoundFields athleteFields =
+      TeilnehmerFields(athlete.NUMMER, athlete.BETRAG, athlete.STATUS, athlete.IS_BEZAHLT,
+                       athlete.BEZAHLT_AM, athlete.INFO);
+  athleteFields.insert(
+      athleteFields.end(),
+      {qdl::bindField(cbTeilnehmer_Anmeldeformular, athlete.IS_ANMELDEFORMULAR),
+       qdl::bindField(cbTeilnehmer_ArztlichesZeugnis, athlete.IS_AERZTLICHESZEUGNIS),
+       qdl::bindField(edTeilnehmer_AnzahlBetreuer, athlete.ANZAHL_BEGLEITPERSONEN)});
+  BindPersonPage(Person::Teilnehmer, &athlete, sedit::kRecordNrColumn, athlete.ADRESSE_ID,
+                 std::move(athleteFields));
   TSport_Betreuer& trainer = *record.Betreuer;
-  BindDetail(BetreuerPage(&trainer, sedit::kRecordNrColumn), edBetreuer_Adresse_id,
-             {LookupKey(edBetreuer_Adresse_id, trainer.ADRESSE_ID),
-              qdl::uncompared(qdl::bindField(edBetreuer_Nummer, trainer.NUMMER)),
-              // The role is optional: an empty field stores none.
-              LookupKey(edBetreuer_Funktion_id, trainer.FUNKTION_ID, qdl::KeyUse::EmptyIsNone),
-              qdl::bindField(edBetreuer_Tageshonorar, trainer.HONORAR_TAG),
-              qdl::bindField(edBetreuer_Halbtageshonorar, trainer.HONORAR_HALBTAG),
-              qdl::bindField(edBetreuer_Stundenlohn, trainer.HONORAR_STUNDE),
-              qdl::bindText(cbBetreuer_ArtAnstellung, trainer.ART_ANSTELLUNG)});
+  qdl::BoundFields trainerFields = BetreuerFields(trainer.NUMMER, trainer.HONORAR_TAG);
+  trainerFields.insert(
+      trainerFields.end(),
+      {// The role is optional: an empty field stores none.
+       LookupKey(edBetreuer_Funktion_id, trainer.FUNKTION_ID, qdl::KeyUse::EmptyIsNone),
+       qdl::bindField(edBetreuer_Halbtageshonorar, trainer.HONORAR_HALBTAG),
+       qdl::bindField(edBetreuer_Stundenlohn, trainer.HONORAR_STUNDE),
+       qdl::bindText(cbBetreuer_ArtAnstellung, trainer.ART_ANSTELLUNG)});
+  BindPersonPage(Person::Betreuer, &trainer, sedit::kRecordNrColumn, trainer.ADRESSE_ID,
+                 std::move(trainerFields));
   TSport_Abrechnung& line = *record.Abrechnung;
   BindDetail({&line, dxAbrechnung, sedit::kRecordNrColumn, sbAbrechnung_New, btAbrechnung_Save,
               btAbrechnung_Cancel, sbAbrechnung_Delete, nullptr},
@@ -259,14 +259,12 @@ bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
 
 bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
   if (!TourEditWindow::CheckDetailControl(control, interaction)) return false;
-  auto address = [&](TEnhEdit* edit, const char* message) {
-    return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, control,
-                          QString::fromUtf8(message));
-  };
   if (control == edTeilnehmer_Adresse_id)
-    return address(edTeilnehmer_Adresse_id, "Adresse des Sportlers muss angegeben sein");
+    return CheckRequiredLookup(edTeilnehmer_Adresse_id, interaction,
+                               QStringLiteral("Adresse des Sportlers muss angegeben sein"));
   if (control == edBetreuer_Adresse_id)
-    return address(edBetreuer_Adresse_id, "Adresse des Trainiers muss angegeben sein");
+    return CheckRequiredLookup(edBetreuer_Adresse_id, interaction,
+                               QStringLiteral("Adresse des Trainiers muss angegeben sein"));
   if (control == edBetreuer_Funktion_id) {
     // The role is optional: a text that finds none empties the field.
     if (!CheckLookup(edBetreuer_Funktion_id, interaction)) edBetreuer_Funktion_id->Clear();
@@ -276,7 +274,8 @@ bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interac
     return CheckCondition(edAbrechnung_Datum->GetDateValue().isValid(), control,
                           QStringLiteral("Datum der Abrechnung muss angegeben sein"));
   if (control == edAbrechnung_Adresse_id)
-    return address(edAbrechnung_Adresse_id, "Adresse des Trainers muss angegeben sein");
+    return CheckRequiredLookup(edAbrechnung_Adresse_id, interaction,
+                               QStringLiteral("Adresse des Trainers muss angegeben sein"));
   return true;
 }
 
@@ -293,10 +292,7 @@ void TfmSportEdit::LoadControls() {
 
 // The membership marks are asked once per athlete each time the athletes' tree is loaded.
 void TfmSportEdit::LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) {
-  if (Sport && detail == Sport->Teilnehmer.get()) {
-    activeMembers_.Clear();
-    paidFees_.Clear();
-  }
+  if (Sport && detail == Sport->Teilnehmer.get()) ForgetMembershipMarks();
   TourEditWindow::LoadDetailTree(detail, tree);
 }
 
@@ -327,15 +323,16 @@ void TfmSportEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bo
     const TSport_Teilnehmer& row = *Sport->Teilnehmer;
     node->setText(sedit::kTeilnehmerNummer, QString::number(row.NUMMER));
     node->setText(sedit::kTeilnehmerName, PersonName(row.ADRESSE_ID));
-    sedit::setCheckColumn(node, sedit::kTeilnehmerMitglied, CachedActiveMember(row.ADRESSE_ID));
+    SetCheckColumn(node, sedit::kTeilnehmerMitglied, ActiveMemberMark(row.ADRESSE_ID));
     node->setText(sedit::kTeilnehmerBegleitpersonen, QString::number(row.ANZAHL_BEGLEITPERSONEN));
-    sedit::setCheckColumn(node, sedit::kTeilnehmerBeitragBezahlt, CachedFeePaid(row.ADRESSE_ID));
+    SetCheckColumn(node, sedit::kTeilnehmerBeitragBezahlt,
+                   FeePaidMark(row.ADRESSE_ID, Sport->DATUM_VON.year()));
     node->setText(sedit::kTeilnehmerStatus, qdl::sportGridStatusText(row.STATUS));
     node->setText(sedit::kTeilnehmerPreis, sedit::money(row.BETRAG));
-    sedit::setCheckColumn(node, sedit::kTeilnehmerBezahlt, row.IS_BEZAHLT);
+    SetCheckColumn(node, sedit::kTeilnehmerBezahlt, row.IS_BEZAHLT);
     node->setText(sedit::kTeilnehmerBezahltAm, day(row.BEZAHLT_AM));
-    sedit::setCheckColumn(node, sedit::kTeilnehmerAnmeldeformular, row.IS_ANMELDEFORMULAR);
-    sedit::setCheckColumn(node, sedit::kTeilnehmerZeugnis, row.IS_AERZTLICHESZEUGNIS);
+    SetCheckColumn(node, sedit::kTeilnehmerAnmeldeformular, row.IS_ANMELDEFORMULAR);
+    SetCheckColumn(node, sedit::kTeilnehmerZeugnis, row.IS_AERZTLICHESZEUGNIS);
     node->setText(sedit::kTeilnehmerInfo, row.INFO.trimmed());
     sedit::alignRight(node, {sedit::kTeilnehmerPreis});
   } else if (detail == Sport->Betreuer.get()) {
@@ -378,9 +375,7 @@ void TfmSportEdit::SetDetailDefaults(TBaseDetail* detail) {
     return;
   }
   if (detail != Sport->Teilnehmer.get() && detail != Sport->Betreuer.get()) return;
-  QList<int> numbers;
-  for (const auto& row : detail->Rows()) numbers << row->Value(QStringLiteral("NUMMER")).toInt();
-  const int number = qdl::sportNextNumber(numbers);
+  const int number = qdl::sportNextNumber(RowNumbers(*detail));
   if (detail == Sport->Betreuer.get()) {
     Sport->Betreuer->NUMMER = number;
     edBetreuer_Nummer->SetIntValue(number);
@@ -438,20 +433,6 @@ QString TfmSportEdit::RoleName(int funktionID) {
   if (funktionID == 0) return {};
   return roles_.Get(funktionID, [this, funktionID] {
     return Funktion->FindByID(funktionID) ? Funktion->VKey : QString();
-  });
-}
-
-bool TfmSportEdit::CachedActiveMember(int addressID) {
-  if (addressID == 0) return false;
-  return activeMembers_.Get(
-      addressID, [this, addressID] { return IsActiveMember(addressID, Sport->Connection()); });
-}
-
-// The fee of the year in which the event starts.
-bool TfmSportEdit::CachedFeePaid(int addressID) {
-  if (addressID == 0) return false;
-  return paidFees_.Get(addressID, [this, addressID] {
-    return IsMembershipFeePaid(addressID, Sport->DATUM_VON.year(), Sport->Connection());
   });
 }
 

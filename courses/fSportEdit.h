@@ -86,16 +86,12 @@ class TfmSportEdit : public qdl::TourEditWindow {
   std::unique_ptr<TFunktion> Funktion;
 
  private:
-  // The roles' keys and the membership marks, asked once per key while a tree loads.
+  // The roles' keys, asked once per key while a tree loads.
   QString RoleName(int funktionID);
-  bool CachedActiveMember(int addressID);
-  bool CachedFeePaid(int addressID);
   void SortTeilnehmer();
   void SortAbrechnung();
 
   qdl::MemoCache<int, QString> roles_;
-  qdl::MemoCache<int, bool> activeMembers_;
-  qdl::MemoCache<int, bool> paidFees_;
   // While a row is shown in the controls: the kind box then changes no price.
   bool loadingRow_ = false;
   std::unique_ptr<Ui::TfmSportEdit> ui;

@@ -130,6 +130,13 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
   KontenKontennummern = qdl::createAccountNumberLookup();
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edFaelligkeit_Beschreibung,
+               QStringLiteral("Fälligkeitsbeschreibung muss angegeben sein"));
+  BindRequired(edFaelligkeit_gueltig_von, QStringLiteral("Gültig von muss angegeben sein"));
+  BindRequired(edFaelligkeit_gueltig_bis, QStringLiteral("Gültig bis muss angegeben sein"));
+  BindRequired(edFaelligkeit_Faelligkeitsdatum,
+               QStringLiteral("Fälligkeitsdatum muss angegeben sein"));
   BindLookup(edBezirk_Id, Bezirk.get());
   BindLookup(edPerson_Adresse_id, Adresse.get(), laPerson_Adresse_id,
              [this] { return medit::personName(*Adresse); });
@@ -247,9 +254,6 @@ bool TfmMitgliedschaftEdit::CheckMasterControl(QWidget* control, qdl::Interactio
   if (control == edBezirk_Id)
     return CheckCondition(CheckLookup(edBezirk_Id, interaction) && edBezirk_Id->LookupID != 0,
                           control, QStringLiteral("Bezirk darf nicht leer sein."));
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
   if (control == cbArt_Mitgliedschaft && Mitgliedschaft) SwitchFee(interaction);
   return true;
 }
@@ -279,18 +283,6 @@ bool TfmMitgliedschaftEdit::CheckDetailControl(QWidget* control, qdl::Interactio
     return CheckCondition(CheckLookup(edKonten_Id_Aktivaquarn, interaction), control,
                           MsgKeyNotFound);
   }
-  if (control == edFaelligkeit_Beschreibung)
-    return CheckCondition(!edFaelligkeit_Beschreibung->text().isEmpty(), control,
-                          QStringLiteral("Fälligkeitsbeschreibung muss angegeben sein"));
-  if (control == edFaelligkeit_gueltig_von)
-    return CheckCondition(edFaelligkeit_gueltig_von->GetDateValue().isValid(), control,
-                          QStringLiteral("Gültig von muss angegeben sein"));
-  if (control == edFaelligkeit_gueltig_bis)
-    return CheckCondition(edFaelligkeit_gueltig_bis->GetDateValue().isValid(), control,
-                          QStringLiteral("Gültig bis muss angegeben sein"));
-  if (control == edFaelligkeit_Faelligkeitsdatum)
-    return CheckCondition(edFaelligkeit_Faelligkeitsdatum->GetDateValue().isValid(), control,
-                          QStringLiteral("Fälligkeitsdatum muss angegeben sein"));
   if (control == edFaelligkeit_BEZAHLT_DATUM) {
     const QDate paid = edFaelligkeit_BEZAHLT_DATUM->GetDateValue();
     if (paid.isValid() && paid.year() > 2000 && !cbFaelligkeit_bezahlt->isChecked())

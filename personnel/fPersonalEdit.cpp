@@ -118,10 +118,8 @@ TfmPersonalEdit::TfmPersonalEdit(QWidget* parent)
            edVertrag_Matrikelnummer, edVertrag_Kostengruppe_id, edVertrag_WORDVORLAGE,
            edNotiz_Notizart_ID, edNotiz_Datum, meNotiz})
     BindControlExit(control);
-  for (TEnhEdit* lookup : {edAdresse_Id, edVertrag_Vertragsart_id, edVertrag_Kategorie_id,
-                           edVertrag_Berufsbild_id, edVertrag_Kostengruppe_id, edNotiz_Notizart_ID})
-    connect(lookup, &TEnhEdit::OnButtonClick, this,
-            [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
+  BindLookupButtons({edAdresse_Id, edVertrag_Vertragsart_id, edVertrag_Kategorie_id,
+                     edVertrag_Berufsbild_id, edVertrag_Kostengruppe_id, edNotiz_Notizart_ID});
   connect(edVertrag_WORDVORLAGE, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { edVertrag_WORDVORLAGEButtonClick(); }); });
   connect(pcData, &QTabWidget::currentChanged, this, [this] {
@@ -268,9 +266,8 @@ bool TfmPersonalEdit::CheckDetailControl(QWidget* control, qdl::Interaction inte
     return CheckCondition(!edVertrag_Matrikelnummer->text().isEmpty(), control,
                           QStringLiteral("Bitte geben Sie eine Matrikelnummer ein."));
   if (control == edNotiz_Notizart_ID)
-    return CheckCondition(
-        CheckLookup(edNotiz_Notizart_ID, interaction) && edNotiz_Notizart_ID->LookupID != 0,
-        control, QStringLiteral("Bitte geben Sie eine Notizart ein."));
+    return CheckRequiredLookup(edNotiz_Notizart_ID, interaction,
+                               QStringLiteral("Bitte geben Sie eine Notizart ein."));
   if (control == edNotiz_Datum)
     return CheckCondition(pedit::plausibleDate(edNotiz_Datum->GetDateValue()), control,
                           QStringLiteral("Bitte geben Sie eine Datum ein."));

@@ -46,6 +46,7 @@ TfmLandEdit::TfmLandEdit(QWidget* parent)
             [this, lookup] { qdl::guarded([this, lookup] { edLookupButtonClick(lookup); }); });
   Sprache = qdl::createRecord<TSprache>();
   Waehrung = qdl::createRecord<TWaehrung>();
+  BindRequired(edvKey, QStringLiteral("Länderkennzeichen darf nicht leer sein."));
   BindLookup(edSprache_id, Sprache.get());
   BindLookup(edWaehrung_id, Waehrung.get());
   FormCreate();
@@ -78,9 +79,6 @@ bool TfmLandEdit::CheckMasterControl(QWidget* control, qdl::Interaction interact
     const bool found = CheckLookup(lookup, interaction);
     return CheckCondition(found || lookup->text().isEmpty(), control, MsgKeyNotFound);
   }
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Länderkennzeichen darf nicht leer sein."));
   if (control == rgMwstnummerpruefart) {
     CheckControl(edMwstnummerlaenge, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
                  qdl::CheckKind::Both);

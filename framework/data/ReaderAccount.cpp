@@ -43,6 +43,15 @@ QString newPassword() {
   return password;
 }
 
+// Tables and views of the program that the role may not read yet; the system's own are readable
+// by everyone already.
+const char* const kUngrantedRelations =
+    "select r.rdb$relation_name from rdb$relations r "
+    "where coalesce(r.rdb$system_flag, 0) = 0 and not exists ("
+    "select 1 from rdb$user_privileges p where p.rdb$user = :R "
+    "and p.rdb$relation_name = r.rdb$relation_name and p.rdb$privilege = 'S' "
+    "and p.rdb$field_name is null)";
+
 void grantReading(db::Connection& admin) {
   const QString role = QString::fromLatin1(kReaderRole);
   const QString user = QString::fromLatin1(kReaderUser);
@@ -50,15 +59,8 @@ void grantReading(db::Connection& admin) {
              {{QStringLiteral("R"), role}})
           .isEmpty())
     admin.executeImmediate(QStringLiteral("create role ") + role);
-  // Tables and views of the program; the system's own are readable by everyone already.
-  const QStringList ungranted = column(
-      admin,
-      QStringLiteral("select r.rdb$relation_name from rdb$relations r "
-                     "where coalesce(r.rdb$system_flag, 0) = 0 and not exists ("
-                     "select 1 from rdb$user_privileges p where p.rdb$user = :R "
-                     "and p.rdb$relation_name = r.rdb$relation_name and p.rdb$privilege = 'S' "
-                     "and p.rdb$field_name is null)"),
-      {{QStringLiteral("R"), role}});
+  const QStringList ungranted =
+      column(admin, QString::fromLatin1(kUngrantedRelations), {{QStringLiteral("R"), role}});
   for (const QString& relation : ungranted)
     admin.executeImmediate(
         QStringLiteral("grant select on %1 to role %2").arg(quotedName(relation), role));
@@ -111,6 +113,18 @@ QString serverPassword(db::Connection& admin, bool renew) {
   return password;
 }
 
+// Whether the reader's own attachment holds every right grantReading gives: the role in force
+// (the engine drops a role not granted to the user) and every table and view granted to it.
+// Then the program's account has nothing to make, and its attachment, which costs as much as
+// the reader's, is spared.
+bool readerHasEveryGrant(db::Connection& reader) {
+  const QString role = QString::fromLatin1(kReaderRole);
+  return column(reader, QStringLiteral("select current_role from rdb$database")) ==
+             QStringList{role} &&
+         column(reader, QString::fromLatin1(kUngrantedRelations), {{QStringLiteral("R"), role}})
+             .isEmpty();
+}
+
 std::unique_ptr<db::Connection> openAdmin(const db::ConnectionParams& main) {
   auto admin = db::createConnection(main);
   admin->open();
@@ -133,18 +147,27 @@ std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams&
     connection->open();
     return connection;
   }
-  auto admin = openAdmin(main);
-  grantReading(*admin);
   db::ConnectionParams reader = main;
   reader.user = QString::fromLatin1(kReaderUser);
   reader.role = QString::fromLatin1(kReaderRole);
   reader.password.clear();
   if (!isServerDatabase(main.database)) {
+    // Embedded, the engine takes the user without a password: the reader looks first whether
+    // anything is missing.
     auto connection = db::createConnection(reader);
     connection->open();
+    if (readerHasEveryGrant(*connection)) return connection;
+    connection->close();
+    auto admin = openAdmin(main);
+    grantReading(*admin);
     admin->close();
+    // A new attachment: the role counts from the attachment on.
+    connection = db::createConnection(reader);
+    connection->open();
     return connection;
   }
+  auto admin = openAdmin(main);
+  grantReading(*admin);
   // The kept password may not be the server's (another server's user list, or changed there):
   // it is renewed, and read once more when another seat renewed it at the same moment.
   std::unique_ptr<db::Connection> connection;

@@ -25,9 +25,11 @@ inline constexpr const char* kReaderUser = "QDL_LESER";
 bool isServerDatabase(const QString& database);
 
 // A connection to the database of `main` as the reader, opened. Role, grants and user are
-// checked first on every call, through an attachment of `main`'s account, so that tables added
-// since get their grant; throws (db::SqlError) when that account may not make them. Other
-// server types than Firebird know no such account: their connection goes under `main`'s user.
+// checked on every call, so that tables added since get their grant: what is missing is made
+// through an attachment of `main`'s account; throws (db::SqlError) when that account may not
+// make it. Embedded, the reader's own attachment looks first, and `main`'s is made only when
+// something is missing. Other server types than Firebird know no such account: their
+// connection goes under `main`'s user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 
 }  // namespace qdl

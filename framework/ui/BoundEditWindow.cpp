@@ -33,6 +33,28 @@ void BoundEditWindow::BindDetail(const DetailPage& page, QWidget* firstControl,
   details_.push_back({page.Detail, firstControl, std::move(fields)});
 }
 
+void BoundEditWindow::BindRequired(TEnhEdit* edit, const QString& message) {
+  required_.push_back({edit, message});
+}
+
+bool BoundEditWindow::CheckRequired(QWidget* control) {
+  const auto required = std::find_if(required_.begin(), required_.end(),
+                                     [control](const Required& r) { return r.Edit == control; });
+  if (required == required_.end()) return true;
+  TEnhEdit* edit = required->Edit;
+  const bool filled = edit->CheckMode() == CheckEdit::cDate ? edit->GetDateValue().isValid()
+                                                            : !edit->text().isEmpty();
+  return CheckCondition(filled, control, required->Message);
+}
+
+bool BoundEditWindow::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  return TfmBaseEditMaster::CheckMasterControl(control, interaction) && CheckRequired(control);
+}
+
+bool BoundEditWindow::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
+  return TfmBaseEditMaster::CheckDetailControl(control, interaction) && CheckRequired(control);
+}
+
 BoundField BoundEditWindow::LookupKey(TEnhEdit* edit, int& key, KeyUse use) {
   return bindKey(edit, key, use, [this, edit](int stored) { ShowLookupKey(edit, stored); });
 }
@@ -138,6 +160,11 @@ void BoundEditWindow::StoreDetailControls(TBaseDetail* detail) {
     storeFields(bound->Fields);
   else
     TfmBaseEditMaster::StoreDetailControls(detail);
+}
+
+bool BoundEditWindow::CheckRequiredLookup(TEnhEdit* edit, Interaction interaction,
+                                          const QString& message) {
+  return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, edit, message);
 }
 
 }  // namespace qdl

@@ -28,6 +28,9 @@ class BoundEditWindow : public TfmBaseEditMaster {
   QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
   bool IsDetailModified() const override;
   bool AreDetailsModified() const override;
+  // From the list of required fields.
+  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   // From the lookup list.
   void GetLookupInfo(QWidget* control, LookupUse use, TBaseVKey*& lookupObject,
                      QString& presetWhere, QString& fixedWhere) override;
@@ -44,6 +47,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   void BindFields(BoundFields fields, std::function<void()> whenChanged = {});
   // A detail page, the controls of its current row and the control a row starts in.
   void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
+  // An edit that must be filled (a date edit with a valid date), refused with `message`.
+  void BindRequired(TEnhEdit* edit, const QString& message);
   // The key of a lookup edit bound with BindLookup, shown through ShowLookupKey.
   BoundField LookupKey(TEnhEdit* edit, int& key, KeyUse use = KeyUse::Found);
   // A stored key in its lookup edit: the record found, or the edit and its label emptied.
@@ -52,6 +57,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   // (its connection is not open), the edit shows the stored key as it stands, without a
   // description, and storing keeps it.
   BoundField AlphaLookupKey(TEnhEdit* edit, QString& key);
+  // A lookup edit that must name a record: its text found one, or `message` shows.
+  bool CheckRequiredLookup(TEnhEdit* edit, Interaction interaction, const QString& message);
 
  private:
   struct Lookup {
@@ -66,6 +73,11 @@ class BoundEditWindow : public TfmBaseEditMaster {
     QWidget* FirstControl = nullptr;
     BoundFields Fields;
   };
+  struct Required {
+    TEnhEdit* Edit = nullptr;
+    QString Message;
+  };
+  bool CheckRequired(QWidget* control);
   const Lookup* LookupOf(const QWidget* edit) const;
   const Detail* DetailOf(const TBaseDetail* list) const;
 
@@ -73,6 +85,7 @@ class BoundEditWindow : public TfmBaseEditMaster {
   BoundFields fields_;
   std::function<void()> whenChanged_;
   std::vector<Detail> details_;
+  std::vector<Required> required_;
 };
 
 }  // namespace qdl

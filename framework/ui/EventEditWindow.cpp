@@ -1,5 +1,6 @@
 #include "framework/ui/EventEditWindow.h"
 
+#include "framework/data/uBaseStore.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/uEnhEdit.h"
 
@@ -36,20 +37,24 @@ void EventEditWindow::BindPersonLookups(TBaseVKey* addresses, std::function<QStr
   BindLookup(edBetreuer_Adresse_id, addresses_, laBetreuer_Adresse_id, name_);
 }
 
-DetailPage EventEditWindow::TeilnehmerPage(TBaseDetail* detail, int recordNrColumn) const {
-  return {detail,
-          dxTeilnehmer,
-          recordNrColumn,
-          sbTeilnehmer_New,
-          btTeilnehmer_Save,
-          btTeilnehmer_Cancel,
-          sbTeilnehmer_Delete,
-          nullptr};
-}
-
-DetailPage EventEditWindow::BetreuerPage(TBaseDetail* detail, int recordNrColumn) const {
-  return {detail,          dxBetreuer,        recordNrColumn,    sbBetreuer_New,
-          btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr};
+void EventEditWindow::BindPersonPage(Person person, TBaseDetail* detail, int recordNrColumn,
+                                     int& addressID, BoundFields fields) {
+  const bool participant = person == Person::Teilnehmer;
+  TEnhEdit* address = participant ? edTeilnehmer_Adresse_id : edBetreuer_Adresse_id;
+  fields.insert(fields.begin(), LookupKey(address, addressID));
+  const DetailPage page =
+      participant
+          ? DetailPage{detail,
+                       dxTeilnehmer,
+                       recordNrColumn,
+                       sbTeilnehmer_New,
+                       btTeilnehmer_Save,
+                       btTeilnehmer_Cancel,
+                       sbTeilnehmer_Delete,
+                       nullptr}
+          : DetailPage{detail,          dxBetreuer,        recordNrColumn,    sbBetreuer_New,
+                       btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr};
+  BindDetail(page, address, std::move(fields));
 }
 
 QString EventEditWindow::PersonName(int addressID) {
@@ -57,6 +62,18 @@ QString EventEditWindow::PersonName(int addressID) {
   return names_.Get(addressID, [this, addressID] {
     return addresses_->FindByID(addressID) ? name_() : QString();
   });
+}
+
+void EventEditWindow::SortByPersonName(TBaseDetail* detail, QTreeWidget* tree) {
+  const QString addressField = QStringLiteral("ADRESSE_ID");
+  SortDetail(detail, tree, [this, &addressField](const TBaseStore& a, const TBaseStore& b) {
+    return PersonName(a.Value(addressField).toInt())
+               .localeAwareCompare(PersonName(b.Value(addressField).toInt())) < 0;
+  });
+}
+
+void EventEditWindow::SetCheckColumn(QTreeWidgetItem* node, int column, bool on) {
+  node->setCheckState(column, on ? Qt::Checked : Qt::Unchecked);
 }
 
 }  // namespace qdl

@@ -47,11 +47,18 @@ class EventEditWindow : public BoundEditWindow {
   // Both address edits look up `addresses`; their labels and PersonName show `name` of what
   // was found.
   void BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name);
-  // The participants' or the helpers' page of `detail` with the page's buttons.
-  DetailPage TeilnehmerPage(TBaseDetail* detail, int recordNrColumn) const;
-  DetailPage BetreuerPage(TBaseDetail* detail, int recordNrColumn) const;
+  enum class Person { Teilnehmer, Betreuer };
+  // The participants' or the helpers' page of `detail` with the page's buttons: a row starts in
+  // the person's address edit, bound to `addressID`, and has the other `fields`.
+  void BindPersonPage(Person person, TBaseDetail* detail, int recordNrColumn, int& addressID,
+                      BoundFields fields);
   // The name of an address, empty for none; read once while the window is open.
   QString PersonName(int addressID);
+  // Puts the rows of a persons' list in the order of their names (no address first) and, with
+  // a tree, its nodes in the order of the rows.
+  void SortByPersonName(TBaseDetail* detail, QTreeWidget* tree);
+  // A check mark in a tree column.
+  static void SetCheckColumn(QTreeWidgetItem* node, int column, bool on);
 
  private:
   TBaseVKey* addresses_ = nullptr;

@@ -1,5 +1,7 @@
 #include "framework/ui/TourEditWindow.h"
 
+#include "framework/data/uBaseDetail.h"
+#include "framework/data/uBaseStore.h"
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtWidgets/QCheckBox>
@@ -36,6 +38,39 @@ void TourEditWindow::AdoptTourControls() {
   Adopt(meTeilnehmer_Info, "meTeilnehmer_Info");
   Adopt(edBetreuer_Nummer, "edBetreuer_Nummer");
   Adopt(edBetreuer_Tageshonorar, "edBetreuer_Tageshonorar");
+}
+
+BoundFields TourEditWindow::BetreuerFields(int& number, double& dayFee) {
+  return {uncompared(bindField(edBetreuer_Nummer, number)),
+          bindField(edBetreuer_Tageshonorar, dayFee)};
+}
+
+QList<int> TourEditWindow::RowNumbers(const TBaseDetail& detail) {
+  QList<int> numbers;
+  for (const auto& row : detail.Rows()) numbers << row->Value(QStringLiteral("NUMMER")).toInt();
+  return numbers;
+}
+
+void TourEditWindow::SetMembershipQueries(std::function<bool(int)> activeMember,
+                                          std::function<bool(int, int)> feePaid) {
+  activeMember_ = std::move(activeMember);
+  feePaid_ = std::move(feePaid);
+}
+
+bool TourEditWindow::ActiveMemberMark(int addressID) {
+  if (addressID == 0) return false;
+  return activeMembers_.Get(addressID, [this, addressID] { return activeMember_(addressID); });
+}
+
+bool TourEditWindow::FeePaidMark(int addressID, int year) {
+  if (addressID == 0) return false;
+  return paidFees_.Get(std::make_pair(addressID, year),
+                       [this, addressID, year] { return feePaid_(addressID, year); });
+}
+
+void TourEditWindow::ForgetMembershipMarks() {
+  activeMembers_.Clear();
+  paidFees_.Clear();
 }
 
 void TourEditWindow::ShowTeilnehmerCounts(int total, const std::array<int, 4>& byStatus) {

@@ -6,7 +6,11 @@
 #include "framework/ui/BoundFields.h"
 #include "framework/ui/EventEditWindow.h"
 
+#include <QtCore/QList>
+
 #include <array>
+#include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -62,9 +66,41 @@ class TourEditWindow : public EventEditWindow {
             bindField(edMin_Betreuer, record.MIN_BETREUER),
             bindField(meInfo, record.INFO)};
   }
+  // The participant's fields both trips have besides the address, as each record names them;
+  // `paid` is a check box's bool or 0/1. The number is left out of the comparison: a changed
+  // number alone is no unconfirmed change.
+  template <class Paid>
+  BoundFields TeilnehmerFields(int& number, double& price, int& status, Paid& paid, QDate& paidOn,
+                               QString& info) {
+    return {uncompared(bindField(edTeilnehmer_Nummer, number)),
+            bindField(edTeilnehmer_Preis, price),
+            bindIndex(cbTeilnehmer_Status, status),
+            bindField(cbTeilnehmer_BEZAHLT, paid),
+            bindField(edTeilnehmer_Bezahlt_am, paidOn),
+            bindField(meTeilnehmer_Info, info)};
+  }
+  // The helper's number, left out of the comparison likewise, and daily fee.
+  BoundFields BetreuerFields(int& number, double& dayFee);
+  // The numbers of a list's rows (as stored in their snapshots), for the next one to give.
+  static QList<int> RowNumbers(const TBaseDetail& detail);
+  // The queries behind a participant's marks of membership and of the fee paid for a year; the
+  // window gives them, as only its area may ask the members'.
+  void SetMembershipQueries(std::function<bool(int addressID)> activeMember,
+                            std::function<bool(int addressID, int year)> feePaid);
+  // The marks, asked once per address (and year) until ForgetMembershipMarks: filling the tree
+  // must not cost two queries per node. None for no address.
+  bool ActiveMemberMark(int addressID);
+  bool FeePaidMark(int addressID, int year);
+  void ForgetMembershipMarks();
   // All participants and those of each status (angemeldet, definitiv, wartet, storniert).
   void ShowTeilnehmerCounts(int total, const std::array<int, 4>& byStatus);
   void ShowBetreuerCount(int count);
+
+ private:
+  std::function<bool(int)> activeMember_;
+  std::function<bool(int, int)> feePaid_;
+  MemoCache<int, bool> activeMembers_;
+  MemoCache<std::pair<int, int>, bool> paidFees_;
 };
 
 }  // namespace qdl

@@ -25,7 +25,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
@@ -169,8 +168,9 @@ TfmBaseChecks::TfmBaseChecks(QWidget* parent) : TfmBase(parent) {
   new QVBoxLayout(tsMaster);
   pc->addTab(tsMaster, QStringLiteral("Master"));
   // A window of one page shows no tab; the pages added after it bring the tabs. (Hiding the
-  // master's tab itself would hide the page with it.)
-  pc->tabBar()->setVisible(false);
+  // master's tab itself would hide the page with it.) Hidden by hand, the bar would still be
+  // measured and leave an empty band in the page.
+  pc->setTabBarAutoHide(true);
   layout->addWidget(pc, 1);
 
   paButton = new QWidget(this);
@@ -228,7 +228,6 @@ void TfmBaseChecks::SetMasterContent(QWidget* content) {
 
 void TfmBaseChecks::AddPage(QWidget* page, const QString& caption) {
   pc->addTab(page, caption);
-  pc->tabBar()->setVisible(true);
 }
 
 void TfmBaseChecks::AdoptPages(QTabWidget* designed) {

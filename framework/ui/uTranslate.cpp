@@ -165,4 +165,9 @@ void setTranslator(std::unique_ptr<tTranslate> translator) {
     qdl::setMessageTranslator({});
 }
 
+QString translatedMessage(const char* german) {
+  const QString text = QString::fromUtf8(german);
+  return Translator ? Translator->TranslateText(text, kMessageTexts) : text;
+}
+
 }  // namespace qdl

@@ -79,6 +79,10 @@ QString translationFormClass(const QObject* form);
 // Whether a widget inside a window is a frame with a class name of its own.
 bool isTranslatedFrame(const QObject* component);
 
+// A message of the program (UTF-8 German) in the operator's language; as written while no
+// translation service runs.
+QString translatedMessage(const char* german);
+
 // Makes `translator` the run's service (null frees it) and routes the framework's standard
 // messages through it.
 void setTranslator(std::unique_ptr<tTranslate> translator);

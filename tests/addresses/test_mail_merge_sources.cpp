@@ -187,6 +187,30 @@ TEST_P(MailMergeSources, TheReaderReadsEveryTableAndViewAddedLater) {
   EXPECT_EQ(seen, QStringList{QString::fromLatin1(qdl::kReaderUser)});
 }
 
+// A reader that finds its rights complete reads without the program's account; one that a
+// revoke left short gets them back before it reads.
+TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
+  const struct {
+    const char* name;
+    const char* revoke;
+  } cases[] = {
+      {"table grant", "revoke select on ADRESSE from role QDL_LESEN"},
+      {"view grant", "revoke select on V_ADRESSE from role QDL_LESEN"},
+      {"role of the user", "revoke QDL_LESEN from QDL_LESER"},
+      {"role", "drop role QDL_LESEN"},
+  };
+  const QString sql =
+      QStringLiteral("select a.NAME1, v.ID from ADRESSE a join V_ADRESSE v on v.ID = a.ID");
+  QString error;
+  ASSERT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    program->executeImmediate(QString::fromUtf8(c.revoke));
+    EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+    EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  }
+}
+
 TEST_P(MailMergeSources, OnAServerAPasswordTheServerNoLongerKnowsIsRenewed) {
   if (GetParam() != Engine::Server) GTEST_SKIP() << "embedded access checks no password";
   qdl::MailMergeQuery query(program.get());

@@ -306,6 +306,25 @@ TEST_F(MembershipsEdit, RowChecksFillThePaidBoxAndTheAdmissionDate) {
   closeIfOpen(form);
 }
 
+TEST_F(MembershipsEdit, AnEmptiedRequiredFieldIsRefusedWithItsMessage) {
+  auto membership = qdl::createRecord<TMitgliedschaft>();
+  auto* form = open(*membership, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  form->pcDetail->setCurrentWidget(form->tsFaelligkeit);
+  const std::pair<TEnhEdit*, const char*> required[] = {
+      {form->edFaelligkeit_Beschreibung, "Fälligkeitsbeschreibung muss angegeben sein"},
+      {form->edFaelligkeit_gueltig_von, "Gültig von muss angegeben sein"},
+      {form->edFaelligkeit_gueltig_bis, "Gültig bis muss angegeben sein"},
+      {form->edFaelligkeit_Faelligkeitsdatum, "Fälligkeitsdatum muss angegeben sein"},
+  };
+  for (const auto& [edit, message] : required) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    typeText(*form, edit, QString());
+    EXPECT_EQ(form->ControlMessages[edit->objectName()], QString::fromUtf8(message));
+  }
+  closeIfOpen(form);
+}
+
 class MembershipsEditQuarn : public MembershipsEdit {
  protected:
   void SetUp() override {

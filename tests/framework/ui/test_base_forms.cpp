@@ -358,6 +358,21 @@ TEST_F(BaseFormsTest, SinglePageShowsItsControlsWithoutTabs) {
   EXPECT_TRUE(edName->isVisible());
 }
 
+// The hidden tab bar takes no room: measured with it, a page of one tab stood below an empty band.
+TEST_F(BaseFormsTest, SinglePageIsMeasuredWithoutTheTabBar) {
+  TfmBaseChecks form;
+  auto* page = new QWidget;
+  page->setFixedHeight(100);
+  auto* designed = new QTabWidget(&form);
+  designed->addTab(page, QStringLiteral("Allgemein"));
+  form.AdoptPages(designed);
+  form.show();
+  const int single = form.pc->sizeHint().height();
+  form.AddPage(new QWidget, QStringLiteral("Adresse"));
+  EXPECT_TRUE(form.pc->tabBar()->isVisible());
+  EXPECT_EQ(form.pc->sizeHint().height() - single, form.pc->tabBar()->sizeHint().height());
+}
+
 TEST_F(BaseFormsTest, ResultCodesShowTheirMessage) {
   TfmTestChecks form;
   LastErrorText = QStringLiteral("deadlock");

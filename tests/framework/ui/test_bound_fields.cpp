@@ -3,8 +3,10 @@
 
 #include "framework/ui/BoundFields.h"
 #include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uMultiLangEdit.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 
+#include <QtCore/QDateTime>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 
@@ -26,6 +28,25 @@ struct IndexCase {
   bool Differs;
 };
 
+// Each case on a combo of four entries bound with `bind`.
+template <std::size_t N>
+void runIndexCases(qdl::BoundField (*bind)(QComboBox*, int&), const IndexCase (&cases)[N]) {
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QComboBox box;
+    box.addItems(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    int value = c.Stored;
+    const qdl::BoundField field = bind(&box, value);
+    field.Load();
+    EXPECT_EQ(box.currentIndex(), c.ShownIndex);
+    box.setCurrentIndex(c.Chosen);
+    EXPECT_EQ(field.Differs(), c.Differs);
+    field.Store();
+    EXPECT_EQ(value, c.StoredAfter);
+  }
+}
+
 TEST_F(BoundFields, ComboIndexShowsNothingOutsideTheListAndNoChoiceKeepsTheStoredValue) {
   const IndexCase cases[] = {
       {"in the list", 2, 2, 2, 2, false},
@@ -34,20 +55,69 @@ TEST_F(BoundFields, ComboIndexShowsNothingOutsideTheListAndNoChoiceKeepsTheStore
       {"stored negative, nothing chosen", -1, -1, -1, -1, false},
       {"stored outside the list, an entry chosen", 7, 0, -1, 0, true},
   };
-  for (const IndexCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    QComboBox box;
-    box.addItems(
-        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-    int value = c.Stored;
-    const qdl::BoundField field = qdl::bindIndex(&box, value);
+  runIndexCases(qdl::bindIndex, cases);
+}
+
+TEST_F(BoundFields, ComboPositionStoresNoChoiceAsMinusOneAndComparesExactly) {
+  const IndexCase cases[] = {
+      {"in the list", 2, 2, 2, 2, false},
+      {"another entry chosen", 1, 3, 1, 3, true},
+      {"stored outside the list, nothing chosen", 7, -1, -1, -1, true},
+      {"stored as none, nothing chosen", -1, -1, -1, -1, false},
+      {"stored as none, an entry chosen", -1, 0, -1, 0, true},
+  };
+  runIndexCases(qdl::bindPosition, cases);
+}
+
+// A stored amount with more digits than the edit keeps: the rounded comparison lets it pass,
+// the exact one calls it a change.
+TEST_F(BoundFields, AnAmountDifferingBelowEightPlacesIsAChangeOnlyWhenComparedExactly) {
+  const std::pair<bool, bool> kinds[] = {{false, false}, {true, true}};
+  for (const auto& [exact, differs] : kinds) {
+    SCOPED_TRACE(exact ? "exact" : "rounded");
+    TEnhEdit edit;
+    edit.SetCheckMode(TEnhEdit::cReal);
+    double amount = 12.5;
+    const qdl::BoundField field =
+        exact ? qdl::bindExact(&edit, amount) : qdl::bindField(&edit, amount);
     field.Load();
-    EXPECT_EQ(box.currentIndex(), c.ShownIndex);
-    box.setCurrentIndex(c.Chosen);
-    EXPECT_EQ(field.Differs(), c.Differs);
-    field.Store();
-    EXPECT_EQ(value, c.StoredAfter);
+    EXPECT_FALSE(field.Differs());
+    amount = 12.5 + 1e-10;
+    EXPECT_EQ(field.Differs(), differs);
   }
+}
+
+TEST_F(BoundFields, ADateTimeShowsItsDateAndIsStoredAtMidnightOrAsNone) {
+  TEnhEdit edit;
+  edit.SetCheckMode(TEnhEdit::cDate);
+  QDateTime stored(QDate(2024, 3, 9), QTime(14, 30));
+  const qdl::BoundField field = qdl::bindField(&edit, stored);
+  field.Load();
+  EXPECT_EQ(edit.GetDateValue(), QDate(2024, 3, 9));
+  // The time of day is not shown, so it is no change.
+  EXPECT_FALSE(field.Differs());
+  field.Store();
+  EXPECT_EQ(stored, QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
+  edit.SetDateValue(QDate());
+  EXPECT_TRUE(field.Differs());
+  field.Store();
+  EXPECT_TRUE(stored.isNull());
+}
+
+TEST_F(BoundFields, LanguageTextsAreShownStoredAndComparedOneByOne) {
+  tMultiLangEdit edit;
+  QString names[tMultiLangEdit::kLanguageCount] = {
+      QStringLiteral("Haus"), QStringLiteral("casa"), QStringLiteral("house"), {}, {}};
+  const qdl::BoundField field =
+      qdl::bindNames(&edit, [&names](int n) -> QString& { return names[n - 1]; });
+  field.Load();
+  EXPECT_EQ(edit.GetLanguageText(2), QStringLiteral("casa"));
+  EXPECT_FALSE(field.Differs());
+  edit.SetLanguageText(5, QStringLiteral("ciasa"));
+  EXPECT_TRUE(field.Differs());
+  field.Store();
+  EXPECT_EQ(names[4], QStringLiteral("ciasa"));
+  EXPECT_EQ(names[0], QStringLiteral("Haus"));
 }
 
 TEST_F(BoundFields, CheckBoxOnANumberIsCheckedForOneOnlyAndStoresOneOrZero) {
