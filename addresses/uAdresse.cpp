@@ -2,13 +2,13 @@
 
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/sql/uSqlConditions.h"
 
 namespace {
 
-// Columns that existed before the first structure step.
-const char* const kAdresseOldest = R"(
-create table ADRESSE (ID integer not null, RVS integer, VKEY varchar(20) not null,
+// The address as it stood before the first structure step: %1 is the key's width, %2 the
+// columns the steps add.
+const char* const kAdresseColumns = R"(
+create table ADRESSE (ID integer not null, RVS integer, VKEY varchar(%1) not null,
   NAME1 varchar(50), NAME2 varchar(50), VORNAME varchar(50), STRASSE varchar(50),
   LAND_ID integer, PLZ varchar(8), ORT varchar(50), PROVINZ varchar(3), SPRACHE_ID integer,
   WAEHRUNG_ID integer, TELEFON varchar(50), TELEFON2 varchar(50), FAX varchar(50),
@@ -17,23 +17,13 @@ create table ADRESSE (ID integer not null, RVS integer, VKEY varchar(20) not nul
   UPDATEUSER varchar(16), UPDATEDATE timestamp, ADRESSE_ART integer, PERSPEKTIVE smallint,
   EHRENGAST smallint, KONTONUMMER_FISCAL varchar(50), BEZIRK_ID integer, ANREDE varchar(30),
   BRIEFANREDE varchar(100), TITEL varchar(100), INFO blob sub_type 1 segment size 80,
-  BANKNAME varchar(100), IBAN varchar(50), SWIFT varchar(20), BERUF varchar(100),
+  BANKNAME varchar(100), IBAN varchar(50), SWIFT varchar(20), BERUF varchar(100)%2,
   constraint PK_ADRESSE primary key (ID), constraint UK_ADRESSE unique (VKEY));
 )";
 
-// As the structure steps leave it: the columns they add, the key widened to 50 characters, and
-// the two references to the countries.
-const char* const kAdresseFinal = R"(
-create table ADRESSE (ID integer not null, RVS integer, VKEY varchar(50) not null,
-  NAME1 varchar(50), NAME2 varchar(50), VORNAME varchar(50), STRASSE varchar(50),
-  LAND_ID integer, PLZ varchar(8), ORT varchar(50), PROVINZ varchar(3), SPRACHE_ID integer,
-  WAEHRUNG_ID integer, TELEFON varchar(50), TELEFON2 varchar(50), FAX varchar(50),
-  EMAIL varchar(100), URL varchar(100), GEBURTS_DATUM date, GEBURTS_ORT varchar(50),
-  COFI varchar(16), PIVA varchar(20), INSERTUSER varchar(16), INSERTDATE timestamp,
-  UPDATEUSER varchar(16), UPDATEDATE timestamp, ADRESSE_ART integer, PERSPEKTIVE smallint,
-  EHRENGAST smallint, KONTONUMMER_FISCAL varchar(50), BEZIRK_ID integer, ANREDE varchar(30),
-  BRIEFANREDE varchar(100), TITEL varchar(100), INFO blob sub_type 1 segment size 80,
-  BANKNAME varchar(100), IBAN varchar(50), SWIFT varchar(20), BERUF varchar(100),
+// The columns the structure steps add; they also widen the key to 50 characters and add the two
+// references to the countries.
+const char* const kAdresseAdded = R"(,
   VERSICHERUNG_VERRECHNET smallint, FREIBERUFLER smallint, BEHINDERUNG smallint,
   ENTMUENDIGUNG smallint, VERSICHERUNGSPRAEMIE double precision, INAKTIV smallint,
   IS_MITGLIED smallint, BETRAG_PRO_KM double precision, KONTAKT varchar(100),
@@ -49,28 +39,21 @@ create table ADRESSE (ID integer not null, RVS integer, VKEY varchar(50) not nul
   KUNNUMMER_QUARN integer, NAME varchar(150), ZUSATZ varchar(50), HAUSNUMMER varchar(20),
   IS_VERSTORBEN integer, FAELLIGKEIT_AS timestamp, FAELLIGKEIT_AM timestamp,
   FAELLIGKEIT_SA timestamp, FAELLIGKEIT_DEF timestamp, FAELLIGKEIT_EH timestamp,
-  FAELLIGKEIT_BS timestamp, IS_EMAIL_NICHT_VERSENDEN integer,
-  constraint PK_ADRESSE primary key (ID), constraint UK_ADRESSE unique (VKEY));
+  FAELLIGKEIT_BS timestamp, IS_EMAIL_NICHT_VERSENDEN integer)";
+
+const char* const kAdresseCountryReferences = R"(
 alter table ADRESSE add constraint FK_ADRESSE_LAND foreign key (LAND_ID) references LAND (ID);
 alter table ADRESSE add constraint FK_ADRESSE_LAND_ZA foreign key (LAND_ID_ZA)
   references LAND (ID);
 )";
 
-// The property rows: step 4 makes their reference to the address cascade.
-const char* const kAdresseEigenschaftOldest = R"(
+// The property rows: step 4 makes their reference to the address cascade (%1).
+const char* const kAdresseEigenschaft = R"(
 create table ADRESSE_EIGENSCHAFT (ID integer not null, RVS integer, ADRESSE_ID integer,
   EIGENSCHAFT_ID integer, INSERTUSER varchar(16), INSERTDATE timestamp, UPDATEUSER varchar(16),
   UPDATEDATE timestamp, constraint PK_ADRESSE_EIGENSCHAFT primary key (ID));
 alter table ADRESSE_EIGENSCHAFT add constraint FK_ADRESSE_EIGENS_ADRESSE foreign key (ADRESSE_ID)
-  references ADRESSE (ID);
-)";
-
-const char* const kAdresseEigenschaftFinal = R"(
-create table ADRESSE_EIGENSCHAFT (ID integer not null, RVS integer, ADRESSE_ID integer,
-  EIGENSCHAFT_ID integer, INSERTUSER varchar(16), INSERTDATE timestamp, UPDATEUSER varchar(16),
-  UPDATEDATE timestamp, constraint PK_ADRESSE_EIGENSCHAFT primary key (ID));
-alter table ADRESSE_EIGENSCHAFT add constraint FK_ADRESSE_EIGENS_ADRESSE foreign key (ADRESSE_ID)
-  references ADRESSE (ID) on delete cascade;
+  references ADRESSE (ID)%1;
 )";
 
 // The tables steps 62 and 76 to 78 create, as they create them.
@@ -100,8 +83,6 @@ QString checkTableScript(const QString& table, const QString& visitColumn) {
       .arg(table, visitColumn);
 }
 
-QString OfAddress(const QString& column, int id) { return BuildSqlEqualsInt(column, id); }
-
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
 // Takes the list's latest due date when the address has none yet or an earlier one; never
@@ -121,7 +102,7 @@ void raiseDueDate(QDateTime& due, const TBaseDetail& list) {
 }  // namespace
 
 TAdresse::TAdresse(db::Connection* connection)
-    : TBaseVKey(connection),
+    : RecordWithLists(connection),
       Adresse_Strafauszug(qdl::createRecord<TAdresse_Strafauszug>(Connection())),
       Adresse_Arbeitssicherheit(qdl::createRecord<TAdresse_Arbeitssicherheit>(Connection())),
       Adresse_Arbeitsmedizin(qdl::createRecord<TAdresse_Arbeitsmedizin>(Connection())),
@@ -129,22 +110,20 @@ TAdresse::TAdresse(db::Connection* connection)
       Adresse_Defibrillator(qdl::createRecord<TAdresse_Defibrillator>(Connection())),
       Adresse_Brandschutz(qdl::createRecord<TAdresse_Brandschutz>(Connection())),
       Adresse_Ehrenamtliche(qdl::createRecord<TAdresse_Ehrenamtliche>(Connection())),
-      Adresse_Eigenschaft(qdl::createRecord<TAdresse_Eigenschaft>(Connection())) {}
-
-TAdresse::~TAdresse() {
-  // In the reverse order of their making.
-  Adresse_Eigenschaft.reset();
-  Adresse_Ehrenamtliche.reset();
-  Adresse_Brandschutz.reset();
-  Adresse_Defibrillator.reset();
-  Adresse_Erstehilfe.reset();
-  Adresse_Arbeitsmedizin.reset();
-  Adresse_Arbeitssicherheit.reset();
-  Adresse_Strafauszug.reset();
+      Adresse_Eigenschaft(qdl::createRecord<TAdresse_Eigenschaft>(Connection())) {
+  const char* const visited = "DATUM_BESUCHT desc";
+  OwnLists({{Adresse_Eigenschaft.get(), "ADRESSE_ID", "ID"},
+            {Adresse_Ehrenamtliche.get(), "ADRESSE_EHRENAMTLICHE.ADRESSE_ID", "DATUM_VON"},
+            {Adresse_Brandschutz.get(), "ADRESSE_BRANDSCHUTZ.ADRESSE_ID", visited},
+            {Adresse_Defibrillator.get(), "ADRESSE_DEFIBRILLATOR.ADRESSE_ID", visited},
+            {Adresse_Erstehilfe.get(), "ADRESSE_ERSTEHILFE.ADRESSE_ID", visited},
+            {Adresse_Arbeitsmedizin.get(), "ADRESSE_ARBEITSMEDIZIN.ADRESSE_ID", visited},
+            {Adresse_Arbeitssicherheit.get(), "ADRESSE_ARBEITSSICHERHEIT.ADRESSE_ID", visited},
+            {Adresse_Strafauszug.get(), "ADRESSE_STRAFAUSZUG.ADRESSE_ID", "ID"}});
 }
 
 void TAdresse::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmAdresseSearch");
   EditFormClass = QStringLiteral("TfmAdresseEdit");
   NumericKey = false;
@@ -239,29 +218,6 @@ const qdl::ColumnList& TAdresse::Columns() const {
   return columns;
 }
 
-void TAdresse::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (SkipDetails()) return;
-  Adresse_Eigenschaft->LoadRows(
-      BuildSqlConditionInt(QStringLiteral("ADRESSE_ID"), QStringLiteral("="), ID),
-      QStringLiteral("ID"));
-  Adresse_Ehrenamtliche->LoadRows(OfAddress(QStringLiteral("ADRESSE_EHRENAMTLICHE.ADRESSE_ID"), ID),
-                                  QStringLiteral("DATUM_VON"));
-  const QString visited = QStringLiteral("DATUM_BESUCHT desc");
-  Adresse_Brandschutz->LoadRows(OfAddress(QStringLiteral("ADRESSE_BRANDSCHUTZ.ADRESSE_ID"), ID),
-                                visited);
-  Adresse_Defibrillator->LoadRows(OfAddress(QStringLiteral("ADRESSE_DEFIBRILLATOR.ADRESSE_ID"), ID),
-                                  visited);
-  Adresse_Erstehilfe->LoadRows(OfAddress(QStringLiteral("ADRESSE_ERSTEHILFE.ADRESSE_ID"), ID),
-                               visited);
-  Adresse_Arbeitsmedizin->LoadRows(
-      OfAddress(QStringLiteral("ADRESSE_ARBEITSMEDIZIN.ADRESSE_ID"), ID), visited);
-  Adresse_Arbeitssicherheit->LoadRows(
-      OfAddress(QStringLiteral("ADRESSE_ARBEITSSICHERHEIT.ADRESSE_ID"), ID), visited);
-  Adresse_Strafauszug->LoadRows(OfAddress(QStringLiteral("ADRESSE_STRAFAUSZUG.ADRESSE_ID"), ID),
-                                QStringLiteral("ID"));
-}
-
 QString TAdresse::PropertyText() const {
   if (Adresse_Eigenschaft->GetRowCount() == 0) return {};
   const qdl::RecordClass* catalogue =
@@ -305,60 +261,7 @@ void TAdresse::DeriveColumns() {
 
 void TAdresse::SetParams() {
   DeriveColumns();
-  TBaseVKey::SetParams();
-}
-
-TBaseResult TAdresse::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  for (TBaseDetail* list : std::initializer_list<TBaseDetail*>{
-           Adresse_Eigenschaft.get(), Adresse_Ehrenamtliche.get(), Adresse_Brandschutz.get(),
-           Adresse_Defibrillator.get(), Adresse_Erstehilfe.get(), Adresse_Arbeitsmedizin.get(),
-           Adresse_Arbeitssicherheit.get(), Adresse_Strafauszug.get()}) {
-    if (code != TBaseResult::bcOK) break;
-    code = list->SaveRows(this);
-  }
-  return code;
-}
-
-TBaseResult TAdresse::AfterDelete() {
-  TBaseResult code = TBaseVKey::AfterDelete();
-  const std::pair<TBaseDetail*, const char*> lists[] = {
-      {Adresse_Eigenschaft.get(), "ADRESSE_ID"},
-      {Adresse_Ehrenamtliche.get(), "ADRESSE_EHRENAMTLICHE.ADRESSE_ID"},
-      {Adresse_Brandschutz.get(), "ADRESSE_BRANDSCHUTZ.ADRESSE_ID"},
-      {Adresse_Defibrillator.get(), "ADRESSE_DEFIBRILLATOR.ADRESSE_ID"},
-      {Adresse_Erstehilfe.get(), "ADRESSE_ERSTEHILFE.ADRESSE_ID"},
-      {Adresse_Arbeitsmedizin.get(), "ADRESSE_ARBEITSMEDIZIN.ADRESSE_ID"},
-      {Adresse_Arbeitssicherheit.get(), "ADRESSE_ARBEITSSICHERHEIT.ADRESSE_ID"},
-      {Adresse_Strafauszug.get(), "ADRESSE_STRAFAUSZUG.ADRESSE_ID"},
-  };
-  for (const auto& [list, column] : lists) {
-    if (code != TBaseResult::bcOK) break;
-    code = list->DeleteWhere(OfAddress(QString::fromLatin1(column), ID));
-  }
-  return code;
-}
-
-TBaseResult TAdresse::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
-
-void TAdresse::Clear() {
-  TBaseVKey::Clear();
-  for (TBaseDetail* list : std::initializer_list<TBaseDetail*>{
-           Adresse_Strafauszug.get(), Adresse_Arbeitssicherheit.get(), Adresse_Arbeitsmedizin.get(),
-           Adresse_Erstehilfe.get(), Adresse_Defibrillator.get(), Adresse_Brandschutz.get(),
-           Adresse_Ehrenamtliche.get(), Adresse_Eigenschaft.get()})
-    list->ClearRows();
-}
-
-void TAdresse::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  for (TBaseDetail* list : std::initializer_list<TBaseDetail*>{
-           Adresse_Eigenschaft.get(), Adresse_Ehrenamtliche.get(), Adresse_Brandschutz.get(),
-           Adresse_Defibrillator.get(), Adresse_Erstehilfe.get(), Adresse_Arbeitsmedizin.get(),
-           Adresse_Arbeitssicherheit.get(), Adresse_Strafauszug.get()})
-    list->CopyRowsAsNew();
+  RecordWithLists::SetParams();
 }
 
 bool TAdresse::HasEigenschaft(int EigenschaftID) {
@@ -394,11 +297,14 @@ QString addressDisplayName(const QString& name1, const QString& name2, const QSt
 }
 
 void registerAdresseSchema(TSchemaRegistry& registry) {
-  registry.AddTable(QStringLiteral("Adresse"), QString::fromUtf8(kAdresseFinal),
-                    QString::fromUtf8(kAdresseOldest));
+  const QString adresse = QString::fromUtf8(kAdresseColumns);
+  registry.AddTable(QStringLiteral("Adresse"),
+                    adresse.arg(QStringLiteral("50"), QString::fromUtf8(kAdresseAdded)) +
+                        QString::fromUtf8(kAdresseCountryReferences),
+                    adresse.arg(QStringLiteral("20"), QString()));
+  const QString eigenschaft = QString::fromUtf8(kAdresseEigenschaft);
   registry.AddTable(QStringLiteral("Adresse_Eigenschaft"),
-                    QString::fromUtf8(kAdresseEigenschaftFinal),
-                    QString::fromUtf8(kAdresseEigenschaftOldest));
+                    eigenschaft.arg(QStringLiteral(" on delete cascade")), eigenschaft.arg(QString()));
   // Made by structure steps: final form only.
   registry.AddTable(QStringLiteral("Adresse_Ehrenamtliche"),
                     QString::fromUtf8(kAdresseEhrenamtlicheFinal));

@@ -8,10 +8,10 @@
 #include "addresses/AddressCertificates.h"
 #include "addresses/uAdresse_Ehrenamtliche.h"
 #include "addresses/uAdresse_Eigenschaft.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/AddressLines.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -20,19 +20,14 @@
 
 class TSchemaRegistry;
 
-class TAdresse : public TBaseVKey {
+class TAdresse : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TAdresse)
  public:
   explicit TAdresse(db::Connection* connection = nullptr);
-  ~TAdresse() override;
 
   // Whether a loaded property row refers to the property; the row it stopped at stays current.
   bool HasEigenschaft(int EigenschaftID);
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Addresses are deleted one by one, with their detail rows: a delete by condition is refused.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   QString NAME1;
@@ -124,10 +119,7 @@ class TAdresse : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
   void SetParams() override;
-  TBaseResult AfterWrite() override;
-  TBaseResult AfterDelete() override;
 
  private:
   // The columns every save derives from the fields and the detail rows in memory.

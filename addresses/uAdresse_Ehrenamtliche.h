@@ -27,8 +27,6 @@ class TAdresse_Ehrenamtliche : public TBaseDetail {
   void InitSettings() override;
 };
 
-using TAdresse_EhrenamtlicheStore = TBaseStore;
-
 // One row per function, so an address with two matching functions comes twice.
 class TAdresse_EhrenamtlicheView : public qdl::AddressNameFields<TBaseView> {
   QDL_RECORD_CLASS(TAdresse_EhrenamtlicheView)
@@ -50,5 +48,3 @@ class TAdresse_EhrenamtlicheView : public qdl::AddressNameFields<TBaseView> {
   void InitSettings() override;
   QString GetSelectFields() const override;
 };
-
-using TAdresse_EhrenamtlicheViewStore = TBaseStore;

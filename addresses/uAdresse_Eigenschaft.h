@@ -22,5 +22,3 @@ class TAdresse_Eigenschaft : public TBaseDetail {
  protected:
   void InitSettings() override;
 };
-
-using TAdresse_EigenschaftStore = TBaseStore;

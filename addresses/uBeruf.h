@@ -18,8 +18,6 @@ class TBeruf : public TBaseVKey {
   void InitSettings() override;
 };
 
-using TBerufStore = TBaseStore;
-
 namespace qdl {
 
 // The professions every new database starts with: four groups, named in German.

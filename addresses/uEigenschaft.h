@@ -19,10 +19,6 @@ class TEigenschaft : public qdl::CatalogueRecord {
   const qdl::ColumnList& Columns() const override;
 };
 
-// The snapshot takes the columns through the record's column list; its XML names the
-// descriptions "BESCHREIBUNG[1]" to "BESCHREIBUNG[5]".
-using TEigenschaftStore = TBaseStore;
-
 namespace qdl {
 // The table Eigenschaft, final and oldest form (before the inactive flag).
 void registerEigenschaftSchema(TSchemaRegistry& registry);

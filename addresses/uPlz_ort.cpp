@@ -1,7 +1,6 @@
 #include "addresses/uPlz_ort.h"
 
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uTranslate.h"
 
 namespace {
@@ -27,10 +26,6 @@ create table PLZ_ORT_STRASSE (ID integer not null, RVS integer, PLZ_ORT_ID integ
 QString translatedMessage(const char* text) {
   const QString german = QString::fromUtf8(text);
   return Translator ? Translator->TranslateText(german, 1) : german;
-}
-
-QString ofPlace(int id) {
-  return BuildSqlConditionInt(QStringLiteral("PLZ_ORT_ID"), QStringLiteral("="), id);
 }
 
 }  // namespace
@@ -62,20 +57,20 @@ const qdl::ColumnList& TPlz_ort_strasse::Columns() const {
 // ---- TPlz_ort -------------------------------------------------------------------------------
 
 TPlz_ort::TPlz_ort(db::Connection* connection)
-    : TBaseVKey(connection),
+    : RecordWithLists(connection),
       SelectedStreet(std::make_unique<TPlz_ort_strasseStore>()),
       Plz_ort_strasse(qdl::createRecord<TPlz_ort_strasse>(Connection())) {
   Plz_ort_strasse->NewRow();
   SelectedStreet->AssignFromBase(*Plz_ort_strasse);
+  // The streets refer to their place, so they go first, in the delete's transaction.
+  OwnLists({{Plz_ort_strasse.get(), "PLZ_ORT_ID"}}, RowsDeleted::BeforeMaster);
   textNoCountry_ = translatedMessage("Firmenadresse besitzt kein gültiges Land!");
   textNoPlaceFile_ = translatedMessage("Datei \"Localita.txt\" fehlt!");
   textReadError_ = translatedMessage("Fehler beim Einlesen!");
 }
 
-TPlz_ort::~TPlz_ort() = default;
-
 void TPlz_ort::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmPlz_ortSearch");
   EditFormClass = QStringLiteral("TfmPlz_ortEdit");
   NumericKey = false;
@@ -90,38 +85,6 @@ const qdl::ColumnList& TPlz_ort::Columns() const {
       {"LAND_ID", &TPlz_ort::LAND_ID, qdl::Column::ZeroAsNull},
   };
   return columns;
-}
-
-void TPlz_ort::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (!SkipDetails()) Plz_ort_strasse->LoadRows(ofPlace(ID));
-}
-
-void TPlz_ort::Clear() {
-  TBaseVKey::Clear();
-  Plz_ort_strasse->ClearRows();
-}
-
-void TPlz_ort::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  Plz_ort_strasse->CopyRowsAsNew();
-}
-
-TBaseResult TPlz_ort::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  if (code == TBaseResult::bcOK) code = Plz_ort_strasse->SaveRows(this);
-  return code;
-}
-
-TBaseResult TPlz_ort::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
-
-// The streets refer to their place, so they go first, in the delete's transaction.
-TBaseResult TPlz_ort::BeforeDelete() {
-  TBaseResult code = TBaseVKey::BeforeDelete();
-  if (code == TBaseResult::bcOK) code = Plz_ort_strasse->DeleteWhere(ofPlace(ID));
-  return code;
 }
 
 namespace qdl {

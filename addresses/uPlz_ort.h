@@ -3,9 +3,9 @@
 // streets. The address window fills postal code, place, province and country, or a street with
 // its own postal code, from it; the postal import fills it, the office maintains it by hand.
 
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <memory>
 
@@ -34,11 +34,10 @@ class TPlz_ort_strasse : public TBaseDetail {
 
 using TPlz_ort_strasseStore = TBaseStore;
 
-class TPlz_ort : public TBaseVKey {
+class TPlz_ort : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TPlz_ort)
  public:
   explicit TPlz_ort(db::Connection* connection = nullptr);
-  ~TPlz_ort() override;
 
   // VKEY is the postal code immediately followed by the place name.
   QString ORT;
@@ -51,11 +50,6 @@ class TPlz_ort : public TBaseVKey {
   std::unique_ptr<TPlz_ort_strasseStore> SelectedStreet;
   std::unique_ptr<TPlz_ort_strasse> Plz_ort_strasse;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Places go one by one, each with its streets.
-  TBaseResult DeleteWhere(const QString& condition) override;
-
   // Reads the national postal directory from the folder Dir: the places of "Localita.txt" whose
   // postal code lies between VonPLZ and BisPLZ (an empty bound leaves that end open) that are not
   // yet stored for the company's country, and with WithStreets the street files of the places
@@ -66,18 +60,13 @@ class TPlz_ort : public TBaseVKey {
  protected:
   void InitSettings() override;
   const qdl::ColumnList& Columns() const override;
-  void ReadFields() override;
 
  private:
   // The import's messages in the operator's language, translated once.
   QString textNoCountry_;
   QString textNoPlaceFile_;
   QString textReadError_;
-  TBaseResult AfterWrite() override;
-  TBaseResult BeforeDelete() override;
 };
-
-using TPlz_ortStore = TBaseStore;
 
 namespace qdl {
 // The tables Plz_ort and Plz_ort_strasse; no structure step changed them.

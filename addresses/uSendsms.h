@@ -25,8 +25,6 @@ class TSendsms : public TBase {
   const qdl::ColumnList& Columns() const override;
 };
 
-using TSendsmsStore = TBaseStore;
-
 namespace qdl {
 // The table Sendsms in its final form (structure step 93 makes it in older databases).
 void registerSendsmsSchema(TSchemaRegistry& registry);

@@ -23,8 +23,6 @@ class TSeriendruck : public TBaseVKey {
   const qdl::ColumnList& Columns() const override;
 };
 
-using TSeriendruckStore = TBaseStore;
-
 namespace qdl {
 // The table Seriendruck (final and oldest form alike).
 void registerSeriendruckSchema(TSchemaRegistry& registry);

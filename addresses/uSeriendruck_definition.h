@@ -21,8 +21,6 @@ class TSeriendruck_definition : public TBaseVKey {
   const qdl::ColumnList& Columns() const override;
 };
 
-using TSeriendruck_definitionStore = TBaseStore;
-
 namespace qdl {
 // The table Seriendruck_definition (final and oldest form alike); a data source that documents
 // use is kept from deletion.

@@ -15,8 +15,6 @@ class TSeriendruck_gruppe : public TBaseVKey {
   void InitSettings() override;
 };
 
-using TSeriendruck_gruppeStore = TBaseStore;
-
 namespace qdl {
 // The table Seriendruck_gruppe (no structure step changed it: final and oldest form alike).
 void registerSeriendruck_gruppeSchema(TSchemaRegistry& registry);

@@ -11,11 +11,8 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
-
-double careBillingRound(double value) { return RoundValue(qdl::rmHalfAwayFromZero, 2, value); }
 
 // An invoice address or client as its lines print it, formatted once per build. `Rank` is the
 // place of its key among all keys of the build, so the sort compares numbers.
@@ -31,16 +28,13 @@ struct CareBillingActivity {
 
 int careBillingKind(int art) { return art == 1 || art == 2 ? art : 0; }
 
-struct CareBillingLine {
+struct CareBillingLine : qdl::CareReportAmount {
   const CareBillingParty* Rechnung = nullptr;
   const CareBillingParty* Betreuer = nullptr;
   int TaetigkeitID = 0;
   QString Taetigkeit;
-  std::optional<int> DauerInt;
-  double Betrag = 0;
   int Art = 0;
   QDate Datum;
-  std::optional<double> Menge;
 };
 
 // Summed lines are found by invoice address, client (their keys), kind and activity.
@@ -137,7 +131,7 @@ QStringList careBillingColumns() {
 report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bool nurSummen,
                                const FindCareBillingAddress& findRechnung,
                                const FindCareBillingAddress& findBetreuter,
-                               const FindCareBillingActivity& findActivity,
+                               const FindCareActivityKey& findActivity,
                                QList<PrintedRow>* printed) {
   // Each address and type is asked for once and formatted once: the lines share the texts.
   // The lines point at their parties, which stay in place in the caches.
@@ -156,9 +150,8 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
     return types.Get(id, [&findActivity](int key, CareBillingActivity& made) {
       QString vkey;
       if (!findActivity(key, vkey)) return false;
-      made = {{(QStringLiteral("(Normal)") + u' ' + vkey).left(200),
-               (QStringLiteral("(Wochenende)") + u' ' + vkey).left(200),
-               (QStringLiteral("(Nacht)") + u' ' + vkey).left(200)}};
+      for (int art = 0; art < 3; ++art)
+        made.Texts[art] = (careServiceKindText(art) + u' ' + vkey).left(200);
       return true;
     });
   };
@@ -187,14 +180,7 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
       const CareBillingSumKey key{rechnung->VKey, betreuter->VKey, report.Art, report.TaetigkeitID};
       const auto known = sums.constFind(key);
       if (known != sums.constEnd()) {
-        CareBillingLine& summed = lines[known.value()];
-        if (report.Art == 2) {
-          summed.Menge = summed.Menge.value_or(0) + report.Menge;
-          summed.Betrag += careBillingRound(report.Menge * report.Preis2);
-        } else {
-          summed.DauerInt = summed.DauerInt.value_or(0) + minutes;
-          summed.Betrag = careBillingRound(report.Preis1 * minutes / 60 + summed.Betrag);
-        }
+        lines[known.value()].Add(report.Art, report.Menge, minutes, report.Preis1, report.Preis2);
         continue;
       }
       sums.insert(key, lines.size());
@@ -209,13 +195,7 @@ report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bo
     if (!report.Info.isEmpty() && !nurSummen)
       line.Taetigkeit =
           (line.Taetigkeit.trimmed() + QStringLiteral(" - ") + report.Info).left(200);
-    if (report.Art == 2) {
-      line.Menge = report.Menge;
-      line.Betrag = careBillingRound(report.Menge * report.Preis2);
-    } else {
-      line.DauerInt = minutes;
-      line.Betrag = careBillingRound(report.Preis1 * minutes / 60);
-    }
+    line.Add(report.Art, report.Menge, minutes, report.Preis1, report.Preis2);
   }
 
   // Lines ordered by the keys of invoice address and client, then date and text.

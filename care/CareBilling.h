@@ -4,6 +4,7 @@
 // built from the rows read (tested without drawing).
 
 #include "care/CarePrintChoice.h"
+#include "care/CareReportAmount.h"
 #include "framework/data/AddressLines.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
@@ -47,7 +48,6 @@ struct CareBillingReport {
 using CareBillingAddress = AddressLines;
 
 using FindCareBillingAddress = std::function<bool(int adresseID, CareBillingAddress& address)>;
-using FindCareBillingActivity = std::function<bool(int taetigkeitID, QString& vkey)>;
 
 QString careBillingSql(const CareBillingFilter& filter);
 // Runs it; a failing statement raises db::SqlError.
@@ -61,7 +61,7 @@ QStringList careBillingColumns();
 report::RowSet careBillingRows(const std::vector<CareBillingReport>& reports, bool nurSummen,
                                const FindCareBillingAddress& findRechnung,
                                const FindCareBillingAddress& findBetreuter,
-                               const FindCareBillingActivity& findActivity,
+                               const FindCareActivityKey& findActivity,
                                QList<PrintedRow>* printed);
 
 }  // namespace qdl

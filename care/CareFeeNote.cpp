@@ -8,41 +8,24 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 namespace {
 
 double careFeeNoteRound(double value) { return RoundValue(qdl::rmHalfAwayFromZero, 2, value); }
 
-QString careFeeNoteKindText(int art) {
-  if (art == 1) return QStringLiteral("(Wochenende)");
-  if (art == 2) return QStringLiteral("(Nacht)");
-  return QStringLiteral("(Normal)");
-}
-
 // One line of the print table while it is built.
-struct CareFeeNoteLine {
+struct CareFeeNoteLine : qdl::CareReportAmount {
   QString Adresse;
   QString Betreuer;
   QString Bankdaten;
   int TaetigkeitID = 0;
   QString Taetigkeit;
-  std::optional<int> DauerInt;
-  double Betrag = 0;
   int Art = 0;
-  std::optional<double> Menge;
 };
 
 }  // namespace
 
 namespace qdl {
-
-int careReportMinutes(int zeitMin, double menge) {
-  if (menge == 0) return zeitMin;
-  // Six decimals hold every quantity the form takes; the rest is binary noise.
-  return static_cast<int>(std::trunc(RoundValue(rmHalfAwayFromZero, 6, menge * zeitMin)));
-}
 
 QString careFeeNoteSql(const CareFeeNoteFilter& filter) {
   const QString billed =
@@ -142,28 +125,16 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
     const int minutes = careReportMinutes(report.ZeitMin, report.Menge);
     CareFeeNoteLine* summed = nurSummen ? find(worker.VKey, report.Art, report.TaetigkeitID) : nullptr;
     if (summed) {
-      if (report.Art == 2) {
-        summed->Menge = summed->Menge.value_or(0) + report.Menge;
-        summed->Betrag += careFeeNoteRound(report.Menge * report.Lohn);
-      } else {
-        summed->DauerInt = summed->DauerInt.value_or(0) + minutes;
-        summed->Betrag = careFeeNoteRound(report.Lohn * minutes / 60 + summed->Betrag);
-      }
+      summed->Add(report.Art, report.Menge, minutes, report.Lohn, report.Lohn);
     } else {
       CareFeeNoteLine line = base;
       line.Art = report.Art;
       line.TaetigkeitID = report.TaetigkeitID;
-      QString text = careFeeNoteKindText(report.Art) + u' ' + activity;
+      QString text = careServiceKindText(report.Art) + u' ' + activity;
       if (!nurSummen) text += QStringLiteral(" - ") + report.Betreuter.trimmed().left(4);
       if (!report.Info.isEmpty()) text = text.trimmed() + QStringLiteral(" - ") + report.Info;
       line.Taetigkeit = text.left(400);
-      if (report.Art == 2) {
-        line.Menge = report.Menge;
-        line.Betrag = careFeeNoteRound(report.Menge * report.Lohn);
-      } else {
-        line.DauerInt = minutes;
-        line.Betrag = careFeeNoteRound(report.Lohn * minutes / 60);
-      }
+      line.Add(report.Art, report.Menge, minutes, report.Lohn, report.Lohn);
       lines.push_back(std::move(line));
     }
 

@@ -4,6 +4,7 @@
 // the step that marks the printed reports as settled for the worker.
 
 #include "care/CarePrintChoice.h"
+#include "care/CareReportAmount.h"
 #include "framework/data/uMarkRows.h"
 #include "platform/report/ReportRowSet.h"
 
@@ -57,13 +58,6 @@ struct CareFeeNoteWorker {
 };
 
 using FindCareFeeNoteWorker = std::function<bool(int adresseID, CareFeeNoteWorker& worker)>;
-// The activity type's key by its ID; false when it is gone.
-using FindCareActivityKey = std::function<bool(int taetigkeitID, QString& vkey)>;
-
-// Minutes of a service report: zeit_min, or Menge times zeit_min cut to whole minutes when Menge
-// is set. The product is cut on its decimal value, so 0.29 x 100 gives 29 and not the 28 of its
-// binary form (the structure step that introduced the minutes counts the same way).
-int careReportMinutes(int zeitMin, double menge);
 
 QString careFeeNoteSql(const CareFeeNoteFilter& filter);
 // Runs it; a failing statement raises db::SqlError.

@@ -1,8 +1,8 @@
 #include "care/CareReportDialogs_p.h"
 
 #include "base/uClock.h"
-#include "base/uMessageDialogs.h"
 #include "care/CareFeeNote.h"
+#include "framework/data/MarkPrintedRows.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -25,17 +25,10 @@ void addCareBillingChoices(QFormLayout* layout, QComboBox*& drucken, QCheckBox*&
 void askAndMarkCareReports(db::Connection& connection, const QList<PrintedRow>& printed,
                            const QString& flagColumn, const QString& dateColumn) {
   if (printed.isEmpty()) return;
-  if (messageDlg(QStringLiteral("Sollen die Rückmeldungen als abgerechnet gesetzt werden?"),
-                 MsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
-    return;
-  const MarkRowsResult result = [&] {
-    WaitCursor wait;
-    return markCareReportsBilled(connection, printed, flagColumn, dateColumn, currentDateTime().date());
-  }();
-  if (!result.Complete())
-    messageDlg(markRowsMessage(result),
-               result.Result == TBaseResult::bcOK ? MsgDlgType::mtWarning : MsgDlgType::mtError,
-               mbOK);
+  askAndMarkPrinted(QStringLiteral("Sollen die Rückmeldungen als abgerechnet gesetzt werden?"), [&] {
+    return markCareReportsBilled(connection, printed, flagColumn, dateColumn,
+                                 currentDateTime().date());
+  });
 }
 
 }  // namespace qdl

@@ -37,19 +37,16 @@ create table BEGLEITDIENST_POSITION (ID integer not null, RVS integer,
   constraint PK_BEGLEITDIENST_POSITION primary key (ID));
 )";
 
-QString ofEscortRecord(int id) {
-  return BuildSqlConditionInt(QStringLiteral("BEGLEITDIENST_ID"), QStringLiteral("="), id);
-}
-
 }  // namespace
 
 TBegleitdienst::TBegleitdienst(db::Connection* connection)
-    : TBaseVKey(connection), Positionen(qdl::createRecord<TBegleitdienst_Position>(Connection())) {}
-
-TBegleitdienst::~TBegleitdienst() { Positionen.reset(); }
+    : RecordWithLists(connection),
+      Positionen(qdl::createRecord<TBegleitdienst_Position>(Connection())) {
+  OwnLists({{Positionen.get(), "BEGLEITDIENST_ID"}});
+}
 
 void TBegleitdienst::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmBegleitdienstSearch");
   EditFormClass = QStringLiteral("TfmBegleitdienstEdit");
   NumericKey = true;
@@ -76,38 +73,6 @@ const qdl::ColumnList& TBegleitdienst::Columns() const {
 
 int TBegleitdienst::NextNumberOfYear(int year) {
   return GetNextNumber(QStringLiteral("NUMMER"), BuildSqlEqualsInt(QStringLiteral("JAHR"), year));
-}
-
-void TBegleitdienst::Clear() {
-  TBaseVKey::Clear();
-  Positionen->ClearRows();
-}
-
-void TBegleitdienst::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (SkipDetails()) return;
-  Positionen->LoadRows(ofEscortRecord(ID));
-}
-
-TBaseResult TBegleitdienst::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  if (code == TBaseResult::bcOK) code = Positionen->SaveRows(this);
-  return code;
-}
-
-TBaseResult TBegleitdienst::AfterDelete() {
-  TBaseResult code = TBaseVKey::AfterDelete();
-  if (code == TBaseResult::bcOK) code = Positionen->DeleteWhere(ofEscortRecord(ID));
-  return code;
-}
-
-TBaseResult TBegleitdienst::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
-
-void TBegleitdienst::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  Positionen->CopyRowsAsNew();
 }
 
 qdl::EscortRenumbering FillEscortYearAndNumber(TBegleitdienst& Record) {

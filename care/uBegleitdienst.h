@@ -5,8 +5,8 @@
 // transaction.
 
 #include "care/uBegleitdienst_Position.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QStringList>
@@ -15,16 +15,11 @@
 
 class TSchemaRegistry;
 
-class TBegleitdienst : public TBaseVKey {
+class TBegleitdienst : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TBegleitdienst)
  public:
   explicit TBegleitdienst(db::Connection* connection = nullptr);
-  ~TBegleitdienst() override;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Escort records are deleted one by one, with their positions: refused.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   // The largest NUMMER of the year plus 1 (1 for a year without records).
@@ -48,12 +43,7 @@ class TBegleitdienst : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
-  TBaseResult AfterWrite() override;
-  TBaseResult AfterDelete() override;
 };
-
-using TBegleitdienstStore = TBaseStore;
 
 namespace qdl {
 

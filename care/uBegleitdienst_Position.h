@@ -36,8 +36,6 @@ class TBegleitdienst_Position : public TBaseDetail {
   void InitSettings() override;
 };
 
-using TBegleitdienst_PositionStore = TBaseStore;
-
 namespace qdl {
 // The value of a position: its minutes / 60 × its price per hour, not rounded.
 double escortPositionValue(int minutes, double pricePerHour);

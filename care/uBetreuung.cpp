@@ -2,7 +2,6 @@
 
 #include "care/CareCaseSteps.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/sql/uSqlConditions.h"
 
 namespace {
 
@@ -56,26 +55,23 @@ alter table BETREUUNG_DIENST add constraint FK_BETREUUNG_DIENST_BETR
   foreign key (BETREUUNG_ID) references BETREUUNG (ID);
 )";
 
-QString ofCareCase(int id) {
-  return BuildSqlConditionInt(QStringLiteral("BETREUUNG_ID"), QStringLiteral("="), id);
-}
-
 }  // namespace
 
 TBetreuung::TBetreuung(db::Connection* connection)
-    : TBaseVKey(connection),
+    : RecordWithLists(connection),
       Meldungen(qdl::createRecord<TBetreuung_Meldung>(Connection())),
       Dienste(qdl::createRecord<TBetreuung_Dienst>(Connection())),
-      Taetigkeiten(qdl::createRecord<TBetreuung_Taetigkeit>(Connection())) {}
-
-TBetreuung::~TBetreuung() {
-  Taetigkeiten.reset();
-  Dienste.reset();
-  Meldungen.reset();
+      Taetigkeiten(qdl::createRecord<TBetreuung_Taetigkeit>(Connection())) {
+  // The lists reference the care case by a foreign key: they go before it, inside the delete's
+  // transaction.
+  OwnLists({{Taetigkeiten.get(), "BETREUUNG_ID"},
+            {Dienste.get(), "BETREUUNG_ID"},
+            {Meldungen.get(), "BETREUUNG_ID"}},
+           RowsDeleted::BeforeMaster);
 }
 
 void TBetreuung::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmBetreuungSearch");
   EditFormClass = QStringLiteral("TfmBetreuungEdit");
   NumericKey = true;
@@ -96,49 +92,6 @@ const qdl::ColumnList& TBetreuung::Columns() const {
       {"UNTERSTUETZUNG", &Record::UNTERSTUETZUNG, Column::Memo},
   };
   return columns;
-}
-
-void TBetreuung::Clear() {
-  TBaseVKey::Clear();
-  Taetigkeiten->ClearRows();
-  Dienste->ClearRows();
-  Meldungen->ClearRows();
-}
-
-void TBetreuung::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (SkipDetails()) return;
-  // The case's key bound as a parameter: every case read shares the lists' three statements.
-  Taetigkeiten->LoadRowsOfMaster(QStringLiteral("BETREUUNG_ID"), ID);
-  Dienste->LoadRowsOfMaster(QStringLiteral("BETREUUNG_ID"), ID);
-  Meldungen->LoadRowsOfMaster(QStringLiteral("BETREUUNG_ID"), ID);
-}
-
-TBaseResult TBetreuung::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  if (code == TBaseResult::bcOK) code = Taetigkeiten->SaveRows(this);
-  if (code == TBaseResult::bcOK) code = Dienste->SaveRows(this);
-  if (code == TBaseResult::bcOK) code = Meldungen->SaveRows(this);
-  return code;
-}
-
-TBaseResult TBetreuung::BeforeDelete() {
-  TBaseResult code = TBaseVKey::BeforeDelete();
-  if (code == TBaseResult::bcOK) code = Taetigkeiten->DeleteWhere(ofCareCase(ID));
-  if (code == TBaseResult::bcOK) code = Dienste->DeleteWhere(ofCareCase(ID));
-  if (code == TBaseResult::bcOK) code = Meldungen->DeleteWhere(ofCareCase(ID));
-  return code;
-}
-
-TBaseResult TBetreuung::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
-
-void TBetreuung::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  Taetigkeiten->CopyRowsAsNew();
-  Dienste->CopyRowsAsNew();
-  Meldungen->CopyRowsAsNew();
 }
 
 namespace qdl {

@@ -7,23 +7,18 @@
 #include "care/uBetreuung_Dienst.h"
 #include "care/uBetreuung_Meldung.h"
 #include "care/uBetreuung_Taetigkeit.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <memory>
 
 class TSchemaRegistry;
 
-class TBetreuung : public TBaseVKey {
+class TBetreuung : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TBetreuung)
  public:
   explicit TBetreuung(db::Connection* connection = nullptr);
-  ~TBetreuung() override;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Care cases are deleted one by one, with their lists: refused.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   int ADRESSE_ID_BETREUTER = 0;
@@ -41,14 +36,7 @@ class TBetreuung : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
-  TBaseResult AfterWrite() override;
-  // The lists reference the care case by a foreign key: they go before it, inside the delete's
-  // transaction.
-  TBaseResult BeforeDelete() override;
 };
-
-using TBetreuungStore = TBaseStore;
 
 namespace qdl {
 // Betreuung, Betreuung_Taetigkeit, Betreuung_Meldung and Betreuung_Dienst, final and oldest

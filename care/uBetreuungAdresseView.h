@@ -25,5 +25,3 @@ class TBetreuungAdresseView : public TBaseView {
  protected:
   QString GetSelectFields() const override;
 };
-
-using TBetreuungAdresseViewStore = TBaseStore;

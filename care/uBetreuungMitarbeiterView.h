@@ -30,5 +30,3 @@ class TBetreuungMitarbeiterView : public qdl::CareSeriesFields<TBaseView> {
   void InitSettings() override;
   QString GetSelectFields() const override;
 };
-
-using TBetreuungMitarbeiterViewStore = TBaseStore;

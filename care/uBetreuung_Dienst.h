@@ -19,5 +19,3 @@ class TBetreuung_Dienst : public qdl::MasterKeyedDetail {
   // The key of a care case or of an address (the service).
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TBetreuung_DienstStore = TBaseStore;

@@ -42,5 +42,3 @@ class TBetreuung_Meldung : public qdl::MasterKeyedDetail {
   // The key of a care case, of an address (the worker) or of an activity type.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TBetreuung_MeldungStore = TBaseStore;

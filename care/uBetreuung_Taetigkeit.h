@@ -33,5 +33,3 @@ class TBetreuung_Taetigkeit : public qdl::CareSeriesFields<qdl::MasterKeyedDetai
   const MasterKeyList& MasterKeys() const override;
   void SetParams() override;
 };
-
-using TBetreuung_TaetigkeitStore = TBaseStore;

@@ -5,9 +5,9 @@
 
 #include "care/uFerienturnus_Betreuer.h"
 #include "care/uFerienturnus_Teilnehmer.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QDate>
 
@@ -15,16 +15,11 @@
 
 class TSchemaRegistry;
 
-class TFerienturnus : public TBaseVKey {
+class TFerienturnus : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TFerienturnus)
  public:
   explicit TFerienturnus(db::Connection* connection = nullptr);
-  ~TFerienturnus() override;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Turns are deleted one by one, with their rows: refused.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   QDate DATUM_VON;
@@ -46,9 +41,6 @@ class TFerienturnus : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
-  TBaseResult AfterWrite() override;
-  TBaseResult AfterDelete() override;
 };
 
 using TFerienturnusStore = TBaseStore;

@@ -11,5 +11,3 @@ class TFerienturnusTeilnehmerView : public qdl::EventParticipantView {
   explicit TFerienturnusTeilnehmerView(db::Connection* connection = nullptr)
       : EventParticipantView(connection, "Ferienturnus") {}
 };
-
-using TFerienturnusTeilnehmerViewStore = TBaseStore;

@@ -22,5 +22,3 @@ class TFerienturnus_Betreuer : public qdl::MasterKeyedDetail {
   // The key of a holiday turn or of an address.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TFerienturnus_BetreuerStore = TBaseStore;

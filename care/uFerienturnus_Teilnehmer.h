@@ -33,8 +33,6 @@ class TFerienturnus_Teilnehmer : public qdl::MasterKeyedDetail {
   const MasterKeyList& MasterKeys() const override;
 };
 
-using TFerienturnus_TeilnehmerStore = TBaseStore;
-
 namespace qdl {
 
 // The registration status of a participant (STATUS); every other stored value reads as

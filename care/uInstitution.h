@@ -16,8 +16,6 @@ class TInstitution : public TBaseVKey {
   void InitSettings() override;
 };
 
-using TInstitutionStore = TBaseStore;
-
 namespace qdl {
 // The table Institution as structure step 45 makes it (final form only).
 void registerInstitutionSchema(TSchemaRegistry& registry);

@@ -2,9 +2,9 @@
 
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
-#include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "courses/uSport.h"
+#include "framework/data/MarkPrintedRows.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEdit.h"
@@ -100,7 +100,8 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
   // operator stopped leaves the same, without a word.
   if (!ReadForReportStoppable(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
                               [&](const std::function<bool()>& goOn) {
-                                PrintTable = Gather(filter, find, Printed, goOn);
+                                PrintTable = texts_.Gather(*Adresse->Connection(), filter, find,
+                                                           Printed, goOn);
                               })) {
     PrintTable = report::RowSet();
     Printed.clear();
@@ -131,17 +132,10 @@ void SportReportDialog::TitelbandBeforePrint() {
 void SportReportDialog::AfterPrint() {
   TfmBaseReportStart::AfterPrint();
   if (builtDrucken_ != ssNurOffene || Printed.isEmpty()) return;
-  if (messageDlg(QString::fromUtf8(texts_.Question), MsgDlgType::mtConfirmation, mbYes | mbNo) !=
-      mrYes)
-    return;
-  const MarkRowsResult result = [&] {
-    WaitCursor wait;
-    return Mark(Printed, currentDateTime().date());
-  }();
-  if (!result.Complete())
-    messageDlg(markRowsMessage(result),
-               result.Result == TBaseResult::bcOK ? MsgDlgType::mtWarning : MsgDlgType::mtError,
-               mbOK);
+  askAndMarkPrinted(QString::fromUtf8(texts_.Question),
+                    [this] {
+                      return texts_.Mark(*Adresse->Connection(), Printed, currentDateTime().date());
+                    });
 }
 
 void SportReportDialog::edAdresse_IdButtonClick() { lookupKeyField(*Adresse, edAdresse_Id); }

@@ -65,18 +65,28 @@ class SportReportDialog : public TfmBaseReportStart {
     const char* SelectAll;
     const char* Question;  // asked before marking
     const char* Layout;
+    // The rows read and their print table; a failing statement raises db::SqlError. `goOn` is
+    // asked at each row read; once it said false the table is not used.
+    report::RowSet (*Gather)(db::Connection& connection, const SportReportFilter& filter,
+                             const FindSportPerson& find, QList<PrintedRow>& printed,
+                             const std::function<bool()>& goOn);
+    MarkRowsResult (*Mark)(db::Connection& connection, const QList<PrintedRow>& printed,
+                           const QDate& today);
   };
   SportReportDialog(const Texts& texts, QWidget* parent);
-  // Takes the fields from the form's filter panel and shows it.
-  void UseFilterPanel(QWidget* panel, QFormLayout* layout);
-
-  // The rows read and their print table; a failing statement raises db::SqlError. `goOn` is
-  // asked at each row read; once it said false the table is not used.
-  virtual report::RowSet Gather(const SportReportFilter& filter, const FindSportPerson& find,
-                                QList<PrintedRow>& printed, const std::function<bool()>& goOn) = 0;
-  virtual MarkRowsResult Mark(const QList<PrintedRow>& printed, const QDate& today) = 0;
+  // Takes the fields from the report's form (its filter panel "loFilter") and shows it.
+  template <class Form>
+  void UseFilterForm() {
+    Form form;
+    auto* panel = new QWidget;
+    form.setupUi(panel);
+    UseFilterPanel(panel, form.loFilter);
+    FormCreate();
+  }
 
  private:
+  void UseFilterPanel(QWidget* panel, QFormLayout* layout);
+
   Texts texts_;
   std::unique_ptr<TAdresseBuffer> adressen_;
   std::unique_ptr<report::Report> report_;

@@ -3,9 +3,9 @@
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uCommon.h"
-#include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "courses/uKursart.h"
+#include "framework/data/MarkPrintedRows.h"
 #include "framework/data/uPrefetchBuffer.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportComponents.h"
@@ -98,22 +98,14 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
 void TrptDruckAbrechnung_Kurs::AfterPrint() {
   CourseReportStart::AfterPrint();
   if (builtDrucken_ != 1 || Print.Rows.RowCount() == 0) return;
-  if (qdl::messageDlg(QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"),
-                      qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)
-    return;
-  const qdl::CourseBillingMarks marks = [&] {
-    qdl::WaitCursor wait;
-    return qdl::markCourseBilling(*Adresse->Connection(), Print.Printed, Print.InsuranceAddressIDs,
-                                  qdl::currentDateTime().date());
-  }();
-  if (marks.Complete()) return;
-  // An error rolled both back: show it rather than the shortfall it caused in the other.
-  const qdl::MarkRowsResult& failed =
-      marks.Insurance.Result != TBaseResult::bcOK || marks.Attendances.Complete()
-          ? marks.Insurance
-          : marks.Attendances;
-  qdl::messageDlg(
-      qdl::markRowsMessage(failed),
-      failed.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning : qdl::MsgDlgType::mtError,
-      qdl::mbOK);
+  qdl::askAndMarkPrinted(
+      QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"), [this] {
+        const qdl::CourseBillingMarks marks =
+            qdl::markCourseBilling(*Adresse->Connection(), Print.Printed,
+                                   Print.InsuranceAddressIDs, qdl::currentDateTime().date());
+        // An error rolled both back: show it rather than the shortfall it caused in the other.
+        return marks.Insurance.Result != TBaseResult::bcOK || marks.Attendances.Complete()
+                   ? marks.Insurance
+                   : marks.Attendances;
+      });
 }

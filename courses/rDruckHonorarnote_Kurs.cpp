@@ -3,9 +3,9 @@
 #include "addresses/AddressesService.h"
 #include "base/uClock.h"
 #include "base/uCommon.h"
-#include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "courses/uKursart.h"
+#include "framework/data/MarkPrintedRows.h"
 #include "framework/data/uPrefetchBuffer.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportComponents.h"
@@ -93,17 +93,9 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
 void TrptDruckHonorarnote_Kurs::AfterPrint() {
   CourseReportStart::AfterPrint();
   if (builtDrucken_ != 1 || Print.Printed.isEmpty()) return;
-  if (qdl::messageDlg(QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"),
-                      qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)
-    return;
-  const qdl::MarkRowsResult result = [&] {
-    qdl::WaitCursor wait;
-    return qdl::markCourseFeeNotePaid(*Adresse->Connection(), Print.Printed,
-                                      qdl::currentDateTime().date());
-  }();
-  if (!result.Complete())
-    qdl::messageDlg(
-        qdl::markRowsMessage(result),
-        result.Result == TBaseResult::bcOK ? qdl::MsgDlgType::mtWarning : qdl::MsgDlgType::mtError,
-        qdl::mbOK);
+  qdl::askAndMarkPrinted(
+      QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"), [this] {
+        return qdl::markCourseFeeNotePaid(*Adresse->Connection(), Print.Printed,
+                                          qdl::currentDateTime().date());
+      });
 }

@@ -5,25 +5,9 @@
 
 #include "courses/SportReportDialog.h"
 
-#include <memory>
-
-namespace Ui {
-class TrptDruckHonorarnote_Sport;
-}
-
 class TrptDruckHonorarnote_Sport : public qdl::SportReportDialog {
   Q_OBJECT
 
  public:
   explicit TrptDruckHonorarnote_Sport(QWidget* parent = nullptr);
-  ~TrptDruckHonorarnote_Sport() override;
-
- protected:
-  report::RowSet Gather(const qdl::SportReportFilter& filter, const qdl::FindSportPerson& find,
-                        QList<qdl::PrintedRow>& printed,
-                        const std::function<bool()>& goOn) override;
-  qdl::MarkRowsResult Mark(const QList<qdl::PrintedRow>& printed, const QDate& today) override;
-
- private:
-  std::unique_ptr<Ui::TrptDruckHonorarnote_Sport> ui;
 };

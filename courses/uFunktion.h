@@ -21,9 +21,6 @@ class TFunktion : public qdl::CatalogueRecord {
   void InitSettings() override;
 };
 
-// Its XML names the descriptions "BESCHREIBUNG[1]" to "BESCHREIBUNG[5]".
-using TFunktionStore = TBaseStore;
-
 namespace qdl {
 // Table Funktion, final and oldest form (the horse-keeper mark came with step 9).
 void registerFunktionSchema(TSchemaRegistry& registry);

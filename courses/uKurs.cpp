@@ -2,7 +2,6 @@
 
 #include "courses/CourseSteps.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/sql/uSqlConditions.h"
 
 namespace {
 
@@ -50,24 +49,20 @@ alter table KURS_BETREUER add constraint FK_KURS_BETREUER_KURS
   foreign key (KURS_ID) references KURS (ID);
 )";
 
-QString ofCourse(int id) {
-  return BuildSqlConditionInt(QStringLiteral("KURS_ID"), QStringLiteral("="), id);
-}
-
 }  // namespace
 
 TKurs::TKurs(db::Connection* connection)
-    : TBaseVKey(connection),
+    : RecordWithLists(connection),
       Teilnehmer(qdl::createRecord<TKurs_Teilnehmer>(Connection())),
-      Betreuer(qdl::createRecord<TKurs_Betreuer>(Connection())) {}
-
-TKurs::~TKurs() {
-  Betreuer.reset();
-  Teilnehmer.reset();
+      Betreuer(qdl::createRecord<TKurs_Betreuer>(Connection())) {
+  // Helpers first, then participants. The rows refer to the course by foreign keys: they go
+  // first, in the delete's transaction.
+  OwnLists({{Betreuer.get(), "KURS_ID"}, {Teilnehmer.get(), "KURS_ID"}},
+           RowsDeleted::BeforeMaster);
 }
 
 void TKurs::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmKursSearch");
   EditFormClass = QStringLiteral("TfmKursEdit");
   NumericKey = true;
@@ -92,43 +87,6 @@ const qdl::ColumnList& TKurs::Columns() const {
       {"ZENTRUM_ID", &Record::ZENTRUM_ID, Column::ZeroAsNull},
   };
   return columns;
-}
-
-void TKurs::Clear() {
-  TBaseVKey::Clear();
-  Betreuer->ClearRows();
-  Teilnehmer->ClearRows();
-}
-
-void TKurs::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (SkipDetails()) return;
-  // The course's key bound as a parameter: every course read shares the lists' statements.
-  Betreuer->LoadRowsOfMaster(QStringLiteral("KURS_ID"), ID);
-  Teilnehmer->LoadRowsOfMaster(QStringLiteral("KURS_ID"), ID);
-}
-
-// Helpers first, then participants; the first failure rolls the whole save back.
-TBaseResult TKurs::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  if (code == TBaseResult::bcOK) code = Betreuer->SaveRows(this);
-  if (code == TBaseResult::bcOK) code = Teilnehmer->SaveRows(this);
-  return code;
-}
-
-TBaseResult TKurs::BeforeDelete() {
-  TBaseResult code = TBaseVKey::BeforeDelete();
-  if (code == TBaseResult::bcOK) code = Betreuer->DeleteWhere(ofCourse(ID));
-  if (code == TBaseResult::bcOK) code = Teilnehmer->DeleteWhere(ofCourse(ID));
-  return code;
-}
-
-TBaseResult TKurs::DeleteWhere(const QString& /*condition*/) { return TBaseResult::bcUnknownError; }
-
-void TKurs::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  Betreuer->CopyRowsAsNew();
-  Teilnehmer->CopyRowsAsNew();
 }
 
 namespace qdl {

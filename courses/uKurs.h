@@ -5,9 +5,9 @@
 
 #include "courses/uKurs_Betreuer.h"
 #include "courses/uKurs_Teilnehmer.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QDate>
 
@@ -15,16 +15,11 @@
 
 class TSchemaRegistry;
 
-class TKurs : public TBaseVKey {
+class TKurs : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TKurs)
  public:
   explicit TKurs(db::Connection* connection = nullptr);
-  ~TKurs() override;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Courses are deleted one by one, with their rows: refused.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   // References of 0 are stored as NULL.
@@ -47,10 +42,6 @@ class TKurs : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
-  TBaseResult AfterWrite() override;
-  // The rows refer to the course by foreign keys: they go first, in the delete's transaction.
-  TBaseResult BeforeDelete() override;
 };
 
 using TKursStore = TBaseStore;

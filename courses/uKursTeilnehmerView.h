@@ -31,5 +31,3 @@ class TKursTeilnehmerView : public TBaseView {
  protected:
   QString GetSelectFields() const override;
 };
-
-using TKursTeilnehmerViewStore = TBaseStore;

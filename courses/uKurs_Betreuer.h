@@ -25,5 +25,3 @@ class TKurs_Betreuer : public qdl::MasterKeyedDetail {
   // The key of a course.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TKurs_BetreuerStore = TBaseStore;

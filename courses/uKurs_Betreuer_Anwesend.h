@@ -29,5 +29,3 @@ class TKurs_Betreuer_Anwesend : public qdl::MasterKeyedDetail {
   // The key of a participant attendance.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TKurs_Betreuer_AnwesendStore = TBaseStore;

@@ -26,5 +26,3 @@ class TKurs_Teilnehmer : public qdl::MasterKeyedDetail {
   // The key of a course.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TKurs_TeilnehmerStore = TBaseStore;

@@ -25,5 +25,3 @@ class TKurs_TeilnehmerVkey : public TBaseVKey {
  protected:
   void InitSettings() override;
 };
-
-using TKurs_TeilnehmerVkeyStore = TBaseStore;

@@ -1,7 +1,6 @@
 #include "courses/uKurs_Teilnehmer_Anwesend.h"
 
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/sql/uSqlConditions.h"
 
 namespace {
 
@@ -33,12 +32,15 @@ alter table KURS_BETREUER_ANWESEND add constraint KURS_BETREUER_ANW_TNANW
 }  // namespace
 
 TKurs_Teilnehmer_Anwesend::TKurs_Teilnehmer_Anwesend(db::Connection* connection)
-    : TBaseVKey(connection), Betreuer(qdl::createRecord<TKurs_Betreuer_Anwesend>(Connection())) {}
-
-TKurs_Teilnehmer_Anwesend::~TKurs_Teilnehmer_Anwesend() { Betreuer.reset(); }
+    : RecordWithLists(connection),
+      Betreuer(qdl::createRecord<TKurs_Betreuer_Anwesend>(Connection())) {
+  // The foreign key would take the rows as well; deleting them here keeps the delete one
+  // transaction on servers whose keys do not cascade.
+  OwnLists({{Betreuer.get(), "KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID"}});
+}
 
 void TKurs_Teilnehmer_Anwesend::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmKurs_Teilnehmer_AnwesendSearch");
   EditFormClass = QStringLiteral("TfmKurs_Teilnehmer_AnwesendEdit");
   // VKEY is free information text, empty in a new attendance.
@@ -59,43 +61,6 @@ const qdl::ColumnList& TKurs_Teilnehmer_Anwesend::Columns() const {
       {"ABGERECHNET_TN_DATUM", &Record::ABGERECHNET_TN_DATUM},
   };
   return columns;
-}
-
-void TKurs_Teilnehmer_Anwesend::Clear() {
-  TBaseVKey::Clear();
-  Betreuer->ClearRows();
-}
-
-void TKurs_Teilnehmer_Anwesend::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (SkipDetails()) return;
-  Betreuer->LoadRowsOfMaster(QStringLiteral("KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID"),
-                             ID);
-}
-
-TBaseResult TKurs_Teilnehmer_Anwesend::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  if (code == TBaseResult::bcOK) code = Betreuer->SaveRows(this);
-  return code;
-}
-
-// The foreign key would take the rows as well; deleting them here keeps the delete one
-// transaction on servers whose keys do not cascade.
-TBaseResult TKurs_Teilnehmer_Anwesend::AfterDelete() {
-  TBaseResult code = TBaseVKey::AfterDelete();
-  if (code == TBaseResult::bcOK)
-    code = Betreuer->DeleteWhere(BuildSqlEqualsInt(
-        QStringLiteral("KURS_BETREUER_ANWESEND.KURS_TEILNEHMER_ANWESEND_ID"), ID));
-  return code;
-}
-
-TBaseResult TKurs_Teilnehmer_Anwesend::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
-
-void TKurs_Teilnehmer_Anwesend::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  Betreuer->CopyRowsAsNew();
 }
 
 namespace qdl {

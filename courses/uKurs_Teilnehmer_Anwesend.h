@@ -5,8 +5,8 @@
 // in one transaction; attendances are deleted one by one.
 
 #include "courses/uKurs_Betreuer_Anwesend.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QDate>
 
@@ -14,16 +14,11 @@
 
 class TSchemaRegistry;
 
-class TKurs_Teilnehmer_Anwesend : public TBaseVKey {
+class TKurs_Teilnehmer_Anwesend : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TKurs_Teilnehmer_Anwesend)
  public:
   explicit TKurs_Teilnehmer_Anwesend(db::Connection* connection = nullptr);
-  ~TKurs_Teilnehmer_Anwesend() override;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Refused: the helper rows go with each attendance.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   std::unique_ptr<TKurs_Betreuer_Anwesend> Betreuer;
@@ -38,12 +33,7 @@ class TKurs_Teilnehmer_Anwesend : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
-  TBaseResult AfterWrite() override;
-  TBaseResult AfterDelete() override;
 };
-
-using TKurs_Teilnehmer_AnwesendStore = TBaseStore;
 
 namespace qdl {
 // The attendance and its helper rows; the course tables must be registered before.

@@ -44,5 +44,3 @@ class TKurs_betreuer_anwesendView : public TBaseView {
   void InitSettings() override;
   QString GetSelectFields() const override;
 };
-
-using TKurs_betreuer_anwesendViewStore = TBaseStore;

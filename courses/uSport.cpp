@@ -1,7 +1,6 @@
 #include "courses/uSport.h"
 
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/sql/uSqlConditions.h"
 
 namespace {
 
@@ -52,30 +51,25 @@ create table SPORT_ABRECHNUNG (ID integer not null, RVS integer, SPORT_ID intege
   constraint SPORT_ABRECHNUNG_FK2 foreign key (ADRESSE_ID) references ADRESSE (ID))
 )";
 
-QString ofEvent(const char* table, int id) {
-  return BuildSqlConditionInt(QLatin1String(table) + QStringLiteral(".SPORT_ID"),
-                              QStringLiteral("="), id);
-}
-
 }  // namespace
 
 // The lists in the order the event creates them.
 TSport::TSport(db::Connection* connection)
-    : TBaseVKey(connection),
+    : RecordWithLists(connection),
       Abrechnung(qdl::createRecord<TSport_Abrechnung>(Connection())),
       Teilnehmer(qdl::createRecord<TSport_Teilnehmer>(Connection())),
       Einheit(qdl::createRecord<TSport_Einheit>(Connection())),
-      Betreuer(qdl::createRecord<TSport_Betreuer>(Connection())) {}
-
-TSport::~TSport() {
-  Betreuer.reset();
-  Einheit.reset();
-  Teilnehmer.reset();
-  Abrechnung.reset();
+      Betreuer(qdl::createRecord<TSport_Betreuer>(Connection())) {
+  // Trainers, units, athletes, billing lines. The cascade removes the rows of a deleted event
+  // already; a server without it still gets them deleted.
+  OwnLists({{Betreuer.get(), "SPORT_BETREUER.SPORT_ID", "NUMMER"},
+            {Einheit.get(), "SPORT_EINHEIT.SPORT_ID", "DATUM"},
+            {Teilnehmer.get(), "SPORT_TEILNEHMER.SPORT_ID", "NUMMER"},
+            {Abrechnung.get(), "SPORT_ABRECHNUNG.SPORT_ID", "DATUM, ADRESSE_ID"}});
 }
 
 void TSport::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmSportSearch");
   EditFormClass = QStringLiteral("TfmSportEdit");
   NumericKey = false;
@@ -100,59 +94,6 @@ const qdl::ColumnList& TSport::Columns() const {
       {"INFO", &Record::INFO, Column::Memo},
   };
   return columns;
-}
-
-void TSport::Clear() {
-  TBaseVKey::Clear();
-  Abrechnung->ClearRows();
-  Teilnehmer->ClearRows();
-  Einheit->ClearRows();
-  Betreuer->ClearRows();
-}
-
-void TSport::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (SkipDetails()) return;
-  // The event's key bound as a parameter: every event read shares the lists' statements.
-  Betreuer->LoadRowsOfMaster(QStringLiteral("SPORT_BETREUER.SPORT_ID"), ID,
-                             QStringLiteral("NUMMER"));
-  Einheit->LoadRowsOfMaster(QStringLiteral("SPORT_EINHEIT.SPORT_ID"), ID, QStringLiteral("DATUM"));
-  Teilnehmer->LoadRowsOfMaster(QStringLiteral("SPORT_TEILNEHMER.SPORT_ID"), ID,
-                               QStringLiteral("NUMMER"));
-  Abrechnung->LoadRowsOfMaster(QStringLiteral("SPORT_ABRECHNUNG.SPORT_ID"), ID,
-                               QStringLiteral("DATUM, ADRESSE_ID"));
-}
-
-// Trainers, units, athletes, billing lines; the first failure rolls the whole save back.
-TBaseResult TSport::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  if (code == TBaseResult::bcOK) code = Betreuer->SaveRows(this);
-  if (code == TBaseResult::bcOK) code = Einheit->SaveRows(this);
-  if (code == TBaseResult::bcOK) code = Teilnehmer->SaveRows(this);
-  if (code == TBaseResult::bcOK) code = Abrechnung->SaveRows(this);
-  return code;
-}
-
-// The cascade removes the rows already; a server without it still gets them deleted here.
-TBaseResult TSport::AfterDelete() {
-  TBaseResult code = TBaseVKey::AfterDelete();
-  if (code == TBaseResult::bcOK) code = Betreuer->DeleteWhere(ofEvent("SPORT_BETREUER", ID));
-  if (code == TBaseResult::bcOK) code = Einheit->DeleteWhere(ofEvent("SPORT_EINHEIT", ID));
-  if (code == TBaseResult::bcOK) code = Teilnehmer->DeleteWhere(ofEvent("SPORT_TEILNEHMER", ID));
-  if (code == TBaseResult::bcOK) code = Abrechnung->DeleteWhere(ofEvent("SPORT_ABRECHNUNG", ID));
-  return code;
-}
-
-TBaseResult TSport::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
-
-void TSport::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  Betreuer->CopyRowsAsNew();
-  Einheit->CopyRowsAsNew();
-  Teilnehmer->CopyRowsAsNew();
-  Abrechnung->CopyRowsAsNew();
 }
 
 namespace qdl {

@@ -8,9 +8,9 @@
 #include "courses/uSport_Betreuer.h"
 #include "courses/uSport_Einheit.h"
 #include "courses/uSport_Teilnehmer.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 
 #include <QtCore/QDate>
 
@@ -18,16 +18,11 @@
 
 class TSchemaRegistry;
 
-class TSport : public TBaseVKey {
+class TSport : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TSport)
  public:
   explicit TSport(db::Connection* connection = nullptr);
-  ~TSport() override;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Events are deleted one by one, with their rows: refused.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   QDate DATUM_VON;
@@ -51,9 +46,6 @@ class TSport : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
-  TBaseResult AfterWrite() override;
-  TBaseResult AfterDelete() override;
 };
 
 using TSportStore = TBaseStore;

@@ -12,5 +12,3 @@ class TSportTeilnehmerView : public qdl::EventParticipantView {
   explicit TSportTeilnehmerView(db::Connection* connection = nullptr)
       : EventParticipantView(connection, "Sport") {}
 };
-
-using TSportTeilnehmerViewStore = TBaseStore;

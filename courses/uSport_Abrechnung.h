@@ -35,5 +35,3 @@ class TSport_Abrechnung : public qdl::MasterKeyedDetail {
   // The key of a sports event or of an address.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TSport_AbrechnungStore = TBaseStore;

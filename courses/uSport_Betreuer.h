@@ -26,5 +26,3 @@ class TSport_Betreuer : public qdl::MasterKeyedDetail {
   // The key of a sports event, an address or a role.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TSport_BetreuerStore = TBaseStore;

@@ -26,5 +26,3 @@ class TSport_Einheit : public qdl::MasterKeyedDetail {
   // The key of a sports event.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TSport_EinheitStore = TBaseStore;

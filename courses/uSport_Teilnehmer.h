@@ -37,5 +37,3 @@ class TSport_Teilnehmer : public qdl::MasterKeyedDetail {
   // The key of a sports event or of an address.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TSport_TeilnehmerStore = TBaseStore;

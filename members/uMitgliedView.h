@@ -88,5 +88,3 @@ class TMitgliedView : public qdl::AddressNameFields<TBaseView> {
   QHash<int, QString> districtKeys_;
   std::unique_ptr<db::Statement> mainPersonQuery_;
 };
-
-using TMitgliedViewStore = TBaseStore;

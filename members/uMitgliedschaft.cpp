@@ -9,78 +9,39 @@
 
 namespace {
 
-// The tables as they stood before the first structure step: the steps add the relationship
-// degree (11), the persons' admission date (13), the kind (17), the card columns (25), the
-// persons' exit date (38), the Quarn columns of the dues (50, 52) and the export texts (89);
-// step 6 makes the references to the membership cascade (the old one's name misspelt).
-const char* const kMitgliedschaftOldest = R"(
+// The tables as they stood before the first structure step, %1 standing for the columns the
+// steps add: the relationship degree (11), the persons' admission date (13), the kind (17), the
+// card columns (25), the persons' exit date (38), the Quarn columns of the dues (50, 52) and the
+// export texts (89). Step 6 makes the references to the membership cascade (the old one's name
+// misspelt).
+const char* const kMitgliedschaftColumns = R"(
 create table MITGLIEDSCHAFT (ID integer not null, RVS integer, VKEY integer not null,
   INSERTUSER varchar(16), INSERTDATE timestamp, UPDATEUSER varchar(16), UPDATEDATE timestamp,
   AUFNAHMEDATUM date, AUSTRITTSDATUM date, BEZIRK_ID integer,
-  INFO blob sub_type 1 segment size 80,
+  INFO blob sub_type 1 segment size 80%1,
   constraint PK_MITGLIEDSCHAFT primary key (ID));
 )";
 
-const char* const kMitgliedschaftFinal = R"(
-create table MITGLIEDSCHAFT (ID integer not null, RVS integer, VKEY integer not null,
-  INSERTUSER varchar(16), INSERTDATE timestamp, UPDATEUSER varchar(16), UPDATEDATE timestamp,
-  AUFNAHMEDATUM date, AUSTRITTSDATUM date, BEZIRK_ID integer,
-  INFO blob sub_type 1 segment size 80, ART_MITGLIEDSCHAFT smallint,
-  EXPORT_NAMEN blob sub_type 1 segment size 80, EXPORT_ANREDE varchar(250),
-  EXPORT_BRIEFANREDE varchar(250),
-  constraint PK_MITGLIEDSCHAFT primary key (ID));
-create unique index UK_MITGLIEDSCHAFT on MITGLIEDSCHAFT (VKEY);
-)";
-
-const char* const kMitgliedschaftAdresseOldest = R"(
+const char* const kMitgliedschaftAdresseColumns = R"(
 create table MITGLIEDSCHAFT_ADRESSE (ID integer not null, RVS integer,
   MITGLIEDSCHAFT_ID integer, ADRESSE_ID integer, INSERTUSER varchar(16),
   INSERTDATE timestamp, UPDATEUSER varchar(16), UPDATEDATE timestamp, HAUPTADRESSE integer,
-  INFO blob sub_type 1 segment size 80, MITGLIEDSNUMMER integer,
+  INFO blob sub_type 1 segment size 80, MITGLIEDSNUMMER integer%1,
   constraint PK_MITGLIEDSCHAFT_ADRESSE primary key (ID));
-alter table MITGLIEDSCHAFT_ADRESSE add constraint FK_MITGLIEDSCHAFT_ADR_MTIGLIED
-  foreign key (MITGLIEDSCHAFT_ID) references MITGLIEDSCHAFT (ID);
 )";
 
-const char* const kMitgliedschaftAdresseFinal = R"(
-create table MITGLIEDSCHAFT_ADRESSE (ID integer not null, RVS integer,
-  MITGLIEDSCHAFT_ID integer, ADRESSE_ID integer, INSERTUSER varchar(16),
-  INSERTDATE timestamp, UPDATEUSER varchar(16), UPDATEDATE timestamp, HAUPTADRESSE integer,
-  INFO blob sub_type 1 segment size 80, MITGLIEDSNUMMER integer,
-  VERWANDSCHAFTSGRAD_ID integer, AUFNAHMEDATUM date, IS_DRUCKMITGLIEDSKARTE smallint,
-  DATUM_DRUCKMITGLIEDSKARTE date, AUSTRITTSDATUM date,
-  constraint PK_MITGLIEDSCHAFT_ADRESSE primary key (ID));
-alter table MITGLIEDSCHAFT_ADRESSE add constraint FK_MITGLIEDSCHAFT_ADR_MITGLIED
-  foreign key (MITGLIEDSCHAFT_ID) references MITGLIEDSCHAFT (ID) on delete cascade;
-alter table MITGLIEDSCHAFT_ADRESSE add constraint FK_MITGLIEDSCHAFT_ADR_VGRAD
-  foreign key (VERWANDSCHAFTSGRAD_ID) references VERWANDSCHAFTSGRAD (ID);
-)";
-
-const char* const kMitgliedschaftFaelligkeitOldest = R"(
+const char* const kMitgliedschaftFaelligkeitColumns = R"(
 create table MITGLIEDSCHAFT_FAELLIGKEIT (ID integer not null, RVS integer,
   MITGLIEDSCHAFT_ID integer, BESCHREIBUNG varchar(100), GUELTIG_VON timestamp,
   GUELTIG_BIS timestamp, FAELLIGKEITSDATUM date, FAELLIGKEITSBETRAG double precision,
   BEZAHLT_DATUM date, BEZAHLTER_BETRAG double precision, INSERTUSER varchar(16),
-  INSERTDATE timestamp, UPDATEUSER varchar(16), UPDATEDATE timestamp, BEZAHLT integer,
+  INSERTDATE timestamp, UPDATEUSER varchar(16), UPDATEDATE timestamp, BEZAHLT integer%1,
   constraint PK_MITGLIEDSCHAFT_FAELLIGKEIT primary key (ID));
-alter table MITGLIEDSCHAFT_FAELLIGKEIT add constraint FK_MITGLIEDSCHAFT_FAELL_MITGLI
-  foreign key (MITGLIEDSCHAFT_ID) references MITGLIEDSCHAFT (ID);
 )";
 
-const char* const kMitgliedschaftFaelligkeitFinal = R"(
-create table MITGLIEDSCHAFT_FAELLIGKEIT (ID integer not null, RVS integer,
-  MITGLIEDSCHAFT_ID integer, BESCHREIBUNG varchar(100), GUELTIG_VON timestamp,
-  GUELTIG_BIS timestamp, FAELLIGKEITSDATUM date, FAELLIGKEITSBETRAG double precision,
-  BEZAHLT_DATUM date, BEZAHLTER_BETRAG double precision, INSERTUSER varchar(16),
-  INSERTDATE timestamp, UPDATEUSER varchar(16), UPDATEDATE timestamp, BEZAHLT integer,
-  DOKID varchar(14), KONTEN_ID_AKTIVAQUARN varchar(14),
-  constraint PK_MITGLIEDSCHAFT_FAELLIGKEIT primary key (ID));
-alter table MITGLIEDSCHAFT_FAELLIGKEIT add constraint FK_MITGLIEDSCHAFT_FAELL_MITGLI
-  foreign key (MITGLIEDSCHAFT_ID) references MITGLIEDSCHAFT (ID) on delete cascade;
-)";
-
-QString ofMembership(int id) {
-  return BuildSqlConditionInt(QStringLiteral("MITGLIEDSCHAFT_ID"), QStringLiteral("="), id);
+// A table's script: its columns with those `added`, then `constraints`.
+QString membershipTable(const char* columns, const char* added, const char* constraints) {
+  return QString::fromUtf8(columns).arg(QLatin1String(added)) + QLatin1String(constraints);
 }
 
 QDateTime membershipDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
@@ -111,17 +72,15 @@ db::Connection& membershipConnection(db::Connection* connection) {
 }  // namespace
 
 TMitgliedschaft::TMitgliedschaft(db::Connection* connection)
-    : TBaseVKey(connection),
+    : RecordWithLists(connection),
       Faelligkeiten(qdl::createRecord<TMitgliedschaft_Faelligkeit>(Connection())),
-      Adressen(qdl::createRecord<TMitgliedschaft_Adresse>(Connection())) {}
-
-TMitgliedschaft::~TMitgliedschaft() {
-  Adressen.reset();
-  Faelligkeiten.reset();
+      Adressen(qdl::createRecord<TMitgliedschaft_Adresse>(Connection())) {
+  OwnLists({{Adressen.get(), "MITGLIEDSCHAFT_ID"},
+            {Faelligkeiten.get(), "MITGLIEDSCHAFT_ID", "GUELTIG_VON DESC"}});
 }
 
 void TMitgliedschaft::InitSettings() {
-  TBaseVKey::InitSettings();
+  RecordWithLists::InitSettings();
   SearchFormClass = QStringLiteral("TfmMitgliedschaftSearch");
   EditFormClass = QStringLiteral("TfmMitgliedschaftEdit");
   NumericKey = true;
@@ -143,22 +102,6 @@ const qdl::ColumnList& TMitgliedschaft::Columns() const {
       {"EXPORT_BRIEFANREDE", &Record::EXPORT_BRIEFANREDE},
   };
   return columns;
-}
-
-void TMitgliedschaft::Clear() {
-  TBaseVKey::Clear();
-  Adressen->ClearRows();
-  Faelligkeiten->ClearRows();
-}
-
-void TMitgliedschaft::ReadFields() {
-  TBaseVKey::ReadFields();
-  if (SkipDetails()) return;
-  // The key as a parameter: reading every membership (the year change, the data steps) prepares
-  // the two lists' statements once.
-  Adressen->LoadRowsOfMaster(QStringLiteral("MITGLIEDSCHAFT_ID"), ID);
-  Faelligkeiten->LoadRowsOfMaster(QStringLiteral("MITGLIEDSCHAFT_ID"), ID,
-                                  QStringLiteral("GUELTIG_VON DESC"));
 }
 
 void TMitgliedschaft::DeriveColumns() {
@@ -215,31 +158,7 @@ void TMitgliedschaft::DeriveColumns() {
 
 void TMitgliedschaft::SetParams() {
   DeriveColumns();
-  TBaseVKey::SetParams();
-}
-
-TBaseResult TMitgliedschaft::AfterWrite() {
-  TBaseResult code = TBaseVKey::AfterWrite();
-  if (code == TBaseResult::bcOK) code = Adressen->SaveRows(this);
-  if (code == TBaseResult::bcOK) code = Faelligkeiten->SaveRows(this);
-  return code;
-}
-
-TBaseResult TMitgliedschaft::AfterDelete() {
-  TBaseResult code = TBaseVKey::AfterDelete();
-  if (code == TBaseResult::bcOK) code = Adressen->DeleteWhere(ofMembership(ID));
-  if (code == TBaseResult::bcOK) code = Faelligkeiten->DeleteWhere(ofMembership(ID));
-  return code;
-}
-
-TBaseResult TMitgliedschaft::DeleteWhere(const QString& /*condition*/) {
-  return TBaseResult::bcUnknownError;
-}
-
-void TMitgliedschaft::PrepareCopy() {
-  TBaseVKey::PrepareCopy();
-  Adressen->CopyRowsAsNew();
-  Faelligkeiten->CopyRowsAsNew();
+  RecordWithLists::SetParams();
 }
 
 void TMitgliedschaft::CopyAdmissionDateToPersons() {
@@ -314,14 +233,37 @@ void GetDuesYearFilter(int Year, QString& Condition) {
 namespace qdl {
 
 void registerMitgliedschaftSchema(TSchemaRegistry& registry) {
-  registry.AddTable(QStringLiteral("Mitgliedschaft"), QString::fromUtf8(kMitgliedschaftFinal),
-                    QString::fromUtf8(kMitgliedschaftOldest));
-  registry.AddTable(QStringLiteral("Mitgliedschaft_Adresse"),
-                    QString::fromUtf8(kMitgliedschaftAdresseFinal),
-                    QString::fromUtf8(kMitgliedschaftAdresseOldest));
-  registry.AddTable(QStringLiteral("Mitgliedschaft_Faelligkeit"),
-                    QString::fromUtf8(kMitgliedschaftFaelligkeitFinal),
-                    QString::fromUtf8(kMitgliedschaftFaelligkeitOldest));
+  registry.AddTable(
+      QStringLiteral("Mitgliedschaft"),
+      membershipTable(kMitgliedschaftColumns,
+                      ", ART_MITGLIEDSCHAFT smallint, EXPORT_NAMEN blob sub_type 1 segment size "
+                      "80, EXPORT_ANREDE varchar(250), EXPORT_BRIEFANREDE varchar(250)",
+                      "create unique index UK_MITGLIEDSCHAFT on MITGLIEDSCHAFT (VKEY);\n"),
+      membershipTable(kMitgliedschaftColumns, "", ""));
+  registry.AddTable(
+      QStringLiteral("Mitgliedschaft_Adresse"),
+      membershipTable(
+          kMitgliedschaftAdresseColumns,
+          ", VERWANDSCHAFTSGRAD_ID integer, AUFNAHMEDATUM date, IS_DRUCKMITGLIEDSKARTE smallint, "
+          "DATUM_DRUCKMITGLIEDSKARTE date, AUSTRITTSDATUM date",
+          "alter table MITGLIEDSCHAFT_ADRESSE add constraint FK_MITGLIEDSCHAFT_ADR_MITGLIED\n"
+          "  foreign key (MITGLIEDSCHAFT_ID) references MITGLIEDSCHAFT (ID) on delete cascade;\n"
+          "alter table MITGLIEDSCHAFT_ADRESSE add constraint FK_MITGLIEDSCHAFT_ADR_VGRAD\n"
+          "  foreign key (VERWANDSCHAFTSGRAD_ID) references VERWANDSCHAFTSGRAD (ID);\n"),
+      membershipTable(
+          kMitgliedschaftAdresseColumns, "",
+          "alter table MITGLIEDSCHAFT_ADRESSE add constraint FK_MITGLIEDSCHAFT_ADR_MTIGLIED\n"
+          "  foreign key (MITGLIEDSCHAFT_ID) references MITGLIEDSCHAFT (ID);\n"));
+  const char* const dueReference =
+      "alter table MITGLIEDSCHAFT_FAELLIGKEIT add constraint FK_MITGLIEDSCHAFT_FAELL_MITGLI\n"
+      "  foreign key (MITGLIEDSCHAFT_ID) references MITGLIEDSCHAFT (ID)";
+  registry.AddTable(
+      QStringLiteral("Mitgliedschaft_Faelligkeit"),
+      membershipTable(kMitgliedschaftFaelligkeitColumns,
+                      ", DOKID varchar(14), KONTEN_ID_AKTIVAQUARN varchar(14)", dueReference) +
+          QStringLiteral(" on delete cascade;\n"),
+      membershipTable(kMitgliedschaftFaelligkeitColumns, "", dueReference) +
+          QStringLiteral(";\n"));
   // Rows still named by a membership are not deleted.
   registry.AddReference(QStringLiteral("Bezirk"), QStringLiteral("Mitgliedschaft"),
                         QStringLiteral("BEZIRK_ID"));

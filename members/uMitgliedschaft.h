@@ -4,8 +4,8 @@
 // three columns derived on every save for letters and exports. It owns its persons and its dues,
 // which are saved with it in one transaction.
 
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 #include "members/uMitgliedschaft_Adresse.h"
 #include "members/uMitgliedschaft_Faelligkeit.h"
 
@@ -15,20 +15,15 @@
 
 class TSchemaRegistry;
 
-class TMitgliedschaft : public TBaseVKey {
+class TMitgliedschaft : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TMitgliedschaft)
  public:
   explicit TMitgliedschaft(db::Connection* connection = nullptr);
-  ~TMitgliedschaft() override;
 
   // Every membership whose admission date is later than 31.12.1899 passes it to each of its
   // persons and is saved (the structure update runs it once).
   void CopyAdmissionDateToPersons();
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Memberships are deleted one by one, with their persons and dues: refused.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   QDate AUFNAHMEDATUM;
@@ -49,10 +44,7 @@ class TMitgliedschaft : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
   void SetParams() override;
-  TBaseResult AfterWrite() override;
-  TBaseResult AfterDelete() override;
 
  private:
   // The export texts and the exit date from the persons held in memory. The names come from

@@ -37,5 +37,3 @@ class TMitgliedschaftFaelligkeitView : public qdl::AddressNameFields<TBaseView> 
   void InitSettings() override;
   QString GetSelectFields() const override;
 };
-
-using TMitgliedschaftFaelligkeitViewStore = TBaseStore;

@@ -43,5 +43,3 @@ class TMitgliedschaft_Adresse : public TBaseDetail {
 
   std::unique_ptr<db::Statement> numberLock_;
 };
-
-using TMitgliedschaft_AdresseStore = TBaseStore;

@@ -33,5 +33,3 @@ class TMitgliedschaft_Faelligkeit : public TBaseDetail {
  protected:
   void InitSettings() override;
 };
-
-using TMitgliedschaft_FaelligkeitStore = TBaseStore;

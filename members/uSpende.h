@@ -29,9 +29,6 @@ class TSpende : public TBaseVKey {
   void InitSettings() override;
 };
 
-// Its XML appends ADRESSE_ID, DATUM, BETRAG, AKTION, BETRAGINEURO and ZAHLUNGSART.
-using TSpendeStore = TBaseStore;
-
 namespace qdl {
 
 // The structure step that makes Spende.VKEY unique (the next free number after the steps the

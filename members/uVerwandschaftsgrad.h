@@ -16,9 +16,6 @@ class TVerwandschaftsgrad : public qdl::CatalogueRecord {
   void InitSettings() override;
 };
 
-// Its XML names the descriptions "BESCHREIBUNG[1]" to "BESCHREIBUNG[5]".
-using TVerwandschaftsgradStore = TBaseStore;
-
 namespace qdl {
 // The table Verwandschaftsgrad as structure step 10 makes it (final form only).
 void registerVerwandschaftsgradSchema(TSchemaRegistry& registry);

@@ -4,23 +4,18 @@
 // in one transaction. Its tables' foreign keys refuse deleting an employee that still has notes
 // or contracts (bcForeignKey, nothing changed).
 
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseStore.h"
-#include "framework/data/uBaseVKey.h"
 #include "personnel/uPersonal_Notiz.h"
 #include "personnel/uPersonal_Vertrag.h"
 
 #include <memory>
 
-class TPersonal : public TBaseVKey {
+class TPersonal : public qdl::RecordWithLists {
   QDL_RECORD_CLASS(TPersonal)
  public:
   explicit TPersonal(db::Connection* connection = nullptr);
-  ~TPersonal() override;
 
-  void Clear() override;
-  void PrepareCopy() override;
-  // Employees are deleted one by one: refused, nothing deleted.
-  TBaseResult DeleteWhere(const QString& condition) override;
   const qdl::ColumnList& Columns() const override;
 
   std::unique_ptr<TPersonal_Vertrag> VertragList;
@@ -32,9 +27,4 @@ class TPersonal : public TBaseVKey {
 
  protected:
   void InitSettings() override;
-  void ReadFields() override;
-  TBaseResult AfterWrite() override;
-  TBaseResult AfterDelete() override;
 };
-
-using TPersonalStore = TBaseStore;

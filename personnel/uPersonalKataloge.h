@@ -60,10 +60,6 @@ class TKostengruppe : public qdl::PersonnelCatalogue<TKostengruppe> {
 
 // Their XML names the descriptions "BESCHREIBUNG[1]" to "BESCHREIBUNG[5]".
 using TNotizartStore = TBaseStore;
-using TVertragsartStore = TBaseStore;
-using TKategorieStore = TBaseStore;
-using TBerufsbildStore = TBaseStore;
-using TKostengruppeStore = TBaseStore;
 
 // The note kinds read so far, by ID (for the notes report).
 class TNotizartBuffer : public qdl::BufferOf<TNotizart> {

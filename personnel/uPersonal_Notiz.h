@@ -24,5 +24,3 @@ class TPersonal_Notiz : public qdl::MasterKeyedDetail {
   // The key of an employee or of a note kind.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TPersonal_NotizStore = TBaseStore;

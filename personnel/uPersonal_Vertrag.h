@@ -37,5 +37,3 @@ class TPersonal_Vertrag : public qdl::MasterKeyedDetail {
   // The key of an employee or of one of the four catalogues.
   const MasterKeyList& MasterKeys() const override;
 };
-
-using TPersonal_VertragStore = TBaseStore;

@@ -64,5 +64,3 @@ class TPersonal_vertragView : public TBaseView {
   void InitSettings() override;
   QString GetSelectFields() const override;
 };
-
-using TPersonal_vertragViewStore = TBaseStore;

@@ -4,6 +4,7 @@
 
 #include "base/uClock.h"
 #include "framework/data/MasterKeyedDetail.h"
+#include "framework/data/RecordWithLists.h"
 #include "framework/data/uBaseDetail.h"
 #include "tests/framework/data/KeyedFixtures.h"
 
@@ -171,6 +172,34 @@ class TKPersonMitDetails : public TKPerson {
     if (code == TBaseResult::bcOK) code = Notizen->DeleteWhere(ofPerson(ID));
     if (code == TBaseResult::bcOK) code = Telefone->DeleteWhere(ofPerson(ID));
     return code;
+  }
+};
+
+// The same person as a record that names its lists once; when their rows are deleted is set
+// per case.
+class TKPersonMitListen : public qdl::RecordWithLists {
+  QDL_RECORD_CLASS(TKPersonMitListen)
+ public:
+  using RecordWithLists::RowsDeleted;
+  explicit TKPersonMitListen(db::Connection* connection = nullptr)
+      : RecordWithLists(connection),
+        Telefone(qdl::createRecord<TKTelefon>(Connection())),
+        Notizen(qdl::createRecord<TKNotiz>(Connection())) {
+    NameLists(RowsDeleted::BeforeMaster);
+  }
+  QString GetTableName() const override { return QStringLiteral("KPERSON"); }
+  void NameLists(RowsDeleted when) {
+    OwnLists({{Notizen.get(), "KPERSON_ID", "TEXT"}, {Telefone.get(), "KPERSON_ID"}}, when);
+  }
+
+  QString Name;
+  std::unique_ptr<TKTelefon> Telefone;
+  std::unique_ptr<TKNotiz> Notizen;
+
+ protected:
+  const qdl::ColumnList& Columns() const override {
+    static const qdl::ColumnList columns{{"NAME", &TKPersonMitListen::Name}};
+    return columns;
   }
 };
 
@@ -352,6 +381,56 @@ TEST_F(DetailTest, CopiedMasterTakesCopiesOfItsRowsAndLeavesTheOriginalAlone) {
   EXPECT_EQ(notizen(person->ID), (QStringList{"Notiz"}));
   EXPECT_EQ(telefone(personId), (QStringList{"111", "222"}));
   EXPECT_EQ(notizen(personId), (QStringList{"Notiz"}));
+}
+
+TEST_F(DetailTest, RecordWithListsReadsCopiesClearsAndDeletesItsListsWithIt) {
+  const int personId = addPerson(QStringLiteral("P1"), QStringLiteral("Anna"));
+  addTelefon(personId, QStringLiteral("222"), 2);
+  addTelefon(personId, QStringLiteral("111"), 1);
+  addNotiz(personId, QStringLiteral("b"));
+  addNotiz(personId, QStringLiteral("a"));
+  const int otherId = addPerson(QStringLiteral("P0"), QStringLiteral("Otto"));
+  addNotiz(otherId, QStringLiteral("fremd"));
+
+  auto person = qdl::createRecord<TKPersonMitListen>();
+  ASSERT_TRUE(person->FindByID(personId));
+  EXPECT_EQ(nummern(*person->Telefone), (QStringList{"111", "222"}));
+  ASSERT_EQ(person->Notizen->GetRowCount(), 2);
+  EXPECT_EQ(person->Notizen->Rows()[0]->Value(QStringLiteral("TEXT")).toString(), "a");
+  EXPECT_EQ(person->DeleteWhere(ofPerson(personId)), TBaseResult::bcUnknownError);
+
+  person->PrepareCopy();
+  person->VKey = QStringLiteral("P2");
+  for (int i = 0; i < person->Telefone->GetRowCount(); ++i) {  // numbers are unique
+    person->Telefone->GotoRow(i);
+    person->Telefone->Nummer += QStringLiteral("-2");
+    person->Telefone->PostRow();
+  }
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
+  const int copyId = person->ID;
+  EXPECT_EQ(telefone(copyId), (QStringList{"111-2", "222-2"}));
+  EXPECT_EQ(notizen(copyId), (QStringList{"a", "b"}));
+  EXPECT_EQ(telefone(personId), (QStringList{"111", "222"}));
+
+  person->Clear();
+  EXPECT_EQ(person->Telefone->GetRowCount(), 0);
+  EXPECT_EQ(person->Notizen->GetRowCount(), 0);
+
+  // The lists refer to the person by foreign key: rows deleted after it leave the person's
+  // delete refused and everything in place; deleted before it, they go with it.
+  ASSERT_TRUE(person->FindByID(personId));
+  person->NameLists(TKPersonMitListen::RowsDeleted::AfterMaster);
+  EXPECT_NE(person->DeleteData(), TBaseResult::bcOK);
+  EXPECT_EQ(telefone(personId), (QStringList{"111", "222"}));
+  EXPECT_EQ(notizen(personId), (QStringList{"a", "b"}));
+  person->NameLists(TKPersonMitListen::RowsDeleted::BeforeMaster);
+  ASSERT_TRUE(person->FindByID(personId));
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->DeleteData(), *person);
+  EXPECT_TRUE(telefone(personId).isEmpty());
+  EXPECT_TRUE(notizen(personId).isEmpty());
+  EXPECT_FALSE(qdl::createRecord<TKPerson>()->FindByID(personId));
+  EXPECT_EQ(notizen(otherId), (QStringList{"fremd"}));
+  EXPECT_EQ(telefone(copyId), (QStringList{"111-2", "222-2"}));
 }
 
 TEST_F(DetailTest, SortKeysAreRepairedToRiseStrictlyAndTheRepairIsSaved) {
