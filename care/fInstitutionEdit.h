@@ -1,13 +1,11 @@
 #pragma once
 // The edit window of an institution: only its name, the key of the row.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/KeyEditWindow.h"
 
-class TfmInstitutionEdit : public TfmBaseEditMaster {
+class TfmInstitutionEdit : public qdl::KeyEditWindow {
   Q_OBJECT
 
  public:
   explicit TfmInstitutionEdit(QWidget* parent = nullptr);
-
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 };

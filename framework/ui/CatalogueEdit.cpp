@@ -9,7 +9,7 @@
 
 namespace qdl {
 
-CatalogueEdit::CatalogueEdit(QWidget* parent) : TfmBaseEditMaster(parent) {}
+CatalogueEdit::CatalogueEdit(QWidget* parent) : KeyEditWindow(parent) {}
 
 void CatalogueEdit::AdoptCatalogueDesign(QTabWidget* designed, const QString& keyCaption,
                                          int keyLength) {
@@ -45,14 +45,6 @@ bool CatalogueEdit::IsMasterModified() const {
   for (int n = 1; n <= CatalogueRecord::kDescriptionCount; ++n)
     if (mlBeschreibung->GetLanguageText(n) != Catalogue->Beschreibung(n)) return true;
   return false;
-}
-
-bool CatalogueEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  return true;
 }
 
 }  // namespace qdl

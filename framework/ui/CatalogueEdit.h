@@ -4,7 +4,7 @@
 // "mlBeschreibung" and its label "laBeschreibung"), runs setupUi and AdoptCatalogueDesign, and
 // adds only the fields it has beyond: it loads, stores, compares and checks them after this base.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/KeyEditWindow.h"
 
 class QLabel;
 class QTabWidget;
@@ -14,7 +14,7 @@ namespace qdl {
 
 class CatalogueRecord;
 
-class CatalogueEdit : public TfmBaseEditMaster {
+class CatalogueEdit : public KeyEditWindow {
   Q_OBJECT
 
  public:
@@ -24,8 +24,6 @@ class CatalogueEdit : public TfmBaseEditMaster {
   void LoadControls() override;
   void StoreControls() override;
   bool IsMasterModified() const override;
-  // The key must not be empty.
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 
   QLabel* laBeschreibung = nullptr;
   tMultiLangEdit* mlBeschreibung = nullptr;
