@@ -5,7 +5,7 @@
 // case draws the next number at its first save.
 
 #include "framework/data/uColumns.h"
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <QtCore/QHash>
 
@@ -23,7 +23,6 @@ class QToolButton;
 class QTreeWidget;
 class TAdresse;
 class TAdresseBuffer;
-class TBaseBuffer;
 class TBetreuung;
 class TBetreuung_Taetigkeit;
 class TTaetigkeit;
@@ -37,7 +36,7 @@ namespace Ui {
 class TfmBetreuungEdit;
 }
 
-class TfmBetreuungEdit : public TfmBaseEditMaster {
+class TfmBetreuungEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -45,23 +44,13 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   ~TfmBetreuungEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void SetReadOnlyState() override;
   void LoadControls() override;
   void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
   void SetDetailDefaults(TBaseDetail* detail) override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
   void EnableDetailButtons(TBaseDetail* detail, const qdl::DetailButtonStates& states) override;
   void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   QTreeWidgetItem* NewDetailNode(TBaseDetail* detail, QTreeWidgetItem* parent) override;
   bool FillDetailNodeFromRow(TBaseDetail* detail, const TBaseStore& row, QTreeWidgetItem* node,
@@ -193,14 +182,6 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   // Reads the addresses and activity types the case's lists name into the caches, in a few
   // statements instead of one per address.
   void PrefetchDetailNames();
-  // The label that names the address of a lookup field; none for the other fields.
-  QLabel* NameLabelOf(const QWidget* edit) const;
-  // A loaded row's lookup field shown from the name caches, without a read of its own.
-  void ShowLookup(TEnhEdit* edit, TBaseVKey* lookupObject, TBaseBuffer& names, int id);
-  // Whether the lookup field shows the key of the cached row it names. The checks take such a
-  // field as found without reading the row again: it was read for the case's names at loading,
-  // and its key is unique.
-  bool ShowsCachedLookup(const TEnhEdit* edit) const;
   QString AddressName(int id);
   // The type's key; none when the type is not found.
   std::optional<QString> TypeKey(int id);
@@ -217,11 +198,10 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   void FillReportNode(QTreeWidgetItem* node, const Report& row);
 
   void UpdateReportTimeControls();
-  bool IsActivityModified() const;
-  bool IsReportModified() const;
-  bool IsServiceModified() const;
   bool CheckActivityControl(QWidget* control);
   bool CheckReportControl(QWidget* control);
+  // The fields of an activity: its own, then the pattern's, each bound to its pattern panel.
+  qdl::BoundFields ActivityFields(TBetreuung_Taetigkeit& row);
 
   // The number the window gives a new case (SaveNumbers).
   qdl::DrawnNumber* drawnKey_ = nullptr;
