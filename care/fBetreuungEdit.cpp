@@ -4,7 +4,7 @@
 #include "base/uClock.h"
 #include "base/uCommon.h"
 #include "base/uNumberFormat.h"
-#include "care/CareBufferPrefetch_p.h"
+#include "care/CareCaseNodeTexts.h"
 #include "care/Recurrence.h"
 #include "care/uBetreuung.h"
 #include "care/uTaetigkeit.h"
@@ -37,41 +37,6 @@ constexpr int kSerieJaehrlich = 4;
 constexpr int kSerieLautVereinbarung = 5;
 constexpr int kMeldungWochenende = 1;
 constexpr int kMeldungNacht = 2;
-
-QString careDate(const QDate& date) {
-  if (!date.isValid()) return QString();
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  date.getDate(&year, &month, &day);
-  if (year < 1 || year > 9999) return date.toString(QStringLiteral("dd.MM.yyyy"));
-  // "dd.MM.yyyy" digit by digit: QDate::toString reads its format anew for each of a list's
-  // thousand rows.
-  const char16_t text[] = {char16_t(u'0' + day / 10),           char16_t(u'0' + day % 10),
-                           u'.',
-                           char16_t(u'0' + month / 10),         char16_t(u'0' + month % 10),
-                           u'.',
-                           char16_t(u'0' + year / 1000),        char16_t(u'0' + year / 100 % 10),
-                           char16_t(u'0' + year / 10 % 10),     char16_t(u'0' + year % 10)};
-  return QString(reinterpret_cast<const QChar*>(text), 10);
-}
-
-Qt::CheckState careCheckState(bool on) { return on ? Qt::Checked : Qt::Unchecked; }
-
-// What the node of a service report shows, taken from the report's snapshot.
-struct CareReportNodeValues {
-  QDate DATUM;
-  int ADRESSE_ID_MITARBEITER = 0;
-  int ART = 0;
-  int UHRZEIT_VON = 0;
-  int UHRZEIT_BIS = 0;
-  int ZEIT_MIN = 0;
-  double MENGE = 0;
-  int TAETIGKEIT_ID = 0;
-  QString INFO;
-  double SPESEN = 0;
-  bool IS_ZUVERRECHNENBETREUER = false;
-};
 
 }  // namespace betreuungedit
 
@@ -272,12 +237,11 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   AdresseLookup = qdl::createRecord<TAdresse>();
   AdresseLookup->SetSkipDetails(true);
   Taetigkeit = qdl::createRecord<TTaetigkeit>();
-  AdresseBuffer = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>();
-  TaetigkeitBuffer = qdl::createBuffer<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>>();
+  nodeTexts_ = std::make_unique<qdl::CareCaseNodeTexts>();
 
   // The lookups of a loaded case show from the rows read for its tree names.
-  auto* addresses = &static_cast<qdl::CarePrefetchBuffer<TAdresseBuffer>&>(*AdresseBuffer);
-  auto* types = &static_cast<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>&>(*TaetigkeitBuffer);
+  auto* addresses = &nodeTexts_->Addresses();
+  auto* types = &nodeTexts_->Types();
   const std::pair<TEnhEdit*, QLabel*> addressEdits[] = {
       {edAdresse_Id_Betreuter, laAdresse_Id_Betreuter},
       {edAdresse_Id_Rechnung, laAdresse_Id_Rechnung},
@@ -290,7 +254,7 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
                [address] { return address->NAME1 + u' ' + address->VORNAME; });
     BindLookupRows(
         edit, *addresses, [addresses](int id) { return addresses->Cached(id); },
-        [this](int id) { return AddressName(id); });
+        [this](int id) { return nodeTexts_->AddressName(id); });
   }
   for (TEnhEdit* edit : {edTaetigkeit_Taetigkeit_id, edMeldung_Taetigkeit_id}) {
     BindLookup(edit, Taetigkeit.get());
@@ -593,7 +557,7 @@ void TfmBetreuungEdit::SetReadOnlyState() {
 
 void TfmBetreuungEdit::LoadControls() {
   // The lookups show from the rows read for the tree names.
-  PrefetchDetailNames();
+  nodeTexts_->Prefetch(*Betreuung);
   qdl::BoundEditWindow::LoadControls();
   LoadDetailTree(Betreuung->Taetigkeiten.get(), dxTaetigkeit);
   LoadDetailTree(Betreuung->Dienste.get(), dxDienst);
@@ -649,200 +613,28 @@ void TfmBetreuungEdit::LoadDetailControls(TBaseDetail* detail) {
     UpdateReportTimeControls();
 }
 
-void TfmBetreuungEdit::PrefetchDetailNames() {
-  // The rows are read afresh for each case: the checks take a field that shows a cached row's
-  // key as found.
-  AdresseBuffer->Clear();
-  TaetigkeitBuffer->Clear();
-  addressNames_.clear();
-  typeKeys_.clear();
-  dateTexts_.clear();
-  minuteTexts_.clear();
-  timeRangeTexts_.clear();
-  quantityTexts_.clear();
-  expenseTexts_.clear();
-  recurrenceTexts_.clear();
-  QList<int> addresses;
-  QList<int> types;
-  // The column's position is found once per list: its rows share the list's columns.
-  const auto collect = [](const TBaseDetail& list, const char* column, QList<int>& ids) {
-    const QString field = QString::fromLatin1(column);
-    const qdl::ColumnList* columns = nullptr;
-    int index = -1;
-    for (const auto& row : list.Rows()) {
-      if (row->Columns() != columns) {
-        columns = row->Columns();
-        index = row->ColumnIndex(field);
-      }
-      ids << (index < 0 ? 0 : qdl::valueAs<int>(row->ValueAt(index)));
-    }
-  };
-  addresses << Betreuung->ADRESSE_ID_BETREUTER << Betreuung->ADRESSE_ID_RECHNUNG;
-  collect(*Betreuung->Taetigkeiten, "ADRESSE_ID_MITARBEITER", addresses);
-  collect(*Betreuung->Meldungen, "ADRESSE_ID_MITARBEITER", addresses);
-  collect(*Betreuung->Dienste, "ADRESSE_ID_DIENST", addresses);
-  collect(*Betreuung->Taetigkeiten, "TAETIGKEIT_ID", types);
-  collect(*Betreuung->Meldungen, "TAETIGKEIT_ID", types);
-  static_cast<qdl::CarePrefetchBuffer<TAdresseBuffer>&>(*AdresseBuffer).Prefetch(addresses);
-  static_cast<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>&>(*TaetigkeitBuffer).Prefetch(types);
-}
-
-QString TfmBetreuungEdit::AddressName(int id) {
-  if (id == 0) return QString();
-  if (const auto known = addressNames_.constFind(id); known != addressNames_.constEnd())
-    return *known;
-  QString name;
-  if (AdresseBuffer->FindByID(id)) {
-    const TBaseStore* address = AdresseBuffer->GetStore();
-    name = address->Value(QStringLiteral("NAME1")).toString() + u' ' +
-           address->Value(QStringLiteral("VORNAME")).toString();
-  }
-  addressNames_.insert(id, name);
-  return name;
-}
-
-std::optional<QString> TfmBetreuungEdit::TypeKey(int id) {
-  if (id == 0) return std::nullopt;
-  if (const auto known = typeKeys_.constFind(id); known != typeKeys_.constEnd()) return *known;
-  std::optional<QString> key;
-  if (TaetigkeitBuffer->FindByID(id)) key = TaetigkeitBuffer->GetStore()->VKey;
-  typeKeys_.insert(id, key);
-  return key;
-}
-
-QString TfmBetreuungEdit::DateText(const QDate& date) {
-  if (!date.isValid()) return QString();
-  const qint64 day = date.toJulianDay();
-  if (const auto known = dateTexts_.constFind(day); known != dateTexts_.constEnd()) return *known;
-  return *dateTexts_.insert(day, cedit::careDate(date));
-}
-
-QString TfmBetreuungEdit::RecurrenceText(const TBetreuung_Taetigkeit& row, const QString& prefix) {
-  // The text is made of the pattern, the times and the prefix; the dates do not show in it.
-  const qdl::RecurrencePattern p = qdl::recurrencePatternOf(row);
-  const int fields[] = {p.SERIENTYP,   p.UHRZEIT_VON,  p.UHRZEIT_BIS,  p.NACHT,       p.ST_T_TAGE,
-                        p.ST_W_WOCHE,  p.ST_W_TAGE[0], p.ST_W_TAGE[1], p.ST_W_TAGE[2], p.ST_W_TAGE[3],
-                        p.ST_W_TAGE[4], p.ST_W_TAGE[5], p.ST_W_TAGE[6], p.ST_M_TAG,    p.ST_M_MONAT,
-                        p.ST_M_ART,    p.ST_M_WTAG,    p.ST_J_ART,     p.ST_J_TAG,     p.ST_J_MONAT,
-                        p.ST_J_WTAG};
-  QByteArray key(reinterpret_cast<const char*>(fields), sizeof fields);
-  key.append(reinterpret_cast<const char*>(prefix.constData()),
-             static_cast<qsizetype>(prefix.size() * sizeof(QChar)));
-  if (const auto known = recurrenceTexts_.constFind(key); known != recurrenceTexts_.constEnd())
-    return *known;
-  QString text;
-  GetRecurrenceText(row, prefix, text);
-  return *recurrenceTexts_.insert(key, text);
-}
-
-QString TfmBetreuungEdit::MinutesText(int minutes) {
-  if (const auto known = minuteTexts_.constFind(minutes); known != minuteTexts_.constEnd())
-    return *known;
-  return *minuteTexts_.insert(minutes, MinutesToTimeText(minutes, false));
-}
-
-QString TfmBetreuungEdit::TimeRangeText(int from, int to) {
-  const qint64 key = (static_cast<qint64>(from) << 32) | static_cast<quint32>(to);
-  if (const auto known = timeRangeTexts_.constFind(key); known != timeRangeTexts_.constEnd())
-    return *known;
-  return *timeRangeTexts_.insert(key, MinutesText(from) + QStringLiteral(" - ") + MinutesText(to));
-}
-
-QString TfmBetreuungEdit::AmountText(QHash<double, QString>& texts, const QString& format,
-                                     double value) {
-  if (const auto known = texts.constFind(value); known != texts.constEnd()) return *known;
-  return *texts.insert(value, qdl::formatFloat(format, value));
-}
-
 void TfmBetreuungEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) {
   qdl::BoundEditWindow::FillDetailNode(detail, node, keep);
   if (!Betreuung) return;
-  const auto addressName = [this](int id) { return AddressName(id); };
-  const auto typeKey = [this](int id, const QString& info, int length) {
-    const std::optional<QString> key = TypeKey(id);
-    return key ? *key : info.trimmed().left(length);
-  };
-  if (detail == Betreuung->Taetigkeiten.get()) {
-    const TBetreuung_Taetigkeit& row = *Betreuung->Taetigkeiten;
-    node->setText(1, addressName(row.ADRESSE_ID_MITARBEITER));
-    node->setText(2, typeKey(row.TAETIGKEIT_ID, row.TAETIGKEIT_INFO, 50));
-    node->setText(3, DateText(row.BEGINN));
-    node->setText(4, DateText(row.ENDE));
-    node->setText(5, row.NACHT == 1 ? QStringLiteral("Nachtdienst") : QStringLiteral("Normal"));
-    // The pattern's own item text; an unknown value reads as a single appointment.
-    static const char* const kinds[] = {"Einmalig",  "Täglich",  "Wöchentlich",
-                                        "Monatlich", "Jährlich", "Laut Vereinbarung"};
-    node->setText(6,
-                  QString::fromUtf8(row.SERIENTYP >= 1 && row.SERIENTYP <= 5 ? kinds[row.SERIENTYP]
-                                                                             : kinds[0]));
-    node->setText(7, RecurrenceText(row, node->text(2)));
-  } else if (detail == Betreuung->Dienste.get()) {
-    const TBetreuung_Dienst& row = *Betreuung->Dienste;
-    node->setText(1, addressName(row.ADRESSE_ID_DIENST));
-    node->setText(2, row.INFO);
-  } else if (detail == Betreuung->Meldungen.get()) {
-    FillReportNode(node, *Betreuung->Meldungen);
-  }
-}
-
-template <class Report>
-void TfmBetreuungEdit::FillReportNode(QTreeWidgetItem* node, const Report& row) {
-  const bool withTimes = row.ART == 0 || row.ART == cedit::kMeldungWochenende;
-  node->setText(1, DateText(row.DATUM));
-  node->setText(2, AddressName(row.ADRESSE_ID_MITARBEITER));
-  node->setText(3, row.ART == cedit::kMeldungWochenende ? QStringLiteral("Wochenende")
-                   : row.ART == cedit::kMeldungNacht    ? QStringLiteral("Nacht")
-                                                        : QStringLiteral("Normal"));
-  node->setText(4, withTimes && (row.UHRZEIT_VON > 0 || row.UHRZEIT_BIS > 0)
-                       ? TimeRangeText(row.UHRZEIT_VON, row.UHRZEIT_BIS)
-                       : QString());
-  node->setText(5, withTimes && row.ZEIT_MIN > 0 ? MinutesText(row.ZEIT_MIN) : QString());
-  node->setText(6, AmountText(quantityTexts_, QStringLiteral("0,.##"), row.MENGE));
-  const std::optional<QString> type = TypeKey(row.TAETIGKEIT_ID);
-  node->setText(7, type ? *type : row.INFO.trimmed().left(100));
-  node->setText(8, AmountText(expenseTexts_, QStringLiteral("0,.00"), row.SPESEN));
-  node->setCheckState(9, cedit::careCheckState(row.IS_ZUVERRECHNENBETREUER));
+  if (detail == Betreuung->Taetigkeiten.get())
+    nodeTexts_->FillActivity(node, *Betreuung->Taetigkeiten);
+  else if (detail == Betreuung->Dienste.get())
+    nodeTexts_->FillService(node, *Betreuung->Dienste);
+  else if (detail == Betreuung->Meldungen.get())
+    nodeTexts_->FillReport(node, *Betreuung->Meldungen);
 }
 
 bool TfmBetreuungEdit::FillDetailNodeFromRow(TBaseDetail* detail, const TBaseStore& row,
                                              QTreeWidgetItem* node, bool& keep) {
   // The thousand reports of a case are filled from their snapshots, without each being copied
   // back into the record first; the few activities and services take the common way.
-  if (!Betreuung || detail != Betreuung->Meldungen.get()) return false;
-  if (row.Columns() != reportColumns_) {
-    reportColumns_ = row.Columns();
-    static const char* const names[] = {
-        "DATUM", "ADRESSE_ID_MITARBEITER", "ART",     "UHRZEIT_VON",
-        "UHRZEIT_BIS", "ZEIT_MIN",         "MENGE",   "TAETIGKEIT_ID",
-        "INFO",  "SPESEN",                 "IS_ZUVERRECHNENBETREUER"};
-    for (std::size_t i = 0; i < reportPositions_.size(); ++i)
-      reportPositions_[i] = row.ColumnIndex(QString::fromLatin1(names[i]));
-  }
-  if (std::find(reportPositions_.begin(), reportPositions_.end(), -1) != reportPositions_.end())
+  if (!Betreuung || detail != Betreuung->Meldungen.get() || !nodeTexts_->FillReport(node, row))
     return false;
-  // The values as the record would hold them: a snapshot keeps each in its column's type.
-  const auto value = [&row, this](std::size_t column) -> const QVariant& {
-    return row.ValueAt(reportPositions_[column]);
-  };
-  cedit::CareReportNodeValues report;
-  report.DATUM = qdl::valueAs<QDate>(value(0));
-  report.ADRESSE_ID_MITARBEITER = qdl::valueAs<int>(value(1));
-  report.ART = qdl::valueAs<int>(value(2));
-  report.UHRZEIT_VON = qdl::valueAs<int>(value(3));
-  report.UHRZEIT_BIS = qdl::valueAs<int>(value(4));
-  report.ZEIT_MIN = qdl::valueAs<int>(value(5));
-  report.MENGE = qdl::valueAs<double>(value(6));
-  report.TAETIGKEIT_ID = qdl::valueAs<int>(value(7));
-  report.INFO = qdl::valueAs<QString>(value(8));
-  report.SPESEN = qdl::valueAs<double>(value(9));
-  report.IS_ZUVERRECHNENBETREUER = qdl::valueAs<bool>(value(10));
   // The record number, as the common way sets it.
   node->setData(cedit::kRecordNrColumn, Qt::DisplayRole, row.RecordNr());
   keep = true;
-  FillReportNode(node, report);
   return true;
 }
-
 
 QTreeWidgetItem* TfmBetreuungEdit::NewDetailNode(TBaseDetail* detail, QTreeWidgetItem* parent) {
   // FillDetailNode sets every column of a list's nodes. A copy of an empty node that holds them

@@ -4,14 +4,10 @@
 // services on one page each, every list as a tree above the controls of its current row. A new
 // case draws the next number at its first save.
 
-#include "framework/data/uColumns.h"
 #include "framework/ui/BoundEditWindow.h"
-
-#include <QtCore/QHash>
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,13 +18,12 @@ class QRadioButton;
 class QToolButton;
 class QTreeWidget;
 class TAdresse;
-class TAdresseBuffer;
 class TBetreuung;
 class TBetreuung_Taetigkeit;
 class TTaetigkeit;
-class TTaetigkeitBuffer;
 
 namespace qdl {
+class CareCaseNodeTexts;
 class RadioGroup;
 }
 
@@ -169,34 +164,8 @@ class TfmBetreuungEdit : public qdl::BoundEditWindow {
   QPlainTextEdit* meDienst_Info;
 
   TBetreuung* Betreuung = nullptr;
-  // Lookups, read without their detail lists: the client, every other address, activity types.
-  std::unique_ptr<TAdresse> Adresse;
-  std::unique_ptr<TAdresse> AdresseLookup;
-  std::unique_ptr<TTaetigkeit> Taetigkeit;
-  // The names in the tree rows, read once per address and activity type (those of a loaded case
-  // all at once, before its trees are filled).
-  std::unique_ptr<TAdresseBuffer> AdresseBuffer;
-  std::unique_ptr<TTaetigkeitBuffer> TaetigkeitBuffer;
 
  private:
-  // Reads the addresses and activity types the case's lists name into the caches, in a few
-  // statements instead of one per address.
-  void PrefetchDetailNames();
-  QString AddressName(int id);
-  // The type's key; none when the type is not found.
-  std::optional<QString> TypeKey(int id);
-  // The texts of dates, times and amounts in the tree rows, each value's made once.
-  QString DateText(const QDate& date);
-  QString MinutesText(int minutes);
-  // GetRecurrenceText, made once per pattern and prefix.
-  QString RecurrenceText(const TBetreuung_Taetigkeit& row, const QString& prefix);
-  QString TimeRangeText(int from, int to);
-  QString AmountText(QHash<double, QString>& texts, const QString& format, double value);
-
-  // The texts of a report's node, from the record or from a snapshot's values.
-  template <class Report>
-  void FillReportNode(QTreeWidgetItem* node, const Report& row);
-
   void UpdateReportTimeControls();
   bool CheckActivityControl(QWidget* control);
   bool CheckReportControl(QWidget* control);
@@ -205,24 +174,16 @@ class TfmBetreuungEdit : public qdl::BoundEditWindow {
 
   // The number the window gives a new case (SaveNumbers).
   qdl::DrawnNumber* drawnKey_ = nullptr;
-  // The texts of the tree rows by ID, so that a thousand rows copy no cached record each.
-  QHash<int, QString> addressNames_;
-  QHash<int, std::optional<QString>> typeKeys_;
-  // The same for dates, times and amounts: a case's thousand reports share a few hundred dates and
-  // a handful of times and amounts. Emptied when a case is loaded, so that the display formats
-  // in force then apply.
-  QHash<qint64, QString> dateTexts_;
-  QHash<int, QString> minuteTexts_;
-  QHash<qint64, QString> timeRangeTexts_;
-  QHash<double, QString> quantityTexts_;
-  QHash<double, QString> expenseTexts_;
-  QHash<QByteArray, QString> recurrenceTexts_;
+  // Lookups, read without their detail lists: the client, every other address, activity types.
+  std::unique_ptr<TAdresse> Adresse;
+  std::unique_ptr<TAdresse> AdresseLookup;
+  std::unique_ptr<TTaetigkeit> Taetigkeit;
+  // The names in the tree rows, read once per address and activity type (those of a loaded case
+  // all at once, before its trees are filled); the lookups show from them.
+  std::unique_ptr<qdl::CareCaseNodeTexts> nodeTexts_;
   // Per list (activities, services, reports), an empty node holding every column that
   // FillDetailNode sets (NewDetailNode).
   std::array<std::unique_ptr<QTreeWidgetItem>, 3> nodeShapes_;
-  // Positions of the columns a report's node shows, in the column list they were found in.
-  const qdl::ColumnList* reportColumns_ = nullptr;
-  std::array<int, 11> reportPositions_{};
 
   std::unique_ptr<Ui::TfmBetreuungEdit> ui;
 };
