@@ -184,8 +184,7 @@ enum class Where { Embedded, Server };
 
 // A report's reading on the embedded database or on the loopback server, under the progress
 // window as the program shows it.
-class ReportDialogsStoppable : public ReportDialogsTest,
-                               public testing::WithParamInterface<Where> {
+class ReportDialogsStoppable : public ReportDialogsTest, public testing::WithParamInterface<Where> {
  protected:
   void SetUp() override {
     ReportDialogsTest::SetUp();
@@ -264,7 +263,8 @@ TEST_P(ReportDialogsStoppable, AbbrechenStopsAStatementTheServerComputesBeforeIt
   driver.setInterval(0);
   QObject::connect(&driver, &QTimer::timeout, [&] {
     QDialog* progress = qdl::progressWindow();
-    auto* cancel = progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+    auto* cancel =
+        progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
     if (pressed || !cancel || !cancel->isVisible() || !running()) return;
     cancel->click();
     pressed = true;

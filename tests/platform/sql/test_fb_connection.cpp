@@ -540,13 +540,17 @@ bool statementRuns(db::Connection& monitor, const QString& text) {
   return runs;
 }
 
+// The server's number of the connection's attachment.
+QVariant attachmentID(db::Connection& connection) {
+  auto own = connection.prepare("select current_connection from rdb$database");
+  own->open();
+  EXPECT_TRUE(own->next());
+  return own->value(0);
+}
+
 TEST_P(FbConnectionTest, RunningQueryCancelledFromAnotherThreadFailsAsCancelled) {
   auto connection = connect();
-  auto own = connection->prepare("select current_connection from rdb$database");
-  own->open();
-  ASSERT_TRUE(own->next());
-  const QVariant attachment = own->value(0);
-  own->close();
+  const QVariant attachment = attachmentID(*connection);
   auto endless = connection->prepare(kEndlessQuery);
   auto running = std::async(std::launch::async, [&]() -> std::optional<SqlError> {
     try {
@@ -593,11 +597,7 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   char* argv[] = {name, nullptr};
   const QCoreApplication application(argc, argv);  // the event loop a program has
   auto connection = connect();
-  auto own = connection->prepare("select current_connection from rdb$database");
-  own->open();
-  ASSERT_TRUE(own->next());
-  const QVariant attachment = own->value(0);
-  own->close();
+  const QVariant attachment = attachmentID(*connection);
   auto monitor = connect();
 
   bool eventsRan = false;
@@ -639,8 +639,8 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
 TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyAre) {
   auto connection = connect();
   const db::StoppableServerWaits waits([] { return false; });
-  auto parents = connection->prepare("select name from parent union all select 'Zweiter' from "
-                                     "rdb$database order by 1");
+  auto parents = connection->prepare(
+      "select name from parent union all select 'Zweiter' from rdb$database order by 1");
   parents->open();
   ASSERT_TRUE(parents->next());
   EXPECT_EQ(parents->value(0).toString(), QStringLiteral("Erster"));
