@@ -1,10 +1,10 @@
 #pragma once
 // A grouped or sorted statement keeps its caller waiting in the server call until its first row
-// is computed, seconds on a year's data. While an object of this class lives on a thread, a
-// Firebird cursor's open and its first fetch made there run on a helper thread instead, and the
-// calling thread keeps its events going meanwhile (a progress window repaints and takes
-// "Abbrechen"). Once `stopRequested` answers true, the running call is cancelled on the server
-// and fails with ErrorKind::Cancelled; a cancel that came too late for it fails the
+// is computed, up to a second on a year's data. While an object of this class lives on a
+// thread, a Firebird cursor's open and its first fetch made there run on a helper thread
+// instead, and the calling thread keeps its events going meanwhile (a progress window repaints
+// and takes "Abbrechen"). Once `stopRequested` answers true, the running call is cancelled on
+// the server and fails with ErrorKind::Cancelled; a cancel that came too late for it fails the
 // connection's next call, and whatever of it is left when the object goes is cleared, so that
 // the connection serves as before.
 //
