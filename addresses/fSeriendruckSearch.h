@@ -27,11 +27,8 @@ class TfmSeriendruckSearch : public qdl::TableSearch {
   void edGruppeButtonClick();
   void edDefinitionButtonClick();
 
-  QLabel* laGruppe = FilterLabel(0);
   TEnhEdit* edGruppe = FilterEdit(0);
-  QLabel* laDefinition = FilterLabel(1);
   TEnhEdit* edDefinition = FilterEdit(1);
-  QLabel* laVkey = FilterLabel(2);
   TEnhEdit* edVkey = FilterEdit(2);
   QMenu* mDokument;
   QAction* acDokumentbearbeiten;

@@ -21,11 +21,8 @@ class TfmBetreuungSearch : public qdl::TableSearch {
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
   void UpdateGridRow(QVariantMap& row) override;
 
-  QLabel* laVKey = FilterLabel(0);
   TEnhEdit* edVKey = FilterEdit(0);
-  QLabel* laAdresse = FilterLabel(1);
   TEnhEdit* edAdresse = FilterEdit(1);
-  QLabel* laName1 = FilterLabel(2);
   TEnhEdit* edName1 = FilterEdit(2);
 
   // Reads the client of a changed case for its grid row; lives from FormCreate to FormDestroy.
