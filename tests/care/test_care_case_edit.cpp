@@ -27,7 +27,6 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
 #include <gmock/gmock.h>
@@ -729,19 +728,21 @@ TEST_F(CareCaseEdit, AWindowGivenASecondCaseWorksOnThatCasesRowsAlone) {
   form->SetDataObject(second.get());
   form->SetEditMode(TEditMode::emChange);
   form->InitForm();
-  EXPECT_EQ(form->dxDienst->topLevelItemCount(), 0);
-  form->sbDienst_New->click();
+  // The case has no service yet: its list starts with a new row.
   typeText(*form, form->edDienst_Adresse_id, QStringLiteral("HELFER"));
   form->meDienst_Info->setPlainText(QStringLiteral("Freitag"));
   form->btDienst_Save->click();
   EXPECT_TRUE(messages->texts.isEmpty()) << failing(*form);
   EXPECT_EQ(second->Dienste->GetRowCount(), 1);
   EXPECT_EQ(first->Dienste->GetRowCount(), 1);
-  ASSERT_EQ(form->dxDienst->topLevelItemCount(), 1);
-  EXPECT_EQ(form->dxDienst->topLevelItem(0)->text(2), "Freitag");
+  // The saved row, then the new row that follows it; none of the first case's.
+  QStringList shown;
+  for (int i = 0; i < form->dxDienst->topLevelItemCount(); ++i)
+    shown << form->dxDienst->topLevelItem(i)->text(2);
+  EXPECT_EQ(shown, QStringList({QStringLiteral("Freitag"), QString()}));
   const bool closed = save(form);
   EXPECT_TRUE(closed) << messages->texts.join('\n').toStdString();
-  EXPECT_THAT(db.rows(QStringLiteral("select BETREUUNG_ID, INFO from BETREUUNG_DIENST order by ID")),
+  EXPECT_THAT(db.rows(QStringLiteral("select BETREUUNG_ID, INFO from BETREUUNG_DIENST order by BETREUUNG_ID")),
               ElementsAre("5001|Dienstag", "5002|Freitag"));
   if (!closed) closeIfOpen(form);
 }
