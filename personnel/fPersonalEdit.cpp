@@ -187,8 +187,6 @@ void TfmPersonalEdit::SetDataObject(TBaseVKey* dataObject) {
   BindFields({LookupKey(edAdresse_Id, record.ADRESSE_ID, qdl::KeyUse::EmptyIsNone),
               qdl::bindField(cbIs_Inaktiv, record.IS_INAKTIV),
               qdl::bindField(meBemerkung, record.BEMERKUNG)});
-  if (detailPagesBound_) return;
-  detailPagesBound_ = true;
   TPersonal_Vertrag& contract = *record.VertragList;
   BindDetail({&contract, dxVertragpos, pedit::kRecordNrColumn, sbVertrag_New, btVertrag_Save,
               btVertrag_Cancel, sbVertrag_Delete, nullptr},

@@ -124,6 +124,5 @@ class TfmPersonalEdit : public qdl::BoundEditWindow {
 
   // The hidden folder of a new employee's window, moved to the employee's name by the save.
   QString NewObjectFolder;
-  bool detailPagesBound_ = false;
   std::unique_ptr<Ui::TfmPersonalEdit> ui;
 };

@@ -31,7 +31,14 @@ void BoundEditWindow::BindFields(BoundFields fields, std::function<void()> whenC
 void BoundEditWindow::BindDetail(const DetailPage& page, QWidget* firstControl,
                                  BoundFields fields) {
   BindDetailPage(page);
-  details_.push_back({page.Detail, firstControl, std::move(fields)});
+  Detail bound{page.Tree, page.Detail, firstControl, std::move(fields)};
+  // A window given another record binds its pages again, each to the new record's list.
+  const auto again = std::find_if(details_.begin(), details_.end(),
+                                  [&page](const Detail& other) { return other.Tree == page.Tree; });
+  if (again == details_.end())
+    details_.push_back(std::move(bound));
+  else
+    *again = std::move(bound);
 }
 
 void BoundEditWindow::BindRequired(TEnhEdit* edit, const QString& message,

@@ -47,7 +47,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   // The record's own fields; bound for each record object the window is given. `whenChanged`
   // runs when the change check finds them changed (a window shows their page with it).
   void BindFields(BoundFields fields, std::function<void()> whenChanged = {});
-  // A detail page, the controls of its current row and the control a row starts in.
+  // A detail page, the controls of its current row and the control a row starts in; bound again
+  // (the window given another record), the page takes the new list.
   void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
   // An edit that must be filled (a date edit with a valid date, a lookup edit bound with
   // BindLookup with a record found), refused with `message`; checked in `pass` (a detail row's
@@ -83,6 +84,7 @@ class BoundEditWindow : public TfmBaseEditMaster {
     std::function<QString(int)> RowName;
   };
   struct Detail {
+    QTreeWidget* Tree = nullptr;
     TBaseDetail* List = nullptr;
     QWidget* FirstControl = nullptr;
     BoundFields Fields;

@@ -9,6 +9,9 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
+#include <iterator>
+
 namespace qdl {
 
 void EventEditWindow::AdoptPersonPages() {
@@ -41,7 +44,8 @@ void EventEditWindow::BindPersonPage(Person person, TBaseDetail* detail, int rec
                                      int& addressID, BoundFields fields) {
   const bool participant = person == Person::Teilnehmer;
   TEnhEdit* address = participant ? edTeilnehmer_Adresse_id : edBetreuer_Adresse_id;
-  fields.insert(fields.begin(), LookupKey(address, addressID));
+  BoundFields bound{LookupKey(address, addressID)};
+  std::move(fields.begin(), fields.end(), std::back_inserter(bound));
   const DetailPage page =
       participant
           ? DetailPage{detail,
@@ -54,7 +58,7 @@ void EventEditWindow::BindPersonPage(Person person, TBaseDetail* detail, int rec
                        nullptr}
           : DetailPage{detail,          dxBetreuer,        recordNrColumn,    sbBetreuer_New,
                        btBetreuer_Save, btBetreuer_Cancel, sbBetreuer_Delete, nullptr};
-  BindDetail(page, address, std::move(fields));
+  BindDetail(page, address, std::move(bound));
 }
 
 QString EventEditWindow::PersonName(int addressID) {

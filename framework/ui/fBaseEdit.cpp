@@ -32,6 +32,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QString kParentNodeMissing = QStringLiteral("Der Parrent Node konnte nicht ermittelt werden");
@@ -448,8 +450,18 @@ void TfmBaseEdit::KeepDetailRows(QTreeWidget* tree) {
 }
 
 void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
+  // A window given another record binds its trees again: the page takes the new record's list,
+  // and the connections made the first time, which read the list from the page, follow it.
+  const auto bound =
+      std::find_if(detailPages_.begin(), detailPages_.end(),
+                   [&page](const qdl::DetailPage& other) { return other.Tree == page.Tree; });
+  if (bound != detailPages_.end()) {
+    *bound = page;
+    return;
+  }
+  const std::size_t index = detailPages_.size();
   detailPages_.push_back(page);
-  TBaseDetail* detail = page.Detail;
+  const auto detail = [this, index] { return detailPages_[index].Detail; };
   QTreeWidget* tree = page.Tree;
   if (page.RecordNrColumn >= 0) {
     const QSignalBlocker blocker(HeaderOfHiddenTree(tree));
@@ -461,19 +473,19 @@ void TfmBaseEdit::BindDetailPage(const qdl::DetailPage& page) {
   FitDetailColumns(tree);
   connect(tree, &QTreeWidget::currentItemChanged, this,
           [this, detail, tree](QTreeWidgetItem* node, QTreeWidgetItem* oldNode) {
-            qdl::guarded([&] { ChangeDetailNode(detail, tree, oldNode, node); });
+            qdl::guarded([&] { ChangeDetailNode(detail(), tree, oldNode, node); });
           });
   connect(tree, &QTreeWidget::itemActivated, this,
-          [this, detail] { qdl::guarded([&] { FocusDetail(detail); }); });
+          [this, detail] { qdl::guarded([&] { FocusDetail(detail()); }); });
   const auto bind = [this](QAbstractButton* button, auto action) {
     if (button)
       connect(button, &QAbstractButton::clicked, this, [action] { qdl::guarded(action); });
   };
-  bind(page.New, [this, detail, tree] { NewDetail(detail, tree); });
-  bind(page.Save, [this, detail, tree] { SaveDetail(detail, tree); });
-  bind(page.Cancel, [this, detail, tree] { CancelDetail(detail, tree); });
-  bind(page.Delete, [this, detail, tree] { DeleteDetail(detail, tree); });
-  bind(page.Copy, [this, detail, tree] { CopyDetail(detail, tree); });
+  bind(page.New, [this, detail, tree] { NewDetail(detail(), tree); });
+  bind(page.Save, [this, detail, tree] { SaveDetail(detail(), tree); });
+  bind(page.Cancel, [this, detail, tree] { CancelDetail(detail(), tree); });
+  bind(page.Delete, [this, detail, tree] { DeleteDetail(detail(), tree); });
+  bind(page.Copy, [this, detail, tree] { CopyDetail(detail(), tree); });
 }
 
 int TfmBaseEdit::NodeRecordNr(TBaseDetail* detail, const QTreeWidgetItem* node) {

@@ -706,6 +706,47 @@ TEST_F(CareCaseEdit, FurtherServicesShowTheAddressName) {
               ElementsAre(QStringLiteral("%1|Dienstag").arg(worker)));
 }
 
+TEST_F(CareCaseEdit, AWindowGivenASecondCaseWorksOnThatCasesRowsAlone) {
+  // The window binds its pages for each record it is given; the second case's rows must not
+  // share a tree or a button with the first case's lists.
+  for (const int id : {5001, 5002})
+    db.execute(QStringLiteral("insert into BETREUUNG (ID, RVS, VKEY, ADRESSE_ID_BETREUTER, "
+                              "ADRESSE_ID_RECHNUNG) values (%1, 0, %1, %2, %2)")
+                   .arg(id)
+                   .arg(client));
+  db.execute(QStringLiteral("insert into BETREUUNG_DIENST (ID, RVS, BETREUUNG_ID, "
+                            "ADRESSE_ID_DIENST, INFO) values (6001, 0, 5001, %1, 'Dienstag')")
+                 .arg(worker));
+  auto first = qdl::createRecord<TBetreuung>();
+  first->SetID(5001);
+  TfmBetreuungEdit* form = open(*first, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->dxDienst->topLevelItemCount(), 1);
+
+  auto second = qdl::createRecord<TBetreuung>();
+  ASSERT_TRUE(second->FindFirst(QStringLiteral("VKEY = 5002")));
+  form->SetDataObject(second.get());
+  form->SetEditMode(TEditMode::emChange);
+  form->InitForm();
+  // The case has no service yet: its list starts with a new row.
+  typeText(*form, form->edDienst_Adresse_id, QStringLiteral("HELFER"));
+  form->meDienst_Info->setPlainText(QStringLiteral("Freitag"));
+  form->btDienst_Save->click();
+  EXPECT_TRUE(messages->texts.isEmpty()) << failing(*form);
+  EXPECT_EQ(second->Dienste->GetRowCount(), 1);
+  EXPECT_EQ(first->Dienste->GetRowCount(), 1);
+  // The saved row, then the new row that follows it; none of the first case's.
+  QStringList shown;
+  for (int i = 0; i < form->dxDienst->topLevelItemCount(); ++i)
+    shown << form->dxDienst->topLevelItem(i)->text(2);
+  EXPECT_EQ(shown, QStringList({QStringLiteral("Freitag"), QString()}));
+  const bool closed = save(form);
+  EXPECT_TRUE(closed) << messages->texts.join('\n').toStdString();
+  EXPECT_THAT(db.rows(QStringLiteral("select BETREUUNG_ID, INFO from BETREUUNG_DIENST order by BETREUUNG_ID")),
+              ElementsAre("5001|Dienstag", "5002|Freitag"));
+  if (!closed) closeIfOpen(form);
+}
+
 // Two seats on the loopback server: the second draws the number the first has written but not
 // yet committed, waits for it, meets the unique index and draws once more.
 class CareCaseEditSeats : public testing::Test {
