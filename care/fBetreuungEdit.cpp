@@ -274,7 +274,7 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
       {edTaetigkeit_Beginn, "Ein Datum für den Beginn muss angegeben sein"},
       {edDienst_Adresse_id, "Adresse des Dienstes muss angegeben sein"},
       {edMeldung_Taetigkeit_id, "Tätigkeit des Mitarbeiters muss angegeben sein"},
-      {edMeldung_Adresse_id_Mitarbeiter, "Adresse des Mitarbeites muss angegeben sein"},
+      {edMeldung_Adresse_id_Mitarbeiter, "Adresse des Mitarbeiters muss angegeben sein"},
       {edMeldung_Datum, "Datum muss angegeben sein"}};
   for (const auto& [edit, message] : rowRequired)
     BindRequired(edit, QString::fromUtf8(message), CheckKind::Detail);

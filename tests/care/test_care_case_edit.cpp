@@ -353,7 +353,7 @@ TEST_F(CareCaseEdit, PatternDefaultsFollowTheChoiceAndToday) {
   EXPECT_EQ(form->cbST_J_Tag1->currentText(), "ersten");
   EXPECT_EQ(form->cbST_J_WTag1->currentText(), "Mittwoch");
   EXPECT_EQ(form->cbST_J_Monat1->currentText(), "Mai");
-  EXPECT_EQ(form->cbST_J_Monat0->itemText(12), "Dezemberg");
+  EXPECT_EQ(form->cbST_J_Monat0->itemText(12), "Dezember");
 
   choose(form->rgTaetigkeit_Serientyp, 0);
   for (QWidget* panel : {form->paTaeglich, form->paWoechentlich, form->paMonatlich,
@@ -459,7 +459,7 @@ TEST_F(CareCaseEdit, EachCheckNamesItsControl) {
       {"cbST_J_Monat1", clear("cbST_J_Monat1"), "Wert für Monat muss angegeben sein"},
       {"edDienst_Adresse_id", none, "Adresse des Dienstes muss angegeben sein"},
       {"edMeldung_Taetigkeit_id", none, "Tätigkeit des Mitarbeiters muss angegeben sein"},
-      {"edMeldung_Adresse_id_Mitarbeiter", none, "Adresse des Mitarbeites muss angegeben sein"},
+      {"edMeldung_Adresse_id_Mitarbeiter", none, "Adresse des Mitarbeiters muss angegeben sein"},
       {"edMeldung_Datum", none, "Datum muss angegeben sein"},
       {"edMeldung_Lohn", none, "Lohn muss angegeben sein"},
       {"edMeldung_Menge", clear("edMeldung_Menge"), "Menge muss angegeben sein"},
