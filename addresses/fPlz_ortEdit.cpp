@@ -63,8 +63,8 @@ TfmPlz_ortEdit::TfmPlz_ortEdit(QWidget* parent)
   BindLookupRule(edLand_id, LookupRule::Required, message("Land darf nicht leer sein."));
   BindRequired(edPlz, message("Plz darf nicht leer sein."));
   BindRequired(edOrt, message("Ort darf nicht leer sein."));
-  BindRequired(edStrasse_Plz, message("Plz darf nicht leer sein."));
-  BindRequired(edStrasse_Strasse, message("Strasse darf nicht leer sein."));
+  BindRequired(edStrasse_Plz, message("Plz darf nicht leer sein."), qdl::CheckKind::Detail);
+  BindRequired(edStrasse_Strasse, message("Strasse darf nicht leer sein."), qdl::CheckKind::Detail);
 }
 
 TfmPlz_ortEdit::~TfmPlz_ortEdit() = default;

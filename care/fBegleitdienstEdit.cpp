@@ -109,7 +109,8 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
                  QStringLiteral("Fahrer darf nicht leer sein."));
   // Optional; a typed name that names nothing stays with its message.
   BindLookupRule(edInstitution_Id, LookupRule::Optional);
-  BindRequired(edPosition_Datum, QStringLiteral("Datum der Position muss angegeben sein"));
+  BindRequired(edPosition_Datum, QStringLiteral("Datum der Position muss angegeben sein"),
+               qdl::CheckKind::Detail);
   BindCheck(edJahr, [this](qdl::Interaction) {
     return CheckCondition(edJahr->GetIntValue() != 0, edJahr,
                           QStringLiteral("Jahr darf nicht leer sein."));

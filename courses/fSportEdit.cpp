@@ -180,7 +180,8 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
   BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
   BindRequired(edDatum_Von, QStringLiteral("Datum von darf nicht leer sein."));
   BindRequired(edDatum_Bis, QStringLiteral("Datum bis darf nicht leer sein."));
-  BindRequired(edAbrechnung_Datum, QStringLiteral("Datum der Abrechnung muss angegeben sein"));
+  BindRequired(edAbrechnung_Datum, QStringLiteral("Datum der Abrechnung muss angegeben sein"),
+               qdl::CheckKind::Detail);
   // The fee of the year in which the event starts.
   SetMembershipQueries(
       [this](int addressID) { return IsActiveMember(addressID, Sport->Connection()); },

@@ -156,9 +156,10 @@ TfmPersonalEdit::TfmPersonalEdit(QWidget* parent)
   BindLookupRule(edNotiz_Notizart_ID, LookupRule::Required,
                  QStringLiteral("Bitte geben Sie eine Notizart ein."));
   BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
-  BindRequired(edVertrag_Beschreibung, QStringLiteral("Bitte geben Sie eine Beschreibung ein."));
-  BindRequired(edVertrag_Matrikelnummer,
-               QStringLiteral("Bitte geben Sie eine Matrikelnummer ein."));
+  BindRequired(edVertrag_Beschreibung, QStringLiteral("Bitte geben Sie eine Beschreibung ein."),
+               qdl::CheckKind::Detail);
+  BindRequired(edVertrag_Matrikelnummer, QStringLiteral("Bitte geben Sie eine Matrikelnummer ein."),
+               qdl::CheckKind::Detail);
   // The window does not require an address; the database does.
   BindCheck(edAdresse_Id, [this](qdl::Interaction interaction) {
     if (!edAdresse_Id->text().isEmpty()) CheckLookup(edAdresse_Id, interaction);

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class TBaseBuffer;
+
 namespace qdl {
 
 class BoundEditWindow : public TfmBaseEditMaster {
@@ -49,8 +51,17 @@ class BoundEditWindow : public TfmBaseEditMaster {
   void BindFields(BoundFields fields, std::function<void()> whenChanged = {});
   // A detail page, the controls of its current row and the control a row starts in.
   void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
-  // An edit that must be filled (a date edit with a valid date), refused with `message`.
-  void BindRequired(TEnhEdit* edit, const QString& message);
+  // An edit that must be filled (a date edit with a valid date, a lookup edit bound with
+  // BindLookup with a record found), refused with `message`; checked in `pass` (a detail row's
+  // edit with its row alone).
+  void BindRequired(TEnhEdit* edit, const QString& message,
+                    qdl::CheckKind pass = qdl::CheckKind::Both);
+  // The rows of a lookup edit's table read ahead (a case's many keys at once), for an edit bound
+  // with BindLookup: a stored key shows from `rows` with the label's `name(key)`, and a required
+  // edit that shows the key of a row `cached(key)` holds passes without a read of its own.
+  void BindLookupRows(TEnhEdit* edit, TBaseBuffer& rows,
+                      std::function<const TBaseStore*(int)> cached,
+                      std::function<QString(int)> name);
   // The key of a lookup edit bound with BindLookup, shown through ShowLookupKey.
   BoundField LookupKey(TEnhEdit* edit, int& key, KeyUse use = KeyUse::Found);
   // A stored key in its lookup edit: the record found, or the edit and its label emptied.
@@ -84,6 +95,9 @@ class BoundEditWindow : public TfmBaseEditMaster {
     QLabel* Label = nullptr;
     std::function<QString()> Name;
     QString FixedWhere;
+    TBaseBuffer* Rows = nullptr;
+    std::function<const TBaseStore*(int)> Cached;
+    std::function<QString(int)> RowName;
   };
   struct Detail {
     TBaseDetail* List = nullptr;
@@ -94,6 +108,7 @@ class BoundEditWindow : public TfmBaseEditMaster {
   struct Required {
     TEnhEdit* Edit = nullptr;
     QString Message;
+    qdl::CheckKind Pass = qdl::CheckKind::Both;
   };
   struct RuledLookup {
     TEnhEdit* Edit = nullptr;
@@ -102,10 +117,12 @@ class BoundEditWindow : public TfmBaseEditMaster {
   };
   bool IsDetailControl(const QWidget* control) const;
   bool CheckBound(QWidget* control, Interaction interaction);
-  bool CheckRequired(QWidget* control);
   bool CheckLookupRule(QWidget* control, Interaction interaction);
   bool RunBoundChecks(QWidget* control, Interaction interaction);
+  bool CheckRequired(QWidget* control, Interaction interaction, qdl::CheckKind pass);
   const Lookup* LookupOf(const QWidget* edit) const;
+  // Whether the edit shows the key of a row read ahead for it.
+  bool ShowsRowKey(const TEnhEdit* edit) const;
   const Detail* DetailOf(const TBaseDetail* list) const;
 
   std::vector<Lookup> lookups_;
