@@ -6,6 +6,7 @@
 #include "base/uProgress.h"
 #include "courses/CourseReportFilter.h"
 #include "framework/ui/PeriodReportStart.h"
+#include "platform/sql/StoppableServerWaits.h"
 
 #include <functional>
 #include <memory>
@@ -73,10 +74,12 @@ class CourseReportStart : public PeriodReportStart {
   // Reads the rows of the bill or the fee note with `read`, which polls `progress` meanwhile,
   // then reads their addresses (AdresseID) and course types (KursartID) ahead in slices that the
   // progress counts. False when a statement failed (ErrorText says so) or "Abbrechen" stopped it
-  // (ErrorText empty).
+  // (ErrorText empty), also while the statement computed its first row.
   template <class Row, class Read>
   bool ReadRowsAhead(ProgressScope& progress, std::vector<Row>& rows, Read read) {
     bool complete = false;
+    // The statement's wait for its first row takes "Abbrechen" as well.
+    const db::StoppableServerWaits waits(&progressCancelled);
     if (!ReadForReport([&] {
           rows = read([&progress] { return progress.Poll(); });
           complete = progress.EachSlice(static_cast<int>(rows.size()), kReadAheadRows,
@@ -88,8 +91,11 @@ class CourseReportStart : public PeriodReportStart {
                                           }
                                           ReadAhead(adressen, kursarten);
                                         });
-        }))
+        })) {
+      // A statement cancelled on "Abbrechen" is no failure to report.
+      if (progress.Cancelled()) ErrorText.clear();
       return false;
+    }
     if (!complete) ErrorText.clear();
     return complete;
   }

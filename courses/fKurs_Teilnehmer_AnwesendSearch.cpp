@@ -152,17 +152,16 @@ void TfmKurs_Teilnehmer_AnwesendSearch::UpdateGridRow(QVariantMap& row) {
   TfmBaseSearch::UpdateGridRow(row);
   const auto* anwesend = dynamic_cast<const TKurs_Teilnehmer_Anwesend*>(DataObject);
   if (!anwesend) return;
-  auto put = [&row](const char* field, const QVariant& value) {
-    row.insert(QString::fromLatin1(field), value);
-  };
-  put("KURS_TEILNEHMER_ID", anwesend->KURS_TEILNEHMER_ID);
-  put("DATUM", anwesend->DATUM);
-  put("UHRZEIT_VON", anwesend->UHRZEIT_VON);
-  put("UHRZEIT_BIS", anwesend->UHRZEIT_BIS);
-  put("ABGERECHNET_TN", anwesend->ABGERECHNET_TN);
-  put("ABGERECHNET_TN_DATUM", anwesend->ABGERECHNET_TN_DATUM.isValid()
-                                  ? QVariant(anwesend->ABGERECHNET_TN_DATUM)
-                                  : QVariant());
+  PutRowValues(row,
+               {{"KURS_TEILNEHMER_ID", anwesend->KURS_TEILNEHMER_ID},
+                {"DATUM", anwesend->DATUM},
+                {"UHRZEIT_VON", anwesend->UHRZEIT_VON},
+                {"UHRZEIT_BIS", anwesend->UHRZEIT_BIS},
+                {"ABGERECHNET_TN", anwesend->ABGERECHNET_TN},
+                {"ABGERECHNET_TN_DATUM", anwesend->ABGERECHNET_TN_DATUM.isValid()
+                                             ? QVariant(anwesend->ABGERECHNET_TN_DATUM)
+                                             : QVariant()}},
+               false);
 }
 
 void TfmKurs_Teilnehmer_AnwesendSearch::edTeilnehmerButtonClick() {

@@ -16,6 +16,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlError.h"
+#include "platform/sql/StoppableServerWaits.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
@@ -200,12 +201,15 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
   {
     // The window stays until the grids show what was read, "Abbrechen" included.
     qdl::ProgressScope progress(QStringLiteral("Die Kurse werden gelesen"), true);
+    // The grouped statements compute before their first row: "Abbrechen" stops them there too.
+    const db::StoppableServerWaits waits(&qdl::progressCancelled);
     try {
       // A stopped reading shows nothing rather than a part.
       if (!ReadRows(where, progress)) ClearRows();
     } catch (const db::SqlError& error) {
       ClearRows();
-      failure = error.message();
+      // A statement cancelled on "Abbrechen" is no failure.
+      if (!progress.Cancelled()) failure = error.message();
     }
     for (grid::View* view : {dxDBGrid, dxDBGridFerienturnus, dxDBGridSport})
       view->MemoryModel()->Rebuild();

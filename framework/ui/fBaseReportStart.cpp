@@ -22,6 +22,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/sql/SqlError.h"
+#include "platform/sql/StoppableServerWaits.h"
 #include "ui_fBaseReportStart.h"
 
 #include <QtGui/QKeyEvent>
@@ -432,6 +433,8 @@ bool TfmBaseReportStart::ReadForReportStoppable(
     const QString& message, const std::function<void(const std::function<bool()>& goOn)>& read) {
   // Nothing is marked before the report has been output, so stopping leaves nothing undone.
   qdl::ProgressScope progress(message, true);
+  // A grouped statement computes before its first row: the window stays live meanwhile.
+  const db::StoppableServerWaits waits(&qdl::progressCancelled);
   const bool succeeded = ReadForReport([&] { read([&] { return progress.Poll(); }); });
   if (succeeded && !progress.Cancelled()) return true;
   if (progress.Cancelled()) ErrorText.clear();

@@ -140,7 +140,8 @@ class TfmBaseReportStart : public QDialog {
   // Runs a reading step; a failing statement becomes ErrorText (no report) and false.
   bool ReadForReport(const std::function<void()>& read);
   // The same under the progress window with "Abbrechen": `read` gets the question to ask at
-  // each row read (false once the operator stopped). A stopped reading outputs no report and
+  // each row read (false once the operator stopped), and a statement's wait for its first row
+  // takes "Abbrechen" too (db::StoppableServerWaits). A stopped reading outputs no report and
   // says nothing; false then too.
   bool ReadForReportStoppable(const QString& message,
                               const std::function<void(const std::function<bool()>& goOn)>& read);

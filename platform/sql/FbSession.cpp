@@ -82,6 +82,8 @@ void Session::failIfCancelled(const QString& statement) {
                    0, statement);
 }
 
+void Session::settleCancel() noexcept { cancelPending_ = false; }
+
 Firebird::IAttachment* Session::attachment(const QString& statement) const {
   if (!attachment_)
     throw SqlError(QStringLiteral("The database connection is not open"), ErrorKind::Misuse, {}, 0,

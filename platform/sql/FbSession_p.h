@@ -31,6 +31,9 @@ class Session {
   void cancel() noexcept;
   // Raises the pending cancel (ErrorKind::Cancelled) and clears it.
   void failIfCancelled(const QString& statement);
+  // Drops a pending cancel that met no call, so that the next call runs (the engine keeps none:
+  // a statement started after it runs to its end).
+  void settleCancel() noexcept;
   bool isOpen() const { return attachment_ != nullptr; }
   // Throws SqlError (Misuse) when the connection is not open.
   Firebird::IAttachment* attachment(const QString& statement = {}) const;

@@ -2,6 +2,7 @@
 #include "platform/sql/FbSession_p.h"
 #include "platform/sql/FbStatement_p.h"
 #include "platform/sql/FbStatus_p.h"
+#include "platform/sql/StoppableServerWaits.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -163,20 +164,24 @@ void FbStatement::open() {
   if (hasCursor_) {
     Firebird::IAttachment* attachment = session_->attachment(sql_);
     session_->failIfCancelled(sql_);
-    try {
-      Status status;
-      Firebird::ITransaction* transaction = cursorTransactionFor(*session_);
-      InputMessage input = buildInputMessage(attachment, transaction, inputMetadata_.get(), values);
-      outputBuffer_.assign(outputMetadata_->getMessageLength(&status), 0);
-      cursor_ = statement_->openCursor(&status, transaction, input.metadata.get(),
-                                       input.buffer.data(), outputMetadata_.get(), 0);
-      cursorTransaction_ = transaction;
-      open_ = true;
-    } catch (const Firebird::FbException& error) {
-      throw failure(error, false);
-    } catch (const SqlError& error) {
-      throw error.withStatement(sql_);
-    }
+    runWaiting([&] {
+      try {
+        Status status;
+        Firebird::ITransaction* transaction = cursorTransactionFor(*session_);
+        InputMessage input =
+            buildInputMessage(attachment, transaction, inputMetadata_.get(), values);
+        outputBuffer_.assign(outputMetadata_->getMessageLength(&status), 0);
+        cursor_ = statement_->openCursor(&status, transaction, input.metadata.get(),
+                                         input.buffer.data(), outputMetadata_.get(), 0);
+        cursorTransaction_ = transaction;
+        open_ = true;
+        firstFetch_ = true;
+      } catch (const Firebird::FbException& error) {
+        throw failure(error, false);
+      } catch (const SqlError& error) {
+        throw error.withStatement(sql_);
+      }
+    });
     return;
   }
   // EXECUTE PROCEDURE and RETURNING give their one row at once.
@@ -203,26 +208,46 @@ bool FbStatement::next() {
   rowValid_ = false;
   if (cursor_ && !atEnd_) {
     session_->failIfCancelled(sql_);
-    try {
-      Status status;
-      if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
-        decodeRow(columns_, outputBuffer_, session_->attachment(), cursorTransaction_, row_);
-        rowValid_ = true;
-      } else {
-        atEnd_ = true;
+    const auto fetch = [this] {
+      try {
+        Status status;
+        if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
+          decodeRow(columns_, outputBuffer_, session_->attachment(), cursorTransaction_, row_);
+          rowValid_ = true;
+        } else {
+          atEnd_ = true;
+        }
+      } catch (const Firebird::FbException& error) {
+        // A server answers the open only with the first fetch.
+        throw failure(error, false);
+      } catch (const SqlError& error) {
+        throw error.withStatement(sql_);
       }
-    } catch (const Firebird::FbException& error) {
-      // A server answers the open only with the first fetch.
-      throw failure(error, false);
-    } catch (const SqlError& error) {
-      throw error.withStatement(sql_);
-    }
+    };
+    if (std::exchange(firstFetch_, false))
+      runWaiting(fetch);
+    else
+      fetch();
   } else if (singletonPending_) {
     singletonPending_ = false;
     rowValid_ = true;
   }
   if (!rowValid_) row_.clear();
   return rowValid_;
+}
+
+void FbStatement::runWaiting(const std::function<void()>& call) {
+  StoppableServerWaits* waits = StoppableServerWaits::current();
+  if (!waits) {
+    call();
+    return;
+  }
+  const std::weak_ptr<Session> session = session_;
+  waits->Run(
+      session_.get(), call, [this] { session_->cancel(); },
+      [session] {
+        if (const std::shared_ptr<Session> open = session.lock()) open->settleCancel();
+      });
 }
 
 void FbStatement::close() {
@@ -252,6 +277,7 @@ void FbStatement::discardCursor() noexcept {
 
 void FbStatement::forgetCursor() noexcept {
   open_ = false;
+  firstFetch_ = false;
   rowValid_ = false;
   atEnd_ = false;
   singletonPending_ = false;

@@ -6,6 +6,7 @@
 #include "platform/sql/NamedParams_p.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,9 @@ class FbStatement final : public Statement {
   // too, so that the next use prepares anew instead of meeting "Attempt to reopen an open cursor".
   void settleAfter(const SqlError& error, bool cursorInDoubt) noexcept;
   std::vector<QVariant> placeholderValues() const;
+  // Runs a call that may keep the caller waiting for the server through the stoppable waits
+  // living on this thread, else here.
+  void runWaiting(const std::function<void()>& call);
   [[noreturn]] void misuse(const QString& message) const;
 
   std::shared_ptr<Session> session_;
@@ -80,6 +84,7 @@ class FbStatement final : public Statement {
   std::vector<QVariant> row_;
   bool rowValid_ = false;
   bool atEnd_ = false;             // Firebird refuses a fetch after the last row
+  bool firstFetch_ = false;        // a sorted or grouped statement computes before its first row
   bool singletonPending_ = false;  // EXECUTE PROCEDURE or RETURNING: the one row not yet read
 };
 

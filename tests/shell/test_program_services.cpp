@@ -31,7 +31,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <ostream>
 
 namespace test_program_services {
@@ -110,6 +112,10 @@ class ProgramServicesTest : public startuptest::StartupTest {
         "  i = i + 1; end end"));
   }
 
+  // `attendances` is the table that holds them.
+  void StopCourseBill(const std::function<bool()>& running,
+                      const QString& attendances = QStringLiteral("KURS_TEILNEHMER_ANWESEND"));
+
   // A main-window action run from an event loop turn of its own, so that the driver goes on
   // inside the modal dialog it may open.
   static void TriggerSoon(TfmMain& main, const char* action) {
@@ -120,11 +126,11 @@ class ProgramServicesTest : public startuptest::StartupTest {
 };
 
 // The course bill is started from the main menu on a month of open attendances: its preparation
-// shows the progress window with "Abbrechen"; pressing it ends the preparation with no report,
-// no message and no attendance marked billed, and the bill's dialog comes back.
-TEST_F(ProgramServicesTest, ACourseBillShowsTheProgressWindowAndStopsOnAbbrechen) {
-  InsertMonthOfAttendances();
-
+// shows the progress window with "Abbrechen"; pressing it (once `running` says the bill's
+// statement runs) ends the preparation with no report, no message and no attendance marked
+// billed, and the bill's dialog comes back.
+void ProgramServicesTest::StopCourseBill(const std::function<bool()>& running,
+                                         const QString& attendances) {
   enum class Stage { Start, Preparing, Stopped, Done };
   Stage stage = Stage::Start;
   QString caption, message, button;
@@ -139,7 +145,7 @@ TEST_F(ProgramServicesTest, ACourseBillShowsTheProgressWindowAndStopsOnAbbrechen
       case Stage::Preparing:
         if (QDialog* progress = qdl::progressWindow()) {
           auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
-          if (!cancel || !cancel->isVisible() || !cancel->isEnabled()) return false;
+          if (!cancel || !cancel->isVisible() || !cancel->isEnabled() || !running()) return false;
           caption = progress->windowTitle();
           message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
           button = cancel->text();
@@ -189,9 +195,56 @@ TEST_F(ProgramServicesTest, ACourseBillShowsTheProgressWindowAndStopsOnAbbrechen
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
   EXPECT_EQ(shelltest::FirstRow(*database_.connect(),
-                                QStringLiteral("select count(*) from KURS_TEILNEHMER_ANWESEND "
-                                               "where ABGERECHNET_TN <> 0")),
+                                QStringLiteral("select count(*) from ") + attendances +
+                                    QStringLiteral(" where ABGERECHNET_TN <> 0")),
             QStringLiteral("0"));
+}
+
+TEST_F(ProgramServicesTest, ACourseBillShowsTheProgressWindowAndStopsOnAbbrechen) {
+  InsertMonthOfAttendances();
+  StopCourseBill([] { return true; });
+}
+
+// The same while the server computes the bill's first row, for hours here: the attendances are
+// read through a view that counts every combination of four lists of system rows first.
+TEST_F(ProgramServicesTest, ACourseBillStopsOnAbbrechenWhileTheServerComputesItsFirstRow) {
+  InsertMonthOfAttendances();
+  for (const char* sql :
+       {"alter table KURS_BETREUER_ANWESEND drop constraint KURS_BETREUER_ANW_TNANW",
+        "create table KTA_ROWS (ID integer not null, RVS integer, VKEY varchar(100), "
+        "KURS_TEILNEHMER_ID integer, DATUM date, UHRZEIT_VON integer, UHRZEIT_BIS integer, "
+        "ABGERECHNET_TN integer, ABGERECHNET_TN_DATUM date)",
+        "insert into KTA_ROWS select ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, UHRZEIT_VON, "
+        "UHRZEIT_BIS, ABGERECHNET_TN, ABGERECHNET_TN_DATUM from KURS_TEILNEHMER_ANWESEND",
+        "drop table KURS_TEILNEHMER_ANWESEND",
+        "create view KURS_TEILNEHMER_ANWESEND as select * from KTA_ROWS where (select count(*) "
+        "from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d) > 0"})
+    database_.execute(QString::fromLatin1(sql));
+  auto monitor = database_.connect();
+  // A statement left running would hold the case for hours: after two minutes every other
+  // attachment is ended from a connection of its own.
+  std::promise<void> finished;
+  auto watchdog = std::async(std::launch::async, [this, done = finished.get_future()] {
+    if (done.wait_for(std::chrono::minutes(2)) == std::future_status::ready) return false;
+    database_.connect()->executeImmediate(QStringLiteral(
+        "delete from mon$attachments where mon$attachment_id <> current_connection and "
+        "mon$system_flag = 0"));
+    return true;
+  });
+  StopCourseBill(
+      [&] {
+        // The monitoring tables are a snapshot per transaction: each look takes a new one.
+        monitor->startTransaction();
+        const QString runs = shelltest::FirstRow(
+            *monitor,
+            QStringLiteral("select count(*) from mon$statements where mon$state = 1 and "
+                           "mon$sql_text containing 'Kurs_teilnehmer_anwesend.Abgerechnet_tn'"));
+        monitor->commit();
+        return runs != QStringLiteral("0");
+      },
+      QStringLiteral("KTA_ROWS"));
+  finished.set_value();
+  EXPECT_FALSE(watchdog.get()) << "the bill's statement ran on after \"Abbrechen\"";
 }
 
 // Sets a date field of a report's or overview's filter.

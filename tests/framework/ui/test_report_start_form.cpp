@@ -2,19 +2,27 @@
 // per report, parameters remembered per kind of control, and the release of dialog and
 // parameters on every path.
 
+#include "base/uProgress.h"
+#include "framework/ui/fProgress.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportPrinters.h"
 #include "tests/framework/ui/ReportDialogTestSupport.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QtCore/QPointer>
 #include <QtPrintSupport/QPrinter>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
+
+#include <chrono>
+#include <future>
+#include <optional>
 
 using namespace reportdialogs;
 
@@ -172,6 +180,124 @@ TEST_F(ReportDialogsStart, DialogAndParametersAreReleasedWhenBuildingOrOutputThr
 
 // A stored printer that is gone selects "Default", a stored bin the printer does not offer its
 // first bin, and fewer than one copy prints one.
+enum class Where { Embedded, Server };
+
+// A report's reading on the embedded database or on the loopback server, under the progress
+// window as the program shows it.
+class ReportDialogsStoppable : public ReportDialogsTest, public testing::WithParamInterface<Where> {
+ protected:
+  void SetUp() override {
+    ReportDialogsTest::SetUp();
+    if (GetParam() == Where::Embedded) {
+      embedded_.emplace();
+      Params = embedded_->params();
+    } else {
+      server_ = testsupport::TestServerDatabase::create();
+      if (!server_) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+      Params = server_->params();
+    }
+    qdl::installProgressWindows();
+  }
+  void TearDown() override {
+    qdl::uninstallProgressWindows();
+    ReportDialogsTest::TearDown();
+  }
+  std::unique_ptr<db::Connection> Connect() const {
+    auto connection = db::createConnection(Params);
+    connection->open();
+    return connection;
+  }
+
+  db::ConnectionParams Params;
+
+ private:
+  std::optional<testsupport::TestDatabase> embedded_;
+  std::optional<testsupport::TestServerDatabase> server_;
+};
+
+// A report dialog that reads what it is given under the progress window.
+class TrptStoppableRead : public TfmBaseReportStart {
+ public:
+  using TfmBaseReportStart::ReadForReportStoppable;
+};
+
+QVariant FirstValue(db::Connection& connection, const QString& sql) {
+  auto query = connection.prepare(sql);
+  query->open();
+  return query->next() ? query->value(0) : QVariant();
+}
+
+// A statement that the server computes for hours before its first row: "Abbrechen", pressed
+// while it runs, cancels it there; the reading ends as stopped (no report, no message), and the
+// connection serves the next statements.
+TEST_P(ReportDialogsStoppable, AbbrechenStopsAStatementTheServerComputesBeforeItsFirstRow) {
+  auto connection = Connect();
+  const QVariant attachment =
+      FirstValue(*connection, QStringLiteral("select current_connection from rdb$database"));
+  auto monitor = Connect();
+  // The monitoring tables are a snapshot per transaction: each look takes a new one.
+  const auto running = [&] {
+    monitor->startTransaction();
+    const bool runs = FirstValue(*monitor, QStringLiteral("select count(*) from mon$statements "
+                                                          "where mon$state = 1 and "
+                                                          "mon$attachment_id = ") +
+                                               attachment.toString())
+                          .toInt() > 0;
+    monitor->commit();
+    return runs;
+  };
+  // A statement that "Abbrechen" left running (or a reading that took no events) would hold the
+  // case for hours: after a minute it is ended from a connection of its own.
+  std::promise<void> finished;
+  auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
+    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
+    auto killer = Connect();
+    auto kill = killer->prepare(
+        QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+    kill->setParam(QStringLiteral("ID"), attachment);
+    kill->execute();
+    return true;
+  });
+  bool pressed = false;
+  QTimer driver;
+  driver.setInterval(0);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QDialog* progress = qdl::progressWindow();
+    auto* cancel =
+        progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+    if (pressed || !cancel || !cancel->isVisible() || !running()) return;
+    cancel->click();
+    pressed = true;
+  });
+  driver.start();
+  TrptStoppableRead dialog;
+  int rows = 0;
+  const bool read = dialog.ReadForReportStoppable(
+      QStringLiteral("Druck vorbereiten"), [&](const std::function<bool()>& goOn) {
+        auto query = connection->prepare(QStringLiteral(
+            "select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d"));
+        query->open();
+        while (goOn() && query->next()) ++rows;
+      });
+  driver.stop();
+  finished.set_value();
+
+  EXPECT_TRUE(pressed);
+  EXPECT_FALSE(watchdog.get()) << "the statement ran on after \"Abbrechen\"";
+  EXPECT_FALSE(read);
+  EXPECT_EQ(rows, 0);
+  EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
+  EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(qdl::progressWindow(), nullptr);
+  for (int again = 0; again < 2; ++again)
+    EXPECT_EQ(FirstValue(*connection, QStringLiteral("select 1 from rdb$database")), QVariant(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReportDialogsStoppable, testing::Values(Where::Embedded, Where::Server),
+                         [](const testing::TestParamInfo<Where>& where) {
+                           return where.param == Where::Embedded ? "Embedded" : "Server";
+                         });
+
 TEST_F(ReportDialogsStart, StoredPrinterBinAndCopiesFallBackToWhatIsOffered) {
   const QString binsKey = report::defaultPrinterName() + QStringLiteral("_Bins");
   SetSetting(QStringLiteral("DruckerInfo"), binsKey, QStringLiteral("Oben;Unten"));

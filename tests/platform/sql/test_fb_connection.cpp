@@ -2,12 +2,15 @@
 // seats meet (skipped, visibly, when no server runs).
 
 #include "platform/sql/FbConnection_p.h"
+#include "platform/sql/StoppableServerWaits.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QTime>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -537,13 +540,17 @@ bool statementRuns(db::Connection& monitor, const QString& text) {
   return runs;
 }
 
+// The server's number of the connection's attachment.
+QVariant attachmentID(db::Connection& connection) {
+  auto own = connection.prepare("select current_connection from rdb$database");
+  own->open();
+  EXPECT_TRUE(own->next());
+  return own->value(0);
+}
+
 TEST_P(FbConnectionTest, RunningQueryCancelledFromAnotherThreadFailsAsCancelled) {
   auto connection = connect();
-  auto own = connection->prepare("select current_connection from rdb$database");
-  own->open();
-  ASSERT_TRUE(own->next());
-  const QVariant attachment = own->value(0);
-  own->close();
+  const QVariant attachment = attachmentID(*connection);
   auto endless = connection->prepare(kEndlessQuery);
   auto running = std::async(std::launch::async, [&]() -> std::optional<SqlError> {
     try {
@@ -579,6 +586,72 @@ TEST_P(FbConnectionTest, RunningQueryCancelledFromAnotherThreadFailsAsCancelled)
   auto again = connection->prepare("select name from parent");
   again->open();
   EXPECT_TRUE(again->next());
+}
+
+// A statement that computes for hours before its first row, opened while stoppable waits live on
+// this thread: the thread runs its events meanwhile, a stop cancels the statement on the server,
+// and the connection serves the next statements.
+TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  const QCoreApplication application(argc, argv);  // the event loop a program has
+  auto connection = connect();
+  const QVariant attachment = attachmentID(*connection);
+  auto monitor = connect();
+
+  bool eventsRan = false;
+  QTimer::singleShot(0, [&eventsRan] { eventsRan = true; });
+  const QDeadlineTimer deadline(60000);  // the bound of a hang, not a wait for the clock
+  bool killed = false;
+  std::optional<SqlError> error;
+  {
+    const db::StoppableServerWaits waits([&] {
+      if (deadline.hasExpired() && !killed) {
+        // Only ends the statement; the case has failed.
+        auto kill = monitor->prepare("delete from mon$attachments where mon$attachment_id = :id");
+        kill->setParam("id", attachment);
+        kill->execute();
+        killed = true;
+      }
+      // Stop once the server is known to compute it.
+      return statementRuns(*monitor, "rdb$fields d");
+    });
+    auto endless = connection->prepare(kEndlessQuery);
+    try {
+      endless->open();
+      endless->next();
+    } catch (const SqlError& caught) {
+      error = caught;
+    }
+    EXPECT_TRUE(waits.Cancelled());
+  }
+  EXPECT_FALSE(killed) << "the query ran on after the cancel";
+  ASSERT_TRUE(error.has_value()) << "the query ended without the cancel";
+  EXPECT_TRUE(error->isCancelled()) << error->message().toStdString();
+  EXPECT_TRUE(eventsRan);
+  EXPECT_EQ(count(*connection, "parent"), 1);
+  EXPECT_EQ(count(*connection, "parent"), 1);
+}
+
+// Quick statements under stoppable waits read as without them, rows after the first included,
+// and a failure raised on the helper thread reaches the caller as it is.
+TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyAre) {
+  auto connection = connect();
+  const db::StoppableServerWaits waits([] { return false; });
+  auto parents = connection->prepare(
+      "select name from parent union all select 'Zweiter' from rdb$database order by 1");
+  parents->open();
+  ASSERT_TRUE(parents->next());
+  EXPECT_EQ(parents->value(0).toString(), QStringLiteral("Erster"));
+  ASSERT_TRUE(parents->next());
+  EXPECT_EQ(parents->value(0).toString(), QStringLiteral("Zweiter"));
+  EXPECT_FALSE(parents->next());
+  auto wrong = connection->prepare("select 1 / (id - 1) from parent");
+  wrong->open();
+  expectSqlError(ErrorKind::Other, [&] { wrong->next(); });
+  EXPECT_FALSE(waits.Cancelled());
+  EXPECT_EQ(count(*connection, "parent"), 1);
 }
 
 TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {

@@ -1,0 +1,153 @@
+#include "platform/sql/StoppableServerWaits.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace db {
+namespace {
+
+thread_local StoppableServerWaits* currentWaits = nullptr;
+
+// A call that ends sooner runs no events: a look-up per row would otherwise run them per row.
+constexpr std::chrono::milliseconds kQuiet(50);
+// How often the waiting thread looks for the end of the call and for a stop.
+constexpr int kPollMilliseconds = 20;
+
+}  // namespace
+
+// One thread for every call of the object's lifetime, handed one call at a time.
+class StoppableServerWaits::Helper {
+ public:
+  Helper() : thread_([this] { Serve(); }) {}
+  ~Helper() {
+    {
+      const std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  void Start(const std::function<void()>& call) {
+    {
+      const std::lock_guard lock(mutex_);
+      call_ = &call;
+      done_ = false;
+      failure_ = nullptr;
+    }
+    changed_.notify_all();
+  }
+  bool WaitFor(std::chrono::milliseconds time) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, time, [this] { return done_; });
+  }
+  bool Done() {
+    const std::lock_guard lock(mutex_);
+    return done_;
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+  }
+  std::exception_ptr Failure() {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return ending_ || call_ != nullptr; });
+      if (ending_) return;
+      const std::function<void()>* call = std::exchange(call_, nullptr);
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        (*call)();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      failure_ = failure;
+      done_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const std::function<void()>* call_ = nullptr;
+  bool done_ = true;
+  bool ending_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+StoppableServerWaits::StoppableServerWaits(std::function<bool()> stopRequested)
+    : stopRequested_(std::move(stopRequested)), outer_(currentWaits) {
+  currentWaits = this;
+}
+
+StoppableServerWaits::~StoppableServerWaits() {
+  currentWaits = outer_;
+  helper_.reset();
+  for (const std::function<void()>& settle : settles_) settle();
+}
+
+bool StoppableServerWaits::Cancelled() const { return cancelled_; }
+
+StoppableServerWaits* StoppableServerWaits::current() { return currentWaits; }
+
+void StoppableServerWaits::Run(const void* connection, const std::function<void()>& call,
+                               const std::function<void()>& cancel,
+                               std::function<void()> settle) {
+  if (running_) {
+    // Reached from the events run while the helper works (a field left as the progress window
+    // took the focus looks its key up): another connection goes on here; the same one waits
+    // without events until the helper's call has ended, as it did before there were helpers.
+    if (running_ == connection) helper_->Wait();
+    call();
+    return;
+  }
+  if (!helper_) helper_ = std::make_unique<Helper>();
+  running_ = connection;
+  helper_->Start(call);
+  if (!helper_->WaitFor(kQuiet)) {
+    bool stopped = false;
+    const auto stopIfRequested = [&] {
+      if (stopped || !stopRequested_ || !stopRequested_()) return;
+      stopped = cancelled_ = true;
+      cancel();
+      settles_.push_back(settle);
+    };
+    if (QCoreApplication::instance()) {
+      QEventLoop loop;
+      QTimer poll;
+      poll.setInterval(kPollMilliseconds);
+      QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (helper_->Done())
+          loop.quit();
+        else
+          stopIfRequested();
+      });
+      poll.start();
+      loop.exec();
+    }
+    // Without an event loop, or when one was ended from outside (the program quits), this
+    // thread waits here, still taking the stop.
+    while (!helper_->WaitFor(std::chrono::milliseconds(kPollMilliseconds))) stopIfRequested();
+  }
+  running_ = nullptr;
+  if (std::exception_ptr failure = helper_->Failure()) std::rethrow_exception(failure);
+}
+
+}  // namespace db
