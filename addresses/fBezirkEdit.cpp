@@ -39,6 +39,9 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
       edKonten_Id_Erloesquarn, KontenKontennummern.get(), laKonten_Id_ErloesquarnBeschr,
       [this] { return columnText(*KontenKontennummern, QStringLiteral("KONTOBEZEICHNUNG1")); },
       BuildSqlEqualsInt(QStringLiteral("KONTOBEWEGUNGSTYP"), 5));
+  // Without Quarn the stored key stands unchecked; with it, an empty account passes and a typed
+  // one that names nothing stays with its message instead of being lost.
+  BindLookupRule(edKonten_Id_Erloesquarn, LookupRule::Optional);
   if (KontenKontennummern) {
     connect(edKonten_Id_Erloesquarn, &TEnhEdit::OnButtonClick, this,
             [this] { qdl::guarded([this] { edLookupButtonClick(edKonten_Id_Erloesquarn); }); });
@@ -58,23 +61,6 @@ void TfmBezirkEdit::SetDataObject(TBaseVKey* dataObject) {
   BoundEditWindow::SetDataObject(dataObject);
   Bezirk = dynamic_cast<TBezirk*>(dataObject);
   if (Bezirk) BindFields({AlphaLookupKey(edKonten_Id_Erloesquarn, Bezirk->KONTEN_ID_ERLOESQUARN)});
-}
-
-bool TfmBezirkEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edKonten_Id_Erloesquarn) {
-    // Without Quarn the stored key stands unchecked; an unknown account empties the field but
-    // does not hold up the save.
-    if (!KontenKontennummern) return true;
-    if (edKonten_Id_Erloesquarn->text().isEmpty()) {
-      SetLookupValues(edKonten_Id_Erloesquarn, KontenKontennummern.get(), false, true);
-      return CheckCondition(true, control, MsgKeyNotFound);
-    }
-    // A typed account that names nothing stays with its message instead of being lost.
-    return CheckCondition(CheckLookup(edKonten_Id_Erloesquarn, interaction), control,
-                          MsgKeyNotFound);
-  }
-  return true;
 }
 
 void TfmBezirkEdit::SetReadOnlyState() {

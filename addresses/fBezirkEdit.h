@@ -22,7 +22,6 @@ class TfmBezirkEdit : public qdl::BoundEditWindow {
   ~TfmBezirkEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   void SetReadOnlyState() override;
 
   QLabel* laKonten_Id_Erloesquarn;

@@ -60,11 +60,11 @@ TfmPlz_ortEdit::TfmPlz_ortEdit(QWidget* parent)
           [this] { qdl::guarded([this] { edLookupButtonClick(edLand_id); }); });
   Land = createCountryLookup();
   if (Land) BindLookup(edLand_id, Land.get());
-  msgStrasseLeer_ = message("Strasse darf nicht leer sein.");
-  msgStrassePlzLeer_ = message("Plz darf nicht leer sein.");
-  msgPlzLeer_ = message("Plz darf nicht leer sein.");
-  msgLandLeer_ = message("Land darf nicht leer sein.");
-  msgOrtLeer_ = message("Ort darf nicht leer sein.");
+  BindLookupRule(edLand_id, LookupRule::Required, message("Land darf nicht leer sein."));
+  BindRequired(edPlz, message("Plz darf nicht leer sein."));
+  BindRequired(edOrt, message("Ort darf nicht leer sein."));
+  BindRequired(edStrasse_Plz, message("Plz darf nicht leer sein."), qdl::CheckKind::Detail);
+  BindRequired(edStrasse_Strasse, message("Strasse darf nicht leer sein."), qdl::CheckKind::Detail);
 }
 
 TfmPlz_ortEdit::~TfmPlz_ortEdit() = default;
@@ -84,25 +84,6 @@ void TfmPlz_ortEdit::SetDataObject(TBaseVKey* dataObject) {
        qdl::bindField(edStrasse_Strasse, strasse.STRASSE),
        qdl::bindField(edStrasse_Art, strasse.ART), qdl::bindField(edStrasse_Zusatz, strasse.ZUSATZ),
        qdl::bindField(edStrasse_Ort, strasse.ORT)});
-}
-
-bool TfmPlz_ortEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edLand_id)
-    return CheckCondition(Land && CheckLookup(edLand_id, interaction) && edLand_id->LookupID != 0,
-                          control, msgLandLeer_);
-  if (control == edPlz) return CheckCondition(!edPlz->text().isEmpty(), control, msgPlzLeer_);
-  if (control == edOrt) return CheckCondition(!edOrt->text().isEmpty(), control, msgOrtLeer_);
-  return true;
-}
-
-bool TfmPlz_ortEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
-  if (control == edStrasse_Plz)
-    return CheckCondition(!edStrasse_Plz->text().isEmpty(), control, msgStrassePlzLeer_);
-  if (control == edStrasse_Strasse)
-    return CheckCondition(!edStrasse_Strasse->text().isEmpty(), control, msgStrasseLeer_);
-  return true;
 }
 
 void TfmPlz_ortEdit::LoadControls() {

@@ -21,8 +21,6 @@ class TfmPlz_ortEdit : public qdl::BoundEditWindow {
   ~TfmPlz_ortEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void StoreControls() override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
@@ -49,9 +47,4 @@ class TfmPlz_ortEdit : public qdl::BoundEditWindow {
 
  private:
   std::unique_ptr<Ui::TfmPlz_ortEdit> ui;
-  QString msgStrasseLeer_;
-  QString msgStrassePlzLeer_;
-  QString msgPlzLeer_;
-  QString msgLandLeer_;
-  QString msgOrtLeer_;
 };

@@ -25,6 +25,11 @@ TfmSeriendruckEdit::TfmSeriendruckEdit(QWidget* parent)
     connect(edit, &TEnhEdit::OnButtonClick, this,
             [this, edit] { qdl::guarded([this, edit] { edLookupButtonClick(edit); }); });
   }
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindLookupRule(edSeriendruck_definition_id, LookupRule::Required,
+                 QStringLiteral("Definition darf nicht leer sein."));
+  // The group is optional.
+  BindLookupRule(edSeriendruck_gruppe_id, LookupRule::Optional);
 }
 
 TfmSeriendruckEdit::~TfmSeriendruckEdit() = default;
@@ -44,28 +49,6 @@ void TfmSeriendruckEdit::SetDataObject(TBaseVKey* dataObject) {
   BindFields({LookupKey(edSeriendruck_definition_id, Seriendruck->SERIENDRUCK_DEFINITION_ID),
               LookupKey(edSeriendruck_gruppe_id, Seriendruck->SERIENDRUCK_GRUPPE_ID,
                         qdl::KeyUse::EmptyIsNone)});
-}
-
-bool TfmSeriendruckEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  if (control == edSeriendruck_definition_id)
-    return CheckCondition(!edSeriendruck_definition_id->text().isEmpty() &&
-                              CheckLookup(edSeriendruck_definition_id, interaction) &&
-                              edSeriendruck_definition_id->LookupID != 0,
-                          control, QStringLiteral("Definition darf nicht leer sein."));
-  if (control == edSeriendruck_gruppe_id) {
-    // The group is optional.
-    if (edSeriendruck_gruppe_id->text().isEmpty()) {
-      edSeriendruck_gruppe_id->LookupID = 0;
-      return CheckCondition(true, control, QString());
-    }
-    return CheckCondition(CheckLookup(edSeriendruck_gruppe_id, interaction), control,
-                          QStringLiteral("Der eingegebene Schlüssel existiert nicht!"));
-  }
-  return true;
 }
 
 // A copy takes the file of the copied document along, inside the save.

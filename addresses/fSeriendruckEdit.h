@@ -22,7 +22,6 @@ class TfmSeriendruckEdit : public qdl::BoundEditWindow {
   ~TfmSeriendruckEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   TBaseResult AfterSave() override;
 
   TEnhEdit* edSeriendruck_definition_id;

@@ -20,6 +20,17 @@ TfmSeriendruck_definitionEdit::TfmSeriendruck_definitionEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Definition"));
   edvKey->setMaxLength(100);
   BindControlExit(meSqltext);
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindCheck(meSqltext, [this](qdl::Interaction) {
+    qdl::MailMergeQuery query(DataObject ? DataObject->Connection() : nullptr);
+    QString error;
+    const bool valid = query.Check(meSqltext->toPlainText(), &error);
+    // A check the operator stopped has not shown the SQL to be wrong.
+    return CheckCondition(valid, meSqltext,
+                          query.Cancelled()
+                              ? QStringLiteral("Die Prüfung der SQL Abfrage wurde abgebrochen.")
+                              : QStringLiteral("SQL Abfrage ist ungültig."));
+  });
 }
 
 TfmSeriendruck_definitionEdit::~TfmSeriendruck_definitionEdit() = default;
@@ -29,25 +40,6 @@ void TfmSeriendruck_definitionEdit::SetDataObject(TBaseVKey* dataObject) {
   Seriendruck_definition = dynamic_cast<TSeriendruck_definition*>(dataObject);
   if (Seriendruck_definition)
     BindFields({qdl::bindField(meSqltext, Seriendruck_definition->SQLTEXT)});
-}
-
-bool TfmSeriendruck_definitionEdit::CheckMasterControl(QWidget* control,
-                                                       qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  if (control == meSqltext) {
-    qdl::MailMergeQuery query(DataObject ? DataObject->Connection() : nullptr);
-    QString error;
-    const bool valid = query.Check(meSqltext->toPlainText(), &error);
-    // A check the operator stopped has not shown the SQL to be wrong.
-    return CheckCondition(valid, control,
-                          query.Cancelled()
-                              ? QStringLiteral("Die Prüfung der SQL Abfrage wurde abgebrochen.")
-                              : QStringLiteral("SQL Abfrage ist ungültig."));
-  }
-  return true;
 }
 
 // The sample is written before the record, inside the save: a SELECT the export refuses (a

@@ -21,7 +21,6 @@ class TfmSeriendruck_definitionEdit : public qdl::BoundEditWindow {
   ~TfmSeriendruck_definitionEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   TBaseResult BeforeSave() override;
 
   QPlainTextEdit* meSqltext;

@@ -102,6 +102,33 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
   BindLookup(edAdresse_Id_Fahrer, AdresseFahrer.get(), laAdresse_Id_Fahrer,
              [this] { return bedit::escortPersonName(*AdresseFahrer); });
   BindLookup(edInstitution_Id, Institution.get());
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindLookupRule(edAdresse_Id, LookupRule::Required,
+                 QStringLiteral("Begleitperson darf nicht leer sein."));
+  BindLookupRule(edAdresse_Id_Fahrer, LookupRule::Required,
+                 QStringLiteral("Fahrer darf nicht leer sein."));
+  // Optional; a typed name that names nothing stays with its message.
+  BindLookupRule(edInstitution_Id, LookupRule::Optional);
+  BindRequired(edPosition_Datum, QStringLiteral("Datum der Position muss angegeben sein"),
+               qdl::CheckKind::Detail);
+  BindCheck(edJahr, [this](qdl::Interaction) {
+    return CheckCondition(edJahr->GetIntValue() != 0, edJahr,
+                          QStringLiteral("Jahr darf nicht leer sein."));
+  });
+  BindCheck(edDatum_Von, [this](qdl::Interaction) {
+    // The year follows the start date.
+    if (edDatum_Von->GetDateValue().isValid()) {
+      edJahr->SetIntValue(edDatum_Von->GetDateValue().year());
+      CheckControl(edJahr, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                   qdl::CheckKind::Master);
+    }
+    return true;
+  });
+  BindCheck(edPosition_Dauer, [this](qdl::Interaction) {
+    return CheckCondition(bedit::durationMinutes(edPosition_Dauer).value_or(0) != 0,
+                          edPosition_Dauer,
+                          QStringLiteral("Dauer der Position muss angegeben sein"));
+  });
 }
 
 TfmBegleitdienstEdit::~TfmBegleitdienstEdit() = default;
@@ -135,48 +162,6 @@ void TfmBegleitdienstEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edPosition_Preis, position.PREIS),
               qdl::bindIndex(cbPosition_Status, position.STATUS),
               qdl::bindField(mePosition_Info, position.INFO)});
-}
-
-bool TfmBegleitdienstEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  if (control == edAdresse_Id)
-    return CheckRequiredLookup(edAdresse_Id, interaction,
-                               QStringLiteral("Begleitperson darf nicht leer sein."));
-  if (control == edAdresse_Id_Fahrer)
-    return CheckRequiredLookup(edAdresse_Id_Fahrer, interaction,
-                               QStringLiteral("Fahrer darf nicht leer sein."));
-  if (control == edInstitution_Id) {
-    // Optional; a typed name that names nothing stays with its message.
-    if (edInstitution_Id->text().isEmpty()) {
-      SetLookupValues(edInstitution_Id, Institution.get(), false, true);
-      return true;
-    }
-    return CheckCondition(CheckLookup(edInstitution_Id, interaction), control, MsgKeyNotFound);
-  }
-  if (control == edJahr)
-    return CheckCondition(edJahr->GetIntValue() != 0, control,
-                          QStringLiteral("Jahr darf nicht leer sein."));
-  if (control == edDatum_Von && edDatum_Von->GetDateValue().isValid()) {
-    // The year follows the start date.
-    edJahr->SetIntValue(edDatum_Von->GetDateValue().year());
-    CheckControl(edJahr, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
-                 qdl::CheckKind::Master);
-  }
-  return true;
-}
-
-bool TfmBegleitdienstEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
-  if (control == edPosition_Datum)
-    return CheckCondition(edPosition_Datum->GetDateValue().isValid(), control,
-                          QStringLiteral("Datum der Position muss angegeben sein"));
-  if (control == edPosition_Dauer)
-    return CheckCondition(bedit::durationMinutes(edPosition_Dauer).value_or(0) != 0, control,
-                          QStringLiteral("Dauer der Position muss angegeben sein"));
-  return true;
 }
 
 // The escort person's note shows beside the person.

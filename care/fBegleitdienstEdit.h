@@ -26,8 +26,6 @@ class TfmBegleitdienstEdit : public qdl::BoundEditWindow {
   ~TfmBegleitdienstEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
   void SetReadOnlyState() override;
   void LoadControls() override;

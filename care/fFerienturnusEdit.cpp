@@ -94,9 +94,15 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
   AdresseHotel->SetSkipDetails(true);
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
+  // The hotel is optional.
   BindLookup(edAdresse_Id_Hotel, AdresseHotel.get(), laAdresse_id_hotel,
              [this] { return fedit::holidayPersonName(*AdresseHotel); });
-  BindPersonLookups(Adresse.get(), [this] { return fedit::holidayPersonName(*Adresse); });
+  BindLookupRule(edAdresse_Id_Hotel, LookupRule::Dropped);
+  BindPersonLookups(
+      Adresse.get(), [this] { return fedit::holidayPersonName(*Adresse); },
+      QStringLiteral("Adresse des Teilnehmers muss angegeben sein"),
+      QStringLiteral("Adresse des Betreuers muss angegeben sein"));
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
   SetMembershipQueries(
       [this](int addressID) { return IsActiveMember(addressID, Ferienturnus->Connection()); },
       [this](int addressID, int year) {
@@ -146,30 +152,6 @@ void TfmFerienturnusEdit::SetDataObject(TBaseVKey* dataObject) {
 
 bool TfmFerienturnusEdit::IsTeilnehmer(const TBaseDetail* detail) const {
   return Ferienturnus && detail == Ferienturnus->Teilnehmer.get();
-}
-
-bool TfmFerienturnusEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TourEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  if (control == edAdresse_Id_Hotel) {
-    // The hotel is optional: a key that finds nothing leaves it empty, without an error.
-    if (!CheckLookup(edAdresse_Id_Hotel, interaction)) edAdresse_Id_Hotel->Clear();
-    return true;
-  }
-  return true;
-}
-
-bool TfmFerienturnusEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TourEditWindow::CheckDetailControl(control, interaction)) return false;
-  if (control == edTeilnehmer_Adresse_id)
-    return CheckRequiredLookup(edTeilnehmer_Adresse_id, interaction,
-                               QStringLiteral("Adresse des Teilnehmers muss angegeben sein"));
-  if (control == edBetreuer_Adresse_id)
-    return CheckRequiredLookup(edBetreuer_Adresse_id, interaction,
-                               QStringLiteral("Adresse des Betreuers muss angegeben sein"));
-  return true;
 }
 
 void TfmFerienturnusEdit::LoadControls() {

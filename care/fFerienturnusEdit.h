@@ -22,8 +22,6 @@ class TfmFerienturnusEdit : public qdl::TourEditWindow {
   ~TfmFerienturnusEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   void SetDetailDefaults(TBaseDetail* detail) override;

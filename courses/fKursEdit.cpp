@@ -109,9 +109,24 @@ TfmKursEdit::TfmKursEdit(QWidget* parent)
   // Only active course types are offered.
   BindLookup(edKursart_Id, Kursart.get(), nullptr, {},
              BuildSqlConditionInt(QStringLiteral("Kursart.IS_INAKTIV"), QStringLiteral("="), 0));
+  BindLookupRule(edKursart_Id, LookupRule::Required,
+                 QStringLiteral("Kursart darf nicht leer sein."));
+  // The units follow the course type found.
+  BindCheck(edKursart_Id, [this](qdl::Interaction) {
+    ShowUnitsFor(edKursart_Id->LookupID);
+    return true;
+  });
   BindLookup(edZentrum_Id, Zentrum.get());
-  BindPersonLookups(Adresse.get(), [this] { return kedit::personName(*Adresse); });
+  BindLookupRule(edZentrum_Id, LookupRule::Required,
+                 QStringLiteral("Zentrum darf nicht leer sein."));
+  BindRequired(edSeminarort, QStringLiteral("Seminarort darf nicht leer sein."));
+  BindPersonLookups(
+      Adresse.get(), [this] { return kedit::personName(*Adresse); },
+      QStringLiteral("Adresse des Teilnehmers muss angegeben sein"),
+      QStringLiteral("Adresse des Betreuers muss angegeben sein"));
   BindLookup(edBetreuer_Funktion_id, Funktion.get());
+  BindLookupRule(edBetreuer_Funktion_id, LookupRule::Required,
+                 QStringLiteral("Funktion des Betreuers muss angegeben sein"));
 }
 
 TfmKursEdit::~TfmKursEdit() = default;
@@ -165,24 +180,6 @@ bool TfmKursEdit::IsTeilnehmer(const TBaseDetail* detail) const {
   return Kurs && detail == Kurs->Teilnehmer.get();
 }
 
-bool TfmKursEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!EventEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edKursart_Id) {
-    if (!CheckRequiredLookup(edKursart_Id, interaction,
-                             QStringLiteral("Kursart darf nicht leer sein.")))
-      return false;
-    ShowUnitsFor(edKursart_Id->LookupID);
-    return true;
-  }
-  if (control == edSeminarort)
-    return CheckCondition(!edSeminarort->text().isEmpty(), control,
-                          QStringLiteral("Seminarort darf nicht leer sein."));
-  if (control == edZentrum_Id)
-    return CheckRequiredLookup(edZentrum_Id, interaction,
-                               QStringLiteral("Zentrum darf nicht leer sein."));
-  return true;
-}
-
 void TfmKursEdit::ShowUnitsFor(int kursartID) {
   bool limited = true;
   if (kursartID != 0 && Kursart->FindByID(kursartID))
@@ -190,17 +187,6 @@ void TfmKursEdit::ShowUnitsFor(int kursartID) {
   laEinheitenCap->setVisible(limited);
   edEinheiten->setVisible(limited);
   if (!limited) edEinheiten->clear();
-}
-
-bool TfmKursEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!EventEditWindow::CheckDetailControl(control, interaction)) return false;
-  const std::pair<TEnhEdit*, const char*> lookups[] = {
-      {edBetreuer_Adresse_id, "Adresse des Betreuers muss angegeben sein"},
-      {edBetreuer_Funktion_id, "Funktion des Betreuers muss angegeben sein"},
-      {edTeilnehmer_Adresse_id, "Adresse des Teilnehmers muss angegeben sein"}};
-  for (const auto& [edit, message] : lookups)
-    if (control == edit) return CheckRequiredLookup(edit, interaction, QString::fromUtf8(message));
-  return true;
 }
 
 void TfmKursEdit::LoadControls() {

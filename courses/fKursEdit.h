@@ -34,8 +34,6 @@ class TfmKursEdit : public qdl::EventEditWindow {
 
   void SetDataObject(TBaseVKey* dataObject) override;
   void SetReadOnlyState() override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void StoreControls() override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;

@@ -17,6 +17,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <utility>
+
 namespace kursteilnehmeranwesendedit {
 
 constexpr int kBetreuer = 0;
@@ -84,6 +86,20 @@ TfmKurs_Teilnehmer_AnwesendEdit::TfmKurs_Teilnehmer_AnwesendEdit(QWidget* parent
                      u')'
                : QString();
   });
+  // A date typed wrong is no empty date: the operator is told which.
+  BindCheck(edDatum, [this](qdl::Interaction) {
+    return CheckCondition(edDatum->GetDateValue().isValid(), edDatum,
+                          edDatum->text().trimmed().isEmpty()
+                              ? QStringLiteral("Datum darf nicht leer sein.")
+                              : QStringLiteral("Das Datum ist ungültig."));
+  });
+  const std::pair<TEnhEdit*, const char*> times[] = {
+      {edUhrzeit_Von, "Uhrzeit von darf nicht leer sein."},
+      {edUhrzeit_Bis, "Uhrzeit bis darf nicht leer sein."}};
+  for (const auto& [edit, text] : times)
+    BindCheck(edit, [this, edit, message = QString::fromUtf8(text)](qdl::Interaction) {
+      return CheckCondition(!edit->text().trimmed().isEmpty(), edit, message);
+    });
 }
 
 TfmKurs_Teilnehmer_AnwesendEdit::~TfmKurs_Teilnehmer_AnwesendEdit() = default;
@@ -108,24 +124,6 @@ void TfmKurs_Teilnehmer_AnwesendEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edKurs_Betreuer_Kilometer, helper.KILOMETER),
               qdl::bindField(cbKurs_Betreuer_IS_KM_HINFAHRT, helper.IS_KM_HINFAHRT),
               qdl::bindField(cbKurs_Betreuer_IS_KM_RUECKFAHRT, helper.IS_KM_RUECKFAHRT)});
-}
-
-bool TfmKurs_Teilnehmer_AnwesendEdit::CheckMasterControl(QWidget* control,
-                                                         qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  // A date typed wrong is no empty date: the operator is told which.
-  if (control == edDatum)
-    return CheckCondition(edDatum->GetDateValue().isValid(), control,
-                          edDatum->text().trimmed().isEmpty()
-                              ? QStringLiteral("Datum darf nicht leer sein.")
-                              : QStringLiteral("Das Datum ist ungültig."));
-  if (control == edUhrzeit_Von)
-    return CheckCondition(!edUhrzeit_Von->text().trimmed().isEmpty(), control,
-                          QStringLiteral("Uhrzeit von darf nicht leer sein."));
-  if (control == edUhrzeit_Bis)
-    return CheckCondition(!edUhrzeit_Bis->text().trimmed().isEmpty(), control,
-                          QStringLiteral("Uhrzeit bis darf nicht leer sein."));
-  return true;
 }
 
 void TfmKurs_Teilnehmer_AnwesendEdit::LoadControls() {

@@ -30,7 +30,6 @@ class TfmKurs_Teilnehmer_AnwesendEdit : public qdl::BoundEditWindow {
   ~TfmKurs_Teilnehmer_AnwesendEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void EnableDetailButtons(TBaseDetail* detail, const qdl::DetailButtonStates& states) override;
   // The bound fields and the helper's name.

@@ -17,7 +17,7 @@ constexpr int kEndOfMonth = 1;
 }  // namespace
 
 TfmKursartEdit::TfmKursartEdit(QWidget* parent)
-    : TfmBaseEditMaster(parent), ui(std::make_unique<Ui::TfmKursartEdit>()) {
+    : BoundEditWindow(parent), ui(std::make_unique<Ui::TfmKursartEdit>()) {
   setObjectName(QStringLiteral("fmKursartEdit"));
   ui->setupUi(this);
   laAbrechnungsart = ui->laAbrechnungsart;
@@ -41,74 +41,49 @@ TfmKursartEdit::TfmKursartEdit(QWidget* parent)
         static_cast<QWidget*>(cbTyp), static_cast<QWidget*>(cbIs_Set_Versich_Verr),
         static_cast<QWidget*>(cbIs_Inaktiv)})
     BindControlExit(control);
-}
-
-TfmKursartEdit::~TfmKursartEdit() = default;
-
-void TfmKursartEdit::SetDataObject(TBaseVKey* dataObject) {
-  TfmBaseEditMaster::SetDataObject(dataObject);
-  Kursart = dynamic_cast<TKursart*>(dataObject);
-}
-
-void TfmKursartEdit::LoadControls() {
-  TfmBaseEditMaster::LoadControls();
-  cbAbrechnungsart->setCurrentIndex(Kursart->ABRECHNUNGSART);
-  edEinheiten->SetIntValue(Kursart->EINHEITEN);
-  cbTyp->setCurrentIndex(Kursart->TYP);
-  rgStundenfaktor->setItemIndex(Kursart->STUNDENFAKTOR);
-  cbIs_Set_Versich_Verr->setChecked(Kursart->IS_SET_VERSICH_VERR);
-  cbIs_Inaktiv->setChecked(Kursart->IS_INAKTIV);
-  ShowUnits();
-}
-
-void TfmKursartEdit::StoreControls() {
-  Kursart->ABRECHNUNGSART = cbAbrechnungsart->currentIndex();
-  Kursart->EINHEITEN = edEinheiten->GetIntValue();
-  Kursart->TYP = cbTyp->currentIndex();
-  Kursart->STUNDENFAKTOR = rgStundenfaktor->itemIndex();
-  Kursart->IS_SET_VERSICH_VERR = cbIs_Set_Versich_Verr->isChecked();
-  Kursart->IS_INAKTIV = cbIs_Inaktiv->isChecked();
-  TfmBaseEditMaster::StoreControls();
-}
-
-bool TfmKursartEdit::IsMasterModified() const {
-  if (EditMode == TEditMode::emView || !Kursart) return TfmBaseEditMaster::IsMasterModified();
-  return TfmBaseEditMaster::IsMasterModified() ||
-         cbAbrechnungsart->currentIndex() != Kursart->ABRECHNUNGSART ||
-         cbTyp->currentIndex() != Kursart->TYP ||
-         rgStundenfaktor->itemIndex() != Kursart->STUNDENFAKTOR ||
-         edEinheiten->GetIntValue() != Kursart->EINHEITEN ||
-         cbIs_Set_Versich_Verr->isChecked() != Kursart->IS_SET_VERSICH_VERR ||
-         cbIs_Inaktiv->isChecked() != Kursart->IS_INAKTIV;
-}
-
-void TfmKursartEdit::ControlExit(QWidget* control) {
-  leavingBillingKind_ = control == cbAbrechnungsart;
-  TfmBaseEditMaster::ControlExit(control);
-  leavingBillingKind_ = false;
-}
-
-bool TfmKursartEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  if (control == cbAbrechnungsart) {
-    const bool chosen = CheckCondition(cbAbrechnungsart->currentIndex() >= 0, control,
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindCheck(cbAbrechnungsart, [this](qdl::Interaction interaction) {
+    const bool chosen = CheckCondition(cbAbrechnungsart->currentIndex() >= 0, cbAbrechnungsart,
                                        QStringLiteral("Abrechnungsart muss angegeben werden."));
     if (leavingBillingKind_) edEinheiten->Clear();
     ShowUnits();
     CheckControl(edEinheiten, qdl::CheckCache::Recheck, interaction, qdl::CheckKind::Master);
     return chosen;
-  }
-  if (control == edEinheiten)
+  });
+  BindCheck(edEinheiten, [this](qdl::Interaction) {
     return CheckCondition(
-        edEinheiten->GetIntValue() > 0 || cbAbrechnungsart->currentIndex() == kEndOfMonth, control,
-        QStringLiteral("Einheiten muss grösser 0 sein."));
-  if (control == cbTyp)
-    return CheckCondition(cbTyp->currentIndex() >= 0, control,
+        edEinheiten->GetIntValue() > 0 || cbAbrechnungsart->currentIndex() == kEndOfMonth,
+        edEinheiten, QStringLiteral("Einheiten muss grösser 0 sein."));
+  });
+  BindCheck(cbTyp, [this](qdl::Interaction) {
+    return CheckCondition(cbTyp->currentIndex() >= 0, cbTyp,
                           QStringLiteral("Typ muss angegeben werden."));
-  return true;
+  });
+}
+
+TfmKursartEdit::~TfmKursartEdit() = default;
+
+void TfmKursartEdit::SetDataObject(TBaseVKey* dataObject) {
+  BoundEditWindow::SetDataObject(dataObject);
+  Kursart = dynamic_cast<TKursart*>(dataObject);
+  if (!Kursart) return;
+  TKursart& record = *Kursart;
+  BindFields({qdl::bindPosition(cbAbrechnungsart, record.ABRECHNUNGSART),
+              qdl::bindField(edEinheiten, record.EINHEITEN), qdl::bindPosition(cbTyp, record.TYP),
+              qdl::bindIndex(rgStundenfaktor, record.STUNDENFAKTOR),
+              qdl::bindField(cbIs_Set_Versich_Verr, record.IS_SET_VERSICH_VERR),
+              qdl::bindField(cbIs_Inaktiv, record.IS_INAKTIV)});
+}
+
+void TfmKursartEdit::LoadControls() {
+  BoundEditWindow::LoadControls();
+  ShowUnits();
+}
+
+void TfmKursartEdit::ControlExit(QWidget* control) {
+  leavingBillingKind_ = control == cbAbrechnungsart;
+  BoundEditWindow::ControlExit(control);
+  leavingBillingKind_ = false;
 }
 
 void TfmKursartEdit::ShowUnits() {

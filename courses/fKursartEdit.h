@@ -2,7 +2,7 @@
 // The edit window of a course type: key, billing kind with the units it bills by, type, hour
 // factor, the insurance mark and the inactive mark.
 
-#include "framework/ui/fBaseEditMaster.h"
+#include "framework/ui/BoundEditWindow.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ namespace Ui {
 class TfmKursartEdit;
 }
 
-class TfmKursartEdit : public TfmBaseEditMaster {
+class TfmKursartEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -29,9 +29,6 @@ class TfmKursartEdit : public TfmBaseEditMaster {
 
   void SetDataObject(TBaseVKey* dataObject) override;
   void LoadControls() override;
-  void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   // Leaving the billing kind empties the units, whether or not the kind changed; the save's
   // check of all controls keeps them.
   void ControlExit(QWidget* control) override;

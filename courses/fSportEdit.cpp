@@ -168,9 +168,20 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   Funktion = qdl::createRecord<TFunktion>();
   const auto name = [this] { return Adresse->NAME1 + u' ' + Adresse->VORNAME; };
-  BindPersonLookups(Adresse.get(), name);
+  BindPersonLookups(Adresse.get(), name,
+                    QStringLiteral("Adresse des Sportlers muss angegeben sein"),
+                    QStringLiteral("Adresse des Trainiers muss angegeben sein"));
   BindLookup(edAbrechnung_Adresse_id, Adresse.get(), laAbrechnung_Adresse_id, name);
+  BindLookupRule(edAbrechnung_Adresse_id, LookupRule::Required,
+                 QStringLiteral("Adresse des Trainers muss angegeben sein"));
+  // The role is optional.
   BindLookup(edBetreuer_Funktion_id, Funktion.get());
+  BindLookupRule(edBetreuer_Funktion_id, LookupRule::Dropped);
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edDatum_Von, QStringLiteral("Datum von darf nicht leer sein."));
+  BindRequired(edDatum_Bis, QStringLiteral("Datum bis darf nicht leer sein."));
+  BindRequired(edAbrechnung_Datum, QStringLiteral("Datum der Abrechnung muss angegeben sein"),
+               qdl::CheckKind::Detail);
   // The fee of the year in which the event starts.
   SetMembershipQueries(
       [this](int addressID) { return IsActiveMember(addressID, Sport->Connection()); },
@@ -241,42 +252,6 @@ void TfmSportEdit::SetDataObject(TBaseVKey* dataObject) {
   });
   connect(btBetreuer_Save, &QAbstractButton::clicked, this,
           [this] { qdl::guarded([this] { RefreshBetreuerCount(); }); });
-}
-
-bool TfmSportEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TourEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  if (control == edDatum_Von)
-    return CheckCondition(edDatum_Von->GetDateValue().isValid(), control,
-                          QStringLiteral("Datum von darf nicht leer sein."));
-  if (control == edDatum_Bis)
-    return CheckCondition(edDatum_Bis->GetDateValue().isValid(), control,
-                          QStringLiteral("Datum bis darf nicht leer sein."));
-  return true;
-}
-
-bool TfmSportEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!TourEditWindow::CheckDetailControl(control, interaction)) return false;
-  if (control == edTeilnehmer_Adresse_id)
-    return CheckRequiredLookup(edTeilnehmer_Adresse_id, interaction,
-                               QStringLiteral("Adresse des Sportlers muss angegeben sein"));
-  if (control == edBetreuer_Adresse_id)
-    return CheckRequiredLookup(edBetreuer_Adresse_id, interaction,
-                               QStringLiteral("Adresse des Trainiers muss angegeben sein"));
-  if (control == edBetreuer_Funktion_id) {
-    // The role is optional: a text that finds none empties the field.
-    if (!CheckLookup(edBetreuer_Funktion_id, interaction)) edBetreuer_Funktion_id->Clear();
-    return true;
-  }
-  if (control == edAbrechnung_Datum)
-    return CheckCondition(edAbrechnung_Datum->GetDateValue().isValid(), control,
-                          QStringLiteral("Datum der Abrechnung muss angegeben sein"));
-  if (control == edAbrechnung_Adresse_id)
-    return CheckRequiredLookup(edAbrechnung_Adresse_id, interaction,
-                               QStringLiteral("Adresse des Trainers muss angegeben sein"));
-  return true;
 }
 
 void TfmSportEdit::LoadControls() {

@@ -26,8 +26,6 @@ class TfmSportEdit : public qdl::TourEditWindow {
   ~TfmSportEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void LoadDetailTree(TBaseDetail* detail, QTreeWidget* tree) override;
   void LoadDetailControls(TBaseDetail* detail) override;

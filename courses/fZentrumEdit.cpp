@@ -19,6 +19,7 @@ TfmZentrumEdit::TfmZentrumEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Zentrum"));
   edvKey->setMaxLength(30);  // the column's width
   BindControlExit(edKosten_Pro_Stunde);
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
 }
 
 TfmZentrumEdit::~TfmZentrumEdit() = default;
@@ -29,12 +30,4 @@ void TfmZentrumEdit::SetDataObject(TBaseVKey* dataObject) {
   if (Zentrum)
     BindFields({qdl::bindField(edKosten_Pro_Stunde, Zentrum->KOSTEN_PRO_STUNDE),
                 qdl::bindField(meText, Zentrum->TEXT)});
-}
-
-bool TfmZentrumEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  return true;
 }

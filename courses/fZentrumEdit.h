@@ -22,7 +22,6 @@ class TfmZentrumEdit : public qdl::BoundEditWindow {
   ~TfmZentrumEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 
   QLabel* laKosten_Pro_Stunde;
   TEnhEdit* edKosten_Pro_Stunde;

@@ -141,6 +141,31 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   BindLookup(edPerson_Adresse_id, Adresse.get(), laPerson_Adresse_id,
              [this] { return medit::personName(*Adresse); });
   BindLookup(edPerson_Verwandschaftsgrad_id, Verwandschaftsgrad.get());
+  BindLookupRule(edBezirk_Id, LookupRule::Required, QStringLiteral("Bezirk darf nicht leer sein."));
+  BindLookupRule(edPerson_Adresse_id, LookupRule::Required,
+                 QStringLiteral("Adresse der Person muss angegeben sein"));
+  // An empty degree or account passes; a typed one that names nothing stays with its message.
+  // Without Quarn the stored account stands unchecked.
+  BindLookupRule(edPerson_Verwandschaftsgrad_id, LookupRule::Optional);
+  BindLookupRule(edKonten_Id_Aktivaquarn, LookupRule::Optional);
+  BindCheck(cbArt_Mitgliedschaft, [this](qdl::Interaction interaction) {
+    if (Mitgliedschaft) SwitchFee(interaction);
+    return true;
+  });
+  // A paid date marks the due paid; a person's entry date stands for the membership's when it
+  // has none.
+  BindCheck(edFaelligkeit_BEZAHLT_DATUM, [this](qdl::Interaction) {
+    const QDate paid = edFaelligkeit_BEZAHLT_DATUM->GetDateValue();
+    if (paid.isValid() && paid.year() > 2000 && !cbFaelligkeit_bezahlt->isChecked())
+      cbFaelligkeit_bezahlt->setChecked(true);
+    return true;
+  });
+  BindCheck(edPerson_Aufnahmedatum, [this](qdl::Interaction) {
+    if (!edAufnahmedatum->GetDateValue().isValid() &&
+        edPerson_Aufnahmedatum->GetDateValue().isValid())
+      edAufnahmedatum->SetDateValue(edPerson_Aufnahmedatum->GetDateValue());
+    return true;
+  });
   // Only asset accounts.
   BindLookup(
       edKonten_Id_Aktivaquarn, KontenKontennummern.get(), laKonten_Id_AktivaquarnBeschr,
@@ -247,52 +272,6 @@ void TfmMitgliedschaftEdit::SwitchFee(qdl::Interaction interaction) {
     pcDetail->setCurrentWidget(tsFaelligkeit);
     SaveDetail(Mitgliedschaft->Faelligkeiten.get(), dxFaelligkeit);
   }
-}
-
-bool TfmMitgliedschaftEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edBezirk_Id)
-    return CheckCondition(CheckLookup(edBezirk_Id, interaction) && edBezirk_Id->LookupID != 0,
-                          control, QStringLiteral("Bezirk darf nicht leer sein."));
-  if (control == cbArt_Mitgliedschaft && Mitgliedschaft) SwitchFee(interaction);
-  return true;
-}
-
-bool TfmMitgliedschaftEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
-  if (control == edPerson_Adresse_id)
-    return CheckCondition(
-        CheckLookup(edPerson_Adresse_id, interaction) && edPerson_Adresse_id->LookupID != 0,
-        control, QStringLiteral("Adresse der Person muss angegeben sein"));
-  if (control == edPerson_Verwandschaftsgrad_id) {
-    // An empty degree passes; a typed one that names nothing stays with its message.
-    if (edPerson_Verwandschaftsgrad_id->text().isEmpty()) {
-      SetLookupValues(edPerson_Verwandschaftsgrad_id, Verwandschaftsgrad.get(), false, true);
-      return true;
-    }
-    return CheckCondition(CheckLookup(edPerson_Verwandschaftsgrad_id, interaction), control,
-                          MsgKeyNotFound);
-  }
-  if (control == edKonten_Id_Aktivaquarn) {
-    // Without Quarn the stored key stands unchecked.
-    if (!KontenKontennummern) return true;
-    if (edKonten_Id_Aktivaquarn->text().isEmpty()) {
-      SetLookupValues(edKonten_Id_Aktivaquarn, KontenKontennummern.get(), false, true);
-      return true;
-    }
-    return CheckCondition(CheckLookup(edKonten_Id_Aktivaquarn, interaction), control,
-                          MsgKeyNotFound);
-  }
-  if (control == edFaelligkeit_BEZAHLT_DATUM) {
-    const QDate paid = edFaelligkeit_BEZAHLT_DATUM->GetDateValue();
-    if (paid.isValid() && paid.year() > 2000 && !cbFaelligkeit_bezahlt->isChecked())
-      cbFaelligkeit_bezahlt->setChecked(true);
-  } else if (control == edPerson_Aufnahmedatum) {
-    if (!edAufnahmedatum->GetDateValue().isValid() &&
-        edPerson_Aufnahmedatum->GetDateValue().isValid())
-      edAufnahmedatum->SetDateValue(edPerson_Aufnahmedatum->GetDateValue());
-  }
-  return true;
 }
 
 void TfmMitgliedschaftEdit::SetReadOnlyState() {

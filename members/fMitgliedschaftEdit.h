@@ -34,8 +34,6 @@ class TfmMitgliedschaftEdit : public qdl::BoundEditWindow {
   void SetDataObject(TBaseVKey* dataObject) override;
   void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
                      QString& presetWhere, QString& fixedWhere) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void SetReadOnlyState() override;
   void LoadControls() override;
   void StoreControls() override;

@@ -48,6 +48,22 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   BindLookup(edAdresse_Id, Adresse.get(), laAdresse_id,
              [this] { return spendeedit::donorName(*Adresse); });
+  // The donor is optional; a typed key that names no address stays with its message rather
+  // than being dropped, which would save the donation without its donor.
+  BindLookupRule(edAdresse_Id, LookupRule::Optional);
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  // Whether the way of payment is required follows the date.
+  BindCheck(edDatum, [this](qdl::Interaction) {
+    CheckControl(cbZahlungsart, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                 qdl::CheckKind::Master);
+    return true;
+  });
+  BindCheck(cbZahlungsart, [this](qdl::Interaction) {
+    const QDate date = edDatum->GetDateValue();
+    const bool required = date.isValid() && date >= PaymentRequiredFrom();
+    return CheckCondition(!required || !ChosenPayment().isEmpty(), cbZahlungsart,
+                          QStringLiteral("Zahlungsart darf nicht leer sein."));
+  });
   drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
                                  [this](int number) {
                                    edvKey->setText(QString::number(number));
@@ -70,32 +86,6 @@ void TfmSpendeEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindField(edDatum, record.DATUM), qdl::bindField(edBetrag, record.BETRAG),
               qdl::bindField(edAktion, record.AKTION),
               qdl::bindField(edBetragineuro, record.BETRAGINEURO), payment});
-}
-
-bool TfmSpendeEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edAdresse_Id) {
-    // The donor is optional; a typed key that names no address stays with its message rather
-    // than being dropped, which would save the donation without its donor.
-    const bool found = CheckLookup(edAdresse_Id, interaction);
-    return CheckCondition(found || edAdresse_Id->text().isEmpty(), control, MsgKeyNotFound);
-  }
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  if (control == edDatum) {
-    // Whether the way of payment is required follows the date.
-    CheckControl(cbZahlungsart, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
-                 qdl::CheckKind::Master);
-    return true;
-  }
-  if (control == cbZahlungsart) {
-    const QDate date = edDatum->GetDateValue();
-    const bool required = date.isValid() && date >= PaymentRequiredFrom();
-    return CheckCondition(!required || !ChosenPayment().isEmpty(), control,
-                          QStringLiteral("Zahlungsart darf nicht leer sein."));
-  }
-  return true;
 }
 
 void TfmSpendeEdit::SetReadOnlyState() {

@@ -29,7 +29,6 @@ class TfmSpendeEdit : public qdl::BoundEditWindow {
   static QDate PaymentRequiredFrom() { return QDate(2016, 11, 24); }
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   void SetReadOnlyState() override;
   void SetNewDefaults() override;
   // Draws the number of a new donation first.

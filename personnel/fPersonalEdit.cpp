@@ -23,6 +23,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
 
+#include <utility>
+
 namespace personaledit {
 
 const QString kDocumentGroup = QStringLiteral("Personal");
@@ -147,6 +149,30 @@ TfmPersonalEdit::TfmPersonalEdit(QWidget* parent)
     qdl::CatalogueRecord* catalogue = CatalogueOf(edit);
     BindLookup(edit, catalogue, label, [catalogue] { return catalogue->BESCHREIBUNG_1; });
   }
+  // A contract's catalogues may stay empty: text that finds nothing empties them.
+  for (TEnhEdit* edit : {edVertrag_Vertragsart_id, edVertrag_Kategorie_id, edVertrag_Berufsbild_id,
+                         edVertrag_Kostengruppe_id})
+    BindLookupRule(edit, LookupRule::Dropped);
+  BindLookupRule(edNotiz_Notizart_ID, LookupRule::Required,
+                 QStringLiteral("Bitte geben Sie eine Notizart ein."));
+  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edVertrag_Beschreibung, QStringLiteral("Bitte geben Sie eine Beschreibung ein."),
+               qdl::CheckKind::Detail);
+  BindRequired(edVertrag_Matrikelnummer, QStringLiteral("Bitte geben Sie eine Matrikelnummer ein."),
+               qdl::CheckKind::Detail);
+  // The window does not require an address; the database does.
+  BindCheck(edAdresse_Id, [this](qdl::Interaction interaction) {
+    if (!edAdresse_Id->text().isEmpty()) CheckLookup(edAdresse_Id, interaction);
+    return true;
+  });
+  const std::pair<TEnhEdit*, const char*> dates[] = {
+      {edVertrag_Datum, "Bitte geben Sie eine Vertragsdatum ein."},
+      {edVertrag_Datum_von, "Bitte geben Sie ein \"Gültigkeit von\" Datum ein."},
+      {edNotiz_Datum, "Bitte geben Sie eine Datum ein."}};
+  for (const auto& [edit, text] : dates)
+    BindCheck(edit, [this, edit, message = QString::fromUtf8(text)](qdl::Interaction) {
+      return CheckCondition(pedit::plausibleDate(edit->GetDateValue()), edit, message);
+    });
   FillContractPlaceholders();
 }
 
@@ -226,53 +252,6 @@ qdl::CatalogueRecord* TfmPersonalEdit::CatalogueOf(const QWidget* control) const
   if (control == edVertrag_Kostengruppe_id) return Kostengruppe.get();
   if (control == edNotiz_Notizart_ID) return Notizart.get();
   return nullptr;
-}
-
-bool TfmPersonalEdit::CheckOptionalLookup(TEnhEdit* edit, qdl::Interaction interaction) {
-  if (edit->text().isEmpty()) {
-    edit->Clear();
-    SetLookupValues(edit, CatalogueOf(edit), false, true);
-    return true;
-  }
-  if (!CheckLookup(edit, interaction)) edit->Clear();
-  return true;
-}
-
-bool TfmPersonalEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == edvKey)
-    return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
-  // The window does not require an address; the database does.
-  if (control == edAdresse_Id && !edAdresse_Id->text().isEmpty())
-    CheckLookup(edAdresse_Id, interaction);
-  return true;
-}
-
-bool TfmPersonalEdit::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckDetailControl(control, interaction)) return false;
-  if (control == edVertrag_Datum)
-    return CheckCondition(pedit::plausibleDate(edVertrag_Datum->GetDateValue()), control,
-                          QStringLiteral("Bitte geben Sie eine Vertragsdatum ein."));
-  if (control == edVertrag_Datum_von)
-    return CheckCondition(pedit::plausibleDate(edVertrag_Datum_von->GetDateValue()), control,
-                          QStringLiteral("Bitte geben Sie ein \"Gültigkeit von\" Datum ein."));
-  if (control == edVertrag_Beschreibung)
-    return CheckCondition(!edVertrag_Beschreibung->text().isEmpty(), control,
-                          QStringLiteral("Bitte geben Sie eine Beschreibung ein."));
-  if (control == edVertrag_Matrikelnummer)
-    return CheckCondition(!edVertrag_Matrikelnummer->text().isEmpty(), control,
-                          QStringLiteral("Bitte geben Sie eine Matrikelnummer ein."));
-  if (control == edNotiz_Notizart_ID)
-    return CheckRequiredLookup(edNotiz_Notizart_ID, interaction,
-                               QStringLiteral("Bitte geben Sie eine Notizart ein."));
-  if (control == edNotiz_Datum)
-    return CheckCondition(pedit::plausibleDate(edNotiz_Datum->GetDateValue()), control,
-                          QStringLiteral("Bitte geben Sie eine Datum ein."));
-  if (control == edVertrag_Vertragsart_id || control == edVertrag_Kategorie_id ||
-      control == edVertrag_Berufsbild_id || control == edVertrag_Kostengruppe_id)
-    return CheckOptionalLookup(static_cast<TEnhEdit*>(control), interaction);
-  return true;
 }
 
 void TfmPersonalEdit::LoadControls() {

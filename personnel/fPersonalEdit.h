@@ -42,8 +42,6 @@ class TfmPersonalEdit : public qdl::BoundEditWindow {
   ~TfmPersonalEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
-  bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void LoadControls() override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   void AfterCommit() override;
@@ -118,8 +116,6 @@ class TfmPersonalEdit : public qdl::BoundEditWindow {
   qdl::CatalogueRecord* CatalogueOf(const QWidget* control) const;
   // "key - first description" of a catalogue entry; empty for 0 or an entry not found.
   QString CatalogueText(qdl::CatalogueRecord& catalogue, int id);
-  // A lookup that may stay empty: text that finds nothing empties it without blocking.
-  bool CheckOptionalLookup(TEnhEdit* edit, qdl::Interaction interaction);
   void MoveDocumentFolder();
 
   // The hidden folder of a new employee's window, moved to the employee's name by the save.

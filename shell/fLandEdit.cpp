@@ -49,6 +49,21 @@ TfmLandEdit::TfmLandEdit(QWidget* parent)
   BindRequired(edvKey, QStringLiteral("Länderkennzeichen darf nicht leer sein."));
   BindLookup(edSprache_id, Sprache.get());
   BindLookup(edWaehrung_id, Waehrung.get());
+  // Both references are optional; a typed key that names nothing is refused with its message
+  // rather than emptied without a word.
+  BindLookupRule(edSprache_id, LookupRule::Optional);
+  BindLookupRule(edWaehrung_id, LookupRule::Optional);
+  BindCheck(rgMwstnummerpruefart, [this](qdl::Interaction) {
+    CheckControl(edMwstnummerlaenge, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                 qdl::CheckKind::Both);
+    return true;
+  });
+  BindCheck(edMwstnummerlaenge, [this](qdl::Interaction) {
+    return CheckCondition(
+        edMwstnummerlaenge->GetIntValue() > 0 ||
+            rgMwstnummerpruefart->itemIndex() != static_cast<int>(TMwstNummerPruefart::mpLaenge),
+        edMwstnummerlaenge, QStringLiteral("Länge der MwSt-Nummer darf nicht leer oder 0 sein."));
+  });
   FormCreate();
 }
 
@@ -68,28 +83,6 @@ void TfmLandEdit::SetDataObject(TBaseVKey* dataObject) {
               qdl::bindIndex(rgMwstnummerpruefart, Land->MwstNummerPruefart),
               qdl::bindNames(mlBeschreibung,
                              [land = Land](int n) -> QString& { return land->Beschreibung(n); })});
-}
-
-bool TfmLandEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  // Both references are optional; a typed key that names nothing is refused with its message
-  // rather than emptied without a word.
-  if (control == edSprache_id || control == edWaehrung_id) {
-    auto* lookup = static_cast<TEnhEdit*>(control);
-    const bool found = CheckLookup(lookup, interaction);
-    return CheckCondition(found || lookup->text().isEmpty(), control, MsgKeyNotFound);
-  }
-  if (control == rgMwstnummerpruefart) {
-    CheckControl(edMwstnummerlaenge, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
-                 qdl::CheckKind::Both);
-    return true;
-  }
-  if (control == edMwstnummerlaenge)
-    return CheckCondition(
-        edMwstnummerlaenge->GetIntValue() > 0 ||
-            rgMwstnummerpruefart->itemIndex() != static_cast<int>(TMwstNummerPruefart::mpLaenge),
-        control, QStringLiteral("Länge der MwSt-Nummer darf nicht leer oder 0 sein."));
-  return true;
 }
 
 void TfmLandEdit::SetNewDefaults() {
@@ -120,6 +113,12 @@ TfmWaehrungEdit::TfmWaehrungEdit(QWidget* parent)
        {static_cast<QWidget*>(edAnzahlkomma), static_cast<QWidget*>(edAbdatumfixkurs),
         static_cast<QWidget*>(edFixkurs), static_cast<QWidget*>(cbEuroteilnehmer)})
     BindControlExit(control);
+  BindCheck(cbEuroteilnehmer, [this](qdl::Interaction) {
+    const bool euro = cbEuroteilnehmer->isChecked();
+    EnableControl(cbEuroteilnehmer, edAbdatumfixkurs, qdl::WhenDisabled::ClearContent, euro);
+    EnableControl(cbEuroteilnehmer, edFixkurs, qdl::WhenDisabled::ClearContent, euro);
+    return true;
+  });
   FormCreate();
 }
 
@@ -129,23 +128,13 @@ void TfmWaehrungEdit::SetDataObject(TBaseVKey* dataObject) {
   BoundEditWindow::SetDataObject(dataObject);
   Waehrung = dynamic_cast<TWaehrung*>(dataObject);
   if (!Waehrung) return;
-  BindFields({qdl::bindNames(mlBeschreibung, [waehrung = Waehrung](int n) -> QString& {
-                return waehrung->Beschreibung(n);
-              }),
+  BindFields({qdl::bindNames(
+                  mlBeschreibung,
+                  [waehrung = Waehrung](int n) -> QString& { return waehrung->Beschreibung(n); }),
               qdl::bindField(edAnzahlkomma, Waehrung->AnzahlKomma),
               qdl::bindField(cbEuroteilnehmer, Waehrung->Euroteilnehmer),
               qdl::bindField(edAbdatumfixkurs, Waehrung->AbDatumFixkurs),
               qdl::bindExact(edFixkurs, Waehrung->Fixkurs)});
-}
-
-bool TfmWaehrungEdit::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
-  if (control == cbEuroteilnehmer) {
-    const bool euro = cbEuroteilnehmer->isChecked();
-    EnableControl(cbEuroteilnehmer, edAbdatumfixkurs, qdl::WhenDisabled::ClearContent, euro);
-    EnableControl(cbEuroteilnehmer, edFixkurs, qdl::WhenDisabled::ClearContent, euro);
-  }
-  return true;
 }
 
 namespace qdl {

@@ -29,7 +29,6 @@ class TfmLandEdit : public qdl::BoundEditWindow {
   ~TfmLandEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   void SetNewDefaults() override;
 
   tMultiLangEdit* mlBeschreibung;
@@ -59,7 +58,6 @@ class TfmWaehrungEdit : public qdl::BoundEditWindow {
   ~TfmWaehrungEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
 
   tMultiLangEdit* mlBeschreibung;
   TEnhEdit* edAnzahlkomma;

@@ -310,9 +310,7 @@ namespace qdl {
 
 template <class Record>
 std::unique_ptr<Record> createRecord(db::Connection* connection = nullptr) {
-  auto record = std::make_unique<Record>(connection);
-  record->Initialize();
-  return record;
+  return createInitialized<Record>(connection);
 }
 
 }  // namespace qdl

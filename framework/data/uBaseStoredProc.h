@@ -92,9 +92,7 @@ namespace qdl {
 
 template <class Proc>
 std::unique_ptr<Proc> createStoredProc(db::Connection* connection = nullptr) {
-  auto proc = std::make_unique<Proc>(connection);
-  proc->Initialize();
-  return proc;
+  return createInitialized<Proc>(connection);
 }
 
 }  // namespace qdl

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 enum class TRecordState : std::uint8_t {
@@ -34,6 +35,10 @@ enum class TNewIDMode : std::uint8_t {
   niIdentity = 4,
 };
 
+namespace db {
+class Connection;
+}
+
 // Message of the last database error reported as bcUnknownError.
 extern QString LastErrorText;
 // What kind of database error that was, set where a record write or a stored procedure reports
@@ -53,5 +58,14 @@ class BaseError : public std::runtime_error {
  private:
   QString text_;
 };
+
+// Records and stored procedures finish their set-up in the virtual Initialize, which cannot run
+// from their constructors; qdl::createRecord and qdl::createStoredProc make them through this.
+template <class T>
+std::unique_ptr<T> createInitialized(db::Connection* connection) {
+  auto object = std::make_unique<T>(connection);
+  object->Initialize();
+  return object;
+}
 
 }  // namespace qdl

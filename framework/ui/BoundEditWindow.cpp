@@ -6,6 +6,7 @@
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
 
@@ -31,7 +32,8 @@ void BoundEditWindow::BindFields(BoundFields fields, std::function<void()> whenC
 void BoundEditWindow::BindDetail(const DetailPage& page, QWidget* firstControl,
                                  BoundFields fields) {
   BindDetailPage(page);
-  Detail bound{page.Tree, page.Detail, firstControl, std::move(fields)};
+  Detail bound{page.Tree, page.Detail, firstControl, std::move(fields),
+               page.Tree->parentWidget()};
   // A window given another record binds its pages again, each to the new record's list.
   const auto again = std::find_if(details_.begin(), details_.end(),
                                   [&page](const Detail& other) { return other.Tree == page.Tree; });
@@ -41,8 +43,7 @@ void BoundEditWindow::BindDetail(const DetailPage& page, QWidget* firstControl,
     *again = std::move(bound);
 }
 
-void BoundEditWindow::BindRequired(TEnhEdit* edit, const QString& message,
-                                   qdl::CheckKind pass) {
+void BoundEditWindow::BindRequired(TEnhEdit* edit, const QString& message, qdl::CheckKind pass) {
   required_.push_back({edit, message, pass});
 }
 
@@ -71,13 +72,26 @@ bool BoundEditWindow::CheckRequired(QWidget* control, Interaction interaction,
 }
 
 bool BoundEditWindow::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
+  // The master's checks walk the detail pages too, whose rows have checks of their own.
   return TfmBaseEditMaster::CheckMasterControl(control, interaction) &&
-         CheckRequired(control, interaction, qdl::CheckKind::Master);
+         CheckRequired(control, interaction, qdl::CheckKind::Master) &&
+         (IsDetailControl(control) || CheckBound(control, interaction));
 }
 
 bool BoundEditWindow::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
   return TfmBaseEditMaster::CheckDetailControl(control, interaction) &&
-         CheckRequired(control, interaction, qdl::CheckKind::Detail);
+         CheckRequired(control, interaction, qdl::CheckKind::Detail) &&
+         (!IsDetailControl(control) || CheckBound(control, interaction));
+}
+
+bool BoundEditWindow::IsDetailControl(const QWidget* control) const {
+  return std::any_of(details_.begin(), details_.end(), [control](const Detail& detail) {
+    return detail.Controls && detail.Controls->isAncestorOf(control);
+  });
+}
+
+bool BoundEditWindow::CheckBound(QWidget* control, Interaction interaction) {
+  return CheckLookupRule(control, interaction) && RunBoundChecks(control, interaction);
 }
 
 BoundField BoundEditWindow::LookupKey(TEnhEdit* edit, int& key, KeyUse use) {
@@ -213,6 +227,44 @@ bool BoundEditWindow::CheckRequiredLookup(TEnhEdit* edit, Interaction interactio
   // A key shown from the rows read ahead stands for its row: its key is unique.
   return CheckCondition(
       ShowsRowKey(edit) || (CheckLookup(edit, interaction) && edit->LookupID != 0), edit, message);
+}
+
+void BoundEditWindow::BindLookupRule(TEnhEdit* edit, LookupRule rule, const QString& message) {
+  lookupRules_.push_back({edit, rule, message});
+}
+
+bool BoundEditWindow::CheckLookupRule(QWidget* control, Interaction interaction) {
+  const auto ruled = std::find_if(lookupRules_.begin(), lookupRules_.end(),
+                                  [control](const RuledLookup& r) { return r.Edit == control; });
+  if (ruled == lookupRules_.end()) return true;
+  TEnhEdit* edit = ruled->Edit;
+  const Lookup* lookup = LookupOf(edit);
+  const bool canLookUp = lookup && lookup->Record;
+  switch (ruled->Rule) {
+    case LookupRule::Required:
+      return canLookUp ? CheckRequiredLookup(edit, interaction, ruled->Message)
+                       : CheckCondition(false, edit, ruled->Message);
+    case LookupRule::Optional: {
+      if (!canLookUp) return true;
+      // An empty edit passes; looking it up first empties its label and key.
+      const bool found = CheckLookup(edit, interaction);
+      return CheckCondition(found || edit->text().isEmpty(), edit, MsgKeyNotFound);
+    }
+    case LookupRule::Dropped:
+      if (!CheckLookup(edit, interaction)) edit->Clear();
+      return true;
+  }
+  return true;
+}
+
+void BoundEditWindow::BindCheck(QWidget* control, std::function<bool(Interaction)> check) {
+  checks_.emplace_back(control, std::move(check));
+}
+
+bool BoundEditWindow::RunBoundChecks(QWidget* control, Interaction interaction) {
+  for (const auto& [checked, check] : checks_)
+    if (checked == control && !check(interaction)) return false;
+  return true;
 }
 
 }  // namespace qdl

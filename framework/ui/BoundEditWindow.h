@@ -8,6 +8,7 @@
 #include "framework/ui/fBaseEditMaster.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TBaseBuffer;
@@ -30,7 +31,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
   bool IsDetailModified() const override;
   bool AreDetailsModified() const override;
-  // From the list of required fields.
+  // From the required fields, the lookup rules and the bound checks: those of a control on a
+  // bound detail page in the detail's checks, the others in the master's.
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   // From the lookup list.
@@ -71,6 +73,21 @@ class BoundEditWindow : public TfmBaseEditMaster {
   BoundField AlphaLookupKey(TEnhEdit* edit, QString& key);
   // A lookup edit that must name a record: its text found one, or `message` shows.
   bool CheckRequiredLookup(TEnhEdit* edit, Interaction interaction, const QString& message);
+  // How a lookup edit bound with BindLookup is checked when it is left.
+  enum class LookupRule {
+    // It must name a record, or `message` shows (also while it has no record to look up).
+    Required,
+    // It may stay empty; a text that names nothing stays, marked as an unknown key. Without a
+    // record to look up (its connection is not open) the stored key stands unchecked.
+    Optional,
+    // It may stay empty; a text that names nothing empties it.
+    Dropped,
+  };
+  void BindLookupRule(TEnhEdit* edit, LookupRule rule, const QString& message = {});
+  // A check of the window's own for `control`, run after the bound rules when the control is
+  // checked (in the master's or a detail's checks alike); false refuses it. The check marks the
+  // control through CheckCondition.
+  void BindCheck(QWidget* control, std::function<bool(Interaction)> check);
 
  private:
   struct Lookup {
@@ -88,12 +105,22 @@ class BoundEditWindow : public TfmBaseEditMaster {
     TBaseDetail* List = nullptr;
     QWidget* FirstControl = nullptr;
     BoundFields Fields;
+    QWidget* Controls = nullptr;  // what holds the page's tree and the controls of its row
   };
   struct Required {
     TEnhEdit* Edit = nullptr;
     QString Message;
     qdl::CheckKind Pass = qdl::CheckKind::Both;
   };
+  struct RuledLookup {
+    TEnhEdit* Edit = nullptr;
+    LookupRule Rule = LookupRule::Required;
+    QString Message;
+  };
+  bool IsDetailControl(const QWidget* control) const;
+  bool CheckBound(QWidget* control, Interaction interaction);
+  bool CheckLookupRule(QWidget* control, Interaction interaction);
+  bool RunBoundChecks(QWidget* control, Interaction interaction);
   bool CheckRequired(QWidget* control, Interaction interaction, qdl::CheckKind pass);
   const Lookup* LookupOf(const QWidget* edit) const;
   // Whether the edit shows the key of a row read ahead for it.
@@ -105,6 +132,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   std::function<void()> whenChanged_;
   std::vector<Detail> details_;
   std::vector<Required> required_;
+  std::vector<RuledLookup> lookupRules_;
+  std::vector<std::pair<QWidget*, std::function<bool(Interaction)>>> checks_;
 };
 
 }  // namespace qdl

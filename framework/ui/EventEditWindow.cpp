@@ -33,11 +33,15 @@ void EventEditWindow::AdoptPersonPages() {
   Adopt(laBetreuer_Adresse_id, "laBetreuer_Adresse_id");
 }
 
-void EventEditWindow::BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name) {
+void EventEditWindow::BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name,
+                                        const QString& teilnehmerMissing,
+                                        const QString& betreuerMissing) {
   addresses_ = addresses;
   name_ = std::move(name);
   BindLookup(edTeilnehmer_Adresse_id, addresses_, laTeilnehmer_Adresse_id, name_);
   BindLookup(edBetreuer_Adresse_id, addresses_, laBetreuer_Adresse_id, name_);
+  BindLookupRule(edTeilnehmer_Adresse_id, LookupRule::Required, teilnehmerMissing);
+  BindLookupRule(edBetreuer_Adresse_id, LookupRule::Required, betreuerMissing);
 }
 
 void EventEditWindow::BindPersonPage(Person person, TBaseDetail* detail, int recordNrColumn,

@@ -45,8 +45,9 @@ class EventEditWindow : public BoundEditWindow {
     control = findChild<Control*>(QString::fromLatin1(name));
   }
   // Both address edits look up `addresses`; their labels and PersonName show `name` of what
-  // was found.
-  void BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name);
+  // was found. Each must name an address, or its message shows.
+  void BindPersonLookups(TBaseVKey* addresses, std::function<QString()> name,
+                         const QString& teilnehmerMissing, const QString& betreuerMissing);
   enum class Person { Teilnehmer, Betreuer };
   // The participants' or the helpers' page of `detail` with the page's buttons: a row starts in
   // the person's address edit, bound to `addressID`, and has the other `fields`.

@@ -4,6 +4,7 @@
 // component names the program relies on.
 
 #include "framework/data/uBaseConfig.h"
+#include "framework/ui/BoundEditWindow.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/FrameworkTableForms.h"
 #include "framework/ui/SearchForms.h"
@@ -463,6 +464,65 @@ TEST_F(BaseFormsEditTest, LookupTextIsMatchedAsPlainText) {
   EXPECT_EQ(form->ControlMessages.count("edBeruf"), 1U);
   dialogs->answers = {qdl::mrNo};
   EXPECT_TRUE(close(form));
+}
+
+// Lookup edits checked by rule, on the professions; an edit bound to no record stands for a
+// lookup whose connection is not open.
+class TfmRuledLookups : public qdl::BoundEditWindow {
+ public:
+  using Rule = LookupRule;
+  TEnhEdit* AddLookup(TBaseVKey* record, Rule rule) {
+    auto* edit = new TEnhEdit(this);
+    edit->setObjectName(QStringLiteral("edLookup%1").arg(++count_));
+    BindLookup(edit, record);
+    BindLookupRule(edit, rule, QStringLiteral("Beruf fehlt"));
+    return edit;
+  }
+
+ private:
+  int count_ = 0;
+};
+
+TEST_F(BaseFormsEditTest, LookupRulesRefuseKeepOrEmptyWhatNamesNothing) {
+  auto beruf = qdl::createRecord<edittest::TEBeruf>();
+  beruf->Clear();
+  beruf->VKey = QStringLiteral("Maurer");
+  beruf->SetModified(true);
+  ASSERT_EQ(beruf->WriteData(), TBaseResult::bcOK) << LastErrorText.toStdString();
+  using Rule = TfmRuledLookups::Rule;
+  struct Case {
+    const char* name;
+    Rule rule;
+    bool withRecord;
+    const char* typed;
+    bool passes;
+    const char* textAfter;
+  };
+  const Case cases[] = {
+      {"required, empty", Rule::Required, true, "", false, ""},
+      {"required, found", Rule::Required, true, "Maurer", true, "Maurer"},
+      {"required, names nothing", Rule::Required, true, "Koch", false, "Koch"},
+      {"required, nothing to look up", Rule::Required, false, "Maurer", false, "Maurer"},
+      {"optional, empty", Rule::Optional, true, "", true, ""},
+      {"optional, found", Rule::Optional, true, "Maurer", true, "Maurer"},
+      {"optional, names nothing", Rule::Optional, true, "Koch", false, "Koch"},
+      {"optional, nothing to look up", Rule::Optional, false, "Koch", true, "Koch"},
+      {"dropped, found", Rule::Dropped, true, "Maurer", true, "Maurer"},
+      {"dropped, names nothing", Rule::Dropped, true, "Koch", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfmRuledLookups form;
+    form.EditMode = TEditMode::emChange;
+    TEnhEdit* edit = form.AddLookup(c.withRecord ? beruf.get() : nullptr, c.rule);
+    edit->setText(QString::fromUtf8(c.typed));
+    EXPECT_EQ(form.CheckControl(edit, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
+                                qdl::CheckKind::Master),
+              c.passes);
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.textAfter));
+    if (c.rule != Rule::Dropped)
+      EXPECT_EQ(form.ControlMessages.count(edit->objectName()), c.passes ? 0U : 1U);
+  }
 }
 
 TEST_F(BaseFormsEditTest, RowWithoutItsParentRowCannotBeShown) {
