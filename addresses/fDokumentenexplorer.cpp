@@ -75,27 +75,14 @@ QString caseFolded(const QString& text) {
 
 }  // namespace
 
-TfrmDokumentenexplorer::TfrmDokumentenexplorer(QWidget* parent) : QWidget(parent) {
+TfrmDokumentenexplorer::TfrmDokumentenexplorer(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TfrmDokumentenexplorer>()) {
   setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfrmDokumentenexplorer"));
-  Ui::TfrmDokumentenexplorer ui;
-  ui.setupUi(this);
-  paNavigation = ui.paNavigation;
-  sbNewDir = ui.sbNewDir;
-  sbNewFile = ui.sbNewFile;
-  sbNewFromFile = ui.sbNewFromFile;
-  sbNewFromScanner = ui.sbNewFromScanner;
-  sbChangeDir = ui.sbChangeDir;
-  sbChangeFile = ui.sbChangeFile;
-  sbDelDir = ui.sbDelDir;
-  sbDelFile = ui.sbDelFile;
-  sbOpenFile = ui.sbOpenFile;
-  sbCopyFile = ui.sbCopyFile;
-  sbPastFile = ui.sbPastFile;
-  sbLadenStandard = ui.sbLadenStandard;
-  sbBack = ui.sbBack;
-  sbHome = ui.sbHome;
-  sbRefresh = ui.sbRefresh;
-  cxStruktur = ui.cxStruktur;
+  ui_->setupUi(this);
+  paNavigation = ui_->paNavigation;
+  sbNewFromScanner = ui_->sbNewFromScanner;
+  sbLadenStandard = ui_->sbLadenStandard;
+  cxStruktur = ui_->cxStruktur;
   cxStruktur->setColumnHidden(qdl::tcFullPath, true);
   cxStruktur->setColumnHidden(qdl::tcMasterPath, true);
   cxStruktur->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -103,8 +90,8 @@ TfrmDokumentenexplorer::TfrmDokumentenexplorer(QWidget* parent) : QWidget(parent
   cxStruktur->viewport()->setAcceptDrops(true);
   cxStruktur->viewport()->installEventFilter(this);
   CreateGrid();
-  ui.spDokumente->addWidget(cxDateien);
-  ui.spDokumente->setStretchFactor(1, 2);
+  ui_->spDokumente->addWidget(cxDateien);
+  ui_->spDokumente->setStretchFactor(1, 2);
   CreateActions();
   CreateNavigationBar();
 
@@ -200,9 +187,10 @@ void TfrmDokumentenexplorer::CreateNavigationBar() {
   tbNavigation->setMovable(false);
   tbNavigation->setFloatable(false);
   auto* row = static_cast<QBoxLayout*>(paNavigation->layout());
-  for (QToolButton* button : {sbNewDir, sbNewFile, sbNewFromFile, sbNewFromScanner, sbChangeDir,
-                              sbChangeFile, sbDelDir, sbDelFile, sbOpenFile, sbCopyFile, sbPastFile,
-                              sbLadenStandard, sbBack, sbHome, sbRefresh}) {
+  for (QToolButton* button :
+       {ui_->sbNewDir, ui_->sbNewFile, ui_->sbNewFromFile, sbNewFromScanner, ui_->sbChangeDir,
+        ui_->sbChangeFile, ui_->sbDelDir, ui_->sbDelFile, ui_->sbOpenFile, ui_->sbCopyFile,
+        ui_->sbPastFile, sbLadenStandard, ui_->sbBack, ui_->sbHome, ui_->sbRefresh}) {
     row->removeWidget(button);
     tbNavigation->addWidget(button);
   }
@@ -301,29 +289,30 @@ void TfrmDokumentenexplorer::CreateActions() {
 
   // The buttons run the handlers of their menu items.
   const std::pair<QToolButton*, QAction*> buttons[] = {
-      {sbNewDir, pmDVNewOrder},
-      {sbNewFile, pmDV_Datei_Anzeige_NeuesDokument},
-      {sbNewFromFile, pmDV_Datei_Anzeige_NeuesDokumentausDatei},
+      {ui_->sbNewDir, pmDVNewOrder},
+      {ui_->sbNewFile, pmDV_Datei_Anzeige_NeuesDokument},
+      {ui_->sbNewFromFile, pmDV_Datei_Anzeige_NeuesDokumentausDatei},
       {sbNewFromScanner, pmDV_Datei_Anzeige_NeuesDokumentscannen},
-      {sbChangeDir, pmDVAendern},
-      {sbChangeFile, pmDV_Datei_Anzeige_Aendern},
-      {sbDelDir, pmDVLoeschen},
-      {sbDelFile, pmDV_Datei_Anzeige_Loeschen},
-      {sbOpenFile, pmDV_Datei_Anzeige_Oeffnen},
-      {sbCopyFile, pmDV_Datei_Anzeige_Kopieren},
-      {sbPastFile, pmDV_Datei_Anzeige_Einfuegen},
+      {ui_->sbChangeDir, pmDVAendern},
+      {ui_->sbChangeFile, pmDV_Datei_Anzeige_Aendern},
+      {ui_->sbDelDir, pmDVLoeschen},
+      {ui_->sbDelFile, pmDV_Datei_Anzeige_Loeschen},
+      {ui_->sbOpenFile, pmDV_Datei_Anzeige_Oeffnen},
+      {ui_->sbCopyFile, pmDV_Datei_Anzeige_Kopieren},
+      {ui_->sbPastFile, pmDV_Datei_Anzeige_Einfuegen},
       {sbLadenStandard, pmVStandardLaden},
   };
   for (const auto& [button, action] : buttons)
     connect(button, &QToolButton::clicked, action, &QAction::trigger);
-  connect(sbBack, &QToolButton::clicked, this, [this] {
+  connect(ui_->sbBack, &QToolButton::clicked, this, [this] {
     if (QTreeWidgetItem* node = FocusedNode(); node && node->parent())
       cxStruktur->setCurrentItem(node->parent());
   });
-  connect(sbHome, &QToolButton::clicked, this, [this] {
-    if (cxStruktur->topLevelItemCount() > 0) cxStruktur->setCurrentItem(cxStruktur->topLevelItem(0));
+  connect(ui_->sbHome, &QToolButton::clicked, this, [this] {
+    if (cxStruktur->topLevelItemCount() > 0)
+      cxStruktur->setCurrentItem(cxStruktur->topLevelItem(0));
   });
-  connect(sbRefresh, &QToolButton::clicked, this, [this] {
+  connect(ui_->sbRefresh, &QToolButton::clicked, this, [this] {
     if (QTreeWidgetItem* node = FocusedNode()) qdl::guarded([&] { LoadFileList(node); });
   });
 }
@@ -795,17 +784,17 @@ void TfrmDokumentenexplorer::SetButtonState() {
   pmDV_Datei_Speichern_unter->setEnabled(e && oneFile);
   pmDV_Datei_SendenanEMailEmpfaenger->setEnabled(e && allFiles);
 
-  sbNewDir->setEnabled(pmDVNewOrder->isEnabled());
-  for (QToolButton* button : {sbNewFile, sbNewFromFile, sbNewFromScanner})
+  ui_->sbNewDir->setEnabled(pmDVNewOrder->isEnabled());
+  for (QToolButton* button : {ui_->sbNewFile, ui_->sbNewFromFile, sbNewFromScanner})
     button->setEnabled(pmDV_Datei_Anzeige_NeuesDokument->isEnabled());
-  sbChangeDir->setEnabled(pmDVAendern->isEnabled());
-  sbChangeFile->setEnabled(pmDV_Datei_Anzeige_Aendern->isEnabled());
-  sbDelDir->setEnabled(pmDVLoeschen->isEnabled() && cxStruktur->hasFocus());
-  sbDelFile->setEnabled(pmDV_Datei_Anzeige_Loeschen->isEnabled() &&
-                        cxDateien->ActiveView() && cxDateien->ActiveView()->hasFocus());
-  sbOpenFile->setEnabled(pmDV_Datei_Anzeige_Oeffnen->isEnabled());
-  sbCopyFile->setEnabled(pmDV_Datei_Anzeige_Kopieren->isEnabled());
-  sbPastFile->setEnabled(pmDV_Datei_Anzeige_Einfuegen->isEnabled());
+  ui_->sbChangeDir->setEnabled(pmDVAendern->isEnabled());
+  ui_->sbChangeFile->setEnabled(pmDV_Datei_Anzeige_Aendern->isEnabled());
+  ui_->sbDelDir->setEnabled(pmDVLoeschen->isEnabled() && cxStruktur->hasFocus());
+  ui_->sbDelFile->setEnabled(pmDV_Datei_Anzeige_Loeschen->isEnabled() && cxDateien->ActiveView() &&
+                             cxDateien->ActiveView()->hasFocus());
+  ui_->sbOpenFile->setEnabled(pmDV_Datei_Anzeige_Oeffnen->isEnabled());
+  ui_->sbCopyFile->setEnabled(pmDV_Datei_Anzeige_Kopieren->isEnabled());
+  ui_->sbPastFile->setEnabled(pmDV_Datei_Anzeige_Einfuegen->isEnabled());
 }
 
 void TfrmDokumentenexplorer::LoadStandard() {

@@ -14,6 +14,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -23,6 +24,10 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TfmDokumentenexplorerNewEdit;
+
+namespace Ui {
+class TfrmDokumentenexplorer;
+}
 
 namespace grid {
 class Column;
@@ -49,11 +54,8 @@ class TfrmDokumentenexplorer : public QWidget {
 
   // --- components ---
   QWidget* paNavigation = nullptr;
-  QToolButton *sbNewDir = nullptr, *sbNewFile = nullptr, *sbNewFromFile = nullptr,
-              *sbNewFromScanner = nullptr, *sbChangeDir = nullptr, *sbChangeFile = nullptr,
-              *sbDelDir = nullptr, *sbDelFile = nullptr, *sbOpenFile = nullptr,
-              *sbCopyFile = nullptr, *sbPastFile = nullptr, *sbLadenStandard = nullptr,
-              *sbBack = nullptr, *sbHome = nullptr, *sbRefresh = nullptr;
+  // The buttons a host reaches; the bar's others stay with the designed form.
+  QToolButton *sbNewFromScanner = nullptr, *sbLadenStandard = nullptr;
   QTreeWidget* cxStruktur = nullptr;
   grid::View* cxDateien = nullptr;
   grid::Column *cxDateienDataFullFilename = nullptr, *cxDateienDataTyp = nullptr,
@@ -185,6 +187,7 @@ class TfrmDokumentenexplorer : public QWidget {
   void ActionCopy(int mode);
   void ActionPaste();
 
+  std::unique_ptr<Ui::TfrmDokumentenexplorer> ui_;
   QMap<QString, QIcon> typeIcons_;
   // The clipboard line this frame wrote when it cut: only those entries are moved on a paste.
   QString cutLine_;

@@ -6,15 +6,12 @@
 #include "addresses/uSeriendruck_definition.h"
 #include "addresses/uSeriendruck_gruppe.h"
 #include "base/uMessageDialogs.h"
-#include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
-
-#include <tuple>
 
 namespace {
 
@@ -26,19 +23,28 @@ QAction* addDocumentAction(QMenu* menu, const char* name, const QString& caption
 
 }  // namespace
 
-TfmSeriendruckSearch::TfmSeriendruckSearch(QWidget* parent) : TfmBaseSearch(parent) {
-  setObjectName(QStringLiteral("fmSeriendruckSearch"));
-  setWindowTitle(QStringLiteral("Übersicht Seriendrucke"));
-  AddListColumns({{"VKEY", "Dokument"},
-                  {"GRUPPE", "Gruppe"},
-                  {"DEFINITION", "Definition"},
-                  {"SERIENDRUCK", "Datei"}});
-  std::tie(laGruppe, edGruppe) = AddFilterEdit(QStringLiteral("Gruppe"), QStringLiteral("laGruppe"),
-                                               QStringLiteral("edGruppe"));
-  std::tie(laDefinition, edDefinition) = AddFilterEdit(
-      QStringLiteral("Definition"), QStringLiteral("laDefinition"), QStringLiteral("edDefinition"));
-  std::tie(laVkey, edVkey) =
-      AddFilterEdit(QStringLiteral("Dokument"), QStringLiteral("laVkey"), QStringLiteral("edVkey"));
+TfmSeriendruckSearch::TfmSeriendruckSearch(QWidget* parent)
+    : TableSearch(
+          {.objectName = "fmSeriendruckSearch",
+           .caption = "Übersicht Seriendrucke",
+           .columns = {{"VKEY", "Dokument"},
+                       {"GRUPPE", "Gruppe"},
+                       {"DEFINITION", "Definition"},
+                       {"SERIENDRUCK", "Datei"}},
+           .select = QStringLiteral(
+               "Select Seriendruck.ID, Seriendruck.RVS, Seriendruck.VKEY, "
+               "Seriendruck.SERIENDRUCK_DEFINITION_ID,  SERIENDRUCK_DEFINITION.VKEY as Definition, "
+               "Seriendruck.SERIENDRUCK,  Seriendruck.SERIENDRUCK_GRUPPE_ID, "
+               "Seriendruck_gruppe.Vkey as Gruppe  from  Seriendruck inner join "
+               "Seriendruck_definition on Seriendruck.SERIENDRUCK_DEFINITION_ID = "
+               "Seriendruck_definition.ID  left outer join Seriendruck_Gruppe on "
+               "Seriendruck.SERIENDRUCK_GRUPPE_ID = Seriendruck_gruppe.ID "),
+           .filters = {{.caption = "Gruppe", .name = "Gruppe", .column = "Seriendruck_gruppe.vkey"},
+                       {.caption = "Definition",
+                        .name = "Definition",
+                        .column = "Seriendruck_Definition.vkey"},
+                       {.caption = "Dokument", .name = "Vkey", .column = "Seriendruck.VKey"}}},
+          parent) {
   edGruppe->SetButtonVisible(true);
   edDefinition->SetButtonVisible(true);
   connect(edGruppe, &TEnhEdit::OnButtonClick, this,
@@ -70,29 +76,6 @@ TfmSeriendruckSearch::TfmSeriendruckSearch(QWidget* parent) : TfmBaseSearch(pare
           [this] { qdl::guarded([this] { acVorlageExecute(2); }); });
 }
 
-QString TfmSeriendruckSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Seriendruck.ID, Seriendruck.RVS, Seriendruck.VKEY, "
-             "Seriendruck.SERIENDRUCK_DEFINITION_ID,  SERIENDRUCK_DEFINITION.VKEY as Definition, "
-             "Seriendruck.SERIENDRUCK,  Seriendruck.SERIENDRUCK_GRUPPE_ID, Seriendruck_gruppe.Vkey "
-             "as Gruppe  from  Seriendruck inner join Seriendruck_definition on "
-             "Seriendruck.SERIENDRUCK_DEFINITION_ID = Seriendruck_definition.ID  left outer join "
-             "Seriendruck_Gruppe on Seriendruck.SERIENDRUCK_GRUPPE_ID = Seriendruck_gruppe.ID ") +
-         where + u' ' + BuildOrderBy(order);
-}
-
-QString TfmSeriendruckSearch::GetFilterCondition(QWidget* control) {
-  const auto like = [](const char* field, const TEnhEdit* edit) {
-    return BuildSqlCondition(QString::fromLatin1(field), QStringLiteral("like"), edit->text(),
-                             false, false);
-  };
-  if (HasFilterValue(control, edGruppe, true)) return like("Seriendruck_gruppe.vkey", edGruppe);
-  if (HasFilterValue(control, edDefinition, true))
-    return like("Seriendruck_Definition.vkey", edDefinition);
-  if (HasFilterValue(control, edVkey, true)) return like("Seriendruck.VKey", edVkey);
-  return TfmBaseSearch::GetFilterCondition(control);
-}
-
 QString TfmSeriendruckSearch::GetColumnOrder(const grid::Column& column, bool descending) {
   QString order;
   if (column.FieldName.compare(u"VKEY", Qt::CaseInsensitive) == 0)
@@ -102,12 +85,12 @@ QString TfmSeriendruckSearch::GetColumnOrder(const grid::Column& column, bool de
   else if (column.FieldName.compare(u"DEFINITION", Qt::CaseInsensitive) == 0)
     order = QStringLiteral("Seriendruck_definition.Vkey");
   else
-    return TfmBaseSearch::GetColumnOrder(column, descending);
+    return TableSearch::GetColumnOrder(column, descending);
   return descending ? order + QStringLiteral(" Desc") : order;
 }
 
 void TfmSeriendruckSearch::UpdateGridRow(QVariantMap& row) {
-  TfmBaseSearch::UpdateGridRow(row);
+  TableSearch::UpdateGridRow(row);
   const auto* document = dynamic_cast<const TSeriendruck*>(DataObject);
   if (!document) return;
   row.insert(QStringLiteral("SERIENDRUCK_DEFINITION_ID"), document->SERIENDRUCK_DEFINITION_ID);
@@ -125,7 +108,7 @@ void TfmSeriendruckSearch::UpdateGridRow(QVariantMap& row) {
 }
 
 void TfmSeriendruckSearch::FormCreate() {
-  TfmBaseSearch::FormCreate();
+  TableSearch::FormCreate();
   QString error;
   if (!qdl::loadMailMergeSettings(&Settings, &error))
     qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
@@ -133,7 +116,7 @@ void TfmSeriendruckSearch::FormCreate() {
 }
 
 void TfmSeriendruckSearch::EnableActions(int selectedCount) {
-  TfmBaseSearch::EnableActions(selectedCount);
+  TableSearch::EnableActions(selectedCount);
   acDokumentbearbeiten->setEnabled(selectedCount > 0);
   AcCopy->setEnabled(selectedCount > 0 && CanNew);
 }

@@ -4,19 +4,17 @@
 // documents start from the standard template or from one chosen each time.
 
 #include "addresses/MailMergeFiles.h"
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
 class QAction;
 class QMenu;
 
-class TfmSeriendruckSearch : public TfmBaseSearch {
+class TfmSeriendruckSearch : public qdl::TableSearch {
   Q_OBJECT
 
  public:
   explicit TfmSeriendruckSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
   void UpdateGridRow(QVariantMap& row) override;
   void FormCreate() override;
@@ -29,12 +27,9 @@ class TfmSeriendruckSearch : public TfmBaseSearch {
   void edGruppeButtonClick();
   void edDefinitionButtonClick();
 
-  QLabel* laGruppe;
-  TEnhEdit* edGruppe;
-  QLabel* laDefinition;
-  TEnhEdit* edDefinition;
-  QLabel* laVkey;
-  TEnhEdit* edVkey;
+  TEnhEdit* edGruppe = FilterEdit(0);
+  TEnhEdit* edDefinition = FilterEdit(1);
+  TEnhEdit* edVkey = FilterEdit(2);
   QMenu* mDokument;
   QAction* acDokumentbearbeiten;
   QAction* AcCopy;

@@ -29,19 +29,11 @@ struct CareBillingFilter : CarePrintChoice {
 };
 
 // A chargeable service report with the rates of its care case.
-struct CareBillingReport {
+struct CareBillingReport : CareServiceReport {
   int BetreuterID = 0;
   int RechnungID = 0;
   double Preis1 = 0;
   double Preis2 = 0;
-  int ID = 0;
-  int TaetigkeitID = 0;
-  QDate Datum;
-  int ZeitMin = 0;
-  double Menge = 0;
-  int Art = 0;
-  QString Info;
-  int RVS = 0;
 };
 
 // What the sheet shows of an address.

@@ -2,6 +2,8 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareReportDialogs_p.h"
+#include "care/uTaetigkeit.h"
+#include "framework/data/uPrefetchBuffer.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
 
@@ -15,7 +17,7 @@ namespace qdl {
 CareBillingReportStart::CareBillingReportStart(QWidget* parent, const QStringList& columns,
                                                QString reportKey, QString flagColumn,
                                                QString dateColumn)
-    : TfmBaseReportStart(parent),
+    : PeriodReportStart(parent),
       PrintTable(columns),
       reportKey_(std::move(reportKey)),
       flagColumn_(std::move(flagColumn)),
@@ -37,10 +39,18 @@ void CareBillingReportStart::FinishFilter(QFormLayout* layout) {
   SetFilterContent(layout->parentWidget());
   Adresse = createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
+  adressen_ = createBuffer<PrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
+  taetigkeiten_ = createBuffer<PrefetchBuffer<TTaetigkeitBuffer>>(Adresse->Connection());
+}
+
+bool CareBillingReportStart::FindActivityKey(int id, QString& vkey) const {
+  if (!taetigkeiten_->FindByID(id)) return false;
+  vkey = taetigkeiten_->GetRecord().VKey;
+  return true;
 }
 
 void CareBillingReportStart::InitForm() {
-  TfmBaseReportStart::InitForm();
+  PeriodReportStart::InitForm();
   ReportKey = reportKey_;
   SetPeriodToThisMonth(edDatum_von, edDatum_bis);
   cbDrucken->setCurrentIndex(1);
@@ -48,7 +58,7 @@ void CareBillingReportStart::InitForm() {
 }
 
 void CareBillingReportStart::CheckParameters(QString& error) {
-  TfmBaseReportStart::CheckParameters(error);
+  PeriodReportStart::CheckParameters(error);
   CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
@@ -64,19 +74,16 @@ CarePrintChoice CareBillingReportStart::PrintChoice() const {
 void CareBillingReportStart::StartBuild() {
   Printed.clear();
   PrintTable.Clear();
-  builtDrucken_ = 0;
+  PeriodReportStart::StartBuild();
 }
 
 report::Report* CareBillingReportStart::FinishBuild(const QString& layoutFile, int drucken) {
-  builtDrucken_ = drucken;
-  report_ = LoadLayout(layoutFile);
-  report_->SetData(&PrintTable);
-  return report_.get();
+  report::Report* report = PeriodReportStart::FinishBuild(LoadLayout(layoutFile), drucken);
+  report->SetData(&PrintTable);
+  return report;
 }
 
-void CareBillingReportStart::AfterPrint() {
-  TfmBaseReportStart::AfterPrint();
-  if (builtDrucken_ != 1) return;
+void CareBillingReportStart::MarkPrinted() {
   askAndMarkCareReports(*Adresse->Connection(), Printed, flagColumn_, dateColumn_);
 }
 

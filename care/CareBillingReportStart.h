@@ -6,7 +6,7 @@
 
 #include "care/CarePrintChoice.h"
 #include "framework/data/uMarkRows.h"
-#include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/PeriodReportStart.h"
 #include "platform/report/ReportRowSet.h"
 
 #include <QtCore/QList>
@@ -14,15 +14,17 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QFormLayout;
-class QLabel;
 class TAdresse;
+class TAdresseBuffer;
+class TTaetigkeitBuffer;
 
 namespace qdl {
 
-class CareBillingReportStart : public TfmBaseReportStart {
+template <class Buffer>
+class PrefetchBuffer;
+
+class CareBillingReportStart : public PeriodReportStart {
   Q_OBJECT
 
  public:
@@ -32,13 +34,6 @@ class CareBillingReportStart : public TfmBaseReportStart {
 
   void InitForm() override;
   void CheckParameters(QString& error) override;
-  void AfterPrint() override;
-
-  TEnhEdit* edDatum_von = nullptr;
-  TEnhEdit* edDatum_bis = nullptr;
-  QComboBox* cbDrucken = nullptr;
-  QCheckBox* cbNurSummen = nullptr;
-  QLabel* laFirma = nullptr;
 
   // The print table and the service reports of the last build.
   report::RowSet PrintTable;
@@ -49,7 +44,8 @@ class CareBillingReportStart : public TfmBaseReportStart {
   // The filter panel (named `objectName` where given) with the period fields; the dialog adds
   // its own fields to the layout before FinishFilter.
   QFormLayout* StartFilter(const char* objectName = nullptr);
-  // Adds the print choices and the company label, places the panel and makes `Adresse`.
+  // Adds the print choices and the company label, places the panel and makes `Adresse` and the
+  // caches.
   void FinishFilter(QFormLayout* layout);
   // The period and print choices as the controls hold them.
   CarePrintChoice PrintChoice() const;
@@ -57,13 +53,18 @@ class CareBillingReportStart : public TfmBaseReportStart {
   void StartBuild();
   // The layout file with the print table as its data; `drucken` is what the build printed.
   report::Report* FinishBuild(const QString& layoutFile, int drucken);
+  void MarkPrinted() override;
+  // An activity type's key from the cache; false when the type is gone.
+  bool FindActivityKey(int id, QString& vkey) const;
+
+  // Addresses and activity types of the service reports, read ahead where the build knows them.
+  std::unique_ptr<PrefetchBuffer<TAdresseBuffer>> adressen_;
+  std::unique_ptr<PrefetchBuffer<TTaetigkeitBuffer>> taetigkeiten_;
 
  private:
   QString reportKey_;
   QString flagColumn_;
   QString dateColumn_;
-  std::unique_ptr<report::Report> report_;
-  int builtDrucken_ = 0;
 };
 
 }  // namespace qdl

@@ -1,17 +1,10 @@
 #pragma once
-// The structure update's work on the care cases: a structure step makes the case number unique,
-// so that two seats drawing the same next number cannot both save it.
+// The structure update's work on the care cases: UK_BETREUUNG makes the case number unique.
 
-class TDBStrukturUpdateBase;
+#include "framework/data/UniqueKeyStep.h"
 
 namespace qdl {
 
-// The structure step that gives Betreuung its unique index (the next free number after the
-// steps registered before it).
-inline constexpr int kUniqueCareCaseNumberStep = 99;
-
-// UK_BETREUUNG on VKEY. A database that already holds a number twice keeps working without that
-// index; the log names the numbers.
-void addUniqueCareCaseNumbers(TDBStrukturUpdateBase& engine);
+inline constexpr UniqueKeyStep kUniqueCareCaseNumbers{99, "BETREUUNG", "UK_BETREUUNG"};
 
 }  // namespace qdl

@@ -27,23 +27,15 @@ struct CareFeeNoteFilter : CarePrintChoice {
 };
 
 // A service report as the fee note reads it.
-struct CareFeeNoteReport {
+struct CareFeeNoteReport : CareServiceReport {
   int MitarbeiterID = 0;
-  int ID = 0;
-  int TaetigkeitID = 0;
   double KmGe = 0;
   double KmRe = 0;
-  int ZeitMin = 0;
   double Spesen = 0;
-  double Menge = 0;
-  int Art = 0;
   double Lohn = 0;
-  QString Info;
   // The care case's rate per kilometre and the client's NAME1.
   double Preis3 = 0;
   QString Betreuter;
-  QDate Datum;
-  int RVS = 0;
 };
 
 // What a line shows of its worker.

@@ -1,8 +1,10 @@
 #pragma once
-// What the care service's billing sheet and fee note price alike: a service report counts by
-// its minutes at an hourly rate, a night service (Art 2) by its quantity at a rate per unit;
-// the lines name the kind of service and the activity type by its key.
+// What the care service's billing sheet and fee note share: the service report's columns both
+// read, and how they price it: a service report counts by its minutes at an hourly rate, a night
+// service (Art 2) by its quantity at a rate per unit; the lines name the kind of service and the
+// activity type by its key.
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 
 #include <functional>
@@ -20,6 +22,19 @@ int careReportMinutes(int zeitMin, double menge);
 
 // "(Normal)", "(Wochenende)" or "(Nacht)" by the report's Art.
 QString careServiceKindText(int art);
+
+// The columns of a service report (Betreuung_meldung) that the billing sheet and the fee note
+// both read and print.
+struct CareServiceReport {
+  int ID = 0;
+  int TaetigkeitID = 0;
+  QDate Datum;
+  int ZeitMin = 0;
+  double Menge = 0;
+  int Art = 0;
+  QString Info;
+  int RVS = 0;
+};
 
 // The duration or quantity of a line and its amount, rounded to cents per report.
 struct CareReportAmount {

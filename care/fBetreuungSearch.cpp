@@ -6,49 +6,43 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
 
-#include <tuple>
-
-TfmBetreuungSearch::TfmBetreuungSearch(QWidget* parent) : TfmBaseSearch(parent) {
-  setObjectName(QStringLiteral("fmBetreuungSearch"));
-  setWindowTitle(QStringLiteral("Übersicht Quendorlast Mobil"));
-  grid::ViewState& state = dxDBGrid->State();
-  const std::pair<const char*, const char*> columns[] = {
-      {"VKEY", "Nummer"}, {"ADRESSE_VKEY", "Adresse"}, {"NAME1", "Name"}, {"VORNAME", "Vorname"}};
-  for (const auto& [field, caption] : columns)
-    state.AddColumn(QStringLiteral("dxDBGrid") + QString::fromLatin1(field),
-                    QString::fromLatin1(field), QString::fromUtf8(caption));
-  state.NotifyChanged();
-  std::tie(laVKey, edVKey) =
-      AddFilterEdit(QStringLiteral("Nummer"), QStringLiteral("laVKey"), QStringLiteral("edVKey"));
+TfmBetreuungSearch::TfmBetreuungSearch(QWidget* parent)
+    : TableSearch(
+          {.objectName = "fmBetreuungSearch",
+           .caption = "Übersicht Quendorlast Mobil",
+           .columns = {{"VKEY", "Nummer"},
+                       {"ADRESSE_VKEY", "Adresse"},
+                       {"NAME1", "Name"},
+                       {"VORNAME", "Vorname"}},
+           .select = QStringLiteral(
+               "Select Betreuung.ID, Betreuung.VKEY, Betreuung.ADRESSE_ID_BETREUTER,   "
+               "Betreuung.ADRESSE_ID_RECHNUNG, Betreuung.PREIS1, Betreuung.PREIS2,   "
+               "Betreuung.PREIS3, Betreuung.INSERTUSER, Betreuung.INSERTDATE,   "
+               "Betreuung.UPDATEUSER, Betreuung.UPDATEDATE, Betreuung.RVS,   "
+               "Adresse.vkey as ADRESSE_VKEY, Adresse.name1, Adresse.vorname   from  Betreuung "
+               "inner join Adresse on Betreuung.ADRESSE_ID_BETREUTER = Adresse.id "),
+           .filters = {{.caption = "Nummer",
+                        .name = "VKey",
+                        .column = "Betreuung.VKey",
+                        .presetTable = "Betreuung",
+                        .presetField = "vkey"},
+                       {.caption = "Adresse - Kürzel", .name = "Adresse", .column = "Adresse.VKey"},
+                       {.caption = "Name", .name = "Name1", .column = "Adresse.Name1"}}},
+          parent) {
   edVKey->SetCheckMode(CheckEdit::cInteger);
-  std::tie(laAdresse, edAdresse) = AddFilterEdit(
-      QStringLiteral("Adresse - Kürzel"), QStringLiteral("laAdresse"), QStringLiteral("edAdresse"));
-  std::tie(laName1, edName1) =
-      AddFilterEdit(QStringLiteral("Name"), QStringLiteral("laName1"), QStringLiteral("edName1"));
 }
 
 TfmBetreuungSearch::~TfmBetreuungSearch() = default;
 
 void TfmBetreuungSearch::FormCreate() {
-  TfmBaseSearch::FormCreate();
+  TableSearch::FormCreate();
   Adresse = qdl::createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
 }
 
 void TfmBetreuungSearch::FormDestroy() {
   Adresse.reset();
-  TfmBaseSearch::FormDestroy();
-}
-
-QString TfmBetreuungSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Betreuung.ID, Betreuung.VKEY, Betreuung.ADRESSE_ID_BETREUTER,   "
-             "Betreuung.ADRESSE_ID_RECHNUNG, Betreuung.PREIS1, Betreuung.PREIS2,   "
-             "Betreuung.PREIS3, Betreuung.INSERTUSER, Betreuung.INSERTDATE,   "
-             "Betreuung.UPDATEUSER, Betreuung.UPDATEDATE, Betreuung.RVS,   "
-             "Adresse.vkey as ADRESSE_VKEY, Adresse.name1, Adresse.vorname   from  Betreuung "
-             "inner join Adresse on Betreuung.ADRESSE_ID_BETREUTER = Adresse.id ") +
-         where + u' ' + BuildOrderBy(order);
+  TableSearch::FormDestroy();
 }
 
 QString TfmBetreuungSearch::GetDefaultOrder() {
@@ -61,42 +55,24 @@ QString TfmBetreuungSearch::GetColumnOrder(const grid::Column& column, bool desc
   for (const auto& [field, expression] : orders)
     if (column.FieldName.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
       return MakeOrderDescending(QString::fromLatin1(expression), descending);
-  return TfmBaseSearch::GetColumnOrder(column, descending);
-}
-
-QString TfmBetreuungSearch::GetFilterCondition(QWidget* control) {
-  const std::pair<TEnhEdit*, const char*> likes[] = {
-      {edVKey, "Betreuung.VKey"}, {edAdresse, "Adresse.VKey"}, {edName1, "Adresse.Name1"}};
-  for (const auto& [edit, field] : likes)
-    if (HasFilterValue(control, edit, true))
-      return BuildSqlCondition(QString::fromLatin1(field), QStringLiteral("like"), edit->text(),
-                               false, false);
-  return TfmBaseSearch::GetFilterCondition(control);
-}
-
-void TfmBetreuungSearch::SetFilterValue(const QString& table, const QString& field,
-                                        const QString& op, const QString& value) {
-  TfmBaseSearch::SetFilterValue(table, field, op, value);
-  if (table.compare(QLatin1String("Betreuung"), Qt::CaseInsensitive) == 0 &&
-      field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0)
-    edVKey->setText(value);
+  return TableSearch::GetColumnOrder(column, descending);
 }
 
 void TfmBetreuungSearch::UpdateGridRow(QVariantMap& row) {
-  TfmBaseSearch::UpdateGridRow(row);
+  TableSearch::UpdateGridRow(row);
   auto* record = dynamic_cast<TBetreuung*>(DataObject);
   if (!record) return;
   // The grid takes only the fields its result has.
-  const auto put = [&row](const char* field, const QVariant& value) {
-    row.insert(QString::fromLatin1(field), value);
-  };
-  put("ADRESSE_ID_BETREUTER", record->ADRESSE_ID_BETREUTER);
-  put("ADRESSE_ID_RECHNUNG", record->ADRESSE_ID_RECHNUNG);
-  put("PREIS1", record->PREIS1);
-  put("PREIS2", record->PREIS2);
-  put("PREIS3", record->PREIS3);
+  PutRowValues(row,
+               {{"ADRESSE_ID_BETREUTER", record->ADRESSE_ID_BETREUTER},
+                {"ADRESSE_ID_RECHNUNG", record->ADRESSE_ID_RECHNUNG},
+                {"PREIS1", record->PREIS1},
+                {"PREIS2", record->PREIS2},
+                {"PREIS3", record->PREIS3}},
+               false);
   if (!Adresse || !Adresse->FindByID(record->ADRESSE_ID_BETREUTER)) return;
-  put("ADRESSE_VKEY", Adresse->VKey);
-  put("NAME1", Adresse->NAME1);
-  put("VORNAME", Adresse->VORNAME);
+  PutRowValues(
+      row,
+      {{"ADRESSE_VKEY", Adresse->VKey}, {"NAME1", Adresse->NAME1}, {"VORNAME", Adresse->VORNAME}},
+      false);
 }

@@ -2,13 +2,13 @@
 // The list of care cases with the key and names of the person cared for, filtered by the case's
 // number, the client's key and the client's name.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
 #include <memory>
 
 class TAdresse;
 
-class TfmBetreuungSearch : public TfmBaseSearch {
+class TfmBetreuungSearch : public qdl::TableSearch {
   Q_OBJECT
 
  public:
@@ -17,20 +17,13 @@ class TfmBetreuungSearch : public TfmBaseSearch {
 
   void FormCreate() override;
   void FormDestroy() override;
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetDefaultOrder() override;
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
   void UpdateGridRow(QVariantMap& row) override;
 
-  QLabel* laVKey;
-  TEnhEdit* edVKey;
-  QLabel* laAdresse;
-  TEnhEdit* edAdresse;
-  QLabel* laName1;
-  TEnhEdit* edName1;
+  TEnhEdit* edVKey = FilterEdit(0);
+  TEnhEdit* edAdresse = FilterEdit(1);
+  TEnhEdit* edName1 = FilterEdit(2);
 
   // Reads the client of a changed case for its grid row; lives from FormCreate to FormDestroy.
   std::unique_ptr<TAdresse> Adresse;

@@ -1,41 +1,16 @@
 #include "care/fInstitutionSearch.h"
 
-#include "framework/sql/uSqlConditions.h"
-#include "framework/ui/uEnhEdit.h"
-#include "platform/grid/GridView.h"
-
-#include <tuple>
-
-TfmInstitutionSearch::TfmInstitutionSearch(QWidget* parent) : TfmBaseSearch(parent) {
-  setObjectName(QStringLiteral("fmInstitutionSearch"));
-  setWindowTitle(QStringLiteral("Übersicht Institution"));
-  grid::ViewState& state = dxDBGrid->State();
-  state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
-                  QStringLiteral("Institution"));
-  state.NotifyChanged();
-  std::tie(laVKey, edVKey) = AddFilterEdit(QStringLiteral("Institution"), QStringLiteral("laVKey"),
-                                           QStringLiteral("edVKey"));
-}
-
-QString TfmInstitutionSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Institution.ID, Institution.RVS, Institution.VKEY, Institution.INSERTUSER,   "
-             "Institution.INSERTDATE, Institution.UPDATEUSER, Institution.UPDATEDATE   "
-             "from  Institution ") +
-         where + u' ' + BuildOrderBy(order);
-}
-
-QString TfmInstitutionSearch::GetFilterCondition(QWidget* control) {
-  if (HasFilterValue(control, edVKey, true))
-    return BuildSqlCondition(QStringLiteral("Institution.VKey"), QStringLiteral("like"),
-                             edVKey->text(), false, false);
-  return TfmBaseSearch::GetFilterCondition(control);
-}
-
-void TfmInstitutionSearch::SetFilterValue(const QString& table, const QString& field,
-                                          const QString& op, const QString& value) {
-  TfmBaseSearch::SetFilterValue(table, field, op, value);
-  if (table.compare(QLatin1String("Institution"), Qt::CaseInsensitive) == 0 &&
-      field.compare(QLatin1String("vkey"), Qt::CaseInsensitive) == 0)
-    edVKey->setText(value);
-}
+TfmInstitutionSearch::TfmInstitutionSearch(QWidget* parent)
+    : TableSearch({.objectName = "fmInstitutionSearch",
+                   .caption = "Übersicht Institution",
+                   .columns = {{"VKEY", "Institution"}},
+                   .select = QStringLiteral(
+                       "Select Institution.ID, Institution.RVS, Institution.VKEY, "
+                       "Institution.INSERTUSER, Institution.INSERTDATE, Institution.UPDATEUSER, "
+                       "Institution.UPDATEDATE from Institution "),
+                   .filters = {{.caption = "Institution",
+                                .name = "VKey",
+                                .column = "Institution.VKey",
+                                .presetTable = "Institution",
+                                .presetField = "vkey"}}},
+                  parent) {}

@@ -1,19 +1,14 @@
 #pragma once
 // The list of institutions, filtered by the institution's name.
 
-#include "framework/ui/fBaseSearch.h"
+#include "framework/ui/TableSearch.h"
 
-class TfmInstitutionSearch : public TfmBaseSearch {
+class TfmInstitutionSearch : public qdl::TableSearch {
   Q_OBJECT
 
  public:
   explicit TfmInstitutionSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
-  QString GetFilterCondition(QWidget* control) override;
-  void SetFilterValue(const QString& table, const QString& field, const QString& op,
-                      const QString& value) override;
-
-  QLabel* laVKey;
-  TEnhEdit* edVKey;
+  QLabel* laVKey = FilterLabel(0);
+  TEnhEdit* edVKey = FilterEdit(0);
 };

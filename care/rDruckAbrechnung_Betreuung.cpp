@@ -2,9 +2,8 @@
 
 #include "addresses/AddressesService.h"
 #include "care/CareBilling.h"
-#include "care/uTaetigkeit.h"
 #include "framework/data/FoundOnce.h"
-#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uPrefetchBuffer.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
@@ -38,12 +37,8 @@ TrptDruckAbrechnung_Betreuung::TrptDruckAbrechnung_Betreuung(QWidget* parent)
       [this] { edAdresse_IdButtonClick(edAdresse_id_Betreuter); },
       [this] { edAdresse_IdExit(edAdresse_id_Betreuter); });
   FinishFilter(layout);
-  adressen_ = qdl::createBuffer<TAdresseBuffer>(Adresse->Connection());
-  taetigkeiten_ = qdl::createBuffer<TTaetigkeitBuffer>(Adresse->Connection());
   FormCreate();
 }
-
-TrptDruckAbrechnung_Betreuung::~TrptDruckAbrechnung_Betreuung() = default;
 
 qdl::CareBillingFilter TrptDruckAbrechnung_Betreuung::Filter() const {
   qdl::CareBillingFilter filter;
@@ -79,12 +74,7 @@ report::Report* TrptDruckAbrechnung_Betreuung::BuildReport(bool& buildAgain,
   try {
     PrintTable = qdl::careBillingRows(
         reports, filter.NurSummen, findAddress, findAddress,
-        [this](int id, QString& vkey) {
-          if (!taetigkeiten_->FindByID(id)) return false;
-          vkey = taetigkeiten_->GetRecord().VKey;
-          return true;
-        },
-        &Printed);
+        [this](int id, QString& vkey) { return FindActivityKey(id, vkey); }, &Printed);
   } catch (const db::SqlError& error) {
     Printed.clear();
     PrintTable.Clear();

@@ -5,11 +5,6 @@
 
 #include "care/CareBillingReportStart.h"
 
-#include <memory>
-
-class TAdresseBuffer;
-class TTaetigkeitBuffer;
-
 namespace qdl {
 struct CareBillingFilter;
 }
@@ -19,7 +14,6 @@ class TrptDruckAbrechnung_Betreuung : public qdl::CareBillingReportStart {
 
  public:
   explicit TrptDruckAbrechnung_Betreuung(QWidget* parent = nullptr);
-  ~TrptDruckAbrechnung_Betreuung() override;
 
   report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
 
@@ -30,8 +24,4 @@ class TrptDruckAbrechnung_Betreuung : public qdl::CareBillingReportStart {
 
   TEnhEdit* edAdresse_Id_Rechnung;
   TEnhEdit* edAdresse_id_Betreuter;
-
- private:
-  std::unique_ptr<TAdresseBuffer> adressen_;
-  std::unique_ptr<TTaetigkeitBuffer> taetigkeiten_;
 };

@@ -13,7 +13,7 @@
 #include <QtWidgets/QLabel>
 
 TrptDruckBetreuung_Karteikarte::TrptDruckBetreuung_Karteikarte(QWidget* parent)
-    : TfmBaseReportStart(parent), PrintTable(qdl::careIndexCardColumns()) {
+    : PeriodReportStart(parent), PrintTable(qdl::careIndexCardColumns()) {
   setObjectName(QStringLiteral("rptDruckBetreuung_Karteikarte"));
   setWindowTitle(QStringLiteral("Druck Karteikarte für QUMO"));
   auto* filter = new QWidget;
@@ -37,14 +37,14 @@ TrptDruckBetreuung_Karteikarte::TrptDruckBetreuung_Karteikarte(QWidget* parent)
 TrptDruckBetreuung_Karteikarte::~TrptDruckBetreuung_Karteikarte() = default;
 
 void TrptDruckBetreuung_Karteikarte::InitForm() {
-  TfmBaseReportStart::InitForm();
+  PeriodReportStart::InitForm();
   ReportKey = QStringLiteral("Karteikarte QUMO");
   SetPeriodToThisMonth(edDatum_von, edDatum_bis);
   ShowCompanyName(Adresse->Connection());
 }
 
 void TrptDruckBetreuung_Karteikarte::CheckParameters(QString& error) {
-  TfmBaseReportStart::CheckParameters(error);
+  PeriodReportStart::CheckParameters(error);
   CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
@@ -59,7 +59,7 @@ qdl::CareIndexCardFilter TrptDruckBetreuung_Karteikarte::Filter() const {
 
 report::Report* TrptDruckBetreuung_Karteikarte::BuildReport(bool& buildAgain,
                                                             QString& reportFileName) {
-  TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
+  PeriodReportStart::BuildReport(buildAgain, reportFileName);
   PrintTable.Clear();
   db::Connection* connection = Adresse->Connection();
   std::vector<qdl::CareIndexCardActivity> activities;
@@ -84,9 +84,10 @@ report::Report* TrptDruckBetreuung_Karteikarte::BuildReport(bool& buildAgain,
         vkey = taetigkeiten->GetRecord().VKey;
         return true;
       });
-  report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckBetreuung_Karteikarte.json"));
-  report_->SetData(&PrintTable);
-  return report_.get();
+  report::Report* report =
+      FinishBuild(LoadLayout(QStringLiteral(":/forms/care/rDruckBetreuung_Karteikarte.json")));
+  report->SetData(&PrintTable);
+  return report;
 }
 
 QString TrptDruckBetreuung_Karteikarte::LookupPreset(const QString& text) const {

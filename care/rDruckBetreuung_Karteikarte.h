@@ -3,19 +3,18 @@
 // number, reason for care and additional information, and every planned activity valid in a
 // period with its worker, its recurrence in words, time of day and validity.
 
-#include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/PeriodReportStart.h"
 #include "platform/report/ReportRowSet.h"
 
 #include <memory>
 
-class QLabel;
 class TAdresse;
 
 namespace qdl {
 struct CareIndexCardFilter;
 }
 
-class TrptDruckBetreuung_Karteikarte : public TfmBaseReportStart {
+class TrptDruckBetreuung_Karteikarte : public qdl::PeriodReportStart {
   Q_OBJECT
 
  public:
@@ -33,15 +32,9 @@ class TrptDruckBetreuung_Karteikarte : public TfmBaseReportStart {
   // The lookup's preset for the typed text: "vkey" like the text.
   QString LookupPreset(const QString& text) const;
 
-  TEnhEdit* edDatum_von;
-  TEnhEdit* edDatum_bis;
   TEnhEdit* edAdresse_Id_Betreuter;
   TEnhEdit* edAdresse_id_Mitarbeiter;
-  QLabel* laFirma;
 
   report::RowSet PrintTable;
   std::unique_ptr<TAdresse> Adresse;
-
- private:
-  std::unique_ptr<report::Report> report_;
 };

@@ -13,7 +13,7 @@
 #include <QtWidgets/QLabel>
 
 TrptDruckHonorarnote_Begleitdienst::TrptDruckHonorarnote_Begleitdienst(QWidget* parent)
-    : TfmBaseReportStart(parent), PrintTable(qdl::escortFeeNoteColumns()) {
+    : PeriodReportStart(parent), PrintTable(qdl::escortFeeNoteColumns()) {
   setObjectName(QStringLiteral("rptDruckHonorarnote_Begleitdienst"));
   setWindowTitle(QStringLiteral("Druck Honorarnote für Begleitdienst"));
   auto* filter = new QWidget;
@@ -37,7 +37,7 @@ TrptDruckHonorarnote_Begleitdienst::TrptDruckHonorarnote_Begleitdienst(QWidget* 
 TrptDruckHonorarnote_Begleitdienst::~TrptDruckHonorarnote_Begleitdienst() = default;
 
 void TrptDruckHonorarnote_Begleitdienst::InitForm() {
-  TfmBaseReportStart::InitForm();
+  PeriodReportStart::InitForm();
   ReportKey = QStringLiteral("Honorarnote Begleitdienste");
   SetPeriodToThisMonth(edDatum_von, edDatum_bis);
   cbStatus->setCurrentIndex(1);
@@ -45,7 +45,7 @@ void TrptDruckHonorarnote_Begleitdienst::InitForm() {
 }
 
 void TrptDruckHonorarnote_Begleitdienst::CheckParameters(QString& error) {
-  TfmBaseReportStart::CheckParameters(error);
+  PeriodReportStart::CheckParameters(error);
   CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
@@ -60,7 +60,8 @@ qdl::EscortFeeNoteFilter TrptDruckHonorarnote_Begleitdienst::Filter() const {
 
 report::Report* TrptDruckHonorarnote_Begleitdienst::BuildReport(bool& buildAgain,
                                                                 QString& reportFileName) {
-  TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
+  PeriodReportStart::BuildReport(buildAgain, reportFileName);
+  StartBuild();
   const qdl::EscortFeeNoteFilter filter = Filter();
   // A failing statement outputs no report.
   if (!ReadForReport([&] {
@@ -71,15 +72,15 @@ report::Report* TrptDruckHonorarnote_Begleitdienst::BuildReport(bool& buildAgain
     return nullptr;
   builtVon_ = filter.Von;
   builtBis_ = filter.Bis;
-  builtStatus_ = filter.StatusEntry;
-  report_ = LoadLayout(QStringLiteral(":/forms/care/rDruckHonorarnote_Begleitdienst.json"));
-  report_->SetData(&PrintTable);
-  return report_.get();
+  report::Report* report =
+      FinishBuild(LoadLayout(QStringLiteral(":/forms/care/rDruckHonorarnote_Begleitdienst.json")),
+                  filter.StatusEntry);
+  report->SetData(&PrintTable);
+  return report;
 }
 
-void TrptDruckHonorarnote_Begleitdienst::AfterPrint() {
-  TfmBaseReportStart::AfterPrint();
-  if (builtStatus_ != 1 || PrintTable.RowCount() == 0) return;
+void TrptDruckHonorarnote_Begleitdienst::MarkPrinted() {
+  if (PrintTable.RowCount() == 0) return;
   if (qdl::messageDlg(QStringLiteral("Wurde die Honorarnote richtig gedruckt?"),
                       qdl::MsgDlgType::mtConfirmation, qdl::mbYes | qdl::mbNo) != qdl::mrYes)
     return;

@@ -4,19 +4,14 @@
 // become "Honorarnote ausgestellt".
 
 #include "care/EscortFeeNote.h"
-#include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/PeriodReportStart.h"
 
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class TAdresse;
 
-namespace report {
-class Report;
-}
-
-class TrptDruckHonorarnote_Begleitdienst : public TfmBaseReportStart {
+class TrptDruckHonorarnote_Begleitdienst : public qdl::PeriodReportStart {
   Q_OBJECT
 
  public:
@@ -26,27 +21,24 @@ class TrptDruckHonorarnote_Begleitdienst : public TfmBaseReportStart {
   void InitForm() override;
   void CheckParameters(QString& error) override;
   report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
-  void AfterPrint() override;
 
   void edAdresse_IdButtonClick();
   void edAdresse_IdExit();
   // The filter as the controls hold it.
   qdl::EscortFeeNoteFilter Filter() const;
 
-  TEnhEdit* edDatum_von;
-  TEnhEdit* edDatum_bis;
   TEnhEdit* edAdresse_Id;
+  // "erfasst" (1) is the open rows: a print over them may mark them issued.
   QComboBox* cbStatus;
-  QLabel* laFirma;
 
   // The print table of the last build.
   report::RowSet PrintTable;
   std::unique_ptr<TAdresse> Adresse;
 
  private:
-  std::unique_ptr<report::Report> report_;
+  void MarkPrinted() override;
+
   // The period the print table was built for.
   QDate builtVon_;
   QDate builtBis_;
-  int builtStatus_ = 0;
 };

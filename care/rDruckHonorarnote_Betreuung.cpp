@@ -1,10 +1,9 @@
 #include "care/rDruckHonorarnote_Betreuung.h"
 
 #include "addresses/AddressesService.h"
-#include "care/CareBufferPrefetch_p.h"
 #include "care/CareFeeNote.h"
 #include "care/uTaetigkeit.h"
-#include "framework/data/uBaseBuffer.h"
+#include "framework/data/uPrefetchBuffer.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
@@ -22,13 +21,8 @@ TrptDruckHonorarnote_Betreuung::TrptDruckHonorarnote_Betreuung(QWidget* parent)
       layout, "edAdresse_Id", QStringLiteral("Betreuer"), [this] { edAdresse_IdButtonClick(); },
       [this] { edAdresse_IdExit(); });
   FinishFilter(layout);
-  adressen_ = qdl::createBuffer<qdl::CarePrefetchBuffer<TAdresseBuffer>>(Adresse->Connection());
-  taetigkeiten_ =
-      qdl::createBuffer<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>>(Adresse->Connection());
   FormCreate();
 }
-
-TrptDruckHonorarnote_Betreuung::~TrptDruckHonorarnote_Betreuung() = default;
 
 qdl::CareFeeNoteFilter TrptDruckHonorarnote_Betreuung::Filter() const {
   qdl::CareFeeNoteFilter filter;
@@ -64,11 +58,7 @@ report::Report* TrptDruckHonorarnote_Betreuung::BuildReport(bool& buildAgain,
               found.BANKNAME, found.IBAN,  found.SWIFT};
     return true;
   };
-  auto findActivity = [this](int id, QString& vkey) {
-    if (!taetigkeiten_->FindByID(id)) return false;
-    vkey = taetigkeiten_->GetRecord().VKey;
-    return true;
-  };
+  auto findActivity = [this](int id, QString& vkey) { return FindActivityKey(id, vkey); };
   PrintTable = qdl::careFeeNoteRows(reports, filter.NurSummen, findWorker, findActivity, &Printed);
   return FinishBuild(QStringLiteral(":/forms/care/rDruckHonorarnote_Betreuung.json"),
                      filter.Drucken);

@@ -5,16 +5,6 @@
 
 #include "care/CareBillingReportStart.h"
 
-#include <memory>
-
-class TAdresseBuffer;
-class TTaetigkeitBuffer;
-
-namespace qdl {
-template <class Buffer>
-class CarePrefetchBuffer;
-}
-
 namespace qdl {
 struct CareFeeNoteFilter;
 }
@@ -24,7 +14,6 @@ class TrptDruckHonorarnote_Betreuung : public qdl::CareBillingReportStart {
 
  public:
   explicit TrptDruckHonorarnote_Betreuung(QWidget* parent = nullptr);
-  ~TrptDruckHonorarnote_Betreuung() override;
 
   report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
 
@@ -33,8 +22,4 @@ class TrptDruckHonorarnote_Betreuung : public qdl::CareBillingReportStart {
   qdl::CareFeeNoteFilter Filter() const;
 
   TEnhEdit* edAdresse_Id;
-
- private:
-  std::unique_ptr<qdl::CarePrefetchBuffer<TAdresseBuffer>> adressen_;
-  std::unique_ptr<qdl::CarePrefetchBuffer<TTaetigkeitBuffer>> taetigkeiten_;
 };

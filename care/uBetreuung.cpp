@@ -103,7 +103,7 @@ void registerBetreuungSchema(TSchemaRegistry& registry) {
                     betreuung + QStringLiteral(
                                     "create unique index UK_BETREUUNG on BETREUUNG (VKEY);\n"),
                     betreuung);
-  registry.AddStructureStep(kUniqueCareCaseNumberStep, &addUniqueCareCaseNumbers);
+  addUniqueKeyStep(registry, kUniqueCareCaseNumbers);
   const QString taetigkeit = QString::fromUtf8(kTaetigkeitColumns);
   registry.AddTable(QStringLiteral("Betreuung_Taetigkeit"),
                     taetigkeit.arg(QStringLiteral(", ST_LV_INFO varchar(200)")),

@@ -10,7 +10,6 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/KeyFields.h"
 #include "framework/ui/uEnhEdit.h"
-#include "framework/ui/fBase.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -21,7 +20,7 @@
 
 namespace qdl {
 
-CourseReportStart::CourseReportStart(QWidget* parent) : TfmBaseReportStart(parent) {
+CourseReportStart::CourseReportStart(QWidget* parent) : PeriodReportStart(parent) {
   Adresse = createRecord<TAdresse>();
   Adresse->SetSkipDetails(true);
   Kurs = createRecord<TKurs>(Adresse->Connection());
@@ -36,27 +35,18 @@ void CourseReportStart::UseFilterPanel(QWidget* panel, QFormLayout* layout) {
   auto edit = [panel](const char* name) {
     return panel->findChild<TEnhEdit*>(QString::fromLatin1(name));
   };
-  edDatum_von = edit("edDatum_von");
-  edDatum_bis = edit("edDatum_bis");
+  TakePeriodControls(panel);
   // The statistics name their fields after the helper.
   edAdresse_Id = edit("edAdresse_Id") ? edit("edAdresse_Id") : edit("edBetreuer_id");
   edKurs_Id = edit("edKurs_Id") ? edit("edKurs_Id") : edit("edKurs_id");
   edZentrum_Id = edit("edZentrum_id");
-  cbDrucken = panel->findChild<QComboBox*>(QStringLiteral("cbDrucken"));
-  cbNurSummen = panel->findChild<QCheckBox*>(QStringLiteral("cbNurSummen"));
   cxGridKursart = panel->findChild<QTableWidget*>(QStringLiteral("cxGridKursart"));
-  auto wire = [this](TEnhEdit* field, void (CourseReportStart::*click)(),
-                     void (CourseReportStart::*exit)()) {
-    if (!field) return;
-    connect(field, &TEnhEdit::OnButtonClick, this, [this, click] { guarded([&] { (this->*click)(); }); });
-    connect(field, &QLineEdit::editingFinished, this,
-            [this, exit] { guarded([&] { (this->*exit)(); }); });
-  };
-  wire(edAdresse_Id, &CourseReportStart::edAdresse_IdButtonClick,
-       &CourseReportStart::edAdresse_IdExit);
-  wire(edKurs_Id, &CourseReportStart::edKurs_IdButtonClick, &CourseReportStart::edKurs_IdExit);
-  wire(edZentrum_Id, &CourseReportStart::edZentrum_IdButtonClick,
-       &CourseReportStart::edZentrum_IdExit);
+  WireLookupField(
+      edAdresse_Id, [this] { edAdresse_IdButtonClick(); }, [this] { edAdresse_IdExit(); });
+  WireLookupField(
+      edKurs_Id, [this] { edKurs_IdButtonClick(); }, [this] { edKurs_IdExit(); });
+  WireLookupField(
+      edZentrum_Id, [this] { edZentrum_IdButtonClick(); }, [this] { edZentrum_IdExit(); });
   laFirma = AddCompanyLabel(layout);
   SetFilterContent(panel);
 }
@@ -131,7 +121,7 @@ void CourseReportStart::ReadAhead(const QList<int>& adressen, const QList<int>& 
 }
 
 void CourseReportStart::StartPrintChoice() {
-  cbDrucken->setCurrentIndex(1);
+  cbDrucken->setCurrentIndex(kOpenRows);
   ShowCompanyName(Adresse->Connection());
   FillCourseTypes(false);
 }

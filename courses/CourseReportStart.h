@@ -5,16 +5,13 @@
 
 #include "base/uProgress.h"
 #include "courses/CourseReportFilter.h"
-#include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/PeriodReportStart.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
 class QFormLayout;
-class QLabel;
 class QTableWidget;
 class TAdresse;
 class TAdresseBuffer;
@@ -28,7 +25,7 @@ namespace qdl {
 template <class Buffer>
 class PrefetchBuffer;
 
-class CourseReportStart : public TfmBaseReportStart {
+class CourseReportStart : public PeriodReportStart {
   Q_OBJECT
 
  public:
@@ -36,15 +33,10 @@ class CourseReportStart : public TfmBaseReportStart {
   ~CourseReportStart() override;
 
   // Null where the dialog has no such control.
-  TEnhEdit* edDatum_von = nullptr;
-  TEnhEdit* edDatum_bis = nullptr;
   TEnhEdit* edAdresse_Id = nullptr;
   TEnhEdit* edKurs_Id = nullptr;
   TEnhEdit* edZentrum_Id = nullptr;
-  QComboBox* cbDrucken = nullptr;
-  QCheckBox* cbNurSummen = nullptr;
   QTableWidget* cxGridKursart = nullptr;
-  QLabel* laFirma = nullptr;
 
   std::unique_ptr<TAdresse> Adresse;
   std::unique_ptr<TKurs> Kurs;

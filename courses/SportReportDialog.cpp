@@ -6,7 +6,6 @@
 #include "courses/uSport.h"
 #include "framework/data/MarkPrintedRows.h"
 #include "framework/ui/KeyFields.h"
-#include "framework/ui/fBase.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
 
@@ -17,8 +16,10 @@
 
 namespace qdl {
 
+static_assert(ssNurOffene == PeriodReportStart::kOpenRows);
+
 SportReportDialog::SportReportDialog(const Texts& texts, QWidget* parent)
-    : TfmBaseReportStart(parent), texts_(texts) {
+    : PeriodReportStart(parent), texts_(texts) {
   setObjectName(QString::fromLatin1(texts.ObjectName));
   setWindowTitle(QString::fromUtf8(texts.Caption));
   Adresse = createRecord<TAdresse>();
@@ -30,25 +31,13 @@ SportReportDialog::SportReportDialog(const Texts& texts, QWidget* parent)
 
 // The panel comes from the report's form; "Nur Summen drucken" is optional.
 void SportReportDialog::UseFilterPanel(QWidget* panel, QFormLayout* layout) {
-  auto edit = [panel](const char* name) {
-    return panel->findChild<TEnhEdit*>(QString::fromLatin1(name));
-  };
-  edDatum_von = edit("edDatum_von");
-  edDatum_bis = edit("edDatum_bis");
-  edAdresse_Id = edit("edAdresse_Id");
-  edSport_Id = edit("edSport_Id");
-  cbDrucken = panel->findChild<QComboBox*>(QStringLiteral("cbDrucken"));
-  cbNurSummen = panel->findChild<QCheckBox*>(QStringLiteral("cbNurSummen"));
-  auto wire = [this](TEnhEdit* field, void (SportReportDialog::*click)(),
-                     void (SportReportDialog::*exit)()) {
-    connect(field, &TEnhEdit::OnButtonClick, this,
-            [this, click] { guarded([&] { (this->*click)(); }); });
-    connect(field, &QLineEdit::editingFinished, this,
-            [this, exit] { guarded([&] { (this->*exit)(); }); });
-  };
-  wire(edAdresse_Id, &SportReportDialog::edAdresse_IdButtonClick,
-       &SportReportDialog::edAdresse_IdExit);
-  wire(edSport_Id, &SportReportDialog::edSport_IdButtonClick, &SportReportDialog::edSport_IdExit);
+  TakePeriodControls(panel);
+  edAdresse_Id = panel->findChild<TEnhEdit*>(QStringLiteral("edAdresse_Id"));
+  edSport_Id = panel->findChild<TEnhEdit*>(QStringLiteral("edSport_Id"));
+  WireLookupField(
+      edAdresse_Id, [this] { edAdresse_IdButtonClick(); }, [this] { edAdresse_IdExit(); });
+  WireLookupField(
+      edSport_Id, [this] { edSport_IdButtonClick(); }, [this] { edSport_IdExit(); });
   laFirma = AddCompanyLabel(layout);
   SetFilterContent(panel);
 }
@@ -57,7 +46,7 @@ SportReportDialog::~SportReportDialog() = default;
 
 // The calendar year of today, the open rows preselected.
 void SportReportDialog::InitForm() {
-  TfmBaseReportStart::InitForm();
+  PeriodReportStart::InitForm();
   ReportKey = QString::fromUtf8(texts_.ReportKey);
   const int year = currentDateTime().date().year();
   edDatum_von->SetDateValue(QDate(year, 1, 1));
@@ -67,7 +56,7 @@ void SportReportDialog::InitForm() {
 }
 
 void SportReportDialog::CheckParameters(QString& error) {
-  TfmBaseReportStart::CheckParameters(error);
+  PeriodReportStart::CheckParameters(error);
   CheckPeriod(edDatum_von, edDatum_bis, error);
 }
 
@@ -83,10 +72,10 @@ SportReportFilter SportReportDialog::Filter() const {
 }
 
 report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& reportFileName) {
-  TfmBaseReportStart::BuildReport(buildAgain, reportFileName);
+  PeriodReportStart::BuildReport(buildAgain, reportFileName);
   Printed.clear();
   PrintTable = report::RowSet();
-  builtDrucken_ = ssAlle;
+  StartBuild();
   const SportReportFilter filter = Filter();
   auto find = [this](int id, SportPerson& person) {
     if (id == 0 || !adressen_->FindByID(id)) return false;
@@ -107,31 +96,29 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
     Printed.clear();
     return nullptr;
   }
-  builtDrucken_ = filter.Drucken;
-  report_ = LoadLayout(QString::fromLatin1(texts_.Layout));
-  report_->Get<report::Label>(QStringLiteral("laTitel")).Caption = QString::fromUtf8(texts_.Title);
-  report_->Get<report::Band>(QStringLiteral("Titelband")).BeforePrint = [this](report::Band&) {
+  std::unique_ptr<report::Report> report = LoadLayout(QString::fromLatin1(texts_.Layout));
+  report->Get<report::Label>(QStringLiteral("laTitel")).Caption = QString::fromUtf8(texts_.Title);
+  report->Get<report::Band>(QStringLiteral("Titelband")).BeforePrint = [this](report::Band&) {
     TitelbandBeforePrint();
   };
-  report_->SetData(&PrintTable);
-  return report_.get();
+  report->SetData(&PrintTable);
+  return FinishBuild(std::move(report), filter.Drucken);
 }
 
 void SportReportDialog::TitelbandBeforePrint() {
-  if (!report_) return;
+  if (!BuiltReport()) return;
   const int drucken = cbDrucken->currentIndex();
   const char* selection = drucken == ssNurOffene      ? texts_.SelectOpen
                           : drucken == ssNurErledigte ? texts_.SelectDone
                                                       : texts_.SelectAll;
-  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = sportReportSubtitle(
+  BuiltReport()->Get<report::Label>(QStringLiteral("Titel2")).Caption = sportReportSubtitle(
       edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), QString::fromUtf8(selection));
 }
 
 // Only the rows the report printed are marked: a row of a person without address was not
 // printed, and a row added since stays open.
-void SportReportDialog::AfterPrint() {
-  TfmBaseReportStart::AfterPrint();
-  if (builtDrucken_ != ssNurOffene || Printed.isEmpty()) return;
+void SportReportDialog::MarkPrinted() {
+  if (Printed.isEmpty()) return;
   askAndMarkPrinted(QString::fromUtf8(texts_.Question),
                     [this] {
                       return texts_.Mark(*Adresse->Connection(), Printed, currentDateTime().date());

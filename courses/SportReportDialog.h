@@ -4,24 +4,21 @@
 // print of the open rows the question whether to mark the printed ones.
 
 #include "courses/SportReports.h"
-#include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/PeriodReportStart.h"
 #include "platform/report/ReportRowSet.h"
 
 #include <QtCore/QList>
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QFormLayout;
-class QLabel;
 class TAdresse;
 class TAdresseBuffer;
 class TSport;
 
 namespace qdl {
 
-class SportReportDialog : public TfmBaseReportStart {
+class SportReportDialog : public PeriodReportStart {
   Q_OBJECT
 
  public:
@@ -29,7 +26,6 @@ class SportReportDialog : public TfmBaseReportStart {
 
   void InitForm() override;
   void CheckParameters(QString& error) override;
-  void AfterPrint() override;
   report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
 
   SportReportFilter Filter() const;
@@ -39,13 +35,8 @@ class SportReportDialog : public TfmBaseReportStart {
   void edSport_IdButtonClick();
   void edSport_IdExit();
 
-  TEnhEdit* edDatum_von;
-  TEnhEdit* edDatum_bis;
-  TEnhEdit* edAdresse_Id;
-  QComboBox* cbDrucken;
-  TEnhEdit* edSport_Id;
-  QCheckBox* cbNurSummen = nullptr;
-  QLabel* laFirma;
+  TEnhEdit* edAdresse_Id = nullptr;
+  TEnhEdit* edSport_Id = nullptr;
 
   // The print table and the rows printed by the last build.
   report::RowSet PrintTable;
@@ -83,14 +74,13 @@ class SportReportDialog : public TfmBaseReportStart {
     UseFilterPanel(panel, form.loFilter);
     FormCreate();
   }
+  void MarkPrinted() override;
 
  private:
   void UseFilterPanel(QWidget* panel, QFormLayout* layout);
 
   Texts texts_;
   std::unique_ptr<TAdresseBuffer> adressen_;
-  std::unique_ptr<report::Report> report_;
-  int builtDrucken_ = 0;
 };
 
 }  // namespace qdl

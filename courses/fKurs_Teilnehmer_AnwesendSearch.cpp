@@ -56,6 +56,7 @@ TfmKurs_Teilnehmer_AnwesendSearch::TfmKurs_Teilnehmer_AnwesendSearch(QWidget* pa
     : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmKurs_Teilnehmer_AnwesendSearch"));
   setWindowTitle(QStringLiteral("Übersicht Kursteilnehmer Anwesenheit"));
+  SelectStatement = QString::fromLatin1(ktas::kSelect);
   grid::ViewState& state = dxDBGrid->State();
   const std::pair<const char*, const char*> columns[] = {{"VKEY", "Info"},
                                                          {"NAME1", "Name"},
@@ -116,11 +117,6 @@ void TfmKurs_Teilnehmer_AnwesendSearch::SetFilterValue(const QString& table, con
     edDatum_von->SetDateValue(qdl::presetDate(value));
 }
 
-QString TfmKurs_Teilnehmer_AnwesendSearch::GetSelectSQL(const QString& where,
-                                                        const QString& order) {
-  return QString::fromLatin1(ktas::kSelect) + where + u' ' + BuildOrderBy(order);
-}
-
 QString TfmKurs_Teilnehmer_AnwesendSearch::GetDefaultOrder() {
   return BuildOrderByClause(QStringLiteral("Kurs_Teilnehmer_Anwesend.DATUM"));
 }
@@ -156,17 +152,16 @@ void TfmKurs_Teilnehmer_AnwesendSearch::UpdateGridRow(QVariantMap& row) {
   TfmBaseSearch::UpdateGridRow(row);
   const auto* anwesend = dynamic_cast<const TKurs_Teilnehmer_Anwesend*>(DataObject);
   if (!anwesend) return;
-  auto put = [&row](const char* field, const QVariant& value) {
-    row.insert(QString::fromLatin1(field), value);
-  };
-  put("KURS_TEILNEHMER_ID", anwesend->KURS_TEILNEHMER_ID);
-  put("DATUM", anwesend->DATUM);
-  put("UHRZEIT_VON", anwesend->UHRZEIT_VON);
-  put("UHRZEIT_BIS", anwesend->UHRZEIT_BIS);
-  put("ABGERECHNET_TN", anwesend->ABGERECHNET_TN);
-  put("ABGERECHNET_TN_DATUM", anwesend->ABGERECHNET_TN_DATUM.isValid()
-                                  ? QVariant(anwesend->ABGERECHNET_TN_DATUM)
-                                  : QVariant());
+  PutRowValues(row,
+               {{"KURS_TEILNEHMER_ID", anwesend->KURS_TEILNEHMER_ID},
+                {"DATUM", anwesend->DATUM},
+                {"UHRZEIT_VON", anwesend->UHRZEIT_VON},
+                {"UHRZEIT_BIS", anwesend->UHRZEIT_BIS},
+                {"ABGERECHNET_TN", anwesend->ABGERECHNET_TN},
+                {"ABGERECHNET_TN_DATUM", anwesend->ABGERECHNET_TN_DATUM.isValid()
+                                             ? QVariant(anwesend->ABGERECHNET_TN_DATUM)
+                                             : QVariant()}},
+               false);
 }
 
 void TfmKurs_Teilnehmer_AnwesendSearch::edTeilnehmerButtonClick() {

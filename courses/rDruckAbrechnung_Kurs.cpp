@@ -52,7 +52,7 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   CourseReportStart::BuildReport(buildAgain, reportFileName);
   Print = {};
   Betreuer.Clear();
-  builtDrucken_ = 0;
+  StartBuild();
   const qdl::CourseReportFilter filter = Filter();
   std::vector<qdl::CourseBillingAttendance> attendances;
   // Nothing is marked before the report has been output, so stopping here leaves nothing undone.
@@ -86,18 +86,17 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
     Print = {};
     return nullptr;
   }
-  builtDrucken_ = filter.Drucken;
-  report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckAbrechnung_Kurs.json"));
-  report_->SetData(&Print.Rows);
-  report_->Get<report::SubReport>(QStringLiteral("srBetreuer")).ChildReport().SetData(&Betreuer);
-  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::courseReportSubtitle(filter);
-  report_->Get<report::Calc>(QStringLiteral("ppDBCalc1")).OnGetText = &minutesAsTime;
-  return report_.get();
+  std::unique_ptr<report::Report> report =
+      LoadLayout(QStringLiteral(":/forms/courses/rDruckAbrechnung_Kurs.json"));
+  report->SetData(&Print.Rows);
+  report->Get<report::SubReport>(QStringLiteral("srBetreuer")).ChildReport().SetData(&Betreuer);
+  report->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::courseReportSubtitle(filter);
+  report->Get<report::Calc>(QStringLiteral("ppDBCalc1")).OnGetText = &minutesAsTime;
+  return FinishBuild(std::move(report), filter.Drucken);
 }
 
-void TrptDruckAbrechnung_Kurs::AfterPrint() {
-  CourseReportStart::AfterPrint();
-  if (builtDrucken_ != 1 || Print.Rows.RowCount() == 0) return;
+void TrptDruckAbrechnung_Kurs::MarkPrinted() {
+  if (Print.Rows.RowCount() == 0) return;
   qdl::askAndMarkPrinted(
       QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"), [this] {
         const qdl::CourseBillingMarks marks =

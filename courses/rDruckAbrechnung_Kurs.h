@@ -21,15 +21,14 @@ class TrptDruckAbrechnung_Kurs : public qdl::CourseReportStart {
 
   void InitForm() override;
   report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
-  void AfterPrint() override;
 
   // The print tables of the last build, with the attendances and addresses to mark.
   qdl::CourseBillingPrint Print;
   report::RowSet Betreuer;
 
  private:
+  void MarkPrinted() override;
+
   std::unique_ptr<Ui::TrptDruckAbrechnung_Kurs> ui;
-  std::unique_ptr<report::Report> report_;
   QString year_;
-  int builtDrucken_ = 0;
 };

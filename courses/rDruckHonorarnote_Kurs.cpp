@@ -50,7 +50,7 @@ void TrptDruckHonorarnote_Kurs::CheckParameters(QString& error) {
 report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString& reportFileName) {
   CourseReportStart::BuildReport(buildAgain, reportFileName);
   Print = {};
-  builtDrucken_ = 0;
+  StartBuild();
   const qdl::CourseReportFilter filter = Filter();
   std::vector<qdl::CourseFeeNoteRow> meetings;
   // Nothing is marked before the report has been output, so stopping here leaves nothing undone.
@@ -78,21 +78,20 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
     Print = {};
     return nullptr;
   }
-  builtDrucken_ = filter.Drucken;
-  report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckHonorarnote_Kurs.json"));
-  report_->SetData(&Print.Rows);
-  report_->Get<report::SubReport>(QStringLiteral("srKilometer"))
+  std::unique_ptr<report::Report> report =
+      LoadLayout(QStringLiteral(":/forms/courses/rDruckHonorarnote_Kurs.json"));
+  report->SetData(&Print.Rows);
+  report->Get<report::SubReport>(QStringLiteral("srKilometer"))
       .ChildReport()
       .SetData(&Print.Kilometer);
-  report_->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::courseReportSubtitle(filter);
+  report->Get<report::Label>(QStringLiteral("Titel2")).Caption = qdl::courseReportSubtitle(filter);
   for (const char* sum : {"ppDBCalc1", "ppDBCalc2"})
-    report_->Get<report::Calc>(QString::fromLatin1(sum)).OnGetText = &minutesAsTime;
-  return report_.get();
+    report->Get<report::Calc>(QString::fromLatin1(sum)).OnGetText = &minutesAsTime;
+  return FinishBuild(std::move(report), filter.Drucken);
 }
 
-void TrptDruckHonorarnote_Kurs::AfterPrint() {
-  CourseReportStart::AfterPrint();
-  if (builtDrucken_ != 1 || Print.Printed.isEmpty()) return;
+void TrptDruckHonorarnote_Kurs::MarkPrinted() {
+  if (Print.Printed.isEmpty()) return;
   qdl::askAndMarkPrinted(
       QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"), [this] {
         return qdl::markCourseFeeNotePaid(*Adresse->Connection(), Print.Printed,

@@ -22,13 +22,12 @@ class TrptDruckHonorarnote_Kurs : public qdl::CourseReportStart {
   void InitForm() override;
   void CheckParameters(QString& error) override;
   report::Report* BuildReport(bool& buildAgain, QString& reportFileName) override;
-  void AfterPrint() override;
 
   // The print tables of the last build, with the helper attendances to mark.
   qdl::CourseFeeNotePrint Print;
 
  private:
+  void MarkPrinted() override;
+
   std::unique_ptr<Ui::TrptDruckHonorarnote_Kurs> ui;
-  std::unique_ptr<report::Report> report_;
-  int builtDrucken_ = 0;
 };

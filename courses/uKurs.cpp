@@ -94,7 +94,7 @@ namespace qdl {
 void registerKursSchema(TSchemaRegistry& registry) {
   registry.AddTable(QStringLiteral("Kurs"), QString::fromUtf8(kKursFinal),
                     QString::fromUtf8(kKursOldest));
-  registry.AddStructureStep(kUniqueCourseNumberStep, &addUniqueCourseNumbers);
+  addUniqueKeyStep(registry, kUniqueCourseNumbers);
   const QString teilnehmer = QString::fromUtf8(kTeilnehmerColumns);
   registry.AddTable(QStringLiteral("Kurs_Teilnehmer"),
                     teilnehmer.arg(QStringLiteral(", ATTEST_ARZT smallint, VKEY integer")),

@@ -379,11 +379,17 @@ TEnhEdit* TfmBaseReportStart::AddLookupField(QFormLayout* layout, const char* na
   edit->setMaxLength(15);
   edit->SetButtonVisible(true);
   layout->addRow(caption, edit);
+  WireLookupField(edit, std::move(click), std::move(exit));
+  return edit;
+}
+
+void TfmBaseReportStart::WireLookupField(TEnhEdit* edit, std::function<void()> click,
+                                         std::function<void()> exit) {
+  if (!edit) return;
   connect(edit, &TEnhEdit::OnButtonClick, this,
           [click = std::move(click)] { qdl::guarded(click); });
   connect(edit, &QLineEdit::editingFinished, this,
           [exit = std::move(exit)] { qdl::guarded(exit); });
-  return edit;
 }
 
 QLabel* TfmBaseReportStart::AddCompanyLabel(QFormLayout* layout) {

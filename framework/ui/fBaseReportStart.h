@@ -125,6 +125,9 @@ class TfmBaseReportStart : public QDialog {
   // `click` and `exit` (errors shown, not thrown).
   TEnhEdit* AddLookupField(QFormLayout* layout, const char* name, const QString& caption,
                            std::function<void()> click, std::function<void()> exit);
+  // The same for a designed key field: its button runs `click`, leaving it `exit`. A null field
+  // (a dialog without it) is left alone.
+  void WireLookupField(TEnhEdit* edit, std::function<void()> click, std::function<void()> exit);
   // The hidden label "laFirma" for the company's name, which LoadLayout hands to the layout's
   // label of the same name.
   QLabel* AddCompanyLabel(QFormLayout* layout);
