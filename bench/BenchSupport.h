@@ -89,6 +89,16 @@ double secondsOf(Work&& work) {
 // scratch folders live in memory, where a write or a sync is work of the processor. A figure
 // whose work waits on something besides, a disk's sync, a server or a timer, keeps wall time.
 // Both are kept, and the clock the figure is not held by shows beside it for information.
+//
+// CPU time still measures the machine where the two sides do different work at the machine's
+// costly spots: a fresh attachment (its own page cache, read from the file and unmapped at the
+// end, which a virtual machine pays dearly for) against a warm one, or statements that write
+// other columns. So a bare side does the same database and file work as ours, and only our
+// layer's own work is left between them. Instruction counts (callgrind) compare that work
+// exactly and show where it goes, but run some fifty times slower and leave out what memory
+// costs; a processor's instruction counter is missing on many machines (virtual ones among
+// them). Each side's minimum over the pairs, tried instead of the median of the pairs' ratios,
+// was no steadier. So the figures stay medians of CPU ratios.
 enum class Clock { Wall, Cpu };
 
 struct Cost {

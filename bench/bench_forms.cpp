@@ -322,13 +322,18 @@ void BM_SaveOneRow(benchmark::State& state) {
   Database& db = database();
   db::Connection& connection = *db.connection;
   auto person = qdl::createRecord<TEPerson>();
+  // The statements the record classes run: every written column of the record and of the row,
+  // under its version. Each column costs the engine its work (an indexed one its key), which
+  // a bare side writing only the changed column left to ours.
   auto updatePerson = connection.prepare(QStringLiteral(
-      "update EPERSON set RVS = RVS + 1, NAME = :NAME where ID = :ID and RVS = :RVS"));
+      "update EPERSON set RVS = RVS + 1, VKEY = :VKEY, NAME = :NAME, EBERUF_ID = :EBERUF_ID "
+      "where ID = :ID and (RVS = :RVS or RVS is NULL)"));
   auto updateTelefon = connection.prepare(QStringLiteral(
-      "update ETELEFON set RVS = RVS + 1, NUMMER = :N where ID = :ID and RVS = :RVS"));
+      "update ETELEFON set RVS = RVS + 1, SORTKEY = :SORTKEY, EPERSON_ID = :EPERSON_ID, "
+      "NUMMER = :N where ID = :ID and (RVS = :RVS or RVS is NULL)"));
   auto versions = connection.prepare(
-      QStringLiteral("select p.RVS, t.RVS from EPERSON p join ETELEFON t on t.EPERSON_ID = p.ID "
-                     "where p.ID = %1 and t.ID = 11")
+      QStringLiteral("select p.RVS, t.RVS, p.VKEY, t.SORTKEY from EPERSON p join ETELEFON t "
+                     "on t.EPERSON_ID = p.ID where p.ID = %1 and t.ID = 11")
           .arg(kPersonId));
   int round = 0;
   long saveStatements = 0;
@@ -360,14 +365,20 @@ void BM_SaveOneRow(benchmark::State& state) {
     versions->next();
     const int personRvs = versions->value(0).toInt();
     const int telefonRvs = versions->value(1).toInt();
+    const QString vkey = versions->value(2).toString();
+    const int sortKey = versions->value(3).toInt();
     versions->close();
     const bench::Cost cost = bench::costOf([&] {
       connection.startTransaction();
       updatePerson->setParam(QStringLiteral("ID"), kPersonId);
       updatePerson->setParam(QStringLiteral("RVS"), personRvs);
+      updatePerson->setParam(QStringLiteral("VKEY"), vkey);
       updatePerson->setParam(QStringLiteral("NAME"), QStringLiteral("Anna"));
+      updatePerson->setParam(QStringLiteral("EBERUF_ID"), QVariant());
       updateTelefon->setParam(QStringLiteral("ID"), 11);
       updateTelefon->setParam(QStringLiteral("RVS"), telefonRvs);
+      updateTelefon->setParam(QStringLiteral("SORTKEY"), sortKey);
+      updateTelefon->setParam(QStringLiteral("EPERSON_ID"), kPersonId);
       updateTelefon->setParam(QStringLiteral("N"), QStringLiteral("0421 %1").arg(++round));
       if (updatePerson->execute() != 1 || updateTelefon->execute() != 1) std::abort();
       connection.commit();

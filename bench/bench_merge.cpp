@@ -1,5 +1,6 @@
 // Cost of the mail merge: the data file of 100,000 rows written from the data source's SQL
-// against a bare cursor reading the same rows (target: at most 1.5), and one merge of 5,000 rows
+// against a bare cursor reading the same rows on an attachment of its own, as the data source
+// does (target: at most 1.5), and one merge of 5,000 rows
 // against ten merges of 500 (target: at most 1.2, the merge grows with its rows and nothing
 // else). Each side takes turns; afterwards prints each figure's median ratio.
 
@@ -58,9 +59,20 @@ void BM_DataFile(benchmark::State& state) {
       benchmark::DoNotOptimize(query.ExportHtml(QString::fromLatin1(kSourceSql), file, -1));
     });
   };
+  // The data source reads on an attachment of its own, opened for the run: under the server
+  // mode of the program's databases each attachment has a page cache of its own, which starts
+  // empty, reads every page from the file and is unmapped again at the end. That costs some
+  // machines several times what it costs others (a virtual machine's unmapping, its file
+  // system in memory), so the bare side reads through an attachment of its own as well.
   const auto bare = [&] {
     return bench::costOf([&] {
-      bench::readAll(*database.connection, QString::fromLatin1(kSourceSql));
+      const auto reader = db::createConnection(database.connection->params());
+      reader->open();
+      db::TransactionOptions options;
+      options.readOnly = true;
+      reader->startTransaction(options);
+      bench::readAll(*reader, QString::fromLatin1(kSourceSql));
+      reader->close();
     });
   };
   // CPU time: the engine reads on this thread, the file goes to a folder in memory.

@@ -247,7 +247,7 @@ void TBaseDetail::AddLoadedRow(int& lastSortKey, std::vector<std::unique_ptr<TBa
     nextSortKey_ = std::max(nextSortKey_, SortKey);
   }
   row->AssignFromBase(*this);
-  if (row->Modified()) rowsMarked_ = true;
+  if (row->Modified()) MarkRow(static_cast<int>(rows_.size()));
   rows_.push_back(std::move(row));
 }
 
@@ -269,10 +269,14 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
 
   // Row number -> key of every row written or unchanged: the parent keys of recursive rows.
   QHash<int, QString> keyOfRecordNr;
-  for (bool waiting = rowsMarked_; waiting;) {
+  // A tree's unchanged rows give their children their keys; other lists only write marked rows.
+  const auto first = rows_.begin() + (Recursive ? 0 : markedFirst_);
+  const auto last = Recursive ? rows_.end() : rows_.begin() + markedLast_ + 1;
+  for (bool waiting = AnyRowMarked(); waiting;) {
     waiting = false;
     bool wroteAny = false;
-    for (const auto& row : rows_) {
+    for (auto at = first; at != last; ++at) {
+      const auto& row = *at;
       // An unchanged row writes nothing; only the rows of a tree need its key for their children.
       if (!Recursive && !row->Modified()) continue;
       row->CopyToBase(*this);
@@ -312,7 +316,8 @@ void TBaseDetail::ClearRows() {
   nextRecordNr_ = 1;
   nextSortKey_ = 1;
   rows_.clear();
-  rowsMarked_ = false;
+  markedFirst_ = 0;
+  markedLast_ = -1;
   deletedRows_.clear();
   NewRow(-1);
 }
@@ -330,7 +335,12 @@ void TBaseDetail::PostRow() {
   }
   if (!KeepModified) SetModified(true);
   rows_[rowIndex_]->AssignFromBase(*this);
-  if (Modified()) rowsMarked_ = true;
+  if (Modified()) MarkRow(rowIndex_);
+}
+
+void TBaseDetail::MarkRow(int index) {
+  markedFirst_ = AnyRowMarked() ? std::min(markedFirst_, index) : index;
+  markedLast_ = std::max(markedLast_, index);
 }
 
 void TBaseDetail::CheckRowIndex(int index) const {
@@ -371,6 +381,11 @@ void TBaseDetail::DeleteRow(int index) {
     std::unique_ptr<TBaseStore> row = std::move(rows_[at]);
     rows_.erase(rows_.begin() + at);
     if (rowIndex_ > at) --rowIndex_;  // keeps pointing at the same row
+    // The marked rows after it move up by one; the range may end up empty.
+    if (at <= markedLast_) {
+      --markedLast_;
+      if (at < markedFirst_) --markedFirst_;
+    }
     if (row->State() == TRecordState::rsLoaded) deletedRows_.push_back(std::move(row));
     if (wasCurrent) NewRow(-1);
   }
@@ -383,7 +398,8 @@ void TBaseDetail::ExchangeRows(int first, int second) {
   std::swap(rows_[first]->SortKey, rows_[second]->SortKey);
   rows_[first]->SetModified(true);
   rows_[second]->SetModified(true);
-  rowsMarked_ = true;
+  MarkRow(first);
+  MarkRow(second);
   // The current row moves with its snapshot and takes its new sort key, so that posting it
   // again neither overwrites the other row nor brings the old sort key back.
   if (rowIndex_ == first || rowIndex_ == second) {
@@ -406,6 +422,11 @@ void TBaseDetail::SortRows(const std::function<bool(const TBaseStore&, const TBa
   std::stable_sort(rows_.begin(), rows_.end(),
                    [&less](const std::unique_ptr<TBaseStore>& a,
                            const std::unique_ptr<TBaseStore>& b) { return less(*a, *b); });
+  // Marked rows may now stand anywhere.
+  if (AnyRowMarked()) {
+    markedFirst_ = 0;
+    markedLast_ = GetRowCount() - 1;
+  }
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].get() == current) rowIndex_ = static_cast<int>(i);
     if (rows_[i].get() == bookmarked) bookmarkIndex_ = static_cast<int>(i);
@@ -422,8 +443,9 @@ int TBaseDetail::IndexOfRecordNr(int recordNr) const {
 
 bool TBaseDetail::IsModified() const {
   return !deletedRows_.empty() ||
-         (rowsMarked_ &&
-          std::any_of(rows_.begin(), rows_.end(), [](const auto& row) { return row->Modified(); }));
+         (AnyRowMarked() && std::any_of(rows_.begin() + markedFirst_,
+                                        rows_.begin() + markedLast_ + 1,
+                                        [](const auto& row) { return row->Modified(); }));
 }
 
 void TBaseDetail::CopyRowsAsNew() {

@@ -69,7 +69,7 @@ class TBaseDetail : public TCustomBase {
   // The rows in display order, and the rows removed in memory that exist in the database
   // (SaveRows deletes them).
   // For reading: a row is marked changed only through the list (PostRow, ExchangeRows), which
-  // keeps count of whether any row may carry the mark.
+  // keeps where rows that carry the mark may stand.
   const std::vector<std::unique_ptr<TBaseStore>>& Rows() const { return rows_; }
   const std::vector<std::unique_ptr<TBaseStore>>& DeletedRows() const { return deletedRows_; }
   // Index of the current row in Rows; -1 while the current row is new and not yet posted.
@@ -112,9 +112,13 @@ class TBaseDetail : public TCustomBase {
 
   int nextRecordNr_ = 1;
   std::vector<std::unique_ptr<TBaseStore>> rows_;
-  // Whether a row may carry the modified mark since the list was loaded or cleared: a list
-  // without one has nothing to write, and its rows need not be walked.
-  bool rowsMarked_ = false;
+  // The rows that may carry the modified mark since the list was loaded or cleared lie within
+  // [markedFirst_, markedLast_] (none when first > last): a save or IsModified walks only these,
+  // not every row of a long list for the one row changed.
+  int markedFirst_ = 0;
+  int markedLast_ = -1;
+  void MarkRow(int index);
+  bool AnyRowMarked() const { return markedFirst_ <= markedLast_; }
   std::vector<std::unique_ptr<TBaseStore>> deletedRows_;
   int nextSortKey_ = 1;
   // Parent key of the current row (recursive lists).

@@ -17,9 +17,11 @@
 #include <QtCore/QStringList>
 #include <QtCore/QTime>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -56,18 +58,20 @@ int valueToInteger(const QVariant& value) {
   }
 }
 
-// EncodeHtmlCell's text, appended as UTF-8 straight into the block (a data file may hold
-// hundreds of thousands of values).
-void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
+// EncodeHtmlCell's text between `open` and `close`, appended as UTF-8 straight into the block
+// (a data file may hold hundreds of thousands of values): one growth of the block per cell.
+void appendHtmlCellUtf8(QByteArray& out, QStringView value, std::string_view open = {},
+                        std::string_view close = {}) {
   const qsizetype n = value.size();
   const qsizetype start = out.size();
   // No character takes more than seven bytes ("&szlig;").
-  out.resize(start + 7 * n);
+  out.resize(start + static_cast<qsizetype>(open.size() + close.size()) + 7 * n);
   char* p = out.data() + start;
   const auto put = [&p](const char* text, qsizetype length) {
     std::memcpy(p, text, static_cast<std::size_t>(length));
     p += length;
   };
+  put(open.data(), static_cast<qsizetype>(open.size()));
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = value[i].unicode();
     // Most of a data file is plain ASCII, which needs no look-up.
@@ -103,7 +107,34 @@ void appendHtmlCellUtf8(QByteArray& out, QStringView value) {
     }
     *p++ = static_cast<char>(0x80 | (point & 0x3F));
   }
+  put(close.data(), static_cast<qsizetype>(close.size()));
   out.truncate(p - out.constData());
+}
+
+// A data file's cell: the text of a value as dataValueToText gives it. Text and whole numbers,
+// nearly every cell of an address list, are written without a QString made for each value.
+void appendHtmlCell(QByteArray& out, const QVariant& value, std::string_view open,
+                    std::string_view close) {
+  if (!value.isNull()) {
+    switch (value.typeId()) {
+      case QMetaType::QString:
+        appendHtmlCellUtf8(out, *static_cast<const QString*>(value.constData()), open, close);
+        return;
+      case QMetaType::Int:
+      case QMetaType::LongLong: {
+        const qlonglong number = value.toLongLong();
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        out.append(open.data(), static_cast<qsizetype>(open.size()))
+            .append(digits, end - digits)
+            .append(close.data(), static_cast<qsizetype>(close.size()));
+        return;
+      }
+      default:
+        break;
+    }
+  }
+  appendHtmlCellUtf8(out, qdl::dataValueToText(value), open, close);
 }
 
 // Writes the lines, each ended by CR LF, in UTF-8. Nothing is left behind when it fails.
@@ -346,13 +377,9 @@ QString TCustomDataAccess::ExportToHtml(const QString& fileName, int maxRows,
     int rows = 0;
     do {
       if (maxRows >= 0 && rows >= maxRows) break;
-      block += " <tr>\r\n";
-      for (int i = 0; i < fieldCount; ++i) {
-        block += "   <td>";
-        appendHtmlCellUtf8(block, GetValueByIndex(i));
-        block += "</td>\r\n";
-      }
-      block += " </tr>\r\n";
+      for (int i = 0; i < fieldCount; ++i)
+        appendHtmlCell(block, query_->valueRef(i), i == 0 ? " <tr>\r\n   <td>" : "   <td>",
+                       i + 1 == fieldCount ? "</td>\r\n </tr>\r\n" : "</td>\r\n");
       ++rows;
       flushBlock(false);
     } while (Next());

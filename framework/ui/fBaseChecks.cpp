@@ -13,6 +13,7 @@
 #include "framework/ui/uTranslate.h"
 
 #include <QtCore/QTimer>
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -31,12 +32,23 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
 namespace {
 
 const QString kDetailSuffix = QStringLiteral("_dtc");
+
+// The detail result of the control named `name`. Its key is put together on the stack: a save
+// looks the result up for every control of the window.
+std::map<QString, QString>::const_iterator FindDetailResult(
+    const std::map<QString, QString>& results, const QString& name) {
+  QVarLengthArray<QChar, 64> key;
+  key.append(name.constData(), name.size());
+  key.append(kDetailSuffix.constData(), kDetailSuffix.size());
+  return results.find(QString::fromRawData(key.constData(), key.size()));
+}
 
 bool IsMemo(const QWidget* control) {
   return qobject_cast<const QPlainTextEdit*>(control) || qobject_cast<const QTextEdit*>(control);
@@ -485,27 +497,27 @@ void TfmBaseChecks::StoreCheckResult(QWidget* control, bool ok, qdl::CheckKind k
   } else {
     CheckResults[name] = value;
     // A failed detail check still stands after the master check passed.
-    const auto detail = CheckResults.find(name + kDetailSuffix);
-    if (detail != CheckResults.end() && detail->second == QLatin1String("0")) ok = false;
+    const auto detail = FindDetailResult(CheckResults, name);
+    if (detail != CheckResults.cend() && detail->second == QLatin1String("0")) ok = false;
   }
   if (ok) SetErrorMark(control, QString(), true);
 }
 
 QString TfmBaseChecks::GetCachedCheckResult(QWidget* control, qdl::CheckKind kind) const {
-  const auto entry = [this](const QString& key) {
-    const auto found = CheckResults.find(key);
-    return found == CheckResults.end() ? QString() : found->second;
+  const auto valueOf = [this](std::map<QString, QString>::const_iterator found) {
+    return found == CheckResults.cend() ? QString() : found->second;
   };
   const QString name = control->objectName();
   switch (kind) {
     case qdl::CheckKind::Master:
-      return entry(name);
+      return valueOf(CheckResults.find(name));
     case qdl::CheckKind::Detail:
-      return entry(name + kDetailSuffix);
+      return valueOf(FindDetailResult(CheckResults, name));
     case qdl::CheckKind::Both: {
-      const QString master = entry(name);
-      return master.isEmpty() || master == QLatin1String("1") ? entry(name + kDetailSuffix)
-                                                              : master;
+      const QString master = valueOf(CheckResults.find(name));
+      return master.isEmpty() || master == QLatin1String("1")
+                 ? valueOf(FindDetailResult(CheckResults, name))
+                 : master;
     }
   }
   return {};

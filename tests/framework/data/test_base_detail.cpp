@@ -692,6 +692,48 @@ TEST_F(DetailTest, SortedRowsOfAListWithoutSortKeyAreNotMarkedAndTheCurrentRowMo
       raisedText([&] { sorted->SortRows(byText); }).contains(QStringLiteral("Sortierschlüssel")));
 }
 
+// A save walks only the part of the list where changed rows may stand: rows deleted before,
+// inside or after that part, or a sort, must not let it miss a changed row or write another.
+TEST_F(DetailTest, SaveWritesEveryChangedRowAndNoOtherAfterDeletesAndSorting) {
+  struct Case {
+    const char* what;
+    std::vector<int> changed;  // indexes in the list as read (a to f)
+    std::vector<int> deleted;  // indexes at the time of deleting, after the changes
+    bool sortBackwards;
+    QStringList stored;  // TEXT:RVS after the save
+  };
+  const std::vector<Case> cases{
+      {"deleted before", {4}, {1}, false, {"a:0", "c:0", "d:0", "e!:1", "f:0"}},
+      {"deleted inside", {1, 4}, {2}, false, {"a:0", "b!:1", "d:0", "e!:1", "f:0"}},
+      {"deleted after", {2}, {4}, false, {"a:0", "b:0", "c!:1", "d:0", "f:0"}},
+      {"the changed row deleted", {1}, {1}, false, {"a:0", "c:0", "d:0", "e:0", "f:0"}},
+      {"sorted", {0, 5}, {}, true, {"a!:1", "b:0", "c:0", "d:0", "e:0", "f!:1"}},
+  };
+  const auto backwards = [](const TBaseStore& a, const TBaseStore& b) {
+    return a.Value(QStringLiteral("TEXT")).toString() > b.Value(QStringLiteral("TEXT")).toString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int personId = addPerson(QStringLiteral("P%1").arg(&c - cases.data()), QString());
+    for (const char* text : {"a", "b", "c", "d", "e", "f"})
+      addNotiz(personId, QString::fromLatin1(text));
+    auto list = qdl::createRecord<TKNotiz>();
+    list->LoadRows(ofPerson(personId), QStringLiteral("TEXT"));
+    for (int row : c.changed) {
+      list->GotoRow(row);
+      list->Text += u'!';
+      list->PostRow();
+    }
+    for (int row : c.deleted) list->DeleteRow(row);
+    if (c.sortBackwards) list->SortRows(backwards);
+    ASSERT_PRED_FORMAT2(testsupport::recordOk, list->SaveRows(nullptr), *list);
+    EXPECT_EQ(values(QStringLiteral("select TEXT || ':' || RVS from KNOTIZ where KPERSON_ID = %1 "
+                                    "order by TEXT")
+                         .arg(personId)),
+              c.stored);
+  }
+}
+
 TEST_F(DetailTest, MisuseRaisesItsMessage) {
   auto list = qdl::createRecord<TKTelefon>();
   const struct {

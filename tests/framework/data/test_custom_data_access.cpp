@@ -322,6 +322,21 @@ TEST_F(CustomDataAccessTest, HtmlExportWritesTheHeaderAndAtMostTheGivenRowsFromT
   EXPECT_EQ(restLines.mid(6, 3), htmlRow("td", {u8("6"), u8("Name 6"), QString()}).mid(0, 3));
 }
 
+// Numbers, dates and times are written as the value reads as text, whatever type the column has.
+TEST_F(CustomDataAccessTest, HtmlExportWritesEachValueAsItsText) {
+  TCustomDataAccess query;
+  ASSERT_TRUE(query.Open(u8("select ID, -ID, cast(-9000000000 as bigint), cast(ID as smallint), "
+                            "BETRAG, DATUM, ZEIT from LISTE where ID = 1")))
+      << query.LastError();
+  QStringList texts;
+  for (int i = 0; i < query.GetFieldCount(); ++i) texts << query.GetValueByIndex(i);
+  EXPECT_EQ(texts.mid(0, 4), (QStringList{u8("1"), u8("-1"), u8("-9000000000"), u8("1")}));
+  const QString path = folder.filePath(u8("typen.html"));
+  ASSERT_EQ(query.ExportToHtml(path, -1, true), QString());
+  EXPECT_EQ(readLines(path).mid(3 + texts.size(), texts.size() + 2),
+            htmlRow("td", texts));
+}
+
 TEST_F(CustomDataAccessTest, HtmlExportOfAnEmptyResultWritesTheNamesAsCellsOnlyWhenAsked) {
   for (const bool namesAsCells : {true, false}) {
     SCOPED_TRACE(namesAsCells);
