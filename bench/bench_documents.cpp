@@ -99,14 +99,14 @@ void BM_DropFolder(benchmark::State& state) {
     frame.CurrentFolder = folder;
     frame.ShowFolder(true);
     QTreeWidgetItem* node = frame.cxStruktur->topLevelItem(0);
-    const double seconds =
-        bench::secondsOf([&] { frame.DropFiles({qdl::withoutFinalSlash(source)}, node); });
+    const bench::Cost cost =
+        bench::costOf([&] { frame.DropFiles({qdl::withoutFinalSlash(source)}, node); });
     QDir(folder).removeRecursively();
-    return seconds;
+    return cost;
   };
   const auto bare = [&] {
     const QString folder = root + QStringLiteral("bare%1/Akte/").arg(run++);
-    const double seconds = bench::secondsOf([&] {
+    const bench::Cost cost = bench::costOf([&] {
       for (int i = 0; i < kDroppedFiles; ++i) {
         const QString part = QStringLiteral("teil%1/").arg(i % 20);
         QDir().mkpath(folder + part);
@@ -115,9 +115,10 @@ void BM_DropFolder(benchmark::State& state) {
       }
     });
     QDir(folder).removeRecursively();
-    return seconds;
+    return cost;
   };
-  bench::measurePairs(state, "dropped folder of 2,000 files", 1.5, ours, bare);
+  // CPU time: the copies go from one folder in memory to another, on this thread, nothing synced.
+  bench::measurePairs(state, "dropped folder of 2,000 files", 1.5, bench::Clock::Cpu, ours, bare);
 }
 
 }  // namespace
