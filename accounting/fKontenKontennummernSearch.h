@@ -8,9 +8,4 @@ class TfmKontenKontennummernSearch : public qdl::QuarnLookup {
 
  public:
   explicit TfmKontenKontennummernSearch(QWidget* parent = nullptr);
-
-  QLabel* laKontonummer = FilterLabel(0);
-  TEnhEdit* edKontonummer = FilterEdit(0);
-  QLabel* laBeschreibung = FilterLabel(1);
-  TEnhEdit* edBeschreibung = FilterEdit(1);
 };

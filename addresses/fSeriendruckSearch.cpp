@@ -24,11 +24,20 @@ QAction* addDocumentAction(QMenu* menu, const char* name, const QString& caption
   return action;
 }
 
+const char* const kDocumentSelect =
+    "Select Seriendruck.ID, Seriendruck.RVS, Seriendruck.VKEY, "
+    "Seriendruck.SERIENDRUCK_DEFINITION_ID,  SERIENDRUCK_DEFINITION.VKEY as Definition, "
+    "Seriendruck.SERIENDRUCK,  Seriendruck.SERIENDRUCK_GRUPPE_ID, Seriendruck_gruppe.Vkey "
+    "as Gruppe  from  Seriendruck inner join Seriendruck_definition on "
+    "Seriendruck.SERIENDRUCK_DEFINITION_ID = Seriendruck_definition.ID  left outer join "
+    "Seriendruck_Gruppe on Seriendruck.SERIENDRUCK_GRUPPE_ID = Seriendruck_gruppe.ID ";
+
 }  // namespace
 
 TfmSeriendruckSearch::TfmSeriendruckSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmSeriendruckSearch"));
   setWindowTitle(QStringLiteral("Übersicht Seriendrucke"));
+  SelectStatement = QString::fromLatin1(kDocumentSelect);
   AddListColumns({{"VKEY", "Dokument"},
                   {"GRUPPE", "Gruppe"},
                   {"DEFINITION", "Definition"},
@@ -68,17 +77,6 @@ TfmSeriendruckSearch::TfmSeriendruckSearch(QWidget* parent) : TfmBaseSearch(pare
           [this] { qdl::guarded([this] { acVorlageExecute(1); }); });
   connect(acVorlageauswaehlen, &QAction::triggered, this,
           [this] { qdl::guarded([this] { acVorlageExecute(2); }); });
-}
-
-QString TfmSeriendruckSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Seriendruck.ID, Seriendruck.RVS, Seriendruck.VKEY, "
-             "Seriendruck.SERIENDRUCK_DEFINITION_ID,  SERIENDRUCK_DEFINITION.VKEY as Definition, "
-             "Seriendruck.SERIENDRUCK,  Seriendruck.SERIENDRUCK_GRUPPE_ID, Seriendruck_gruppe.Vkey "
-             "as Gruppe  from  Seriendruck inner join Seriendruck_definition on "
-             "Seriendruck.SERIENDRUCK_DEFINITION_ID = Seriendruck_definition.ID  left outer join "
-             "Seriendruck_Gruppe on Seriendruck.SERIENDRUCK_GRUPPE_ID = Seriendruck_gruppe.ID ") +
-         where + u' ' + BuildOrderBy(order);
 }
 
 QString TfmSeriendruckSearch::GetFilterCondition(QWidget* control) {

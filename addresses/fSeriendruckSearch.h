@@ -15,7 +15,6 @@ class TfmSeriendruckSearch : public TfmBaseSearch {
  public:
   explicit TfmSeriendruckSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetFilterCondition(QWidget* control) override;
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
   void UpdateGridRow(QVariantMap& row) override;

@@ -91,7 +91,7 @@ QComboBox* HolidayOverview::AddChoice(const char* name, const char* caption,
 
 HolidayOverviewFilter HolidayOverview::Filter() const {
   HolidayOverviewFilter filter;
-  filter.Turnus = edVKey->text();
+  filter.Event = edVKey->text();
   filter.Adresse = edAdresse->text();
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();

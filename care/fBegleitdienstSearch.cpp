@@ -36,6 +36,7 @@ namespace escortsearch = begleitdienstsearch;
 TfmBegleitdienstSearch::TfmBegleitdienstSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmBegleitdienstSearch"));
   setWindowTitle(QStringLiteral("Übersicht Begleitdienst"));
+  SelectStatement = QString::fromLatin1(escortsearch::kSelect);
   AddListColumns({{"VKEY", "Fortl. Nr"},
                   {"JAHR", "Jahr"},
                   {"NUMMER", "Nummer"},
@@ -99,10 +100,6 @@ void TfmBegleitdienstSearch::FormShow() {
   TfmBaseSearch::FormShow();
   // The operator's standard filter, run at once.
   if (!SelectMode && Vorbelegung->ApplyStandard()) sbStartFilterClick();
-}
-
-QString TfmBegleitdienstSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QString::fromLatin1(escortsearch::kSelect) + where + u' ' + BuildOrderBy(order);
 }
 
 QString TfmBegleitdienstSearch::GetColumnOrder(const grid::Column& column, bool descending) {

@@ -23,7 +23,6 @@ class TfmBegleitdienstSearch : public TfmBaseSearch {
 
   void FormCreate() override;
   void FormShow() override;
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
   QString GetFilterCondition(QWidget* control) override;
   void SetFilterValue(const QString& table, const QString& field, const QString& op,

@@ -4,14 +4,10 @@
 // services on one page each, every list as a tree above the controls of its current row. A new
 // case draws the next number at its first save.
 
-#include "framework/data/uColumns.h"
-#include "framework/ui/fBaseEditMaster.h"
-
-#include <QtCore/QHash>
+#include "framework/ui/BoundEditWindow.h"
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,14 +18,12 @@ class QRadioButton;
 class QToolButton;
 class QTreeWidget;
 class TAdresse;
-class TAdresseBuffer;
-class TBaseBuffer;
 class TBetreuung;
 class TBetreuung_Taetigkeit;
 class TTaetigkeit;
-class TTaetigkeitBuffer;
 
 namespace qdl {
+class CareCaseNodeTexts;
 class RadioGroup;
 }
 
@@ -37,7 +31,7 @@ namespace Ui {
 class TfmBetreuungEdit;
 }
 
-class TfmBetreuungEdit : public TfmBaseEditMaster {
+class TfmBetreuungEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
  public:
@@ -45,23 +39,13 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   ~TfmBetreuungEdit() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  void GetLookupInfo(QWidget* control, qdl::LookupUse use, TBaseVKey*& lookupObject,
-                     QString& presetWhere, QString& fixedWhere) override;
-  void SetLookupValues(QWidget* edit, TBaseVKey* lookupObject, bool found, bool changed) override;
-  bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
   bool CheckDetailControl(QWidget* control, qdl::Interaction interaction) override;
   void SetReadOnlyState() override;
   void LoadControls() override;
   void StoreControls() override;
-  bool IsMasterModified() const override;
-  bool IsDetailModified() const override;
-  bool AreDetailsModified() const override;
   void SetDetailDefaults(TBaseDetail* detail) override;
-  QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
-  int GetRecordNrColumn(TBaseDetail* detail) override;
   void EnableDetailButtons(TBaseDetail* detail, const qdl::DetailButtonStates& states) override;
   void LoadDetailControls(TBaseDetail* detail) override;
-  void StoreDetailControls(TBaseDetail* detail) override;
   void FillDetailNode(TBaseDetail* detail, QTreeWidgetItem* node, bool& keep) override;
   QTreeWidgetItem* NewDetailNode(TBaseDetail* detail, QTreeWidgetItem* parent) override;
   bool FillDetailNodeFromRow(TBaseDetail* detail, const TBaseStore& row, QTreeWidgetItem* node,
@@ -180,69 +164,26 @@ class TfmBetreuungEdit : public TfmBaseEditMaster {
   QPlainTextEdit* meDienst_Info;
 
   TBetreuung* Betreuung = nullptr;
+
+ private:
+  void UpdateReportTimeControls();
+  bool CheckActivityControl(QWidget* control);
+  bool CheckReportControl(QWidget* control);
+  // The fields of an activity: its own, then the pattern's, each bound to its pattern panel.
+  qdl::BoundFields ActivityFields(TBetreuung_Taetigkeit& row);
+
+  // The number the window gives a new case (SaveNumbers).
+  qdl::DrawnNumber* drawnKey_ = nullptr;
   // Lookups, read without their detail lists: the client, every other address, activity types.
   std::unique_ptr<TAdresse> Adresse;
   std::unique_ptr<TAdresse> AdresseLookup;
   std::unique_ptr<TTaetigkeit> Taetigkeit;
   // The names in the tree rows, read once per address and activity type (those of a loaded case
-  // all at once, before its trees are filled).
-  std::unique_ptr<TAdresseBuffer> AdresseBuffer;
-  std::unique_ptr<TTaetigkeitBuffer> TaetigkeitBuffer;
-
- private:
-  // Reads the addresses and activity types the case's lists name into the caches, in a few
-  // statements instead of one per address.
-  void PrefetchDetailNames();
-  // The label that names the address of a lookup field; none for the other fields.
-  QLabel* NameLabelOf(const QWidget* edit) const;
-  // A loaded row's lookup field shown from the name caches, without a read of its own.
-  void ShowLookup(TEnhEdit* edit, TBaseVKey* lookupObject, TBaseBuffer& names, int id);
-  // Whether the lookup field shows the key of the cached row it names. The checks take such a
-  // field as found without reading the row again: it was read for the case's names at loading,
-  // and its key is unique.
-  bool ShowsCachedLookup(const TEnhEdit* edit) const;
-  QString AddressName(int id);
-  // The type's key; none when the type is not found.
-  std::optional<QString> TypeKey(int id);
-  // The texts of dates, times and amounts in the tree rows, each value's made once.
-  QString DateText(const QDate& date);
-  QString MinutesText(int minutes);
-  // GetRecurrenceText, made once per pattern and prefix.
-  QString RecurrenceText(const TBetreuung_Taetigkeit& row, const QString& prefix);
-  QString TimeRangeText(int from, int to);
-  QString AmountText(QHash<double, QString>& texts, const QString& format, double value);
-
-  // The texts of a report's node, from the record or from a snapshot's values.
-  template <class Report>
-  void FillReportNode(QTreeWidgetItem* node, const Report& row);
-
-  void UpdateReportTimeControls();
-  bool IsActivityModified() const;
-  bool IsReportModified() const;
-  bool IsServiceModified() const;
-  bool CheckActivityControl(QWidget* control);
-  bool CheckReportControl(QWidget* control);
-
-  // The number the window gives a new case (SaveNumbers).
-  qdl::DrawnNumber* drawnKey_ = nullptr;
-  // The texts of the tree rows by ID, so that a thousand rows copy no cached record each.
-  QHash<int, QString> addressNames_;
-  QHash<int, std::optional<QString>> typeKeys_;
-  // The same for dates, times and amounts: a case's thousand reports share a few hundred dates and
-  // a handful of times and amounts. Emptied when a case is loaded, so that the display formats
-  // in force then apply.
-  QHash<qint64, QString> dateTexts_;
-  QHash<int, QString> minuteTexts_;
-  QHash<qint64, QString> timeRangeTexts_;
-  QHash<double, QString> quantityTexts_;
-  QHash<double, QString> expenseTexts_;
-  QHash<QByteArray, QString> recurrenceTexts_;
+  // all at once, before its trees are filled); the lookups show from them.
+  std::unique_ptr<qdl::CareCaseNodeTexts> nodeTexts_;
   // Per list (activities, services, reports), an empty node holding every column that
   // FillDetailNode sets (NewDetailNode).
   std::array<std::unique_ptr<QTreeWidgetItem>, 3> nodeShapes_;
-  // Positions of the columns a report's node shows, in the column list they were found in.
-  const qdl::ColumnList* reportColumns_ = nullptr;
-  std::array<int, 11> reportPositions_{};
 
   std::unique_ptr<Ui::TfmBetreuungEdit> ui;
 };

@@ -8,9 +8,22 @@
 
 #include <tuple>
 
+namespace {
+
+const char* const kCaseSelect =
+    "Select Betreuung.ID, Betreuung.VKEY, Betreuung.ADRESSE_ID_BETREUTER,   "
+    "Betreuung.ADRESSE_ID_RECHNUNG, Betreuung.PREIS1, Betreuung.PREIS2,   "
+    "Betreuung.PREIS3, Betreuung.INSERTUSER, Betreuung.INSERTDATE,   "
+    "Betreuung.UPDATEUSER, Betreuung.UPDATEDATE, Betreuung.RVS,   "
+    "Adresse.vkey as ADRESSE_VKEY, Adresse.name1, Adresse.vorname   from  Betreuung "
+    "inner join Adresse on Betreuung.ADRESSE_ID_BETREUTER = Adresse.id ";
+
+}  // namespace
+
 TfmBetreuungSearch::TfmBetreuungSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmBetreuungSearch"));
   setWindowTitle(QStringLiteral("Übersicht Quendorlast Mobil"));
+  SelectStatement = QString::fromLatin1(kCaseSelect);
   grid::ViewState& state = dxDBGrid->State();
   const std::pair<const char*, const char*> columns[] = {
       {"VKEY", "Nummer"}, {"ADRESSE_VKEY", "Adresse"}, {"NAME1", "Name"}, {"VORNAME", "Vorname"}};
@@ -38,17 +51,6 @@ void TfmBetreuungSearch::FormCreate() {
 void TfmBetreuungSearch::FormDestroy() {
   Adresse.reset();
   TfmBaseSearch::FormDestroy();
-}
-
-QString TfmBetreuungSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Betreuung.ID, Betreuung.VKEY, Betreuung.ADRESSE_ID_BETREUTER,   "
-             "Betreuung.ADRESSE_ID_RECHNUNG, Betreuung.PREIS1, Betreuung.PREIS2,   "
-             "Betreuung.PREIS3, Betreuung.INSERTUSER, Betreuung.INSERTDATE,   "
-             "Betreuung.UPDATEUSER, Betreuung.UPDATEDATE, Betreuung.RVS,   "
-             "Adresse.vkey as ADRESSE_VKEY, Adresse.name1, Adresse.vorname   from  Betreuung "
-             "inner join Adresse on Betreuung.ADRESSE_ID_BETREUTER = Adresse.id ") +
-         where + u' ' + BuildOrderBy(order);
 }
 
 QString TfmBetreuungSearch::GetDefaultOrder() {

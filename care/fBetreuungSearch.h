@@ -17,7 +17,6 @@ class TfmBetreuungSearch : public TfmBaseSearch {
 
   void FormCreate() override;
   void FormDestroy() override;
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetDefaultOrder() override;
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
   QString GetFilterCondition(QWidget* control) override;

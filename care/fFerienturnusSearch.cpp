@@ -32,6 +32,7 @@ TfmFerienturnusSearch::TfmFerienturnusSearch(QWidget* parent)
     : EventSearch(QStringLiteral("Ferienturnus"), "Turnus", parent) {
   setObjectName(QStringLiteral("fmFerienturnusSearch"));
   setWindowTitle(QStringLiteral("Übersicht Ferienaufenthalt"));
+  SelectStatement = QString::fromLatin1(fsearch::kSelect);
   AddListColumns({{"VKEY", "Turnus"},
                   {"DATUM_VON", "Zeitraum Von"},
                   {"DATUM_BIS", "Zeitraum bis"},
@@ -62,10 +63,6 @@ void TfmFerienturnusSearch::SetDataObject(TBaseVKey* dataObject) {
   const bool mayChange = dataObject && CanChange;
   AcTeilnehmerNummerierungAktualisieren->setEnabled(mayChange);
   AcBetreuerNummerierungAktualisieren->setEnabled(mayChange);
-}
-
-QString TfmFerienturnusSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QString::fromLatin1(fsearch::kSelect) + where + u' ' + BuildOrderBy(order);
 }
 
 void TfmFerienturnusSearch::UpdateGridRow(QVariantMap& row) {

@@ -13,7 +13,6 @@ class TfmFerienturnusSearch : public qdl::EventSearch {
   ~TfmFerienturnusSearch() override;
 
   void SetDataObject(TBaseVKey* dataObject) override;
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   void UpdateGridRow(QVariantMap& row) override;
 
   void acSeriendokumentExecute();

@@ -6,23 +6,25 @@
 
 #include <tuple>
 
+namespace {
+
+const char* const kInstitutionSelect =
+    "Select Institution.ID, Institution.RVS, Institution.VKEY, Institution.INSERTUSER,   "
+    "Institution.INSERTDATE, Institution.UPDATEUSER, Institution.UPDATEDATE   "
+    "from  Institution ";
+
+}  // namespace
+
 TfmInstitutionSearch::TfmInstitutionSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmInstitutionSearch"));
   setWindowTitle(QStringLiteral("Übersicht Institution"));
+  SelectStatement = QString::fromLatin1(kInstitutionSelect);
   grid::ViewState& state = dxDBGrid->State();
   state.AddColumn(QStringLiteral("dxDBGridVKEY"), QStringLiteral("VKEY"),
                   QStringLiteral("Institution"));
   state.NotifyChanged();
   std::tie(laVKey, edVKey) = AddFilterEdit(QStringLiteral("Institution"), QStringLiteral("laVKey"),
                                            QStringLiteral("edVKey"));
-}
-
-QString TfmInstitutionSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QStringLiteral(
-             "Select Institution.ID, Institution.RVS, Institution.VKEY, Institution.INSERTUSER,   "
-             "Institution.INSERTDATE, Institution.UPDATEUSER, Institution.UPDATEDATE   "
-             "from  Institution ") +
-         where + u' ' + BuildOrderBy(order);
 }
 
 QString TfmInstitutionSearch::GetFilterCondition(QWidget* control) {

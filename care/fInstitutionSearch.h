@@ -9,7 +9,6 @@ class TfmInstitutionSearch : public TfmBaseSearch {
  public:
   explicit TfmInstitutionSearch(QWidget* parent = nullptr);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetFilterCondition(QWidget* control) override;
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;

@@ -36,13 +36,11 @@ const char* const kSportAddressColumns =
     " Adresse.Telefon, Adresse.Telefon2, Adresse.Fax, Adresse.Email, Adresse.Geburts_datum, "
     " Adresse.Geburts_ort, Adresse.Cofi, Adresse.Piva, ";
 
-const char* const kTrainerJoins =
-    " FROM Sport  inner join Sport_betreuer on Sport_betreuer.Sport_id = Sport.Id "
-    " inner join Adresse on Adresse.Id = Sport_betreuer.Adresse_id ";
-
-QStringList sportConditions(const qdl::SportOverviewFilter& filter, int status) {
-  return qdl::eventOverviewConditions(QStringLiteral("Sport"), filter.Sport, filter.Von, filter.Bis,
-                                      status, filter.Adresse);
+// The select list of a sports overview: the row of `people`, the event, the address, `own`.
+QString sportColumns(const char* people, const char* own) {
+  return QStringLiteral(" Select %1.Id, Sport.Vkey, Sport.Datum_von, Sport.Datum_bis, ")
+             .arg(QString::fromLatin1(people)) +
+         QString::fromLatin1(kSportAddressColumns) + QString::fromLatin1(own);
 }
 
 }  // namespace
@@ -78,34 +76,27 @@ QString courseParticipantOverviewSql(const QString& where) {
 }
 
 QString sportAthleteOverviewSql(const SportOverviewFilter& filter) {
-  return QStringLiteral(" Select Sport_teilnehmer.Id, Sport.Vkey, Sport.Datum_von, "
-                        "Sport.Datum_bis, ") +
-         QString::fromLatin1(kSportAddressColumns) +
-         QStringLiteral(
-             " Sport_teilnehmer.Adresse_id, Sport_teilnehmer.Nummer, Sport_teilnehmer.Datum, "
-             "Sport_teilnehmer.Betrag, Sport_teilnehmer.Is_bezahlt,  Sport_teilnehmer.Bezahlt_am, "
-             "Sport_teilnehmer.Status, Sport_teilnehmer.Is_anmeldeformular, "
-             "Sport_teilnehmer.Is_aerztlicheszeugnis, Sport_teilnehmer.Info, "
-             "SPORT_TEILNEHMER.ANZAHL_BEGLEITPERSONEN FROM Sport  inner join Sport_teilnehmer on "
-             "Sport_teilnehmer.Sport_id = Sport.Id  inner join Adresse on Adresse.Id = "
-             "Sport_teilnehmer.Adresse_id ") +
-         qdl::whereConditions(sportConditions(filter, filter.StatusEntry));
+  return eventParticipantOverviewSql(
+      QStringLiteral("Sport"),
+      sportColumns("Sport_teilnehmer",
+                   " Sport_teilnehmer.Adresse_id, Sport_teilnehmer.Nummer, Sport_teilnehmer.Datum, "
+                   "Sport_teilnehmer.Betrag, Sport_teilnehmer.Is_bezahlt,  "
+                   "Sport_teilnehmer.Bezahlt_am, Sport_teilnehmer.Status, "
+                   "Sport_teilnehmer.Is_anmeldeformular, Sport_teilnehmer.Is_aerztlicheszeugnis, "
+                   "Sport_teilnehmer.Info, SPORT_TEILNEHMER.ANZAHL_BEGLEITPERSONEN "),
+      filter);
 }
 
 QString sportTrainerOverviewSql(const SportOverviewFilter& filter) {
-  QStringList conditions = sportConditions(filter, 0);
-  addHelperCountCondition(conditions, QString::fromLatin1(kTrainerJoins), filter.JahrEntry);
-  return QStringLiteral(
-             " Select Sport_betreuer.Id, Sport.Vkey, Sport.Datum_von, "
-             "Sport.Datum_bis, ") +
-         QString::fromLatin1(kSportAddressColumns) +
-         QStringLiteral(
-             " Adresse.IDKARTEN_NUMMER,  Adresse.IDKARTEN_AUSSTELLUNGSDATUM, "
-             "Adresse.IDKARTEN_VERFALLSDATUM,  Adresse.IDKARTEN_GEMEINDE, Adresse.IS_PENSIONIST, "
-             "Adresse.Beruf,  Sport_betreuer.Nummer, Sport_betreuer.Honorar_stunde, "
-             "Sport_betreuer.Honorar_halbtag, Sport_betreuer.Honorar_tag, "
-             "Sport_betreuer.Art_anstellung ") +
-         QString::fromLatin1(kTrainerJoins) + qdl::whereConditions(conditions);
+  return eventHelperOverviewSql(
+      QStringLiteral("Sport"), QStringLiteral("Sport_betreuer"),
+      sportColumns("Sport_betreuer",
+                   " Adresse.IDKARTEN_NUMMER,  Adresse.IDKARTEN_AUSSTELLUNGSDATUM, "
+                   "Adresse.IDKARTEN_VERFALLSDATUM,  Adresse.IDKARTEN_GEMEINDE, "
+                   "Adresse.IS_PENSIONIST, Adresse.Beruf,  Sport_betreuer.Nummer, "
+                   "Sport_betreuer.Honorar_stunde, Sport_betreuer.Honorar_halbtag, "
+                   "Sport_betreuer.Honorar_tag, Sport_betreuer.Art_anstellung "),
+      filter);
 }
 
 QString sportStatusText(int status) {

@@ -4,18 +4,20 @@
 // shows without a house number; the trainers' frequency is counted within the events the other
 // conditions match, by a sub-select on the server.
 
+#include "framework/sql/EventOverviewSql.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
 namespace qdl {
 
 struct CourseOverviewFilter {
-  int Kurs = 0;         // the course number, none when not above 0
-  QString Adresse;      // the address key, "like"
-  QDate Von;            // both bound the course's first day
+  int Kurs = 0;     // the course number, none when not above 0
+  QString Adresse;  // the address key, "like"
+  QDate Von;        // both bound the course's first day
   QDate Bis;
-  QString Seminarort;   // "like"
-  QString Kursart;      // the course type's key, "like" (participants only)
+  QString Seminarort;  // "like"
+  QString Kursart;     // the course type's key, "like" (participants only)
 };
 
 // " where …" of the filled conditions (empty without any).
@@ -23,16 +25,7 @@ QString courseOverviewWhere(const CourseOverviewFilter& filter);
 QString courseHelperOverviewSql(const QString& where);
 QString courseParticipantOverviewSql(const QString& where);
 
-struct SportOverviewFilter {
-  QString Sport;    // the event's key, "like"
-  QDate Von;        // both bound the event's first day
-  QDate Bis;
-  // Athletes: 0 "alle", then the stored status + 1.
-  int StatusEntry = 0;
-  QString Adresse;  // the address key, "like"
-  // Trainers: 0 "alle", 1 "1 mal", k "öfter als k - 1 mal".
-  int JahrEntry = 0;
-};
+using SportOverviewFilter = EventOverviewFilter;
 
 QString sportAthleteOverviewSql(const SportOverviewFilter& filter);
 QString sportTrainerOverviewSql(const SportOverviewFilter& filter);

@@ -59,7 +59,7 @@ void SportOverview::FinishActions() {
 
 SportOverviewFilter SportOverview::Filter() const {
   SportOverviewFilter filter;
-  filter.Sport = edVKey->text();
+  filter.Event = edVKey->text();
   filter.Von = edDatum_von->GetDateValue();
   filter.Bis = edDatum_bis->GetDateValue();
   filter.Adresse = edAdresse->text();

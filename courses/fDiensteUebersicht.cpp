@@ -11,13 +11,12 @@
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlError.h"
 
-#include <QtCore/QEventLoop>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-TfmDiensteUebersicht::TfmDiensteUebersicht(QWidget* parent) : TfmBaseChecks(parent) {
+TfmDiensteUebersicht::TfmDiensteUebersicht(QWidget* parent) : StandaloneForm(parent) {
   setObjectName(QStringLiteral("fmDiensteUebersicht"));
   setProperty("FormClassName", QStringLiteral("TfmDiensteUebersicht"));
   setWindowTitle(QStringLiteral("Übersicht Dienste"));
@@ -83,30 +82,6 @@ TfmDiensteUebersicht::~TfmDiensteUebersicht() {
   FormDestroy();
   qdl::FormRegistry::Instance().FormClosed(this);
 }
-
-QString TfmDiensteUebersicht::FormClassName() const {
-  return QStringLiteral("TfmDiensteUebersicht");
-}
-
-void TfmDiensteUebersicht::SetStartParameters(std::unique_ptr<TBaseParameters>, bool) {}
-
-void TfmDiensteUebersicht::ShowNonModal() {
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
-}
-
-int TfmDiensteUebersicht::ShowModal() {
-  setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-  show();
-  if (isVisible()) loop.exec(QEventLoop::DialogExec);
-  return qdl::mrCancel;
-}
-
-void TfmDiensteUebersicht::Release() { deleteLater(); }
 
 void TfmDiensteUebersicht::FormCreate() {
   TfmBaseChecks::FormCreate();

@@ -56,6 +56,7 @@ TfmKurs_Teilnehmer_AnwesendSearch::TfmKurs_Teilnehmer_AnwesendSearch(QWidget* pa
     : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmKurs_Teilnehmer_AnwesendSearch"));
   setWindowTitle(QStringLiteral("Übersicht Kursteilnehmer Anwesenheit"));
+  SelectStatement = QString::fromLatin1(ktas::kSelect);
   grid::ViewState& state = dxDBGrid->State();
   const std::pair<const char*, const char*> columns[] = {{"VKEY", "Info"},
                                                          {"NAME1", "Name"},
@@ -114,11 +115,6 @@ void TfmKurs_Teilnehmer_AnwesendSearch::SetFilterValue(const QString& table, con
       field.compare(QLatin1String("DATUM"), Qt::CaseInsensitive) == 0 &&
       op.trimmed() == QLatin1String(">="))
     edDatum_von->SetDateValue(qdl::presetDate(value));
-}
-
-QString TfmKurs_Teilnehmer_AnwesendSearch::GetSelectSQL(const QString& where,
-                                                        const QString& order) {
-  return QString::fromLatin1(ktas::kSelect) + where + u' ' + BuildOrderBy(order);
 }
 
 QString TfmKurs_Teilnehmer_AnwesendSearch::GetDefaultOrder() {

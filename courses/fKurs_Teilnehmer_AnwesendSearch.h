@@ -21,7 +21,6 @@ class TfmKurs_Teilnehmer_AnwesendSearch : public TfmBaseSearch {
   void EnableActions(int selectedCount) override;
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetDefaultOrder() override;
   QString GetDefaultFilter() override;
   QString GetColumnOrder(const grid::Column& column, bool descending) override;

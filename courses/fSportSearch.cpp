@@ -29,6 +29,7 @@ TfmSportSearch::TfmSportSearch(QWidget* parent)
     : EventSearch(QStringLiteral("Sport"), "Beschreibung", parent) {
   setObjectName(QStringLiteral("fmSportSearch"));
   setWindowTitle(QStringLiteral("Übersicht Sport"));
+  SelectStatement = QString::fromLatin1(ssearch::kSelect);
   AddListColumns(
       {{"VKEY", "Beschreibung"}, {"DATUM_VON", "Datum von"}, {"DATUM_BIS", "Datum bis"}});
 
@@ -44,10 +45,6 @@ TfmSportSearch::TfmSportSearch(QWidget* parent)
 }
 
 TfmSportSearch::~TfmSportSearch() = default;
-
-QString TfmSportSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QString::fromLatin1(ssearch::kSelect) + where + u' ' + BuildOrderBy(order);
-}
 
 void TfmSportSearch::UpdateGridRow(QVariantMap& row) {
   EventSearch::UpdateGridRow(row);

@@ -13,7 +13,6 @@ class TfmSportSearch : public qdl::EventSearch {
   explicit TfmSportSearch(QWidget* parent = nullptr);
   ~TfmSportSearch() override;
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   void UpdateGridRow(QVariantMap& row) override;
 
   // The condition on the listed events for the units list (in chunks the server accepts);

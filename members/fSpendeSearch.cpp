@@ -33,9 +33,24 @@ QString donationSelectionMergeClause(const QStringList& selectedIDs, int focused
 
 }  // namespace qdl
 
+namespace {
+
+// The donor is joined outer: a donation without donor stays in the list.
+const char* const kDonationSelect =
+    "Select Spende.ID, Spende.VKEY, Spende.ADRESSE_ID, Spende.DATUM,   Spende.BETRAG, "
+    "Spende.INSERTUSER, Spende.INSERTDATE, Spende.UPDATEUSER,   Spende.UPDATEDATE, "
+    "Spende.RVS, adresse.vkey as adresse_vkey, adresse.name1, adresse.vorname, "
+    "adresse.ort,   (Adresse.Strasse || ' ' || Adresse.Hausnummer) Strasse, "
+    "Adresse.ANREDE, Adresse.BRIEFANREDE, Adresse.TITEL, Spende.ZAHLUNGSART, "
+    "Spende.AKTION, Adresse.IS_MITGLIED, Adresse.COFI, Adresse.PIVA  from  Spende left "
+    "outer join adresse on adresse.id = spende.adresse_id ";
+
+}  // namespace
+
 TfmSpendeSearch::TfmSpendeSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmSpendeSearch"));
   setWindowTitle(QStringLiteral("Übersicht Spende"));
+  SelectStatement = QString::fromLatin1(kDonationSelect);
   UseMemoryMode();
   grid::ViewState& state = dxDBGrid->State();
   const std::pair<const char*, const char*> columns[] = {
@@ -126,19 +141,6 @@ TfmSpendeSearch::TfmSpendeSearch(QWidget* parent) : TfmBaseSearch(parent) {
 }
 
 TfmSpendeSearch::~TfmSpendeSearch() = default;
-
-QString TfmSpendeSearch::GetSelectSQL(const QString& where, const QString& order) {
-  // The donor is joined outer: a donation without donor stays in the list.
-  return QStringLiteral(
-             "Select Spende.ID, Spende.VKEY, Spende.ADRESSE_ID, Spende.DATUM,   Spende.BETRAG, "
-             "Spende.INSERTUSER, Spende.INSERTDATE, Spende.UPDATEUSER,   Spende.UPDATEDATE, "
-             "Spende.RVS, adresse.vkey as adresse_vkey, adresse.name1, adresse.vorname, "
-             "adresse.ort,   (Adresse.Strasse || ' ' || Adresse.Hausnummer) Strasse, "
-             "Adresse.ANREDE, Adresse.BRIEFANREDE, Adresse.TITEL, Spende.ZAHLUNGSART, "
-             "Spende.AKTION, Adresse.IS_MITGLIED, Adresse.COFI, Adresse.PIVA  from  Spende left "
-             "outer join adresse on adresse.id = spende.adresse_id ") +
-         where + u' ' + BuildOrderBy(order);
-}
 
 QString TfmSpendeSearch::GetColumnOrder(const grid::Column& column, bool descending) {
   const std::pair<const char*, const char*> donor[] = {

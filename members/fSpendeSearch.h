@@ -31,7 +31,6 @@ class TfmSpendeSearch : public TfmBaseSearch {
 
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetColumnOrder(const grid::Column& column, bool descending) override;
   QString GetFilterCondition(QWidget* control) override;
   void UpdateGridRow(QVariantMap& row) override;

@@ -28,6 +28,7 @@ const char* const kSelect =
 TfmPersonalSearch::TfmPersonalSearch(QWidget* parent) : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmPersonalSearch"));
   setWindowTitle(QStringLiteral("Übersicht Personal"));
+  SelectStatement = QString::fromLatin1(personalsearch::kSelect);
   AddListColumns({{"VKEY", "Personal"}, {"ADRESSE", "Name"}, {"TELEFON2", "Handy"}});
 
   std::tie(laVKey, edVKey) =
@@ -63,10 +64,6 @@ TfmPersonalSearch::TfmPersonalSearch(QWidget* parent) : TfmBaseSearch(parent) {
 }
 
 TfmPersonalSearch::~TfmPersonalSearch() = default;
-
-QString TfmPersonalSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return QString::fromLatin1(personalsearch::kSelect) + where + u' ' + BuildOrderBy(order);
-}
 
 QString TfmPersonalSearch::GetDefaultFilter() {
   cbIs_Inaktiv->setCurrentIndex(0);

@@ -17,7 +17,6 @@ class TfmPersonalSearch : public TfmBaseSearch {
   explicit TfmPersonalSearch(QWidget* parent = nullptr);
   ~TfmPersonalSearch() override;
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   // Only active employees unless a preset says otherwise.
   QString GetDefaultFilter() override;
   QString GetFilterCondition(QWidget* control) override;

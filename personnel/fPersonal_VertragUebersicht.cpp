@@ -116,7 +116,7 @@ QString contractOverviewCondition(const ContractOverviewFilter& filter) {
 }  // namespace qdl
 
 TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
-    : OverviewWindow(QStringLiteral("TfmPersonal_VertragUebersicht"),
+    : StandaloneForm(QStringLiteral("TfmPersonal_VertragUebersicht"),
                      QStringLiteral("Übersicht Personalverträge"), parent) {
   const qdl::FilterRow& row = Filters();
   const auto date = [&row](const char* name, const char* caption) {
@@ -185,26 +185,6 @@ TfmPersonal_VertragUebersicht::TfmPersonal_VertragUebersicht(QWidget* parent)
 TfmPersonal_VertragUebersicht::~TfmPersonal_VertragUebersicht() {
   qdl::FormRegistry::Instance().FormClosed(this);
 }
-
-QString TfmPersonal_VertragUebersicht::FormClassName() const {
-  return QStringLiteral("TfmPersonal_VertragUebersicht");
-}
-
-void TfmPersonal_VertragUebersicht::SetStartParameters(std::unique_ptr<TBaseParameters>, bool) {}
-
-void TfmPersonal_VertragUebersicht::ShowNonModal() {
-  if (isMinimized()) showNormal();
-  show();
-  raise();
-  activateWindow();
-}
-
-int TfmPersonal_VertragUebersicht::ShowModal() {
-  modalLoop_.Run(*this);
-  return qdl::mrCancel;
-}
-
-void TfmPersonal_VertragUebersicht::Release() { deleteLater(); }
 
 // The opener's presets, else the standard preset (FormCreate applied it) with the business year
 // as the default span of active contracts; then the list is read.

@@ -5,9 +5,8 @@
 // Opened from the main menu without a preset, or from the employee list preset to one employee's
 // key or to the marked employees.
 
-#include "framework/data/uFormInterfaces.h"
-#include "framework/ui/ModalLoop.h"
 #include "framework/ui/OverviewWindow.h"
+#include "framework/ui/StandaloneForm.h"
 
 #include <QtCore/QDate>
 
@@ -39,20 +38,12 @@ QString contractOverviewCondition(const ContractOverviewFilter& filter);
 }  // namespace qdl
 
 // A framework window, so that the main menu's class collector brings an open one back.
-class TfmPersonal_VertragUebersicht : public qdl::OverviewWindow, public qdl::BaseForm {
+class TfmPersonal_VertragUebersicht : public qdl::StandaloneForm<qdl::OverviewWindow> {
   Q_OBJECT
 
  public:
   explicit TfmPersonal_VertragUebersicht(QWidget* parent = nullptr);
   ~TfmPersonal_VertragUebersicht() override;
-
-  QString FormClassName() const override;
-  using OverviewWindow::SetStartParameters;
-  void SetStartParameters(std::unique_ptr<TBaseParameters> parameters, bool createdNow) override;
-  void ShowNonModal() override;
-  // Shows the window application-modal and waits until it is closed (it frees itself then).
-  int ShowModal() override;
-  void Release() override;
 
   // Set by the opener before the window is shown; read when it is shown.
   QString PresetPersonalKey;
@@ -91,5 +82,4 @@ class TfmPersonal_VertragUebersicht : public qdl::OverviewWindow, public qdl::Ba
 
  private:
   bool presetsRead_ = false;
-  qdl::ModalLoop modalLoop_;
 };

@@ -1,5 +1,6 @@
 #include "framework/ui/BoundEditWindow.h"
 
+#include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/uEnhEdit.h"
@@ -12,7 +13,7 @@ namespace qdl {
 
 void BoundEditWindow::BindLookup(TEnhEdit* edit, TBaseVKey* record, QLabel* label,
                                  std::function<QString()> name, const QString& fixedWhere) {
-  Lookup lookup{edit, record, label, std::move(name), fixedWhere};
+  Lookup lookup{edit, record, label, std::move(name), fixedWhere, nullptr, {}, {}};
   // A window that makes its lookup records per record object binds them again.
   const auto bound = std::find_if(lookups_.begin(), lookups_.end(),
                                   [edit](const Lookup& other) { return other.Edit == edit; });
@@ -33,26 +34,43 @@ void BoundEditWindow::BindDetail(const DetailPage& page, QWidget* firstControl,
   details_.push_back({page.Detail, firstControl, std::move(fields)});
 }
 
-void BoundEditWindow::BindRequired(TEnhEdit* edit, const QString& message) {
-  required_.push_back({edit, message});
+void BoundEditWindow::BindRequired(TEnhEdit* edit, const QString& message,
+                                   qdl::CheckKind pass) {
+  required_.push_back({edit, message, pass});
 }
 
-bool BoundEditWindow::CheckRequired(QWidget* control) {
-  const auto required = std::find_if(required_.begin(), required_.end(),
-                                     [control](const Required& r) { return r.Edit == control; });
+void BoundEditWindow::BindLookupRows(TEnhEdit* edit, TBaseBuffer& rows,
+                                     std::function<const TBaseStore*(int)> cached,
+                                     std::function<QString(int)> name) {
+  const auto bound = std::find_if(lookups_.begin(), lookups_.end(),
+                                  [edit](const Lookup& other) { return other.Edit == edit; });
+  if (bound == lookups_.end()) return;
+  bound->Rows = &rows;
+  bound->Cached = std::move(cached);
+  bound->RowName = std::move(name);
+}
+
+bool BoundEditWindow::CheckRequired(QWidget* control, Interaction interaction,
+                                    qdl::CheckKind pass) {
+  const auto required = std::find_if(required_.begin(), required_.end(), [&](const Required& r) {
+    return r.Edit == control && (r.Pass == qdl::CheckKind::Both || r.Pass == pass);
+  });
   if (required == required_.end()) return true;
   TEnhEdit* edit = required->Edit;
+  if (LookupOf(edit)) return CheckRequiredLookup(edit, interaction, required->Message);
   const bool filled = edit->CheckMode() == CheckEdit::cDate ? edit->GetDateValue().isValid()
                                                             : !edit->text().isEmpty();
   return CheckCondition(filled, control, required->Message);
 }
 
 bool BoundEditWindow::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
-  return TfmBaseEditMaster::CheckMasterControl(control, interaction) && CheckRequired(control);
+  return TfmBaseEditMaster::CheckMasterControl(control, interaction) &&
+         CheckRequired(control, interaction, qdl::CheckKind::Master);
 }
 
 bool BoundEditWindow::CheckDetailControl(QWidget* control, qdl::Interaction interaction) {
-  return TfmBaseEditMaster::CheckDetailControl(control, interaction) && CheckRequired(control);
+  return TfmBaseEditMaster::CheckDetailControl(control, interaction) &&
+         CheckRequired(control, interaction, qdl::CheckKind::Detail);
 }
 
 BoundField BoundEditWindow::LookupKey(TEnhEdit* edit, int& key, KeyUse use) {
@@ -62,7 +80,28 @@ BoundField BoundEditWindow::LookupKey(TEnhEdit* edit, int& key, KeyUse use) {
 void BoundEditWindow::ShowLookupKey(TEnhEdit* edit, int key) {
   const Lookup* lookup = LookupOf(edit);
   if (!lookup) return;
-  SetLookupValues(edit, lookup->Record, key != 0 && lookup->Record->FindByID(key), true);
+  if (!lookup->Rows) {
+    SetLookupValues(edit, lookup->Record, key != 0 && lookup->Record->FindByID(key), true);
+    return;
+  }
+  if (key == 0 || !lookup->Rows->FindByID(key)) {
+    SetLookupValues(edit, lookup->Record, false, false);
+    return;
+  }
+  // Shown as a lookup would show it, without reading the row again.
+  const bool modified = edit->isModified();
+  edit->setText(lookup->Rows->Current()->VKey);
+  edit->LookupID = key;
+  edit->LookupIDAlpha.clear();
+  edit->setModified(modified);
+  if (lookup->Label) lookup->Label->setText(lookup->RowName(key));
+}
+
+bool BoundEditWindow::ShowsRowKey(const TEnhEdit* edit) const {
+  const Lookup* lookup = LookupOf(edit);
+  if (!lookup || !lookup->Cached || edit->LookupID == 0) return false;
+  const TBaseStore* row = lookup->Cached(edit->LookupID);
+  return row && row->VKey == edit->text();
 }
 
 BoundField BoundEditWindow::AlphaLookupKey(TEnhEdit* edit, QString& key) {
@@ -164,7 +203,9 @@ void BoundEditWindow::StoreDetailControls(TBaseDetail* detail) {
 
 bool BoundEditWindow::CheckRequiredLookup(TEnhEdit* edit, Interaction interaction,
                                           const QString& message) {
-  return CheckCondition(CheckLookup(edit, interaction) && edit->LookupID != 0, edit, message);
+  // A key shown from the rows read ahead stands for its row: its key is unique.
+  return CheckCondition(
+      ShowsRowKey(edit) || (CheckLookup(edit, interaction) && edit->LookupID != 0), edit, message);
 }
 
 }  // namespace qdl

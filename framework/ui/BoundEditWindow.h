@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class TBaseBuffer;
+
 namespace qdl {
 
 class BoundEditWindow : public TfmBaseEditMaster {
@@ -47,8 +49,17 @@ class BoundEditWindow : public TfmBaseEditMaster {
   void BindFields(BoundFields fields, std::function<void()> whenChanged = {});
   // A detail page, the controls of its current row and the control a row starts in.
   void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
-  // An edit that must be filled (a date edit with a valid date), refused with `message`.
-  void BindRequired(TEnhEdit* edit, const QString& message);
+  // An edit that must be filled (a date edit with a valid date, a lookup edit bound with
+  // BindLookup with a record found), refused with `message`; checked in `pass` (a detail row's
+  // edit with its row alone).
+  void BindRequired(TEnhEdit* edit, const QString& message,
+                    qdl::CheckKind pass = qdl::CheckKind::Both);
+  // The rows of a lookup edit's table read ahead (a case's many keys at once), for an edit bound
+  // with BindLookup: a stored key shows from `rows` with the label's `name(key)`, and a required
+  // edit that shows the key of a row `cached(key)` holds passes without a read of its own.
+  void BindLookupRows(TEnhEdit* edit, TBaseBuffer& rows,
+                      std::function<const TBaseStore*(int)> cached,
+                      std::function<QString(int)> name);
   // The key of a lookup edit bound with BindLookup, shown through ShowLookupKey.
   BoundField LookupKey(TEnhEdit* edit, int& key, KeyUse use = KeyUse::Found);
   // A stored key in its lookup edit: the record found, or the edit and its label emptied.
@@ -67,6 +78,9 @@ class BoundEditWindow : public TfmBaseEditMaster {
     QLabel* Label = nullptr;
     std::function<QString()> Name;
     QString FixedWhere;
+    TBaseBuffer* Rows = nullptr;
+    std::function<const TBaseStore*(int)> Cached;
+    std::function<QString(int)> RowName;
   };
   struct Detail {
     TBaseDetail* List = nullptr;
@@ -76,9 +90,12 @@ class BoundEditWindow : public TfmBaseEditMaster {
   struct Required {
     TEnhEdit* Edit = nullptr;
     QString Message;
+    qdl::CheckKind Pass = qdl::CheckKind::Both;
   };
-  bool CheckRequired(QWidget* control);
+  bool CheckRequired(QWidget* control, Interaction interaction, qdl::CheckKind pass);
   const Lookup* LookupOf(const QWidget* edit) const;
+  // Whether the edit shows the key of a row read ahead for it.
+  bool ShowsRowKey(const TEnhEdit* edit) const;
   const Detail* DetailOf(const TBaseDetail* list) const;
 
   std::vector<Lookup> lookups_;

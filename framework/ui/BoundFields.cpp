@@ -1,6 +1,7 @@
 #include "framework/ui/BoundFields.h"
 
 #include "base/uCommon.h"
+#include "base/uConvertError.h"
 #include "base/uRoundValue.h"
 #include "framework/ui/RadioGroup.h"
 #include "framework/ui/uEnhEdit.h"
@@ -8,6 +9,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -71,6 +73,32 @@ BoundField bindField(QCheckBox* box, int& value) {
           [box, &value] { return box->isChecked() != (value == 1); }};
 }
 
+BoundField bindWhole(TEnhEdit* edit, double& value) {
+  return {[edit, &value] { edit->SetIntValue(static_cast<int>(value)); },
+          [edit, &value] { value = edit->GetIntValue(); },
+          [edit, &value] { return !SameValueRounded(8, edit->GetIntValue(), value); }};
+}
+
+BoundField bindNonZero(TEnhEdit* edit, int& value) {
+  BoundField field = bindField(edit, value);
+  field.Load = [edit, &value] {
+    if (value != 0)
+      edit->SetIntValue(value);
+    else
+      edit->clear();
+  };
+  return field;
+}
+
+BoundField bindChoice(QAbstractButton* off, QAbstractButton* on, int& value) {
+  return {[off, on, &value] {
+            on->setChecked(value != 0);
+            off->setChecked(value == 0);
+          },
+          [on, &value] { value = on->isChecked() ? 1 : 0; },
+          [on, &value] { return on->isChecked() != (value != 0); }};
+}
+
 BoundField bindIndex(QComboBox* box, int& value) {
   return {[box, &value] { box->setCurrentIndex(value >= 0 && value < box->count() ? value : -1); },
           [box, &value] {
@@ -119,6 +147,25 @@ BoundField bindTime(TEnhEdit* edit, int& minutes) {
           [edit, &minutes] { return TimeTextToMinutes(edit->text()) != minutes; }};
 }
 
+int minutesOf(const TEnhEdit* edit) {
+  const QString text = edit->text().trimmed();
+  if (text.isEmpty()) return 0;
+  try {
+    return TimeTextToMinutes(text);
+  } catch (const ConvertError&) {
+    return 0;
+  }
+}
+
+BoundField bindMinutes(TEnhEdit* edit, int& minutes, ZeroTime zero) {
+  return {[edit, &minutes, zero] {
+            edit->setText(minutes != 0 || zero == ZeroTime::Shown ? MinutesToTimeText(minutes, false)
+                                                                 : QString());
+          },
+          [edit, &minutes] { minutes = minutesOf(edit); },
+          [edit, &minutes] { return minutesOf(edit) != minutes; }};
+}
+
 BoundField bindKey(TEnhEdit* edit, int& key, KeyUse use, std::function<void(int)> show) {
   const auto current = [edit, use] {
     return use == KeyUse::EmptyIsNone && edit->text().isEmpty() ? 0 : edit->LookupID;
@@ -130,6 +177,16 @@ BoundField bindKey(TEnhEdit* edit, int& key, KeyUse use, std::function<void(int)
 BoundField uncompared(BoundField field) {
   field.Differs = nullptr;
   return field;
+}
+
+BoundField onlyWhen(std::function<bool()> active, BoundField field) {
+  return {[active, load = std::move(field.Load)] {
+            if (active()) load();
+          },
+          [active, store = std::move(field.Store)] {
+            if (active()) store();
+          },
+          [active, differs = std::move(field.Differs)] { return differs && active() && differs(); }};
 }
 
 void loadFields(const BoundFields& fields) {

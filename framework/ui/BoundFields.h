@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDate;
@@ -43,6 +44,12 @@ BoundField bindField(QPlainTextEdit* edit, QString& value);
 BoundField bindField(QCheckBox* box, bool& value);
 // Checked for 1, stored as 1 or 0.
 BoundField bindField(QCheckBox* box, int& value);
+// A whole number in a decimal column, shown and stored without its fraction.
+BoundField bindWhole(TEnhEdit* edit, double& value);
+// An integer shown only when it is not 0; an empty edit stores 0.
+BoundField bindNonZero(TEnhEdit* edit, int& value);
+// Two buttons for one flag: `on` checked for a value other than 0, `off` for 0; stored as 1 or 0.
+BoundField bindChoice(QAbstractButton* off, QAbstractButton* on, int& value);
 // The entry of that index; a stored value outside the list shows none, and no entry chosen keeps
 // the stored value.
 BoundField bindIndex(QComboBox* box, int& value);
@@ -56,6 +63,12 @@ BoundField bindText(QComboBox* box, QString& value);
 BoundField bindNames(tMultiLangEdit* edit, std::function<QString&(int)> name);
 // Minutes shown as a time of day ("hh:mm").
 BoundField bindTime(TEnhEdit* edit, int& minutes);
+// The minutes of a time edit; 0 for an empty or unreadable text.
+int minutesOf(const TEnhEdit* edit);
+// Whether 0 minutes show as "00:00" or as an edit never filled.
+enum class ZeroTime { Shown, Empty };
+// Minutes shown as a time of day, read as minutesOf reads them.
+BoundField bindMinutes(TEnhEdit* edit, int& minutes, ZeroTime zero);
 
 // Whether an empty lookup edit stores 0 or the key it last found.
 enum class KeyUse { Found, EmptyIsNone };
@@ -64,6 +77,9 @@ BoundField bindKey(TEnhEdit* edit, int& key, KeyUse use, std::function<void(int)
 
 // The field as it stands, only left out of the comparison.
 BoundField uncompared(BoundField field);
+// A field of one choice among several (the panel of a pattern): shown, stored and compared only
+// while `active` holds. A field listed before it stores what `active` asks for.
+BoundField onlyWhen(std::function<bool()> active, BoundField field);
 
 void loadFields(const BoundFields& fields);
 void storeFields(const BoundFields& fields);

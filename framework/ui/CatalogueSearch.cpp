@@ -1,7 +1,5 @@
 #include "framework/ui/CatalogueSearch.h"
 
-#include "framework/data/uBaseVKey.h"
-#include "framework/data/uColumns.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
@@ -18,14 +16,19 @@ constexpr int kAllStates = 2;
 
 }  // namespace
 
-QStringList catalogueColumns(const QStringList& own) {
-  return QStringList{QStringLiteral("VKEY"),           QStringLiteral("INSERTUSER"),
-                     QStringLiteral("INSERTDATE"),     QStringLiteral("UPDATEUSER"),
-                     QStringLiteral("UPDATEDATE"),     QStringLiteral("RVS"),
-                     QStringLiteral("BESCHREIBUNG_1"), QStringLiteral("BESCHREIBUNG_2"),
-                     QStringLiteral("BESCHREIBUNG_3"), QStringLiteral("BESCHREIBUNG_4"),
-                     QStringLiteral("BESCHREIBUNG_5")} +
+QStringList keyAndAuditColumns(const QStringList& own) {
+  return QStringList{QStringLiteral("VKEY"),       QStringLiteral("INSERTUSER"),
+                     QStringLiteral("INSERTDATE"), QStringLiteral("UPDATEUSER"),
+                     QStringLiteral("UPDATEDATE"), QStringLiteral("RVS")} +
          own;
+}
+
+QStringList catalogueColumns(const QStringList& own) {
+  return keyAndAuditColumns(
+      QStringList{QStringLiteral("BESCHREIBUNG_1"), QStringLiteral("BESCHREIBUNG_2"),
+                  QStringLiteral("BESCHREIBUNG_3"), QStringLiteral("BESCHREIBUNG_4"),
+                  QStringLiteral("BESCHREIBUNG_5")} +
+      own);
 }
 
 namespace {
@@ -47,6 +50,7 @@ TableSearchDesign tableDesign(const CatalogueListDesign& design) {
                     .column = design.table + QStringLiteral(".VKey"),
                     .presetTable = design.table,
                     .presetField = QStringLiteral("vkey")}};
+  table.recordColumns = design.columns;
   return table;
 }
 
@@ -94,18 +98,6 @@ void CatalogueSearch::SetFilterValue(const QString& table, const QString& field,
       field.compare(QLatin1String("is_inaktiv"), Qt::CaseInsensitive) == 0) {
     const int number = value.toInt();  // not a number: 0
     cbIs_Inaktiv->setCurrentIndex(number > 1 ? kAllStates : number);
-  }
-}
-
-void CatalogueSearch::UpdateGridRow(QVariantMap& row) {
-  TableSearch::UpdateGridRow(row);
-  if (!DataObject) return;
-  // Also for a new row, which starts without the columns.
-  for (const QString& column : design_.columns) {
-    QVariant value = columnValue(*DataObject, column);
-    if (!value.isValid()) continue;  // key, audit and version columns: the base's
-    if (value.metaType() == QMetaType::fromType<bool>()) value = value.toBool() ? 1 : 0;
-    row.insert(column, value);
   }
 }
 

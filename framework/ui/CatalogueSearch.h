@@ -31,6 +31,8 @@ struct CatalogueListDesign {
 // The columns of a catalogue's statement: key, audit and version columns, the descriptions,
 // then `own`.
 QStringList catalogueColumns(const QStringList& own = {});
+// The same for a catalogue without descriptions: key, audit and version columns, then `own`.
+QStringList keyAndAuditColumns(const QStringList& own);
 
 class CatalogueSearch : public TableSearch {
   Q_OBJECT
@@ -44,9 +46,6 @@ class CatalogueSearch : public TableSearch {
   // (above 1: "Alle").
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
-  // Every column of the statement that the record's column list holds; flags as 0 and 1, as the
-  // table stores them.
-  void UpdateGridRow(QVariantMap& row) override;
 
   QLabel* laVKey = FilterLabel(0);
   TEnhEdit* edVKey = FilterEdit(0);

@@ -1,6 +1,7 @@
 #include "framework/ui/TableSearch.h"
 
 #include "framework/data/uBaseVKey.h"
+#include "framework/data/uColumns.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridView.h"
@@ -20,6 +21,7 @@ TableSearch::TableSearch(TableSearchDesign design, QWidget* parent)
   // A list that names neither sets them itself.
   if (!design_.objectName.isEmpty()) setObjectName(design_.objectName);
   if (!design_.caption.isEmpty()) setWindowTitle(design_.caption);
+  SelectStatement = design_.select;
   grid::ViewState& state = dxDBGrid->State();
   for (const auto& [field, caption] : design_.columns)
     state.AddColumn(QStringLiteral("dxDBGrid") + field, field, caption);
@@ -27,10 +29,6 @@ TableSearch::TableSearch(TableSearchDesign design, QWidget* parent)
   for (const TextFilterDesign& filter : design_.filters)
     filters_.push_back(AddFilterEdit(filter.caption, QStringLiteral("la") + filter.name,
                                      QStringLiteral("ed") + filter.name));
-}
-
-QString TableSearch::GetSelectSQL(const QString& where, const QString& order) {
-  return design_.select + where + u' ' + BuildOrderBy(order);
 }
 
 QString TableSearch::FilterColumn(const TextFilterDesign& filter) const {
@@ -59,6 +57,18 @@ void TableSearch::SetFilterValue(const QString& table, const QString& field, con
     if (!filter.presetTable.isEmpty() && !sameName(table, filter.presetTable)) continue;
     if (filter.presetLikeOnly && !sameName(op, QStringLiteral("like"))) continue;
     filters_[i].second->setText(value);
+  }
+}
+
+void TableSearch::UpdateGridRow(QVariantMap& row) {
+  TfmBaseSearch::UpdateGridRow(row);
+  if (!DataObject) return;
+  // Also for a new row, which starts without the columns.
+  for (const QString& column : design_.recordColumns) {
+    QVariant value = columnValue(*DataObject, column);
+    if (!value.isValid()) continue;
+    if (value.metaType() == QMetaType::fromType<bool>()) value = value.toBool() ? 1 : 0;
+    row.insert(column, value);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "framework/ui/fBaseSearch.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ struct TableSearchDesign {
   // The statement up to its WHERE part, which follows as it is.
   QString select{};
   std::vector<TextFilterDesign> filters{};
+  // The columns of the statement whose values a changed record gives its grid row, from the
+  // record's column list (flags as 0 and 1, as tables store them); key, audit and version
+  // columns come from the base.
+  QStringList recordColumns{};
 };
 
 class TableSearch : public TfmBaseSearch {
@@ -49,10 +54,10 @@ class TableSearch : public TfmBaseSearch {
  public:
   TableSearch(TableSearchDesign design, QWidget* parent);
 
-  QString GetSelectSQL(const QString& where, const QString& order) override;
   QString GetFilterCondition(QWidget* control) override;
   void SetFilterValue(const QString& table, const QString& field, const QString& op,
                       const QString& value) override;
+  void UpdateGridRow(QVariantMap& row) override;
 
   // The label and the edit of the design's filter at `index`.
   QLabel* FilterLabel(std::size_t index) const { return filters_.at(index).first; }

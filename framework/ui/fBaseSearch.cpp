@@ -692,7 +692,10 @@ void TfmBaseSearch::SetFilterValue(const QString&, const QString&, const QString
 
 void TfmBaseSearch::BuildQuickFilters() { ClearQuickFilters(); }
 
-QString TfmBaseSearch::GetSelectSQL(const QString&, const QString&) { return {}; }
+QString TfmBaseSearch::GetSelectSQL(const QString& where, const QString& order) {
+  if (SelectStatement.isEmpty()) return {};
+  return SelectStatement + where + u' ' + BuildOrderBy(order);
+}
 
 QString TfmBaseSearch::GetDefaultOrder() {
   return DataObject ? DataObject->GetTableName() + u'.' + DataObject->VKeyField : QString();

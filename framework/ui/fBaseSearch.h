@@ -6,8 +6,8 @@
 // counts, prints and exports the grid and applies the operator's rights of the record class.
 //
 // A derived list adds its columns to dxDBGrid and its filter controls to paFilters in its
-// constructor, then calls FormCreate(); it answers GetSelectSQL and, where it has them,
-// GetFilterCondition, SetFilterValue and BuildQuickFilters.
+// constructor, then calls FormCreate(); it sets SelectStatement or answers GetSelectSQL and,
+// where it has them, GetFilterCondition, SetFilterValue and BuildQuickFilters.
 
 #include "framework/data/uBaseTypes.h"
 #include "framework/data/uFormInterfaces.h"
@@ -91,7 +91,8 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   virtual void SetFilterValue(const QString& table, const QString& field, const QString& op,
                               const QString& value);
   virtual void BuildQuickFilters();
-  // The complete SELECT: select list, FROM part, `where` and BuildOrderBy(order).
+  // The complete SELECT: select list, FROM part, `where` and BuildOrderBy(order); by default
+  // SelectStatement followed by those, nothing without one.
   virtual QString GetSelectSQL(const QString& where, const QString& order);
   virtual QString GetDefaultOrder();
   // The filter of a list opened without a preset.
@@ -222,6 +223,8 @@ class TfmBaseSearch : public qdl::FrameworkForm<TfmBase, qdl::SearchForm> {
   void acManageGridLayoutExecute();
 
   bool SelectMode = false;
+  // The list's statement up to its WHERE part, for lists whose statement does not change.
+  QString SelectStatement;
   QString KeyFieldName = QStringLiteral("ID");
   bool CanNew = true;
   bool CanChange = true;

@@ -1,7 +1,5 @@
 #include "framework/ui/fProgrammhilfeSearch.h"
 
-#include "framework/data/uProgrammhilfe.h"
-
 TfmProgrammhilfeSearch::TfmProgrammhilfeSearch(QWidget* parent)
     : TableSearch(
           {.objectName = "fmProgrammhilfeSearch",
@@ -15,13 +13,6 @@ TfmProgrammhilfeSearch::TfmProgrammhilfeSearch(QWidget* parent)
                         .column = "Programmhilfe.VKey",
                         .caseSensitive = true,
                         .presetTable = "Programmhilfe",
-                        .presetField = "vkey"}}},
+                        .presetField = "vkey"}},
+           .recordColumns = {"FORM", "COMPONENT"}},
           parent) {}
-
-void TfmProgrammhilfeSearch::UpdateGridRow(QVariantMap& row) {
-  TableSearch::UpdateGridRow(row);
-  const auto* hilfe = dynamic_cast<const TProgrammhilfe*>(DataObject);
-  if (!hilfe) return;
-  row.insert(QStringLiteral("FORM"), hilfe->Form);
-  row.insert(QStringLiteral("COMPONENT"), hilfe->Component);
-}

@@ -9,8 +9,6 @@ class TfmProgrammhilfeSearch : public qdl::TableSearch {
  public:
   explicit TfmProgrammhilfeSearch(QWidget* parent = nullptr);
 
-  void UpdateGridRow(QVariantMap& row) override;
-
   QLabel* laVKey = FilterLabel(0);
   TEnhEdit* edVKey = FilterEdit(0);
 };

@@ -1,7 +1,5 @@
 #include "framework/ui/fSpracheSearch.h"
 
-#include "framework/data/uSprache.h"
-
 TfmSpracheSearch::TfmSpracheSearch(QWidget* parent)
     : TableSearch({.objectName = "fmSpracheSearch",
                    .caption = "Übersicht Sprache",
@@ -15,14 +13,7 @@ TfmSpracheSearch::TfmSpracheSearch(QWidget* parent)
                                 .name = "Vkey",
                                 .column = "VKey",
                                 .presetField = "vkey",
-                                .presetLikeOnly = true}}},
+                                .presetLikeOnly = true}},
+                   .recordColumns = {"BESCHREIBUNG_1", "BESCHREIBUNG_2", "BESCHREIBUNG_3",
+                                     "BESCHREIBUNG_4", "BESCHREIBUNG_5", "SPRACHENUMMER"}},
                   parent) {}
-
-void TfmSpracheSearch::UpdateGridRow(QVariantMap& row) {
-  TableSearch::UpdateGridRow(row);
-  const auto* sprache = dynamic_cast<const TSprache*>(DataObject);
-  if (!sprache) return;
-  for (int n = 1; n <= 5; ++n)
-    row.insert(QStringLiteral("BESCHREIBUNG_%1").arg(n), sprache->Beschreibung(n));
-  row.insert(QStringLiteral("SPRACHENUMMER"), sprache->SpracheNummer);
-}

@@ -10,8 +10,6 @@ class TfmSpracheSearch : public qdl::TableSearch {
  public:
   explicit TfmSpracheSearch(QWidget* parent = nullptr);
 
-  void UpdateGridRow(QVariantMap& row) override;
-
   QLabel* laVkey = FilterLabel(0);
   TEnhEdit* edVkey = FilterEdit(0);
 };

@@ -9,6 +9,7 @@
 #include <QtCore/QDateTime>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,64 @@ TEST_F(BoundFields, AnUncomparedFieldIsLoadedAndStoredButNeverAChange) {
   EXPECT_FALSE(qdl::fieldsDiffer(fields));
   qdl::storeFields(fields);
   EXPECT_EQ(number, 9);
+}
+
+TEST_F(BoundFields, ATimeReadsAnEmptyOrUnreadableTextAsNoMinutesAndShowsNoneAsAsked) {
+  struct TimeCase {
+    const char* Typed;
+    int StoredAfter;
+  };
+  const TimeCase cases[] = {{"08:15", 495}, {"  10:00 ", 600}, {"", 0}, {"ab:cd", 0}, {"08:", 0}};
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TEnhEdit edit;
+    int minutes = 30;
+    const qdl::BoundField field = qdl::bindMinutes(&edit, minutes, qdl::ZeroTime::Empty);
+    edit.setText(QString::fromLatin1(c.Typed));
+    EXPECT_TRUE(field.Differs());
+    field.Store();
+    EXPECT_EQ(minutes, c.StoredAfter);
+  }
+  const std::pair<qdl::ZeroTime, bool> zeros[] = {{qdl::ZeroTime::Empty, true},
+                                                  {qdl::ZeroTime::Shown, false}};
+  for (const auto& [zero, empty] : zeros) {
+    TEnhEdit edit;
+    int minutes = 0;
+    const qdl::BoundField field = qdl::bindMinutes(&edit, minutes, zero);
+    field.Load();
+    EXPECT_EQ(edit.text().isEmpty(), empty);
+    EXPECT_FALSE(field.Differs());
+  }
+}
+
+// The panel of one choice among several: its fields count only while their choice is made, and
+// a flag held by two buttons shows in the one its value names.
+TEST_F(BoundFields, AFieldOfAnotherChoiceIsNeitherShownStoredNorAChange) {
+  QRadioButton onDay;
+  QRadioButton onWeekday;
+  onDay.setAutoExclusive(false);
+  onWeekday.setAutoExclusive(false);
+  int pattern = 3;
+  int kind = 1;
+  const qdl::BoundField field =
+      qdl::onlyWhen([&pattern] { return pattern == 3; }, qdl::bindChoice(&onDay, &onWeekday, kind));
+  field.Load();
+  EXPECT_TRUE(onWeekday.isChecked());
+  EXPECT_FALSE(onDay.isChecked());
+  EXPECT_FALSE(field.Differs());
+  onWeekday.setChecked(false);
+  onDay.setChecked(true);
+  EXPECT_TRUE(field.Differs());
+  field.Store();
+  EXPECT_EQ(kind, 0);
+
+  pattern = 4;
+  kind = 1;
+  field.Load();
+  EXPECT_TRUE(onDay.isChecked()) << "another choice's value is not shown";
+  EXPECT_FALSE(field.Differs());
+  field.Store();
+  EXPECT_EQ(kind, 1);
 }
 
 }  // namespace test_bound_fields

@@ -167,4 +167,22 @@ TEST_F(LanguagesTest, SearchListFiltersByKey) {
   EXPECT_EQ(keys, (QStringList{"DE", "DEU"}));
 }
 
+TEST_F(LanguagesTest, SearchListRowTakesTheChangedLanguage) {
+  addLanguages({{"DE", 1, 0}});
+  auto sprache = qdl::createRecord<TSprache>();
+  TfmSpracheSearch form;
+  form.FormCreate();
+  form.SetDataObject(sprache.get());
+  ASSERT_TRUE(sprache->FindByVKey(QStringLiteral("DE")));
+  sprache->Beschreibung(2) = QStringLiteral("Allemand");
+  sprache->SpracheNummer = 4;
+  QVariantMap row;
+  form.UpdateGridRow(row);
+  EXPECT_EQ(row.value(QStringLiteral("BESCHREIBUNG_1")), QStringLiteral("Name DE"));
+  EXPECT_EQ(row.value(QStringLiteral("BESCHREIBUNG_2")), QStringLiteral("Allemand"));
+  EXPECT_EQ(row.value(QStringLiteral("SPRACHENUMMER")), 4);
+  // Not in the list's statement.
+  EXPECT_FALSE(row.contains(QStringLiteral("DOKUMENTSPRACHE")));
+}
+
 }  // namespace test_languages
