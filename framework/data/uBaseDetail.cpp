@@ -271,7 +271,7 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
   QHash<int, QString> keyOfRecordNr;
   // A tree's unchanged rows give their children their keys; other lists only write marked rows.
   const auto first = rows_.begin() + (Recursive ? 0 : markedFirst_);
-  const auto last = Recursive ? rows_.end() : rows_.begin() + markedLast_ + 1;
+  const auto last = Recursive ? rows_.end() : rows_.begin() + (markedLast_ + 1);
   for (bool waiting = AnyRowMarked(); waiting;) {
     waiting = false;
     bool wroteAny = false;
@@ -444,7 +444,7 @@ int TBaseDetail::IndexOfRecordNr(int recordNr) const {
 bool TBaseDetail::IsModified() const {
   return !deletedRows_.empty() ||
          (AnyRowMarked() && std::any_of(rows_.begin() + markedFirst_,
-                                        rows_.begin() + markedLast_ + 1,
+                                        rows_.begin() + (markedLast_ + 1),
                                         [](const auto& row) { return row->Modified(); }));
 }
 

@@ -68,6 +68,7 @@ void appendHtmlCellUtf8(QByteArray& out, QStringView value, std::string_view ope
   out.resize(start + static_cast<qsizetype>(open.size() + close.size()) + 7 * n);
   char* p = out.data() + start;
   const auto put = [&p](const char* text, qsizetype length) {
+    if (length == 0) return;  // an empty view's data() may be null, which memcpy must not see
     std::memcpy(p, text, static_cast<std::size_t>(length));
     p += length;
   };
