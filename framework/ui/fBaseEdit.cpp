@@ -180,7 +180,13 @@ bool TfmBaseEdit::Save(qdl::SaveFor /*saveFor*/) { return true; }
 // ---- the record -----------------------------------------------------------------------------
 
 // The window's base and the form interface both declare it; one body serves both.
-void TfmBaseEdit::SetDataObject(TBaseVKey* dataObject) { TfmBaseChecks::SetDataObject(dataObject); }
+void TfmBaseEdit::SetDataObject(TBaseVKey* dataObject) {
+  // A window given another record is that record's alone: the one before must not reach the
+  // window any more (it would release it again when it goes).
+  if (DataObject && DataObject != dataObject && DataObject->fmEditForm() == this)
+    DataObject->ReleaseEditForm(true);
+  TfmBaseChecks::SetDataObject(dataObject);
+}
 
 void TfmBaseEdit::LoadControls() {
   SetReadOnlyState();
