@@ -3,12 +3,21 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 namespace qdl {
 namespace {
 
 constexpr std::intptr_t kLoginRefused = 335544472;  // isc_login
-// The user's tag that keeps its password on a server.
-const QString kPasswordTag = QStringLiteral("KENNWORT");
+constexpr std::intptr_t kNoPermission = 335544352;  // isc_no_priv
+// The user's tag in which earlier versions kept the reader's password.
+const QString kOldPasswordTag = QStringLiteral("KENNWORT");
+// Seats that start a data source at once renew the password over each other's: the last
+// renewal before a login wins, so each round lets at least one seat in.
+constexpr int kLoginAttempts = 10;
+// The role under which an account that administers the server's user list may change it; an
+// account not granted the role attaches without one.
+const QString kAdminRole = QStringLiteral("RDB$ADMIN");
 
 QString quotedName(const QString& name) {
   QString text = name;
@@ -52,65 +61,82 @@ const char* const kUngrantedRelations =
     "and p.rdb$relation_name = r.rdb$relation_name and p.rdb$privilege = 'S' "
     "and p.rdb$field_name is null)";
 
+// Runs `make` unless `missing` says it is done already. Another seat starting its first data
+// source may make the same at the same moment: a failed `make` counts when a second look finds
+// it made.
+void makeUnlessThere(db::Connection& admin, const std::function<bool()>& missing,
+                     const QString& make) {
+  if (!missing()) return;
+  try {
+    admin.executeImmediate(make);
+  } catch (const db::SqlError&) {
+    if (missing()) throw;
+  }
+}
+
 void grantReading(db::Connection& admin) {
   const QString role = QString::fromLatin1(kReaderRole);
   const QString user = QString::fromLatin1(kReaderUser);
-  if (column(admin, QStringLiteral("select rdb$role_name from rdb$roles where rdb$role_name = :R"),
-             {{QStringLiteral("R"), role}})
-          .isEmpty())
-    admin.executeImmediate(QStringLiteral("create role ") + role);
-  const QStringList ungranted =
-      column(admin, QString::fromLatin1(kUngrantedRelations), {{QStringLiteral("R"), role}});
-  for (const QString& relation : ungranted)
-    admin.executeImmediate(
+  makeUnlessThere(
+      admin,
+      [&] {
+        return column(admin,
+                      QStringLiteral("select rdb$role_name from rdb$roles where rdb$role_name = :R"),
+                      {{QStringLiteral("R"), role}})
+            .isEmpty();
+      },
+      QStringLiteral("create role ") + role);
+  const auto ungranted = [&] {
+    return column(admin, QString::fromLatin1(kUngrantedRelations), {{QStringLiteral("R"), role}});
+  };
+  for (const QString& relation : ungranted())
+    makeUnlessThere(
+        admin, [&] { return ungranted().contains(relation); },
         QStringLiteral("grant select on %1 to role %2").arg(quotedName(relation), role));
-  if (column(admin,
-             QStringLiteral("select rdb$user from rdb$user_privileges where rdb$user = :U "
-                            "and rdb$relation_name = :R and rdb$privilege = 'M'"),
-             {{QStringLiteral("U"), user}, {QStringLiteral("R"), role}})
-          .isEmpty())
-    admin.executeImmediate(QStringLiteral("grant %1 to user %2").arg(role, user));
+  makeUnlessThere(
+      admin,
+      [&] {
+        return column(admin,
+                      QStringLiteral("select rdb$user from rdb$user_privileges where rdb$user = :U "
+                                     "and rdb$relation_name = :R and rdb$privilege = 'M'"),
+                      {{QStringLiteral("U"), user}, {QStringLiteral("R"), role}})
+            .isEmpty();
+      },
+      QStringLiteral("grant %1 to user %2").arg(role, user));
 }
 
-// The password kept with the reader user on the server; empty when there is none.
-QString keptPassword(db::Connection& admin) {
-  // The server's user list is read once per transaction: a transaction of its own sees what
-  // another seat stored a moment ago.
-  admin.startTransaction();
-  QStringList kept;
-  try {
-    kept = column(admin,
-                  QStringLiteral("select sec$value from sec$user_attributes "
-                                 "where sec$user_name = :U and sec$key = :K"),
-                  {{QStringLiteral("U"), QString::fromLatin1(kReaderUser)},
-                   {QStringLiteral("K"), kPasswordTag}});
-  } catch (...) {
-    admin.rollback();
-    throw;
-  }
-  admin.commit();
-  return kept.isEmpty() ? QString() : kept.constFirst();
+// The account name as the server's user list knows it (names are kept in upper case unless
+// quoted).
+QString userListName(const QString& user) { return user.trimmed().toUpper(); }
+
+// What the program's account lacks for the reader's password, in the operator's words.
+db::SqlError userListRefused(const db::SqlError& error, const QString& user) {
+  const QString name = userListName(user);
+  return db::SqlError(
+      QStringLiteral(
+          "Das Datenbankkonto %1 darf die Benutzer des Servers nicht ändern; Datenquellen lesen "
+          "unter dem Konto %2, dem das Programm vor jedem Lesen ein neues Kennwort gibt. Der "
+          "Besitz der Datenbank genügt dafür nicht. Ein Administrator des Servers (SYSDBA) gibt "
+          "%1 die Administratorrolle der Benutzerliste mit \"ALTER USER %1 GRANT ADMIN ROLE\", "
+          "und in dieser Datenbank gibt ihm SYSDBA oder der Besitzer die Rolle RDB$ADMIN mit "
+          "\"GRANT RDB$ADMIN TO %1\".")
+          .arg(name, QString::fromLatin1(kReaderUser)),
+      error.kind(), error.codes(), error.sqlCode());
 }
 
-// The reader's password on the server, the user made or its password renewed when `renew` or
-// when it has none kept.
-QString serverPassword(db::Connection& admin, bool renew) {
-  if (!renew) {
-    const QString kept = keptPassword(admin);
-    if (!kept.isEmpty()) return kept;
-  }
-  const QString password = newPassword();
+// Gives the reader a fresh password on the server, the user made when missing. Nothing keeps
+// it: a password the server holds only as its verifier cannot be read by anyone. A password an
+// earlier version kept as the user's tag goes.
+void renewPassword(db::Connection& admin, const QString& password, const QString& adminUser) {
   try {
     admin.executeImmediate(
-        QStringLiteral("create or alter user %1 password %2 tags (%3 = %2)")
-            .arg(QString::fromLatin1(kReaderUser), quotedText(password), kPasswordTag));
-  } catch (const db::SqlError&) {
-    // Another seat made the user or renewed its password at the same moment: take its password.
-    const QString kept = keptPassword(admin);
-    if (kept.isEmpty()) throw;
-    return kept;
+        QStringLiteral("create or alter user %1 password %2 tags (drop %3)")
+            .arg(QString::fromLatin1(kReaderUser), quotedText(password), kOldPasswordTag));
+  } catch (const db::SqlError& error) {
+    if (error.hasCode(kNoPermission)) throw userListRefused(error, adminUser);
+    // Without the statement, which holds the password.
+    throw db::SqlError(error.message(), error.kind(), error.codes(), error.sqlCode());
   }
-  return password;
 }
 
 // Whether the reader's own attachment holds every right grantReading gives: the role in force
@@ -166,19 +192,30 @@ std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams&
     connection->open();
     return connection;
   }
-  auto admin = openAdmin(main);
+  // The user-list change needs the administrator role where the account is not SYSDBA.
+  db::ConnectionParams adminParams = main;
+  adminParams.role = kAdminRole;
+  auto admin = openAdmin(adminParams);
   grantReading(*admin);
-  // The kept password may not be the server's (another server's user list, or changed there):
-  // it is renewed, and read once more when another seat renewed it at the same moment.
+  // A fresh password right before the login; a seat that renews it in between refuses this
+  // login, and a new one is given. An attachment once made stays whatever the password becomes.
   std::unique_ptr<db::Connection> connection;
-  for (int attempt = 0;; ++attempt) {
-    reader.password = serverPassword(*admin, attempt == 1);
+  for (int attempt = 1;; ++attempt) {
+    reader.password = newPassword();
+    try {
+      renewPassword(*admin, reader.password, main.user);
+    } catch (const db::SqlError& error) {
+      // Another seat renewing it this moment; a right the account lacks is told at once.
+      if (error.hasCode(kNoPermission) || error.isLostConnection() || attempt == kLoginAttempts)
+        throw;
+      continue;
+    }
     connection = db::createConnection(reader);
     try {
       connection->open();
       break;
     } catch (const db::SqlError& error) {
-      if (!error.hasCode(kLoginRefused) || attempt == 2) throw;
+      if (!error.hasCode(kLoginRefused) || attempt == kLoginAttempts) throw;
     }
   }
   admin->close();

@@ -7,9 +7,13 @@
 //
 // The role, its grants and the role's grant to the user are made through an attachment of the
 // program's own account, which must be allowed to (the database's owner or an administrator).
-// Embedded, the engine takes the user name as it stands. On a server the user is made in the
-// server's user list with a random password kept as the user's own tag, which only the user and
-// administrators can read; a password another server does not know is renewed once.
+// Embedded, the engine takes the user name as it stands. On a server the user is kept in the
+// server's user list, and nothing keeps its password: right before each attachment the program's
+// account gives it a fresh random one, and gives another when a seat that renewed it in between
+// makes the server refuse the login (an attachment once made stays). Changing the user list
+// needs more than owning the database: SYSDBA, or an account with the administrator role of the
+// user list (ALTER USER ... GRANT ADMIN ROLE) that holds RDB$ADMIN in the database, under which
+// role the program's account then attaches for it. Without it the data source says so in German.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -27,8 +31,9 @@ bool isServerDatabase(const QString& database);
 // A connection to the database of `main` as the reader, opened. Role, grants and user are
 // checked on every call, so that tables added since get their grant: what is missing is made
 // through an attachment of `main`'s account; throws (db::SqlError) when that account may not
-// make it. Embedded, the reader's own attachment looks first, and `main`'s is made only when
-// something is missing. Other server types than Firebird know no such account: their
+// make it, or on a server may not change the reader's password (then in German, saying which
+// right is missing and who gives it). Embedded, the reader's own attachment looks first, and
+// `main`'s is made only when something is missing. Other server types than Firebird know no such account: their
 // connection goes under `main`'s user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 

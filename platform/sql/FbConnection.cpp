@@ -70,6 +70,8 @@ void createFirebirdDatabase(const ConnectionParams& params, int pageSize) {
     if (!params.password.isEmpty())
       dpb->insertString(&status, isc_dpb_password, params.password.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    if (!params.role.isEmpty())
+      dpb->insertString(&status, isc_dpb_sql_role_name, params.role.toUtf8().constData());
     dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
     dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
     dpb->insertInt(&status, isc_dpb_page_size, pageSize);

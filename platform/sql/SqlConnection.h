@@ -219,7 +219,8 @@ std::unique_ptr<Connection> createConnection(const ConnectionParams& params);
 bool isDriverAvailable(const ConnectionParams& params);
 
 // Creates a new database file (dialect 3, default character set UTF8) for `params.database`,
-// embedded or on a server. Fails when the file exists.
+// embedded or on a server, owned by `params.user` (under `params.role` when set). Fails when
+// the file exists.
 void createFirebirdDatabase(const ConnectionParams& params, int pageSize = 8192);
 
 // The Firebird client catches SIGINT and SIGTERM itself and, by default, shuts its engine down

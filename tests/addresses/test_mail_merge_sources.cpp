@@ -7,11 +7,16 @@
 #include "framework/data/uCustomDataAccess.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <latch>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace test_mail_merge_sources {
 
@@ -211,16 +216,149 @@ TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
   }
 }
 
-TEST_P(MailMergeSources, OnAServerAPasswordTheServerNoLongerKnowsIsRenewed) {
+// What the reader's user has kept on the server besides its password's verifier.
+QStringList readerUserAttributes(db::Connection& admin) {
+  auto query = admin.prepare(QStringLiteral(
+      "select trim(sec$key) || '=' || sec$value from sec$user_attributes where sec$user_name = :U"));
+  query->setParam(QStringLiteral("U"), QString::fromLatin1(qdl::kReaderUser));
+  query->open();
+  QStringList attributes;
+  while (query->next()) attributes << query->value(0).toString();
+  query->close();
+  return attributes;
+}
+
+int adresseRows(db::Connection& reader) {
+  auto count = reader.prepare(QStringLiteral("select count(*) from ADRESSE"));
+  count->open();
+  const int rows = count->next() ? count->value(0).toInt() : -1;
+  count->close();
+  return rows;
+}
+
+// Nothing keeps the reader's password: each attachment gets a fresh one, the one an earlier
+// version kept as a tag goes, a password changed elsewhere does not matter, and an attachment
+// made before a renewal reads on.
+TEST_P(MailMergeSources, OnAServerNoPasswordIsKeptAndEachAttachmentGetsAFreshOne) {
   if (GetParam() != Engine::Server) GTEST_SKIP() << "embedded access checks no password";
-  qdl::MailMergeQuery query(program.get());
+  program->executeImmediate(
+      QStringLiteral("create or alter user %1 password 'Alt12345' tags (KENNWORT = 'Alt12345')")
+          .arg(QString::fromLatin1(qdl::kReaderUser)));
+  auto first = qdl::openReaderConnection(params);
+  EXPECT_THAT(readerUserAttributes(*program), testing::IsEmpty());
+  EXPECT_NE(first->params().password, QStringLiteral("Alt12345"));
+  auto second = qdl::openReaderConnection(params);
+  EXPECT_NE(second->params().password, first->params().password);
+  EXPECT_EQ(adresseRows(*first), 2);
+  EXPECT_EQ(adresseRows(*second), 2);
+  // Neither password is the server's any more: a third seat's renewal took over.
+  auto third = qdl::openReaderConnection(params);
+  for (const auto* used : {&first, &second}) {
+    db::ConnectionParams again = (*used)->params();
+    EXPECT_THROW(db::createConnection(again)->open(), db::SqlError);
+  }
+  EXPECT_EQ(adresseRows(*first), 2);
+  EXPECT_THAT(readerUserAttributes(*program), testing::IsEmpty());
+  third->close();
+}
+
+// Two seats that start their first data source at once both make what is missing: the role,
+// the grants and the password race, and neither fails.
+TEST_P(MailMergeSources, TwoSeatsStartingTheFirstDataSourceAtOnceBothRead) {
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    std::optional<testsupport::TestDatabase> embedded;
+    std::optional<testsupport::TestServerDatabase> server;
+    db::ConnectionParams fresh;
+    if (GetParam() == Engine::Server) {
+      server = testsupport::TestServerDatabase::create();
+      fresh = server->params();
+    } else {
+      embedded.emplace();
+      fresh = embedded->params();
+    }
+    {
+      auto owner = db::createConnection(fresh);
+      owner->open();
+      owner->executeImmediate(QStringLiteral("create table ADRESSE (ID integer)"));
+      owner->executeImmediate(QStringLiteral("create view V_ADRESSE as select ID from ADRESSE"));
+      owner->close();
+    }
+    std::latch start(2);
+    QString failures[2];
+    int rows[2] = {-1, -1};
+    std::vector<std::thread> seats;
+    for (int seat = 0; seat < 2; ++seat)
+      seats.emplace_back([&, seat] {
+        start.arrive_and_wait();
+        try {
+          auto reader = qdl::openReaderConnection(fresh);
+          rows[seat] = adresseRows(*reader);
+          reader->close();
+        } catch (const std::exception& error) {
+          failures[seat] = QString::fromUtf8(error.what());
+        }
+      });
+    for (std::thread& seat : seats) seat.join();
+    for (int seat = 0; seat < 2; ++seat) {
+      EXPECT_EQ(failures[seat], QString()) << seat;
+      EXPECT_EQ(rows[seat], 0) << seat;
+    }
+  }
+}
+
+// Owning the database does not let an account change the server's user list: the data source
+// says in German which right is missing and who gives it; once given, it reads.
+TEST_P(MailMergeSources, AnOwnerWhoMayNotChangeTheUserListIsToldWhatIsMissing) {
+  if (GetParam() != Engine::Server) GTEST_SKIP() << "embedded access knows no user list";
+  const QString owner =
+      QStringLiteral("QDL_EIGNER_%1")
+          .arg(static_cast<qulonglong>(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'))
+          .toUpper();
+  const QString password = QStringLiteral("Eigner%1").arg(QRandomGenerator::global()->generate());
+  const auto sysdba = [&](const QString& sql) { server_->execute(sql); };
+  sysdba(QStringLiteral("create user %1 password '%2' grant admin role").arg(owner, password));
+  struct DropUser {
+    std::function<void()> drop;
+    ~DropUser() { drop(); }
+  } dropUser{[&] {
+    try {
+      sysdba(QStringLiteral("drop user %1").arg(owner));
+    } catch (const db::SqlError&) {
+    }
+  }};
+  // Only an administrator may create a database on this server: the owner makes it under the
+  // role, which then goes.
+  db::ConnectionParams owned = params;
+  owned.database = params.database.left(params.database.lastIndexOf(u'/') + 1) +
+                   QStringLiteral("eigen.fdb");
+  owned.user = owner;
+  owned.password = password;
+  owned.role = QStringLiteral("RDB$ADMIN");
+  db::createFirebirdDatabase(owned);
+  owned.role.clear();
+  sysdba(QStringLiteral("alter user %1 revoke admin role").arg(owner));
+  auto ownerConnection = db::createConnection(owned);
+  ownerConnection->open();
+  ownerConnection->executeImmediate(QStringLiteral("create table ADRESSE (ID integer)"));
+
   QString error;
-  ASSERT_TRUE(query.Check(QStringLiteral("select ID from ADRESSE"), &error)) << error.toStdString();
-  program->executeImmediate(QStringLiteral("alter user %1 password 'Anders123'")
-                                .arg(QString::fromLatin1(qdl::kReaderUser)));
-  qdl::MailMergeQuery renewed(program.get());
-  EXPECT_TRUE(renewed.Check(QStringLiteral("select ID from ADRESSE"), &error))
+  EXPECT_FALSE(qdl::MailMergeQuery(ownerConnection.get()).Check(
+      QStringLiteral("select ID from ADRESSE"), &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
+                             testing::HasSubstr(("ALTER USER " + owner + " GRANT ADMIN ROLE")
+                                                    .toStdString()),
+                             testing::HasSubstr(("GRANT RDB$ADMIN TO " + owner).toStdString()),
+                             testing::Not(testing::HasSubstr("PLG$"))));
+
+  sysdba(QStringLiteral("alter user %1 grant admin role").arg(owner));
+  ownerConnection->executeImmediate(QStringLiteral("grant RDB$ADMIN to %1").arg(owner));
+  EXPECT_TRUE(qdl::MailMergeQuery(ownerConnection.get())
+                  .Check(QStringLiteral("select ID from ADRESSE"), &error))
       << error.toStdString();
+  ownerConnection->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MailMergeSources,
