@@ -15,10 +15,9 @@ namespace qdl {
 
 namespace {
 
-constexpr QFileDevice::Permissions kOthersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-constexpr QFileDevice::Permissions kGroupAndOthers =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kOthersMayRead = QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kGroupOrOthersMayRead =
+    QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 // "#" and the digits of a scrambled text (a lone "#" is an empty password).
 bool isScrambledText(QStringView text) {
@@ -65,14 +64,11 @@ bool iniHoldsSecret(const QStringList& sections,
   return false;
 }
 
-QFileDevice::Permissions ownerOnlyPermissions(QFileDevice::Permissions current) {
-  return (current & ~kGroupAndOthers) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-         QFileDevice::ReadUser | QFileDevice::WriteUser;
-}
-
 void logSecretReadableByOthers(const IniFile& ini) {
   const QFileInfo info(ini.FileName());
-  if (!info.exists() || !(info.permissions() & kOthersMayRead)) return;
+  const bool ownerOnly = ini.ForcedPermissions().has_value();
+  if (!info.exists() || !(info.permissions() & (ownerOnly ? kGroupOrOthersMayRead : kOthersMayRead)))
+    return;
   if (!iniHoldsSecret(ini)) return;
   // The files are opened at every reading of a setting: each version of a file is named once.
   static QMutex mutex;
@@ -85,9 +81,15 @@ void logSecretReadableByOthers(const IniFile& ini) {
     logged.insert(version);
   }
   debugLog(QStringLiteral("Einstellungen"),
-           QStringLiteral("Die Datei %1 enthält ein Passwort und ist für andere Benutzer lesbar "
-                          "(Rechte %2). Sie wird beim nächsten Speichern nur für ihren Besitzer "
-                          "lesbar geschrieben; sofort geht es mit \"chmod 600 %1\".")
+           (ownerOnly
+                ? QStringLiteral("Die Datei %1 enthält ein Passwort und ist für andere Benutzer "
+                                 "lesbar (Rechte %2). Sie wird beim nächsten Speichern nur für "
+                                 "ihren Besitzer lesbar geschrieben; sofort geht es mit "
+                                 "\"chmod 600 %1\".")
+                : QStringLiteral("Die Datei %1 enthält ein Passwort und ist für andere Benutzer "
+                                 "lesbar (Rechte %2). Sie wird beim nächsten Speichern nur für "
+                                 "ihren Besitzer und ihre Gruppe lesbar geschrieben; sofort geht "
+                                 "es mit \"chmod o-rwx %1\"."))
                .arg(info.absoluteFilePath(), modeText(info.permissions())));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Settings files that hold a password (scrambled "#" values, keys that name a password, the
-// password fields of [Datenbanken]) are kept from the other users of the machine: such a file is
-// written readable by its owner only, and one found readable by others is named in the debug log.
+// password fields of [Datenbanken]) are kept from the other users of the machine: the per-user
+// Setting.Ini is its owner's alone, the shared installation INI its owner's and its group's (the
+// operators'); one found readable beyond that is named in the debug log.
 
 #include <QtCore/QFileDevice>
 #include <QtCore/QString>
@@ -18,10 +19,8 @@ class IniFile;
 bool iniHoldsSecret(const IniFile& ini);
 bool iniHoldsSecret(const QStringList& sections,
                     const std::function<QStringList(const QString& section)>& linesOf);
-// The permissions a file holding a secret is written with: `current` without any group or other
-// bits, read and write for the owner.
-QFileDevice::Permissions ownerOnlyPermissions(QFileDevice::Permissions current);
-// Logs (once per file and run) when the file holds a secret and group or others may read it.
+// Logs (once per file and run) when the file holds a secret and others may read it (or, for a
+// file with forced permissions, anyone but its owner).
 void logSecretReadableByOthers(const IniFile& ini);
 
 }  // namespace qdl

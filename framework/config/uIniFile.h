@@ -17,8 +17,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qdl {
@@ -33,7 +35,9 @@ class IniFile {
   enum class Mode { Deferred, WriteThrough };
 
   // With forced permissions the file gets them at every write (Setting.Ini: owner only);
-  // otherwise a replaced file keeps its own.
+  // otherwise a replaced file keeps its own, its owner and group where the writer may give them,
+  // and one that holds a password loses the others' rights but keeps the group's (the shared
+  // installation INI). The new file has its final rights before anything is written into it.
   IniFile(const QString& fileName, Mode mode,
           std::optional<QFileDevice::Permissions> forcedPermissions = std::nullopt);
   ~IniFile();
@@ -45,6 +49,7 @@ class IniFile {
   bool Load();
   QString FileName() const { return fileName_; }
   Mode WriteMode() const { return mode_; }
+  std::optional<QFileDevice::Permissions> ForcedPermissions() const { return forcedPermissions_; }
 
   std::optional<QString> Value(const QString& section, const QString& key) const;
   bool SectionExists(const QString& section) const;
@@ -67,6 +72,11 @@ class IniFile {
   bool Flush();
   bool HasPendingChanges() const { return !pending_.empty(); }
   QString LastError() const { return lastError_; }
+  // Called with the new file's name when it has its rights and before anything is written into
+  // it; a test looks at it there.
+  void SetBeforeWriteHook(std::function<void(const QString& newFile)> hook) {
+    beforeWrite_ = std::move(hook);
+  }
 
  private:
   struct Change {
@@ -85,6 +95,7 @@ class IniFile {
   std::unique_ptr<Document> document_;
   std::vector<Change> pending_;
   QString lastError_;
+  std::function<void(const QString&)> beforeWrite_;
 };
 
 }  // namespace qdl

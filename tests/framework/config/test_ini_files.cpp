@@ -5,6 +5,7 @@
 #include "base/uFormatSettings.h"
 #include "base/uMessageDialogs.h"
 #include "base/uScramble.h"
+#include "framework/config/uIniFile.h"
 #include "framework/config/uIniFiles.h"
 #include "tests/support/FileSystemFaults.h"
 #include "tests/support/QtPrinting.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace test_ini_files {
@@ -111,8 +114,7 @@ TEST_F(IniFilesTest, AFileHoldingASecretIsLoggedWhenOthersMayReadItAndWrittenFor
   };
   const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
-  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                          QFileDevice::ReadOther | QFileDevice::WriteOther;
+  const QFileDevice::Permissions others = QFileDevice::ReadOther | QFileDevice::WriteOther;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QStringList logged;
@@ -138,10 +140,11 @@ TEST_F(IniFilesTest, AFileHoldingASecretIsLoggedWhenOthersMayReadItAndWrittenFor
         GlobalIniWriteString(QStringLiteral("System"), QStringLiteral("X"), QStringLiteral("1")));
     ASSERT_TRUE(CloseIniFiles());
     EXPECT_EQ(bool(QFileInfo(installation).permissions() & others), !c.secret);
+    EXPECT_TRUE(QFileInfo(installation).permissions() & QFileDevice::ReadGroup) << "still shared";
     EXPECT_TRUE(ReadFile(installation).startsWith(c.content)) << "the form stays";
   }
 
-  // A password written into a shared file makes it the owner's alone.
+  // A password written into a shared file keeps it from the others, not from its group.
   WriteBoth("[INI-DATEI]\nGlobal=" + Config().toUtf8() + "\n", "[SMS]\nUser=verein\n");
   ASSERT_TRUE(QFile::setPermissions(InstallationIni(), shared));
   ASSERT_TRUE(OpenIniFiles());
@@ -149,8 +152,73 @@ TEST_F(IniFilesTest, AFileHoldingASecretIsLoggedWhenOthersMayReadItAndWrittenFor
                                            QStringLiteral("geheim")));
   ASSERT_TRUE(CloseIniFiles());
   EXPECT_FALSE(QFileInfo(InstallationIni()).permissions() & others);
+  EXPECT_TRUE(QFileInfo(InstallationIni()).permissions() & QFileDevice::ReadGroup);
   EXPECT_TRUE(ReadFile(InstallationIni()).contains("Password=#"))
       << ReadFile(InstallationIni()).toStdString();
+}
+
+// The operators share the installation INI through its group: a password written into it takes
+// the others' rights only, the file keeps its owner and group, and the new file has its final
+// rights before the password is in it. Setting.Ini is its user's alone whatever it was.
+TEST_F(IniFilesTest, ASharedInstallationIniStaysSharedWithItsGroupWhenAPasswordIsWritten) {
+  struct stat seen {};
+  const auto modeOf = [](const QString& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0) << file.toStdString();
+    return info;
+  };
+  WriteBoth("[INI-DATEI]\nGlobal=" + Config().toUtf8() + "\n[Fenster]\nX=1\n",
+            "[Datenbanken]\nKasse=/srv/k.fdb;SYSDBA\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(InstallationIni()).constData(), 0664), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(SettingIni()).constData(), 0644), 0);
+  // Root may give the file to another user and group, as a colleague's file would be.
+  const bool root = ::geteuid() == 0;
+  const uid_t owner = root ? 65534 : ::geteuid();
+  const gid_t group = root ? 65534 : ::getegid();
+  ASSERT_EQ(::chown(QFile::encodeName(InstallationIni()).constData(), owner, group), 0);
+  ASSERT_TRUE(OpenIniFiles()) << dialogs_->texts.join(u'\n');
+
+  int looks = 0;
+  qdl::globalIniFile()->SetBeforeWriteHook([&](const QString& newFile) {
+    ++looks;
+    seen = modeOf(newFile);
+  });
+  ASSERT_TRUE(qdl::globalIniWriteScrambled(QStringLiteral("Quarn"), QStringLiteral("DBPassword"),
+                                           QStringLiteral("geheim")));
+  EXPECT_EQ(looks, 1);
+  EXPECT_EQ(seen.st_mode & 0777, 0660u);
+  EXPECT_EQ(seen.st_size, 0);
+  const struct stat written = modeOf(InstallationIni());
+  EXPECT_EQ(written.st_mode & 0777, 0660u);
+  EXPECT_EQ(written.st_uid, owner);
+  EXPECT_EQ(written.st_gid, group);
+
+  looks = 0;
+  qdl::localIniFile()->SetBeforeWriteHook([&](const QString& newFile) {
+    ++looks;
+    seen = modeOf(newFile);
+  });
+  ASSERT_TRUE(LocalIniWriteString(QStringLiteral("Fenster"), QStringLiteral("X"),
+                                  QStringLiteral("2")));
+  ASSERT_TRUE(CloseIniFiles());
+  EXPECT_EQ(looks, 1);
+  EXPECT_EQ(seen.st_mode & 0777, 0600u);
+  EXPECT_EQ(modeOf(SettingIni()).st_mode & 0777, 0600u);
+  EXPECT_TRUE(ReadFile(InstallationIni()).contains("DBPassword=#"));
+
+  // A new file holding a password: the umask's group rights, none for the others.
+  const mode_t previous = ::umask(002);
+  qdl::IniFile fresh(dir_.filePath(QStringLiteral("neu.ini")), qdl::IniFile::Mode::Deferred);
+  ASSERT_TRUE(fresh.Load());
+  fresh.SetBeforeWriteHook([&](const QString& newFile) { seen = modeOf(newFile); });
+  fresh.SetValue(QStringLiteral("Mail"), QStringLiteral("Kennwort"), QStringLiteral("geheim"));
+  const bool flushed = fresh.Flush();
+  ::umask(previous);
+  ASSERT_TRUE(flushed) << fresh.LastError().toStdString();
+  EXPECT_EQ(seen.st_mode & 0777, 0660u);
+  EXPECT_EQ(modeOf(fresh.FileName()).st_mode & 0777, 0660u);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("neu.ini")})
+      << "no copy left behind";
 }
 
 TEST_F(IniFilesTest, GlobalDotMeansTheFolderTheProgramStartedIn) {
