@@ -4,6 +4,7 @@
 
 #include <QtCore/QFileDevice>
 #include <QtCore/QIODevice>
+#include <QtCore/QRegularExpression>
 
 #include <array>
 #include <stdexcept>
@@ -148,6 +149,39 @@ QString QuoteCsvValue(const QString& value) {
     return u'"' + text + u'"';
   return text;
 }
+
+namespace {
+
+bool IsPlainNumber(QStringView text) {
+  static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(?:[.,]\\d+)*$"));
+  return number.matchView(text).hasMatch();
+}
+
+// Whether a spreadsheet would take the text for a formula, or fromSpreadsheetText would take an
+// apostrophe in front of it for one the writer added.
+bool NeedsSpreadsheetMark(QStringView text) {
+  if (text.isEmpty()) return false;
+  const QChar first = text.front();
+  if (first == u'\'') return NeedsSpreadsheetMark(text.sliced(1));
+  const bool formula = first == u'=' || first == u'+' || first == u'-' || first == u'@' ||
+                       first == u'\t' || first == u'\r';
+  return formula && !IsPlainNumber(text);
+}
+
+}  // namespace
+
+namespace qdl {
+
+QString spreadsheetText(const QString& text) {
+  return NeedsSpreadsheetMark(text) ? u'\'' + text : text;
+}
+
+QString fromSpreadsheetText(const QString& cell) {
+  return cell.startsWith(u'\'') && NeedsSpreadsheetMark(QStringView(cell).sliced(1)) ? cell.mid(1)
+                                                                                        : cell;
+}
+
+}  // namespace qdl
 
 QString UnquoteCsvValue(const QString& value) {
   if (value == u"\"") return {};

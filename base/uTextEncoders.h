@@ -40,6 +40,15 @@ QString BuildXmlElementDate(const QString& name,
 // becomes a lone LF (but stays whole after a lone CR, so the reader keeps that CR), a lone CR
 // stays.
 QString QuoteCsvValue(const QString& value);
+// A text cell of a file for spreadsheets: a text that begins with "=", "+", "-", "@", a tab or
+// CR, which a spreadsheet would run as a formula, gets an apostrophe in front, unless it is a
+// plain number ("-12,5"); so does a text that begins with apostrophes before such a text, so
+// that fromSpreadsheetText gives every text back. Numbers and dates are no text cells.
+namespace qdl {
+QString spreadsheetText(const QString& text);
+// Undoes spreadsheetText, for the program's own reading of such a file.
+QString fromSpreadsheetText(const QString& cell);
+}  // namespace qdl
 // Undoes QuoteCsvValue: a value enclosed in double quotes loses them, its doubled quotes become
 // single ones, each LF and CR LF becomes CR LF and a lone CR stays. Other values come back
 // unchanged.

@@ -1,6 +1,8 @@
 #include "framework/data/SpreadsheetCsv.h"
 
 #include "base/uFormatSettings.h"
+#include "base/uNumberFormat.h"
+#include "base/uTextEncoders.h"
 #include "framework/data/uCustomDataAccess.h"
 
 #include <QtCore/QDate>
@@ -27,6 +29,19 @@ QString spreadsheetCsvText(const QVariant& value) {
     }
     default:
       return dataValueToText(value);
+  }
+}
+
+QString spreadsheetCsvCell(const QVariant& value) {
+  const QString text = spreadsheetCsvText(value);
+  if (isNumericValue(value)) return text;
+  switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+      return text;
+    default:
+      return spreadsheetText(text);
   }
 }
 

@@ -14,5 +14,8 @@ namespace qdl {
 inline constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 QString spreadsheetCsvText(const QVariant& value);
+// The cell as it stands in the file: spreadsheetCsvText, a text that a spreadsheet would run as a
+// formula marked by qdl::spreadsheetText. Numbers and dates stay as they are.
+QString spreadsheetCsvCell(const QVariant& value);
 
 }  // namespace qdl

@@ -411,7 +411,7 @@ QString TCustomDataAccess::ExportToCsv(const QString& fileName, int maxRows,
   QStringList lines;
   if (withHeader && fieldCount > 0) {
     QStringList names;
-    for (int i = 0; i < fieldCount; ++i) names << quote(GetFieldName(i));
+    for (int i = 0; i < fieldCount; ++i) names << quote(qdl::spreadsheetText(GetFieldName(i)));
     lines << names.join(separator);
   }
   if (onRow_) {
@@ -420,7 +420,7 @@ QString TCustomDataAccess::ExportToCsv(const QString& fileName, int maxRows,
       if (maxRows >= 0 && written >= maxRows) break;
       QStringList values;
       for (int i = 0; i < fieldCount; ++i)
-        values << quote(qdl::spreadsheetCsvText(GetVariantByIndex(i)));
+        values << quote(qdl::spreadsheetCsvCell(GetVariantByIndex(i)));
       lines << values.join(separator);
       ++written;
     } while (Next());

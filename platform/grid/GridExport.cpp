@@ -86,6 +86,17 @@ QString FooterText(const Column& column, const QVariant& value) {
   return formatSummary(column.SummaryKind, value, column.DisplayFormat);
 }
 
+// A cell of the text export: texts that a spreadsheet would run as a formula are marked;
+// numbers, dates and footers (figures) stay as the grid shows them.
+QString TextCell(const ExportRow& row, const Column& column, const QVariant& value) {
+  const QString text = CellText(row, column, value);
+  const bool figure = row.Kind == RowType::rkGroupFooter || IsNumber(value) ||
+                      value.typeId() == QMetaType::QDate ||
+                      value.typeId() == QMetaType::QDateTime ||
+                      value.typeId() == QMetaType::QTime;
+  return figure ? text : qdl::spreadsheetText(text);
+}
+
 void Fail(QString* error, const QString& fileName) {
   if (error) *error = qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName);
 }
@@ -102,12 +113,13 @@ bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* 
 QByteArray TextContent(const ExportTable& table) {
   QString text;
   QStringList cells;
-  for (const Column* column : table.Columns) cells << QuoteCsvValue(column->Caption);
+  for (const Column* column : table.Columns)
+    cells << QuoteCsvValue(qdl::spreadsheetText(column->Caption));
   text += cells.join(u';') + QStringLiteral("\r\n");
   for (const ExportRow& row : table.Rows) {
     cells.clear();
     for (size_t i = 0; i < table.Columns.size(); ++i)
-      cells << QuoteCsvValue(CellText(row, *table.Columns[i], row.Values[i]));
+      cells << QuoteCsvValue(TextCell(row, *table.Columns[i], row.Values[i]));
     text += cells.join(u';') + QStringLiteral("\r\n");
   }
   if (!table.Footer.empty()) {

@@ -629,4 +629,33 @@ TEST(RtfCreator, TextThatIsNoRtfLoadsAsPlainText) {
   EXPECT_EQ(creator.GetPlainText(), u8("AB"));
 }
 
+// A text a spreadsheet would run as a formula gets an apostrophe; numbers and plain texts stay,
+// and every text reads back as itself.
+TEST(SpreadsheetText, FormulaTextsAreMarkedAndEveryTextReadsBack) {
+  const struct {
+    const char* text;
+    const char* cell;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x.example\";\"Hier\")", "'=HYPERLINK(\"http://x.example\";\"Hier\")"},
+      {"@SUMME(A1)", "'@SUMME(A1)"},
+      {"+43 471 123", "'+43 471 123"},
+      {"-Bitte wählen-", "'-Bitte wählen-"},
+      {"\t=1+1", "'\t=1+1"},
+      {"\r=1+1", "'\r=1+1"},
+      {"-12,5", "-12,5"},
+      {"+5", "+5"},
+      {"-1.234,50", "-1.234,50"},
+      {"Müller = Meier", "Müller = Meier"},
+      {"'=1+1", "''=1+1"},
+      {"'Text", "'Text"},
+      {"'", "'"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(qdl::spreadsheetText(u8(c.text)), u8(c.cell));
+    EXPECT_EQ(qdl::fromSpreadsheetText(u8(c.cell)), u8(c.text));
+  }
+}
+
 }  // namespace test_text_encoders

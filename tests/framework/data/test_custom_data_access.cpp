@@ -399,6 +399,26 @@ TEST_F(CustomDataAccessTest, CsvExportAddsTheExtensionAndReadsBackToTheSameValue
   EXPECT_EQ(rows, expected);
 }
 
+// A text a spreadsheet would run as a formula is marked, numbers stay numbers, and the program's
+// reading gives the texts back.
+TEST_F(CustomDataAccessTest, CsvExportMarksTextsASpreadsheetWouldRunAsFormulas) {
+  TCustomDataAccess query;
+  ASSERT_TRUE(query.Open(
+      u8("select cast('=HYPERLINK(''http://x.example'')' as varchar(60)) as ADRESSE, "
+         "cast('@SUMME(A1)' as varchar(20)) as ORT, cast(-12.5 as double precision) as BETRAG, "
+         "cast(-3 as integer) as N, cast('-12,5' as varchar(10)) as T from rdb$database")));
+  const QString path = folder.filePath(u8("formeln.csv"));
+  ASSERT_EQ(query.ExportToCsv(path, -1, u8(";"), true), QString());
+  const QStringList lines = readLines(path);
+  ASSERT_EQ(lines.size(), 2) << lines.join(u8("|")).toStdString();
+  EXPECT_EQ(lines[1], u8("'=HYPERLINK('http://x.example');'@SUMME(A1);-12,5;-3;-12,5"));
+  QString line = lines[1];
+  QStringList values;
+  while (!line.isEmpty()) values << qdl::fromSpreadsheetText(UnquoteCsvValue(SplitCsvField(line)));
+  EXPECT_EQ(values, (QStringList{u8("=HYPERLINK('http://x.example')"), u8("@SUMME(A1)"),
+                                 u8("-12,5"), u8("-3"), u8("-12,5")}));
+}
+
 TEST_F(CustomDataAccessTest, CsvExportWithAnotherSeparatorQuotesValuesHoldingIt) {
   TCustomDataAccess query;
   ASSERT_TRUE(query.Open(u8("select ID, NAME from LISTE where ID >= 3 order by ID")));

@@ -184,4 +184,24 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   EXPECT_NE(ReadText(fileName), "alt");
 }
 
+// The text export is opened by spreadsheets: an address that reads as a formula is marked, a
+// negative amount stays a number.
+TEST(GridTextExport, TextsASpreadsheetWouldRunAreMarkedAndNumbersStay) {
+  QTemporaryDir folder;
+  grid::ViewState view;
+  grid::MemoryModel model(&view);
+  view.AddColumn("dxDBGridNAME", "NAME", "=Name");
+  view.AddColumn("dxDBGridBETRAG", "BETRAG", "Betrag");
+  model.SetFields({"NAME", "BETRAG"});
+  model.AppendRow({"=HYPERLINK(\"http://x.example\";\"Hier\")", -12.5});
+  model.AppendRow({"@SUMME(A1)", 3});
+  model.AppendRow({"-12,5", QVariant()});
+  model.Rebuild();
+  const QString text = folder.filePath("export.txt");
+  ASSERT_TRUE(grid::writeExport(grid::collectRows(view, model), text, grid::ExportFormat::efText));
+  EXPECT_EQ(ReadText(text).split("\r\n").mid(0, 4),
+            (QStringList{"'=Name;Betrag", "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Hier\"\")\";-12.5",
+                         "'@SUMME(A1);3", "-12,5;\"\""}));
+}
+
 }  // namespace test_grid_export
