@@ -154,7 +154,7 @@ namespace {
 
 bool IsPlainNumber(QStringView text) {
   static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(?:[.,]\\d+)*$"));
-  return number.matchView(text).hasMatch();
+  return number.match(text).hasMatch();
 }
 
 // Whether a spreadsheet would take the text for a formula, or fromSpreadsheetText would take an

@@ -3,6 +3,7 @@
 #include "base/uDebugLog.h"
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/data/UniqueKeyStep.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void addUniqueEscortNumbers(TDBStrukturUpdateBase& engine) {
 
 void registerEscortSteps(TSchemaRegistry& registry) {
   registry.AddStructureStep(kUniqueEscortNumberStep, &addUniqueEscortNumbers);
+  retryWhileIndexMissing(registry, kUniqueEscortNumberStep, {QStringLiteral("UK_BEGLEITDIENST"), QStringLiteral("UK_BEGLEITDIENST_JAHR_NUMMER")});
 }
 
 }  // namespace qdl

@@ -4,6 +4,7 @@
 #include "base/uProgress.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/data/UniqueKeyStep.h"
 #include "members/uMitgliedschaft.h"
 
 #include <algorithm>
@@ -51,6 +52,7 @@ void registerMembersDataSteps(TSchemaRegistry& registry) {
     registry.SetDataStepWork(
         step, [step](TDBStrukturUpdateBase& engine) { saveEveryMembership(engine, step); });
   registry.AddStructureStep(kUniqueMembershipKeyStep, &addUniqueMembershipKey);
+  retryWhileIndexMissing(registry, kUniqueMembershipKeyStep, {QStringLiteral("UK_MITGLIEDSCHAFT")});
 }
 
 }  // namespace qdl

@@ -3,6 +3,7 @@
 #include "base/uDebugLog.h"
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/data/UniqueKeyStep.h"
 
 #include <QtCore/QStringList>
 
@@ -82,6 +83,7 @@ void registerSpendeSchema(TSchemaRegistry& registry) {
   registry.AddReference(QStringLiteral("Adresse"), QStringLiteral("Spende"),
                         QStringLiteral("ADRESSE_ID"));
   registry.AddStructureStep(kUniqueDonationKeyStep, &addUniqueDonationKey);
+  retryWhileIndexMissing(registry, kUniqueDonationKeyStep, {QStringLiteral("UK_SPENDE")});
 }
 
 }  // namespace qdl

@@ -31,6 +31,16 @@ void createUniqueKeyIndex(TDBStrukturUpdateBase& engine, const UniqueKeyStep& st
 void addUniqueKeyStep(TSchemaRegistry& registry, const UniqueKeyStep& step) {
   registry.AddStructureStep(
       step.Number, [step](TDBStrukturUpdateBase& engine) { createUniqueKeyIndex(engine, step); });
+  retryWhileIndexMissing(registry, step.Number, {QString::fromLatin1(step.Index)});
+}
+
+void retryWhileIndexMissing(TSchemaRegistry& registry, int number, const QStringList& indexes) {
+  registry.RetryStructureStep(number, [indexes](TDBStrukturUpdateBase& engine) {
+    // Only Firebird tells cheaply; elsewhere the step stays as it ended.
+    for (const QString& index : indexes)
+      if (engine.HasIndex(index) == false) return true;
+    return false;
+  });
 }
 
 }  // namespace qdl

@@ -133,7 +133,9 @@ bool TDBStrukturUpdateBase::Execute() {
   }
 
   if (GetLastStructureStep() == UpdateNumber - 1 && GetLastDataStep() == UpdateNumberData - 1) {
-    SaveLog();  // only when the version table or a new database's structure was just made
+    RetryPendingSteps(UpdateNumber, false);
+    SaveLog();  // when the version table or a new database's structure was just made, or a
+                // retried step had something to say
     return true;
   }
 
@@ -162,10 +164,12 @@ bool TDBStrukturUpdateBase::Execute() {
   ShowWaitMessage(QCoreApplication::applicationName(),
                   QStringLiteral("Datenbank wird aktualisiert!"));
   bool result = false;
+  const int doneBefore = UpdateNumber;
   {
     qdl::WaitCursor waitCursor;
     try {
       result = RunLoops();
+      if (result) RetryPendingSteps(doneBefore, true);
     } catch (const std::exception& error) {
       HideWaitMessage();
       rollbackQuietly(*Connection);
@@ -185,6 +189,37 @@ bool TDBStrukturUpdateBase::Execute() {
   }
   SaveLog();
   return result;
+}
+
+void TDBStrukturUpdateBase::RetryPendingSteps(int doneBefore, bool locked) {
+  const TSchemaRegistry* registry = SchemaRegistry();
+  bool taken = false;
+  for (const auto& [number, pending] : registry->RetriedStructureSteps()) {
+    const qdl::SchemaStepWork* work = registry->FindStructureStep(number);
+    if (number >= doneBefore || !work) continue;
+    try {
+      if (!pending(*this)) continue;
+      if (!locked && !taken) {
+        // Another seat updating: the next start tries again.
+        if (!Lock()) return;
+        taken = true;
+      }
+      (*work)(*this);
+    } catch (const std::exception& error) {
+      rollbackQuietly(*Connection);
+      const QString line = QStringLiteral("(Vs: %1) nicht nachgeholt: ").arg(number) +
+                           updateErrorText(error);
+      StatementLog << line;
+      qdl::debugLog(QStringLiteral("DBUpdate"), line);
+    }
+  }
+  if (!taken) return;
+  try {
+    Unlock();
+  } catch (const std::exception& error) {
+    // The lock then ages out, as after a failed update.
+    qdl::debugLog(QStringLiteral("Fehler bei Neustrukturierung"), updateErrorText(error));
+  }
 }
 
 bool TDBStrukturUpdateBase::RunLoops() {

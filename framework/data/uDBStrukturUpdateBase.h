@@ -181,6 +181,9 @@ class TDBStrukturUpdateBase {
 
  private:
   bool RunLoops();
+  // Runs again the registered retried steps below `doneBefore` that are still pending, under the
+  // lock (taken here unless `locked`); a failure is logged and tried at the next start.
+  void RetryPendingSteps(int doneBefore, bool locked);
   void SaveLog();
   bool TableExists(const QString& table);
   bool TakeOverStaleLock();

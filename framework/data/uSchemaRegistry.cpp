@@ -66,6 +66,10 @@ const qdl::SchemaStepWork* TSchemaRegistry::FindDataStepWork(int Number) const {
   return found == dataSteps_.end() ? nullptr : &found->second;
 }
 
+void TSchemaRegistry::RetryStructureStep(int Number, qdl::SchemaStepPending Pending) {
+  retriedSteps_[Number] = std::move(Pending);
+}
+
 const qdl::SchemaStepWork* TSchemaRegistry::FindStructureStep(int Number) const {
   const auto found = structureSteps_.find(Number);
   return found == structureSteps_.end() ? nullptr : &found->second;
@@ -86,6 +90,7 @@ void TSchemaRegistry::Clear() {
   tables_.clear();
   dataSteps_.clear();
   structureSteps_.clear();
+  retriedSteps_.clear();
   creationWork_.clear();
   references_.clear();
 }

@@ -34,6 +34,8 @@ struct SchemaReference {
 
 // Work of a step, run inside the engine's update (its connection, log and operations).
 using SchemaStepWork = std::function<void(TDBStrukturUpdateBase& engine)>;
+// Whether a done step left its work undone (a unique index that duplicates kept out).
+using SchemaStepPending = std::function<bool(TDBStrukturUpdateBase& engine)>;
 
 // Splits a script into its statements at ";" outside quotes; blank statements are dropped.
 QStringList splitSqlScript(const QString& script);
@@ -49,6 +51,9 @@ class TSchemaRegistry {
   void AddUnchangedTable(const QString& Name, const QString& Script);
   void SetDataStepWork(int Number, qdl::SchemaStepWork Work);
   void AddStructureStep(int Number, qdl::SchemaStepWork Work);
+  // The structure step Number may leave its work undone on purpose: at every later start that
+  // finds it `Pending`, its work runs again under the update's lock.
+  void RetryStructureStep(int Number, qdl::SchemaStepPending Pending);
   // Work a new database needs once its final forms and the key sequence exist (rows that data
   // steps put into older databases), under a name; registering a name again replaces it.
   void SetCreationWork(const QString& Name, qdl::SchemaStepWork Work);
@@ -60,6 +65,9 @@ class TSchemaRegistry {
   // Null when nothing is registered under the number.
   const qdl::SchemaStepWork* FindDataStepWork(int Number) const;
   const qdl::SchemaStepWork* FindStructureStep(int Number) const;
+  const std::map<int, qdl::SchemaStepPending>& RetriedStructureSteps() const {
+    return retriedSteps_;
+  }
   // In registration order.
   const std::vector<std::pair<QString, qdl::SchemaStepWork>>& CreationWork() const {
     return creationWork_;
@@ -77,6 +85,7 @@ class TSchemaRegistry {
   std::vector<qdl::SchemaTable> tables_;
   std::map<int, qdl::SchemaStepWork> dataSteps_;
   std::map<int, qdl::SchemaStepWork> structureSteps_;
+  std::map<int, qdl::SchemaStepPending> retriedSteps_;
   std::vector<std::pair<QString, qdl::SchemaStepWork>> creationWork_;
   std::vector<qdl::SchemaReference> references_;
 };

@@ -446,6 +446,62 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
 
 // The certificates' tables come with later steps than the addresses: data step 7's work runs
 // directly on the upgraded database, once they hold rows.
+// A unique number index that duplicates kept out comes at the first start after they are gone;
+// until then every start names the numbers again.
+TEST_F(StructureUpgrade, AUniqueIndexKeptOutByDuplicatesComesOnceTheyAreGone) {
+  const std::unique_ptr<StructureDatabase> database = upgraded();
+  const struct {
+    const char* table;
+    const char* index;
+  } indexed[] = {{"SPENDE", "UK_SPENDE"},
+                 {"MITGLIEDSCHAFT", "UK_MITGLIEDSCHAFT"},
+                 {"KURS", "UK_KURS"},
+                 {"BETREUUNG", "UK_BETREUUNG"},
+                 {"BEGLEITDIENST", "UK_BEGLEITDIENST"}};
+  const auto present = [&](const char* index) {
+    return !database
+                ->rows(QStringLiteral("select 1 from RDB$INDICES where trim(RDB$INDEX_NAME) = '%1'")
+                           .arg(QString::fromLatin1(index)))
+                .isEmpty();
+  };
+  for (const auto& c : indexed) {
+    database->execute(QStringLiteral("drop index %1").arg(QString::fromLatin1(c.index)));
+    for (int id : {9001, 9002})
+      database->execute(QStringLiteral("insert into %1 (ID, VKEY) values (%2, 9001)")
+                            .arg(QString::fromLatin1(c.table))
+                            .arg(id));
+  }
+  const QString versionBefore = version(*database);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    QStringList log;
+    ASSERT_TRUE(update(*database, std::nullopt, &log)) << dialogs_->texts.join('\n').toStdString();
+    for (const auto& c : indexed) {
+      EXPECT_THAT(log.filter(QStringLiteral("%1: mehrfach vergebene Nummern 9001")
+                                 .arg(QString::fromLatin1(c.table))),
+                  testing::SizeIs(1))
+          << log.join('\n').toStdString();
+      EXPECT_FALSE(present(c.index)) << c.index;
+    }
+  }
+  for (const auto& c : indexed)
+    database->execute(
+        QStringLiteral("delete from %1 where ID = 9002").arg(QString::fromLatin1(c.table)));
+  QStringList log;
+  ASSERT_TRUE(update(*database, std::nullopt, &log)) << dialogs_->texts.join('\n').toStdString();
+  EXPECT_THAT(log.filter(QStringLiteral("mehrfach")), IsEmpty()) << log.join('\n').toStdString();
+  for (const auto& c : indexed) {
+    EXPECT_TRUE(present(c.index)) << c.index;
+    EXPECT_THROW(database->execute(QStringLiteral("insert into %1 (ID, VKEY) values (9003, 9001)")
+                                       .arg(QString::fromLatin1(c.table))),
+                 db::SqlError)
+        << c.table;
+  }
+  ASSERT_TRUE(update(*database, std::nullopt, &log));
+  EXPECT_THAT(log, IsEmpty()) << "nothing left to retry";
+  EXPECT_EQ(version(*database), versionBefore);
+}
+
 TEST_F(StructureUpgrade, DueDatesStepFillsTheLatestDueDateOfEachAddress) {
   auto database = upgraded();
   for (const char* statement : {

@@ -96,8 +96,9 @@ TEST_F(IniFilesTest, FirstRunCreatesBothFilesAndStoresTheInstallationFolder) {
 }
 
 // An installation INI carried over with 0644: one holding a password is named in the log and
-// written for its owner alone at the next write, the "#" form kept; one without stays as it was.
-TEST_F(IniFilesTest, AFileHoldingASecretIsLoggedWhenOthersMayReadItAndWrittenForItsOwnerOnly) {
+// written without the others' rights at the next write (its group keeps reading), the "#" form
+// kept; one without stays as it was.
+TEST_F(IniFilesTest, AFileHoldingASecretIsLoggedWhenOthersMayReadItAndWrittenWithoutTheirRights) {
   struct Case {
     const char* name;
     QByteArray content;

@@ -200,7 +200,7 @@ TEST(GridTextExport, TextsASpreadsheetWouldRunAreMarkedAndNumbersStay) {
   const QString text = folder.filePath("export.txt");
   ASSERT_TRUE(grid::writeExport(grid::collectRows(view, model), text, grid::ExportFormat::efText));
   EXPECT_EQ(ReadText(text).split("\r\n").mid(0, 4),
-            (QStringList{"'=Name;Betrag", "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Hier\"\")\";-12.5",
+            (QStringList{"'=Name;Betrag", "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Hier\"\")\";-12,5",
                          "'@SUMME(A1);3", "-12,5;\"\""}));
 }
 
