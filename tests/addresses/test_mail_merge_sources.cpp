@@ -241,9 +241,17 @@ int adresseRows(db::Connection& reader) {
 // made before a renewal reads on.
 TEST_P(MailMergeSources, OnAServerNoPasswordIsKeptAndEachAttachmentGetsAFreshOne) {
   if (GetParam() != Engine::Server) GTEST_SKIP() << "embedded access checks no password";
-  program->executeImmediate(
-      QStringLiteral("create or alter user %1 password 'Alt12345' tags (KENNWORT = 'Alt12345')")
-          .arg(QString::fromLatin1(qdl::kReaderUser)));
+  // The reader's user is the server's, which cases running at the same time renew as well.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      program->executeImmediate(
+          QStringLiteral("create or alter user %1 password 'Alt12345' tags (KENNWORT = 'Alt12345')")
+              .arg(QString::fromLatin1(qdl::kReaderUser)));
+      break;
+    } catch (const db::SqlError& error) {
+      if (!error.isConflict() || attempt == 10) throw;
+    }
+  }
   auto first = qdl::openReaderConnection(params);
   EXPECT_THAT(readerUserAttributes(*program), testing::IsEmpty());
   EXPECT_NE(first->params().password, QStringLiteral("Alt12345"));
