@@ -178,7 +178,7 @@ QString spreadsheetText(const QString& text) {
 
 QString fromSpreadsheetText(const QString& cell) {
   return cell.startsWith(u'\'') && NeedsSpreadsheetMark(QStringView(cell).sliced(1)) ? cell.mid(1)
-                                                                                        : cell;
+                                                                                     : cell;
 }
 
 }  // namespace qdl

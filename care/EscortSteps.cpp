@@ -1,9 +1,9 @@
 #include "care/EscortSteps.h"
 
 #include "base/uDebugLog.h"
+#include "framework/data/UniqueKeyStep.h"
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/data/UniqueKeyStep.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ void addUniqueEscortNumbers(TDBStrukturUpdateBase& engine) {
 
 void registerEscortSteps(TSchemaRegistry& registry) {
   registry.AddStructureStep(kUniqueEscortNumberStep, &addUniqueEscortNumbers);
-  retryWhileIndexMissing(registry, kUniqueEscortNumberStep, {QStringLiteral("UK_BEGLEITDIENST"), QStringLiteral("UK_BEGLEITDIENST_JAHR_NUMMER")});
+  retryWhileIndexMissing(
+      registry, kUniqueEscortNumberStep,
+      {QStringLiteral("UK_BEGLEITDIENST"), QStringLiteral("UK_BEGLEITDIENST_JAHR_NUMMER")});
 }
 
 }  // namespace qdl

@@ -2,9 +2,9 @@
 
 #include "base/uDebugLog.h"
 #include "base/uProgress.h"
+#include "framework/data/UniqueKeyStep.h"
 #include "framework/data/uDBStrukturUpdate.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/data/UniqueKeyStep.h"
 #include "members/uMitgliedschaft.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "members/uSpende.h"
 
 #include "base/uDebugLog.h"
+#include "framework/data/UniqueKeyStep.h"
 #include "framework/data/uDBStrukturUpdateBase.h"
 #include "framework/data/uSchemaRegistry.h"
-#include "framework/data/UniqueKeyStep.h"
 
 #include <QtCore/QStringList>
 

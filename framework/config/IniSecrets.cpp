@@ -67,7 +67,8 @@ bool iniHoldsSecret(const QStringList& sections,
 void logSecretReadableByOthers(const IniFile& ini) {
   const QFileInfo info(ini.FileName());
   const bool ownerOnly = ini.ForcedPermissions().has_value();
-  if (!info.exists() || !(info.permissions() & (ownerOnly ? kGroupOrOthersMayRead : kOthersMayRead)))
+  if (!info.exists() ||
+      !(info.permissions() & (ownerOnly ? kGroupOrOthersMayRead : kOthersMayRead)))
     return;
   if (!iniHoldsSecret(ini)) return;
   // The files are opened at every reading of a setting: each version of a file is named once.
@@ -80,17 +81,17 @@ void logSecretReadableByOthers(const IniFile& ini) {
     if (logged.contains(version)) return;
     logged.insert(version);
   }
-  debugLog(QStringLiteral("Einstellungen"),
-           (ownerOnly
-                ? QStringLiteral("Die Datei %1 enthält ein Passwort und ist für andere Benutzer "
-                                 "lesbar (Rechte %2). Sie wird beim nächsten Speichern nur für "
-                                 "ihren Besitzer lesbar geschrieben; sofort geht es mit "
-                                 "\"chmod 600 %1\".")
-                : QStringLiteral("Die Datei %1 enthält ein Passwort und ist für andere Benutzer "
-                                 "lesbar (Rechte %2). Sie wird beim nächsten Speichern nur für "
-                                 "ihren Besitzer und ihre Gruppe lesbar geschrieben; sofort geht "
-                                 "es mit \"chmod o-rwx %1\"."))
-               .arg(info.absoluteFilePath(), modeText(info.permissions())));
+  debugLog(
+      QStringLiteral("Einstellungen"),
+      (ownerOnly ? QStringLiteral("Die Datei %1 enthält ein Passwort und ist für andere Benutzer "
+                                  "lesbar (Rechte %2). Sie wird beim nächsten Speichern nur für "
+                                  "ihren Besitzer lesbar geschrieben; sofort geht es mit "
+                                  "\"chmod 600 %1\".")
+                 : QStringLiteral("Die Datei %1 enthält ein Passwort und ist für andere Benutzer "
+                                  "lesbar (Rechte %2). Sie wird beim nächsten Speichern nur für "
+                                  "ihren Besitzer und ihre Gruppe lesbar geschrieben; sofort geht "
+                                  "es mit \"chmod o-rwx %1\"."))
+          .arg(info.absoluteFilePath(), modeText(info.permissions())));
 }
 
 }  // namespace qdl

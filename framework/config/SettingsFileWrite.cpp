@@ -3,11 +3,12 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 #include <utility>
 
@@ -35,10 +36,10 @@ mode_t NewFileMode() {
 mode_t ModeOf(QFileDevice::Permissions permissions) {
   mode_t mode = 0;
   const std::pair<QFileDevice::Permission, mode_t> bits[] = {
-      {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR},
-      {QFileDevice::ExeOwner, S_IXUSR},  {QFileDevice::ReadGroup, S_IRGRP},
+      {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+      {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
       {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
-      {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH},
+      {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH},
       {QFileDevice::ExeOther, S_IXOTH}};
   for (const auto& [permission, bit] : bits)
     if (permissions.testFlag(permission)) mode |= bit;
@@ -71,8 +72,8 @@ bool writeSettingsFile(const QString& fileName, const QByteArray& bytes,
   QByteArray temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = target + ".new" + QByteArray::number(::getpid()) + '_' +
-                QByteArray::number(attempt);
+    temporary =
+        target + ".new" + QByteArray::number(::getpid()) + '_' + QByteArray::number(attempt);
     fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -103,8 +104,8 @@ bool writeSettingsFile(const QString& fileName, const QByteArray& bytes,
   if (::fchmod(fd, mode) != 0) return fail(errno);
   if (beforeWrite) beforeWrite(QFile::decodeName(temporary));
   for (qsizetype written = 0; written < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.constData() + written,
-                              static_cast<size_t>(bytes.size() - written));
+    const ssize_t n =
+        ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(n < 0 ? errno : EIO);
     written += n;

@@ -80,9 +80,10 @@ void grantReading(db::Connection& admin) {
   makeUnlessThere(
       admin,
       [&] {
-        return column(admin,
-                      QStringLiteral("select rdb$role_name from rdb$roles where rdb$role_name = :R"),
-                      {{QStringLiteral("R"), role}})
+        return column(
+                   admin,
+                   QStringLiteral("select rdb$role_name from rdb$roles where rdb$role_name = :R"),
+                   {{QStringLiteral("R"), role}})
             .isEmpty();
       },
       QStringLiteral("create role ") + role);

@@ -33,8 +33,8 @@ bool isServerDatabase(const QString& database);
 // through an attachment of `main`'s account; throws (db::SqlError) when that account may not
 // make it, or on a server may not change the reader's password (then in German, saying which
 // right is missing and who gives it). Embedded, the reader's own attachment looks first, and
-// `main`'s is made only when something is missing. Other server types than Firebird know no such account: their
-// connection goes under `main`'s user.
+// `main`'s is made only when something is missing. Other server types than Firebird know no such
+// account: their connection goes under `main`'s user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 
 }  // namespace qdl

@@ -207,8 +207,8 @@ void TDBStrukturUpdateBase::RetryPendingSteps(int doneBefore, bool locked) {
       (*work)(*this);
     } catch (const std::exception& error) {
       rollbackQuietly(*Connection);
-      const QString line = QStringLiteral("(Vs: %1) nicht nachgeholt: ").arg(number) +
-                           updateErrorText(error);
+      const QString line =
+          QStringLiteral("(Vs: %1) nicht nachgeholt: ").arg(number) + updateErrorText(error);
       StatementLog << line;
       qdl::debugLog(QStringLiteral("DBUpdate"), line);
     }

@@ -92,8 +92,7 @@ QString TextCell(const ExportRow& row, const Column& column, const QVariant& val
   const QString text = CellText(row, column, value);
   const bool figure = row.Kind == RowType::rkGroupFooter || IsNumber(value) ||
                       value.typeId() == QMetaType::QDate ||
-                      value.typeId() == QMetaType::QDateTime ||
-                      value.typeId() == QMetaType::QTime;
+                      value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QTime;
   return figure ? text : qdl::spreadsheetText(text);
 }
 

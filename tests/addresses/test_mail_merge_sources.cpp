@@ -218,8 +218,9 @@ TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
 
 // What the reader's user has kept on the server besides its password's verifier.
 QStringList readerUserAttributes(db::Connection& admin) {
-  auto query = admin.prepare(QStringLiteral(
-      "select trim(sec$key) || '=' || sec$value from sec$user_attributes where sec$user_name = :U"));
+  auto query =
+      admin.prepare(QStringLiteral("select trim(sec$key) || '=' || sec$value from "
+                                   "sec$user_attributes where sec$user_name = :U"));
   query->setParam(QStringLiteral("U"), QString::fromLatin1(qdl::kReaderUser));
   query->open();
   QStringList attributes;
@@ -339,8 +340,8 @@ TEST_P(MailMergeSources, AnOwnerWhoMayNotChangeTheUserListIsToldWhatIsMissing) {
   // Only an administrator may create a database on this server: the owner makes it under the
   // role, which then goes.
   db::ConnectionParams owned = params;
-  owned.database = params.database.left(params.database.lastIndexOf(u'/') + 1) +
-                   QStringLiteral("eigen.fdb");
+  owned.database =
+      params.database.left(params.database.lastIndexOf(u'/') + 1) + QStringLiteral("eigen.fdb");
   owned.user = owner;
   owned.password = password;
   owned.role = QStringLiteral("RDB$ADMIN");
@@ -352,14 +353,14 @@ TEST_P(MailMergeSources, AnOwnerWhoMayNotChangeTheUserListIsToldWhatIsMissing) {
   ownerConnection->executeImmediate(QStringLiteral("create table ADRESSE (ID integer)"));
 
   QString error;
-  EXPECT_FALSE(qdl::MailMergeQuery(ownerConnection.get()).Check(
-      QStringLiteral("select ID from ADRESSE"), &error));
+  EXPECT_FALSE(qdl::MailMergeQuery(ownerConnection.get())
+                   .Check(QStringLiteral("select ID from ADRESSE"), &error));
   EXPECT_THAT(error.toStdString(),
-              testing::AllOf(testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
-                             testing::HasSubstr(("ALTER USER " + owner + " GRANT ADMIN ROLE")
-                                                    .toStdString()),
-                             testing::HasSubstr(("GRANT RDB$ADMIN TO " + owner).toStdString()),
-                             testing::Not(testing::HasSubstr("PLG$"))));
+              testing::AllOf(
+                  testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
+                  testing::HasSubstr(("ALTER USER " + owner + " GRANT ADMIN ROLE").toStdString()),
+                  testing::HasSubstr(("GRANT RDB$ADMIN TO " + owner).toStdString()),
+                  testing::Not(testing::HasSubstr("PLG$"))));
 
   sysdba(QStringLiteral("alter user %1 grant admin role").arg(owner));
   ownerConnection->executeImmediate(QStringLiteral("grant RDB$ADMIN to %1").arg(owner));

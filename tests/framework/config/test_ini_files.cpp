@@ -20,9 +20,9 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -199,8 +199,8 @@ TEST_F(IniFilesTest, ASharedInstallationIniStaysSharedWithItsGroupWhenAPasswordI
     ++looks;
     seen = modeOf(newFile);
   });
-  ASSERT_TRUE(LocalIniWriteString(QStringLiteral("Fenster"), QStringLiteral("X"),
-                                  QStringLiteral("2")));
+  ASSERT_TRUE(
+      LocalIniWriteString(QStringLiteral("Fenster"), QStringLiteral("X"), QStringLiteral("2")));
   ASSERT_TRUE(CloseIniFiles());
   EXPECT_EQ(looks, 1);
   EXPECT_EQ(seen.st_mode & 0777, 0600u);

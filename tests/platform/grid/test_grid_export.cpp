@@ -199,9 +199,10 @@ TEST(GridTextExport, TextsASpreadsheetWouldRunAreMarkedAndNumbersStay) {
   model.Rebuild();
   const QString text = folder.filePath("export.txt");
   ASSERT_TRUE(grid::writeExport(grid::collectRows(view, model), text, grid::ExportFormat::efText));
-  EXPECT_EQ(ReadText(text).split("\r\n").mid(0, 4),
-            (QStringList{"'=Name;Betrag", "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Hier\"\")\";-12,5",
-                         "'@SUMME(A1);3", "-12,5;\"\""}));
+  EXPECT_EQ(
+      ReadText(text).split("\r\n").mid(0, 4),
+      (QStringList{"'=Name;Betrag", "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Hier\"\")\";-12,5",
+                   "'@SUMME(A1);3", "-12,5;\"\""}));
 }
 
 }  // namespace test_grid_export
