@@ -4,6 +4,7 @@
 #include "accounting/DuesClaims.h"
 #include "accounting/DuesPostingReport.h"
 #include "accounting/DuesPostingSetup.h"
+#include "accounting/JournalRegisterHold.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -81,6 +82,21 @@ void addEarlierKeysLine(qdl::ResultLines& lines, int written) {
                                .arg(written));
 }
 
+// The rows an older version of the program left for the run's dues without a document: passed
+// over, with what the operator can do.
+void addOlderFormLines(qdl::ResultLines& lines, const QList<DueDocument>& pairs) {
+  if (pairs.isEmpty()) return;
+  lines.Add(QStringLiteral("Eine ältere Programmversion hat diese Fälligkeiten zum Verbuchen "
+                           "vorgemerkt. Ob ihr Lauf sie noch in Quarn bucht, lässt sich nicht "
+                           "feststellen, daher wurden sie übergangen:"));
+  lines.Add(qdl::describeDueDocuments(pairs));
+  lines.Add(QStringLiteral("Bitte beenden Sie die ältere Programmversion an allen "
+                           "Arbeitsplätzen. Trägt danach ein Lauf die Dokumente nicht ein, weil "
+                           "Quarn sie nicht enthält, lassen Sie die Vormerkungen (Tabelle "
+                           "FAELLIGKEIT_VERBUCHUNG) von der Datenbankbetreuung löschen und "
+                           "verbuchen Sie die Fälligkeiten erneut."));
+}
+
 // What earlier runs left: the keys of their committed documents are written; the dues of runs
 // that may still be open are passed over. Nothing when the look failed (shown).
 std::optional<qdl::PendingLook> settleEarlierRuns(db::Connection& program,
@@ -131,6 +147,8 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
 
   db::Connection& quarn = *records.Quarn;
   TDokumente& dokument = *records.Dokumente;
+  // Its reservations end only after the transaction: declared before it starts.
+  qdl::JournalRegisterHold hold(&quarn);
   QList<DueDocument> claimed;
   bool onProgram = false;
   bool committing = false;
@@ -139,9 +157,20 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
     TBaseResult last = dokument.StartTransaction();
     if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last, false)};
     for (const auto& [journalRegister, yearCode] : qdl::registersToHold(look.Undecided, setup)) {
-      last = qdl::holdJournalRegister(records, journalRegister, yearCode);
-      if (last != TBaseResult::bcOK)
-        throw RunFailure{qdl::postingCommand({}, 0), quarnFailureText(quarn, last, true)};
+      last = hold.Hold(journalRegister, yearCode);
+      if (last == TBaseResult::bcOK) continue;
+      const QString text = quarnFailureText(quarn, last, true);
+      const bool own = journalRegister == setup.JournalRegister && yearCode == setup.YearCode;
+      // Rows of a register another run holds (or of a year Quarn no longer has) wait.
+      if (own || (text != qdl::kOtherSeatPosting && !hold.YearMissing))
+        throw RunFailure{qdl::postingCommand({}, 0), text};
+      const QSet<int> before = look.Running;
+      qdl::passOverRegister(look, journalRegister, yearCode);
+      int passed = 0;
+      for (const int id : look.Running - before)
+        if (candidates.removeOne(id)) ++passed;
+      counts.Running += passed;
+      qdl::addRunningLine(lines, passed);
     }
 
     onProgram = true;
@@ -211,6 +240,7 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
     counts.Failed = true;
     run.Posted.clear();
   }
+  hold.Release();
   if (!committed && !claimed.isEmpty()) {
     try {
       // After a failed commit the next run decides by what Quarn holds, under the register.
@@ -261,6 +291,14 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
       setup.DueIDs.begin(), setup.DueIDs.end(), [&](int id) { return look->Running.contains(id); }));
   counts.Running = running;
   qdl::addRunningLine(lines, running);
+  QList<DueDocument> olderForm;
+  for (const DueDocument& pair : std::as_const(look->OlderForm))
+    if (setup.DueIDs.contains(pair.DueID)) {
+      olderForm << pair;
+      unsettled.insert(pair.DueID);
+    }
+  counts.Running += static_cast<int>(olderForm.size());
+  addOlderFormLines(lines, olderForm);
 
   ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
                counts.Total);
