@@ -16,8 +16,9 @@ TBaseResult JournalRegisterHold::LockYear(const QString& yearCode) {
   if (lockedYears_.contains(yearCode)) return TBaseResult::bcOK;
   const QString lock = quarn_->rowLockClause();
   if (lock.isEmpty()) {
-    LastErrorText = QStringLiteral("Das Sperren des Geschäftsjahrs ist nur für Firebird und "
-                                   "Oracle umgesetzt.");
+    LastErrorText = QStringLiteral(
+        "Das Sperren des Geschäftsjahrs ist nur für Firebird und "
+        "Oracle umgesetzt.");
     return TBaseResult::bcUnknownError;
   }
   try {
@@ -32,8 +33,7 @@ TBaseResult JournalRegisterHold::LockYear(const QString& yearCode) {
     year->close();
     if (!found) {
       YearMissing = true;
-      LastErrorText =
-          QStringLiteral("Das Geschäftsjahr %1 fehlt in Quarn.").arg(yearCode);
+      LastErrorText = QStringLiteral("Das Geschäftsjahr %1 fehlt in Quarn.").arg(yearCode);
       return TBaseResult::bcUnknownError;
     }
   } catch (const db::SqlError& error) {

@@ -28,6 +28,7 @@
 #include <list>
 #include <string>
 #include <optional>
+#include <tuple>
 
 namespace test_ledger_seats {
 
@@ -427,7 +428,8 @@ TEST_P(LedgerRegisterSeats, ASecondSeatPostingMeanwhileIsToldInWordsAndSucceedsL
   secondSeatPostsMeanwhile(true);
 }
 
-TEST_P(LedgerRegisterSeats, ASecondSeatMakingTheYearsRegisterMeanwhileIsToldInWordsAndSucceedsLater) {
+TEST_P(LedgerRegisterSeats,
+       ASecondSeatMakingTheYearsRegisterMeanwhileIsToldInWordsAndSucceedsLater) {
   secondSeatPostsMeanwhile(false);
 }
 
@@ -556,20 +558,25 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
 }
 
 // The same races with the program's database on Firebird and on a server without Firebird's
-// monitoring tables (there no claim names its attachment, and every claim may be a live run's).
+// monitoring tables (there no claim names its attachment, and every claim may be a live run's),
+// each against both kinds of register.
 enum class ProgramServer { Firebird, WithoutMonitoring };
 
-class LedgerSeatRaces : public LedgerSeats, public testing::WithParamInterface<ProgramServer> {
+class LedgerSeatRaces
+    : public LedgerSeats,
+      public testing::WithParamInterface<std::tuple<ProgramServer, Register>> {
  protected:
   void SetUp() override {
-    otherServer = GetParam() == ProgramServer::WithoutMonitoring;
+    otherServer = server() == ProgramServer::WithoutMonitoring;
+    handleRegister = std::get<1>(GetParam()) == Register::ByHandle;
     LedgerSeats::SetUp();
   }
+  ProgramServer server() const { return std::get<0>(GetParam()); }
 };
 
-// A seat that looked at the pending rows stops before its register while the other seat posts
-// the same dues to the end: its claims after that find the rows gone and the dues' keys there,
-// so it books none of them again.
+// A seat that looked at the pending rows stops before its Quarn transaction while the other
+// seat posts the same dues to the end: its claims after that find the rows gone and the dues'
+// keys there, so it books none of them again.
 TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPostedMeanwhile) {
   inRounds(0, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(b, dues, "START");
@@ -592,7 +599,7 @@ TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSea
     postHeld(a, dues, "BOOKING", 2);
     QString text;
     EXPECT_FALSE(post(b, dues, text));
-    if (GetParam() == ProgramServer::Firebird) {
+    if (server() == ProgramServer::Firebird) {
       EXPECT_EQ(text,
                 "3 Fälligkeiten werden gerade an einem anderen Arbeitsplatz verbucht und wurden "
                 "übergangen. Bitte versuchen Sie es später erneut.\r\nVerbuchen nicht "
@@ -610,14 +617,18 @@ TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSea
   });
 }
 
-std::string programServerName(const testing::TestParamInfo<ProgramServer>& param) {
-  return param.param == ProgramServer::Firebird ? "Firebird" : "WithoutMonitoring";
+std::string raceName(const testing::TestParamInfo<std::tuple<ProgramServer, Register>>& param) {
+  return std::string(std::get<0>(param.param) == ProgramServer::Firebird ? "Firebird"
+                                                                          : "WithoutMonitoring") +
+         (std::get<1>(param.param) == Register::RowLocked ? "RowLocked" : "ByHandle");
 }
 
 INSTANTIATE_TEST_SUITE_P(, LedgerSeatRaces,
-                         testing::Values(ProgramServer::Firebird,
-                                         ProgramServer::WithoutMonitoring),
-                         programServerName);
+                         testing::Combine(testing::Values(ProgramServer::Firebird,
+                                                          ProgramServer::WithoutMonitoring),
+                                          testing::Values(Register::RowLocked,
+                                                          Register::ByHandle)),
+                         raceName);
 
 // Seats under two database users who are not administrators of the server: each sees only its
 // own user's attachments in the monitoring tables, so the other's claims are decided under the
