@@ -247,14 +247,18 @@ class LedgerSeats : public testing::Test {
     return ids;
   }
   // Three rounds of a race, each with three dues of its own and two fresh seats (the second with
-  // the Quarn lock time-out `secondLockSeconds` where given); after each, every due once.
+  // the Quarn lock time-out `secondLockSeconds` where given; in the last round the first reaches
+  // Quarn through Qt SQL, whose Firebird transactions wait for a lock without a bound); after
+  // each, every due once.
   void inRounds(int secondLockSeconds,
                 const std::function<void(const QStringList& dues, Seat& a, Seat& b)>& round) {
     int posted = 0;
     for (int number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
       const QStringList dues = newDues(3);
+      quarnParams.qtDriver = number == 3 ? QStringLiteral("QIBASE") : QString();
       Seat& a = seat();
+      quarnParams.qtDriver.clear();
       Seat& b = seat(secondLockSeconds);
       resetGate();
       round(dues, a, b);
