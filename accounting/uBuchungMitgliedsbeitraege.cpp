@@ -170,7 +170,13 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
       for (const int id : look.Running - before)
         if (candidates.removeOne(id)) ++passed;
       counts.Running += passed;
-      qdl::addRunningLine(lines, passed);
+      if (!hold.YearMissing)
+        qdl::addRunningLine(lines, passed);
+      else if (passed > 0)
+        lines.Add(qdl::dueCount(passed) +
+                  QStringLiteral(" übergangen: Das Geschäftsjahr %1, unter dem ein früherer Lauf "
+                                 "sie vorgemerkt hat, fehlt in Quarn.")
+                      .arg(yearCode));
     }
 
     onProgram = true;

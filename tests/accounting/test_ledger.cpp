@@ -668,6 +668,7 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
     const char* text;
     bool pairStays;
     int newDocuments;
+    const char* year = "20242024";  // of the row's register
   };
   const char* const passedOver =
       "1 Fälligkeit wird gerade an einem anderen Arbeitsplatz verbucht und wurde übergangen. "
@@ -695,6 +696,10 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
        true, 0},
       {"a pair of the older form with its document", Recorder::OlderProgram, true, earlierKey,
        false, 0},
+      {"a killed seat's run in a year Quarn no longer has", Recorder::GoneSeat, false,
+       "1 Fälligkeit übergangen: Das Geschäftsjahr 19991999, unter dem ein früherer Lauf sie "
+       "vorgemerkt hat, fehlt in Quarn.\r\nVerbuchen nicht erfolgreich abgeschlossen.",
+       true, 0, "19991999"},
       {"an earlier run of this seat", Recorder::ThisSeat, false,
        "Verbuchen erfolgreich abgeschlossen.", false, 1},
   };
@@ -724,8 +729,9 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
     const QString journalRegister = c.recorder == Recorder::OlderProgram
                                         ? QStringLiteral("NULL")
                                         : QStringLiteral("'00100000000090'");
-    const QString year = c.recorder == Recorder::OlderProgram ? QStringLiteral("NULL")
-                                                              : QStringLiteral("'20242024'");
+    const QString year = c.recorder == Recorder::OlderProgram
+                             ? QStringLiteral("NULL")
+                             : QStringLiteral("'%1'").arg(QString::fromLatin1(c.year));
     program.execute(QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, "
                                    "BEFEHL, ATTACHMENT_ID, ATTACHMENT_USER, JOURNALREGID, "
                                    "JAHRKODE) values (%1, '%2', 'x', %3, 'SYSDBA', %4, %5)")

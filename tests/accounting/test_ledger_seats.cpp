@@ -202,7 +202,7 @@ class LedgerSeats : public testing::Test {
 
   bool post(Seat& on, const QStringList& dues, QString& text) {
     BaseConfig.Connection = on.program.get();
-    return PostMembershipDues(dues, text, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
+    return PostMembershipDues(dues, text, QDateTime(bookingDate, QTime(0, 0)),
                               qdl::membershipDuesAccess(), on.quarn.get());
   }
   // Starts the seat's posting, which stops at the point (see gateStatements); returns when it
@@ -217,9 +217,9 @@ class LedgerSeats : public testing::Test {
             .arg(atDocument));
     BaseConfig.Connection = on.program.get();
     const qdl::DuesLedgerAccess access = qdl::membershipDuesAccess();
-    held = std::async(std::launch::async, [this, &on, dues, access] {
-      heldResult = PostMembershipDues(dues, heldText, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
-                                      access, on.quarn.get());
+    held = std::async(std::launch::async, [this, &on, dues, access, date = bookingDate] {
+      heldResult =
+          PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)), access, on.quarn.get());
     });
     ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
         << "the seat never reached " << point;
@@ -298,6 +298,13 @@ class LedgerSeats : public testing::Test {
   }
 
   void secondSeatPostsMeanwhile(bool registerInUse);
+  // The seat's run meets another seat's hold: it books nothing and says so.
+  void expectToldAnotherSeatPosts(Seat& on, const QStringList& dues) {
+    QString text;
+    EXPECT_FALSE(post(on, dues, text));
+    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+  }
 
   int quarnCount(const char* table) {
     return testsupport::queryValue(*quarnAdmin,
@@ -328,6 +335,7 @@ class LedgerSeats : public testing::Test {
   bool otherServer = false;  // the seats reach the program's database as another server
   bool handleRegister = false;  // Quarn's registers reserve by handle only (the variant)
   QString userPassword;
+  QDate bookingDate{2024, 6, 30};
   int nextDue = 100;
 };
 
@@ -411,9 +419,7 @@ void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
   messages->texts.clear();
   postHeld(a, {"11"});
 
-  EXPECT_FALSE(post(b, {"12"}, text));
-  EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
-  EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+  expectToldAnotherSeatPosts(b, {"12"});
   EXPECT_THAT(testsupport::queryRows(*admin, "select MELDUNG from PROTOKOLL"),
               ElementsAre(kOtherSeat));
 
@@ -466,11 +472,7 @@ TEST_P(LedgerRegisterSeats,
   inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(a, dues, "BOOKING", 3);  // inside its last document: every claim and read done
     kill(*admin, a.programAttachment);
-
-    QString text;
-    EXPECT_FALSE(post(b, dues, text));
-    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
-    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+    expectToldAnotherSeatPosts(b, dues);
 
     messages->texts.clear();
     const int before = quarnCount("DOKUMENTE");
@@ -483,6 +485,7 @@ TEST_P(LedgerRegisterSeats,
                             "ist abgebrochen. In Quarn wurde nichts gebucht."));
     EXPECT_EQ(quarnCount("DOKUMENTE"), before) << "rolled back";
 
+    QString text;
     EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
     EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
   });
@@ -497,15 +500,12 @@ TEST_P(LedgerRegisterSeats, ASeatWhoseProgramLinkBreaksInsideItsQuarnCommitKeeps
   inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(a, dues, "COMMIT");
     kill(*admin, a.programAttachment);
-
-    QString text;
-    EXPECT_FALSE(post(b, dues, text));
-    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
-    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+    expectToldAnotherSeatPosts(b, dues);
 
     openGate();
     endHeld();
     EXPECT_FALSE(heldResult) << "its keys could not be written";
+    QString text;
     EXPECT_FALSE(post(b, dues, text)) << "nothing new to book";
     EXPECT_EQ(text,
               "Aus einem früheren Lauf wurden die Dokumente von 3 Fälligkeiten eingetragen.\r\n"
@@ -513,6 +513,35 @@ TEST_P(LedgerRegisterSeats, ASeatWhoseProgramLinkBreaksInsideItsQuarnCommitKeeps
               "früheren Laufs wurden eingetragen.");
     EXPECT_EQ(quarnCount("REGISTERSPERREN"), 0) << "every reservation ended";
   });
+}
+
+// A seat that books in another year holds that year in Quarn while its program link is gone:
+// the other seat, posting in its own year, passes the seat's dues over and books its own; once
+// the seat has rolled back, the next run books them, each once.
+TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBooksItsOwn) {
+  const QStringList other = newDues(2);
+  const QStringList own = newDues(1);
+  Seat& a = seat();
+  Seat& b = seat(1);
+  bookingDate = QDate(2023, 6, 30);
+  postHeld(a, other, "BOOKING", 2);
+  bookingDate = QDate(2024, 6, 30);
+  kill(*admin, a.programAttachment);
+
+  QString text;
+  EXPECT_TRUE(post(b, other + own, text));
+  EXPECT_EQ(text,
+            "2 Fälligkeiten werden gerade an einem anderen Arbeitsplatz verbucht und wurden "
+            "übergangen. Bitte versuchen Sie es später erneut.\r\nVerbuchen mit Fehlern "
+            "teilweise erfolgreich abgeschlossen.");
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 1) << "its own due's only";
+
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  EXPECT_TRUE(post(b, other, text)) << text.toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  expectEachDueOnce(3);
 }
 
 // The Quarn link breaks inside the booking or inside the commit, through our Firebird layer and
@@ -702,10 +731,7 @@ TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) 
     Seat& a = seat(0, users[0]);
     Seat& b = seat(1, users[1]);
     postHeld(a, dues, "BOOKING", 2);
-    QString text;
-    EXPECT_FALSE(post(b, dues, text));
-    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
-    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+    expectToldAnotherSeatPosts(b, dues);
     openGate();
     endHeld();
     EXPECT_TRUE(heldResult) << heldText.toStdString();
