@@ -86,15 +86,18 @@ void addEarlierKeysLine(qdl::ResultLines& lines, int written) {
 // over, with what the operator can do.
 void addOlderFormLines(qdl::ResultLines& lines, const QList<DueDocument>& pairs) {
   if (pairs.isEmpty()) return;
-  lines.Add(QStringLiteral("Eine ältere Programmversion hat diese Fälligkeiten zum Verbuchen "
-                           "vorgemerkt. Ob ihr Lauf sie noch in Quarn bucht, lässt sich nicht "
-                           "feststellen, daher wurden sie übergangen:"));
+  const auto count = static_cast<int>(pairs.size());
+  lines.Add(qdl::dueCount(count) +
+            (count == 1 ? QStringLiteral(" wurde") : QStringLiteral(" wurden")) +
+            QStringLiteral(" von einer älteren Programmversion zum Verbuchen vorgemerkt und "
+                           "übergangen, da sich nicht feststellen lässt, ob deren Lauf sie noch "
+                           "in Quarn bucht:"));
   lines.Add(qdl::describeDueDocuments(pairs));
   lines.Add(QStringLiteral("Bitte beenden Sie die ältere Programmversion an allen "
-                           "Arbeitsplätzen. Trägt danach ein Lauf die Dokumente nicht ein, weil "
-                           "Quarn sie nicht enthält, lassen Sie die Vormerkungen (Tabelle "
+                           "Arbeitsplätzen. Trägt danach kein Lauf das Dokument einer Fälligkeit "
+                           "ein, weil Quarn es nicht enthält, lassen Sie ihre Vormerkung (Tabelle "
                            "FAELLIGKEIT_VERBUCHUNG) von der Datenbankbetreuung löschen und "
-                           "verbuchen Sie die Fälligkeiten erneut."));
+                           "verbuchen Sie sie erneut."));
 }
 
 // What earlier runs left: the keys of their committed documents are written; the dues of runs

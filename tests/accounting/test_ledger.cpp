@@ -686,13 +686,13 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
        "Verbuchen erfolgreich abgeschlossen.", false, 1},
       {"a killed seat's run with its document", Recorder::GoneSeat, true, earlierKey, false, 0},
       {"a pair of the older form", Recorder::OlderProgram, false,
-       "Eine ältere Programmversion hat diese Fälligkeiten zum Verbuchen vorgemerkt. Ob ihr Lauf "
-       "sie noch in Quarn bucht, lässt sich nicht feststellen, daher wurden sie übergangen:\r\n"
+       "1 Fälligkeit wurde von einer älteren Programmversion zum Verbuchen vorgemerkt und "
+       "übergangen, da sich nicht feststellen lässt, ob deren Lauf sie noch in Quarn bucht:\r\n"
        "Fälligkeit <H2> → Dokument 00100000099999\r\nBitte beenden Sie die ältere "
-       "Programmversion an allen Arbeitsplätzen. Trägt danach ein Lauf die Dokumente nicht ein, "
-       "weil Quarn sie nicht enthält, lassen Sie die Vormerkungen (Tabelle "
-       "FAELLIGKEIT_VERBUCHUNG) von der Datenbankbetreuung löschen und verbuchen Sie die "
-       "Fälligkeiten erneut.\r\nVerbuchen nicht erfolgreich abgeschlossen.",
+       "Programmversion an allen Arbeitsplätzen. Trägt danach kein Lauf das Dokument einer "
+       "Fälligkeit ein, weil Quarn es nicht enthält, lassen Sie ihre Vormerkung (Tabelle "
+       "FAELLIGKEIT_VERBUCHUNG) von der Datenbankbetreuung löschen und verbuchen Sie sie "
+       "erneut.\r\nVerbuchen nicht erfolgreich abgeschlossen.",
        true, 0},
       {"a pair of the older form with its document", Recorder::OlderProgram, true, earlierKey,
        false, 0},
