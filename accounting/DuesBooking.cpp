@@ -154,15 +154,4 @@ DueBooking bookDue(DuesLedgerRecords& records, const DuesPostingSetup& setup, co
   return booking;
 }
 
-TBaseResult holdJournalRegister(DuesLedgerRecords& records, const QString& journalRegister,
-                                const QString& yearCode) {
-  TRegisterNummer_Lock_UnLock& numbers = records.Numbers;
-  numbers.Reset();
-  duesbooking::RegisterReservation reservation(numbers);
-  numbers.Lock(journalRegister, yearCode);
-  const TBaseResult result = numbers.LastResult;
-  if (result == TBaseResult::bcOK) reservation.Held();
-  return result;
-}
-
 }  // namespace qdl

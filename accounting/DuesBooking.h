@@ -2,8 +2,6 @@
 // The booking of one due in the running Quarn transaction: its document under the key its claim
 // names, a booking numbered from the journal register of the template, the two journal lines
 // (member's account against the district's revenue account) and the booking's cost postings.
-// And the hold of a journal register for the whole transaction, under which a run decides about
-// the claims other runs left.
 
 #include "accounting/DuesPostingSetup.h"
 #include "accounting/uBuchungMitgliedsbeitraege.h"
@@ -31,11 +29,5 @@ struct DueBooking {
 // must both be there. A failure leaves the transaction to be rolled back.
 DueBooking bookDue(DuesLedgerRecords& records, const DuesPostingSetup& setup, const PaidDue& due,
                    const DueAccounts& accounts, const QString& documentKey);
-
-// Locks the journal register's row of the year for the running Quarn transaction: it stays
-// locked until the transaction ends, as a booking's number leaves it. Another run that holds
-// it fails this with a conflict (or, making the year's row, a duplicate key).
-TBaseResult holdJournalRegister(DuesLedgerRecords& records, const QString& journalRegister,
-                                const QString& yearCode);
 
 }  // namespace qdl

@@ -9,8 +9,10 @@ PendingLook lookAtPendingPostings(db::Connection& program, TDokumente& documents
   for (const DueDocument& pair : readPendingPostings(program)) {
     if (pair.RunOpen)
       look.Running.insert(pair.DueID);
+    else if (documents.FindByIDAlpha(pair.DOKID))
+      look.Committed << pair;
     else
-      (documents.FindByIDAlpha(pair.DOKID) ? look.Committed : look.Undecided) << pair;
+      (pair.JournalRegister.isEmpty() ? look.OlderForm : look.Undecided) << pair;
   }
   documents.Close();
   return look;
@@ -24,6 +26,17 @@ QList<QPair<QString, QString>> registersToHold(const QList<DueDocument>& undecid
   std::sort(registers.begin(), registers.end());
   registers.erase(std::unique(registers.begin(), registers.end()), registers.end());
   return registers;
+}
+
+void passOverRegister(PendingLook& look, const QString& journalRegister, const QString& yearCode) {
+  QList<DueDocument> undecided;
+  for (const DueDocument& pair : std::as_const(look.Undecided)) {
+    if (pair.JournalRegister == journalRegister && pair.YearCode == yearCode)
+      look.Running.insert(pair.DueID);
+    else
+      undecided << pair;
+  }
+  look.Undecided = undecided;
 }
 
 void decidePendingPostings(db::Connection& program, TDokumente& documents, PendingLook& look) {

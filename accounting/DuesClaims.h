@@ -18,18 +18,23 @@ namespace qdl {
 
 // The rows as a run finds them before it books.
 struct PendingLook {
-  QSet<int> Running;             // of runs that may still be open (Firebird shows it): passed over
+  QSet<int> Running;             // of runs seen still attached, or whose register another run
+                                 // holds: passed over
   QList<DueDocument> Committed;  // the document stands in Quarn: its key is to be written
   QList<DueDocument> Undecided;  // no document seen: decided under the row's register
+  // No document seen, and the row names no register (an older version of the program wrote it):
+  // no hold shows whether that run can still commit the document, so the due is passed over.
+  QList<DueDocument> OlderForm;
 };
 // Reads the rows and looks for their documents in Quarn; raises on a database failure.
 PendingLook lookAtPendingPostings(db::Connection& program, TDokumente& documents);
 
 // The registers (journal register, year code) a run holds before it decides and books: its own
-// and those the undecided rows name (the older rows name none: the run's own), each once, sorted
-// alike in every run.
+// and those the undecided rows name, each once, sorted alike in every run.
 QList<QPair<QString, QString>> registersToHold(const QList<DueDocument>& undecided,
                                                const DuesPostingSetup& setup);
+// Another run holds the register of these undecided rows: they are passed over.
+void passOverRegister(PendingLook& look, const QString& journalRegister, const QString& yearCode);
 
 // Under the held registers no run that claimed an undecided row can still commit its document:
 // a row whose document Quarn shows now moves to Committed, the others are dropped. Raises on a

@@ -4,6 +4,7 @@
 #include "accounting/DuesClaims.h"
 #include "accounting/DuesPostingReport.h"
 #include "accounting/DuesPostingSetup.h"
+#include "accounting/JournalRegisterHold.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
@@ -81,6 +82,24 @@ void addEarlierKeysLine(qdl::ResultLines& lines, int written) {
                                .arg(written));
 }
 
+// The rows an older version of the program left for the run's dues without a document: passed
+// over, with what the operator can do.
+void addOlderFormLines(qdl::ResultLines& lines, const QList<DueDocument>& pairs) {
+  if (pairs.isEmpty()) return;
+  const auto count = static_cast<int>(pairs.size());
+  lines.Add(qdl::dueCount(count) +
+            (count == 1 ? QStringLiteral(" wurde") : QStringLiteral(" wurden")) +
+            QStringLiteral(" von einer älteren Programmversion zum Verbuchen vorgemerkt und "
+                           "übergangen, da sich nicht feststellen lässt, ob deren Lauf sie noch "
+                           "in Quarn bucht:"));
+  lines.Add(qdl::describeDueDocuments(pairs));
+  lines.Add(QStringLiteral("Bitte beenden Sie die ältere Programmversion an allen "
+                           "Arbeitsplätzen. Trägt danach kein Lauf das Dokument einer Fälligkeit "
+                           "ein, weil Quarn es nicht enthält, lassen Sie ihre Vormerkung (Tabelle "
+                           "FAELLIGKEIT_VERBUCHUNG) von der Datenbankbetreuung löschen und "
+                           "verbuchen Sie sie erneut."));
+}
+
 // What earlier runs left: the keys of their committed documents are written; the dues of runs
 // that may still be open are passed over. Nothing when the look failed (shown).
 std::optional<qdl::PendingLook> settleEarlierRuns(db::Connection& program,
@@ -131,6 +150,8 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
 
   db::Connection& quarn = *records.Quarn;
   TDokumente& dokument = *records.Dokumente;
+  // Its reservations end only after the transaction: declared before it starts.
+  qdl::JournalRegisterHold hold(&quarn);
   QList<DueDocument> claimed;
   bool onProgram = false;
   bool committing = false;
@@ -139,9 +160,26 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
     TBaseResult last = dokument.StartTransaction();
     if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last, false)};
     for (const auto& [journalRegister, yearCode] : qdl::registersToHold(look.Undecided, setup)) {
-      last = qdl::holdJournalRegister(records, journalRegister, yearCode);
-      if (last != TBaseResult::bcOK)
-        throw RunFailure{qdl::postingCommand({}, 0), quarnFailureText(quarn, last, true)};
+      last = hold.Hold(journalRegister, yearCode);
+      if (last == TBaseResult::bcOK) continue;
+      const QString text = quarnFailureText(quarn, last, true);
+      const bool own = journalRegister == setup.JournalRegister && yearCode == setup.YearCode;
+      // Rows of a register another run holds (or of a year Quarn no longer has) wait.
+      if (own || (text != qdl::kOtherSeatPosting && !hold.YearMissing))
+        throw RunFailure{qdl::postingCommand({}, 0), text};
+      const QSet<int> before = look.Running;
+      qdl::passOverRegister(look, journalRegister, yearCode);
+      int passed = 0;
+      for (const int id : look.Running - before)
+        if (candidates.removeOne(id)) ++passed;
+      counts.Running += passed;
+      if (!hold.YearMissing)
+        qdl::addRunningLine(lines, passed);
+      else if (passed > 0)
+        lines.Add(qdl::dueCount(passed) +
+                  QStringLiteral(" übergangen: Das Geschäftsjahr %1, unter dem ein früherer Lauf "
+                                 "sie vorgemerkt hat, fehlt in Quarn.")
+                      .arg(yearCode));
     }
 
     onProgram = true;
@@ -211,6 +249,7 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
     counts.Failed = true;
     run.Posted.clear();
   }
+  hold.Release();
   if (!committed && !claimed.isEmpty()) {
     try {
       // After a failed commit the next run decides by what Quarn holds, under the register.
@@ -261,6 +300,14 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
       setup.DueIDs.begin(), setup.DueIDs.end(), [&](int id) { return look->Running.contains(id); }));
   counts.Running = running;
   qdl::addRunningLine(lines, running);
+  QList<DueDocument> olderForm;
+  for (const DueDocument& pair : std::as_const(look->OlderForm))
+    if (setup.DueIDs.contains(pair.DueID)) {
+      olderForm << pair;
+      unsettled.insert(pair.DueID);
+    }
+  counts.Running += static_cast<int>(olderForm.size());
+  addOlderFormLines(lines, olderForm);
 
   ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
                counts.Total);

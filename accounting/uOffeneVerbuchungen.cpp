@@ -104,17 +104,16 @@ QString describeDueDocuments(const QList<DueDocument>& pairs) {
 }
 
 QList<DueDocument> readPendingPostings(db::Connection& connection) {
-  // Only Firebird names the attachments; elsewhere every pair counts as left behind. Without
-  // the rights of SYSDBA, the owner or RDB$ADMIN the monitoring tables show the own user's
-  // attachments only: another user's pair whose attachment is not seen may still be running.
+  // Only Firebird names the attachments. A pair whose attachment is seen is a live run's and is
+  // passed over; any other is decided under its register. Without the rights of SYSDBA, the owner
+  // or RDB$ADMIN the monitoring tables show the own user's attachments only, so another user's
+  // live run is found out by its register, not here.
   const bool firebird = connection.kind() == db::ServerKind::Firebird;
   const QString runOpen =
       firebird ? QStringLiteral(
                      "case when p.ATTACHMENT_ID is null or p.ATTACHMENT_ID = CURRENT_CONNECTION "
                      "then 0 when exists (select 1 from MON$ATTACHMENTS a where "
-                     "a.MON$ATTACHMENT_ID = p.ATTACHMENT_ID) then 1 when p.ATTACHMENT_USER = "
-                     "CURRENT_USER or CURRENT_USER = 'SYSDBA' or CURRENT_ROLE = 'RDB$ADMIN' or "
-                     "CURRENT_USER = (select MON$OWNER from MON$DATABASE) then 0 else 1 end")
+                     "a.MON$ATTACHMENT_ID = p.ATTACHMENT_ID) then 1 else 0 end")
                : QStringLiteral("0");
   QList<DueDocument> pairs;
   // The monitoring tables are a snapshot per transaction: the look gets a fresh one.

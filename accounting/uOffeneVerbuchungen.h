@@ -6,10 +6,11 @@
 // Quarn commits first and the keys follow: one transaction after the Quarn commit writes the
 // keys, the "OK" protocol rows and empties the run's rows. A later run settles the rows left
 // behind: a document that Quarn holds gets its key written; a row whose document Quarn lacks is
-// dropped only while that run holds the row's journal register, which the recording run held
-// from before its claim until its Quarn commit, so that no run can still commit that document.
-// On Firebird a row also names the recording attachment: while the server still has it, the
-// row's due is passed over without waiting for the register.
+// dropped only while that run holds the row's journal register and year, which the recording
+// run held from before its claim until its Quarn transaction ended (see JournalRegisterHold.h),
+// so that no run can still commit that document. A row without register (an older version
+// wrote it) is passed over. On Firebird a row also names the recording attachment: while this
+// attachment sees it, the row's due is passed over without waiting for the register.
 
 #include "platform/sql/SqlConnection.h"
 
@@ -44,7 +45,7 @@ struct DueDocument {
   QString DOKID;
   QString Command;
   // Read back: the run that recorded the pair may still hold its Quarn transaction (its
-  // attachment is there, or this attachment cannot see whether it is).
+  // attachment is seen).
   bool RunOpen = false;
   // The journal register and year code the recording run held; empty in rows of the older form.
   QString JournalRegister;

@@ -54,10 +54,15 @@ constexpr CodeKind kOracleCodes[] = {
     {30006, ErrorKind::LockConflict},   // resource busy (WAIT time-out expired)
     {28, ErrorKind::LostConnection},    // your session has been killed
     {1012, ErrorKind::LostConnection},  // not logged on
+    {1089, ErrorKind::LostConnection},  // immediate shutdown or close in progress
+    {1092, ErrorKind::LostConnection},  // instance terminated, disconnection forced
     {2396, ErrorKind::LostConnection},  // exceeded maximum idle time
+    {2399, ErrorKind::LostConnection},  // exceeded maximum connect time
     {3113, ErrorKind::LostConnection},  // end-of-file on communication channel
     {3114, ErrorKind::LostConnection},  // not connected to ORACLE
     {3135, ErrorKind::LostConnection},  // connection lost contact
+    {12537, ErrorKind::LostConnection}, // TNS connection closed
+    {12547, ErrorKind::LostConnection}, // TNS lost contact
     {12571, ErrorKind::LostConnection}, // TNS packet writer failure
 };
 

@@ -301,7 +301,7 @@ TEST(LedgerTexts, RegistersToHoldAreTheRunsAndTheRowsEachOnceSorted) {
                                   row("R1", "20232023")},
                                  setup),
             QList<Register>({{"R1", "20232023"}, {"R2", "20242024"}}))
-      << "an older row without register is decided under the run's own";
+      << "an older row without register is held for by none";
 }
 
 // The posting of dues: the program's database with the membership area's tables and our pending
@@ -599,7 +599,8 @@ TEST_P(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
   // A pair whose document Quarn does not hold is dropped; the others get their keys.
   program.execute("drop trigger NO_KEY_DOKID");
   program.execute(QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, "
-                                 "BEFEHL) values (%1, '00100000099999', 'x')")
+                                 "BEFEHL, JOURNALREGID, JAHRKODE) values (%1, '00100000099999', "
+                                 "'x', '00100000000090', '20242024')")
                       .arg(dueID("H3")));
   messages->texts.clear();
   EXPECT_FALSE(post(ids({"H1", "H2"}), text)) << "nothing left to post";
@@ -655,7 +656,9 @@ TEST_P(LedgerPosting, KeysOfDuesAnotherSeatHoldsAreNamedInWordsAndAnySeatWritesT
 }
 
 // A pair left in the pending table is settled only once the run that recorded it is over:
-// while the server still has its attachment, Quarn may hold its document uncommitted.
+// while the server still has its attachment, Quarn may hold its document uncommitted. A pair
+// without register (an older version wrote it) is settled only when its document stands in
+// Quarn: no hold shows whether its run is over.
 TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
   enum class Recorder { OtherSeat, GoneSeat, OlderProgram, ThisSeat };
   struct Case {
@@ -665,10 +668,15 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
     const char* text;
     bool pairStays;
     int newDocuments;
+    const char* year = "20242024";  // of the row's register
   };
   const char* const passedOver =
       "1 Fälligkeit wird gerade an einem anderen Arbeitsplatz verbucht und wurde übergangen. "
       "Bitte versuchen Sie es später erneut.\r\nVerbuchen nicht erfolgreich abgeschlossen.";
+  const char* const earlierKey =
+      "Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit eingetragen.\r\nVerbuchen "
+      "abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines früheren Laufs "
+      "wurden eingetragen.";
   const Case cases[] = {
       {"another seat's running run, no document yet", Recorder::OtherSeat, false, passedOver,
        true, 0},
@@ -676,13 +684,22 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
        true, 0},
       {"a killed seat's run without document", Recorder::GoneSeat, false,
        "Verbuchen erfolgreich abgeschlossen.", false, 1},
-      {"a killed seat's run with its document", Recorder::GoneSeat, true,
-       "Aus einem früheren Lauf wurde das Dokument von 1 Fälligkeit eingetragen.\r\nVerbuchen "
-       "abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines früheren Laufs "
-       "wurden eingetragen.",
-       false, 0},
+      {"a killed seat's run with its document", Recorder::GoneSeat, true, earlierKey, false, 0},
       {"a pair of the older form", Recorder::OlderProgram, false,
-       "Verbuchen erfolgreich abgeschlossen.", false, 1},
+       "1 Fälligkeit wurde von einer älteren Programmversion zum Verbuchen vorgemerkt und "
+       "übergangen, da sich nicht feststellen lässt, ob deren Lauf sie noch in Quarn bucht:\r\n"
+       "Fälligkeit <H2> → Dokument 00100000099999\r\nBitte beenden Sie die ältere "
+       "Programmversion an allen Arbeitsplätzen. Trägt danach kein Lauf das Dokument einer "
+       "Fälligkeit ein, weil Quarn es nicht enthält, lassen Sie ihre Vormerkung (Tabelle "
+       "FAELLIGKEIT_VERBUCHUNG) von der Datenbankbetreuung löschen und verbuchen Sie sie "
+       "erneut.\r\nVerbuchen nicht erfolgreich abgeschlossen.",
+       true, 0},
+      {"a pair of the older form with its document", Recorder::OlderProgram, true, earlierKey,
+       false, 0},
+      {"a killed seat's run in a year Quarn no longer has", Recorder::GoneSeat, false,
+       "1 Fälligkeit übergangen: Das Geschäftsjahr 19991999, unter dem ein früherer Lauf sie "
+       "vorgemerkt hat, fehlt in Quarn.\r\nVerbuchen nicht erfolgreich abgeschlossen.",
+       true, 0, "19991999"},
       {"an earlier run of this seat", Recorder::ThisSeat, false,
        "Verbuchen erfolgreich abgeschlossen.", false, 1},
   };
@@ -709,15 +726,21 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
     if (c.recorder == Recorder::ThisSeat)
       attachment = QString::number(attachmentOf(program.connection()));
     const QString document = c.documentInQuarn ? committed : QStringLiteral("00100000099999");
+    const QString journalRegister = c.recorder == Recorder::OlderProgram
+                                        ? QStringLiteral("NULL")
+                                        : QStringLiteral("'00100000000090'");
+    const QString year = c.recorder == Recorder::OlderProgram
+                             ? QStringLiteral("NULL")
+                             : QStringLiteral("'%1'").arg(QString::fromLatin1(c.year));
     program.execute(QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, "
-                                   "BEFEHL, ATTACHMENT_ID, ATTACHMENT_USER) values (%1, '%2', "
-                                   "'x', %3, 'SYSDBA')")
-                        .arg(h2, document, attachment));
+                                   "BEFEHL, ATTACHMENT_ID, ATTACHMENT_USER, JOURNALREGID, "
+                                   "JAHRKODE) values (%1, '%2', 'x', %3, 'SYSDBA', %4, %5)")
+                        .arg(h2, document, attachment, journalRegister, year));
     const int before = count("DOKUMENTE").toInt();
     messages->texts.clear();
 
     post({h2}, text);
-    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    EXPECT_EQ(text, QString::fromUtf8(c.text).replace(QStringLiteral("<H2>"), h2));
     EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(),
               c.pairStays ? 1 : 0);
     EXPECT_EQ(count("DOKUMENTE").toInt(), before + c.newDocuments);

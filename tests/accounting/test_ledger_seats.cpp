@@ -18,6 +18,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QUuid>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <list>
 #include <string>
 #include <optional>
+#include <tuple>
 
 namespace test_ledger_seats {
 
@@ -43,8 +45,9 @@ const QString kOtherSeat = QStringLiteral(
 // through GATE_WAITING (at most a minute: the bound of a hang). The points of an attachment named
 // in GATE_HOLD: COMMIT, inside the commit of a transaction that wrote a document (its documents
 // are written, not yet visible to anyone else); BOOKING, inside the insert of its AT_DOCUMENT-th
-// document (the seat holds its journal register and its claims); REGISTER, at the start of the
-// register's lock (the seat has looked at the pending rows and holds nothing in Quarn yet).
+// document (the seat holds its journal register and its claims); START, at the start of its
+// first writing transaction (the seat has looked at the pending rows and holds nothing in Quarn
+// yet).
 QStringList gateStatements() {
   const QString wait = QStringLiteral(
       "in autonomous transaction do insert into GATE_WAITING values (1); "
@@ -70,14 +73,13 @@ QStringList gateStatements() {
           "GATE_HOLD where ATTACHMENT_ID = current_connection and POINT = 'COMMIT')) then begin "
           "%1end end")
           .arg(wait),
+      // Once per attachment: the wait's own autonomous transaction starts one as well.
       QStringLiteral(
-          "alter procedure FEHLERPUNKT (P_PUNKT varchar(40)) as declare n integer; declare "
-          "started timestamp; begin if (P_PUNKT = 'LockNummer' and exists (select 1 from "
-          "GATE_HOLD where ATTACHMENT_ID = current_connection and POINT = 'REGISTER')) then "
-          "begin %1end n = null; select NACH from FEHLERPUNKTE where PUNKT = :P_PUNKT into :n; "
-          "if (n is null) then exit; if (n > 0) then update FEHLERPUNKTE set NACH = NACH - 1 "
-          "where PUNKT = :P_PUNKT; else exception E_QUARN P_PUNKT || ' fehlgeschlagen "
-          "(Fehlerpunkt)'; end")
+          "create trigger HOLD_START on transaction start as declare started timestamp; begin "
+          "if (rdb$get_context('USER_SESSION', 'HOLD_START') is null and "
+          "rdb$get_context('SYSTEM', 'READ_ONLY') = 'FALSE' and exists (select 1 from GATE_HOLD "
+          "where ATTACHMENT_ID = current_connection and POINT = 'START')) then begin "
+          "rdb$set_context('USER_SESSION', 'HOLD_START', '1'); %1end end")
           .arg(wait),
   };
 }
@@ -125,6 +127,9 @@ class LedgerSeats : public testing::Test {
       else
         quarnAdmin->executeImmediate(statement);
     }
+    if (handleRegister)
+      for (const QString& statement : testsupport::quarnHandleRegisterStatements())
+        quarnAdmin->executeImmediate(statement);
     for (const QString& statement : gateStatements()) quarnAdmin->executeImmediate(statement);
 
     for (const char* sql : {
@@ -167,9 +172,16 @@ class LedgerSeats : public testing::Test {
 
   // A seat kept by the fixture, so that a held seat outlives a failed assertion. Its Quarn lock
   // time-out is `quarnLockSeconds` where given: a seat that is to meet another seat's register.
-  Seat& seat(int quarnLockSeconds = 0) {
+  // It reaches the program's database as `programUser` where given (password `userPassword`).
+  Seat& seat(int quarnLockSeconds = 0, const QString& programUser = {}) {
     Seat& seat = seats.emplace_back();
-    if (otherServer) {
+    if (!programUser.isEmpty()) {
+      db::ConnectionParams params = programDatabase->params();
+      params.user = programUser;
+      params.password = userPassword;
+      seat.program = db::createConnection(params);
+      seat.program->open();
+    } else if (otherServer) {
       // Qt SQL under a server kind without Firebird's monitoring tables: no attachment is kept.
       db::ConnectionParams params = programDatabase->params();
       params.kind = db::ServerKind::Other;
@@ -190,7 +202,7 @@ class LedgerSeats : public testing::Test {
 
   bool post(Seat& on, const QStringList& dues, QString& text) {
     BaseConfig.Connection = on.program.get();
-    return PostMembershipDues(dues, text, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
+    return PostMembershipDues(dues, text, QDateTime(bookingDate, QTime(0, 0)),
                               qdl::membershipDuesAccess(), on.quarn.get());
   }
   // Starts the seat's posting, which stops at the point (see gateStatements); returns when it
@@ -205,9 +217,9 @@ class LedgerSeats : public testing::Test {
             .arg(atDocument));
     BaseConfig.Connection = on.program.get();
     const qdl::DuesLedgerAccess access = qdl::membershipDuesAccess();
-    held = std::async(std::launch::async, [this, &on, dues, access] {
-      heldResult = PostMembershipDues(dues, heldText, QDateTime(QDate(2024, 6, 30), QTime(0, 0)),
-                                      access, on.quarn.get());
+    held = std::async(std::launch::async, [this, &on, dues, access, date = bookingDate] {
+      heldResult =
+          PostMembershipDues(dues, heldText, QDateTime(date, QTime(0, 0)), access, on.quarn.get());
     });
     ASSERT_TRUE(waitFor([&] { return quarnCount("GATE_WAITING") > 0; }))
         << "the seat never reached " << point;
@@ -235,14 +247,18 @@ class LedgerSeats : public testing::Test {
     return ids;
   }
   // Three rounds of a race, each with three dues of its own and two fresh seats (the second with
-  // the Quarn lock time-out `secondLockSeconds` where given); after each, every due once.
+  // the Quarn lock time-out `secondLockSeconds` where given; in the last round the first reaches
+  // Quarn through Qt SQL, whose Firebird transactions wait for a lock without a bound); after
+  // each, every due once.
   void inRounds(int secondLockSeconds,
                 const std::function<void(const QStringList& dues, Seat& a, Seat& b)>& round) {
     int posted = 0;
     for (int number = 1; number <= 3; ++number) {
       SCOPED_TRACE(number);
       const QStringList dues = newDues(3);
+      quarnParams.qtDriver = number == 3 ? QStringLiteral("QIBASE") : QString();
       Seat& a = seat();
+      quarnParams.qtDriver.clear();
       Seat& b = seat(secondLockSeconds);
       resetGate();
       round(dues, a, b);
@@ -282,6 +298,13 @@ class LedgerSeats : public testing::Test {
   }
 
   void secondSeatPostsMeanwhile(bool registerInUse);
+  // The seat's run meets another seat's hold: it books nothing and says so.
+  void expectToldAnotherSeatPosts(Seat& on, const QStringList& dues) {
+    QString text;
+    EXPECT_FALSE(post(on, dues, text));
+    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+  }
 
   int quarnCount(const char* table) {
     return testsupport::queryValue(*quarnAdmin,
@@ -310,7 +333,23 @@ class LedgerSeats : public testing::Test {
   QString heldText;
   std::list<Seat> seats;
   bool otherServer = false;  // the seats reach the program's database as another server
+  bool handleRegister = false;  // Quarn's registers reserve by handle only (the variant)
+  QString userPassword;
+  QDate bookingDate{2024, 6, 30};
   int nextDue = 100;
+};
+
+// The races of the claims against both kinds of journal register: the stand-in's, whose lock
+// leaves the row locked until the transaction ends, and one that only reserves by handle, as the
+// register's package promises no more.
+enum class Register { RowLocked, ByHandle };
+
+class LedgerRegisterSeats : public LedgerSeats, public testing::WithParamInterface<Register> {
+ protected:
+  void SetUp() override {
+    handleRegister = GetParam() == Register::ByHandle;
+    LedgerSeats::SetUp();
+  }
 };
 
 TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrittenAfterItsLink) {
@@ -380,9 +419,7 @@ void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
   messages->texts.clear();
   postHeld(a, {"11"});
 
-  EXPECT_FALSE(post(b, {"12"}, text));
-  EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
-  EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+  expectToldAnotherSeatPosts(b, {"12"});
   EXPECT_THAT(testsupport::queryRows(*admin, "select MELDUNG from PROTOKOLL"),
               ElementsAre(kOtherSeat));
 
@@ -397,15 +434,16 @@ void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
   EXPECT_EQ(keys().size(), registerInUse ? 3 : 2);
 }
 
-TEST_F(LedgerSeats, ASecondSeatPostingMeanwhileIsToldInWordsAndSucceedsLater) {
+TEST_P(LedgerRegisterSeats, ASecondSeatPostingMeanwhileIsToldInWordsAndSucceedsLater) {
   secondSeatPostsMeanwhile(true);
 }
 
-TEST_F(LedgerSeats, ASecondSeatMakingTheYearsRegisterMeanwhileIsToldInWordsAndSucceedsLater) {
+TEST_P(LedgerRegisterSeats,
+       ASecondSeatMakingTheYearsRegisterMeanwhileIsToldInWordsAndSucceedsLater) {
   secondSeatPostsMeanwhile(false);
 }
 
-TEST_F(LedgerSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAndPostsOnce) {
+TEST_P(LedgerRegisterSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAndPostsOnce) {
   Seat& a = seat();
   Seat& b = seat();
   postHeld(a, {"11", "12"});
@@ -427,17 +465,14 @@ TEST_F(LedgerSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAnd
 
 // The seat's program link breaks while it books (the server ends the attachment; its Quarn
 // transaction lives on): the other seat, finding the attachment gone, still leaves its claims
-// alone while it holds the journal register, and the seat rolls Quarn back instead of committing
-// documents whose keys it could not write. Several rounds, each with dues of its own.
-TEST_F(LedgerSeats, ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingAndTheNextRunOnce) {
+// alone while the seat holds its year in Quarn, and the seat rolls Quarn back instead of
+// committing documents whose keys it could not write. Several rounds, each with dues of its own.
+TEST_P(LedgerRegisterSeats,
+       ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingAndTheNextRunOnce) {
   inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
     postHeld(a, dues, "BOOKING", 3);  // inside its last document: every claim and read done
     kill(*admin, a.programAttachment);
-
-    QString text;
-    EXPECT_FALSE(post(b, dues, text));
-    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
-    EXPECT_THAT(messages->texts, ElementsAre("Fehler beim Erstellen der Buchungen: " + kOtherSeat));
+    expectToldAnotherSeatPosts(b, dues);
 
     messages->texts.clear();
     const int before = quarnCount("DOKUMENTE");
@@ -450,9 +485,63 @@ TEST_F(LedgerSeats, ASeatWhoseProgramLinkBreaksBeforeItsQuarnCommitPostsNothingA
                             "ist abgebrochen. In Quarn wurde nichts gebucht."));
     EXPECT_EQ(quarnCount("DOKUMENTE"), before) << "rolled back";
 
+    QString text;
     EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
     EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
   });
+}
+
+// The seat's program link breaks while Quarn holds its commit (its claims sealed, its documents
+// written, not yet visible): the other seat finds the claims' attachment gone, but the seat still
+// holds its year in Quarn until its commit ends, so the other seat books none of its dues,
+// whatever the register does between its lock and unlock. The documents stand once, and the next
+// run writes their keys.
+TEST_P(LedgerRegisterSeats, ASeatWhoseProgramLinkBreaksInsideItsQuarnCommitKeepsItsDues) {
+  inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
+    postHeld(a, dues, "COMMIT");
+    kill(*admin, a.programAttachment);
+    expectToldAnotherSeatPosts(b, dues);
+
+    openGate();
+    endHeld();
+    EXPECT_FALSE(heldResult) << "its keys could not be written";
+    QString text;
+    EXPECT_FALSE(post(b, dues, text)) << "nothing new to book";
+    EXPECT_EQ(text,
+              "Aus einem früheren Lauf wurden die Dokumente von 3 Fälligkeiten eingetragen.\r\n"
+              "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines "
+              "früheren Laufs wurden eingetragen.");
+    EXPECT_EQ(quarnCount("REGISTERSPERREN"), 0) << "every reservation ended";
+  });
+}
+
+// A seat that books in another year holds that year in Quarn while its program link is gone:
+// the other seat, posting in its own year, passes the seat's dues over and books its own; once
+// the seat has rolled back, the next run books them, each once.
+TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBooksItsOwn) {
+  const QStringList other = newDues(2);
+  const QStringList own = newDues(1);
+  Seat& a = seat();
+  Seat& b = seat(1);
+  bookingDate = QDate(2023, 6, 30);
+  postHeld(a, other, "BOOKING", 2);
+  bookingDate = QDate(2024, 6, 30);
+  kill(*admin, a.programAttachment);
+
+  QString text;
+  EXPECT_TRUE(post(b, other + own, text));
+  EXPECT_EQ(text,
+            "2 Fälligkeiten werden gerade an einem anderen Arbeitsplatz verbucht und wurden "
+            "übergangen. Bitte versuchen Sie es später erneut.\r\nVerbuchen mit Fehlern "
+            "teilweise erfolgreich abgeschlossen.");
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 1) << "its own due's only";
+
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  EXPECT_TRUE(post(b, other, text)) << text.toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  expectEachDueOnce(3);
 }
 
 // The Quarn link breaks inside the booking or inside the commit, through our Firebird layer and
@@ -502,23 +591,28 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
 }
 
 // The same races with the program's database on Firebird and on a server without Firebird's
-// monitoring tables (there no claim names its attachment, and every claim may be a live run's).
+// monitoring tables (there no claim names its attachment, and every claim may be a live run's),
+// each against both kinds of register.
 enum class ProgramServer { Firebird, WithoutMonitoring };
 
-class LedgerSeatRaces : public LedgerSeats, public testing::WithParamInterface<ProgramServer> {
+class LedgerSeatRaces
+    : public LedgerSeats,
+      public testing::WithParamInterface<std::tuple<ProgramServer, Register>> {
  protected:
   void SetUp() override {
-    otherServer = GetParam() == ProgramServer::WithoutMonitoring;
+    otherServer = server() == ProgramServer::WithoutMonitoring;
+    handleRegister = std::get<1>(GetParam()) == Register::ByHandle;
     LedgerSeats::SetUp();
   }
+  ProgramServer server() const { return std::get<0>(GetParam()); }
 };
 
-// A seat that looked at the pending rows stops before its register while the other seat posts
-// the same dues to the end: its claims after that find the rows gone and the dues' keys there,
-// so it books none of them again.
+// A seat that looked at the pending rows stops before its Quarn transaction while the other
+// seat posts the same dues to the end: its claims after that find the rows gone and the dues'
+// keys there, so it books none of them again.
 TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPostedMeanwhile) {
   inRounds(0, [&](const QStringList& dues, Seat& a, Seat& b) {
-    postHeld(b, dues, "REGISTER");
+    postHeld(b, dues, "START");
     QString text;
     EXPECT_TRUE(post(a, dues, text)) << text.toStdString();
     EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
@@ -538,7 +632,7 @@ TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSea
     postHeld(a, dues, "BOOKING", 2);
     QString text;
     EXPECT_FALSE(post(b, dues, text));
-    if (GetParam() == ProgramServer::Firebird) {
+    if (server() == ProgramServer::Firebird) {
       EXPECT_EQ(text,
                 "3 Fälligkeiten werden gerade an einem anderen Arbeitsplatz verbucht und wurden "
                 "übergangen. Bitte versuchen Sie es später erneut.\r\nVerbuchen nicht "
@@ -556,13 +650,100 @@ TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSea
   });
 }
 
-std::string programServerName(const testing::TestParamInfo<ProgramServer>& param) {
-  return param.param == ProgramServer::Firebird ? "Firebird" : "WithoutMonitoring";
+std::string raceName(const testing::TestParamInfo<std::tuple<ProgramServer, Register>>& param) {
+  return std::string(std::get<0>(param.param) == ProgramServer::Firebird ? "Firebird"
+                                                                          : "WithoutMonitoring") +
+         (std::get<1>(param.param) == Register::RowLocked ? "RowLocked" : "ByHandle");
 }
 
 INSTANTIATE_TEST_SUITE_P(, LedgerSeatRaces,
-                         testing::Values(ProgramServer::Firebird,
-                                         ProgramServer::WithoutMonitoring),
-                         programServerName);
+                         testing::Combine(testing::Values(ProgramServer::Firebird,
+                                                          ProgramServer::WithoutMonitoring),
+                                          testing::Values(Register::RowLocked,
+                                                          Register::ByHandle)),
+                         raceName);
+
+// Seats under two database users who are not administrators of the server: each sees only its
+// own user's attachments in the monitoring tables, so the other's claims are decided under the
+// register alone. A dead seat's claims are then dropped and its dues posted once; a live seat
+// keeps its dues.
+class LedgerUserSeats : public LedgerSeats {
+ protected:
+  void SetUp() override {
+    LedgerSeats::SetUp();
+    if (IsSkipped()) return;
+    userPassword = QUuid::createUuid().toString(QUuid::Id128);
+    for (QString& user : users) {
+      // Users are the server's, shared by every case: a name of its own, dropped at the end.
+      user = QStringLiteral("QDL_") + QUuid::createUuid().toString(QUuid::Id128).left(20).toUpper();
+      admin->executeImmediate(
+          QStringLiteral("create user %1 password '%2'").arg(user, userPassword));
+    }
+    const QStringList grants = testsupport::queryRows(
+        *admin,
+        "select 'grant all on ' || trim(rdb$relation_name) || ' to public' from rdb$relations "
+        "where coalesce(rdb$system_flag, 0) = 0 union all select 'grant usage on sequence ' || "
+        "trim(rdb$generator_name) || ' to public' from rdb$generators where "
+        "coalesce(rdb$system_flag, 0) = 0 union all select 'grant execute on procedure ' || "
+        "trim(rdb$procedure_name) || ' to public' from rdb$procedures where "
+        "coalesce(rdb$system_flag, 0) = 0");
+    for (const QString& grant : grants) admin->executeImmediate(grant);
+  }
+  void TearDown() override {
+    LedgerSeats::TearDown();
+    seats.clear();
+    for (const QString& user : users) {
+      if (user.isEmpty() || !admin) continue;
+      try {
+        admin->executeImmediate(QStringLiteral("drop user %1").arg(user));
+      } catch (const db::SqlError& error) {
+        ADD_FAILURE() << error.message().toStdString();
+      }
+    }
+  }
+
+  QString users[2];
+};
+
+TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) {
+  {
+    SCOPED_TRACE("a dead seat");
+    const QStringList dues = newDues(3);
+    Seat& a = seat(0, users[0]);
+    Seat& b = seat(1, users[1]);
+    postHeld(a, dues, "BOOKING", 2);
+    kill(*admin, a.programAttachment);
+    kill(*quarnAdmin, a.quarnAttachment);  // the server rolls its Quarn transaction back
+    endHeld();
+    EXPECT_FALSE(heldResult);
+    ASSERT_EQ(pending(), 3) << "its claims stay behind";
+
+    messages->texts.clear();
+    QString text;
+    EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+    EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+    expectEachDueOnce(3);
+  }
+  {
+    SCOPED_TRACE("a live seat");
+    resetGate();
+    const QStringList dues = newDues(3);
+    Seat& a = seat(0, users[0]);
+    Seat& b = seat(1, users[1]);
+    postHeld(a, dues, "BOOKING", 2);
+    expectToldAnotherSeatPosts(b, dues);
+    openGate();
+    endHeld();
+    EXPECT_TRUE(heldResult) << heldText.toStdString();
+    expectEachDueOnce(6);
+  }
+}
+
+std::string registerName(const testing::TestParamInfo<Register>& param) {
+  return param.param == Register::RowLocked ? "RowLocked" : "ByHandle";
+}
+
+INSTANTIATE_TEST_SUITE_P(, LedgerRegisterSeats,
+                         testing::Values(Register::RowLocked, Register::ByHandle), registerName);
 
 }  // namespace test_ledger_seats

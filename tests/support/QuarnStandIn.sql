@@ -873,8 +873,9 @@ INSERT INTO KONTENNUMMERN (KONTONUMID, FIRMAID, KONTOID, KONTONUMNUMMER, KONTONU
 
 -- The ledger's number registers and cost postings: the packages PACKREGISTERNUMMERN and PACKKORE.
 -- A register row is locked by its update from LockNummer until the caller's transaction ends;
--- REGISTERSPERREN holds the handles of reservations not yet ended. A row of FEHLERPUNKTE makes
--- the named procedure raise once NACH further calls have passed.
+-- REGISTERSPERREN holds the handles of reservations not yet ended (QuarnHandleRegister.sql: a
+-- variant that locks nothing). A row of FEHLERPUNKTE makes the named procedure raise once NACH
+-- further calls have passed.
 CREATE EXCEPTION E_QUARN 'Quarn-Fehler';
 CREATE TABLE FEHLERPUNKTE (
   PUNKT VARCHAR(40) NOT NULL PRIMARY KEY,

@@ -6,8 +6,10 @@
 
 namespace testsupport {
 
-QStringList quarnStandInStatements() {
-  QFile file(QStringLiteral(QDL_QUARN_STAND_IN_SCRIPT));
+namespace {
+
+QStringList scriptStatements(const QString& path) {
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     throw std::runtime_error("cannot read " + file.fileName().toStdString());
   QStringList statements;
@@ -31,6 +33,16 @@ QStringList quarnStandInStatements() {
     }
   }
   return statements;
+}
+
+}  // namespace
+
+QStringList quarnStandInStatements() {
+  return scriptStatements(QStringLiteral(QDL_QUARN_STAND_IN_SCRIPT));
+}
+
+QStringList quarnHandleRegisterStatements() {
+  return scriptStatements(QStringLiteral(QDL_QUARN_HANDLE_REGISTER_SCRIPT));
 }
 
 }  // namespace testsupport

@@ -7,5 +7,8 @@
 namespace testsupport {
 
 QStringList quarnStandInStatements();
+// Run after them: the variant whose number registers reserve by handle only, locking nothing
+// until the caller's transaction ends (QuarnHandleRegister.sql).
+QStringList quarnHandleRegisterStatements();
 
 }  // namespace testsupport

@@ -120,6 +120,12 @@ TEST(SqlErrors, OracleNumbersGiveTheirKindAsCodesAndInTheMessage) {
       {3114, "ORA-03114: not connected to ORACLE", kLost},
       {3135, "ORA-03135: connection lost contact", kLost},
       {12571, "ORA-12571: TNS:packet writer failure", kLost},
+      {1089, "ORA-01089: immediate shutdown or close in progress - no operations are permitted",
+       kLost},
+      {1092, "ORA-01092: ORACLE instance terminated. Disconnection forced", kLost},
+      {2399, "ORA-02399: exceeded maximum connect time, you are being logged off", kLost},
+      {12537, "ORA-12537: TNS:connection closed", kLost},
+      {12547, "ORA-12547: TNS:lost contact", kLost},
       {942, "ORA-00942: table or view does not exist", kNone},
   };
   for (const auto& c : cases) {

@@ -395,6 +395,11 @@ TEST(QtSqlErrors, NativeCodesAreClassifiedPerServer) {
       {Dialect::Oracle, "3114", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "3135", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "12571", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "1089", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "1092", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "2399", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "12537", "", ErrorKind::LostConnection},
+      {Dialect::Oracle, "12547", "", ErrorKind::LostConnection},
       {Dialect::Oracle, "942", "", ErrorKind::Other},  // table or view does not exist
       {Dialect::SQLite, "2067", "", ErrorKind::DuplicateKey},
       {Dialect::SQLite, "1555", "", ErrorKind::DuplicateKey},
