@@ -1,5 +1,6 @@
 #include "platform/grid/GridTreeView.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QHeaderView>
 
@@ -60,6 +61,22 @@ void TreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                     option.rect.height());
   style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &item, painter, this);
   itemDelegateForIndex(cell)->paint(painter, item, cell);
+}
+
+void TreeView::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const QModelIndex index = indexAt(at);
+  const int first = FirstShownSection();
+  if (first > 0 && event->button() == Qt::LeftButton && index.isValid() &&
+      isFirstColumnSpanned(index.row(), index.parent()) && model()->hasChildren(index)) {
+    // The expander stands just before the text, as drawRow puts it.
+    const int textLeft = QTreeView::visualRect(index.siblingAtColumn(first)).left();
+    if (at.x() < textLeft && at.x() >= textLeft - indentation()) {
+      setExpanded(index, !isExpanded(index));
+      return;
+    }
+  }
+  QTreeView::mousePressEvent(event);
 }
 
 }  // namespace grid

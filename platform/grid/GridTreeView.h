@@ -27,6 +27,8 @@ class TreeView : public QTreeView {
   // Qt paints a spanning row in column 0 only, so nothing where that column is hidden.
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+  // ... and looks for a spanning row's expander in column 0 too.
+  void mousePressEvent(QMouseEvent* event) override;
 };
 
 }  // namespace grid

@@ -176,7 +176,7 @@ TEST(GridGroupRows, PaintTheirTextWhicheverColumnShowsFirst) {
       ASSERT_TRUE(group.isValid()) << place.toStdString();
       const QRect row = members.tree->visualRect(
           group.siblingAtColumn(members.tree->header()->logicalIndex(
-              c.moveFirst || c.hideFirst ? 1 : 0)));
+              c.hideFirst ? 1 : 0)));
       ASSERT_TRUE(row.isValid()) << place.toStdString();
       int dark = 0;
       for (int y = row.top(); y <= row.bottom(); ++y)
@@ -184,6 +184,22 @@ TEST(GridGroupRows, PaintTheirTextWhicheverColumnShowsFirst) {
           if (qGray(image.pixel(x, y)) < 100) ++dark;
       EXPECT_GT(dark, 30) << place.toStdString() << ": the group's line is blank";
     }
+    // The expander before the text opens and closes the group.
+    const QModelIndex bozen = members.Group("Bozen");
+    const int first = members.tree->header()->logicalIndex(c.hideFirst ? 1 : 0);
+    const QRect text = members.tree->visualRect(bozen.siblingAtColumn(first));
+    const QPoint expander(members.tree->columnViewportPosition(first) +
+                              members.tree->indentation() / 2,
+                          text.center().y());
+    ASSERT_TRUE(members.tree->isExpanded(bozen));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, expander, members.tree->viewport()->mapToGlobal(expander),
+                        Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(members.tree->viewport(), &click);
+    }
+    EXPECT_FALSE(members.tree->isExpanded(bozen)) << "the expander is not where it is drawn";
   }
 }
 
