@@ -41,9 +41,12 @@ bool IsPrintedNumber(const QVariant& value) {
   return !value.isNull() && qdl::isNumericValue(value);
 }
 
+// The longest code kept on one line: an IBAN of 34 characters in groups of four.
+constexpr qsizetype kLongestCode = 42;
+
 // Figures, dates and times, and codes (telephone numbers, IBANs, postal codes: digits without
-// lower-case letters) stand on one line whatever their column's width; other text wraps at its
-// spaces.
+// lower-case letters) stand on one line whatever their column's width; other text, and a note
+// in capitals, wraps at its spaces.
 bool KeepsWhole(const QVariant& value, const QString& text) {
   if (IsPrintedNumber(value)) return true;
   switch (value.typeId()) {
@@ -54,6 +57,7 @@ bool KeepsWhole(const QVariant& value, const QString& text) {
     default:
       break;
   }
+  if (text.size() > kLongestCode) return false;
   bool digit = false;
   for (const QChar c : text) {
     if (c.isLower()) return false;
