@@ -84,17 +84,23 @@ class BandRecordingEngine final : public QPaintEngine {
     const auto leftOf = [&](qsizetype index) {
       return at.x() + metrics.horizontalAdvance(text.left(index));
     };
-    qsizetype first = -1, end = -1;
-    for (qsizetype i = 0; i < text.size();) {
-      const qsizetype next = i + (text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
-      if (leftOf(i) >= visible.left() - kEdgeTolerance &&
-          leftOf(next) <= visible.right() + kEdgeTolerance) {
-        if (first < 0) first = i;
-        end = next;
-      } else if (first >= 0) {
-        break;
+    const auto shows = [&](double left, double right) {
+      return left >= visible.left() - kEdgeTolerance && right <= visible.right() + kEdgeTolerance;
+    };
+    // The characters shown whole, when not all are: a run within the visible width.
+    qsizetype first = 0, end = text.size();
+    if (!shows(at.x(), leftOf(text.size()))) {
+      first = end = -1;
+      for (qsizetype i = 0; i < text.size();) {
+        const qsizetype next = i + (text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
+        if (shows(leftOf(i), leftOf(next))) {
+          if (first < 0) first = i;
+          end = next;
+        } else if (first >= 0) {
+          break;
+        }
+        i = next;
       }
-      i = next;
     }
     if (first < 0) return;
     const QString shown = text.mid(first, end - first);
