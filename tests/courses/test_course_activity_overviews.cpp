@@ -396,6 +396,30 @@ TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
   EXPECT_THAT(courses(), ElementsAre("101|Meran|5|450|2|1"));
   EXPECT_EQ(form->dxDBGridFerienturnus->MemoryModel()->Store().RowCount(), 0);
   EXPECT_EQ(form->dxDBGridSport->MemoryModel()->Store().RowCount(), 1);
+
+  // Grouped by place, the group's line shows its text (the list's first column is hidden).
+  form->edDatum_von->clear();
+  form->edDatum_bis->clear();
+  form->sbStartFilterClick();
+  form->resize(1000, 700);
+  form->show();
+  grid::View& view = *form->dxDBGrid;
+  view.State().SetGroupItems({view.State().ColumnByField("SEMINARORT")});
+  QCoreApplication::processEvents();
+  auto* tree = qobject_cast<QTreeView*>(view.ActiveView());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->model()->rowCount(), 2);  // Bozen, Meran
+  const QImage painted = tree->viewport()->grab().toImage();
+  for (int row = 0; row < 2; ++row) {
+    const QModelIndex group = tree->model()->index(row, 0);
+    const QRect place = tree->visualRect(group);
+    ASSERT_TRUE(place.isValid()) << row;
+    int dark = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+      for (int x = place.left(); x <= place.right(); ++x)
+        if (qGray(painted.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 30) << group.data().toString().toStdString() << ": the group's line is blank";
+  }
   expectNoMessages();
 }
 
