@@ -281,7 +281,8 @@ void TfmBetreuungPlanungsuebersicht::sbDruckenClick() {
         Board.DrawGrid(drawnDays_, drawnListKind_, canvas, Bitmap.width(), Bitmap.height());
         Board.DrawAppointments(drawnDays_, drawnListKind_, canvas, firstRow);
       });
-  printout->DeviceType = QStringLiteral("Printer");
+  // The preview, as with every print: from there to the printer (after its dialog) or a file.
+  printout->DeviceType = QStringLiteral("Screen");
   printout->ShowPrintDialog = true;
   OutputReport(*printout);
 }

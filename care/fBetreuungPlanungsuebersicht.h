@@ -52,7 +52,7 @@ class TfmBetreuungPlanungsuebersicht : public QWidget {
   // The mouse over the image: the hint follows 200 ms after the last move.
   void pbPlanMouseMove(const QPoint& position);
   void TimerTimer();
-  // Prints the image as one A4 landscape page after the print dialog.
+  // The board as one A4 landscape page in the preview, which prints it or saves it to a file.
   void sbDruckenClick();
   // The scroll bar: the rows from the given one (counting from 1) on, without reading anew.
   void ScrollToRow(int FirstRow);

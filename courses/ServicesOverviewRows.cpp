@@ -87,8 +87,10 @@ std::vector<ServiceRow> readServiceRows(db::Connection& connection, const QDate&
                           "on Kurs.Id = Kurs_teilnehmer.Kurs_id inner join Kursart on Kursart.id "
                           "= Kurs.Kursart_id ") +
                periodWhere("Kurs.Beginn", from, to) +
+               // Courses of one day in the order of their numbers: by the day alone, the
+               // engine gives them in no order a reader can follow.
                QStringLiteral(" group by Kurs.Seminarort, Kurs.Beginn, Kurs.Ende, Kursart.vkey "
-                              "order by Kurs.Beginn desc"),
+                              "order by Kurs.Beginn desc, min(Kurs.Vkey)"),
            [&](db::Statement& q) {
              rows.push_back({QStringLiteral("Kurs Teilnehmer"),
                              QStringLiteral("Kurs: ") + q.value(3).toString() +

@@ -12,6 +12,7 @@
 #include <QtGui/QFontMetricsF>
 
 #include <algorithm>
+#include <cmath>
 
 namespace grid {
 
@@ -28,7 +29,9 @@ constexpr double kIndentMm = 5;     // per group level, before scaling
 constexpr double kHeaderGapMm = 2;  // between the page header and the table
 constexpr double kGridLineMm = 0.1;
 constexpr double kFontPoints = 8;      // before scaling
-constexpr double kMinFontScale = 0.7;  // smaller stays unreadable: wider tables wrap their cells
+constexpr double kMinFontScale = 0.7;  // smaller stays hard to read: wider tables wrap their texts
+// Only to keep whole values whole does the font go below that, down to this.
+constexpr double kLeastFontScale = 0.5;
 
 QColor GridLineColor() { return QColor(128, 128, 128); }
 QColor HeaderFill() { return QColor(224, 224, 224); }
@@ -38,11 +41,65 @@ bool IsPrintedNumber(const QVariant& value) {
   return !value.isNull() && qdl::isNumericValue(value);
 }
 
+// The longest code kept on one line: an IBAN of 34 characters in groups of four.
+constexpr qsizetype kLongestCode = 42;
+
+// Figures, dates and times, and codes (telephone numbers, IBANs, postal codes: digits without
+// lower-case letters) stand on one line whatever their column's width; other text, and a note
+// in capitals, wraps at its spaces.
+bool KeepsWhole(const QVariant& value, const QString& text) {
+  if (IsPrintedNumber(value)) return true;
+  switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+      return true;
+    default:
+      break;
+  }
+  if (text.size() > kLongestCode) return false;
+  bool digit = false;
+  for (const QChar c : text) {
+    if (c.isLower()) return false;
+    digit = digit || c.isDigit();
+  }
+  return digit;
+}
+
+QStringList Words(const QString& text) { return text.split(u' ', Qt::SkipEmptyParts); }
+
 QString SingleLine(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   text.replace(u'\n', u' ');
   text.replace(u'\r', u' ');
   return text;
+}
+
+double Sum(const std::vector<double>& values) {
+  double sum = 0;
+  for (double value : values) sum += value;
+  return sum;
+}
+
+// Widths between `least` and `most` that fill `room`: the widest columns give up room first,
+// down to a common width or their least.
+std::vector<double> Share(const std::vector<double>& least, const std::vector<double>& most,
+                          double room) {
+  auto widths = [&](double level) {
+    std::vector<double> result(least.size());
+    for (size_t i = 0; i < least.size(); ++i)
+      result[i] = std::max(least[i], std::min(most[i], level));
+    return result;
+  };
+  double low = 0, high = 0;
+  for (double width : most) high = std::max(high, width);
+  for (int step = 0; step < 60; ++step) {
+    const double level = (low + high) / 2;
+    (Sum(widths(level)) <= room ? low : high) = level;
+  }
+  std::vector<double> result = widths(low);
+  if (!result.empty()) result.back() += std::max(0.0, room - Sum(result));
+  return result;
 }
 
 struct ColumnPlace {
@@ -56,11 +113,30 @@ struct PrintedRow {
   RowType Kind = RowType::rkData;
   int Level = 0;
   std::vector<QString> Texts;
+  std::vector<bool> Whole;            // per text: stands on one line
   const ExportRow* Source = nullptr;  // data rows: the values behind the texts
 };
 
+// A cell to print: its text, whether it stays on one line, and for a spreadsheet its value.
+struct PrintedCell {
+  PrintedCell(QString text, bool whole = false, Qt::Alignment alignment = Qt::AlignLeft)
+      : Text(std::move(text)), Whole(whole), Alignment(alignment) {}
+  QString Text;
+  bool Whole = false;
+  Qt::Alignment Alignment = Qt::AlignLeft;
+  QVariant Value;
+  QString DisplayFormat;
+};
+
+// Per column the width (mm) it takes with every text on one line, with its caption wrapped at
+// its spaces, and with every text wrapped there (figures, dates and codes always whole).
+struct ColumnNeeds {
+  std::vector<double> Whole, CaptionWrapped, Least;
+};
+
 // The columns take the width their texts need, not the screen's: a name the screen showed cut
-// prints whole. Too wide for the page, the font shrinks; too wide still, cells wrap.
+// prints whole. Too wide for the page, captions wrap at their spaces, then the font shrinks,
+// then texts wrap at their spaces; no value is ever broken inside.
 class PrintLayouter {
  public:
   PrintLayouter(const View& view, const ExportTable& table, const QString& caption,
@@ -68,21 +144,17 @@ class PrintLayouter {
       : view_(view), table_(table), options_(options) {
     document_.Name = caption;
     CollectTexts();
-    int depth = 0;
-    for (const ExportRow& row : table_.Rows) depth = std::max(depth, row.Level);
+    for (const ExportRow& row : table_.Rows) depth_ = std::max(depth_, row.Level);
     font_.setFamily(view.font().family());
     font_.setPointSizeF(kFontPoints);
-    std::vector<double> widths = TextWidths(font_);
-    double natural = depth * kIndentMm;
-    for (double width : widths) natural += width;
+    Measure();
     const double portraitWidth = kA4WidthMm - 2 * kMarginMm;
-    const bool landscape = printWidth(view) > kPrintPortraitWidth || natural > portraitWidth;
+    const bool landscape = printWidth(view) > kPrintPortraitWidth ||
+                           Sum(needs_.Whole) + depth_ * kIndentMm > portraitWidth;
     pageSize_ = landscape ? QSizeF(kA4HeightMm, kA4WidthMm) : QSizeF(kA4WidthMm, kA4HeightMm);
-    const double contentWidth = pageSize_.width() - 2 * kMarginMm;
-    const double scale = std::clamp(contentWidth / std::max(1.0, natural), kMinFontScale, 1.0);
-    if (scale < 1.0) {
-      font_.setPointSizeF(kFontPoints * scale);
-      widths = TextWidths(font_);  // measured again: glyphs do not scale exactly
+    if (Sum(needs_.CaptionWrapped) > Room()) {
+      ShrinkToFit(&ColumnNeeds::CaptionWrapped, kMinFontScale);
+      ShrinkToFit(&ColumnNeeds::Least, kLeastFontScale);
     }
     bold_ = font_;
     bold_.setBold(true);
@@ -90,8 +162,7 @@ class PrintLayouter {
     headerFont_.setPointSizeF(kFontPoints);
     lineHeight_ = report::TextMeasure::Instance().LineHeightMm(font_);
     rowHeight_ = lineHeight_ + 2 * kPaddingMm;
-    indent_ = kIndentMm * scale;
-    PlaceColumns(widths, contentWidth - depth * indent_, kMarginMm + depth * indent_);
+    PlaceColumns(Room(), kMarginMm + depth_ * Indent());
   }
 
   report::Document Build(const QString& caption, const QString& filterText, const PrintStep& goOn) {
@@ -113,12 +184,7 @@ class PrintLayouter {
       }
     }
     if (!table_.Footer.empty()) PrintFooterRow(footer_);
-    if (!filterText.isEmpty()) {
-      MakeRoom(rowHeight_);
-      Cell(QRectF(kMarginMm, y_, pageSize_.width() - 2 * kMarginMm, rowHeight_), filterText,
-           Qt::AlignLeft, font_, FooterFill());
-      y_ += rowHeight_;
-    }
+    if (!filterText.isEmpty()) PrintFilterLine(filterText);
     PrintPageHeaders(caption);
     return std::move(document_);
   }
@@ -127,23 +193,28 @@ class PrintLayouter {
   void CollectTexts() {
     rows_.reserve(table_.Rows.size());
     for (const ExportRow& row : table_.Rows) {
-      PrintedRow printed{row.Kind, row.Level, {}, &row};
+      PrintedRow printed{row.Kind, row.Level, {}, {}, &row};
       switch (row.Kind) {
         case RowType::rkGroup:
           printed.Texts.push_back(row.Values.empty() ? QString() : row.Values[0].toString());
+          printed.Whole.push_back(true);
           break;
         case RowType::rkData:
           for (size_t i = 0; i < table_.Columns.size(); ++i) {
             const Column& column = *table_.Columns[i];
-            printed.Texts.push_back(column.CheckBoxKind != CheckBoxKind::ckNone
-                                        ? (cellChecked(row.Values[i]) ? QStringLiteral("X")
-                                                                      : QString())
-                                        : SingleLine(formatValue(row.Values[i],
-                                                                 column.DisplayFormat)));
+            const QVariant& value = row.Values[i];
+            if (column.CheckBoxKind != CheckBoxKind::ckNone) {
+              printed.Texts.push_back(cellChecked(value) ? QStringLiteral("X") : QString());
+              printed.Whole.push_back(true);
+              continue;
+            }
+            printed.Texts.push_back(SingleLine(formatValue(value, column.DisplayFormat)));
+            printed.Whole.push_back(KeepsWhole(value, printed.Texts.back()));
           }
           break;
         case RowType::rkGroupFooter:
           printed.Texts = SummaryTexts(row.Values);
+          printed.Whole.assign(printed.Texts.size(), true);
           break;
       }
       rows_.push_back(std::move(printed));
@@ -151,31 +222,72 @@ class PrintLayouter {
     if (!table_.Footer.empty()) footer_ = SummaryTexts(table_.Footer);
   }
 
-  // Per column the width (mm) its caption and every cell and footer under it take whole.
-  std::vector<double> TextWidths(const QFont& font) const {
-    report::TextMeasure& measure = report::TextMeasure::Instance();
-    const QFontMetricsF metrics(font, measure.Device());
-    const double pixelsPerMm = measure.PixelsPerMm();
-    std::vector<double> widths(table_.Columns.size(), 0.0);
-    auto take = [&](size_t i, const QString& text) {
-      if (!text.isEmpty()) widths[i] = std::max(widths[i], metrics.horizontalAdvance(text));
-    };
-    for (size_t i = 0; i < table_.Columns.size(); ++i) take(i, table_.Columns[i]->Caption);
-    for (const PrintedRow& row : rows_)
-      if (row.Kind != RowType::rkGroup)
-        for (size_t i = 0; i < row.Texts.size() && i < widths.size(); ++i) take(i, row.Texts[i]);
-    for (size_t i = 0; i < footer_.size() && i < widths.size(); ++i) take(i, footer_[i]);
-    // A hair more than measured, so that rounding on the way to the device elides nothing.
-    for (double& width : widths) width = width / pixelsPerMm * 1.01 + 2 * kPaddingMm + 0.2;
-    return widths;
+  // The width (mm) a text takes on one line, without the cell's padding; a hair more than
+  // measured, so that rounding on the way to the device elides nothing.
+  double TextWidth(const QFontMetricsF& metrics, const QString& text) const {
+    if (text.isEmpty()) return 0;
+    return metrics.horizontalAdvance(text) / report::TextMeasure::Instance().PixelsPerMm() * 1.01 +
+           0.2;
   }
 
-  // Columns as wide as their texts, the room left shared by the screen's widths; when the texts
-  // do not fit, the widest columns give up room and wrap.
-  void PlaceColumns(std::vector<double> widths, double available, double tableLeft) {
-    const size_t count = widths.size();
-    double total = 0;
-    for (double width : widths) total += width;
+  double WidestWord(const QFontMetricsF& metrics, const QString& text) const {
+    if (!text.contains(u' ')) return TextWidth(metrics, text);
+    double widest = 0;
+    for (const QString& word : Words(text)) widest = std::max(widest, TextWidth(metrics, word));
+    return widest;
+  }
+
+  void Measure() {
+    const QFontMetricsF metrics(font_, report::TextMeasure::Instance().Device());
+    const size_t count = table_.Columns.size();
+    std::vector<double> caption(count), captionWord(count), content(count), least(count);
+    for (size_t i = 0; i < count; ++i) {
+      caption[i] = TextWidth(metrics, table_.Columns[i]->Caption);
+      captionWord[i] = least[i] = WidestWord(metrics, table_.Columns[i]->Caption);
+    }
+    auto take = [&](const std::vector<QString>& texts, const std::vector<bool>& whole) {
+      for (size_t i = 0; i < texts.size() && i < count; ++i) {
+        if (texts[i].isEmpty()) continue;
+        const double width = TextWidth(metrics, texts[i]);
+        content[i] = std::max(content[i], width);
+        least[i] = std::max(least[i], whole[i] || width <= least[i]
+                                          ? width
+                                          : WidestWord(metrics, texts[i]));
+      }
+    };
+    for (const PrintedRow& row : rows_)
+      if (row.Kind != RowType::rkGroup) take(row.Texts, row.Whole);
+    take(footer_, std::vector<bool>(footer_.size(), true));
+    needs_ = {};
+    for (size_t i = 0; i < count; ++i) {
+      needs_.Whole.push_back(std::max(caption[i], content[i]) + 2 * kPaddingMm);
+      needs_.CaptionWrapped.push_back(std::max(captionWord[i], content[i]) + 2 * kPaddingMm);
+      needs_.Least.push_back(least[i] + 2 * kPaddingMm);
+    }
+  }
+
+  double Indent() const { return kIndentMm * scale_; }
+  double Room() const { return pageSize_.width() - 2 * kMarginMm - depth_ * Indent(); }
+
+  // A smaller font until the widths `need` fit the page, never below `floor`; measured again
+  // at each size, as glyphs do not scale exactly.
+  void ShrinkToFit(std::vector<double> ColumnNeeds::*need, double floor) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const double total = Sum(needs_.*need);
+      if (total <= Room() || scale_ <= floor) return;
+      scale_ = std::max(floor, scale_ * Room() / total);
+      font_.setPointSizeF(kFontPoints * scale_);
+      Measure();
+    }
+  }
+
+  // Columns as wide as their texts, the room left shared by the screen's widths. When the texts
+  // do not fit, empty columns and those whose caption is wider than their cells wrap the
+  // caption first, then the widest texts wrap at their spaces.
+  void PlaceColumns(double available, double tableLeft) {
+    const size_t count = table_.Columns.size();
+    std::vector<double> widths = needs_.Whole;
+    const double total = Sum(widths);
     if (count > 0 && total <= available) {
       int pixels = 0;
       for (const Column* column : table_.Columns) pixels += std::max(0, column->Width);
@@ -183,20 +295,14 @@ class PrintLayouter {
         widths[i] += (available - total) *
                      (pixels > 0 ? std::max(0, table_.Columns[i]->Width) / double(pixels)
                                  : 1.0 / double(count));
-    } else if (count > 0) {
-      wrap_ = true;
-      // The narrow columns keep their width; the others share what is left alike.
-      std::vector<size_t> order(count);
-      for (size_t i = 0; i < count; ++i) order[i] = i;
-      std::sort(order.begin(), order.end(),
-                [&](size_t a, size_t b) { return widths[a] < widths[b]; });
-      double left = available;
-      for (size_t k = 0; k < count; ++k) {
-        const double share = left / double(count - k);
-        const size_t i = order[k];
-        if (widths[i] > share) widths[i] = share;
-        left -= widths[i];
-      }
+    } else if (Sum(needs_.CaptionWrapped) <= available) {
+      widths = Share(needs_.CaptionWrapped, needs_.Whole, available);
+    } else if (Sum(needs_.Least) <= available) {
+      widths = Share(needs_.Least, needs_.CaptionWrapped, available);
+    } else {
+      // Even the smallest font cannot hold every value whole: all give up room alike.
+      const double factor = available / Sum(needs_.Least);
+      for (size_t i = 0; i < count; ++i) widths[i] = needs_.Least[i] * factor;
     }
     double x = tableLeft;
     for (size_t i = 0; i < count; ++i) {
@@ -215,6 +321,8 @@ class PrintLayouter {
     }
   }
 
+  double Bottom() const { return pageSize_.height() - kMarginMm; }
+
   void NewPage() {
     report::Page page;
     page.SizeMm = pageSize_;
@@ -223,11 +331,12 @@ class PrintLayouter {
     y_ = kMarginMm + report::TextMeasure::Instance().LineHeightMm(headerFont_) + kHeaderGapMm;
     PrintBandHeaders();
     PrintColumnHeaders();
+    bodyTop_ = y_;
   }
 
   // A row that does not fit goes to a new page, below the repeated headers.
   void MakeRoom(double height) {
-    if (y_ + height > pageSize_.height() - kMarginMm) NewPage();
+    if (y_ + height > Bottom()) NewPage();
   }
 
   void PrintBandHeaders() {
@@ -244,7 +353,7 @@ class PrintLayouter {
         right = columns_[i].Left + columns_[i].Width;
       }
       if (left < 0) continue;
-      Cell(QRectF(left, y_, right - left, rowHeight_), band->Caption, Qt::AlignHCenter, font_,
+      Cell(QRectF(left, y_, right - left, rowHeight_), {band->Caption}, Qt::AlignHCenter, font_,
            HeaderFill());
       any = true;
     }
@@ -252,42 +361,44 @@ class PrintLayouter {
   }
 
   void PrintColumnHeaders() {
-    std::vector<QString> captions;
-    for (const Column* column : table_.Columns) captions.push_back(column->Caption);
-    const double height = RowHeight(captions);
-    for (size_t i = 0; i < table_.Columns.size(); ++i)
-      Cell(ColumnRect(i, height), captions[i], Qt::AlignLeft, font_, HeaderFill());
+    std::vector<PrintedCell> cells;
+    for (const Column* column : table_.Columns) cells.emplace_back(column->Caption);
+    // Headers repeat on every page: they never split.
+    const std::vector<std::vector<QString>> lines = CellsLines(cells);
+    size_t count = 1;
+    for (const auto& cell : lines) count = std::max(count, cell.size());
+    const double height = static_cast<double>(count) * lineHeight_ + 2 * kPaddingMm;
+    for (size_t i = 0; i < cells.size(); ++i)
+      Cell(ColumnRect(i, height), lines[i], Qt::AlignLeft, font_, HeaderFill());
     y_ += height;
   }
 
   void PrintGroupRow(const PrintedRow& row) {
     MakeRoom(rowHeight_);
-    const double left = kMarginMm + row.Level * indent_;
-    Cell(QRectF(left, y_, pageSize_.width() - kMarginMm - left, rowHeight_), row.Texts.front(),
+    const double left = kMarginMm + row.Level * Indent();
+    Cell(QRectF(left, y_, pageSize_.width() - kMarginMm - left, rowHeight_), {row.Texts.front()},
          Qt::AlignLeft, bold_, QColor());
     y_ += rowHeight_;
   }
 
   void PrintDataRow(const PrintedRow& row) {
-    const double height = RowHeight(row.Texts);
-    MakeRoom(height);
+    std::vector<PrintedCell> cells;
     for (size_t i = 0; i < table_.Columns.size(); ++i) {
       const Column& column = *table_.Columns[i];
       const QVariant& value = row.Source->Values[i];
-      if (column.CheckBoxKind != CheckBoxKind::ckNone) {
-        Cell(ColumnRect(i, height), row.Texts[i], columns_[i].Alignment, font_, QColor());
-        continue;
-      }
+      PrintedCell cell{row.Texts[i], row.Whole[i], columns_[i].Alignment};
       // A duration prints as its "hh:mm" text; its minutes are no figure for a spreadsheet.
-      const bool number = IsPrintedNumber(value) && !column.IsDuration();
-      DrawCommand& text = Cell(ColumnRect(i, height), row.Texts[i],
-                               number ? Qt::AlignRight : Qt::AlignLeft, font_, QColor());
-      if (number) {
-        text.Value = value;  // spreadsheet devices keep the number
-        text.DisplayFormat = column.DisplayFormat;
+      if (column.CheckBoxKind == CheckBoxKind::ckNone) {
+        const bool number = IsPrintedNumber(value) && !column.IsDuration();
+        cell.Alignment = number ? Qt::AlignRight : Qt::AlignLeft;
+        if (number) {
+          cell.Value = value;  // spreadsheet devices keep the number
+          cell.DisplayFormat = column.DisplayFormat;
+        }
       }
+      cells.push_back(std::move(cell));
     }
-    y_ += height;
+    PrintCells(cells, QColor());
   }
 
   // The footer's figures as the view's footer shows them.
@@ -304,39 +415,90 @@ class PrintLayouter {
   }
 
   void PrintFooterRow(const std::vector<QString>& texts) {
-    const double height = RowHeight(texts);
-    MakeRoom(height);
+    std::vector<PrintedCell> cells;
     for (size_t i = 0; i < table_.Columns.size(); ++i)
-      Cell(ColumnRect(i, height), i < texts.size() ? texts[i] : QString(), columns_[i].Alignment,
-           font_, FooterFill());
+      cells.emplace_back(i < texts.size() ? texts[i] : QString(), true, columns_[i].Alignment);
+    PrintCells(cells, FooterFill());
+  }
+
+  void PrintFilterLine(const QString& text) {
+    const double width = pageSize_.width() - 2 * kMarginMm;
+    const std::vector<QString> lines = CellLines(text, false, width);
+    const double height = static_cast<double>(lines.size()) * lineHeight_ + 2 * kPaddingMm;
+    MakeRoom(height);
+    Cell(QRectF(kMarginMm, y_, width, height), lines, Qt::AlignLeft, font_, FooterFill());
     y_ += height;
+  }
+
+  std::vector<std::vector<QString>> CellsLines(const std::vector<PrintedCell>& cells) const {
+    std::vector<std::vector<QString>> lines;
+    for (size_t i = 0; i < cells.size(); ++i)
+      lines.push_back(CellLines(cells[i].Text, cells[i].Whole, columns_[i].Width));
+    return lines;
+  }
+
+  // A row of cells. One that fits on a page moves whole to the next page when it does not fit
+  // on this one; a taller one starts here and goes on below the headers of the next pages.
+  void PrintCells(const std::vector<PrintedCell>& cells, const QColor& fill) {
+    const std::vector<std::vector<QString>> lines = CellsLines(cells);
+    size_t count = 1;
+    for (const auto& cell : lines) count = std::max(count, cell.size());
+    const auto height = [this](size_t lineCount) {
+      return static_cast<double>(lineCount) * lineHeight_ + 2 * kPaddingMm;
+    };
+    if (height(count) <= Bottom() - bodyTop_ || y_ + height(1) > Bottom()) MakeRoom(height(count));
+    for (size_t first = 0; first < count;) {
+      const size_t fits = static_cast<size_t>(
+          std::max(1.0, std::floor((Bottom() - y_ - 2 * kPaddingMm) / lineHeight_ + 1e-9)));
+      const size_t taken = std::min(fits, count - first);
+      const double rowHeight = height(taken);
+      for (size_t i = 0; i < cells.size(); ++i) {
+        const std::vector<QString>& cell = lines[i];
+        const auto from = cell.begin() + static_cast<std::ptrdiff_t>(std::min(first, cell.size()));
+        const auto to =
+            cell.begin() + static_cast<std::ptrdiff_t>(std::min(first + taken, cell.size()));
+        DrawCommand& text = Cell(ColumnRect(i, rowHeight), std::vector<QString>(from, to),
+                                 cells[i].Alignment, font_, fill);
+        if (first == 0 && cells[i].Value.isValid()) {
+          text.Value = cells[i].Value;
+          text.DisplayFormat = cells[i].DisplayFormat;
+        }
+      }
+      y_ += rowHeight;
+      first += taken;
+      if (first < count) NewPage();
+    }
   }
 
   QRectF ColumnRect(size_t column, double height) const {
     return QRectF(columns_[column].Left, y_, columns_[column].Width, height);
   }
 
-  // The lines of a cell's text in its column: one, unless the table had to wrap.
-  std::vector<QString> CellLines(const QString& text, double width) const {
-    if (!wrap_ || text.isEmpty()) return {text};
+  // The lines of a cell's text in its column: one where it fits or stands whole, else broken at
+  // its spaces only (a word wider than the column keeps a line of its own).
+  std::vector<QString> CellLines(const QString& text, bool whole, double width) const {
+    if (whole || text.isEmpty()) return {text};
+    const QFontMetricsF metrics(font_, report::TextMeasure::Instance().Device());
+    const double room = width - 2 * kPaddingMm;
+    if (TextWidth(metrics, text) <= room) return {text};
     std::vector<QString> lines;
-    for (report::TextLine& line : report::TextMeasure::Instance().BreakLines(
-             text, font_, std::max(0.1, width - 2 * kPaddingMm), true))
-      lines.push_back(std::move(line.Text));
+    QString line;
+    for (const QString& word : Words(text)) {
+      const QString longer = line.isEmpty() ? word : line + u' ' + word;
+      if (line.isEmpty() || TextWidth(metrics, longer) <= room) {
+        line = longer;
+      } else {
+        lines.push_back(line);
+        line = word;
+      }
+    }
+    lines.push_back(line);
     return lines;
   }
 
-  double RowHeight(const std::vector<QString>& texts) const {
-    size_t lines = 1;
-    if (wrap_)
-      for (size_t i = 0; i < texts.size() && i < columns_.size(); ++i)
-        lines = std::max(lines, CellLines(texts[i], columns_[i].Width).size());
-    return static_cast<double>(lines) * lineHeight_ + 2 * kPaddingMm;
-  }
-
-  // The cell's grid line (and background), then its text: whole, wrapped where the table wraps,
-  // cut only where a line is wider than the page; returns the text.
-  DrawCommand& Cell(const QRectF& rect, const QString& text, Qt::Alignment alignment,
+  // The cell's grid line (and background), then its lines of text, each whole unless it is
+  // wider than the column can ever be; returns the text.
+  DrawCommand& Cell(const QRectF& rect, const std::vector<QString>& lines, Qt::Alignment alignment,
                     const QFont& font, const QColor& fill) {
     auto& commands = document_.Pages.back().Commands;
     DrawCommand frame;
@@ -346,9 +508,9 @@ class PrintLayouter {
     frame.PenWidth = kGridLineMm;
     frame.Fill = fill;
     commands.push_back(std::move(frame));
-    const std::vector<QString> lines = CellLines(text, rect.width());
     if (lines.size() <= 1) {
-      commands.push_back(TextCommand(rect, text, alignment, font));
+      commands.push_back(
+          TextCommand(rect, lines.empty() ? QString() : lines.front(), alignment, font));
     } else {
       DrawCommand command = TextCommand(rect, QString(), alignment, font);
       command.Alignment = static_cast<int>(alignment | Qt::AlignTop);
@@ -416,13 +578,15 @@ class PrintLayouter {
   std::vector<PrintedRow> rows_;
   std::vector<QString> footer_;
   report::Document document_;
+  ColumnNeeds needs_;
+  int depth_ = 0;
+  double scale_ = 1;
   QSizeF pageSize_;
   QFont font_, bold_, headerFont_;
   double lineHeight_ = 0;
   double rowHeight_ = 0;
-  double indent_ = 0;
   double y_ = 0;
-  bool wrap_ = false;
+  double bodyTop_ = 0;
   std::vector<ColumnPlace> columns_;
 };
 

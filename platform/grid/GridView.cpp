@@ -265,6 +265,7 @@ void View::ApplyColumns() {
                                sort.front().Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
   }
+  tree_->FollowFirstShownColumn();
   applying_ = false;
   UpdateFooter();
 }

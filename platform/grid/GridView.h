@@ -24,6 +24,7 @@ class QHeaderView;
 namespace grid {
 
 class DetailHost;
+class TreeView;
 class DetailLevel;
 class BandHeader;
 class FilterDropDown;
@@ -134,7 +135,7 @@ class View : public QWidget {
   QLabel* filterBar_;
   QStackedWidget* stack_;
   QTableView* table_;
-  QTreeView* tree_;
+  TreeView* tree_;
   FooterRow* footer_;
   grid::QueryModel* queryModel_ = nullptr;
   grid::MemoryModel* memoryModel_ = nullptr;

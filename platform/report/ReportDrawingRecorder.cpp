@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kRecordedDpi = 96;
 constexpr double kMmPerRecordedPixel = 25.4 / kRecordedDpi;
+// Pixels a character may reach past the visible edge and still count as shown: rounding.
+constexpr double kEdgeTolerance = 0.5;
 
 // Adds an element for each shape drawn; what it cannot express (curves, pictures) it drops.
 class BandRecordingEngine final : public QPaintEngine {
@@ -71,15 +73,45 @@ class BandRecordingEngine final : public QPaintEngine {
     const QFont font = item.font();
     const QFontMetricsF metrics(font);
     const QPointF at = state->transform().map(position);
-    QRectF rect(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(text),
-                metrics.ascent() + metrics.descent());
     // A clipped text keeps to its clip (a row caption to its column), and every text to the
-    // surface (the board's last day, half shown on the screen, ends at the board's edge).
-    rect = rect.intersected(Visible());
+    // surface (the board's last day, half shown on the screen, ends at the board's edge). Only
+    // the characters that show whole go on the page: a PDF's text layer would otherwise hold
+    // what nobody sees, for search and copy to find.
+    const QRectF visible = Visible();
+    if (at.y() - metrics.capHeight() < visible.top() - kEdgeTolerance ||
+        at.y() > visible.bottom() + kEdgeTolerance)
+      return;
+    const auto leftOf = [&](qsizetype index) {
+      return at.x() + metrics.horizontalAdvance(text.left(index));
+    };
+    const auto shows = [&](double left, double right) {
+      return left >= visible.left() - kEdgeTolerance && right <= visible.right() + kEdgeTolerance;
+    };
+    // The characters shown whole, when not all are: a run within the visible width.
+    qsizetype first = 0, end = text.size();
+    if (!shows(at.x(), leftOf(text.size()))) {
+      first = end = -1;
+      for (qsizetype i = 0; i < text.size();) {
+        const qsizetype next = i + (text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
+        if (shows(leftOf(i), leftOf(next))) {
+          if (first < 0) first = i;
+          end = next;
+        } else if (first >= 0) {
+          break;
+        }
+        i = next;
+      }
+    }
+    if (first < 0) return;
+    const QString shown = text.mid(first, end - first);
+    if (shown.trimmed().isEmpty()) return;
+    QRectF rect(leftOf(first), at.y() - metrics.ascent(), leftOf(end) - leftOf(first),
+                metrics.ascent() + metrics.descent());
+    rect = rect.intersected(visible);
     if (rect.isEmpty()) return;
     auto* label = Add<Label>();
     Place(*label, rect);
-    label->Caption = text;
+    label->Caption = shown;
     label->Font_Name = font.family();
     label->Font_Size = font.pointSizeF() * zoom_;
     label->Font_Bold = font.bold();

@@ -10,8 +10,9 @@
 #include "care/PlanningBoard.h"
 #include "care/fBetreuungPlanungsuebersicht.h"
 #include "framework/ui/uEnhEdit.h"
-#include "platform/report/Report.h"
-#include "platform/report/ReportOutput.h"
+#include "platform/report/ReportDevice.h"
+#include "platform/report/ReportDocumentExport.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/CareTestDatabase.h"
 
@@ -20,6 +21,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
@@ -434,22 +436,36 @@ TEST_F(CarePlanningBoard, AFailedQueryIsShownOverAnEmptyGrid) {
   EXPECT_EQ(window->meInfo->toPlainText(), QString());
 }
 
-// The board prints as texts and lines: a PDF reader finds its names and dates.
-TEST_F(CarePlanningBoard, PrintIsOneA4LandscapePageHoldingTheBoard) {
+// "Drucken" opens the preview, as every print does, which prints the board or exports it; the
+// exported PDF is one A4 landscape page of texts and lines, where a reader finds the names and
+// dates shown, and not the eighth day the board's edge cuts off (a pixel of it shows at 1000
+// pixels for seven days from today, Wednesday 6 March).
+TEST_F(CarePlanningBoard, PrintGoesToThePreviewAndItsPdfHoldsTheBoardAsShown) {
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("board.pdf"));
+  report::setDocumentExportChooser([&](QWidget*) {
+    return report::DocumentExportTarget{file, report::findFileDevice(QStringLiteral("PDF"))};
+  });
   auto window = openWindow();
-  QString asked;
-  window->OutputReport = [&](report::Report& printout) {
-    asked =
-        printout.DeviceType + (printout.ShowPrintDialog ? QStringLiteral(" dialog") : QString());
-    printout.DeviceType = QStringLiteral("PDF");
-    printout.TextFileName = file;
-    report::printReport(printout);
-  };
   window->sbFilter->click();
+  ASSERT_EQ(window->tbAnsichtTage->value(), 7);
+  bool previewed = false;
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(preview, nullptr) << "no preview";
+    previewed = true;
+    EXPECT_EQ(preview->GetDocument().Pages.size(), 1u);
+    auto* print = preview->findChild<QAction*>(QStringLiteral("acPrint"));
+    auto* exportAction = preview->findChild<QAction*>(QStringLiteral("acExport"));
+    ASSERT_TRUE(print && exportAction);
+    EXPECT_TRUE(print->isEnabled());
+    exportAction->trigger();
+    preview->reject();
+  });
   window->sbDrucken->click();
-  EXPECT_EQ(asked, QStringLiteral("Printer dialog"));
+  report::setDocumentExportChooser({});
+  ASSERT_TRUE(previewed);
+
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {file});
   ASSERT_TRUE(info.waitForFinished(30000));
@@ -463,12 +479,14 @@ TEST_F(CarePlanningBoard, PrintIsOneA4LandscapePageHoldingTheBoard) {
   EXPECT_EQ(QString::fromUtf8(images.readAllStandardOutput()).trimmed().split(u'\n').size(), 2)
       << "header and rule, no picture of the screen";
   QProcess pdfText;
-  pdfText.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  pdfText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
   ASSERT_TRUE(pdfText.waitForFinished(30000));
   const std::string words = QString::fromUtf8(pdfText.readAllStandardOutput()).toStdString();
-  for (const char* expected : {"Betreuter", "Rossi", "Bianchi", "KW", "Mo"})
+  for (const char* expected : {"Betreuter", "Rossi", "Bianchi", "KW10", "Mo", "06.03.", "12.03."})
     EXPECT_THAT(words, HasSubstr(expected));
-  EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
+  EXPECT_THAT(words, testing::Not(HasSubstr("13.0")));
+  EXPECT_THAT(words, testing::Not(HasSubstr("Di Mi")));
+  EXPECT_EQ(messages->texts, QStringList{QStringLiteral("Die Datei %1 wurde gespeichert.").arg(file)});
 }
 
 }  // namespace test_planning_board

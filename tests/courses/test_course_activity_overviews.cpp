@@ -135,6 +135,36 @@ TEST_F(CourseOverviewsServices, ListTheKindsOfAPeriod) {
   expectNoMessages();
 }
 
+// Courses of the same first day follow each other in the order of their numbers, newest day
+// first, whatever their places' names.
+TEST_F(CourseOverviewsServices, CoursesOfADayComeInCourseOrder) {
+  const int anna = db.addAddress({"ANNA", "Rossi", "Anna"});
+  const int yoga = db.addCourseType("YOGA");
+  QStringList expected;
+  for (int vkey = 1; vkey <= 40; ++vkey) {
+    const QByteArray place = QStringLiteral("Halle %1").arg(vkey).toUtf8();
+    db.addParticipant(db.addCourse({vkey, yoga, place.constData(), QDate(2025, 1, 5)}), anna);
+    expected << QStringLiteral("Kurs: YOGA; Seminarort: Halle %1; Von: 05.01.2025").arg(vkey);
+  }
+  db.addParticipant(db.addCourse({41, yoga, "Aula", QDate(2025, 2, 1)}), anna);
+  expected.prepend(QStringLiteral("Kurs: YOGA; Seminarort: Aula; Von: 01.02.2025"));
+
+  auto form = std::make_unique<TfmDiensteUebersicht>();
+  form->edDatum_von->SetDateValue(QDate(2025, 1, 1));
+  form->edDatum_bis->SetDateValue(QDate(2025, 12, 31));
+  form->sbStartFilterClick();
+  const grid::MemoryModel& model = *form->dxDBGrid->MemoryModel();
+  const QModelIndex courses = model.index(0, 0);  // the only group
+  QStringList shown;
+  const int description = 2;  // ID, ART, BESCHREIBUNG, ANZAHL
+  for (int row = 0; row < model.rowCount(courses); ++row) {
+    const QString text = model.index(row, description, courses).data().toString();
+    if (!text.isEmpty()) shown << text;  // the group footer has none
+  }
+  EXPECT_EQ(shown, expected);
+  expectNoMessages();
+}
+
 // After "Filter anwenden" the shown overview has one line per kind with its total in sight at
 // once, also where the rows of the last run had been expanded and scrolled: no click into the
 // grid needed. The description is whole while the window has room for it.
@@ -183,12 +213,19 @@ TEST_F(CourseOverviewsServices, ShowsOneLinePerKindAtOnceAndTheDescriptionWhole)
     while (first < header.count() && header.isSectionHidden(header.logicalIndex(first))) ++first;
     ASSERT_LT(first, header.count());
     QStringList lines;
+    const QImage painted = tree->viewport()->grab().toImage();
     for (int row = 0; row < model.rowCount(); ++row) {
       const QModelIndex group = model.index(row, header.logicalIndex(first));
       EXPECT_FALSE(tree->isExpanded(group.siblingAtColumn(0)));
       const QRect place = tree->visualRect(group);
       EXPECT_TRUE(!place.isEmpty() && tree->viewport()->rect().contains(place))
           << row << ": " << place.y() << " in " << tree->viewport()->height();
+      // and its text is painted there, not a blank line
+      int dark = 0;
+      for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+          if (qGray(painted.pixel(x, y)) < 100) ++dark;
+      EXPECT_GT(dark, 30) << row << ": the group's line is blank";
       lines << group.data().toString();
     }
     // Each with its number of rows and its total.
@@ -359,6 +396,30 @@ TEST_F(CourseOverviewsStatistics, CountWhatThePersonTookPartIn) {
   EXPECT_THAT(courses(), ElementsAre("101|Meran|5|450|2|1"));
   EXPECT_EQ(form->dxDBGridFerienturnus->MemoryModel()->Store().RowCount(), 0);
   EXPECT_EQ(form->dxDBGridSport->MemoryModel()->Store().RowCount(), 1);
+
+  // Grouped by place, the group's line shows its text (the list's first column is hidden).
+  form->edDatum_von->clear();
+  form->edDatum_bis->clear();
+  form->sbStartFilterClick();
+  form->resize(1000, 700);
+  form->show();
+  grid::View& view = *form->dxDBGrid;
+  view.State().SetGroupItems({view.State().ColumnByField("SEMINARORT")});
+  QCoreApplication::processEvents();
+  auto* tree = qobject_cast<QTreeView*>(view.ActiveView());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->model()->rowCount(), 2);  // Bozen, Meran
+  const QImage painted = tree->viewport()->grab().toImage();
+  for (int row = 0; row < 2; ++row) {
+    const QModelIndex group = tree->model()->index(row, 0);
+    const QRect place = tree->visualRect(group);
+    ASSERT_TRUE(place.isValid()) << row;
+    int dark = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+      for (int x = place.left(); x <= place.right(); ++x)
+        if (qGray(painted.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 30) << group.data().toString().toStdString() << ": the group's line is blank";
+  }
   expectNoMessages();
 }
 

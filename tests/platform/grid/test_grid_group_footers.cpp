@@ -145,6 +145,64 @@ TEST(GridGroupRows, ShowTheGroupValueAcrossTheRow) {
   }
 }
 
+// What the tree paints on a group's line: its text, wherever the first shown column stands (the
+// services overview hides its first column, the statistics group by a column moved to the left).
+TEST(GridGroupRows, PaintTheirTextWhicheverColumnShowsFirst) {
+  struct Case {
+    const char* label;
+    bool hideFirst;
+    bool moveFirst;
+    bool withDetailLevel;
+  };
+  const Case cases[] = {
+      {"plain", false, false, false},
+      {"first column hidden", true, false, false},
+      {"first column moved right", false, true, false},
+      {"hidden, with a detail level", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GroupedMembers members(c.withDetailLevel);
+    if (c.hideFirst) members.grid->State().Columns()[0]->Visible = false;
+    if (c.moveFirst)
+      for (size_t i = 0; i < 4; ++i) members.grid->State().Columns()[i]->Index = (int(i) + 3) % 4;
+    members.grid->State().NotifyChanged();
+    members.window.resize(700, 300);
+    members.window.show();
+    QCoreApplication::processEvents();
+    const QImage image = members.tree->viewport()->grab().toImage();
+    for (const QString place : {"Bozen", "Meran"}) {
+      const QModelIndex group = members.Group(place);
+      ASSERT_TRUE(group.isValid()) << place.toStdString();
+      const QRect row = members.tree->visualRect(
+          group.siblingAtColumn(members.tree->header()->logicalIndex(
+              c.hideFirst ? 1 : 0)));
+      ASSERT_TRUE(row.isValid()) << place.toStdString();
+      int dark = 0;
+      for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qGray(image.pixel(x, y)) < 100) ++dark;
+      EXPECT_GT(dark, 30) << place.toStdString() << ": the group's line is blank";
+    }
+    // The expander before the text opens and closes the group.
+    const QModelIndex bozen = members.Group("Bozen");
+    const int first = members.tree->header()->logicalIndex(c.hideFirst ? 1 : 0);
+    const QRect text = members.tree->visualRect(bozen.siblingAtColumn(first));
+    const QPoint expander(members.tree->columnViewportPosition(first) +
+                              members.tree->indentation() / 2,
+                          text.center().y());
+    ASSERT_TRUE(members.tree->isExpanded(bozen));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, expander, members.tree->viewport()->mapToGlobal(expander),
+                        Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(members.tree->viewport(), &click);
+    }
+    EXPECT_FALSE(members.tree->isExpanded(bozen)) << "the expander is not where it is drawn";
+  }
+}
+
 // Presses on a header section, drags it and lets it go at a point of the screen.
 void DragSection(QHeaderView* header, int logical, const QPoint& globalTarget) {
   QWidget* viewport = header->viewport();

@@ -4,6 +4,7 @@
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/ReportPdfDevice.h"
+#include "platform/report/ReportTextMeasure.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/PdfTextFit.h"
 #include "tests/support/QtPrinting.h"
@@ -17,6 +18,8 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace test_grid_print {
 
@@ -55,6 +58,16 @@ const report::DrawCommand* FindText(const report::Document& document, const QStr
       if (command.Type == report::DrawCommand::Kind::Text && command.Text() == text)
         return &command;
   return nullptr;
+}
+
+// The table alone: the page header's three parts share one line's box, which `cutTexts` would
+// read as one text; the tests above look at them.
+report::Document WithoutPageHeaders(report::Document document) {
+  for (report::Page& page : document.Pages)
+    std::erase_if(page.Commands, [](const report::DrawCommand& command) {
+      return command.Rect.top() < 10 + 1e-6;
+    });
+  return document;
 }
 
 // 200 addresses in four places, grouped by place, with the amount summed per group and in
@@ -322,39 +335,64 @@ TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
 
 // Printed cells show their whole text whatever the screen's widths: names and numbers the screen
 // cut ("Oberh…", "3335550…", the footer's "Anzahl…") print whole, in wider columns, a smaller
-// font, or, where a page cannot hold the table, on wrapped lines. Read back from the PDF.
+// font, or, where a page cannot hold the table, on lines wrapped at spaces. Dates, amounts,
+// telephone numbers and IBANs stand on one line, captions break only at their spaces, and an
+// empty column gives up its room before any text wraps. Read back from the PDF.
 TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
   struct Case {
     const char* label;
-    int columns;     // of the three texts below, repeated
-    int screenWidth; // pixels per column on the screen
-    bool wraps;      // too wide for a page even with the smaller font
+    int columns;      // of the kinds below, repeated
+    int screenWidth;  // pixels per column on the screen
+    bool wraps;       // too wide for a page even with the smaller font
   };
   const Case cases[] = {
       {"three narrow columns", 3, 40, false},
       {"nine columns", 9, 60, false},
       {"twenty columns", 20, 30, true},
   };
-  const QString texts[] = {QStringLiteral("Oberhofer Thomas"),
-                           QStringLiteral("Dorfweg 12, Oberhausen im Pustertal"),
-                           QStringLiteral("3335550123")};
+  struct Kind {
+    const char* caption;
+    QVariant value;
+    QString text;  // as printed
+    bool oneLine;  // never wrapped
+  };
+  const Kind kinds[] = {
+      {"Name", QStringLiteral("Oberhofer Thomas"), QStringLiteral("Oberhofer Thomas"), false},
+      {"Anschrift", QStringLiteral("Dorfweg 12, Oberhausen im Pustertal"),
+       QStringLiteral("Dorfweg 12, Oberhausen im Pustertal"), false},
+      {"Telefon", QStringLiteral("3335550123"), QStringLiteral("3335550123"), true},
+      {"Geburtsdatum", QDate(2026, 1, 5), QStringLiteral("05.01.2026"), true},
+      {"Betrag", 1750.0, QStringLiteral("1.750,00"), true},
+      {"IBAN", QStringLiteral("IT60 X054 2811 1010 0000 0123 456"),
+       QStringLiteral("IT60 X054 2811 1010 0000 0123 456"), true},
+  };
+  constexpr int kRows = 12;
+  const QString emptyCaption = QStringLiteral("Bemerkung zur Person");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     grid::View view("dxDBGrid");
     QStringList fields;
+    std::vector<const Kind*> kindOf;
     for (int i = 0; i < c.columns; ++i) {
+      const Kind& kind = kinds[i % 6];
       const QString field = QStringLiteral("F%1").arg(i);
-      grid::Column* column = view.State().AddColumn("dxDBGrid" + field, field,
-                                                    QStringLiteral("Spalte %1").arg(i + 1));
+      grid::Column* column = view.State().AddColumn(
+          "dxDBGrid" + field, field, QStringLiteral("%1 %2").arg(kind.caption).arg(i + 1));
       column->Width = c.screenWidth;
+      if (kind.value.typeId() == QMetaType::Double) column->SetMoney();
       if (i == 0) column->SummaryKind = grid::SummaryKind::skCount;
       fields << field;
+      kindOf.push_back(&kind);
     }
+    // wide on the screen, empty in every row
+    view.State().AddColumn("dxDBGridBEMERKUNG", "BEMERKUNG", emptyCaption)->Width = 300;
+    fields << "BEMERKUNG";
     grid::MemoryModel* model = view.UseMemoryMode();
     model->SetFields(fields);
-    for (int row = 0; row < 12; ++row) {
+    for (int row = 0; row < kRows; ++row) {
       QVariantList values;
-      for (int i = 0; i < c.columns; ++i) values << texts[i % 3];
+      for (int i = 0; i < c.columns; ++i) values << kindOf[size_t(i)]->value;
+      values << QString();
       model->AppendRow(values);
     }
     model->Rebuild();
@@ -363,37 +401,127 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     QTemporaryDir folder;
     const QString file = folder.filePath("liste.pdf");
     report::PdfDevice(file).Output(document);
-    // every line of the table reads back whole, inside its cell and the page's margins (the
-    // page header's three parts share one line's box and are left to the tests above)
-    report::Document table = document;
-    for (report::Page& page : table.Pages)
-      std::erase_if(page.Commands, [](const report::DrawCommand& command) {
-        return command.Rect.top() < 10 + 1e-6;
-      });
-    const QStringList cut = testsupport::cutTexts(table, file, 10);
+    // every line of the table reads back whole, inside its cell and the page's margins
+    const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
-    // and each cell's lines, together, are its text: nothing elided
-    int whole = 0;
+
+    // Each cell as drawn: a date, amount, telephone number or IBAN on one line; a text wrapped
+    // at its spaces only; nothing elided. Captions likewise.
+    std::map<QString, int> whole;
     bool wrapped = false;
+    const report::DrawCommand* emptyHeader = nullptr;
     for (const report::Page& page : document.Pages)
       for (const report::DrawCommand& command : page.Commands) {
         if (command.Type != report::DrawCommand::Kind::Text) continue;
         EXPECT_FALSE(command.Text().contains(QChar(0x2026))) << command.Text().toStdString();
         QStringList lines;
         for (const report::TextLine& line : command.Lines) lines << line.Text;
-        wrapped = wrapped || lines.size() > 1;
+        for (const Kind& kind : kinds) {
+          if (lines.size() == 1 && lines[0] == kind.text) ++whole[kind.text];
+          if (kind.oneLine || lines.size() < 2 || lines.join(u' ') != kind.text) continue;
+          ++whole[kind.text];
+          wrapped = true;
+        }
         const QString joined = lines.join(u' ');
-        for (const QString& text : texts)
-          if (joined == text || lines.join(QString()) == text) ++whole;
+        if (joined == emptyCaption) emptyHeader = &command;
+        if (joined.contains(QRegularExpression(QStringLiteral("^[A-Z][a-z]+ \\d+$")))) {
+          for (const QString& line : lines)
+            EXPECT_TRUE(joined.startsWith(line + u' ') || joined.endsWith(u' ' + line) ||
+                        line == joined)
+                << "caption broken inside a word: " << lines.join(u'/').toStdString();
+        }
       }
-    EXPECT_EQ(whole, 12 * c.columns);
+    for (int k = 0; k < std::min(6, c.columns); ++k) {
+      const int columns = (c.columns - k + 5) / 6;
+      EXPECT_EQ(whole[kinds[k].text], kRows * columns) << kinds[k].text.toStdString();
+    }
     EXPECT_EQ(wrapped, c.wraps);
+    // the PDF has each figure, date and number as one word, never a piece of one
+    std::map<QString, int> words;
+    for (const auto& page : testsupport::pdfWords(file))
+      for (const testsupport::PdfWord& word : page) ++words[word.Text];
+    for (int k = 0; k < std::min(6, c.columns); ++k) {
+      if (!kinds[k].oneLine || kinds[k].text.contains(u' ')) continue;
+      EXPECT_EQ(words[kinds[k].text], kRows * ((c.columns - k + 5) / 6))
+          << kinds[k].text.toStdString();
+    }
+    QStringList wordsOfKinds;
+    for (const Kind& kind : kinds) wordsOfKinds += kind.text.split(u' ');
+    for (const auto& [word, count] : words)
+      for (const Kind& kind : kinds)
+        EXPECT_FALSE(kind.oneLine && word.size() > 2 && kind.text.contains(word) &&
+                     !wordsOfKinds.contains(word))
+            << "a piece of " << kind.text.toStdString() << ": " << word.toStdString();
+    // The empty column: at most the width of its caption's longest word when the page is short
+    // of room.
+    ASSERT_NE(emptyHeader, nullptr);
+    if (c.wraps) {
+      EXPECT_GT(emptyHeader->Lines.size(), 1u);
+      report::TextMeasure& measure = report::TextMeasure::Instance();
+      const QFontMetricsF metrics(emptyHeader->Font, measure.Device());
+      EXPECT_LT(emptyHeader->Rect.width(),
+                metrics.horizontalAdvance(emptyCaption) / measure.PixelsPerMm());
+    }
     EXPECT_TRUE(PdfPageText(file, static_cast<int>(document.Pages.size())).contains("Anzahl: 12"));
     if (!c.wraps) {
       const QString text = PdfPageText(file, 1);
-      for (const QString& expected : texts) EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+      for (int k = 0; k < std::min(6, c.columns); ++k)
+        EXPECT_TRUE(text.contains(kinds[k].text)) << text.toStdString();
     }
   }
+}
+
+// A row wrapped taller than a page goes on below the headers of the next pages, every line of it
+// inside the page, in order, and the rows after it follow.
+TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
+  QStringList words;
+  for (int i = 1; i <= 400; ++i) words << QStringLiteral("Wort%1").arg(i, 4, 10, QChar(u'0'));
+  const QString note = words.join(u' ');  // 3,999 characters
+  const QString other = QStringLiteral("Lange Beschreibung ohne Ende ").repeated(10).trimmed();
+  grid::View view("dxDBGrid");
+  QStringList fields{"NAME", "NOTIZ"};
+  view.State().AddColumn("dxDBGridNAME", "NAME", "Name");
+  view.State().AddColumn("dxDBGridNOTIZ", "NOTIZ", "Notizen");
+  for (int i = 1; i <= 4; ++i) {
+    const QString field = QStringLiteral("TEXT%1").arg(i);
+    view.State().AddColumn("dxDBGrid" + field, field, QStringLiteral("Text %1").arg(i));
+    fields << field;
+  }
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields(fields);
+  model->AppendRow({"Vorher", "kurz", other, other, other, other});
+  model->AppendRow({"Lang", note, other, other, other, other});
+  model->AppendRow({"Nachher", "kurz", other, other, other, other});
+  model->Rebuild();
+
+  const report::Document document = grid::buildPrintDocument(view, "Notizen");
+  ASSERT_GE(document.Pages.size(), 2u);
+  QStringList printed;
+  for (const report::Page& page : document.Pages)
+    for (const report::DrawCommand& command : page.Commands) {
+      EXPECT_LE(command.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6)
+          << "page " << page.PageNo << ": " << command.Text().left(40).toStdString();
+      if (command.Type != report::DrawCommand::Kind::Text) continue;
+      for (const report::TextLine& line : command.Lines) {
+        EXPECT_LE(line.Rect.bottom(), page.SizeMm.height() - 10 + 1e-6) << line.Text.toStdString();
+        if (line.Text.startsWith("Wort")) printed << line.Text;
+      }
+    }
+  EXPECT_EQ(printed.join(u' '), note);
+
+  QTemporaryDir folder;
+  const QString file = folder.filePath("notizen.pdf");
+  report::PdfDevice(file).Output(document);
+  const int pages = PdfPageCount(file);
+  ASSERT_EQ(pages, static_cast<int>(document.Pages.size()));
+  EXPECT_TRUE(PdfPageText(file, 1).contains("Wort0001"));
+  const QString second = PdfPageText(file, 2);
+  EXPECT_TRUE(second.contains("Notizen")) << "the headers repeat";
+  const QString last = PdfPageText(file, pages);
+  EXPECT_TRUE(last.contains("Wort0400") || PdfPageText(file, pages - 1).contains("Wort0400"));
+  EXPECT_TRUE(last.contains("Nachher"));
+  const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(GridPrintTest, ExportWritesAnExcelFileWithTheTotalFooterAsANumber) {

@@ -307,7 +307,8 @@ TEST_F(ReportLayoutFeaturesTest, BarCodesInALayoutPrintBarsAndText) {
 }
 
 // A drawing recorded onto a band keeps to its surface, as the screen cut it: the planning
-// board's last, half-shown day ran past the board's frame to the paper's edge.
+// board's last, half-shown day ran past the board's frame to the paper's edge, and its texts
+// stood whole, if unseen, in the PDF's text layer.
 TEST_F(ReportLayoutFeaturesTest, ARecordedDrawingIsCutAtItsSurfacesEdge) {
   Band band(BandKind::Detail, nullptr);
   const QSize size(200, 100);
@@ -336,7 +337,11 @@ TEST_F(ReportLayoutFeaturesTest, ARecordedDrawingIsCutAtItsSurfacesEdge) {
         << box.width() << "x" << box.height();
     if (const auto* label = qobject_cast<const Label*>(element)) texts << label->Caption;
   }
-  EXPECT_EQ(texts, QStringList{QStringLiteral("Donnerstag 17.12.")});
+  // Only the characters that show whole: a PDF's text layer holds nothing the page hides.
+  const QString whole = QStringLiteral("Donnerstag 17.12.");
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(!texts[0].isEmpty() && texts[0].size() < whole.size() && whole.startsWith(texts[0]))
+      << texts[0].toStdString();
   const Component* inside = band.Components.back();
   EXPECT_DOUBLE_EQ(inside->Left, 15);
   EXPECT_DOUBLE_EQ(inside->Width, 10);
