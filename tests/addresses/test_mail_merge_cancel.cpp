@@ -208,7 +208,7 @@ TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedFromTheProgramsAccoun
   }
   EXPECT_TRUE(seen) << "the data source never ran";
   {
-    qdl::ReaderStop stop(params_, attachment);
+    qdl::ReaderStop stop(params_, *reader, attachment);
     stop.start();  // as after a cancel over the reader's own link that the server left unread
     if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
       ADD_FAILURE() << "the data source ran on";
