@@ -38,7 +38,7 @@ Pending& pending() {
 
 // Ends the attachment's running statements from a further attachment of `main`'s account.
 void endStatementsAside(db::ConnectionParams main, QVariant attachment) {
-  main.connectTimeoutSeconds = kConnectSeconds;
+  if (main.connectTimeoutSeconds <= 0) main.connectTimeoutSeconds = kConnectSeconds;
   Pending& ends = pending();
   {
     const std::lock_guard lock(ends.mutex);

@@ -250,6 +250,8 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
   const QVariant programAttachment =
       FirstValue(*program, QStringLiteral("select current_connection from rdb$database"));
   auto monitor = Connect();
+  const QVariant monitorAttachment =
+      FirstValue(*monitor, QStringLiteral("select current_connection from rdb$database"));
   // The reading's statement, on an attachment neither the program's nor the monitor's. The
   // monitoring tables are a snapshot per transaction: each look takes a new one.
   const auto readingRuns = [&] {
@@ -276,8 +278,9 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
       auto killer = Connect();
       auto kill = killer->prepare(QStringLiteral(
           "delete from mon$attachments where mon$attachment_id <> current_connection and "
-          "mon$attachment_id <> :PROGRAM and mon$system_flag = 0"));
+          "mon$attachment_id not in (:PROGRAM, :MONITOR) and mon$system_flag = 0"));
       kill->setParam(QStringLiteral("PROGRAM"), programAttachment);
+      kill->setParam(QStringLiteral("MONITOR"), monitorAttachment);
       kill->execute();
       return true;
     });
