@@ -123,6 +123,13 @@ struct Call {
   bool writesFile;
 };
 
+QString dataFile(qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
+  return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
+}
+QString csvExport(qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
+  return query.ExportCsv(sql, file);
+}
+
 const Call kCalls[] = {
     {"Prüfen", kCounting,
      [](qdl::MailMergeQuery& query, const QString& sql, const QString&) {
@@ -130,31 +137,11 @@ const Call kCalls[] = {
        return query.Check(sql, &error) ? QString() : error;
      },
      false},
-    {"data file", kCounting,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
-     },
-     true},
-    {"data file, grouped", kGrouped,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
-     },
-     true},
-    {"CSV export, sorted", kSorted,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportCsv(sql, file);
-     },
-     true},
-    {"data file, rows streaming", kStreaming,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
-     },
-     true},
-    {"CSV export, rows streaming", kStreaming,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportCsv(sql, file);
-     },
-     true},
+    {"data file", kCounting, dataFile, true},
+    {"data file, grouped", kGrouped, dataFile, true},
+    {"CSV export, sorted", kSorted, csvExport, true},
+    {"data file, rows streaming", kStreaming, dataFile, true},
+    {"CSV export, rows streaming", kStreaming, csvExport, true},
 };
 
 TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks) {
