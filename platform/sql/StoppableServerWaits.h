@@ -10,7 +10,8 @@
 //
 // The connection must be the reading's own (an attachment of its own): the events run
 // meanwhile may do anything on every other connection, the program's included, but nothing on
-// this one, whose attachment the helper uses (a call of it made from them fails as a misuse).
+// this one, whose attachment the helper uses (an open or first fetch made from them fails as a
+// misuse; any other call would wait for the helper's call or race it).
 // Calls that end within a moment cost two thread hand-overs and run no events. Other
 // connections, other threads, later rows and other drivers (the Qt SQL adaptor) are not
 // affected.
