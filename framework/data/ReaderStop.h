@@ -2,16 +2,16 @@
 // Ends a reading's running SQL where the cancel sent over the reading's own link does not: a
 // Firebird server may leave such a cancel unread while it sorts or groups before the first row.
 // The cancel gets a moment first; then the reading's statements are ended through the
-// monitoring tables (MON$STATEMENTS) from a further attachment of `main`'s account, which may
-// end its own account's work and, as an administrator, others'; at last the reading's
-// attachment is ended from its client side (fb_cancel_abort), which needs no rights at all.
+// monitoring tables (MON$STATEMENTS) from a further attachment of `main`'s account, which only
+// an administrator may do; where that is refused or finds nothing, or does not end the work
+// either, the reading's attachment is ended from its client side (fb_cancel_abort), which needs
+// no rights at all.
 
 #include "platform/sql/SqlConnection.h"
 
 #include <QtCore/QVariant>
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 namespace qdl {
@@ -37,16 +37,13 @@ class ReaderStop {
   static QVariant attachmentOf(db::Connection& reader);
 
  private:
+  struct State;
   void run();
-  // Whether the work ended within `milliseconds`.
-  bool endedWithin(int milliseconds);
 
   db::ConnectionParams main_;
   db::Connection& reader_;
   QVariant attachment_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool ended_ = false;
+  std::shared_ptr<State> state_;  // shared with the further attachment, which may outlive us
   std::thread thread_;
 };
 
