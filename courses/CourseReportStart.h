@@ -5,8 +5,8 @@
 
 #include "base/uProgress.h"
 #include "courses/CourseReportFilter.h"
-#include "framework/ui/PeriodReportStart.h"
 #include "framework/data/StoppableReading.h"
+#include "framework/ui/PeriodReportStart.h"
 
 #include <functional>
 #include <memory>

@@ -302,4 +302,3 @@ bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
              progress, *SportBuffer, *dxDBGridSport->MemoryModel());
   return !progress.Cancelled();
 }
-

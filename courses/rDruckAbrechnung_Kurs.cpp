@@ -62,7 +62,7 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   if (!ReadRowsAhead(progress, attendances,
                      [&](db::Connection& reading, const std::function<bool()>& goOn) {
                        return qdl::readCourseBillingAttendances(reading, filter, goOn);
-      }))
+                     }))
     return nullptr;
   auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
     if (!adressen_->FindByID(id)) return false;

@@ -61,8 +61,8 @@ void endStatementsAside(db::ConnectionParams main, QVariant attachment,
     const std::lock_guard lock(ends.mutex);
     ++ends.running;
   }
-  std::thread([main = std::move(main), attachment = std::move(attachment),
-               state = std::move(state), &ends] {
+  std::thread([main = std::move(main), attachment = std::move(attachment), state = std::move(state),
+               &ends] {
     int ended = 0;
     try {
       auto admin = db::createConnection(main);

@@ -146,8 +146,7 @@ class TfmBaseReportStart : public QDialog {
   // no report and says nothing; false then too.
   bool ReadForReportStoppable(
       db::Connection& connection, const QString& message,
-      const std::function<void(db::Connection& reading, const std::function<bool()>& goOn)>&
-          read);
+      const std::function<void(db::Connection& reading, const std::function<bool()>& goOn)>& read);
   // The layout file, its "laFirma" label given the company label's text.
   std::unique_ptr<report::Report> LoadLayout(const QString& layoutFile) const;
 

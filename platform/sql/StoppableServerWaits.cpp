@@ -109,8 +109,7 @@ bool StoppableServerWaits::Cancelled() const { return cancelled_; }
 StoppableServerWaits* StoppableServerWaits::current() { return currentWaits; }
 
 void StoppableServerWaits::Run(const std::function<void()>& call,
-                               const std::function<void()>& cancel,
-                               std::function<void()> settle) {
+                               const std::function<void()>& cancel, std::function<void()> settle) {
   // Reached from the events run while the helper works: the helper holds the attachment, and
   // waiting here for it would keep "Abbrechen" from ever being taken.
   if (running_)

@@ -195,7 +195,8 @@ TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedWhateverTheProgramsAc
   const struct {
     const char* title;
     db::ConnectionParams main;
-  } accounts[] = {{"the program's account", params_}, {"an account without rights", plain.params()}};
+  } accounts[] = {{"the program's account", params_},
+                  {"an account without rights", plain.params()}};
   for (const auto& account : accounts) {
     for (const testsupport::LongStatement& statement : testsupport::kLongStatements) {
       SCOPED_TRACE(std::string(account.title) + ", " + statement.title);

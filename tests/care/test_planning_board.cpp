@@ -394,8 +394,8 @@ TEST_F(CarePlanningBoard, AResizeRedrawsTheBoardWhileAStoppableReadingWaits) {
       }
       return window->Bitmap.size() != before;
     });
-    auto grouped = reading.Connection().prepare(
-        QString::fromLatin1(testsupport::kLongStatements[1].sql));
+    auto grouped =
+        reading.Connection().prepare(QString::fromLatin1(testsupport::kLongStatements[1].sql));
     try {
       grouped->open();
       grouped->next();

@@ -298,8 +298,8 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
       acting = true;
       // What a window may do from the events, as a redraw after a resize does.
       looked = FirstValue(*program, QStringLiteral("select N from ZAEHLER where ID = 1"));
-      updated = program->prepare(QStringLiteral("update ZAEHLER set N = N + 1 where ID = 1"))
-                    ->execute();
+      updated =
+          program->prepare(QStringLiteral("update ZAEHLER set N = N + 1 where ID = 1"))->execute();
       {
         qdl::StoppableReading second(*program, [] { return false; });
         secondReading = FirstValue(second.Connection(), QStringLiteral("select N from ZAEHLER"));
