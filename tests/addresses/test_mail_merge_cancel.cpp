@@ -85,15 +85,33 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
         "MON$SYSTEM_FLAG = 0");
   }
 
+  void waitUntilTheSourceRuns() {
+    const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+    bool seen = false;
+    while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
+    }
+    EXPECT_TRUE(seen) << "the data source never ran";
+  }
+  // `sql` opened on `reader` on a thread of its own, up to its first row; what that raised.
+  static std::future<std::optional<db::SqlError>> readFirstRow(db::Connection& reader,
+                                                               const char* sql) {
+    return std::async(std::launch::async, [&reader, sql]() -> std::optional<db::SqlError> {
+      try {
+        auto statement = reader.prepare(QString::fromLatin1(sql));
+        statement->open();
+        statement->next();
+      } catch (const db::SqlError& error) {
+        return error;
+      }
+      return std::nullopt;
+    });
+  }
+
   void runAsOperator(const std::function<void()>& work, const std::function<void()>& cancel) {
     ++calls;
     auto running = std::async(std::launch::async, [&] { work(); });
     if (act) {
-      const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
-      bool seen = false;
-      while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
-      }
-      EXPECT_TRUE(seen) << "the data source never ran";
+      waitUntilTheSourceRuns();
       if (*act == Act::Cancel)
         cancel();
       else
@@ -206,21 +224,8 @@ TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedWhateverTheProgramsAc
       reader->startTransaction(readOnly);
       const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
       ASSERT_FALSE(attachment.isNull());
-      auto running = std::async(std::launch::async, [&]() -> std::optional<db::SqlError> {
-        try {
-          auto counting = reader->prepare(QString::fromLatin1(statement.sql));
-          counting->open();
-          counting->next();
-        } catch (const db::SqlError& error) {
-          return error;
-        }
-        return std::nullopt;
-      });
-      const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
-      bool seen = false;
-      while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
-      }
-      EXPECT_TRUE(seen) << "the data source never ran";
+      auto running = readFirstRow(*reader, statement.sql);
+      waitUntilTheSourceRuns();
       {
         qdl::ReaderStop stop(account.main, *reader, attachment);
         stop.start();
@@ -249,19 +254,8 @@ TEST_P(DataSourceCancel, StopEndsTheSourceAndGoesWhileAConnectHangs) {
   unanswered.connectTimeoutSeconds = 3600;  // only the listener's end frees it
   auto reader = qdl::openReaderConnection(params_);
   const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
-  auto running = std::async(std::launch::async, [&]() -> std::optional<db::SqlError> {
-    try {
-      auto grouped = reader->prepare(QString::fromLatin1(kGrouped));
-      grouped->open();
-      grouped->next();
-    } catch (const db::SqlError& error) {
-      return error;
-    }
-    return std::nullopt;
-  });
-  const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
-  while (!dataSourceRuns() && !deadline.hasExpired()) {
-  }
+  auto running = readFirstRow(*reader, kGrouped);
+  waitUntilTheSourceRuns();
   auto stopping = std::async(std::launch::async, [&] {
     qdl::ReaderStop stop(unanswered, *reader, attachment);
     stop.start();
