@@ -135,10 +135,11 @@ class PrintLayouter {
         case RowType::rkData:
           for (size_t i = 0; i < table_.Columns.size(); ++i) {
             const Column& column = *table_.Columns[i];
-            printed.Texts.push_back(
-                column.CheckBoxKind != CheckBoxKind::ckNone
-                    ? (cellChecked(row.Values[i]) ? QStringLiteral("X") : QString())
-                    : SingleLine(formatValue(row.Values[i], column.DisplayFormat)));
+            printed.Texts.push_back(column.CheckBoxKind != CheckBoxKind::ckNone
+                                        ? (cellChecked(row.Values[i]) ? QStringLiteral("X")
+                                                                      : QString())
+                                        : SingleLine(formatValue(row.Values[i],
+                                                                 column.DisplayFormat)));
           }
           break;
         case RowType::rkGroupFooter:

@@ -48,17 +48,17 @@ constexpr CodeKind kSqlServerCodes[] = {
 // that was killed, timed out or lost its server is a lost connection: the program opens anew.
 constexpr CodeKind kOracleCodes[] = {
     {1, ErrorKind::DuplicateKey},       {2291, ErrorKind::ForeignKey},
-    {2292, ErrorKind::ForeignKey},      {60, ErrorKind::UpdateConflict},  // deadlock
-    {8177, ErrorKind::UpdateConflict},   // cannot serialize access for this transaction
-    {54, ErrorKind::LockConflict},       // resource busy (NOWAIT)
-    {30006, ErrorKind::LockConflict},    // resource busy (WAIT time-out expired)
-    {28, ErrorKind::LostConnection},     // your session has been killed
-    {1012, ErrorKind::LostConnection},   // not logged on
-    {2396, ErrorKind::LostConnection},   // exceeded maximum idle time
-    {3113, ErrorKind::LostConnection},   // end-of-file on communication channel
-    {3114, ErrorKind::LostConnection},   // not connected to ORACLE
-    {3135, ErrorKind::LostConnection},   // connection lost contact
-    {12571, ErrorKind::LostConnection},  // TNS packet writer failure
+    {2292, ErrorKind::ForeignKey},      {60, ErrorKind::UpdateConflict},     // deadlock
+    {8177, ErrorKind::UpdateConflict},  // cannot serialize access for this transaction
+    {54, ErrorKind::LockConflict},      // resource busy (NOWAIT)
+    {30006, ErrorKind::LockConflict},   // resource busy (WAIT time-out expired)
+    {28, ErrorKind::LostConnection},    // your session has been killed
+    {1012, ErrorKind::LostConnection},  // not logged on
+    {2396, ErrorKind::LostConnection},  // exceeded maximum idle time
+    {3113, ErrorKind::LostConnection},  // end-of-file on communication channel
+    {3114, ErrorKind::LostConnection},  // not connected to ORACLE
+    {3135, ErrorKind::LostConnection},  // connection lost contact
+    {12571, ErrorKind::LostConnection}, // TNS packet writer failure
 };
 
 template <std::size_t N>

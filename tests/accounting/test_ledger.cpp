@@ -297,9 +297,9 @@ TEST(LedgerTexts, RegistersToHoldAreTheRunsAndTheRowsEachOnceSorted) {
   };
   using Register = QPair<QString, QString>;
   EXPECT_EQ(qdl::registersToHold({}, setup), QList<Register>({{"R2", "20242024"}}));
-  EXPECT_EQ(qdl::registersToHold(
-                {row("R2", "20242024"), row("", ""), row("R1", "20232023"), row("R1", "20232023")},
-                setup),
+  EXPECT_EQ(qdl::registersToHold({row("R2", "20242024"), row("", ""), row("R1", "20232023"),
+                                  row("R1", "20232023")},
+                                 setup),
             QList<Register>({{"R1", "20232023"}, {"R2", "20242024"}}))
       << "an older row without register is decided under the run's own";
 }
@@ -670,8 +670,8 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
       "1 Fälligkeit wird gerade an einem anderen Arbeitsplatz verbucht und wurde übergangen. "
       "Bitte versuchen Sie es später erneut.\r\nVerbuchen nicht erfolgreich abgeschlossen.";
   const Case cases[] = {
-      {"another seat's running run, no document yet", Recorder::OtherSeat, false, passedOver, true,
-       0},
+      {"another seat's running run, no document yet", Recorder::OtherSeat, false, passedOver,
+       true, 0},
       {"another seat's running run, document committed", Recorder::OtherSeat, true, passedOver,
        true, 0},
       {"a killed seat's run without document", Recorder::GoneSeat, false,

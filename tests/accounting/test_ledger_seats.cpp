@@ -25,8 +25,8 @@
 #include <chrono>
 #include <future>
 #include <list>
-#include <optional>
 #include <string>
+#include <optional>
 
 namespace test_ledger_seats {
 
@@ -561,7 +561,8 @@ std::string programServerName(const testing::TestParamInfo<ProgramServer>& param
 }
 
 INSTANTIATE_TEST_SUITE_P(, LedgerSeatRaces,
-                         testing::Values(ProgramServer::Firebird, ProgramServer::WithoutMonitoring),
+                         testing::Values(ProgramServer::Firebird,
+                                         ProgramServer::WithoutMonitoring),
                          programServerName);
 
 }  // namespace test_ledger_seats

@@ -105,7 +105,8 @@ TEST(SqlErrors, OracleNumbersGiveTheirKindAsCodesAndInTheMessage) {
     Recognised expected;
   } cases[] = {
       {1, "ORA-00001: unique constraint (Q.PK_T) violated", kDuplicate},
-      {2291, "ORA-02291: integrity constraint (Q.FK_T) violated - parent key not found", kForeign},
+      {2291, "ORA-02291: integrity constraint (Q.FK_T) violated - parent key not found",
+       kForeign},
       {2292, "ORA-02292: integrity constraint (Q.FK_T) violated - child record found", kForeign},
       {54, "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired",
        kConflict},

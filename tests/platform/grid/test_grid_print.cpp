@@ -326,9 +326,9 @@ TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
 TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
   struct Case {
     const char* label;
-    int columns;      // of the three texts below, repeated
-    int screenWidth;  // pixels per column on the screen
-    bool wraps;       // too wide for a page even with the smaller font
+    int columns;     // of the three texts below, repeated
+    int screenWidth; // pixels per column on the screen
+    bool wraps;      // too wide for a page even with the smaller font
   };
   const Case cases[] = {
       {"three narrow columns", 3, 40, false},
@@ -344,8 +344,8 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     QStringList fields;
     for (int i = 0; i < c.columns; ++i) {
       const QString field = QStringLiteral("F%1").arg(i);
-      grid::Column* column =
-          view.State().AddColumn("dxDBGrid" + field, field, QStringLiteral("Spalte %1").arg(i + 1));
+      grid::Column* column = view.State().AddColumn("dxDBGrid" + field, field,
+                                                    QStringLiteral("Spalte %1").arg(i + 1));
       column->Width = c.screenWidth;
       if (i == 0) column->SummaryKind = grid::SummaryKind::skCount;
       fields << field;
@@ -391,8 +391,7 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     EXPECT_TRUE(PdfPageText(file, static_cast<int>(document.Pages.size())).contains("Anzahl: 12"));
     if (!c.wraps) {
       const QString text = PdfPageText(file, 1);
-      for (const QString& expected : texts)
-        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+      for (const QString& expected : texts) EXPECT_TRUE(text.contains(expected)) << text.toStdString();
     }
   }
 }
