@@ -13,7 +13,6 @@
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
-#include "platform/sql/SqlError.h"
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/CareTestDatabase.h"
 #include "tests/support/LongStatements.h"
