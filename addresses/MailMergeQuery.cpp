@@ -60,7 +60,7 @@ QString MailMergeQuery::Run(const std::function<QString()>& work) {
   cancelled_ = false;
   std::atomic<bool> cancelRequested = false;
   db::Connection* const connection = connection_.get();
-  ReaderStop stop(main_->params(), readerAttachment_);
+  ReaderStop stop(main_->params(), *connection, readerAttachment_);
   QString result;
   runCancellable(
       mailmergequery::kRunning,

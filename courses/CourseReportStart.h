@@ -5,8 +5,8 @@
 
 #include "base/uProgress.h"
 #include "courses/CourseReportFilter.h"
+#include "framework/data/StoppableReading.h"
 #include "framework/ui/PeriodReportStart.h"
-#include "platform/sql/StoppableServerWaits.h"
 
 #include <functional>
 #include <memory>
@@ -71,17 +71,20 @@ class CourseReportStart : public PeriodReportStart {
   // At each opening of the bill and the fee note: the open rows to print, the company's name,
   // the active course types.
   void StartPrintChoice();
-  // Reads the rows of the bill or the fee note with `read`, which polls `progress` meanwhile,
-  // then reads their addresses (AdresseID) and course types (KursartID) ahead in slices that the
+  // Reads the rows of the bill or the fee note with `read` through the connection it is given
+  // (an attachment of the reading's own, StoppableReading), polling `progress` meanwhile, then
+  // reads their addresses (AdresseID) and course types (KursartID) ahead in slices that the
   // progress counts. False when a statement failed (ErrorText says so) or "Abbrechen" stopped it
   // (ErrorText empty), also while the statement computed its first row.
   template <class Row, class Read>
   bool ReadRowsAhead(ProgressScope& progress, std::vector<Row>& rows, Read read) {
     bool complete = false;
-    // The statement's wait for its first row takes "Abbrechen" as well.
-    const db::StoppableServerWaits waits(&progressCancelled);
     if (!ReadForReport([&] {
-          rows = read([&progress] { return progress.Poll(); });
+          {
+            // The statement's wait for its first row takes "Abbrechen" as well.
+            StoppableReading reading(*Adresse->Connection(), &progressCancelled);
+            rows = read(reading.Connection(), [&progress] { return progress.Poll(); });
+          }
           complete = progress.EachSlice(static_cast<int>(rows.size()), kReadAheadRows,
                                         [&](int first, int end) {
                                           QList<int> adressen, kursarten;

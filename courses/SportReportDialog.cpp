@@ -87,10 +87,10 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
   };
   // A failing statement prints nothing and marks nothing; the error is shown. A reading the
   // operator stopped leaves the same, without a word.
-  if (!ReadForReportStoppable(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
-                              [&](const std::function<bool()>& goOn) {
-                                PrintTable = texts_.Gather(*Adresse->Connection(), filter, find,
-                                                           Printed, goOn);
+  if (!ReadForReportStoppable(*Adresse->Connection(),
+                              QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+                              [&](db::Connection& reading, const std::function<bool()>& goOn) {
+                                PrintTable = texts_.Gather(reading, filter, find, Printed, goOn);
                               })) {
     PrintTable = report::RowSet();
     Printed.clear();

@@ -7,6 +7,7 @@
 #include "care/CareService.h"
 #include "courses/uKurs.h"
 #include "courses/uSport.h"
+#include "framework/data/StoppableReading.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
@@ -16,7 +17,6 @@
 #include "platform/grid/GridView.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlError.h"
-#include "platform/sql/StoppableServerWaits.h"
 
 #include <QtGui/QAction>
 #include <QtWidgets/QTabWidget>
@@ -201,11 +201,12 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
   {
     // The window stays until the grids show what was read, "Abbrechen" included.
     qdl::ProgressScope progress(QStringLiteral("Die Kurse werden gelesen"), true);
-    // The grouped statements compute before their first row: "Abbrechen" stops them there too.
-    const db::StoppableServerWaits waits(&qdl::progressCancelled);
     try {
+      // The grouped statements compute before their first row: "Abbrechen" stops them there
+      // too, and the window does what it likes meanwhile.
+      qdl::StoppableReading reading(*Adresse->Connection(), &qdl::progressCancelled);
       // A stopped reading shows nothing rather than a part.
-      if (!ReadRows(where, progress)) ClearRows();
+      if (!ReadRows(reading.Connection(), where, progress)) ClearRows();
     } catch (const db::SqlError& error) {
       ClearRows();
       // A statement cancelled on "Abbrechen" is no failure.
@@ -217,8 +218,8 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
   if (!failure.isEmpty()) qdl::messageDlg(failure, qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 
-bool TfmStatistik::ReadRows(const QString& where, qdl::ProgressScope& progress) {
-  db::Connection& connection = *Adresse->Connection();
+bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
+                            qdl::ProgressScope& progress) {
   const QDate from = edDatum_von->GetDateValue();
   const QDate to = edDatum_bis->GetDateValue();
 
@@ -301,4 +302,3 @@ bool TfmStatistik::ReadRows(const QString& where, qdl::ProgressScope& progress) 
              progress, *SportBuffer, *dxDBGridSport->MemoryModel());
   return !progress.Cancelled();
 }
-

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+namespace db {
+class Connection;
+}
 class TFerienturnusBuffer;
 class TKursBuffer;
 class TSportBuffer;
@@ -38,5 +41,5 @@ class TfmStatistik : public qdl::AddressKeyList {
  private:
   void ClearRows();
   // False when the operator stopped the reading.
-  bool ReadRows(const QString& where, qdl::ProgressScope& progress);
+  bool ReadRows(db::Connection& connection, const QString& where, qdl::ProgressScope& progress);
 };

@@ -59,9 +59,10 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   qdl::ProgressScope progress(QStringLiteral("Druck vorbereiten"), true);
   // A failing statement outputs no report (and marks nothing). The progress counts once the
   // rows are read; meanwhile it takes "Abbrechen".
-  if (!ReadRowsAhead(progress, attendances, [&](const std::function<bool()>& goOn) {
-        return qdl::readCourseBillingAttendances(*Adresse->Connection(), filter, goOn);
-      }))
+  if (!ReadRowsAhead(progress, attendances,
+                     [&](db::Connection& reading, const std::function<bool()>& goOn) {
+                       return qdl::readCourseBillingAttendances(reading, filter, goOn);
+                     }))
     return nullptr;
   auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
     if (!adressen_->FindByID(id)) return false;

@@ -57,10 +57,10 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
   qdl::ProgressScope progress(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."), true);
   // A failing statement outputs no report (and marks nothing). The progress counts once the
   // rows are read; meanwhile it takes "Abbrechen".
-  if (!ReadRowsAhead(progress, meetings, [&](const std::function<bool()>& goOn) {
-        return qdl::foldCourseMeetings(
-            qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter, goOn));
-      }))
+  if (!ReadRowsAhead(
+          progress, meetings, [&](db::Connection& reading, const std::function<bool()>& goOn) {
+            return qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(reading, filter, goOn));
+          }))
     return nullptr;
   auto findHelper = [this](int id, qdl::CourseFeeNoteHelper& helper) {
     if (!adressen_->FindByID(id)) return false;

@@ -100,11 +100,11 @@ report::Report* TrptDruckKursstatistik::BuildReport(bool& buildAgain, QString& r
   };
   // A failing statement outputs no report, nor does a reading the operator stopped.
   if (!ReadForReportStoppable(
-          QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
-          [&](const std::function<bool()>& goOn) {
-            participants = qdl::readCourseStatParticipants(*Adresse->Connection(), filter, goOn);
+          *Adresse->Connection(), QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+          [&](db::Connection& reading, const std::function<bool()>& goOn) {
+            participants = qdl::readCourseStatParticipants(reading, filter, goOn);
             if (!goOn()) return;
-            helperRows = qdl::readCourseStatHelperRows(*Adresse->Connection(), filter, goOn);
+            helperRows = qdl::readCourseStatHelperRows(reading, filter, goOn);
             if (!goOn()) return;
             QList<int> zentren, kurse, adressen;
             for (const qdl::CourseStatHelperRow& row : helperRows) {

@@ -1,27 +1,103 @@
 #include "framework/data/ReaderStop.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace qdl {
+
+struct ReaderStop::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;
+  // The monitoring tables did not end anything: the client side goes at once.
+  bool asideGaveUp = false;
+};
+
+}  // namespace qdl
 
 namespace readerstop {
 
 // The reader's own cancel mostly ends the work well within this.
-constexpr int kOwnCancelMilliseconds = 1000;
+constexpr std::chrono::milliseconds kOwnCancel(1000);
 // A statement ended through the monitoring tables stops at the engine's next check.
-constexpr int kStatementEndMilliseconds = 3000;
+constexpr std::chrono::milliseconds kStatementEnd(3000);
+// The further attachment gives up a server that does not answer its connect.
+constexpr int kConnectSeconds = 10;
+// How long the program's end waits for further attachments still at work.
+constexpr std::chrono::seconds kEndWait(5);
 
 const char* const kEndStatements =
     "delete from MON$STATEMENTS where MON$ATTACHMENT_ID = :ID and MON$STATE <> 0";
-const char* const kEndAttachment = "delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID";
+
+// The further attachments still at work. They run detached, so that no window waits for a
+// connect; the program's end waits a moment for them (the client library must outlive them).
+// Never destroyed: an attachment that outlasts that moment still finds it.
+struct Pending {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int running = 0;
+};
+
+Pending& pending() {
+  static Pending* const instance = new Pending;
+  static const struct EndWait {
+    ~EndWait() {
+      std::unique_lock lock(instance->mutex);
+      instance->changed.wait_for(lock, kEndWait, [] { return instance->running == 0; });
+    }
+  } endWait;
+  return *instance;
+}
+
+// Ends the attachment's running statements from a further attachment of `main`'s account, and
+// tells `state` when that ended nothing (not allowed, not reached, nothing running).
+template <class State>
+void endStatementsAside(db::ConnectionParams main, QVariant attachment,
+                        std::shared_ptr<State> state) {
+  if (main.connectTimeoutSeconds <= 0) main.connectTimeoutSeconds = kConnectSeconds;
+  Pending& ends = pending();
+  {
+    const std::lock_guard lock(ends.mutex);
+    ++ends.running;
+  }
+  std::thread([main = std::move(main), attachment = std::move(attachment), state = std::move(state),
+               &ends] {
+    int ended = 0;
+    try {
+      auto admin = db::createConnection(main);
+      admin->open();
+      auto end = admin->prepare(QString::fromLatin1(kEndStatements));
+      end->setParam(QStringLiteral("ID"), attachment);
+      ended = end->execute();
+    } catch (const std::exception&) {
+      // Refused to an account that is no administrator ("no permission for DELETE access to
+      // TABLE MON$STATEMENTS"), or not reached.
+    }
+    if (ended == 0) {
+      {
+        const std::lock_guard lock(state->mutex);
+        state->asideGaveUp = true;
+      }
+      state->changed.notify_all();
+    }
+    const std::lock_guard lock(ends.mutex);
+    --ends.running;
+    ends.changed.notify_all();
+  }).detach();
+}
 
 }  // namespace readerstop
 
 namespace qdl {
 
-ReaderStop::ReaderStop(const db::ConnectionParams& main, const QVariant& attachment)
-    : main_(main), attachment_(attachment) {}
+ReaderStop::ReaderStop(const db::ConnectionParams& main, db::Connection& reader,
+                       const QVariant& attachment)
+    : main_(main), reader_(reader), attachment_(attachment), state_(std::make_shared<State>()) {}
 
 ReaderStop::~ReaderStop() {
   ended();
+  // Wakes from its wait at once; no step of its own waits for the server.
   if (thread_.joinable()) thread_.join();
 }
 
@@ -32,35 +108,23 @@ void ReaderStop::start() {
 
 void ReaderStop::ended() {
   {
-    const std::lock_guard lock(mutex_);
-    ended_ = true;
+    const std::lock_guard lock(state_->mutex);
+    state_->ended = true;
   }
-  changed_.notify_all();
-}
-
-bool ReaderStop::endedWithin(int milliseconds) {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return ended_; });
+  state_->changed.notify_all();
 }
 
 void ReaderStop::run() {
-  const struct {
-    int waitMilliseconds;
-    const char* sql;
-  } steps[] = {{readerstop::kOwnCancelMilliseconds, readerstop::kEndStatements},
-               {readerstop::kStatementEndMilliseconds, readerstop::kEndAttachment}};
-  for (const auto& step : steps) {
-    if (endedWithin(step.waitMilliseconds)) return;
-    try {
-      auto admin = db::createConnection(main_);
-      admin->open();
-      auto end = admin->prepare(QString::fromLatin1(step.sql));
-      end->setParam(QStringLiteral("ID"), attachment_);
-      end->execute();
-    } catch (const std::exception&) {
-      // The runner still waits for the work; the next step may end it.
-    }
-  }
+  std::unique_lock lock(state_->mutex);
+  if (state_->changed.wait_for(lock, readerstop::kOwnCancel, [this] { return state_->ended; }))
+    return;
+  lock.unlock();
+  readerstop::endStatementsAside(main_, attachment_, state_);
+  lock.lock();
+  state_->changed.wait_for(lock, readerstop::kStatementEnd,
+                           [this] { return state_->ended || state_->asideGaveUp; });
+  // Under the lock: once ended() has returned, the reader may go.
+  if (!state_->ended) reader_.abortOperation();
 }
 
 QVariant ReaderStop::attachmentOf(db::Connection& reader) {

@@ -6,6 +6,7 @@
 #include "framework/config/uIniCsvItems.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
+#include "framework/data/StoppableReading.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseTypes.h"
 #include "framework/ui/ControlValueSettings.h"
@@ -22,7 +23,6 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPrinters.h"
 #include "platform/sql/SqlError.h"
-#include "platform/sql/StoppableServerWaits.h"
 #include "ui_fBaseReportStart.h"
 
 #include <QtGui/QKeyEvent>
@@ -430,12 +430,15 @@ bool TfmBaseReportStart::ReadForReport(const std::function<void()>& read) {
 }
 
 bool TfmBaseReportStart::ReadForReportStoppable(
-    const QString& message, const std::function<void(const std::function<bool()>& goOn)>& read) {
+    db::Connection& connection, const QString& message,
+    const std::function<void(db::Connection& reading, const std::function<bool()>& goOn)>& read) {
   // Nothing is marked before the report has been output, so stopping leaves nothing undone.
   qdl::ProgressScope progress(message, true);
-  // A grouped statement computes before its first row: the window stays live meanwhile.
-  const db::StoppableServerWaits waits(&qdl::progressCancelled);
-  const bool succeeded = ReadForReport([&] { read([&] { return progress.Poll(); }); });
+  const bool succeeded = ReadForReport([&] {
+    // A grouped statement computes before its first row: the window stays live meanwhile.
+    qdl::StoppableReading reading(connection, &qdl::progressCancelled);
+    read(reading.Connection(), [&] { return progress.Poll(); });
+  });
   if (succeeded && !progress.Cancelled()) return true;
   if (progress.Cancelled()) ErrorText.clear();
   return false;

@@ -139,12 +139,14 @@ class TfmBaseReportStart : public QDialog {
   static void CheckPeriod(TEnhEdit* von, TEnhEdit* bis, QString& error);
   // Runs a reading step; a failing statement becomes ErrorText (no report) and false.
   bool ReadForReport(const std::function<void()>& read);
-  // The same under the progress window with "Abbrechen": `read` gets the question to ask at
-  // each row read (false once the operator stopped), and a statement's wait for its first row
-  // takes "Abbrechen" too (db::StoppableServerWaits). A stopped reading outputs no report and
-  // says nothing; false then too.
-  bool ReadForReportStoppable(const QString& message,
-                              const std::function<void(const std::function<bool()>& goOn)>& read);
+  // The same under the progress window with "Abbrechen": `read` gets the connection to read
+  // through (an attachment of the reading's own to the database of `connection`) and the
+  // question to ask at each row read (false once the operator stopped), and a statement's wait
+  // for its first row takes "Abbrechen" too (qdl::StoppableReading). A stopped reading outputs
+  // no report and says nothing; false then too.
+  bool ReadForReportStoppable(
+      db::Connection& connection, const QString& message,
+      const std::function<void(db::Connection& reading, const std::function<bool()>& goOn)>& read);
   // The layout file, its "laFirma" label given the company label's text.
   std::unique_ptr<report::Report> LoadLayout(const QString& layoutFile) const;
 

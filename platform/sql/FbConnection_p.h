@@ -37,6 +37,10 @@ class FbConnection final : public Connection {
   QString serverVersion() override;
   QString rowLockClause() const override;
   void cancelOperation() noexcept override;
+  void abortOperation() noexcept override;
+
+  // Tells the statements of this connection from others' (StoppableServerWaits).
+  const fb::Session* session() const { return session_.get(); }
 
  private:
   std::shared_ptr<fb::Session> session_;

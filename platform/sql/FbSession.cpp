@@ -34,6 +34,8 @@ void Session::open(const ConnectionParams& params) {
     dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
     if (!params.role.isEmpty())
       dpb->insertString(&status, isc_dpb_sql_role_name, params.role.toUtf8().constData());
+    if (params.connectTimeoutSeconds > 0)
+      dpb->insertInt(&status, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
     const QByteArray database = params.database.toUtf8();
     Firebird::IAttachment* attachment = provider()->attachDatabase(
         &status, database.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
@@ -74,6 +76,13 @@ void Session::cancel() noexcept {
   QuietStatus status;
   // Asynchronous: the running call fails with isc_cancelled at its next check.
   attachment_->cancelOperation(&status, fb_cancel_raise);
+}
+
+void Session::abort() noexcept {
+  const std::lock_guard lock(attachmentMutex_);
+  if (!attachment_) return;
+  QuietStatus status;
+  attachment_->cancelOperation(&status, fb_cancel_abort);
 }
 
 void Session::failIfCancelled(const QString& statement) {

@@ -29,6 +29,10 @@ class Session {
   // cancel stays pending until a call fails with it: work that runs mostly between calls (rows
   // read one by one, each formatted before the next) is stopped at its next call.
   void cancel() noexcept;
+  // Ends the attachment from the client's side (from any thread), needing no rights on the
+  // server: the running call fails as a lost connection and the session closes. For a statement
+  // that a cancel and the monitoring tables did not end.
+  void abort() noexcept;
   // Raises the pending cancel (ErrorKind::Cancelled) and clears it.
   void failIfCancelled(const QString& statement);
   // Drops a pending cancel that met no call, so that the next call runs (the engine keeps none:

@@ -238,13 +238,13 @@ bool FbStatement::next() {
 
 void FbStatement::runWaiting(const std::function<void()>& call) {
   StoppableServerWaits* waits = StoppableServerWaits::current();
-  if (!waits) {
+  if (!waits || !waits->Serves(session_.get())) {
     call();
     return;
   }
   const std::weak_ptr<Session> session = session_;
   waits->Run(
-      session_.get(), call, [this] { session_->cancel(); },
+      call, [this] { session_->cancel(); },
       [session] {
         if (const std::shared_ptr<Session> open = session.lock()) open->settleCancel();
       });

@@ -60,7 +60,7 @@ class FbStatement final : public Statement {
   void settleAfter(const SqlError& error, bool cursorInDoubt) noexcept;
   std::vector<QVariant> placeholderValues() const;
   // Runs a call that may keep the caller waiting for the server through the stoppable waits
-  // living on this thread, else here.
+  // living on this thread when they serve this connection, else here.
   void runWaiting(const std::function<void()>& call);
   [[noreturn]] void misuse(const QString& message) const;
 

@@ -38,6 +38,7 @@ struct ConnectionParams {
   QString qtDriver;
   QString connectOptions;  // extra Qt plugin options
   int lockTimeoutSeconds = 10;  // default lock time-out of new transactions; never an endless wait
+  int connectTimeoutSeconds = 0;  // Firebird: the bound of a connect to a server; 0 = the client's
   // A Firebird database that offers Oracle's key-function selects ("SELECT X_SEQ_VO ID FROM
   // dual") through a view DUAL: set only by the tests' stand-in for the accounting system.
   bool dualKeyFunctions = false;
@@ -196,6 +197,10 @@ class Connection {
   // thread. A cancel that meets no running call may fail the connection's next call instead.
   // Nothing happens where the driver cannot cancel (the Qt SQL adaptor).
   virtual void cancelOperation() noexcept {}
+  // Ends the connection from the client's side, from any thread, where a cancel was left
+  // unread: the running call fails as a lost connection, and the connection is closed. Needs no
+  // rights on the server. Nothing happens where the driver cannot (the Qt SQL adaptor).
+  virtual void abortOperation() noexcept {}
 
  protected:
   explicit Connection(const ConnectionParams& params)

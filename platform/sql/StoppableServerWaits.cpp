@@ -1,5 +1,7 @@
 #include "platform/sql/StoppableServerWaits.h"
 
+#include "platform/sql/FbConnection_p.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -53,10 +55,6 @@ class StoppableServerWaits::Helper {
     const std::lock_guard lock(mutex_);
     return done_;
   }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return done_; });
-  }
   std::exception_ptr Failure() {
     const std::lock_guard lock(mutex_);
     return failure_;
@@ -92,8 +90,11 @@ class StoppableServerWaits::Helper {
   std::thread thread_;
 };
 
-StoppableServerWaits::StoppableServerWaits(std::function<bool()> stopRequested)
+StoppableServerWaits::StoppableServerWaits(Connection& connection,
+                                           std::function<bool()> stopRequested)
     : stopRequested_(std::move(stopRequested)), outer_(currentWaits) {
+  if (const auto* firebird = dynamic_cast<const FbConnection*>(&connection))
+    session_ = firebird->session();
   currentWaits = this;
 }
 
@@ -107,19 +108,15 @@ bool StoppableServerWaits::Cancelled() const { return cancelled_; }
 
 StoppableServerWaits* StoppableServerWaits::current() { return currentWaits; }
 
-void StoppableServerWaits::Run(const void* connection, const std::function<void()>& call,
-                               const std::function<void()>& cancel,
-                               std::function<void()> settle) {
-  if (running_) {
-    // Reached from the events run while the helper works (a field left as the progress window
-    // took the focus looks its key up): another connection goes on here; the same one waits
-    // without events until the helper's call has ended, as it did before there were helpers.
-    if (running_ == connection) helper_->Wait();
-    call();
-    return;
-  }
+void StoppableServerWaits::Run(const std::function<void()>& call,
+                               const std::function<void()>& cancel, std::function<void()> settle) {
+  // Reached from the events run while the helper works: the helper holds the attachment, and
+  // waiting here for it would keep "Abbrechen" from ever being taken.
+  if (running_)
+    throw SqlError(QStringLiteral("The connection is busy with a stoppable read"),
+                   ErrorKind::Misuse);
   if (!helper_) helper_ = std::make_unique<Helper>();
-  running_ = connection;
+  running_ = true;
   helper_->Start(call);
   if (!helper_->WaitFor(kQuiet)) {
     bool stopped = false;
@@ -146,7 +143,7 @@ void StoppableServerWaits::Run(const void* connection, const std::function<void(
     // thread waits here, still taking the stop.
     while (!helper_->WaitFor(std::chrono::milliseconds(kPollMilliseconds))) stopIfRequested();
   }
-  running_ = nullptr;
+  running_ = false;
   if (std::exception_ptr failure = helper_->Failure()) std::rethrow_exception(failure);
 }
 

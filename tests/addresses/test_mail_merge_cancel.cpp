@@ -6,11 +6,14 @@
 #include "base/CancellableWork.h"
 #include "framework/data/ReaderAccount.h"
 #include "framework/data/ReaderStop.h"
+#include "tests/support/LongStatements.h"
+#include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +27,13 @@ namespace test_mail_merge_cancel {
 enum class Engine { Embedded, Server };
 
 // Four lists of system rows combined: hours of work for the server. The first source computes
-// before its first row; the second streams rows for as long as it is read.
+// before its first row, as do the grouped and the sorted one; the second streams rows for as
+// long as it is read.
 const char kCounting[] =
     "select count(*) as N, max(a.RDB$FIELD_NAME) as M from RDB$FIELDS a, RDB$FIELDS b, "
     "RDB$FIELDS c, RDB$FIELDS d";
+const char* const kGrouped = testsupport::kLongStatements[1].sql;
+const char* const kSorted = testsupport::kLongStatements[2].sql;
 const char kStreaming[] =
     "select a.RDB$FIELD_NAME as A, b.RDB$FIELD_NAME as B from RDB$FIELDS a, RDB$FIELDS b, "
     "RDB$FIELDS c, RDB$FIELDS d";
@@ -79,15 +85,33 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
         "MON$SYSTEM_FLAG = 0");
   }
 
+  void waitUntilTheSourceRuns() {
+    const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+    bool seen = false;
+    while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
+    }
+    EXPECT_TRUE(seen) << "the data source never ran";
+  }
+  // `sql` opened on `reader` on a thread of its own, up to its first row; what that raised.
+  static std::future<std::optional<db::SqlError>> readFirstRow(db::Connection& reader,
+                                                               const char* sql) {
+    return std::async(std::launch::async, [&reader, sql]() -> std::optional<db::SqlError> {
+      try {
+        auto statement = reader.prepare(QString::fromLatin1(sql));
+        statement->open();
+        statement->next();
+      } catch (const db::SqlError& error) {
+        return error;
+      }
+      return std::nullopt;
+    });
+  }
+
   void runAsOperator(const std::function<void()>& work, const std::function<void()>& cancel) {
     ++calls;
     auto running = std::async(std::launch::async, [&] { work(); });
     if (act) {
-      const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
-      bool seen = false;
-      while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
-      }
-      EXPECT_TRUE(seen) << "the data source never ran";
+      waitUntilTheSourceRuns();
       if (*act == Act::Cancel)
         cancel();
       else
@@ -117,6 +141,13 @@ struct Call {
   bool writesFile;
 };
 
+QString dataFile(qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
+  return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
+}
+QString csvExport(qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
+  return query.ExportCsv(sql, file);
+}
+
 const Call kCalls[] = {
     {"Prüfen", kCounting,
      [](qdl::MailMergeQuery& query, const QString& sql, const QString&) {
@@ -124,21 +155,11 @@ const Call kCalls[] = {
        return query.Check(sql, &error) ? QString() : error;
      },
      false},
-    {"data file", kCounting,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
-     },
-     true},
-    {"data file, rows streaming", kStreaming,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportHtml(sql, file, -1, QStringLiteral("Fehler in SQL: "));
-     },
-     true},
-    {"CSV export, rows streaming", kStreaming,
-     [](qdl::MailMergeQuery& query, const QString& sql, const QString& file) {
-       return query.ExportCsv(sql, file);
-     },
-     true},
+    {"data file", kCounting, dataFile, true},
+    {"data file, grouped", kGrouped, dataFile, true},
+    {"CSV export, sorted", kSorted, csvExport, true},
+    {"data file, rows streaming", kStreaming, dataFile, true},
+    {"CSV export, rows streaming", kStreaming, csvExport, true},
 };
 
 TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks) {
@@ -162,7 +183,7 @@ TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks)
     EXPECT_EQ(QFileInfo::exists(file), call.writesFile);
     QFile::remove(file);
   }
-  EXPECT_EQ(calls, 8) << "every call went through the runner";
+  EXPECT_EQ(calls, 12) << "every call went through the runner";
 }
 
 TEST_P(DataSourceCancel, AttachmentShutDownUnderTheSourceEndsInAMessage) {
@@ -183,42 +204,73 @@ TEST_P(DataSourceCancel, AttachmentShutDownUnderTheSourceEndsInAMessage) {
   }
 }
 
-// A cancel the server leaves unread: the data source is ended on the server from an attachment
-// of the program's account, and the server no longer lists it.
-TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedFromTheProgramsAccount) {
+// A cancel the server leaves unread (the stop alone, without it): the data source is ended on
+// the server, grouped, sorted or counting, through the monitoring tables from the program's
+// account; for an account that may not end the reader's statements there, from the reader's
+// own link. The server no longer lists it either way.
+TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedWhateverTheProgramsAccountMay) {
+  const testsupport::PlainAccount plain(params_);
+  const struct {
+    const char* title;
+    db::ConnectionParams main;
+  } accounts[] = {{"the program's account", params_},
+                  {"an account without rights", plain.params()}};
+  for (const auto& account : accounts) {
+    for (const testsupport::LongStatement& statement : testsupport::kLongStatements) {
+      SCOPED_TRACE(std::string(account.title) + ", " + statement.title);
+      auto reader = qdl::openReaderConnection(params_);
+      db::TransactionOptions readOnly;
+      readOnly.readOnly = true;
+      reader->startTransaction(readOnly);
+      const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
+      ASSERT_FALSE(attachment.isNull());
+      auto running = readFirstRow(*reader, statement.sql);
+      waitUntilTheSourceRuns();
+      {
+        qdl::ReaderStop stop(account.main, *reader, attachment);
+        stop.start();
+        if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+          ADD_FAILURE() << "the data source ran on";
+          shutDownOthers();  // only frees the thread
+        }
+        stop.ended();
+      }
+      const std::optional<db::SqlError> error = running.get();
+      ASSERT_TRUE(error.has_value()) << "the data source ended on its own";
+      EXPECT_TRUE(error->isCancelled() || error->isLostConnection())
+          << error->message().toStdString();
+      EXPECT_FALSE(dataSourceRuns()) << "the server still lists the data source";
+    }
+  }
+}
+
+// A further attachment that waits for a server which never answers its connect keeps neither the
+// stop nor its end waiting: the reader's own link ends the source, and the stop goes at once.
+TEST_P(DataSourceCancel, StopEndsTheSourceAndGoesWhileAConnectHangs) {
+  QTcpServer silent;  // listens, accepts nothing, answers nothing
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  db::ConnectionParams unanswered = params_;
+  unanswered.database = QStringLiteral("127.0.0.1/%1:/nirgends.fdb").arg(silent.serverPort());
+  unanswered.connectTimeoutSeconds = 3600;  // only the listener's end frees it
   auto reader = qdl::openReaderConnection(params_);
-  db::TransactionOptions readOnly;
-  readOnly.readOnly = true;
-  reader->startTransaction(readOnly);
   const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
-  ASSERT_FALSE(attachment.isNull());
-  auto running = std::async(std::launch::async, [&reader]() -> std::optional<db::SqlError> {
-    try {
-      auto counting = reader->prepare(QString::fromLatin1(kCounting));
-      counting->open();
-      counting->next();
-    } catch (const db::SqlError& error) {
-      return error;
-    }
-    return std::nullopt;
-  });
-  const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
-  bool seen = false;
-  while (!(seen = dataSourceRuns()) && !deadline.hasExpired()) {
-  }
-  EXPECT_TRUE(seen) << "the data source never ran";
-  {
-    qdl::ReaderStop stop(params_, attachment);
-    stop.start();  // as after a cancel over the reader's own link that the server left unread
-    if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-      ADD_FAILURE() << "the data source ran on";
-      shutDownOthers();  // only frees the thread
-    }
+  auto running = readFirstRow(*reader, kGrouped);
+  waitUntilTheSourceRuns();
+  auto stopping = std::async(std::launch::async, [&] {
+    qdl::ReaderStop stop(unanswered, *reader, attachment);
+    stop.start();
+    running.wait();
     stop.ended();
+  });
+  if (stopping.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "the stop waited for the connect";
+    shutDownOthers();  // only frees the threads
+    silent.close();
   }
+  stopping.get();
   const std::optional<db::SqlError> error = running.get();
   ASSERT_TRUE(error.has_value()) << "the data source ended on its own";
-  EXPECT_TRUE(error->isCancelled() || error->isLostConnection()) << error->message().toStdString();
+  EXPECT_TRUE(error->isLostConnection()) << error->message().toStdString();
   EXPECT_FALSE(dataSourceRuns()) << "the server still lists the data source";
 }
 

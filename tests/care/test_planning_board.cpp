@@ -9,12 +9,14 @@
 #include "care/CareService.h"
 #include "care/PlanningBoard.h"
 #include "care/fBetreuungPlanungsuebersicht.h"
+#include "framework/data/StoppableReading.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportPreview.h"
 #include "tests/care/CareFormSupport.h"
 #include "tests/care/CareTestDatabase.h"
+#include "tests/support/LongStatements.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -32,6 +34,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace test_planning_board {
 
@@ -370,6 +374,41 @@ TEST_F(CarePlanningBoard, OpensDrawnAndTheTrackBarRedrawsAfterAPause) {
   // Escape closes the board, also from its date field.
   QTest::keyClick(window->edStartDatum, Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
+}
+
+// While a report's reading waits for the first row of a grouped statement, the board is resized:
+// its redraw reads over the program's connection from the reading's events, and the stop that
+// follows still ends the statement.
+TEST_F(CarePlanningBoard, AResizeRedrawsTheBoardWhileAStoppableReadingWaits) {
+  auto window = openWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Bitmap.isNull(); }, 60000));  // hang bound
+  const QSize before = window->Bitmap.size();
+  bool resized = false;
+  std::optional<db::SqlError> error;
+  {
+    qdl::StoppableReading reading(db.connection(), [&] {
+      // Called from the events while the statement computes.
+      if (!resized) {
+        window->resize(window->size() + QSize(100, 0));
+        resized = true;
+      }
+      return window->Bitmap.size() != before;
+    });
+    auto grouped =
+        reading.Connection().prepare(QString::fromLatin1(testsupport::kLongStatements[1].sql));
+    try {
+      grouped->open();
+      grouped->next();
+    } catch (const db::SqlError& caught) {
+      error = caught;
+    }
+    EXPECT_TRUE(reading.Cancelled());
+  }
+  ASSERT_TRUE(error.has_value()) << "the statement ended on its own";
+  EXPECT_TRUE(error->isCancelled() || error->isLostConnection()) << error->message().toStdString();
+  EXPECT_EQ(window->Bitmap.size(), before + QSize(100, 0));
+  EXPECT_EQ(window->Board.RowTotal, 2);
   EXPECT_TRUE(messages->texts.isEmpty()) << messages->texts.join(u'\n');
 }
 

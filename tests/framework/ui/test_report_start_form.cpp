@@ -3,6 +3,7 @@
 // parameters on every path.
 
 #include "base/uProgress.h"
+#include "framework/data/StoppableReading.h"
 #include "framework/ui/fProgress.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportOutput.h"
@@ -10,6 +11,8 @@
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportPrinters.h"
 #include "tests/framework/ui/ReportDialogTestSupport.h"
+#include "tests/support/LongStatements.h"
+#include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QPointer>
@@ -227,70 +230,112 @@ QVariant FirstValue(db::Connection& connection, const QString& sql) {
   return query->next() ? query->value(0) : QVariant();
 }
 
-// A statement that the server computes for hours before its first row: "Abbrechen", pressed
-// while it runs, cancels it there; the reading ends as stopped (no report, no message), and the
-// connection serves the next statements.
-TEST_P(ReportDialogsStoppable, AbbrechenStopsAStatementTheServerComputesBeforeItsFirstRow) {
-  auto connection = Connect();
-  const QVariant attachment =
-      FirstValue(*connection, QStringLiteral("select current_connection from rdb$database"));
+// Statements that the server computes for hours before their first row, a plain count and the
+// reports' shapes (grouped, sorted), read by a seat whose account is no administrator:
+// "Abbrechen", pressed while one runs, ends it there within moments; the reading ends as stopped
+// (no report, no message). Meanwhile the window's events use the program's connection as they
+// like (a look-up, an UPDATE, a second stoppable reading, a close and open again), and it serves
+// on afterwards.
+TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheProgramsConnection) {
+  const testsupport::PlainAccount account(Params);
+  {
+    auto admin = Connect();
+    admin->executeImmediate(
+        QStringLiteral("create table ZAEHLER (ID integer not null primary key, N integer)"));
+    admin->executeImmediate(QStringLiteral("insert into ZAEHLER values (1, 0)"));
+  }
+  account.grant(QStringLiteral("select, update"), QStringLiteral("ZAEHLER"));
+  auto program = db::createConnection(account.params());
+  program->open();
+  const QVariant programAttachment =
+      FirstValue(*program, QStringLiteral("select current_connection from rdb$database"));
   auto monitor = Connect();
-  // The monitoring tables are a snapshot per transaction: each look takes a new one.
-  const auto running = [&] {
+  const QVariant monitorAttachment =
+      FirstValue(*monitor, QStringLiteral("select current_connection from rdb$database"));
+  // The reading's statement, on an attachment neither the program's nor the monitor's. The
+  // monitoring tables are a snapshot per transaction: each look takes a new one.
+  const auto readingRuns = [&] {
     monitor->startTransaction();
-    const bool runs = FirstValue(*monitor, QStringLiteral("select count(*) from mon$statements "
-                                                          "where mon$state = 1 and "
-                                                          "mon$attachment_id = ") +
-                                               attachment.toString())
-                          .toInt() > 0;
+    auto query = monitor->prepare(QStringLiteral(
+        "select count(*) from mon$statements where mon$state = 1 and mon$attachment_id <> "
+        "current_connection and mon$attachment_id <> :PROGRAM and mon$sql_text containing "
+        "'RDB$FIELDS c'"));
+    query->setParam(QStringLiteral("PROGRAM"), programAttachment);
+    query->open();
+    const bool runs = query->next() && query->value(0).toInt() > 0;
+    query->close();
     monitor->commit();
     return runs;
   };
-  // A statement that "Abbrechen" left running (or a reading that took no events) would hold the
-  // case for hours: after a minute it is ended from a connection of its own.
-  std::promise<void> finished;
-  auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
-    if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
-    auto killer = Connect();
-    auto kill = killer->prepare(
-        QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
-    kill->setParam(QStringLiteral("ID"), attachment);
-    kill->execute();
-    return true;
-  });
-  bool pressed = false;
-  QTimer driver;
-  driver.setInterval(0);
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    QDialog* progress = qdl::progressWindow();
-    auto* cancel =
-        progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
-    if (pressed || !cancel || !cancel->isVisible() || !running()) return;
-    cancel->click();
-    pressed = true;
-  });
-  driver.start();
-  TrptStoppableRead dialog;
-  int rows = 0;
-  const bool read = dialog.ReadForReportStoppable(
-      QStringLiteral("Druck vorbereiten"), [&](const std::function<bool()>& goOn) {
-        auto query = connection->prepare(QStringLiteral(
-            "select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d"));
-        query->open();
-        while (goOn() && query->next()) ++rows;
-      });
-  driver.stop();
-  finished.set_value();
+  int expectedCount = 0;
+  for (const testsupport::LongStatement& statement : testsupport::kLongStatements) {
+    SCOPED_TRACE(statement.title);
+    // A statement that "Abbrechen" left running (or a reading that took no events) would hold
+    // the case for hours: after a minute it is ended from a connection of its own.
+    std::promise<void> finished;
+    auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
+      if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
+      auto killer = Connect();
+      auto kill = killer->prepare(QStringLiteral(
+          "delete from mon$attachments where mon$attachment_id <> current_connection and "
+          "mon$attachment_id not in (:PROGRAM, :MONITOR) and mon$system_flag = 0"));
+      kill->setParam(QStringLiteral("PROGRAM"), programAttachment);
+      kill->setParam(QStringLiteral("MONITOR"), monitorAttachment);
+      kill->execute();
+      return true;
+    });
+    bool acting = false;
+    bool pressed = false;
+    QVariant looked, secondReading;
+    int updated = 0;
+    QTimer driver;
+    driver.setInterval(0);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QDialog* progress = qdl::progressWindow();
+      auto* cancel =
+          progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+      if (acting || !cancel || !cancel->isVisible() || !readingRuns()) return;
+      acting = true;
+      // What a window may do from the events, as a redraw after a resize does.
+      looked = FirstValue(*program, QStringLiteral("select N from ZAEHLER where ID = 1"));
+      updated =
+          program->prepare(QStringLiteral("update ZAEHLER set N = N + 1 where ID = 1"))->execute();
+      {
+        qdl::StoppableReading second(*program, [] { return false; });
+        secondReading = FirstValue(second.Connection(), QStringLiteral("select N from ZAEHLER"));
+      }
+      program->close();
+      program->open();
+      cancel->click();
+      pressed = true;
+    });
+    driver.start();
+    TrptStoppableRead dialog;
+    int rows = 0;
+    const bool read = dialog.ReadForReportStoppable(
+        *program, QStringLiteral("Druck vorbereiten"),
+        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+          auto query = reading.prepare(QString::fromLatin1(statement.sql));
+          query->open();
+          while (goOn() && query->next()) ++rows;
+        });
+    driver.stop();
+    finished.set_value();
 
-  EXPECT_TRUE(pressed);
-  EXPECT_FALSE(watchdog.get()) << "the statement ran on after \"Abbrechen\"";
-  EXPECT_FALSE(read);
-  EXPECT_EQ(rows, 0);
-  EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
-  EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
-  EXPECT_EQ(qdl::progressWindow(), nullptr);
-  for (int again = 0; again < 2; ++again)
-    EXPECT_EQ(FirstValue(*connection, QStringLiteral("select 1 from rdb$database")), QVariant(1));
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(watchdog.get()) << "the statement ran on after \"Abbrechen\"";
+    EXPECT_FALSE(read);
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
+    EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
+    EXPECT_EQ(qdl::progressWindow(), nullptr);
+    EXPECT_FALSE(readingRuns()) << "the server still computes the statement";
+    EXPECT_EQ(looked, QVariant(expectedCount));
+    EXPECT_EQ(updated, 1);
+    EXPECT_EQ(secondReading, QVariant(++expectedCount));
+    EXPECT_EQ(FirstValue(*program, QStringLiteral("select N from ZAEHLER")),
+              QVariant(expectedCount));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ReportDialogsStoppable, testing::Values(Where::Embedded, Where::Server),

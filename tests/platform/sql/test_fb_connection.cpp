@@ -589,8 +589,9 @@ TEST_P(FbConnectionTest, RunningQueryCancelledFromAnotherThreadFailsAsCancelled)
 }
 
 // A statement that computes for hours before its first row, opened while stoppable waits live on
-// this thread: the thread runs its events meanwhile, a stop cancels the statement on the server,
-// and the connection serves the next statements.
+// this thread: the thread runs its events meanwhile, in which other connections serve at once and
+// the waiting one refuses rather than freezes the thread; a stop cancels the statement on the
+// server, and the connection serves the next statements.
 TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   int argc = 1;
   char name[] = "test";
@@ -605,8 +606,10 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   const QDeadlineTimer deadline(60000);  // the bound of a hang, not a wait for the clock
   bool killed = false;
   std::optional<SqlError> error;
+  std::optional<SqlError> busy;
+  auto again = connection->prepare("select name from parent");
   {
-    const db::StoppableServerWaits waits([&] {
+    const db::StoppableServerWaits waits(*connection, [&] {
       if (deadline.hasExpired() && !killed) {
         // Only ends the statement; the case has failed.
         auto kill = monitor->prepare("delete from mon$attachments where mon$attachment_id = :id");
@@ -615,7 +618,14 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
         killed = true;
       }
       // Stop once the server is known to compute it.
-      return statementRuns(*monitor, "rdb$fields d");
+      if (!statementRuns(*monitor, "rdb$fields d")) return false;
+      try {
+        again->open();
+        again->next();
+      } catch (const SqlError& caught) {
+        busy = caught;
+      }
+      return true;
     });
     auto endless = connection->prepare(kEndlessQuery);
     try {
@@ -630,6 +640,8 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   ASSERT_TRUE(error.has_value()) << "the query ended without the cancel";
   EXPECT_TRUE(error->isCancelled()) << error->message().toStdString();
   EXPECT_TRUE(eventsRan);
+  ASSERT_TRUE(busy.has_value()) << "a call on the waiting connection ran from the events";
+  EXPECT_EQ(busy->kind(), ErrorKind::Misuse);
   EXPECT_EQ(count(*connection, "parent"), 1);
   EXPECT_EQ(count(*connection, "parent"), 1);
 }
@@ -638,7 +650,7 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
 // and a failure raised on the helper thread reaches the caller as it is.
 TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyAre) {
   auto connection = connect();
-  const db::StoppableServerWaits waits([] { return false; });
+  const db::StoppableServerWaits waits(*connection, [] { return false; });
   auto parents = connection->prepare(
       "select name from parent union all select 'Zweiter' from rdb$database order by 1");
   parents->open();

@@ -1,0 +1,48 @@
+#pragma once
+// A reading for a report or a list that the operator may stop, also while a grouped or sorted
+// statement computes before its first row. Its statements run on an attachment of its own under
+// the program's account, in a read-only transaction, so that what the window does meanwhile (a
+// look-up, a save, a redraw that reads, a second such reading) goes on over the program's
+// connection and never waits for the reading. A stop cancels the running call; where a server
+// leaves that cancel unread it ends the attachment's statements from a further attachment of
+// the same account, at last the attachment itself (ReaderStop), never the program's.
+//
+// Other drivers than the program's Firebird backend read over the program's connection, as
+// before, and their statements cannot be stopped before their first row.
+
+#include "platform/sql/SqlConnection.h"
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class StoppableServerWaits;
+}
+
+namespace qdl {
+
+class ReaderStop;
+
+class StoppableReading {
+ public:
+  // Attaches at once (throws db::SqlError when that fails). `stopRequested` is asked while a
+  // statement of Connection() computes.
+  StoppableReading(db::Connection& main, std::function<bool()> stopRequested);
+  ~StoppableReading();
+  StoppableReading(const StoppableReading&) = delete;
+  StoppableReading& operator=(const StoppableReading&) = delete;
+
+  // Where the reading's statements run: only on the thread that made this object, and nowhere
+  // after it.
+  db::Connection& Connection() { return own_ ? *own_ : main_; }
+  // Whether a statement was stopped.
+  bool Cancelled() const;
+
+ private:
+  db::Connection& main_;
+  std::unique_ptr<db::Connection> own_;
+  std::unique_ptr<ReaderStop> stop_;
+  std::unique_ptr<db::StoppableServerWaits> waits_;
+};
+
+}  // namespace qdl

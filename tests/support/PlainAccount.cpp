@@ -1,0 +1,48 @@
+#include "tests/support/PlainAccount.h"
+
+#include "framework/data/ReaderAccount.h"
+
+#include <QtCore/QRandomGenerator>
+
+namespace testsupport {
+namespace {
+
+void asAdmin(const db::ConnectionParams& admin, const QString& sql) {
+  auto connection = db::createConnection(admin);
+  connection->open();
+  connection->executeImmediate(sql);
+}
+
+QString randomHex(int bytes) {
+  QByteArray random(bytes, '\0');
+  QRandomGenerator::system()->generate(random.begin(), random.end());
+  return QString::fromLatin1(random.toHex()).toUpper();
+}
+
+}  // namespace
+
+PlainAccount::PlainAccount(const db::ConnectionParams& admin)
+    : admin_(admin), params_(admin), onServer_(qdl::isServerDatabase(admin.database)) {
+  // Test processes share the server's user list: each account has a name of its own.
+  params_.user = QStringLiteral("QDL_OHNE_RECHTE_") + randomHex(6);
+  params_.password.clear();
+  if (!onServer_) return;
+  params_.password = randomHex(8);
+  asAdmin(admin_, QStringLiteral("create user %1 password '%2' using plugin Srp")
+                      .arg(params_.user, params_.password));
+}
+
+PlainAccount::~PlainAccount() {
+  if (!onServer_) return;
+  try {
+    asAdmin(admin_, QStringLiteral("drop user %1 using plugin Srp").arg(params_.user));
+  } catch (const db::SqlError&) {
+    // Left in the test server's user list, under a name no other run takes.
+  }
+}
+
+void PlainAccount::grant(const QString& rights, const QString& table) const {
+  asAdmin(admin_, QStringLiteral("grant %1 on %2 to user %3").arg(rights, table, params_.user));
+}
+
+}  // namespace testsupport
