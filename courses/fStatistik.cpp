@@ -11,6 +11,7 @@
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
@@ -126,6 +127,8 @@ void readEvents(db::Connection& connection, const QString& peopleSql, const QStr
 TfmStatistik::TfmStatistik(QWidget* parent) : AddressKeyList(parent) {
   setObjectName(QStringLiteral("fmStatistik"));
   setWindowTitle(QStringLiteral("Statistik"));
+  // Opens as large as the other overviews, not at the search list's designed size.
+  qdl::sizeToOverviewShare(this);
   CanNew = CanChange = CanDelete = CanView = false;
 
   setColumns(*dxDBGrid, kCourseFields,

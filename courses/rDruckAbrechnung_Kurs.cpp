@@ -63,8 +63,11 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
         return qdl::readCourseBillingAttendances(*Adresse->Connection(), filter, goOn);
       }))
     return nullptr;
-  auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
-    if (!adressen_->FindByID(id)) return false;
+  // The bill is computed from the rows read: the window stays live and takes "Abbrechen", once
+  // per participant; after it the rest is skipped and the bill dropped below.
+  if (!progress.Uncounted()) return nullptr;
+  auto findParticipant = [this, &progress](int id, qdl::CourseBillingParticipant& participant) {
+    if (!progress.Poll() || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
     static_cast<qdl::AddressLines&>(participant) = qdl::addressLines(found);
     participant.Piva = found.PIVA;
@@ -81,8 +84,11 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   };
   if (!ReadForReport([&] {
         Print = qdl::courseBillingRows(attendances, filter, year_, findParticipant, findType);
+        const db::StoppableServerWaits waits(&qdl::progressCancelled);
         Betreuer = qdl::readCourseBillingHelpers(*Adresse->Connection(), Print.CourseIDs);
-      })) {
+      }) ||
+      progress.Cancelled()) {
+    if (progress.Cancelled()) ErrorText.clear();
     Print = {};
     return nullptr;
   }

@@ -62,8 +62,11 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
             qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter, goOn));
       }))
     return nullptr;
-  auto findHelper = [this](int id, qdl::CourseFeeNoteHelper& helper) {
-    if (!adressen_->FindByID(id)) return false;
+  // Computed from the rows read: the window stays live and takes "Abbrechen", once per helper;
+  // after it the rest is skipped and the note dropped below.
+  if (!progress.Uncounted()) return nullptr;
+  auto findHelper = [this, &progress](int id, qdl::CourseFeeNoteHelper& helper) {
+    if (!progress.Poll() || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
     helper = qdl::payeeLines(found);
     return true;
@@ -74,7 +77,8 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
     return true;
   };
   if (!ReadForReport(
-          [&] { Print = qdl::courseFeeNoteRows(meetings, filter, findHelper, findType); })) {
+          [&] { Print = qdl::courseFeeNoteRows(meetings, filter, findHelper, findType); }) ||
+      progress.Cancelled()) {
     Print = {};
     return nullptr;
   }

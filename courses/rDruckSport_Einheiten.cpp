@@ -39,12 +39,13 @@ report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString&
   const auto* start = dynamic_cast<const TDruckSport_EinheitenStartParameter*>(Parameters);
   const QString condition = start ? start->Condition : QString();
   std::vector<qdl::SportUnit> units;
-  // A failing statement prints nothing; the error is shown.
-  const qdl::WaitMessageScope wait(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
-  if (!ReadForReport([&] {
-        units = qdl::readSportUnits(*BaseConfig.Connection, condition, edDatum_von->GetDateValue(),
-                                    edDatum_bis->GetDateValue());
-      }))
+  // A failing statement prints nothing; the error is shown. "Abbrechen" prints nothing either.
+  if (!ReadForReportStoppable(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+                              [&](const std::function<bool()>& goOn) {
+                                units = qdl::readSportUnits(
+                                    *BaseConfig.Connection, condition,
+                                    edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), goOn);
+                              }))
     return nullptr;
   PrintTable = qdl::sportUnitsRows(std::move(units));
   report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckSport_Einheiten.json"));

@@ -285,6 +285,8 @@ void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const 
                      .boundedTo(largest));
 }
 
+void sizeToOverviewShare(QWidget* window) { sizeToScreenShare(window, 90, 85, QSize(1400, 900)); }
+
 void installScreenFit() {
   static QPointer<ScreenFitFilter> filter;
   if (filter || !QCoreApplication::instance()) return;

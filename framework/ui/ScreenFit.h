@@ -26,5 +26,7 @@ void installScreenFit();
 // `largest`: its first opening shows rows to work with, not the few of its layout's least
 // size. A size stored with the window's place replaces it when the window is shown.
 void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest);
+// The share every overview opens at: 90 % wide, 85 % high, at most 1400×900.
+void sizeToOverviewShare(QWidget* window);
 
 }  // namespace qdl

@@ -217,6 +217,8 @@ void TfmBaseReportStart::AfterPrint() {}
 
 void TfmBaseReportStart::RunReport(report::Report* report, const QString& reportFileName) {
   if (OutputMode == qdl::ReportOutput::Cancel) return;
+  // "Abbrechen" at any moment of the build, also a click handled only as its window closed.
+  if (qdl::progressCancelled()) return;
   if (!report) {
     // No text: the user stopped the preparation himself.
     if (!ErrorText.isEmpty()) qdl::messageDlg(ErrorText, qdl::MsgDlgType::mtError, qdl::mbOK);
@@ -250,6 +252,8 @@ void TfmBaseReportStart::RunReport(report::Report* report, const QString& report
   report->PrinterSetup.Copies = GetCopies();
   if (const QString bin = GetBinName(); !bin.isEmpty()) report->PrinterSetup.BinName = bin;
   OutputReport(*report);
+  // A layout stopped in its progress window showed nothing: nothing is to be marked.
+  if (qdl::progressCancelled()) return;
   AfterPrint();
 }
 
@@ -464,8 +468,12 @@ void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,
       do {
         buildAgain = false;
         QString reportFileName;
+        // "Abbrechen" in any phase's progress window (reading, preparing, building the pages)
+        // stops the whole output: no report, no question, nothing marked.
+        const qdl::ProgressRun run;
         report::Report* report = form->BuildReport(buildAgain, reportFileName);
         form->RunReport(report, reportFileName);
+        if (run.Stopped()) buildAgain = false;
       } while (buildAgain);
       SaveReportParameters(*form);
     }
