@@ -108,7 +108,7 @@ class WaitMessageScope {
 QString remainingTimeText(int max, int position, qint64 elapsedSeconds);
 // The same from the steps done since the estimate began (`done` of the `left` still to come
 // took `elapsedMs`); "?" until a second has passed and a step was made, too little to tell.
-QString remainingTimeText(qint64 done, qint64 left, qint64 elapsedMs);
+QString remainingTimeTextOf(qint64 done, qint64 left, qint64 elapsedMs);
 
 }  // namespace qdl
 
