@@ -14,6 +14,7 @@
 #include "shell/uWindowServices.h"
 #include "tests/shell/ShellTestDatabase.h"
 #include "tests/shell/StartupTestSupport.h"
+#include "tests/support/PostedClick.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
@@ -23,6 +24,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
@@ -260,6 +262,146 @@ void PreviewMarch(QWidget& dialog) {
     drucken->setCurrentIndex(1);
   dialog.findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
 }
+
+// The program's structure with 2,500 open attendances of March 2026 (100 persons, 25 each):
+// bill rows enough for every phase of the bill to show its progress window, the page building
+// included. Made once per run and copied.
+const testsupport::TestDatabase& MonthOfManyAttendances() {
+  static const testsupport::TestDatabase database{
+      QStringLiteral("program structure, 2,500 open attendances"),
+      [](const testsupport::TestDatabase& made) {
+        if (!QFile::remove(made.path()) ||
+            !QFile::copy(startuptest::TemplateDatabase().path(), made.path()))
+          throw std::runtime_error("cannot copy the program structure");
+        QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner);
+        made.execute(QStringLiteral(
+            "execute block as declare i integer = 0; declare d integer; begin "
+            "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+            "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
+            "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+            "  UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (900002, 0, 100, 900001, "
+            "  'Halle', date '2026-03-01', date '2026-03-31', 540, 600, 10, 12.5); "
+            "while (i < 100) do begin "
+            "  insert into ADRESSE (ID, RVS, VKEY, NAME1) values (901000 + :i, 0, 'P' || :i, "
+            "    'Person ' || :i); "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (902000 + :i, 0, "
+            "    900002, 901000 + :i); "
+            "  d = 0; "
+            "  while (d < 25) do begin "
+            "    insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+            "      UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (910000 + :i * 25 + :d, 0, '', "
+            "      902000 + :i, dateadd(:d day to date '2026-03-01'), 540, 600, 0); "
+            "    d = d + 1; end "
+            "  i = i + 1; end end"));
+      }};
+  return database;
+}
+
+// A moment of the course bill's run, told by its progress window.
+struct BillMoment {
+  const char* name;
+  const char* message;  // the progress window's
+  bool (*reached)(const QProgressBar& bar);
+};
+
+void PrintTo(const BillMoment& moment, std::ostream* out) { *out << moment.name; }
+
+class StoppedBillTest : public ProgramServicesTest,
+                        public testing::WithParamInterface<BillMoment> {
+ protected:
+  void SetUp() override {
+    ProgramServicesTest::SetUp();
+    ASSERT_TRUE(QFile::remove(database_.path()));
+    ASSERT_TRUE(QFile::copy(MonthOfManyAttendances().path(), database_.path()));
+    QFile::setPermissions(database_.path(), QFile::ReadOwner | QFile::WriteOwner);
+  }
+};
+
+// The course bill over a month of many open attendances, started from the main menu: at the
+// chosen moment "Abbrechen" is clicked as a person clicks, the click reaching the program at its
+// next turn of events, whichever that is. The bill's dialog comes back with no preview, no
+// question, no message and no attendance marked billed.
+TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
+  const BillMoment& moment = GetParam();
+  enum class Stage { Start, Running, Stopped, Done };
+  Stage stage = Stage::Start;
+  QStringList phases, unexpected;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
+    QDialog* progress = qdl::progressWindow();
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal != bill && modal != progress) {
+      unexpected << modal->objectName();  // a preview after "Abbrechen"
+      modal->close();
+      return false;
+    }
+    if (progress) {
+      const QString message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+      if (!phases.contains(message)) phases << message;
+    }
+    switch (stage) {
+      case Stage::Start:
+        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
+        stage = Stage::Running;
+        return false;
+      case Stage::Running:
+        if (progress) {
+          auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+          if (!cancel || !cancel->isEnabled() ||
+              progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text() !=
+                  QString::fromUtf8(moment.message) ||
+              !moment.reached(*progress->findChild<QProgressBar*>(QStringLiteral("pbProgress"))))
+            return false;
+          testsupport::postClick(cancel);
+          stage = Stage::Stopped;
+          return false;
+        }
+        if (bill && bill->property("started").toBool()) {
+          unexpected << QStringLiteral("the bill came back before the moment was reached");
+          stage = Stage::Stopped;
+          return false;
+        }
+        if (bill) {
+          bill->setProperty("started", true);
+          PreviewMarch(*bill);
+        }
+        return false;
+      case Stage::Stopped:
+        if (!bill || progress) return false;
+        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+        stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return bill == nullptr;
+    }
+    return true;
+  });
+
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(stage, Stage::Done);
+  EXPECT_TRUE(phases.contains(QString::fromUtf8(moment.message))) << phases.join(u'|').toStdString();
+  EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+  EXPECT_EQ(shelltest::FirstRow(*database_.connect(),
+                                QStringLiteral("select count(*) from KURS_TEILNEHMER_ANWESEND "
+                                               "where ABGERECHNET_TN <> 0")),
+            QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StoppedBillTest,
+    testing::Values(
+        // The rows are read and their addresses read ahead: the bar is full.
+        BillMoment{"RowsReadAhead", "Druck vorbereiten",
+                   [](const QProgressBar& bar) {
+                     return bar.maximum() > 1 && bar.value() == bar.maximum();
+                   }},
+        // The bill is computed from the rows: work nobody counts.
+        BillMoment{"Preparing", "Druck vorbereiten",
+                   [](const QProgressBar& bar) { return bar.maximum() == 0; }},
+        BillMoment{"BuildingPages", "Seiten werden aufgebaut",
+                   [](const QProgressBar& bar) { return bar.value() > 0; }}),
+    [](const testing::TestParamInfo<BillMoment>& param) { return param.param.name; });
 
 // The statistics of one person (its key left as a typist leaves the field), then the filter.
 void FilterFirstPerson(QWidget& overview) {

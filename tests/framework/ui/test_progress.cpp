@@ -2,11 +2,10 @@
 #include "base/uProgress.h"
 #include "framework/ui/fProgress.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/PostedClick.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QMouseEvent>
-#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -157,16 +156,7 @@ TEST_F(ProgressWindowTest, UpdateChangesTheOpenWindowOrOpensOne) {
   EXPECT_EQ(qdl::progressWindow()->findChild<QProgressBar*>()->value(), 0);
 }
 
-void postClick(QWidget* button) {
-  QWindow* window = button->window()->windowHandle();
-  const QPointF local = button->mapTo(button->window(), button->rect().center());
-  const QPointF global = button->mapToGlobal(button->rect().center());
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-    QCoreApplication::postEvent(
-        window, new QMouseEvent(type, local, global, Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                Qt::NoModifier));
-}
+using testsupport::postClick;
 
 TEST_F(ProgressWindowTest, ClicksDuringTheWorkDoNotStartItAgain) {
   QWidget form;
