@@ -63,9 +63,7 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
         return qdl::readCourseBillingAttendances(*Adresse->Connection(), filter, goOn);
       }))
     return nullptr;
-  // The bill is computed from the rows read: the window stays live and takes "Abbrechen", once
-  // per participant; after it the rest is skipped and the bill dropped below.
-  if (!progress.Uncounted()) return nullptr;
+  // Once stopped, the lookups find nothing more: the rest is skipped, and the bill dropped.
   auto findParticipant = [this, &progress](int id, qdl::CourseBillingParticipant& participant) {
     if (!progress.Poll() || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
@@ -82,13 +80,10 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
     type = {found.VKey, found.STUNDENFAKTOR, found.IS_SET_VERSICH_VERR, found.ABRECHNUNGSART};
     return true;
   };
-  if (!ReadForReport([&] {
+  if (!ComputeFromRows(progress, [&] {
         Print = qdl::courseBillingRows(attendances, filter, year_, findParticipant, findType);
-        const db::StoppableServerWaits waits(&qdl::progressCancelled);
         Betreuer = qdl::readCourseBillingHelpers(*Adresse->Connection(), Print.CourseIDs);
-      }) ||
-      progress.Cancelled()) {
-    if (progress.Cancelled()) ErrorText.clear();
+      })) {
     Print = {};
     return nullptr;
   }

@@ -62,9 +62,7 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
             qdl::readCourseFeeNoteRows(*Adresse->Connection(), filter, goOn));
       }))
     return nullptr;
-  // Computed from the rows read: the window stays live and takes "Abbrechen", once per helper;
-  // after it the rest is skipped and the note dropped below.
-  if (!progress.Uncounted()) return nullptr;
+  // Once stopped, the lookups find nothing more: the rest is skipped, and the note dropped.
   auto findHelper = [this, &progress](int id, qdl::CourseFeeNoteHelper& helper) {
     if (!progress.Poll() || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
@@ -76,9 +74,9 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
     vkey = kursarten_->GetRecord().VKey;
     return true;
   };
-  if (!ReadForReport(
-          [&] { Print = qdl::courseFeeNoteRows(meetings, filter, findHelper, findType); }) ||
-      progress.Cancelled()) {
+  if (!ComputeFromRows(progress, [&] {
+        Print = qdl::courseFeeNoteRows(meetings, filter, findHelper, findType);
+      })) {
     Print = {};
     return nullptr;
   }
