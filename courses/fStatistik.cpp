@@ -20,6 +20,7 @@
 #include "platform/sql/StoppableServerWaits.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -168,6 +169,12 @@ TfmStatistik::TfmStatistik(QWidget* parent) : AddressKeyList(parent) {
       addPage("dxDBGridFerienturnus", "Ferienturnusse", "Ferienturnus", "Datum vom");
   dxDBGridSport = addPage("dxDBGridSport", "Sport", "Sport", "Datum von");
 
+  laStatus = new QLabel(QStringLiteral("Das Lesen wurde abgebrochen. Die Listen sind leer."), this);
+  laStatus->setObjectName(QStringLiteral("laStatus"));
+  laStatus->hide();
+  if (auto* form = qobject_cast<QBoxLayout*>(pc->parentWidget()->layout()))
+    form->insertWidget(form->indexOf(pc) + 1, laStatus);
+
   AddAddressKeyFilter();
   // The period applies to the first day of each course, turn and event.
   edDatum_von = AddFilterEdit(QStringLiteral("Beginn (von)"), QStringLiteral("laDatum_von"),
@@ -201,6 +208,12 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
   ClearRows();
   SetMemoryRowsOpen(true);
   QString failure;
+  const auto rebuild = [this] {
+    for (grid::View* view : {dxDBGrid, dxDBGridFerienturnus, dxDBGridSport})
+      view->MemoryModel()->Rebuild();
+  };
+  // "Abbrechen" handled only as the window closes stops the reading as well.
+  const qdl::ProgressRun run;
   {
     // The window stays until the grids show what was read, "Abbrechen" included.
     qdl::ProgressScope progress(QStringLiteral("Die Kurse werden gelesen"), true);
@@ -214,9 +227,14 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
       // A statement cancelled on "Abbrechen" is no failure.
       if (!progress.Cancelled()) failure = error.message();
     }
-    for (grid::View* view : {dxDBGrid, dxDBGridFerienturnus, dxDBGridSport})
-      view->MemoryModel()->Rebuild();
+    rebuild();
   }
+  if (run.Stopped()) {
+    ClearRows();
+    rebuild();
+  }
+  // Empty lists after "Abbrechen" would read as "no data".
+  laStatus->setVisible(run.Stopped());
   if (!failure.isEmpty()) qdl::messageDlg(failure, qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 

@@ -115,6 +115,10 @@ TfmBaseReportStart::TfmBaseReportStart(QWidget* parent)
   laPrinterCopies = ui.laPrinterCopies;
   edCopies = ui.edCopies;
   sbMerken = ui.sbMerken;
+  laStatus = new QLabel(QStringLiteral("Die Ausgabe wurde abgebrochen."), this);
+  laStatus->setObjectName(QStringLiteral("laStatus"));
+  laStatus->hide();
+  ui.loForm->insertWidget(ui.loForm->indexOf(ButtonPanel), laStatus);
   setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmBaseReportStart"));
 
   for (QToolButton* button : {sbCancel, sbExport, sbPrint, sbPreview})
@@ -473,6 +477,8 @@ void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,
         const qdl::ProgressRun run;
         report::Report* report = form->BuildReport(buildAgain, reportFileName);
         form->RunReport(report, reportFileName);
+        // An empty dialog coming back would read as "no data".
+        form->laStatus->setVisible(run.Stopped());
         if (run.Stopped()) buildAgain = false;
       } while (buildAgain);
       SaveReportParameters(*form);

@@ -263,6 +263,12 @@ void PreviewMarch(QWidget& dialog) {
   dialog.findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
 }
 
+// The window's status line where it shows, else empty.
+QString StatusShown(QWidget& window) {
+  const auto* status = window.findChild<QLabel*>(QStringLiteral("laStatus"));
+  return status && status->isVisible() ? status->text() : QString();
+}
+
 // The program's structure with 2,500 open attendances of March 2026 (100 persons, 25 each):
 // bill rows enough for every phase of the bill to show its progress window, the page building
 // included. Made once per run and copied.
@@ -326,6 +332,7 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
   enum class Stage { Start, Running, Stopped, Done };
   Stage stage = Stage::Start;
   QStringList phases, unexpected;
+  QString status;
   const int exitCode = RunProgram([&](TfmMain& main) {
     QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
     QDialog* progress = qdl::progressWindow();
@@ -368,6 +375,7 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
         return false;
       case Stage::Stopped:
         if (!bill || progress) return false;
+        status = StatusShown(*bill);
         bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
         stage = Stage::Done;
         return false;
@@ -380,6 +388,7 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(stage, Stage::Done);
   EXPECT_TRUE(phases.contains(QString::fromUtf8(moment.message))) << phases.join(u'|').toStdString();
+  EXPECT_EQ(status, QStringLiteral("Die Ausgabe wurde abgebrochen."));
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
   EXPECT_EQ(shelltest::FirstRow(*database_.connect(),
@@ -446,7 +455,7 @@ TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
   bool launched = false;  // it runs
   bool returned = false;  // and has returned (an overview's reading with it)
   int rowsShown = -1;
-  QString message, button;
+  QString message, button, status;
   QStringList unexpected;
   const int exitCode = RunProgram([&](TfmMain& main) {
     QWidget* window = VisibleWindow(reading.window);
@@ -493,6 +502,7 @@ TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
       case Stage::Stopped:
         if (!window || progress || !returned) return false;
         rowsShown = RowsShown(*window);
+        status = StatusShown(*window);
         // A report's dialog ends with its own button, an overview with its window.
         if (auto* done = window->findChild<QToolButton*>(QStringLiteral("sbCancel"));
             done && done->isVisible())
@@ -512,6 +522,7 @@ TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
   EXPECT_EQ(message, QString::fromUtf8(reading.message));
   EXPECT_EQ(button, QStringLiteral("Abbrechen"));
   EXPECT_EQ(rowsShown, 0);
+  EXPECT_THAT(status.toStdString(), testing::HasSubstr("abgebrochen"));
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
   if (reading.marked) {
