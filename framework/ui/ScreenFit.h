@@ -12,7 +12,8 @@ class QWidget;
 namespace qdl {
 
 // Lets the panels of the window scroll where it needs more room than its screen has, and
-// limits its size to that room. Call before the window is shown; a window is fitted once.
+// limits its size to that room (a maximised window keeps the size of its state). Call before the
+// window is shown; a window is fitted once.
 void fitWindowToScreen(QWidget* window);
 // Moves a shown window in normal state so that its frame lies inside its screen's free area.
 void keepWindowOnScreen(QWidget* window);

@@ -10,6 +10,7 @@
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
+#include "framework/ui/ScreenFit.h"
 #include "shell/fMain.h"
 #include "shell/uWindowServices.h"
 #include "tests/shell/ShellTestDatabase.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
@@ -547,6 +549,84 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedReading{"PersonStatistics", "AcStatistik", "TfmStatistik",
                        "Die Kurse werden gelesen", &FilterFirstPerson, nullptr}),
     [](const testing::TestParamInfo<StoppedReading>& param) { return param.param.name; });
+
+// The course bill's preview, started from the main menu, opens maximised over the whole free
+// area of the screen, whatever the window manager makes of the state alone.
+TEST_F(ProgramServicesTest, TheCourseBillPreviewOpensMaximised) {
+  InsertMonthOfAttendances();
+  enum class Stage { Start, Running, Closed, Done };
+  Stage stage = Stage::Start;
+  QRect shown, room;
+  bool maximised = false;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
+    switch (stage) {
+      case Stage::Start:
+        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
+        stage = Stage::Running;
+        return false;
+      case Stage::Running:
+        if (QWidget* preview = QApplication::activeModalWidget();
+            preview && preview->objectName() == QStringLiteral("PreviewWindow")) {
+          shown = preview->geometry();
+          room = preview->screen()->availableGeometry();
+          maximised = preview->isMaximized();
+          preview->close();
+          stage = Stage::Closed;
+        } else if (bill && !bill->property("started").toBool()) {
+          bill->setProperty("started", true);
+          PreviewMarch(*bill);
+        }
+        return false;
+      case Stage::Closed:
+        if (!bill) return false;
+        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+        stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return bill == nullptr;
+    }
+    return true;
+  });
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(stage, Stage::Done);
+  EXPECT_TRUE(maximised);
+  EXPECT_EQ(shown.size(), room.size()) << shown.width() << "x" << shown.height();
+}
+
+// Statistik and Anwesenheit Betreuer open from the main menu at the share of the screen every
+// overview opens at (wider only where their columns need it), not at a search list's 760×520.
+TEST_F(ProgramServicesTest, StatistikAndAnwesenheitBetreuerOpenAtTheOverviewSize) {
+  const std::pair<const char*, const char*> overviews[] = {
+      {"AcStatistik", "TfmStatistik"},
+      {"AcKurs_Betreuer_AnwesendUebersicht", "TfmKurs_Betreuer_AnwesendUebersicht"}};
+  QWidget share;
+  qdl::sizeToOverviewShare(&share);
+  std::vector<QSize> sizes;
+  bool waiting = false;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    if (sizes.size() == std::size(overviews)) return true;
+    const auto& [action, window] = overviews[sizes.size()];
+    if (!waiting) {
+      TriggerSoon(main, action);
+      waiting = true;
+      return false;
+    }
+    QWidget* overview = VisibleWindow(window);
+    if (!overview || qdl::progressWindow()) return false;
+    sizes.push_back(overview->size());
+    overview->close();
+    waiting = false;
+    return false;
+  });
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_EQ(sizes.size(), std::size(overviews));
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(overviews[i].second);
+    EXPECT_EQ(sizes[i].height(), share.height());
+    EXPECT_GE(sizes[i].width(), share.width());
+  }
+}
 
 QHeaderView* ColumnHeader(const grid::View& view) {
   QAbstractItemView* shown = view.ActiveView();
