@@ -111,9 +111,8 @@ PreviewWindow::PreviewWindow(Document document, QWidget* parent)
 
 void PreviewWindow::ApplySettings(const PreviewFormSettings& settings, bool textSearch) {
   if (settings.Maximized) {
-    // A window manager that drops the maximised state of a window not yet shown (seen with a
-    // progress window just gone) leaves it at its size hint, a strip of a page: its normal
-    // size is the screen's free area as well.
+    // A window manager that drops the maximised state leaves the window at its size hint, a
+    // strip of a page: its normal size is the screen's free area as well.
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
     if (screen) setGeometry(screen->availableGeometry());
   }
