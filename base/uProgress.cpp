@@ -181,9 +181,9 @@ QString remainingTimeText(int max, int position, qint64 elapsedSeconds) {
 
 QString remainingTimeTextOf(qint64 done, qint64 left, qint64 elapsedMs) {
   if (done <= 0 || elapsedMs < 1000) return QStringLiteral("Verbleibende Zeit: ?");
-  const auto seconds = static_cast<qint64>(static_cast<double>(std::max<qint64>(0, left)) /
-                                           static_cast<double>(done) *
-                                           static_cast<double>(elapsedMs) / 1000.0);
+  const auto seconds =
+      static_cast<qint64>(static_cast<double>(std::max<qint64>(0, left)) /
+                          static_cast<double>(done) * static_cast<double>(elapsedMs) / 1000.0);
   if (seconds <= 60) return QStringLiteral("Verbleibende Zeit: %1 Sekunden").arg(seconds);
   return QStringLiteral("Verbleibende Zeit: %1 Minuten und %2 Sekunden")
       .arg(seconds / 60)
@@ -234,7 +234,7 @@ void StepProgress(int delta) {
     if (state.estimating)
       state.view->SetRemainingText(
           qdl::remainingTimeTextOf(state.position - state.estimateFrom, state.max - state.position,
-                                 state.start.msecsTo(qdl::currentDateTime())));
+                                   state.start.msecsTo(qdl::currentDateTime())));
   } else if (state.sinceRefresh.elapsed() < kProgressRefreshMs) {
     return;
   }

@@ -42,9 +42,9 @@ report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString&
   // A failing statement prints nothing; the error is shown. "Abbrechen" prints nothing either.
   if (!ReadForReportStoppable(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
                               [&](const std::function<bool()>& goOn) {
-                                units = qdl::readSportUnits(
-                                    *BaseConfig.Connection, condition,
-                                    edDatum_von->GetDateValue(), edDatum_bis->GetDateValue(), goOn);
+                                units = qdl::readSportUnits(*BaseConfig.Connection, condition,
+                                                            edDatum_von->GetDateValue(),
+                                                            edDatum_bis->GetDateValue(), goOn);
                               }))
     return nullptr;
   PrintTable = qdl::sportUnitsRows(std::move(units));

@@ -395,8 +395,7 @@ TEST_F(SportsReports, TheUnitsListShowsItsProgressAndStopsOnAbbrechen) {
     testsupport::RecordingProgress progress(seen);
     auto* form = dialog<TrptDruckSport_Einheiten>();
     report::Report* report = build(form);
-    EXPECT_EQ(seen.messages.value(0),
-              QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
+    EXPECT_EQ(seen.messages.value(0), QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
     EXPECT_TRUE(seen.cancelOffered);
     EXPECT_EQ(report == nullptr, stop) << form->ErrorText.toStdString();
     if (stop) EXPECT_TRUE(form->ErrorText.isEmpty()) << form->ErrorText.toStdString();

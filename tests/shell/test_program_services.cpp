@@ -4,13 +4,13 @@
 
 #include "base/CancellableWork.h"
 #include "base/uProgress.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/fProgress.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
-#include "framework/ui/ScreenFit.h"
 #include "shell/fMain.h"
 #include "shell/uWindowServices.h"
 #include "tests/shell/ShellTestDatabase.h"
@@ -314,8 +314,7 @@ struct BillMoment {
 
 void PrintTo(const BillMoment& moment, std::ostream* out) { *out << moment.name; }
 
-class StoppedBillTest : public ProgramServicesTest,
-                        public testing::WithParamInterface<BillMoment> {
+class StoppedBillTest : public ProgramServicesTest, public testing::WithParamInterface<BillMoment> {
  protected:
   void SetUp() override {
     ProgramServicesTest::SetUp();
@@ -389,7 +388,8 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
 
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(stage, Stage::Done);
-  EXPECT_TRUE(phases.contains(QString::fromUtf8(moment.message))) << phases.join(u'|').toStdString();
+  EXPECT_TRUE(phases.contains(QString::fromUtf8(moment.message)))
+      << phases.join(u'|').toStdString();
   EXPECT_EQ(status, QStringLiteral("Die Ausgabe wurde abgebrochen."));
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
@@ -399,20 +399,21 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
             QStringLiteral("0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, StoppedBillTest,
-    testing::Values(
-        // The rows are read and their addresses read ahead: the bar is full.
-        BillMoment{"RowsReadAhead", "Druck vorbereiten",
-                   [](const QProgressBar& bar) {
-                     return bar.maximum() > 1 && bar.value() == bar.maximum();
-                   }},
-        // The bill is computed from the rows: work nobody counts.
-        BillMoment{"Preparing", "Druck vorbereiten",
-                   [](const QProgressBar& bar) { return bar.maximum() == 0; }},
-        BillMoment{"BuildingPages", "Seiten werden aufgebaut",
-                   [](const QProgressBar& bar) { return bar.value() > 0; }}),
-    [](const testing::TestParamInfo<BillMoment>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Moments, StoppedBillTest,
+                         testing::Values(
+                             // The rows are read and their addresses read ahead: the bar is full.
+                             BillMoment{"RowsReadAhead", "Druck vorbereiten",
+                                        [](const QProgressBar& bar) {
+                                          return bar.maximum() > 1 && bar.value() == bar.maximum();
+                                        }},
+                             // The bill is computed from the rows: work nobody counts.
+                             BillMoment{"Preparing", "Druck vorbereiten",
+                                        [](const QProgressBar& bar) { return bar.maximum() == 0; }},
+                             BillMoment{"BuildingPages", "Seiten werden aufgebaut",
+                                        [](const QProgressBar& bar) { return bar.value() > 0; }}),
+                         [](const testing::TestParamInfo<BillMoment>& param) {
+                           return param.param.name;
+                         });
 
 // The statistics of one person (its key left as a typist leaves the field), then the filter.
 void FilterFirstPerson(QWidget& overview) {

@@ -277,9 +277,9 @@ TEST_F(ReportOutputTest, APreviewExportAddsTheChosenTypesEnding) {
       {"HTML", "seite.htm", "seite.htm"},
       {"XLSData", "liste.pdf", "liste.pdf.xlsx"}};
   for (const auto& [device, name, written] : names)
-    EXPECT_EQ(withDeviceExtension(QString::fromUtf8(name),
-                                  *findFileDevice(QString::fromUtf8(device))),
-              QString::fromUtf8(written))
+    EXPECT_EQ(
+        withDeviceExtension(QString::fromUtf8(name), *findFileDevice(QString::fromUtf8(device))),
+        QString::fromUtf8(written))
         << device << " " << name;
 }
 
