@@ -398,7 +398,9 @@ TEST_F(SportsReports, TheUnitsListShowsItsProgressAndStopsOnAbbrechen) {
     EXPECT_EQ(seen.messages.value(0), QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
     EXPECT_TRUE(seen.cancelOffered);
     EXPECT_EQ(report == nullptr, stop) << form->ErrorText.toStdString();
-    if (stop) EXPECT_TRUE(form->ErrorText.isEmpty()) << form->ErrorText.toStdString();
+    if (stop) {
+      EXPECT_TRUE(form->ErrorText.isEmpty()) << form->ErrorText.toStdString();
+    }
   }
 }
 
