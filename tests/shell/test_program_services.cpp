@@ -116,6 +116,13 @@ class ProgramServicesTest : public startuptest::StartupTest {
         "  i = i + 1; end end"));
   }
 
+  // The course bill started from the main menu as a preview of March's open attendances.
+  // `watch` is called at every turn of events with the bill's dialog while it shows (null
+  // otherwise) and answers whether its part is done; the dialog started again before then is a
+  // failure. Once done, and the dialog back without a progress window, the dialog and the
+  // program end: true when they did.
+  bool RunCourseBillPreview(const std::function<bool(QWidget* bill)>& watch);
+
   // `attendances` is the table that holds them.
   void StopCourseBill(const std::function<bool()>& running,
                       const QString& attendances = QStringLiteral("KURS_TEILNEHMER_ANWESEND"));
@@ -265,6 +272,42 @@ void PreviewMarch(QWidget& dialog) {
   dialog.findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
 }
 
+bool ProgramServicesTest::RunCourseBillPreview(const std::function<bool(QWidget*)>& watch) {
+  enum class Stage { Start, Running, Ending, Done };
+  Stage stage = Stage::Start;
+  bool started = false;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
+    const bool done = watch(bill);
+    switch (stage) {
+      case Stage::Start:
+        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
+        stage = Stage::Running;
+        return false;
+      case Stage::Running:
+        if (done) {
+          stage = Stage::Ending;
+        } else if (bill && !started) {
+          started = true;
+          PreviewMarch(*bill);
+        } else if (bill && !qdl::progressWindow()) {
+          ADD_FAILURE() << "the bill came back before the watch was done";
+          stage = Stage::Ending;
+        }
+        return false;
+      case Stage::Ending:
+        if (!bill || qdl::progressWindow()) return false;
+        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+        stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return bill == nullptr;
+    }
+    return true;
+  });
+  return exitCode == 0 && stage == Stage::Done;
+}
+
 // The window's status line where it shows, else empty.
 QString StatusShown(QWidget& window) {
   const auto* status = window.findChild<QLabel*>(QStringLiteral("laStatus"));
@@ -330,64 +373,31 @@ class StoppedBillTest : public ProgramServicesTest, public testing::WithParamInt
 // question, no message and no attendance marked billed.
 TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
   const BillMoment& moment = GetParam();
-  enum class Stage { Start, Running, Stopped, Done };
-  Stage stage = Stage::Start;
+  bool clicked = false;
   QStringList phases, unexpected;
   QString status;
-  const int exitCode = RunProgram([&](TfmMain& main) {
-    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
+  EXPECT_TRUE(RunCourseBillPreview([&](QWidget* bill) {
     QDialog* progress = qdl::progressWindow();
     if (QWidget* modal = QApplication::activeModalWidget();
         modal && modal != bill && modal != progress) {
       unexpected << modal->objectName();  // a preview after "Abbrechen"
       modal->close();
-      return false;
     }
-    if (progress) {
-      const QString message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
-      if (!phases.contains(message)) phases << message;
+    if (!progress) {
+      if (clicked && bill) status = StatusShown(*bill);
+      return clicked;
     }
-    switch (stage) {
-      case Stage::Start:
-        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
-        stage = Stage::Running;
-        return false;
-      case Stage::Running:
-        if (progress) {
-          auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
-          if (!cancel || !cancel->isEnabled() ||
-              progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text() !=
-                  QString::fromUtf8(moment.message) ||
-              !moment.reached(*progress->findChild<QProgressBar*>(QStringLiteral("pbProgress"))))
-            return false;
-          testsupport::postClick(cancel);
-          stage = Stage::Stopped;
-          return false;
-        }
-        if (bill && bill->property("started").toBool()) {
-          unexpected << QStringLiteral("the bill came back before the moment was reached");
-          stage = Stage::Stopped;
-          return false;
-        }
-        if (bill) {
-          bill->setProperty("started", true);
-          PreviewMarch(*bill);
-        }
-        return false;
-      case Stage::Stopped:
-        if (!bill || progress) return false;
-        status = StatusShown(*bill);
-        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
-        stage = Stage::Done;
-        return false;
-      case Stage::Done:
-        return bill == nullptr;
+    const QString message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+    if (!phases.contains(message)) phases << message;
+    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+    if (!clicked && cancel && cancel->isEnabled() && message == QString::fromUtf8(moment.message) &&
+        moment.reached(*progress->findChild<QProgressBar*>(QStringLiteral("pbProgress")))) {
+      testsupport::postClick(cancel);
+      clicked = true;
     }
-    return true;
-  });
+    return false;
+  }));
 
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(stage, Stage::Done);
   EXPECT_TRUE(phases.contains(QString::fromUtf8(moment.message)))
       << phases.join(u'|').toStdString();
   EXPECT_EQ(status, QStringLiteral("Die Ausgabe wurde abgebrochen."));
@@ -555,42 +565,20 @@ INSTANTIATE_TEST_SUITE_P(
 // area of the screen, whatever the window manager makes of the state alone.
 TEST_F(ProgramServicesTest, TheCourseBillPreviewOpensMaximised) {
   InsertMonthOfAttendances();
-  enum class Stage { Start, Running, Closed, Done };
-  Stage stage = Stage::Start;
   QRect shown, room;
   bool maximised = false;
-  const int exitCode = RunProgram([&](TfmMain& main) {
-    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
-    switch (stage) {
-      case Stage::Start:
-        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
-        stage = Stage::Running;
-        return false;
-      case Stage::Running:
-        if (QWidget* preview = QApplication::activeModalWidget();
-            preview && preview->objectName() == QStringLiteral("PreviewWindow")) {
-          shown = preview->geometry();
-          room = preview->screen()->availableGeometry();
-          maximised = preview->isMaximized();
-          preview->close();
-          stage = Stage::Closed;
-        } else if (bill && !bill->property("started").toBool()) {
-          bill->setProperty("started", true);
-          PreviewMarch(*bill);
-        }
-        return false;
-      case Stage::Closed:
-        if (!bill) return false;
-        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
-        stage = Stage::Done;
-        return false;
-      case Stage::Done:
-        return bill == nullptr;
+  bool seen = false;
+  EXPECT_TRUE(RunCourseBillPreview([&](QWidget*) {
+    if (QWidget* preview = QApplication::activeModalWidget();
+        !seen && preview && preview->objectName() == QStringLiteral("PreviewWindow")) {
+      shown = preview->geometry();
+      room = preview->screen()->availableGeometry();
+      maximised = preview->isMaximized();
+      preview->close();
+      seen = true;
     }
-    return true;
-  });
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(stage, Stage::Done);
+    return seen;
+  }));
   EXPECT_TRUE(maximised);
   EXPECT_EQ(shown.size(), room.size()) << shown.width() << "x" << shown.height();
 }
