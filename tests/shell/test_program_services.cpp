@@ -142,64 +142,29 @@ class ProgramServicesTest : public startuptest::StartupTest {
 // billed, and the bill's dialog comes back.
 void ProgramServicesTest::StopCourseBill(const std::function<bool()>& running,
                                          const QString& attendances) {
-  enum class Stage { Start, Preparing, Stopped, Done };
-  Stage stage = Stage::Start;
+  bool stopped = false;
   QString caption, message, button;
   QStringList unexpected;
-  const int exitCode = RunProgram([&](TfmMain& main) {
-    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
-    switch (stage) {
-      case Stage::Start:
-        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
-        stage = Stage::Preparing;
-        return false;
-      case Stage::Preparing:
-        if (QDialog* progress = qdl::progressWindow()) {
-          auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
-          if (!cancel || !cancel->isVisible() || !cancel->isEnabled() || !running()) return false;
-          caption = progress->windowTitle();
-          message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
-          button = cancel->text();
-          cancel->click();
-          stage = Stage::Stopped;
-          return false;
-        }
-        if (!bill) {
-          // Anything else on top (the preview of a bill nobody stopped) is closed.
-          if (QWidget* modal = QApplication::activeModalWidget()) {
-            unexpected << modal->objectName();
-            modal->close();
-          }
-          return false;
-        }
-        if (caption.isEmpty() && bill->property("started").toBool()) {
-          unexpected << QStringLiteral("the bill came back without a progress window");
-          stage = Stage::Stopped;
-          return false;
-        }
-        if (!bill->property("started").toBool()) {
-          bill->setProperty("started", true);
-          bill->findChild<TEnhEdit*>(QStringLiteral("edDatum_von"))
-              ->SetDateValue(QDate(2026, 3, 1));
-          bill->findChild<TEnhEdit*>(QStringLiteral("edDatum_bis"))
-              ->SetDateValue(QDate(2026, 3, 31));
-          bill->findChild<QComboBox*>(QStringLiteral("cbDrucken"))->setCurrentIndex(1);
-          bill->findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
-        }
-        return false;
-      case Stage::Stopped:
-        if (!bill) return false;
-        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
-        stage = Stage::Done;
-        return false;
-      case Stage::Done:
-        return bill == nullptr;
+  EXPECT_TRUE(RunCourseBillPreview([&](QWidget* bill) {
+    if (stopped) return true;
+    if (QDialog* progress = qdl::progressWindow()) {
+      auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+      if (!cancel || !cancel->isVisible() || !cancel->isEnabled() || !running()) return false;
+      caption = progress->windowTitle();
+      message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+      button = cancel->text();
+      cancel->click();
+      stopped = true;
+      return true;
     }
-    return true;
-  });
+    // Anything else on top (the preview of a bill nobody stopped) is closed.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !bill) {
+      unexpected << modal->objectName();
+      modal->close();
+    }
+    return false;
+  }));
 
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(stage, Stage::Done);
   EXPECT_EQ(caption, QStringLiteral("Fortschritt"));
   EXPECT_EQ(message, QStringLiteral("Druck vorbereiten"));
   EXPECT_EQ(button, QStringLiteral("Abbrechen"));
