@@ -1,6 +1,5 @@
 #include "courses/rDruckSport_Einheiten.h"
 
-#include "base/uProgress.h"
 #include "courses/SportReports.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
