@@ -124,6 +124,9 @@ void Layouter::Run(const PageSink& sink) {
   RunPass();
   Sink = nullptr;
   Progress = nullptr;
+  // "Abbrechen" clicked at the last page is handled only as the window closes.
+  progress.reset();
+  if (qdl::progressCancelled()) throw LayoutStopped();
 }
 
 void Layouter::RunPass() {

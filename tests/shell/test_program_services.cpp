@@ -385,7 +385,12 @@ INSTANTIATE_TEST_SUITE_P(Moments, StoppedBillTest,
                              BillMoment{"Preparing", "Druck vorbereiten",
                                         [](const QProgressBar& bar) { return bar.maximum() == 0; }},
                              BillMoment{"BuildingPages", "Seiten werden aufgebaut",
-                                        [](const QProgressBar& bar) { return bar.value() > 0; }}),
+                                        [](const QProgressBar& bar) { return bar.value() > 0; }},
+                             // The last page is built: the click is handled as the window closes.
+                             BillMoment{"PagesBuilt", "Seiten werden aufgebaut",
+                                        [](const QProgressBar& bar) {
+                                          return bar.value() == bar.maximum();
+                                        }}),
                          [](const testing::TestParamInfo<BillMoment>& param) {
                            return param.param.name;
                          });
