@@ -374,26 +374,23 @@ TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
             QStringLiteral("0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, StoppedBillTest,
-                         testing::Values(
-                             // The rows are read and their addresses read ahead: the bar is full.
-                             BillMoment{"RowsReadAhead", "Druck vorbereiten",
-                                        [](const QProgressBar& bar) {
-                                          return bar.maximum() > 1 && bar.value() == bar.maximum();
-                                        }},
-                             // The bill is computed from the rows: work nobody counts.
-                             BillMoment{"Preparing", "Druck vorbereiten",
-                                        [](const QProgressBar& bar) { return bar.maximum() == 0; }},
-                             BillMoment{"BuildingPages", "Seiten werden aufgebaut",
-                                        [](const QProgressBar& bar) { return bar.value() > 0; }},
-                             // The last page is built: the click is handled as the window closes.
-                             BillMoment{"PagesBuilt", "Seiten werden aufgebaut",
-                                        [](const QProgressBar& bar) {
-                                          return bar.value() == bar.maximum();
-                                        }}),
-                         [](const testing::TestParamInfo<BillMoment>& param) {
-                           return param.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StoppedBillTest,
+    testing::Values(
+        // The rows are read and their addresses read ahead: the bar is full.
+        BillMoment{"RowsReadAhead", "Druck vorbereiten",
+                   [](const QProgressBar& bar) {
+                     return bar.maximum() > 1 && bar.value() == bar.maximum();
+                   }},
+        // The bill is computed from the rows: work nobody counts.
+        BillMoment{"Preparing", "Druck vorbereiten",
+                   [](const QProgressBar& bar) { return bar.maximum() == 0; }},
+        BillMoment{"BuildingPages", "Seiten werden aufgebaut",
+                   [](const QProgressBar& bar) { return bar.value() > 0; }},
+        // The last page is built: the click is handled as the window closes.
+        BillMoment{"PagesBuilt", "Seiten werden aufgebaut",
+                   [](const QProgressBar& bar) { return bar.value() == bar.maximum(); }}),
+    [](const testing::TestParamInfo<BillMoment>& param) { return param.param.name; });
 
 // The statistics of one person (its key left as a typist leaves the field), then the filter.
 void FilterFirstPerson(QWidget& overview) {
