@@ -21,6 +21,10 @@ struct ProgressState {
   int position = 0;
   int stepsSinceEstimate = 0;
   bool cancelled = false;
+  // The estimate rests on the steps since `estimateFrom` at `start`, and only while `estimating`.
+  int estimateFrom = 0;
+  bool estimating = true;
+  QString unknown;
   QDateTime start;
   QElapsedTimer sinceRefresh;
   std::unique_ptr<qdl::ProgressView> view;
@@ -32,6 +36,9 @@ struct ProgressModule {
   std::optional<ProgressState> progress;
   bool waitOpen = false;
   std::unique_ptr<qdl::WaitMessageView> waitView;
+  // The ProgressRuns alive and whether "Abbrechen" stopped them.
+  int runDepth = 0;
+  bool runStopped = false;
 };
 
 ProgressModule& module() {
@@ -44,10 +51,18 @@ void refresh(ProgressState& state) {
   if (state.view) state.view->Refresh();
 }
 
+// The steps from here on make the estimate; until the next estimate point none is shown.
+void restartEstimate(ProgressState& state) {
+  state.estimateFrom = state.position;
+  state.stepsSinceEstimate = 0;
+  state.start = qdl::currentDateTime();
+  if (state.view) state.view->SetRemainingText(state.unknown);
+}
+
 // Pending messages may close the window meanwhile; the state is looked up again afterwards.
 void refreshAndRestartEstimate() {
   refresh(*module().progress);
-  if (module().progress) module().progress->start = qdl::currentDateTime();
+  if (module().progress) restartEstimate(*module().progress);
 }
 
 }  // namespace
@@ -74,11 +89,24 @@ void allowProgressCancel() {
   auto& m = module();
   if (!m.progress || !m.progress->view) return;
   m.progress->view->AllowCancel([] {
-    if (module().progress) module().progress->cancelled = true;
+    auto& stopping = module();
+    if (stopping.progress) stopping.progress->cancelled = true;
+    // A click handled only while its window closes still stops the run.
+    if (stopping.runDepth > 0) stopping.runStopped = true;
   });
 }
 
-bool progressCancelled() { return module().progress && module().progress->cancelled; }
+bool progressCancelled() {
+  const auto& m = module();
+  return (m.progress && m.progress->cancelled) || m.runStopped;
+}
+
+ProgressRun::ProgressRun() { ++module().runDepth; }
+
+ProgressRun::~ProgressRun() {
+  auto& m = module();
+  if (--m.runDepth == 0) m.runStopped = false;
+}
 
 ProgressScope::ProgressScope(const QString& message, bool cancellable) {
   ShowProgress(message, 1);
@@ -107,6 +135,35 @@ WaitMessageScope::WaitMessageScope(const QString& message) {
 
 WaitMessageScope::~WaitMessageScope() { HideWaitMessage(); }
 
+bool ProgressScope::Uncounted(const QString& message) {
+  auto& m = module();
+  if (m.progress) {
+    ProgressState& state = *m.progress;
+    state.estimating = false;
+    if (state.view) {
+      if (!message.isEmpty()) state.view->SetMessage(message);
+      state.view->SetRemainingText(state.unknown);
+      state.view->SetRange(0, 0);  // busy
+    }
+    refresh(state);
+  }
+  return !progressCancelled();
+}
+
+void ProgressScope::HoldEstimate() {
+  auto& m = module();
+  if (!m.progress) return;
+  m.progress->estimating = false;
+  if (m.progress->view) m.progress->view->SetRemainingText(m.progress->unknown);
+}
+
+void ProgressScope::EstimateFromHere() {
+  auto& m = module();
+  if (!m.progress) return;
+  m.progress->estimating = true;
+  restartEstimate(*m.progress);
+}
+
 bool ProgressScope::EachSlice(int count, int slice, const std::function<void(int, int)>& work) {
   SetCount(count);
   for (int first = 0; first < count; first += slice) {
@@ -119,11 +176,14 @@ bool ProgressScope::EachSlice(int count, int slice, const std::function<void(int
 }
 
 QString remainingTimeText(int max, int position, qint64 elapsedSeconds) {
-  if (elapsedSeconds * position == 0) return QStringLiteral("Verbleibende Zeit: ?");
-  const double remaining =
-      static_cast<double>(max) / position * static_cast<double>(elapsedSeconds) -
-      static_cast<double>(elapsedSeconds);
-  const qint64 seconds = static_cast<qint64>(remaining);
+  return remainingTimeTextOf(position, qint64(max) - position, elapsedSeconds * 1000);
+}
+
+QString remainingTimeTextOf(qint64 done, qint64 left, qint64 elapsedMs) {
+  if (done <= 0 || elapsedMs < 1000) return QStringLiteral("Verbleibende Zeit: ?");
+  const auto seconds =
+      static_cast<qint64>(static_cast<double>(std::max<qint64>(0, left)) /
+                          static_cast<double>(done) * static_cast<double>(elapsedMs) / 1000.0);
   if (seconds <= 60) return QStringLiteral("Verbleibende Zeit: %1 Sekunden").arg(seconds);
   return QStringLiteral("Verbleibende Zeit: %1 Minuten und %2 Sekunden")
       .arg(seconds / 60)
@@ -138,8 +198,9 @@ void ShowProgress(const QString& message, int max, const QString& language, int 
   ProgressState& state = m.progress.emplace();
   state.max = max;
   state.position = std::clamp(startPosition, 0, max);
-  const QString& unknown = language == QStringLiteral("ITA") ? kUnknownItalian : kUnknownGerman;
-  if (m.progressFactory) state.view = m.progressFactory(message, unknown, max, state.position);
+  state.unknown = language == QStringLiteral("ITA") ? kUnknownItalian : kUnknownGerman;
+  if (m.progressFactory)
+    state.view = m.progressFactory(message, state.unknown, max, state.position);
   refreshAndRestartEstimate();
 }
 
@@ -152,6 +213,7 @@ void UpdateProgress(const QString& message, int max, bool resetPosition) {
   ProgressState& state = *m.progress;
   if (!message.isEmpty() && state.view) state.view->SetMessage(message);
   if (resetPosition) state.position = 0;
+  state.estimating = true;
   if (max > 0) {
     state.position = std::min(state.position, max);
     state.max = max;
@@ -169,8 +231,10 @@ void StepProgress(int delta) {
   if (!state.view) return;
   if (state.stepsSinceEstimate >= state.max / 50) {
     state.stepsSinceEstimate = 0;
-    const qint64 elapsed = state.start.msecsTo(qdl::currentDateTime()) / 1000;
-    state.view->SetRemainingText(qdl::remainingTimeText(state.max, state.position, elapsed));
+    if (state.estimating)
+      state.view->SetRemainingText(
+          qdl::remainingTimeTextOf(state.position - state.estimateFrom, state.max - state.position,
+                                   state.start.msecsTo(qdl::currentDateTime())));
   } else if (state.sinceRefresh.elapsed() < kProgressRefreshMs) {
     return;
   }

@@ -48,9 +48,23 @@ bool waitMessageVisible();
 
 // Offers "Abbrechen" in the open progress window, for work that can stop at any step without
 // leaving anything half done; progressCancelled() then tells whether the user pressed it. Both
-// end with the window.
+// end with the window, unless a ProgressRun lives.
 void allowProgressCancel();
 bool progressCancelled();
+
+// One piece of work that the operator stops as a whole, whichever of its phases' progress
+// windows shows: "Abbrechen" pressed in any of them stops the run, also when the click is only
+// handled while its window closes, and progressCancelled() then answers true until the
+// outermost run ends, with or without a window. A report's run spans reading, preparing,
+// building the pages and the output, so that nothing is shown, asked or marked after it.
+class ProgressRun {
+ public:
+  ProgressRun();
+  ~ProgressRun();
+  ProgressRun(const ProgressRun&) = delete;
+  ProgressRun& operator=(const ProgressRun&) = delete;
+  bool Stopped() const { return progressCancelled(); }
+};
 
 // The progress window for the lifetime of the object: opened with `message` (and "Abbrechen"
 // where `cancellable`), counting to 1 until SetCount tells the number of rows to come.
@@ -70,6 +84,14 @@ class ProgressScope {
   // Counts `count` rows and runs `work` on them slice by slice, [first, end) of at most `slice`
   // rows, advancing after each; false when the user cancelled (the rest is left undone).
   bool EachSlice(int count, int slice, const std::function<void(int first, int end)>& work);
+  // Work that is not counted follows (the report computed from the rows read): the bar shows
+  // that it is busy and the window gives no estimate until SetCount. False once cancelled.
+  bool Uncounted(const QString& message = QString());
+  // The steps still to come cost unlike those counted so far (the first pass of a two-pass
+  // layout only counts pages): no estimate is shown until EstimateFromHere, which bases it on
+  // the steps from then on only.
+  void HoldEstimate();
+  void EstimateFromHere();
   bool Cancelled() const { return progressCancelled(); }
 };
 
@@ -84,6 +106,9 @@ class WaitMessageScope {
 
 // "Verbleibende Zeit: ..." for the time left when Position of Max took ElapsedSeconds.
 QString remainingTimeText(int max, int position, qint64 elapsedSeconds);
+// The same from the steps done since the estimate began (`done` of the `left` still to come
+// took `elapsedMs`); "?" until a second has passed and a step was made, too little to tell.
+QString remainingTimeTextOf(qint64 done, qint64 left, qint64 elapsedMs);
 
 }  // namespace qdl
 

@@ -120,6 +120,15 @@ void CourseReportStart::ReadAhead(const QList<int>& adressen, const QList<int>& 
   kursarten_->Prefetch(kursarten);
 }
 
+bool CourseReportStart::ComputeFromRows(ProgressScope& progress,
+                                        const std::function<void()>& compute) {
+  bool computed = false;
+  if (progress.Uncounted()) computed = ReadForReport(compute);
+  // Stopped: the rest was skipped, and what was made is dropped without a word.
+  if (progress.Cancelled()) ErrorText.clear();
+  return computed && !progress.Cancelled();
+}
+
 void CourseReportStart::StartPrintChoice() {
   cbDrucken->setCurrentIndex(kOpenRows);
   ShowCompanyName(Adresse->Connection());

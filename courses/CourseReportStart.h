@@ -103,6 +103,11 @@ class CourseReportStart : public PeriodReportStart {
     return complete;
   }
 
+  // Computes the report from the rows read with `compute` (whose lookups ask progress.Poll(),
+  // so that the window stays live), the window showing work that is not counted. False when a
+  // statement failed (ErrorText says so) or "Abbrechen" stopped it (ErrorText empty).
+  bool ComputeFromRows(ProgressScope& progress, const std::function<void()>& compute);
+
   // The rows read ahead at a time.
   static constexpr int kReadAheadRows = 500;
   void ReadAhead(const QList<int>& adressen, const QList<int>& kursarten);

@@ -92,10 +92,11 @@ QString sportUnitsSql(const QString& eventCondition, const QDate& von, const QDa
 }
 
 std::vector<SportUnit> readSportUnits(db::Connection& connection, const QString& eventCondition,
-                                      const QDate& von, const QDate& bis) {
+                                      const QDate& von, const QDate& bis,
+                                      const std::function<bool()>& goOn) {
   auto query = openQuery(connection, sportUnitsSql(eventCondition, von, bis));
   std::vector<SportUnit> units;
-  while (query->next()) {
+  while ((!goOn || goOn()) && query->next()) {
     SportUnit unit;
     unit.Sport = query->value(0).toString();
     unit.ID = query->value(1).toInt();

@@ -40,9 +40,11 @@ struct SportUnit {
 // `eventCondition` names the events (a condition on "Sport.id", empty: all); the dates limit the
 // units' days where given.
 QString sportUnitsSql(const QString& eventCondition, const QDate& von, const QDate& bis);
-// A failing statement raises db::SqlError.
+// A failing statement raises db::SqlError. `goOn` is asked at each row; false stops the
+// reading (the rows read so far are returned).
 std::vector<SportUnit> readSportUnits(db::Connection& connection, const QString& eventCondition,
-                                      const QDate& von, const QDate& bis);
+                                      const QDate& von, const QDate& bis,
+                                      const std::function<bool()>& goOn = {});
 // ID, Sport_ID, Sport, Datum, VonZeitOrt, BisZeitOrt; by event name, then day.
 report::RowSet sportUnitsRows(std::vector<SportUnit> units);
 

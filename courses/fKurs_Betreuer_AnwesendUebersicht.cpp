@@ -9,6 +9,7 @@
 #include "framework/sql/uSqlConditions.h"
 #include "framework/ui/FilterRow.h"
 #include "framework/ui/KeyFields.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridMemoryModel.h"
@@ -56,6 +57,8 @@ TfmKurs_Betreuer_AnwesendUebersicht::TfmKurs_Betreuer_AnwesendUebersicht(QWidget
     : TfmBaseSearch(parent) {
   setObjectName(QStringLiteral("fmKurs_Betreuer_AnwesendUebersicht"));
   setWindowTitle(QStringLiteral("Anwesenheit Betreuer"));
+  // Opens as large as the other overviews, not at the search list's designed size.
+  qdl::sizeToOverviewShare(this);
   grid::ViewState& state = dxDBGrid->State();
   const std::pair<const char*, const char*> columns[] = {
       {"KURS", "Kurs"},

@@ -12,6 +12,7 @@
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "platform/grid/GridView.h"
@@ -19,6 +20,7 @@
 #include "platform/sql/SqlError.h"
 
 #include <QtGui/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -126,6 +128,8 @@ void readEvents(db::Connection& connection, const QString& peopleSql, const QStr
 TfmStatistik::TfmStatistik(QWidget* parent) : AddressKeyList(parent) {
   setObjectName(QStringLiteral("fmStatistik"));
   setWindowTitle(QStringLiteral("Statistik"));
+  // Opens as large as the other overviews, not at the search list's designed size.
+  qdl::sizeToOverviewShare(this);
   CanNew = CanChange = CanDelete = CanView = false;
 
   setColumns(*dxDBGrid, kCourseFields,
@@ -165,6 +169,12 @@ TfmStatistik::TfmStatistik(QWidget* parent) : AddressKeyList(parent) {
       addPage("dxDBGridFerienturnus", "Ferienturnusse", "Ferienturnus", "Datum vom");
   dxDBGridSport = addPage("dxDBGridSport", "Sport", "Sport", "Datum von");
 
+  laStatus = new QLabel(QStringLiteral("Das Lesen wurde abgebrochen. Die Listen sind leer."), this);
+  laStatus->setObjectName(QStringLiteral("laStatus"));
+  laStatus->hide();
+  if (auto* form = qobject_cast<QBoxLayout*>(pc->parentWidget()->layout()))
+    form->insertWidget(form->indexOf(pc) + 1, laStatus);
+
   AddAddressKeyFilter();
   // The period applies to the first day of each course, turn and event.
   edDatum_von = AddFilterEdit(QStringLiteral("Beginn (von)"), QStringLiteral("laDatum_von"),
@@ -198,6 +208,12 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
   ClearRows();
   SetMemoryRowsOpen(true);
   QString failure;
+  const auto rebuild = [this] {
+    for (grid::View* view : {dxDBGrid, dxDBGridFerienturnus, dxDBGridSport})
+      view->MemoryModel()->Rebuild();
+  };
+  // "Abbrechen" handled only as the window closes stops the reading as well.
+  const qdl::ProgressRun run;
   {
     // The window stays until the grids show what was read, "Abbrechen" included.
     qdl::ProgressScope progress(QStringLiteral("Die Kurse werden gelesen"), true);
@@ -212,9 +228,14 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
       // A statement cancelled on "Abbrechen" is no failure.
       if (!progress.Cancelled()) failure = error.message();
     }
-    for (grid::View* view : {dxDBGrid, dxDBGridFerienturnus, dxDBGridSport})
-      view->MemoryModel()->Rebuild();
+    rebuild();
   }
+  if (run.Stopped()) {
+    ClearRows();
+    rebuild();
+  }
+  // Empty lists after "Abbrechen" would read as "no data".
+  laStatus->setVisible(run.Stopped());
   if (!failure.isEmpty()) qdl::messageDlg(failure, qdl::MsgDlgType::mtError, qdl::mbOK);
 }
 

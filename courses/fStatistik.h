@@ -14,6 +14,7 @@ class Connection;
 class TFerienturnusBuffer;
 class TKursBuffer;
 class TSportBuffer;
+class QLabel;
 namespace qdl {
 class ProgressScope;
 }
@@ -26,13 +27,16 @@ class TfmStatistik : public qdl::AddressKeyList {
   ~TfmStatistik() override;
 
   QString GetFilterCondition(QWidget* control) override;
-  // Fills the three lists; a failing statement shows its error and leaves them empty.
+  // Fills the three lists; a failing statement shows its error and leaves them empty, and so
+  // does "Abbrechen", which the status line tells.
   void OpenQuery(const QString& where, const QString& order) override;
 
   TEnhEdit* edDatum_von;
   TEnhEdit* edDatum_bis;
   grid::View* dxDBGridFerienturnus;
   grid::View* dxDBGridSport;
+  // The status line: says that the last reading was stopped, hidden otherwise.
+  QLabel* laStatus;
 
   std::unique_ptr<TKursBuffer> KursBuffer;
   std::unique_ptr<TFerienturnusBuffer> FerienturnusBuffer;

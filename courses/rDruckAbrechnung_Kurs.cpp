@@ -64,8 +64,9 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
                        return qdl::readCourseBillingAttendances(reading, filter, goOn);
                      }))
     return nullptr;
-  auto findParticipant = [this](int id, qdl::CourseBillingParticipant& participant) {
-    if (!adressen_->FindByID(id)) return false;
+  // Once stopped, the lookups find nothing more: the rest is skipped, and the bill dropped.
+  auto findParticipant = [this, &progress](int id, qdl::CourseBillingParticipant& participant) {
+    if (!progress.Poll() || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
     static_cast<qdl::AddressLines&>(participant) = qdl::addressLines(found);
     participant.Piva = found.PIVA;
@@ -80,7 +81,7 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
     type = {found.VKey, found.STUNDENFAKTOR, found.IS_SET_VERSICH_VERR, found.ABRECHNUNGSART};
     return true;
   };
-  if (!ReadForReport([&] {
+  if (!ComputeFromRows(progress, [&] {
         Print = qdl::courseBillingRows(attendances, filter, year_, findParticipant, findType);
         Betreuer = qdl::readCourseBillingHelpers(*Adresse->Connection(), Print.CourseIDs);
       })) {

@@ -62,8 +62,9 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
             return qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(reading, filter, goOn));
           }))
     return nullptr;
-  auto findHelper = [this](int id, qdl::CourseFeeNoteHelper& helper) {
-    if (!adressen_->FindByID(id)) return false;
+  // Once stopped, the lookups find nothing more: the rest is skipped, and the note dropped.
+  auto findHelper = [this, &progress](int id, qdl::CourseFeeNoteHelper& helper) {
+    if (!progress.Poll() || !adressen_->FindByID(id)) return false;
     const TAdresse& found = adressen_->GetRecord();
     helper = qdl::payeeLines(found);
     return true;
@@ -73,8 +74,9 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
     vkey = kursarten_->GetRecord().VKey;
     return true;
   };
-  if (!ReadForReport(
-          [&] { Print = qdl::courseFeeNoteRows(meetings, filter, findHelper, findType); })) {
+  if (!ComputeFromRows(progress, [&] {
+        Print = qdl::courseFeeNoteRows(meetings, filter, findHelper, findType);
+      })) {
     Print = {};
     return nullptr;
   }

@@ -1,6 +1,5 @@
 #include "courses/rDruckSport_Einheiten.h"
 
-#include "base/uProgress.h"
 #include "courses/SportReports.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/ui/uEnhEdit.h"
@@ -39,12 +38,14 @@ report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString&
   const auto* start = dynamic_cast<const TDruckSport_EinheitenStartParameter*>(Parameters);
   const QString condition = start ? start->Condition : QString();
   std::vector<qdl::SportUnit> units;
-  // A failing statement prints nothing; the error is shown.
-  const qdl::WaitMessageScope wait(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
-  if (!ReadForReport([&] {
-        units = qdl::readSportUnits(*BaseConfig.Connection, condition, edDatum_von->GetDateValue(),
-                                    edDatum_bis->GetDateValue());
-      }))
+  // A failing statement prints nothing; the error is shown. "Abbrechen" prints nothing either.
+  if (!ReadForReportStoppable(*BaseConfig.Connection,
+                              QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+                              [&](db::Connection& reading, const std::function<bool()>& goOn) {
+                                units = qdl::readSportUnits(reading, condition,
+                                                            edDatum_von->GetDateValue(),
+                                                            edDatum_bis->GetDateValue(), goOn);
+                              }))
     return nullptr;
   PrintTable = qdl::sportUnitsRows(std::move(units));
   report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckSport_Einheiten.json"));

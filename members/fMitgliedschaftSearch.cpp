@@ -464,7 +464,10 @@ void TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute() {
   const QString fileName = CardFileChooser ? CardFileChooser(this) : QString();
   if (!fileName.isEmpty()) {
     QString error;
-    if (!grid::exportViewTo(*cxGridEMK, fileName, &error))
+    const bool written = grid::exportViewTo(*cxGridEMK, fileName, &error);
+    // Stopped in the progress window: nothing written, nothing to mark.
+    if (!written && error.isEmpty()) return;
+    if (!written)
       qdl::messageDlg(QStringLiteral("Die Datei konnte nicht geschrieben werden.\r\n") + error,
                       qdl::MsgDlgType::mtError, qdl::mbOK);
     else

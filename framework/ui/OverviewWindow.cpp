@@ -59,7 +59,7 @@ OverviewWindow::OverviewWindow(const QString& formClass, const QString& caption,
   Overview->AddPresetActions(mAktionen);
   mAktionen->addSeparator();
   connect(sbAbort, &QToolButton::clicked, this, &QWidget::close);
-  sizeToScreenShare(this, 90, 85, QSize(1400, 900));
+  sizeToOverviewShare(this);
 }
 
 OverviewWindow::~OverviewWindow() { FormDestroy(); }

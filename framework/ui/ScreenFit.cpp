@@ -246,6 +246,8 @@ void fitWindowToScreen(QWidget* window) {
   // as they are now, a page control asks for its widest page.
   for (QLayout* layout : window->findChildren<QLayout*>()) layout->invalidate();
   if (!fits(neededSize(window), room)) shrinkParts(window, room);
+  // A maximised window (a preview) has its size from its state: resized, it lost the state.
+  if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const QSize needed = neededSize(window);
   const QSize size = window->size().boundedTo(room).expandedTo(needed);
   if (size != window->size()) window->resize(size);
@@ -284,6 +286,8 @@ void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const 
   window->resize(QSize(room.width() * percentWide / 100, room.height() * percentHigh / 100)
                      .boundedTo(largest));
 }
+
+void sizeToOverviewShare(QWidget* window) { sizeToScreenShare(window, 90, 85, QSize(1400, 900)); }
 
 void installScreenFit() {
   static QPointer<ScreenFitFilter> filter;

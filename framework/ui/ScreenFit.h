@@ -12,7 +12,8 @@ class QWidget;
 namespace qdl {
 
 // Lets the panels of the window scroll where it needs more room than its screen has, and
-// limits its size to that room. Call before the window is shown; a window is fitted once.
+// limits its size to that room (a maximised window keeps the size of its state). Call before the
+// window is shown; a window is fitted once.
 void fitWindowToScreen(QWidget* window);
 // Moves a shown window in normal state so that its frame lies inside its screen's free area.
 void keepWindowOnScreen(QWidget* window);
@@ -26,5 +27,7 @@ void installScreenFit();
 // `largest`: its first opening shows rows to work with, not the few of its layout's least
 // size. A size stored with the window's place replaces it when the window is shown.
 void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest);
+// The share every overview opens at: 90 % wide, 85 % high, at most 1400×900.
+void sizeToOverviewShare(QWidget* window);
 
 }  // namespace qdl

@@ -115,6 +115,10 @@ TfmBaseReportStart::TfmBaseReportStart(QWidget* parent)
   laPrinterCopies = ui.laPrinterCopies;
   edCopies = ui.edCopies;
   sbMerken = ui.sbMerken;
+  laStatus = new QLabel(QStringLiteral("Die Ausgabe wurde abgebrochen."), this);
+  laStatus->setObjectName(QStringLiteral("laStatus"));
+  laStatus->hide();
+  ui.loForm->insertWidget(ui.loForm->indexOf(ButtonPanel), laStatus);
   setProperty(qdl::kFormClassNameProperty, QStringLiteral("TfmBaseReportStart"));
 
   for (QToolButton* button : {sbCancel, sbExport, sbPrint, sbPreview})
@@ -217,6 +221,8 @@ void TfmBaseReportStart::AfterPrint() {}
 
 void TfmBaseReportStart::RunReport(report::Report* report, const QString& reportFileName) {
   if (OutputMode == qdl::ReportOutput::Cancel) return;
+  // "Abbrechen" at any moment of the build, also a click handled only as its window closed.
+  if (qdl::progressCancelled()) return;
   if (!report) {
     // No text: the user stopped the preparation himself.
     if (!ErrorText.isEmpty()) qdl::messageDlg(ErrorText, qdl::MsgDlgType::mtError, qdl::mbOK);
@@ -250,6 +256,8 @@ void TfmBaseReportStart::RunReport(report::Report* report, const QString& report
   report->PrinterSetup.Copies = GetCopies();
   if (const QString bin = GetBinName(); !bin.isEmpty()) report->PrinterSetup.BinName = bin;
   OutputReport(*report);
+  // A layout stopped in its progress window showed nothing: nothing is to be marked.
+  if (qdl::progressCancelled()) return;
   AfterPrint();
 }
 
@@ -467,8 +475,14 @@ void ShowReportStartForm(std::unique_ptr<TfmBaseReportStart> Form,
       do {
         buildAgain = false;
         QString reportFileName;
+        // "Abbrechen" in any phase's progress window (reading, preparing, building the pages)
+        // stops the whole output: no report, no question, nothing marked.
+        const qdl::ProgressRun run;
         report::Report* report = form->BuildReport(buildAgain, reportFileName);
         form->RunReport(report, reportFileName);
+        // An empty dialog coming back would read as "no data".
+        form->laStatus->setVisible(run.Stopped());
+        if (run.Stopped()) buildAgain = false;
       } while (buildAgain);
       SaveReportParameters(*form);
     }

@@ -80,6 +80,8 @@ class TfmBaseReportStart : public QDialog {
   QLabel* laPrinterCopies = nullptr;
   TEnhEdit* edCopies = nullptr;
   QToolButton* sbMerken = nullptr;
+  // The status line: says that the last output was stopped ("Abbrechen"), hidden otherwise.
+  QLabel* laStatus = nullptr;
 
   // Validates the parameters before an output; a non-empty text keeps the dialog open.
   virtual void CheckParameters(QString& error);

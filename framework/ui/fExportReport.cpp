@@ -187,8 +187,7 @@ bool TfmExportReport::Execute(report::Report& report, const QString& reportKey,
   edEmailSubject->setText(eMailSubject.isEmpty() ? ReportKey : eMailSubject);
   InitForm();
   if (ShowModal() != qdl::mrOk) return false;
-  ExportReport();
-  return true;
+  return ExportReport();
 }
 
 void TfmExportReport::InitForm() {
@@ -316,7 +315,7 @@ void TfmExportReport::edFileNameButtonClick() {
   }
 }
 
-void TfmExportReport::ExportReport() {
+bool TfmExportReport::ExportReport() {
   Report->AllowPrintToFile = true;
   Report->TextSearch = true;
   if (OpenIniFiles()) {
@@ -347,7 +346,7 @@ void TfmExportReport::ExportReport() {
   Report->DeviceType = deviceName;
   Report->TextFileName = fileName;
   Report->ShowPrintDialog = false;
-  report::printReport(*Report);
+  if (!report::printReport(*Report)) return false;
 
   if (!byMail) {
     // The user learns where the file went, or that it is missing.
@@ -355,22 +354,23 @@ void TfmExportReport::ExportReport() {
       qdl::messageDlg(TranslatedExportText(QStringLiteral("Die Datei %1 wurde nicht geschrieben."))
                           .arg(fileName),
                       qdl::MsgDlgType::mtError, qdl::mbOK);
-      return;
+      return false;  // nothing to mark as printed
     }
     if (cbOpenExport->isChecked()) {
       if (!office::shellOpenDocument(QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath())))
         qdl::messageDlg(office::noProgramText(fileName), qdl::MsgDlgType::mtWarning, qdl::mbOK);
-      return;
+      return true;
     }
     qdl::messageDlg(
         TranslatedExportText(QStringLiteral("Die Datei %1 wurde geschrieben.")).arg(fileName),
         qdl::MsgDlgType::mtInformation, qdl::mbOK);
-    return;
+    return true;
   }
   // The mail program gets a copy in the private mail folder, kept there for a day, so the mail
   // program can still read it after this folder is gone.
   if (!SendMail(edEMailAddress->text(), edEmailSubject->text(), QString(), {fileName}, true))
     qdl::messageDlg(office::mailNotHandedOverText(), qdl::MsgDlgType::mtError, qdl::mbOK);
+  return true;
 }
 
 int TfmExportReport::ShowModal() {

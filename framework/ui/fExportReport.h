@@ -32,7 +32,8 @@ class TfmExportReport : public TfmBaseChecks {
   explicit TfmExportReport(QWidget* parent = nullptr);
   ~TfmExportReport() override;
 
-  // True when the user confirmed and the export ran. Errors of the output itself reach the caller.
+  // True when the user confirmed and the export ran; false too when the operator stopped its
+  // layout (nothing written, nothing said). Errors of the output itself reach the caller.
   bool Execute(report::Report& report, const QString& reportKey, const QString& fileName,
                const QString& eMailAddress, const QString& eMailSubject,
                qdl::ExportFormat exportType);
@@ -68,7 +69,8 @@ class TfmExportReport : public TfmBaseChecks {
   void FormCreate() override;
 
   void UpdateExportType();
-  void ExportReport();
+  // False when the operator stopped the layout.
+  bool ExportReport();
   // The file name's folder exists, was made on request, or another was chosen that exists.
   bool EnsureExportFolder();
   void sbSaveClick();

@@ -324,7 +324,8 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
       formats.Number(PrefixNumberSections(number, report::excelLiteral(caption))));
 }
 
-bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error) {
+bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error,
+                    const std::function<bool()>& goOn) {
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
   if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX) {
     Fail(error, fileName);
@@ -345,6 +346,7 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   lxw_workbook* workbook = report::xlsxWriter().workbook_new(temporaryPath.constData());
   lxw_worksheet* sheet =
       workbook ? report::xlsxWriter().workbook_add_worksheet(workbook, nullptr) : nullptr;
+  bool stopped = false;
   if (sheet) {
     WorkbookFormats formats(workbook);
     for (size_t col = 0; col < table.Columns.size(); ++col)
@@ -363,6 +365,10 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
           WriteExcelText(sheet, excelRow, excelCol, value.toString(), formats.Bold());
       }
       ++excelRow;
+      if (goOn && !goOn()) {
+        stopped = true;
+        break;
+      }
     }
     for (size_t col = 0; col < table.Footer.size() && col < table.Columns.size(); ++col)
       WriteExcelFooterCell(sheet, excelRow, static_cast<lxw_col_t>(col), *table.Columns[col],
@@ -371,6 +377,11 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   const bool written =
       workbook && sheet && report::xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
   if (workbook && !sheet) report::xlsxWriter().workbook_close(workbook);
+  if (stopped) {
+    // Closed into its temporary file only to be dropped.
+    QFile::remove(temporary);
+    return false;
+  }
   if (!written || std::rename(temporaryPath.constData(), QFile::encodeName(fileName)) != 0) {
     QFile::remove(temporary);
     Fail(error, fileName);
@@ -410,10 +421,10 @@ ExportTable collectRows(View& view) {
 }
 
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
-                 QString* error) {
+                 QString* error, const std::function<bool()>& goOn) {
   switch (format) {
     case ExportFormat::efXlsx:
-      return WriteExcelFile(table, fileName, error);
+      return WriteExcelFile(table, fileName, error, goOn);
     case ExportFormat::efHtml:
       return WriteTextFile(fileName, HtmlContent(table), error);
     case ExportFormat::efXml:

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace grid {
@@ -41,8 +42,9 @@ ExportTable collectRows(const ViewState& view, QueryModel& model);
 ExportTable collectRows(View& view);
 
 // Writes the file in one piece: a file of that name is replaced only once the new one is
-// complete. Returns false and the reason in `error` when it cannot be written.
+// complete. Returns false and the reason in `error` when it cannot be written. An Excel file
+// asks `goOn` after each row; false drops it (nothing written, `error` left as it was).
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
-                 QString* error = nullptr);
+                 QString* error = nullptr, const std::function<bool()>& goOn = {});
 
 }  // namespace grid

@@ -124,7 +124,16 @@ QString exportFileName(const QString& fileName) {
 bool exportViewTo(View& view, const QString& fileName, QString* error) {
   try {
     qdl::WaitCursor wait;
-    return writeExport(collectRows(view), exportFileName(fileName), ExportFormat::efXlsx, error);
+    const ExportTable table = collectRows(view);
+    // A long export shows the progress window; "Abbrechen" writes no file.
+    const int count = static_cast<int>(table.Rows.size());
+    std::optional<qdl::ProgressScope> progress;
+    if (count >= kPrintProgressRows && !qdl::progressVisible()) {
+      progress.emplace(QStringLiteral("Export der Daten"), true);
+      progress->SetCount(count);
+    }
+    return writeExport(table, exportFileName(fileName), ExportFormat::efXlsx, error,
+                       [&progress] { return !progress || progress->Step(); });
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
     return false;
@@ -137,7 +146,7 @@ bool exportViewAs(View& view, QWidget* parent) {
   if (fileName.isEmpty()) return false;
   QString error;
   if (!exportViewTo(view, fileName, &error)) {
-    qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
+    if (!error.isEmpty()) qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
   qdl::messageDlg(exportedText(exportFileName(fileName)), qdl::MsgDlgType::mtInformation,

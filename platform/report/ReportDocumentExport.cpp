@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QFileDialog>
 
 namespace report {
@@ -31,6 +32,18 @@ DocumentExportTarget chooseDocumentExportInDialog(QWidget* parent) {
 
 }  // namespace
 
+QString withDeviceExtension(const QString& fileName, const FileDeviceInfo& device) {
+  if (device.DefaultExtension.isEmpty()) return fileName;
+  // Every ending the device's filter lists counts ("*.jpg *.jpeg", "*.html *.htm").
+  static const QRegularExpression pattern(QStringLiteral("\\*(\\.[^\\s)*;]+)"));
+  QStringList endings{u'.' + device.DefaultExtension};
+  for (auto match = pattern.globalMatch(device.FileFilter); match.hasNext();)
+    endings << match.next().captured(1);
+  for (const QString& ending : endings)
+    if (fileName.endsWith(ending, Qt::CaseInsensitive)) return fileName;
+  return fileName + endings.constFirst();
+}
+
 void setDocumentExportChooser(DocumentExportChooser chooser) {
   installedDocumentExportChooser() = std::move(chooser);
 }
@@ -40,14 +53,15 @@ bool exportDocumentAs(const Document& document, QWidget* parent) {
   const DocumentExportTarget target =
       chooser ? chooser(parent) : chooseDocumentExportInDialog(parent);
   if (target.FileName.isEmpty() || !target.Device) return false;
+  const QString fileName = withDeviceExtension(target.FileName, *target.Device);
   try {
-    target.Device->Create(target.FileName)->Output(document);
+    target.Device->Create(fileName)->Output(document);
   } catch (const std::exception& error) {
     qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
   }
   qdl::messageDlg(QStringLiteral("Die Datei %1 wurde gespeichert.")
-                      .arg(QDir::toNativeSeparators(QFileInfo(target.FileName).absoluteFilePath())),
+                      .arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())),
                   qdl::MsgDlgType::mtInformation, qdl::mbOK);
   return true;
 }

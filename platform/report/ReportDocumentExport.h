@@ -23,8 +23,12 @@ struct DocumentExportTarget {
 using DocumentExportChooser = std::function<DocumentExportTarget(QWidget* parent)>;
 void setDocumentExportChooser(DocumentExportChooser chooser);
 
-// Asks for file and device and writes the pages there; a failure is shown as an error message.
-// False when cancelled or failed.
+// The file name ending in the device's own extension: "sportbetreuer" as PDF is
+// "sportbetreuer.pdf"; a name that has the ending (in any case) stays as it is.
+QString withDeviceExtension(const QString& fileName, const FileDeviceInfo& device);
+
+// Asks for file and device and writes the pages there, under the name with the device's
+// extension; a failure is shown as an error message. False when cancelled or failed.
 bool exportDocumentAs(const Document& document, QWidget* parent);
 
 }  // namespace report

@@ -63,6 +63,8 @@ Report* OwnerOf(QObject* element) {
 
 }  // namespace
 
+const char* LayoutStopped::what() const noexcept { return "layout stopped by the operator"; }
+
 Document layoutReport(Report& report) { return Layouter(report).Run(); }
 
 void layoutReportTo(Report& report, const PageSink& sink) { Layouter(report).Run(sink); }
@@ -100,24 +102,31 @@ void Layouter::Run(const PageSink& sink) {
     if (Band* band = Main.FindBand(kind); band && band->Visible && !band->PrintOnLastPage)
       twoPass = true;
   // A long report shows how far its layout has come, both passes counted, unless the caller
-  // shows a progress window of its own.
+  // shows a progress window of its own. Stopping it leaves nothing half done: the pages go
+  // nowhere, and a file device that never ended writes no file.
   const int rowCount = Main.GetData() ? Main.GetData()->RowCount() : 0;
   std::optional<qdl::ProgressScope> progress;
   if (rowCount >= kLayoutProgressRows && !qdl::progressVisible()) {
-    progress.emplace(QStringLiteral("Seiten werden aufgebaut"), false);
+    progress.emplace(QStringLiteral("Seiten werden aufgebaut"), true);
     progress->SetCount(rowCount * (twoPass ? 2 : 1));
     Progress = &*progress;
   }
   if (twoPass) {
+    // Counting pages is quicker than making them: the first pass says nothing of the second.
+    if (Progress) Progress->HoldEstimate();
     FinalPass = false;  // only counts the pages
     RunPass();
     PriorSetCounts = SetCounts;
     FinalPass = true;
+    if (Progress) Progress->EstimateFromHere();
   }
   Sink = sink;
   RunPass();
   Sink = nullptr;
   Progress = nullptr;
+  // "Abbrechen" clicked at the last page is handled only as the window closes.
+  progress.reset();
+  if (qdl::progressCancelled()) throw LayoutStopped();
 }
 
 void Layouter::RunPass() {
@@ -227,7 +236,10 @@ void Layouter::LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_
 }
 
 void Layouter::PrintDetail(Report& owner, int row) {
-  if (Progress && row >= 0 && &owner == &Main) Progress->Step();
+  if (row >= 0 && &owner == &Main) {
+    if (Progress) Progress->Step();
+    if (qdl::progressCancelled()) throw LayoutStopped();
+  }
   Frames.back().Row = row;
   if (row >= 0) Accumulate(owner, row);
   PrintBand(owner.FindBand(BandKind::Detail));

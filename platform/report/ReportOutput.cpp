@@ -64,24 +64,30 @@ void outputToFile(Report& report, const Document& document) {
   CreateFileDevice(report)->Output(document);
 }
 
-void printReport(Report& report) {
+bool printReport(Report& report) {
   // An unknown device fails before the (possibly long) layout.
   const bool screen = IsDevice(report, "Screen");
   const bool printer = IsDevice(report, "Printer");
   if (!screen && !printer && !findFileDevice(report.DeviceType))
     throw std::runtime_error(
         reportText(ReportTextId::UnknownDevice).arg(report.DeviceType).toStdString());
-  if (screen) {
-    Preview(report, layoutReport(report));
-  } else if (printer) {
-    printPages(report, layoutReport(report));
-  } else {
-    // Each page goes to the file as soon as it is laid out, so long reports need little memory.
-    std::unique_ptr<Device> device = CreateFileDevice(report);
-    device->Begin(documentNameOf(report));
-    layoutReportTo(report, [&device](Page page) { device->OutputPage(std::move(page)); });
-    device->End();
+  try {
+    if (screen) {
+      Preview(report, layoutReport(report));
+    } else if (printer) {
+      printPages(report, layoutReport(report));
+    } else {
+      // Each page goes to the file as soon as it is laid out, so long reports need little
+      // memory. A device left without End writes nothing.
+      std::unique_ptr<Device> device = CreateFileDevice(report);
+      device->Begin(documentNameOf(report));
+      layoutReportTo(report, [&device](Page page) { device->OutputPage(std::move(page)); });
+      device->End();
+    }
+  } catch (const LayoutStopped&) {
+    return false;
   }
+  return true;
 }
 
 }  // namespace report

@@ -10,8 +10,9 @@ namespace report {
 
 // Lays the report out and outputs it. "Screen" opens the preview modally, "Printer" prints on
 // the printer of PrinterSetup, any other name is a file device writing TextFileName. Throws
-// with the reason when the device is unknown or the output fails.
-void printReport(Report& report);
+// with the reason when the device is unknown or the output fails. False when the operator
+// stopped the layout: nothing is shown, printed or written then.
+bool printReport(Report& report);
 
 // Prints laid-out pages: the printer is set up from the report's printer setup, then offered in
 // the print dialog when the report asks for it. False when the user cancelled the dialog.

@@ -7,6 +7,7 @@
 
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
@@ -109,6 +110,12 @@ PreviewWindow::PreviewWindow(Document document, QWidget* parent)
 }
 
 void PreviewWindow::ApplySettings(const PreviewFormSettings& settings, bool textSearch) {
+  if (settings.Maximized) {
+    // A window manager that drops the maximised state leaves the window at its size hint, a
+    // strip of a page: its normal size is the screen's free area as well.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen) setGeometry(screen->availableGeometry());
+  }
   setWindowState(settings.Maximized ? Qt::WindowMaximized : Qt::WindowNoState);
   SearchField->setVisible(textSearch);
   SearchNextAction->setVisible(textSearch);

@@ -432,6 +432,7 @@ TEST_F(CourseBillingReports, PreparationCountsItsRowsAndCanBeStopped) {
       EXPECT_NE(built, nullptr) << form->ErrorText.toStdString();
       EXPECT_EQ(seen.max, c.rows);
       EXPECT_EQ(seen.position, c.rows);
+      EXPECT_TRUE(seen.busy) << "computing the report from the rows is not counted";
       continue;
     }
     EXPECT_EQ(built, nullptr);

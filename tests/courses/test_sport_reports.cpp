@@ -20,6 +20,7 @@
 #include "platform/report/ReportPdfDevice.h"
 #include "tests/courses/SportTestSupport.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -381,6 +382,26 @@ TEST_F(SportsReports, TheUnitsListGroupsByEventWithinThePeriod) {
                                "Einheiten:", "Einheiten gesamt:", "Von Zeit - Ort", "09:00 -"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                             << text.toStdString();
+}
+
+// The units list reads under the progress window with "Abbrechen"; stopped, it prints nothing
+// and says nothing.
+TEST_F(SportsReports, TheUnitsListShowsItsProgressAndStopsOnAbbrechen) {
+  save({"Ski", QDate(2026, 3, 1), QDate(2026, 3, 31), {}, {}, {{QDate(2026, 3, 2)}}});
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "run through");
+    testsupport::ProgressSeen seen;
+    seen.pressCancel = stop;
+    testsupport::RecordingProgress progress(seen);
+    auto* form = dialog<TrptDruckSport_Einheiten>();
+    report::Report* report = build(form);
+    EXPECT_EQ(seen.messages.value(0), QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."));
+    EXPECT_TRUE(seen.cancelOffered);
+    EXPECT_EQ(report == nullptr, stop) << form->ErrorText.toStdString();
+    if (stop) {
+      EXPECT_TRUE(form->ErrorText.isEmpty()) << form->ErrorText.toStdString();
+    }
+  }
 }
 
 }  // namespace test_sport_reports

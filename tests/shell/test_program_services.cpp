@@ -4,6 +4,7 @@
 
 #include "base/CancellableWork.h"
 #include "base/uProgress.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/fProgress.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumn.h"
@@ -14,15 +15,18 @@
 #include "shell/uWindowServices.h"
 #include "tests/shell/ShellTestDatabase.h"
 #include "tests/shell/StartupTestSupport.h"
+#include "tests/support/PostedClick.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QScreen>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
@@ -112,6 +116,13 @@ class ProgramServicesTest : public startuptest::StartupTest {
         "  i = i + 1; end end"));
   }
 
+  // The course bill started from the main menu as a preview of March's open attendances.
+  // `watch` is called at every turn of events with the bill's dialog while it shows (null
+  // otherwise) and answers whether its part is done; the dialog started again before then is a
+  // failure. Once done, and the dialog back without a progress window, the dialog and the
+  // program end: true when they did.
+  bool RunCourseBillPreview(const std::function<bool(QWidget* bill)>& watch);
+
   // `attendances` is the table that holds them.
   void StopCourseBill(const std::function<bool()>& running,
                       const QString& attendances = QStringLiteral("KURS_TEILNEHMER_ANWESEND"));
@@ -131,64 +142,29 @@ class ProgramServicesTest : public startuptest::StartupTest {
 // billed, and the bill's dialog comes back.
 void ProgramServicesTest::StopCourseBill(const std::function<bool()>& running,
                                          const QString& attendances) {
-  enum class Stage { Start, Preparing, Stopped, Done };
-  Stage stage = Stage::Start;
+  bool stopped = false;
   QString caption, message, button;
   QStringList unexpected;
-  const int exitCode = RunProgram([&](TfmMain& main) {
-    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
-    switch (stage) {
-      case Stage::Start:
-        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
-        stage = Stage::Preparing;
-        return false;
-      case Stage::Preparing:
-        if (QDialog* progress = qdl::progressWindow()) {
-          auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
-          if (!cancel || !cancel->isVisible() || !cancel->isEnabled() || !running()) return false;
-          caption = progress->windowTitle();
-          message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
-          button = cancel->text();
-          cancel->click();
-          stage = Stage::Stopped;
-          return false;
-        }
-        if (!bill) {
-          // Anything else on top (the preview of a bill nobody stopped) is closed.
-          if (QWidget* modal = QApplication::activeModalWidget()) {
-            unexpected << modal->objectName();
-            modal->close();
-          }
-          return false;
-        }
-        if (caption.isEmpty() && bill->property("started").toBool()) {
-          unexpected << QStringLiteral("the bill came back without a progress window");
-          stage = Stage::Stopped;
-          return false;
-        }
-        if (!bill->property("started").toBool()) {
-          bill->setProperty("started", true);
-          bill->findChild<TEnhEdit*>(QStringLiteral("edDatum_von"))
-              ->SetDateValue(QDate(2026, 3, 1));
-          bill->findChild<TEnhEdit*>(QStringLiteral("edDatum_bis"))
-              ->SetDateValue(QDate(2026, 3, 31));
-          bill->findChild<QComboBox*>(QStringLiteral("cbDrucken"))->setCurrentIndex(1);
-          bill->findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
-        }
-        return false;
-      case Stage::Stopped:
-        if (!bill) return false;
-        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
-        stage = Stage::Done;
-        return false;
-      case Stage::Done:
-        return bill == nullptr;
+  EXPECT_TRUE(RunCourseBillPreview([&](QWidget* bill) {
+    if (stopped) return true;
+    if (QDialog* progress = qdl::progressWindow()) {
+      auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+      if (!cancel || !cancel->isVisible() || !cancel->isEnabled() || !running()) return false;
+      caption = progress->windowTitle();
+      message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+      button = cancel->text();
+      cancel->click();
+      stopped = true;
+      return true;
     }
-    return true;
-  });
+    // Anything else on top (the preview of a bill nobody stopped) is closed.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !bill) {
+      unexpected << modal->objectName();
+      modal->close();
+    }
+    return false;
+  }));
 
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(stage, Stage::Done);
   EXPECT_EQ(caption, QStringLiteral("Fortschritt"));
   EXPECT_EQ(message, QStringLiteral("Druck vorbereiten"));
   EXPECT_EQ(button, QStringLiteral("Abbrechen"));
@@ -261,6 +237,161 @@ void PreviewMarch(QWidget& dialog) {
   dialog.findChild<QToolButton*>(QStringLiteral("sbPreview"))->click();
 }
 
+bool ProgramServicesTest::RunCourseBillPreview(const std::function<bool(QWidget*)>& watch) {
+  enum class Stage { Start, Running, Ending, Done };
+  Stage stage = Stage::Start;
+  bool started = false;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    QWidget* bill = VisibleWindow("TrptDruckAbrechnung_Kurs");
+    const bool done = watch(bill);
+    switch (stage) {
+      case Stage::Start:
+        TriggerSoon(main, "AcDruckAbrechnung_Kurs_Teilnehmer");
+        stage = Stage::Running;
+        return false;
+      case Stage::Running:
+        if (done) {
+          stage = Stage::Ending;
+        } else if (bill && !started) {
+          started = true;
+          PreviewMarch(*bill);
+        } else if (bill && !qdl::progressWindow()) {
+          ADD_FAILURE() << "the bill came back before the watch was done";
+          stage = Stage::Ending;
+        }
+        return false;
+      case Stage::Ending:
+        if (!bill || qdl::progressWindow()) return false;
+        bill->findChild<QToolButton*>(QStringLiteral("sbCancel"))->click();
+        stage = Stage::Done;
+        return false;
+      case Stage::Done:
+        return bill == nullptr;
+    }
+    return true;
+  });
+  return exitCode == 0 && stage == Stage::Done;
+}
+
+// The window's status line where it shows, else empty.
+QString StatusShown(QWidget& window) {
+  const auto* status = window.findChild<QLabel*>(QStringLiteral("laStatus"));
+  return status && status->isVisible() ? status->text() : QString();
+}
+
+// The program's structure with 2,500 open attendances of March 2026 (100 persons, 25 each):
+// bill rows enough for every phase of the bill to show its progress window, the page building
+// included. Made once per run and copied.
+const testsupport::TestDatabase& MonthOfManyAttendances() {
+  static const testsupport::TestDatabase database{
+      QStringLiteral("program structure, 2,500 open attendances"),
+      [](const testsupport::TestDatabase& made) {
+        if (!QFile::remove(made.path()) ||
+            !QFile::copy(startuptest::TemplateDatabase().path(), made.path()))
+          throw std::runtime_error("cannot copy the program structure");
+        QFile::setPermissions(made.path(), QFile::ReadOwner | QFile::WriteOwner);
+        made.execute(QStringLiteral(
+            "execute block as declare i integer = 0; declare d integer; begin "
+            "insert into KURSART (ID, RVS, VKEY, ABRECHNUNGSART, EINHEITEN, TYP, STUNDENFAKTOR, "
+            "  IS_SET_VERSICH_VERR, IS_INAKTIV) values (900001, 0, 'REITEN', 0, 10, 0, 1, 0, 0); "
+            "insert into KURS (ID, RVS, VKEY, KURSART_ID, SEMINARORT, BEGINN, ENDE, UHRZEIT_VON, "
+            "  UHRZEIT_BIS, EINHEITEN, PREIS_PRO_EINHEIT) values (900002, 0, 100, 900001, "
+            "  'Halle', date '2026-03-01', date '2026-03-31', 540, 600, 10, 12.5); "
+            "while (i < 100) do begin "
+            "  insert into ADRESSE (ID, RVS, VKEY, NAME1) values (901000 + :i, 0, 'P' || :i, "
+            "    'Person ' || :i); "
+            "  insert into KURS_TEILNEHMER (ID, RVS, KURS_ID, ADRESSE_ID) values (902000 + :i, 0, "
+            "    900002, 901000 + :i); "
+            "  d = 0; "
+            "  while (d < 25) do begin "
+            "    insert into KURS_TEILNEHMER_ANWESEND (ID, RVS, VKEY, KURS_TEILNEHMER_ID, DATUM, "
+            "      UHRZEIT_VON, UHRZEIT_BIS, ABGERECHNET_TN) values (910000 + :i * 25 + :d, 0, '', "
+            "      902000 + :i, dateadd(:d day to date '2026-03-01'), 540, 600, 0); "
+            "    d = d + 1; end "
+            "  i = i + 1; end end"));
+      }};
+  return database;
+}
+
+// A moment of the course bill's run, told by its progress window.
+struct BillMoment {
+  const char* name;
+  const char* message;  // the progress window's
+  bool (*reached)(const QProgressBar& bar);
+};
+
+void PrintTo(const BillMoment& moment, std::ostream* out) { *out << moment.name; }
+
+class StoppedBillTest : public ProgramServicesTest, public testing::WithParamInterface<BillMoment> {
+ protected:
+  void SetUp() override {
+    ProgramServicesTest::SetUp();
+    ASSERT_TRUE(QFile::remove(database_.path()));
+    ASSERT_TRUE(QFile::copy(MonthOfManyAttendances().path(), database_.path()));
+    QFile::setPermissions(database_.path(), QFile::ReadOwner | QFile::WriteOwner);
+  }
+};
+
+// The course bill over a month of many open attendances, started from the main menu: at the
+// chosen moment "Abbrechen" is clicked as a person clicks, the click reaching the program at its
+// next turn of events, whichever that is. The bill's dialog comes back with no preview, no
+// question, no message and no attendance marked billed.
+TEST_P(StoppedBillTest, NothingIsShownAskedOrMarkedAfterAbbrechen) {
+  const BillMoment& moment = GetParam();
+  bool clicked = false;
+  QStringList phases, unexpected;
+  QString status;
+  EXPECT_TRUE(RunCourseBillPreview([&](QWidget* bill) {
+    QDialog* progress = qdl::progressWindow();
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modal != bill && modal != progress) {
+      unexpected << modal->objectName();  // a preview after "Abbrechen"
+      modal->close();
+    }
+    if (!progress) {
+      if (clicked && bill) status = StatusShown(*bill);
+      return clicked;
+    }
+    const QString message = progress->findChild<QLabel*>(QStringLiteral("laMSG"))->text();
+    if (!phases.contains(message)) phases << message;
+    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+    if (!clicked && cancel && cancel->isEnabled() && message == QString::fromUtf8(moment.message) &&
+        moment.reached(*progress->findChild<QProgressBar*>(QStringLiteral("pbProgress")))) {
+      testsupport::postClick(cancel);
+      clicked = true;
+    }
+    return false;
+  }));
+
+  EXPECT_TRUE(phases.contains(QString::fromUtf8(moment.message)))
+      << phases.join(u'|').toStdString();
+  EXPECT_EQ(status, QStringLiteral("Die Ausgabe wurde abgebrochen."));
+  EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+  EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
+  EXPECT_EQ(shelltest::FirstRow(*database_.connect(),
+                                QStringLiteral("select count(*) from KURS_TEILNEHMER_ANWESEND "
+                                               "where ABGERECHNET_TN <> 0")),
+            QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StoppedBillTest,
+    testing::Values(
+        // The rows are read and their addresses read ahead: the bar is full.
+        BillMoment{"RowsReadAhead", "Druck vorbereiten",
+                   [](const QProgressBar& bar) {
+                     return bar.maximum() > 1 && bar.value() == bar.maximum();
+                   }},
+        // The bill is computed from the rows: work nobody counts.
+        BillMoment{"Preparing", "Druck vorbereiten",
+                   [](const QProgressBar& bar) { return bar.maximum() == 0; }},
+        BillMoment{"BuildingPages", "Seiten werden aufgebaut",
+                   [](const QProgressBar& bar) { return bar.value() > 0; }},
+        // The last page is built: the click is handled as the window closes.
+        BillMoment{"PagesBuilt", "Seiten werden aufgebaut",
+                   [](const QProgressBar& bar) { return bar.value() == bar.maximum(); }}),
+    [](const testing::TestParamInfo<BillMoment>& param) { return param.param.name; });
+
 // The statistics of one person (its key left as a typist leaves the field), then the filter.
 void FilterFirstPerson(QWidget& overview) {
   auto* person = overview.findChild<TEnhEdit*>(QStringLiteral("edAdresse_id"));
@@ -304,7 +435,7 @@ TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
   bool launched = false;  // it runs
   bool returned = false;  // and has returned (an overview's reading with it)
   int rowsShown = -1;
-  QString message, button;
+  QString message, button, status;
   QStringList unexpected;
   const int exitCode = RunProgram([&](TfmMain& main) {
     QWidget* window = VisibleWindow(reading.window);
@@ -351,6 +482,7 @@ TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
       case Stage::Stopped:
         if (!window || progress || !returned) return false;
         rowsShown = RowsShown(*window);
+        status = StatusShown(*window);
         // A report's dialog ends with its own button, an overview with its window.
         if (auto* done = window->findChild<QToolButton*>(QStringLiteral("sbCancel"));
             done && done->isVisible())
@@ -370,6 +502,7 @@ TEST_P(StoppedReadingTest, StopsOnAbbrechenWithNothingShownOrMarked) {
   EXPECT_EQ(message, QString::fromUtf8(reading.message));
   EXPECT_EQ(button, QStringLiteral("Abbrechen"));
   EXPECT_EQ(rowsShown, 0);
+  EXPECT_THAT(status.toStdString(), testing::HasSubstr("abgebrochen"));
   EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   EXPECT_TRUE(dialogs_->texts.isEmpty()) << dialogs_->texts.join(u'\n').toStdString();
   if (reading.marked) {
@@ -394,6 +527,62 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedReading{"PersonStatistics", "AcStatistik", "TfmStatistik",
                        "Die Kurse werden gelesen", &FilterFirstPerson, nullptr}),
     [](const testing::TestParamInfo<StoppedReading>& param) { return param.param.name; });
+
+// The course bill's preview, started from the main menu, opens maximised over the whole free
+// area of the screen, whatever the window manager makes of the state alone.
+TEST_F(ProgramServicesTest, TheCourseBillPreviewOpensMaximised) {
+  InsertMonthOfAttendances();
+  QRect shown, room;
+  bool maximised = false;
+  bool seen = false;
+  EXPECT_TRUE(RunCourseBillPreview([&](QWidget*) {
+    if (QWidget* preview = QApplication::activeModalWidget();
+        !seen && preview && preview->objectName() == QStringLiteral("PreviewWindow")) {
+      shown = preview->geometry();
+      room = preview->screen()->availableGeometry();
+      maximised = preview->isMaximized();
+      preview->close();
+      seen = true;
+    }
+    return seen;
+  }));
+  EXPECT_TRUE(maximised);
+  EXPECT_EQ(shown.size(), room.size()) << shown.width() << "x" << shown.height();
+}
+
+// Statistik and Anwesenheit Betreuer open from the main menu at the share of the screen every
+// overview opens at (wider only where their columns need it), not at a search list's 760×520.
+TEST_F(ProgramServicesTest, StatistikAndAnwesenheitBetreuerOpenAtTheOverviewSize) {
+  const std::pair<const char*, const char*> overviews[] = {
+      {"AcStatistik", "TfmStatistik"},
+      {"AcKurs_Betreuer_AnwesendUebersicht", "TfmKurs_Betreuer_AnwesendUebersicht"}};
+  QWidget share;
+  qdl::sizeToOverviewShare(&share);
+  std::vector<QSize> sizes;
+  bool waiting = false;
+  const int exitCode = RunProgram([&](TfmMain& main) {
+    if (sizes.size() == std::size(overviews)) return true;
+    const auto& [action, window] = overviews[sizes.size()];
+    if (!waiting) {
+      TriggerSoon(main, action);
+      waiting = true;
+      return false;
+    }
+    QWidget* overview = VisibleWindow(window);
+    if (!overview || qdl::progressWindow()) return false;
+    sizes.push_back(overview->size());
+    overview->close();
+    waiting = false;
+    return false;
+  });
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_EQ(sizes.size(), std::size(overviews));
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(overviews[i].second);
+    EXPECT_EQ(sizes[i].height(), share.height());
+    EXPECT_GE(sizes[i].width(), share.width());
+  }
+}
 
 QHeaderView* ColumnHeader(const grid::View& view) {
   QAbstractItemView* shown = view.ActiveView();

@@ -19,6 +19,7 @@ struct ProgressSeen {
   bool cancelOffered = false;
   bool pressCancel = false;
   int pressCancelAt = 0;  // a position; 0: never
+  bool busy = false;      // the bar showed work that is not counted (max and position kept)
 };
 
 class RecordingProgressView : public qdl::ProgressView {
@@ -27,6 +28,10 @@ class RecordingProgressView : public qdl::ProgressView {
   void SetMessage(const QString& message) override { seen_.messages << message; }
   void SetRemainingText(const QString&) override {}
   void SetRange(int max, int position) override {
+    if (max == 0) {
+      seen_.busy = true;
+      return;
+    }
     seen_.max = max;
     seen_.position = position;
     if (cancel_ && seen_.pressCancelAt > 0 && position >= seen_.pressCancelAt) cancel_();

@@ -2,11 +2,10 @@
 #include "base/uProgress.h"
 #include "framework/ui/fProgress.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
+#include "tests/support/PostedClick.h"
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QMouseEvent>
-#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -157,16 +156,7 @@ TEST_F(ProgressWindowTest, UpdateChangesTheOpenWindowOrOpensOne) {
   EXPECT_EQ(qdl::progressWindow()->findChild<QProgressBar*>()->value(), 0);
 }
 
-void postClick(QWidget* button) {
-  QWindow* window = button->window()->windowHandle();
-  const QPointF local = button->mapTo(button->window(), button->rect().center());
-  const QPointF global = button->mapToGlobal(button->rect().center());
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-    QCoreApplication::postEvent(
-        window, new QMouseEvent(type, local, global, Qt::LeftButton,
-                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                Qt::NoModifier));
-}
+using testsupport::postClick;
 
 TEST_F(ProgressWindowTest, ClicksDuringTheWorkDoNotStartItAgain) {
   QWidget form;
@@ -220,6 +210,69 @@ TEST_F(ProgressWindowTest, WaitMessageOpensOnce) {
   HideWaitMessage();
   EXPECT_EQ(qdl::waitMessageWindow(), nullptr);
   EXPECT_FALSE(qdl::waitMessageVisible());
+}
+
+// An estimate rests on steps of the kind still to come: a phase begun anew, a pass that costs
+// unlike the one before, and work nobody counts show none until such steps were made.
+TEST_F(ProgressWindowTest, AnEstimateIsShownOnlyWhenItIsOne) {
+  qdl::ProgressScope scope(QStringLiteral("Seiten werden aufgebaut"), true);
+  scope.SetCount(100);
+  advanceSeconds(10);
+  scope.Step(50);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: 10 Sekunden"));
+
+  // A new phase on the same bar: its estimate comes from its own steps only (10 in 5 s, 40 to
+  // go), not from the 60 on the bar (which said 3 s).
+  UpdateProgress(QStringLiteral("Druck vorbereiten"), 0);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
+  advanceSeconds(5);
+  scope.Step(10);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: 20 Sekunden"));
+
+  // A quick first pass says nothing of the slow second one.
+  scope.SetCount(200);
+  scope.HoldEstimate();
+  advanceSeconds(2);
+  scope.Step(100);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
+  scope.EstimateFromHere();
+  advanceSeconds(10);
+  scope.Step(20);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: 40 Sekunden"));
+
+  // Work after the counted rows: a busy bar, no "0 Sekunden" under a full one.
+  scope.Step(80);
+  EXPECT_TRUE(scope.Uncounted());
+  auto* bar = qdl::progressWindow()->findChild<QProgressBar*>(QStringLiteral("pbProgress"));
+  EXPECT_EQ(bar->maximum(), 0);
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: unbekannt"));
+  scope.SetCount(10);
+  EXPECT_EQ(bar->maximum(), 10);
+}
+
+// "Abbrechen" pressed in one phase's window of a run stops the run, also when the click is
+// handled only as that window closes; the next phase's window sees it, the run's end forgets it.
+TEST_F(ProgressWindowTest, AbbrechenStopsTheWholeRunAtAnyMoment) {
+  {
+    const qdl::ProgressRun run;
+    {
+      qdl::ProgressScope reading(QStringLiteral("Druck vorbereiten"), true);
+      reading.SetCount(10);
+      ASSERT_TRUE(reading.Step(10));
+      postClick(qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel")));
+    }  // the click is handled while the window closes
+    EXPECT_TRUE(run.Stopped());
+    qdl::ProgressScope pages(QStringLiteral("Seiten werden aufgebaut"), true);
+    EXPECT_FALSE(pages.Step());
+  }
+  EXPECT_FALSE(qdl::progressCancelled());
+
+  const qdl::ProgressRun run;
+  {
+    qdl::ProgressScope reading(QStringLiteral("Druck vorbereiten"), true);
+    EXPECT_TRUE(reading.Step());
+  }
+  EXPECT_FALSE(run.Stopped()) << "a run nobody stopped goes on";
 }
 
 }  // namespace test_progress

@@ -43,7 +43,10 @@ TEST_F(ReportDialogsStart, PreviewPrintCancelRunsTheLoopAsOften) {
   const QString printed = Path(QStringLiteral("drucker.pdf"));
   report::PrinterSetup printerSetup;
   form->OutputReport = [&](report::Report& built) {
-    if (built.DeviceType == QLatin1String("Screen")) return report::printReport(built);
+    if (built.DeviceType == QLatin1String("Screen")) {
+      report::printReport(built);
+      return;
+    }
     ASSERT_EQ(built.DeviceType, QStringLiteral("Printer"));
     EXPECT_FALSE(built.ShowPrintDialog);
     printerSetup = built.PrinterSetup;

@@ -1,7 +1,10 @@
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridMemoryModel.h"
+#include "platform/grid/GridPrint.h"
+#include "platform/grid/GridView.h"
 #include "tests/support/FileReading.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -203,6 +206,48 @@ TEST(GridTextExport, TextsASpreadsheetWouldRunAreMarkedAndNumbersStay) {
       ReadText(text).split("\r\n").mid(0, 4),
       (QStringList{"'=Name;Betrag", "\"'=HYPERLINK(\"\"http://x.example\"\";\"\"Hier\"\")\";-12,5",
                    "'@SUMME(A1);3", "-12,5;\"\""}));
+}
+
+// An export of many rows shows the progress window with "Abbrechen"; stopped at any row, it
+// writes no file, leaves the earlier one as it was and gives no reason (nothing to say).
+TEST(GridExportProgress, ALongExportShowsItsProgressAndAbbrechenWritesNothing) {
+  QTemporaryDir folder;
+  grid::View view("dxDBGrid");
+  view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"NAME1"});
+  for (int i = 0; i < grid::kPrintProgressRows; ++i)
+    model->AppendRow({QStringLiteral("Name %1").arg(i)});
+  model->Rebuild();
+  const QString fileName = folder.filePath("liste.xlsx");
+
+  testsupport::ProgressSeen seen;
+  {
+    testsupport::RecordingProgress progress(seen);
+    QString error;
+    ASSERT_TRUE(grid::exportViewTo(view, fileName, &error)) << error;
+  }
+  EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Export der Daten")});
+  EXPECT_TRUE(seen.cancelOffered);
+  EXPECT_EQ(seen.max, grid::kPrintProgressRows);
+  EXPECT_TRUE(ReadZipMember(fileName, "xl/sharedStrings.xml").contains("Name 1999"));
+
+  for (const int at : {1, grid::kPrintProgressRows / 2, grid::kPrintProgressRows - 1}) {
+    SCOPED_TRACE(at);
+    {
+      QFile earlier(fileName);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      earlier.write("alt");
+    }
+    testsupport::ProgressSeen stopped;
+    stopped.pressCancelAt = at;
+    testsupport::RecordingProgress progress(stopped);
+    QString error;
+    EXPECT_FALSE(grid::exportViewTo(view, fileName, &error));
+    EXPECT_TRUE(error.isEmpty()) << error;
+    EXPECT_EQ(ReadText(fileName), "alt");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"liste.xlsx"});
+  }
 }
 
 }  // namespace test_grid_export

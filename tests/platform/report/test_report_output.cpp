@@ -6,6 +6,7 @@
 #include "platform/report/ReportDeviceHook.h"
 #include "platform/report/ReportDocumentExport.h"
 #include "platform/report/ReportLayoutFile.h"
+#include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportPreview.h"
@@ -26,6 +27,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <tuple>
 
 using namespace report;
 using namespace report_test;
@@ -243,6 +245,42 @@ TEST_F(ReportOutputTest, PreviewWithoutOwnExportSavesThePagesThroughAFileDevice)
   const QString text = PdfPageText(file, 1);
   EXPECT_TRUE(text.contains(QStringLiteral("Name 1")) && text.contains(QStringLiteral("Name 3")))
       << text.toStdString();
+}
+
+// A preview's export writes the file under the chosen type's ending, for every type it offers:
+// "sportbetreuer" as PDF is "sportbetreuer.pdf"; a name that has one of the type's endings (in
+// any case) stays as typed.
+TEST_F(ReportOutputTest, APreviewExportAddsTheChosenTypesEnding) {
+  Report report;
+  RowSet rows({QStringLiteral("Name")});
+  LoadNameList(report, rows, 3);
+  const Document document = layoutReport(report);
+  const FileDeviceInfo* chosen = nullptr;
+  QString typed;
+  setDocumentExportChooser([&](QWidget*) { return DocumentExportTarget{typed, chosen}; });
+  for (const FileDeviceInfo& device : fileDevices()) {
+    SCOPED_TRACE(device.DeviceName.toStdString());
+    chosen = &device;
+    const QDir folder(Dir.filePath(device.DeviceName));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    typed = folder.filePath(QStringLiteral("sportbetreuer"));
+    EXPECT_TRUE(exportDocumentAs(document, nullptr));
+    EXPECT_EQ(folder.entryList(QDir::Files),
+              QStringList{QStringLiteral("sportbetreuer.") + device.DefaultExtension});
+  }
+  setDocumentExportChooser({});
+
+  const std::tuple<const char*, const char*, const char*> names[] = {
+      {"PDF", "bericht.PDF", "bericht.PDF"},
+      {"PDF", "bericht.2026", "bericht.2026.pdf"},
+      {"JPEG", "bild.jpeg", "bild.jpeg"},
+      {"HTML", "seite.htm", "seite.htm"},
+      {"XLSData", "liste.pdf", "liste.pdf.xlsx"}};
+  for (const auto& [device, name, written] : names)
+    EXPECT_EQ(
+        withDeviceExtension(QString::fromUtf8(name), *findFileDevice(QString::fromUtf8(device))),
+        QString::fromUtf8(written))
+        << device << " " << name;
 }
 
 TEST(ExcelDisplayFormat, MovesASingleThousandsCommaToTheFrontOfEachSection) {

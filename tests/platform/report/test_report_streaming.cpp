@@ -116,9 +116,11 @@ TEST_F(ReportStreamingTest, LayoutFailingAfterPagesWereWrittenKeepsTheEarlierFil
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("honorar.pdf")});
 }
 
-// A long report shows how far its layout has come in the progress window (without "Abbrechen":
-// a file being written is not left half), closed with the layout; a short one shows none.
-TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndAShortOneNone) {
+// A long report shows how far its layout has come in the progress window, "Abbrechen"
+// included, closed with the layout; a short one shows none. Stopped at any point of either
+// pass, the layout ends with LayoutStopped, and a file output leaves the earlier file as it was
+// and nothing beside it.
+TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndStopsOnAbbrechen) {
   RowSet lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
                 QStringLiteral("Betrag")}};
   for (int line = 0; line < kLayoutProgressRows; ++line) {
@@ -134,11 +136,33 @@ TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndAShortOneNone) {
     layoutReport(*report);
   }
   EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Seiten werden aufgebaut")});
-  EXPECT_FALSE(seen.cancelOffered);
+  EXPECT_TRUE(seen.cancelOffered);
   ASSERT_GT(seen.max, 0);
   EXPECT_EQ(seen.max % kLayoutProgressRows, 0) << seen.max;  // once per pass
   EXPECT_GE(seen.position, seen.max - seen.max / 50);        // its last estimate point
   EXPECT_FALSE(qdl::progressVisible());
+
+  const QString file = Dir.filePath(QStringLiteral("honorar.pdf"));
+  for (const int at : {1, seen.max / 2 - 1, seen.max / 2 + 1, seen.max - 1}) {
+    SCOPED_TRACE(at);
+    {
+      QFile earlier(file);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      earlier.write("frühere Ausgabe");
+    }
+    testsupport::ProgressSeen stopped;
+    stopped.pressCancelAt = at;
+    testsupport::RecordingProgress progress(stopped);
+    EXPECT_THROW(layoutReport(*report), LayoutStopped);
+    report->DeviceType = QStringLiteral("PDF");
+    report->TextFileName = file;
+    EXPECT_FALSE(printReport(*report));
+    EXPECT_FALSE(qdl::progressVisible());
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("frühere Ausgabe"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("honorar.pdf")});
+  }
 
   testsupport::ProgressSeen none;
   {
