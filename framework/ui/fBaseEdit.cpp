@@ -82,6 +82,42 @@ QHeaderView* HeaderOfHiddenTree(QTreeWidget* tree) {
   return tree->isVisible() ? nullptr : tree->header();
 }
 
+// Columns widen to their caption and the texts of the first rows ("Oberhofer Th…" otherwise),
+// never narrow: a width the user dragged stands.
+void FitColumnsNow(QTreeWidget* tree) {
+  QHeaderView* header = tree->header();
+  const QFontMetrics metrics = tree->fontMetrics();
+  for (int column = 0; column < tree->columnCount(); ++column) {
+    if (tree->isColumnHidden(column)) continue;
+    const int width = grid::fittedColumnWidth(
+        header->sectionSizeHint(column),
+        grid::widestCellText(metrics, tree->topLevelItemCount(),
+                             [&](int row) { return tree->topLevelItem(row)->text(column); }));
+    if (width > header->sectionSize(column)) header->resizeSection(column, width);
+  }
+}
+
+// Fits a list's columns when it shows, where a fit was asked while it was hidden.
+class FitColumnsOnShow : public QObject {
+ public:
+  explicit FitColumnsOnShow(QTreeWidget* tree) : QObject(tree), tree_(tree) {
+    tree->installEventFilter(this);
+  }
+  bool Pending = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (Pending && watched == tree_ && event->type() == QEvent::Show) {
+      Pending = false;
+      FitColumnsNow(tree_);
+    }
+    return false;
+  }
+
+ private:
+  QTreeWidget* tree_;
+};
+
 }  // namespace
 
 TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
@@ -426,25 +462,24 @@ const qdl::DetailPage* TfmBaseEdit::PageOf(const TBaseDetail* detail) const {
   return nullptr;
 }
 
+void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
+  // A list on a page not shown is measured when it shows: measuring texts is most of loading a
+  // list, and an address loads eight of them that the user may never look at.
+  FitColumnsOnShow* onShow = nullptr;
+  for (QObject* child : tree->children())
+    if ((onShow = dynamic_cast<FitColumnsOnShow*>(child))) break;
+  if (!tree->isVisible()) {
+    if (!onShow) onShow = new FitColumnsOnShow(tree);
+    onShow->Pending = true;
+    return;
+  }
+  if (onShow) onShow->Pending = false;
+  FitColumnsNow(tree);
+}
+
 // A detail list shows a few rows at least and takes the spare height of its page, instead of
 // the two or three rows the fields below it would leave over; where the window has no room for
 // that, its panels scroll.
-void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
-  // Columns widen to their caption and the texts of the first rows ("Oberhofer Th…" otherwise),
-  // never narrow: a width the user dragged stands.
-  QHeaderView* header = tree->header();
-  const QSignalBlocker blocker(HeaderOfHiddenTree(tree));
-  const QFontMetrics metrics = tree->fontMetrics();
-  for (int column = 0; column < tree->columnCount(); ++column) {
-    if (tree->isColumnHidden(column)) continue;
-    const int width = grid::fittedColumnWidth(
-        header->sectionSizeHint(column),
-        grid::widestCellText(metrics, tree->topLevelItemCount(),
-                             [&](int row) { return tree->topLevelItem(row)->text(column); }));
-    if (width > header->sectionSize(column)) header->resizeSection(column, width);
-  }
-}
-
 void TfmBaseEdit::KeepDetailRows(QTreeWidget* tree) {
   const int row = std::max(tree->fontMetrics().height() + 6, tree->iconSize().height());
   const int chrome = tree->header()->sizeHint().height() + 2 * tree->frameWidth() +
