@@ -274,6 +274,33 @@ void TEnhEdit::SetButtonVisible(bool on) {
   button_->show();
 }
 
+namespace {
+
+// Modes whose values have a length of their own: a date, a time of day.
+bool IsShortValue(CheckEdit::tCheckMode mode) {
+  return mode == CheckEdit::cDate || mode == CheckEdit::cTime || mode == CheckEdit::cHHMM;
+}
+
+}  // namespace
+
+void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) {
+  const bool wasShort = IsShortValue(CheckMode());
+  properties_.SetCheckMode(mode);
+  if (wasShort == IsShortValue(mode)) return;
+  // A line edit's own policy again for a field that stops being a date or time.
+  QSizePolicy policy = sizePolicy();
+  policy.setHorizontalPolicy(IsShortValue(mode) ? QSizePolicy::Maximum : QSizePolicy::Expanding);
+  setSizePolicy(policy);
+}
+
+QSize TEnhEdit::sizeHint() const {
+  QSize size = QLineEdit::sizeHint();
+  // The value with room for the cursor and a typed character more.
+  if (IsShortValue(CheckMode()))
+    size.setWidth(minimumSizeHint().width() + 2 * fontMetrics().horizontalAdvance(u'0'));
+  return size;
+}
+
 QSize TEnhEdit::minimumSizeHint() const {
   constexpr int kShortValue = 8;  // characters
   QSize size = QLineEdit::minimumSizeHint();

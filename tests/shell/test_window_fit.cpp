@@ -13,6 +13,7 @@
 #include "framework/ui/fBaseReportStart.h"
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/ScreenFit.h"
+#include "framework/ui/uEnhEdit.h"
 #include "framework/ui/WidgetWindow.h"
 #include "platform/grid/GridView.h"
 #include "shell/uBenutzerRechte.h"
@@ -35,6 +36,7 @@
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -50,7 +52,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <iostream>
 
 namespace test_window_fit {
@@ -102,6 +106,12 @@ QStringList CutCaptions(QWidget* window) {
     if (!widget->isVisibleTo(window)) continue;
     int needed = -1;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
+      // A message line shows its texts later: it keeps a line's height while empty.
+      if (label->objectName() == QLatin1String("laErrorMessage") &&
+          label->height() < label->fontMetrics().height())
+        faults << QStringLiteral("message line clipped at top and bottom: %1 < %2")
+                      .arg(label->height())
+                      .arg(label->fontMetrics().height());
       if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
         continue;
       needed = label->minimumSizeHint().width();
@@ -121,12 +131,29 @@ QStringList CutCaptions(QWidget* window) {
                       .arg(widget->parentWidget()->objectName())
                       .arg(tabs->width())
                       .arg(tabs->sizeHint().width());
+      // Each caption whole in its tab, not elided to its first letters.
+      for (int tab = 0; tab < tabs->count(); ++tab) {
+        const int captionWidth =
+            tabs->fontMetrics().horizontalAdvance(StripAccelerator(tabs->tabText(tab)));
+        if (tabs->isTabVisible(tab) && tabs->tabRect(tab).width() < captionWidth)
+          faults << QStringLiteral("tab \"%1\" of %2 cut: %3 < %4")
+                        .arg(tabs->tabText(tab), widget->parentWidget()->objectName())
+                        .arg(tabs->tabRect(tab).width())
+                        .arg(captionWidth);
+      }
       continue;
     } else {
       continue;
     }
     if (widget->width() < needed)
       faults << QStringLiteral("%1 cut: %2 < %3").arg(Describe(widget)).arg(widget->width()).arg(needed);
+    // A line of its text whole from top to bottom.
+    const int lineHeight = widget->fontMetrics().height();
+    if (widget->height() < lineHeight)
+      faults << QStringLiteral("%1 clipped at top and bottom: %2 < %3")
+                    .arg(Describe(widget))
+                    .arg(widget->height())
+                    .arg(lineHeight);
     const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
     if (!InScrollArea(widget, window) && !window->rect().contains(place))
       faults << QStringLiteral("%1 outside the window").arg(Describe(widget));
@@ -179,6 +206,78 @@ QStringList SidewaysScrolling(QWidget* window) {
   return faults;
 }
 
+// Date and time fields far wider than their value: a filter row or a form that stretches them
+// across the window ("Bezahldatum" fields of 330 pixels).
+QStringList WideDateFields(QWidget* window) {
+  QStringList faults;
+  for (TEnhEdit* edit : window->findChildren<TEnhEdit*>()) {
+    const CheckEdit::tCheckMode mode = edit->CheckMode();
+    if (!edit->isVisibleTo(window) ||
+        (mode != CheckEdit::cDate && mode != CheckEdit::cTime && mode != CheckEdit::cHHMM))
+      continue;
+    const int date = edit->minimumSizeHint().width();
+    if (edit->width() > 3 * date)
+      faults << QStringLiteral("date or time field %1 %2 wide for a value of %3")
+                    .arg(edit->objectName())
+                    .arg(edit->width())
+                    .arg(date);
+  }
+  return faults;
+}
+
+// The pages and panels whose controls stand apart with large empty bands between them (a
+// form whose rows share out the page's height). Each page of a page control and each scrolled
+// panel counts on its own, a page control or list as one block of its parent's.
+QWidget* BandOwner(QWidget* widget, QWidget* window) {
+  for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+    if (parent == window) return window;
+    QWidget* above = parent->parentWidget();
+    if (above && above->parentWidget() && qobject_cast<QTabWidget*>(above->parentWidget()))
+      return parent;  // a page (in the page control's stack)
+    if (above && above->parentWidget() &&
+        qobject_cast<QScrollArea*>(above->parentWidget()) &&
+        static_cast<QScrollArea*>(above->parentWidget())->widget() == parent)
+      return parent;
+    if (qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QTabWidget*>(parent))
+      return nullptr;  // part of a block
+  }
+  return nullptr;
+}
+
+bool IsBlock(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return !label->text().isEmpty();
+  return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+         qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget) ||
+         qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QGroupBox*>(widget);
+}
+
+QStringList EmptyBands(QWidget* window) {
+  QStringList faults;
+  // Two rows of fields.
+  const int band = 2 * QLineEdit().sizeHint().height() + 12;
+  std::map<QWidget*, std::vector<std::pair<int, int>>> spans;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window) || !IsBlock(widget)) continue;
+    QWidget* owner = BandOwner(widget, window);
+    if (!owner) continue;
+    const int top = widget->mapTo(owner, QPoint(0, 0)).y();
+    spans[owner].emplace_back(top, top + widget->height());
+  }
+  for (auto& [owner, list] : spans) {
+    std::sort(list.begin(), list.end());
+    int bottom = list.front().second;
+    for (const auto& [top, end] : list) {
+      if (top - bottom > band)
+        faults << QStringLiteral("%1: empty band of %2 pixels at %3")
+                      .arg(owner->objectName())
+                      .arg(top - bottom)
+                      .arg(bottom);
+      bottom = std::max(bottom, end);
+    }
+  }
+  return faults;
+}
+
 // The columns of the window's lists whose caption or cell text is wider than the column
 // ("Kur…", "Oberhofer Th…"): captions always, cells of the rows a first look shows.
 QStringList CutColumns(QWidget* window) {
@@ -193,6 +292,15 @@ QStringList CutColumns(QWidget* window) {
     const QString name = view->parentWidget() && qobject_cast<grid::View*>(view->parentWidget()->parentWidget())
                              ? view->parentWidget()->parentWidget()->objectName()
                              : view->objectName();
+    // Columns that run past the list's right edge while the window could still grow to show
+    // them ("Status" showing "ang" at the edge of a list in a window half the screen's width).
+    const int overflow = header->length() - view->viewport()->width();
+    const int room = window->screen()->availableGeometry().width() - window->frameGeometry().width();
+    if (overflow > 0 && overflow <= room)
+      faults << QStringLiteral("%1 scrolls sideways by %2 with %3 to spare beside the window")
+                    .arg(name)
+                    .arg(overflow)
+                    .arg(room);
     std::vector<QModelIndex> rows;
     for (QModelIndex row = model->index(0, 0); row.isValid() && rows.size() < 50;
          row = tree ? tree->indexBelow(row) : model->index(row.row() + 1, 0))
@@ -224,7 +332,7 @@ QStringList CutColumns(QWidget* window) {
 
 QStringList Faults(QWidget* window) {
   return CutCaptions(window) + UnlabelledLanguages(window) + SidewaysScrolling(window) +
-         CutColumns(window);
+         CutColumns(window) + WideDateFields(window) + EmptyBands(window);
 }
 
 // Every page of every page control in turn, so that the controls of hidden pages are laid out.
