@@ -7,6 +7,7 @@
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/QuietControls_p.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumnFit.h"
 
@@ -95,9 +96,13 @@ void FitColumnsNow(QTreeWidget* tree) {
                              [&](int row) { return tree->topLevelItem(row)->text(column); }));
     if (width > header->sectionSize(column)) header->resizeSection(column, width);
   }
+  // Columns past the list's edge widen the window where the screen has room ("Status" read
+  // "ang" at the edge of a list in a window of half the screen's width).
+  qdl::widenWindowForColumns(tree);
 }
 
-// Fits a list's columns when it shows, where a fit was asked while it was hidden.
+// Fits a list's columns when it shows, where a fit was asked while it was hidden, and lets it
+// show them.
 class FitColumnsOnShow : public QObject {
  public:
   explicit FitColumnsOnShow(QTreeWidget* tree) : QObject(tree), tree_(tree) {
@@ -107,9 +112,12 @@ class FitColumnsOnShow : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (Pending && watched == tree_ && event->type() == QEvent::Show) {
+    if (watched != tree_ || event->type() != QEvent::Show) return false;
+    if (Pending) {
       Pending = false;
       FitColumnsNow(tree_);
+    } else {
+      qdl::widenWindowForColumns(tree_);
     }
     return false;
   }
@@ -468,13 +476,9 @@ void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
   FitColumnsOnShow* onShow = nullptr;
   for (QObject* child : tree->children())
     if ((onShow = dynamic_cast<FitColumnsOnShow*>(child))) break;
-  if (!tree->isVisible()) {
-    if (!onShow) onShow = new FitColumnsOnShow(tree);
-    onShow->Pending = true;
-    return;
-  }
-  if (onShow) onShow->Pending = false;
-  FitColumnsNow(tree);
+  if (!onShow) onShow = new FitColumnsOnShow(tree);
+  onShow->Pending = !tree->isVisible();
+  if (!onShow->Pending) FitColumnsNow(tree);
 }
 
 // A detail list shows a few rows at least and takes the spare height of its page, instead of

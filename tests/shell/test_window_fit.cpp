@@ -33,6 +33,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -98,6 +99,19 @@ bool InScrollArea(const QWidget* widget, const QWidget* window) {
   return false;
 }
 
+// The longest caption of the window's labels, as the messages about its fields name them.
+QString LongestCaption(QWidget* window) {
+  QString longest;
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    const QString caption = StripAccelerator(label->text());
+    if (label->objectName() != QLatin1String("laErrorMessage") &&
+        label->textFormat() != Qt::RichText && !caption.contains(u'\n') &&
+        caption.size() > longest.size())
+      longest = caption;
+  }
+  return longest;
+}
+
 // The captions of the window's shown controls that have less room than they ask for, or that
 // reach past the window's edge.
 QStringList CutCaptions(QWidget* window) {
@@ -106,12 +120,19 @@ QStringList CutCaptions(QWidget* window) {
     if (!widget->isVisibleTo(window)) continue;
     int needed = -1;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-      // A message line shows its texts later: it keeps a line's height while empty.
-      if (label->objectName() == QLatin1String("laErrorMessage") &&
-          label->height() < label->fontMetrics().height())
-        faults << QStringLiteral("message line clipped at top and bottom: %1 < %2")
-                      .arg(label->height())
-                      .arg(label->fontMetrics().height());
+      // A message line shows its texts later: a field's message whole in it.
+      if (label->objectName() == QLatin1String("laErrorMessage")) {
+        const QString message = LongestCaption(window) + QStringLiteral(" darf nicht leer sein.");
+        const int height = label->fontMetrics()
+                               .boundingRect(QRect(0, 0, label->width(), 1000),
+                                             Qt::TextWordWrap, message)
+                               .height();
+        if (label->height() < height)
+          faults << QStringLiteral("message \"%1\" clipped at top and bottom: %2 < %3")
+                        .arg(message)
+                        .arg(label->height())
+                        .arg(height);
+      }
       if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
         continue;
       needed = label->minimumSizeHint().width();
@@ -247,6 +268,7 @@ QWidget* BandOwner(QWidget* widget, QWidget* window) {
 bool IsBlock(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return !label->text().isEmpty();
   return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+         qobject_cast<const QAbstractSlider*>(widget) ||
          qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget) ||
          qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QGroupBox*>(widget);
 }
@@ -348,6 +370,11 @@ QStringList CutCaptionsOnEveryPage(QWidget* window) {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents();
       faults << Faults(window);
+      if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
+        window->grab().save(QDir(QString::fromLocal8Bit(shots))
+                                .filePath(QStringLiteral("%1-%2-%3.png")
+                                              .arg(window->objectName(), pages->objectName())
+                                              .arg(page)));
     }
     pages->setCurrentIndex(current);
   }
