@@ -236,7 +236,8 @@ TfmBaseChecks::~TfmBaseChecks() {
 }
 
 void TfmBaseChecks::SetMasterContent(QWidget* content) {
-  tsMaster->layout()->addWidget(content);
+  // The content takes the page's spare height, not the lines put above it (the key line).
+  static_cast<QBoxLayout*>(tsMaster->layout())->addWidget(content, 1);
   // A page given up by a designed page control comes hidden.
   content->setVisible(true);
 }

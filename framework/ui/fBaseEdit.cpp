@@ -138,6 +138,8 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
 
   auto* keyLine = new QWidget(tsMaster);
   keyLine->setObjectName(QStringLiteral("paKey"));
+  // One line high in a window of any height: the page below takes the spare room.
+  keyLine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* keyLayout = new QHBoxLayout(keyLine);
   keyLayout->setContentsMargins(0, 0, 0, 0);
   laBez = new QLabel(QStringLiteral("Suchbegriff"), keyLine);
@@ -147,7 +149,8 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
   laBez->setBuddy(edvKey);
   keyLayout->addWidget(laBez);
   keyLayout->addWidget(edvKey, 1);
-  static_cast<QBoxLayout*>(tsMaster->layout())->insertWidget(0, keyLine);
+  // At the top also where it is the page's only line.
+  static_cast<QBoxLayout*>(tsMaster->layout())->insertWidget(0, keyLine, 0, Qt::AlignTop);
   BindControlExit(edvKey);
 }
 

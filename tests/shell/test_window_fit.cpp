@@ -277,24 +277,42 @@ QStringList EmptyBands(QWidget* window) {
   QStringList faults;
   // Two rows of fields.
   const int band = 2 * QLineEdit().sizeHint().height() + 12;
-  std::map<QWidget*, std::vector<std::pair<int, int>>> spans;
+  struct Span {
+    int top, bottom;
+    bool button;
+  };
+  std::map<QWidget*, std::vector<Span>> spans;
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     if (!widget->isVisibleTo(window) || !IsBlock(widget)) continue;
     QWidget* owner = BandOwner(widget, window);
     if (!owner) continue;
     const int top = widget->mapTo(owner, QPoint(0, 0)).y();
-    spans[owner].emplace_back(top, top + widget->height());
+    spans[owner].push_back({top, top + widget->height(),
+                            qobject_cast<QAbstractButton*>(widget) != nullptr});
   }
   for (auto& [owner, list] : spans) {
-    std::sort(list.begin(), list.end());
-    int bottom = list.front().second;
-    for (const auto& [top, end] : list) {
-      if (top - bottom > band)
+    std::sort(list.begin(), list.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
+    // The lines of controls, each with whether it holds buttons only.
+    std::vector<Span> lines;
+    for (const Span& span : list) {
+      if (!lines.empty() && span.top <= lines.back().bottom) {
+        lines.back().bottom = std::max(lines.back().bottom, span.bottom);
+        lines.back().button = lines.back().button && span.button;
+      } else {
+        lines.push_back(span);
+      }
+    }
+    // Above the first line too; below the last one the spare room may lie, and so above a
+    // last line of buttons (a dialog's, at its bottom edge by design).
+    int bottom = 0;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      const bool lastButtons = line + 1 == lines.size() && lines[line].button;
+      if (lines[line].top - bottom > band && !lastButtons)
         faults << QStringLiteral("%1: empty band of %2 pixels at %3")
                       .arg(owner->objectName())
-                      .arg(top - bottom)
+                      .arg(lines[line].top - bottom)
                       .arg(bottom);
-      bottom = std::max(bottom, end);
+      bottom = lines[line].bottom;
     }
   }
   return faults;
@@ -457,6 +475,17 @@ class WindowFit : public testing::Test {
                .toStdString();
     const QStringList cut = CutCaptionsOnEveryPage(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // Made as large as the screen, as a user may make it or a stored size opens it: the spare
+    // room lies below or beside the controls, not in bands between them.
+    if (!window->isMaximized()) {
+      window->resize(window->size().expandedTo(screen.size() - (frame.size() - window->size())));
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents();
+      const QStringList bands = EmptyBands(window);
+      if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
+        window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + "-enlarged.png"));
+      EXPECT_TRUE(bands.isEmpty()) << "enlarged: " << bands.join(QLatin1Char('\n')).toStdString();
+    }
     if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
       window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
     QPointer<QWidget> guard = window;
