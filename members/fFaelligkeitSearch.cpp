@@ -198,8 +198,6 @@ TfmFaelligkeitSearch::TfmFaelligkeitSearch(QWidget* parent) : SearchOverview(par
   cbVerbucht = row.combo("cbVerbucht",
                          {QStringLiteral("alle"), QStringLiteral("ja"), QStringLiteral("nein")});
   row.labelled("laVerbucht", "Verbucht", cbVerbucht);
-  // The last line keeps its controls at their width too, as newLine gives the lines above.
-  row.addStretch();
 
   qdl::MemberAddressFilter::Options options;
   options.PostFlagName = QStringLiteral("cbIS_POST_NICHT_VERSENDEN");

@@ -215,8 +215,6 @@ TfmMitgliedschaftUebersicht::TfmMitgliedschaftUebersicht(QWidget* parent) : Sear
   cbBezahlt = row.combo("cbBezahlt", {QStringLiteral("alle"), QStringLiteral("nur bezahlte"),
                                       QStringLiteral("nur nicht bezahlte")});
   row.labelled("laBezahlt", "Bezahlt", cbBezahlt);
-  // The last line keeps its controls at their width too, as newLine gives the lines above.
-  row.addStretch();
   connect(edAdresse, &TEnhEdit::OnButtonClick, this,
           [this] { qdl::guarded([this] { LookupAddress(); }); });
 

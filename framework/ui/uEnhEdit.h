@@ -154,6 +154,7 @@ class TEnhEdit : public QLineEdit {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -161,6 +162,7 @@ class TEnhEdit : public QLineEdit {
   void changeEvent(QEvent* event) override;
 
  private:
+  void KeepLineToTheLeft();
   bool isNumber() const;
   void placeButton();
   void ctrlEnter(Qt::KeyboardModifiers modifiers);

@@ -375,6 +375,13 @@ QStringList Faults(QWidget* window) {
          CutColumns(window) + WideDateFields(window) + EmptyBands(window);
 }
 
+// The window as a picture in the folder QDL_WINDOWFIT_SHOTS names, where it names one: a person
+// looks at what the checks passed.
+void SaveShot(QWidget* window, const QString& name) {
+  if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
+    window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + QStringLiteral(".png")));
+}
+
 // Every page of every page control in turn, so that the controls of hidden pages are laid out.
 QStringList CutCaptionsOnEveryPage(QWidget* window) {
   QStringList faults = Faults(window);
@@ -388,11 +395,8 @@ QStringList CutCaptionsOnEveryPage(QWidget* window) {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents();
       faults << Faults(window);
-      if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
-        window->grab().save(QDir(QString::fromLocal8Bit(shots))
-                                .filePath(QStringLiteral("%1-%2-%3.png")
-                                              .arg(window->objectName(), pages->objectName())
-                                              .arg(page)));
+      SaveShot(window,
+               QStringLiteral("%1-%2-%3").arg(window->objectName(), pages->objectName()).arg(page));
     }
     pages->setCurrentIndex(current);
   }
@@ -475,19 +479,22 @@ class WindowFit : public testing::Test {
                .toStdString();
     const QStringList cut = CutCaptionsOnEveryPage(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // Every page seen, the lists of each fitted: still on the screen.
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << "after the pages: " << window->frameGeometry().width() << "x"
+        << window->frameGeometry().height();
+    SaveShot(window, name);
     // Made as large as the screen, as a user may make it or a stored size opens it: the spare
     // room lies below or beside the controls, not in bands between them.
     if (!window->isMaximized()) {
-      window->resize(window->size().expandedTo(screen.size() - (frame.size() - window->size())));
+      const QSize frameMargins = window->frameGeometry().size() - window->size();
+      window->resize(window->size().expandedTo(screen.size() - frameMargins));
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents();
       const QStringList bands = EmptyBands(window);
-      if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
-        window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + "-enlarged.png"));
+      SaveShot(window, name + QStringLiteral("-enlarged"));
       EXPECT_TRUE(bands.isEmpty()) << "enlarged: " << bands.join(QLatin1Char('\n')).toStdString();
     }
-    if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
-      window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
     QPointer<QWidget> guard = window;
     window->close();
     testsupport::processDeletes();
@@ -692,6 +699,31 @@ TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
   EXPECT_EQ(list->findChild<QWidget*>(QStringLiteral("paFiltersScroll")), nullptr)
       << "the course list's filters need no scrolling";
   Check(list, QStringLiteral("TfmKursSearch"));
+}
+
+// A sports event with participants and expenses, opened as the user opens it: its lists show
+// their columns and cells whole ("Status" read "ang", "Honorar" "150," at the edge of lists
+// that scrolled sideways in a window of half the screen's width).
+TEST_F(WindowFit, AnEventWithRowsShowsItsListsWhole) {
+  connection_->executeImmediate(QStringLiteral(
+      "execute block as declare i integer = 0; begin "
+      "insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (900003, 0, "
+      "  'Schwimmen im Hallenbad Meran', date '2026-03-02', date '2026-03-30'); "
+      "while (i < 3) do begin "
+      "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME) values (901000 + :i, 0, "
+      "    'OBERHOFER' || :i, 'Oberhofer-Tschurtschenthaler', 'Maximilian Thomas'); "
+      "  insert into SPORT_ABRECHNUNG (ID, RVS, SPORT_ID, ADRESSE_ID, DATUM, SPESEN_ART, MENGE, "
+      "    PREIS, BETRAG, IS_ABGERECHNET) values (904000 + :i, 0, 900003, 901000 + :i, "
+      "    date '2026-03-02', 0, 10, 15, 150, 0); "
+      "  insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, BETRAG, IS_BEZAHLT, "
+      "    STATUS) values (905000 + :i, 0, 900003, 901000 + :i, 1250.5, 0, :i); "
+      "  i = i + 1; end end"));
+  const qdl::RecordClass* sports = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TSport"));
+  ASSERT_NE(sports, nullptr);
+  std::unique_ptr<TBaseVKey> sport = sports->create(connection_.get());
+  ASSERT_TRUE(sport->FindByID(900003));
+  qdl::guarded([&] { sport->ShowEditForm(TEditMode::emChange, false); });
+  Check(OpenedWindow(sport->fmEditForm()), QStringLiteral("TfmSportEdit with rows"));
 }
 
 // Typing in the country window, field after field, with the messages the checks show on the
