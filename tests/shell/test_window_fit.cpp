@@ -1,6 +1,8 @@
 // Every list, edit window, overview, report dialog and dialog the program registers, opened
 // offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
-// a window stored as maximised opens maximised and stays so, and no control's caption is cut.
+// a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
+// clipped at top and bottom, no list scrolls sideways where the window could grow, no date field
+// is stretched far beyond a date, and no page's controls stand apart in empty bands.
 
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -265,6 +267,7 @@ QWidget* BandOwner(QWidget* widget, QWidget* window) {
   return nullptr;
 }
 
+// A control that fills its place: a caption, a field, a button, a list, a box.
 bool IsBlock(const QWidget* widget) {
   if (const auto* label = qobject_cast<const QLabel*>(widget)) return !label->text().isEmpty();
   return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
