@@ -5,12 +5,15 @@
 #include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -278,6 +281,27 @@ void keepWindowOnScreen(QWidget* window) {
   client.moveTop(std::clamp(client.top(), room.top(),
                             std::max(room.top(), room.bottom() - client.height() + 1)));
   if (client != window->geometry()) window->setGeometry(client);
+}
+
+void widenWindowForColumns(QAbstractItemView* view) {
+  QHeaderView* header = nullptr;
+  if (auto* tree = qobject_cast<QTreeView*>(view))
+    header = tree->header();
+  else if (auto* table = qobject_cast<QTableView*>(view))
+    header = table->horizontalHeader();
+  QWidget* window = view->window();
+  if (!header || window == view ||
+      (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    return;
+  // The list gets a share of what the window grows where others beside it grow too.
+  for (int round = 0; round < 3; ++round) {
+    const int lacking = header->length() - view->viewport()->width();
+    const int width = std::min(clientRoom(window).width(), window->width() + lacking);
+    if (lacking <= 0 || width <= window->width()) break;
+    window->resize(width, window->height());
+    if (QLayout* layout = window->layout()) layout->activate();
+  }
+  keepWindowOnScreen(window);
 }
 
 void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest) {

@@ -5,6 +5,7 @@
 // then no larger than the screen's free area and its frame lies inside it. Its title bar stays
 // reachable, and a window shown maximised really is.
 
+class QAbstractItemView;
 class QPoint;
 class QSize;
 class QWidget;
@@ -21,6 +22,9 @@ void keepWindowOnScreen(QWidget* window);
 // window manager is likely to give it before it is shown) starts inside its screen's free area:
 // the title bar is never placed above or left of the screen.
 QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft);
+// Widens the window of a list whose columns run past its right edge by what they lack, as far
+// as its screen allows, and keeps it on the screen; a maximised window stays as it is.
+void widenWindowForColumns(QAbstractItemView* view);
 // Fits every window and dialog as it is first shown, and keeps it on its screen.
 void installScreenFit();
 // Sizes a window of many rows to its share of the screen's free area (less a frame), at most

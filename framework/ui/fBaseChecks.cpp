@@ -195,6 +195,9 @@ TfmBaseChecks::TfmBaseChecks(QWidget* parent) : TfmBase(parent) {
   laErrorMessage->setWordWrap(true);
   laErrorMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   laErrorMessage->setFixedHeight(2 * laErrorMessage->fontMetrics().lineSpacing());
+  // Room for a message that names a field ("Definition darf nicht leer sein.") in those two
+  // lines: in a narrow window it wrapped into three and was cut at top and bottom.
+  laErrorMessage->setMinimumWidth(32 * laErrorMessage->fontMetrics().averageCharWidth());
   buttons->addWidget(laErrorMessage, 1);
   sbAbort = new QToolButton(paButton);
   sbAbort->setObjectName(QStringLiteral("sbAbort"));
@@ -233,7 +236,8 @@ TfmBaseChecks::~TfmBaseChecks() {
 }
 
 void TfmBaseChecks::SetMasterContent(QWidget* content) {
-  tsMaster->layout()->addWidget(content);
+  // The content takes the page's spare height, not the lines put above it (the key line).
+  static_cast<QBoxLayout*>(tsMaster->layout())->addWidget(content, 1);
   // A page given up by a designed page control comes hidden.
   content->setVisible(true);
 }

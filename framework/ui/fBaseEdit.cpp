@@ -7,6 +7,7 @@
 #include "framework/data/uBaseVKey.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/QuietControls_p.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridColumnFit.h"
 
@@ -82,6 +83,49 @@ QHeaderView* HeaderOfHiddenTree(QTreeWidget* tree) {
   return tree->isVisible() ? nullptr : tree->header();
 }
 
+// Columns widen to their caption and the texts of the first rows ("Oberhofer Th…" otherwise),
+// never narrow: a width the user dragged stands.
+void FitColumnsNow(QTreeWidget* tree) {
+  QHeaderView* header = tree->header();
+  const QFontMetrics metrics = tree->fontMetrics();
+  for (int column = 0; column < tree->columnCount(); ++column) {
+    if (tree->isColumnHidden(column)) continue;
+    const int width = grid::fittedColumnWidth(
+        header->sectionSizeHint(column),
+        grid::widestCellText(metrics, tree->topLevelItemCount(),
+                             [&](int row) { return tree->topLevelItem(row)->text(column); }));
+    if (width > header->sectionSize(column)) header->resizeSection(column, width);
+  }
+  // Columns past the list's edge widen the window where the screen has room ("Status" read
+  // "ang" at the edge of a list in a window of half the screen's width).
+  qdl::widenWindowForColumns(tree);
+}
+
+// Fits a list's columns when it shows, where a fit was asked while it was hidden, and lets it
+// show them.
+class FitColumnsOnShow : public QObject {
+ public:
+  explicit FitColumnsOnShow(QTreeWidget* tree) : QObject(tree), tree_(tree) {
+    tree->installEventFilter(this);
+  }
+  bool Pending = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != tree_ || event->type() != QEvent::Show) return false;
+    if (Pending) {
+      Pending = false;
+      FitColumnsNow(tree_);
+    } else {
+      qdl::widenWindowForColumns(tree_);
+    }
+    return false;
+  }
+
+ private:
+  QTreeWidget* tree_;
+};
+
 }  // namespace
 
 TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
@@ -94,6 +138,8 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
 
   auto* keyLine = new QWidget(tsMaster);
   keyLine->setObjectName(QStringLiteral("paKey"));
+  // One line high in a window of any height: the page below takes the spare room.
+  keyLine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* keyLayout = new QHBoxLayout(keyLine);
   keyLayout->setContentsMargins(0, 0, 0, 0);
   laBez = new QLabel(QStringLiteral("Suchbegriff"), keyLine);
@@ -103,7 +149,8 @@ TfmBaseEdit::TfmBaseEdit(QWidget* parent) : FrameworkForm(parent) {
   laBez->setBuddy(edvKey);
   keyLayout->addWidget(laBez);
   keyLayout->addWidget(edvKey, 1);
-  static_cast<QBoxLayout*>(tsMaster->layout())->insertWidget(0, keyLine);
+  // At the top also where it is the page's only line.
+  static_cast<QBoxLayout*>(tsMaster->layout())->insertWidget(0, keyLine, 0, Qt::AlignTop);
   BindControlExit(edvKey);
 }
 
@@ -426,25 +473,20 @@ const qdl::DetailPage* TfmBaseEdit::PageOf(const TBaseDetail* detail) const {
   return nullptr;
 }
 
+void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
+  // A list on a page not shown is measured when it shows: measuring texts is most of loading a
+  // list, and an address loads eight of them that the user may never look at.
+  FitColumnsOnShow* onShow = nullptr;
+  for (QObject* child : tree->children())
+    if ((onShow = dynamic_cast<FitColumnsOnShow*>(child))) break;
+  if (!onShow) onShow = new FitColumnsOnShow(tree);
+  onShow->Pending = !tree->isVisible();
+  if (!onShow->Pending) FitColumnsNow(tree);
+}
+
 // A detail list shows a few rows at least and takes the spare height of its page, instead of
 // the two or three rows the fields below it would leave over; where the window has no room for
 // that, its panels scroll.
-void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
-  // Columns widen to their caption and the texts of the first rows ("Oberhofer Th…" otherwise),
-  // never narrow: a width the user dragged stands.
-  QHeaderView* header = tree->header();
-  const QSignalBlocker blocker(HeaderOfHiddenTree(tree));
-  const QFontMetrics metrics = tree->fontMetrics();
-  for (int column = 0; column < tree->columnCount(); ++column) {
-    if (tree->isColumnHidden(column)) continue;
-    const int width = grid::fittedColumnWidth(
-        header->sectionSizeHint(column),
-        grid::widestCellText(metrics, tree->topLevelItemCount(),
-                             [&](int row) { return tree->topLevelItem(row)->text(column); }));
-    if (width > header->sectionSize(column)) header->resizeSection(column, width);
-  }
-}
-
 void TfmBaseEdit::KeepDetailRows(QTreeWidget* tree) {
   const int row = std::max(tree->fontMetrics().height() + 6, tree->iconSize().height());
   const int chrome = tree->header()->sizeHint().height() + 2 * tree->frameWidth() +

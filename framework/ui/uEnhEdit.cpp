@@ -9,6 +9,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
@@ -272,6 +273,57 @@ void TEnhEdit::SetButtonVisible(bool on) {
           [this] { ButtonClick(QGuiApplication::keyboardModifiers()); });
   placeButton();
   button_->show();
+}
+
+namespace {
+
+// Modes whose values have a length of their own: a date, a time of day.
+bool IsShortValue(CheckEdit::tCheckMode mode) {
+  return mode == CheckEdit::cDate || mode == CheckEdit::cTime || mode == CheckEdit::cHHMM;
+}
+
+// The box layout below `layout` that holds `widget` itself.
+QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget) {
+  if (!layout) return nullptr;
+  if (layout->indexOf(widget) >= 0) return qobject_cast<QBoxLayout*>(layout);
+  for (int i = 0; i < layout->count(); ++i)
+    if (QBoxLayout* box = BoxHolding(layout->itemAt(i)->layout(), widget)) return box;
+  return nullptr;
+}
+
+}  // namespace
+
+void TEnhEdit::KeepLineToTheLeft() {
+  // A line whose controls all keep their width would spread them across the room the date
+  // leaves ("am" in the middle, its date at the far edge): the room goes to the line's end.
+  QBoxLayout* line = parentWidget() ? BoxHolding(parentWidget()->layout(), this) : nullptr;
+  if (!line || (line->direction() != QBoxLayout::LeftToRight &&
+                line->direction() != QBoxLayout::RightToLeft))
+    return;
+  if (!(line->expandingDirections() & Qt::Horizontal)) line->addStretch();
+}
+
+bool TEnhEdit::event(QEvent* event) {
+  if (event->type() == QEvent::Polish && IsShortValue(CheckMode())) KeepLineToTheLeft();
+  return QLineEdit::event(event);
+}
+
+void TEnhEdit::SetCheckMode(CheckEdit::tCheckMode mode) {
+  const bool wasShort = IsShortValue(CheckMode());
+  properties_.SetCheckMode(mode);
+  if (wasShort == IsShortValue(mode)) return;
+  // A line edit's own policy again for a field that stops being a date or time.
+  QSizePolicy policy = sizePolicy();
+  policy.setHorizontalPolicy(IsShortValue(mode) ? QSizePolicy::Maximum : QSizePolicy::Expanding);
+  setSizePolicy(policy);
+}
+
+QSize TEnhEdit::sizeHint() const {
+  QSize size = QLineEdit::sizeHint();
+  // The value with room for the cursor and a typed character more.
+  if (IsShortValue(CheckMode()))
+    size.setWidth(minimumSizeHint().width() + 2 * fontMetrics().horizontalAdvance(u'0'));
+  return size;
 }
 
 QSize TEnhEdit::minimumSizeHint() const {

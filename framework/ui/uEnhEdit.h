@@ -125,7 +125,7 @@ class TEnhEdit : public QLineEdit {
 
   // Property forms of the check settings (set from .ui files with stdset="0", under these names).
   CheckEdit::tCheckMode CheckMode() const { return properties_.CheckMode(); }
-  void SetCheckMode(CheckEdit::tCheckMode mode) { properties_.SetCheckMode(mode); }
+  void SetCheckMode(CheckEdit::tCheckMode mode);
   CheckEdit::tErrorActions ErrorAction() const { return properties_.ErrorAction(); }
   void SetErrorAction(CheckEdit::tErrorActions actions) { properties_.SetErrorAction(actions); }
   bool EmptyIsValid() const { return properties_.EmptyIsValid(); }
@@ -149,8 +149,12 @@ class TEnhEdit : public QLineEdit {
   // Never narrower than a short value (a whole date in a date field) besides the button: a row
   // of fields squeezed to a character or two cannot be read; the row scrolls instead.
   QSize minimumSizeHint() const override;
+  // A date or time field asks for its value's width and grows no wider: stretched across a row
+  // or a form it stood hundreds of pixels wide for ten characters.
+  QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -158,6 +162,7 @@ class TEnhEdit : public QLineEdit {
   void changeEvent(QEvent* event) override;
 
  private:
+  void KeepLineToTheLeft();
   bool isNumber() const;
   void placeButton();
   void ctrlEnter(Qt::KeyboardModifiers modifiers);

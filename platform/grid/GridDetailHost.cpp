@@ -195,9 +195,9 @@ QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
     const Column* column = columns[logical];
     header->setSectionHidden(static_cast<int>(logical), !column->Visible);
     header->resizeSection(static_cast<int>(logical),
-                          column->Visible ? FittedWidth(*table, static_cast<int>(logical),
-                                                        column->Width, level->AutoRowHeight)
-                                          : column->Width);
+                          column->Visible
+                              ? FittedWidth(*table, static_cast<int>(logical), column->Width)
+                              : column->Width);
     if (column->Visible && column->SummaryKind != SummaryKind::skNone)
       footer << column->Caption + u' ' +
                     formatSummary(column->SummaryKind, model->Summary(column),
@@ -225,14 +225,18 @@ QWidget* DetailHost::BuildLevelPage(DetailLevel* level, int masterStoreRow) {
   return page;
 }
 
-int DetailHost::FittedWidth(const QTableView& table, int logical, int width, bool wraps) {
+int DetailHost::FittedWidth(const QTableView& table, int logical, int width) {
   // The caption and the texts of the first rows whole ("Kur…" otherwise); a column set wider
-  // stays so. Where rows wrap their texts, only the caption counts.
+  // stays so. Rows that wrap their texts wrap only what is wider than the limit: fitted to its
+  // caption alone, a list of helpers took four lines beside a free third of the row.
   const QAbstractItemModel& model = *table.model();
-  const int widest =
-      wraps ? 0 : widestCellText(table.fontMetrics(), model.rowCount(), [&](int row) {
-        return model.index(row, logical).data().toString();
-      });
+  const int widest = widestCellText(table.fontMetrics(), model.rowCount(), [&](int row) {
+    // A memo's lines each on a line of their own.
+    const QStringList lines = model.index(row, logical).data().toString().split(u'\n');
+    return *std::max_element(lines.begin(), lines.end(), [&](const QString& a, const QString& b) {
+      return table.fontMetrics().horizontalAdvance(a) < table.fontMetrics().horizontalAdvance(b);
+    });
+  });
   return std::max(width,
                   fittedColumnWidth(table.horizontalHeader()->sectionSizeHint(logical), widest));
 }

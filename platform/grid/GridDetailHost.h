@@ -69,9 +69,9 @@ class DetailHost : public QObject {
   void DropDetailWidget(int masterStoreRow);
   void BuildVisibleDetailWidgets();
   int RowHeight() const;
-  // A column's width in a level's table: at least `width`, and room for its caption and (unless
-  // the rows wrap) its rows.
-  static int FittedWidth(const QTableView& table, int logical, int width, bool wraps);
+  // A column's width in a level's table: at least `width`, and room for its caption and its
+  // rows' texts (a memo's by its longest line) up to the fitting limit.
+  static int FittedWidth(const QTableView& table, int logical, int width);
 
   QPointer<QTreeView> tree_;
   // the tree's viewport as its events name it: compared without a cast, which a viewport in the

@@ -258,6 +258,15 @@ TEST_F(AttendanceEntry, TheParticipantsAndTheirAttendancesHaveRoom) {
   QTabWidget* tabs = host->DetailWidget(0);
   ASSERT_NE(tabs, nullptr);
   EXPECT_GE(tabs->geometry().right(), tree->viewport()->width() - 1) << "the grid's width";
+  // The lesson's helpers on one line, not wrapped in a column as wide as its caption.
+  auto* lessons = tabs->findChild<QTableView*>(QStringLiteral("cxGridDBAnwesend"));
+  ASSERT_NE(lessons, nullptr);
+  for (int column = 0; column < lessons->model()->columnCount(); ++column) {
+    const QString text = lessons->model()->index(0, column).data().toString();
+    if (!lessons->isColumnHidden(column) && !text.isEmpty())
+      EXPECT_GE(lessons->columnWidth(column), lessons->fontMetrics().horizontalAdvance(text))
+          << text.toStdString();
+  }
   form->hide();
 }
 

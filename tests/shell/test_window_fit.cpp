@@ -1,6 +1,8 @@
 // Every list, edit window, overview, report dialog and dialog the program registers, opened
 // offscreen on a screen of 1366 x 768 on the program's database: its frame lies on the screen,
-// a window stored as maximised opens maximised and stays so, and no control's caption is cut.
+// a window stored as maximised opens maximised and stays so, no control's caption is cut, no text
+// clipped at top and bottom, no list scrolls sideways where the window could grow, no date field
+// is stretched far beyond a date, and no page's controls stand apart in empty bands.
 
 #include "framework/config/uIniFiles.h"
 #include "framework/config/uIniWindowPositions.h"
@@ -13,6 +15,7 @@
 #include "framework/ui/fBaseReportStart.h"
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/ScreenFit.h"
+#include "framework/ui/uEnhEdit.h"
 #include "framework/ui/WidgetWindow.h"
 #include "platform/grid/GridView.h"
 #include "shell/uBenutzerRechte.h"
@@ -32,9 +35,11 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -50,7 +55,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <iostream>
 
 namespace test_window_fit {
@@ -94,6 +101,19 @@ bool InScrollArea(const QWidget* widget, const QWidget* window) {
   return false;
 }
 
+// The longest caption of the window's labels, as the messages about its fields name them.
+QString LongestCaption(QWidget* window) {
+  QString longest;
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    const QString caption = StripAccelerator(label->text());
+    if (label->objectName() != QLatin1String("laErrorMessage") &&
+        label->textFormat() != Qt::RichText && !caption.contains(u'\n') &&
+        caption.size() > longest.size())
+      longest = caption;
+  }
+  return longest;
+}
+
 // The captions of the window's shown controls that have less room than they ask for, or that
 // reach past the window's edge.
 QStringList CutCaptions(QWidget* window) {
@@ -102,6 +122,19 @@ QStringList CutCaptions(QWidget* window) {
     if (!widget->isVisibleTo(window)) continue;
     int needed = -1;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
+      // A message line shows its texts later: a field's message whole in it.
+      if (label->objectName() == QLatin1String("laErrorMessage")) {
+        const QString message = LongestCaption(window) + QStringLiteral(" darf nicht leer sein.");
+        const int height = label->fontMetrics()
+                               .boundingRect(QRect(0, 0, label->width(), 1000),
+                                             Qt::TextWordWrap, message)
+                               .height();
+        if (label->height() < height)
+          faults << QStringLiteral("message \"%1\" clipped at top and bottom: %2 < %3")
+                        .arg(message)
+                        .arg(label->height())
+                        .arg(height);
+      }
       if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
         continue;
       needed = label->minimumSizeHint().width();
@@ -121,12 +154,29 @@ QStringList CutCaptions(QWidget* window) {
                       .arg(widget->parentWidget()->objectName())
                       .arg(tabs->width())
                       .arg(tabs->sizeHint().width());
+      // Each caption whole in its tab, not elided to its first letters.
+      for (int tab = 0; tab < tabs->count(); ++tab) {
+        const int captionWidth =
+            tabs->fontMetrics().horizontalAdvance(StripAccelerator(tabs->tabText(tab)));
+        if (tabs->isTabVisible(tab) && tabs->tabRect(tab).width() < captionWidth)
+          faults << QStringLiteral("tab \"%1\" of %2 cut: %3 < %4")
+                        .arg(tabs->tabText(tab), widget->parentWidget()->objectName())
+                        .arg(tabs->tabRect(tab).width())
+                        .arg(captionWidth);
+      }
       continue;
     } else {
       continue;
     }
     if (widget->width() < needed)
       faults << QStringLiteral("%1 cut: %2 < %3").arg(Describe(widget)).arg(widget->width()).arg(needed);
+    // A line of its text whole from top to bottom.
+    const int lineHeight = widget->fontMetrics().height();
+    if (widget->height() < lineHeight)
+      faults << QStringLiteral("%1 clipped at top and bottom: %2 < %3")
+                    .arg(Describe(widget))
+                    .arg(widget->height())
+                    .arg(lineHeight);
     const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
     if (!InScrollArea(widget, window) && !window->rect().contains(place))
       faults << QStringLiteral("%1 outside the window").arg(Describe(widget));
@@ -179,6 +229,98 @@ QStringList SidewaysScrolling(QWidget* window) {
   return faults;
 }
 
+// Date and time fields far wider than their value: a filter row or a form that stretches them
+// across the window ("Bezahldatum" fields of 330 pixels).
+QStringList WideDateFields(QWidget* window) {
+  QStringList faults;
+  for (TEnhEdit* edit : window->findChildren<TEnhEdit*>()) {
+    const CheckEdit::tCheckMode mode = edit->CheckMode();
+    if (!edit->isVisibleTo(window) ||
+        (mode != CheckEdit::cDate && mode != CheckEdit::cTime && mode != CheckEdit::cHHMM))
+      continue;
+    const int date = edit->minimumSizeHint().width();
+    if (edit->width() > 3 * date)
+      faults << QStringLiteral("date or time field %1 %2 wide for a value of %3")
+                    .arg(edit->objectName())
+                    .arg(edit->width())
+                    .arg(date);
+  }
+  return faults;
+}
+
+// The pages and panels whose controls stand apart with large empty bands between them (a
+// form whose rows share out the page's height). Each page of a page control and each scrolled
+// panel counts on its own, a page control or list as one block of its parent's.
+QWidget* BandOwner(QWidget* widget, QWidget* window) {
+  for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+    if (parent == window) return window;
+    QWidget* above = parent->parentWidget();
+    if (above && above->parentWidget() && qobject_cast<QTabWidget*>(above->parentWidget()))
+      return parent;  // a page (in the page control's stack)
+    if (above && above->parentWidget() &&
+        qobject_cast<QScrollArea*>(above->parentWidget()) &&
+        static_cast<QScrollArea*>(above->parentWidget())->widget() == parent)
+      return parent;
+    if (qobject_cast<QAbstractScrollArea*>(parent) || qobject_cast<QTabWidget*>(parent))
+      return nullptr;  // part of a block
+  }
+  return nullptr;
+}
+
+// A control that fills its place: a caption, a field, a button, a list, a box.
+bool IsBlock(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return !label->text().isEmpty();
+  return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+         qobject_cast<const QAbstractSlider*>(widget) ||
+         qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractScrollArea*>(widget) ||
+         qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QGroupBox*>(widget);
+}
+
+QStringList EmptyBands(QWidget* window) {
+  QStringList faults;
+  // Two rows of fields.
+  const int band = 2 * QLineEdit().sizeHint().height() + 12;
+  struct Span {
+    int top, bottom;
+    bool button;
+  };
+  std::map<QWidget*, std::vector<Span>> spans;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisibleTo(window) || !IsBlock(widget)) continue;
+    QWidget* owner = BandOwner(widget, window);
+    if (!owner) continue;
+    const int top = widget->mapTo(owner, QPoint(0, 0)).y();
+    spans[owner].push_back({top, top + widget->height(),
+                            qobject_cast<QAbstractButton*>(widget) != nullptr});
+  }
+  for (auto& [owner, list] : spans) {
+    std::sort(list.begin(), list.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
+    // The lines of controls, each with whether it holds buttons only.
+    std::vector<Span> lines;
+    for (const Span& span : list) {
+      if (!lines.empty() && span.top <= lines.back().bottom) {
+        lines.back().bottom = std::max(lines.back().bottom, span.bottom);
+        lines.back().button = lines.back().button && span.button;
+      } else {
+        lines.push_back(span);
+      }
+    }
+    // Above the first line too; below the last one the spare room may lie, and so above a
+    // last line of buttons (a dialog's, at its bottom edge by design).
+    int bottom = 0;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      const bool lastButtons = line + 1 == lines.size() && lines[line].button;
+      if (lines[line].top - bottom > band && !lastButtons)
+        faults << QStringLiteral("%1: empty band of %2 pixels at %3")
+                      .arg(owner->objectName())
+                      .arg(lines[line].top - bottom)
+                      .arg(bottom);
+      bottom = lines[line].bottom;
+    }
+  }
+  return faults;
+}
+
 // The columns of the window's lists whose caption or cell text is wider than the column
 // ("Kur…", "Oberhofer Th…"): captions always, cells of the rows a first look shows.
 QStringList CutColumns(QWidget* window) {
@@ -193,6 +335,15 @@ QStringList CutColumns(QWidget* window) {
     const QString name = view->parentWidget() && qobject_cast<grid::View*>(view->parentWidget()->parentWidget())
                              ? view->parentWidget()->parentWidget()->objectName()
                              : view->objectName();
+    // Columns that run past the list's right edge while the window could still grow to show
+    // them ("Status" showing "ang" at the edge of a list in a window half the screen's width).
+    const int overflow = header->length() - view->viewport()->width();
+    const int room = window->screen()->availableGeometry().width() - window->frameGeometry().width();
+    if (overflow > 0 && overflow <= room)
+      faults << QStringLiteral("%1 scrolls sideways by %2 with %3 to spare beside the window")
+                    .arg(name)
+                    .arg(overflow)
+                    .arg(room);
     std::vector<QModelIndex> rows;
     for (QModelIndex row = model->index(0, 0); row.isValid() && rows.size() < 50;
          row = tree ? tree->indexBelow(row) : model->index(row.row() + 1, 0))
@@ -224,7 +375,14 @@ QStringList CutColumns(QWidget* window) {
 
 QStringList Faults(QWidget* window) {
   return CutCaptions(window) + UnlabelledLanguages(window) + SidewaysScrolling(window) +
-         CutColumns(window);
+         CutColumns(window) + WideDateFields(window) + EmptyBands(window);
+}
+
+// The window as a picture in the folder QDL_WINDOWFIT_SHOTS names, where it names one: a person
+// looks at what the checks passed.
+void SaveShot(QWidget* window, const QString& name) {
+  if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
+    window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + QStringLiteral(".png")));
 }
 
 // Every page of every page control in turn, so that the controls of hidden pages are laid out.
@@ -240,6 +398,8 @@ QStringList CutCaptionsOnEveryPage(QWidget* window) {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::sendPostedEvents();
       faults << Faults(window);
+      SaveShot(window,
+               QStringLiteral("%1-%2-%3").arg(window->objectName(), pages->objectName()).arg(page));
     }
     pages->setCurrentIndex(current);
   }
@@ -322,8 +482,22 @@ class WindowFit : public testing::Test {
                .toStdString();
     const QStringList cut = CutCaptionsOnEveryPage(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
-    if (const QByteArray shots = qgetenv("QDL_WINDOWFIT_SHOTS"); !shots.isEmpty())
-      window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
+    // Every page seen, the lists of each fitted: still on the screen.
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << "after the pages: " << window->frameGeometry().width() << "x"
+        << window->frameGeometry().height();
+    SaveShot(window, name);
+    // Made as large as the screen, as a user may make it or a stored size opens it: the spare
+    // room lies below or beside the controls, not in bands between them.
+    if (!window->isMaximized()) {
+      const QSize frameMargins = window->frameGeometry().size() - window->size();
+      window->resize(window->size().expandedTo(screen.size() - frameMargins));
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents();
+      const QStringList bands = EmptyBands(window);
+      SaveShot(window, name + QStringLiteral("-enlarged"));
+      EXPECT_TRUE(bands.isEmpty()) << "enlarged: " << bands.join(QLatin1Char('\n')).toStdString();
+    }
     QPointer<QWidget> guard = window;
     window->close();
     testsupport::processDeletes();
@@ -528,6 +702,31 @@ TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
   EXPECT_EQ(list->findChild<QWidget*>(QStringLiteral("paFiltersScroll")), nullptr)
       << "the course list's filters need no scrolling";
   Check(list, QStringLiteral("TfmKursSearch"));
+}
+
+// A sports event with participants and expenses, opened as the user opens it: its lists show
+// their columns and cells whole ("Status" read "ang", "Honorar" "150," at the edge of lists
+// that scrolled sideways in a window of half the screen's width).
+TEST_F(WindowFit, AnEventWithRowsShowsItsListsWhole) {
+  connection_->executeImmediate(QStringLiteral(
+      "execute block as declare i integer = 0; begin "
+      "insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (900003, 0, "
+      "  'Schwimmen im Hallenbad Meran', date '2026-03-02', date '2026-03-30'); "
+      "while (i < 3) do begin "
+      "  insert into ADRESSE (ID, RVS, VKEY, NAME1, VORNAME) values (901000 + :i, 0, "
+      "    'OBERHOFER' || :i, 'Oberhofer-Tschurtschenthaler', 'Maximilian Thomas'); "
+      "  insert into SPORT_ABRECHNUNG (ID, RVS, SPORT_ID, ADRESSE_ID, DATUM, SPESEN_ART, MENGE, "
+      "    PREIS, BETRAG, IS_ABGERECHNET) values (904000 + :i, 0, 900003, 901000 + :i, "
+      "    date '2026-03-02', 0, 10, 15, 150, 0); "
+      "  insert into SPORT_TEILNEHMER (ID, RVS, SPORT_ID, ADRESSE_ID, BETRAG, IS_BEZAHLT, "
+      "    STATUS) values (905000 + :i, 0, 900003, 901000 + :i, 1250.5, 0, :i); "
+      "  i = i + 1; end end"));
+  const qdl::RecordClass* sports = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TSport"));
+  ASSERT_NE(sports, nullptr);
+  std::unique_ptr<TBaseVKey> sport = sports->create(connection_.get());
+  ASSERT_TRUE(sport->FindByID(900003));
+  qdl::guarded([&] { sport->ShowEditForm(TEditMode::emChange, false); });
+  Check(OpenedWindow(sport->fmEditForm()), QStringLiteral("TfmSportEdit with rows"));
 }
 
 // Typing in the country window, field after field, with the messages the checks show on the

@@ -343,7 +343,9 @@ struct AttendanceMemos {
     anwesend->AppendRow({1, 5, QDate(2026, 3, 2), "Anna Muster\nKarl Huber\nEva Gruber", ""});
     anwesend->AppendRow({2, 5, QDate(2026, 3, 9), "Eva Gruber", "kurz"});
     anwesend->AppendRow(
-        {3, 5, QDate(2026, 3, 16), "", "Begleitung zum Arzt und anschliessend Einkauf"});
+        // Wider than a column is fitted to: it wraps.
+        {3, 5, QDate(2026, 3, 16), "",
+         "Begleitung zum Arzt und anschliessend Einkauf im Supermarkt"});
     for (int id = 10; id < 30; ++id)
       anwesend->AppendRow({id, 6, QDate(2026, 4, 1), "Anna Muster\nKarl Huber\nEva Gruber", ""});
     master->Rebuild();
