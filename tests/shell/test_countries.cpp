@@ -513,6 +513,35 @@ TEST_F(CountriesFormsTest, LanguageIsShownAndTypedByItsKey) {
   if (guard) guard->close();
 }
 
+// A country needs its key; a currency is saved without one, as it always was.
+TEST_F(CountriesFormsTest, ACountryWithoutKeyIsRefusedAndACurrencyWithoutKeyIsSaved) {
+  auto land = qdl::createRecord<TLand>();
+  auto* country = open<TfmLandEdit>(*land, TEditMode::emNew);
+  ASSERT_NE(country, nullptr);
+  const QPointer<TfmLandEdit> countryOpen(country);
+  country->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_EQ(dialogs->texts, QStringList{country->MsgCheckInput +
+                                        QStringLiteral("\r\nLänderkennzeichen: "
+                                                       "Länderkennzeichen darf nicht leer sein.")});
+  ASSERT_FALSE(countryOpen.isNull());
+  country->AskOnClose = false;
+  country->close();
+  ProcessDeletes();
+
+  dialogs->texts.clear();
+  auto waehrung = qdl::createRecord<TWaehrung>();
+  auto* currency = open<TfmWaehrungEdit>(*waehrung, TEditMode::emNew);
+  ASSERT_NE(currency, nullptr);
+  const QPointer<TfmWaehrungEdit> currencyOpen(currency);
+  currency->sbSaveClick();
+  ProcessDeletes();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_TRUE(currencyOpen.isNull());
+  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("0"));
+  EXPECT_EQ(row(QStringLiteral("select coalesce(VKEY, 'null') from WAEHRUNG")), QString());
+}
+
 TEST_F(CountriesFormsTest, DuplicateKeyIsRefusedAndTheWindowKeepsTheTyping) {
   add<TLand>("A");
   auto land = qdl::createRecord<TLand>();
