@@ -60,14 +60,16 @@ void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& 
 QString untiedDocumentLine(const DueDocument& pair, const PaidDue* due) {
   const QString id = QString::number(pair.DueID);
   if (due && !due->DOKID.isEmpty())
-    return QStringLiteral("Fälligkeit %1 trägt bereits das Dokument %2; das in Quarn gebuchte "
-                          "Dokument %3 wurde ihr nicht zugeordnet. Bitte prüfen Sie in Quarn, ob "
-                          "die Fälligkeit doppelt gebucht ist, und stornieren Sie gegebenenfalls "
-                          "das Dokument %3.")
+    return QStringLiteral(
+               "Fälligkeit %1 trägt bereits das Dokument %2; das in Quarn gebuchte "
+               "Dokument %3 wurde ihr nicht zugeordnet. Bitte prüfen Sie in Quarn, ob "
+               "die Fälligkeit doppelt gebucht ist, und stornieren Sie gegebenenfalls "
+               "das Dokument %3.")
         .arg(id, due->DOKID, pair.DOKID);
-  return QStringLiteral("Fälligkeit %1 wurde nicht gefunden; das in Quarn gebuchte Dokument %2 "
-                        "wurde ihr nicht zugeordnet. Bitte prüfen Sie das Dokument in Quarn und "
-                        "stornieren Sie es gegebenenfalls.")
+  return QStringLiteral(
+             "Fälligkeit %1 wurde nicht gefunden; das in Quarn gebuchte Dokument %2 "
+             "wurde ihr nicht zugeordnet. Bitte prüfen Sie das Dokument in Quarn und "
+             "stornieren Sie es gegebenenfalls.")
       .arg(id, pair.DOKID);
 }
 
@@ -99,14 +101,14 @@ bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {
                    QStringLiteral(" erfolgreich erstellt."),
                MsgDlgType::mtInformation, mbOK);
   else if (untied > 0 && !counts.Failed)
-    messageDlg(QStringLiteral("Die Buchungen sind in Quarn gespeichert, aber %1 nicht bei %2 "
-                              "Fälligkeit eingetragen werden. Bitte prüfen Sie die Meldungen und "
-                              "die genannten Dokumente in Quarn.")
-                   .arg(untied == 1 ? QStringLiteral("1 Dokument konnte")
-                                    : QString::number(untied) +
-                                          QStringLiteral(" Dokumente konnten"),
-                        untied == 1 ? QStringLiteral("seiner") : QStringLiteral("ihrer")),
-               MsgDlgType::mtWarning, mbOK);
+    messageDlg(
+        QStringLiteral("Die Buchungen sind in Quarn gespeichert, aber %1 nicht bei %2 "
+                       "Fälligkeit eingetragen werden. Bitte prüfen Sie die Meldungen und "
+                       "die genannten Dokumente in Quarn.")
+            .arg(untied == 1 ? QStringLiteral("1 Dokument konnte")
+                             : QString::number(untied) + QStringLiteral(" Dokumente konnten"),
+                 untied == 1 ? QStringLiteral("seiner") : QStringLiteral("ihrer")),
+        MsgDlgType::mtWarning, mbOK);
   if (counts.Written == counts.Total)
     lines.Add(QStringLiteral("Verbuchen erfolgreich abgeschlossen."));
   else if (counts.Booked >= 1)

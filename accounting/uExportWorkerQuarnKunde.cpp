@@ -46,10 +46,11 @@ QString CustomerNumberRefusal(const QString& number) {
   constexpr qlonglong kLargest = 2147483647;
   const QString text = number.trimmed();
   if (text.isEmpty())
-    return QStringLiteral("Der Wert für Kunnummer (Kunden) ist leer; Quarn braucht für jeden "
-                          "Kunden eine Kundennummer. Bitte vergeben Sie bei der Adresse unter "
-                          "\"Quarn Kunde\" mit \"Neu\" eine Kundennummer. Es wurde nichts "
-                          "exportiert.");
+    return QStringLiteral(
+        "Der Wert für Kunnummer (Kunden) ist leer; Quarn braucht für jeden "
+        "Kunden eine Kundennummer. Bitte vergeben Sie bei der Adresse unter "
+        "\"Quarn Kunde\" mit \"Neu\" eine Kundennummer. Es wurde nichts "
+        "exportiert.");
   const QString head =
       QStringLiteral("Der Wert für Kunnummer (Kunden) \"%1\" ist ").arg(number);
   const qsizetype digitsFrom = text.startsWith(u'-') ? 1 : 0;

@@ -89,8 +89,7 @@ void TfmSpendeEdit::SetDataObject(TBaseVKey* dataObject) {
     return !offered && differs();
   };
   BindFields({LookupKey(edAdresse_Id, record.ADRESSE_ID, qdl::KeyUse::EmptyIsNone), datum,
-              qdl::bindField(edBetrag, record.BETRAG),
-              qdl::bindField(edAktion, record.AKTION),
+              qdl::bindField(edBetrag, record.BETRAG), qdl::bindField(edAktion, record.AKTION),
               qdl::bindField(edBetragineuro, record.BETRAGINEURO), payment});
 }
 

@@ -253,17 +253,25 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
     const char* dialog;  // none: no dialog
   };
   const Case cases[] = {
-      {"all booked and written", {.Total = 2, .Booked = 2, .Written = 2},
-       "Verbuchen erfolgreich abgeschlossen.", true, "Es wurden 2 von 2 erfolgreich erstellt."},
-      {"some passed over", {.Total = 3, .Booked = 2, .Written = 2},
-       "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.", true, success},
+      {"all booked and written",
+       {.Total = 2, .Booked = 2, .Written = 2},
+       "Verbuchen erfolgreich abgeschlossen.",
+       true,
+       "Es wurden 2 von 2 erfolgreich erstellt."},
+      {"some passed over",
+       {.Total = 3, .Booked = 2, .Written = 2},
+       "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.",
+       true,
+       success},
       {"keys left to the next run",
        {.Total = 2, .Booked = 2, .KeysPending = true, .Failed = true},
        "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
        "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
        "abgeschlossen.",
-       false, nullptr},
-      {"documents whose dues carry others", {.Total = 3, .Booked = 3, .Written = 1},
+       false,
+       nullptr},
+      {"documents whose dues carry others",
+       {.Total = 3, .Booked = 3, .Written = 1},
        "In Quarn gebucht: 3 Fälligkeiten, davon mit eingetragenem Dokument: 1. Die übrigen "
        "Dokumente sind keiner Fälligkeit zugeordnet.\r\nVerbuchen mit Fehlern teilweise "
        "erfolgreich abgeschlossen.",
@@ -271,12 +279,17 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
        "Die Buchungen sind in Quarn gespeichert, aber 2 Dokumente konnten nicht bei ihrer "
        "Fälligkeit eingetragen werden. Bitte prüfen Sie die Meldungen und die genannten "
        "Dokumente in Quarn."},
-      {"only an earlier run's keys", {.Total = 2, .EarlierKeys = 2},
+      {"only an earlier run's keys",
+       {.Total = 2, .EarlierKeys = 2},
        "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines früheren "
        "Laufs wurden eingetragen.",
-       false, nullptr},
-      {"an earlier run's keys, then a failure", {.Total = 2, .EarlierKeys = 1, .Failed = true},
-       "Verbuchen nicht erfolgreich abgeschlossen.", false, nullptr},
+       false,
+       nullptr},
+      {"an earlier run's keys, then a failure",
+       {.Total = 2, .EarlierKeys = 1, .Failed = true},
+       "Verbuchen nicht erfolgreich abgeschlossen.",
+       false,
+       nullptr},
       {"nothing", {.Total = 1}, "Verbuchen nicht erfolgreich abgeschlossen.", false, nullptr},
   };
   for (const Case& c : cases) {
@@ -287,8 +300,7 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
     qdl::ResultLines lines(text);
     EXPECT_EQ(qdl::finishDuesPosting(lines, c.counts), c.posted);
     EXPECT_EQ(text, QString::fromUtf8(c.lines));
-    EXPECT_EQ(messages->texts,
-              c.dialog ? QStringList{QString::fromUtf8(c.dialog)} : QStringList{});
+    EXPECT_EQ(messages->texts, c.dialog ? QStringList{QString::fromUtf8(c.dialog)} : QStringList{});
     qdl::setMessageDialogService(nullptr);
   }
 }
@@ -626,8 +638,10 @@ TEST_P(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
 // key ties the document as well; the others name the document and what to check in Quarn, and
 // the run neither says it succeeded nor returns true.
 TEST_P(LedgerPosting, AKeyWrittenMeanwhileTiesTheDocumentAndAnotherKeyOrAGoneDueIsNamed) {
-  const int huber = program.value("select MITGLIEDSCHAFT_ID from MITGLIEDSCHAFT_FAELLIGKEIT "
-                                  "where BESCHREIBUNG = 'H1'")
+  const int huber = program
+                        .value(
+                            "select MITGLIEDSCHAFT_ID from MITGLIEDSCHAFT_FAELLIGKEIT "
+                            "where BESCHREIBUNG = 'H1'")
                         .toInt();
   struct Case {
     const char* due;
@@ -656,7 +670,7 @@ TEST_P(LedgerPosting, AKeyWrittenMeanwhileTiesTheDocumentAndAnotherKeyOrAGoneDue
     const QString id = dueID(c.due);
     qdl::DuesLedgerAccess dues = qdl::membershipDuesAccess();
     dues.WriteDocumentKey = [&, write = dues.WriteDocumentKey](db::Connection& connection,
-                                                              int dueID, const QString& key) {
+                                                               int dueID, const QString& key) {
       otherSeat->executeImmediate(QString::fromUtf8(c.meanwhile).arg(key));
       return write(connection, dueID, key);
     };
@@ -666,14 +680,13 @@ TEST_P(LedgerPosting, AKeyWrittenMeanwhileTiesTheDocumentAndAnotherKeyOrAGoneDue
     EXPECT_EQ(PostMembershipDues({id}, text, QDateTime(QDate(2024, 6, 30), QTime(0, 0)), dues,
                                  quarn.get()),
               c.posted);
-    const QString document =
-        quarnValue("select DOKID from DOKUMENTE order by DOKID desc rows 1");
+    const QString document = quarnValue("select DOKID from DOKUMENTE order by DOKID desc rows 1");
     if (c.posted) {
       EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
       EXPECT_EQ(messages->texts, QStringList{"Es wurden 1 von 1 erfolgreich erstellt."});
-      EXPECT_EQ(program.value("select DOKID from MITGLIEDSCHAFT_FAELLIGKEIT where ID = " + id)
-                    .toString(),
-                document);
+      EXPECT_EQ(
+          program.value("select DOKID from MITGLIEDSCHAFT_FAELLIGKEIT where ID = " + id).toString(),
+          document);
       EXPECT_THAT(protocol(), IsEmpty()) << "the seat that wrote the key wrote its row";
     } else {
       EXPECT_EQ(text, QString::fromUtf8(c.line).arg(id, document) +

@@ -299,8 +299,7 @@ TEST_F(DonationsForms, AnUntouchedNewDonationClosesWithoutAskingEvenAfterARefuse
   };
   const Case cases[] = {
       {"untouched", [](TfmSpendeEdit&) {}, false},
-      {"an amount", [](TfmSpendeEdit& f) { typeText(f, f.edBetrag, QStringLiteral("10")); },
-       true},
+      {"an amount", [](TfmSpendeEdit& f) { typeText(f, f.edBetrag, QStringLiteral("10")); }, true},
       {"another date",
        [](TfmSpendeEdit& f) { typeText(f, f.edDatum, QStringLiteral("14.06.2024")); }, true},
   };

@@ -329,8 +329,9 @@ TEST_F(MembershipsEdit, AnEmptiedRequiredFieldIsRefusedWithItsMessage) {
 // saves without the row's change: a due field emptied there is the row's to refuse, not the
 // membership's.
 TEST_F(MembershipsEdit, SavingAsksOnlyAboutARowSomebodyChangedAndAYesSavesWithoutIt) {
-  db.execute(QStringLiteral("insert into MITGLIEDSCHAFT (ID, RVS, VKEY, BEZIRK_ID) values (900, "
-                            "0, 41, (select ID from BEZIRK))"));
+  db.execute(
+      QStringLiteral("insert into MITGLIEDSCHAFT (ID, RVS, VKEY, BEZIRK_ID) values (900, "
+                     "0, 41, (select ID from BEZIRK))"));
   db.execute(QStringLiteral("insert into MITGLIEDSCHAFT_ADRESSE (ID, RVS, MITGLIEDSCHAFT_ID, "
                             "ADRESSE_ID, HAUPTADRESSE) values (901, 0, 900, %1, 1)")
                  .arg(anna));
@@ -376,6 +377,11 @@ TEST_F(MembershipsEdit, SavingAsksOnlyAboutARowSomebodyChangedAndAYesSavesWithou
     SCOPED_TRACE((form->*field)->objectName().toStdString());
     form->pcDetail->setCurrentWidget(form->tsFaelligkeit);
     typeText(*form, form->*field, QString());
+    form->btFaelligkeit_Save->click();  // the row keeps its check
+    ASSERT_EQ(messages->texts.size(), 1);
+    EXPECT_TRUE(messages->texts[0].startsWith(form->MsgCheckInput))
+        << messages->texts[0].toStdString();
+    messages->texts.clear();
     messages->answers = {qdl::mrYes};
     EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
     EXPECT_EQ(messages->texts, QStringList{unconfirmed});

@@ -229,13 +229,16 @@ TEST_F(CompanyFormsTest, OfferedListNameIsReplacedByTyping) {
     const char* result;
   };
   const Case cases[] = {
-      {"Tab", [](TfmFirmaEdit& f) { QTest::keyClick(f.edMaskenbez, Qt::Key_Tab); }, "V",
-       "V"},
+      {"Tab", [](TfmFirmaEdit& f) { QTest::keyClick(f.edMaskenbez, Qt::Key_Tab); }, "V", "V"},
       {"a click at its start",
-       [](TfmFirmaEdit& f) { QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4}); },
+       [](TfmFirmaEdit& f) {
+         QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
+       },
        "V", "V"},
       {"a click, then Backspace",
-       [](TfmFirmaEdit& f) { QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4}); },
+       [](TfmFirmaEdit& f) {
+         QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
+       },
        "\b", ""},
       {"Tab, then End",
        [](TfmFirmaEdit& f) {
