@@ -515,29 +515,27 @@ TEST_F(CountriesFormsTest, LanguageIsShownAndTypedByItsKey) {
 
 // A country needs its key; a currency is saved without one, as it always was.
 TEST_F(CountriesFormsTest, ACountryWithoutKeyIsRefusedAndACurrencyWithoutKeyIsSaved) {
+  // Saves the new record's window untouched; true when it closed (else it is closed unsaved).
+  const auto saveUntouched = [](auto* form) {
+    const QPointer<QWidget> guard(form);
+    form->sbSaveClick();
+    ProcessDeletes();
+    if (!guard) return true;
+    form->AskOnClose = false;
+    form->close();
+    ProcessDeletes();
+    return false;
+  };
   auto land = qdl::createRecord<TLand>();
-  auto* country = open<TfmLandEdit>(*land, TEditMode::emNew);
-  ASSERT_NE(country, nullptr);
-  const QPointer<TfmLandEdit> countryOpen(country);
-  country->sbSaveClick();
-  ProcessDeletes();
-  EXPECT_EQ(dialogs->texts, QStringList{country->MsgCheckInput +
-                                        QStringLiteral("\r\nLänderkennzeichen: "
-                                                       "Länderkennzeichen darf nicht leer sein.")});
-  ASSERT_FALSE(countryOpen.isNull());
-  country->AskOnClose = false;
-  country->close();
-  ProcessDeletes();
-
+  EXPECT_FALSE(saveUntouched(open<TfmLandEdit>(*land, TEditMode::emNew)));
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Bitte prüfen Sie die eingegebenen Daten.\r\n"
+                                       "Länderkennzeichen: Länderkennzeichen darf nicht leer "
+                                       "sein.")});
   dialogs->texts.clear();
   auto waehrung = qdl::createRecord<TWaehrung>();
-  auto* currency = open<TfmWaehrungEdit>(*waehrung, TEditMode::emNew);
-  ASSERT_NE(currency, nullptr);
-  const QPointer<TfmWaehrungEdit> currencyOpen(currency);
-  currency->sbSaveClick();
-  ProcessDeletes();
+  EXPECT_TRUE(saveUntouched(open<TfmWaehrungEdit>(*waehrung, TEditMode::emNew)));
   EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
-  EXPECT_TRUE(currencyOpen.isNull());
   EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("0"));
   EXPECT_EQ(row(QStringLiteral("select coalesce(VKEY, 'null') from WAEHRUNG")), QString());
 }
