@@ -83,10 +83,10 @@ std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDoc
     showKeyWriteFailure(written, pairs);
     return std::nullopt;
   }
-  for (const DueDocument& pair : written.NotSet)
-    lines.Add(QStringLiteral("Fälligkeit ") + QString::number(pair.DueID) +
-              QStringLiteral(" trägt bereits ein anderes Dokument oder fehlt; Dokument ") +
-              pair.DOKID + QStringLiteral(" wurde ihr nicht zugeordnet."));
+  for (const DueDocument& pair : written.NotSet) {
+    PaidDue due;
+    lines.Add(untiedDocumentLine(pair, dues.ReadDue(pair.DueID, due) ? &due : nullptr));
+  }
   return static_cast<int>(pairs.size() - written.NotSet.size());
 }
 

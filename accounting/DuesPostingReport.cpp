@@ -57,6 +57,22 @@ void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& 
              MsgDlgType::mtError, mbOK);
 }
 
+QString untiedDocumentLine(const DueDocument& pair, const PaidDue* due) {
+  const QString id = QString::number(pair.DueID);
+  if (due && !due->DOKID.isEmpty())
+    return QStringLiteral(
+               "Fälligkeit %1 trägt bereits das Dokument %2; das in Quarn gebuchte "
+               "Dokument %3 wurde ihr nicht zugeordnet. Bitte prüfen Sie in Quarn, ob "
+               "die Fälligkeit doppelt gebucht ist, und stornieren Sie gegebenenfalls "
+               "das Dokument %3.")
+        .arg(id, due->DOKID, pair.DOKID);
+  return QStringLiteral(
+             "Fälligkeit %1 wurde nicht gefunden; das in Quarn gebuchte Dokument %2 "
+             "wurde ihr nicht zugeordnet. Bitte prüfen Sie das Dokument in Quarn und "
+             "stornieren Sie es gegebenenfalls.")
+      .arg(id, pair.DOKID);
+}
+
 void addRunningLine(ResultLines& lines, int running) {
   if (running <= 0) return;
   lines.Add(dueCount(running) +
@@ -68,19 +84,31 @@ void addRunningLine(ResultLines& lines, int running) {
 }
 
 bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts) {
+  // Documents whose dues carry another key or are gone: the lines before name each.
+  const int untied = counts.KeysPending ? 0 : counts.Booked - counts.Written;
   if (counts.Written < counts.Booked)
     lines.Add(QStringLiteral("In Quarn gebucht: %1, davon mit eingetragenem Dokument: %2.")
                   .arg(dueCount(counts.Booked))
                   .arg(counts.Written) +
               (counts.KeysPending ? QStringLiteral(" Die übrigen Dokumente trägt der nächste Lauf "
                                                    "ein.")
-                                  : QString()));
-  const bool posted = counts.Booked > 0 && !counts.Failed;
+                                  : QStringLiteral(" Die übrigen Dokumente sind keiner Fälligkeit "
+                                                   "zugeordnet.")));
+  const bool posted = counts.Booked > 0 && !counts.Failed && untied == 0;
   if (posted)
     messageDlg(QStringLiteral("Es wurden ") + QString::number(counts.Booked) +
                    QStringLiteral(" von ") + QString::number(counts.Total) +
                    QStringLiteral(" erfolgreich erstellt."),
                MsgDlgType::mtInformation, mbOK);
+  else if (untied > 0 && !counts.Failed)
+    messageDlg(
+        QStringLiteral("Die Buchungen sind in Quarn gespeichert, aber %1 nicht bei %2 "
+                       "Fälligkeit eingetragen werden. Bitte prüfen Sie die Meldungen und "
+                       "die genannten Dokumente in Quarn.")
+            .arg(untied == 1 ? QStringLiteral("1 Dokument konnte")
+                             : QString::number(untied) + QStringLiteral(" Dokumente konnten"),
+                 untied == 1 ? QStringLiteral("seiner") : QStringLiteral("ihrer")),
+        MsgDlgType::mtWarning, mbOK);
   if (counts.Written == counts.Total)
     lines.Add(QStringLiteral("Verbuchen erfolgreich abgeschlossen."));
   else if (counts.Booked >= 1)

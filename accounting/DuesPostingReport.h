@@ -2,6 +2,7 @@
 // What a run of the dues posting tells the operator: the error dialogs (a seat conflict, a lost
 // link, a key write-back that failed) and the lines of the result text, ending in the summary.
 
+#include "accounting/uBuchungMitgliedsbeitraege.h"
 #include "accounting/uOffeneVerbuchungen.h"
 
 #include <QtCore/QList>
@@ -43,20 +44,25 @@ void showPostingFailure(const QString& text);
 // The keys of committed documents could not be written: why, and the pairs.
 void showKeyWriteFailure(const KeyWriteBack& written, const QList<DueDocument>& pairs);
 
+// The line for a committed document whose key its due did not take: `due` as read now (none when
+// it was not found), and what the operator should check in Quarn.
+QString untiedDocumentLine(const DueDocument& pair, const PaidDue* due);
+
 // What a run did, for its last lines and the information dialog.
 struct DuesRunCounts {
   int Total = 0;          // dues named
   int Running = 0;        // of them passed over: another run holds them
   int EarlierKeys = 0;    // keys of earlier runs' documents written now
   int Booked = 0;         // documents this run committed in Quarn
-  int Written = 0;        // of them with their key written
+  int Written = 0;        // of them with their key in their due
   bool KeysPending = false;  // the key write-back failed: the next run writes them
   bool Failed = false;
 };
 // The lines about dues passed over (before the bookings' lines).
 void addRunningLine(ResultLines& lines, int running);
-// The closing lines and, when something was booked without failure, the information dialog.
-// True when at least one due was booked and nothing failed.
+// The closing lines and, when something was booked without failure, the information dialog (a
+// warning instead where booked documents stand in Quarn without their due). True when at least
+// one due was booked, each with its document in the due, and nothing failed.
 bool finishDuesPosting(ResultLines& lines, const DuesRunCounts& counts);
 
 }  // namespace qdl

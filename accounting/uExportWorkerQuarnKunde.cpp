@@ -40,12 +40,17 @@ QDate ExportDate(const QString& text) {
 bool HasNonBlank(const QString& text) { return !text.trimmed().isEmpty(); }
 
 // Quarn keeps the customer number as a whole number, in the range the program keeps it in
-// (an INTEGER); the server would only tell a conversion error or a truncation. Empty when the
-// number may go (an empty one is left to the server, as before).
+// (an INTEGER), and finds its customers by it; the server would only tell a conversion error or
+// a truncation. Empty when the number may go.
 QString CustomerNumberRefusal(const QString& number) {
   constexpr qlonglong kLargest = 2147483647;
   const QString text = number.trimmed();
-  if (text.isEmpty()) return {};
+  if (text.isEmpty())
+    return QStringLiteral(
+        "Der Wert für Kunnummer (Kunden) ist leer; Quarn braucht für jeden "
+        "Kunden eine Kundennummer. Bitte vergeben Sie bei der Adresse unter "
+        "\"Quarn Kunde\" mit \"Neu\" eine Kundennummer. Es wurde nichts "
+        "exportiert.");
   const QString head =
       QStringLiteral("Der Wert für Kunnummer (Kunden) \"%1\" ist ").arg(number);
   const qsizetype digitsFrom = text.startsWith(u'-') ? 1 : 0;

@@ -218,10 +218,9 @@ KeyWriteBack writeBackDocumentKeys(db::Connection& connection, const QList<DueDo
     offeneverbuchungen::inOwnTransaction(connection, [&] {
       result.NotSet.clear();
       for (const DueDocument& pair : pairs) {
-        if (writer(connection, pair.DueID, pair.DOKID) != 1) {
-          result.NotSet << pair;
-          continue;
-        }
+        const DueKeyWrite written = writer(connection, pair.DueID, pair.DOKID);
+        if (written == DueKeyWrite::NotSet) result.NotSet << pair;
+        if (written != DueKeyWrite::Written) continue;
         // As writeProtokoll writes it, joining the running transaction; a row it cannot write
         // fails them all.
         protokoll->Reset();

@@ -52,10 +52,18 @@ struct DueDocument {
   QString YearCode;
 };
 
+// What the write of a due's document key found.
+enum class DueKeyWrite {
+  Written,
+  // The due carries this very key already: another seat wrote it, with its protocol row.
+  AlreadyCarried,
+  // The due carries another key, or is gone.
+  NotSet,
+};
 // Writes the key into the due when it carries none, inside the caller's transaction on
-// `connection`; the rows changed (1 when written).
+// `connection`.
 using DocumentKeyWriter =
-    std::function<int(db::Connection& connection, int dueID, const QString& documentKey)>;
+    std::function<DueKeyWrite(db::Connection& connection, int dueID, const QString& documentKey)>;
 
 // "ID → DOKID" per pair, for the messages that name them.
 QString describeDueDocuments(const QList<DueDocument>& pairs);

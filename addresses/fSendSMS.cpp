@@ -231,17 +231,12 @@ bool TfmSendSMS::CheckMasterControl(QWidget* control, qdl::Interaction interacti
   return true;
 }
 
-void TfmSendSMS::sbSendenClick() {
-  if (QWidget* editor = cxGridNummern->focusWidget(); editor && editor != cxGridNummern)
-    cxGridNummern->setFocus();  // posts a pending edit
-  const QStringList numbers = Numbers();
-  // Whatever is missing is named, and the first missing field gets the focus.
+bool TfmSendSMS::pcChanging(QWidget* /*leaving*/) { return true; }
+
+QStringList TfmSendSMS::MissingFields(std::initializer_list<QWidget*> controls) {
   QStringList missing;
-  if (numbers.isEmpty()) missing << QStringLiteral("Es ist keine Nummer angegeben.");
   QWidget* firstMissing = nullptr;
-  for (QWidget* control : {static_cast<QWidget*>(meText), static_cast<QWidget*>(edUser),
-                           static_cast<QWidget*>(edPassword), static_cast<QWidget*>(edSendername),
-                           static_cast<QWidget*>(edAccountingUid)}) {
+  for (QWidget* control : controls) {
     if (CheckControl(control, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
                      qdl::CheckKind::Master))
       continue;
@@ -249,11 +244,22 @@ void TfmSendSMS::sbSendenClick() {
     if (message != ControlMessages.end()) missing << message->second;
     if (!firstMissing) firstMissing = control;
   }
+  if (firstMissing) {
+    pc->setCurrentWidget(firstMissing == meText ? tsMaster : tsOptionen);
+    firstMissing->setFocus();
+  }
+  return missing;
+}
+
+void TfmSendSMS::sbSendenClick() {
+  if (QWidget* editor = cxGridNummern->focusWidget(); editor && editor != cxGridNummern)
+    cxGridNummern->setFocus();  // posts a pending edit
+  const QStringList numbers = Numbers();
+  // Whatever is missing is named, and the first missing field gets the focus.
+  QStringList missing;
+  if (numbers.isEmpty()) missing << QStringLiteral("Es ist keine Nummer angegeben.");
+  missing << MissingFields({meText, edUser, edPassword, edSendername, edAccountingUid});
   if (!missing.isEmpty()) {
-    if (firstMissing) {
-      pc->setCurrentWidget(firstMissing == meText ? tsMaster : tsOptionen);
-      firstMissing->setFocus();
-    }
     qdl::messageDlg(QStringLiteral("Die SMS kann nicht gesendet werden:\n") +
                         missing.join(QStringLiteral("\n")),
                     qdl::MsgDlgType::mtInformation, qdl::mbOK);
@@ -320,6 +326,14 @@ void TfmSendSMS::sbSendenClick() {
 }
 
 void TfmSendSMS::btnSpeichernClick() {
+  // The account as it is to be sent with; the sender number may stay empty.
+  const QStringList missing = MissingFields({edUser, edPassword, edSendername, edAccountingUid});
+  if (!missing.isEmpty()) {
+    qdl::messageDlg(QStringLiteral("Die Einstellungen können nicht gespeichert werden:\n") +
+                        missing.join(QStringLiteral("\n")),
+                    qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    return;
+  }
   if (!OpenIniFiles()) return;
   const QString section = QString::fromLatin1(kSmsIniSection);
   bool written = GlobalIniWriteString(section, QStringLiteral("User"), edUser->text());

@@ -5,6 +5,7 @@
 
 #include "framework/ui/fBaseChecks.h"
 
+#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
@@ -46,6 +47,9 @@ class TfmSendSMS : public TfmBaseChecks {
   void FormCreate() override;
   void FormShow() override;
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
+  // Any page may be left with a field empty (the account set up before the text, or the log
+  // looked at): "Senden" and "Speichern" check what they need.
+  bool pcChanging(QWidget* leaving) override;
 
   void sbSendenClick();
   void btnSpeichernClick();
@@ -75,6 +79,9 @@ class TfmSendSMS : public TfmBaseChecks {
  private:
   // Keeps one empty row at the end for new entries.
   void KeepNewEntryRow();
+  // The messages of the controls that fail their checks (marked as in every checked form); the
+  // first of them shows its page and takes the focus.
+  QStringList MissingFields(std::initializer_list<QWidget*> controls);
 
   std::unique_ptr<Ui::TfmSendSMS> ui;
   bool filling_ = false;

@@ -11,23 +11,34 @@ bool readDueRow(TMitgliedschaftFaelligkeitView& view, int dueID) {
   return found;
 }
 
-std::unique_ptr<db::Statement> prepareDueDocumentKeyWrite(db::Connection& connection) {
-  return connection.prepare(
-      QStringLiteral("update Mitgliedschaft_Faelligkeit set DOKID = :DOK, RVS = RVS + 1 where ID "
-                     "= :ID and (DOKID is null or DOKID = '')"));
+DueKeyStatements prepareDueDocumentKeyWrite(db::Connection& connection) {
+  return {connection.prepare(QStringLiteral(
+              "update Mitgliedschaft_Faelligkeit set DOKID = :DOK, RVS = RVS + 1 where ID = :ID "
+              "and (DOKID is null or DOKID = '')")),
+          connection.prepare(QStringLiteral(
+              "select count(*) from Mitgliedschaft_Faelligkeit where ID = :ID and DOKID = :DOK"))};
 }
 
-int writeDueDocumentKey(db::Statement& write, int dueID, const QString& documentKey) {
+DueKeyWrite writeDueDocumentKey(DueKeyStatements& statements, int dueID,
+                                const QString& documentKey) {
+  db::Statement& write = *statements.Write;
   write.setParam(QStringLiteral("DOK"), documentKey);
   write.setParam(QStringLiteral("ID"), dueID);
-  return write.execute();
+  if (write.execute() == 1) return DueKeyWrite::Written;
+  db::Statement& carries = *statements.Carries;
+  carries.setParam(QStringLiteral("ID"), dueID);
+  carries.setParam(QStringLiteral("DOK"), documentKey);
+  carries.open();
+  const bool same = carries.next() && carries.value(0).toInt() > 0;
+  carries.close();
+  return same ? DueKeyWrite::AlreadyCarried : DueKeyWrite::NotSet;
 }
 
 DuesLedgerAccess membershipDuesAccess() {
   // One view record and one prepared key write per access: a run reads and marks many dues.
   auto view = std::shared_ptr<TMitgliedschaftFaelligkeitView>(
       createRecord<TMitgliedschaftFaelligkeitView>().release());
-  auto write = std::make_shared<std::unique_ptr<db::Statement>>();
+  auto write = std::make_shared<DueKeyStatements>();
   auto writtenOn = std::make_shared<db::Connection*>(nullptr);
   DuesLedgerAccess access;
   access.ReadDue = [view](int dueID, PaidDue& due) {
@@ -52,11 +63,11 @@ DuesLedgerAccess membershipDuesAccess() {
   };
   access.WriteDocumentKey = [write, writtenOn](db::Connection& connection, int dueID,
                                                const QString& documentKey) {
-    if (!*write || *writtenOn != &connection) {
+    if (!write->Write || *writtenOn != &connection) {
       *write = prepareDueDocumentKeyWrite(connection);
       *writtenOn = &connection;
     }
-    return writeDueDocumentKey(**write, dueID, documentKey);
+    return writeDueDocumentKey(*write, dueID, documentKey);
   };
   return access;
 }

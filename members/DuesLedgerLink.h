@@ -4,6 +4,7 @@
 // behind the dues overview's "Verbuchen". The accounting interface does not link this area; the
 // shell joins the two at start.
 
+#include "accounting/AccountingService.h"
 #include "members/DuesPosting.h"
 #include "members/uMitgliedschaftFaelligkeitView.h"
 #include "platform/sql/SqlConnection.h"
@@ -12,18 +13,22 @@
 
 namespace qdl {
 
-struct DuesLedgerAccess;
-
 // The due's row of the view (false when it is not there, also when its membership has no
 // district or main person).
 bool readDueRow(TMitgliedschaftFaelligkeitView& view, int dueID);
 
-// "update Mitgliedschaft_Faelligkeit set DOKID = :DOK, RVS = RVS + 1 where ID = :ID and (DOKID
-// is null or DOKID = '')", prepared once for many writes.
-std::unique_ptr<db::Statement> prepareDueDocumentKeyWrite(db::Connection& connection);
-// Runs it for one due, in the connection's running transaction; the rows changed (0 when the
-// due carries a key or is gone).
-int writeDueDocumentKey(db::Statement& write, int dueID, const QString& documentKey);
+// The key write, prepared once for many writes: "update Mitgliedschaft_Faelligkeit set DOKID =
+// :DOK, RVS = RVS + 1 where ID = :ID and (DOKID is null or DOKID = '')", and the look whether a
+// due it left alone carries that very key.
+struct DueKeyStatements {
+  std::unique_ptr<db::Statement> Write;
+  std::unique_ptr<db::Statement> Carries;
+};
+DueKeyStatements prepareDueDocumentKeyWrite(db::Connection& connection);
+// Runs it for one due, in the connection's running transaction. A due that carries the key
+// already (another seat wrote it for this run's document) is no conflict and stays as it is.
+DueKeyWrite writeDueDocumentKey(DueKeyStatements& statements, int dueID,
+                                const QString& documentKey);
 
 // The dues as the accounting interface's posting reads and marks them (AccountingService.h), on
 // the program's connection: the rows of the view and the key write above.

@@ -131,12 +131,14 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
   KontenKontennummern = qdl::createAccountNumberLookup();
   BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
-  BindRequired(edFaelligkeit_Beschreibung,
-               QStringLiteral("Fälligkeitsbeschreibung muss angegeben sein"));
-  BindRequired(edFaelligkeit_gueltig_von, QStringLiteral("Gültig von muss angegeben sein"));
-  BindRequired(edFaelligkeit_gueltig_bis, QStringLiteral("Gültig bis muss angegeben sein"));
-  BindRequired(edFaelligkeit_Faelligkeitsdatum,
-               QStringLiteral("Fälligkeitsdatum muss angegeben sein"));
+  // The due's fields are its row's: a row left unconfirmed is not saved, so they never stop the
+  // membership's save.
+  for (const auto& [edit, message] : std::initializer_list<std::pair<TEnhEdit*, const char*>>{
+           {edFaelligkeit_Beschreibung, "Fälligkeitsbeschreibung muss angegeben sein"},
+           {edFaelligkeit_gueltig_von, "Gültig von muss angegeben sein"},
+           {edFaelligkeit_gueltig_bis, "Gültig bis muss angegeben sein"},
+           {edFaelligkeit_Faelligkeitsdatum, "Fälligkeitsdatum muss angegeben sein"}})
+    BindRequired(edit, QString::fromUtf8(message), qdl::CheckKind::Detail);
   BindLookup(edBezirk_Id, Bezirk.get());
   BindLookup(edPerson_Adresse_id, Adresse.get(), laPerson_Adresse_id,
              [this] { return medit::personName(*Adresse); });
@@ -329,10 +331,16 @@ void TfmMitgliedschaftEdit::FillDetailNode(TBaseDetail* detail, QTreeWidgetItem*
 
 void TfmMitgliedschaftEdit::SetDetailDefaults(TBaseDetail* detail) {
   BoundEditWindow::SetDetailDefaults(detail);
-  if (detail == Mitgliedschaft->Adressen.get()) {
+  if (detail == Mitgliedschaft->Adressen.get())
     edPerson_Aufnahmedatum->SetDateValue(edAufnahmedatum->GetDateValue());
-    return;
-  }
+  else
+    SetDueDefaults();
+  // The new row holds what it offers: values nobody typed are no unconfirmed change to ask
+  // about at the save. It joins the list only when confirmed.
+  StoreDetailControls(detail);
+}
+
+void TfmMitgliedschaftEdit::SetDueDefaults() {
   const int year = qdl::businessYear();
   edFaelligkeit_Beschreibung->setText(QStringLiteral("Mitgliedsbeitrag ") + QString::number(year));
   edFaelligkeit_gueltig_von->SetDateValue(QDate(year, 1, 1));

@@ -95,6 +95,8 @@ class TfmMitgliedschaftEdit : public qdl::BoundEditWindow {
   std::unique_ptr<TBaseVKey> KontenKontennummern;
 
  private:
+  // The proposed due of the business year in the due's controls.
+  void SetDueDefaults();
   // The kind combo's fee switch on the due shown in the controls; `interaction` Silent (the
   // combo's own check, and the pages other than the active one before a save) also confirms the
   // row.

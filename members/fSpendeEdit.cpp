@@ -82,9 +82,14 @@ void TfmSpendeEdit::SetDataObject(TBaseVKey* dataObject) {
   const qdl::BoundField payment{[this, &record] { SelectPayment(record.ZAHLUNGSART); },
                                 [this, &record] { record.ZAHLUNGSART = ChosenPayment(); },
                                 [this, &record] { return ChosenPayment() != record.ZAHLUNGSART; }};
-  BindFields({LookupKey(edAdresse_Id, record.ADRESSE_ID, qdl::KeyUse::EmptyIsNone),
-              qdl::bindField(edDatum, record.DATUM), qdl::bindField(edBetrag, record.BETRAG),
-              qdl::bindField(edAktion, record.AKTION),
+  qdl::BoundField datum = qdl::bindField(edDatum, record.DATUM);
+  datum.Differs = [this, &record, differs = std::move(datum.Differs)] {
+    const bool offered = offeredDate_.isValid() && !record.DATUM.isValid() &&
+                         edDatum->GetDateValue() == offeredDate_;
+    return !offered && differs();
+  };
+  BindFields({LookupKey(edAdresse_Id, record.ADRESSE_ID, qdl::KeyUse::EmptyIsNone), datum,
+              qdl::bindField(edBetrag, record.BETRAG), qdl::bindField(edAktion, record.AKTION),
               qdl::bindField(edBetragineuro, record.BETRAGINEURO), payment});
 }
 
@@ -93,9 +98,15 @@ void TfmSpendeEdit::SetReadOnlyState() {
   edvKey->setReadOnly(true);
 }
 
+void TfmSpendeEdit::LoadControls() {
+  offeredDate_ = QDate();
+  BoundEditWindow::LoadControls();
+}
+
 void TfmSpendeEdit::SetNewDefaults() {
   BoundEditWindow::SetNewDefaults();
-  edDatum->SetDateValue(qdl::currentDateTime().date());
+  offeredDate_ = qdl::currentDateTime().date();
+  edDatum->SetDateValue(offeredDate_);
 }
 
 QString TfmSpendeEdit::ChosenPayment() const {

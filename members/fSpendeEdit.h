@@ -30,6 +30,7 @@ class TfmSpendeEdit : public qdl::BoundEditWindow {
 
   void SetDataObject(TBaseVKey* dataObject) override;
   void SetReadOnlyState() override;
+  void LoadControls() override;
   void SetNewDefaults() override;
   // Draws the number of a new donation first.
   void StoreControls() override;
@@ -53,6 +54,9 @@ class TfmSpendeEdit : public qdl::BoundEditWindow {
   // its own, so that a save writes it back as it stands.
   void SelectPayment(const QString& payment);
 
+  // The date a new donation was offered (today); none once another record is loaded. A new
+  // donation still dated so is no change to ask about when the window closes.
+  QDate offeredDate_;
   // The number the window gives a new donation (SaveNumbers).
   qdl::DrawnNumber* drawnKey_ = nullptr;
 

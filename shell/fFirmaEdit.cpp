@@ -8,6 +8,7 @@
 #include "shell/uMainActions.h"
 #include "ui_fFirmaEdit.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
@@ -238,12 +239,41 @@ bool TfmFirmaEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
       edListenbez->setText(edMaskenbez->text());
       // Offered, not typed: the first key typed into the field replaces it.
       edListenbez->selectAll();
+      offeredListName_ = edListenbez->text();
     }
     return ok;
   }
   if (control == edPlz) laPLZ->setText(edPlz->text());
   if (control == edProvinz) laProvinz->setText(edProvinz->text());
   return true;
+}
+
+bool TfmFirmaEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edListenbez && !offeredListName_.isEmpty()) {
+    if (event->type() == QEvent::KeyPress)
+      TypeOverOfferedListName(*static_cast<QKeyEvent*>(event));
+    else if (event->type() == QEvent::FocusOut)
+      offeredListName_.clear();
+  }
+  return BoundEditWindow::eventFilter(watched, event);
+}
+
+void TfmFirmaEdit::TypeOverOfferedListName(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+      return;  // a key still to come
+    default:
+      break;
+  }
+  const bool typed = (!key.text().isEmpty() && key.text().at(0).isPrint()) ||
+                     key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete ||
+                     key.matches(QKeySequence::Paste);
+  if (typed && edListenbez->text() == offeredListName_) edListenbez->selectAll();
+  offeredListName_.clear();
 }
 
 QString TfmFirmaEdit::Geschlecht() const {

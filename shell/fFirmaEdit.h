@@ -21,6 +21,8 @@ namespace qdl {
 void registerCompanyForms();
 }  // namespace qdl
 
+class QKeyEvent;
+
 class TfmFirmaEdit : public qdl::BoundEditWindow {
   Q_OBJECT
 
@@ -80,8 +82,15 @@ class TfmFirmaEdit : public qdl::BoundEditWindow {
   std::unique_ptr<TLand> LandLookup;
   std::unique_ptr<TWaehrung> WaehrungLookup;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void HideInvoiceFields();
+  // The list name offered from the window name is replaced by the first key typed into it,
+  // wherever a click put the cursor; moving in it first, or leaving it, keeps it.
+  void TypeOverOfferedListName(const QKeyEvent& key);
+  QString offeredListName_;
   // "M", "W", or the record's value when neither button is checked.
   QString Geschlecht() const;
 

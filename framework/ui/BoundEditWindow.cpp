@@ -224,9 +224,11 @@ void BoundEditWindow::StoreDetailControls(TBaseDetail* detail) {
 
 bool BoundEditWindow::CheckRequiredLookup(TEnhEdit* edit, Interaction interaction,
                                           const QString& message) {
-  // A key shown from the rows read ahead stands for its row: its key is unique.
+  // A key shown from the rows read ahead stands for its row: its key is unique. A typed key that
+  // names nothing is not empty: it is told as unknown, as the lookup marks it.
   return CheckCondition(
-      ShowsRowKey(edit) || (CheckLookup(edit, interaction) && edit->LookupID != 0), edit, message);
+      ShowsRowKey(edit) || (CheckLookup(edit, interaction) && edit->LookupID != 0), edit,
+      edit->text().isEmpty() ? message : MsgKeyNotFound);
 }
 
 void BoundEditWindow::BindLookupRule(TEnhEdit* edit, LookupRule rule, const QString& message) {

@@ -71,11 +71,13 @@ class BoundEditWindow : public TfmBaseEditMaster {
   // (its connection is not open), the edit shows the stored key as it stands, without a
   // description, and storing keeps it.
   BoundField AlphaLookupKey(TEnhEdit* edit, QString& key);
-  // A lookup edit that must name a record: its text found one, or `message` shows.
+  // A lookup edit that must name a record: its text found one, or `message` shows for an empty
+  // edit and MsgKeyNotFound for a typed key that names nothing.
   bool CheckRequiredLookup(TEnhEdit* edit, Interaction interaction, const QString& message);
   // How a lookup edit bound with BindLookup is checked when it is left.
   enum class LookupRule {
-    // It must name a record, or `message` shows (also while it has no record to look up).
+    // It must name a record: `message` shows when it is empty or has no record to look up,
+    // MsgKeyNotFound for a typed key that names nothing.
     Required,
     // It may stay empty; a text that names nothing stays, marked as an unknown key. Without a
     // record to look up (its connection is not open) the stored key stands unchecked.

@@ -241,33 +241,56 @@ TEST(LedgerTexts, DocumentNumberBookingNumberAndLineText) {
   EXPECT_EQ(qdl::postingCommand("00100000001000", 3), "SH-Buchung ID: 00100000001000 JoNr.: 3");
 }
 
-// The summary of a run from what it did: its last line, and the information dialog only when it
-// booked something without failure.
+// The summary of a run from what it did: its last line, the information dialog only when it
+// booked something without failure, a warning where booked documents stand without their due.
 TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
+  const char* const success = "Es wurden 2 von 3 erfolgreich erstellt.";
   struct Case {
     const char* title;
     qdl::DuesRunCounts counts;
     const char* lines;
-    bool dialog;
+    bool posted;
+    const char* dialog;  // none: no dialog
   };
   const Case cases[] = {
-      {"all booked and written", {.Total = 2, .Booked = 2, .Written = 2},
-       "Verbuchen erfolgreich abgeschlossen.", true},
-      {"some passed over", {.Total = 3, .Booked = 2, .Written = 2},
-       "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.", true},
+      {"all booked and written",
+       {.Total = 2, .Booked = 2, .Written = 2},
+       "Verbuchen erfolgreich abgeschlossen.",
+       true,
+       "Es wurden 2 von 2 erfolgreich erstellt."},
+      {"some passed over",
+       {.Total = 3, .Booked = 2, .Written = 2},
+       "Verbuchen mit Fehlern teilweise erfolgreich abgeschlossen.",
+       true,
+       success},
       {"keys left to the next run",
        {.Total = 2, .Booked = 2, .KeysPending = true, .Failed = true},
        "In Quarn gebucht: 2 Fälligkeiten, davon mit eingetragenem Dokument: 0. Die übrigen "
        "Dokumente trägt der nächste Lauf ein.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
        "abgeschlossen.",
-       false},
-      {"only an earlier run's keys", {.Total = 2, .EarlierKeys = 2},
+       false,
+       nullptr},
+      {"documents whose dues carry others",
+       {.Total = 3, .Booked = 3, .Written = 1},
+       "In Quarn gebucht: 3 Fälligkeiten, davon mit eingetragenem Dokument: 1. Die übrigen "
+       "Dokumente sind keiner Fälligkeit zugeordnet.\r\nVerbuchen mit Fehlern teilweise "
+       "erfolgreich abgeschlossen.",
+       false,
+       "Die Buchungen sind in Quarn gespeichert, aber 2 Dokumente konnten nicht bei ihrer "
+       "Fälligkeit eingetragen werden. Bitte prüfen Sie die Meldungen und die genannten "
+       "Dokumente in Quarn."},
+      {"only an earlier run's keys",
+       {.Total = 2, .EarlierKeys = 2},
        "Verbuchen abgeschlossen: Es wurde nichts neu gebucht, nur die Dokumente eines früheren "
        "Laufs wurden eingetragen.",
-       false},
-      {"an earlier run's keys, then a failure", {.Total = 2, .EarlierKeys = 1, .Failed = true},
-       "Verbuchen nicht erfolgreich abgeschlossen.", false},
-      {"nothing", {.Total = 1}, "Verbuchen nicht erfolgreich abgeschlossen.", false},
+       false,
+       nullptr},
+      {"an earlier run's keys, then a failure",
+       {.Total = 2, .EarlierKeys = 1, .Failed = true},
+       "Verbuchen nicht erfolgreich abgeschlossen.",
+       false,
+       nullptr},
+      {"nothing", {.Total = 1}, "Verbuchen nicht erfolgreich abgeschlossen.", false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -275,9 +298,9 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
     qdl::setMessageDialogService(messages);
     QString text;
     qdl::ResultLines lines(text);
-    EXPECT_EQ(qdl::finishDuesPosting(lines, c.counts), c.dialog);
+    EXPECT_EQ(qdl::finishDuesPosting(lines, c.counts), c.posted);
     EXPECT_EQ(text, QString::fromUtf8(c.lines));
-    EXPECT_EQ(messages->texts.size(), c.dialog ? 1 : 0);
+    EXPECT_EQ(messages->texts, c.dialog ? QStringList{QString::fromUtf8(c.dialog)} : QStringList{});
     qdl::setMessageDialogService(nullptr);
   }
 }
@@ -609,6 +632,76 @@ TEST_P(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
   EXPECT_THAT(keys(), ElementsAre("H1|" + documents[0], "H2|" + documents[1]));
   EXPECT_EQ(protocol().size(), 2);
   EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
+}
+
+// Between the commit in Quarn and the write of the key, another seat has written the key this
+// run drew for the due (it settled the run's claim), another key, or the due is gone. The same
+// key ties the document as well; the others name the document and what to check in Quarn, and
+// the run neither says it succeeded nor returns true.
+TEST_P(LedgerPosting, AKeyWrittenMeanwhileTiesTheDocumentAndAnotherKeyOrAGoneDueIsNamed) {
+  const int huber = program
+                        .value(
+                            "select MITGLIEDSCHAFT_ID from MITGLIEDSCHAFT_FAELLIGKEIT "
+                            "where BESCHREIBUNG = 'H1'")
+                        .toInt();
+  struct Case {
+    const char* due;
+    const char* meanwhile;  // run on another seat before the key write; %1 the run's key
+    const char* line;       // before the closing lines; %1 the due, %2 the run's document
+    bool posted;
+  };
+  const Case cases[] = {
+      {"S1", "update MITGLIEDSCHAFT_FAELLIGKEIT set DOKID = '%1' where BESCHREIBUNG = 'S1'",
+       nullptr, true},
+      {"S2",
+       "update MITGLIEDSCHAFT_FAELLIGKEIT set DOKID = '00100000000555' where BESCHREIBUNG = 'S2'",
+       "Fälligkeit %1 trägt bereits das Dokument 00100000000555; das in Quarn gebuchte Dokument "
+       "%2 wurde ihr nicht zugeordnet. Bitte prüfen Sie in Quarn, ob die Fälligkeit doppelt "
+       "gebucht ist, und stornieren Sie gegebenenfalls das Dokument %2.",
+       false},
+      {"S3", "delete from MITGLIEDSCHAFT_FAELLIGKEIT where BESCHREIBUNG = 'S3'",
+       "Fälligkeit %1 wurde nicht gefunden; das in Quarn gebuchte Dokument %2 wurde ihr nicht "
+       "zugeordnet. Bitte prüfen Sie das Dokument in Quarn und stornieren Sie es gegebenenfalls.",
+       false},
+  };
+  auto otherSeat = program.database().connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.due);
+    due(huber, c.due, 1, 30, "");
+    const QString id = dueID(c.due);
+    qdl::DuesLedgerAccess dues = qdl::membershipDuesAccess();
+    dues.WriteDocumentKey = [&, write = dues.WriteDocumentKey](db::Connection& connection,
+                                                               int dueID, const QString& key) {
+      otherSeat->executeImmediate(QString::fromUtf8(c.meanwhile).arg(key));
+      return write(connection, dueID, key);
+    };
+    messages->texts.clear();
+    program.execute("delete from PROTOKOLL");
+    QString text;
+    EXPECT_EQ(PostMembershipDues({id}, text, QDateTime(QDate(2024, 6, 30), QTime(0, 0)), dues,
+                                 quarn.get()),
+              c.posted);
+    const QString document = quarnValue("select DOKID from DOKUMENTE order by DOKID desc rows 1");
+    if (c.posted) {
+      EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+      EXPECT_EQ(messages->texts, QStringList{"Es wurden 1 von 1 erfolgreich erstellt."});
+      EXPECT_EQ(
+          program.value("select DOKID from MITGLIEDSCHAFT_FAELLIGKEIT where ID = " + id).toString(),
+          document);
+      EXPECT_THAT(protocol(), IsEmpty()) << "the seat that wrote the key wrote its row";
+    } else {
+      EXPECT_EQ(text, QString::fromUtf8(c.line).arg(id, document) +
+                          "\r\nIn Quarn gebucht: 1 Fälligkeit, davon mit eingetragenem "
+                          "Dokument: 0. Die übrigen Dokumente sind keiner Fälligkeit "
+                          "zugeordnet.\r\nVerbuchen mit Fehlern teilweise erfolgreich "
+                          "abgeschlossen.");
+      EXPECT_EQ(messages->texts,
+                QStringList{"Die Buchungen sind in Quarn gespeichert, aber 1 Dokument konnte "
+                            "nicht bei seiner Fälligkeit eingetragen werden. Bitte prüfen Sie "
+                            "die Meldungen und die genannten Dokumente in Quarn."});
+    }
+    EXPECT_EQ(program.value("select count(*) from FAELLIGKEIT_VERBUCHUNG").toInt(), 0);
+  }
 }
 
 TEST_P(LedgerPosting, ADueNamedTwiceIsPostedOnce) {

@@ -473,8 +473,9 @@ TEST_P(QuarnExportCustomer, AValueLongerThanItsQuarnColumnIsRefusedAndNothingIsW
   }
 }
 
-// A customer number Quarn cannot take as its whole number is refused with the field and the
-// reason in German before anything is read or written with it; one at the end of the range goes.
+// A customer number Quarn cannot take as its whole number (none at all included) is refused
+// with the field and the reason in German before anything is read or written with it; one at
+// the end of the range goes.
 TEST_P(QuarnExportCustomer, ACustomerNumberThatIsNoNumberOrTooLongIsRefusedBeforeAnythingIsWritten) {
   const char* const kNoNumber =
       "keine ganze Zahl; Quarn nimmt als Kundennummer nur Ziffern auf. Es wurde nichts "
@@ -484,12 +485,17 @@ TEST_P(QuarnExportCustomer, ACustomerNumberThatIsNoNumberOrTooLongIsRefusedBefor
       "exportiert.";
   struct Case {
     const char* number;
-    const char* reason;  // null: exported
+    const char* reason;  // null: exported; empty: refused as no number at all
   } cases[] = {
       {"42a", kNoNumber},          {"4 2", kNoNumber},        {"-", kNoNumber},
       {"12.5", kNoNumber},         {"2147483648", kTooLong},  {"123456789012345678901234", kTooLong},
-      {"2147483647", nullptr},     {" 43 ", nullptr},
+      {"2147483647", nullptr},     {" 43 ", nullptr},         {"", ""},
+      {"  ", ""},
   };
+  const QString kEmpty = QStringLiteral(
+      "Der Wert für Kunnummer (Kunden) ist leer; Quarn braucht für jeden Kunden eine "
+      "Kundennummer. Bitte vergeben Sie bei der Adresse unter \"Quarn Kunde\" mit \"Neu\" eine "
+      "Kundennummer. Es wurde nichts exportiert.");
   int exported = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
@@ -504,9 +510,11 @@ TEST_P(QuarnExportCustomer, ACustomerNumberThatIsNoNumberOrTooLongIsRefusedBefor
                   ElementsAre(QString::fromLatin1(c.number).trimmed()));
       continue;
     }
-    const QString refusal = QStringLiteral("Der Wert für Kunnummer (Kunden) \"%1\" ist ")
-                                .arg(QString::fromLatin1(c.number)) +
-                            QString::fromUtf8(c.reason);
+    const QString refusal = *c.reason == 0
+                                ? kEmpty
+                                : QStringLiteral("Der Wert für Kunnummer (Kunden) \"%1\" ist ")
+                                          .arg(QString::fromLatin1(c.number)) +
+                                      QString::fromUtf8(c.reason);
     try {
       worker->Export(data, ExportMode::Insert);
       ADD_FAILURE() << "exported";

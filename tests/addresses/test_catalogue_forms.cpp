@@ -463,6 +463,7 @@ TEST_F(AddressCorePlaceForms, PlaceKeyIsPostalCodeAndNameAndANewStreetStartsInTh
 }
 
 TEST_F(AddressCorePlaceForms, PlaceWithoutCodeNameOrCountryIsRefused) {
+  // An unknown country is told as unknown, an empty one as empty.
   struct Missing {
     const char* plz;
     const char* ort;
@@ -473,7 +474,7 @@ TEST_F(AddressCorePlaceForms, PlaceWithoutCodeNameOrCountryIsRefused) {
       {"", "Bolzano", "I", "Plz darf nicht leer sein."},
       {"39100", "", "I", "Ort darf nicht leer sein."},
       {"39100", "Bolzano", "", "Land darf nicht leer sein."},
-      {"39100", "Bolzano", "XX", "Land darf nicht leer sein."},
+      {"39100", "Bolzano", "XX", "Der eingegebene Schlüssel existiert nicht!"},
   };
   for (const Missing& c : cases) {
     SCOPED_TRACE(c.message);

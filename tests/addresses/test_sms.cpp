@@ -12,6 +12,7 @@
 #include <QtCore/QProcess>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableWidget>
@@ -436,6 +437,39 @@ TEST_F(SmsWindow, NothingIsSentWithoutNumbersChecksOrServiceAddressAndTheMessage
       dialogs->texts[0].contains(QStringLiteral("\"WebserviceUrlSMS\" im Abschnitt "
                                                 "[Allgemein]")));
   EXPECT_TRUE(service.Requests().empty());
+}
+
+// Any page can be left with fields empty, so that the account is set up before the text is
+// written; "Speichern" names what the account lacks and writes nothing until it is complete.
+TEST_F(SmsWindow, PagesAreLeftWithFieldsEmptyAndSavingTheAccountNamesWhatIsMissing) {
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  for (QWidget* page : {form->tsOptionen, form->tsProtokoll, form->tsMaster, form->tsOptionen}) {
+    form->pc->setCurrentWidget(page);
+    EXPECT_EQ(form->pc->currentWidget(), page) << page->objectName().toStdString();
+  }
+  form->edUser->clear();
+  form->edUser->setFocus();
+  form->pc->setCurrentWidget(form->tsMaster);
+  EXPECT_EQ(form->pc->currentWidget(), form->tsMaster);
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+
+  form->edSendername->clear();
+  form->btnSpeichernClick();
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Die Einstellungen können nicht gespeichert werden:\n"
+                                       "Benutzer muss angegeben werden.\nSendername muss "
+                                       "angegeben werden.")});
+  EXPECT_EQ(form->pc->currentWidget(), form->tsOptionen);
+  EXPECT_EQ(QApplication::focusWidget(), form->edUser);
+  EXPECT_EQ(TfmSendSMS().edUser->text(), QStringLiteral("verein")) << "nothing written";
+
+  dialogs->texts.clear();
+  form->edUser->setText(QStringLiteral("neu"));
+  form->edSendername->setText(QStringLiteral("Verein"));
+  form->btnSpeichernClick();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(TfmSendSMS().edUser->text(), QStringLiteral("neu"));
 }
 
 TEST_F(SmsWindow, OptionsAreSavedWithThePasswordScrambled) {

@@ -240,7 +240,7 @@ TEST_F(CoursesEdit, LongNamesShowWholeInTheLists) {
   ProcessDeletes();
 }
 
-TEST_F(CoursesEdit, UnlimitedUnitsAreHiddenAndAnInactiveTypeIsNotOffered) {
+TEST_F(CoursesEdit, UnlimitedUnitsAreHiddenAndAnInactiveOrUnknownTypeIsToldAsNotFound) {
   db.execute(QStringLiteral("update KURSART set TYP = 1 where ID = %1").arg(reiten));
   db.addCourseType("Schach", true);
   auto kurs = qdl::createRecord<TKurs>();
@@ -252,14 +252,22 @@ TEST_F(CoursesEdit, UnlimitedUnitsAreHiddenAndAnInactiveTypeIsNotOffered) {
   EXPECT_TRUE(form->laEinheitenCap->isHidden());
   EXPECT_TRUE(form->edEinheiten->text().isEmpty());
 
-  // The inactive type is not found; the search offered instead is cancelled.
-  QTimer::singleShot(0, [] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->isVisible() && widget->isModal()) widget->close();
-  });
-  typeInto(*form, form->edKursart_Id, QStringLiteral("Schach"));
-  EXPECT_EQ(form->ControlMessages[form->GetControlKey(form->edKursart_Id)],
-            QStringLiteral("Kursart darf nicht leer sein."));
+  // The inactive type is not found, nor is a key no type has; the search offered instead is
+  // cancelled. Each is told as not found; only an empty field as empty.
+  const std::pair<const char*, const char*> cases[] = {
+      {"Schach", "Der eingegebene Schlüssel existiert nicht!"},
+      {"XYZ", "Der eingegebene Schlüssel existiert nicht!"},
+      {"", "Kursart darf nicht leer sein."}};
+  for (const auto& [typed, message] : cases) {
+    SCOPED_TRACE(typed);
+    QTimer::singleShot(0, [] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->isModal()) widget->close();
+    });
+    typeInto(*form, form->edKursart_Id, QString::fromLatin1(typed));
+    EXPECT_EQ(form->ControlMessages[form->GetControlKey(form->edKursart_Id)],
+              QString::fromUtf8(message));
+  }
 
   typeInto(*form, form->edKursart_Id, QStringLiteral("Reiten"));
   typeInto(*form, form->edSeminarort, QStringLiteral("Halle"));

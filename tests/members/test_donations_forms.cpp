@@ -24,6 +24,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace test_donations_forms {
 
 using memberstest::processDeletes;
@@ -284,6 +286,39 @@ TEST_F(DonationsForms, NumbersAnotherSeatTookAreDrawnAfreshAndAFailedSaveDrawsAg
   EXPECT_EQ(db.value("select count(*) from SPENDE where AKTION = 'anderer Platz'").toInt(),
             TCustomBase::kNumberDraws);
   EXPECT_EQ(db.value("select count(*) from SPENDE").toInt(), TCustomBase::kNumberDraws + 1);
+}
+
+// A new donation nobody typed into closes without the question, also after its save was refused
+// (a way of payment is required today); once something is typed, or another date, it asks.
+TEST_F(DonationsForms, AnUntouchedNewDonationClosesWithoutAskingEvenAfterARefusedSave) {
+  const QString ask = QStringLiteral("Möchten Sie die Änderungen speichern?");
+  struct Case {
+    const char* title;
+    std::function<void(TfmSpendeEdit&)> type;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"untouched", [](TfmSpendeEdit&) {}, false},
+      {"an amount", [](TfmSpendeEdit& f) { typeText(f, f.edBetrag, QStringLiteral("10")); }, true},
+      {"another date",
+       [](TfmSpendeEdit& f) { typeText(f, f.edDatum, QStringLiteral("14.06.2024")); }, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool refusedSave : {false, true}) {
+      SCOPED_TRACE(std::string(c.title) + (refusedSave ? ", after a refused save" : ""));
+      auto record = qdl::createRecord<TSpende>();
+      auto* form = open(*record, TEditMode::emNew);
+      ASSERT_NE(form, nullptr);
+      c.type(*form);
+      if (refusedSave) {
+        EXPECT_FALSE(save(form));
+      }
+      messages->texts.clear();
+      closeIfOpen(form);
+      EXPECT_EQ(messages->texts.contains(ask), c.asks) << messages->texts.join('\n').toStdString();
+    }
+  }
+  EXPECT_THAT(db.rows("select ID from SPENDE"), IsEmpty());
 }
 
 // Each filter as the condition it gives, run on Firebird.

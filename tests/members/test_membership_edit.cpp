@@ -325,6 +325,72 @@ TEST_F(MembershipsEdit, AnEmptiedRequiredFieldIsRefusedWithItsMessage) {
   closeIfOpen(form);
 }
 
+// "Speichern" asks about an unconfirmed row only when a row's fields were changed, and a "Ja"
+// saves without the row's change: a due field emptied there is the row's to refuse, not the
+// membership's.
+TEST_F(MembershipsEdit, SavingAsksOnlyAboutARowSomebodyChangedAndAYesSavesWithoutIt) {
+  db.execute(
+      QStringLiteral("insert into MITGLIEDSCHAFT (ID, RVS, VKEY, BEZIRK_ID) values (900, "
+                     "0, 41, (select ID from BEZIRK))"));
+  db.execute(QStringLiteral("insert into MITGLIEDSCHAFT_ADRESSE (ID, RVS, MITGLIEDSCHAFT_ID, "
+                            "ADRESSE_ID, HAUPTADRESSE) values (901, 0, 900, %1, 1)")
+                 .arg(anna));
+  const QString unconfirmed = QStringLiteral(
+      "Daten der Position wurden verändert und noch nicht bestätigt. Deshalb werden diese nicht "
+      "mitgespeichert. Trotzdem fortfahren?");
+
+  // A membership without dues, saved as it was opened: no question.
+  auto stored = qdl::createRecord<TMitgliedschaft>();
+  ASSERT_TRUE(stored->FindByID(900));
+  auto* form = open(*stored, TEditMode::emChange);
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->IsDetailModified());
+  EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
+  EXPECT_THAT(messages->texts, IsEmpty());
+
+  // A new one whose person was confirmed with "Speichern Person": no question either.
+  messages->texts.clear();
+  auto fresh = qdl::createRecord<TMitgliedschaft>();
+  form = open(*fresh, TEditMode::emNew);
+  ASSERT_NE(form, nullptr);
+  typeText(*form, form->edBezirk_Id, QStringLiteral("NORD"));
+  typeText(*form, form->edAufnahmedatum, QStringLiteral("01.03.2024"));
+  addPerson(*form, QStringLiteral("PAUL"), true);
+  EXPECT_EQ(form->edPerson_Aufnahmedatum->GetDateValue(), QDate(2024, 3, 1))
+      << "the next person row offers the membership's date";
+  EXPECT_FALSE(form->IsDetailModified());
+  EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
+  EXPECT_THAT(messages->texts, IsEmpty());
+  EXPECT_EQ(db.value("select count(*) from MITGLIEDSCHAFT_FAELLIGKEIT").toInt(), 1)
+      << "the proposed due of the year";
+
+  // A due field emptied in the row and not confirmed: asked, and "Ja" saves without the change.
+  for (TEnhEdit* TfmMitgliedschaftEdit::*field :
+       {&TfmMitgliedschaftEdit::edFaelligkeit_Beschreibung,
+        &TfmMitgliedschaftEdit::edFaelligkeit_gueltig_von,
+        &TfmMitgliedschaftEdit::edFaelligkeit_gueltig_bis,
+        &TfmMitgliedschaftEdit::edFaelligkeit_Faelligkeitsdatum}) {
+    messages->texts.clear();
+    ASSERT_TRUE(stored->FindByID(900));
+    form = open(*stored, TEditMode::emChange);
+    ASSERT_NE(form, nullptr);
+    SCOPED_TRACE((form->*field)->objectName().toStdString());
+    form->pcDetail->setCurrentWidget(form->tsFaelligkeit);
+    typeText(*form, form->*field, QString());
+    form->btFaelligkeit_Save->click();  // the row keeps its check
+    ASSERT_EQ(messages->texts.size(), 1);
+    EXPECT_TRUE(messages->texts[0].startsWith(form->MsgCheckInput))
+        << messages->texts[0].toStdString();
+    messages->texts.clear();
+    messages->answers = {qdl::mrYes};
+    EXPECT_TRUE(save(form)) << messages->texts.join('\n').toStdString();
+    EXPECT_EQ(messages->texts, QStringList{unconfirmed});
+  }
+  EXPECT_THAT(db.rows("select count(*) from MITGLIEDSCHAFT_FAELLIGKEIT where MITGLIEDSCHAFT_ID "
+                      "= 900"),
+              ElementsAre("0"));
+}
+
 class MembershipsEditQuarn : public MembershipsEdit {
  protected:
   void SetUp() override {

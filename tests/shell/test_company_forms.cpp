@@ -20,7 +20,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
-#include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -219,25 +219,56 @@ TEST_F(CompanyFormsTest, EmptyTableAtStartOpensTheWindowModally) {
 }
 
 // The list name offered from the window name is replaced by what the user types into it, not
-// added to.
+// added to, whether the field was reached by Tab or by a click that put the cursor somewhere in
+// it; moving in the field first edits the offer instead.
 TEST_F(CompanyFormsTest, OfferedListNameIsReplacedByTyping) {
-  auto firma = qdl::createRecord<TFirma>();
-  firma->ShowEditForm(TEditMode::emNew, false);
-  auto* form = dynamic_cast<TfmFirmaEdit*>(firma->fmEditForm());
-  ASSERT_NE(form, nullptr);
-  form->show();
-  QApplication::setActiveWindow(form);
-  form->edMaskenbez->setFocus();
-  form->edMaskenbez->setText(QStringLiteral("Quendorlast"));
-  form->edMaskenbez->setModified(true);
-  form->edListenbez->setFocus(Qt::TabFocusReason);  // leaving runs the check
-  QCoreApplication::processEvents();
-  ASSERT_EQ(QApplication::focusWidget(), form->edListenbez);
-  EXPECT_EQ(form->edListenbez->text(), QStringLiteral("Quendorlast"));
-  QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("V"));
-  QCoreApplication::sendEvent(form->edListenbez, &key);
-  EXPECT_EQ(form->edListenbez->text(), QStringLiteral("V"));
-  form->close();
+  struct Case {
+    const char* title;
+    std::function<void(TfmFirmaEdit&)> reach;
+    const char* typed;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"Tab", [](TfmFirmaEdit& f) { QTest::keyClick(f.edMaskenbez, Qt::Key_Tab); }, "V", "V"},
+      {"a click at its start",
+       [](TfmFirmaEdit& f) {
+         QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
+       },
+       "V", "V"},
+      {"a click, then Backspace",
+       [](TfmFirmaEdit& f) {
+         QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
+       },
+       "\b", ""},
+      {"Tab, then End",
+       [](TfmFirmaEdit& f) {
+         QTest::keyClick(f.edMaskenbez, Qt::Key_Tab);
+         QTest::keyClick(f.edListenbez, Qt::Key_End);
+       },
+       " Verein", "Quendorlast Verein"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto firma = qdl::createRecord<TFirma>();
+    firma->ShowEditForm(TEditMode::emNew, false);
+    auto* form = dynamic_cast<TfmFirmaEdit*>(firma->fmEditForm());
+    ASSERT_NE(form, nullptr);
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->edMaskenbez->setFocus();
+    QTest::keyClicks(form->edMaskenbez, QStringLiteral("Quendorlast"));
+    c.reach(*form);  // leaving runs the check
+    ASSERT_EQ(QApplication::focusWidget(), form->edListenbez);
+    EXPECT_EQ(form->edListenbez->text(), QStringLiteral("Quendorlast"));
+    if (QString::fromLatin1(c.typed) == QStringLiteral("\b"))
+      QTest::keyClick(form->edListenbez, Qt::Key_Backspace);
+    else
+      QTest::keyClicks(form->edListenbez, QString::fromLatin1(c.typed));
+    EXPECT_EQ(form->edListenbez->text(), QString::fromLatin1(c.result));
+    form->AskOnClose = false;
+    form->close();
+    ProcessDeletes();
+  }
 }
 
 TEST_F(CompanyFormsTest, NameCountryAndCurrencyAreRequired) {

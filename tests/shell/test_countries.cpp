@@ -513,6 +513,33 @@ TEST_F(CountriesFormsTest, LanguageIsShownAndTypedByItsKey) {
   if (guard) guard->close();
 }
 
+// A country needs its key; a currency is saved without one, as it always was.
+TEST_F(CountriesFormsTest, ACountryWithoutKeyIsRefusedAndACurrencyWithoutKeyIsSaved) {
+  // Saves the new record's window untouched; true when it closed (else it is closed unsaved).
+  const auto saveUntouched = [](auto* form) {
+    const QPointer<QWidget> guard(form);
+    form->sbSaveClick();
+    ProcessDeletes();
+    if (!guard) return true;
+    form->AskOnClose = false;
+    form->close();
+    ProcessDeletes();
+    return false;
+  };
+  auto land = qdl::createRecord<TLand>();
+  EXPECT_FALSE(saveUntouched(open<TfmLandEdit>(*land, TEditMode::emNew)));
+  EXPECT_EQ(dialogs->texts,
+            QStringList{QStringLiteral("Bitte prüfen Sie die eingegebenen Daten.\r\n"
+                                       "Länderkennzeichen: Länderkennzeichen darf nicht leer "
+                                       "sein.")});
+  dialogs->texts.clear();
+  auto waehrung = qdl::createRecord<TWaehrung>();
+  EXPECT_TRUE(saveUntouched(open<TfmWaehrungEdit>(*waehrung, TEditMode::emNew)));
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  EXPECT_EQ(row(QStringLiteral("select count(*) from LAND")), QStringLiteral("0"));
+  EXPECT_EQ(row(QStringLiteral("select coalesce(VKEY, 'null') from WAEHRUNG")), QString());
+}
+
 TEST_F(CountriesFormsTest, DuplicateKeyIsRefusedAndTheWindowKeepsTheTyping) {
   add<TLand>("A");
   auto land = qdl::createRecord<TLand>();
