@@ -8,6 +8,7 @@
 #include "framework/config/uIniDaten.h"
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uBaseTypes.h"
+#include "framework/ui/ScreenFit.h"
 #include "framework/ui/uEnhEdit.h"
 #include "platform/grid/GridMemoryModel.h"
 #include "ui_fSendSMS.h"
@@ -86,7 +87,10 @@ TfmSendSMS::TfmSendSMS(QWidget* parent)
   connect(btnSpeichern, &QPushButton::clicked, this,
           [this] { qdl::guarded([this] { btnSpeichernClick(); }); });
   connect(pc, &QTabWidget::currentChanged, this, [this] {
-    if (pc->currentWidget() == tsProtokoll) qdl::guarded([this] { LoadProtocol(); });
+    if (pc->currentWidget() != tsProtokoll) return;
+    qdl::guarded([this] { LoadProtocol(); });
+    // The protocol's seven columns run past a window sized for the message.
+    qdl::widenWindowForColumns(cxGridSendsms);
   });
   FormCreate();
 }

@@ -520,8 +520,9 @@ TEST_F(BaseFormsEditTest, LookupRulesRefuseKeepOrEmptyWhatNamesNothing) {
                                 qdl::CheckKind::Master),
               c.passes);
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.textAfter));
-    if (c.rule != Rule::Dropped)
+    if (c.rule != Rule::Dropped) {
       EXPECT_EQ(form.ControlMessages.count(edit->objectName()), c.passes ? 0U : 1U);
+    }
   }
 }
 
