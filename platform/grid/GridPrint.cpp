@@ -78,24 +78,26 @@ void printView(View& view, const QString& caption) { printView(view, caption, Pr
 
 void printView(View& view, const QString& caption, const PrintOptions& options) {
   report::Document document;
-  bool stopped = false;
-  try {
-    qdl::WaitCursor wait;
-    // A long printout shows the progress window; "Abbrechen" drops it before anything shows.
-    std::optional<qdl::ProgressScope> progress;
-    document = buildPrintDocument(view, caption, options, [&](int, int count) {
-      if (!progress && count >= kPrintProgressRows && !qdl::progressVisible()) {
-        progress.emplace(QStringLiteral("Druck vorbereiten"), true);
-        progress->SetCount(count);
-      }
-      stopped = progress && !progress->Step();
-      return !stopped;
-    });
-  } catch (const std::exception& error) {
-    ShowError(error);
-    return;
+  {
+    // A long printout shows the progress window; "Abbrechen" there drops it before anything
+    // shows, also a click only handled while the window closes after the last row.
+    const qdl::ProgressRun run;
+    try {
+      qdl::WaitCursor wait;
+      std::optional<qdl::ProgressScope> progress;
+      document = buildPrintDocument(view, caption, options, [&](int, int count) {
+        if (!progress && count >= kPrintProgressRows && !qdl::progressVisible()) {
+          progress.emplace(QStringLiteral("Druck vorbereiten"), true);
+          progress->SetCount(count);
+        }
+        return progress ? progress->Step() : !run.Stopped();
+      });
+    } catch (const std::exception& error) {
+      ShowError(error);
+      return;
+    }
+    if (run.Stopped()) return;
   }
-  if (stopped) return;
   if (const PreviewRunner& runner = installedPreviewRunner()) {
     runner(document, view.window());
     return;

@@ -32,9 +32,8 @@ void PrinterDevice::Render(const Document& document) {
 
 void PrinterDevice::SubmitToBin(const Document& document) {
   const auto fail = [this](const QString& reason) {
-    throw std::runtime_error(reportText(ReportTextId::PrinterFailed)
-                                 .arg(Printer.printerName() + QStringLiteral(": ") + reason)
-                                 .toStdString());
+    throw std::runtime_error(
+        printerFailedText(Printer.printerName() + QStringLiteral(": ") + reason).toStdString());
   };
   QTemporaryDir folder;
   if (!folder.isValid()) fail(folder.errorString());
@@ -66,8 +65,7 @@ void PrinterDevice::PaintPages(const Document& document) {
   Printer.setPageLayout(layoutFor(document.Pages.front()));
   QPainter painter;
   if (!painter.begin(&Printer))
-    throw std::runtime_error(
-        reportText(ReportTextId::PrinterFailed).arg(Printer.printerName()).toStdString());
+    throw std::runtime_error(printerFailedText(Printer.printerName()).toStdString());
   const double pixelsPerMm = Printer.resolution() / kMmPerInch;
   bool first = true;
   for (int copy = 0; copy < copies; ++copy)

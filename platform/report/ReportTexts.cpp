@@ -95,4 +95,10 @@ QString reportSourceText(ReportTextId id) {
 
 QString reportText(ReportTextId id) { return qdl::translateMessageText(reportSourceText(id)); }
 
+QString printerFailedText(const QString& printerName) {
+  QString text = reportText(ReportTextId::PrinterFailed);
+  if (printerName.isEmpty()) return text.replace(QStringLiteral(" %1"), QString());
+  return text.arg(printerName);
+}
+
 }  // namespace report

@@ -27,7 +27,7 @@ enum class ReportTextId {
   Close,
   PageOfPages,     // "Seite %1 von %2" in the preview's page field
   FileNotWritten,  // "Die Datei %1 konnte nicht geschrieben werden."
-  PrinterFailed,
+  PrinterFailed,   // "Der Drucker %1 konnte nicht angesprochen werden."
   PdfDescription,
   PdfFilter,
   XlsReportDescription,
@@ -55,5 +55,7 @@ enum class ReportTextId {
 QString reportText(ReportTextId id);
 // The German source text (the dictionary's key).
 QString reportSourceText(ReportTextId id);
+// "The printer <name> could not be reached"; without a name the sentence leaves it out.
+QString printerFailedText(const QString& printerName);
 
 }  // namespace report

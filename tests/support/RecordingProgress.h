@@ -1,7 +1,7 @@
 #pragma once
 // A progress window for tests: keeps what it was asked to show and, where a test says so, presses
-// "Abbrechen" the moment it is offered, that is before the work's first step, or once the bar
-// has reached a position.
+// "Abbrechen" the moment it is offered, that is before the work's first step, once the bar
+// has reached a position, or as the window closes.
 
 #include "base/uProgress.h"
 
@@ -19,12 +19,18 @@ struct ProgressSeen {
   bool cancelOffered = false;
   bool pressCancel = false;
   int pressCancelAt = 0;  // a position; 0: never
+  bool pressCancelOnClose = false;  // a click handled only while the window closes
   bool busy = false;      // the bar showed work that is not counted (max and position kept)
 };
 
 class RecordingProgressView : public qdl::ProgressView {
  public:
   explicit RecordingProgressView(ProgressSeen& seen) : seen_(seen) {}
+  ~RecordingProgressView() override {
+    if (cancel_ && seen_.pressCancelOnClose) cancel_();
+  }
+  RecordingProgressView(const RecordingProgressView&) = delete;
+  RecordingProgressView& operator=(const RecordingProgressView&) = delete;
   void SetMessage(const QString& message) override { seen_.messages << message; }
   void SetRemainingText(const QString&) override {}
   void SetRange(int max, int position) override {

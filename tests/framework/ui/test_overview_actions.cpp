@@ -3,6 +3,7 @@
 // and a chosen one, the groups opened and closed, and the window that frees itself on close.
 
 #include "base/uFormatSettings.h"
+#include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
 #include "framework/data/uVorbelegung.h"
@@ -10,14 +11,17 @@
 #include "framework/ui/OverviewActions.h"
 #include "framework/ui/PresetPanels.h"
 #include "framework/ui/fBaseChecks.h"
+#include "framework/ui/fProgress.h"
 #include "framework/ui/fVorbelegungSearch.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uFormClasses.h"
 #include "platform/grid/GridLayout.h"
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/ReportPreview.h"
 #include "tests/framework/ui/WidgetTestSupport.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/PostedClick.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/TestDatabase.h"
 
@@ -27,6 +31,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -121,6 +126,58 @@ class OverviewActionsTest : public ::testing::Test {
 
   QStringList layouts;
 };
+
+// A printout of many rows in the program's progress window and preview: "Abbrechen" clicked as a
+// person clicks, the click reaching the program at its next turn of events (the next repaint, or
+// only the window's closing after the last row), opens no preview; nobody clicking, it opens.
+TEST_F(OverviewActionsTest, AbbrechenWhileThePrintoutIsBuiltOpensNoPreview) {
+  struct Moment {
+    const char* name;
+    bool (*reached)(int position, int max);  // when to click; null: never
+  };
+  const Moment moments[] = {
+      {"whole", nullptr},
+      {"as the window opens", [](int, int) { return true; }},
+      {"halfway", [](int position, int max) { return max > 1 && position >= max / 2; }},
+      {"after the last row", [](int position, int max) { return max > 1 && position == max; }},
+  };
+  qdl::installProgressWindows();
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    auto window = std::make_unique<TfmTestUebersicht>();
+    grid::MemoryModel* model = window->dxDBGrid->MemoryModel();
+    for (int i = model->rowCount(); i < grid::kPrintProgressRows; ++i)
+      model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Lana")});
+    model->Rebuild();
+    bool clicked = false;
+    int previews = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget())) {
+        ++previews;
+        preview->reject();
+        return;
+      }
+      QDialog* progress = qdl::progressWindow();
+      if (!progress || clicked || !moment.reached) return;
+      auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("btCancel"));
+      if (cancel && cancel->isVisible() && cancel->isEnabled() &&
+          moment.reached(qdl::progressPosition(), qdl::progressMax())) {
+        testsupport::postClick(cancel);
+        clicked = true;
+      }
+    });
+    watch.start();
+    window->Overview->acPrint->trigger();
+    watch.stop();
+    EXPECT_EQ(clicked, moment.reached != nullptr);
+    EXPECT_EQ(previews, clicked ? 0 : 1);
+    EXPECT_EQ(qdl::progressWindow(), nullptr);
+    EXPECT_FALSE(qdl::progressCancelled());
+  }
+  qdl::uninstallProgressWindows();
+}
 
 TEST_F(OverviewActionsTest, PrintoutTurnsLandscapeAbove1000PixelsWithCaptionAndPageNumber) {
   struct Case {

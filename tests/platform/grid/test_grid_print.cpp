@@ -102,15 +102,28 @@ class GridPrintTest : public ::testing::Test {
 };
 
 // A printout of many rows shows the progress window while it is laid out, with "Abbrechen":
-// pressed, no preview shows.
+// pressed at any row, or handled only as the window closes after the last one, no preview
+// shows and the stop is forgotten once the print is over.
 TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
   for (int i = 201; i <= grid::kPrintProgressRows; ++i)
     model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Bozen"), 1.0, 0});
   model->Rebuild();
-  for (const bool cancel : {false, true}) {
-    SCOPED_TRACE(cancel ? "stopped" : "whole");
+  struct Moment {
+    const char* name;
+    int at;  // the bar's position; 0: none
+    bool onClose;
+  };
+  const Moment moments[] = {{"whole", 0, false},
+                            {"first row", 1, false},
+                            {"halfway", grid::kPrintProgressRows / 2, false},
+                            {"last row", grid::kPrintProgressRows, false},
+                            {"as the window closes", 0, true}};
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.name);
+    const bool cancel = moment.at > 0 || moment.onClose;
     testsupport::ProgressSeen seen;
-    seen.pressCancelAt = cancel ? 100 : 0;
+    seen.pressCancelAt = moment.at;
+    seen.pressCancelOnClose = moment.onClose;
     int previews = 0;
     grid::setPreviewRunner([&](report::Document& document, QWidget*) {
       ++previews;
@@ -126,6 +139,7 @@ TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
     EXPECT_GE(seen.max, grid::kPrintProgressRows);
     EXPECT_EQ(previews, cancel ? 0 : 1);
     EXPECT_FALSE(qdl::progressVisible());
+    EXPECT_FALSE(qdl::progressCancelled());
   }
 }
 

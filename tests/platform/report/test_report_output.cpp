@@ -12,6 +12,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinterDevice.h"
 #include "platform/report/ReportPrinters.h"
+#include "platform/report/ReportTexts_p.h"
 #include "tests/platform/report/ReportTestSupport.h"
 
 #include <QtCore/QCoreApplication>
@@ -281,6 +282,18 @@ TEST_F(ReportOutputTest, APreviewExportAddsTheChosenTypesEnding) {
         withDeviceExtension(QString::fromUtf8(name), *findFileDevice(QString::fromUtf8(device))),
         QString::fromUtf8(written))
         << device << " " << name;
+}
+
+// A printer without a name (none set up) reads as a sentence, without a double space.
+TEST(PrinterFailedText, NamesThePrinterWhereItHasANameAndReadsWholeWithout) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Der Drucker konnte nicht angesprochen werden."},
+      {"Buero_Laser", "Der Drucker Buero_Laser konnte nicht angesprochen werden."},
+      {"Buero_Laser: no such printer",
+       "Der Drucker Buero_Laser: no such printer konnte nicht angesprochen werden."},
+  };
+  for (const auto& [name, text] : cases)
+    EXPECT_EQ(printerFailedText(QString::fromUtf8(name)), QString::fromUtf8(text)) << name;
 }
 
 TEST(ExcelDisplayFormat, MovesASingleThousandsCommaToTheFrontOfEachSection) {
