@@ -162,7 +162,8 @@ bool IsPlainNumber(QStringView text) {
 bool NeedsSpreadsheetMark(QStringView text) {
   if (text.isEmpty()) return false;
   const QChar first = text.front();
-  if (first == u'\'') return NeedsSpreadsheetMark(text.sliced(1));
+  // The file drops NULs: what follows them begins the cell.
+  if (first == u'\'' || first == QChar(0)) return NeedsSpreadsheetMark(text.sliced(1));
   const bool formula = first == u'=' || first == u'+' || first == u'-' || first == u'@' ||
                        first == u'\t' || first == u'\r';
   return formula && !IsPlainNumber(text);

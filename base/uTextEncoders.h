@@ -41,9 +41,10 @@ QString BuildXmlElementDate(const QString& name,
 // stays.
 QString QuoteCsvValue(const QString& value);
 // A text cell of a file for spreadsheets: a text that begins with "=", "+", "-", "@", a tab or
-// CR, which a spreadsheet would run as a formula, gets an apostrophe in front, unless it is a
-// plain number ("-12,5"); so does a text that begins with apostrophes before such a text, so
-// that fromSpreadsheetText gives every text back. Numbers and dates are no text cells.
+// CR (after NULs, which the file drops), which a spreadsheet would run as a formula, gets an
+// apostrophe in front, unless it is a plain number ("-12,5"); so does a text that begins with
+// apostrophes before such a text, so that fromSpreadsheetText gives every text back. Numbers
+// and dates are no text cells.
 namespace qdl {
 QString spreadsheetText(const QString& text);
 // Undoes spreadsheetText, for the program's own reading of such a file.

@@ -53,11 +53,15 @@ QString ErrnoText(int code) { return QString::fromLocal8Bit(std::strerror(code))
 bool writeSettingsFile(const QString& fileName, const QByteArray& bytes,
                        const std::optional<QFileDevice::Permissions>& forced, bool secret,
                        const std::function<void(const QString&)>& beforeWrite, QString& error) {
-  // A link stays a link: its target is replaced.
-  const QFileInfo info(fileName);
-  const QByteArray target = QFile::encodeName(
-      info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath()
-                                                              : fileName);
+  // A link stays a link: its target is replaced, also one not made yet (a shared file not
+  // written before). A loop of links is left to fail below.
+  QFileInfo link(fileName);
+  QString resolved = fileName;
+  for (int depth = 0; depth < 40 && link.isSymLink(); ++depth) {
+    resolved = link.symLinkTarget();
+    link.setFile(resolved);
+  }
+  const QByteArray target = QFile::encodeName(link.isSymLink() ? fileName : resolved);
   struct stat old {};
   const bool exists = ::stat(target.constData(), &old) == 0;
   if (!exists && errno != ENOENT) {

@@ -658,4 +658,27 @@ TEST(SpreadsheetText, FormulaTextsAreMarkedAndEveryTextReadsBack) {
   }
 }
 
+// The file drops NULs (QuoteCsvValue): a formula behind them is judged as the file holds it.
+TEST(SpreadsheetText, FormulaBehindNulsIsMarkedAsWritten) {
+  const QChar nul(0);
+  const struct {
+    QString text;
+    QString written;
+  } cases[] = {
+      {QString(nul) + u8("=HYPERLINK(\"http://x.example\")"),
+       u8("'=HYPERLINK(\"http://x.example\")")},
+      {QString(nul) + nul + u8("@SUMME(A1)"), u8("'@SUMME(A1)")},
+      {u8("'") + nul + u8("=1+1"), u8("''=1+1")},
+      {QString(nul) + u8("-12,5"), u8("-12,5")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const QString cell = QuoteCsvValue(qdl::spreadsheetText(c.text));
+    EXPECT_EQ(UnquoteCsvValue(cell), c.written);
+    QString read = c.text;
+    read.remove(nul);
+    EXPECT_EQ(qdl::fromSpreadsheetText(UnquoteCsvValue(cell)), read);
+  }
+}
+
 }  // namespace test_text_encoders

@@ -9,6 +9,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -251,6 +252,37 @@ TEST_F(IniFileTest, TextBeginningWithAByteOrderMarkSurvives) {
   const QString unscrambled =
       IniFileReadScrambled(ini.get(), QStringLiteral("S"), QStringLiteral("P"), QString());
   EXPECT_EQ(unscrambled, secret);
+}
+
+// A settings file kept elsewhere through a link: the link stays and its target is written,
+// also before the target exists (a shared file not written yet) and through a relative link.
+TEST_F(IniFileTest, ALinkStaysALinkAndItsTargetIsWrittenAlsoBeforeTheTargetExists) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("geteilt")));
+  const struct {
+    const char* name;
+    QString target;  // as the link names it
+    bool exists;
+  } cases[] = {
+      {"vorhanden", dir_.filePath(QStringLiteral("geteilt/a.ini")), true},
+      {"noch nicht da", dir_.filePath(QStringLiteral("geteilt/b.ini")), false},
+      {"relativ, noch nicht da", QStringLiteral("geteilt/c.ini"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString link = dir_.filePath(QString::fromUtf8(c.name) + QStringLiteral(".ini"));
+    const QString target = QDir(dir_.path()).absoluteFilePath(c.target);
+    if (c.exists) WriteBytes(target, "[Alt]\nA=1\n");
+    ASSERT_TRUE(QFile::link(c.target, link));
+    {
+      qdl::IniFile ini(link, qdl::IniFile::Mode::Deferred);
+      ASSERT_TRUE(ini.Load()) << ini.LastError();
+      ASSERT_TRUE(ini.SetValue(QStringLiteral("Neu"), QStringLiteral("B"), QStringLiteral("2")));
+      ASSERT_TRUE(ini.Flush()) << ini.LastError();
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(ReadBytes(target).contains("[Neu]\nB=2")) << ReadBytes(target).toStdString();
+    EXPECT_EQ(ReadBytes(target).contains("[Alt]\nA=1"), c.exists);
+  }
 }
 
 // --- A seat reading while another seat replaces the file ---
