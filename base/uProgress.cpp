@@ -175,11 +175,7 @@ bool ProgressScope::EachSlice(int count, int slice, const std::function<void(int
   return !progressCancelled();
 }
 
-QString remainingTimeText(int max, int position, qint64 elapsedSeconds) {
-  return remainingTimeTextOf(position, qint64(max) - position, elapsedSeconds * 1000);
-}
-
-QString remainingTimeTextOf(qint64 done, qint64 left, qint64 elapsedMs) {
+QString remainingTimeText(qint64 done, qint64 left, qint64 elapsedMs) {
   if (done <= 0 || elapsedMs < 1000) return QStringLiteral("Verbleibende Zeit: ?");
   const auto seconds =
       static_cast<qint64>(static_cast<double>(std::max<qint64>(0, left)) /
@@ -233,7 +229,7 @@ void StepProgress(int delta) {
     state.stepsSinceEstimate = 0;
     if (state.estimating)
       state.view->SetRemainingText(
-          qdl::remainingTimeTextOf(state.position - state.estimateFrom, state.max - state.position,
+          qdl::remainingTimeText(state.position - state.estimateFrom, state.max - state.position,
                                    state.start.msecsTo(qdl::currentDateTime())));
   } else if (state.sinceRefresh.elapsed() < kProgressRefreshMs) {
     return;

@@ -104,11 +104,10 @@ class WaitMessageScope {
   WaitMessageScope& operator=(const WaitMessageScope&) = delete;
 };
 
-// "Verbleibende Zeit: ..." for the time left when Position of Max took ElapsedSeconds.
-QString remainingTimeText(int max, int position, qint64 elapsedSeconds);
-// The same from the steps done since the estimate began (`done` of the `left` still to come
-// took `elapsedMs`); "?" until a second has passed and a step was made, too little to tell.
-QString remainingTimeTextOf(qint64 done, qint64 left, qint64 elapsedMs);
+// "Verbleibende Zeit: ..." from the steps done since the estimate began (`done` steps took
+// `elapsedMs`, `left` are still to come); "?" until a second has passed and a step was made,
+// too little to tell.
+QString remainingTimeText(qint64 done, qint64 left, qint64 elapsedMs);
 
 }  // namespace qdl
 

@@ -121,7 +121,8 @@ TEST_F(ProgressWindowTest, RemainingTimeTexts) {
                {10, 0, 5, "Verbleibende Zeit: ?"},
                {10, 5, 0, "Verbleibende Zeit: ?"}};
   for (const auto& c : cases)
-    EXPECT_EQ(qdl::remainingTimeText(c.max, c.position, c.elapsed), QString::fromUtf8(c.text))
+    EXPECT_EQ(qdl::remainingTimeText(c.position, c.max - c.position, c.elapsed * 1000),
+              QString::fromUtf8(c.text))
         << c.max << "/" << c.position << "/" << c.elapsed;
 }
 
