@@ -287,9 +287,9 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
-      report::xlsxWriter().worksheet_write_number(
-          sheet, row, col, report::excelSerial(stamp.date(), stamp.time()),
-          formats.Number(report::excelDateFormat(format)));
+      report::xlsxWriter().worksheet_write_number(sheet, row, col,
+                                                  report::excelSerial(stamp.date(), stamp.time()),
+                                                  formats.Number(report::excelDateFormat(format)));
       return;
     }
     case QMetaType::QTime:

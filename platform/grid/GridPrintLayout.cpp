@@ -392,9 +392,9 @@ class PrintLayouter {
         const bool number = IsPrintedNumber(value) && !column.IsDuration();
         cell.Alignment = number ? Qt::AlignRight : Qt::AlignLeft;
         const int type = value.typeId();
-        const bool date = !value.isNull() && (type == QMetaType::QDate ||
-                                              type == QMetaType::QDateTime ||
-                                              type == QMetaType::QTime);
+        const bool date =
+            !value.isNull() &&
+            (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime);
         if (number || date) {
           cell.Value = value;  // spreadsheet devices keep the number or the date
           cell.DisplayFormat = column.DisplayFormat;

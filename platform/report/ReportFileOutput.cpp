@@ -1,7 +1,6 @@
+#include "base/ReplacingFile.h"
 #include "platform/report/ReportFileOutput_p.h"
 #include "platform/report/ReportTexts_p.h"
-
-#include "base/ReplacingFile.h"
 
 #include <stdexcept>
 

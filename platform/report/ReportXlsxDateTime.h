@@ -22,8 +22,6 @@ inline double excelSerial(const QDate& date, const QTime& time) {
 
 // The text of a string cell: libxlsxwriter takes a C string, which ends at a NUL, so NULs are
 // left out as the ";"-separated files do.
-inline QByteArray excelText(const QString& text) {
-  return QString(text).remove(QChar(0)).toUtf8();
-}
+inline QByteArray excelText(const QString& text) { return QString(text).remove(QChar(0)).toUtf8(); }
 
 }  // namespace report

@@ -145,9 +145,9 @@ bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetTe
       break;
     default:
       if (value.isNull() || !qdl::isNumericValue(value))
-        return xlsxWriter().worksheet_write_string(sheet, row, col,
-                                                   excelText(text.Text.left(kExcelMaxText)).constData(),
-                                                   format) == LXW_NO_ERROR;
+        return xlsxWriter().worksheet_write_string(
+                   sheet, row, col, excelText(text.Text.left(kExcelMaxText)).constData(), format) ==
+               LXW_NO_ERROR;
       number = value.toDouble();
   }
   return xlsxWriter().worksheet_write_number(sheet, row, col, number, format) == LXW_NO_ERROR;
