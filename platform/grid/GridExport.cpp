@@ -364,11 +364,15 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
       WriteExcelFooterCell(sheet, excelRow, static_cast<lxw_col_t>(col), *table.Columns[col],
                            table.Footer[col], formats);
   }
-  // A stopped workbook is still closed, into its own file only, which then goes.
+  if (stopped) {
+    // Dropped at once: closing would first write the rows so far.
+    report::xlsxWriter().lxw_workbook_free(workbook);
+    return false;
+  }
   const bool written =
       workbook && sheet && report::xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
   if (workbook && !sheet) report::xlsxWriter().workbook_close(workbook);
-  if (stopped || (written && complete && !complete())) return false;
+  if (written && complete && !complete()) return false;
   if (!written || !file.Commit()) {
     Fail(error, fileName);
     return false;
