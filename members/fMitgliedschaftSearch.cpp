@@ -466,7 +466,10 @@ void TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute() {
     QString error;
     const bool written = grid::exportViewTo(*cxGridEMK, fileName, &error);
     // Stopped in the progress window: nothing written, nothing to mark.
-    if (!written && error.isEmpty()) return;
+    if (!written && error.isEmpty()) {
+      qdl::messageDlg(grid::exportStoppedText(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+      return;
+    }
     if (!written)
       qdl::messageDlg(QStringLiteral("Die Datei konnte nicht geschrieben werden.\r\n") + error,
                       qdl::MsgDlgType::mtError, qdl::mbOK);

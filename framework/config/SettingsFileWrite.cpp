@@ -1,5 +1,7 @@
 #include "framework/config/SettingsFileWrite.h"
 
+#include "base/ReplacingFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -18,20 +20,6 @@ namespace {
 
 constexpr mode_t kOthersBits = S_IRWXO;
 constexpr mode_t kGroupBits = S_IRWXG;
-
-// The mode a new file gets from the process's umask; owner only when it cannot be read.
-mode_t NewFileMode() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (!line.startsWith("Umask:")) continue;
-      bool ok = false;
-      const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-      if (ok) return 0666 & ~static_cast<mode_t>(mask);
-    }
-  }
-  return 0600;
-}
 
 mode_t ModeOf(QFileDevice::Permissions permissions) {
   mode_t mode = 0;
@@ -94,13 +82,8 @@ bool writeSettingsFile(const QString& fileName, const QByteArray& bytes,
     ::close(fd);
     return discard(code);
   };
-  bool groupKept = true;
-  if (exists) {
-    // Only root may give the file to another owner; a member of the old group may keep it.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-      groupKept = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
-  }
-  mode_t mode = forced ? ModeOf(*forced) : exists ? (old.st_mode & 0777) : NewFileMode();
+  const bool groupKept = !exists || keepOwnerAndGroup(fd, old);
+  mode_t mode = forced ? ModeOf(*forced) : exists ? (old.st_mode & 0777) : newFileMode();
   if (secret && !forced) {
     mode &= ~kOthersBits;
     if (!groupKept) mode &= ~kGroupBits;

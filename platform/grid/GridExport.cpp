@@ -1,5 +1,6 @@
 #include "platform/grid/GridExport.h"
 
+#include "base/ReplacingFile.h"
 #include "base/uComponentTexts.h"
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
@@ -13,13 +14,8 @@
 #include "platform/report/XlsxWriterApi.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QDir>
-#include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
-#include <QtCore/QTemporaryFile>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 namespace grid {
@@ -100,9 +96,15 @@ void Fail(QString* error, const QString& fileName) {
   if (error) *error = qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName);
 }
 
-bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* error) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* error,
+                   const std::function<bool()>& complete) {
+  qdl::ReplacingFile file(fileName);
+  if (!file.Open() || file.File().write(content) != content.size() || !file.Close()) {
+    Fail(error, fileName);
+    return false;
+  }
+  if (complete && !complete()) return false;
+  if (!file.Commit()) {
     Fail(error, fileName);
     return false;
   }
@@ -244,7 +246,7 @@ void WriteExcelText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QS
                     lxw_format* format) {
   if (text.isEmpty()) return;
   report::xlsxWriter().worksheet_write_string(
-      sheet, row, col, text.left(kExcelMaxText).toUtf8().constData(), format);
+      sheet, row, col, report::excelText(text.left(kExcelMaxText)).constData(), format);
 }
 
 // Minutes as Excel keeps a duration: a fraction of a day, shown in hours past 24.
@@ -275,30 +277,26 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
     case QMetaType::Bool:
       report::xlsxWriter().worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
       return;
-    case QMetaType::QDate: {
-      lxw_datetime date = report::excelDateTime(value.toDate(), QTime(0, 0));
-      report::xlsxWriter().worksheet_write_datetime(
-          sheet, row, col, &date,
+    case QMetaType::QDate:
+      report::xlsxWriter().worksheet_write_number(
+          sheet, row, col, report::excelSerial(value.toDate(), QTime(0, 0)),
           formats.Number(report::excelDateFormat(settings.ShortDateFormat)));
       return;
-    }
     case QMetaType::QDateTime: {
       const QDateTime stamp = value.toDateTime();
-      lxw_datetime date = report::excelDateTime(stamp.date(), stamp.time());
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
-      report::xlsxWriter().worksheet_write_datetime(
-          sheet, row, col, &date, formats.Number(report::excelDateFormat(format)));
+      report::xlsxWriter().worksheet_write_number(sheet, row, col,
+                                                  report::excelSerial(stamp.date(), stamp.time()),
+                                                  formats.Number(report::excelDateFormat(format)));
       return;
     }
-    case QMetaType::QTime: {
-      lxw_datetime time = report::excelDateTime(QDate(), value.toTime());
-      report::xlsxWriter().worksheet_write_datetime(
-          sheet, row, col, &time,
+    case QMetaType::QTime:
+      report::xlsxWriter().worksheet_write_number(
+          sheet, row, col, report::excelSerial(QDate(), value.toTime()),
           formats.Number(report::excelDateFormat(settings.ShortTimeFormat)));
       return;
-    }
     default:
       WriteExcelText(sheet, row, col, value.toString(), nullptr);
   }
@@ -325,25 +323,17 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
 }
 
 bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error,
-                    const std::function<bool()>& goOn) {
+                    const std::function<bool()>& goOn, const std::function<bool()>& complete) {
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
-  if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX) {
+  qdl::ReplacingFile file(fileName);
+  if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX || !file.Open()) {
     Fail(error, fileName);
     return false;
   }
-  // A unique name beside the target, so that the rename at the end stays on one file system.
-  const QFileInfo target(fileName);
-  QTemporaryFile reserved(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
-  reserved.setAutoRemove(false);
-  if (!reserved.open()) {
-    Fail(error, fileName);
-    return false;
-  }
-  const QString temporary = reserved.fileName();
-  reserved.close();
-  const QByteArray temporaryPath = QFile::encodeName(temporary);
+  file.File().close();  // libxlsxwriter writes it by name
 
-  lxw_workbook* workbook = report::xlsxWriter().workbook_new(temporaryPath.constData());
+  lxw_workbook* workbook =
+      report::xlsxWriter().workbook_new(QFile::encodeName(file.Path()).constData());
   lxw_worksheet* sheet =
       workbook ? report::xlsxWriter().workbook_add_worksheet(workbook, nullptr) : nullptr;
   bool stopped = false;
@@ -374,16 +364,16 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
       WriteExcelFooterCell(sheet, excelRow, static_cast<lxw_col_t>(col), *table.Columns[col],
                            table.Footer[col], formats);
   }
+  if (stopped) {
+    // Dropped at once: closing would first write the rows so far.
+    report::xlsxWriter().lxw_workbook_free(workbook);
+    return false;
+  }
   const bool written =
       workbook && sheet && report::xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
   if (workbook && !sheet) report::xlsxWriter().workbook_close(workbook);
-  if (stopped) {
-    // Closed into its temporary file only to be dropped.
-    QFile::remove(temporary);
-    return false;
-  }
-  if (!written || std::rename(temporaryPath.constData(), QFile::encodeName(fileName)) != 0) {
-    QFile::remove(temporary);
+  if (written && complete && !complete()) return false;
+  if (!written || !file.Commit()) {
     Fail(error, fileName);
     return false;
   }
@@ -421,16 +411,17 @@ ExportTable collectRows(View& view) {
 }
 
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
-                 QString* error, const std::function<bool()>& goOn) {
+                 QString* error, const std::function<bool()>& goOn,
+                 const std::function<bool()>& complete) {
   switch (format) {
     case ExportFormat::efXlsx:
-      return WriteExcelFile(table, fileName, error, goOn);
+      return WriteExcelFile(table, fileName, error, goOn, complete);
     case ExportFormat::efHtml:
-      return WriteTextFile(fileName, HtmlContent(table), error);
+      return WriteTextFile(fileName, HtmlContent(table), error, complete);
     case ExportFormat::efXml:
-      return WriteTextFile(fileName, XmlContent(table), error);
+      return WriteTextFile(fileName, XmlContent(table), error, complete);
     case ExportFormat::efText:
-      return WriteTextFile(fileName, TextContent(table), error);
+      return WriteTextFile(fileName, TextContent(table), error, complete);
   }
   return false;
 }

@@ -41,10 +41,13 @@ ExportTable collectRows(const ViewState& view, const MemoryModel& model);
 ExportTable collectRows(const ViewState& view, QueryModel& model);
 ExportTable collectRows(View& view);
 
-// Writes the file in one piece: a file of that name is replaced only once the new one is
-// complete. Returns false and the reason in `error` when it cannot be written. An Excel file
-// asks `goOn` after each row; false drops it (nothing written, `error` left as it was).
+// Writes the file in one piece (qdl::ReplacingFile, with its rule for the file's rights): a file
+// of that name is replaced only once the new one is complete. Returns false and the reason in
+// `error` when it cannot be written. An Excel file asks `goOn` after each row; every file asks
+// `complete` once it is whole, right before it replaces an earlier one. A false answer from
+// either drops it: nothing written, `error` left as it was.
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
-                 QString* error = nullptr, const std::function<bool()>& goOn = {});
+                 QString* error = nullptr, const std::function<bool()>& goOn = {},
+                 const std::function<bool()>& complete = {});
 
 }  // namespace grid

@@ -123,7 +123,12 @@ QString exportFileName(const QString& fileName) {
   return QDir(info.path()).filePath(base + u'.' + QLatin1String(kExportExtension));
 }
 
+QString exportStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebrochen."); }
+
 bool exportViewTo(View& view, const QString& fileName, QString* error) {
+  // One run up to the file being in place: "Abbrechen" counts whenever its click is handled,
+  // also while the workbook is closed after the last row or as the progress window closes.
+  const qdl::ProgressRun run;
   try {
     qdl::WaitCursor wait;
     const ExportTable table = collectRows(view);
@@ -134,8 +139,15 @@ bool exportViewTo(View& view, const QString& fileName, QString* error) {
       progress.emplace(QStringLiteral("Export der Daten"), true);
       progress->SetCount(count);
     }
-    return writeExport(table, exportFileName(fileName), ExportFormat::efXlsx, error,
-                       [&progress] { return !progress || progress->Step(); });
+    return writeExport(
+        table, exportFileName(fileName), ExportFormat::efXlsx, error,
+        [&] { return progress ? progress->Step() : !run.Stopped(); },
+        [&] {
+          // The last word before the file replaces an earlier one: the window closes first, so
+          // that a click it still holds counts.
+          progress.reset();
+          return !run.Stopped();
+        });
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
     return false;
@@ -148,7 +160,10 @@ bool exportViewAs(View& view, QWidget* parent) {
   if (fileName.isEmpty()) return false;
   QString error;
   if (!exportViewTo(view, fileName, &error)) {
-    if (!error.isEmpty()) qdl::messageDlg(error, qdl::MsgDlgType::mtError, qdl::mbOK);
+    // Without a reason the user stopped it.
+    qdl::messageDlg(error.isEmpty() ? exportStoppedText() : error,
+                    error.isEmpty() ? qdl::MsgDlgType::mtInformation : qdl::MsgDlgType::mtError,
+                    qdl::mbOK);
     return false;
   }
   qdl::messageDlg(exportedText(exportFileName(fileName)), qdl::MsgDlgType::mtInformation,

@@ -36,14 +36,19 @@ void printView(View& view, const QString& caption, const PrintOptions& options);
 
 // Asks for the file (the save dialog, starting in qdl::fileDialogFolder(), or the chooser set) and
 // exports; a written file is confirmed with its name (exportedText). False when the dialog was
-// cancelled, the export stopped (nothing said) or the file could not be written (the reason is
-// shown).
+// cancelled, the export stopped (exportStoppedText is shown) or the file could not be written
+// (the reason is shown).
 bool exportViewAs(View& view, QWidget* parent);
 
 // The export behind the dialog: groups expanded, every row, the total footer; the file gets the
 // extension "xlsx" whatever the name had. Returns false and the reason in `error`; many rows
-// show the progress window, and "Abbrechen" there writes no file and leaves `error` empty.
+// show the progress window. The export is one qdl::ProgressRun up to the file being in place:
+// "Abbrechen", whenever its click is handled, writes no file, leaves an earlier one as it was
+// and `error` empty.
 bool exportViewTo(View& view, const QString& fileName, QString* error = nullptr);
+
+// "The output was stopped", for the user, after exportViewTo stopped.
+QString exportStoppedText();
 
 // "The view was exported to <file>", for the user.
 QString exportedText(const QString& fileName);

@@ -391,8 +391,12 @@ class PrintLayouter {
       if (column.CheckBoxKind == CheckBoxKind::ckNone) {
         const bool number = IsPrintedNumber(value) && !column.IsDuration();
         cell.Alignment = number ? Qt::AlignRight : Qt::AlignLeft;
-        if (number) {
-          cell.Value = value;  // spreadsheet devices keep the number
+        const int type = value.typeId();
+        const bool date =
+            !value.isNull() &&
+            (type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime);
+        if (number || date) {
+          cell.Value = value;  // spreadsheet devices keep the number or the date
           cell.DisplayFormat = column.DisplayFormat;
         }
       }

@@ -1,13 +1,19 @@
 #pragma once
-// Safe writing for the file devices: the target file is replaced only by a complete new file, and
-// every failure throws with the translated "could not be written" text naming the file. A failed
-// write leaves an earlier file of the name as it was and nothing beside it.
+// Safe writing for the file devices through qdl::ReplacingFile (its rule for the file's rights
+// included): the target file is replaced only by a complete new file, and every failure throws
+// with the translated "could not be written" text naming the file. A failed write leaves an
+// earlier file of the name as it was and nothing beside it.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace qdl {
+class ReplacingFile;
+}
 
 namespace report {
 
@@ -38,11 +44,7 @@ class FileSet {
   void Commit();
 
  private:
-  struct Entry {
-    QString Temporary;
-    QString Target;
-  };
-  std::vector<Entry> Entries;
+  std::vector<std::unique_ptr<qdl::ReplacingFile>> Entries;
 };
 
 }  // namespace report

@@ -1,9 +1,9 @@
 #include "platform/report/ReportPdfDevice.h"
 
+#include "base/ReplacingFile.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "platform/report/ReportTexts_p.h"
 
-#include <QtCore/QSaveFile>
 #include <QtGui/QPageSize>
 #include <QtGui/QPdfWriter>
 
@@ -24,7 +24,7 @@ PdfDevice::PdfDevice(QString fileName) : FileName(std::move(fileName)) {}
 PdfDevice::~PdfDevice() {
   if (Painter.isActive()) Painter.end();
   Writer.reset();
-  if (File) File->cancelWriting();
+  File.reset();
 }
 
 void PdfDevice::Fail() const {
@@ -42,9 +42,9 @@ void PdfDevice::Begin(const QString& documentName) {
   Writer.reset();
   // No direct-write fallback: where no file can be made beside it (a read-only folder, a full
   // disk), writing into the earlier file would leave it broken when the disk fills up halfway.
-  File = std::make_unique<QSaveFile>(FileName);
-  if (!File->open(QIODevice::WriteOnly)) Fail();
-  Writer = std::make_unique<QPdfWriter>(File.get());
+  File = std::make_unique<qdl::ReplacingFile>(FileName);
+  if (!File->Open()) Fail();
+  Writer = std::make_unique<QPdfWriter>(&File->File());
   Writer->setResolution(Resolution);
   Writer->setTitle(documentName);
   Writer->setCreator(QStringLiteral("Quendorlast"));
@@ -69,8 +69,7 @@ void PdfDevice::End() {
   if (PagesWritten == 0 && !Painter.begin(Writer.get())) Fail();  // an empty document
   Painter.end();
   Writer.reset();
-  // Flushed here: QSaveFile's commit would not tell when its last buffered bytes failed.
-  const bool written = File->flush() && File->error() == QFileDevice::NoError && File->commit();
+  const bool written = File->File().error() == QFileDevice::NoError && File->Commit();
   File.reset();
   if (!written) Fail();
 }

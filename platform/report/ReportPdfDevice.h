@@ -10,7 +10,10 @@
 #include <memory>
 
 class QPdfWriter;
-class QSaveFile;
+
+namespace qdl {
+class ReplacingFile;
+}
 
 namespace report {
 
@@ -29,7 +32,7 @@ class PdfDevice final : public Device {
   [[noreturn]] void Fail() const;
 
   QString FileName;
-  std::unique_ptr<QSaveFile> File;
+  std::unique_ptr<qdl::ReplacingFile> File;
   std::unique_ptr<QPdfWriter> Writer;
   QPainter Painter;
   int PagesWritten = 0;

@@ -132,26 +132,25 @@ class WorkbookFormats {
 bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetText& text,
                lxw_format* format) {
   const QVariant& value = text.Value;
-  if (qdl::isNumericValue(value))
-    return xlsxWriter().worksheet_write_number(sheet, row, col, value.toDouble(), format) ==
-           LXW_NO_ERROR;
-  lxw_datetime stamp{};
-  switch (value.typeId()) {
+  double number = 0;
+  switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
     case QMetaType::QDate:
-      stamp = excelDateTime(value.toDate(), QTime(0, 0));
+      number = excelSerial(value.toDate(), QTime(0, 0));
       break;
     case QMetaType::QTime:
-      stamp = excelDateTime(QDate(), value.toTime());
+      number = excelSerial(QDate(), value.toTime());
       break;
     case QMetaType::QDateTime:
-      stamp = excelDateTime(value.toDateTime().date(), value.toDateTime().time());
+      number = excelSerial(value.toDateTime().date(), value.toDateTime().time());
       break;
     default:
-      return xlsxWriter().worksheet_write_string(sheet, row, col,
-                                                 text.Text.left(kExcelMaxText).toUtf8().constData(),
-                                                 format) == LXW_NO_ERROR;
+      if (value.isNull() || !qdl::isNumericValue(value))
+        return xlsxWriter().worksheet_write_string(
+                   sheet, row, col, excelText(text.Text.left(kExcelMaxText)).constData(), format) ==
+               LXW_NO_ERROR;
+      number = value.toDouble();
   }
-  return xlsxWriter().worksheet_write_datetime(sheet, row, col, &stamp, format) == LXW_NO_ERROR;
+  return xlsxWriter().worksheet_write_number(sheet, row, col, number, format) == LXW_NO_ERROR;
 }
 
 double ColumnWidthChars(double mm) {

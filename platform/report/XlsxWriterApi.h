@@ -8,13 +8,15 @@
 
 namespace report {
 
-#define QDL_XLSXWRITER_FUNCTIONS(F)                                                            \
-  F(workbook_new)                                                                              \
-  F(workbook_add_worksheet) F(workbook_add_format) F(workbook_close) F(format_set_align)       \
-      F(format_set_bold) F(format_set_font_size) F(format_set_italic) F(format_set_num_format) \
-          F(format_set_text_wrap) F(worksheet_merge_range) F(worksheet_set_column)             \
-              F(worksheet_set_row) F(worksheet_write_boolean) F(worksheet_write_datetime)      \
-                  F(worksheet_write_number) F(worksheet_write_string)
+#define QDL_XLSXWRITER_FUNCTIONS(F)                                                          \
+  F(workbook_new)                                                                            \
+  F(workbook_add_worksheet)                                                                  \
+  F(workbook_add_format)                                                                     \
+  F(workbook_close) F(format_set_align) F(format_set_bold) F(format_set_font_size)           \
+      F(format_set_italic) F(format_set_num_format) F(format_set_text_wrap)                  \
+          F(worksheet_merge_range) F(worksheet_set_column) F(worksheet_set_row)              \
+              F(worksheet_write_boolean) F(worksheet_write_number) F(worksheet_write_string) \
+                  F(lxw_workbook_free)
 
 struct XlsxWriterApi {
   QDL_XLSXWRITER_FUNCTIONS(QDL_RUNTIME_FUNCTION)

@@ -3,12 +3,15 @@
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/FileRights.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/RecordingMessages.h"
 #include "tests/support/RecordingProgress.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 
@@ -232,22 +235,125 @@ TEST(GridExportProgress, ALongExportShowsItsProgressAndAbbrechenWritesNothing) {
   EXPECT_EQ(seen.max, grid::kPrintProgressRows);
   EXPECT_TRUE(ReadZipMember(fileName, "xl/sharedStrings.xml").contains("Name 1999"));
 
-  for (const int at : {1, grid::kPrintProgressRows / 2, grid::kPrintProgressRows - 1}) {
-    SCOPED_TRACE(at);
+  // At a row, at the last one, and a click handled only as the window closes after the last
+  // row, while the workbook is complete but not yet in place.
+  struct Moment {
+    int at;
+    bool onClose;
+  };
+  const Moment moments[] = {{1, false},
+                            {grid::kPrintProgressRows / 2, false},
+                            {grid::kPrintProgressRows - 1, false},
+                            {grid::kPrintProgressRows, false},
+                            {0, true}};
+  for (const Moment& moment : moments) {
+    SCOPED_TRACE(moment.at);
+    SCOPED_TRACE(moment.onClose);
     {
       QFile earlier(fileName);
       ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
       earlier.write("alt");
     }
     testsupport::ProgressSeen stopped;
-    stopped.pressCancelAt = at;
+    stopped.pressCancelAt = moment.at;
+    stopped.pressCancelOnClose = moment.onClose;
     testsupport::RecordingProgress progress(stopped);
     QString error;
     EXPECT_FALSE(grid::exportViewTo(view, fileName, &error));
     EXPECT_TRUE(error.isEmpty()) << error;
     EXPECT_EQ(ReadText(fileName), "alt");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"liste.xlsx"});
+    EXPECT_FALSE(qdl::progressCancelled()) << "the next run starts afresh";
   }
+
+  // Through the command, the stop is said; the next export writes the file.
+  auto messages = std::make_shared<testsupport::RecordingMessages>();
+  qdl::setMessageDialogService(messages);
+  grid::setExportFileChooser([&](QWidget*) { return fileName; });
+  {
+    testsupport::ProgressSeen stopped;
+    stopped.pressCancelOnClose = true;
+    testsupport::RecordingProgress progress(stopped);
+    EXPECT_FALSE(grid::exportViewAs(view, nullptr));
+  }
+  EXPECT_EQ(ReadText(fileName), "alt");
+  EXPECT_TRUE(grid::exportViewAs(view, nullptr));
+  grid::setExportFileChooser({});
+  qdl::setMessageDialogService(nullptr);
+  EXPECT_EQ(messages->texts, (QStringList{QStringLiteral("Die Ausgabe wurde abgebrochen."),
+                                          grid::exportedText(fileName)}));
+  EXPECT_TRUE(ReadZipMember(fileName, "xl/sharedStrings.xml").contains("Name 1999"));
+}
+
+// Every format: a new file gets the mode any new file gets (the umask), a replaced file keeps its
+// mode and its group, so that a shared file stays shared.
+TEST_F(GridExportTest, ANewFileTakesTheUmasksModeAndAReplacedOneKeepsItsModeAndGroup) {
+  const testsupport::UmaskScope umask(027);
+  const std::pair<grid::ExportFormat, QString> formats[] = {{grid::ExportFormat::efXlsx, "xlsx"},
+                                                            {grid::ExportFormat::efHtml, "html"},
+                                                            {grid::ExportFormat::efXml, "xml"},
+                                                            {grid::ExportFormat::efText, "txt"}};
+  for (const auto& [format, extension] : formats) {
+    SCOPED_TRACE(extension.toStdString());
+    const QString fresh = Export(format, "neu." + extension);
+    EXPECT_EQ(testsupport::RightsOf(fresh).Mode, 0640u);
+
+    const QString shared = folder.filePath("geteilt." + extension);
+    {
+      QFile earlier(shared);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    }
+    const gid_t group = testsupport::ShareFile(shared, 0664);
+    Export(format, "geteilt." + extension);
+    EXPECT_EQ(testsupport::RightsOf(shared).Mode, 0664u);
+    EXPECT_EQ(testsupport::RightsOf(shared).Group, group);
+    EXPECT_GT(QFileInfo(shared).size(), 0);
+  }
+}
+
+// Excel cells: a NUL in a text is left out instead of ending the text; dates are date cells
+// counted by the calendar, also up to the end of February 1900, where Excel's own count (which
+// takes 1900 for a leap year) would put them a day early in every other reader.
+TEST(GridExcelExport, TextsLoseTheirNulsAndDatesCountByTheCalendar) {
+  QTemporaryDir folder;
+  grid::ViewState view;
+  grid::MemoryModel model(&view);
+  view.AddColumn("dxDBGridTEXT", "TEXT", "Text");
+  view.AddColumn("dxDBGridDATUM", "DATUM", "Datum");
+  model.SetFields({"TEXT", "DATUM"});
+  const struct {
+    QString text;
+    QString written;
+    QVariant date;
+    const char* serial;
+  } rows[] = {
+      {QString::fromUtf16(u"\0Anfang", 7), "Anfang", QDate(1899, 12, 31), "1"},
+      {QString::fromUtf16(u"Mit\0te", 6), "Mitte", QDate(1899, 12, 30), "0"},
+      {QString::fromUtf16(u"Ende\0", 5), "Ende", QDate(1900, 1, 1), "2"},
+      {"a", "a", QDate(1900, 2, 28), "60"},
+      {"b", "b", QDate(1900, 3, 1), "61"},
+      {"c", "c", QDate(1800, 1, 1), "-36522"},
+      {"d", "d", QDateTime(QDate(1899, 12, 31), QTime(12, 0)), "1.5"},
+      {"e", "e", QDate(2024, 3, 15), "45366"},
+  };
+  for (const auto& row : rows) model.AppendRow({row.text, row.date});
+  model.Rebuild();
+  const QString xlsx = folder.filePath("zellen.xlsx");
+  QString error;
+  ASSERT_TRUE(
+      grid::writeExport(grid::collectRows(view, model), xlsx, grid::ExportFormat::efXlsx, &error))
+      << error;
+  const QString sheet = ReadZipMember(xlsx, "xl/worksheets/sheet1.xml");
+  const QString strings = ReadZipMember(xlsx, "xl/sharedStrings.xml");
+  const QString styles = ReadZipMember(xlsx, "xl/styles.xml");
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].written.toStdString());
+    EXPECT_TRUE(strings.contains("<t>" + rows[i].written + "</t>")) << strings;
+    const QRegularExpression cell(
+        QStringLiteral("<c r=\"B%1\" s=\"\\d+\"><v>%2</v></c>").arg(i + 2).arg(rows[i].serial));
+    EXPECT_TRUE(cell.match(sheet).hasMatch()) << sheet;
+  }
+  EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles;
 }
 
 }  // namespace test_grid_export

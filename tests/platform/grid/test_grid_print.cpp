@@ -3,6 +3,7 @@
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/ReportDevice.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "tests/support/FileReading.h"
@@ -211,6 +212,38 @@ TEST_F(GridPrintTest, NumbersKeepTheirValueAndFormatAndStandRight) {
   ASSERT_NE(text, nullptr);
   EXPECT_FALSE(text->Value.isValid());
   EXPECT_TRUE(text->Alignment & Qt::AlignLeft);
+}
+
+// The preview's spreadsheet devices get a date as its value, so that the cell is a date, and
+// the day stays the day also before March 1900.
+TEST(GridPrintDates, DatesReachTheSpreadsheetAsDates) {
+  QTemporaryDir folder;
+  grid::View view("dxDBGrid");
+  view.State().AddColumn("dxDBGridNAME1", "NAME1", "Name");
+  view.State().AddColumn("dxDBGridGEBURT", "GEBURT", "Geburt");
+  grid::MemoryModel* model = view.UseMemoryMode();
+  model->SetFields({"NAME1", "GEBURT"});
+  model->AppendRow({"Alt", QDate(1899, 12, 31)});
+  model->AppendRow({"Ohne", QVariant(QDate())});
+  model->Rebuild();
+  const report::Document document = grid::buildPrintDocument(view, "Geburtstage");
+  const report::DrawCommand* date = FindText(document, "31.12.1899");
+  ASSERT_NE(date, nullptr);
+  EXPECT_EQ(date->Value, QVariant(QDate(1899, 12, 31)));
+
+  const QString file = folder.filePath("vorschau.xlsx");
+  report::findFileDevice("XLSData")->Create(file)->Output(document);
+  const QString sheet = ReadZipMember(file, "xl/worksheets/sheet1.xml");
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"[A-Z]+\\d+\" s=\"\\d+\"><v>1</v></c>"))
+                  .match(sheet)
+                  .hasMatch())
+      << sheet;
+  // The empty date is no date 0.
+  EXPECT_FALSE(QRegularExpression(QStringLiteral("<c r=\"[A-Z]+\\d+\"( s=\"\\d+\")?><v>0</v>"))
+                   .match(sheet)
+                   .hasMatch())
+      << sheet;
+  EXPECT_TRUE(ReadZipMember(file, "xl/styles.xml").contains("formatCode=\"dd.mm.yyyy\""));
 }
 
 TEST_F(GridPrintTest, TheCallersPageHeaderReplacesTheDefault) {

@@ -9,6 +9,7 @@
 #include "platform/report/ReportLayouter.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/FileReading.h"
+#include "tests/support/FileRights.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -238,7 +239,16 @@ TEST_F(FileDeviceTest, WorkbookCellsTakeValuesAndFormatsAsTheHookLeavesThem) {
       {"comma moved by the hook", 1234.5, ",###0.00;-,###0.00", "1.234,50", "1234.5",
        "#,##0.00;-#,##0.00"},
       {"date", QDate(2024, 3, 15), "dd.mm.yyyy", "15.03.2024", "45366", "dd.mm.yyyy"},
+      // Days by the calendar, also where Excel's count takes 1900 for a leap year.
+      {"the day before 1900", QDate(1899, 12, 31), "dd.mm.yyyy", "31.12.1899", "1", "dd.mm.yyyy"},
+      {"the first of 1900", QDate(1900, 1, 1), "dd.mm.yyyy", "01.01.1900", "2", "dd.mm.yyyy"},
+      {"the end of February 1900", QDate(1900, 2, 28), "dd.mm.yyyy", "28.02.1900", "60", ""},
+      {"the first of March 1900", QDate(1900, 3, 1), "dd.mm.yyyy", "01.03.1900", "61", ""},
+      {"a date and time", QDateTime(QDate(1899, 12, 31), QTime(18, 0)), "dd.mm.yyyy hh:nn",
+       "31.12.1899 18:00", "1.75", "dd.mm.yyyy hh:mm"},
       {"text stays text", QStringLiteral("0815"), "", "0815", "0815", ""},
+      {"a NUL is left out", QString::fromUtf16(u"ab\0c", 4), "", QString::fromUtf16(u"ab\0c", 4),
+       "abc", ""},
   };
   for (const Case& c : cases) {
     for (const QString& device : {QStringLiteral("XLSReport"), QStringLiteral("XLSData")}) {
@@ -503,7 +513,8 @@ int ModeOf(const QString& file) {
          ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
-// A replaced file keeps its permissions; a new one gets those of any new file (the umask).
+// A replaced file keeps its permissions and group; a new one gets those of any new file (the
+// umask).
 TEST_F(FileDeviceTest, WrittenFilesKeepOrTakeTheUsualPermissions) {
   const Document document = SingleTextDocument(QStringLiteral("x"), 1.0, "0.00");
   QFile plain(Dir.filePath(QStringLiteral("neu.dat")));
@@ -522,8 +533,10 @@ TEST_F(FileDeviceTest, WrittenFilesKeepOrTakeTheUsualPermissions) {
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.close();
     ASSERT_TRUE(earlier.setPermissions(kept));
+    const gid_t group = testsupport::ShareFile(replaced, 0640);
     info.Create(replaced)->Output(document);
     EXPECT_EQ(ModeOf(replaced), kept.toInt()) << info.DeviceName;
+    EXPECT_EQ(testsupport::RightsOf(replaced).Group, group) << info.DeviceName;
     EXPECT_GT(QFileInfo(replaced).size(), 0) << info.DeviceName;
   }
 }
