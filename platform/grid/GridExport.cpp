@@ -278,12 +278,14 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
       report::xlsxWriter().worksheet_write_boolean(sheet, row, col, value.toBool(), nullptr);
       return;
     case QMetaType::QDate:
+      if (!report::excelDateCellIsExact(value.toDate())) break;
       report::xlsxWriter().worksheet_write_number(
           sheet, row, col, report::excelSerial(value.toDate(), QTime(0, 0)),
           formats.Number(report::excelDateFormat(settings.ShortDateFormat)));
       return;
     case QMetaType::QDateTime: {
       const QDateTime stamp = value.toDateTime();
+      if (!report::excelDateCellIsExact(stamp.date())) break;
       const QString format = stamp.time().msecsSinceStartOfDay() == 0
                                  ? settings.ShortDateFormat
                                  : settings.ShortDateFormat + u' ' + settings.ShortTimeFormat;
@@ -299,7 +301,9 @@ void WriteExcelCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Co
       return;
     default:
       WriteExcelText(sheet, row, col, value.toString(), nullptr);
+      return;
   }
+  WriteExcelText(sheet, row, col, formatValue(value, column.DisplayFormat), nullptr);
 }
 
 // A footer sum stays a number in the sheet; its caption ("Summe: ") becomes literal text of the

@@ -10,14 +10,19 @@
 namespace report {
 
 // A date and time as the number a date cell holds: the days since 30.12.1899 and the fraction of
-// the day. By the calendar for every date, as the file format's 1900 date system and LibreOffice
-// count; libxlsxwriter counts as Excel, which takes 1900 for a leap year, so that 31.12.1899 and
-// every day up to 28.2.1900 came out a day early in LibreOffice. An invalid date gives the time
-// of day alone.
+// the day. An invalid date gives the time of day alone.
 inline double excelSerial(const QDate& date, const QTime& time) {
   constexpr double kMsPerDay = 24.0 * 60 * 60 * 1000;
   const double day = date.isValid() ? static_cast<double>(QDate(1899, 12, 30).daysTo(date)) : 0;
   return day + (time.isValid() ? time.msecsSinceStartOfDay() / kMsPerDay : 0);
+}
+
+// Whether a date cell shows this day in every spreadsheet program. Excel counts 1900 as a leap
+// year, LibreOffice and openpyxl do not, so before 1.3.1900 no serial number reads alike in all
+// of them (31.12.1899 came out as 30.12.1899 or as 1.1.1900): such a date is written as its
+// text instead, which no reader can shift.
+inline bool excelDateCellIsExact(const QDate& date) {
+  return !date.isValid() || date >= QDate(1900, 3, 1);
 }
 
 // The text of a string cell: libxlsxwriter takes a C string, which ends at a NUL, so NULs are

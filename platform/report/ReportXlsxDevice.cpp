@@ -132,22 +132,26 @@ class WorkbookFormats {
 bool WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const SheetText& text,
                lxw_format* format) {
   const QVariant& value = text.Value;
+  const auto writeText = [&] {
+    return xlsxWriter().worksheet_write_string(sheet, row, col,
+                                               excelText(text.Text.left(kExcelMaxText)).constData(),
+                                               format) == LXW_NO_ERROR;
+  };
   double number = 0;
   switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
     case QMetaType::QDate:
+      if (!excelDateCellIsExact(value.toDate())) return writeText();
       number = excelSerial(value.toDate(), QTime(0, 0));
       break;
     case QMetaType::QTime:
       number = excelSerial(QDate(), value.toTime());
       break;
     case QMetaType::QDateTime:
+      if (!excelDateCellIsExact(value.toDateTime().date())) return writeText();
       number = excelSerial(value.toDateTime().date(), value.toDateTime().time());
       break;
     default:
-      if (value.isNull() || !qdl::isNumericValue(value))
-        return xlsxWriter().worksheet_write_string(
-                   sheet, row, col, excelText(text.Text.left(kExcelMaxText)).constData(), format) ==
-               LXW_NO_ERROR;
+      if (value.isNull() || !qdl::isNumericValue(value)) return writeText();
       number = value.toDouble();
   }
   return xlsxWriter().worksheet_write_number(sheet, row, col, number, format) == LXW_NO_ERROR;

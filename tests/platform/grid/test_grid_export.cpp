@@ -311,10 +311,10 @@ TEST_F(GridExportTest, ANewFileTakesTheUmasksModeAndAReplacedOneKeepsItsModeAndG
   }
 }
 
-// Excel cells: a NUL in a text is left out instead of ending the text; dates are date cells
-// counted by the calendar, also up to the end of February 1900, where Excel's own count (which
-// takes 1900 for a leap year) would put them a day early in every other reader.
-TEST(GridExcelExport, TextsLoseTheirNulsAndDatesCountByTheCalendar) {
+// Excel cells: a NUL in a text is left out instead of ending the text; dates are date cells,
+// but before March 1900, where Excel (which takes 1900 for a leap year) and the other readers
+// count the days apart, a date is its text, which every reader shows alike.
+TEST(GridExcelExport, TextsLoseTheirNulsAndDatesAreDateCellsWhereEveryReaderAgrees) {
   QTemporaryDir folder;
   grid::ViewState view;
   grid::MemoryModel model(&view);
@@ -327,13 +327,13 @@ TEST(GridExcelExport, TextsLoseTheirNulsAndDatesCountByTheCalendar) {
     QVariant date;
     const char* serial;
   } rows[] = {
-      {QString::fromUtf16(u"\0Anfang", 7), "Anfang", QDate(1899, 12, 31), "1"},
-      {QString::fromUtf16(u"Mit\0te", 6), "Mitte", QDate(1899, 12, 30), "0"},
-      {QString::fromUtf16(u"Ende\0", 5), "Ende", QDate(1900, 1, 1), "2"},
-      {"a", "a", QDate(1900, 2, 28), "60"},
+      {QString::fromUtf16(u"\0Anfang", 7), "Anfang", QDate(1899, 12, 31), "31.12.1899"},
+      {QString::fromUtf16(u"Mit\0te", 6), "Mitte", QDate(1899, 12, 30), "30.12.1899"},
+      {QString::fromUtf16(u"Ende\0", 5), "Ende", QDate(1900, 1, 1), "01.01.1900"},
+      {"a", "a", QDate(1900, 2, 28), "28.02.1900"},
       {"b", "b", QDate(1900, 3, 1), "61"},
-      {"c", "c", QDate(1800, 1, 1), "-36522"},
-      {"d", "d", QDateTime(QDate(1899, 12, 31), QTime(12, 0)), "1.5"},
+      {"c", "c", QDate(1800, 1, 1), "01.01.1800"},
+      {"d", "d", QDateTime(QDate(2024, 3, 15), QTime(12, 0)), "45366.5"},
       {"e", "e", QDate(2024, 3, 15), "45366"},
   };
   for (const auto& row : rows) model.AppendRow({row.text, row.date});
@@ -349,8 +349,13 @@ TEST(GridExcelExport, TextsLoseTheirNulsAndDatesCountByTheCalendar) {
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].written.toStdString());
     EXPECT_TRUE(strings.contains("<t>" + rows[i].written + "</t>")) << strings;
+    const QString serial = QString::fromUtf8(rows[i].serial);
+    if (serial.contains(u'.') && serial.count(u'.') == 2) {  // a date kept as its text
+      EXPECT_TRUE(strings.contains("<t>" + serial + "</t>")) << strings;
+      continue;
+    }
     const QRegularExpression cell(
-        QStringLiteral("<c r=\"B%1\" s=\"\\d+\"><v>%2</v></c>").arg(i + 2).arg(rows[i].serial));
+        QStringLiteral("<c r=\"B%1\" s=\"\\d+\"><v>%2</v></c>").arg(i + 2).arg(serial));
     EXPECT_TRUE(cell.match(sheet).hasMatch()) << sheet;
   }
   EXPECT_TRUE(styles.contains("formatCode=\"dd.mm.yyyy\"")) << styles;

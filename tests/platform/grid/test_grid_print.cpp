@@ -214,8 +214,8 @@ TEST_F(GridPrintTest, NumbersKeepTheirValueAndFormatAndStandRight) {
   EXPECT_TRUE(text->Alignment & Qt::AlignLeft);
 }
 
-// The preview's spreadsheet devices get a date as its value, so that the cell is a date, and
-// the day stays the day also before March 1900.
+// The preview's spreadsheet devices get a date as its value, so that the cell is a date; before
+// March 1900, where spreadsheet programs count the days apart, the day stays its text.
 TEST(GridPrintDates, DatesReachTheSpreadsheetAsDates) {
   QTemporaryDir folder;
   grid::View view("dxDBGrid");
@@ -224,6 +224,7 @@ TEST(GridPrintDates, DatesReachTheSpreadsheetAsDates) {
   grid::MemoryModel* model = view.UseMemoryMode();
   model->SetFields({"NAME1", "GEBURT"});
   model->AppendRow({"Alt", QDate(1899, 12, 31)});
+  model->AppendRow({"Jung", QDate(2001, 1, 1)});
   model->AppendRow({"Ohne", QVariant(QDate())});
   model->Rebuild();
   const report::Document document = grid::buildPrintDocument(view, "Geburtstage");
@@ -234,10 +235,11 @@ TEST(GridPrintDates, DatesReachTheSpreadsheetAsDates) {
   const QString file = folder.filePath("vorschau.xlsx");
   report::findFileDevice("XLSData")->Create(file)->Output(document);
   const QString sheet = ReadZipMember(file, "xl/worksheets/sheet1.xml");
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"[A-Z]+\\d+\" s=\"\\d+\"><v>1</v></c>"))
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("<c r=\"[A-Z]+\\d+\" s=\"\\d+\"><v>36892</v></c>"))
                   .match(sheet)
                   .hasMatch())
       << sheet;
+  EXPECT_TRUE(ReadZipMember(file, "xl/sharedStrings.xml").contains("<t>31.12.1899</t>"));
   // The empty date is no date 0.
   EXPECT_FALSE(QRegularExpression(QStringLiteral("<c r=\"[A-Z]+\\d+\"( s=\"\\d+\")?><v>0</v>"))
                    .match(sheet)

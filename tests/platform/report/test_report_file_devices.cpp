@@ -239,13 +239,17 @@ TEST_F(FileDeviceTest, WorkbookCellsTakeValuesAndFormatsAsTheHookLeavesThem) {
       {"comma moved by the hook", 1234.5, ",###0.00;-,###0.00", "1.234,50", "1234.5",
        "#,##0.00;-#,##0.00"},
       {"date", QDate(2024, 3, 15), "dd.mm.yyyy", "15.03.2024", "45366", "dd.mm.yyyy"},
-      // Days by the calendar, also where Excel's count takes 1900 for a leap year.
-      {"the day before 1900", QDate(1899, 12, 31), "dd.mm.yyyy", "31.12.1899", "1", "dd.mm.yyyy"},
-      {"the first of 1900", QDate(1900, 1, 1), "dd.mm.yyyy", "01.01.1900", "2", "dd.mm.yyyy"},
-      {"the end of February 1900", QDate(1900, 2, 28), "dd.mm.yyyy", "28.02.1900", "60", ""},
-      {"the first of March 1900", QDate(1900, 3, 1), "dd.mm.yyyy", "01.03.1900", "61", ""},
-      {"a date and time", QDateTime(QDate(1899, 12, 31), QTime(18, 0)), "dd.mm.yyyy hh:nn",
-       "31.12.1899 18:00", "1.75", "dd.mm.yyyy hh:mm"},
+      // Before March 1900 spreadsheet programs count the days apart (Excel takes 1900 for a
+      // leap year): such a date stays its printed text, which every reader shows alike.
+      {"the day before 1900", QDate(1899, 12, 31), "dd.mm.yyyy", "31.12.1899", "31.12.1899", ""},
+      {"the end of February 1900", QDate(1900, 2, 28), "dd.mm.yyyy", "28.02.1900", "28.02.1900",
+       ""},
+      {"the first of March 1900", QDate(1900, 3, 1), "dd.mm.yyyy", "01.03.1900", "61",
+       "dd.mm.yyyy"},
+      {"a date and time before March 1900", QDateTime(QDate(1899, 12, 31), QTime(18, 0)),
+       "dd.mm.yyyy hh:nn", "31.12.1899 18:00", "31.12.1899 18:00", ""},
+      {"a date and time", QDateTime(QDate(2024, 3, 15), QTime(18, 0)), "dd.mm.yyyy hh:nn",
+       "15.03.2024 18:00", "45366.75", "dd.mm.yyyy hh:mm"},
       {"text stays text", QStringLiteral("0815"), "", "0815", "0815", ""},
       {"a NUL is left out", QString::fromUtf16(u"ab\0c", 4), "", QString::fromUtf16(u"ab\0c", 4),
        "abc", ""},
@@ -258,7 +262,8 @@ TEST_F(FileDeviceTest, WorkbookCellsTakeValuesAndFormatsAsTheHookLeavesThem) {
       ASSERT_EQ(sheet.Rows.count(0), 1u) << c.Name;
       const Cell& cell = sheet.Rows.at(0).begin()->second;
       EXPECT_EQ(cell.Text, c.ExpectedValue) << c.Name << " " << device;
-      EXPECT_EQ(cell.IsNumber, c.Value.typeId() != QMetaType::QString) << c.Name;
+      EXPECT_EQ(cell.IsNumber, c.ExpectedValue != c.Shown && c.Value.typeId() != QMetaType::QString)
+          << c.Name;
       if (!c.ExpectedFormat.isEmpty()) {
         EXPECT_EQ(cell.Format, c.ExpectedFormat) << c.Name;
       }
