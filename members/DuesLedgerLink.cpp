@@ -1,6 +1,7 @@
 #include "members/DuesLedgerLink.h"
 
 #include "accounting/AccountingService.h"
+#include "framework/sql/BoundedRowLock.h"
 #include "members/fFaelligkeitSearch.h"
 
 namespace qdl {
@@ -12,7 +13,11 @@ bool readDueRow(TMitgliedschaftFaelligkeitView& view, int dueID) {
 }
 
 DueKeyStatements prepareDueDocumentKeyWrite(db::Connection& connection) {
-  return {connection.prepare(QStringLiteral(
+  const QString lock = rowLockBeforeWrite(GetServerType(connection), connection.rowLockClause(),
+                                          QStringLiteral("Mitgliedschaft_Faelligkeit"),
+                                          QStringLiteral("ID"), QStringLiteral("ID = :ID"));
+  return {lock.isEmpty() ? nullptr : connection.prepare(lock),
+          connection.prepare(QStringLiteral(
               "update Mitgliedschaft_Faelligkeit set DOKID = :DOK, RVS = RVS + 1 where ID = :ID "
               "and (DOKID is null or DOKID = '')")),
           connection.prepare(QStringLiteral(
@@ -21,6 +26,13 @@ DueKeyStatements prepareDueDocumentKeyWrite(db::Connection& connection) {
 
 DueKeyWrite writeDueDocumentKey(DueKeyStatements& statements, int dueID,
                                 const QString& documentKey) {
+  if (statements.Lock) {
+    statements.Lock->setParam(QStringLiteral("ID"), dueID);
+    statements.Lock->open();
+    while (statements.Lock->next()) {
+    }
+    statements.Lock->close();
+  }
   db::Statement& write = *statements.Write;
   write.setParam(QStringLiteral("DOK"), documentKey);
   write.setParam(QStringLiteral("ID"), dueID);

@@ -19,8 +19,11 @@ bool readDueRow(TMitgliedschaftFaelligkeitView& view, int dueID);
 
 // The key write, prepared once for many writes: "update Mitgliedschaft_Faelligkeit set DOKID =
 // :DOK, RVS = RVS + 1 where ID = :ID and (DOKID is null or DOKID = '')", and the look whether a
-// due it left alone carries that very key.
+// due it left alone carries that very key. Where the server's update would wait for another
+// seat's lock on the due without end (Oracle), the due is locked first, waiting no longer than
+// the lock time-out in force when prepared (BoundedRowLock.h).
 struct DueKeyStatements {
+  std::unique_ptr<db::Statement> Lock;  // null where the update's own wait is bounded
   std::unique_ptr<db::Statement> Write;
   std::unique_ptr<db::Statement> Carries;
 };

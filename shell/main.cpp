@@ -4,6 +4,7 @@
 #include "base/uDataPaths.h"
 #include "base/uFormatSettings.h"
 #include "framework/config/uIniFiles.h"
+#include "framework/data/ReaderAccount.h"
 #include "platform/sql/SqlConnection.h"
 #include "shell/TerminationSignals.h"
 #include "shell/UnattendedStart.h"
@@ -23,6 +24,30 @@
 #include <thread>
 
 namespace {
+
+// The administrator's one step for the data sources' reader on a server (qdl::setUpReaderAccount).
+int setUpReader(const QString& database, const QString& user) {
+  if (!qdl::isServerDatabase(database)) {
+    std::fputs(
+        "--set-up-reader braucht mit --database eine Datenbank auf einem Server; "
+        "eingebettet lesen die Datenquellen ohne Kennwort.\n",
+        stderr);
+    return 2;
+  }
+  db::ConnectionParams params;
+  params.kind = db::ServerKind::Firebird;
+  params.database = database;
+  params.user = user;
+  params.password = qEnvironmentVariable("QUENDORLAST_DB_PASSWORD");
+  try {
+    qdl::setUpReaderAccount(params);
+  } catch (const db::SqlError& error) {
+    std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
+    return 1;
+  }
+  std::puts("Das Konto, unter dem die Datenquellen lesen, ist eingerichtet.");
+  return 0;
+}
 
 int run(int argc, char* argv[]) {
   // Before any thread runs: it changes the environment.
@@ -66,14 +91,26 @@ int run(int argc, char* argv[]) {
       QStringLiteral("Saves the shown main window as PNG, prints its caption, menus and "
                      "buttons, and ends the program."),
       QStringLiteral("file"));
+  const QCommandLineOption setUpReaderOption(
+      QStringLiteral("set-up-reader"),
+      QStringLiteral("Sets up, or gives a new password to, the account under which mail-merge "
+                     "data sources read the server database of --database, and ends; needs an "
+                     "account that may change the server's user list."));
   parser.addOptions({databaseOption, userOption, dataDirOption, loginDialogOption, noSplashOption,
-                     quitWhenShownOption, screenshotOption});
+                     quitWhenShownOption, screenshotOption, setUpReaderOption});
   fontConfiguration.join();  // before an option may end the program
   parser.process(app);
   if (parser.isSet(dataDirOption)) qdl::setDataFolder(parser.value(dataDirOption));
 
   qdl::initializeIniFiles();
   qdl::installDebugLogPack();
+  if (parser.isSet(setUpReaderOption)) {
+    // After the settings: the password is kept scrambled with the key they name.
+    const int exitCode = setUpReader(parser.value(databaseOption), parser.value(userOption));
+    qdl::finalizeIniFiles();
+    logpack::shutdown();
+    return exitCode;
+  }
   qdl::installWindowServices();
   qdl::registerProgramParts();
   qdl::setSplashPictureVisible(!parser.isSet(noSplashOption));

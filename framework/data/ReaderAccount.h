@@ -1,19 +1,23 @@
 #pragma once
 // The account under which SQL that operators write (mail-merge data sources) reads a Firebird
-// database: the user QDL_LESER with the role QDL_LESEN, which may SELECT from every table and
-// view and nothing else (no generator, no procedure, no write to the monitoring tables). A
-// read-only transaction alone does not keep such SQL from moving a generator or ending other
-// attachments.
+// database: a user with the role QDL_LESEN, which may SELECT from every table and view and
+// nothing else (no generator, no procedure, no write to the monitoring tables, not the table
+// that keeps the reader's own password). A read-only transaction alone does not keep such SQL
+// from moving a generator or ending other attachments.
 //
 // The role, its grants and the role's grant to the user are made through an attachment of the
-// program's own account, which must be allowed to (the database's owner or an administrator).
-// Embedded, the engine takes the user name as it stands. On a server the user is kept in the
-// server's user list, and nothing keeps its password: right before each attachment the program's
-// account gives it a fresh random one, and gives another when a seat that renewed it in between
-// makes the server refuse the login (an attachment once made stays). Changing the user list
-// needs more than owning the database: SYSDBA, or an account with the administrator role of the
-// user list (ALTER USER ... GRANT ADMIN ROLE) that holds RDB$ADMIN in the database, under which
-// role the program's account then attaches for it. Without it the data source says so in German.
+// program's own account where something is missing, which must then be allowed to (the
+// database's owner or an administrator). Embedded, the engine takes the user QDL_LESER as it
+// stands, without a password.
+//
+// On a server the reader is a user of the server's user list, one per database (QDL_LESER_ and
+// a random part: a server holds several databases, each of which keeps its own password). An
+// administrator sets it up once (setUpReaderAccount): the user with a random password, which the
+// database keeps in the table LESEKONTO, scrambled as the settings files keep passwords. The
+// program's account only reads that row; it needs no right on the user list, and nothing of the
+// password lies in the security database. Seats log in with the kept password and never with one
+// they know to be stale. The password is scrambled with the key in force, so every seat of a
+// database takes the same key (the shared installation INI's).
 
 #include "platform/sql/SqlConnection.h"
 
@@ -22,19 +26,34 @@
 namespace qdl {
 
 inline constexpr const char* kReaderRole = "QDL_LESEN";
+// Embedded the reader's name; on a server the beginning of it.
 inline constexpr const char* kReaderUser = "QDL_LESER";
+// Where a server database keeps its reader's name and password (one row); the reader itself may
+// not read it.
+inline constexpr const char* kReaderLoginTable = "LESEKONTO";
 
 // Whether a Firebird database entry names a server ("host:path", "host/port:path") rather than
 // a file opened embedded.
 bool isServerDatabase(const QString& database);
 
-// A connection to the database of `main` as the reader, opened. Role, grants and user are
-// checked on every call, so that tables added since get their grant: what is missing is made
-// through an attachment of `main`'s account; throws (db::SqlError) when that account may not
-// make it, or on a server may not change the reader's password (then in German, saying which
-// right is missing and who gives it). Embedded, the reader's own attachment looks first, and
-// `main`'s is made only when something is missing. Other server types than Firebird know no such
-// account: their connection goes under `main`'s user.
+// Sets up, on a server, the reader of the database `admin` names, or gives it a new password:
+// the user (made when the database has none yet), its password, the row of LESEKONTO, the role
+// and its grants. `admin` must be allowed to change the server's user list: SYSDBA, or an account
+// with the user list's administrator role that holds RDB$ADMIN in the database (the attachment
+// goes under that role). Seats reading at that moment read on; the next attachment takes the new
+// password. Throws db::SqlError, in German where a right is missing. Embedded nothing is needed:
+// returns false; true when set up.
+bool setUpReaderAccount(const db::ConnectionParams& admin);
+
+// A connection to the database of `main` as the reader, opened. Role and grants are checked on
+// every call, so that tables added since get their grant: what is missing is made through an
+// attachment of `main`'s account; throws (db::SqlError) when that account may not make it. On a
+// server the reader's kept password is read under `main`'s account; where the database has no
+// reader yet (or its password no longer fits) and `main` may administer the user list, it is
+// set up as by setUpReaderAccount, else the error says in German what to do. Embedded, the
+// reader's own attachment looks first, and `main`'s is made only when something is missing.
+// Other server types than Firebird know no such account: their connection goes under `main`'s
+// user.
 std::unique_ptr<db::Connection> openReaderConnection(const db::ConnectionParams& main);
 
 }  // namespace qdl

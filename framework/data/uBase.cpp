@@ -4,6 +4,7 @@
 #include "base/uDebugLog.h"
 #include "framework/data/uBaseStore.h"
 #include "framework/data/uSchemaRegistry.h"
+#include "framework/sql/BoundedRowLock.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uConnectionSetup.h"
 #include "framework/sql/uSqlConditions.h"
@@ -548,6 +549,12 @@ void TCustomBase::BindKey(db::Statement& statement, const QString& name) {
     statement.setParam(name, ID);
 }
 
+void TCustomBase::LockRowBeforeWrite() {
+  qdl::lockRowsBeforeWrite(*connection_, GetTableName(), IDField,
+                           IDField + QStringLiteral(" = :ID"),
+                           {{QStringLiteral("ID"), IsAlpha() ? QVariant(IDAlpha) : QVariant(ID)}});
+}
+
 void TCustomBase::SetParams() {
   db::Statement& statement = *writeQuery_;
   if (IDField.isEmpty() || IDField.contains(u';'))
@@ -729,6 +736,7 @@ TBaseResult TCustomBase::WriteDataUpdate() {
       updateQuery_ = connection_->prepare(TransformSql(BuildUpdateSQL(), ServerType(), lobParams_));
     writeQuery_ = updateQuery_.get();
     SetParams();
+    LockRowBeforeWrite();
     return updateQuery_->execute() == 0 ? TBaseResult::bcRecordChanged : TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     // Another seat holds or changed the row: the same answer as a version that no longer matches.
@@ -816,6 +824,7 @@ TBaseResult TCustomBase::DeleteData() {
     if (code == TBaseResult::bcOK) {
       PrepareStatement(deleteQuery_, TransformSql(sql, ServerType(), lobParams_));
       BindKey(*deleteQuery_, QStringLiteral("ID"));
+      LockRowBeforeWrite();
       code = deleteQuery_->execute() == 1 ? AfterDelete() : TBaseResult::bcRecordChanged;
     }
   } catch (const db::SqlError& error) {

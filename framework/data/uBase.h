@@ -230,6 +230,9 @@ class TCustomBase : public TCustomID {
   TBaseResult ClassifyWriteError(const db::SqlError& error, const QString& label);
   void PrepareNewIDSource();
   void BindKey(db::Statement& statement, const QString& name);
+  // Where the server's write would wait for another seat's lock on the row without end
+  // (Oracle), locks it first, waiting no longer than the lock time-out (BoundedRowLock.h).
+  void LockRowBeforeWrite();
   // bcForeignKey when a registered reference (TSchemaRegistry::AddReference) still names the row.
   TBaseResult CheckReferences();
   // Company, extra and own columns, in the order the INSERT and UPDATE texts list them.

@@ -1,10 +1,12 @@
 // Hostile mail-merge data sources on the real engine, embedded and on the loopback server: every
 // statement that is no plain SELECT is refused before it runs, a SELECT cannot move the key
-// generator or end other attachments, and tables, grants and generator are as before.
+// generator or end other attachments, and tables, grants and generator are as before. On the
+// server, the reader's account as a program account without rights on the user list meets it.
 
 #include "addresses/MailMergeQuery.h"
 #include "framework/data/ReaderAccount.h"
 #include "framework/data/uCustomDataAccess.h"
+#include "tests/support/PlainAccount.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QRandomGenerator>
@@ -69,12 +71,13 @@ const HostileSource kHostile[] = {
      false},
     {"comment before a write", "/* select */ delete from ADRESSE"},
     {"row lock", "select ID from ADRESSE for update with lock"},
+    {"the reader's own password", "select BENUTZER, KENNWORT from LESEKONTO"},
 };
 
-class MailMergeSources : public testing::TestWithParam<Engine> {
+class MailMergeSourcesBase : public testing::Test {
  protected:
-  void SetUp() override {
-    if (GetParam() == Engine::Server) {
+  void SetUpOn(Engine engine) {
+    if (engine == Engine::Server) {
       server_ = testsupport::TestServerDatabase::create();
       if (!server_) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
       params = server_->params();
@@ -133,6 +136,17 @@ class MailMergeSources : public testing::TestWithParam<Engine> {
   QTemporaryDir temp;
 };
 
+class MailMergeSources : public MailMergeSourcesBase, public testing::WithParamInterface<Engine> {
+ protected:
+  void SetUp() override { SetUpOn(GetParam()); }
+};
+
+// What only a server has: the reader's user in the server's user list, and its password.
+class MailMergeServerReader : public MailMergeSourcesBase {
+ protected:
+  void SetUp() override { SetUpOn(Engine::Server); }
+};
+
 TEST_P(MailMergeSources, HostileTextsAreRefusedAndChangeNothing) {
   qdl::MailMergeQuery first(program.get());
   const QString csv = temp.filePath(QStringLiteral("daten.csv"));
@@ -185,43 +199,46 @@ TEST_P(MailMergeSources, TheReaderReadsEveryTableAndViewAddedLater) {
   EXPECT_TRUE(later.Check(QStringLiteral("select ID from SPAETER"), &error)) << error.toStdString();
   // The monitoring tables show the reader the reader's attachments only, not the program's.
   auto reader = qdl::openReaderConnection(params);
-  auto users = reader->prepare(QStringLiteral("select distinct trim(MON$USER) from MON$ATTACHMENTS"));
+  auto users =
+      reader->prepare(QStringLiteral("select distinct trim(MON$USER) from MON$ATTACHMENTS"));
   users->open();
   QStringList seen;
   while (users->next()) seen << users->value(0).toString();
-  EXPECT_EQ(seen, QStringList{QString::fromLatin1(qdl::kReaderUser)});
+  EXPECT_EQ(seen, QStringList{reader->params().user});
+  EXPECT_TRUE(reader->params().user.startsWith(QString::fromLatin1(qdl::kReaderUser)));
 }
 
 // A reader that finds its rights complete reads without the program's account; one that a
 // revoke left short gets them back before it reads.
 TEST_P(MailMergeSources, ARightTakenFromTheReaderIsGivenAgain) {
-  const struct {
-    const char* name;
-    const char* revoke;
-  } cases[] = {
-      {"table grant", "revoke select on ADRESSE from role QDL_LESEN"},
-      {"view grant", "revoke select on V_ADRESSE from role QDL_LESEN"},
-      {"role of the user", "revoke QDL_LESEN from QDL_LESER"},
-      {"role", "drop role QDL_LESEN"},
-  };
   const QString sql =
       QStringLiteral("select a.NAME1, v.ID from ADRESSE a join V_ADRESSE v on v.ID = a.ID");
   QString error;
   ASSERT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  const QString reader = qdl::openReaderConnection(params)->params().user;
+  const struct {
+    const char* name;
+    QString revoke;
+  } cases[] = {
+      {"table grant", QStringLiteral("revoke select on ADRESSE from role QDL_LESEN")},
+      {"view grant", QStringLiteral("revoke select on V_ADRESSE from role QDL_LESEN")},
+      {"role of the user", QStringLiteral("revoke QDL_LESEN from \"%1\"").arg(reader)},
+      {"role", QStringLiteral("drop role QDL_LESEN")},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    program->executeImmediate(QString::fromUtf8(c.revoke));
+    program->executeImmediate(c.revoke);
     EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
     EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
   }
 }
 
-// What the reader's user has kept on the server besides its password's verifier.
-QStringList readerUserAttributes(db::Connection& admin) {
+// What a server user has kept besides its password's verifier.
+QStringList userAttributes(db::Connection& admin, const QString& user) {
   auto query =
       admin.prepare(QStringLiteral("select trim(sec$key) || '=' || sec$value from "
                                    "sec$user_attributes where sec$user_name = :U"));
-  query->setParam(QStringLiteral("U"), QString::fromLatin1(qdl::kReaderUser));
+  query->setParam(QStringLiteral("U"), user);
   query->open();
   QStringList attributes;
   while (query->next()) attributes << query->value(0).toString();
@@ -237,42 +254,16 @@ int adresseRows(db::Connection& reader) {
   return rows;
 }
 
-// Nothing keeps the reader's password: each attachment gets a fresh one, the one an earlier
-// version kept as a tag goes, a password changed elsewhere does not matter, and an attachment
-// made before a renewal reads on.
-TEST_P(MailMergeSources, OnAServerNoPasswordIsKeptAndEachAttachmentGetsAFreshOne) {
-  if (GetParam() != Engine::Server) GTEST_SKIP() << "embedded access checks no password";
-  // The reader's user is the server's, which cases running at the same time renew as well.
-  for (int attempt = 1;; ++attempt) {
-    try {
-      program->executeImmediate(
-          QStringLiteral("create or alter user %1 password 'Alt12345' tags (KENNWORT = 'Alt12345')")
-              .arg(QString::fromLatin1(qdl::kReaderUser)));
-      break;
-    } catch (const db::SqlError& error) {
-      if (!error.isConflict() || attempt == 10) throw;
-    }
-  }
-  auto first = qdl::openReaderConnection(params);
-  EXPECT_THAT(readerUserAttributes(*program), testing::IsEmpty());
-  EXPECT_NE(first->params().password, QStringLiteral("Alt12345"));
-  auto second = qdl::openReaderConnection(params);
-  EXPECT_NE(second->params().password, first->params().password);
-  EXPECT_EQ(adresseRows(*first), 2);
-  EXPECT_EQ(adresseRows(*second), 2);
-  // Neither password is the server's any more: a third seat's renewal took over.
-  auto third = qdl::openReaderConnection(params);
-  for (const auto* used : {&first, &second}) {
-    db::ConnectionParams again = (*used)->params();
-    EXPECT_THROW(db::createConnection(again)->open(), db::SqlError);
-  }
-  EXPECT_EQ(adresseRows(*first), 2);
-  EXPECT_THAT(readerUserAttributes(*program), testing::IsEmpty());
-  third->close();
+// The reader's row of LESEKONTO as stored: user and password field.
+QStringList keptLogin(db::Connection& connection) {
+  auto query = connection.prepare(QStringLiteral("select BENUTZER, KENNWORT from LESEKONTO"));
+  query->open();
+  QStringList row;
+  while (query->next()) row << query->value(0).toString().trimmed() << query->value(1).toString();
+  query->close();
+  return row;
 }
 
-// Two seats that start their first data source at once both make what is missing: the role,
-// the grants and the password race, and neither fails.
 TEST_P(MailMergeSources, TwoSeatsStartingTheFirstDataSourceAtOnceBothRead) {
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
@@ -319,8 +310,127 @@ TEST_P(MailMergeSources, TwoSeatsStartingTheFirstDataSourceAtOnceBothRead) {
 
 // Owning the database does not let an account change the server's user list: the data source
 // says in German which right is missing and who gives it; once given, it reads.
-TEST_P(MailMergeSources, AnOwnerWhoMayNotChangeTheUserListIsToldWhatIsMissing) {
-  if (GetParam() != Engine::Server) GTEST_SKIP() << "embedded access knows no user list";
+
+// A program account that may do nothing on the server's user list: with no reader yet it is
+// told what the administrator does; then it may not read the reader's password until granted;
+// then it reads under the kept password, which no reading renews.
+TEST_F(MailMergeServerReader, APlainProgramAccountReadsOnceAnAdministratorSetTheReaderUp) {
+  const testsupport::PlainAccount plain(params);
+  plain.grant(QStringLiteral("select"), QStringLiteral("ADRESSE"));
+  auto seat = db::createConnection(plain.params());
+  seat->open();
+  const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
+  const std::string user = plain.params().user.toStdString();
+  QString error;
+
+  EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("noch nicht eingerichtet"),
+                             testing::HasSubstr("quendorlast --set-up-reader --database " +
+                                                params.database.toStdString()),
+                             testing::HasSubstr("Das Konto " + user + " braucht dafür kein"),
+                             testing::Not(testing::HasSubstr("PLG$"))));
+  // It made nothing: neither the user list nor the database knows a reader.
+  EXPECT_FALSE(state().join(u'\n').contains(u"LESEKONTO"));
+
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  const QStringList kept = keptLogin(*program);
+  ASSERT_EQ(kept.size(), 2);
+  EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::HasSubstr("\"GRANT SELECT ON LESEKONTO TO " + user + "\""));
+
+  plain.grant(QStringLiteral("select"), QStringLiteral("LESEKONTO"));
+  for (int reading = 0; reading < 3; ++reading) {
+    SCOPED_TRACE(reading);
+    EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(sql, &error)) << error.toStdString();
+    const QString csv = temp.filePath(QStringLiteral("daten.csv"));
+    EXPECT_EQ(qdl::MailMergeQuery(seat.get()).ExportCsv(sql, csv), QString());
+  }
+  EXPECT_EQ(keptLogin(*program), kept) << "a reading renewed the password";
+  seat->close();
+}
+
+// SYSDBA as the program's account sets the reader up at its first reading: a user of this
+// database's own, whose password the database keeps scrambled and the user list only as its
+// verifier; later readings log in with it. The reader of the version before (one user for the
+// whole server, once with its password as a tag) no longer reads here. An administrator's
+// set-up gives a new password, under which the next attachment goes; one made before reads on.
+TEST_F(MailMergeServerReader, TheFirstReadingOfAnAdministratorSetsThePasswordOnceAndKeepsIt) {
+  const QString old = QString::fromLatin1(qdl::kReaderUser);
+  const QString oldPassword = QStringLiteral("Alt%1").arg(QRandomGenerator::global()->generate());
+  program->executeImmediate(
+      QStringLiteral("create or alter user %1 password '%2' tags (KENNWORT = '%2')")
+          .arg(old, oldPassword));
+  program->executeImmediate(QStringLiteral("create role QDL_LESEN"));
+  program->executeImmediate(QStringLiteral("grant QDL_LESEN to user %1").arg(old));
+
+  auto first = qdl::openReaderConnection(params);
+  const db::ConnectionParams login = first->params();
+  EXPECT_TRUE(login.user.startsWith(old + u'_')) << login.user.toStdString();
+  const QStringList kept = keptLogin(*program);
+  ASSERT_EQ(kept.size(), 2);
+  EXPECT_EQ(kept.at(0), login.user);
+  EXPECT_TRUE(kept.at(1).startsWith(u'#'));
+  EXPECT_FALSE(kept.at(1).contains(login.password));
+  EXPECT_THAT(userAttributes(*program, login.user), testing::IsEmpty());
+  EXPECT_THAT(userAttributes(*program, old), testing::IsEmpty());
+  EXPECT_THAT(state(), testing::Not(testing::Contains(QStringLiteral("%1 M QDL_LESEN").arg(old))));
+  db::ConnectionParams oldReader = params;
+  oldReader.user = old;
+  oldReader.password = oldPassword;
+  oldReader.role = QStringLiteral("QDL_LESEN");
+  EXPECT_THROW(
+      {
+        auto connection = db::createConnection(oldReader);
+        connection->open();
+        adresseRows(*connection);
+      },
+      db::SqlError);
+
+  auto second = qdl::openReaderConnection(params);
+  EXPECT_EQ(second->params().user, login.user);
+  EXPECT_EQ(second->params().password, login.password);
+  EXPECT_EQ(keptLogin(*program), kept);
+
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  auto third = qdl::openReaderConnection(params);
+  EXPECT_EQ(third->params().user, login.user);
+  EXPECT_NE(third->params().password, login.password);
+  for (db::Connection* reader : {first.get(), second.get(), third.get()})
+    EXPECT_EQ(adresseRows(*reader), 2);
+}
+
+// A password changed outside the program: a plain account is told that an administrator sets it
+// anew; an administrator's reading does so and reads; then the plain account reads again.
+TEST_F(MailMergeServerReader, APasswordChangedOutsideIsToldOrRenewedByAnAdministrator) {
+  const testsupport::PlainAccount plain(params);
+  plain.grant(QStringLiteral("select"), QStringLiteral("ADRESSE"));
+  ASSERT_TRUE(qdl::setUpReaderAccount(params));
+  plain.grant(QStringLiteral("select"), QStringLiteral("LESEKONTO"));
+  const QString reader = keptLogin(*program).value(0);
+  program->executeImmediate(QStringLiteral("alter user %1 password 'Anders%2'")
+                                .arg(reader)
+                                .arg(QRandomGenerator::global()->generate()));
+  auto seat = db::createConnection(plain.params());
+  seat->open();
+  const QString sql = QStringLiteral("select ID, NAME1 from ADRESSE");
+  QString error;
+  EXPECT_FALSE(qdl::MailMergeQuery(seat.get()).Check(sql, &error));
+  EXPECT_THAT(error.toStdString(),
+              testing::AllOf(testing::HasSubstr("nimmt das gespeicherte Kennwort des Kontos " +
+                                                reader.toStdString() + " nicht an"),
+                             testing::HasSubstr("richtet es neu ein"),
+                             testing::HasSubstr("--set-up-reader")));
+  EXPECT_TRUE(qdl::MailMergeQuery(program.get()).Check(sql, &error)) << error.toStdString();
+  EXPECT_TRUE(qdl::MailMergeQuery(seat.get()).Check(sql, &error)) << error.toStdString();
+  seat->close();
+}
+
+// Setting the reader up needs the user list: an owner of the database who may not change it is
+// told in German which right is missing and who gives it; once given, the set-up works, and
+// with the right taken back again the owner reads as any program account.
+TEST_F(MailMergeServerReader, AnOwnerWhoMayNotChangeTheUserListIsToldWhatTheSetUpNeeds) {
   const QString owner =
       QStringLiteral("QDL_EIGNER_%1")
           .arg(static_cast<qulonglong>(QRandomGenerator::global()->generate()), 8, 16, QChar(u'0'))
@@ -352,18 +462,27 @@ TEST_P(MailMergeSources, AnOwnerWhoMayNotChangeTheUserListIsToldWhatIsMissing) {
   ownerConnection->open();
   ownerConnection->executeImmediate(QStringLiteral("create table ADRESSE (ID integer)"));
 
+  try {
+    qdl::setUpReaderAccount(owned);
+    ADD_FAILURE() << "set up without the right";
+  } catch (const db::SqlError& error) {
+    EXPECT_THAT(error.message().toStdString(),
+                testing::AllOf(
+                    testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
+                    testing::HasSubstr(("ALTER USER " + owner + " GRANT ADMIN ROLE").toStdString()),
+                    testing::HasSubstr(("GRANT RDB$ADMIN TO " + owner).toStdString()),
+                    testing::Not(testing::HasSubstr("PLG$"))));
+  }
   QString error;
   EXPECT_FALSE(qdl::MailMergeQuery(ownerConnection.get())
                    .Check(QStringLiteral("select ID from ADRESSE"), &error));
-  EXPECT_THAT(error.toStdString(),
-              testing::AllOf(
-                  testing::HasSubstr("darf die Benutzer des Servers nicht ändern"),
-                  testing::HasSubstr(("ALTER USER " + owner + " GRANT ADMIN ROLE").toStdString()),
-                  testing::HasSubstr(("GRANT RDB$ADMIN TO " + owner).toStdString()),
-                  testing::Not(testing::HasSubstr("PLG$"))));
+  EXPECT_THAT(error.toStdString(), testing::HasSubstr("noch nicht eingerichtet"));
 
   sysdba(QStringLiteral("alter user %1 grant admin role").arg(owner));
   ownerConnection->executeImmediate(QStringLiteral("grant RDB$ADMIN to %1").arg(owner));
+  EXPECT_TRUE(qdl::setUpReaderAccount(owned));
+  sysdba(QStringLiteral("alter user %1 revoke admin role").arg(owner));
+  ownerConnection->executeImmediate(QStringLiteral("revoke RDB$ADMIN from %1").arg(owner));
   EXPECT_TRUE(qdl::MailMergeQuery(ownerConnection.get())
                   .Check(QStringLiteral("select ID from ADRESSE"), &error))
       << error.toStdString();
