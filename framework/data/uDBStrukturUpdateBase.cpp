@@ -749,13 +749,17 @@ void TDBStrukturUpdateBase::RunTogether(const QStringList& Statements) {
     for (const QString& statement : Statements) run(statement);
     return;
   }
-  ReopenForStep();
-  Connection->startTransaction(InitTransactionDesc());
+  // Inside a transaction the step runs itself, the statements join it.
+  const bool started = !Connection->inTransaction();
+  if (started) {
+    ReopenForStep();
+    Connection->startTransaction(InitTransactionDesc());
+  }
   try {
     for (const QString& statement : Statements) run(statement);
-    Connection->commit();
+    if (started) Connection->commit();
   } catch (...) {
-    rollbackQuietly(*Connection);
+    if (started) rollbackQuietly(*Connection);
     throw;
   }
 }

@@ -167,8 +167,8 @@ class TDBStrukturUpdateBase {
   void IncUpdateNumberData(int Count);
   // Runs the statement held in Query; see Execute for the rules of logging and reconnecting.
   int RunStatement(qdl::UpdateQuery& Query, qdl::StatementLog Log, qdl::StatementKind Kind);
-  // Runs structure statements in one transaction of their own, logged: all of them or none
-  // (the statement hook comes after each, before their common commit).
+  // Runs structure statements in one transaction of their own (or in the one the step runs),
+  // logged: all of them or none (the statement hook comes after each, before their commit).
   void RunTogether(const QStringList& Statements);
 
   // Called when the version table is missing. A database without any table gets every
