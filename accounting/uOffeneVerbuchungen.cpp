@@ -44,19 +44,32 @@ void deletePairs(db::Connection& connection, const QList<qdl::DueDocument>& pair
   }
 }
 
-bool tableExists(TDBStrukturUpdateBase& engine) {
-  if (const std::optional<bool> known = engine.HasTable(QString::fromLatin1(qdl::kPendingPostingsTable)))
-    return *known;
-  // The other servers: a table exists when a select on it can be run.
+// The other servers: a table or column exists when a select of it can be run.
+bool selectRuns(TDBStrukturUpdateBase& engine, const QString& columns) {
   try {
-    auto select = engine.GetConnection().prepare(
-        QStringLiteral("select * from FAELLIGKEIT_VERBUCHUNG where 1 = 0"));
+    auto select = engine.GetConnection().prepare(QStringLiteral("select ") + columns +
+                                                 QStringLiteral(" from FAELLIGKEIT_VERBUCHUNG "
+                                                                "where 1 = 0"));
     select->open();
     select->close();
     return true;
   } catch (const db::SqlError&) {
     return false;
   }
+}
+
+bool tableExists(TDBStrukturUpdateBase& engine) {
+  if (const std::optional<bool> known =
+          engine.HasTable(QString::fromLatin1(qdl::kPendingPostingsTable)))
+    return *known;
+  return selectRuns(engine, QStringLiteral("*"));
+}
+
+bool columnExists(TDBStrukturUpdateBase& engine, const QString& column) {
+  if (const std::optional<bool> known =
+          engine.HasColumn(QString::fromLatin1(qdl::kPendingPostingsTable), column))
+    return *known;
+  return selectRuns(engine, column);
 }
 
 }  // namespace offeneverbuchungen
@@ -100,7 +113,10 @@ void addPendingPostingRegister(TDBStrukturUpdateBase& engine) {
 }
 
 void fenceEarlierPostings(TDBStrukturUpdateBase& engine) {
-  if (!offeneverbuchungen::tableExists(engine)) {
+  // A database without the table gets it in its final form; one renamed by a seat killed
+  // before the step was counted is done (the other servers' catalogues are not read).
+  if (!offeneverbuchungen::tableExists(engine) ||
+      offeneverbuchungen::columnExists(engine, QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT_ID"))) {
     engine.Changed = true;
     return;
   }
