@@ -4,6 +4,7 @@
 #include "accounting/DuesClaims.h"
 #include "accounting/DuesPostingReport.h"
 #include "accounting/DuesPostingSetup.h"
+#include "accounting/DuesPostingStructure.h"
 #include "accounting/JournalRegisterHold.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
@@ -276,6 +277,7 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
                         db::Connection* quarn) {
   using namespace buchungmitgliedsbeitraege;
   resultText.clear();
+  if (!qdl::mayPostOnProgramDatabase(*BaseConfig.Connection)) return false;
   if (!quarn) quarn = qdl::shellServices().Quarn().SQLConnectionQuarn;
   qdl::DuesLedgerRecords records(quarn);
   const qdl::DuesPostingCheck check = qdl::checkDuesPosting(dueIDs, bookingDate, records);

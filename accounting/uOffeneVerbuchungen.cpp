@@ -6,11 +6,12 @@
 
 namespace offeneverbuchungen {
 
+// %1: the due's column, %2: the columns the structure steps added.
 const QString kColumns = QStringLiteral(
-    "Create Table FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID INTEGER NOT NULL, DOKID VARCHAR(20) NOT "
-    "NULL, BEFEHL VARCHAR(100)%1);\n"
+    "Create Table FAELLIGKEIT_VERBUCHUNG (%1 INTEGER NOT NULL, DOKID VARCHAR(20) NOT NULL, "
+    "BEFEHL VARCHAR(100)%2);\n"
     "Alter Table FAELLIGKEIT_VERBUCHUNG add constraint PK_FAELLIGKEIT_VERBUCHUNG primary key "
-    "(FAELLIGKEIT_ID);");
+    "(%1);");
 
 // Runs `work` in a transaction of its own on `connection`: committed when it returns, rolled
 // back when it raises (and the exception passed on).
@@ -33,8 +34,9 @@ void inOwnTransaction(db::Connection& connection, Work&& work,
 
 // The row of a pair only while it names the pair's document: a row another run took over is its.
 void deletePairs(db::Connection& connection, const QList<qdl::DueDocument>& pairs) {
-  auto remove = connection.prepare(QStringLiteral(
-      "delete from FAELLIGKEIT_VERBUCHUNG where FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
+  auto remove =
+      connection.prepare(QStringLiteral("delete from FAELLIGKEIT_VERBUCHUNG where "
+                                        "MITGLIEDSCHAFT_FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
   for (const qdl::DueDocument& pair : pairs) {
     remove->setParam(QStringLiteral("ID"), pair.DueID);
     remove->setParam(QStringLiteral("DOKID"), pair.DOKID);
@@ -42,19 +44,32 @@ void deletePairs(db::Connection& connection, const QList<qdl::DueDocument>& pair
   }
 }
 
-bool tableExists(TDBStrukturUpdateBase& engine) {
-  if (const std::optional<bool> known = engine.HasTable(QString::fromLatin1(qdl::kPendingPostingsTable)))
-    return *known;
-  // The other servers: a table exists when a select on it can be run.
+// The other servers: a table or column exists when a select of it can be run.
+bool selectRuns(TDBStrukturUpdateBase& engine, const QString& columns) {
   try {
-    auto select = engine.GetConnection().prepare(
-        QStringLiteral("select FAELLIGKEIT_ID from FAELLIGKEIT_VERBUCHUNG where 1 = 0"));
+    auto select = engine.GetConnection().prepare(QStringLiteral("select ") + columns +
+                                                 QStringLiteral(" from FAELLIGKEIT_VERBUCHUNG "
+                                                                "where 1 = 0"));
     select->open();
     select->close();
     return true;
   } catch (const db::SqlError&) {
     return false;
   }
+}
+
+bool tableExists(TDBStrukturUpdateBase& engine) {
+  if (const std::optional<bool> known =
+          engine.HasTable(QString::fromLatin1(qdl::kPendingPostingsTable)))
+    return *known;
+  return selectRuns(engine, QStringLiteral("*"));
+}
+
+bool columnExists(TDBStrukturUpdateBase& engine, const QString& column) {
+  if (const std::optional<bool> known =
+          engine.HasColumn(QString::fromLatin1(qdl::kPendingPostingsTable), column))
+    return *known;
+  return selectRuns(engine, column);
 }
 
 }  // namespace offeneverbuchungen
@@ -64,12 +79,14 @@ namespace qdl {
 void registerAccountingSchema(TSchemaRegistry& registry) {
   using offeneverbuchungen::kColumns;
   registry.AddTable(QString::fromLatin1(kPendingPostingsTable),
-                    kColumns.arg(QStringLiteral(", ATTACHMENT_ID BIGINT, ATTACHMENT_USER "
+                    kColumns.arg(QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT_ID"),
+                                 QStringLiteral(", ATTACHMENT_ID BIGINT, ATTACHMENT_USER "
                                                 "VARCHAR(63), JOURNALREGID VARCHAR(20), "
                                                 "JAHRKODE VARCHAR(60)")),
-                    kColumns.arg(QString()));
+                    kColumns.arg(QStringLiteral("FAELLIGKEIT_ID"), QString()));
   registry.AddStructureStep(kPendingPostingRunStep, &addPendingPostingRun);
   registry.AddStructureStep(kPendingPostingRegisterStep, &addPendingPostingRegister);
+  registry.AddStructureStep(kPendingPostingFenceStep, &fenceEarlierPostings);
 }
 
 void addPendingPostingRun(TDBStrukturUpdateBase& engine) {
@@ -93,6 +110,18 @@ void addPendingPostingRegister(TDBStrukturUpdateBase& engine) {
   engine.AddColumn(table, QStringLiteral("JOURNALREGID"), QStringLiteral("varchar(20)"));
   if (!engine.Changed) return;
   engine.AddColumn(table, QStringLiteral("JAHRKODE"), QStringLiteral("varchar(60)"));
+}
+
+void fenceEarlierPostings(TDBStrukturUpdateBase& engine) {
+  // A database without the table gets it in its final form; one renamed by a seat killed
+  // before the step was counted is done (the other servers' catalogues are not read).
+  if (!offeneverbuchungen::tableExists(engine) ||
+      offeneverbuchungen::columnExists(engine, QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT_ID"))) {
+    engine.Changed = true;
+    return;
+  }
+  engine.RenameColumn(QString::fromLatin1(kPendingPostingsTable), QStringLiteral("FAELLIGKEIT_ID"),
+                      QStringLiteral("MITGLIEDSCHAFT_FAELLIGKEIT_ID"));
 }
 
 QString describeDueDocuments(const QList<DueDocument>& pairs) {
@@ -122,11 +151,12 @@ QList<DueDocument> readPendingPostings(db::Connection& connection) {
   offeneverbuchungen::inOwnTransaction(
       connection,
       [&] {
-        auto query = connection.prepare(QStringLiteral("select p.FAELLIGKEIT_ID, p.DOKID, "
-                                                       "p.BEFEHL, p.JOURNALREGID, p.JAHRKODE, ") +
-                                        runOpen +
-                                        QStringLiteral(" from FAELLIGKEIT_VERBUCHUNG p order by "
-                                                       "p.FAELLIGKEIT_ID"));
+        auto query =
+            connection.prepare(QStringLiteral("select p.MITGLIEDSCHAFT_FAELLIGKEIT_ID, p.DOKID, "
+                                              "p.BEFEHL, p.JOURNALREGID, p.JAHRKODE, ") +
+                               runOpen +
+                               QStringLiteral(" from FAELLIGKEIT_VERBUCHUNG p order by "
+                                              "p.MITGLIEDSCHAFT_FAELLIGKEIT_ID"));
         query->open();
         while (query->next()) {
           DueDocument pair;
@@ -149,11 +179,13 @@ QList<int> claimPendingPostings(db::Connection& connection, const QList<DueDocum
   // may still hold the Quarn transaction of their documents.
   const QString sql =
       connection.kind() == db::ServerKind::Firebird
-          ? QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, "
-                           "JOURNALREGID, JAHRKODE, ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, "
-                           ":DOKID, :BEFEHL, :REG, :JAHR, CURRENT_CONNECTION, CURRENT_USER)")
-          : QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, "
-                           "JOURNALREGID, JAHRKODE) values (:ID, :DOKID, :BEFEHL, :REG, :JAHR)");
+          ? QStringLiteral(
+                "insert into FAELLIGKEIT_VERBUCHUNG (MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL, "
+                "JOURNALREGID, JAHRKODE, ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, "
+                ":DOKID, :BEFEHL, :REG, :JAHR, CURRENT_CONNECTION, CURRENT_USER)")
+          : QStringLiteral(
+                "insert into FAELLIGKEIT_VERBUCHUNG (MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL, "
+                "JOURNALREGID, JAHRKODE) values (:ID, :DOKID, :BEFEHL, :REG, :JAHR)");
   QList<int> refused;
   offeneverbuchungen::inOwnTransaction(connection, [&] {
     refused.clear();
@@ -178,9 +210,9 @@ QList<int> claimPendingPostings(db::Connection& connection, const QList<DueDocum
 
 void sealPendingPostings(db::Connection& connection, const QList<DueDocument>& pairs) {
   offeneverbuchungen::inOwnTransaction(connection, [&] {
-    auto seal = connection.prepare(
-        QStringLiteral("update FAELLIGKEIT_VERBUCHUNG set BEFEHL = :BEFEHL where FAELLIGKEIT_ID "
-                       "= :ID and DOKID = :DOKID"));
+    auto seal = connection.prepare(QStringLiteral(
+        "update FAELLIGKEIT_VERBUCHUNG set BEFEHL = :BEFEHL where MITGLIEDSCHAFT_FAELLIGKEIT_ID "
+        "= :ID and DOKID = :DOKID"));
     for (const DueDocument& pair : pairs) {
       seal->setParam(QStringLiteral("BEFEHL"), pair.Command.left(100));
       seal->setParam(QStringLiteral("ID"), pair.DueID);
@@ -201,7 +233,7 @@ void releasePendingPostings(db::Connection& connection, const QList<DueDocument>
   offeneverbuchungen::inOwnTransaction(connection, [&] {
     auto release = connection.prepare(
         QStringLiteral("update FAELLIGKEIT_VERBUCHUNG set ATTACHMENT_ID = NULL where "
-                       "FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
+                       "MITGLIEDSCHAFT_FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
     for (const DueDocument& pair : pairs) {
       release->setParam(QStringLiteral("ID"), pair.DueID);
       release->setParam(QStringLiteral("DOKID"), pair.DOKID);

@@ -33,11 +33,19 @@ inline constexpr int kPendingPostingRunStep = 102;
 // The structure step that gives them the journal register and year code of the recording run
 // (JOURNALREGID, JAHRKODE).
 inline constexpr int kPendingPostingRegisterStep = 103;
+// The structure step that names the due's column after the dues' table (FAELLIGKEIT_ID becomes
+// MITGLIEDSCHAFT_FAELLIGKEIT_ID, still the key). Earlier versions decide other runs' pairs by
+// rules of their own (the older ones under a momentary register reservation, without the
+// business year's lock); every statement of theirs on the pairs names the old column, so their
+// posting fails at its first look at the pairs, before it drops or books anything, and any later
+// statement of a run under way fails as well. The rows keep their values.
+inline constexpr int kPendingPostingFenceStep = 104;
 
 // The accounting interface's own table in the program's database, and its structure step.
 void registerAccountingSchema(TSchemaRegistry& registry);
 void addPendingPostingRun(TDBStrukturUpdateBase& engine);
 void addPendingPostingRegister(TDBStrukturUpdateBase& engine);
+void fenceEarlierPostings(TDBStrukturUpdateBase& engine);
 
 // A due and the Quarn document that a run wrote for it, with the protocol command of the posting.
 struct DueDocument {

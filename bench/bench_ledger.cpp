@@ -152,8 +152,9 @@ struct BareStatements {
     years = quarn.prepare(QStringLiteral(
         "select Jahre.* from Jahre where (Jahre.JAHRTYP = 2 and Jahre.JAHRKODE = :K) and "
         "(Jahre.FIRMAID = '001')"));
-    pending = program.prepare(QStringLiteral(
-        "select FAELLIGKEIT_ID, DOKID, BEFEHL from FAELLIGKEIT_VERBUCHUNG order by FAELLIGKEIT_ID"));
+    pending = program.prepare(
+        QStringLiteral("select MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL from "
+                       "FAELLIGKEIT_VERBUCHUNG order by MITGLIEDSCHAFT_FAELLIGKEIT_ID"));
     due = program.prepare(QStringLiteral(
         "select Mitgliedschaft_faelligkeit.id, Mitgliedschaft_faelligkeit.Mitgliedschaft_id, "
         "Mitgliedschaft.Vkey MitgliedschaftNr,  Mitgliedschaft_faelligkeit.Beschreibung, "
@@ -188,19 +189,20 @@ struct BareStatements {
     cost = quarn.prepare(
         QStringLiteral("EXECUTE PROCEDURE PACKKORE.create_kostenbuchung(:P_BUCHUNGID)"));
     record = program.prepare(QStringLiteral(
-        "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL, JOURNALREGID, "
-        "JAHRKODE, ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, :DOKID, :BEFEHL, :REG, :JAHR, "
-        "CURRENT_CONNECTION, CURRENT_USER)"));
-    seal = program.prepare(
-        QStringLiteral("update FAELLIGKEIT_VERBUCHUNG set BEFEHL = :BEFEHL where FAELLIGKEIT_ID "
-                       "= :ID and DOKID = :DOKID"));
+        "insert into FAELLIGKEIT_VERBUCHUNG (MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL, "
+        "JOURNALREGID, JAHRKODE, ATTACHMENT_ID, ATTACHMENT_USER) values (:ID, :DOKID, :BEFEHL, "
+        ":REG, :JAHR, CURRENT_CONNECTION, CURRENT_USER)"));
+    seal = program.prepare(QStringLiteral(
+        "update FAELLIGKEIT_VERBUCHUNG set BEFEHL = :BEFEHL where MITGLIEDSCHAFT_FAELLIGKEIT_ID "
+        "= :ID and DOKID = :DOKID"));
     key = program.prepare(
         QStringLiteral("update Mitgliedschaft_Faelligkeit set DOKID = :DOK, RVS = RVS + 1 where "
                        "ID = :ID and (DOKID is null or DOKID = '')"));
     protocolKey = program.prepare(QStringLiteral("SELECT GEN_ID(G_COMMON_ID, 1) ID FROM RDB$DATABASE"));
     protocol = program.prepare(protocolInsert);
-    forget = program.prepare(QStringLiteral(
-        "delete from FAELLIGKEIT_VERBUCHUNG where FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
+    forget =
+        program.prepare(QStringLiteral("delete from FAELLIGKEIT_VERBUCHUNG where "
+                                       "MITGLIEDSCHAFT_FAELLIGKEIT_ID = :ID and DOKID = :DOKID"));
   }
 
   QString drawKey(db::Statement& statement) {

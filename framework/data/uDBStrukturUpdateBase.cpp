@@ -702,21 +702,7 @@ int TDBStrukturUpdateBase::RunStatement(qdl::UpdateQuery& Query, qdl::StatementL
       StatementLog << QStringLiteral("(Vs: %1) ").arg(UpdateNumber) + Query.Text();
     return 0;
   }
-  if (Kind == qdl::StatementKind::Structure && !Connection->inTransaction() && !Reconnected) {
-    // The first structure statement of a step runs on a freshly opened connection.
-    Reconnected = true;
-    Connection->close();
-    try {
-      Connection->open();
-    } catch (const db::SqlError& error) {
-      // Database and user, never the password.
-      throw std::runtime_error(
-          QStringLiteral("Die Datenbank %1 konnte für den Benutzer %2 nicht geöffnet werden: %3")
-              .arg(Connection->params().database, Connection->params().user, error.message())
-              .toStdString());
-    }
-    PrepareSession(*Connection);
-  }
+  if (Kind == qdl::StatementKind::Structure && !Connection->inTransaction()) ReopenForStep();
   const bool started = !Connection->inTransaction();
   if (started) Connection->startTransaction(InitTransactionDesc());
   if (Log == qdl::StatementLog::Logged)
@@ -734,6 +720,67 @@ int TDBStrukturUpdateBase::RunStatement(qdl::UpdateQuery& Query, qdl::StatementL
   }
   if (statementHook_ && Kind == qdl::StatementKind::Structure) statementHook_(Query.Text());
   return rows;
+}
+
+void TDBStrukturUpdateBase::ReopenForStep() {
+  // The first structure statement of a step runs on a freshly opened connection.
+  if (Reconnected) return;
+  Reconnected = true;
+  Connection->close();
+  try {
+    Connection->open();
+  } catch (const db::SqlError& error) {
+    // Database and user, never the password.
+    throw std::runtime_error(
+        QStringLiteral("Die Datenbank %1 konnte für den Benutzer %2 nicht geöffnet werden: %3")
+            .arg(Connection->params().database, Connection->params().user, error.message())
+            .toStdString());
+  }
+  PrepareSession(*Connection);
+}
+
+void TDBStrukturUpdateBase::RunTogether(const QStringList& Statements) {
+  const auto run = [&](const QString& statement) {
+    DdlQuery.Clear();
+    DdlQuery.SQL << statement;
+    RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  };
+  if (dryRun_) {
+    for (const QString& statement : Statements) run(statement);
+    return;
+  }
+  // Inside a transaction the step runs itself, the statements join it.
+  const bool started = !Connection->inTransaction();
+  if (started) {
+    ReopenForStep();
+    Connection->startTransaction(InitTransactionDesc());
+  }
+  try {
+    for (const QString& statement : Statements) run(statement);
+    if (started) Connection->commit();
+  } catch (...) {
+    if (started) rollbackQuietly(*Connection);
+    throw;
+  }
+}
+
+std::optional<std::pair<QString, QStringList>> TDBStrukturUpdateBase::PrimaryKeyOf(
+    const QString& Table) {
+  if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
+  auto select = Connection->prepare(QStringLiteral(
+      "select trim(c.RDB$CONSTRAINT_NAME), trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS "
+      "c join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where "
+      "trim(c.RDB$RELATION_NAME) = :N0 and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by "
+      "s.RDB$FIELD_POSITION"));
+  select->setParam(QStringLiteral("N0"), Table.trimmed().toUpper());
+  select->open();
+  std::optional<std::pair<QString, QStringList>> key;
+  while (select->next()) {
+    if (!key) key.emplace(select->value(0).toString(), QStringList());
+    key->second << select->value(1).toString();
+  }
+  select->close();
+  return key;
 }
 
 void TDBStrukturUpdateBase::SaveLog() {
@@ -1025,6 +1072,51 @@ void TDBStrukturUpdateBase::DropColumn(const QString& Table, const QString& Colu
                        ? QStringLiteral(" DROP COLUMN ")
                        : QStringLiteral(" DROP ")) +
                       Column;
+  RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
+  Changed = true;
+}
+
+void TDBStrukturUpdateBase::RenameColumn(const QString& Table, const QString& Column,
+                                         const QString& NewName) {
+  Changed = false;
+  if (!HasColumn(Table, Column).value_or(true) && HasColumn(Table, NewName).value_or(false))
+    return SkipDone(QStringLiteral("ALTER TABLE ") + Table + QStringLiteral(" RENAME ") + Column);
+  DdlQuery.Clear();
+  switch (ServerType()) {
+    case TServerType::stOracle:
+    case TServerType::stMySql:
+      DdlQuery.SQL << QStringLiteral("ALTER TABLE ") + Table
+                   << QStringLiteral(" RENAME COLUMN ") + Column + QStringLiteral(" TO ") + NewName;
+      break;
+    case TServerType::stSqlServer:
+      DdlQuery.SQL << QStringLiteral("EXEC sp_rename '") + Table + u'.' + Column +
+                          QStringLiteral("', '") + NewName + QStringLiteral("', 'COLUMN'");
+      break;
+    default: {
+      // Firebird renames no column of a key: a primary key that holds the column is dropped
+      // and made again with the new name, in the rename's transaction, so that no seat ever
+      // meets the table without it.
+      QStringList statements{QStringLiteral("ALTER TABLE ") + Table +
+                             QStringLiteral(" ALTER COLUMN ") + Column + QStringLiteral(" TO ") +
+                             NewName};
+      if (std::optional<std::pair<QString, QStringList>> key = PrimaryKeyOf(Table)) {
+        auto& [name, columns] = *key;
+        const qsizetype at = columns.indexOf(Column.trimmed().toUpper());
+        if (at >= 0) {
+          columns[at] = NewName;
+          statements.prepend(QStringLiteral("ALTER TABLE ") + Table +
+                             QStringLiteral(" DROP CONSTRAINT ") + name);
+          statements << QStringLiteral("ALTER TABLE ") + Table +
+                            QStringLiteral(" ADD CONSTRAINT ") + name +
+                            QStringLiteral(" PRIMARY KEY (") + columns.join(QStringLiteral(", ")) +
+                            u')';
+        }
+      }
+      RunTogether(statements);
+      Changed = true;
+      return;
+    }
+  }
   RunStatement(DdlQuery, qdl::StatementLog::Logged, qdl::StatementKind::Structure);
   Changed = true;
 }

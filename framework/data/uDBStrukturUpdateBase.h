@@ -102,6 +102,10 @@ class TDBStrukturUpdateBase {
                      const QString& OnDelete = {});
   void AddColumn(const QString& Table, const QString& Column, const QString& Type);
   void DropColumn(const QString& Table, const QString& Column);
+  // The column keeps its place, type, values and primary key under its new name; on Firebird
+  // all of it in one transaction. Skipped on Firebird where the new name stands already and the
+  // old one is gone.
+  void RenameColumn(const QString& Table, const QString& Column, const QString& NewName);
   void CreateIndex(const QString& Table, const QString& IndexName, const QString& Columns);
   void CreateUniqueIndex(const QString& Table, const QString& IndexName, const QString& Columns);
   void UpdateColumn(const QString& Table, const QString& Column, const QString& Expression);
@@ -120,8 +124,9 @@ class TDBStrukturUpdateBase {
   std::optional<bool> HasPrimaryKey(const QString& Table);
   std::optional<bool> HasIndex(const QString& Name);
 
-  // Called after each statement of a structure operation has run and been committed; a test
-  // stops the engine there as if its seat had been killed.
+  // Called after each statement of a structure operation has run and been committed (of
+  // statements run together: before their common commit); a test stops the engine there as if
+  // its seat had been killed.
   void SetStatementHook(std::function<void(const QString& Statement)> hook) {
     statementHook_ = std::move(hook);
   }
@@ -162,6 +167,9 @@ class TDBStrukturUpdateBase {
   void IncUpdateNumberData(int Count);
   // Runs the statement held in Query; see Execute for the rules of logging and reconnecting.
   int RunStatement(qdl::UpdateQuery& Query, qdl::StatementLog Log, qdl::StatementKind Kind);
+  // Runs structure statements in one transaction of their own (or in the one the step runs),
+  // logged: all of them or none (the statement hook comes after each, before their commit).
+  void RunTogether(const QStringList& Statements);
 
   // Called when the version table is missing. A database without any table gets every
   // registered final form, the key generator, UserLoginList and the version table stamped one
@@ -181,6 +189,12 @@ class TDBStrukturUpdateBase {
 
  private:
   bool RunLoops();
+  // A step's first structure statement runs on a freshly opened connection: reopens it unless
+  // the step did so already.
+  void ReopenForStep();
+  // Firebird: the name and the columns (in key order) of the table's primary key; nothing where
+  // it has none, on the other servers and in a dry run.
+  std::optional<std::pair<QString, QStringList>> PrimaryKeyOf(const QString& Table);
   // Runs again the registered retried steps below `doneBefore` that are still pending, under the
   // lock (taken here unless `locked`); a failure is logged and tried at the next start.
   void RetryPendingSteps(int doneBefore, bool locked);

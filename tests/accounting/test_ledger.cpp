@@ -621,10 +621,11 @@ TEST_P(LedgerPosting, KeysThatCannotBeWrittenAreNamedAndTheNextRunWritesThemWith
 
   // A pair whose document Quarn does not hold is dropped; the others get their keys.
   program.execute("drop trigger NO_KEY_DOKID");
-  program.execute(QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, "
-                                 "BEFEHL, JOURNALREGID, JAHRKODE) values (%1, '00100000099999', "
-                                 "'x', '00100000000090', '20242024')")
-                      .arg(dueID("H3")));
+  program.execute(
+      QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, "
+                     "BEFEHL, JOURNALREGID, JAHRKODE) values (%1, '00100000099999', "
+                     "'x', '00100000000090', '20242024')")
+          .arg(dueID("H3")));
   messages->texts.clear();
   EXPECT_FALSE(post(ids({"H1", "H2"}), text)) << "nothing left to post";
   EXPECT_THAT(messages->texts, IsEmpty());
@@ -825,10 +826,11 @@ TEST_P(LedgerPosting, PendingPairsAreSettledOnlyOnceTheirRunIsOver) {
     const QString year = c.recorder == Recorder::OlderProgram
                              ? QStringLiteral("NULL")
                              : QStringLiteral("'%1'").arg(QString::fromLatin1(c.year));
-    program.execute(QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, "
-                                   "BEFEHL, ATTACHMENT_ID, ATTACHMENT_USER, JOURNALREGID, "
-                                   "JAHRKODE) values (%1, '%2', 'x', %3, 'SYSDBA', %4, %5)")
-                        .arg(h2, document, attachment, journalRegister, year));
+    program.execute(
+        QStringLiteral("insert into FAELLIGKEIT_VERBUCHUNG (MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, "
+                       "BEFEHL, ATTACHMENT_ID, ATTACHMENT_USER, JOURNALREGID, "
+                       "JAHRKODE) values (%1, '%2', 'x', %3, 'SYSDBA', %4, %5)")
+            .arg(h2, document, attachment, journalRegister, year));
     const int before = count("DOKUMENTE").toInt();
     messages->texts.clear();
 

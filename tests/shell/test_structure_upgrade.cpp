@@ -245,6 +245,9 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
            // 42: dues validity without time of day
            "insert into MITGLIEDSCHAFT_FAELLIGKEIT (ID, MITGLIEDSCHAFT_ID, GUELTIG_VON, "
            "GUELTIG_BIS, BEZAHLT) values (70, 1, '2004-01-01 13:45:00', '2004-12-31 23:59:59', 1)",
+           // 102 to 104: a pair left by the first posting of dues
+           "insert into FAELLIGKEIT_VERBUCHUNG (FAELLIGKEIT_ID, DOKID, BEFEHL) values (70, "
+           "'00100000000123', 'SH-Buchung ID: 00100000000456 JoNr.: 3')",
        }) {
     database->execute(QString::fromUtf8(statement));
   }
@@ -310,6 +313,12 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
   EXPECT_THAT(database->rows("select ID, DOKID, KONTEN_ID_AKTIVAQUARN, BEZAHLT from "
                              "MITGLIEDSCHAFT_FAELLIGKEIT"),
               ElementsAre("70|null|null|1"));
+  // 102 to 104: the pair keeps its values under the due column's new name; its run and register
+  // columns come empty.
+  EXPECT_THAT(database->rows("select MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL, ATTACHMENT_ID, "
+                             "JOURNALREGID, JAHRKODE from FAELLIGKEIT_VERBUCHUNG"),
+              ElementsAre("70|00100000000123|SH-Buchung ID: 00100000000456 JoNr.: 3|null|null|"
+                          "null"));
   // 96: the number stays without its unique index while two memberships share one, and the
   // log says which.
   EXPECT_THAT(log.filter("MITGLIEDSCHAFT: mehrfach vergebene Nummern 2"), testing::SizeIs(1));

@@ -324,6 +324,7 @@ TEST_F(StructureEngineTest, OperationsSkipWhatTheDatabaseAlreadyHolds) {
         {"CreateUniqueIndex", [&] { e.CreateUniqueIndex("STEP_RUNS", "UIX_HAT", "NUMMER"); }},
         {"AddUniqueConstraint", [&] { e.AddUniqueConstraint("HAT", "VKEY"); }},
         {"DropConstraint", [&] { e.DropConstraint("HAT", "FK_FEHLT"); }},
+        {"RenameColumn", [&] { e.RenameColumn("STEP_RUNS", "FEHLT", "Nummer"); }},
     };
     for (const auto& [name, operation] : operations) {
       e.Changed = false;
@@ -338,8 +339,69 @@ TEST_F(StructureEngineTest, OperationsSkipWhatTheDatabaseAlreadyHolds) {
   EXPECT_TRUE(dialogs->Texts().isEmpty()) << dialogs->Texts().join(u'|').toStdString();
   const QStringList log = engine->GetStatementLog();
   EXPECT_EQ(log.filter(QStringLiteral("Exception")), QStringList{});
-  EXPECT_EQ(log.filter(QStringLiteral("bereits erledigt")).size(), 10)
+  EXPECT_EQ(log.filter(QStringLiteral("bereits erledigt")).size(), 11)
       << log.join(u'|').toStdString();
+}
+
+// A renamed column keeps its values and, where it is one of the primary key's, the key under
+// its name; the old name is refused from then on. A seat killed inside the change on Firebird
+// leaves the table as it was, and the next start renames it.
+TEST_F(StructureEngineTest, ARenamedColumnKeepsItsValuesAndItsPrimaryKey) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed after the rename" : "run through");
+    testsupport::TestDatabase target;
+    target.execute(QStringLiteral("create table STEP_RUNS (NUMMER integer)"));
+    for (const char* statement :
+         {"create table PAAR (A integer not null, B integer not null, C varchar(5), "
+          "constraint PK_PAAR primary key (A, B))",
+          "create table FREI (X integer not null primary key, C varchar(5))",
+          "insert into PAAR values (1, 2, 'eins')", "insert into FREI values (7, 'frei')"})
+      target.execute(QString::fromLatin1(statement));
+    auto connection = target.connect();
+    auto engine = engineOn(*connection);
+    engine->lastStructure = 0;
+    engine->structureSteps[0] = [](TTestStrukturUpdate& e) {
+      e.RenameColumn(QStringLiteral("PAAR"), QStringLiteral("b"), QStringLiteral("B_NEU"));
+      e.RenameColumn(QStringLiteral("FREI"), QStringLiteral("C"), QStringLiteral("C_NEU"));
+    };
+    if (killed) {
+      struct SeatKilled {};
+      engine->SetStatementHook([](const QString& statement) {
+        if (statement.contains(QStringLiteral(" TO B_NEU"))) throw SeatKilled{};
+      });
+      EXPECT_THROW(engine->Execute(), SeatKilled);
+      EXPECT_EQ(row(*connection, QStringLiteral("select A, B, C from PAAR")),
+                (QVariantList{1, 2, QStringLiteral("eins")}));
+      EXPECT_THROW(target.execute(QStringLiteral("insert into PAAR values (1, 2, 'x')")),
+                   db::SqlError)
+          << "the key stands";
+      engine.reset();
+      connection = target.connect();
+      engine = engineOn(*connection);
+      engine->lastStructure = 0;
+      engine->structureSteps[0] = [](TTestStrukturUpdate& e) {
+        e.RenameColumn(QStringLiteral("PAAR"), QStringLiteral("b"), QStringLiteral("B_NEU"));
+        e.RenameColumn(QStringLiteral("FREI"), QStringLiteral("C"), QStringLiteral("C_NEU"));
+      };
+    }
+    ASSERT_TRUE(engine->Execute()) << dialogs->Texts().join(u'|').toStdString();
+    EXPECT_EQ(storedNumbers(*connection), std::make_pair(1, 0));
+    EXPECT_EQ(row(*connection, QStringLiteral("select A, B_NEU, C from PAAR")),
+              (QVariantList{1, 2, QStringLiteral("eins")}));
+    EXPECT_EQ(row(*connection, QStringLiteral("select X, C_NEU from FREI")),
+              (QVariantList{7, QStringLiteral("frei")}));
+    EXPECT_EQ(row(*connection,
+                  QStringLiteral("select trim(c.RDB$CONSTRAINT_NAME), trim(s.RDB$FIELD_NAME) from "
+                                 "RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s on "
+                                 "s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where c.RDB$RELATION_NAME = "
+                                 "'PAAR' and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' and "
+                                 "s.RDB$FIELD_POSITION = 1")),
+              (QVariantList{QStringLiteral("PK_PAAR"), QStringLiteral("B_NEU")}));
+    EXPECT_THROW(target.execute(QStringLiteral("insert into PAAR (A, B_NEU) values (1, 2)")),
+                 db::SqlError);
+    EXPECT_THROW(target.execute(QStringLiteral("select B from PAAR")), db::SqlError);
+    EXPECT_THROW(target.execute(QStringLiteral("update FREI set C = 'x'")), db::SqlError);
+  }
 }
 
 // A copy through a temporary column that an earlier run left at one of its statements.
@@ -623,6 +685,15 @@ TEST(StructureEngineTexts, StatementTexts) {
       {"unique constraint", TServerType::stInterBase,
        [](E& e) { e.AddUniqueConstraint(QStringLiteral("T"), QStringLiteral("VKEY")); },
        "alter table T\n add constraint UK_T UNIQUE (VKEY)\n"},
+      {"rename column", TServerType::stInterBase,
+       [](E& e) { e.RenameColumn(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("D")); },
+       "ALTER TABLE T ALTER COLUMN C TO D\n"},
+      {"rename column on oracle", TServerType::stOracle,
+       [](E& e) { e.RenameColumn(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("D")); },
+       "ALTER TABLE T\n RENAME COLUMN C TO D\n"},
+      {"rename column on sql server", TServerType::stSqlServer,
+       [](E& e) { e.RenameColumn(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("D")); },
+       "EXEC sp_rename 'T.C', 'D', 'COLUMN'\n"},
       {"column type", TServerType::stSqlServer,
        [](E& e) {
          e.AlterColumnType(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("Date"));
