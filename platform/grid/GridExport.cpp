@@ -1,6 +1,7 @@
 #include "platform/grid/GridExport.h"
 
 #include "base/uComponentTexts.h"
+#include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
 #include "base/uTextEncoders.h"
@@ -68,7 +69,7 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
   }
 }
 
-bool IsNumber(const QVariant& value) { return qdl::isNumericValue(value) && !value.isNull(); }
+bool IsNumber(const QVariant& value) { return qdl::valueKind(value) == qdl::ValueKind::Number; }
 
 // The text a cell shows in the grid (check boxes as their stored value).
 QString FooterText(const Column& column, const QVariant& value);
@@ -90,9 +91,8 @@ QString FooterText(const Column& column, const QVariant& value) {
 // numbers, dates and footers (figures) stay as the grid shows them.
 QString TextCell(const ExportRow& row, const Column& column, const QVariant& value) {
   const QString text = CellText(row, column, value);
-  const bool figure = row.Kind == RowType::rkGroupFooter || IsNumber(value) ||
-                      value.typeId() == QMetaType::QDate ||
-                      value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QTime;
+  const bool figure =
+      row.Kind == RowType::rkGroupFooter || qdl::valueKind(value) != qdl::ValueKind::Text;
   return figure ? text : qdl::spreadsheetText(text);
 }
 

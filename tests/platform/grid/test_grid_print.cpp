@@ -3,6 +3,7 @@
 #include "platform/grid/GridPrint.h"
 #include "platform/grid/GridPrintLayout.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/ReportDevice.h"
 #include "platform/report/ReportPdfDevice.h"
 #include "platform/report/ReportTextMeasure.h"
 #include "tests/support/FileReading.h"
@@ -103,7 +104,7 @@ class GridPrintTest : public ::testing::Test {
 
 // A printout of many rows shows the progress window while it is laid out, with "Abbrechen":
 // pressed at any row, or handled only as the window closes after the last one, no preview
-// shows and the stop is forgotten once the print is over.
+// shows, a message says the output was stopped, and the stop is forgotten once the print is over.
 TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
   for (int i = 201; i <= grid::kPrintProgressRows; ++i)
     model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Bozen"), 1.0, 0});
@@ -130,8 +131,16 @@ TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
       EXPECT_FALSE(document.Pages.empty());
     });
     {
-      testsupport::RecordingProgress progress(seen);
-      grid::printView(view, "Adressen");
+      auto messages = std::make_shared<testsupport::RecordingMessages>();
+      qdl::setMessageDialogService(messages);
+      {
+        testsupport::RecordingProgress progress(seen);
+        grid::printView(view, "Adressen");
+      }
+      qdl::setMessageDialogService(nullptr);
+      EXPECT_EQ(messages->texts, cancel
+                                     ? QStringList{QStringLiteral("Die Ausgabe wurde abgebrochen.")}
+                                     : QStringList());
     }
     grid::setPreviewRunner({});
     EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Druck vorbereiten")});
@@ -349,9 +358,11 @@ TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
 
 // Printed cells show their whole text whatever the screen's widths: names and numbers the screen
 // cut ("Oberh…", "3335550…", the footer's "Anzahl…") print whole, in wider columns, a smaller
-// font, or, where a page cannot hold the table, on lines wrapped at spaces. Dates, amounts,
-// telephone numbers and IBANs stand on one line, captions break only at their spaces, and an
-// empty column gives up its room before any text wraps. Read back from the PDF.
+// font, or, where a page cannot hold the table, on lines wrapped at spaces and a table scaled as
+// far as whole values need. Dates, amounts, telephone numbers, IBANs and e-mail addresses stand
+// on one line, captions break only at their spaces, and an empty column gives up its room before
+// any text wraps. As many columns as the overviews have (the members' has 27, with e-mail
+// addresses of 52 characters). Read back from the PDF, and from the preview's file exports.
 TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
   struct Case {
     const char* label;
@@ -360,9 +371,9 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     bool wraps;       // too wide for a page even with the smaller font
   };
   const Case cases[] = {
-      {"three narrow columns", 3, 40, false},
-      {"nine columns", 9, 60, false},
-      {"twenty columns", 20, 30, true},
+      {"three narrow columns", 3, 40, false},    {"nine columns", 9, 60, false},
+      {"twenty columns", 20, 30, true},          {"twenty-four columns", 24, 80, true},
+      {"the members' 27 columns", 27, 60, true}, {"thirty columns", 30, 50, true},
   };
   struct Kind {
     const char* caption;
@@ -370,6 +381,9 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     QString text;  // as printed
     bool oneLine;  // never wrapped
   };
+  const QString info = QStringLiteral(
+      "Kommt dienstags und donnerstags zur Betreuung, braucht beim Einsteigen in den Bus Hilfe "
+      "und wird von der Tochter abgeholt");
   const Kind kinds[] = {
       {"Name", QStringLiteral("Oberhofer Thomas"), QStringLiteral("Oberhofer Thomas"), false},
       {"Anschrift", QStringLiteral("Dorfweg 12, Oberhausen im Pustertal"),
@@ -379,7 +393,14 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       {"Betrag", 1750.0, QStringLiteral("1.750,00"), true},
       {"IBAN", QStringLiteral("IT60 X054 2811 1010 0000 0123 456"),
        QStringLiteral("IT60 X054 2811 1010 0000 0123 456"), true},
+      {"EMail", QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"),
+       QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"), true},
+      {"Handy", QStringLiteral("+39 0471 555123"), QStringLiteral("+39 0471 555123"), true},
+      {"Konto", QStringLiteral("IT60X0542811101000000123456"),
+       QStringLiteral("IT60X0542811101000000123456"), true},
+      {"Info", info, info, false},
   };
+  constexpr int kKinds = static_cast<int>(std::size(kinds));
   constexpr int kRows = 12;
   const QString emptyCaption = QStringLiteral("Bemerkung zur Person");
   for (const Case& c : cases) {
@@ -387,13 +408,18 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     grid::View view("dxDBGrid");
     QStringList fields;
     std::vector<const Kind*> kindOf;
+    int amounts = 0;
     for (int i = 0; i < c.columns; ++i) {
-      const Kind& kind = kinds[i % 6];
+      const Kind& kind = kinds[i % kKinds];
       const QString field = QStringLiteral("F%1").arg(i);
       grid::Column* column = view.State().AddColumn(
           "dxDBGrid" + field, field, QStringLiteral("%1 %2").arg(kind.caption).arg(i + 1));
       column->Width = c.screenWidth;
-      if (kind.value.typeId() == QMetaType::Double) column->SetMoney();
+      if (kind.value.typeId() == QMetaType::Double) {
+        column->SetMoney();
+        column->SummaryKind = grid::SummaryKind::skSum;
+        ++amounts;
+      }
       if (i == 0) column->SummaryKind = grid::SummaryKind::skCount;
       fields << field;
       kindOf.push_back(&kind);
@@ -410,6 +436,8 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       model->AppendRow(values);
     }
     model->Rebuild();
+    // how many columns of kind k
+    const auto columnsOf = [&](int k) { return (c.columns - k + kKinds - 1) / kKinds; };
 
     const report::Document document = grid::buildPrintDocument(view, "Sportbetreuer");
     QTemporaryDir folder;
@@ -419,8 +447,8 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 
-    // Each cell as drawn: a date, amount, telephone number or IBAN on one line; a text wrapped
-    // at its spaces only; nothing elided. Captions likewise.
+    // Each cell as drawn: a date, amount, telephone number, IBAN or e-mail address on one line;
+    // a text wrapped at its spaces only; nothing elided. Captions likewise.
     std::map<QString, int> whole;
     bool wrapped = false;
     const report::DrawCommand* emptyHeader = nullptr;
@@ -438,26 +466,23 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
         }
         const QString joined = lines.join(u' ');
         if (joined == emptyCaption) emptyHeader = &command;
-        if (joined.contains(QRegularExpression(QStringLiteral("^[A-Z][a-z]+ \\d+$")))) {
+        if (joined.contains(QRegularExpression(QStringLiteral("^[A-Z][A-Za-z]+ \\d+$")))) {
           for (const QString& line : lines)
             EXPECT_TRUE(joined.startsWith(line + u' ') || joined.endsWith(u' ' + line) ||
                         line == joined)
                 << "caption broken inside a word: " << lines.join(u'/').toStdString();
         }
       }
-    for (int k = 0; k < std::min(6, c.columns); ++k) {
-      const int columns = (c.columns - k + 5) / 6;
-      EXPECT_EQ(whole[kinds[k].text], kRows * columns) << kinds[k].text.toStdString();
-    }
+    for (int k = 0; k < std::min(kKinds, c.columns); ++k)
+      EXPECT_EQ(whole[kinds[k].text], kRows * columnsOf(k)) << kinds[k].text.toStdString();
     EXPECT_EQ(wrapped, c.wraps);
     // the PDF has each figure, date and number as one word, never a piece of one
     std::map<QString, int> words;
     for (const auto& page : testsupport::pdfWords(file))
       for (const testsupport::PdfWord& word : page) ++words[word.Text];
-    for (int k = 0; k < std::min(6, c.columns); ++k) {
+    for (int k = 0; k < std::min(kKinds, c.columns); ++k) {
       if (!kinds[k].oneLine || kinds[k].text.contains(u' ')) continue;
-      EXPECT_EQ(words[kinds[k].text], kRows * ((c.columns - k + 5) / 6))
-          << kinds[k].text.toStdString();
+      EXPECT_EQ(words[kinds[k].text], kRows * columnsOf(k)) << kinds[k].text.toStdString();
     }
     QStringList wordsOfKinds;
     for (const Kind& kind : kinds) wordsOfKinds += kind.text.split(u' ');
@@ -466,6 +491,8 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
         EXPECT_FALSE(kind.oneLine && word.size() > 2 && kind.text.contains(word) &&
                      !wordsOfKinds.contains(word))
             << "a piece of " << kind.text.toStdString() << ": " << word.toStdString();
+    // the footer's sums whole
+    EXPECT_EQ(words[QStringLiteral("21.000,00")], amounts);
     // The empty column: at most the width of its caption's longest word when the page is short
     // of room.
     ASSERT_NE(emptyHeader, nullptr);
@@ -479,18 +506,41 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     EXPECT_TRUE(PdfPageText(file, static_cast<int>(document.Pages.size())).contains("Anzahl: 12"));
     if (!c.wraps) {
       const QString text = PdfPageText(file, 1);
-      for (int k = 0; k < std::min(6, c.columns); ++k)
+      for (int k = 0; k < std::min(kKinds, c.columns); ++k)
         EXPECT_TRUE(text.contains(kinds[k].text)) << text.toStdString();
+    }
+
+    // The preview's exports of the printout carry the same whole texts.
+    for (const char* device : {"XLSData", "XLSReport", "RTF", "HTML", "TextFile"}) {
+      SCOPED_TRACE(device);
+      const report::FileDeviceInfo* info = report::findFileDevice(device);
+      ASSERT_NE(info, nullptr);
+      const QString exported = folder.filePath(QStringLiteral("liste-%1.%2")
+                                                   .arg(QString::fromLatin1(device))
+                                                   .arg(info->DefaultExtension));
+      info->Create(exported)->Output(document);
+      const QString content = info->DefaultExtension == "xlsx"
+                                  ? ReadZipMember(exported, "xl/sharedStrings.xml") +
+                                        ReadZipMember(exported, "xl/worksheets/sheet1.xml")
+                                  : testsupport::ReadText(exported);
+      for (const QString& elided : {QStringLiteral("\u2026"), QStringLiteral("\\u8230"),
+                                    QStringLiteral("&#8230;"), QStringLiteral("&hellip;")})
+        EXPECT_FALSE(content.contains(elided)) << elided.toStdString();
+      for (int k = 0; k < std::min(kKinds, c.columns); ++k)
+        if (kinds[k].oneLine && kinds[k].value.typeId() == QMetaType::QString)
+          EXPECT_TRUE(content.contains(kinds[k].text)) << kinds[k].text.toStdString();
     }
   }
 }
 
 // A row wrapped taller than a page goes on below the headers of the next pages, every line of it
-// inside the page, in order, and the rows after it follow.
+// inside the page, in order, and the rows after it follow. Each further part begins with whose
+// row it is.
 TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   QStringList words;
-  for (int i = 1; i <= 400; ++i) words << QStringLiteral("Wort%1").arg(i, 4, 10, QChar(u'0'));
-  const QString note = words.join(u' ');  // 3,999 characters
+  for (int i = 1; i <= 2000; ++i) words << QStringLiteral("Wort%1").arg(i, 4, 10, QChar(u'0'));
+  // 19,999 characters: taller than a page also in the widest column
+  const QString note = words.join(u' ');
   const QString other = QStringLiteral("Lange Beschreibung ohne Ende ").repeated(10).trimmed();
   grid::View view("dxDBGrid");
   QStringList fields{"NAME", "NOTIZ"};
@@ -532,8 +582,21 @@ TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   const QString second = PdfPageText(file, 2);
   EXPECT_TRUE(second.contains("Notizen")) << "the headers repeat";
   const QString last = PdfPageText(file, pages);
-  EXPECT_TRUE(last.contains("Wort0400") || PdfPageText(file, pages - 1).contains("Wort0400"));
+  EXPECT_TRUE(last.contains("Wort2000") || PdfPageText(file, pages - 1).contains("Wort2000"));
   EXPECT_TRUE(last.contains("Nachher"));
+  // the parts on further pages: right below the headers, "(Fortsetzung)" and the row's name
+  int continued = 0;
+  for (size_t i = 1; i < document.Pages.size(); ++i) {
+    const QString text = PdfPageText(file, static_cast<int>(i) + 1);
+    const bool goesOn = text.contains("Wort") && !text.contains("Wort0001");
+    const qsizetype marker = text.indexOf("(Fortsetzung) Lang");
+    EXPECT_EQ(marker >= 0, goesOn) << "page " << i + 1;
+    if (marker < 0) continue;
+    ++continued;
+    EXPECT_LT(marker, text.indexOf("Wort")) << "page " << i + 1;
+    EXPECT_GT(marker, text.indexOf("Notizen")) << "page " << i + 1;
+  }
+  EXPECT_GE(continued, 1);
   const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
