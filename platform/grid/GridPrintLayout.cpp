@@ -36,8 +36,13 @@ constexpr double kFontPoints = 8;
 // Smaller stays hard to read: wider tables wrap their texts at their spaces first. Only to keep
 // every value and word whole does the table scale below that, as far as it must.
 constexpr double kMinFontScale = 0.7;
+// A long text keeps lines of this many characters; for that the table goes down to this scale.
+constexpr int kReadableChars = 30;
+constexpr double kReadableScale = 0.5;
 // The rows whose texts decide how wrapping columns share the page (every row of a shorter list).
 constexpr size_t kSampledRows = 1000;
+// The room beyond the columns' least goes to them in this many pieces at most.
+constexpr int kPieces = 64;
 
 QColor GridLineColor() { return QColor(128, 128, 128); }
 QColor HeaderFill() { return QColor(224, 224, 224); }
@@ -127,14 +132,16 @@ struct PrintedCell {
 };
 
 // Per column the width (mm) it takes with every text on one line, with its caption wrapped at
-// its spaces, and with every text wrapped there (figures, dates and codes always whole).
+// its spaces, with a long text wrapped to lines a reader can follow, and with every text wrapped
+// at its spaces (figures, dates and codes always whole).
 struct ColumnNeeds {
-  std::vector<double> Whole, CaptionWrapped, Least;
+  std::vector<double> Whole, CaptionWrapped, Readable, Least;
 };
 
 // The columns take the width their texts need, not the screen's: a name the screen showed cut
-// prints whole. Too wide for the page, captions wrap at their spaces, then the font shrinks,
-// then texts wrap at their spaces, and where whole values and words still do not fit, the table
+// prints whole. Too wide for the page, captions wrap at their spaces, then the font shrinks (to
+// 70 %), then texts wrap at their spaces, a long one keeping lines a reader can follow (for which
+// the table goes down to 50 %), and where whole values and words still do not fit, the table
 // scales down as far as it must: no value or word is ever broken or cut.
 class PrintLayouter {
  public:
@@ -153,6 +160,7 @@ class PrintLayouter {
     pageSize_ = landscape ? QSizeF(kA4HeightMm, kA4WidthMm) : QSizeF(kA4WidthMm, kA4HeightMm);
     if (Sum(needs_.CaptionWrapped) > Room()) {
       ShrinkToFit(&ColumnNeeds::CaptionWrapped, kMinFontScale);
+      ShrinkToFit(&ColumnNeeds::Readable, kReadableScale);
       ShrinkToFit(&ColumnNeeds::Least, 0);
     }
     bold_ = font_;
@@ -224,11 +232,21 @@ class PrintLayouter {
   }
 
   // The width (mm) a text takes on one line, without the cell's padding; a hair more than
-  // measured, so that rounding on the way to the device elides nothing.
+  // measured, so that rounding on the way to the device puts no text beyond its cell. `metrics`
+  // are those of Metrics(): widths are measured at the font's full size and scaled, as glyphs
+  // scale exactly on paper while the widths of a small font are rounded glyph by glyph.
   double TextWidth(const QFontMetricsF& metrics, const QString& text) const {
     if (text.isEmpty()) return 0;
-    return metrics.horizontalAdvance(text) / report::TextMeasure::Instance().PixelsPerMm() * 1.01 +
+    return metrics.horizontalAdvance(text) / report::TextMeasure::Instance().PixelsPerMm() *
+               scale_ * 1.01 +
            0.2 * scale_;
+  }
+
+  // The metrics of a font of the table (font_ or a variant of it) at full size.
+  static QFontMetricsF Metrics(const QFont& font) {
+    QFont full(font);
+    full.setPointSizeF(kFontPoints);
+    return QFontMetricsF(full, report::TextMeasure::Instance().Device());
   }
 
   double WidestWord(const QFontMetricsF& metrics, const QString& text) const {
@@ -239,7 +257,7 @@ class PrintLayouter {
   }
 
   void Measure() {
-    const QFontMetricsF metrics(font_, report::TextMeasure::Instance().Device());
+    const QFontMetricsF metrics = Metrics(font_);
     const size_t count = table_.Columns.size();
     std::vector<double> caption(count), captionWord(count), content(count), least(count);
     for (size_t i = 0; i < count; ++i) {
@@ -259,11 +277,15 @@ class PrintLayouter {
     for (const PrintedRow& row : rows_)
       if (row.Kind != RowType::rkGroup) take(row.Texts, row.Whole);
     take(footer_, std::vector<bool>(footer_.size(), true));
+    const double readable = TextWidth(metrics, QString(kReadableChars, u'n'));
     needs_ = {};
     for (size_t i = 0; i < count; ++i) {
       needs_.Whole.push_back(std::max(caption[i], content[i]) + 2 * Padding());
       needs_.CaptionWrapped.push_back(std::max(captionWord[i], content[i]) + 2 * Padding());
       needs_.Least.push_back(least[i] + 2 * Padding());
+      // only a text longer than a readable line: a shorter one may wrap at its spaces
+      needs_.Readable.push_back(content[i] > readable ? std::max(least[i], readable) + 2 * Padding()
+                                                      : needs_.Least.back());
     }
   }
 
@@ -286,19 +308,20 @@ class PrintLayouter {
   }
 
   // Texts wrap: each column gets its least (its widest word or whole value, its caption's longest
-  // word), and the room beyond goes piece by piece to the column where it saves the most lines
-  // over the rows (estimated from the texts' widths). So a long text gets room by how much it
-  // holds, a short one that a little room keeps on one line keeps it, and an empty column keeps
-  // no more than its caption's longest word.
+  // word; a long text its readable lines where the page has room for them), and the room beyond
+  // goes step by step where it saves the most lines over the rows for its width (estimated from
+  // the texts' widths). So a long text gets room by how much it holds, short texts that a little
+  // room keeps on one line keep it, and an empty column keeps no more than its caption's longest
+  // word, however wide the screen showed it.
   std::vector<double> ShareByNeed(double available) const {
-    std::vector<double> widths = needs_.Least;
+    std::vector<double> widths = Sum(needs_.Readable) <= available ? needs_.Readable : needs_.Least;
     const double extra = available - Sum(widths);
     if (extra <= 0) return widths;
     std::vector<size_t> open;  // the columns that wrap a text
     for (size_t i = 0; i < widths.size(); ++i)
       if (needs_.CaptionWrapped[i] > needs_.Least[i] + 1e-9) open.push_back(i);
     // per row that wraps, the widths of its texts in those columns
-    const QFontMetricsF metrics(font_, report::TextMeasure::Instance().Device());
+    const QFontMetricsF metrics = Metrics(font_);
     std::vector<std::vector<double>> texts;
     const size_t every = std::max<size_t>(1, rows_.size() / kSampledRows);
     for (size_t r = 0; r < rows_.size(); r += every) {
@@ -313,39 +336,53 @@ class PrintLayouter {
       }
       if (wraps) texts.push_back(std::move(rowWidths));
     }
-    // the rows' lines, and as a tie-breaker while a piece saves no whole line, the lines unrounded
+    // The rows' lines at the widths given: the lines as wrapped, plus the lines unrounded, so that
+    // a piece that saves no whole line yet still counts where it brings one closer (a row's short
+    // texts each need their piece before the row saves its line).
     const auto lines = [&](const std::vector<double>& at) {
-      double whole = 0, unrounded = 0;
+      double sum = 0;
       for (const std::vector<double>& row : texts) {
-        double most = 1, mostUnrounded = 0;
-        for (size_t k = 0; k < open.size(); ++k) {
-          const double share = row[k] / (at[open[k]] - 2 * Padding());
-          most = std::max(most, std::ceil(share - 1e-9));
-          mostUnrounded = std::max(mostUnrounded, share);
-        }
-        whole += most;
-        unrounded += mostUnrounded;
+        double most = 1;
+        for (size_t k = 0; k < open.size(); ++k)
+          most = std::max(most, row[k] / (at[open[k]] - 2 * Padding()));
+        sum += std::ceil(most - 1e-9) + most;
       }
-      return std::make_pair(whole, unrounded);
+      return sum;
     };
-    constexpr int kPieces = 64;
+    // Each step takes the move that saves the most lines for its room: a piece more for one
+    // column, or all columns up to one of their whole widths (short texts that wrap in the same
+    // rows each need their room before those rows save a line).
     const double piece = extra / kPieces;
-    for (int step = 0; step < kPieces && !texts.empty(); ++step) {
-      std::optional<size_t> best;
-      std::pair<double, double> fewest;
-      for (size_t i : open) {
-        const double added = std::min(piece, needs_.CaptionWrapped[i] - widths[i]);
-        if (added <= 1e-9) continue;
-        widths[i] += added;
-        const std::pair<double, double> at = lines(widths);
-        widths[i] -= added;
-        if (!best || at < fewest) {
-          best = i;
-          fewest = at;
+    double left = extra;
+    for (int step = 0; step < 2 * kPieces && left > 1e-9 && !texts.empty(); ++step) {
+      const double now = lines(widths);
+      std::vector<double> best;
+      double bestRate = 0, bestCost = 0;
+      const auto consider = [&](const std::vector<double>& at, double cost) {
+        if (cost <= 1e-9 || cost > left + 1e-9) return;
+        const double rate = (now - lines(at)) / cost;
+        if (rate > bestRate) {
+          best = at;
+          bestRate = rate;
+          bestCost = cost;
         }
+      };
+      for (size_t i : open) {
+        std::vector<double> at = widths;
+        at[i] = std::min({widths[i] + piece, widths[i] + left, needs_.CaptionWrapped[i]});
+        consider(at, at[i] - widths[i]);
+        std::vector<double> level = widths;
+        double cost = 0;
+        for (size_t j : open) {
+          level[j] =
+              std::max(widths[j], std::min(needs_.CaptionWrapped[j], needs_.CaptionWrapped[i]));
+          cost += level[j] - widths[j];
+        }
+        consider(level, cost);
       }
-      if (!best) break;
-      widths[*best] = std::min(widths[*best] + piece, needs_.CaptionWrapped[*best]);
+      if (best.empty()) break;
+      widths = std::move(best);
+      left -= bestCost;
     }
     // What is left (the pieces a column could not take whole) by the common level.
     return Share(widths, needs_.CaptionWrapped, available);
@@ -578,7 +615,7 @@ class PrintLayouter {
   std::vector<QString> CellLines(const QString& text, bool whole, double width,
                                  const QFont& font) const {
     if (whole || text.isEmpty()) return {text};
-    const QFontMetricsF metrics(font, report::TextMeasure::Instance().Device());
+    const QFontMetricsF metrics = Metrics(font);
     const double room = width - 2 * Padding();
     if (TextWidth(metrics, text) <= room) return {text};
     std::vector<QString> lines;

@@ -371,9 +371,13 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     bool wraps;       // too wide for a page even with the smaller font
   };
   const Case cases[] = {
-      {"three narrow columns", 3, 40, false},    {"nine columns", 9, 60, false},
-      {"twenty columns", 20, 30, true},          {"twenty-four columns", 24, 80, true},
-      {"the members' 27 columns", 27, 60, true}, {"thirty columns", 30, 50, true},
+      {"three narrow columns", 3, 40, false},
+      {"nine columns", 9, 60, false},
+      {"twenty columns", 20, 30, true},
+      {"twenty-four columns", 24, 80, true},
+      {"the members' 27 columns", 27, 60, true},
+      {"thirty columns", 30, 50, true},
+      {"fifty columns: far below half the font", 50, 40, true},
   };
   struct Kind {
     const char* caption;
@@ -493,6 +497,8 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
             << "a piece of " << kind.text.toStdString() << ": " << word.toStdString();
     // the footer's sums whole
     EXPECT_EQ(words[QStringLiteral("21.000,00")], amounts);
+    // no lower bound: the widest table goes below half the font's size (8 points)
+    if (c.columns >= 50) EXPECT_LT(FindText(document, kinds[2].text)->Font.pointSizeF(), 4.0);
     // The empty column: at most the width of its caption's longest word when the page is short
     // of room.
     ASSERT_NE(emptyHeader, nullptr);
@@ -530,6 +536,115 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
         if (kinds[k].oneLine && kinds[k].value.typeId() == QMetaType::QString)
           EXPECT_TRUE(content.contains(kinds[k].text)) << kinds[k].text.toStdString();
     }
+  }
+}
+
+// An overview with a long note in every fourth row: the note, narrow on the screen, takes the
+// room its text needs on paper (never less than a line of 30 characters), and the columns that
+// are empty (wide on the screen) keep only their caption's longest word. Where the page has room
+// left, the short texts of the rows without a note stay on one line.
+TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
+  const QString info = QStringLiteral(
+      "Kommt dienstags und donnerstags zur Betreuung, braucht beim Einsteigen in den Bus Hilfe, "
+      "isst kein Schweinefleisch und wird um vier Uhr von der Tochter abgeholt; bei Regen bitte "
+      "vorher anrufen, die Nummer der Tochter steht im Akt");
+  struct Field {
+    const char* caption;
+    QVariant value;
+    int screenWidth;
+  };
+  const Field fields[] = {
+      {"Nr.", 1042, 40},
+      {"Name", QStringLiteral("Oberhofer"), 90},
+      {"Vorname", QStringLiteral("Anna Maria"), 90},
+      {"Strasse", QStringLiteral("Dorfweg 12"), 120},
+      {"Plz", QStringLiteral("39011"), 40},
+      {"Ort", QStringLiteral("Lana"), 80},
+      {"Telefon", QStringLiteral("+39 0471 555123"), 90},
+      {"EMail", QStringLiteral("anna.oberhofer@sprengel-lana.it"), 120},
+      {"Geburtsdatum", QDate(1948, 3, 1), 80},
+      {"Eintritt", QDate(2019, 1, 1), 80},
+      {"Beitrag", 36.5, 60},
+      {"Info", info, 50},
+      {"Bemerkung zur Person", QVariant(), 300},
+      {"Zweite Anschrift", QVariant(), 300},
+      {"Kontaktperson im Notfall", QVariant(), 300},
+      {"Bezirk", QStringLiteral("Burggrafenamt"), 90},
+      {"Sprache", QStringLiteral("deutsch"), 60},
+      {"Beruf", QStringLiteral("Landwirtin"), 80},
+      {"Steuernummer", QStringLiteral("BRHNMR48C41E434X"), 120},
+      {"Kategorie", QStringLiteral("ordentlich"), 80},
+      {"Austritt", QVariant(), 80},
+      {"Handy", QStringLiteral("+39 333 5550123"), 90},
+      {"Land", QStringLiteral("Italien"), 60},
+      {"Status", QStringLiteral("aktiv"), 50},
+  };
+  struct Case {
+    size_t columns;  // the first of the fields
+    bool roomLeft;   // the page has room beyond the note's readable lines
+  };
+  for (const Case& c : {Case{16, true}, Case{std::size(fields), false}}) {
+    SCOPED_TRACE(c.columns);
+    grid::View view("dxDBGrid");
+    QStringList names;
+    for (size_t i = 0; i < c.columns; ++i) {
+      const QString name = QStringLiteral("F%1").arg(i);
+      grid::Column* column =
+          view.State().AddColumn("dxDBGrid" + name, name, QString::fromUtf8(fields[i].caption));
+      column->Width = fields[i].screenWidth;
+      names << name;
+    }
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields(names);
+    for (int row = 0; row < 40; ++row) {
+      QVariantList values;
+      for (size_t i = 0; i < c.columns; ++i)
+        values << (fields[i].value == info && row % 4 != 0 ? QVariant() : fields[i].value);
+      model->AppendRow(values);
+    }
+    model->Rebuild();
+
+    const report::Document document = grid::buildPrintDocument(view, "Mitglieder");
+    // the column headers on the first page give each column's width
+    const report::Page& page = document.Pages.front();
+    std::map<QString, double> widths;
+    std::map<QString, int> oneLine;
+    int rows = 0;
+    for (const report::DrawCommand& command : page.Commands) {
+      if (command.Type != report::DrawCommand::Kind::Text) continue;
+      QStringList lines;
+      for (const report::TextLine& line : command.Lines) lines << line.Text;
+      const QString text = lines.join(u' ');
+      for (size_t i = 0; i < c.columns; ++i)
+        if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text))
+          widths[text] = command.Rect.width();
+      if (lines.size() == 1) ++oneLine[text];
+      if (text == "Oberhofer") ++rows;
+    }
+    ASSERT_EQ(widths.size(), c.columns);
+    ASSERT_GT(rows, 0);
+    const double infoWidth = widths["Info"];
+    for (const auto& [caption, width] : widths)
+      if (caption != "Info" && caption != "EMail")
+        EXPECT_GT(infoWidth, width) << caption.toStdString();
+    report::TextMeasure& measure = report::TextMeasure::Instance();
+    const QFontMetricsF metrics(FindText(document, "Oberhofer")->Font, measure.Device());
+    const auto textWidth = [&](const QString& text) {
+      return metrics.horizontalAdvance(text) / measure.PixelsPerMm();
+    };
+    EXPECT_GT(infoWidth, textWidth(QString(30, u'n')));
+    for (const char* empty :
+         {"Bemerkung zur Person", "Zweite Anschrift", "Kontaktperson im Notfall"}) {
+      // the longest word and the padding, no more
+      double longest = 0;
+      for (const QString& word : QString::fromUtf8(empty).split(u' '))
+        longest = std::max(longest, textWidth(word));
+      EXPECT_LT(widths[QString::fromUtf8(empty)], longest + 2) << empty;
+      EXPECT_GT(infoWidth, 2.5 * widths[QString::fromUtf8(empty)]) << empty;
+    }
+    if (c.roomLeft)
+      for (const char* value : {"Anna Maria", "Dorfweg 12", "Burggrafenamt"})
+        EXPECT_EQ(oneLine[QString::fromUtf8(value)], rows) << value;
   }
 }
 
