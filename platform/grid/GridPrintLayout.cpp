@@ -154,6 +154,7 @@ class PrintLayouter {
     font_.setFamily(view.font().family());
     font_.setPointSizeF(kFontPoints);
     Measure();
+    SetScale(1);
     const double portraitWidth = kA4WidthMm - 2 * kMarginMm;
     const bool landscape = printWidth(view) > kPrintPortraitWidth ||
                            Sum(needs_.Whole) + depth_ * kIndentMm > portraitWidth;
@@ -256,6 +257,7 @@ class PrintLayouter {
     return widest;
   }
 
+  // The columns' needs at full size.
   void Measure() {
     const QFontMetricsF metrics = Metrics(font_);
     const size_t count = table_.Columns.size();
@@ -278,14 +280,14 @@ class PrintLayouter {
       if (row.Kind != RowType::rkGroup) take(row.Texts, row.Whole);
     take(footer_, std::vector<bool>(footer_.size(), true));
     const double readable = TextWidth(metrics, QString(kReadableChars, u'n'));
-    needs_ = {};
+    full_ = {};
     for (size_t i = 0; i < count; ++i) {
-      needs_.Whole.push_back(std::max(caption[i], content[i]) + 2 * Padding());
-      needs_.CaptionWrapped.push_back(std::max(captionWord[i], content[i]) + 2 * Padding());
-      needs_.Least.push_back(least[i] + 2 * Padding());
+      full_.Whole.push_back(std::max(caption[i], content[i]) + 2 * Padding());
+      full_.CaptionWrapped.push_back(std::max(captionWord[i], content[i]) + 2 * Padding());
+      full_.Least.push_back(least[i] + 2 * Padding());
       // only a text longer than a readable line: a shorter one may wrap at its spaces
-      needs_.Readable.push_back(content[i] > readable ? std::max(least[i], readable) + 2 * Padding()
-                                                      : needs_.Least.back());
+      full_.Readable.push_back(content[i] > readable ? std::max(least[i], readable) + 2 * Padding()
+                                                     : full_.Least.back());
     }
   }
 
@@ -294,16 +296,21 @@ class PrintLayouter {
   double Room() const { return pageSize_.width() - 2 * kMarginMm - depth_ * Indent(); }
 
   // A smaller table until the widths `need` fit the page, never below `floor` (0: as small as it
-  // must); measured again at each size, as glyphs do not scale exactly. After two tries each
-  // goes a little further, so that the rounding of glyph widths cannot keep it from fitting.
+  // must). Widths, padding and indentation scale exactly with the table (texts are measured at
+  // full size), so the scale that fits is worked out, not tried.
   void ShrinkToFit(std::vector<double> ColumnNeeds::*need, double floor) {
-    for (int attempt = 0; attempt < 30; ++attempt) {
-      const double total = Sum(needs_.*need);
-      if (total <= Room() || scale_ <= floor) return;
-      const double step = Room() / total * (attempt < 2 ? 1.0 : 0.98);
-      scale_ = std::max(floor, scale_ * step);
-      font_.setPointSizeF(kFontPoints * scale_);
-      Measure();
+    const double total = Sum(full_.*need) + depth_ * kIndentMm;
+    const double fits = (pageSize_.width() - 2 * kMarginMm) / total * (1 - 1e-9);
+    if (fits < scale_) SetScale(std::max(floor, fits));
+  }
+
+  void SetScale(double scale) {
+    scale_ = scale;
+    font_.setPointSizeF(kFontPoints * scale_);
+    for (auto need : {&ColumnNeeds::Whole, &ColumnNeeds::CaptionWrapped, &ColumnNeeds::Readable,
+                      &ColumnNeeds::Least}) {
+      needs_.*need = full_.*need;
+      for (double& width : needs_.*need) width *= scale_;
     }
   }
 
@@ -616,7 +623,7 @@ class PrintLayouter {
                                  const QFont& font) const {
     if (whole || text.isEmpty()) return {text};
     const QFontMetricsF metrics = Metrics(font);
-    const double room = width - 2 * Padding();
+    const double room = width - 2 * Padding() + 1e-6;  // a column as wide as its text holds it
     if (TextWidth(metrics, text) <= room) return {text};
     std::vector<QString> lines;
     QString line;
@@ -731,7 +738,8 @@ class PrintLayouter {
   std::vector<PrintedRow> rows_;
   std::vector<QString> footer_;
   report::Document document_;
-  ColumnNeeds needs_;
+  ColumnNeeds full_;   // at full size
+  ColumnNeeds needs_;  // at the table's scale
   int depth_ = 0;
   double scale_ = 1;
   QSizeF pageSize_;
