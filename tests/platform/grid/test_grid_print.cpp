@@ -231,6 +231,32 @@ TEST_F(GridPrintTest, TheCallersPageHeaderReplacesTheDefault) {
   EXPECT_FALSE(PageTexts(document.Pages.front()).contains("Adressen"));
 }
 
+// A caption longer than the page header's line: a smaller header font, every word of it whole
+// between the print date and the page number, none over another.
+TEST_F(GridPrintTest, ALongCaptionStandsWholeBetweenDateAndPageNumber) {
+  QStringList words;
+  for (int i = 1; i <= 30; ++i) words << QStringLiteral("Teilnehmer%1").arg(i);
+  const QString caption = words.join(u' ');
+  const report::Document document = grid::buildPrintDocument(view, caption);
+  const QString file = folder.filePath("liste.pdf");
+  report::PdfDevice(file).Output(document);
+  const std::vector<std::vector<testsupport::PdfWord>> pages = testsupport::pdfWords(file);
+  ASSERT_FALSE(pages.empty());
+  std::vector<testsupport::PdfWord> header;
+  for (const testsupport::PdfWord& word : pages.front())
+    if (word.yMax < 15 * 72 / 25.4) header.push_back(word);
+  std::sort(header.begin(), header.end(),
+            [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+  QStringList read;
+  for (size_t i = 0; i < header.size(); ++i) {
+    read << header[i].Text;
+    if (i > 0) EXPECT_GT(header[i].xMin, header[i - 1].xMax) << header[i].Text.toStdString();
+  }
+  ASSERT_GT(read.size(), 2);
+  EXPECT_TRUE((read[0] + u' ' + read[1]).startsWith("14.12.2026 08:30")) << read[1].toStdString();
+  EXPECT_EQ(read.mid(2), words + QStringList{"1"});
+}
+
 // Orientation and scaling by the width of the visible columns.
 TEST(GridPrintOrientation, LandscapeAboveAThousandPixelsAndColumnsScaledToThePage) {
   struct Case {
