@@ -7,6 +7,19 @@
 
 namespace qdl {
 
+ValueKind valueKind(const QVariant& value) {
+  if (value.isNull()) return ValueKind::Text;
+  if (isNumericValue(value)) return ValueKind::Number;
+  switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+      return ValueKind::Date;
+    default:
+      return ValueKind::Text;
+  }
+}
+
 QString qtDateTimeFormat(const QString& format) {
   QString result;
   bool afterHour = false;

@@ -8,6 +8,12 @@
 
 namespace qdl {
 
+// What a value is to the outputs that keep figures apart from texts (the CSV and grid exports,
+// the grid print): a number, a date or time (either stands as shown: never marked as a text for a
+// spreadsheet, never wrapped), or a text. A null value is a text: it shows as nothing.
+enum class ValueKind { Text, Number, Date };
+ValueKind valueKind(const QVariant& value);
+
 struct DisplayOptions {
   // A number that is zero shows as nothing (a report field's BlankWhenZero).
   bool blankWhenZero = false;

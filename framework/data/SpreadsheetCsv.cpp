@@ -1,7 +1,7 @@
 #include "framework/data/SpreadsheetCsv.h"
 
+#include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
-#include "base/uNumberFormat.h"
 #include "base/uTextEncoders.h"
 #include "framework/data/uCustomDataAccess.h"
 
@@ -34,15 +34,7 @@ QString spreadsheetCsvText(const QVariant& value) {
 
 QString spreadsheetCsvCell(const QVariant& value) {
   const QString text = spreadsheetCsvText(value);
-  if (isNumericValue(value)) return text;
-  switch (value.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-      return text;
-    default:
-      return spreadsheetText(text);
-  }
+  return valueKind(value) == ValueKind::Text ? spreadsheetText(text) : text;
 }
 
 }  // namespace qdl

@@ -2,6 +2,7 @@
 
 #include "base/ReplacingFile.h"
 #include "base/uComponentTexts.h"
+#include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
 #include "base/uTextEncoders.h"
@@ -64,7 +65,7 @@ void CollectRows(const QAbstractItemModel& model, const QModelIndex& parent, int
   }
 }
 
-bool IsNumber(const QVariant& value) { return qdl::isNumericValue(value) && !value.isNull(); }
+bool IsNumber(const QVariant& value) { return qdl::valueKind(value) == qdl::ValueKind::Number; }
 
 // The text a cell shows in the grid (check boxes as their stored value).
 QString FooterText(const Column& column, const QVariant& value);
@@ -86,9 +87,8 @@ QString FooterText(const Column& column, const QVariant& value) {
 // numbers, dates and footers (figures) stay as the grid shows them.
 QString TextCell(const ExportRow& row, const Column& column, const QVariant& value) {
   const QString text = CellText(row, column, value);
-  const bool figure = row.Kind == RowType::rkGroupFooter || IsNumber(value) ||
-                      value.typeId() == QMetaType::QDate ||
-                      value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QTime;
+  const bool figure =
+      row.Kind == RowType::rkGroupFooter || qdl::valueKind(value) != qdl::ValueKind::Text;
   return figure ? text : qdl::spreadsheetText(text);
 }
 

@@ -29,6 +29,7 @@ namespace {
 const char kExportTitle[] = "Exportiere...";
 const char kExportFilter[] = "MS Excel (*.xlsx)";
 const char kExportExtension[] = "xlsx";
+const char kPrintStopped[] = "Die Ausgabe wurde abgebrochen.";
 
 void ShowError(const std::exception& error) {
   qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
@@ -78,6 +79,7 @@ void printView(View& view, const QString& caption) { printView(view, caption, Pr
 
 void printView(View& view, const QString& caption, const PrintOptions& options) {
   report::Document document;
+  bool stopped = false;
   {
     // A long printout shows the progress window; "Abbrechen" there drops it before anything
     // shows, also a click only handled while the window closes after the last row.
@@ -96,7 +98,12 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
       ShowError(error);
       return;
     }
-    if (run.Stopped()) return;
+    stopped = run.Stopped();
+  }
+  if (stopped) {
+    // Said as the report outputs say it, once the progress window is gone.
+    qdl::messageDlg(QString::fromUtf8(kPrintStopped), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    return;
   }
   if (const PreviewRunner& runner = installedPreviewRunner()) {
     runner(document, view.window());

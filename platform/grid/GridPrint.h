@@ -29,8 +29,9 @@ inline constexpr int kPrintProgressRows = 2000;
 
 // Builds the printout with every row fetched (grid mode stays on; the rows not yet fetched are
 // fetched first) and shows the preview modally. A failure is shown as an error message; a
-// printout the operator stopped is not shown: building it is one qdl::ProgressRun, so that
-// "Abbrechen" counts whenever its click is handled, also as the progress window closes.
+// printout the operator stopped is not shown, a message says so: building it is one
+// qdl::ProgressRun, so that "Abbrechen" counts whenever its click is handled, also as the
+// progress window closes.
 void printView(View& view, const QString& caption);
 void printView(View& view, const QString& caption, const PrintOptions& options);
 

@@ -1,8 +1,8 @@
 #include "platform/grid/GridPrintLayout.h"
 
 #include "base/uClock.h"
+#include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
-#include "base/uNumberFormat.h"
 #include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridFormat.h"
@@ -12,7 +12,9 @@
 #include <QtGui/QFontMetricsF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace grid {
 
@@ -24,21 +26,30 @@ using RowType = ExportRow::Type;
 constexpr double kA4WidthMm = 210;
 constexpr double kA4HeightMm = 297;
 constexpr double kMarginMm = 10;
+// The table scales as a whole (font, padding, indentation); these are its sizes before scaling.
 constexpr double kPaddingMm = 0.6;  // between a cell's grid line and its text
-constexpr double kIndentMm = 5;     // per group level, before scaling
+constexpr double kIndentMm = 5;     // per group level
 constexpr double kHeaderGapMm = 2;  // between the page header and the table
+constexpr double kHeaderSpaceMm = 3;  // between the parts of the page header
 constexpr double kGridLineMm = 0.1;
-constexpr double kFontPoints = 8;      // before scaling
-constexpr double kMinFontScale = 0.7;  // smaller stays hard to read: wider tables wrap their texts
-// Only to keep whole values whole does the font go below that, down to this.
-constexpr double kLeastFontScale = 0.5;
+constexpr double kFontPoints = 8;
+// Smaller stays hard to read: wider tables wrap their texts at their spaces first. Only to keep
+// every value and word whole does the table scale below that, as far as it must.
+constexpr double kMinFontScale = 0.7;
+// A long text keeps lines of this many characters; for that the table goes down to this scale.
+constexpr int kReadableChars = 30;
+constexpr double kReadableScale = 0.5;
+// The rows whose texts decide how wrapping columns share the page (every row of a shorter list).
+constexpr size_t kSampledRows = 1000;
+// The room beyond the columns' least goes to them in this many pieces at most.
+constexpr int kPieces = 64;
 
 QColor GridLineColor() { return QColor(128, 128, 128); }
 QColor HeaderFill() { return QColor(224, 224, 224); }
 QColor FooterFill() { return QColor(240, 240, 240); }
 
 bool IsPrintedNumber(const QVariant& value) {
-  return !value.isNull() && qdl::isNumericValue(value);
+  return qdl::valueKind(value) == qdl::ValueKind::Number;
 }
 
 // The longest code kept on one line: an IBAN of 34 characters in groups of four.
@@ -48,15 +59,7 @@ constexpr qsizetype kLongestCode = 42;
 // lower-case letters) stand on one line whatever their column's width; other text, and a note
 // in capitals, wraps at its spaces.
 bool KeepsWhole(const QVariant& value, const QString& text) {
-  if (IsPrintedNumber(value)) return true;
-  switch (value.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-      return true;
-    default:
-      break;
-  }
+  if (qdl::valueKind(value) != qdl::ValueKind::Text) return true;
   if (text.size() > kLongestCode) return false;
   bool digit = false;
   for (const QChar c : text) {
@@ -129,43 +132,50 @@ struct PrintedCell {
 };
 
 // Per column the width (mm) it takes with every text on one line, with its caption wrapped at
-// its spaces, and with every text wrapped there (figures, dates and codes always whole).
+// its spaces, with a long text wrapped to lines a reader can follow, and with every text wrapped
+// at its spaces (figures, dates and codes always whole).
 struct ColumnNeeds {
-  std::vector<double> Whole, CaptionWrapped, Least;
+  std::vector<double> Whole, CaptionWrapped, Readable, Least;
 };
 
 // The columns take the width their texts need, not the screen's: a name the screen showed cut
-// prints whole. Too wide for the page, captions wrap at their spaces, then the font shrinks,
-// then texts wrap at their spaces; no value is ever broken inside.
+// prints whole. Too wide for the page, captions wrap at their spaces, then the font shrinks (to
+// 70 %), then texts wrap at their spaces, a long one keeping lines a reader can follow (for which
+// the table goes down to 50 %), and where whole values and words still do not fit, the table
+// scales down as far as it must: no value or word is ever broken or cut.
 class PrintLayouter {
  public:
   PrintLayouter(const View& view, const ExportTable& table, const QString& caption,
                 const PrintOptions& options)
-      : view_(view), table_(table), options_(options) {
+      : view_(view), table_(table), options_(options), caption_(caption) {
     document_.Name = caption;
     CollectTexts();
     for (const ExportRow& row : table_.Rows) depth_ = std::max(depth_, row.Level);
     font_.setFamily(view.font().family());
     font_.setPointSizeF(kFontPoints);
     Measure();
+    SetScale(1);
     const double portraitWidth = kA4WidthMm - 2 * kMarginMm;
     const bool landscape = printWidth(view) > kPrintPortraitWidth ||
                            Sum(needs_.Whole) + depth_ * kIndentMm > portraitWidth;
     pageSize_ = landscape ? QSizeF(kA4HeightMm, kA4WidthMm) : QSizeF(kA4WidthMm, kA4HeightMm);
     if (Sum(needs_.CaptionWrapped) > Room()) {
       ShrinkToFit(&ColumnNeeds::CaptionWrapped, kMinFontScale);
-      ShrinkToFit(&ColumnNeeds::Least, kLeastFontScale);
+      ShrinkToFit(&ColumnNeeds::Readable, kReadableScale);
+      ShrinkToFit(&ColumnNeeds::Least, 0);
     }
     bold_ = font_;
     bold_.setBold(true);
+    italic_ = font_;
+    italic_.setItalic(true);
     headerFont_.setFamily(view.font().family());
     headerFont_.setPointSizeF(kFontPoints);
+    FitPageHeader();
     lineHeight_ = report::TextMeasure::Instance().LineHeightMm(font_);
-    rowHeight_ = lineHeight_ + 2 * kPaddingMm;
     PlaceColumns(Room(), kMarginMm + depth_ * Indent());
   }
 
-  report::Document Build(const QString& caption, const QString& filterText, const PrintStep& goOn) {
+  report::Document Build(const QString& filterText, const PrintStep& goOn) {
     NewPage();
     const int count = static_cast<int>(rows_.size());
     int done = 0;
@@ -185,7 +195,7 @@ class PrintLayouter {
     }
     if (!table_.Footer.empty()) PrintFooterRow(footer_);
     if (!filterText.isEmpty()) PrintFilterLine(filterText);
-    PrintPageHeaders(caption);
+    PrintPageHeaders();
     return std::move(document_);
   }
 
@@ -223,11 +233,21 @@ class PrintLayouter {
   }
 
   // The width (mm) a text takes on one line, without the cell's padding; a hair more than
-  // measured, so that rounding on the way to the device elides nothing.
+  // measured, so that rounding on the way to the device puts no text beyond its cell. `metrics`
+  // are those of Metrics(): widths are measured at the font's full size and scaled, as glyphs
+  // scale exactly on paper while the widths of a small font are rounded glyph by glyph.
   double TextWidth(const QFontMetricsF& metrics, const QString& text) const {
     if (text.isEmpty()) return 0;
-    return metrics.horizontalAdvance(text) / report::TextMeasure::Instance().PixelsPerMm() * 1.01 +
-           0.2;
+    return metrics.horizontalAdvance(text) / report::TextMeasure::Instance().PixelsPerMm() *
+               scale_ * 1.01 +
+           0.2 * scale_;
+  }
+
+  // The metrics of a font of the table (font_ or a variant of it) at full size.
+  static QFontMetricsF Metrics(const QFont& font) {
+    QFont full(font);
+    full.setPointSizeF(kFontPoints);
+    return QFontMetricsF(full, report::TextMeasure::Instance().Device());
   }
 
   double WidestWord(const QFontMetricsF& metrics, const QString& text) const {
@@ -237,8 +257,9 @@ class PrintLayouter {
     return widest;
   }
 
+  // The columns' needs at full size.
   void Measure() {
-    const QFontMetricsF metrics(font_, report::TextMeasure::Instance().Device());
+    const QFontMetricsF metrics = Metrics(font_);
     const size_t count = table_.Columns.size();
     std::vector<double> caption(count), captionWord(count), content(count), least(count);
     for (size_t i = 0; i < count; ++i) {
@@ -258,32 +279,125 @@ class PrintLayouter {
     for (const PrintedRow& row : rows_)
       if (row.Kind != RowType::rkGroup) take(row.Texts, row.Whole);
     take(footer_, std::vector<bool>(footer_.size(), true));
-    needs_ = {};
+    const double readable = TextWidth(metrics, QString(kReadableChars, u'n'));
+    full_ = {};
     for (size_t i = 0; i < count; ++i) {
-      needs_.Whole.push_back(std::max(caption[i], content[i]) + 2 * kPaddingMm);
-      needs_.CaptionWrapped.push_back(std::max(captionWord[i], content[i]) + 2 * kPaddingMm);
-      needs_.Least.push_back(least[i] + 2 * kPaddingMm);
+      full_.Whole.push_back(std::max(caption[i], content[i]) + 2 * Padding());
+      full_.CaptionWrapped.push_back(std::max(captionWord[i], content[i]) + 2 * Padding());
+      full_.Least.push_back(least[i] + 2 * Padding());
+      // only a text longer than a readable line: a shorter one may wrap at its spaces
+      full_.Readable.push_back(content[i] > readable ? std::max(least[i], readable) + 2 * Padding()
+                                                     : full_.Least.back());
     }
   }
 
+  double Padding() const { return kPaddingMm * scale_; }
   double Indent() const { return kIndentMm * scale_; }
   double Room() const { return pageSize_.width() - 2 * kMarginMm - depth_ * Indent(); }
 
-  // A smaller font until the widths `need` fit the page, never below `floor`; measured again
-  // at each size, as glyphs do not scale exactly.
+  // A smaller table until the widths `need` fit the page, never below `floor` (0: as small as it
+  // must). Widths, padding and indentation scale exactly with the table (texts are measured at
+  // full size), so the scale that fits is worked out, not tried.
   void ShrinkToFit(std::vector<double> ColumnNeeds::*need, double floor) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      const double total = Sum(needs_.*need);
-      if (total <= Room() || scale_ <= floor) return;
-      scale_ = std::max(floor, scale_ * Room() / total);
-      font_.setPointSizeF(kFontPoints * scale_);
-      Measure();
+    const double total = Sum(full_.*need) + depth_ * kIndentMm;
+    const double fits = (pageSize_.width() - 2 * kMarginMm) / total * (1 - 1e-9);
+    if (fits < scale_) SetScale(std::max(floor, fits));
+  }
+
+  void SetScale(double scale) {
+    scale_ = scale;
+    font_.setPointSizeF(kFontPoints * scale_);
+    for (auto need : {&ColumnNeeds::Whole, &ColumnNeeds::CaptionWrapped, &ColumnNeeds::Readable,
+                      &ColumnNeeds::Least}) {
+      needs_.*need = full_.*need;
+      for (double& width : needs_.*need) width *= scale_;
     }
+  }
+
+  // Texts wrap: each column gets its least (its widest word or whole value, its caption's longest
+  // word; a long text its readable lines where the page has room for them), and the room beyond
+  // goes step by step where it saves the most lines over the rows for its width (estimated from
+  // the texts' widths). So a long text gets room by how much it holds, short texts that a little
+  // room keeps on one line keep it, and an empty column keeps no more than its caption's longest
+  // word, however wide the screen showed it.
+  std::vector<double> ShareByNeed(double available) const {
+    std::vector<double> widths = Sum(needs_.Readable) <= available ? needs_.Readable : needs_.Least;
+    const double extra = available - Sum(widths);
+    if (extra <= 0) return widths;
+    std::vector<size_t> open;  // the columns that wrap a text
+    for (size_t i = 0; i < widths.size(); ++i)
+      if (needs_.CaptionWrapped[i] > needs_.Least[i] + 1e-9) open.push_back(i);
+    // per row that wraps, the widths of its texts in those columns
+    const QFontMetricsF metrics = Metrics(font_);
+    std::vector<std::vector<double>> texts;
+    const size_t every = std::max<size_t>(1, rows_.size() / kSampledRows);
+    for (size_t r = 0; r < rows_.size(); r += every) {
+      const PrintedRow& row = rows_[r];
+      if (row.Kind != RowType::rkData) continue;
+      std::vector<double> rowWidths;
+      bool wraps = false;
+      for (size_t i : open) {
+        const double width = row.Whole[i] ? 0 : TextWidth(metrics, row.Texts[i]);
+        wraps = wraps || width + 2 * Padding() > needs_.Least[i];
+        rowWidths.push_back(width);
+      }
+      if (wraps) texts.push_back(std::move(rowWidths));
+    }
+    // The rows' lines at the widths given: the lines as wrapped, plus the lines unrounded, so that
+    // a piece that saves no whole line yet still counts where it brings one closer (a row's short
+    // texts each need their piece before the row saves its line).
+    const auto lines = [&](const std::vector<double>& at) {
+      double sum = 0;
+      for (const std::vector<double>& row : texts) {
+        double most = 1;
+        for (size_t k = 0; k < open.size(); ++k)
+          most = std::max(most, row[k] / (at[open[k]] - 2 * Padding()));
+        sum += std::ceil(most - 1e-9) + most;
+      }
+      return sum;
+    };
+    // Each step takes the move that saves the most lines for its room: a piece more for one
+    // column, or all columns up to one of their whole widths (short texts that wrap in the same
+    // rows each need their room before those rows save a line).
+    const double piece = extra / kPieces;
+    double left = extra;
+    for (int step = 0; step < 2 * kPieces && left > 1e-9 && !texts.empty(); ++step) {
+      const double now = lines(widths);
+      std::vector<double> best;
+      double bestRate = 0, bestCost = 0;
+      const auto consider = [&](const std::vector<double>& at, double cost) {
+        if (cost <= 1e-9 || cost > left + 1e-9) return;
+        const double rate = (now - lines(at)) / cost;
+        if (rate > bestRate) {
+          best = at;
+          bestRate = rate;
+          bestCost = cost;
+        }
+      };
+      for (size_t i : open) {
+        std::vector<double> at = widths;
+        at[i] = std::min({widths[i] + piece, widths[i] + left, needs_.CaptionWrapped[i]});
+        consider(at, at[i] - widths[i]);
+        std::vector<double> level = widths;
+        double cost = 0;
+        for (size_t j : open) {
+          level[j] =
+              std::max(widths[j], std::min(needs_.CaptionWrapped[j], needs_.CaptionWrapped[i]));
+          cost += level[j] - widths[j];
+        }
+        consider(level, cost);
+      }
+      if (best.empty()) break;
+      widths = std::move(best);
+      left -= bestCost;
+    }
+    // What is left (the pieces a column could not take whole) by the common level.
+    return Share(widths, needs_.CaptionWrapped, available);
   }
 
   // Columns as wide as their texts, the room left shared by the screen's widths. When the texts
   // do not fit, empty columns and those whose caption is wider than their cells wrap the
-  // caption first, then the widest texts wrap at their spaces.
+  // caption first, then texts wrap at their spaces, each column as wide as it needs.
   void PlaceColumns(double available, double tableLeft) {
     const size_t count = table_.Columns.size();
     std::vector<double> widths = needs_.Whole;
@@ -297,12 +411,8 @@ class PrintLayouter {
                                  : 1.0 / double(count));
     } else if (Sum(needs_.CaptionWrapped) <= available) {
       widths = Share(needs_.CaptionWrapped, needs_.Whole, available);
-    } else if (Sum(needs_.Least) <= available) {
-      widths = Share(needs_.Least, needs_.CaptionWrapped, available);
     } else {
-      // Even the smallest font cannot hold every value whole: all give up room alike.
-      const double factor = available / Sum(needs_.Least);
-      for (size_t i = 0; i < count; ++i) widths[i] = needs_.Least[i] * factor;
+      widths = ShareByNeed(available);
     }
     double x = tableLeft;
     for (size_t i = 0; i < count; ++i) {
@@ -342,7 +452,9 @@ class PrintLayouter {
   void PrintBandHeaders() {
     const ViewState& state = view_.State();
     if (!options_.BandHeaders || !state.Banded()) return;
-    bool any = false;
+    // a caption wider than its band's columns wraps at its spaces
+    std::vector<std::pair<QRectF, std::vector<QString>>> cells;
+    size_t count = 1;
     for (size_t position = 0; position < state.Bands().size(); ++position) {
       const Band* band = state.Bands()[position];
       if (!band->Visible) continue;
@@ -353,11 +465,17 @@ class PrintLayouter {
         right = columns_[i].Left + columns_[i].Width;
       }
       if (left < 0) continue;
-      Cell(QRectF(left, y_, right - left, rowHeight_), {band->Caption}, Qt::AlignHCenter, font_,
-           HeaderFill());
-      any = true;
+      cells.emplace_back(QRectF(left, y_, right - left, 0),
+                         CellLines(band->Caption, false, right - left, font_));
+      count = std::max(count, cells.back().second.size());
     }
-    if (any) y_ += rowHeight_;
+    if (cells.empty()) return;
+    const double height = static_cast<double>(count) * lineHeight_ + 2 * Padding();
+    for (auto& [rect, lines] : cells) {
+      rect.setHeight(height);
+      Cell(rect, lines, Qt::AlignHCenter, font_, HeaderFill());
+    }
+    y_ += height;
   }
 
   void PrintColumnHeaders() {
@@ -367,18 +485,21 @@ class PrintLayouter {
     const std::vector<std::vector<QString>> lines = CellsLines(cells);
     size_t count = 1;
     for (const auto& cell : lines) count = std::max(count, cell.size());
-    const double height = static_cast<double>(count) * lineHeight_ + 2 * kPaddingMm;
+    const double height = static_cast<double>(count) * lineHeight_ + 2 * Padding();
     for (size_t i = 0; i < cells.size(); ++i)
       Cell(ColumnRect(i, height), lines[i], Qt::AlignLeft, font_, HeaderFill());
     y_ += height;
   }
 
+  // A group's caption across the page, wrapped at its spaces where it is longer.
   void PrintGroupRow(const PrintedRow& row) {
-    MakeRoom(rowHeight_);
     const double left = kMarginMm + row.Level * Indent();
-    Cell(QRectF(left, y_, pageSize_.width() - kMarginMm - left, rowHeight_), {row.Texts.front()},
-         Qt::AlignLeft, bold_, QColor());
-    y_ += rowHeight_;
+    const double width = pageSize_.width() - kMarginMm - left;
+    const std::vector<QString> lines = CellLines(row.Texts.front(), false, width, bold_);
+    const double height = static_cast<double>(lines.size()) * lineHeight_ + 2 * Padding();
+    MakeRoom(height);
+    Cell(QRectF(left, y_, width, height), lines, Qt::AlignLeft, bold_, QColor());
+    y_ += height;
   }
 
   void PrintDataRow(const PrintedRow& row) {
@@ -427,8 +548,8 @@ class PrintLayouter {
 
   void PrintFilterLine(const QString& text) {
     const double width = pageSize_.width() - 2 * kMarginMm;
-    const std::vector<QString> lines = CellLines(text, false, width);
-    const double height = static_cast<double>(lines.size()) * lineHeight_ + 2 * kPaddingMm;
+    const std::vector<QString> lines = CellLines(text, false, width, font_);
+    const double height = static_cast<double>(lines.size()) * lineHeight_ + 2 * Padding();
     MakeRoom(height);
     Cell(QRectF(kMarginMm, y_, width, height), lines, Qt::AlignLeft, font_, FooterFill());
     y_ += height;
@@ -437,7 +558,7 @@ class PrintLayouter {
   std::vector<std::vector<QString>> CellsLines(const std::vector<PrintedCell>& cells) const {
     std::vector<std::vector<QString>> lines;
     for (size_t i = 0; i < cells.size(); ++i)
-      lines.push_back(CellLines(cells[i].Text, cells[i].Whole, columns_[i].Width));
+      lines.push_back(CellLines(cells[i].Text, cells[i].Whole, columns_[i].Width, font_));
     return lines;
   }
 
@@ -448,12 +569,12 @@ class PrintLayouter {
     size_t count = 1;
     for (const auto& cell : lines) count = std::max(count, cell.size());
     const auto height = [this](size_t lineCount) {
-      return static_cast<double>(lineCount) * lineHeight_ + 2 * kPaddingMm;
+      return static_cast<double>(lineCount) * lineHeight_ + 2 * Padding();
     };
     if (height(count) <= Bottom() - bodyTop_ || y_ + height(1) > Bottom()) MakeRoom(height(count));
     for (size_t first = 0; first < count;) {
       const size_t fits = static_cast<size_t>(
-          std::max(1.0, std::floor((Bottom() - y_ - 2 * kPaddingMm) / lineHeight_ + 1e-9)));
+          std::max(1.0, std::floor((Bottom() - y_ - 2 * Padding()) / lineHeight_ + 1e-9)));
       const size_t taken = std::min(fits, count - first);
       const double rowHeight = height(taken);
       for (size_t i = 0; i < cells.size(); ++i) {
@@ -470,8 +591,30 @@ class PrintLayouter {
       }
       y_ += rowHeight;
       first += taken;
-      if (first < count) NewPage();
+      if (first < count) {
+        NewPage();
+        PrintContinued(lines);
+      }
     }
+  }
+
+  // Above the part of a row that goes on on a further page, whose row it is: "(Fortsetzung)"
+  // with the row's first values that stand on one line (its numbers and name in most lists).
+  void PrintContinued(const std::vector<std::vector<QString>>& lines) {
+    constexpr int kLeadingValues = 3;
+    QStringList leading;
+    for (size_t i = 0; i < lines.size() && leading.size() < kLeadingValues; ++i)
+      if (table_.Columns[i]->CheckBoxKind == CheckBoxKind::ckNone && lines[i].size() == 1 &&
+          !lines[i].front().isEmpty())
+        leading << lines[i].front();
+    QString text = QStringLiteral("(Fortsetzung)");
+    if (!leading.isEmpty()) text += u' ' + leading.join(QStringLiteral(", "));
+    const double left = columns_.front().Left;
+    const double width = columns_.back().Left + columns_.back().Width - left;
+    const std::vector<QString> marker = CellLines(text, false, width, italic_);
+    const double height = static_cast<double>(marker.size()) * lineHeight_ + 2 * Padding();
+    Cell(QRectF(left, y_, width, height), marker, Qt::AlignLeft, italic_, QColor());
+    y_ += height;
   }
 
   QRectF ColumnRect(size_t column, double height) const {
@@ -480,10 +623,11 @@ class PrintLayouter {
 
   // The lines of a cell's text in its column: one where it fits or stands whole, else broken at
   // its spaces only (a word wider than the column keeps a line of its own).
-  std::vector<QString> CellLines(const QString& text, bool whole, double width) const {
+  std::vector<QString> CellLines(const QString& text, bool whole, double width,
+                                 const QFont& font) const {
     if (whole || text.isEmpty()) return {text};
-    const QFontMetricsF metrics(font_, report::TextMeasure::Instance().Device());
-    const double room = width - 2 * kPaddingMm;
+    const QFontMetricsF metrics = Metrics(font);
+    const double room = width - 2 * Padding() + 1e-6;  // a column as wide as its text holds it
     if (TextWidth(metrics, text) <= room) return {text};
     std::vector<QString> lines;
     QString line;
@@ -500,8 +644,7 @@ class PrintLayouter {
     return lines;
   }
 
-  // The cell's grid line (and background), then its lines of text, each whole unless it is
-  // wider than the column can ever be; returns the text.
+  // The cell's grid line (and background), then its lines of text; returns the text.
   DrawCommand& Cell(const QRectF& rect, const std::vector<QString>& lines, Qt::Alignment alignment,
                     const QFont& font, const QColor& fill) {
     auto& commands = document_.Pages.back().Commands;
@@ -514,12 +657,12 @@ class PrintLayouter {
     commands.push_back(std::move(frame));
     if (lines.size() <= 1) {
       commands.push_back(
-          TextCommand(rect, lines.empty() ? QString() : lines.front(), alignment, font));
+          TextCommand(rect, lines.empty() ? QString() : lines.front(), alignment, font, Padding()));
     } else {
-      DrawCommand command = TextCommand(rect, QString(), alignment, font);
+      DrawCommand command = TextCommand(rect, QString(), alignment, font, Padding());
       command.Alignment = static_cast<int>(alignment | Qt::AlignTop);
       command.Lines.clear();
-      const QRectF inner = rect.adjusted(kPaddingMm, kPaddingMm, -kPaddingMm, 0);
+      const QRectF inner = rect.adjusted(Padding(), Padding(), -Padding(), 0);
       double top = inner.top();
       for (const QString& line : lines) {
         command.Lines.push_back({QRectF(inner.left(), top, inner.width(), lineHeight_), line});
@@ -530,65 +673,82 @@ class PrintLayouter {
     return commands.back();
   }
 
+  // A text drawn whole in its cell: the layout gave the cell room for it.
   static DrawCommand TextCommand(const QRectF& rect, const QString& text, Qt::Alignment alignment,
-                                 const QFont& font) {
-    report::TextMeasure& measure = report::TextMeasure::Instance();
-    const QRectF inner = rect.adjusted(kPaddingMm, 0, -kPaddingMm, 0);
-    const QFontMetricsF metrics(font, measure.Device());
+                                 const QFont& font, double padding) {
     DrawCommand command;
     command.Type = DrawCommand::Kind::Text;
     command.Rect = rect;
     command.Font = font;
     command.Color = Qt::black;
     command.Alignment = static_cast<int>(alignment | Qt::AlignVCenter);
-    command.Lines.push_back(
-        {inner, metrics.elidedText(text, Qt::ElideRight, inner.width() * measure.PixelsPerMm())});
+    command.Lines.push_back({rect.adjusted(padding, 0, -padding, 0), text});
     return command;
   }
 
-  void PrintPageHeaders(const QString& caption) {
-    QString left = options_.HeaderLeft, center = options_.HeaderCenter,
-            right = options_.HeaderRight;
-    if (left.isEmpty() && center.isEmpty() && right.isEmpty()) {
-      left = QString::fromLatin1(kPrintDateTime);
-      center = caption;
-      right = QString::fromLatin1(kPrintPageNo);
-    }
+  // The page header's left, centred and right part of page `pageNo` of `count`.
+  std::array<QString, 3> PageHeaderTexts(int pageNo, int count) const {
+    std::array<QString, 3> parts{options_.HeaderLeft, options_.HeaderCenter, options_.HeaderRight};
+    if (parts[0].isEmpty() && parts[1].isEmpty() && parts[2].isEmpty())
+      parts = {QString::fromLatin1(kPrintDateTime), caption_, QString::fromLatin1(kPrintPageNo)};
     const qdl::FormatSettings& settings = qdl::formatSettings();
     const QString printed =
         qdl::currentDateTime().toString(settings.ShortDateFormat + u' ' + settings.ShortTimeFormat);
+    for (QString& text : parts) {
+      text.replace(QLatin1String(kPrintDateTime), printed);
+      text.replace(QLatin1String(kPrintPageNo), QString::number(pageNo));
+      text.replace(QLatin1String(kPrintPageCount), QString::number(count));
+    }
+    return parts;
+  }
+
+  // The page header stands on one line with its parts whole beside each other: a long caption
+  // makes its font smaller (measured with page numbers of four digits).
+  void FitPageHeader() {
+    const double width = pageSize_.width() - 2 * kMarginMm;
+    const std::array<QString, 3> parts = PageHeaderTexts(8888, 8888);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      const QFontMetricsF metrics(headerFont_, report::TextMeasure::Instance().Device());
+      const double ppm = report::TextMeasure::Instance().PixelsPerMm();
+      const double left = metrics.horizontalAdvance(parts[0]) / ppm;
+      const double right = metrics.horizontalAdvance(parts[2]) / ppm;
+      const double center = metrics.horizontalAdvance(parts[1]) / ppm;
+      const double need = center > 0 ? center + 2 * (std::max(left, right) + kHeaderSpaceMm)
+                                     : left + right + kHeaderSpaceMm;
+      if (need <= width) return;
+      headerFont_.setPointSizeF(headerFont_.pointSizeF() * width / need *
+                                (attempt < 1 ? 1.0 : 0.98));
+    }
+  }
+
+  void PrintPageHeaders() {
     const int count = static_cast<int>(document_.Pages.size());
     const double height = report::TextMeasure::Instance().LineHeightMm(headerFont_);
     const QRectF area(kMarginMm, kMarginMm, pageSize_.width() - 2 * kMarginMm, height);
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     for (report::Page& page : document_.Pages) {
       page.PageCount = count;
-      auto fill = [&](QString text) {
-        text.replace(QLatin1String(kPrintDateTime), printed);
-        text.replace(QLatin1String(kPrintPageNo), QString::number(page.PageNo));
-        text.replace(QLatin1String(kPrintPageCount), QString::number(count));
-        return text;
-      };
-      const std::pair<QString, Qt::Alignment> parts[] = {
-          {left, Qt::AlignLeft}, {center, Qt::AlignHCenter}, {right, Qt::AlignRight}};
-      for (const auto& [text, alignment] : parts)
-        if (!text.isEmpty())
-          page.Commands.push_back(TextCommand(area, fill(text), alignment, headerFont_));
+      const std::array<QString, 3> parts = PageHeaderTexts(page.PageNo, count);
+      for (size_t i = 0; i < parts.size(); ++i)
+        if (!parts[i].isEmpty())
+          page.Commands.push_back(TextCommand(area, parts[i], alignments[i], headerFont_, 0));
     }
   }
 
   const View& view_;
   const ExportTable& table_;
   const PrintOptions& options_;
+  const QString caption_;
   std::vector<PrintedRow> rows_;
   std::vector<QString> footer_;
   report::Document document_;
-  ColumnNeeds needs_;
+  ColumnNeeds full_;   // at full size
+  ColumnNeeds needs_;  // at the table's scale
   int depth_ = 0;
   double scale_ = 1;
   QSizeF pageSize_;
-  QFont font_, bold_, headerFont_;
+  QFont font_, bold_, italic_, headerFont_;
   double lineHeight_ = 0;
-  double rowHeight_ = 0;
   double y_ = 0;
   double bodyTop_ = 0;
   std::vector<ColumnPlace> columns_;
@@ -609,7 +769,7 @@ report::Document buildPrintDocument(View& view, const QString& caption, const Pr
   const ExportTable table = collectRows(view);
   const MemoryModel* memory = view.State().GridMode ? nullptr : view.MemoryModel();
   const QString filterText = memory && memory->HasFilter() ? memory->FilterText() : QString();
-  return PrintLayouter(view, table, caption, options).Build(caption, filterText, goOn);
+  return PrintLayouter(view, table, caption, options).Build(filterText, goOn);
 }
 
 }  // namespace grid

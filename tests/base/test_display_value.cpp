@@ -94,6 +94,31 @@ TEST_F(DisplayValue, LayoutDateFormatsBecomeQtFormats) {
     EXPECT_EQ(qdl::qtDateTimeFormat(QString::fromUtf8(layout)), QString::fromUtf8(qt)) << layout;
 }
 
+// The one rule the CSV and grid exports and the grid print share: numbers of every width, dates
+// and times are figures; a null value, a text of digits and a truth value are not.
+TEST(ValueKind, NumbersDatesAndTimesAreFiguresWhateverTheirTypeNullIsNone) {
+  using qdl::ValueKind;
+  const std::pair<QVariant, ValueKind> cases[] = {
+      {QVariant(42), ValueKind::Number},
+      {QVariant(qlonglong(1) << 40), ValueKind::Number},
+      {QVariant(short(7)), ValueKind::Number},
+      {QVariant(36.45), ValueKind::Number},
+      {QVariant(1.5f), ValueKind::Number},
+      {QVariant(QDate(2026, 2, 2)), ValueKind::Date},
+      {QVariant(QDateTime(QDate(2026, 2, 2), QTime(8, 30))), ValueKind::Date},
+      {QVariant(QTime(8, 30)), ValueKind::Date},
+      {QVariant(QMetaType(QMetaType::Double)), ValueKind::Text},
+      {QVariant(QMetaType(QMetaType::QDate)), ValueKind::Text},
+      {QVariant(), ValueKind::Text},
+      {QVariant(QStringLiteral("0471 555123")), ValueKind::Text},
+      {QVariant(QStringLiteral("=1+1")), ValueKind::Text},
+      {QVariant(true), ValueKind::Text},
+  };
+  for (const auto& [value, kind] : cases)
+    EXPECT_EQ(qdl::valueKind(value), kind)
+        << value.typeName() << " " << value.toString().toStdString();
+}
+
 }  // namespace test_display_value
 
 // A system without regional settings (the C locale) shows dates and numbers in the formats of
@@ -109,8 +134,7 @@ TEST(FormatSettingsOfTheSystem, WithoutRegionalSettingsTheProgramsLanguageDecide
   } cases[] = {
       {"C locale before the login", QLocale::c(), {}, "15.12.2026 09:05:07", "1.234,50"},
       {"C locale, German user interface", QLocale::c(), "DEU", "15.12.2026 09:05:07", "1.234,50"},
-      {"C locale, Italian user interface", QLocale::c(), "ITA", "15/12/2026 09:05:07",
-       "1.234,50"},
+      {"C locale, Italian user interface", QLocale::c(), "ITA", "15/12/2026 09:05:07", "1.234,50"},
       {"C locale, no translation", QLocale::c(), "STD", "15.12.2026 09:05:07", "1.234,50"},
       {"British system, Italian user interface", QLocale(QLocale::English, QLocale::UnitedKingdom),
        "ITA", "15/12/2026 09:05:07", "1,234.50"},

@@ -104,7 +104,7 @@ class GridPrintTest : public ::testing::Test {
 
 // A printout of many rows shows the progress window while it is laid out, with "Abbrechen":
 // pressed at any row, or handled only as the window closes after the last one, no preview
-// shows and the stop is forgotten once the print is over.
+// shows, a message says the output was stopped, and the stop is forgotten once the print is over.
 TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
   for (int i = 201; i <= grid::kPrintProgressRows; ++i)
     model->AppendRow({QStringLiteral("Name %1").arg(i), QStringLiteral("Bozen"), 1.0, 0});
@@ -131,8 +131,16 @@ TEST_F(GridPrintTest, ALongPrintoutShowsItsProgressAndAbbrechenShowsNoPreview) {
       EXPECT_FALSE(document.Pages.empty());
     });
     {
-      testsupport::RecordingProgress progress(seen);
-      grid::printView(view, "Adressen");
+      auto messages = std::make_shared<testsupport::RecordingMessages>();
+      qdl::setMessageDialogService(messages);
+      {
+        testsupport::RecordingProgress progress(seen);
+        grid::printView(view, "Adressen");
+      }
+      qdl::setMessageDialogService(nullptr);
+      EXPECT_EQ(messages->texts, cancel
+                                     ? QStringList{QStringLiteral("Die Ausgabe wurde abgebrochen.")}
+                                     : QStringList());
     }
     grid::setPreviewRunner({});
     EXPECT_EQ(seen.messages, QStringList{QStringLiteral("Druck vorbereiten")});
@@ -255,6 +263,32 @@ TEST_F(GridPrintTest, TheCallersPageHeaderReplacesTheDefault) {
   const QString last = QStringLiteral("Seite %1 von %1").arg(document.Pages.size());
   EXPECT_TRUE(PageTexts(document.Pages.back()).contains(last));
   EXPECT_FALSE(PageTexts(document.Pages.front()).contains("Adressen"));
+}
+
+// A caption longer than the page header's line: a smaller header font, every word of it whole
+// between the print date and the page number, none over another.
+TEST_F(GridPrintTest, ALongCaptionStandsWholeBetweenDateAndPageNumber) {
+  QStringList words;
+  for (int i = 1; i <= 30; ++i) words << QStringLiteral("Teilnehmer%1").arg(i);
+  const QString caption = words.join(u' ');
+  const report::Document document = grid::buildPrintDocument(view, caption);
+  const QString file = folder.filePath("liste.pdf");
+  report::PdfDevice(file).Output(document);
+  const std::vector<std::vector<testsupport::PdfWord>> pages = testsupport::pdfWords(file);
+  ASSERT_FALSE(pages.empty());
+  std::vector<testsupport::PdfWord> header;
+  for (const testsupport::PdfWord& word : pages.front())
+    if (word.yMax < 15 * 72 / 25.4) header.push_back(word);
+  std::sort(header.begin(), header.end(),
+            [](const auto& a, const auto& b) { return a.xMin < b.xMin; });
+  QStringList read;
+  for (size_t i = 0; i < header.size(); ++i) {
+    read << header[i].Text;
+    if (i > 0) EXPECT_GT(header[i].xMin, header[i - 1].xMax) << header[i].Text.toStdString();
+  }
+  ASSERT_GT(read.size(), 2);
+  EXPECT_TRUE((read[0] + u' ' + read[1]).startsWith("14.12.2026 08:30")) << read[1].toStdString();
+  EXPECT_EQ(read.mid(2), words + QStringList{"1"});
 }
 
 // Orientation and scaling by the width of the visible columns.
@@ -384,9 +418,11 @@ TEST(GridPrintGridMode, PrintsEveryRowOfTheQuery) {
 
 // Printed cells show their whole text whatever the screen's widths: names and numbers the screen
 // cut ("Oberh…", "3335550…", the footer's "Anzahl…") print whole, in wider columns, a smaller
-// font, or, where a page cannot hold the table, on lines wrapped at spaces. Dates, amounts,
-// telephone numbers and IBANs stand on one line, captions break only at their spaces, and an
-// empty column gives up its room before any text wraps. Read back from the PDF.
+// font, or, where a page cannot hold the table, on lines wrapped at spaces and a table scaled as
+// far as whole values need. Dates, amounts, telephone numbers, IBANs and e-mail addresses stand
+// on one line, captions break only at their spaces, and an empty column gives up its room before
+// any text wraps. As many columns as the overviews have (the members' has 27, with e-mail
+// addresses of 52 characters). Read back from the PDF, and from the preview's file exports.
 TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
   struct Case {
     const char* label;
@@ -398,6 +434,10 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       {"three narrow columns", 3, 40, false},
       {"nine columns", 9, 60, false},
       {"twenty columns", 20, 30, true},
+      {"twenty-four columns", 24, 80, true},
+      {"the members' 27 columns", 27, 60, true},
+      {"thirty columns", 30, 50, true},
+      {"fifty columns: far below half the font", 50, 40, true},
   };
   struct Kind {
     const char* caption;
@@ -405,6 +445,9 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     QString text;  // as printed
     bool oneLine;  // never wrapped
   };
+  const QString info = QStringLiteral(
+      "Kommt dienstags und donnerstags zur Betreuung, braucht beim Einsteigen in den Bus Hilfe "
+      "und wird von der Tochter abgeholt");
   const Kind kinds[] = {
       {"Name", QStringLiteral("Oberhofer Thomas"), QStringLiteral("Oberhofer Thomas"), false},
       {"Anschrift", QStringLiteral("Dorfweg 12, Oberhausen im Pustertal"),
@@ -414,7 +457,14 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       {"Betrag", 1750.0, QStringLiteral("1.750,00"), true},
       {"IBAN", QStringLiteral("IT60 X054 2811 1010 0000 0123 456"),
        QStringLiteral("IT60 X054 2811 1010 0000 0123 456"), true},
+      {"EMail", QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"),
+       QStringLiteral("anna-maria.oberhofer-untertrifaller@sprengel-lana.it"), true},
+      {"Handy", QStringLiteral("+39 0471 555123"), QStringLiteral("+39 0471 555123"), true},
+      {"Konto", QStringLiteral("IT60X0542811101000000123456"),
+       QStringLiteral("IT60X0542811101000000123456"), true},
+      {"Info", info, info, false},
   };
+  constexpr int kKinds = static_cast<int>(std::size(kinds));
   constexpr int kRows = 12;
   const QString emptyCaption = QStringLiteral("Bemerkung zur Person");
   for (const Case& c : cases) {
@@ -422,13 +472,18 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     grid::View view("dxDBGrid");
     QStringList fields;
     std::vector<const Kind*> kindOf;
+    int amounts = 0;
     for (int i = 0; i < c.columns; ++i) {
-      const Kind& kind = kinds[i % 6];
+      const Kind& kind = kinds[i % kKinds];
       const QString field = QStringLiteral("F%1").arg(i);
       grid::Column* column = view.State().AddColumn(
           "dxDBGrid" + field, field, QStringLiteral("%1 %2").arg(kind.caption).arg(i + 1));
       column->Width = c.screenWidth;
-      if (kind.value.typeId() == QMetaType::Double) column->SetMoney();
+      if (kind.value.typeId() == QMetaType::Double) {
+        column->SetMoney();
+        column->SummaryKind = grid::SummaryKind::skSum;
+        ++amounts;
+      }
       if (i == 0) column->SummaryKind = grid::SummaryKind::skCount;
       fields << field;
       kindOf.push_back(&kind);
@@ -445,6 +500,8 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
       model->AppendRow(values);
     }
     model->Rebuild();
+    // how many columns of kind k
+    const auto columnsOf = [&](int k) { return (c.columns - k + kKinds - 1) / kKinds; };
 
     const report::Document document = grid::buildPrintDocument(view, "Sportbetreuer");
     QTemporaryDir folder;
@@ -454,8 +511,8 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 
-    // Each cell as drawn: a date, amount, telephone number or IBAN on one line; a text wrapped
-    // at its spaces only; nothing elided. Captions likewise.
+    // Each cell as drawn: a date, amount, telephone number, IBAN or e-mail address on one line;
+    // a text wrapped at its spaces only; nothing elided. Captions likewise.
     std::map<QString, int> whole;
     bool wrapped = false;
     const report::DrawCommand* emptyHeader = nullptr;
@@ -473,26 +530,23 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
         }
         const QString joined = lines.join(u' ');
         if (joined == emptyCaption) emptyHeader = &command;
-        if (joined.contains(QRegularExpression(QStringLiteral("^[A-Z][a-z]+ \\d+$")))) {
+        if (joined.contains(QRegularExpression(QStringLiteral("^[A-Z][A-Za-z]+ \\d+$")))) {
           for (const QString& line : lines)
             EXPECT_TRUE(joined.startsWith(line + u' ') || joined.endsWith(u' ' + line) ||
                         line == joined)
                 << "caption broken inside a word: " << lines.join(u'/').toStdString();
         }
       }
-    for (int k = 0; k < std::min(6, c.columns); ++k) {
-      const int columns = (c.columns - k + 5) / 6;
-      EXPECT_EQ(whole[kinds[k].text], kRows * columns) << kinds[k].text.toStdString();
-    }
+    for (int k = 0; k < std::min(kKinds, c.columns); ++k)
+      EXPECT_EQ(whole[kinds[k].text], kRows * columnsOf(k)) << kinds[k].text.toStdString();
     EXPECT_EQ(wrapped, c.wraps);
     // the PDF has each figure, date and number as one word, never a piece of one
     std::map<QString, int> words;
     for (const auto& page : testsupport::pdfWords(file))
       for (const testsupport::PdfWord& word : page) ++words[word.Text];
-    for (int k = 0; k < std::min(6, c.columns); ++k) {
+    for (int k = 0; k < std::min(kKinds, c.columns); ++k) {
       if (!kinds[k].oneLine || kinds[k].text.contains(u' ')) continue;
-      EXPECT_EQ(words[kinds[k].text], kRows * ((c.columns - k + 5) / 6))
-          << kinds[k].text.toStdString();
+      EXPECT_EQ(words[kinds[k].text], kRows * columnsOf(k)) << kinds[k].text.toStdString();
     }
     QStringList wordsOfKinds;
     for (const Kind& kind : kinds) wordsOfKinds += kind.text.split(u' ');
@@ -501,6 +555,10 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
         EXPECT_FALSE(kind.oneLine && word.size() > 2 && kind.text.contains(word) &&
                      !wordsOfKinds.contains(word))
             << "a piece of " << kind.text.toStdString() << ": " << word.toStdString();
+    // the footer's sums whole
+    EXPECT_EQ(words[QStringLiteral("21.000,00")], amounts);
+    // no lower bound: the widest table goes below half the font's size (8 points)
+    if (c.columns >= 50) EXPECT_LT(FindText(document, kinds[2].text)->Font.pointSizeF(), 4.0);
     // The empty column: at most the width of its caption's longest word when the page is short
     // of room.
     ASSERT_NE(emptyHeader, nullptr);
@@ -514,18 +572,150 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     EXPECT_TRUE(PdfPageText(file, static_cast<int>(document.Pages.size())).contains("Anzahl: 12"));
     if (!c.wraps) {
       const QString text = PdfPageText(file, 1);
-      for (int k = 0; k < std::min(6, c.columns); ++k)
+      for (int k = 0; k < std::min(kKinds, c.columns); ++k)
         EXPECT_TRUE(text.contains(kinds[k].text)) << text.toStdString();
+    }
+
+    // The preview's exports of the printout carry the same whole texts.
+    for (const char* device : {"XLSData", "XLSReport", "RTF", "HTML", "TextFile"}) {
+      SCOPED_TRACE(device);
+      const report::FileDeviceInfo* info = report::findFileDevice(device);
+      ASSERT_NE(info, nullptr);
+      const QString exported = folder.filePath(QStringLiteral("liste-%1.%2")
+                                                   .arg(QString::fromLatin1(device))
+                                                   .arg(info->DefaultExtension));
+      info->Create(exported)->Output(document);
+      const QString content = info->DefaultExtension == "xlsx"
+                                  ? ReadZipMember(exported, "xl/sharedStrings.xml") +
+                                        ReadZipMember(exported, "xl/worksheets/sheet1.xml")
+                                  : testsupport::ReadText(exported);
+      for (const QString& elided : {QStringLiteral("\u2026"), QStringLiteral("\\u8230"),
+                                    QStringLiteral("&#8230;"), QStringLiteral("&hellip;")})
+        EXPECT_FALSE(content.contains(elided)) << elided.toStdString();
+      for (int k = 0; k < std::min(kKinds, c.columns); ++k)
+        if (kinds[k].oneLine && kinds[k].value.typeId() == QMetaType::QString)
+          EXPECT_TRUE(content.contains(kinds[k].text)) << kinds[k].text.toStdString();
     }
   }
 }
 
+// An overview with a long note in every fourth row: the note, narrow on the screen, takes the
+// room its text needs on paper (never less than a line of 30 characters), and the columns that
+// are empty (wide on the screen) keep only their caption's longest word. Where the page has room
+// left, the short texts of the rows without a note stay on one line.
+TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
+  const QString info = QStringLiteral(
+      "Kommt dienstags und donnerstags zur Betreuung, braucht beim Einsteigen in den Bus Hilfe, "
+      "isst kein Schweinefleisch und wird um vier Uhr von der Tochter abgeholt; bei Regen bitte "
+      "vorher anrufen, die Nummer der Tochter steht im Akt");
+  struct Field {
+    const char* caption;
+    QVariant value;
+    int screenWidth;
+  };
+  const Field fields[] = {
+      {"Nr.", 1042, 40},
+      {"Name", QStringLiteral("Oberhofer"), 90},
+      {"Vorname", QStringLiteral("Anna Maria"), 90},
+      {"Strasse", QStringLiteral("Dorfweg 12"), 120},
+      {"Plz", QStringLiteral("39011"), 40},
+      {"Ort", QStringLiteral("Lana"), 80},
+      {"Telefon", QStringLiteral("+39 0471 555123"), 90},
+      {"EMail", QStringLiteral("anna.oberhofer@sprengel-lana.it"), 120},
+      {"Geburtsdatum", QDate(1948, 3, 1), 80},
+      {"Eintritt", QDate(2019, 1, 1), 80},
+      {"Beitrag", 36.5, 60},
+      {"Info", info, 50},
+      {"Bemerkung zur Person", QVariant(), 300},
+      {"Zweite Anschrift", QVariant(), 300},
+      {"Kontaktperson im Notfall", QVariant(), 300},
+      {"Bezirk", QStringLiteral("Burggrafenamt"), 90},
+      {"Sprache", QStringLiteral("deutsch"), 60},
+      {"Beruf", QStringLiteral("Landwirtin"), 80},
+      {"Steuernummer", QStringLiteral("BRHNMR48C41E434X"), 120},
+      {"Kategorie", QStringLiteral("ordentlich"), 80},
+      {"Austritt", QVariant(), 80},
+      {"Handy", QStringLiteral("+39 333 5550123"), 90},
+      {"Land", QStringLiteral("Italien"), 60},
+      {"Status", QStringLiteral("aktiv"), 50},
+  };
+  struct Case {
+    size_t columns;  // the first of the fields
+    bool roomLeft;   // the page has room beyond the note's readable lines
+  };
+  for (const Case& c : {Case{16, true}, Case{std::size(fields), false}}) {
+    SCOPED_TRACE(c.columns);
+    grid::View view("dxDBGrid");
+    QStringList names;
+    for (size_t i = 0; i < c.columns; ++i) {
+      const QString name = QStringLiteral("F%1").arg(i);
+      grid::Column* column =
+          view.State().AddColumn("dxDBGrid" + name, name, QString::fromUtf8(fields[i].caption));
+      column->Width = fields[i].screenWidth;
+      names << name;
+    }
+    grid::MemoryModel* model = view.UseMemoryMode();
+    model->SetFields(names);
+    for (int row = 0; row < 40; ++row) {
+      QVariantList values;
+      for (size_t i = 0; i < c.columns; ++i)
+        values << (fields[i].value == info && row % 4 != 0 ? QVariant() : fields[i].value);
+      model->AppendRow(values);
+    }
+    model->Rebuild();
+
+    const report::Document document = grid::buildPrintDocument(view, "Mitglieder");
+    // the column headers on the first page give each column's width
+    const report::Page& page = document.Pages.front();
+    std::map<QString, double> widths;
+    std::map<QString, int> oneLine;
+    int rows = 0;
+    for (const report::DrawCommand& command : page.Commands) {
+      if (command.Type != report::DrawCommand::Kind::Text) continue;
+      QStringList lines;
+      for (const report::TextLine& line : command.Lines) lines << line.Text;
+      const QString text = lines.join(u' ');
+      for (size_t i = 0; i < c.columns; ++i)
+        if (text == QString::fromUtf8(fields[i].caption) && !widths.count(text))
+          widths[text] = command.Rect.width();
+      if (lines.size() == 1) ++oneLine[text];
+      if (text == "Oberhofer") ++rows;
+    }
+    ASSERT_EQ(widths.size(), c.columns);
+    ASSERT_GT(rows, 0);
+    const double infoWidth = widths["Info"];
+    for (const auto& [caption, width] : widths)
+      if (caption != "Info" && caption != "EMail")
+        EXPECT_GT(infoWidth, width) << caption.toStdString();
+    report::TextMeasure& measure = report::TextMeasure::Instance();
+    const QFontMetricsF metrics(FindText(document, "Oberhofer")->Font, measure.Device());
+    const auto textWidth = [&](const QString& text) {
+      return metrics.horizontalAdvance(text) / measure.PixelsPerMm();
+    };
+    EXPECT_GT(infoWidth, textWidth(QString(30, u'n')));
+    for (const char* empty :
+         {"Bemerkung zur Person", "Zweite Anschrift", "Kontaktperson im Notfall"}) {
+      // the longest word and the padding, no more
+      double longest = 0;
+      for (const QString& word : QString::fromUtf8(empty).split(u' '))
+        longest = std::max(longest, textWidth(word));
+      EXPECT_LT(widths[QString::fromUtf8(empty)], longest + 2) << empty;
+      EXPECT_GT(infoWidth, 2.5 * widths[QString::fromUtf8(empty)]) << empty;
+    }
+    if (c.roomLeft)
+      for (const char* value : {"Anna Maria", "Dorfweg 12", "Burggrafenamt"})
+        EXPECT_EQ(oneLine[QString::fromUtf8(value)], rows) << value;
+  }
+}
+
 // A row wrapped taller than a page goes on below the headers of the next pages, every line of it
-// inside the page, in order, and the rows after it follow.
+// inside the page, in order, and the rows after it follow. Each further part begins with whose
+// row it is.
 TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   QStringList words;
-  for (int i = 1; i <= 400; ++i) words << QStringLiteral("Wort%1").arg(i, 4, 10, QChar(u'0'));
-  const QString note = words.join(u' ');  // 3,999 characters
+  for (int i = 1; i <= 2000; ++i) words << QStringLiteral("Wort%1").arg(i, 4, 10, QChar(u'0'));
+  // 19,999 characters: taller than a page also in the widest column
+  const QString note = words.join(u' ');
   const QString other = QStringLiteral("Lange Beschreibung ohne Ende ").repeated(10).trimmed();
   grid::View view("dxDBGrid");
   QStringList fields{"NAME", "NOTIZ"};
@@ -567,8 +757,21 @@ TEST(GridPrintTallRows, ARowTallerThanAPageGoesOnOnTheNextPages) {
   const QString second = PdfPageText(file, 2);
   EXPECT_TRUE(second.contains("Notizen")) << "the headers repeat";
   const QString last = PdfPageText(file, pages);
-  EXPECT_TRUE(last.contains("Wort0400") || PdfPageText(file, pages - 1).contains("Wort0400"));
+  EXPECT_TRUE(last.contains("Wort2000") || PdfPageText(file, pages - 1).contains("Wort2000"));
   EXPECT_TRUE(last.contains("Nachher"));
+  // the parts on further pages: right below the headers, "(Fortsetzung)" and the row's name
+  int continued = 0;
+  for (size_t i = 1; i < document.Pages.size(); ++i) {
+    const QString text = PdfPageText(file, static_cast<int>(i) + 1);
+    const bool goesOn = text.contains("Wort") && !text.contains("Wort0001");
+    const qsizetype marker = text.indexOf("(Fortsetzung) Lang");
+    EXPECT_EQ(marker >= 0, goesOn) << "page " << i + 1;
+    if (marker < 0) continue;
+    ++continued;
+    EXPECT_LT(marker, text.indexOf("Wort")) << "page " << i + 1;
+    EXPECT_GT(marker, text.indexOf("Notizen")) << "page " << i + 1;
+  }
+  EXPECT_GE(continued, 1);
   const QStringList cut = testsupport::cutTexts(WithoutPageHeaders(document), file, 10);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
