@@ -467,7 +467,7 @@ void TfmMitgliedschaftSearch::acExportFuerMitgliedskarteExecute() {
     const bool written = grid::exportViewTo(*cxGridEMK, fileName, &error);
     // Stopped in the progress window: nothing written, nothing to mark.
     if (!written && error.isEmpty()) {
-      qdl::messageDlg(grid::exportStoppedText(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+      qdl::messageDlg(grid::outputStoppedText(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
       return;
     }
     if (!written)

@@ -29,7 +29,6 @@ namespace {
 const char kExportTitle[] = "Exportiere...";
 const char kExportFilter[] = "MS Excel (*.xlsx)";
 const char kExportExtension[] = "xlsx";
-const char kPrintStopped[] = "Die Ausgabe wurde abgebrochen.";
 
 void ShowError(const std::exception& error) {
   qdl::messageDlg(QString::fromUtf8(error.what()), qdl::MsgDlgType::mtError, qdl::mbOK);
@@ -102,7 +101,7 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
   }
   if (stopped) {
     // Said as the report outputs say it, once the progress window is gone.
-    qdl::messageDlg(QString::fromUtf8(kPrintStopped), qdl::MsgDlgType::mtInformation, qdl::mbOK);
+    qdl::messageDlg(outputStoppedText(), qdl::MsgDlgType::mtInformation, qdl::mbOK);
     return;
   }
   if (const PreviewRunner& runner = installedPreviewRunner()) {
@@ -130,7 +129,7 @@ QString exportFileName(const QString& fileName) {
   return QDir(info.path()).filePath(base + u'.' + QLatin1String(kExportExtension));
 }
 
-QString exportStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebrochen."); }
+QString outputStoppedText() { return QStringLiteral("Die Ausgabe wurde abgebrochen."); }
 
 bool exportViewTo(View& view, const QString& fileName, QString* error) {
   // One run up to the file being in place: "Abbrechen" counts whenever its click is handled,
@@ -168,7 +167,7 @@ bool exportViewAs(View& view, QWidget* parent) {
   QString error;
   if (!exportViewTo(view, fileName, &error)) {
     // Without a reason the user stopped it.
-    qdl::messageDlg(error.isEmpty() ? exportStoppedText() : error,
+    qdl::messageDlg(error.isEmpty() ? outputStoppedText() : error,
                     error.isEmpty() ? qdl::MsgDlgType::mtInformation : qdl::MsgDlgType::mtError,
                     qdl::mbOK);
     return false;

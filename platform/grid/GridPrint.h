@@ -37,7 +37,7 @@ void printView(View& view, const QString& caption, const PrintOptions& options);
 
 // Asks for the file (the save dialog, starting in qdl::fileDialogFolder(), or the chooser set) and
 // exports; a written file is confirmed with its name (exportedText). False when the dialog was
-// cancelled, the export stopped (exportStoppedText is shown) or the file could not be written
+// cancelled, the export stopped (outputStoppedText is shown) or the file could not be written
 // (the reason is shown).
 bool exportViewAs(View& view, QWidget* parent);
 
@@ -48,8 +48,8 @@ bool exportViewAs(View& view, QWidget* parent);
 // and `error` empty.
 bool exportViewTo(View& view, const QString& fileName, QString* error = nullptr);
 
-// "The output was stopped", for the user, after exportViewTo stopped.
-QString exportStoppedText();
+// "The output was stopped", for the user, after a print or an export stopped.
+QString outputStoppedText();
 
 // "The view was exported to <file>", for the user.
 QString exportedText(const QString& fileName);
