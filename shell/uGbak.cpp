@@ -15,10 +15,12 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QSysInfo>
+#include <QtCore/QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 QString GbakErrorText;
@@ -43,6 +45,26 @@ QString findGbak() {
   const QString beside =
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gbak"));
   return QFileInfo(beside).isFile() ? beside : QString();
+}
+
+// The most bytes of a database's name that gbak keeps in a backup's header.
+constexpr qsizetype kGbakNameBytes = 255;
+
+// A name of at most kGbakNameBytes for the database file `database` opened without a server: a
+// link in a folder of this process's own (`folder`, removed with it). Empty where there is none:
+// a name with a server, a file that is not there, no folder with a name short enough.
+QString shortNameFor(const QString& database, std::unique_ptr<QTemporaryDir>& folder) {
+  if (qdl::localDatabaseFile(database) != database || !QFileInfo::exists(database)) return {};
+  const QString file = QFileInfo(database).absoluteFilePath();
+  for (const QString& parent : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+    auto candidate = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/qdl-gbak-XXXXXX"));
+    if (!candidate->isValid()) continue;
+    const QString link = candidate->filePath(QStringLiteral("datenbank.fdb"));
+    if (QFile::encodeName(link).size() > kGbakNameBytes || !QFile::link(file, link)) continue;
+    folder = std::move(candidate);
+    return link;
+  }
+  return {};
 }
 
 // gbak's output without the blank lines at its end.
@@ -240,10 +262,30 @@ int RunGbak(const QString& DatabasePath, const QString& BackupFile, qdl::GbakMod
   const QString program = findGbak();
   if (program.isEmpty()) return 4;
 
+  // gbak writes the database's name into the backup's header in at most 255 bytes; a longer name
+  // gives a backup that no restore reads. A file of this machine opened without a server is
+  // backed up through a short link to it; for any other such name gbak does not run.
+  std::unique_ptr<QTemporaryDir> linkFolder;
+  QString source = DatabasePath;
+  if (Backup == qdl::GbakMode::Backup && QFile::encodeName(DatabasePath).size() > kGbakNameBytes) {
+    source = shortNameFor(DatabasePath, linkFolder);
+    if (source.isEmpty()) {
+      GbakErrorText =
+          QStringLiteral(
+              "Der Name der Datenbank ist länger als %1 Zeichen: %2\nEine Sicherung "
+              "unter diesem Namen ließe sich nicht wiederherstellen. Bitte richten Sie "
+              "auf dem Server einen kürzeren Namen für die Datenbank ein (einen Alias in "
+              "databases.conf oder einen kürzeren Ordner) und öffnen Sie sie unter "
+              "diesem Namen.")
+              .arg(kGbakNameBytes)
+              .arg(DatabasePath);
+      return 2;
+    }
+  }
+
   QStringList arguments;
   if (Backup == qdl::GbakMode::Backup)
-    arguments << QStringLiteral("-b") << QStringLiteral("-t") << Options << DatabasePath
-              << BackupFile;
+    arguments << QStringLiteral("-b") << QStringLiteral("-t") << Options << source << BackupFile;
   else
     arguments << QStringLiteral("-c") << QStringLiteral("-p") << QStringLiteral("4096") << Options
               << BackupFile << DatabasePath;

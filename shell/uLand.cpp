@@ -56,10 +56,16 @@ QStringList duplicateKeys(db::Connection& connection, const QString& table) {
   return keys;
 }
 
+const QString kKeyedTables[] = {QStringLiteral("LAND"), QStringLiteral("WAEHRUNG")};
+
+QString uniqueKeyOf(const QString& table) { return QStringLiteral("UK_") + table; }
+
 // A visible key names one row. Older databases took a second row with a key already in use;
-// such a table keeps working without the constraint, and the log names the keys to clean up.
+// such a table keeps working without the constraint, and the log names the keys to clean up at
+// every start until they are put right (the step is tried again while a constraint is missing).
 void addUniqueKeys(TDBStrukturUpdateBase& engine) {
-  for (const QString& table : {QStringLiteral("LAND"), QStringLiteral("WAEHRUNG")}) {
+  for (const QString& table : kKeyedTables) {
+    if (engine.HasConstraint(table, uniqueKeyOf(table)) == true) continue;
     const QStringList duplicates = duplicateKeys(engine.GetConnection(), table);
     if (duplicates.isEmpty()) {
       engine.AddUniqueConstraint(table, QStringLiteral("VKEY"));
@@ -178,6 +184,12 @@ void registerShellSchema(TSchemaRegistry& registry) {
   registry.AddTable(QStringLiteral("Waehrung"), QString::fromUtf8(kWaehrungScript),
                     QString::fromUtf8(kWaehrungOldestScript));
   registry.AddStructureStep(kUniqueCountryKeyStep, &addUniqueKeys);
+  registry.RetryStructureStep(kUniqueCountryKeyStep, [](TDBStrukturUpdateBase& engine) {
+    // Only Firebird tells cheaply; elsewhere the step stays as it ended.
+    for (const QString& table : kKeyedTables)
+      if (engine.HasConstraint(table, uniqueKeyOf(table)) == false) return true;
+    return false;
+  });
   registerCompanySchema(registry);
   // The columns that name a country, currency or language; later areas add their own.
   registry.AddReference(QStringLiteral("Land"), QStringLiteral("Firma"), QStringLiteral("LAND_ID"));

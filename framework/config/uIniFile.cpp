@@ -81,7 +81,8 @@ bool StorableSection(const QString& section) {
 enum class ReadResult { Done, Missing, Failed };
 
 ReadResult ReadWhole(const QString& fileName, QByteArray& bytes, QString& error) {
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+  // The name is a link's end already: one that became a link since is not followed.
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int code = errno;
     if (code == ENOENT) return ReadResult::Missing;
@@ -616,16 +617,24 @@ IniFile::IniFile(const QString& fileName, Mode mode,
 
 IniFile::~IniFile() = default;
 
+QString IniFile::Target() {
+  refusal_.clear();
+  return settingsFileTarget(fileName_, lastError_, &refusal_);
+}
+
 bool IniFile::Load() {
+  // Read where a write would go: a link another account laid is followed for neither.
+  const QString target = Target();
+  if (target.isEmpty()) return false;
   QByteArray bytes;
-  ReadResult read = ReadWhole(fileName_, bytes, lastError_);
+  ReadResult read = ReadWhole(target, bytes, lastError_);
   if (read == ReadResult::Missing) {
     // Another seat may be replacing the file this moment; only under the lock is it surely
     // missing. Where no lock can be made, no seat can write either.
-    QLockFile lock(fileName_ + QStringLiteral(".lock"));
+    QLockFile lock(target + QStringLiteral(".lock"));
     PrepareLock(lock);
     if (lock.tryLock(kLockWaitMilliseconds)) {
-      read = ReadWhole(fileName_, bytes, lastError_);
+      read = ReadWhole(target, bytes, lastError_);
     } else if (lock.error() == QLockFile::LockFailedError) {
       lastError_ = QStringLiteral("lock file busy");
       return false;
@@ -695,7 +704,11 @@ bool IniFile::Apply(Change change) {
 
 bool IniFile::Flush() {
   if (pending_.empty()) return true;
-  QLockFile lock(fileName_ + QStringLiteral(".lock"));
+  // The lock is named after the file written, so that seats reaching it by other names (a link,
+  // the file itself) meet on one lock.
+  const QString target = Target();
+  if (target.isEmpty()) return false;
+  QLockFile lock(target + QStringLiteral(".lock"));
   PrepareLock(lock);
   if (!lock.tryLock(kLockWaitMilliseconds)) {
     lastError_ = QStringLiteral("lock file busy");
@@ -704,7 +717,7 @@ bool IniFile::Flush() {
   // Another program may have written the file since we read it: apply our changes to its
   // current content, not to our copy.
   QByteArray bytes;
-  const ReadResult read = ReadWhole(fileName_, bytes, lastError_);
+  const ReadResult read = ReadWhole(target, bytes, lastError_);
   if (read == ReadResult::Failed) return false;
   auto current = std::make_unique<Document>();
   QString text = qdl::decodeFileText(bytes);
@@ -719,8 +732,8 @@ bool IniFile::Flush() {
   const bool secret = iniHoldsSecret(current->SectionNames(), [&current](const QString& section) {
     return current->SectionLines(section, Document::EqualKeys::All);
   });
-  if (!writeSettingsFile(fileName_, current->Serialize(), forcedPermissions_, secret, beforeWrite_,
-                         lastError_))
+  if (!writeSettingsFile(target, current->Serialize(), forcedPermissions_, secret, beforeWrite_,
+                         lastError_, &refusal_))
     return false;
   document_ = std::move(current);
   pending_.clear();

@@ -72,6 +72,9 @@ class IniFile {
   bool Flush();
   bool HasPendingChanges() const { return !pending_.empty(); }
   QString LastError() const { return lastError_; }
+  // After a failed Load or Flush: a German text for the user where the file was refused (a link
+  // that another account laid), else empty.
+  QString Refusal() const { return refusal_; }
   // Called with the new file's name when it has its rights and before anything is written into
   // it; a test looks at it there.
   void SetBeforeWriteHook(std::function<void(const QString& newFile)> hook) {
@@ -88,6 +91,9 @@ class IniFile {
   class Document;
 
   bool Apply(Change change);
+  // The file written and read (the end of its links); empty with lastError_ and refusal_ when
+  // it cannot be reached.
+  QString Target();
 
   QString fileName_;
   Mode mode_;
@@ -95,6 +101,7 @@ class IniFile {
   std::unique_ptr<Document> document_;
   std::vector<Change> pending_;
   QString lastError_;
+  QString refusal_;
   std::function<void(const QString&)> beforeWrite_;
 };
 

@@ -281,9 +281,10 @@ bool OpenIniFiles() {
   state.Local =
       std::make_unique<qdl::IniFile>(settingName, qdl::IniFile::Mode::Deferred, kOwnerOnly);
   if (!state.Local->Load()) {
+    QString text = QStringLiteral("Die Setting.Ini konnte nicht gelesen werden: ") + settingName;
+    if (!state.Local->Refusal().isEmpty()) text += u'\n' + state.Local->Refusal();
     state.Local.reset();
-    WarnUnlessTerminating(QStringLiteral("Die Setting.Ini konnte nicht gelesen werden: ") +
-                          settingName);
+    WarnUnlessTerminating(text);
     return false;
   }
 
@@ -309,7 +310,14 @@ bool OpenIniFiles() {
       ApplyScrambleKey();
       return true;
     }
+    const QString refusal = state.Global->Refusal();
     state.Global.reset();
+    if (!refusal.isEmpty()) {
+      CloseIniFiles();
+      WarnUnlessTerminating(QStringLiteral("Die %1 konnte nicht gelesen werden: %2\n%3")
+                                .arg(state.GlobalIniFileName, globalName, refusal));
+      return false;
+    }
   }
   CloseIniFiles();
   WarnUnlessTerminating(QStringLiteral("Die ") + state.GlobalIniFileName +

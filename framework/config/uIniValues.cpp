@@ -107,8 +107,10 @@ QString iniReadErrorMessage(const QString& section, const QString& key) {
 }
 
 QString iniWriteErrorMessage(const IniFile& ini) {
-  return QStringLiteral("Die Datei ") + ini.FileName() +
-         QStringLiteral(" konnte nicht geschrieben werden.");
+  QString text = QStringLiteral("Die Datei ") + ini.FileName() +
+                 QStringLiteral(" konnte nicht geschrieben werden.");
+  if (!ini.Refusal().isEmpty()) text += u'\n' + ini.Refusal();
+  return text;
 }
 
 }  // namespace qdl

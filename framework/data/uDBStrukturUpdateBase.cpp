@@ -170,6 +170,7 @@ bool TDBStrukturUpdateBase::Execute() {
     try {
       result = RunLoops();
       if (result) RetryPendingSteps(doneBefore, true);
+      if (result && connectionStringDue_) StoreConnectionString();
     } catch (const std::exception& error) {
       HideWaitMessage();
       rollbackQuietly(*Connection);
@@ -389,7 +390,8 @@ void TDBStrukturUpdateBase::ReadVersionTable() {
     VersionQuery.Clear();
     VersionQuery.SQL << QStringLiteral("Alter Table ") + VersionTableName +
                             QStringLiteral(" Add LastConnectionString ") +
-                            MapType(QStringLiteral("VarChar(200)"));
+                            MapType(
+                                QStringLiteral("VarChar(%1)").arg(qdl::kConnectionStringLength));
     try {
       RunStatement(VersionQuery, qdl::StatementLog::Logged, qdl::StatementKind::Plain);
     } catch (const db::SqlError&) {
@@ -413,6 +415,23 @@ void TDBStrukturUpdateBase::CheckConnectionString() {
             .arg(LastConnectionString, current),
         qdl::MsgDlgType::mtWarning, qdl::mbOK);
   }
+  LastConnectionString = current;
+  StoreConnectionString();
+}
+
+void TDBStrukturUpdateBase::StoreConnectionString() {
+  connectionStringDue_ = false;
+  const QString& current = LastConnectionString;
+  // The column of an older database is narrower than a deep path or network name may be: the
+  // name is never cut, it is stored once a structure step has widened the column.
+  if (current.size() > kOldestConnectionStringLength) {
+    const std::optional<int> width =
+        ColumnLength(VersionTableName, QStringLiteral("LastConnectionString"));
+    if (width && *width < current.size()) {
+      connectionStringDue_ = true;
+      return;
+    }
+  }
   try {
     RunDirect(QStringLiteral("Update ") + VersionTableName +
                   QStringLiteral(" set LastConnectionString = :ConnectionString"),
@@ -422,7 +441,6 @@ void TDBStrukturUpdateBase::CheckConnectionString() {
     if (!error.isConflict()) throw;
     qdl::debugLog(QStringLiteral("Neustrukturierung"), error.message());
   }
-  LastConnectionString = current;
 }
 
 bool TDBStrukturUpdateBase::AddLockColumns() {
@@ -936,6 +954,24 @@ std::optional<bool> TDBStrukturUpdateBase::HasPrimaryKey(const QString& Table) {
 std::optional<bool> TDBStrukturUpdateBase::HasIndex(const QString& Name) {
   return CatalogHas(QStringLiteral("select 1 from RDB$INDICES where trim(RDB$INDEX_NAME) = :N0"),
                     {Name});
+}
+
+std::optional<int> TDBStrukturUpdateBase::ColumnLength(const QString& Table,
+                                                       const QString& Column) {
+  if (dryRun_ || ServerType() != TServerType::stInterBase) return std::nullopt;
+  const QString sql = QStringLiteral(
+      "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f on "
+      "f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where trim(r.RDB$RELATION_NAME) = :N0 and "
+      "trim(r.RDB$FIELD_NAME) = :N1");
+  std::unique_ptr<db::Statement>& select = catalogQueries_[sql];
+  if (!select) select = Connection->prepare(sql);
+  select->setParam(QStringLiteral("N0"), Table.trimmed().toUpper());
+  select->setParam(QStringLiteral("N1"), Column.trimmed().toUpper());
+  select->open();
+  std::optional<int> length;
+  if (select->next() && !select->value(0).isNull()) length = select->value(0).toInt();
+  select->close();
+  return length;
 }
 
 std::optional<int> TDBStrukturUpdateBase::ColumnPosition(const QString& Table,

@@ -161,6 +161,9 @@ class TDBStrukturUpdateBase {
   void RecordLogin();
   void ReadVersionTable();
   void CheckConnectionString();
+  // Writes LastConnectionString into the version table, or leaves it due when the column is still
+  // too narrow for it (the steps widen it; Execute stores it after them).
+  void StoreConnectionString();
   bool Lock();
   void Unlock();
   void IncUpdateNumber(int Count);
@@ -213,6 +216,8 @@ class TDBStrukturUpdateBase {
   bool TryAlterColumnType(const QString& Table, const QString& Column, const QString& Type);
   // The column's position in its table, -1 when it has none; nothing where HasColumn says nothing.
   std::optional<int> ColumnPosition(const QString& Table, const QString& Column);
+  // A text column's length in characters; nothing where HasColumn says nothing or it has none.
+  std::optional<int> ColumnLength(const QString& Table, const QString& Column);
   std::optional<bool> CatalogHas(const QString& sql, const QStringList& names);
   // For an operation whose work is there already: sets Changed and notes it in the log.
   void SkipDone(const QString& what);
@@ -241,6 +246,9 @@ class TDBStrukturUpdateBase {
   // Why the lock was refused: holder, since when, from when it can be taken over.
   QString lockRefusal_;
   bool creatingDatabase_ = false;
+  // The width LastConnectionString had before a step widened it.
+  static constexpr int kOldestConnectionStringLength = 200;
+  bool connectionStringDue_ = false;
   int failedSaves_ = 0;
   // The failed saves of a new database's creation work, for Execute to report.
   QStringList creationFailures_;

@@ -127,8 +127,9 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
                     QStringLiteral("Create Table Version (UpdateNumber Integer, UpdateNumberData "
                                    "Integer, Lastmodification Date, WorkInProgress SmallInt, "
                                    "WorkUser varchar(200), WorkSince Timestamp, "
-                                   "LastConnectionString VarChar(200), WorkAttachment BigInt, "
-                                   "WorkAttachmentUser varchar(63))"),
+                                   "LastConnectionString VarChar(%1), WorkAttachment BigInt, "
+                                   "WorkAttachmentUser varchar(63))")
+                        .arg(qdl::kConnectionStringLength),
                     QStringLiteral("Create Table Version (UpdateNumber Integer, UpdateNumberData "
                                    "Integer, Lastmodification Date, WorkInProgress SmallInt, "
                                    "WorkUser varchar(200))"));
@@ -143,6 +144,15 @@ void RegisterFrameworkSchema(TSchemaRegistry& registry) {
     if (!engine.Changed) return;
     engine.AddColumn(QStringLiteral("Version"), QStringLiteral("WorkAttachmentUser"),
                      QStringLiteral("varchar(63)"));
+  });
+  registry.AddStructureStep(qdl::kConnectionStringStep, [](TDBStrukturUpdateBase& engine) {
+    // The engine adds the column on Firebird only, and there at once in this width.
+    const QString version = QStringLiteral("Version");
+    const QString column = QStringLiteral("LastConnectionString");
+    if (engine.HasColumn(version, column) == true)
+      engine.AlterColumnType(version, column,
+                             QStringLiteral("VarChar(%1)").arg(qdl::kConnectionStringLength));
+    engine.Changed = true;
   });
   registry.AddUnchangedTable(
       QStringLiteral("UserLoginList"),

@@ -94,6 +94,12 @@ namespace qdl {
 // The structure step that gives the version table the lock holder's attachment and database user
 // (WorkAttachment, WorkAttachmentUser), on Firebird.
 inline constexpr int kLockAttachmentStep = 100;
+// The structure step that widens the version table's LastConnectionString to
+// kConnectionStringLength, on Firebird.
+inline constexpr int kConnectionStringStep = 105;
+// Characters of the database name a Firebird version table keeps: any path the system can open
+// (4096 bytes at most) with a server and port before it.
+inline constexpr int kConnectionStringLength = 4400;
 
 // The program's registry, filled at start-up by the subsystems' Register... calls.
 TSchemaRegistry& schemaRegistry();

@@ -95,6 +95,33 @@ TEST_F(BackupGbak, ExitCodeAndOutputGiveTheCodes) {
   EXPECT_EQ(GetGbakMessage(6, QStringLiteral("DEU")), QString());
 }
 
+// gbak keeps a database's name in 255 bytes in the backup's header: a database of this machine
+// whose name is longer (a deep folder) is backed up so that it restores, one on a server under
+// such a name is refused in German before gbak runs.
+TEST_F(BackupGbak, ADatabaseNameLongerThanGbakKeepsGivesABackupThatRestores) {
+  testsupport::TestDatabase database;
+  database.execute(QStringLiteral("create table T (ID integer not null primary key)"));
+  database.execute(QStringLiteral("insert into T (ID) values (7)"));
+  const QString folder =
+      temp.filePath(QString(90, u'a') + u'/' + QString(90, u'b') + u'/' + QString(90, u'c'));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString deep = folder + QStringLiteral("/daten.fdb");
+  ASSERT_TRUE(QFile::copy(database.path(), deep));
+  ASSERT_GT(QFile::encodeName(deep).size(), 255);
+  const QString backup = temp.filePath(QStringLiteral("tief.fbk"));
+  const QString restored = temp.filePath(QStringLiteral("wieder.fdb"));
+  const qdl::GbakLogin login = qdl::gbakLoginOf(database.params());
+  ASSERT_EQ(RunGbak(deep, backup, qdl::GbakMode::Backup, {}, login), 0) << GbakErrorText;
+  ASSERT_EQ(RunGbak(restored, backup, qdl::GbakMode::Restore, {}, login), 0) << GbakErrorText;
+  EXPECT_EQ(IdsIn(database.params(), restored), QList<int>{7});
+
+  const QString remote = QStringLiteral("quarnserver.invalid:") + deep;
+  EXPECT_EQ(RunGbak(remote, backup, qdl::GbakMode::Backup, {}, login), 2);
+  EXPECT_TRUE(GbakErrorText.startsWith(
+      QStringLiteral("Der Name der Datenbank ist länger als 255 Zeichen: ") + remote))
+      << GbakErrorText;
+}
+
 TEST_F(BackupGbak, PasswordReachesGbakOnlyThroughItsEnvironment) {
   const QString record = temp.filePath(QStringLiteral("record"));
   useGbak(standIn("for a in \"$@\"; do printf 'ARG %s\\n' \"$a\"; done > '" +

@@ -455,18 +455,24 @@ TEST_F(StructureUpgrade, SeededRowsComeThroughTheSteps) {
 
 // The certificates' tables come with later steps than the addresses: data step 7's work runs
 // directly on the upgraded database, once they hold rows.
-// A unique number index that duplicates kept out comes at the first start after they are gone;
-// until then every start names the numbers again.
+// A unique number index or key that duplicates kept out comes at the first start after they are
+// gone; until then every start names the numbers again.
 TEST_F(StructureUpgrade, AUniqueIndexKeptOutByDuplicatesComesOnceTheyAreGone) {
   const std::unique_ptr<StructureDatabase> database = upgraded();
   const struct {
     const char* table;
     const char* index;
-  } indexed[] = {{"SPENDE", "UK_SPENDE"},
-                 {"MITGLIEDSCHAFT", "UK_MITGLIEDSCHAFT"},
-                 {"KURS", "UK_KURS"},
-                 {"BETREUUNG", "UK_BETREUUNG"},
-                 {"BEGLEITDIENST", "UK_BEGLEITDIENST"}};
+    const char* drop;
+    const char* numbers;  // as the log names them
+  } indexed[] = {
+      {"SPENDE", "UK_SPENDE", "drop index UK_SPENDE", "Nummern"},
+      {"MITGLIEDSCHAFT", "UK_MITGLIEDSCHAFT", "drop index UK_MITGLIEDSCHAFT", "Nummern"},
+      {"KURS", "UK_KURS", "drop index UK_KURS", "Nummern"},
+      {"BETREUUNG", "UK_BETREUUNG", "drop index UK_BETREUUNG", "Nummern"},
+      {"BEGLEITDIENST", "UK_BEGLEITDIENST", "drop index UK_BEGLEITDIENST", "Nummern"},
+      // The countries' and currencies' keys are constraints, with an index of that name.
+      {"LAND", "UK_LAND", "alter table LAND drop constraint UK_LAND", "Schlüssel"},
+      {"WAEHRUNG", "UK_WAEHRUNG", "alter table WAEHRUNG drop constraint UK_WAEHRUNG", "Schlüssel"}};
   const auto present = [&](const char* index) {
     return !database
                 ->rows(QStringLiteral("select 1 from RDB$INDICES where trim(RDB$INDEX_NAME) = '%1'")
@@ -474,7 +480,7 @@ TEST_F(StructureUpgrade, AUniqueIndexKeptOutByDuplicatesComesOnceTheyAreGone) {
                 .isEmpty();
   };
   for (const auto& c : indexed) {
-    database->execute(QStringLiteral("drop index %1").arg(QString::fromLatin1(c.index)));
+    database->execute(QString::fromLatin1(c.drop));
     for (int id : {9001, 9002})
       database->execute(QStringLiteral("insert into %1 (ID, VKEY) values (%2, 9001)")
                             .arg(QString::fromLatin1(c.table))
@@ -486,8 +492,8 @@ TEST_F(StructureUpgrade, AUniqueIndexKeptOutByDuplicatesComesOnceTheyAreGone) {
     QStringList log;
     ASSERT_TRUE(update(*database, std::nullopt, &log)) << dialogs_->texts.join('\n').toStdString();
     for (const auto& c : indexed) {
-      EXPECT_THAT(log.filter(QStringLiteral("%1: mehrfach vergebene Nummern 9001")
-                                 .arg(QString::fromLatin1(c.table))),
+      EXPECT_THAT(log.filter(QStringLiteral("%1: mehrfach vergebene %2 9001")
+                                 .arg(QString::fromLatin1(c.table), QString::fromUtf8(c.numbers))),
                   testing::SizeIs(1))
           << log.join('\n').toStdString();
       EXPECT_FALSE(present(c.index)) << c.index;
@@ -508,6 +514,41 @@ TEST_F(StructureUpgrade, AUniqueIndexKeptOutByDuplicatesComesOnceTheyAreGone) {
   }
   ASSERT_TRUE(update(*database, std::nullopt, &log));
   EXPECT_THAT(log, IsEmpty()) << "nothing left to retry";
+  EXPECT_EQ(version(*database), versionBefore);
+}
+
+// A database reached by a name longer than the version table's column of older versions (a deep
+// folder, a deep network path) starts: the name is stored whole once the step has widened the
+// column, never cut and never the end of the start.
+TEST_F(StructureUpgrade, ADatabaseNameLongerThanTheOldColumnIsStoredWholeAfterTheSteps) {
+  const std::unique_ptr<StructureDatabase> database = upgraded();
+  const QString versionBefore = version(*database);
+  // As the previous version left it: the old width, the widening step due.
+  database->execute("alter table Version drop LastConnectionString");
+  database->execute("alter table Version add LastConnectionString varchar(200)");
+  database->execute(
+      QStringLiteral("update Version set UpdateNumber = %1").arg(qdl::kConnectionStringStep));
+  QTemporaryDir top;
+  ASSERT_TRUE(top.isValid());
+  const QString folder =
+      top.filePath(QString(70, u'a') + u'/' + QString(70, u'b') + u'/' + QString(70, u'c'));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString name = folder + QStringLiteral("/quendorlast.fdb");
+  ASSERT_TRUE(QFile::link(database->path(), name));
+  ASSERT_GT(name.size(), 200);
+  db::ConnectionParams params = database->params();
+  params.database = name;
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    auto connection = db::createConnection(params);
+    connection->open();
+    TDBStrukturUpdate update(connection.get(), QStringLiteral("Version"));
+    update.SetSchemaRegistry(&qdl::schemaRegistry());
+    ASSERT_TRUE(update.Execute()) << dialogs_->texts.join('\n').toStdString();
+    EXPECT_THAT(dialogs_->texts, IsEmpty()) << "no warning of another name either";
+    connection->close();
+    EXPECT_EQ(database->value("select LastConnectionString from Version").toString(), name);
+  }
   EXPECT_EQ(version(*database), versionBefore);
 }
 

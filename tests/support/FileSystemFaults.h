@@ -1,6 +1,6 @@
 #pragma once
-// Faults of the file system for tests of writers: a small file system that fills up, and a folder
-// that refuses new files even to root.
+// Faults of the file system for tests of writers: a small file system that fills up, a folder
+// that refuses new files even to root, and root without some of its capabilities.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 #include <vector>
 
@@ -62,6 +63,31 @@ inline void FillUp(const QString& fileName) {
   ASSERT_EQ(error, ENOSPC) << std::strerror(error);
 }
 
+// The calling thread without the given capabilities of root's while the object lives (a thread
+// of another user has none to give up): the kernel then refuses it what it refuses an ordinary
+// user. Holds() tells whether they were given up.
+class WithoutCapabilities {
+ public:
+  explicit WithoutCapabilities(std::initializer_list<int> capabilities) {
+    if (::geteuid() != 0 || ::syscall(SYS_capget, &Header, Saved) != 0) return;
+    __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
+    for (const int capability : capabilities)
+      reduced[capability / 32].effective &= ~(1u << (capability % 32));
+    Dropped = ::syscall(SYS_capset, &Header, reduced) == 0;
+  }
+  ~WithoutCapabilities() {
+    if (Dropped) ::syscall(SYS_capset, &Header, Saved);
+  }
+  WithoutCapabilities(const WithoutCapabilities&) = delete;
+  WithoutCapabilities& operator=(const WithoutCapabilities&) = delete;
+  bool Holds() const { return Dropped; }
+
+ private:
+  __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct Saved[2]{};
+  bool Dropped = false;
+};
+
 // A folder nobody may add files to (mode 0555) while the object lives; files already in it stay
 // writable. Root passes over file modes by its capabilities: the calling thread gives up those
 // that do so and takes them up again at the end. Holds() tells whether the folder really refuses.
@@ -69,17 +95,8 @@ class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(const QString& folder) : Folder(folder) {
     ::chmod(QFile::encodeName(folder).constData(), 0555);
-    if (::geteuid() == 0 && ::syscall(SYS_capget, &Header, Saved) == 0) {
-      __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
-      for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-        reduced[capability / 32].effective &= ~(1u << (capability % 32));
-      Dropped = ::syscall(SYS_capset, &Header, reduced) == 0;
-    }
   }
-  ~ReadOnlyFolder() {
-    if (Dropped) ::syscall(SYS_capset, &Header, Saved);
-    ::chmod(QFile::encodeName(Folder).constData(), 0755);
-  }
+  ~ReadOnlyFolder() { ::chmod(QFile::encodeName(Folder).constData(), 0755); }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
@@ -92,9 +109,8 @@ class ReadOnlyFolder {
 
  private:
   QString Folder;
-  __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct Saved[2]{};
-  bool Dropped = false;
+  // Those that pass over file modes, given up while the object lives.
+  WithoutCapabilities Unprivileged{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
 };
 
 }  // namespace testsupport

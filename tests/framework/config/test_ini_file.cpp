@@ -16,8 +16,11 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <pwd.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace test_ini_file {
 
@@ -256,6 +259,7 @@ TEST_F(IniFileTest, TextBeginningWithAByteOrderMarkSurvives) {
 
 // A settings file kept elsewhere through a link: the link stays and its target is written,
 // also before the target exists (a shared file not written yet) and through a relative link.
+// The lock is the target's, where seats reaching the file by either name meet.
 TEST_F(IniFileTest, ALinkStaysALinkAndItsTargetIsWrittenAlsoBeforeTheTargetExists) {
   ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("geteilt")));
   const struct {
@@ -277,12 +281,84 @@ TEST_F(IniFileTest, ALinkStaysALinkAndItsTargetIsWrittenAlsoBeforeTheTargetExist
       qdl::IniFile ini(link, qdl::IniFile::Mode::Deferred);
       ASSERT_TRUE(ini.Load()) << ini.LastError();
       ASSERT_TRUE(ini.SetValue(QStringLiteral("Neu"), QStringLiteral("B"), QStringLiteral("2")));
+      bool locked = false;
+      ini.SetBeforeWriteHook([&](const QString&) {
+        locked = QFileInfo::exists(target + QStringLiteral(".lock")) &&
+                 !QFileInfo::exists(link + QStringLiteral(".lock"));
+      });
       ASSERT_TRUE(ini.Flush()) << ini.LastError();
+      EXPECT_TRUE(locked) << "the lock is named after the file written";
     }
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(ReadBytes(target).contains("[Neu]\nB=2")) << ReadBytes(target).toStdString();
     EXPECT_EQ(ReadBytes(target).contains("[Alt]\nA=1"), c.exists);
   }
+}
+
+// The account a link of someone else's belongs to: the tests' unprivileged account where there is
+// one, else nobody's.
+uid_t OtherAccount() {
+  const QByteArray name = qgetenv("QDL_TEST_UNPRIVILEGED_USER");
+  const passwd* entry = name.isEmpty() ? nullptr : ::getpwnam(name.constData());
+  return entry && entry->pw_uid != 0 ? entry->pw_uid : 65534;
+}
+
+// A link that another account could have laid is followed neither for reading nor for writing:
+// run as root, such a link in a shared folder would make the seat replace or make a file in a
+// folder closed to everyone else. The link, the file it points to and the folder stay as they
+// were, and the user reads why in German.
+TEST_F(IniFileTest, ALinkAnotherAccountCouldHaveLaidIsNeitherReadNorWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another account needs root";
+  const uid_t other = OtherAccount();
+  const QDir top(dir_.path());
+  // Root's own folder, closed to the others, with a file in it.
+  ASSERT_TRUE(top.mkdir(QStringLiteral("geheim")));
+  ASSERT_EQ(::chmod(QFile::encodeName(top.filePath(QStringLiteral("geheim"))).constData(), 0700),
+            0);
+  const QString kept = top.filePath(QStringLiteral("geheim/vorhanden.conf"));
+  WriteBytes(kept, "vertraulich\n");
+  // A folder of the other account's, as a shared installation folder may be.
+  const QString theirs = top.filePath(QStringLiteral("geteilt"));
+  ASSERT_TRUE(top.mkdir(QStringLiteral("geteilt")));
+  ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), other, static_cast<gid_t>(-1)), 0);
+  const struct {
+    const char* name;
+    QString link;
+    QString target;
+    uid_t owner;
+  } cases[] = {
+      {"fremde Verknüpfung auf eine vorhandene Datei", top.filePath(QStringLiteral("a.ini")), kept,
+       other},
+      {"fremde Verknüpfung auf eine neue Datei", top.filePath(QStringLiteral("b.ini")),
+       top.filePath(QStringLiteral("geheim/neu.conf")), other},
+      {"fremde Verknüpfung im eigenen Ordner", theirs + QStringLiteral("/c.ini"), kept, other},
+      {"eigene Verknüpfung im fremden Ordner", theirs + QStringLiteral("/d.ini"),
+       top.filePath(QStringLiteral("geheim/d.conf")), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QFile::link(c.target, c.link));
+    ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), c.owner, static_cast<gid_t>(-1)), 0);
+    qdl::IniFile reader(c.link, qdl::IniFile::Mode::Deferred);
+    EXPECT_FALSE(reader.Load());
+    EXPECT_TRUE(reader.Refusal().startsWith(QStringLiteral("Die Datei ") + c.link +
+                                            QStringLiteral(" ist eine Verknüpfung")))
+        << reader.Refusal();
+    qdl::IniFile writer(c.link, qdl::IniFile::Mode::Deferred);
+    ASSERT_TRUE(writer.SetValue(QStringLiteral("Quarn"), QStringLiteral("DBPassword"),
+                                QStringLiteral("#0721")));
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_EQ(writer.Refusal(), reader.Refusal());
+    EXPECT_TRUE(writer.LastError().contains(QStringLiteral("Systemadministrator")))
+        << writer.LastError();
+    EXPECT_TRUE(qdl::iniWriteErrorMessage(writer).endsWith(writer.Refusal()));
+    EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+  }
+  EXPECT_EQ(ReadBytes(kept), "vertraulich\n");
+  EXPECT_EQ(QDir(top.filePath(QStringLiteral("geheim")))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{QStringLiteral("vorhanden.conf")})
+      << "nothing made where the links point, no lock file either";
 }
 
 // --- A seat reading while another seat replaces the file ---

@@ -222,6 +222,52 @@ TEST_F(IniFilesTest, ASharedInstallationIniStaysSharedWithItsGroupWhenAPasswordI
       << "no copy left behind";
 }
 
+// A writer that may neither give the file its owner nor keep its group (not in that group) makes
+// it its own: a password in it is then for the writer alone, or the writer's group would read it;
+// a file without one keeps its mode. Root stands in for such a writer without its right to give
+// files away, which the kernel then refuses it as it refuses any user outside the group.
+TEST_F(IniFilesTest, AGroupTheWriterCannotKeepGetsNoRightToAPassword) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another group than the writer's needs root";
+  const struct {
+    const char* name;
+    const char* value;
+    mode_t mode;
+  } cases[] = {
+      {"Passwort", "Kennwort", 0600},
+      {"kein Passwort", "Farbe", 0660},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir_.filePath(QString::fromUtf8(c.name) + QStringLiteral(".ini"));
+    WriteFile(file, "[Mail]\nServer=mail\n");
+    const QByteArray encoded = QFile::encodeName(file);
+    ASSERT_EQ(::chown(encoded.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(encoded.constData(), 0660), 0);
+    qdl::IniFile ini(file, qdl::IniFile::Mode::Deferred);
+    ASSERT_TRUE(ini.Load()) << ini.LastError().toStdString();
+    ini.SetValue(QStringLiteral("Mail"), QString::fromUtf8(c.value), QStringLiteral("geheim"));
+    mode_t seen = 0;
+    ini.SetBeforeWriteHook([&](const QString& newFile) {
+      struct stat info {};
+      if (::stat(QFile::encodeName(newFile).constData(), &info) == 0) seen = info.st_mode & 0777;
+    });
+    bool flushed = false;
+    {
+      testsupport::WithoutCapabilities ordinary{CAP_CHOWN};
+      ASSERT_TRUE(ordinary.Holds());
+      flushed = ini.Flush();
+    }
+    ASSERT_TRUE(flushed) << ini.LastError().toStdString();
+    struct stat written {};
+    ASSERT_EQ(::stat(encoded.constData(), &written), 0);
+    EXPECT_EQ(written.st_uid, 0u);
+    EXPECT_NE(written.st_gid, 65534u);
+    EXPECT_EQ(written.st_mode & 0777, c.mode);
+    EXPECT_EQ(seen, c.mode) << "the rights come before the password";
+    EXPECT_TRUE(ReadFile(file).contains("geheim"));
+  }
+}
+
 TEST_F(IniFilesTest, GlobalDotMeansTheFolderTheProgramStartedIn) {
   const QString start = dir_.filePath(QStringLiteral("start"));
   WriteFile(start + QStringLiteral("/Quendorlast.ini"), "[System]\nX=1\n");

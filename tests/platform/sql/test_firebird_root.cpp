@@ -92,6 +92,10 @@ TEST(FirebirdRootTest, ClientCannotMoveToAnotherRootOnceStarted) {
   EXPECT_NO_THROW(db::useFirebirdRoot(testsupport::firebirdRoot()));
 }
 
+// The folders this process was started with, before anything set them.
+const QString kLockFolderGiven = qEnvironmentVariable("FIREBIRD_LOCK");
+const QString kTemporaryFolderGiven = qEnvironmentVariable("FIREBIRD_TMP");
+
 TEST(FirebirdRootTest, LockAndTemporaryFilesGoToAFolderOfTheUsersOwn) {
   testsupport::firebirdRoot();
   const QString folder = db::firebirdUserFolder();
@@ -100,9 +104,55 @@ TEST(FirebirdRootTest, LockAndTemporaryFilesGoToAFolderOfTheUsersOwn) {
               folder == db::detail::firebirdFallbackFolder())
       << folder.toStdString();
   EXPECT_TRUE(isClosedFolderOfOurs(folder));
-  // Set for the engine of this process and whatever it starts.
-  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"), folder);
-  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_TMP"), folder);
+  // Set for the engine of this process and whatever it starts, unless given from outside: a
+  // folder set there stays.
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_LOCK"),
+            kLockFolderGiven.isEmpty() ? folder : kLockFolderGiven);
+  EXPECT_EQ(qEnvironmentVariable("FIREBIRD_TMP"),
+            kTemporaryFolderGiven.isEmpty() ? folder : kTemporaryFolderGiven);
+  // A test run has its own, not the account's, which every other Firebird program of the
+  // account shares.
+  const QString run = qEnvironmentVariable("QDL_TEST_RUN_DIR");
+  if (!run.isEmpty()) {
+    EXPECT_TRUE(kLockFolderGiven.startsWith(run + u'/')) << kLockFolderGiven.toStdString();
+    EXPECT_TRUE(isClosedFolderOfOurs(kLockFolderGiven));
+  }
+}
+
+// The loopback server and an embedded engine open one database file at once (SuperClassic) only
+// while they share a lock folder: a row the server's seat holds is held for the embedded one too.
+TEST(FirebirdRootTest, TheServerAndAnEmbeddedEngineOnOneFileShareTheirLocks) {
+  auto server = testsupport::TestServerDatabase::create();
+  if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  server->execute("create table held (id integer not null primary key, n integer)");
+  server->execute("insert into held (id, n) values (1, 0)");
+  auto remote = server->connect();
+  remote->startTransaction();
+  remote->executeImmediate("update held set n = 1 where id = 1");
+
+  db::ConnectionParams local = server->params();
+  local.database = server->filePath();
+  local.password.clear();
+  db::FbConnection embedded(local);
+  embedded.open();
+  db::TransactionOptions noWait;
+  noWait.wait = false;
+  embedded.startTransaction(noWait);
+  try {
+    embedded.executeImmediate("update held set n = 2 where id = 1");
+    ADD_FAILURE() << "the embedded engine did not see the server's lock";
+  } catch (const db::SqlError& error) {
+    EXPECT_TRUE(error.isConflict()) << error.message().toStdString();
+  }
+  embedded.rollback();
+  remote->commit();
+  embedded.startTransaction();
+  auto row = embedded.prepare("select n from held where id = 1");
+  row->open();
+  ASSERT_TRUE(row->next());
+  EXPECT_EQ(row->value(0).toInt(), 1) << "the server's commit is seen";
+  row->close();
+  embedded.commit();
 }
 
 // Another local user can take the shared name first; the user's own place serves instead, and
