@@ -34,6 +34,7 @@ namespace test_ledger_seats {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using Register = testsupport::QuarnRegister;
 
 const char kTemplate[] = "00100000000042";
 const char kBank[] = "00100000000007";
@@ -42,7 +43,10 @@ const QString kOtherSeat = QStringLiteral(
     "es später erneut.");
 
 // Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
-// through GATE_WAITING (at most a minute: the bound of a hang). The points of an attachment named
+// through GATE_WAITING (at most a minute: the bound of a hang). The gate is looked at in an
+// autonomous transaction of its own each time, which sees what was committed before it began:
+// the seat's own transaction may be a snapshot (QIBASE runs no other), which would never see the
+// gate opened. The points of an attachment named
 // in GATE_HOLD: COMMIT, inside the commit of a transaction that wrote a document (its documents
 // are written, not yet visible to anyone else); BOOKING, inside the insert of its AT_DOCUMENT-th
 // document (the seat holds its journal register and its claims); START, at the start of its
@@ -51,36 +55,40 @@ const QString kOtherSeat = QStringLiteral(
 QStringList gateStatements() {
   const QString wait = QStringLiteral(
       "in autonomous transaction do insert into GATE_WAITING values (1); "
-      "started = cast('NOW' as timestamp); "
-      "while (not exists (select 1 from GATE_OPEN) and "
-      "datediff(second from started to cast('NOW' as timestamp)) < 60) do begin end ");
+      "started = cast('NOW' as timestamp); checked = started; opened = 0; "
+      "while (opened = 0 and datediff(second from started to cast('NOW' as timestamp)) < 60) do "
+      "if (datediff(millisecond from checked to cast('NOW' as timestamp)) >= 20) then begin "
+      "checked = cast('NOW' as timestamp); "
+      "in autonomous transaction do select count(*) from GATE_OPEN into :opened; end ");
+  const QString declared = QStringLiteral(
+      "declare started timestamp; declare checked timestamp; declare opened integer; ");
   return {
       QStringLiteral("create table GATE_HOLD (ATTACHMENT_ID bigint, POINT varchar(10) default "
                      "'COMMIT', AT_DOCUMENT integer default 1)"),
       QStringLiteral("create table GATE_OPEN (X integer)"),
       QStringLiteral("create table GATE_WAITING (X integer)"),
       QStringLiteral(
-          "create trigger HOLD_DOCUMENT for DOKUMENTE after insert as declare started timestamp; "
+          "create trigger HOLD_DOCUMENT for DOKUMENTE after insert as %2"
           "declare n integer; begin rdb$set_context('USER_TRANSACTION', 'HOLD', '1'); "
           "n = coalesce(cast(rdb$get_context('USER_TRANSACTION', 'DOCUMENTS') as integer), 0) "
           "+ 1; rdb$set_context('USER_TRANSACTION', 'DOCUMENTS', n); "
           "if (exists (select 1 from GATE_HOLD where ATTACHMENT_ID = current_connection and "
           "POINT = 'BOOKING' and AT_DOCUMENT = :n)) then begin %1end end")
-          .arg(wait),
+          .arg(wait, declared),
       QStringLiteral(
-          "create trigger HOLD_COMMIT on transaction commit as declare started timestamp; begin "
+          "create trigger HOLD_COMMIT on transaction commit as %2begin "
           "if (rdb$get_context('USER_TRANSACTION', 'HOLD') = '1' and exists (select 1 from "
           "GATE_HOLD where ATTACHMENT_ID = current_connection and POINT = 'COMMIT')) then begin "
           "%1end end")
-          .arg(wait),
+          .arg(wait, declared),
       // Once per attachment: the wait's own autonomous transaction starts one as well.
       QStringLiteral(
-          "create trigger HOLD_START on transaction start as declare started timestamp; begin "
+          "create trigger HOLD_START on transaction start as %2begin "
           "if (rdb$get_context('USER_SESSION', 'HOLD_START') is null and "
           "rdb$get_context('SYSTEM', 'READ_ONLY') = 'FALSE' and exists (select 1 from GATE_HOLD "
           "where ATTACHMENT_ID = current_connection and POINT = 'START')) then begin "
           "rdb$set_context('USER_SESSION', 'HOLD_START', '1'); %1end end")
-          .arg(wait),
+          .arg(wait, declared),
   };
 }
 
@@ -127,9 +135,8 @@ class LedgerSeats : public testing::Test {
       else
         quarnAdmin->executeImmediate(statement);
     }
-    if (handleRegister)
-      for (const QString& statement : testsupport::quarnHandleRegisterStatements())
-        quarnAdmin->executeImmediate(statement);
+    for (const QString& statement : testsupport::quarnRegisterStatements(registerKind))
+      quarnAdmin->executeImmediate(statement);
     for (const QString& statement : gateStatements()) quarnAdmin->executeImmediate(statement);
 
     for (const char* sql : {
@@ -276,8 +283,10 @@ class LedgerSeats : public testing::Test {
     EXPECT_EQ(pending(), 0);
   }
   void openGate() { quarnAdmin->executeImmediate("insert into GATE_OPEN values (1)"); }
+  // Above the gate's own minute and the held seat's lock waits: a seat the gate did not let go
+  // still ends here, and the case fails on what it left instead of hanging.
   void endHeld() {
-    ASSERT_EQ(held.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_EQ(held.wait_for(std::chrono::seconds(120)), std::future_status::ready);
     held.get();
   }
   // The server ends the attachment, as when its seat is killed or its link breaks.
@@ -333,21 +342,21 @@ class LedgerSeats : public testing::Test {
   QString heldText;
   std::list<Seat> seats;
   bool otherServer = false;  // the seats reach the program's database as another server
-  bool handleRegister = false;  // Quarn's registers reserve by handle only (the variant)
+  Register registerKind = Register::RowLocked;  // the kind of Quarn's journal registers
   QString userPassword;
   QDate bookingDate{2024, 6, 30};
   int nextDue = 100;
 };
 
-// The races of the claims against both kinds of journal register: the stand-in's, whose lock
-// leaves the row locked until the transaction ends, and one that only reserves by handle, as the
-// register's package promises no more.
-enum class Register { RowLocked, ByHandle };
-
+// The races of the claims against every kind of journal register the package allows: the
+// stand-in's, whose lock leaves the row locked until the transaction ends; one that only
+// reserves by handle; one whose reservation excludes a second one also of the same caller; one
+// that keeps reservations as rows, which a lost session leaves for good; one that takes the
+// number when it reserves it.
 class LedgerRegisterSeats : public LedgerSeats, public testing::WithParamInterface<Register> {
  protected:
   void SetUp() override {
-    handleRegister = GetParam() == Register::ByHandle;
+    registerKind = GetParam();
     LedgerSeats::SetUp();
   }
 };
@@ -544,6 +553,22 @@ TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBoo
   expectEachDueOnce(3);
 }
 
+// Each booking reserves its number and ends the reservation itself, and a run reserves nothing
+// besides: runs one after the other on two seats number their bookings 1, 2, 3 on every kind of
+// register, and no reservation stays open.
+TEST_P(LedgerRegisterSeats, RunsReservePerBookingOnlyAndNumberTheirBookingsWithoutGaps) {
+  Seat& a = seat();
+  Seat& b = seat();
+  QString text;
+  EXPECT_TRUE(post(a, {"11", "12"}, text)) << text.toStdString();
+  EXPECT_TRUE(post(b, {"13"}, text)) << text.toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_THAT(
+      testsupport::queryRows(*quarnAdmin, "select BUCHUNGJOURNALNR from BUCHUNGEN order by 1"),
+      ElementsAre("1", "2", "3"));
+  EXPECT_EQ(quarnCount("REGISTERSPERREN"), 0) << "every reservation ended";
+}
+
 // The Quarn link breaks inside the booking or inside the commit, through our Firebird layer and
 // through Qt SQL: the operator reads so, nothing stays in Quarn (the server rolls the attachment's
 // work back), and the next run posts each due once. Inside the booking the run gives its claims
@@ -601,7 +626,7 @@ class LedgerSeatRaces
  protected:
   void SetUp() override {
     otherServer = server() == ProgramServer::WithoutMonitoring;
-    handleRegister = std::get<1>(GetParam()) == Register::ByHandle;
+    registerKind = std::get<1>(GetParam());
     LedgerSeats::SetUp();
   }
   ProgramServer server() const { return std::get<0>(GetParam()); }
@@ -652,16 +677,16 @@ TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSea
 
 std::string raceName(const testing::TestParamInfo<std::tuple<ProgramServer, Register>>& param) {
   return std::string(std::get<0>(param.param) == ProgramServer::Firebird ? "Firebird"
-                                                                          : "WithoutMonitoring") +
-         (std::get<1>(param.param) == Register::RowLocked ? "RowLocked" : "ByHandle");
+                                                                         : "WithoutMonitoring") +
+         testsupport::quarnRegisterName(std::get<1>(param.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(, LedgerSeatRaces,
-                         testing::Combine(testing::Values(ProgramServer::Firebird,
-                                                          ProgramServer::WithoutMonitoring),
-                                          testing::Values(Register::RowLocked,
-                                                          Register::ByHandle)),
-                         raceName);
+INSTANTIATE_TEST_SUITE_P(
+    , LedgerSeatRaces,
+    testing::Combine(testing::Values(ProgramServer::Firebird, ProgramServer::WithoutMonitoring),
+                     testing::Values(Register::RowLocked, Register::ByHandle, Register::Exclusive,
+                                     Register::AsRows, Register::NumberOnLock)),
+    raceName);
 
 // Seats under two database users who are not administrators of the server: each sees only its
 // own user's attachments in the monitoring tables, so the other's claims are decided under the
@@ -740,10 +765,13 @@ TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) 
 }
 
 std::string registerName(const testing::TestParamInfo<Register>& param) {
-  return param.param == Register::RowLocked ? "RowLocked" : "ByHandle";
+  return testsupport::quarnRegisterName(param.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(, LedgerRegisterSeats,
-                         testing::Values(Register::RowLocked, Register::ByHandle), registerName);
+                         testing::Values(Register::RowLocked, Register::ByHandle,
+                                         Register::Exclusive, Register::AsRows,
+                                         Register::NumberOnLock),
+                         registerName);
 
 }  // namespace test_ledger_seats
