@@ -60,20 +60,21 @@ QString postingRightsText(const db::Connection& quarn, const QString& serverText
   const QString needed =
       duesPostingReportOnOracle(quarn)
           ? QStringLiteral(
-                "Unter Oracle braucht es: SELECT auf WAEHRUNGEN, BUCHUNGSSCHABLONEN, "
-                "JAHRE (nicht nur READ), KONTEN und DOKUMENTE; INSERT auf DOKUMENTE, "
-                "BUCHUNGEN und JOURNALBEWEGUNGEN; EXECUTE auf PACKREGISTERNUMMERN, "
-                "PACKKORE und die Schlüsselfunktionen DOKUMENTE_SEQ_VO, "
-                "BUCHUNGEN_SEQ_VO und JOURNALBEWEGUNGEN_SEQ_VO, alle im Quarn-Schema. "
-                "Erteilen kann sie der Eigentümer des Quarn-Schemas")
+                "Unter Oracle braucht es: SELECT auf WAEHRUNGEN, BUCHUNGSSCHABLONEN, JAHRE "
+                "(nicht nur READ), KONTEN und DOKUMENTE; INSERT auf DOKUMENTE, BUCHUNGEN und "
+                "JOURNALBEWEGUNGEN; EXECUTE auf die Packages PACKREGISTERNUMMERN und PACKKORE "
+                "und auf die Schlüsselfunktionen DOKUMENTE_SEQ_VO, BUCHUNGEN_SEQ_VO und "
+                "JOURNALBEWEGUNGEN_SEQ_VO, alle im Quarn-Schema. Erteilen kann sie der "
+                "Eigentümer des Quarn-Schemas")
           : QStringLiteral(
-                "Unter Firebird braucht es: SELECT auf WAEHRUNGEN, "
-                "BUCHUNGSSCHABLONEN, KONTEN, DOKUMENTE und DUAL; SELECT und UPDATE "
-                "auf JAHRE; INSERT auf DOKUMENTE, BUCHUNGEN und JOURNALBEWEGUNGEN; "
-                "EXECUTE auf die Packages PACKREGISTERNUMMERN und PACKKORE. Erteilen "
-                "kann sie der Eigentümer der Quarn-Datenbank oder SYSDBA");
+                "Unter Firebird braucht es: SELECT auf WAEHRUNGEN, BUCHUNGSSCHABLONEN, KONTEN, "
+                "DOKUMENTE und DUAL; SELECT und UPDATE auf JAHRE; INSERT auf DOKUMENTE, "
+                "BUCHUNGEN und JOURNALBEWEGUNGEN; USAGE auf die Sequenzen DOKUMENTE_SEQ, "
+                "BUCHUNGEN_SEQ und JOURNALBEWEGUNGEN_SEQ (die Schlüsselfunktionen in DUAL); "
+                "EXECUTE auf die Packages PACKREGISTERNUMMERN und PACKKORE. Erteilen kann sie "
+                "der Eigentümer der Quarn-Datenbank oder SYSDBA");
   return QStringLiteral(
-             "Das Quarn-Konto %1 darf nicht alles lesen, was das Verbuchen der "
+             "Das Quarn-Konto %1 darf nicht alles, was das Verbuchen der "
              "Mitgliedsbeiträge braucht. ")
              .arg(account) +
          needed + QStringLiteral(".\r\nMeldung des Servers: ") + serverText;

@@ -30,8 +30,9 @@ QString quarnUserHoldsYearText(const QString& yearCode);
 // The Quarn account may not lock (or read) the business years: what it needs on the server of
 // `quarn`, and who grants it; then the server's words.
 QString yearRightsText(const db::Connection& quarn, const QString& serverText);
-// The Quarn account may not read what the posting reads before it books: the rights the
-// posting needs on that server, and who grants them; then the server's words.
+// The Quarn account lacks a right the posting needs (to read, write, draw a key or call a
+// package): every right the posting needs on that server, and who grants them; then the
+// server's words.
 QString postingRightsText(const db::Connection& quarn, const QString& serverText);
 
 // The lines a run adds to the result text, each on a line of its own.

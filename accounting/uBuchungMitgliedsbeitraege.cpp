@@ -65,6 +65,9 @@ QString quarnFailureText(db::Connection& quarn, TBaseResult result, bool registe
   if (qdl::isSeatConflict(LastErrorKind) ||
       (registerCall && LastErrorKind == db::ErrorKind::DuplicateKey))
     return qdl::kOtherSeatPosting;
+  // The record classes keep the server's words only.
+  if (qdl::isNoPrivilegeError(db::SqlError(LastErrorText, LastErrorKind), GetServerType(quarn)))
+    return qdl::postingRightsText(quarn, LastErrorText);
   return LastErrorText;
 }
 
@@ -74,6 +77,8 @@ QString exceptionText(const std::exception& error, db::Connection& quarn, bool o
   if ((sqlError && sqlError->kind() == db::ErrorKind::LostConnection) ||
       (!onProgram && !quarn.isOpen()))
     return onProgram ? qdl::kProgramLinkLost : qdl::kQuarnLinkLost;
+  if (!onProgram && sqlError && qdl::isNoPrivilegeError(*sqlError, GetServerType(quarn)))
+    return qdl::postingRightsText(quarn, sqlError->message());
   return qdl::failureText(error);
 }
 
