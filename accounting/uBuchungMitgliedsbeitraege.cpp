@@ -201,9 +201,9 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
       quarn, stoppable ? std::function<bool()>(postingStopRequested) : std::function<bool()>());
   const auto stopped = [&] { return stoppable && qdl::progressCancelled(); };
   QList<DueDocument> claimed;
-  bool onProgram = false;
-  bool committing = false;
-  bool committed = false;
+  // Where the run is: which link an exception came from, and what its claims become.
+  enum class Phase { OnQuarn, OnProgram, Committing, Committed };
+  Phase phase = Phase::OnQuarn;
   try {
     TBaseResult last = dokument.StartTransaction();
     if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last, false)};
@@ -228,16 +228,16 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
                       .arg(yearCode));
     }
 
-    onProgram = true;
+    phase = Phase::OnProgram;
     qdl::decidePendingPostings(program, dokument, look);
     run.FoundCommitted = look.Committed;
     for (const DueDocument& pair : std::as_const(run.FoundCommitted)) candidates.removeOne(pair.DueID);
-    onProgram = false;
+    phase = Phase::OnQuarn;
     const QList<DueDocument> drawn = qdl::drawDocumentKeys(dokument, candidates, setup);
     if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
-    onProgram = true;
+    phase = Phase::OnProgram;
     qdl::DueClaims claims = qdl::claimDues(program, drawn);
-    onProgram = false;
+    phase = Phase::OnQuarn;
     claimed = claims.Claimed;
     counts.Running += static_cast<int>(claims.Refused.size());
     qdl::addRunningLine(lines, static_cast<int>(claims.Refused.size()));
@@ -269,22 +269,21 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     }
     if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
 
-    onProgram = true;
+    phase = Phase::OnProgram;
     if (!notBooked.isEmpty()) qdl::dropPendingPostings(program, notBooked);
     // Also the check of the program's link right before the commit: a run that lost it rolls
     // Quarn back, since its keys could not be written.
     if (!run.Posted.isEmpty()) qdl::sealPendingPostings(program, run.Posted);
-    onProgram = false;
-    committing = true;
+    phase = Phase::Committing;
     last = dokument.EndTransaction(TBaseResult::bcOK);
     if (last != TBaseResult::bcOK) {
       // A link lost inside the commit leaves open whether Quarn kept the documents.
       const QString text = quarnFailureText(quarn, last, false);
       throw RunFailure{{}, text == qdl::kQuarnLinkLost ? qdl::kQuarnLinkLostInCommit : text};
     }
-    committed = true;
+    phase = Phase::Committed;
   } catch (const RunFailure& failure) {
-    if (!committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
+    if (phase != Phase::Committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
     if (failure.Stopped) {
       lines.Add(failure.Text);
     } else {
@@ -295,18 +294,19 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     run.Posted.clear();
   } catch (const std::exception& error) {
     // Nothing of a run that broke off stays in Quarn, whatever the last result said.
-    if (!committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
-    QString text = exceptionText(error, quarn, onProgram);
-    if (committing && text == qdl::kQuarnLinkLost) text = qdl::kQuarnLinkLostInCommit;
+    if (phase != Phase::Committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
+    QString text = exceptionText(error, quarn, phase == Phase::OnProgram);
+    if (phase == Phase::Committing && text == qdl::kQuarnLinkLost)
+      text = qdl::kQuarnLinkLostInCommit;
     qdl::showPostingFailure(text);
     AddProtocolEntry(run.Posted.isEmpty() ? QString() : run.Posted.last().Command, text);
     counts.Failed = true;
     run.Posted.clear();
   }
-  if (!committed && !claimed.isEmpty()) {
+  if (phase != Phase::Committed && !claimed.isEmpty()) {
     try {
       // After a failed commit the next run decides by what Quarn holds, under the year.
-      if (committing)
+      if (phase == Phase::Committing)
         qdl::releasePendingPostings(program, claimed);
       else
         qdl::dropPendingPostings(program, claimed);
