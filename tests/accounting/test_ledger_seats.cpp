@@ -50,7 +50,7 @@ const QString kOtherSeat = QStringLiteral(
 // gate opened. The points of an attachment named
 // in GATE_HOLD: COMMIT, inside the commit of a transaction that wrote a document (its documents
 // are written, not yet visible to anyone else); BOOKING, inside the insert of its AT_DOCUMENT-th
-// document (the seat holds its journal register and its claims); START, at the start of its
+// document (the seat holds its business year and its claims); START, at the start of its
 // first writing transaction (the seat has looked at the pending rows and holds nothing in Quarn
 // yet).
 // The gate's wait, and what it declares.
@@ -206,7 +206,7 @@ class LedgerSeats : public testing::Test {
   }
 
   // A seat kept by the fixture, so that a held seat outlives a failed assertion. Its Quarn lock
-  // time-out is `quarnLockSeconds` where given: a seat that is to meet another seat's register.
+  // time-out is `quarnLockSeconds` where given: a seat that is to meet another seat's year.
   // It reaches the program's database as `programUser` where given (password `userPassword`).
   Seat& seat(int quarnLockSeconds = 0, const QString& programUser = {}) {
     Seat& seat = seats.emplace_back();
@@ -444,9 +444,9 @@ TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrit
             2);
 }
 
-// A second seat posts while the held seat's run holds the journal register: the register's row
-// of the year (when it exists) or its making (the year's first booking) are the held run's
-// until its commit.
+// A second seat posts while the held seat's run holds its business year, whether the journal
+// register's row of the year exists or the held run's first booking makes it: the year is the
+// held run's until its commit.
 void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
   Seat& a = seat();
   Seat& b = seat();
@@ -740,7 +740,7 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
 
 // The same races with the program's database on Firebird and on a server without Firebird's
 // monitoring tables (there no claim names its attachment, and every claim may be a live run's),
-// each against both kinds of register.
+// each against every kind of register.
 enum class ProgramServer { Firebird, WithoutMonitoring };
 
 class LedgerSeatRaces
@@ -772,8 +772,8 @@ TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPosted
   });
 }
 
-// A seat inside its booking holds its claims and its journal register: the other seat passes
-// its dues over (on Firebird it sees the seat's attachment; elsewhere the register tells it),
+// A seat inside its booking holds its claims and its business year: the other seat passes
+// its dues over (on Firebird it sees the seat's attachment; elsewhere the year's lock tells it),
 // and the seat commits them once.
 TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSeatSeesItsLink) {
   inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
@@ -877,7 +877,7 @@ TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
 
 // Seats under two database users who are not administrators of the server: each sees only its
 // own user's attachments in the monitoring tables, so the other's claims are decided under the
-// register alone. A dead seat's claims are then dropped and its dues posted once; a live seat
+// business year's lock alone. A dead seat's claims are then dropped and its dues posted once; a live seat
 // keeps its dues.
 class LedgerUserSeats : public LedgerSeats {
  protected:
