@@ -20,6 +20,12 @@ class RegisterReservation {
   RegisterReservation(const RegisterReservation&) = delete;
   RegisterReservation& operator=(const RegisterReservation&) = delete;
   void Held() { held_ = true; }
+  // Ends the reservation on the way of a booking that went through: a reservation the register
+  // could not end must not be committed with it.
+  TBaseResult End() {
+    held_ = false;
+    return numbers_.UnLock();
+  }
 
  private:
   TRegisterNummer_Lock_UnLock& numbers_;
@@ -72,7 +78,11 @@ TBaseResult writeNumberedBooking(qdl::DuesLedgerRecords& records,
   registerFailed = last != TBaseResult::bcOK;
   if (last != TBaseResult::bcOK) return last;
   buchung.BUCHUNGJOURNALNR = journalNumber;
-  return buchung.WriteData();
+  last = buchung.WriteData();
+  if (last != TBaseResult::bcOK) return last;
+  last = reservation.End();
+  registerFailed = last != TBaseResult::bcOK;
+  return last;
 }
 
 TBaseResult writeJournalLines(qdl::DuesLedgerRecords& records, const qdl::DuesPostingSetup& setup,

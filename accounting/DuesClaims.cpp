@@ -18,25 +18,27 @@ PendingLook lookAtPendingPostings(db::Connection& program, TDokumente& documents
   return look;
 }
 
-QList<QPair<QString, QString>> registersToHold(const QList<DueDocument>& undecided,
-                                               const DuesPostingSetup& setup) {
-  QList<QPair<QString, QString>> registers{{setup.JournalRegister, setup.YearCode}};
+QStringList yearsToHold(const QList<DueDocument>& undecided, const DuesPostingSetup& setup) {
+  QStringList years{setup.YearCode};
   for (const DueDocument& pair : undecided)
-    if (!pair.JournalRegister.isEmpty()) registers << qMakePair(pair.JournalRegister, pair.YearCode);
-  std::sort(registers.begin(), registers.end());
-  registers.erase(std::unique(registers.begin(), registers.end()), registers.end());
-  return registers;
+    if (!pair.YearCode.isEmpty()) years << pair.YearCode;
+  years.sort();
+  years.removeDuplicates();
+  return years;
 }
 
-void passOverRegister(PendingLook& look, const QString& journalRegister, const QString& yearCode) {
+QSet<int> passOverYear(PendingLook& look, const QString& yearCode) {
+  QSet<int> passed;
   QList<DueDocument> undecided;
   for (const DueDocument& pair : std::as_const(look.Undecided)) {
-    if (pair.JournalRegister == journalRegister && pair.YearCode == yearCode)
-      look.Running.insert(pair.DueID);
+    if (pair.YearCode == yearCode)
+      passed.insert(pair.DueID);
     else
       undecided << pair;
   }
   look.Undecided = undecided;
+  look.Running += passed;
+  return passed;
 }
 
 void decidePendingPostings(db::Connection& program, TDokumente& documents, PendingLook& look) {
@@ -71,23 +73,47 @@ DueClaims claimDues(db::Connection& program, const QList<DueDocument>& pairs) {
   return claims;
 }
 
+// The pairs whose row still names their document.
+static QList<DueDocument> pairsStillPending(db::Connection& program,
+                                            const QList<DueDocument>& pairs) {
+  QSet<QPair<int, QString>> rows;
+  for (const DueDocument& row : readPendingPostings(program)) rows.insert({row.DueID, row.DOKID});
+  QList<DueDocument> left;
+  for (const DueDocument& pair : pairs)
+    if (rows.contains({pair.DueID, pair.DOKID})) left << pair;
+  return left;
+}
+
 std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDocument>& pairs,
                                      const DuesLedgerAccess& dues, ResultLines& lines) {
-  const KeyWriteBack written = writeBackDocumentKeys(program, pairs, dues.WriteDocumentKey);
+  QList<DueDocument> ours = pairs;
+  KeyWriteBack written = writeBackDocumentKeys(program, ours, dues.WriteDocumentKey);
+  if (!written.Written && isSeatConflict(written.Kind)) {
+    // Another seat wrote keys of these pairs meanwhile (their own run writing them, or another
+    // run settling them): a pair whose row is gone is done, and no fault; the rest are tried once
+    // more.
+    try {
+      ours = pairsStillPending(program, pairs);
+      written = ours.isEmpty() ? KeyWriteBack{true, {}, db::ErrorKind::Other, {}}
+                               : writeBackDocumentKeys(program, ours, dues.WriteDocumentKey);
+    } catch (const std::exception&) {
+      // The first failure stands.
+    }
+  }
   if (!written.Written) {
     try {
-      releasePendingPostings(program, pairs);
+      releasePendingPostings(program, ours);
     } catch (const std::exception&) {
       // A lost link ended the run's attachment as well: the pairs count as left behind anyway.
     }
-    showKeyWriteFailure(written, pairs);
+    showKeyWriteFailure(written, ours);
     return std::nullopt;
   }
   for (const DueDocument& pair : written.NotSet) {
     PaidDue due;
     lines.Add(untiedDocumentLine(pair, dues.ReadDue(pair.DueID, due) ? &due : nullptr));
   }
-  return static_cast<int>(pairs.size() - written.NotSet.size());
+  return static_cast<int>(ours.size() - written.NotSet.size());
 }
 
 }  // namespace qdl

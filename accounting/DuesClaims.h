@@ -1,7 +1,7 @@
 #pragma once
 // The claims of a run of the dues posting (the rows of FAELLIGKEIT_VERBUCHUNG, see
 // uOffeneVerbuchungen.h) as the run handles them: what earlier runs left, the decision about
-// rows whose document Quarn lacks (only under the journal registers their runs held), the
+// rows whose document Quarn lacks (only under the business years their runs held), the
 // claims of the run's own dues before it books them, and the write of the keys after the commit.
 
 #include "accounting/DuesPostingReport.h"
@@ -18,10 +18,10 @@ namespace qdl {
 
 // The rows as a run finds them before it books.
 struct PendingLook {
-  QSet<int> Running;             // of runs seen still attached, or whose register another run
-                                 // holds: passed over
+  QSet<int> Running;             // of runs seen still attached, or whose year another
+                                 // transaction holds: passed over
   QList<DueDocument> Committed;  // the document stands in Quarn: its key is to be written
-  QList<DueDocument> Undecided;  // no document seen: decided under the row's register
+  QList<DueDocument> Undecided;  // no document seen: decided under the row's year
   // No document seen, and the row names no register (an older version of the program wrote it):
   // no hold shows whether that run can still commit the document, so the due is passed over.
   QList<DueDocument> OlderForm;
@@ -29,14 +29,14 @@ struct PendingLook {
 // Reads the rows and looks for their documents in Quarn; raises on a database failure.
 PendingLook lookAtPendingPostings(db::Connection& program, TDokumente& documents);
 
-// The registers (journal register, year code) a run holds before it decides and books: its own
-// and those the undecided rows name, each once, sorted alike in every run.
-QList<QPair<QString, QString>> registersToHold(const QList<DueDocument>& undecided,
-                                               const DuesPostingSetup& setup);
-// Another run holds the register of these undecided rows: they are passed over.
-void passOverRegister(PendingLook& look, const QString& journalRegister, const QString& yearCode);
+// The business years (year codes) a run holds before it decides and books: its own and those
+// the undecided rows name, each once.
+QStringList yearsToHold(const QList<DueDocument>& undecided, const DuesPostingSetup& setup);
+// Another transaction holds the year of these undecided rows (or Quarn lacks it): they are
+// passed over. Their dues.
+QSet<int> passOverYear(PendingLook& look, const QString& yearCode);
 
-// Under the held registers no run that claimed an undecided row can still commit its document:
+// Under the held years no run that claimed an undecided row can still commit its document:
 // a row whose document Quarn shows now moves to Committed, the others are dropped. Raises on a
 // database failure.
 void decidePendingPostings(db::Connection& program, TDokumente& documents, PendingLook& look);
@@ -55,8 +55,10 @@ struct DueClaims {
 DueClaims claimDues(db::Connection& program, const QList<DueDocument>& pairs);
 
 // Writes the keys of committed documents and forgets their rows; names the dues that keep no
-// key in the result. The number of keys written; none when the write failed (shown, the rows
-// stay, their run marked as over, so that the next run of any seat writes them).
+// key in the result. The number of keys written here: a pair whose row another seat removed
+// while this write waited for it (it wrote the key) is done and not counted. None when the write
+// failed (shown, the rows stay, their run marked as over, so that the next run of any seat
+// writes them).
 std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDocument>& pairs,
                                      const DuesLedgerAccess& dues, ResultLines& lines);
 

@@ -1,6 +1,7 @@
 #include "accounting/DuesPostingReport.h"
 
 #include "base/uMessageDialogs.h"
+#include "framework/sql/uServerType.h"
 
 namespace qdl {
 
@@ -15,6 +16,69 @@ const QString kProgramLinkLost = QStringLiteral(
 const QString kQuarnLinkLostInCommit = QStringLiteral(
     "Die Verbindung zu Quarn ist beim Speichern der Buchungen abgebrochen. Ob Quarn sie behalten "
     "hat, stellt der nächste Lauf fest und trägt dann die Dokumente ein.");
+
+const QString kPostingStopped =
+    QStringLiteral("Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.");
+
+QString quarnUserHoldsYearText(const QString& yearCode) {
+  return QStringLiteral(
+             "Das Geschäftsjahr %1 ist in Quarn gesperrt, ohne dass an einem anderen "
+             "Arbeitsplatz Mitgliedsbeiträge verbucht werden: Vermutlich bearbeitet es gerade "
+             "jemand in Quarn. Bitte versuchen Sie es später erneut; hält die Sperre an, klären "
+             "Sie in Quarn, wer das Geschäftsjahr bearbeitet.")
+      .arg(yearCode.left(4));
+}
+
+// Named after the file: unity builds share a batch's file-local names.
+static bool duesPostingReportOnOracle(const db::Connection& quarn) {
+  return GetServerType(quarn) == TServerType::stOracle;
+}
+
+QString yearRightsText(const db::Connection& quarn, const QString& serverText) {
+  const QString account = quarn.params().user;
+  const QString needed =
+      duesPostingReportOnOracle(quarn)
+          ? QStringLiteral(
+                "Unter Oracle braucht es dafür das Recht SELECT auf die Tabelle JAHRE "
+                "(READ genügt nicht, denn das Geschäftsjahr wird mit FOR UPDATE "
+                "gesperrt). Erteilen kann es der Eigentümer des Quarn-Schemas: GRANT "
+                "SELECT ON QUARN.JAHRE TO %1")
+          : QStringLiteral(
+                "Unter Firebird braucht es dafür die Rechte SELECT und UPDATE auf die "
+                "Tabelle JAHRE (eine Sperre mit WITH LOCK verlangt UPDATE; geändert "
+                "wird nichts). Erteilen kann sie der Eigentümer der Quarn-Datenbank "
+                "oder SYSDBA: GRANT SELECT, UPDATE ON JAHRE TO %1");
+  return QStringLiteral(
+             "Das Quarn-Konto %1 darf das Geschäftsjahr nicht sperren, unter dem "
+             "verbucht wird. ")
+             .arg(account) +
+         needed.arg(account) + QStringLiteral(".\r\nMeldung des Servers: ") + serverText;
+}
+
+QString postingRightsText(const db::Connection& quarn, const QString& serverText) {
+  const QString account = quarn.params().user;
+  const QString needed =
+      duesPostingReportOnOracle(quarn)
+          ? QStringLiteral(
+                "Unter Oracle braucht es: SELECT auf WAEHRUNGEN, BUCHUNGSSCHABLONEN, JAHRE "
+                "(nicht nur READ), KONTEN und DOKUMENTE; INSERT auf DOKUMENTE, BUCHUNGEN und "
+                "JOURNALBEWEGUNGEN; EXECUTE auf die Packages PACKREGISTERNUMMERN und PACKKORE "
+                "und auf die Schlüsselfunktionen DOKUMENTE_SEQ_VO, BUCHUNGEN_SEQ_VO und "
+                "JOURNALBEWEGUNGEN_SEQ_VO, alle im Quarn-Schema. Erteilen kann sie der "
+                "Eigentümer des Quarn-Schemas")
+          : QStringLiteral(
+                "Unter Firebird braucht es: SELECT auf WAEHRUNGEN, BUCHUNGSSCHABLONEN, KONTEN, "
+                "DOKUMENTE und DUAL; SELECT und UPDATE auf JAHRE; INSERT auf DOKUMENTE, "
+                "BUCHUNGEN und JOURNALBEWEGUNGEN; USAGE auf die Sequenzen DOKUMENTE_SEQ, "
+                "BUCHUNGEN_SEQ und JOURNALBEWEGUNGEN_SEQ (die Schlüsselfunktionen in DUAL); "
+                "EXECUTE auf die Packages PACKREGISTERNUMMERN und PACKKORE. Erteilen kann sie "
+                "der Eigentümer der Quarn-Datenbank oder SYSDBA");
+  return QStringLiteral(
+             "Das Quarn-Konto %1 darf nicht alles, was das Verbuchen der "
+             "Mitgliedsbeiträge braucht. ")
+             .arg(account) +
+         needed + QStringLiteral(".\r\nMeldung des Servers: ") + serverText;
+}
 
 void ResultLines::Add(const QString& line) {
   if (!text_.isEmpty()) text_ += QStringLiteral("\r\n");

@@ -21,6 +21,19 @@ extern const QString kQuarnLinkLost;
 extern const QString kProgramLinkLost;
 // Where the Quarn link broke inside the commit: the next run finds out what Quarn kept.
 extern const QString kQuarnLinkLostInCommit;
+// "Abbrechen" before the commit: nothing of the run stays in Quarn.
+extern const QString kPostingStopped;
+
+// The business year's row in Quarn is locked while no seat has claimed dues: a Quarn user
+// holds it. `yearCode` as Quarn writes it ("20242024").
+QString quarnUserHoldsYearText(const QString& yearCode);
+// The Quarn account may not lock (or read) the business years: what it needs on the server of
+// `quarn`, and who grants it; then the server's words.
+QString yearRightsText(const db::Connection& quarn, const QString& serverText);
+// The Quarn account lacks a right the posting needs (to read, write, draw a key or call a
+// package): every right the posting needs on that server, and who grants them; then the
+// server's words.
+QString postingRightsText(const db::Connection& quarn, const QString& serverText);
 
 // The lines a run adds to the result text, each on a line of its own.
 class ResultLines {

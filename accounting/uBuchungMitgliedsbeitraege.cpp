@@ -1,16 +1,18 @@
 #include "accounting/uBuchungMitgliedsbeitraege.h"
 
+#include "accounting/BusinessYearHold.h"
 #include "accounting/DuesBooking.h"
 #include "accounting/DuesClaims.h"
 #include "accounting/DuesPostingReport.h"
 #include "accounting/DuesPostingSetup.h"
 #include "accounting/DuesPostingStructure.h"
-#include "accounting/JournalRegisterHold.h"
 #include "base/uCommon.h"
 #include "base/uMessageDialogs.h"
 #include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uProtokoll.h"
+#include "framework/sql/uServerType.h"
+#include "framework/sql/uSqlErrors.h"
 #include "framework/ui/ShellServices.h"
 
 #include <QtCore/QCoreApplication>
@@ -47,10 +49,12 @@ namespace buchungmitgliedsbeitraege {
 
 using qdl::DueDocument;
 
-// A failure that ends the run's Quarn transaction: the protocol command and the operator's text.
+// A failure that ends the run's Quarn transaction: the protocol command and the operator's text
+// (none shown for "Abbrechen", which the result text tells).
 struct RunFailure {
   QString Command;
   QString Text;
+  bool Stopped = false;
 };
 
 // The text of a failed write or call on Quarn (LastErrorKind, LastErrorText).
@@ -62,6 +66,9 @@ QString quarnFailureText(db::Connection& quarn, TBaseResult result, bool registe
   if (qdl::isSeatConflict(LastErrorKind) ||
       (registerCall && LastErrorKind == db::ErrorKind::DuplicateKey))
     return qdl::kOtherSeatPosting;
+  // The record classes keep the server's words only.
+  if (qdl::isNoPrivilegeError(db::SqlError(LastErrorText, LastErrorKind), GetServerType(quarn)))
+    return qdl::postingRightsText(quarn, LastErrorText);
   return LastErrorText;
 }
 
@@ -71,6 +78,8 @@ QString exceptionText(const std::exception& error, db::Connection& quarn, bool o
   if ((sqlError && sqlError->kind() == db::ErrorKind::LostConnection) ||
       (!onProgram && !quarn.isOpen()))
     return onProgram ? qdl::kProgramLinkLost : qdl::kQuarnLinkLost;
+  if (!onProgram && sqlError && qdl::isNoPrivilegeError(*sqlError, GetServerType(quarn)))
+    return qdl::postingRightsText(quarn, sqlError->message());
   return qdl::failureText(error);
 }
 
@@ -131,18 +140,55 @@ std::optional<qdl::PendingLook> settleEarlierRuns(db::Connection& program,
   return look;
 }
 
-// The run's Quarn transaction: the registers held, the rows other runs left decided, the dues
-// claimed and read again, each booked, the claims sealed (the program's link checked), the
+// The text of a year the run could not hold. A year that another transaction holds is another
+// seat's while the program's database shows claims of a run; without any, a Quarn user holds it.
+QString yearHoldText(db::Connection& program, db::Connection& quarn, const QString& yearCode,
+                     const qdl::YearHold& hold) {
+  using Result = qdl::YearHold::Result;
+  switch (hold.Outcome) {
+    case Result::Busy: {
+      bool claims = true;
+      try {
+        claims = !qdl::readPendingPostings(program).isEmpty();
+      } catch (const std::exception&) {
+        // Unknown: taken for another seat, as before the look.
+      }
+      return claims ? qdl::kOtherSeatPosting : qdl::quarnUserHoldsYearText(yearCode);
+    }
+    case Result::Missing:
+      return QStringLiteral("Das Geschäftsjahr %1 fehlt in Quarn.").arg(yearCode.left(4));
+    case Result::NoRight:
+      return qdl::yearRightsText(quarn, hold.ServerText);
+    case Result::LinkLost:
+      return qdl::kQuarnLinkLost;
+    case Result::Stopped:
+      return qdl::kPostingStopped;
+    case Result::Held:
+    case Result::Failed:
+      break;
+  }
+  return hold.ServerText;
+}
+
+// The run's Quarn transaction: the business years held, the rows other runs left decided, the
+// dues claimed and read again, each booked, the claims sealed (the program's link checked), the
 // commit. What it committed; what the decision found committed by earlier runs.
 struct QuarnRun {
   QList<DueDocument> Posted;
   QList<DueDocument> FoundCommitted;
 };
 
-QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& records,
-                            const qdl::DuesPostingSetup& setup, const qdl::DuesLedgerAccess& dues,
-                            qdl::PendingLook& look, const QSet<int>& unsettled,
-                            qdl::ResultLines& lines, qdl::DuesRunCounts& counts) {
+// Where the posting shows its progress window, "Abbrechen" in it stops the run before its
+// commit (also while it waits for a year); the window takes its events meanwhile.
+bool postingStopRequested() {
+  StepProgress(0);
+  return qdl::progressCancelled();
+}
+
+QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records,
+                        const qdl::DuesPostingSetup& setup, const qdl::DuesLedgerAccess& dues,
+                        qdl::PendingLook& look, const QSet<int>& unsettled, qdl::ResultLines& lines,
+                        qdl::DuesRunCounts& counts) {
   QuarnRun run;
   QList<int> candidates;
   for (const int id : setup.DueIDs)
@@ -151,30 +197,30 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
 
   db::Connection& quarn = *records.Quarn;
   TDokumente& dokument = *records.Dokumente;
-  // Its reservations end only after the transaction: declared before it starts.
-  qdl::JournalRegisterHold hold(&quarn);
+  const bool stoppable = qdl::progressVisible();
+  qdl::BusinessYearHold hold(
+      quarn, stoppable ? std::function<bool()>(postingStopRequested) : std::function<bool()>());
+  const auto stopped = [&] { return stoppable && qdl::progressCancelled(); };
   QList<DueDocument> claimed;
-  bool onProgram = false;
-  bool committing = false;
-  bool committed = false;
+  // Where the run is: which link an exception came from, and what its claims become.
+  enum class Phase { OnQuarn, OnProgram, Committing, Committed };
+  Phase phase = Phase::OnQuarn;
   try {
     TBaseResult last = dokument.StartTransaction();
     if (last != TBaseResult::bcOK) throw RunFailure{{}, quarnFailureText(quarn, last, false)};
-    for (const auto& [journalRegister, yearCode] : qdl::registersToHold(look.Undecided, setup)) {
-      last = hold.Hold(journalRegister, yearCode);
-      if (last == TBaseResult::bcOK) continue;
-      const QString text = quarnFailureText(quarn, last, true);
-      const bool own = journalRegister == setup.JournalRegister && yearCode == setup.YearCode;
-      // Rows of a register another run holds (or of a year Quarn no longer has) wait.
-      if (own || (text != qdl::kOtherSeatPosting && !hold.YearMissing))
-        throw RunFailure{qdl::postingCommand({}, 0), text};
-      const QSet<int> before = look.Running;
-      qdl::passOverRegister(look, journalRegister, yearCode);
+    for (const auto& [yearCode, held] : hold.Hold(qdl::yearsToHold(look.Undecided, setup))) {
+      using Result = qdl::YearHold::Result;
+      if (held.Outcome == Result::Held) continue;
+      const bool own = yearCode == setup.YearCode;
+      // Rows of a year another transaction holds (or Quarn no longer has) wait.
+      if (own || (held.Outcome != Result::Busy && held.Outcome != Result::Missing))
+        throw RunFailure{qdl::postingCommand({}, 0), yearHoldText(program, quarn, yearCode, held),
+                         held.Outcome == Result::Stopped};
       int passed = 0;
-      for (const int id : look.Running - before)
+      for (const int id : qdl::passOverYear(look, yearCode))
         if (candidates.removeOne(id)) ++passed;
       counts.Running += passed;
-      if (!hold.YearMissing)
+      if (held.Outcome == Result::Busy)
         qdl::addRunningLine(lines, passed);
       else if (passed > 0)
         lines.Add(qdl::dueCount(passed) +
@@ -183,15 +229,16 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
                       .arg(yearCode));
     }
 
-    onProgram = true;
+    phase = Phase::OnProgram;
     qdl::decidePendingPostings(program, dokument, look);
     run.FoundCommitted = look.Committed;
     for (const DueDocument& pair : std::as_const(run.FoundCommitted)) candidates.removeOne(pair.DueID);
-    onProgram = false;
+    phase = Phase::OnQuarn;
     const QList<DueDocument> drawn = qdl::drawDocumentKeys(dokument, candidates, setup);
-    onProgram = true;
+    if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
+    phase = Phase::OnProgram;
     qdl::DueClaims claims = qdl::claimDues(program, drawn);
-    onProgram = false;
+    phase = Phase::OnQuarn;
     claimed = claims.Claimed;
     counts.Running += static_cast<int>(claims.Refused.size());
     qdl::addRunningLine(lines, static_cast<int>(claims.Refused.size()));
@@ -199,6 +246,7 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
     QList<DueDocument> notBooked;
     for (DueDocument& pair : claims.Claimed) {
       StepProgress();
+      if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
       // Read after the claim: a key another run wrote before it is seen now.
       qdl::PaidDue due;
       if (!dues.ReadDue(pair.DueID, due) || due.BEZAHLT != 1 || !due.DOKID.isEmpty()) {
@@ -212,6 +260,7 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
         continue;
       }
       LastErrorKind = db::ErrorKind::Other;
+      // Each booking reserves its number, takes it and ends the reservation itself.
       const qdl::DueBooking booking = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
       if (booking.Result != TBaseResult::bcOK)
         throw RunFailure{booking.Command,
@@ -219,47 +268,51 @@ QuarnRun bookUnderRegisters(db::Connection& program, qdl::DuesLedgerRecords& rec
       pair.Command = booking.Command;
       run.Posted << pair;
     }
+    if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
 
-    onProgram = true;
+    phase = Phase::OnProgram;
     if (!notBooked.isEmpty()) qdl::dropPendingPostings(program, notBooked);
     // Also the check of the program's link right before the commit: a run that lost it rolls
     // Quarn back, since its keys could not be written.
     if (!run.Posted.isEmpty()) qdl::sealPendingPostings(program, run.Posted);
-    onProgram = false;
-    committing = true;
+    phase = Phase::Committing;
     last = dokument.EndTransaction(TBaseResult::bcOK);
     if (last != TBaseResult::bcOK) {
       // A link lost inside the commit leaves open whether Quarn kept the documents.
       const QString text = quarnFailureText(quarn, last, false);
       throw RunFailure{{}, text == qdl::kQuarnLinkLost ? qdl::kQuarnLinkLostInCommit : text};
     }
-    committed = true;
+    phase = Phase::Committed;
   } catch (const RunFailure& failure) {
-    if (!committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
-    qdl::showPostingFailure(failure.Text);
-    AddProtocolEntry(failure.Command, failure.Text);
+    if (phase != Phase::Committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
+    if (failure.Stopped) {
+      lines.Add(failure.Text);
+    } else {
+      qdl::showPostingFailure(failure.Text);
+      AddProtocolEntry(failure.Command, failure.Text);
+    }
     counts.Failed = true;
     run.Posted.clear();
   } catch (const std::exception& error) {
     // Nothing of a run that broke off stays in Quarn, whatever the last result said.
-    if (!committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
-    QString text = exceptionText(error, quarn, onProgram);
-    if (committing && text == qdl::kQuarnLinkLost) text = qdl::kQuarnLinkLostInCommit;
+    if (phase != Phase::Committed) dokument.EndTransaction(TBaseResult::bcUnknownError);
+    QString text = exceptionText(error, quarn, phase == Phase::OnProgram);
+    if (phase == Phase::Committing && text == qdl::kQuarnLinkLost)
+      text = qdl::kQuarnLinkLostInCommit;
     qdl::showPostingFailure(text);
     AddProtocolEntry(run.Posted.isEmpty() ? QString() : run.Posted.last().Command, text);
     counts.Failed = true;
     run.Posted.clear();
   }
-  hold.Release();
-  if (!committed && !claimed.isEmpty()) {
+  if (phase != Phase::Committed && !claimed.isEmpty()) {
     try {
-      // After a failed commit the next run decides by what Quarn holds, under the register.
-      if (committing)
+      // After a failed commit the next run decides by what Quarn holds, under the year.
+      if (phase == Phase::Committing)
         qdl::releasePendingPostings(program, claimed);
       else
         qdl::dropPendingPostings(program, claimed);
     } catch (const std::exception&) {
-      // The next run finds them and, under the register, decides by what Quarn holds.
+      // The next run finds them and, under the year, decides by what Quarn holds.
     }
   }
   return run;
@@ -280,7 +333,20 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   if (!qdl::mayPostOnProgramDatabase(*BaseConfig.Connection)) return false;
   if (!quarn) quarn = qdl::shellServices().Quarn().SQLConnectionQuarn;
   qdl::DuesLedgerRecords records(quarn);
-  const qdl::DuesPostingCheck check = qdl::checkDuesPosting(dueIDs, bookingDate, records);
+  qdl::DuesPostingCheck check;
+  try {
+    check = qdl::checkDuesPosting(dueIDs, bookingDate, records);
+  } catch (const std::exception& error) {
+    // An account that may not read a table the checks read, or a link that is gone.
+    const auto* sqlError = dynamic_cast<const db::SqlError*>(&error);
+    const QString text = sqlError && qdl::isNoPrivilegeError(*sqlError, GetServerType(*quarn))
+                             ? qdl::postingRightsText(*quarn, sqlError->message())
+                             : exceptionText(error, *quarn, false);
+    qdl::showPostingFailure(text);
+    AddProtocolEntry({}, text);
+    resultText = QStringLiteral("Verbuchen nicht erfolgreich abgeschlossen.");
+    return false;
+  }
   if (!check.Setup) {
     qdl::messageDlg(check.Refusal, qdl::MsgDlgType::mtError, qdl::mbOK);
     return false;
@@ -313,8 +379,9 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
 
   ShowProgress(QCoreApplication::applicationName() + QStringLiteral(" - Mitgliedsbeiträge verbuchen"),
                counts.Total);
+  qdl::allowProgressCancel();
   const QuarnRun run =
-      bookUnderRegisters(program, records, setup, dues, *look, unsettled, lines, counts);
+      bookUnderYears(program, records, setup, dues, *look, unsettled, lines, counts);
   HideProgress();
 
   if (!run.FoundCommitted.isEmpty()) {

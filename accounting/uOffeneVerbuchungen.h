@@ -2,15 +2,15 @@
 // The link between a posted due and its Quarn document across two databases. A run of the dues
 // posting claims each due before it books it: a row of FAELLIGKEIT_VERBUCHUNG in the program's
 // own database, keyed by the due, with the document key drawn for it and the journal register
-// the run holds in Quarn, committed at once, so that a second run's claim of that due fails.
+// and year of the run, committed at once, so that a second run's claim of that due fails.
 // Quarn commits first and the keys follow: one transaction after the Quarn commit writes the
 // keys, the "OK" protocol rows and empties the run's rows. A later run settles the rows left
 // behind: a document that Quarn holds gets its key written; a row whose document Quarn lacks is
-// dropped only while that run holds the row's journal register and year, which the recording
-// run held from before its claim until its Quarn transaction ended (see JournalRegisterHold.h),
-// so that no run can still commit that document. A row without register (an older version
-// wrote it) is passed over. On Firebird a row also names the recording attachment: while this
-// attachment sees it, the row's due is passed over without waiting for the register.
+// dropped only while that run holds the row's business year, which the recording run held from
+// before its claim until its Quarn transaction ended (see BusinessYearHold.h), so that no run
+// can still commit that document. A row without register and year (an older version wrote it) is
+// passed over. On Firebird a row also names the recording attachment: while this attachment sees
+// it, the row's due is passed over without waiting for the year.
 
 #include "platform/sql/SqlConnection.h"
 

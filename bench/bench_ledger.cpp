@@ -152,6 +152,9 @@ struct BareStatements {
     years = quarn.prepare(QStringLiteral(
         "select Jahre.* from Jahre where (Jahre.JAHRTYP = 2 and Jahre.JAHRKODE = :K) and "
         "(Jahre.FIRMAID = '001')"));
+    yearLock = quarn.prepare(QStringLiteral(
+        "select JAHRID from Jahre where FIRMAID = '001' and JAHRTYP = 2 and JAHRKODE = :K with "
+        "lock"));
     pending = program.prepare(
         QStringLiteral("select MITGLIEDSCHAFT_FAELLIGKEIT_ID, DOKID, BEFEHL from "
                        "FAELLIGKEIT_VERBUCHUNG order by MITGLIEDSCHAFT_FAELLIGKEIT_ID"));
@@ -223,9 +226,9 @@ struct BareStatements {
 
   db::Connection& program;
   db::Connection& quarn;
-  std::unique_ptr<db::Statement> currency, templates, years, pending, due, account, documentKey,
-      bookingKey, lineKey, document, booking, line, lock, update, unlock, cost, record, key,
-      protocolKey, protocol, forget, seal;
+  std::unique_ptr<db::Statement> currency, templates, years, yearLock, pending, due, account,
+      documentKey, bookingKey, lineKey, document, booking, line, lock, update, unlock, cost, record,
+      key, protocolKey, protocol, forget, seal;
 };
 
 // Every column of an insert NULL or empty as the record leaves it, then the values given.
@@ -264,18 +267,11 @@ double bare() {
     std::vector<Pair> pairs;
     pairs.reserve(kDues);
     s.quarn.startTransaction();
-    // The register held for the transaction, then the claims with their drawn keys.
-    s.lock->setParam(QStringLiteral("P_FIRMAID"), QStringLiteral("001"));
-    s.lock->setParam(QStringLiteral("P_REGID"), kRegister);
-    s.lock->setParam(QStringLiteral("P_JAHR"), kYear);
-    s.lock->open();
-    s.lock->next();
-    const QString held = s.lock->value(QStringLiteral("P_LOCKHANDLE")).toString();
-    s.lock->close();
-    s.unlock->setParam(QStringLiteral("P_LOCKHANDLE"), held);
-    s.unlock->open();
-    s.unlock->next();
-    s.unlock->close();
+    // The business year held for the transaction, then the claims with their drawn keys.
+    s.yearLock->setParam(QStringLiteral("K"), kYear);
+    s.yearLock->open();
+    s.yearLock->next();
+    s.yearLock->close();
     for (const QString& id : db.dueIDs) pairs.push_back({id.toInt(), s.drawKey(*s.documentKey), {}});
     s.program.startTransaction();
     for (const Pair& pair : pairs) {

@@ -118,4 +118,20 @@ bool isStringTruncationError(const db::SqlError& error, TServerType type) {
   return asciiLower(error.message()).contains(u"string right truncation");
 }
 
+bool isNoPrivilegeError(const db::SqlError& error, TServerType type) {
+  constexpr std::intptr_t kNoPrivilege = 335544352;  // isc_no_priv
+  if (error.hasCode(kNoPrivilege)) return true;
+  switch (resolveServerType(type)) {
+    case TServerType::stInterBase:
+      // QIBASE hands over the SQLCODE only.
+      return error.sqlCode() == -551 || asciiLower(error.message()).contains(u"no permission for");
+    case TServerType::stOracle: {
+      static const QRegularExpression ora(QStringLiteral("ORA-(01031|00942)\\b"));
+      return error.hasCode(1031) || error.hasCode(942) || ora.match(error.message()).hasMatch();
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace qdl

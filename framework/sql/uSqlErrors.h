@@ -16,5 +16,8 @@ namespace qdl {
 bool isRecordConflictError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
 // A text was longer than the column or parameter it was to go into ("string right truncation").
 bool isStringTruncationError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
+// The account lacks a right on what the statement names (Firebird "no permission for ...";
+// Oracle ORA-01031, or ORA-00942, which Oracle says of a table the account may not see).
+bool isNoPrivilegeError(const db::SqlError& error, TServerType type = TServerType::stCurrent);
 
 }  // namespace qdl

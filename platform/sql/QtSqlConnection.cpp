@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -128,6 +129,14 @@ struct Session {
   // was prepared in is still the one running.
   unsigned transactionGeneration = 0;
   std::vector<QtSqlStatement*> statements;
+  // Firebird's attachment handle under QIBASE, for a cancel from another thread; 0 otherwise.
+  std::mutex cancelMutex;
+  std::uintptr_t firebirdAttachment = 0;
+
+  void keepCancelHandle(std::uintptr_t handle) noexcept {
+    const std::lock_guard lock(cancelMutex);
+    firebirdAttachment = handle;
+  }
 
   // QIBASE ties a prepared query to the transaction running at its prepare, and one prepared
   // outside any to a transaction of its own that it ends only when it goes (a select keeps
@@ -422,6 +431,7 @@ class QtSqlStatement final : public Statement {
 };
 
 void Session::end(bool rollBack) noexcept {
+  keepCancelHandle(0);  // a cancel running on another thread ends before the handle goes
   try {
     for (QtSqlStatement* statement : statements) statement->detach();
     if (rollBack && open && inTransaction) db.rollback();
@@ -492,6 +502,8 @@ void QtSqlConnection::open() {
   session.applied.reset();
   session.inTransaction = false;
   session.open = true;
+  if (session.dialect == qtsql::Dialect::Firebird)
+    session.keepCancelHandle(qtsql::firebirdAttachment(session.db.driver()));
   try {
     session.use(session.defaults);
   } catch (...) {
@@ -564,6 +576,12 @@ QString QtSqlConnection::rowLockClause() const {
   const qtsql::SessionSettings& inForce =
       session.inTransaction && session.applied ? *session.applied : session.defaults;
   return qtsql::rowLockClause(session.dialect, inForce.lockTimeoutSeconds);
+}
+
+void QtSqlConnection::cancelOperation() noexcept {
+  Session& session = *session_;
+  const std::lock_guard lock(session.cancelMutex);
+  qtsql::cancelFirebirdCall(session.firebirdAttachment);
 }
 
 QString QtSqlConnection::serverVersion() {

@@ -32,6 +32,8 @@ class QtSqlConnection : public Connection {
 
   QString serverVersion() override;
   QString rowLockClause() const override;
+  // Firebird through QIBASE only: the running call fails as cancelled.
+  void cancelOperation() noexcept override;
 
  private:
   // Shared with the statements, which may outlive the connection.

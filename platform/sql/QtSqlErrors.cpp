@@ -92,6 +92,7 @@ ErrorKind classifyFirebirdText(const QString& text) {
   for (const char* phrase : kLost) {
     if (text.contains(QLatin1String(phrase), Qt::CaseInsensitive)) return ErrorKind::LostConnection;
   }
+  if (text.contains(u"operation was cancelled", Qt::CaseInsensitive)) return ErrorKind::Cancelled;
   if (text.contains(u"lock conflict", Qt::CaseInsensitive) ||
       text.contains(u"lock time-out", Qt::CaseInsensitive))
     return ErrorKind::LockConflict;

@@ -48,6 +48,17 @@ std::optional<SqlError> lostOnPing(const QSqlDriver* driver) {
                   static_cast<int>(isc_sqlcode(status)));
 }
 
+std::uintptr_t firebirdAttachment(const QSqlDriver* driver) {
+  return driver ? nativeHandle(driver->handle()) : 0;
+}
+
+void cancelFirebirdCall(std::uintptr_t attachment) noexcept {
+  if (!attachment) return;
+  auto handle = static_cast<isc_db_handle>(attachment);
+  ISC_STATUS_ARRAY status{};
+  fb_cancel_operation(status, &handle, fb_cancel_raise);
+}
+
 std::vector<bool> textBlobColumns(const QSqlResult* result, int columns) {
   if (!result || columns <= 0) return {};
   isc_stmt_handle statement = nativeHandle(result->handle());

@@ -1,10 +1,12 @@
 #pragma once
 // What the Qt SQL adaptor learns about a Firebird database reached through Qt's QIBASE plugin
 // from the plugin's native handles, through the same client library: whether the attachment
-// still answers, and which output columns are text BLOBs (QIBASE reads every BLOB as bytes).
+// still answers, which output columns are text BLOBs (QIBASE reads every BLOB as bytes), and a
+// cancel of the call running on the attachment.
 
 #include "platform/sql/SqlError.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -16,6 +18,12 @@ namespace db::qtsql {
 // The error of a ping on the driver's attachment when it names a lost connection; nullopt when
 // the attachment answers, fails otherwise, or the driver has no attachment.
 std::optional<SqlError> lostOnPing(const QSqlDriver* driver);
+
+// The driver's attachment handle, 0 for none; kept by the caller for cancelFirebirdCall.
+std::uintptr_t firebirdAttachment(const QSqlDriver* driver);
+// Asks the server to stop the call running on the attachment (from any thread): it fails with
+// "operation was cancelled". A cancel that meets no call is dropped by the server.
+void cancelFirebirdCall(std::uintptr_t attachment) noexcept;
 
 // By output column of the prepared query: a BLOB of sub-type text. Empty when the query has no
 // statement handle.

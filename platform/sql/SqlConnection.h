@@ -195,7 +195,8 @@ class Connection {
   // Asks the server to stop the call this connection is running on another thread; that call
   // then fails with ErrorKind::Cancelled. The only member that may be called from another
   // thread. A cancel that meets no running call may fail the connection's next call instead.
-  // Nothing happens where the driver cannot cancel (the Qt SQL adaptor).
+  // Nothing happens where the driver cannot cancel (the Qt SQL adaptor, but for Firebird
+  // through QIBASE, where a cancel that meets no call is dropped).
   virtual void cancelOperation() noexcept {}
   // Ends the connection from the client's side, from any thread, where a cancel was left
   // unread: the running call fails as a lost connection, and the connection is closed. Needs no

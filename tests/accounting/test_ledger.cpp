@@ -305,10 +305,10 @@ TEST(LedgerTexts, RunSummaryFollowsWhatTheRunDid) {
   }
 }
 
-// The registers a run holds before it decides about rows other runs left: its own and those the
-// rows name, each once and in one order whatever the rows' order, so that two runs never wait
-// for each other's second register.
-TEST(LedgerTexts, RegistersToHoldAreTheRunsAndTheRowsEachOnceSorted) {
+// The business years a run holds before it decides about rows other runs left: its own and
+// those the rows name, each once and in one order whatever the rows' order, so that two runs
+// never wait for each other's second year.
+TEST(LedgerTexts, YearsToHoldAreTheRunsAndTheRowsEachOnceSorted) {
   qdl::DuesPostingSetup setup;
   setup.JournalRegister = QStringLiteral("R2");
   setup.YearCode = QStringLiteral("20242024");
@@ -318,13 +318,12 @@ TEST(LedgerTexts, RegistersToHoldAreTheRunsAndTheRowsEachOnceSorted) {
     pair.YearCode = QString::fromLatin1(year);
     return pair;
   };
-  using Register = QPair<QString, QString>;
-  EXPECT_EQ(qdl::registersToHold({}, setup), QList<Register>({{"R2", "20242024"}}));
-  EXPECT_EQ(qdl::registersToHold({row("R2", "20242024"), row("", ""), row("R1", "20232023"),
-                                  row("R1", "20232023")},
-                                 setup),
-            QList<Register>({{"R1", "20232023"}, {"R2", "20242024"}}))
-      << "an older row without register is held for by none";
+  EXPECT_EQ(qdl::yearsToHold({}, setup), QStringList({"20242024"}));
+  EXPECT_EQ(qdl::yearsToHold({row("R2", "20242024"), row("", ""), row("R1", "20232023"),
+                              row("R3", "20232023"), row("R1", "20252025")},
+                             setup),
+            QStringList({"20232023", "20242024", "20252025"}))
+      << "an older row without register and year is held for by none";
 }
 
 // The posting of dues: the program's database with the membership area's tables and our pending

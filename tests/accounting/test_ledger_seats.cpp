@@ -7,6 +7,7 @@
 #include "accounting/AccountingService.h"
 #include "addresses/AddressesService.h"
 #include "base/uMessageDialogs.h"
+#include "base/uProgress.h"
 #include "framework/config/uIniDaten.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uSchemaRegistry.h"
@@ -26,14 +27,15 @@
 #include <chrono>
 #include <future>
 #include <list>
-#include <string>
 #include <optional>
+#include <string>
 #include <tuple>
 
 namespace test_ledger_seats {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using Register = testsupport::QuarnRegister;
 
 const char kTemplate[] = "00100000000042";
 const char kBank[] = "00100000000007";
@@ -42,46 +44,77 @@ const QString kOtherSeat = QStringLiteral(
     "es später erneut.");
 
 // Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
-// through GATE_WAITING (at most a minute: the bound of a hang). The points of an attachment named
+// through GATE_WAITING (at most a minute: the bound of a hang). The gate is looked at in an
+// autonomous transaction of its own each time, which sees what was committed before it began:
+// the seat's own transaction may be a snapshot (QIBASE runs no other), which would never see the
+// gate opened. The points of an attachment named
 // in GATE_HOLD: COMMIT, inside the commit of a transaction that wrote a document (its documents
 // are written, not yet visible to anyone else); BOOKING, inside the insert of its AT_DOCUMENT-th
-// document (the seat holds its journal register and its claims); START, at the start of its
+// document (the seat holds its business year and its claims); START, at the start of its
 // first writing transaction (the seat has looked at the pending rows and holds nothing in Quarn
 // yet).
+// The gate's wait, and what it declares.
+const QString kGateWait = QStringLiteral(
+    "in autonomous transaction do insert into GATE_WAITING values (1); "
+    "started = cast('NOW' as timestamp); checked = started; opened = 0; "
+    "while (opened = 0 and datediff(second from started to cast('NOW' as timestamp)) < 60) do "
+    "if (datediff(millisecond from checked to cast('NOW' as timestamp)) >= 20) then begin "
+    "checked = cast('NOW' as timestamp); "
+    "in autonomous transaction do select count(*) from GATE_OPEN into :opened; end ");
+const QString kGateDeclared = QStringLiteral(
+    "declare started timestamp; declare checked timestamp; declare opened integer; ");
+
+QStringList gateTables() {
+  return {QStringLiteral("create table GATE_HOLD (ATTACHMENT_ID bigint, POINT varchar(10) "
+                         "default 'COMMIT', AT_DOCUMENT integer default 1)"),
+          QStringLiteral("create table GATE_OPEN (X integer)"),
+          QStringLiteral("create table GATE_WAITING (X integer)")};
+}
+
 QStringList gateStatements() {
-  const QString wait = QStringLiteral(
-      "in autonomous transaction do insert into GATE_WAITING values (1); "
-      "started = cast('NOW' as timestamp); "
-      "while (not exists (select 1 from GATE_OPEN) and "
-      "datediff(second from started to cast('NOW' as timestamp)) < 60) do begin end ");
-  return {
-      QStringLiteral("create table GATE_HOLD (ATTACHMENT_ID bigint, POINT varchar(10) default "
-                     "'COMMIT', AT_DOCUMENT integer default 1)"),
-      QStringLiteral("create table GATE_OPEN (X integer)"),
-      QStringLiteral("create table GATE_WAITING (X integer)"),
-      QStringLiteral(
-          "create trigger HOLD_DOCUMENT for DOKUMENTE after insert as declare started timestamp; "
-          "declare n integer; begin rdb$set_context('USER_TRANSACTION', 'HOLD', '1'); "
-          "n = coalesce(cast(rdb$get_context('USER_TRANSACTION', 'DOCUMENTS') as integer), 0) "
-          "+ 1; rdb$set_context('USER_TRANSACTION', 'DOCUMENTS', n); "
-          "if (exists (select 1 from GATE_HOLD where ATTACHMENT_ID = current_connection and "
-          "POINT = 'BOOKING' and AT_DOCUMENT = :n)) then begin %1end end")
-          .arg(wait),
-      QStringLiteral(
-          "create trigger HOLD_COMMIT on transaction commit as declare started timestamp; begin "
-          "if (rdb$get_context('USER_TRANSACTION', 'HOLD') = '1' and exists (select 1 from "
-          "GATE_HOLD where ATTACHMENT_ID = current_connection and POINT = 'COMMIT')) then begin "
-          "%1end end")
-          .arg(wait),
-      // Once per attachment: the wait's own autonomous transaction starts one as well.
-      QStringLiteral(
-          "create trigger HOLD_START on transaction start as declare started timestamp; begin "
-          "if (rdb$get_context('USER_SESSION', 'HOLD_START') is null and "
-          "rdb$get_context('SYSTEM', 'READ_ONLY') = 'FALSE' and exists (select 1 from GATE_HOLD "
-          "where ATTACHMENT_ID = current_connection and POINT = 'START')) then begin "
-          "rdb$set_context('USER_SESSION', 'HOLD_START', '1'); %1end end")
-          .arg(wait),
-  };
+  const QString& wait = kGateWait;
+  const QString& declared = kGateDeclared;
+  return gateTables() +
+         QStringList{
+             QStringLiteral(
+                 "create trigger HOLD_DOCUMENT for DOKUMENTE after insert as %2"
+                 "declare n integer; begin rdb$set_context('USER_TRANSACTION', 'HOLD', '1'); "
+                 "n = coalesce(cast(rdb$get_context('USER_TRANSACTION', 'DOCUMENTS') as integer), "
+                 "0) "
+                 "+ 1; rdb$set_context('USER_TRANSACTION', 'DOCUMENTS', n); "
+                 "if (exists (select 1 from GATE_HOLD where ATTACHMENT_ID = current_connection and "
+                 "POINT = 'BOOKING' and AT_DOCUMENT = :n)) then begin %1end end")
+                 .arg(wait, declared),
+             QStringLiteral(
+                 "create trigger HOLD_COMMIT on transaction commit as %2begin "
+                 "if (rdb$get_context('USER_TRANSACTION', 'HOLD') = '1' and exists (select 1 from "
+                 "GATE_HOLD where ATTACHMENT_ID = current_connection and POINT = 'COMMIT')) then "
+                 "begin "
+                 "%1end end")
+                 .arg(wait, declared),
+             // Once per attachment: the wait's own autonomous transaction starts one as well.
+             QStringLiteral(
+                 "create trigger HOLD_START on transaction start as %2begin "
+                 "if (rdb$get_context('USER_SESSION', 'HOLD_START') is null and "
+                 "rdb$get_context('SYSTEM', 'READ_ONLY') = 'FALSE' and exists (select 1 from "
+                 "GATE_HOLD "
+                 "where ATTACHMENT_ID = current_connection and POINT = 'START')) then begin "
+                 "rdb$set_context('USER_SESSION', 'HOLD_START', '1'); %1end end")
+                 .arg(wait, declared),
+         };
+}
+
+// The same gate in the program's database, at the point KEYS: inside the write of a due's
+// document key by an attachment named in GATE_HOLD (the due's row is the writer's until it
+// commits).
+QStringList keyGateStatements() {
+  return gateTables() +
+         QStringList{QStringLiteral(
+                         "create trigger HOLD_KEYS for MITGLIEDSCHAFT_FAELLIGKEIT after update as "
+                         "%2begin if (coalesce(new.DOKID, '') <> '' and coalesce(old.DOKID, '') "
+                         "= '' and exists (select 1 from GATE_HOLD where ATTACHMENT_ID = "
+                         "current_connection and POINT = 'KEYS')) then begin %1end end")
+                         .arg(kGateWait, kGateDeclared)};
 }
 
 bool waitFor(const std::function<bool()>& condition) {
@@ -127,9 +160,8 @@ class LedgerSeats : public testing::Test {
       else
         quarnAdmin->executeImmediate(statement);
     }
-    if (handleRegister)
-      for (const QString& statement : testsupport::quarnHandleRegisterStatements())
-        quarnAdmin->executeImmediate(statement);
+    for (const QString& statement : testsupport::quarnRegisterStatements(registerKind))
+      quarnAdmin->executeImmediate(statement);
     for (const QString& statement : gateStatements()) quarnAdmin->executeImmediate(statement);
 
     for (const char* sql : {
@@ -152,6 +184,7 @@ class LedgerSeats : public testing::Test {
                          "'2024-03-10', 30, 1, '')")
               .arg(due));
     admin->executeImmediate("alter sequence G_COMMON_ID restart with 1000");
+    for (const QString& statement : keyGateStatements()) admin->executeImmediate(statement);
 
     testsupport::UseForRecords(nullptr);
     BaseConfig.FirmaID = QStringLiteral("001");
@@ -164,14 +197,16 @@ class LedgerSeats : public testing::Test {
   }
   void TearDown() override {
     if (quarnAdmin) openGate();  // never leave a held seat behind
+    if (admin) admin->executeImmediate("insert into GATE_OPEN values (1)");
     if (held.valid()) held.wait();
+    if (other.valid()) other.wait();
     IniDaten = savedIniDaten;
     qdl::setMessageDialogService(nullptr);
     BaseConfig = TBaseConfig{};
   }
 
   // A seat kept by the fixture, so that a held seat outlives a failed assertion. Its Quarn lock
-  // time-out is `quarnLockSeconds` where given: a seat that is to meet another seat's register.
+  // time-out is `quarnLockSeconds` where given: a seat that is to meet another seat's year.
   // It reaches the program's database as `programUser` where given (password `userPassword`).
   Seat& seat(int quarnLockSeconds = 0, const QString& programUser = {}) {
     Seat& seat = seats.emplace_back();
@@ -276,8 +311,10 @@ class LedgerSeats : public testing::Test {
     EXPECT_EQ(pending(), 0);
   }
   void openGate() { quarnAdmin->executeImmediate("insert into GATE_OPEN values (1)"); }
+  // Above the gate's own minute and the held seat's lock waits: a seat the gate did not let go
+  // still ends here, and the case fails on what it left instead of hanging.
   void endHeld() {
-    ASSERT_EQ(held.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_EQ(held.wait_for(std::chrono::seconds(120)), std::future_status::ready);
     held.get();
   }
   // The server ends the attachment, as when its seat is killed or its link breaks.
@@ -329,25 +366,28 @@ class LedgerSeats : public testing::Test {
       std::make_shared<testsupport::RecordingMessages>();
   TIniDaten savedIniDaten;
   std::future<void> held;
+  std::future<void> other;  // a second seat posting on a thread of its own
+  bool otherResult = false;
+  QString otherText;
   bool heldResult = false;
   QString heldText;
   std::list<Seat> seats;
   bool otherServer = false;  // the seats reach the program's database as another server
-  bool handleRegister = false;  // Quarn's registers reserve by handle only (the variant)
+  Register registerKind = Register::RowLocked;  // the kind of Quarn's journal registers
   QString userPassword;
   QDate bookingDate{2024, 6, 30};
   int nextDue = 100;
 };
 
-// The races of the claims against both kinds of journal register: the stand-in's, whose lock
-// leaves the row locked until the transaction ends, and one that only reserves by handle, as the
-// register's package promises no more.
-enum class Register { RowLocked, ByHandle };
-
+// The races of the claims against every kind of journal register the package allows: the
+// stand-in's, whose lock leaves the row locked until the transaction ends; one that only
+// reserves by handle; one whose reservation excludes a second one also of the same caller; one
+// that keeps reservations as rows, which a lost session leaves for good; one that takes the
+// number when it reserves it.
 class LedgerRegisterSeats : public LedgerSeats, public testing::WithParamInterface<Register> {
  protected:
   void SetUp() override {
-    handleRegister = GetParam() == Register::ByHandle;
+    registerKind = GetParam();
     LedgerSeats::SetUp();
   }
 };
@@ -404,9 +444,9 @@ TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrit
             2);
 }
 
-// A second seat posts while the held seat's run holds the journal register: the register's row
-// of the year (when it exists) or its making (the year's first booking) are the held run's
-// until its commit.
+// A second seat posts while the held seat's run holds its business year, whether the journal
+// register's row of the year exists or the held run's first booking makes it: the year is the
+// held run's until its commit.
 void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
   Seat& a = seat();
   Seat& b = seat();
@@ -544,6 +584,114 @@ TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBoo
   expectEachDueOnce(3);
 }
 
+// Each booking reserves its number and ends the reservation itself, and a run reserves nothing
+// besides: runs one after the other on two seats number their bookings 1, 2, 3 on every kind of
+// register, and no reservation stays open.
+TEST_P(LedgerRegisterSeats, RunsReservePerBookingOnlyAndNumberTheirBookingsWithoutGaps) {
+  Seat& a = seat();
+  Seat& b = seat();
+  QString text;
+  EXPECT_TRUE(post(a, {"11", "12"}, text)) << text.toStdString();
+  EXPECT_TRUE(post(b, {"13"}, text)) << text.toStdString();
+  EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_THAT(
+      testsupport::queryRows(*quarnAdmin, "select BUCHUNGJOURNALNR from BUCHUNGEN order by 1"),
+      ElementsAre("1", "2", "3"));
+  EXPECT_EQ(quarnCount("REGISTERSPERREN"), 0) << "every reservation ended";
+}
+
+// A progress window for the posting that presses "Abbrechen" at its third refresh, which comes
+// while the run waits for its business year.
+class PressingProgressView : public qdl::ProgressView {
+ public:
+  void SetMessage(const QString&) override {}
+  void SetRemainingText(const QString&) override {}
+  void SetRange(int, int) override {}
+  void Refresh() override {
+    if (cancel_ && ++refreshes_ == 3) cancel_();
+  }
+  void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
+
+ private:
+  int refreshes_ = 0;
+  std::function<void()> cancel_;
+};
+
+// A Quarn user holds the business year's row (an open change of it): the run waits no longer
+// than its Quarn lock time-out, through our Firebird backend and through Qt SQL, whose Firebird
+// transactions would wait without end, and tells that a Quarn user holds the year, since no seat
+// of ours has claimed dues; "Abbrechen" in the posting's progress window ends the wait before
+// (a lock time-out of a minute). Nothing is claimed or booked, and once the user lets go the run
+// books.
+TEST_F(LedgerSeats, AYearAQuarnUserHoldsIsToldSoAndItsWaitEndsAtTheLockTimeOutOrAtAbbrechen) {
+  struct Case {
+    const char* driver;
+    bool abbrechen;
+  };
+  const Case cases[] = {{"", false}, {"QIBASE", false}, {"", true}, {"QIBASE", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " time-out"));
+    const QStringList dues = newDues(1);
+    quarnParams.qtDriver = QString::fromLatin1(c.driver);
+    Seat& b = seat(c.abbrechen ? 60 : 1);
+    quarnParams.qtDriver.clear();
+    messages->texts.clear();
+    auto quarnUser = db::createConnection(quarnParams);
+    quarnUser->open();
+    quarnUser->startTransaction();
+    quarnUser->executeImmediate(
+        "update JAHRE set UPDATECNT = UPDATECNT + 1 where FIRMAID = "
+        "'001' and JAHRTYP = 2 and JAHRKODE = '20242024'");
+    if (c.abbrechen)
+      qdl::setProgressViewFactory([](const QString&, const QString&, int, int) {
+        return std::make_unique<PressingProgressView>();
+      });
+    QString text;
+    EXPECT_FALSE(post(b, dues, text));
+    qdl::setProgressViewFactory({});
+    if (c.abbrechen) {
+      EXPECT_EQ(text,
+                "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen "
+                "nicht erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts, IsEmpty());
+    } else {
+      EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts,
+                  ElementsAre("Fehler beim Erstellen der Buchungen: Das Geschäftsjahr 2024 ist "
+                              "in Quarn gesperrt, ohne dass an einem anderen Arbeitsplatz "
+                              "Mitgliedsbeiträge verbucht werden: Vermutlich bearbeitet es "
+                              "gerade jemand in Quarn. Bitte versuchen Sie es später erneut; hält "
+                              "die Sperre an, klären Sie in Quarn, wer das Geschäftsjahr "
+                              "bearbeitet."));
+    }
+    EXPECT_EQ(pending(), 0);
+    EXPECT_TRUE(quarnUser->inTransaction()) << "the user still holds the year";
+    quarnUser->rollback();
+
+    messages->texts.clear();
+    EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+  }
+}
+
+// The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
+// without end: it is told that another seat posts after its lock time-out, while the first seat
+// still holds its year, and the first seat books its dues.
+TEST_F(LedgerSeats, ASecondSeatThroughQtSqlIsToldWhileTheFirstStillHoldsItsYear) {
+  const QStringList dues = newDues(2);
+  Seat& a = seat();
+  quarnParams.qtDriver = QStringLiteral("QIBASE");
+  Seat& b = seat(1);
+  quarnParams.qtDriver.clear();
+  postHeld(a, dues, "BOOKING", 1);
+  expectToldAnotherSeatPosts(b, newDues(1));
+  EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "told while the first seat still holds its year";
+  openGate();
+  endHeld();
+  EXPECT_TRUE(heldResult) << heldText.toStdString();
+  EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
+}
+
 // The Quarn link breaks inside the booking or inside the commit, through our Firebird layer and
 // through Qt SQL: the operator reads so, nothing stays in Quarn (the server rolls the attachment's
 // work back), and the next run posts each due once. Inside the booking the run gives its claims
@@ -592,7 +740,7 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
 
 // The same races with the program's database on Firebird and on a server without Firebird's
 // monitoring tables (there no claim names its attachment, and every claim may be a live run's),
-// each against both kinds of register.
+// each against every kind of register.
 enum class ProgramServer { Firebird, WithoutMonitoring };
 
 class LedgerSeatRaces
@@ -601,7 +749,7 @@ class LedgerSeatRaces
  protected:
   void SetUp() override {
     otherServer = server() == ProgramServer::WithoutMonitoring;
-    handleRegister = std::get<1>(GetParam()) == Register::ByHandle;
+    registerKind = std::get<1>(GetParam());
     LedgerSeats::SetUp();
   }
   ProgramServer server() const { return std::get<0>(GetParam()); }
@@ -624,8 +772,8 @@ TEST_P(LedgerSeatRaces, ASeatHeldBeforeItsRegisterBooksNothingTheOtherSeatPosted
   });
 }
 
-// A seat inside its booking holds its claims and its journal register: the other seat passes
-// its dues over (on Firebird it sees the seat's attachment; elsewhere the register tells it),
+// A seat inside its booking holds its claims and its business year: the other seat passes
+// its dues over (on Firebird it sees the seat's attachment; elsewhere the year's lock tells it),
 // and the seat commits them once.
 TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSeatSeesItsLink) {
   inRounds(1, [&](const QStringList& dues, Seat& a, Seat& b) {
@@ -652,20 +800,84 @@ TEST_P(LedgerSeatRaces, ASeatInsideItsBookingKeepsItsDuesWhetherOrNotTheOtherSea
 
 std::string raceName(const testing::TestParamInfo<std::tuple<ProgramServer, Register>>& param) {
   return std::string(std::get<0>(param.param) == ProgramServer::Firebird ? "Firebird"
-                                                                          : "WithoutMonitoring") +
-         (std::get<1>(param.param) == Register::RowLocked ? "RowLocked" : "ByHandle");
+                                                                         : "WithoutMonitoring") +
+         testsupport::quarnRegisterName(std::get<1>(param.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(, LedgerSeatRaces,
-                         testing::Combine(testing::Values(ProgramServer::Firebird,
-                                                          ProgramServer::WithoutMonitoring),
-                                          testing::Values(Register::RowLocked,
-                                                          Register::ByHandle)),
-                         raceName);
+INSTANTIATE_TEST_SUITE_P(
+    , LedgerSeatRaces,
+    testing::Combine(testing::Values(ProgramServer::Firebird, ProgramServer::WithoutMonitoring),
+                     testing::Values(Register::RowLocked, Register::ByHandle, Register::Exclusive,
+                                     Register::AsRows, Register::NumberOnLock)),
+    raceName);
+
+// Seats that reach the program's database as a server without Firebird's monitoring tables,
+// where no claim names its attachment: a run settles every claim whose document Quarn holds.
+class LedgerKeySeats : public LedgerSeats {
+ protected:
+  void SetUp() override {
+    otherServer = true;
+    LedgerSeats::SetUp();
+  }
+  int programCount(const char* table) {
+    return testsupport::queryValue(*admin, QStringLiteral("select count(*) from %1").arg(table))
+        .toInt();
+  }
+};
+
+// A seat that books nothing writes the keys of an earlier run while that run writes them itself:
+// its write waits for the run's and finds them written. That is no fault: no error dialog, and
+// the run that booked them tells its own success.
+TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
+  const QStringList dues = newDues(2);
+  Seat& a = seat();
+  Seat& b = seat();
+  admin->executeImmediate(
+      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
+          .arg(a.programAttachment));
+  const QDateTime date(bookingDate, QTime(0, 0));
+  // Each seat's access to the dues reads on the connection set when it is made.
+  BaseConfig.Connection = a.program.get();
+  held =
+      std::async(std::launch::async, [this, &a, dues, date, access = qdl::membershipDuesAccess()] {
+        heldResult = PostMembershipDues(dues, heldText, date, access, a.quarn.get());
+      });
+  ASSERT_TRUE(waitFor([&] { return programCount("GATE_WAITING") > 0; }))
+      << "the run never reached its key write";
+
+  BaseConfig.Connection = b.program.get();
+  other =
+      std::async(std::launch::async, [this, &b, dues, date, access = qdl::membershipDuesAccess()] {
+        otherResult = PostMembershipDues(dues, otherText, date, access, b.quarn.get());
+      });
+  ASSERT_TRUE(waitFor([&] {
+    admin->startTransaction();  // a fresh look at the monitoring tables
+    const int writing =
+        testsupport::queryValue(
+            *admin, QStringLiteral("select count(*) from MON$STATEMENTS where "
+                                   "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and MON$SQL_TEXT "
+                                   "containing 'Mitgliedschaft_Faelligkeit set DOKID'")
+                        .arg(b.programAttachment))
+            .toInt();
+    admin->commit();
+    return writing > 0;
+  })) << "the seat never met the run's key write";
+  admin->executeImmediate("insert into GATE_OPEN values (1)");
+  endHeld();
+  ASSERT_EQ(other.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+  other.get();
+
+  EXPECT_TRUE(heldResult) << heldText.toStdString();
+  EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_FALSE(otherResult);
+  EXPECT_EQ(otherText, "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts, ElementsAre("Es wurden 2 von 2 erfolgreich erstellt."));
+  expectEachDueOnce(2);
+}
 
 // Seats under two database users who are not administrators of the server: each sees only its
 // own user's attachments in the monitoring tables, so the other's claims are decided under the
-// register alone. A dead seat's claims are then dropped and its dues posted once; a live seat
+// business year's lock alone. A dead seat's claims are then dropped and its dues posted once; a live seat
 // keeps its dues.
 class LedgerUserSeats : public LedgerSeats {
  protected:
@@ -739,11 +951,131 @@ TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) 
   }
 }
 
+// A Quarn account of the site's own, no administrator. What Quarn grants itself (its packages
+// their tables, its key view its sequences) and the tests' gate tables are granted here; the
+// account gets what the README names, step by step.
+class LedgerQuarnAccount : public LedgerSeats {
+ protected:
+  void SetUp() override {
+    LedgerSeats::SetUp();
+    if (IsSkipped()) return;
+    password = QUuid::createUuid().toString(QUuid::Id128);
+    // Users are the server's, shared by every case: a name of its own, dropped at the end.
+    user = QStringLiteral("QDL_Q") + QUuid::createUuid().toString(QUuid::Id128).left(20).toUpper();
+    quarnAdmin->executeImmediate(
+        QStringLiteral("create user %1 password '%2'").arg(user, password));
+    for (const char* grant : {
+             "grant all on REGISTERNUMMERN to package PACKREGISTERNUMMERN",
+             "grant all on REGISTERBELEGUNGEN to package PACKREGISTERNUMMERN",
+             "grant all on REGISTERSPERREN to package PACKREGISTERNUMMERN",
+             "grant usage on sequence REGISTERSPERREN_SEQ to package PACKREGISTERNUMMERN",
+             "grant execute on procedure FEHLERPUNKT to package PACKREGISTERNUMMERN",
+             "grant execute on procedure FEHLERPUNKT to package PACKKORE",
+             "grant all on FEHLERPUNKTE to procedure FEHLERPUNKT",
+             "grant all on KOSTENBUCHUNGEN to package PACKKORE",
+             "grant usage on exception E_QUARN to package PACKREGISTERNUMMERN",
+             "grant usage on exception E_QUARN to procedure FEHLERPUNKT",
+             "grant all on GATE_HOLD to public",
+             "grant all on GATE_OPEN to public",
+             "grant all on GATE_WAITING to public",
+         })
+      quarnAdmin->executeImmediate(QString::fromLatin1(grant));
+  }
+  void TearDown() override {
+    LedgerSeats::TearDown();
+    seats.clear();
+    if (user.isEmpty() || !quarnAdmin) return;
+    try {
+      quarnAdmin->executeImmediate(QStringLiteral("drop user %1").arg(user));
+    } catch (const db::SqlError& error) {
+      ADD_FAILURE() << error.message().toStdString();
+    }
+  }
+  void grant(const QString& rights) {
+    for (const QString& right : rights.split(u';'))
+      quarnAdmin->executeImmediate(right.trimmed() + QStringLiteral(" to ") + user);
+  }
+  // A seat that reaches Quarn as the account.
+  Seat& accountSeat() {
+    const db::ConnectionParams saved = quarnParams;
+    quarnParams.user = user;
+    quarnParams.password = password;
+    Seat& on = seat(1);
+    quarnParams = saved;
+    return on;
+  }
+
+  QString user;
+  QString password;
+};
+
+// Without any right on JAHRE the checks cannot read the business year; with SELECT alone the
+// year cannot be locked (Firebird locks a row for UPDATE only). Each time the run says so in
+// German, with what the account needs and who grants it, and claims and books nothing. With
+// exactly the rights the README names it posts.
+TEST_F(LedgerQuarnAccount, AnAccountIsToldWhatItLacksAndPostsWithTheRightsTheReadmeNames) {
+  grant(QStringLiteral(
+      "grant select on WAEHRUNGEN; grant select on BUCHUNGSSCHABLONEN; grant select on KONTEN; "
+      "grant select, insert on DOKUMENTE; grant select on DUAL; grant usage on sequence "
+      "DOKUMENTE_SEQ; grant usage on sequence BUCHUNGEN_SEQ; grant usage on sequence "
+      "JOURNALBEWEGUNGEN_SEQ; grant insert on BUCHUNGEN; "
+      "grant insert on JOURNALBEWEGUNGEN; grant execute on package PACKREGISTERNUMMERN; "
+      "grant execute on package PACKKORE"));
+  struct Step {
+    const char* grant;
+    const char* dialogStart;
+  };
+  const Step steps[] = {
+      {"",
+       "Fehler beim Erstellen der Buchungen: Das Quarn-Konto %1 darf nicht alles, was das "
+       "Verbuchen der Mitgliedsbeiträge braucht. Unter Firebird braucht es: SELECT auf "
+       "WAEHRUNGEN, BUCHUNGSSCHABLONEN, KONTEN, DOKUMENTE und DUAL; SELECT und UPDATE auf "
+       "JAHRE; INSERT auf DOKUMENTE, BUCHUNGEN und JOURNALBEWEGUNGEN; USAGE auf die "
+       "Sequenzen DOKUMENTE_SEQ, BUCHUNGEN_SEQ und JOURNALBEWEGUNGEN_SEQ (die "
+       "Schlüsselfunktionen in DUAL); EXECUTE auf die Packages PACKREGISTERNUMMERN und "
+       "PACKKORE. Erteilen kann sie der Eigentümer der Quarn-Datenbank oder "
+       "SYSDBA.\r\nMeldung des Servers: "},
+      {"grant select on JAHRE",
+       "Fehler beim Erstellen der Buchungen: Das Quarn-Konto %1 darf das Geschäftsjahr nicht "
+       "sperren, unter dem verbucht wird. Unter Firebird braucht es dafür die Rechte SELECT und "
+       "UPDATE auf die Tabelle JAHRE (eine Sperre mit WITH LOCK verlangt UPDATE; geändert wird "
+       "nichts). Erteilen kann sie der Eigentümer der Quarn-Datenbank oder SYSDBA: GRANT SELECT, "
+       "UPDATE ON JAHRE TO %1.\r\nMeldung des Servers: "},
+      {"grant update on JAHRE", nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.grant);
+    if (*step.grant) grant(QString::fromLatin1(step.grant));
+    const QStringList dues = newDues(2);
+    Seat& on = accountSeat();
+    messages->texts.clear();
+    QString text;
+    const bool posted = post(on, dues, text);
+    if (!step.dialogStart) {
+      EXPECT_TRUE(posted) << text.toStdString() << messages->texts.join(u'|').toStdString();
+      EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
+      continue;
+    }
+    EXPECT_FALSE(posted);
+    EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+    ASSERT_EQ(messages->texts.size(), 1);
+    EXPECT_TRUE(messages->texts[0].startsWith(QString::fromUtf8(step.dialogStart).arg(user)))
+        << messages->texts[0].toStdString();
+    EXPECT_TRUE(messages->texts[0].contains("JAHRE", Qt::CaseInsensitive))
+        << "the server's words name the table";
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(quarnCount("DOKUMENTE"), 0);
+  }
+}
+
 std::string registerName(const testing::TestParamInfo<Register>& param) {
-  return param.param == Register::RowLocked ? "RowLocked" : "ByHandle";
+  return testsupport::quarnRegisterName(param.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(, LedgerRegisterSeats,
-                         testing::Values(Register::RowLocked, Register::ByHandle), registerName);
+                         testing::Values(Register::RowLocked, Register::ByHandle,
+                                         Register::Exclusive, Register::AsRows,
+                                         Register::NumberOnLock),
+                         registerName);
 
 }  // namespace test_ledger_seats

@@ -41,8 +41,42 @@ QStringList quarnStandInStatements() {
   return scriptStatements(QStringLiteral(QDL_QUARN_STAND_IN_SCRIPT));
 }
 
-QStringList quarnHandleRegisterStatements() {
-  return scriptStatements(QStringLiteral(QDL_QUARN_HANDLE_REGISTER_SCRIPT));
+const char* quarnRegisterName(QuarnRegister kind) {
+  switch (kind) {
+    case QuarnRegister::RowLocked:
+      return "RowLocked";
+    case QuarnRegister::ByHandle:
+      return "ByHandle";
+    case QuarnRegister::Exclusive:
+      return "Exclusive";
+    case QuarnRegister::AsRows:
+      return "AsRows";
+    case QuarnRegister::NumberOnLock:
+      return "NumberOnLock";
+  }
+  return "";
+}
+
+QStringList quarnRegisterStatements(QuarnRegister kind) {
+  const char* file = nullptr;
+  switch (kind) {
+    case QuarnRegister::RowLocked:
+      return {};
+    case QuarnRegister::ByHandle:
+      file = "QuarnHandleRegister.sql";
+      break;
+    case QuarnRegister::Exclusive:
+      file = "QuarnExclusiveRegister.sql";
+      break;
+    case QuarnRegister::AsRows:
+      file = "QuarnReservationRows.sql";
+      break;
+    case QuarnRegister::NumberOnLock:
+      file = "QuarnNumberOnReserve.sql";
+      break;
+  }
+  return scriptStatements(QStringLiteral(QDL_QUARN_REGISTER_FOLDER "/") +
+                          QString::fromLatin1(file));
 }
 
 }  // namespace testsupport

@@ -95,6 +95,48 @@ TEST(SqlErrors, RecognisedByKindThenByMessage) {
   }
 }
 
+// A right the account lacks: Firebird's code, or its words where a driver (QIBASE) hands over
+// the SQLCODE only; Oracle's numbers for a missing right and for a table the account may not
+// see, as codes or in the message. Other servers' wordings and other errors are no such thing.
+TEST(SqlErrors, AMissingRightIsRecognisedPerServer) {
+  struct Case {
+    db::SqlError error;
+    TServerType type;
+    bool noPrivilege;
+  };
+  const Case cases[] = {
+      {db::SqlError(QStringLiteral("no permission for UPDATE access to TABLE JAHRE"),
+                    ErrorKind::Other, {335544352}),
+       stInterBase, true},
+      {db::SqlError(QStringLiteral("no permission for SELECT access to TABLE JAHRE"),
+                    ErrorKind::Other, {}, -551),
+       stInterBase, true},
+      {db::SqlError(
+           QStringLiteral("Unable to execute query: no permission for USAGE access to GENERATOR X"),
+           ErrorKind::Other),
+       stInterBase, true},
+      {db::SqlError(QStringLiteral("ORA-01031: insufficient privileges"), ErrorKind::Other),
+       stOracle, true},
+      {db::SqlError(QStringLiteral("ORA-00942: table or view does not exist"), ErrorKind::Other),
+       stOracle, true},
+      {db::SqlError(QStringLiteral("insufficient privileges"), ErrorKind::Other, {1031}), stOracle,
+       true},
+      {db::SqlError(QStringLiteral("ORA-00001: unique constraint (Q.PK_T) violated"),
+                    ErrorKind::Other),
+       stOracle, false},
+      {db::SqlError(QStringLiteral("ORA-010310: not a number of ours"), ErrorKind::Other), stOracle,
+       false},
+      {db::SqlError(QStringLiteral("ORA-01031: insufficient privileges"), ErrorKind::Other),
+       stInterBase, false},
+      {db::SqlError(QStringLiteral("lock time-out on wait transaction"), ErrorKind::LockConflict),
+       stInterBase, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error.message().toStdString());
+    EXPECT_EQ(qdl::isNoPrivilegeError(c.error, c.type), c.noPrivilege);
+  }
+}
+
 // Oracle's numbers decide for it, whether a driver handed them over as codes or only in the
 // message, and whatever kind the driver left open: a killed or dropped session is a lost
 // connection, so a dead Quarn connection is opened anew.

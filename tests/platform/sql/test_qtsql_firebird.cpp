@@ -8,10 +8,12 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <iterator>
 
 namespace db {
@@ -170,6 +172,42 @@ TEST_F(QtSqlFirebird, ErrorsKeepTheirKindAndADroppedAttachmentClosesTheConnectio
   insert->setParam(QStringLiteral("ID"), 3);
   EXPECT_EQ(insert->execute(), 1) << "prepared again on the new attachment";
   EXPECT_EQ(names(*other).size(), 3);
+}
+
+// QIBASE's transactions wait for a row another holds without end: a cancel from another thread
+// ends the wait as cancelled, and the connection and its transaction serve on.
+TEST_F(QtSqlFirebird, AWaitForALockedRowEndsAsCancelledWhenAnotherThreadCancelsIt) {
+  connection->executeImmediate(QStringLiteral("INSERT INTO ADRESSE (ID, NAME) VALUES (1, 'a')"));
+  other->startTransaction();
+  other->executeImmediate(QStringLiteral("UPDATE ADRESSE SET NAME = 'b' WHERE ID = 1"));
+  auto monitor = database.connect();
+  auto canceller = std::async(std::launch::async, [&] {
+    const QDeadlineTimer deadline(60000);  // the bound of a hang, not a wait for the clock
+    for (;;) {
+      monitor->startTransaction();  // a fresh look at the monitoring tables
+      auto waiting = monitor->prepare(
+          QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$SQL_TEXT "
+                         "CONTAINING 'SET NAME = ''c'''"));
+      waiting->open();
+      const bool found = waiting->next() && waiting->value(0).toInt() > 0;
+      waiting->close();
+      monitor->commit();
+      if (found || deadline.hasExpired()) break;
+    }
+    connection->cancelOperation();
+  });
+  connection->startTransaction();
+  try {
+    connection->executeImmediate(QStringLiteral("UPDATE ADRESSE SET NAME = 'c' WHERE ID = 1"));
+    ADD_FAILURE() << "the update went through a row another holds";
+  } catch (const SqlError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::Cancelled) << describe(error);
+  }
+  canceller.get();
+  EXPECT_TRUE(connection->isOpen());
+  EXPECT_EQ(names(*connection), QStringList{QStringLiteral("a")});
+  connection->rollback();
+  other->rollback();
 }
 
 // A text BLOB reads as text and a binary one as bytes, as the own backend reads them: from a

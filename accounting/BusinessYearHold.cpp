@@ -1,0 +1,133 @@
+#include "accounting/BusinessYearHold.h"
+
+#include "framework/data/uBaseConfig.h"
+#include "framework/sql/uConnectionGuard.h"
+#include "framework/sql/uServerType.h"
+#include "framework/sql/uSqlErrors.h"
+#include "platform/sql/StoppableServerWaits.h"
+
+#include <QtCore/QDeadlineTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// Named after the file: unity builds share a batch's file-local names.
+namespace businessyearhold {
+
+using Result = qdl::YearHold::Result;
+
+// Cancels the connection's running call once `after` has passed, unless the object went first.
+// The cancel is sent only while the object lives, so none reaches a later call (the server drops
+// one that met no call).
+class CancelAfter {
+ public:
+  CancelAfter(db::Connection& connection, std::chrono::milliseconds after)
+      : thread_([this, &connection, after] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, after, [this] { return done_; })) connection.cancelOperation();
+        }) {}
+  ~CancelAfter() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+  CancelAfter(const CancelAfter&) = delete;
+  CancelAfter& operator=(const CancelAfter&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;  // last: started once the rest is there
+};
+
+constexpr std::chrono::milliseconds kSlice{1000};
+
+}  // namespace businessyearhold
+
+namespace qdl {
+
+using businessyearhold::Result;
+
+BusinessYearHold::BusinessYearHold(db::Connection& quarn, std::function<bool()> stopRequested)
+    : quarn_(quarn), stopRequested_(std::move(stopRequested)) {}
+
+QList<QPair<QString, YearHold>> BusinessYearHold::Hold(const QStringList& yearCodes) {
+  QStringList years = yearCodes;
+  years.sort();
+  years.removeDuplicates();
+  QList<QPair<QString, YearHold>> found;
+  for (const QString& year : std::as_const(years)) {
+    YearHold hold;
+    if (!held_.contains(year)) hold = Lock(year);
+    if (hold.Outcome == Result::Held) held_.insert(year);
+    found << qMakePair(year, hold);
+    if (hold.Outcome != Result::Held && hold.Outcome != Result::Busy &&
+        hold.Outcome != Result::Missing)
+      break;
+  }
+  return found;
+}
+
+YearHold BusinessYearHold::Lock(const QString& yearCode) {
+  const TServerType type = GetServerType(quarn_);
+  // Firebird through the program's own backend: its transactions wait no longer than their
+  // lock time-out, and a cancel on the server ends the wait.
+  const bool ownBackend =
+      quarn_.kind() == db::ServerKind::Firebird && quarn_.params().qtDriver.isEmpty();
+  QString lock = quarn_.rowLockClause();
+  if (lock.isEmpty())
+    return {Result::Failed, QStringLiteral("Das Sperren des Geschäftsjahrs ist nur für Firebird "
+                                           "und Oracle umgesetzt.")};
+  if (type == TServerType::stOracle) lock = QStringLiteral("for update wait 1");
+  const int seconds = std::max(quarn_.params().lockTimeoutSeconds, 1);
+  const QDeadlineTimer deadline(std::chrono::seconds{seconds});
+  const bool stoppable = static_cast<bool>(stopRequested_);
+  for (;;) {
+    if (stoppable && stopRequested_()) return {Result::Stopped, {}};
+    try {
+      std::optional<db::StoppableServerWaits> waits;
+      if (ownBackend && stoppable) waits.emplace(quarn_, stopRequested_);
+      std::optional<businessyearhold::CancelAfter> slice;
+      if (!ownBackend && type == TServerType::stInterBase)
+        slice.emplace(quarn_, std::min(businessyearhold::kSlice,
+                                       std::chrono::milliseconds{deadline.remainingTime()}));
+      auto year = quarn_.prepare(
+          QStringLiteral("select JAHRID from Jahre where FIRMAID = :FIRMAID and JAHRTYP = 2 and "
+                         "JAHRKODE = :JAHRKODE ") +
+          lock);
+      year->setParam(QStringLiteral("FIRMAID"), BaseConfig.FirmaID);
+      year->setParam(QStringLiteral("JAHRKODE"), yearCode);
+      year->open();
+      const bool found = year->next();
+      year->close();
+      if (waits && waits->Cancelled()) return {Result::Stopped, {}};
+      return {found ? Result::Held : Result::Missing, {}};
+    } catch (const db::SqlError& error) {
+      if (IsConnectionLostError(error, type)) {
+        CloseConnection(quarn_);
+        return {Result::LinkLost, error.message()};
+      }
+      if (isNoPrivilegeError(error, type)) return {Result::NoRight, error.message()};
+      if (error.kind() == db::ErrorKind::Cancelled && ownBackend)
+        return {Result::Stopped, {}};  // only "Abbrechen" cancels there
+      const bool sliceOver = error.kind() == db::ErrorKind::Cancelled ||
+                             (type == TServerType::stOracle && isRecordConflictError(error, type));
+      if (!sliceOver) {
+        // A lock time-out, or a newer version of the row than the transaction may change.
+        if (isRecordConflictError(error, type)) return {Result::Busy, error.message()};
+        return {Result::Failed, error.message()};
+      }
+      if (deadline.hasExpired()) return {Result::Busy, error.message()};
+    }
+  }
+}
+
+}  // namespace qdl
