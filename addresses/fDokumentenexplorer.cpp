@@ -32,6 +32,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -60,17 +61,40 @@ QString parentOf(const QString& path) {
 // The text case-folded as QString::toCaseFolded does; plain ASCII, the usual file name, without
 // a look-up in the Unicode tables per character.
 QString caseFolded(const QString& text) {
-  QString folded = text;
-  char16_t* out = nullptr;
+  // Written straight into a text of its own: a copy that detaches on its first capital letter
+  // costs an allocation more.
+  QString folded(text.size(), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(folded.data());
+  const QChar* in = text.constData();
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
+    const char16_t c = in[i].unicode();
     if (c >= 0x80) return text.toCaseFolded();
-    if (c >= u'A' && c <= u'Z') {
-      if (!out) out = reinterpret_cast<char16_t*>(folded.data());
-      out[i] = static_cast<char16_t>(c + (u'a' - u'A'));
-    }
+    out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
   }
   return folded;
+}
+
+// The texts joined in one allocation (a QString's operator+ copies the first and grows it).
+QString joined(std::initializer_list<QStringView> parts) {
+  qsizetype size = 0;
+  for (const QStringView part : parts) size += part.size();
+  QString text(size, Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const QStringView part : parts) out = std::copy(part.begin(), part.end(), out);
+  return text;
+}
+
+// Whether the extension (from the name's last dot) stands in the name only at its end, case
+// ignored. It begins with its dot, so an earlier place can only begin at an earlier dot: a name
+// with one dot, the usual one, needs no comparison (a case-blind search through the whole name
+// costs more than the rest of the row).
+bool extensionOnlyAtEnd(QStringView name, QStringView extension) {
+  const qsizetype stem = name.size() - extension.size();
+  for (qsizetype dot = name.indexOf(u'.'); dot >= 0 && dot < stem;
+       dot = name.indexOf(u'.', dot + 1))
+    if (name.sliced(dot, extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
+      return false;
+  return true;
 }
 
 }  // namespace
@@ -614,7 +638,7 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
                                    : extension.size() < 2 || ignored.contains(extension.sliced(1)))
         continue;
       const QChar kind = isFolder ? u'0' : u'1';
-      QString sortIndex = kind + name;
+      QString sortIndex = joined({QStringView(&kind, 1), name});
       QString sortKey = caseFolded(sortIndex);
       listed.push_back({std::move(sortIndex), std::move(sortKey), &entry, extension});
     }
@@ -643,15 +667,15 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
       const qsizetype stem = name.size() - extension.size();
       QString caption;
       if (isFolder || ShowExtensions || extension.isEmpty()) {
-        caption = kind + name;
-      } else if (QStringView(name).indexOf(extension, 0, Qt::CaseInsensitive) == stem) {
+        caption = joined({QStringView(&kind, 1), name});
+      } else if (extensionOnlyAtEnd(name, extension)) {
         caption.reserve(1 + stem);
         caption.append(kind).append(QStringView(name).first(stem));
       } else {
         caption = kind + qdl::removeExtension(name, extension.toString());
       }
       if (!entry.Modified.isValid()) entry.Modified = QDateTime::currentDateTime();
-      values[0] = isFolder ? QString(folder + name + u'/') : QString(folder + name);
+      values[0] = isFolder ? joined({folder, name, u"/"}) : joined({folder, name});
       values[1] = isFolder ? QStringLiteral("/") : typeText(extension);
       values[2] = std::move(caption);
       values[3] = entry.IsFolder ? QVariant() : QVariant(entry.Size);

@@ -39,15 +39,20 @@ int TimeTextToMinutes(const QString& text) {
 }
 
 QString MinutesToTimeText(int minutes, bool foldDays) {
-  QString sign;
-  if (minutes < 0) {
-    sign = QStringLiteral("-");
-    minutes = -minutes;
-  }
+  // Written in one allocation: reports show it on each of their lines.
+  const bool negative = minutes < 0;
+  qint64 magnitude = std::abs(static_cast<qint64>(minutes));
   if (foldDays)
-    while (minutes > 1440) minutes -= 1440;
-  return sign + FormatZeroPadded(minutes / 60, 2) + qdl::formatSettings().TimeSeparator +
-         FormatZeroPadded(minutes % 60, 2);
+    while (magnitude > 1440) magnitude -= 1440;
+  const QString hours = QString::number(magnitude / 60);
+  const int rest = static_cast<int>(magnitude % 60);
+  QString text;
+  text.reserve(hours.size() + 5);
+  if (negative) text.append(u'-');
+  if (hours.size() < 2) text.append(u'0');
+  text.append(hours).append(qdl::formatSettings().TimeSeparator);
+  text.append(QChar(u'0' + rest / 10)).append(QChar(u'0' + rest % 10));
+  return text;
 }
 
 double TimeTextToHours(const QString& text) {

@@ -72,6 +72,10 @@ double roundToDecimals(int mode, int decimals, double value) {
 double RoundValue(int mode, int decimals, double value) {
   if (std::isnan(value)) return 0.0;
   if (!std::isfinite(value)) return value;
+  // A whole number below 10^15 has all its digits in the 15 kept: it stays as it is, without the
+  // trip through decimal text (amounts and quantities are often whole).
+  if (decimals >= 0 && value == std::trunc(value) && std::fabs(value) < 1e15)
+    return value == 0 ? 0.0 : value;  // never a negative zero
   // Halves: the same rounding applied to the doubled value; a whole or a half stays as it is.
   if (decimals == qdl::kRoundToHalves) return roundToDecimals(mode, 0, value * 2) / 2;
   return roundToDecimals(mode, decimals, value);

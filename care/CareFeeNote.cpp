@@ -104,6 +104,13 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
   // Each worker and type is asked for once; a copy out of the caches costs more than a line.
   FoundOnce<CareFeeNoteWorker> workers;
   FoundOnce<QString> types;
+  // A worker's texts and a day's date text are the same on each of their reports: made once.
+  struct WorkerTexts {
+    QString Name;  // "Name1 Vorname, ", what a printed report's text begins with
+    CareFeeNoteLine Base;
+  };
+  FoundOnce<WorkerTexts> workerTexts;
+  FoundOnce<QString, qint64> dayTexts;
   for (const CareFeeNoteReport& report : reports) {
     const CareFeeNoteWorker* knownWorker = workers.Get(report.MitarbeiterID, findWorker);
     if (!knownWorker) continue;
@@ -111,16 +118,26 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
     if (!knownType) continue;
     const CareFeeNoteWorker& worker = *knownWorker;
     const QString& activity = *knownType;
-    if (printed)
-      printed->append({report.ID, {report.RVS},
-                       worker.Name1 + u' ' + worker.Vorname + QStringLiteral(", ") +
-                           report.Datum.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") +
-                           report.Betreuter});
-    CareFeeNoteLine base;
-    base.Adresse = worker.VKey;
-    base.Betreuer = worker.Name1 + u' ' + worker.Vorname + QStringLiteral(" (") + worker.Ort + u')';
-    base.Bankdaten = worker.Bankname + QStringLiteral(" IBAN: ") + worker.Iban +
-                     QStringLiteral(" Swift: ") + worker.Swift;
+    const WorkerTexts& texts =
+        *workerTexts.Get(report.MitarbeiterID, [&worker](int, WorkerTexts& made) {
+          made.Name = worker.Name1 + u' ' + worker.Vorname + QStringLiteral(", ");
+          made.Base.Adresse = worker.VKey;
+          made.Base.Betreuer =
+              worker.Name1 + u' ' + worker.Vorname + QStringLiteral(" (") + worker.Ort + u')';
+          made.Base.Bankdaten = worker.Bankname + QStringLiteral(" IBAN: ") + worker.Iban +
+                                QStringLiteral(" Swift: ") + worker.Swift;
+          return true;
+        });
+    if (printed) {
+      const QString& day =
+          *dayTexts.Get(report.Datum.toJulianDay(), [&report](qint64, QString& text) {
+            text = report.Datum.toString(QStringLiteral("dd.MM.yyyy"));
+            return true;
+          });
+      printed->append(
+          {report.ID, {report.RVS}, texts.Name + day + QStringLiteral(", ") + report.Betreuter});
+    }
+    const CareFeeNoteLine& base = texts.Base;
 
     const int minutes = careReportMinutes(report.ZeitMin, report.Menge);
     CareFeeNoteLine* summed = nurSummen ? find(worker.VKey, report.Art, report.TaetigkeitID) : nullptr;
@@ -130,10 +147,17 @@ report::RowSet careFeeNoteRows(const std::vector<CareFeeNoteReport>& reports, bo
       CareFeeNoteLine line = base;
       line.Art = report.Art;
       line.TaetigkeitID = report.TaetigkeitID;
-      QString text = careServiceKindText(report.Art) + u' ' + activity;
-      if (!nurSummen) text += QStringLiteral(" - ") + report.Betreuter.trimmed().left(4);
-      if (!report.Info.isEmpty()) text = text.trimmed() + QStringLiteral(" - ") + report.Info;
-      line.Taetigkeit = text.left(400);
+      // Appended in place rather than joined by operator+, which copies at each step.
+      const QString kind = careServiceKindText(report.Art);
+      QString text;
+      text.reserve(kind.size() + activity.size() + 8 + report.Info.size());
+      text.append(kind).append(u' ').append(activity);
+      if (!nurSummen) text.append(u" - ").append(QStringView(report.Betreuter).trimmed().left(4));
+      if (!report.Info.isEmpty()) {
+        text = std::move(text).trimmed();
+        text.append(u" - ").append(report.Info);
+      }
+      line.Taetigkeit = text.size() > 400 ? text.left(400) : std::move(text);
       line.Add(report.Art, report.Menge, minutes, report.Lohn, report.Lohn);
       lines.push_back(std::move(line));
     }

@@ -46,8 +46,14 @@ constexpr int kCareOverviewIdColumn = 0;
 double careOverviewRound(double value) { return RoundValue(qdl::rmHalfAwayFromZero, 2, value); }
 
 QString careOverviewPerson(const QVariant& name1, const QVariant& vorname, const QVariant& ort) {
-  return name1.toString() + u' ' + vorname.toString() + QStringLiteral(" (") + ort.toString() +
-         u')';
+  // Joined in one allocation: each row has two of these.
+  const QString name = name1.toString();
+  const QString first = vorname.toString();
+  const QString place = ort.toString();
+  QString text;
+  text.reserve(name.size() + first.size() + place.size() + 4);
+  text.append(name).append(u' ').append(first).append(u" (").append(place).append(u')');
+  return text;
 }
 
 }  // namespace careoverview

@@ -193,8 +193,13 @@ QString TCustomBase::BuildUpdateSQL() const {
 }
 
 QString TCustomBase::BuildDeleteSQL() const {
-  return QStringLiteral("Delete from ") + GetTableName() + u' ' +
-         BuildWhereClause(IDField + QStringLiteral(" = :ID"), GetDefaultWhere());
+  // Asked for each row deleted: joined in one allocation.
+  const QString table = GetTableName();
+  const QString where = BuildWhereClause(IDField + QStringLiteral(" = :ID"), GetDefaultWhere());
+  QString sql;
+  sql.reserve(13 + table.size() + where.size());
+  sql.append(u"Delete from ").append(table).append(u' ').append(where);
+  return sql;
 }
 
 QString TCustomBase::GetKeyText() const { return IsAlpha() ? IDAlpha : QString::number(ID); }

@@ -6,6 +6,14 @@ namespace {
 
 bool isLineBlank(QChar c) { return c == u' ' || c == u'\r' || c == u'\n'; }
 
+// Without a leading keyword that is followed by a blank, CR or LF, what is left trimmed.
+QStringView withoutLeadingWord(QStringView part, QStringView word) {
+  if (part.size() <= word.size() || !part.startsWith(word, Qt::CaseInsensitive) ||
+      !isLineBlank(part.at(word.size())))
+    return part;
+  return part.mid(word.size()).trimmed();
+}
+
 // Removes a leading keyword that is followed by a blank, CR or LF, and trims what is left.
 bool removeLeadingWord(QString& part, QStringView word) {
   if (part.size() <= word.size() || !part.startsWith(word, Qt::CaseInsensitive) ||
@@ -134,13 +142,13 @@ QString BuildSqlEqualsDate(const QString& field, const QDateTime& value, bool wi
 QString BuildWhereClause(const QString& part1, const QString& part2, const QString& part3,
                          const QString& part4) {
   QString clause;
+  // On views of the parts, appended in place: a record builds a clause for each row it
+  // deletes or reads by key.
   for (const QString* part : {&part1, &part2, &part3, &part4}) {
-    QString text = part->trimmed();
-    removeLeadingWord(text, u"where");
-    removeLeadingWord(text, u"and");
+    const QStringView text =
+        withoutLeadingWord(withoutLeadingWord(QStringView(*part).trimmed(), u"where"), u"and");
     if (text.isEmpty()) continue;
-    clause += (clause.isEmpty() ? QStringLiteral(" where (") : QStringLiteral("and (")) + text +
-              QStringLiteral(") ");
+    clause.append(clause.isEmpty() ? u" where (" : u"and (").append(text).append(u") ");
   }
   return clause;
 }

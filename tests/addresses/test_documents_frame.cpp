@@ -67,7 +67,7 @@ TEST_F(DocumentsFrame, LockedFoldersAreHiddenUnlessTheOperatorHasSpecialRights) 
 
 TEST_F(DocumentsFrame, GridListsFoldersFirstAndLeavesOutTildeBareAndIgnoredFiles) {
   for (const QString& name : QStringList{"~Brief.doc", "ohne", "a.log", "b.LOG", "Brief.doc",
-                                         "c.sik", "Zahlung.PDF", "Archiv.tar.gz"})
+                                         "c.sik", "Zahlung.PDF", "Archiv.tar.gz", "Scan.pdf.PDF"})
     writeFile(root + QStringLiteral("4711/") + name);
   QDir().mkpath(root + QStringLiteral("4711/Zeugnisse"));
   QDir().mkpath(root + QStringLiteral("4711/Akten"));
@@ -75,9 +75,11 @@ TEST_F(DocumentsFrame, GridListsFoldersFirstAndLeavesOutTildeBareAndIgnoredFiles
     QByteArray settings;
     QStringList captions;
   } cases[] = {
-      {"", {"Akten", "Zeugnisse", "Archiv.tar", "b", "Brief", "Zahlung"}},
+      // An extension that stands in the name twice goes from the caption everywhere.
+      {"", {"Akten", "Zeugnisse", "Archiv.tar", "b", "Brief", "Scan", "Zahlung"}},
       {"DateierweiterungAnzeigen=1\nIgnoriereDateien=gz\n",
-       {"Akten", "Zeugnisse", "a.log", "b.LOG", "Brief.doc", "c.sik", "Zahlung.PDF"}},
+       {"Akten", "Zeugnisse", "a.log", "b.LOG", "Brief.doc", "c.sik", "Scan.pdf.PDF",
+        "Zahlung.PDF"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings.constData());

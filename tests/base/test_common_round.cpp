@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"tens", 2, -1, -15.0, -20.0}, RoundCase{"hundreds", 2, -2, 1250.0, 1300.0},
         RoundCase{"noise_is_not_a_remainder", 2, 2, 0.1 + 0.2, 0.3},
         RoundCase{"small_negative_gives_plain_zero", 2, 2, -0.001, 0.0},
+        // whole numbers stay as they are, a negative zero becomes a plain one
+        RoundCase{"whole_stays", 2, 2, -15.0, -15.0},
+        RoundCase{"negative_zero_gives_plain_zero", 1, 2, -0.0, 0.0},
+        RoundCase{"largest_whole_of_fifteen_digits", 0, 0, 999999999999999.0, 999999999999999.0},
         // toward zero
         RoundCase{"cut_negative", 0, 2, -2.349, -2.34}, RoundCase{"cut_whole", 0, 0, -2.9, -2.0},
         RoundCase{"cut_hundreds", 0, -2, 1299.0, 1200.0},
