@@ -175,7 +175,6 @@ void FbStatement::open() {
                                          input.buffer.data(), outputMetadata_.get(), 0);
         cursorTransaction_ = transaction;
         open_ = true;
-        firstFetch_ = true;
       } catch (const Firebird::FbException& error) {
         throw failure(error, false);
       } catch (const SqlError& error) {
@@ -224,10 +223,8 @@ bool FbStatement::next() {
         throw error.withStatement(sql_);
       }
     };
-    if (std::exchange(firstFetch_, false))
-      runWaiting(fetch);
-    else
-      fetch();
+    // A server that stops answering may do so at any fetch.
+    runWaiting(fetch);
   } else if (singletonPending_) {
     singletonPending_ = false;
     rowValid_ = true;
@@ -277,7 +274,6 @@ void FbStatement::discardCursor() noexcept {
 
 void FbStatement::forgetCursor() noexcept {
   open_ = false;
-  firstFetch_ = false;
   rowValid_ = false;
   atEnd_ = false;
   singletonPending_ = false;

@@ -84,7 +84,6 @@ class FbStatement final : public Statement {
   std::vector<QVariant> row_;
   bool rowValid_ = false;
   bool atEnd_ = false;             // Firebird refuses a fetch after the last row
-  bool firstFetch_ = false;        // a sorted or grouped statement computes before its first row
   bool singletonPending_ = false;  // EXECUTE PROCEDURE or RETURNING: the one row not yet read
 };
 

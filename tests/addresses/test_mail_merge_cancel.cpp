@@ -58,9 +58,8 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
                               "varchar(60))");
     program->executeImmediate("insert into ADRESSE values (1, 'Müller')");
     // The runner the window would be: the work on a thread of its own, the operator here.
-    qdl::setCancellableRunner([this](const QString&, const std::function<void()>& work,
-                                     const std::function<void()>& cancel) {
-      runAsOperator(work, cancel);
+    qdl::setCancellableRunner([this](const QString& message, const qdl::StoppableWork& work) {
+      runAsOperator(message, work);
     });
   }
   void TearDown() override { qdl::setCancellableRunner({}); }
@@ -107,13 +106,19 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
     });
   }
 
-  void runAsOperator(const std::function<void()>& work, const std::function<void()>& cancel) {
+  void runAsOperator(const QString& message, const qdl::StoppableWork& work) {
+    std::stop_source stop;
+    if (message != QStringLiteral("Die Datenquelle wird abgefragt …")) {
+      ++attaches;  // the reader's attachment is made
+      work(stop.get_token());
+      return;
+    }
     ++calls;
-    auto running = std::async(std::launch::async, [&] { work(); });
+    auto running = std::async(std::launch::async, [&] { work(stop.get_token()); });
     if (act) {
       waitUntilTheSourceRuns();
       if (*act == Act::Cancel)
-        cancel();
+        stop.request_stop();
       else
         shutDownOthers();
     }
@@ -130,6 +135,7 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
   std::unique_ptr<db::Connection> program;
   std::optional<Act> act;
   int calls = 0;
+  int attaches = 0;
   QTemporaryDir temp;
 };
 
@@ -184,6 +190,7 @@ TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks)
     QFile::remove(file);
   }
   EXPECT_EQ(calls, 12) << "every call went through the runner";
+  EXPECT_EQ(attaches, 12) << "every attach went through the runner";
 }
 
 TEST_P(DataSourceCancel, AttachmentShutDownUnderTheSourceEndsInAMessage) {

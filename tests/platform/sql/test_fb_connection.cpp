@@ -3,6 +3,7 @@
 
 #include "platform/sql/FbConnection_p.h"
 #include "platform/sql/StoppableServerWaits.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
@@ -609,7 +610,11 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   std::optional<SqlError> busy;
   auto again = connection->prepare("select name from parent");
   {
-    const db::StoppableServerWaits waits(*connection, [&] {
+    std::stop_source stop;
+    const db::StoppableServerWaits waits(*connection, stop.get_token());
+    QTimer events;  // runs only while a call waits
+    events.setInterval(20);
+    QObject::connect(&events, &QTimer::timeout, [&] {
       if (deadline.hasExpired() && !killed) {
         // Only ends the statement; the case has failed.
         auto kill = monitor->prepare("delete from mon$attachments where mon$attachment_id = :id");
@@ -618,15 +623,16 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
         killed = true;
       }
       // Stop once the server is known to compute it.
-      if (!statementRuns(*monitor, "rdb$fields d")) return false;
+      if (stop.stop_requested() || !statementRuns(*monitor, "rdb$fields d")) return;
       try {
         again->open();
         again->next();
       } catch (const SqlError& caught) {
         busy = caught;
       }
-      return true;
+      stop.request_stop();
     });
+    events.start();
     auto endless = connection->prepare(kEndlessQuery);
     try {
       endless->open();
@@ -650,7 +656,7 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
 // and a failure raised on the helper thread reaches the caller as it is.
 TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyAre) {
   auto connection = connect();
-  const db::StoppableServerWaits waits(*connection, [] { return false; });
+  const db::StoppableServerWaits waits(*connection, std::stop_token());
   auto parents = connection->prepare(
       "select name from parent union all select 'Zweiter' from rdb$database order by 1");
   parents->open();
@@ -664,6 +670,38 @@ TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyA
   expectSqlError(ErrorKind::Other, [&] { wrong->next(); });
   EXPECT_FALSE(waits.Cancelled());
   EXPECT_EQ(count(*connection, "parent"), 1);
+}
+
+// A server that stops answering keeps no close waiting, and so not the program's end: with a
+// transaction and a cursor open, the close ends the attachment from the client's side after its
+// bound; the server rolls back what it had not committed.
+TEST_P(FbConnectionTest, ACloseToAServerThatStopsAnsweringEndsWithinItsBound) {
+  if (GetParam() == Where::Embedded) GTEST_SKIP() << "only a server can stop answering";
+  testsupport::SilentProxy proxy(params_.database);
+  db::ConnectionParams through = params_;
+  through.database = proxy.database();
+  auto connection = db::createConnection(through);
+  connection->open();
+  connection->startTransaction();
+  connection->prepare("insert into parent (id, name) values (2, 'Zweiter')")->execute();
+  auto cursor = connection->prepare("select name from parent");
+  cursor->open();
+  proxy.silence();
+  auto closing = std::async(std::launch::async, [&] { connection->close(); });
+  // The bound of a hang, not a wait for the clock.
+  const bool ended = closing.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  proxy.resume();  // frees a close that hangs; the case has failed then
+  closing.get();
+  EXPECT_TRUE(ended) << "the close waited for the silent server";
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_FALSE(cursor->isOpen());
+  cursor.reset();
+  connection.reset();
+  const auto fresh = connect();
+  auto rows = fresh->prepare("select count(*) from parent");
+  rows->open();
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->value(0).toInt(), 1) << "the closed attachment committed its insert";
 }
 
 TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {
