@@ -103,6 +103,8 @@ void Session::open(const ConnectionParams& params) {
 void Session::close() noexcept {
   std::optional<SessionCloseBound> bound;
   if (attachment_ && onServer(params_.database)) bound.emplace(attachment_);
+  // The kept statements free their handles on the server too.
+  if (const std::shared_ptr<StatementPool> pool = pool_.lock()) pool->clear();
   for (FbStatement* statement : statements_) statement->releaseHandles();
   dropTransaction(transaction_);
   transaction_ = nullptr;

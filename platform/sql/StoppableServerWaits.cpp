@@ -6,7 +6,6 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -26,9 +25,7 @@ constexpr int kPollMilliseconds = 20;
 
 }  // namespace
 
-// One thread for every call of the object's lifetime, handed one call at a time. Each side
-// spins a moment for the other before it sleeps: rows read one by one hand over a fetch each,
-// and a sleep and wake-up per row would cost more than the fetch.
+// One thread for every call of the object's lifetime, handed one call at a time.
 class StoppableServerWaits::Helper {
  public:
   Helper() : thread_([this] { Serve(); }) {}
@@ -42,66 +39,54 @@ class StoppableServerWaits::Helper {
   }
 
   void Start(const std::function<void()>& call) {
-    failure_ = nullptr;
     {
       const std::lock_guard lock(mutex_);
-      done_.store(false, std::memory_order_relaxed);
-      call_.store(&call, std::memory_order_release);
+      call_ = &call;
+      done_ = false;
+      failure_ = nullptr;
     }
     changed_.notify_all();
   }
   bool WaitFor(std::chrono::milliseconds time) {
-    if (spinUntil([this] { return Done(); })) return true;
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, time, [this] { return Done(); });
+    return changed_.wait_for(lock, time, [this] { return done_; });
   }
-  bool Done() const { return done_.load(std::memory_order_acquire); }
-  // Read once Done() answered true.
-  std::exception_ptr Failure() const { return failure_; }
+  bool Done() {
+    const std::lock_guard lock(mutex_);
+    return done_;
+  }
+  std::exception_ptr Failure() {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
 
  private:
-  template <class Ready>
-  static bool spinUntil(const Ready& ready) {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    do {
-      if (ready()) return true;
-      std::this_thread::yield();
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
-  }
-
   void Serve() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-      if (!spinUntil([this] { return call_.load(std::memory_order_acquire) != nullptr; })) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return ending_ || call_.load() != nullptr; });
-        if (ending_) return;
-      }
-      const std::function<void()>* call = call_.exchange(nullptr, std::memory_order_acquire);
+      changed_.wait(lock, [this] { return ending_ || call_ != nullptr; });
+      if (ending_) return;
+      const std::function<void()>* call = std::exchange(call_, nullptr);
+      lock.unlock();
       std::exception_ptr failure;
       try {
         (*call)();
       } catch (...) {
         failure = std::current_exception();
       }
+      lock.lock();
       failure_ = failure;
-      {
-        const std::lock_guard lock(mutex_);
-        done_.store(true, std::memory_order_release);
-      }
+      done_ = true;
       changed_.notify_all();
     }
   }
 
-  // How long each side spins for the other.
-  static constexpr std::chrono::microseconds kSpin{100};
-
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::atomic<const std::function<void()>*> call_ = nullptr;
-  std::atomic<bool> done_ = true;
-  bool ending_ = false;  // under mutex_
-  std::exception_ptr failure_;  // written before done_, read after it
+  const std::function<void()>* call_ = nullptr;
+  bool done_ = true;
+  bool ending_ = false;
+  std::exception_ptr failure_;
   std::thread thread_;
 };
 

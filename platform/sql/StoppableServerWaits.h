@@ -11,13 +11,12 @@
 //
 // The connection must be the reading's own (an attachment of its own): the events run
 // meanwhile may do anything on every other connection, the program's included, but nothing on
-// this one, whose attachment the helper uses (an open or first fetch made from them fails as a
-// misuse; any other call would wait for the helper's call or race it).
-// Calls that end within a moment cost two thread hand-overs (the threads spin for each other a
-// few microseconds before they sleep, so that reading row after row stays cheap) and run no
-// events. Other
-// connections, other threads, later rows and other drivers (the Qt SQL adaptor) are not
-// affected.
+// this one, whose attachment the helper uses (an open or fetch made from them fails as a misuse;
+// any other call would wait for the helper's call or race it).
+// Calls that end within a moment cost two thread hand-overs and run no events; rows are fetched
+// some at a time ahead of their reader, so that a row costs no hand-over of its own, and a
+// failure after some of them comes after them. Other connections, other threads and other
+// drivers (the Qt SQL adaptor) are not affected.
 
 #include <functional>
 #include <memory>

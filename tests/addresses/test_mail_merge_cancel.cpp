@@ -8,6 +8,7 @@
 #include "framework/data/ReaderStop.h"
 #include "tests/support/LongStatements.h"
 #include "tests/support/PlainAccount.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -110,6 +111,7 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
     std::stop_source stop;
     if (message != QStringLiteral("Die Datenquelle wird abgefragt …")) {
       ++attaches;  // the reader's attachment is made
+      if (stopAttach) stop.request_stop();
       work(stop.get_token());
       return;
     }
@@ -136,6 +138,7 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
   std::optional<Act> act;
   int calls = 0;
   int attaches = 0;
+  bool stopAttach = false;  // "Abbrechen" while the attachment is made
   QTemporaryDir temp;
 };
 
@@ -279,6 +282,45 @@ TEST_P(DataSourceCancel, StopEndsTheSourceAndGoesWhileAConnectHangs) {
   ASSERT_TRUE(error.has_value()) << "the data source ended on its own";
   EXPECT_TRUE(error->isLostConnection()) << error->message().toStdString();
   EXPECT_FALSE(dataSourceRuns()) << "the server still lists the data source";
+}
+
+// A server that does not answer while the data source attaches holds neither the window nor the
+// operator: "Abbrechen" frees the call at once; without it the attach gives up after its bound
+// and says so in German.
+TEST_P(DataSourceCancel, AnAttachToAServerThatDoesNotAnswerEndsAtAbbrechenOrItsBound) {
+  if (GetParam() == Engine::Embedded) GTEST_SKIP() << "only a server can stop answering";
+  testsupport::SilentProxy proxy(params_.database);
+  db::ConnectionParams through = params_;
+  through.database = proxy.database();
+  through.connectTimeoutSeconds = 2;
+  const auto main = db::createConnection(through);  // never opened: it gives its parameters
+  proxy.silence();
+  for (const bool abbrechen : {true, false}) {
+    SCOPED_TRACE(abbrechen ? "Abbrechen" : "bound");
+    stopAttach = abbrechen;
+    qdl::MailMergeQuery query(main.get());
+    auto checking = std::async(std::launch::async, [&] {
+      QString error;
+      query.Check(QStringLiteral("select ID from ADRESSE"), &error);
+      return error;
+    });
+    // The bound of a hang, not a wait for the clock: the case has failed then.
+    const bool ended = checking.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    if (!ended) proxy.resume();
+    const QString error = checking.get();
+    EXPECT_TRUE(ended) << "the call waited for the server";
+    if (abbrechen) {
+      EXPECT_EQ(error, QString::fromUtf8(qdl::kMailMergeQueryCancelled));
+      EXPECT_TRUE(query.Cancelled());
+    } else {
+      EXPECT_TRUE(
+          error.startsWith(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden.")
+                               .arg(through.database)))
+          << error.toStdString();
+      EXPECT_FALSE(query.Cancelled());
+    }
+  }
+  EXPECT_EQ(calls, 0) << "no statement ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancel,

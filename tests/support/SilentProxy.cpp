@@ -3,14 +3,14 @@
 #include <QtCore/QRegularExpression>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 

@@ -299,9 +299,8 @@ TEST_F(ProgressWindowTest, TheCloseButtonAndEscapeActAsAbbrechen) {
     EXPECT_TRUE(scope.Cancelled());
     EXPECT_TRUE(run.Stopped());
     EXPECT_TRUE(run.Token().stop_requested());
-    EXPECT_FALSE(qdl::progressWindow()
-                     ->findChild<QPushButton*>(QStringLiteral("btCancel"))
-                     ->isEnabled());
+    EXPECT_FALSE(
+        qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"))->isEnabled());
   }
 }
 

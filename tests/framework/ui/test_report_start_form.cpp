@@ -416,8 +416,7 @@ TEST_P(ReportDialogsStoppable, ForAnAdministratorTheMonitoringTablesEndTheStatem
     EXPECT_FALSE(readingRuns()) << "the server still computes the statement";
     if (statementsEnded > 0) ++roundsEndedThere;
   }
-  EXPECT_EQ(roundsEndedThere, 1) << "the monitoring tables ended nothing in " << rounds
-                                 << " stops";
+  EXPECT_EQ(roundsEndedThere, 1) << "the monitoring tables ended nothing in " << rounds << " stops";
 }
 
 // A server that stops answering, while the reading attaches or after its first rows, holds

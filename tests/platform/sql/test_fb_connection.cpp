@@ -653,7 +653,7 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
 }
 
 // Quick statements under stoppable waits read as without them, rows after the first included,
-// and a failure raised on the helper thread reaches the caller as it is.
+// and a failure raised on the helper thread reaches the caller as it is, after the rows before it.
 TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyAre) {
   auto connection = connect();
   const db::StoppableServerWaits waits(*connection, std::stop_token());
@@ -668,13 +668,21 @@ TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyA
   auto wrong = connection->prepare("select 1 / (id - 1) from parent");
   wrong->open();
   expectSqlError(ErrorKind::Other, [&] { wrong->next(); });
+  // Rows are fetched ahead: a failure after a row comes after it.
+  auto late = connection->prepare(
+      "select 1 / (2 - x) from (select 1 as x from rdb$database union all select 2 from "
+      "rdb$database)");
+  late->open();
+  ASSERT_TRUE(late->next());
+  EXPECT_EQ(late->value(0).toInt(), 1);
+  expectSqlError(ErrorKind::Other, [&] { late->next(); });
   EXPECT_FALSE(waits.Cancelled());
   EXPECT_EQ(count(*connection, "parent"), 1);
 }
 
 // A server that stops answering keeps no close waiting, and so not the program's end: with a
-// transaction and a cursor open, the close ends the attachment from the client's side after its
-// bound; the server rolls back what it had not committed.
+// transaction, a cursor and a kept statement open, the close ends the attachment from the client's
+// side after its bound; the server rolls back what it had not committed.
 TEST_P(FbConnectionTest, ACloseToAServerThatStopsAnsweringEndsWithinItsBound) {
   if (GetParam() == Where::Embedded) GTEST_SKIP() << "only a server can stop answering";
   testsupport::SilentProxy proxy(params_.database);
@@ -686,6 +694,9 @@ TEST_P(FbConnectionTest, ACloseToAServerThatStopsAnsweringEndsWithinItsBound) {
   connection->prepare("insert into parent (id, name) values (2, 'Zweiter')")->execute();
   auto cursor = connection->prepare("select name from parent");
   cursor->open();
+  auto kept = connection->prepare("select id from parent");
+  kept->open();
+  connection->statementPool()->give(std::move(kept));  // its handle is freed at the close
   proxy.silence();
   auto closing = std::async(std::launch::async, [&] { connection->close(); });
   // The bound of a hang, not a wait for the clock.
