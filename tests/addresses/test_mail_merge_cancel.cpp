@@ -287,8 +287,10 @@ TEST_P(DataSourceCancel, StopEndsTheSourceAndGoesWhileAConnectHangs) {
 // A server that does not answer while the data source attaches holds neither the window nor the
 // operator: "Abbrechen" frees the call at once; without it the attach gives up after its bound
 // and says so in German.
-TEST_P(DataSourceCancel, AnAttachToAServerThatDoesNotAnswerEndsAtAbbrechenOrItsBound) {
-  if (GetParam() == Engine::Embedded) GTEST_SKIP() << "only a server can stop answering";
+// Only a server can stop answering.
+class DataSourceCancelOnAServer : public DataSourceCancel {};
+
+TEST_P(DataSourceCancelOnAServer, AnAttachToAServerThatDoesNotAnswerEndsAtAbbrechenOrItsBound) {
   testsupport::SilentProxy proxy(params_.database);
   db::ConnectionParams through = params_;
   through.database = proxy.database();
@@ -328,5 +330,8 @@ INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancel,
                          [](const testing::TestParamInfo<Engine>& param) {
                            return param.param == Engine::Embedded ? "Embedded" : "Server";
                          });
+
+INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancelOnAServer, testing::Values(Engine::Server),
+                         [](const testing::TestParamInfo<Engine>&) { return "Server"; });
 
 }  // namespace test_mail_merge_cancel

@@ -348,9 +348,11 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
 // unread, as it does while it computes the sort's rows (a plain account is refused that step and
 // goes on to ending the attachment): the stop ends the statement there, the reading's
 // attachment is not ended, and the reading ends as stopped.
-TEST_P(ReportDialogsStoppable, ForAnAdministratorTheMonitoringTablesEndTheStatement) {
-  if (GetParam() == Where::Embedded)
-    GTEST_SKIP() << "embedded, the reading's own cancel ends the statement at once";
+// On the server only: embedded, the reading's own cancel ends every statement at once, and no
+// embedded database stops answering.
+class ReportDialogsOnAServer : public ReportDialogsStoppable {};
+
+TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatement) {
   std::atomic<int> statementsEnded = 0;
   std::atomic<int> attachmentsEnded = 0;
   qdl::ReaderStop::setStepObserver([&](qdl::ReaderStop::Step step) {
@@ -422,8 +424,7 @@ TEST_P(ReportDialogsStoppable, ForAnAdministratorTheMonitoringTablesEndTheStatem
 // A server that stops answering, while the reading attaches or after its first rows, holds
 // neither the window nor the operator: the window stays live, "Abbrechen" frees it within
 // seconds, and the reading ends as stopped (no report, no message).
-TEST_P(ReportDialogsStoppable, AbbrechenFreesTheWindowFromAServerThatStopsAnswering) {
-  if (GetParam() == Where::Embedded) GTEST_SKIP() << "only a server can stop answering";
+TEST_P(ReportDialogsOnAServer, AbbrechenFreesTheWindowFromAServerThatStopsAnswering) {
   testsupport::SilentProxy proxy(Params.database);
   db::ConnectionParams through = Params;
   through.database = proxy.database();
@@ -668,5 +669,8 @@ TEST_F(ReportDialogsForms, BothDialogsCarryEveryComponent) {
   EXPECT_TRUE(exportForm.edFileName->ButtonVisible());
   EXPECT_TRUE(exportForm.cbImmerAlsPDFExportieren->isChecked());
 }
+
+INSTANTIATE_TEST_SUITE_P(, ReportDialogsOnAServer, testing::Values(Where::Server),
+                         [](const testing::TestParamInfo<Where>&) { return "Server"; });
 
 }  // namespace test_report_start_form

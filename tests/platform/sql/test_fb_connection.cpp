@@ -683,8 +683,10 @@ TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyA
 // A server that stops answering keeps no close waiting, and so not the program's end: with a
 // transaction, a cursor and a kept statement open, the close ends the attachment from the client's
 // side after its bound; the server rolls back what it had not committed.
-TEST_P(FbConnectionTest, ACloseToAServerThatStopsAnsweringEndsWithinItsBound) {
-  if (GetParam() == Where::Embedded) GTEST_SKIP() << "only a server can stop answering";
+// Only a server can stop answering.
+class FbConnectionOnAServer : public FbConnectionTest {};
+
+TEST_P(FbConnectionOnAServer, ACloseToAServerThatStopsAnsweringEndsWithinItsBound) {
   testsupport::SilentProxy proxy(params_.database);
   db::ConnectionParams through = params_;
   through.database = proxy.database();
@@ -818,6 +820,11 @@ TEST_P(FbConnectionTest, CreatingAnExistingDatabaseFails) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, FbConnectionTest,
                          testing::Values(Where::Embedded, Where::Server),
+                         [](const testing::TestParamInfo<Where>& where) {
+                           return whereName(where.param);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, FbConnectionOnAServer, testing::Values(Where::Server),
                          [](const testing::TestParamInfo<Where>& where) {
                            return whereName(where.param);
                          });
