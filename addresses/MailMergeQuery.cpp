@@ -3,6 +3,7 @@
 #include "base/CancellableWork.h"
 #include "framework/data/ReaderAccount.h"
 #include "framework/data/ReaderStop.h"
+#include "framework/data/StoppableAttach.h"
 #include "framework/data/uBaseConfig.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 namespace mailmergequery {
 
 const QString kRunning = QStringLiteral("Die Datenquelle wird abgefragt …");
+const QString kConnecting = QStringLiteral("Die Verbindung zur Datenbank wird hergestellt …");
 
 QString lostConnectionText(const QString& serverText) {
   return QStringLiteral("Die Verbindung zur Datenbank wurde während der Abfrage getrennt.") +
@@ -32,22 +34,37 @@ void MailMergeQuery::Drop() {
 }
 
 bool MailMergeQuery::Start(QString* error) {
+  cancelled_ = false;
   if (access_) return true;
   if (!main_) {
     if (error) *error = QStringLiteral("Keine Datenbankverbindung.");
     return false;
   }
+  const db::ConnectionParams params = withBoundedConnect(main_->params());
+  auto attachment = std::make_shared<QVariant>();
   try {
-    connection_ = openReaderConnection(main_->params());
-    db::TransactionOptions options;
-    options.readOnly = true;
-    connection_->startTransaction(options);
-    readerAttachment_ = ReaderStop::attachmentOf(*connection_);
+    // A server that does not answer holds neither the window nor the operator.
+    runCancellable(mailmergequery::kConnecting, [&](const std::stop_token& stop) {
+      connection_ = attachStoppable(
+          [params, attachment] {
+            auto connection = openReaderConnection(params);
+            db::TransactionOptions options;
+            options.readOnly = true;
+            connection->startTransaction(options);
+            *attachment = ReaderStop::attachmentOf(*connection);
+            return connection;
+          },
+          params.database, stop);
+    });
+    readerAttachment_ = *attachment;
   } catch (const std::exception& failure) {
     connection_.reset();
+    const auto* sqlError = dynamic_cast<const db::SqlError*>(&failure);
+    cancelled_ = sqlError && sqlError->isCancelled();
     if (error) {
-      const auto* sqlError = dynamic_cast<const db::SqlError*>(&failure);
-      *error = sqlError ? sqlError->message() : QString::fromUtf8(failure.what());
+      *error = cancelled_ ? QString::fromUtf8(kMailMergeQueryCancelled)
+               : sqlError ? sqlError->message()
+                          : QString::fromUtf8(failure.what());
     }
     return false;
   }
@@ -62,23 +79,21 @@ QString MailMergeQuery::Run(const std::function<QString()>& work) {
   db::Connection* const connection = connection_.get();
   ReaderStop stop(main_->params(), *connection, readerAttachment_);
   QString result;
-  runCancellable(
-      mailmergequery::kRunning,
-      [&] {
-        try {
-          result = work();
-        } catch (const db::SqlError& error) {
-          result = error.message();
-        } catch (const std::exception& error) {
-          result = QString::fromUtf8(error.what());
-        }
-      },
-      [&] {
-        cancelRequested = true;
-        connection->cancelOperation();
-        // A server may leave that cancel unread while it computes.
-        stop.start();
-      });
+  runCancellable(mailmergequery::kRunning, [&](const std::stop_token& token) {
+    const std::stop_callback cancel(token, [&] {
+      cancelRequested = true;
+      connection->cancelOperation();
+      // A server may leave that cancel unread while it computes.
+      stop.start();
+    });
+    try {
+      result = work();
+    } catch (const db::SqlError& error) {
+      result = error.message();
+    } catch (const std::exception& error) {
+      result = QString::fromUtf8(error.what());
+    }
+  });
   stop.ended();
   if (cancelRequested) {
     // A cancel that came as the work ended would fail the attachment's next call.

@@ -4,8 +4,10 @@
 // attachment of its own under the reader account (qdl::openReaderConnection), as a SELECT only,
 // without reconnecting, in a read-only transaction that is rolled back at the end. It may also
 // run without end (a cartesian product): each call runs through qdl::runCancellable, whose
-// "Abbrechen" cancels it on the server, and ends it there from the program's own account when
-// the cancel alone does not (qdl::ReaderStop).
+// "Abbrechen" stops the call's token; its stop callback cancels it on the server, and ends it
+// there from the program's own account when the cancel alone does not (qdl::ReaderStop). The
+// attach runs through it as well, bounded, and "Abbrechen" leaves a server that does not answer
+// (qdl::attachStoppable).
 
 #include "framework/data/uCustomDataAccess.h"
 

@@ -15,12 +15,11 @@ void setCancellableRunner(CancellableRunner runner) {
   cancellablework::installedRunner() = std::move(runner);
 }
 
-void runCancellable(const QString& message, const std::function<void()>& work,
-                    const std::function<void()>& cancel) {
+void runCancellable(const QString& message, const StoppableWork& work) {
   if (const CancellableRunner& runner = cancellablework::installedRunner())
-    runner(message, work, cancel);
+    runner(message, work);
   else
-    work();
+    work(std::stop_token());
 }
 
 }  // namespace qdl

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stop_token>
 
 namespace {
 
@@ -20,7 +21,8 @@ struct ProgressState {
   int max = 0;
   int position = 0;
   int stepsSinceEstimate = 0;
-  bool cancelled = false;
+  // "Abbrechen" of this window; it ends with the window.
+  std::stop_source stop;
   // The estimate rests on the steps since `estimateFrom` at `start`, and only while `estimating`.
   int estimateFrom = 0;
   bool estimating = true;
@@ -36,9 +38,9 @@ struct ProgressModule {
   std::optional<ProgressState> progress;
   bool waitOpen = false;
   std::unique_ptr<qdl::WaitMessageView> waitView;
-  // The ProgressRuns alive and whether "Abbrechen" stopped them.
+  // The ProgressRuns alive and the stop they share, the outermost's.
   int runDepth = 0;
-  bool runStopped = false;
+  std::optional<std::stop_source> run;
 };
 
 ProgressModule& module() {
@@ -88,25 +90,37 @@ bool waitMessageVisible() { return module().waitOpen; }
 void allowProgressCancel() {
   auto& m = module();
   if (!m.progress || !m.progress->view) return;
-  m.progress->view->AllowCancel([] {
-    auto& stopping = module();
-    if (stopping.progress) stopping.progress->cancelled = true;
+  m.progress->view->AllowCancel([window = m.progress->stop] {
     // A click handled only while its window closes still stops the run.
-    if (stopping.runDepth > 0) stopping.runStopped = true;
+    std::stop_source(window).request_stop();
+    if (auto& stopping = module(); stopping.run) stopping.run->request_stop();
   });
 }
 
-bool progressCancelled() {
+bool progressCancelled() { return progressStopToken().stop_requested(); }
+
+std::stop_token progressStopToken() {
   const auto& m = module();
-  return (m.progress && m.progress->cancelled) || m.runStopped;
+  if (m.run) return m.run->get_token();
+  if (m.progress) return m.progress->stop.get_token();
+  return {};
 }
 
-ProgressRun::ProgressRun() { ++module().runDepth; }
+ProgressRun::ProgressRun() {
+  auto& m = module();
+  if (m.runDepth++ == 0) m.run.emplace();
+  // A window opened before the run stops the run as well.
+  if (m.progress && m.progress->stop.stop_requested()) m.run->request_stop();
+}
 
 ProgressRun::~ProgressRun() {
   auto& m = module();
-  if (--m.runDepth == 0) m.runStopped = false;
+  if (--m.runDepth == 0) m.run.reset();
 }
+
+std::stop_token ProgressRun::Token() const { return module().run->get_token(); }
+
+void ProgressRun::Stop() { module().run->request_stop(); }
 
 ProgressScope::ProgressScope(const QString& message, bool cancellable) {
   ShowProgress(message, 1);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace qdl {
 
@@ -51,12 +52,17 @@ bool waitMessageVisible();
 // end with the window, unless a ProgressRun lives.
 void allowProgressCancel();
 bool progressCancelled();
+// The stop that "Abbrechen" requests: the innermost ProgressRun's, else the open window's, else
+// one that never stops. Work that is not on this thread, or that a server runs, takes it: CPU
+// work asks it between steps, a server call ends through a std::stop_callback on it.
+std::stop_token progressStopToken();
 
 // One piece of work that the operator stops as a whole, whichever of its phases' progress
 // windows shows: "Abbrechen" pressed in any of them stops the run, also when the click is only
 // handled while its window closes, and progressCancelled() then answers true until the
 // outermost run ends, with or without a window. A report's run spans reading, preparing,
 // building the pages and the output, so that nothing is shown, asked or marked after it.
+// The run owns the stop (a std::stop_source) that every part of it takes through Token().
 class ProgressRun {
  public:
   ProgressRun();
@@ -64,6 +70,9 @@ class ProgressRun {
   ProgressRun(const ProgressRun&) = delete;
   ProgressRun& operator=(const ProgressRun&) = delete;
   bool Stopped() const { return progressCancelled(); }
+  std::stop_token Token() const;
+  // Stops the run as "Abbrechen" does.
+  void Stop();
 };
 
 // The progress window for the lifetime of the object: opened with `message` (and "Abbrechen"

@@ -82,7 +82,7 @@ class CourseReportStart : public PeriodReportStart {
     if (!ReadForReport([&] {
           {
             // The statement's wait for its first row takes "Abbrechen" as well.
-            StoppableReading reading(*Adresse->Connection(), &progressCancelled);
+            StoppableReading reading(*Adresse->Connection(), progressStopToken());
             rows = read(reading.Connection(), [&progress] { return progress.Poll(); });
           }
           complete = progress.EachSlice(static_cast<int>(rows.size()), kReadAheadRows,

@@ -220,7 +220,7 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
     try {
       // The grouped statements compute before their first row: "Abbrechen" stops them there
       // too, and the window does what it likes meanwhile.
-      qdl::StoppableReading reading(*Adresse->Connection(), &qdl::progressCancelled);
+      qdl::StoppableReading reading(*Adresse->Connection(), qdl::progressStopToken());
       // A stopped reading shows nothing rather than a part.
       if (!ReadRows(reading.Connection(), where, progress)) ClearRows();
     } catch (const db::SqlError& error) {

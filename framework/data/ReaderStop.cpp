@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace qdl {
 
@@ -26,6 +27,14 @@ constexpr std::chrono::milliseconds kStatementEnd(3000);
 constexpr int kConnectSeconds = 10;
 // How long the program's end waits for further attachments still at work.
 constexpr std::chrono::seconds kEndWait(5);
+
+std::mutex observerMutex;
+std::function<void(qdl::ReaderStop::Step)> observer;
+
+void tell(qdl::ReaderStop::Step step) {
+  const std::lock_guard lock(observerMutex);
+  if (observer) observer(step);
+}
 
 const char* const kEndStatements =
     "delete from MON$STATEMENTS where MON$ATTACHMENT_ID = :ID and MON$STATE <> 0";
@@ -74,6 +83,7 @@ void endStatementsAside(db::ConnectionParams main, QVariant attachment,
       // Refused to an account that is no administrator ("no permission for DELETE access to
       // TABLE MON$STATEMENTS"), or not reached.
     }
+    if (ended > 0) tell(qdl::ReaderStop::Step::StatementsEnded);
     if (ended == 0) {
       {
         const std::lock_guard lock(state->mutex);
@@ -124,7 +134,14 @@ void ReaderStop::run() {
   state_->changed.wait_for(lock, readerstop::kStatementEnd,
                            [this] { return state_->ended || state_->asideGaveUp; });
   // Under the lock: once ended() has returned, the reader may go.
-  if (!state_->ended) reader_.abortOperation();
+  if (state_->ended) return;
+  readerstop::tell(Step::AttachmentEnded);
+  reader_.abortOperation();
+}
+
+void ReaderStop::setStepObserver(std::function<void(Step)> observer) {
+  const std::lock_guard lock(readerstop::observerMutex);
+  readerstop::observer = std::move(observer);
 }
 
 QVariant ReaderStop::attachmentOf(db::Connection& reader) {

@@ -11,6 +11,7 @@
 
 #include <QtCore/QVariant>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -35,6 +36,12 @@ class ReaderStop {
 
   // The reader's attachment, for ReaderStop (null where the server keeps no such list).
   static QVariant attachmentOf(db::Connection& reader);
+
+  // The steps past the reader's own cancel, as a test sees them: the monitoring tables ended
+  // statements, or the attachment was ended from the client's side.
+  enum class Step { StatementsEnded, AttachmentEnded };
+  // Told each step taken, from the stop's threads; empty: nothing is told.
+  static void setStepObserver(std::function<void(Step)> observer);
 
  private:
   struct State;

@@ -24,10 +24,9 @@ QPointer<QDialog> openWindow;
 
 class WorkWindow final : public QDialog {
  public:
-  WorkWindow(const QString& message, std::function<void()> cancel)
+  explicit WorkWindow(const QString& message)
       : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowCloseButtonHint),
-        cancel_(std::move(cancel)) {
+                             Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("fmCancellableWork"));
     setWindowTitle(QCoreApplication::applicationName());
     setWindowModality(Qt::ApplicationModal);
@@ -46,6 +45,7 @@ class WorkWindow final : public QDialog {
     layout->addLayout(buttons);
   }
 
+  std::stop_token Token() const { return stop_.get_token(); }
   // The work has ended (posted from its thread).
   void Finish() { done(QDialog::Accepted); }
   // Escape asks to stop; only the end of the work closes the window.
@@ -63,24 +63,23 @@ class WorkWindow final : public QDialog {
     cancelled_ = true;
     sbAbbrechen_->setEnabled(false);
     laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
-    cancel_();
+    stop_.request_stop();
   }
 
-  std::function<void()> cancel_;
+  std::stop_source stop_;
   QLabel* laMSG_ = nullptr;
   QPushButton* sbAbbrechen_ = nullptr;
   bool cancelled_ = false;
 };
 
-void runInWindow(const QString& message, const std::function<void()>& work,
-                 const std::function<void()>& cancel) {
+void runInWindow(const QString& message, const qdl::StoppableWork& work) {
   // Made before the work starts, so that the work's end is never posted before it exists;
   // events posted to it wait for its loop, and go with it when no loop was needed.
-  WorkWindow window(message, cancel);
+  WorkWindow window(message);
   std::exception_ptr failure;
   QThread* thread = QThread::create([&] {
     try {
-      work();
+      work(window.Token());
     } catch (...) {
       failure = std::current_exception();
     }

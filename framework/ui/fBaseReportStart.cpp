@@ -444,7 +444,7 @@ bool TfmBaseReportStart::ReadForReportStoppable(
   qdl::ProgressScope progress(message, true);
   const bool succeeded = ReadForReport([&] {
     // A grouped statement computes before its first row: the window stays live meanwhile.
-    qdl::StoppableReading reading(connection, &qdl::progressCancelled);
+    qdl::StoppableReading reading(connection, qdl::progressStopToken());
     read(reading.Connection(), [&] { return progress.Poll(); });
   });
   if (succeeded && !progress.Cancelled()) return true;

@@ -143,9 +143,9 @@ class TfmBaseReportStart : public QDialog {
   bool ReadForReport(const std::function<void()>& read);
   // The same under the progress window with "Abbrechen": `read` gets the connection to read
   // through (an attachment of the reading's own to the database of `connection`) and the
-  // question to ask at each row read (false once the operator stopped), and a statement's wait
-  // for its first row takes "Abbrechen" too (qdl::StoppableReading). A stopped reading outputs
-  // no report and says nothing; false then too.
+  // question to ask at each row read (false once the operator stopped), and every wait for the
+  // server, the attach included, takes "Abbrechen" too (qdl::StoppableReading). A stopped
+  // reading outputs no report and says nothing; false then too.
   bool ReadForReportStoppable(
       db::Connection& connection, const QString& message,
       const std::function<void(db::Connection& reading, const std::function<bool()>& goOn)>& read);

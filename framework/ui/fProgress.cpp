@@ -12,6 +12,8 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
+
 namespace {
 
 QPointer<QDialog> openProgressWindow;
@@ -33,10 +35,18 @@ class FixedDialog : public QDialog {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       move(screen->availableGeometry().center() - rect().center());
   }
-  void reject() override {}  // Escape does not close it
+  // Escape and the title bar's close button stop the work where it offers "Abbrechen"; only the
+  // program closes the window.
+  void reject() override {
+    if (onClose) onClose();
+  }
+  std::function<void()> onClose;
 
  protected:
-  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (onClose) onClose();
+  }
 };
 
 void showAndRefresh(QDialog* window) {
@@ -105,12 +115,15 @@ class ProgressWindowView final : public qdl::ProgressView {
       button->setEnabled(false);  // once is enough; the work stops at its next step
       cancel();
     });
+    window_->onClose = [button = QPointer<QPushButton>(button)] {
+      if (button && button->isEnabled()) button->click();
+    };
     button->show();
     Refresh();
   }
 
  private:
-  QPointer<QDialog> window_;
+  QPointer<FixedDialog> window_;
   QLabel* laMSG_ = nullptr;
   QLabel* laRemaining_ = nullptr;
   QProgressBar* pbProgress_ = nullptr;

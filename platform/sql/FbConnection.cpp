@@ -17,10 +17,8 @@ FbConnection::~FbConnection() { close(); }
 
 void FbConnection::open() { session_->open(params()); }
 
-void FbConnection::close() noexcept {
-  statementPool()->clear();
-  session_->close();
-}
+// The session empties the statement pool first, under the close's bound.
+void FbConnection::close() noexcept { session_->close(); }
 
 bool FbConnection::isOpen() const { return session_->isOpen(); }
 

@@ -7,9 +7,62 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace db::fb {
+
+namespace {
+
+// A close waits for the server's answers, and one that no longer answers would keep it (and
+// the program's end) waiting as long as the network lets it: after this long the attachment is
+// ended from the client's side, and the server rolls back what was left.
+constexpr std::chrono::seconds kCloseBound(5);
+
+// "host:/path" and "host/port:path" name a server; "/path/with:colon" is a file.
+bool onServer(const QString& database) {
+  return database.indexOf(u':') > 0 && !database.startsWith(u'/');
+}
+
+// Ends the attachment from the client's side unless the close is over within the bound. It
+// holds a reference of its own, so that a detach that releases the attachment meanwhile leaves
+// it valid for the abort.
+class SessionCloseBound {
+ public:
+  explicit SessionCloseBound(Firebird::IAttachment* attachment) : attachment_(attachment) {
+    attachment_->addRef();
+    thread_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (changed_.wait_for(lock, kCloseBound, [this] { return over_; })) return;
+      QuietStatus status;
+      attachment_->cancelOperation(&status, fb_cancel_abort);
+    });
+  }
+  ~SessionCloseBound() {
+    {
+      const std::lock_guard lock(mutex_);
+      over_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    attachment_->release();
+  }
+  SessionCloseBound(const SessionCloseBound&) = delete;
+  SessionCloseBound& operator=(const SessionCloseBound&) = delete;
+
+ private:
+  Firebird::IAttachment* attachment_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool over_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
 
 void dropTransaction(Firebird::ITransaction* transaction) noexcept {
   if (!transaction) return;
@@ -48,6 +101,10 @@ void Session::open(const ConnectionParams& params) {
 }
 
 void Session::close() noexcept {
+  std::optional<SessionCloseBound> bound;
+  if (attachment_ && onServer(params_.database)) bound.emplace(attachment_);
+  // The kept statements free their handles on the server too.
+  if (const std::shared_ptr<StatementPool> pool = pool_.lock()) pool->clear();
   for (FbStatement* statement : statements_) statement->releaseHandles();
   dropTransaction(transaction_);
   transaction_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <chrono>
 #include <utility>
 
 namespace db::fb {
@@ -175,7 +176,6 @@ void FbStatement::open() {
                                          input.buffer.data(), outputMetadata_.get(), 0);
         cursorTransaction_ = transaction;
         open_ = true;
-        firstFetch_ = true;
       } catch (const Firebird::FbException& error) {
         throw failure(error, false);
       } catch (const SqlError& error) {
@@ -206,34 +206,74 @@ void FbStatement::open() {
 bool FbStatement::next() {
   if (!open_) misuse(QStringLiteral("No cursor is open"));
   rowValid_ = false;
-  if (cursor_ && !atEnd_) {
+  if (!ahead_.empty()) {
+    row_ = std::move(ahead_.front());
+    ahead_.pop_front();
+    rowValid_ = true;
+  } else if (aheadFailure_) {
+    std::rethrow_exception(std::exchange(aheadFailure_, nullptr));
+  } else if (aheadEnd_) {
+    atEnd_ = true;
+  } else if (cursor_ && !atEnd_) {
     session_->failIfCancelled(sql_);
-    const auto fetch = [this] {
-      try {
-        Status status;
-        if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
-          decodeRow(columns_, outputBuffer_, session_->attachment(), cursorTransaction_, row_);
-          rowValid_ = true;
-        } else {
-          atEnd_ = true;
-        }
-      } catch (const Firebird::FbException& error) {
-        // A server answers the open only with the first fetch.
-        throw failure(error, false);
-      } catch (const SqlError& error) {
-        throw error.withStatement(sql_);
-      }
-    };
-    if (std::exchange(firstFetch_, false))
-      runWaiting(fetch);
-    else
-      fetch();
+    // A server that stops answering may do so at any fetch.
+    if (waited()) {
+      runWaiting([this] { fetchAhead(); });
+      return next();
+    }
+    fetchRow();
   } else if (singletonPending_) {
     singletonPending_ = false;
     rowValid_ = true;
   }
   if (!rowValid_) row_.clear();
   return rowValid_;
+}
+
+void FbStatement::fetchRow() {
+  try {
+    Status status;
+    if (cursor_->fetchNext(&status, outputBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
+      decodeRow(columns_, outputBuffer_, session_->attachment(), cursorTransaction_, row_);
+      rowValid_ = true;
+    } else {
+      atEnd_ = true;
+    }
+  } catch (const Firebird::FbException& error) {
+    // A server answers the open only with the first fetch.
+    throw failure(error, false);
+  } catch (const SqlError& error) {
+    throw error.withStatement(sql_);
+  }
+}
+
+void FbStatement::fetchAhead() {
+  // Enough rows that the hand-over costs next to nothing per row, few enough that the caller
+  // gets them soon.
+  constexpr std::size_t kRows = 256;
+  constexpr auto kTime = std::chrono::milliseconds(20);
+  const auto until = std::chrono::steady_clock::now() + kTime;
+  try {
+    do {
+      fetchRow();
+      if (!rowValid_) {
+        aheadEnd_ = true;
+        return;
+      }
+      rowValid_ = false;
+      ahead_.push_back(std::move(row_));
+      row_.clear();
+    } while (ahead_.size() < kRows && std::chrono::steady_clock::now() < until);
+  } catch (const SqlError&) {
+    // The rows fetched before it come first.
+    if (ahead_.empty()) throw;
+    aheadFailure_ = std::current_exception();
+  }
+}
+
+bool FbStatement::waited() const {
+  const StoppableServerWaits* waits = StoppableServerWaits::current();
+  return waits && waits->Serves(session_.get());
 }
 
 void FbStatement::runWaiting(const std::function<void()>& call) {
@@ -277,7 +317,9 @@ void FbStatement::discardCursor() noexcept {
 
 void FbStatement::forgetCursor() noexcept {
   open_ = false;
-  firstFetch_ = false;
+  ahead_.clear();
+  aheadEnd_ = false;
+  aheadFailure_ = nullptr;
   rowValid_ = false;
   atEnd_ = false;
   singletonPending_ = false;

@@ -6,6 +6,8 @@
 #include "platform/sql/NamedParams_p.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +64,13 @@ class FbStatement final : public Statement {
   // Runs a call that may keep the caller waiting for the server through the stoppable waits
   // living on this thread when they serve this connection, else here.
   void runWaiting(const std::function<void()>& call);
+  // Whether the stoppable waits living on this thread serve this connection.
+  bool waited() const;
+  // Fetches the next row into row_ (rowValid_), or marks the end.
+  void fetchRow();
+  // Fetches rows into ahead_ on the waits' helper, up to a batch, and keeps a failure that
+  // follows rows for after them.
+  void fetchAhead();
   [[noreturn]] void misuse(const QString& message) const;
 
   std::shared_ptr<Session> session_;
@@ -84,8 +93,12 @@ class FbStatement final : public Statement {
   std::vector<QVariant> row_;
   bool rowValid_ = false;
   bool atEnd_ = false;             // Firebird refuses a fetch after the last row
-  bool firstFetch_ = false;        // a sorted or grouped statement computes before its first row
   bool singletonPending_ = false;  // EXECUTE PROCEDURE or RETURNING: the one row not yet read
+  // Under stoppable waits the helper fetches rows ahead, some at a time, so that a row costs no
+  // thread hand-over of its own; they are handed out first, then the fetch's end or failure.
+  std::deque<std::vector<QVariant>> ahead_;
+  bool aheadEnd_ = false;
+  std::exception_ptr aheadFailure_;
 };
 
 }  // namespace db::fb

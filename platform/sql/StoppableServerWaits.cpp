@@ -90,9 +90,8 @@ class StoppableServerWaits::Helper {
   std::thread thread_;
 };
 
-StoppableServerWaits::StoppableServerWaits(Connection& connection,
-                                           std::function<bool()> stopRequested)
-    : stopRequested_(std::move(stopRequested)), outer_(currentWaits) {
+StoppableServerWaits::StoppableServerWaits(Connection& connection, std::stop_token stop)
+    : stop_(std::move(stop)), outer_(currentWaits) {
   if (const auto* firebird = dynamic_cast<const FbConnection*>(&connection))
     session_ = firebird->session();
   currentWaits = this;
@@ -121,7 +120,7 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
   if (!helper_->WaitFor(kQuiet)) {
     bool stopped = false;
     const auto stopIfRequested = [&] {
-      if (stopped || !stopRequested_ || !stopRequested_()) return;
+      if (stopped || !stop_.stop_requested()) return;
       stopped = cancelled_ = true;
       cancel();
       settles_.push_back(settle);

@@ -1,23 +1,26 @@
 #pragma once
 // A grouped or sorted statement keeps its caller waiting in the server call until its first row
-// is computed, up to a second on a year's data. While an object of this class lives on a
-// thread, a cursor's open and its first fetch on the object's connection made there run on a
-// helper thread instead, and the calling thread keeps its events going meanwhile (a progress
-// window repaints and takes "Abbrechen"). Once `stopRequested` answers true, the running call is
-// cancelled on the server and fails with ErrorKind::Cancelled; a cancel that came too late for
-// it fails the connection's next call, and whatever of it is left when the object goes is
-// cleared, so that the connection serves as before.
+// is computed, up to a second on a year's data, and a server that stops answering keeps it
+// waiting at any fetch. While an object of this class lives on a thread, a cursor's open and
+// every fetch on the object's connection made there run on a helper thread instead, and the
+// calling thread keeps its events going meanwhile (a progress window repaints and takes
+// "Abbrechen"). Once `stop` is requested, the running call is cancelled on the server and fails
+// with ErrorKind::Cancelled; a cancel that came too late for it fails the connection's next
+// call, and whatever of it is left when the object goes is cleared, so that the connection
+// serves as before.
 //
 // The connection must be the reading's own (an attachment of its own): the events run
 // meanwhile may do anything on every other connection, the program's included, but nothing on
-// this one, whose attachment the helper uses (an open or first fetch made from them fails as a
-// misuse; any other call would wait for the helper's call or race it).
-// Calls that end within a moment cost two thread hand-overs and run no events. Other
-// connections, other threads, later rows and other drivers (the Qt SQL adaptor) are not
-// affected.
+// this one, whose attachment the helper uses (an open or fetch made from them fails as a misuse;
+// any other call would wait for the helper's call or race it).
+// Calls that end within a moment cost two thread hand-overs and run no events; rows are fetched
+// some at a time ahead of their reader, so that a row costs no hand-over of its own, and a
+// failure after some of them comes after them. Other connections, other threads and other
+// drivers (the Qt SQL adaptor) are not affected.
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace db {
@@ -26,7 +29,7 @@ class Connection;
 
 class StoppableServerWaits {
  public:
-  StoppableServerWaits(Connection& connection, std::function<bool()> stopRequested);
+  StoppableServerWaits(Connection& connection, std::stop_token stop);
   ~StoppableServerWaits();
   StoppableServerWaits(const StoppableServerWaits&) = delete;
   StoppableServerWaits& operator=(const StoppableServerWaits&) = delete;
@@ -46,7 +49,7 @@ class StoppableServerWaits {
 
  private:
   class Helper;
-  std::function<bool()> stopRequested_;
+  std::stop_token stop_;
   StoppableServerWaits* outer_ = nullptr;
   std::unique_ptr<Helper> helper_;
   const void* session_ = nullptr;  // the connection's backend state; null: nothing served

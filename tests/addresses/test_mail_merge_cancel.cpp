@@ -8,6 +8,7 @@
 #include "framework/data/ReaderStop.h"
 #include "tests/support/LongStatements.h"
 #include "tests/support/PlainAccount.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -58,9 +59,8 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
                               "varchar(60))");
     program->executeImmediate("insert into ADRESSE values (1, 'Müller')");
     // The runner the window would be: the work on a thread of its own, the operator here.
-    qdl::setCancellableRunner([this](const QString&, const std::function<void()>& work,
-                                     const std::function<void()>& cancel) {
-      runAsOperator(work, cancel);
+    qdl::setCancellableRunner([this](const QString& message, const qdl::StoppableWork& work) {
+      runAsOperator(message, work);
     });
   }
   void TearDown() override { qdl::setCancellableRunner({}); }
@@ -107,13 +107,20 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
     });
   }
 
-  void runAsOperator(const std::function<void()>& work, const std::function<void()>& cancel) {
+  void runAsOperator(const QString& message, const qdl::StoppableWork& work) {
+    std::stop_source stop;
+    if (message != QStringLiteral("Die Datenquelle wird abgefragt …")) {
+      ++attaches;  // the reader's attachment is made
+      if (stopAttach) stop.request_stop();
+      work(stop.get_token());
+      return;
+    }
     ++calls;
-    auto running = std::async(std::launch::async, [&] { work(); });
+    auto running = std::async(std::launch::async, [&] { work(stop.get_token()); });
     if (act) {
       waitUntilTheSourceRuns();
       if (*act == Act::Cancel)
-        cancel();
+        stop.request_stop();
       else
         shutDownOthers();
     }
@@ -130,6 +137,8 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
   std::unique_ptr<db::Connection> program;
   std::optional<Act> act;
   int calls = 0;
+  int attaches = 0;
+  bool stopAttach = false;  // "Abbrechen" while the attachment is made
   QTemporaryDir temp;
 };
 
@@ -184,6 +193,7 @@ TEST_P(DataSourceCancel, EndlessSourceIsCancelledOnTheServerAndTheNextCallWorks)
     QFile::remove(file);
   }
   EXPECT_EQ(calls, 12) << "every call went through the runner";
+  EXPECT_EQ(attaches, 12) << "every attach went through the runner";
 }
 
 TEST_P(DataSourceCancel, AttachmentShutDownUnderTheSourceEndsInAMessage) {
@@ -274,10 +284,54 @@ TEST_P(DataSourceCancel, StopEndsTheSourceAndGoesWhileAConnectHangs) {
   EXPECT_FALSE(dataSourceRuns()) << "the server still lists the data source";
 }
 
+// A server that does not answer while the data source attaches holds neither the window nor the
+// operator: "Abbrechen" frees the call at once; without it the attach gives up after its bound
+// and says so in German.
+// Only a server can stop answering.
+class DataSourceCancelOnAServer : public DataSourceCancel {};
+
+TEST_P(DataSourceCancelOnAServer, AnAttachToAServerThatDoesNotAnswerEndsAtAbbrechenOrItsBound) {
+  testsupport::SilentProxy proxy(params_.database);
+  db::ConnectionParams through = params_;
+  through.database = proxy.database();
+  through.connectTimeoutSeconds = 2;
+  const auto main = db::createConnection(through);  // never opened: it gives its parameters
+  proxy.silence();
+  for (const bool abbrechen : {true, false}) {
+    SCOPED_TRACE(abbrechen ? "Abbrechen" : "bound");
+    stopAttach = abbrechen;
+    qdl::MailMergeQuery query(main.get());
+    auto checking = std::async(std::launch::async, [&] {
+      QString error;
+      query.Check(QStringLiteral("select ID from ADRESSE"), &error);
+      return error;
+    });
+    // The bound of a hang, not a wait for the clock: the case has failed then.
+    const bool ended = checking.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    if (!ended) proxy.resume();
+    const QString error = checking.get();
+    EXPECT_TRUE(ended) << "the call waited for the server";
+    if (abbrechen) {
+      EXPECT_EQ(error, QString::fromUtf8(qdl::kMailMergeQueryCancelled));
+      EXPECT_TRUE(query.Cancelled());
+    } else {
+      EXPECT_TRUE(
+          error.startsWith(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden.")
+                               .arg(through.database)))
+          << error.toStdString();
+      EXPECT_FALSE(query.Cancelled());
+    }
+  }
+  EXPECT_EQ(calls, 0) << "no statement ran";
+}
+
 INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancel,
                          testing::Values(Engine::Embedded, Engine::Server),
                          [](const testing::TestParamInfo<Engine>& param) {
                            return param.param == Engine::Embedded ? "Embedded" : "Server";
                          });
+
+INSTANTIATE_TEST_SUITE_P(MergeCancel, DataSourceCancelOnAServer, testing::Values(Engine::Server),
+                         [](const testing::TestParamInfo<Engine>&) { return "Server"; });
 
 }  // namespace test_mail_merge_cancel

@@ -387,14 +387,19 @@ TEST_F(CarePlanningBoard, AResizeRedrawsTheBoardWhileAStoppableReadingWaits) {
   bool resized = false;
   std::optional<db::SqlError> error;
   {
-    qdl::StoppableReading reading(db.connection(), [&] {
-      // Called from the events while the statement computes.
+    std::stop_source stop;
+    qdl::StoppableReading reading(db.connection(), stop.get_token());
+    // Runs from the events while the statement computes.
+    QTimer events;
+    events.setInterval(20);
+    QObject::connect(&events, &QTimer::timeout, [&] {
       if (!resized) {
         window->resize(window->size() + QSize(100, 0));
         resized = true;
       }
-      return window->Bitmap.size() != before;
+      if (window->Bitmap.size() != before) stop.request_stop();
     });
+    events.start();
     auto grouped =
         reading.Connection().prepare(QString::fromLatin1(testsupport::kLongStatements[1].sql));
     try {

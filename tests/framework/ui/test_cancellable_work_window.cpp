@@ -77,12 +77,11 @@ TEST_F(CancellableWorkWindowTest, AbbrechenStopsTheQueryAndTheWindowWaitsForItsE
   std::optional<db::SqlError> failure;
   try {
     qdl::runCancellable(
-        QStringLiteral("Die Datenquelle wird abgefragt …"),
-        [&] {
+        QStringLiteral("Die Datenquelle wird abgefragt …"), [&](const std::stop_token& stop) {
+          const std::stop_callback cancel(stop, [&] { connection->cancelOperation(); });
           endless->open();
           endless->next();
-        },
-        [&] { connection->cancelOperation(); });
+        });
   } catch (const db::SqlError& error) {
     failure = error;
   }
@@ -104,10 +103,11 @@ TEST_F(CancellableWorkWindowTest, ShortWorkShowsNoWindowAndPassesItsFailureOn) {
                    [&] { windowSeen = windowSeen || qdl::cancellableWorkWindow() != nullptr; });
   watcher.start(0);
   int ran = 0;
-  qdl::runCancellable(QStringLiteral("kurz"), [&] { ++ran; }, [] {});
-  EXPECT_THROW(qdl::runCancellable(
-                   QStringLiteral("kurz"), [] { throw std::runtime_error("Fehler"); }, [] {}),
-               std::runtime_error);
+  qdl::runCancellable(QStringLiteral("kurz"), [&](const std::stop_token&) { ++ran; });
+  EXPECT_THROW(
+      qdl::runCancellable(QStringLiteral("kurz"),
+                          [](const std::stop_token&) { throw std::runtime_error("Fehler"); }),
+      std::runtime_error);
   QCoreApplication::processEvents();
   EXPECT_EQ(ran, 1);
   EXPECT_FALSE(windowSeen);

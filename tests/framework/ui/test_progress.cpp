@@ -6,6 +6,7 @@
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -274,6 +275,33 @@ TEST_F(ProgressWindowTest, AbbrechenStopsTheWholeRunAtAnyMoment) {
     EXPECT_TRUE(reading.Step());
   }
   EXPECT_FALSE(run.Stopped()) << "a run nobody stopped goes on";
+}
+
+// The title bar's close button and Escape act as "Abbrechen" where the window offers it, and the
+// window stays until the work ends; without "Abbrechen" neither closes it nor stops anything.
+TEST_F(ProgressWindowTest, TheCloseButtonAndEscapeActAsAbbrechen) {
+  const auto pressEscape = [] {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(qdl::progressWindow(), &escape);
+  };
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "close button");
+    {
+      qdl::ProgressScope plain(QStringLiteral("Druck wird vorbereitet"), false);
+      escape ? pressEscape() : void(qdl::progressWindow()->close());
+      ASSERT_NE(qdl::progressWindow(), nullptr) << "only the program closes the window";
+      EXPECT_TRUE(plain.Step());
+    }
+    const qdl::ProgressRun run;
+    qdl::ProgressScope scope(QStringLiteral("Druck vorbereiten"), true);
+    escape ? pressEscape() : void(qdl::progressWindow()->close());
+    ASSERT_NE(qdl::progressWindow(), nullptr) << "the window stays until the work ends";
+    EXPECT_TRUE(scope.Cancelled());
+    EXPECT_TRUE(run.Stopped());
+    EXPECT_TRUE(run.Token().stop_requested());
+    EXPECT_FALSE(
+        qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"))->isEnabled());
+  }
 }
 
 }  // namespace test_progress

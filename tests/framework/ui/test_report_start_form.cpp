@@ -3,6 +3,7 @@
 // parameters on every path.
 
 #include "base/uProgress.h"
+#include "framework/data/ReaderStop.h"
 #include "framework/data/StoppableReading.h"
 #include "framework/ui/fProgress.h"
 #include "platform/report/ReportLayouter.h"
@@ -13,6 +14,7 @@
 #include "tests/framework/ui/ReportDialogTestSupport.h"
 #include "tests/support/LongStatements.h"
 #include "tests/support/PlainAccount.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QPointer>
@@ -23,6 +25,7 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <optional>
@@ -304,7 +307,7 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
       updated =
           program->prepare(QStringLiteral("update ZAEHLER set N = N + 1 where ID = 1"))->execute();
       {
-        qdl::StoppableReading second(*program, [] { return false; });
+        qdl::StoppableReading second(*program, std::stop_token());
         secondReading = FirstValue(second.Connection(), QStringLiteral("select N from ZAEHLER"));
       }
       program->close();
@@ -338,6 +341,154 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
     EXPECT_EQ(secondReading, QVariant(++expectedCount));
     EXPECT_EQ(FirstValue(*program, QStringLiteral("select N from ZAEHLER")),
               QVariant(expectedCount));
+  }
+}
+
+// For an administrator the monitoring tables end a statement whose cancel the server leaves
+// unread, as it does while it computes the sort's rows (a plain account is refused that step and
+// goes on to ending the attachment): the stop ends the statement there, the reading's
+// attachment is not ended, and the reading ends as stopped.
+// On the server only: embedded, the reading's own cancel ends every statement at once, and no
+// embedded database stops answering.
+class ReportDialogsOnAServer : public ReportDialogsStoppable {};
+
+TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatement) {
+  std::atomic<int> statementsEnded = 0;
+  std::atomic<int> attachmentsEnded = 0;
+  qdl::ReaderStop::setStepObserver([&](qdl::ReaderStop::Step step) {
+    ++(step == qdl::ReaderStop::Step::StatementsEnded ? statementsEnded : attachmentsEnded);
+  });
+  const struct ObserverEnd {
+    ~ObserverEnd() { qdl::ReaderStop::setStepObserver({}); }
+  } observerEnd;
+  auto program = Connect();  // SYSDBA
+  const QVariant programAttachment =
+      FirstValue(*program, QStringLiteral("select current_connection from rdb$database"));
+  auto monitor = Connect();
+  const auto readingRuns = [&] {
+    monitor->startTransaction();
+    auto query = monitor->prepare(QStringLiteral(
+        "select count(*) from mon$statements where mon$state = 1 and mon$attachment_id <> "
+        "current_connection and mon$attachment_id <> :PROGRAM and mon$sql_text containing "
+        "'RDB$FIELDS c'"));
+    query->setParam(QStringLiteral("PROGRAM"), programAttachment);
+    query->open();
+    const bool runs = query->next() && query->value(0).toInt() > 0;
+    query->close();
+    monitor->commit();
+    return runs;
+  };
+  // A count and a grouping take their cancel within a moment; the sort's cancel goes unread at
+  // most moments. At which is the server's affair: the case stops the sort again, five times at
+  // most, until the monitoring tables have ended it once.
+  const testsupport::LongStatement& sorted = testsupport::kLongStatements[2];
+  int rounds = 0;
+  int roundsEndedThere = 0;
+  while (roundsEndedThere == 0 && rounds < 5) {
+    SCOPED_TRACE(++rounds);
+    statementsEnded = attachmentsEnded = 0;
+    int runningTicks = 0;
+    bool pressed = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QDialog* progress = qdl::progressWindow();
+      auto* cancel =
+          progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+      if (pressed || !cancel || !readingRuns() || ++runningTicks < 5) return;
+      cancel->click();
+      pressed = true;
+    });
+    driver.start();
+    TrptStoppableRead dialog;
+    const bool read = dialog.ReadForReportStoppable(
+        *program, QStringLiteral("Druck vorbereiten"),
+        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+          auto query = reading.prepare(QString::fromLatin1(sorted.sql));
+          query->open();
+          while (goOn() && query->next()) {
+          }
+        });
+    driver.stop();
+
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
+    EXPECT_EQ(attachmentsEnded, 0) << "the attachment had to be ended";
+    EXPECT_FALSE(readingRuns()) << "the server still computes the statement";
+    if (statementsEnded > 0) ++roundsEndedThere;
+  }
+  EXPECT_EQ(roundsEndedThere, 1) << "the monitoring tables ended nothing in " << rounds << " stops";
+}
+
+// A server that stops answering, while the reading attaches or after its first rows, holds
+// neither the window nor the operator: the window stays live, "Abbrechen" frees it within
+// seconds, and the reading ends as stopped (no report, no message).
+TEST_P(ReportDialogsOnAServer, AbbrechenFreesTheWindowFromAServerThatStopsAnswering) {
+  testsupport::SilentProxy proxy(Params.database);
+  db::ConnectionParams through = Params;
+  through.database = proxy.database();
+  for (const bool whileAttaching : {true, false}) {
+    SCOPED_TRACE(whileAttaching ? "while attaching" : "after the first rows");
+    auto program = db::createConnection(through);
+    program->open();
+    bool silent = false;
+    int liveTicks = 0;
+    bool pressed = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      QDialog* progress = qdl::progressWindow();
+      auto* cancel =
+          progress ? progress->findChild<QPushButton*>(QStringLiteral("btCancel")) : nullptr;
+      if (!silent || pressed || !cancel || !cancel->isVisible()) return;
+      // The window takes its events while the server is silent, then "Abbrechen".
+      if (++liveTicks < 5) return;
+      cancel->click();
+      pressed = true;
+    });
+    driver.start();
+    if (whileAttaching) {
+      proxy.silence();
+      silent = true;
+    }
+    // The bound of a hang, not a wait for the clock: the case has failed then.
+    std::promise<void> finished;
+    auto watchdog = std::async(std::launch::async, [&, done = finished.get_future()] {
+      if (done.wait_for(std::chrono::minutes(1)) == std::future_status::ready) return false;
+      proxy.resume();
+      return true;
+    });
+    TrptStoppableRead dialog;
+    int rows = 0;
+    const bool read = dialog.ReadForReportStoppable(
+        *program, QStringLiteral("Druck vorbereiten"),
+        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+          auto query = reading.prepare(QStringLiteral(
+              "select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, "
+              "RDB$FIELDS c, RDB$FIELDS d"));
+          query->open();
+          while (goOn() && query->next()) {
+            if (++rows == 1) {
+              proxy.silence();
+              silent = true;
+            }
+          }
+        });
+    driver.stop();
+    finished.set_value();
+    proxy.resume();
+
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(watchdog.get()) << "the reading waited for the silent server";
+    EXPECT_GE(liveTicks, 5);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(rows > 0, !whileAttaching);
+    EXPECT_TRUE(dialog.ErrorText.isEmpty()) << dialog.ErrorText.toStdString();
+    EXPECT_TRUE(Dialogs->texts.isEmpty()) << Dialogs->texts.join(u'\n').toStdString();
+    EXPECT_EQ(qdl::progressWindow(), nullptr);
+    EXPECT_EQ(FirstValue(*program, QStringLiteral("select 1 from rdb$database")), QVariant(1))
+        << "the program's connection serves on";
   }
 }
 
@@ -518,5 +669,8 @@ TEST_F(ReportDialogsForms, BothDialogsCarryEveryComponent) {
   EXPECT_TRUE(exportForm.edFileName->ButtonVisible());
   EXPECT_TRUE(exportForm.cbImmerAlsPDFExportieren->isChecked());
 }
+
+INSTANTIATE_TEST_SUITE_P(, ReportDialogsOnAServer, testing::Values(Where::Server),
+                         [](const testing::TestParamInfo<Where>&) { return "Server"; });
 
 }  // namespace test_report_start_form

@@ -3,6 +3,7 @@
 
 #include "platform/sql/FbConnection_p.h"
 #include "platform/sql/StoppableServerWaits.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QCoreApplication>
@@ -609,7 +610,11 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
   std::optional<SqlError> busy;
   auto again = connection->prepare("select name from parent");
   {
-    const db::StoppableServerWaits waits(*connection, [&] {
+    std::stop_source stop;
+    const db::StoppableServerWaits waits(*connection, stop.get_token());
+    QTimer events;  // runs only while a call waits
+    events.setInterval(20);
+    QObject::connect(&events, &QTimer::timeout, [&] {
       if (deadline.hasExpired() && !killed) {
         // Only ends the statement; the case has failed.
         auto kill = monitor->prepare("delete from mon$attachments where mon$attachment_id = :id");
@@ -618,15 +623,16 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
         killed = true;
       }
       // Stop once the server is known to compute it.
-      if (!statementRuns(*monitor, "rdb$fields d")) return false;
+      if (stop.stop_requested() || !statementRuns(*monitor, "rdb$fields d")) return;
       try {
         again->open();
         again->next();
       } catch (const SqlError& caught) {
         busy = caught;
       }
-      return true;
+      stop.request_stop();
     });
+    events.start();
     auto endless = connection->prepare(kEndlessQuery);
     try {
       endless->open();
@@ -647,10 +653,10 @@ TEST_P(FbConnectionTest, StoppableWaitRunsEventsAndCancelsBeforeTheFirstRow) {
 }
 
 // Quick statements under stoppable waits read as without them, rows after the first included,
-// and a failure raised on the helper thread reaches the caller as it is.
+// and a failure raised on the helper thread reaches the caller as it is, after the rows before it.
 TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyAre) {
   auto connection = connect();
-  const db::StoppableServerWaits waits(*connection, [] { return false; });
+  const db::StoppableServerWaits waits(*connection, std::stop_token());
   auto parents = connection->prepare(
       "select name from parent union all select 'Zweiter' from rdb$database order by 1");
   parents->open();
@@ -662,8 +668,53 @@ TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyA
   auto wrong = connection->prepare("select 1 / (id - 1) from parent");
   wrong->open();
   expectSqlError(ErrorKind::Other, [&] { wrong->next(); });
+  // Rows are fetched ahead: a failure after a row comes after it.
+  auto late = connection->prepare(
+      "select 1 / (2 - x) from (select 1 as x from rdb$database union all select 2 from "
+      "rdb$database)");
+  late->open();
+  ASSERT_TRUE(late->next());
+  EXPECT_EQ(late->value(0).toInt(), 1);
+  expectSqlError(ErrorKind::Other, [&] { late->next(); });
   EXPECT_FALSE(waits.Cancelled());
   EXPECT_EQ(count(*connection, "parent"), 1);
+}
+
+// A server that stops answering keeps no close waiting, and so not the program's end: with a
+// transaction, a cursor and a kept statement open, the close ends the attachment from the client's
+// side after its bound; the server rolls back what it had not committed.
+// Only a server can stop answering.
+class FbConnectionOnAServer : public FbConnectionTest {};
+
+TEST_P(FbConnectionOnAServer, ACloseToAServerThatStopsAnsweringEndsWithinItsBound) {
+  testsupport::SilentProxy proxy(params_.database);
+  db::ConnectionParams through = params_;
+  through.database = proxy.database();
+  auto connection = db::createConnection(through);
+  connection->open();
+  connection->startTransaction();
+  connection->prepare("insert into parent (id, name) values (2, 'Zweiter')")->execute();
+  auto cursor = connection->prepare("select name from parent");
+  cursor->open();
+  auto kept = connection->prepare("select id from parent");
+  kept->open();
+  connection->statementPool()->give(std::move(kept));  // its handle is freed at the close
+  proxy.silence();
+  auto closing = std::async(std::launch::async, [&] { connection->close(); });
+  // The bound of a hang, not a wait for the clock.
+  const bool ended = closing.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  proxy.resume();  // frees a close that hangs; the case has failed then
+  closing.get();
+  EXPECT_TRUE(ended) << "the close waited for the silent server";
+  EXPECT_FALSE(connection->isOpen());
+  EXPECT_FALSE(cursor->isOpen());
+  cursor.reset();
+  connection.reset();
+  const auto fresh = connect();
+  auto rows = fresh->prepare("select count(*) from parent");
+  rows->open();
+  ASSERT_TRUE(rows->next());
+  EXPECT_EQ(rows->value(0).toInt(), 1) << "the closed attachment committed its insert";
 }
 
 TEST_P(FbConnectionTest, StatementsSurviveCloseAndReopen) {
@@ -769,6 +820,11 @@ TEST_P(FbConnectionTest, CreatingAnExistingDatabaseFails) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, FbConnectionTest,
                          testing::Values(Where::Embedded, Where::Server),
+                         [](const testing::TestParamInfo<Where>& where) {
+                           return whereName(where.param);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Backends, FbConnectionOnAServer, testing::Values(Where::Server),
                          [](const testing::TestParamInfo<Where>& where) {
                            return whereName(where.param);
                          });

@@ -1,0 +1,31 @@
+#pragma once
+// An attachment of its own for a reading (a report's, a data source's), made so that a server
+// that does not answer never holds the window: the client library would wait minutes for it. The
+// attach runs on a thread of its own, bounded by a connect time-out; the caller waits for it, on
+// the window's thread with its events going (a progress window repaints and takes
+// "Abbrechen"). Once the stop is requested the caller goes at once; the attach is left to end by
+// itself, and an attachment it still makes is closed there. An attach that fails tells why in
+// German.
+
+#include "platform/sql/SqlConnection.h"
+
+#include <functional>
+#include <memory>
+#include <stop_token>
+
+namespace qdl {
+
+// The bound of a reading's connect where the parameters set none.
+inline constexpr int kReadingConnectSeconds = 15;
+
+// `params` with the connect bounded (kReadingConnectSeconds unless a bound is set).
+db::ConnectionParams withBoundedConnect(db::ConnectionParams params);
+
+// Runs `open` (which makes, opens and prepares the attachment, owning all it uses) as described
+// and hands its attachment over. Throws db::SqlError: ErrorKind::Cancelled once `stop` is
+// requested, else what `open` threw, its message in German with the database named.
+std::unique_ptr<db::Connection> attachStoppable(
+    const std::function<std::unique_ptr<db::Connection>()>& open, const QString& database,
+    std::stop_token stop);
+
+}  // namespace qdl
