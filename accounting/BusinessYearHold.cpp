@@ -1,5 +1,6 @@
 #include "accounting/BusinessYearHold.h"
 
+#include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uServerType.h"
@@ -94,7 +95,8 @@ YearHold BusinessYearHold::Lock(const QString& yearCode) {
     if (stoppable && stopRequested_()) return {Result::Stopped, {}};
     try {
       std::optional<db::StoppableServerWaits> waits;
-      if (ownBackend && stoppable) waits.emplace(quarn_, stopRequested_);
+      // "Abbrechen" in the progress window requests the window's stop, which cancels the wait.
+      if (ownBackend && stoppable) waits.emplace(quarn_, progressStopToken());
       std::optional<businessyearhold::CancelAfter> slice;
       if (!ownBackend && type == TServerType::stInterBase)
         slice.emplace(quarn_, std::min(businessyearhold::kSlice,

@@ -11,7 +11,7 @@
 // The wait for a year another transaction holds ends after the Quarn lock time-out on every
 // driver, and early once `stopRequested` answers true ("Abbrechen"): through the program's
 // Firebird backend as one wait, which the transaction's lock time-out bounds and a cancel on the
-// server ends; through Qt SQL (QOCI at a site, QIBASE in the tests) in slices of a second, after
+// server ends when the progress window's stop is requested (qdl::progressStopToken); through Qt SQL (QOCI at a site, QIBASE in the tests) in slices of a second, after
 // each of which `stopRequested` is asked (it lets the progress window take its events): Oracle
 // waits "for update wait 1"; Firebird's transactions under QIBASE wait without end, so a cancel
 // on the server ends each slice.
