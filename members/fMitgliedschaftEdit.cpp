@@ -87,12 +87,13 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Mitgliedschaft Nr."));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
-                                 [this](int number) {
-                                   edvKey->setText(QString::number(number));
-                                   Mitgliedschaft->VKey = edvKey->text();
-                                 },
-                                 [this] { return Mitgliedschaft->GetNextNumber(); });
+  drawnKey_ =
+      &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                         [this](int number) {
+                           edvKey->setText(number > 0 ? QString::number(number) : QString());
+                           Mitgliedschaft->VKey = edvKey->text();
+                         },
+                         [this] { return Mitgliedschaft->GetNextNumber(); });
   dxAdresse->setColumnHidden(medit::kRecordNrColumn, true);
   dxFaelligkeit->setColumnHidden(medit::kRecordNrColumn, true);
 
@@ -130,7 +131,6 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
   KontenKontennummern = qdl::createAccountNumberLookup();
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
   // The due's fields are its row's: a row left unconfirmed is not saved, so they never stop the
   // membership's save.
   for (const auto& [edit, message] : std::initializer_list<std::pair<TEnhEdit*, const char*>>{

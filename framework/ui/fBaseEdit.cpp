@@ -101,6 +101,18 @@ void FitColumnsNow(QTreeWidget* tree) {
   qdl::widenWindowForColumns(tree);
 }
 
+// A column of amounts has its caption over them, at the right: "Honorar" stood at the left of
+// a last column stretched to the list's edge, far from its figures.
+void AlignAmountCaptions(QTreeWidget* tree) {
+  const QTreeWidgetItem* first = tree->topLevelItem(0);
+  if (!first) return;
+  QTreeWidgetItem* captions = tree->headerItem();
+  for (int column = 0; column < tree->columnCount(); ++column)
+    if ((first->textAlignment(column) & Qt::AlignRight) &&
+        !(captions->textAlignment(column) & Qt::AlignRight))
+      captions->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
 // Fits a list's columns when it shows, where a fit was asked while it was hidden, and lets it
 // show them.
 class FitColumnsOnShow : public QObject {
@@ -235,18 +247,29 @@ void TfmBaseEdit::SetDataObject(TBaseVKey* dataObject) {
   TfmBaseChecks::SetDataObject(dataObject);
 }
 
+bool TfmBaseEdit::KeyIsDrawn() const {
+  return DataObject && DataObject->NumericKey && edvKey->isReadOnly();
+}
+
+QString TfmBaseEdit::ShownKey() const {
+  // A number the save draws shows as nothing until it is drawn, not as "0".
+  if (KeyIsDrawn() && DataObject->VKey.trimmed().toLongLong() <= 0) return {};
+  return DataObject->VKey;
+}
+
 void TfmBaseEdit::LoadControls() {
   SetReadOnlyState();
   ClearCheckResults();
   if (!DataObject) return;
   LoadLookupKey(DataObject, edvKey);
-  edvKey->setText(DataObject->VKey);
+  edvKey->setText(ShownKey());
 }
 
 void TfmBaseEdit::StoreControls() {
   if (!DataObject) return;
   StoreLookupKey(edvKey, DataObject);
-  DataObject->VKey = edvKey->text();
+  DataObject->VKey =
+      KeyIsDrawn() && edvKey->text().isEmpty() ? QStringLiteral("0") : edvKey->text();
 }
 
 bool TfmBaseEdit::IsMasterModified() const {
@@ -254,7 +277,7 @@ bool TfmBaseEdit::IsMasterModified() const {
   const bool keyDiffers = IsAlphaKeyedObject(DataObject)
                               ? DataObject->GetIDAlpha() != edvKey->LookupIDAlpha
                               : DataObject->GetID() != edvKey->LookupID;
-  return keyDiffers || DataObject->VKey != edvKey->text();
+  return keyDiffers || ShownKey() != edvKey->text();
 }
 
 void TfmBaseEdit::SetReadOnlyState() {
@@ -480,6 +503,7 @@ void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
   for (QObject* child : tree->children())
     if ((onShow = dynamic_cast<FitColumnsOnShow*>(child))) break;
   if (!onShow) onShow = new FitColumnsOnShow(tree);
+  AlignAmountCaptions(tree);
   onShow->Pending = !tree->isVisible();
   if (!onShow->Pending) FitColumnsNow(tree);
 }
