@@ -69,13 +69,12 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Fortl. Nummer"));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  drawnKey_ =
-      &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
-                         [this](int number) {
-                           edvKey->setText(number > 0 ? QString::number(number) : QString());
-                           Begleitdienst->VKey = edvKey->text();
-                         },
-                         [this] { return Begleitdienst->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Begleitdienst->VKey = edvKey->text();
+                                 },
+                                 [this] { return Begleitdienst->GetNextNumber(); });
   drawnNumber_ =
       &SaveNumbers().Add([this] { return edNummer->GetIntValue(); },
                          [this](int number) {
@@ -103,6 +102,7 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
   BindLookup(edAdresse_Id_Fahrer, AdresseFahrer.get(), laAdresse_Id_Fahrer,
              [this] { return bedit::escortPersonName(*AdresseFahrer); });
   BindLookup(edInstitution_Id, Institution.get());
+  BindRequired(edvKey);  // named as its caption reads
   BindLookupRule(edAdresse_Id, LookupRule::Required,
                  QStringLiteral("Begleitperson darf nicht leer sein."));
   BindLookupRule(edAdresse_Id_Fahrer, LookupRule::Required,

@@ -145,13 +145,12 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Nummer"));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  drawnKey_ =
-      &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
-                         [this](int number) {
-                           edvKey->setText(number > 0 ? QString::number(number) : QString());
-                           Betreuung->VKey = edvKey->text();
-                         },
-                         [this] { return Betreuung->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Betreuung->VKey = edvKey->text();
+                                 },
+                                 [this] { return Betreuung->GetNextNumber(); });
   for (QTreeWidget* tree : {dxTaetigkeit, dxMeldung, dxDienst})
     tree->setColumnHidden(cedit::kRecordNrColumn, true);
   dxMeldung->setColumnHidden(8, true);  // "Spesen"
@@ -264,6 +263,7 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   }
 
   using qdl::CheckKind;
+  BindRequired(edvKey, CheckKind::Master);  // named as its caption reads
   BindRequired(edAdresse_Id_Betreuter, QStringLiteral("Betreute/r darf nicht leer sein."),
                CheckKind::Master);
   BindRequired(edAdresse_Id_Rechnung, QStringLiteral("Rechnungsanschrift darf nicht leer sein."),

@@ -81,13 +81,12 @@ TfmKursEdit::TfmKursEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Kursnummer"));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
   // The number is drawn at the save, afresh while another seat took it.
-  drawnKey_ =
-      &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
-                         [this](int number) {
-                           edvKey->setText(number > 0 ? QString::number(number) : QString());
-                           Kurs->VKey = edvKey->text();
-                         },
-                         [this] { return Kurs->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Kurs->VKey = edvKey->text();
+                                 },
+                                 [this] { return Kurs->GetNextNumber(); });
   dxBetreuer->setColumnHidden(kedit::kBetreuerRecordNr, true);
   dxTeilnehmer->setColumnHidden(kedit::kTeilnehmerRecordNr, true);
 

@@ -87,13 +87,12 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   AdoptPages(ui->pcDesigned);
   laBez->setText(QStringLiteral("Mitgliedschaft Nr."));
   edvKey->SetCheckMode(TEnhEdit::cInteger);
-  drawnKey_ =
-      &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
-                         [this](int number) {
-                           edvKey->setText(number > 0 ? QString::number(number) : QString());
-                           Mitgliedschaft->VKey = edvKey->text();
-                         },
-                         [this] { return Mitgliedschaft->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Mitgliedschaft->VKey = edvKey->text();
+                                 },
+                                 [this] { return Mitgliedschaft->GetNextNumber(); });
   dxAdresse->setColumnHidden(medit::kRecordNrColumn, true);
   dxFaelligkeit->setColumnHidden(medit::kRecordNrColumn, true);
 
@@ -131,6 +130,7 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
   KontenKontennummern = qdl::createAccountNumberLookup();
+  BindRequired(edvKey);  // named as its caption reads
   // The due's fields are its row's: a row left unconfirmed is not saved, so they never stop the
   // membership's save.
   for (const auto& [edit, message] : std::initializer_list<std::pair<TEnhEdit*, const char*>>{

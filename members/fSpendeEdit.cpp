@@ -51,6 +51,7 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
   // The donor is optional; a typed key that names no address stays with its message rather
   // than being dropped, which would save the donation without its donor.
   BindLookupRule(edAdresse_Id, LookupRule::Optional);
+  BindRequired(edvKey);  // named as its caption reads
   // Whether the way of payment is required follows the date.
   BindCheck(edDatum, [this](qdl::Interaction) {
     CheckControl(cbZahlungsart, qdl::CheckCache::Recheck, qdl::Interaction::Silent,
@@ -63,13 +64,12 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
     return CheckCondition(!required || !ChosenPayment().isEmpty(), cbZahlungsart,
                           QStringLiteral("Zahlungsart darf nicht leer sein."));
   });
-  drawnKey_ =
-      &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
-                         [this](int number) {
-                           edvKey->setText(number > 0 ? QString::number(number) : QString());
-                           Spende->VKey = edvKey->text();
-                         },
-                         [this] { return Spende->GetNextNumber(); });
+  drawnKey_ = &SaveNumbers().Add([this] { return edvKey->text().toInt(); },
+                                 [this](int number) {
+                                   edvKey->setText(QString::number(number));
+                                   Spende->VKey = edvKey->text();
+                                 },
+                                 [this] { return Spende->GetNextNumber(); });
 }
 
 TfmSpendeEdit::~TfmSpendeEdit() = default;

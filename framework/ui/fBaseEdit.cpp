@@ -247,29 +247,18 @@ void TfmBaseEdit::SetDataObject(TBaseVKey* dataObject) {
   TfmBaseChecks::SetDataObject(dataObject);
 }
 
-bool TfmBaseEdit::KeyIsDrawn() const {
-  return DataObject && DataObject->NumericKey && edvKey->isReadOnly();
-}
-
-QString TfmBaseEdit::ShownKey() const {
-  // A number the save draws shows as nothing until it is drawn, not as "0".
-  if (KeyIsDrawn() && DataObject->VKey.trimmed().toLongLong() <= 0) return {};
-  return DataObject->VKey;
-}
-
 void TfmBaseEdit::LoadControls() {
   SetReadOnlyState();
   ClearCheckResults();
   if (!DataObject) return;
   LoadLookupKey(DataObject, edvKey);
-  edvKey->setText(ShownKey());
+  edvKey->setText(DataObject->VKey);
 }
 
 void TfmBaseEdit::StoreControls() {
   if (!DataObject) return;
   StoreLookupKey(edvKey, DataObject);
-  DataObject->VKey =
-      KeyIsDrawn() && edvKey->text().isEmpty() ? QStringLiteral("0") : edvKey->text();
+  DataObject->VKey = edvKey->text();
 }
 
 bool TfmBaseEdit::IsMasterModified() const {
@@ -277,7 +266,7 @@ bool TfmBaseEdit::IsMasterModified() const {
   const bool keyDiffers = IsAlphaKeyedObject(DataObject)
                               ? DataObject->GetIDAlpha() != edvKey->LookupIDAlpha
                               : DataObject->GetID() != edvKey->LookupID;
-  return keyDiffers || ShownKey() != edvKey->text();
+  return keyDiffers || DataObject->VKey != edvKey->text();
 }
 
 void TfmBaseEdit::SetReadOnlyState() {

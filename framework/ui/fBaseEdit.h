@@ -169,10 +169,6 @@ class TfmBaseEdit : public qdl::FrameworkForm<TfmBaseChecks, qdl::EditForm> {
   void EndModal(int result);
 
  private:
-  // Whether the record's number is drawn at its save (a numeric key the user cannot type).
-  bool KeyIsDrawn() const;
-  // The record's key as its edit shows it: empty for a number not drawn yet.
-  QString ShownKey() const;
   const qdl::DetailPage* PageOf(const TBaseDetail* detail) const;
   QTreeWidgetItem* AppendNode(QTreeWidget* tree, QTreeWidgetItem* parent);
   // Removes a node without the tree's node change reaching ChangeDetailNode.

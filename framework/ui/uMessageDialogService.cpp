@@ -99,7 +99,7 @@ int QtMessageDialogService::ShowWithDefault(const QString& text, qdl::MsgDlgType
   for (const auto& [flag, standard] : kButtons) {
     if (!(buttons & flag)) continue;
     QPushButton* button = box.addButton(standard);
-    // Without a choice Qt's own: the first button that accepts.
+    // Without a choice Qt's own: the first button, which takes the focus.
     if (flag == defaultButton) box.setDefaultButton(button);
   }
   if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);

@@ -96,7 +96,7 @@ TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
   }
 }
 
-// Enter presses the default button: Qt's first accepting one, or the one the caller chose. The
+// Enter presses the default button: the one the caller chose, else Qt's first one. The
 // question after a bill's print marks a whole period on Yes, so Enter answers No there.
 TEST_F(DialogServiceTest, EnterPressesTheChosenDefaultAndTheMarkingQuestionDefaultsToNo) {
   qdl::installQtDialogServices();
@@ -113,7 +113,8 @@ TEST_F(DialogServiceTest, EnterPressesTheChosenDefaultAndTheMarkingQuestionDefau
          return qdl::messageDlg(QStringLiteral("Speichern?"), qdl::MsgDlgType::mtConfirmation,
                                 qdl::mbYes | qdl::mbNo);
        },
-       QMessageBox::Yes, qdl::mrYes},
+       // None named: Qt's own, the first button, which has the focus.
+       QMessageBox::NoButton, qdl::mrYes},
       {"No chosen",
        [] {
          return qdl::messageDlg(QStringLiteral("Speichern?"), qdl::MsgDlgType::mtConfirmation,
