@@ -19,6 +19,7 @@
 #include "framework/data/uSprache.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/ShellServices.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uTranslate.h"
@@ -799,8 +800,7 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
   }
   if (control == edvKey) {
     const QString key = edvKey->text();
-    if (!CheckCondition(!key.isEmpty(), control,
-                        qdl::translatedMessage("Bezeichnung darf nicht leer sein.")))
+    if (!CheckCondition(!key.isEmpty(), control, qdl::emptyFieldMessage(edvKey, MsgCheckInput)))
       return false;
     const TServerType server =
         Adresse2->Connection() ? GetServerType(*Adresse2->Connection()) : TServerType::stCurrent;
@@ -814,7 +814,7 @@ bool TfmAdresseEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
   }
   if (control == edName1)
     return CheckCondition(!edName1->text().isEmpty(), control,
-                          qdl::translatedMessage("Name1 darf nicht leer sein."));
+                          qdl::emptyFieldMessage(edName1, MsgCheckInput));
   if (control == edCofi || control == edPiva) {
     const QString taxError = TaxNumberError(control);
     return CheckCondition(taxError.isEmpty(), control, taxError);

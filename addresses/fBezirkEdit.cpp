@@ -32,7 +32,7 @@ TfmBezirkEdit::TfmBezirkEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Bezeichnung"));
   edvKey->setMaxLength(15);
   BindControlExit(edKonten_Id_Erloesquarn);
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   KontenKontennummern = qdl::createAccountNumberLookup();
   // Only revenue accounts.
   BindLookup(

@@ -23,6 +23,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kSmsIniSection = "SMS";
@@ -330,6 +332,16 @@ void TfmSendSMS::sbSendenClick() {
 }
 
 void TfmSendSMS::btnSpeichernClick() {
+  // All fields emptied: the account is no longer used and leaves the installation's settings.
+  const std::initializer_list<TEnhEdit*> account{edUser, edPassword, edSendername, edSendernummer,
+                                                 edAccountingUid};
+  if (std::all_of(account.begin(), account.end(),
+                  [](const TEnhEdit* edit) { return edit->text().isEmpty(); })) {
+    if (!OpenIniFiles()) return;
+    GlobalIniEraseSection(QString::fromLatin1(kSmsIniSection));
+    CloseIniFiles();
+    return;
+  }
   // The account as it is to be sent with; the sender number may stay empty.
   const QStringList missing = MissingFields({edUser, edPassword, edSendername, edAccountingUid});
   if (!missing.isEmpty()) {

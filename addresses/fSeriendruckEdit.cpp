@@ -25,7 +25,7 @@ TfmSeriendruckEdit::TfmSeriendruckEdit(QWidget* parent)
     connect(edit, &TEnhEdit::OnButtonClick, this,
             [this, edit] { qdl::guarded([this, edit] { edLookupButtonClick(edit); }); });
   }
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   BindLookupRule(edSeriendruck_definition_id, LookupRule::Required,
                  QStringLiteral("Definition darf nicht leer sein."));
   // The group is optional.

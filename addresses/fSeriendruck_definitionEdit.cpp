@@ -20,7 +20,7 @@ TfmSeriendruck_definitionEdit::TfmSeriendruck_definitionEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Definition"));
   edvKey->setMaxLength(100);
   BindControlExit(meSqltext);
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   BindCheck(meSqltext, [this](qdl::Interaction) {
     qdl::MailMergeQuery query(DataObject ? DataObject->Connection() : nullptr);
     QString error;

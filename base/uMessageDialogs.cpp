@@ -17,12 +17,25 @@ void setMessageDialogService(std::shared_ptr<MessageDialogService> service) {
 
 MessageDialogService* messageDialogService() { return serviceInstance().get(); }
 
-int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons) {
-  if (auto* service = messageDialogService()) return service->Show(text, type, buttons);
+namespace {
+int unanswered(const QString& text, std::uint32_t buttons) {
   debugLog(QStringLiteral("MessageDlg"), text);
   if (buttons & mbNo) return mrNo;
   if (buttons & mbCancel) return mrCancel;
   return mrOk;
+}
+}  // namespace
+
+int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons) {
+  if (auto* service = messageDialogService()) return service->Show(text, type, buttons);
+  return unanswered(text, buttons);
+}
+
+int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons,
+               MsgDlgButton defaultButton) {
+  if (auto* service = messageDialogService())
+    return service->ShowWithDefault(text, type, buttons, defaultButton);
+  return unanswered(text, buttons);
 }
 
 namespace {

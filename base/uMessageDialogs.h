@@ -32,6 +32,12 @@ class MessageDialogService {
   virtual ~MessageDialogService() = default;
   // Returns the modal result of the pressed button (mrOk, mrCancel, mrYes, mrNo, ...).
   virtual int Show(const QString& text, MsgDlgType type, std::uint32_t buttons) = 0;
+  // As Show, with `defaultButton` (one of `buttons`) the one that Enter presses; a service that
+  // has no default button to choose shows the dialog as Show does.
+  virtual int ShowWithDefault(const QString& text, MsgDlgType type, std::uint32_t buttons,
+                              MsgDlgButton /*defaultButton*/) {
+    return Show(text, type, buttons);
+  }
   // Switches the wait cursor on or off while a window is built.
   virtual void SetWaitCursor(bool) {}
 };
@@ -42,6 +48,10 @@ MessageDialogService* messageDialogService();
 // Shows the dialog. Without a service installed the text goes to the debug log and the answer is
 // the cautious one: mrNo where No is offered, else mrCancel, else mrOk.
 int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons);
+// As above, with `defaultButton` the one that Enter presses (a question whose Yes starts
+// something large has No there).
+int messageDlg(const QString& text, MsgDlgType type, std::uint32_t buttons,
+               MsgDlgButton defaultButton);
 
 // The wait cursor for the lifetime of the object.
 class WaitCursor {

@@ -190,14 +190,18 @@ bool ProgressScope::EachSlice(int count, int slice, const std::function<void(int
 }
 
 QString remainingTimeText(qint64 done, qint64 left, qint64 elapsedMs) {
-  if (done <= 0 || elapsedMs < 1000) return QStringLiteral("Verbleibende Zeit: ?");
+  // The same word as at the window's opening, before anything could be estimated.
+  if (done <= 0 || elapsedMs < 1000) return kUnknownGerman;
   const auto seconds =
       static_cast<qint64>(static_cast<double>(std::max<qint64>(0, left)) /
                           static_cast<double>(done) * static_cast<double>(elapsedMs) / 1000.0);
-  if (seconds <= 60) return QStringLiteral("Verbleibende Zeit: %1 Sekunden").arg(seconds);
-  return QStringLiteral("Verbleibende Zeit: %1 Minuten und %2 Sekunden")
-      .arg(seconds / 60)
-      .arg(seconds % 60);
+  const auto counted = [](qint64 count, const char* one, const char* many) {
+    return QString::number(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
+  };
+  if (seconds <= 60)
+    return QStringLiteral("Verbleibende Zeit: ") + counted(seconds, "Sekunde", "Sekunden");
+  return QStringLiteral("Verbleibende Zeit: ") + counted(seconds / 60, "Minute", "Minuten") +
+         QStringLiteral(" und ") + counted(seconds % 60, "Sekunde", "Sekunden");
 }
 
 }  // namespace qdl
@@ -241,10 +245,13 @@ void StepProgress(int delta) {
   if (!state.view) return;
   if (state.stepsSinceEstimate >= state.max / 50) {
     state.stepsSinceEstimate = 0;
-    if (state.estimating)
-      state.view->SetRemainingText(
+    if (state.estimating) {
+      const QString estimate =
           qdl::remainingTimeText(state.position - state.estimateFrom, state.max - state.position,
-                                   state.start.msecsTo(qdl::currentDateTime())));
+                                 state.start.msecsTo(qdl::currentDateTime()));
+      // Too little to tell: the window's own word, in its language.
+      state.view->SetRemainingText(estimate == kUnknownGerman ? state.unknown : estimate);
+    }
   } else if (state.sinceRefresh.elapsed() < kProgressRefreshMs) {
     return;
   }

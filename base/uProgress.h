@@ -114,8 +114,8 @@ class WaitMessageScope {
 };
 
 // "Verbleibende Zeit: ..." from the steps done since the estimate began (`done` steps took
-// `elapsedMs`, `left` are still to come); "?" until a second has passed and a step was made,
-// too little to tell.
+// `elapsedMs`, `left` are still to come), "1 Sekunde" and "1 Minute" in the singular;
+// "unbekannt", as the window opens with, until a second has passed and a step was made.
 QString remainingTimeText(qint64 done, qint64 left, qint64 elapsedMs);
 
 }  // namespace qdl

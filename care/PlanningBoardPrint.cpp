@@ -25,6 +25,8 @@ std::unique_ptr<report::Report> planningBoardReport(QSize boardSize,
   printout->MarginLeft = printout->MarginRight = kBoardPrintMargin;
   printout->MarginTop = printout->MarginBottom = kBoardPrintMargin;
   printout->DocumentName = QStringLiteral("Übersicht Qumo");
+  // Its preview opens maximised, as every report's does: a page to read, not a strip of it.
+  printout->PreviewFormSettings.Maximized = true;
   const QSizeF page = printout->PageSizeMm();
   const double width = page.width() - 2 * kBoardPrintMargin;
   const double height = page.height() - 2 * kBoardPrintMargin - kBoardPrintSlack;

@@ -102,7 +102,7 @@ TfmBegleitdienstEdit::TfmBegleitdienstEdit(QWidget* parent)
   BindLookup(edAdresse_Id_Fahrer, AdresseFahrer.get(), laAdresse_Id_Fahrer,
              [this] { return bedit::escortPersonName(*AdresseFahrer); });
   BindLookup(edInstitution_Id, Institution.get());
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   BindLookupRule(edAdresse_Id, LookupRule::Required,
                  QStringLiteral("Begleitperson darf nicht leer sein."));
   BindLookupRule(edAdresse_Id_Fahrer, LookupRule::Required,

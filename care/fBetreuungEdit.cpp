@@ -263,7 +263,7 @@ TfmBetreuungEdit::TfmBetreuungEdit(QWidget* parent)
   }
 
   using qdl::CheckKind;
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."), CheckKind::Master);
+  BindRequired(edvKey, CheckKind::Master);  // named as its caption reads
   BindRequired(edAdresse_Id_Betreuter, QStringLiteral("Betreute/r darf nicht leer sein."),
                CheckKind::Master);
   BindRequired(edAdresse_Id_Rechnung, QStringLiteral("Rechnungsanschrift darf nicht leer sein."),

@@ -102,7 +102,7 @@ TfmFerienturnusEdit::TfmFerienturnusEdit(QWidget* parent)
       Adresse.get(), [this] { return fedit::holidayPersonName(*Adresse); },
       QStringLiteral("Adresse des Teilnehmers muss angegeben sein"),
       QStringLiteral("Adresse des Betreuers muss angegeben sein"));
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   SetMembershipQueries(
       [this](int addressID) { return IsActiveMember(addressID, Ferienturnus->Connection()); },
       [this](int addressID, int year) {

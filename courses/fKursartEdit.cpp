@@ -41,7 +41,7 @@ TfmKursartEdit::TfmKursartEdit(QWidget* parent)
         static_cast<QWidget*>(cbTyp), static_cast<QWidget*>(cbIs_Set_Versich_Verr),
         static_cast<QWidget*>(cbIs_Inaktiv)})
     BindControlExit(control);
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   BindCheck(cbAbrechnungsart, [this](qdl::Interaction interaction) {
     const bool chosen = CheckCondition(cbAbrechnungsart->currentIndex() >= 0, cbAbrechnungsart,
                                        QStringLiteral("Abrechnungsart muss angegeben werden."));

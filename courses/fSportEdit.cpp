@@ -177,7 +177,7 @@ TfmSportEdit::TfmSportEdit(QWidget* parent)
   // The role is optional.
   BindLookup(edBetreuer_Funktion_id, Funktion.get());
   BindLookupRule(edBetreuer_Funktion_id, LookupRule::Dropped);
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   BindRequired(edDatum_Von, QStringLiteral("Datum von darf nicht leer sein."));
   BindRequired(edDatum_Bis, QStringLiteral("Datum bis darf nicht leer sein."));
   BindRequired(edAbrechnung_Datum, QStringLiteral("Datum der Abrechnung muss angegeben sein"),

@@ -19,7 +19,7 @@ TfmZentrumEdit::TfmZentrumEdit(QWidget* parent)
   laBez->setText(QStringLiteral("Zentrum"));
   edvKey->setMaxLength(30);  // the column's width
   BindControlExit(edKosten_Pro_Stunde);
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
 }
 
 TfmZentrumEdit::~TfmZentrumEdit() = default;

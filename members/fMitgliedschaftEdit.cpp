@@ -130,7 +130,7 @@ TfmMitgliedschaftEdit::TfmMitgliedschaftEdit(QWidget* parent)
   Adresse->SetSkipDetails(true);
   Verwandschaftsgrad = qdl::createRecord<TVerwandschaftsgrad>();
   KontenKontennummern = qdl::createAccountNumberLookup();
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   // The due's fields are its row's: a row left unconfirmed is not saved, so they never stop the
   // membership's save.
   for (const auto& [edit, message] : std::initializer_list<std::pair<TEnhEdit*, const char*>>{

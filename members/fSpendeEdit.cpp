@@ -51,7 +51,7 @@ TfmSpendeEdit::TfmSpendeEdit(QWidget* parent)
   // The donor is optional; a typed key that names no address stays with its message rather
   // than being dropped, which would save the donation without its donor.
   BindLookupRule(edAdresse_Id, LookupRule::Optional);
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   // Whether the way of payment is required follows the date.
   BindCheck(edDatum, [this](qdl::Interaction) {
     CheckControl(cbZahlungsart, qdl::CheckCache::Recheck, qdl::Interaction::Silent,

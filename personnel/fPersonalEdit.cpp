@@ -155,7 +155,7 @@ TfmPersonalEdit::TfmPersonalEdit(QWidget* parent)
     BindLookupRule(edit, LookupRule::Dropped);
   BindLookupRule(edNotiz_Notizart_ID, LookupRule::Required,
                  QStringLiteral("Bitte geben Sie eine Notizart ein."));
-  BindRequired(edvKey, QStringLiteral("Bezeichnung darf nicht leer sein."));
+  BindRequired(edvKey);  // named as its caption reads
   BindRequired(edVertrag_Beschreibung, QStringLiteral("Bitte geben Sie eine Beschreibung ein."),
                qdl::CheckKind::Detail);
   BindRequired(edVertrag_Matrikelnummer, QStringLiteral("Bitte geben Sie eine Matrikelnummer ein."),

@@ -3,6 +3,7 @@
 #include "base/uMessageDialogs.h"
 #include "framework/data/uClassCollector.h"
 #include "framework/data/uUserCan.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "shell/fFirmaSearch.h"
 #include "shell/uMainActions.h"
@@ -234,7 +235,7 @@ bool TfmFirmaEdit::CheckMasterControl(QWidget* control, qdl::Interaction interac
   }
   if (control == edMaskenbez) {
     const bool ok = CheckCondition(!edMaskenbez->text().isEmpty(), control,
-                                   QStringLiteral("Die Firma darf nicht leer sein."));
+                                   qdl::emptyFieldMessage(edMaskenbez, MsgCheckInput));
     if (edListenbez->text().isEmpty()) {
       edListenbez->setText(edMaskenbez->text());
       // Offered, not typed: the first key typed into the field replaces it.
@@ -269,9 +270,10 @@ void TfmFirmaEdit::TypeOverOfferedListName(const QKeyEvent& key) {
     default:
       break;
   }
-  const bool typed = (!key.text().isEmpty() && key.text().at(0).isPrint()) ||
-                     key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete ||
-                     key.matches(QKeySequence::Paste);
+  // Only a typed character replaces it: Backspace, Delete and a paste edit it where the cursor
+  // stands, as in any field.
+  const bool typed = !key.text().isEmpty() && key.text().at(0).isPrint() &&
+                     !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
   if (typed && edListenbez->text() == offeredListName_) edListenbez->selectAll();
   offeredListName_.clear();
 }

@@ -87,8 +87,9 @@ class TfmFirmaEdit : public qdl::BoundEditWindow {
 
  private:
   void HideInvoiceFields();
-  // The list name offered from the window name is replaced by the first key typed into it,
-  // wherever a click put the cursor; moving in it first, or leaving it, keeps it.
+  // The list name offered from the window name is replaced by the first character typed into
+  // it, wherever a click put the cursor; moving in it first, or leaving it, keeps it, and the
+  // keys that edit (Backspace, Delete, paste) edit it as they edit any text.
   void TypeOverOfferedListName(const QKeyEvent& key);
   QString offeredListName_;
   // "M", "W", or the record's value when neither button is checked.

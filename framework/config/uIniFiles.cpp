@@ -436,6 +436,10 @@ bool LocalIniEraseSection(const QString& section) {
   return ReportWrite(qdl::localIniFile(), IniFileEraseSection(qdl::localIniFile(), section));
 }
 
+bool GlobalIniEraseSection(const QString& section) {
+  return ReportWrite(qdl::globalIniFile(), IniFileEraseSection(qdl::globalIniFile(), section));
+}
+
 // --- Window positions and grid layouts ---
 
 void LoadLayoutSettings() {

@@ -97,6 +97,7 @@ bool globalIniWriteScrambled(const QString& section, const QString& key, const Q
 void LocalIniReadSection(const QString& section, QStringList& list);
 void GlobalIniReadSection(const QString& section, QStringList& list);
 bool LocalIniEraseSection(const QString& section);
+bool GlobalIniEraseSection(const QString& section);
 
 // --- Window positions and grid layouts (lines name=value) ---
 

@@ -5,7 +5,8 @@
 namespace qdl {
 
 void askAndMarkPrinted(const QString& question, const std::function<MarkRowsResult()>& mark) {
-  if (messageDlg(question, MsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) return;
+  // Yes marks a whole period: Enter answers No.
+  if (messageDlg(question, MsgDlgType::mtConfirmation, mbYes | mbNo, mbNo) != mrYes) return;
   const MarkRowsResult result = [&] {
     WaitCursor wait;
     return mark();

@@ -8,7 +8,8 @@
 
 namespace qdl {
 
-// Asks `question`; on Yes runs `mark` under a wait cursor and shows its outcome.
+// Asks `question`, with No as the answer Enter gives; on Yes runs `mark` under a wait cursor
+// and shows its outcome.
 void askAndMarkPrinted(const QString& question, const std::function<MarkRowsResult()>& mark);
 
 void showMarkRowsResult(const MarkRowsResult& result);

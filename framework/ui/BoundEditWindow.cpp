@@ -3,6 +3,7 @@
 #include "framework/data/uBaseBuffer.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtWidgets/QLabel>
@@ -65,10 +66,13 @@ bool BoundEditWindow::CheckRequired(QWidget* control, Interaction interaction,
   });
   if (required == required_.end()) return true;
   TEnhEdit* edit = required->Edit;
-  if (LookupOf(edit)) return CheckRequiredLookup(edit, interaction, required->Message);
+  // Named when checked: a window may caption its field after binding it.
+  const QString message =
+      required->Message.isEmpty() ? emptyFieldMessage(edit, MsgCheckInput) : required->Message;
+  if (LookupOf(edit)) return CheckRequiredLookup(edit, interaction, message);
   const bool filled = edit->CheckMode() == CheckEdit::cDate ? edit->GetDateValue().isValid()
                                                             : !edit->text().isEmpty();
-  return CheckCondition(filled, control, required->Message);
+  return CheckCondition(filled, control, message);
 }
 
 bool BoundEditWindow::CheckMasterControl(QWidget* control, qdl::Interaction interaction) {
@@ -197,10 +201,36 @@ bool BoundEditWindow::IsDetailModified() const {
                      [](const Detail& detail) { return fieldsDiffer(detail.Fields); });
 }
 
+namespace {
+// What a detail list holds: each row's place, parent and values, and the rows it deletes.
+QVariantList rowsOf(const TBaseDetail& list) {
+  QVariantList rows{static_cast<qlonglong>(list.DeletedRows().size())};
+  for (const auto& row : list.Rows()) {
+    rows << row->RecordNr() << row->ReferenzRecordNr() << row->SortKey << row->VKey
+         << row->ReferenceID << row->ReferenceIDALPHA;
+    const std::size_t columns = row->Columns() ? row->Columns()->size() : 0;
+    for (std::size_t column = 0; column < columns; ++column)
+      rows << row->ValueAt(static_cast<int>(column));
+  }
+  return rows;
+}
+}  // namespace
+
+void BoundEditWindow::InitForm() {
+  offeredRows_.clear();
+  TfmBaseEditMaster::InitForm();
+  if (EditMode != TEditMode::emNew && EditMode != TEditMode::emNewSeries) return;
+  for (const Detail& detail : details_) offeredRows_.push_back(rowsOf(*detail.List));
+}
+
 bool BoundEditWindow::AreDetailsModified() const {
-  return TfmBaseEditMaster::AreDetailsModified() ||
-         std::any_of(details_.begin(), details_.end(),
-                     [](const Detail& detail) { return detail.List->IsModified(); });
+  if (TfmBaseEditMaster::AreDetailsModified()) return true;
+  for (std::size_t index = 0; index < details_.size(); ++index) {
+    const TBaseDetail& list = *details_[index].List;
+    if (!list.IsModified()) continue;
+    if (index >= offeredRows_.size() || rowsOf(list) != offeredRows_[index]) return true;
+  }
+  return false;
 }
 
 QWidget* BoundEditWindow::GetFirstDetailControl(TBaseDetail* detail) {

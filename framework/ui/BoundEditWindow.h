@@ -7,6 +7,8 @@
 #include "framework/ui/BoundFields.h"
 #include "framework/ui/fBaseEditMaster.h"
 
+#include <QtCore/QVariantList>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -30,7 +32,11 @@ class BoundEditWindow : public TfmBaseEditMaster {
   void StoreDetailControls(TBaseDetail* detail) override;
   QWidget* GetFirstDetailControl(TBaseDetail* detail) override;
   bool IsDetailModified() const override;
+  // A list holds changes once its rows differ from those a new record opened with: rows the
+  // window offered (a proposed due) are no change to ask about while nobody touched them.
   bool AreDetailsModified() const override;
+  // Notes the rows a new record opens with, after the window offered its values.
+  void InitForm() override;
   // From the required fields, the lookup rules and the bound checks: those of a control on a
   // bound detail page in the detail's checks, the others in the master's.
   bool CheckMasterControl(QWidget* control, qdl::Interaction interaction) override;
@@ -53,10 +59,13 @@ class BoundEditWindow : public TfmBaseEditMaster {
   // (the window given another record), the page takes the new list.
   void BindDetail(const DetailPage& page, QWidget* firstControl, BoundFields fields);
   // An edit that must be filled (a date edit with a valid date, a lookup edit bound with
-  // BindLookup with a record found), refused with `message`; checked in `pass` (a detail row's
-  // edit with its row alone).
+  // BindLookup with a record found), refused with `message`, or without one with "<its
+  // caption> darf nicht leer sein."; checked in `pass` (a detail row's edit with its row alone).
   void BindRequired(TEnhEdit* edit, const QString& message,
                     qdl::CheckKind pass = qdl::CheckKind::Both);
+  void BindRequired(TEnhEdit* edit, qdl::CheckKind pass = qdl::CheckKind::Both) {
+    BindRequired(edit, QString(), pass);
+  }
   // The rows of a lookup edit's table read ahead (a case's many keys at once), for an edit bound
   // with BindLookup: a stored key shows from `rows` with the label's `name(key)`, and a required
   // edit that shows the key of a row `cached(key)` holds passes without a read of its own.
@@ -133,6 +142,8 @@ class BoundEditWindow : public TfmBaseEditMaster {
   BoundFields fields_;
   std::function<void()> whenChanged_;
   std::vector<Detail> details_;
+  // Per bound detail list, its rows as a new record opened with them (empty otherwise).
+  std::vector<QVariantList> offeredRows_;
   std::vector<Required> required_;
   std::vector<RuledLookup> lookupRules_;
   std::vector<std::pair<QWidget*, std::function<bool(Interaction)>>> checks_;

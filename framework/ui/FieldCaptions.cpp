@@ -1,5 +1,7 @@
 #include "framework/ui/FieldCaptions.h"
 
+#include "framework/ui/uTranslate.h"
+
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
@@ -76,6 +78,13 @@ QString fieldCaption(const QWidget* control) {
   }
   const QWidget* parent = control->parentWidget();
   return parent ? layoutCaption(parent->layout(), control) : QString();
+}
+
+QString emptyFieldMessage(const QWidget* control, const QString& fallback) {
+  const QString caption = fieldCaption(control);
+  if (caption.isEmpty()) return fallback;
+  return translatedMessage(
+      (caption + QStringLiteral(" darf nicht leer sein.")).toUtf8().constData());
 }
 
 }  // namespace qdl

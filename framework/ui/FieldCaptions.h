@@ -11,5 +11,9 @@ namespace qdl {
 
 // The field's caption without accelerator marks and a closing colon; empty when none is found.
 QString fieldCaption(const QWidget* control);
+// "<caption> darf nicht leer sein." for a required field, named as the user reads it beside the
+// field (in the operator's language where the messages have it); `fallback` for a field
+// without a caption.
+QString emptyFieldMessage(const QWidget* control, const QString& fallback);
 
 }  // namespace qdl

@@ -1,5 +1,6 @@
 #include "framework/ui/KeyEditWindow.h"
 
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/uEnhEdit.h"
 
 #include <QtWidgets/QLabel>
@@ -18,7 +19,7 @@ bool KeyEditWindow::CheckMasterControl(QWidget* control, qdl::Interaction intera
   if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey)
     return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+                          emptyFieldMessage(edvKey, MsgCheckInput));
   return true;
 }
 

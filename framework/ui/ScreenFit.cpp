@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QVariant>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QHeaderView>
@@ -11,8 +12,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
@@ -24,6 +25,11 @@ namespace screenfit {
 namespace {
 
 const char* const kFitted = "qdlScreenFitted";
+// The width a shown window had when a list last widened it (or found it wide enough): a window
+// narrower than that was narrowed since, by the user, and keeps the width he chose.
+const char* const kWidenedTo = "qdlWidenedTo";
+// Set while a shown window's return onto the screen waits in the event queue.
+const char* const kKeepQueued = "qdlKeepOnScreenQueued";
 
 // The frame a window manager puts around a window before it has said how large it is: a title
 // bar and thin borders.
@@ -220,7 +226,12 @@ class ScreenFitFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    if (!watched->isWidgetType()) return false;
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+      KeepOnScreenLater(static_cast<QWidget*>(watched), *event);
+      return false;
+    }
+    if (event->type() != QEvent::Show) return false;
     auto* widget = static_cast<QWidget*>(watched);
     const Qt::WindowType type = widget->windowType();
     if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog)) return false;
@@ -230,6 +241,32 @@ class ScreenFitFilter : public QObject {
         widget, [window = QPointer<QWidget>(widget)] { qdl::keepWindowOnScreen(window); },
         Qt::QueuedConnection);
     return false;
+  }
+
+ private:
+  // A shown window that grew past its screen's edge after it was placed (its lists filled,
+  // its pages laid out), or that a window manager put with its title bar above the screen,
+  // comes back onto the screen; a window the user moves elsewhere stays where he puts it.
+  static void KeepOnScreenLater(QWidget* widget, const QEvent& event) {
+    if (!widget->isWindow() || !widget->isVisible() || !widget->property(kFitted).toBool() ||
+        widget->property(kKeepQueued).toBool())
+      return;
+    const QRect area = freeArea(widget);
+    const QRect frame = widget->frameGeometry();
+    if (area.isEmpty()) return;
+    const bool titleBarOff = frame.top() < area.top() || frame.left() < area.left();
+    const bool grownOff =
+        event.type() == QEvent::Resize && !event.spontaneous() && !area.contains(frame);
+    if (!titleBarOff && !grownOff) return;
+    widget->setProperty(kKeepQueued, true);
+    QMetaObject::invokeMethod(
+        widget,
+        [window = QPointer<QWidget>(widget)] {
+          if (!window) return;
+          window->setProperty(kKeepQueued, false);
+          qdl::keepWindowOnScreen(window);
+        },
+        Qt::QueuedConnection);
   }
 };
 
@@ -293,6 +330,8 @@ void widenWindowForColumns(QAbstractItemView* view) {
   if (!header || window == view ||
       (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
     return;
+  const QVariant widenedTo = window->property(kWidenedTo);
+  if (widenedTo.isValid() && window->width() < widenedTo.toInt()) return;
   // The list gets a share of what the window grows where others beside it grow too.
   for (int round = 0; round < 3; ++round) {
     const int lacking = header->length() - view->viewport()->width();
@@ -302,6 +341,7 @@ void widenWindowForColumns(QAbstractItemView* view) {
     if (QLayout* layout = window->layout()) layout->activate();
   }
   keepWindowOnScreen(window);
+  if (window->isVisible()) window->setProperty(kWidenedTo, window->width());
 }
 
 void sizeToScreenShare(QWidget* window, int percentWide, int percentHigh, const QSize& largest) {

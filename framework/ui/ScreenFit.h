@@ -23,7 +23,8 @@ void keepWindowOnScreen(QWidget* window);
 // the title bar is never placed above or left of the screen.
 QPoint clientPlaceOnScreen(const QWidget* window, const QPoint& topLeft);
 // Widens the window of a list whose columns run past its right edge by what they lack, as far
-// as its screen allows, and keeps it on the screen; a maximised window stays as it is.
+// as its screen allows, and keeps it on the screen; a maximised window stays as it is, and so
+// does one narrower than a list last left it: the user narrowed it, and that width stands.
 void widenWindowForColumns(QAbstractItemView* view);
 // Fits every window and dialog as it is first shown, and keeps it on its screen.
 void installScreenFit();

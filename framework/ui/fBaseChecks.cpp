@@ -562,6 +562,11 @@ void TfmBaseChecks::SetErrorMark(QWidget* control, const QString& message, bool 
   }
   if (checkBox) control->setAutoFillBackground(true);
   SetRole(control, role, color);
+  // A list to choose from without typing is drawn as a button: its mark is the button's colour
+  // (with Base alone a required choice left empty showed nothing).
+  if (const auto* box = qobject_cast<QComboBox*>(control); box && !box->isEditable())
+    SetRole(control, QPalette::Button,
+            ok ? QApplication::palette().color(QPalette::Button) : color);
 }
 
 void TfmBaseChecks::ShowControlMessage(QWidget* control) {

@@ -101,6 +101,18 @@ void FitColumnsNow(QTreeWidget* tree) {
   qdl::widenWindowForColumns(tree);
 }
 
+// A column of amounts has its caption over them, at the right: "Honorar" stood at the left of
+// a last column stretched to the list's edge, far from its figures.
+void AlignAmountCaptions(QTreeWidget* tree) {
+  const QTreeWidgetItem* first = tree->topLevelItem(0);
+  if (!first) return;
+  QTreeWidgetItem* captions = tree->headerItem();
+  for (int column = 0; column < tree->columnCount(); ++column)
+    if ((first->textAlignment(column) & Qt::AlignRight) &&
+        !(captions->textAlignment(column) & Qt::AlignRight))
+      captions->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
+
 // Fits a list's columns when it shows, where a fit was asked while it was hidden, and lets it
 // show them.
 class FitColumnsOnShow : public QObject {
@@ -480,6 +492,7 @@ void TfmBaseEdit::FitDetailColumns(QTreeWidget* tree) {
   for (QObject* child : tree->children())
     if ((onShow = dynamic_cast<FitColumnsOnShow*>(child))) break;
   if (!onShow) onShow = new FitColumnsOnShow(tree);
+  AlignAmountCaptions(tree);
   onShow->Pending = !tree->isVisible();
   if (!onShow->Pending) FitColumnsNow(tree);
 }

@@ -1,6 +1,7 @@
 #include "framework/ui/fProgrammhilfeEdit.h"
 
 #include "framework/data/uProgrammhilfe.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/RichTextPane.h"
 #include "framework/ui/uEnhEdit.h"
 #include "ui_fProgrammhilfeEdit.h"
@@ -162,7 +163,7 @@ bool TfmProgrammhilfeEdit::CheckMasterControl(QWidget* control, qdl::Interaction
   if (!TfmBaseEditMaster::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey && (EditMode == TEditMode::emNew || EditMode == TEditMode::emChange))
     return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+                          qdl::emptyFieldMessage(edvKey, MsgCheckInput));
   return true;
 }
 

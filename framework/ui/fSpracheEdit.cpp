@@ -1,6 +1,7 @@
 #include "framework/ui/fSpracheEdit.h"
 
 #include "framework/data/uSprache.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/uEnhEdit.h"
 #include "framework/ui/uMultiLangEdit.h"
 #include "framework/ui/uTranslate.h"
@@ -75,6 +76,6 @@ bool TfmSpracheEdit::CheckMasterControl(QWidget* control, qdl::Interaction inter
   if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey && (EditMode == TEditMode::emNew || EditMode == TEditMode::emChange))
     return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+                          qdl::emptyFieldMessage(edvKey, MsgCheckInput));
   return true;
 }

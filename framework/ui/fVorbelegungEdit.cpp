@@ -2,6 +2,7 @@
 
 #include "framework/config/uIniFiles.h"
 #include "framework/data/uVorbelegung.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/PresetPanels.h"
 #include "framework/ui/uEnhEdit.h"
 #include "ui_fVorbelegungEdit.h"
@@ -84,7 +85,7 @@ bool TfmVorbelegungEdit::CheckMasterControl(QWidget* control, qdl::Interaction i
   if (!BoundEditWindow::CheckMasterControl(control, interaction)) return false;
   if (control == edvKey && (EditMode == TEditMode::emNew || EditMode == TEditMode::emChange))
     return CheckCondition(!edvKey->text().isEmpty(), control,
-                          QStringLiteral("Bezeichnung darf nicht leer sein."));
+                          qdl::emptyFieldMessage(edvKey, MsgCheckInput));
   return true;
 }
 

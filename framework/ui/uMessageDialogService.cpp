@@ -6,6 +6,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include <array>
 #include <utility>
@@ -87,10 +88,20 @@ QtMessageDialogService::~QtMessageDialogService() {
 }
 
 int QtMessageDialogService::Show(const QString& text, qdl::MsgDlgType type, std::uint32_t buttons) {
+  return ShowWithDefault(text, type, buttons, qdl::MsgDlgButton{});
+}
+
+int QtMessageDialogService::ShowWithDefault(const QString& text, qdl::MsgDlgType type,
+                                            std::uint32_t buttons,
+                                            qdl::MsgDlgButton defaultButton) {
   QMessageBox box(iconOf(type), titleOf(type), text, QMessageBox::NoButton,
                   QApplication::activeWindow());
-  for (const auto& [flag, standard] : kButtons)
-    if (buttons & flag) box.addButton(standard);
+  for (const auto& [flag, standard] : kButtons) {
+    if (!(buttons & flag)) continue;
+    QPushButton* button = box.addButton(standard);
+    // Without a choice Qt's own: the first button, which takes the focus.
+    if (flag == defaultButton) box.setDefaultButton(button);
+  }
   if (box.buttons().isEmpty()) box.addButton(QMessageBox::Ok);
   // A wait cursor left on by a window being built must not hide the dialog's buttons.
   const bool cursorOverridden = QGuiApplication::overrideCursor() != nullptr;

@@ -10,6 +10,8 @@ class QtMessageDialogService : public qdl::MessageDialogService {
  public:
   ~QtMessageDialogService() override;
   int Show(const QString& text, qdl::MsgDlgType type, std::uint32_t buttons) override;
+  int ShowWithDefault(const QString& text, qdl::MsgDlgType type, std::uint32_t buttons,
+                      qdl::MsgDlgButton defaultButton) override;
   // Nested calls are counted; the cursor returns when the last one ends.
   void SetWaitCursor(bool on) override;
 

@@ -168,9 +168,13 @@ TEST_F(AddressEditWindow, KeyOfAnotherAddressInAnyCaseIsRefusedTheOwnPasses) {
               QStringLiteral("Suchbegriff bereits vorhanden."))
         << key;
   }
+  // The empty fields are named as their captions read.
   type(*form, form->edvKey, QString());
   EXPECT_EQ(form->ControlMessages[QStringLiteral("edvKey")],
-            QStringLiteral("Bezeichnung darf nicht leer sein."));
+            QStringLiteral("Suchbegriff darf nicht leer sein."));
+  type(*form, form->edName1, QString());
+  EXPECT_EQ(form->ControlMessages[QStringLiteral("edName1")],
+            QStringLiteral("Nachname darf nicht leer sein."));
   form->AskOnClose = false;
   close(form);
 

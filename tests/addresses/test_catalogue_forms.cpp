@@ -267,7 +267,7 @@ TEST_F(AddressCoreCatalogueForms, PropertyWindowRefusesAnEmptyKeyAndSavesTheFirs
   form->sbSaveClick();
   ASSERT_TRUE(guard);
   EXPECT_EQ(form->ControlMessages[form->GetControlKey(form->edvKey)],
-            QStringLiteral("Bezeichnung darf nicht leer sein."));
+            QStringLiteral("Kürzel darf nicht leer sein."));
   EXPECT_THAT(rows(QStringLiteral("select count(*) from EIGENSCHAFT")), testing::ElementsAre("0"));
 
   typeInto(*form, form->edvKey, QStringLiteral("EHREN"));

@@ -472,6 +472,44 @@ TEST_F(SmsWindow, PagesAreLeftWithFieldsEmptyAndSavingTheAccountNamesWhatIsMissi
   EXPECT_EQ(TfmSendSMS().edUser->text(), QStringLiteral("neu"));
 }
 
+// An account no longer used is removed by saving it emptied; a partly emptied one is still
+// refused, and the sender number alone is no account.
+TEST_F(SmsWindow, AnEmptiedAccountSavedLeavesTheSettingsAndAPartlyFilledOneIsRefused) {
+  const QString cannot = QStringLiteral("Die Einstellungen können nicht gespeichert werden:\n");
+  const QString all = QStringLiteral(
+      "Benutzer muss angegeben werden.\nPasswort muss angegeben werden.\nSendername muss "
+      "angegeben werden.\nAbrechnungskennung muss angegeben werden.");
+  const auto iniText = [&] {
+    QFile ini(QDir(config).filePath(GlobalIniFileName()));
+    return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
+  };
+  form->edUser->setText(QStringLiteral("verein"));
+  form->edPassword->setText(QStringLiteral("geheim"));
+  form->edSendername->setText(QStringLiteral("Verein"));
+  form->btnSpeichernClick();
+  ASSERT_TRUE(iniText().contains(QStringLiteral("[SMS]")));
+
+  const std::initializer_list<TEnhEdit*> account{form->edUser, form->edPassword, form->edSendername,
+                                                 form->edSendernummer, form->edAccountingUid};
+  for (TEnhEdit* edit : account) edit->clear();
+  form->edSendernummer->setText(QStringLiteral("3330000000"));
+  dialogs->texts.clear();
+  form->btnSpeichernClick();
+  EXPECT_EQ(dialogs->texts, QStringList{cannot + all});
+  EXPECT_EQ(TfmSendSMS().edUser->text(), QStringLiteral("verein")) << "nothing written";
+
+  form->edSendernummer->clear();
+  dialogs->texts.clear();
+  form->btnSpeichernClick();
+  EXPECT_TRUE(dialogs->texts.isEmpty()) << dialogs->texts.join(u'\n').toStdString();
+  const QString text = iniText();
+  EXPECT_FALSE(text.contains(QStringLiteral("[SMS]"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("verein"))) << text.toStdString();
+  TfmSendSMS again;
+  EXPECT_TRUE(again.edUser->text().isEmpty());
+  EXPECT_TRUE(again.edPassword->text().isEmpty());
+}
+
 TEST_F(SmsWindow, OptionsAreSavedWithThePasswordScrambled) {
   EXPECT_EQ(form->edPassword->echoMode(), QLineEdit::Password);
   EXPECT_EQ(form->edAccountingUid->text(), QStringLiteral("Quendorlast")) << "its default";

@@ -177,7 +177,7 @@ TEST_F(CareActivityTypes, ChangesBelowTheEighthDecimalDoNotCountAndAnEmptyKeyIsR
   created->sbSaveClick();
   ASSERT_TRUE(guard);
   EXPECT_EQ(created->ControlMessages[created->GetControlKey(created->edvKey)],
-            QStringLiteral("Bezeichnung darf nicht leer sein."));
+            QStringLiteral("Kürzel darf nicht leer sein."));
   EXPECT_EQ(db.value(QStringLiteral("select count(*) from TAETIGKEIT")).toInt(), 1);
   close(created);
 }

@@ -49,7 +49,8 @@ TEST_F(Institutions, AnEmptyNameIsRefusedAndANameIsSaved) {
   form->sbSaveClick();
   processDeletes();
   ASSERT_TRUE(form) << "a refused save keeps the window";
-  EXPECT_EQ(form->laErrorMessage->text(), "Bezeichnung darf nicht leer sein.");
+  EXPECT_EQ(form->laErrorMessage->text(), "Institution darf nicht leer sein.")
+      << "named as its field is captioned";
   EXPECT_EQ(db.value("select count(*) from INSTITUTION").toInt(), 0);
 
   messages->texts.clear();

@@ -480,8 +480,8 @@ TEST_F(CarePlanningBoard, AFailedQueryIsShownOverAnEmptyGrid) {
   EXPECT_EQ(window->meInfo->toPlainText(), QString());
 }
 
-// "Drucken" opens the preview, as every print does, which prints the board or exports it; the
-// exported PDF is one A4 landscape page of texts and lines, where a reader finds the names and
+// "Drucken" opens the preview maximised, as every print does, which prints the board or exports it;
+// the exported PDF is one A4 landscape page of texts and lines, where a reader finds the names and
 // dates shown, and not the eighth day the board's edge cuts off (a pixel of it shows at 1000
 // pixels for seven days from today, Wednesday 6 March).
 TEST_F(CarePlanningBoard, PrintGoesToThePreviewAndItsPdfHoldsTheBoardAsShown) {
@@ -498,6 +498,7 @@ TEST_F(CarePlanningBoard, PrintGoesToThePreviewAndItsPdfHoldsTheBoardAsShown) {
     auto* preview = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(preview, nullptr) << "no preview";
     previewed = true;
+    EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized) << "as every preview opens";
     EXPECT_EQ(preview->GetDocument().Pages.size(), 1u);
     auto* print = preview->findChild<QAction*>(QStringLiteral("acPrint"));
     auto* exportAction = preview->findChild<QAction*>(QStringLiteral("acExport"));

@@ -146,7 +146,7 @@ TEST_F(MembershipsDegrees, EmptyKeyIsRefused) {
   if (guard) {
     EXPECT_THAT(
         form->laErrorMessage->text().toStdString() + messages->texts.join('|').toStdString(),
-        testing::HasSubstr("Bezeichnung darf nicht leer sein."));
+        testing::HasSubstr("Suchbegriff darf nicht leer sein."));
     guard->close();
   }
   EXPECT_EQ(db.value("select count(*) from VERWANDSCHAFTSGRAD").toInt(), 0);

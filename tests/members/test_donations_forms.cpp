@@ -166,6 +166,13 @@ TEST_F(DonationsForms, PaymentIsRequiredFromTheTwentyFourthOfNovember2016) {
           form->ControlMessages.begin(), form->ControlMessages.end(), [](const auto& entry) {
             return entry.second == QStringLiteral("Zahlungsart darf nicht leer sein.");
           }));
+      // Marked as every required field left empty is, in the colour its list is drawn with.
+      EXPECT_NE(form->cbZahlungsart->palette().color(QPalette::Button),
+                QApplication::palette().color(QPalette::Button));
+      form->cbZahlungsart->setCurrentIndex(2);
+      EXPECT_EQ(form->cbZahlungsart->palette().color(QPalette::Button),
+                QApplication::palette().color(QPalette::Button))
+          << "the mark goes with the choice";
       closeIfOpen(form);
     }
   }

@@ -24,6 +24,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace test_membership_edit {
 
 using memberstest::processDeletes;
@@ -196,6 +198,49 @@ TEST_F(MembershipsEdit, NewMembershipProposesTheDueOfTheYearAndTheKindSwitchesIt
   dues.GotoRow(0);
   EXPECT_EQ(dues.FAELLIGKEITSBETRAG, 12.5);
   closeIfOpen(form);
+}
+
+// A new membership nobody touched closes without the question, by "Abbruch" or the window's
+// close button, though it offers the due of the year; a changed due or a person asks.
+TEST_F(MembershipsEdit, AnUntouchedNewMembershipClosesWithoutAsking) {
+  const QString ask = QStringLiteral("Möchten Sie die Änderungen speichern?");
+  struct Case {
+    const char* title;
+    std::function<void(TfmMitgliedschaftEdit&)> type;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"untouched", [](TfmMitgliedschaftEdit&) {}, false},
+      {"the offered due changed",
+       [](TfmMitgliedschaftEdit& f) {
+         f.pcDetail->setCurrentWidget(f.tsFaelligkeit);
+         typeText(f, f.edFaelligkeit_Faelligkeitsbetrag, QStringLiteral("50"));
+         f.btFaelligkeit_Save->click();
+       },
+       true},
+      {"a person", [this](TfmMitgliedschaftEdit& f) { addPerson(f, "ANNA", true); }, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool byAbort : {true, false}) {
+      SCOPED_TRACE(std::string(c.title) + (byAbort ? ", Abbruch" : ", the close button"));
+      auto membership = qdl::createRecord<TMitgliedschaft>();
+      auto* form = open(*membership, TEditMode::emNew);
+      ASSERT_NE(form, nullptr);
+      c.type(*form);
+      messages->texts.clear();
+      messages->answer = qdl::mrNo;
+      const QPointer<TfmMitgliedschaftEdit> guard(form);
+      if (byAbort)
+        form->sbAbort->click();
+      else
+        form->close();
+      processDeletes();
+      EXPECT_EQ(messages->texts.contains(ask), c.asks) << messages->texts.join('\n').toStdString();
+      EXPECT_TRUE(guard.isNull());
+      closeIfOpen(guard);
+    }
+  }
+  EXPECT_EQ(db.value("select count(*) from MITGLIEDSCHAFT").toInt(), 0);
 }
 
 TEST_F(MembershipsEdit, PersonsMustBeThereWithExactlyOneMainPerson) {

@@ -20,6 +20,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
@@ -235,11 +236,24 @@ TEST_F(CompanyFormsTest, OfferedListNameIsReplacedByTyping) {
          QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
        },
        "V", "V"},
+      // Backspace and Delete edit the name where the click put the cursor, as in any text.
       {"a click, then Backspace",
        [](TfmFirmaEdit& f) {
          QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
+         QTest::keyClick(f.edListenbez, Qt::Key_End);
        },
-       "\b", ""},
+       "\b", "Quendorlas"},
+      {"a click, then Delete",
+       [](TfmFirmaEdit& f) {
+         QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
+       },
+       "\x7f", "uendorlast"},
+      {"a click, then a paste",
+       [](TfmFirmaEdit& f) {
+         QApplication::clipboard()->setText(QStringLiteral("Verein "));
+         QTest::mouseClick(f.edListenbez, Qt::LeftButton, {}, {4, 4});
+       },
+       "\x16", "Verein Quendorlast"},
       {"Tab, then End",
        [](TfmFirmaEdit& f) {
          QTest::keyClick(f.edMaskenbez, Qt::Key_Tab);
@@ -262,6 +276,10 @@ TEST_F(CompanyFormsTest, OfferedListNameIsReplacedByTyping) {
     EXPECT_EQ(form->edListenbez->text(), QStringLiteral("Quendorlast"));
     if (QString::fromLatin1(c.typed) == QStringLiteral("\b"))
       QTest::keyClick(form->edListenbez, Qt::Key_Backspace);
+    else if (QString::fromLatin1(c.typed) == QStringLiteral("\x7f"))
+      QTest::keyClick(form->edListenbez, Qt::Key_Delete);
+    else if (QString::fromLatin1(c.typed) == QStringLiteral("\x16"))
+      QTest::keySequence(form->edListenbez, QKeySequence::Paste);
     else
       QTest::keyClicks(form->edListenbez, QString::fromLatin1(c.typed));
     EXPECT_EQ(form->edListenbez->text(), QString::fromLatin1(c.result));
@@ -276,7 +294,9 @@ TEST_F(CompanyFormsTest, NameCountryAndCurrencyAreRequired) {
   firma->ShowEditForm(TEditMode::emNew, false);
   auto* form = dynamic_cast<TfmFirmaEdit*>(firma->fmEditForm());
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(Message(form, form->edMaskenbez), QStringLiteral("Die Firma darf nicht leer sein."));
+  EXPECT_EQ(Message(form, form->edMaskenbez),
+            QStringLiteral("Maskenbezeichnung darf nicht leer sein."))
+      << "named as its field is captioned";
   EXPECT_EQ(Message(form, form->edLand_id), QStringLiteral("Das Land darf nicht leer sein."));
   EXPECT_EQ(Message(form, form->edWaehrung_id),
             QStringLiteral("Die Währung darf nicht leer sein."));

@@ -11,16 +11,18 @@
 #include "framework/data/uFormInterfaces.h"
 #include "framework/data/uProgrammhilfe.h"
 #include "framework/data/uVorbelegung.h"
-#include "framework/ui/fBase.h"
-#include "framework/ui/fBaseReportStart.h"
-#include "framework/ui/uMultiLangEdit.h"
+#include "framework/ui/FieldCaptions.h"
 #include "framework/ui/ScreenFit.h"
-#include "framework/ui/uEnhEdit.h"
 #include "framework/ui/WidgetWindow.h"
+#include "framework/ui/fBase.h"
+#include "framework/ui/fBaseChecks.h"
+#include "framework/ui/fBaseReportStart.h"
+#include "framework/ui/uEnhEdit.h"
+#include "framework/ui/uMultiLangEdit.h"
 #include "platform/grid/GridView.h"
 #include "shell/uBenutzerRechte.h"
-#include "shell/uOperator.h"
 #include "shell/uMainActions.h"
+#include "shell/uOperator.h"
 #include "shell/uProgramStart.h"
 #include "tests/shell/StartupTestSupport.h"
 #include "tests/support/FormTestSupport.h"
@@ -34,31 +36,32 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QScreen>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QAbstractScrollArea>
+#include <QtWidgets/QAbstractSlider>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QRadioButton>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
-#include <QtWidgets/QTableView>
-#include <QtWidgets/QTreeView>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
-#include <QtTest/QTest>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeView>
+#include <QtWidgets/QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <iostream>
+#include <map>
 
 namespace test_window_fit {
 
@@ -373,6 +376,28 @@ QStringList CutColumns(QWidget* window) {
   return faults;
 }
 
+// The messages of the window's checks that say a field must not be empty and name it otherwise
+// than its caption reads ("Name1 darf nicht leer sein." beside "Nachname").
+QStringList MisnamedFields(QWidget* window) {
+  QStringList faults;
+  const auto* checks = dynamic_cast<const TfmBaseChecks*>(window);
+  if (!checks) return faults;
+  const QString empty = QStringLiteral(" darf nicht leer sein.");
+  for (const auto& [key, message] : checks->ControlMessages) {
+    const auto* control = window->findChild<QWidget*>(key);
+    if (!control || !message.endsWith(empty)) continue;
+    const QString caption = qdl::fieldCaption(control);
+    QString named = message.chopped(empty.size());
+    if (named.startsWith(QStringLiteral("Die ")) || named.startsWith(QStringLiteral("Der ")) ||
+        named.startsWith(QStringLiteral("Das ")))
+      named = named.mid(4);
+    // A caption of several fields ("Zeitraum von - bis") names none alone.
+    if (!caption.isEmpty() && !caption.contains(QStringLiteral(" - ")) && named != caption)
+      faults << QStringLiteral("%1: \"%2\" beside \"%3\"").arg(key, message, caption);
+  }
+  return faults;
+}
+
 QStringList Faults(QWidget* window) {
   return CutCaptions(window) + UnlabelledLanguages(window) + SidewaysScrolling(window) +
          CutColumns(window) + WideDateFields(window) + EmptyBands(window);
@@ -437,6 +462,7 @@ class WindowFit : public testing::Test {
   }
   void TearDown() override {
     testsupport::processDeletes();
+    sport_.reset();
     qdl::setMessageDialogService(nullptr);
     BaseConfig = TBaseConfig{};
     if (connection_) connection_->close();
@@ -480,6 +506,8 @@ class WindowFit : public testing::Test {
                .arg(window->minimumSizeHint().width())
                .arg(window->minimumSizeHint().height())
                .toStdString();
+    const QStringList misnamed = MisnamedFields(window);
+    EXPECT_TRUE(misnamed.isEmpty()) << misnamed.join(QLatin1Char('\n')).toStdString();
     const QStringList cut = CutCaptionsOnEveryPage(window);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     // Every page seen, the lists of each fitted: still on the screen.
@@ -543,8 +571,12 @@ class WindowFit : public testing::Test {
     }
   }
 
+  // A sports event with three sportsmen and three expenses, in its edit window.
+  QWidget* OpenSportWithRows();
+
   QTemporaryDir config_;
   QTemporaryDir data_;
+  std::unique_ptr<TBaseVKey> sport_;
   std::unique_ptr<testsupport::TestDatabase> database_;
   std::unique_ptr<db::Connection> connection_;
   std::unique_ptr<testsupport::QuarnStandIn> quarnDatabase_;
@@ -659,6 +691,30 @@ TEST_F(WindowFit, AWindowPlacedFromItsEntryKeepsItsTitleBarOnTheScreen) {
   EXPECT_GE(frame.left(), screen.left()) << frame.x();
 }
 
+// A shown window that grows past the screen's edge (its lists filled after it was placed) or
+// is put with its title bar above the screen comes back onto the screen: the membership window
+// opened with its title bar out of reach.
+TEST_F(WindowFit, AShownWindowThatLeavesTheScreenComesBack) {
+  QWidget window;
+  window.setObjectName(QStringLiteral("fmWaechst"));
+  window.resize(500, 300);
+  window.move(200, 400);
+  window.show();
+  QCoreApplication::sendPostedEvents();
+  const QRect screen = window.screen()->availableGeometry();
+  ASSERT_TRUE(screen.contains(window.frameGeometry()));
+  window.resize(500, kScreenHeight - 100);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(screen.contains(window.frameGeometry()))
+      << "grown: " << window.frameGeometry().y() << "+" << window.frameGeometry().height();
+  window.move(200, -20);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_GE(window.frameGeometry().top(), screen.top()) << "the title bar on the screen";
+  window.move(300, 50);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(window.pos(), QPoint(300, 50)) << "a place on the screen stays";
+}
+
 // The overviews open with room for rows, the course list's and the contract overview's filters
 // in two lines without a scroll bar, and the services overview's columns as wide as their
 // captions.
@@ -708,6 +764,52 @@ TEST_F(WindowFit, OverviewsOpenWithRoomAndTheirFiltersInSight) {
 // their columns and cells whole ("Status" read "ang", "Honorar" "150," at the edge of lists
 // that scrolled sideways in a window of half the screen's width).
 TEST_F(WindowFit, AnEventWithRowsShowsItsListsWhole) {
+  QWidget* window = OpenSportWithRows();
+  ASSERT_NE(window, nullptr);
+  // The amounts' captions stand over them, at the right ("Honorar" stood 770 px to their left
+  // at the start of the stretched last column).
+  auto* expenses = window->findChild<QTreeWidget*>(QStringLiteral("dxAbrechnung"));
+  ASSERT_NE(expenses, nullptr);
+  for (int column = 0; column < expenses->columnCount(); ++column) {
+    if (!(expenses->topLevelItem(0)->textAlignment(column) & Qt::AlignRight)) continue;
+    EXPECT_TRUE(expenses->headerItem()->textAlignment(column) & Qt::AlignRight)
+        << expenses->headerItem()->text(column).toStdString();
+  }
+  Check(window, QStringLiteral("TfmSportEdit with rows"));
+}
+
+// The list of the sportsmen widens the window when its page first shows; the window the user
+// then narrowed keeps his width when he comes back to that page (it grew back to the screen's
+// width every time).
+TEST_F(WindowFit, AWindowTheUserNarrowedKeepsItsWidthWhenItsWideListShowsAgain) {
+  QWidget* window = OpenSportWithRows();
+  ASSERT_NE(window, nullptr);
+  const QPointer<QWidget> guard(window);
+  auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pcDetail"));
+  QWidget* sportsmen = window->findChild<QWidget*>(QStringLiteral("tsTeilnehmer"));
+  ASSERT_TRUE(pages && sportsmen);
+  QCoreApplication::sendPostedEvents();
+  const int opened = window->width();
+  pages->setCurrentWidget(sportsmen);
+  QCoreApplication::sendPostedEvents();
+  const int widened = window->width();
+  EXPECT_GT(widened, opened) << "the list's columns widen the window at first";
+  const int narrowed = std::max(opened, window->minimumSizeHint().width());
+  ASSERT_LT(narrowed, widened);
+  window->resize(narrowed, window->height());
+  QCoreApplication::sendPostedEvents();
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QCoreApplication::sendPostedEvents();
+    pages->setCurrentWidget(sportsmen);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->width(), narrowed) << "back from page " << page;
+  }
+  if (guard) guard->close();
+  testsupport::processDeletes();
+}
+
+QWidget* WindowFit::OpenSportWithRows() {
   connection_->executeImmediate(QStringLiteral(
       "execute block as declare i integer = 0; begin "
       "insert into SPORT (ID, RVS, VKEY, DATUM_VON, DATUM_BIS) values (900003, 0, "
@@ -722,11 +824,11 @@ TEST_F(WindowFit, AnEventWithRowsShowsItsListsWhole) {
       "    STATUS) values (905000 + :i, 0, 900003, 901000 + :i, 1250.5, 0, :i); "
       "  i = i + 1; end end"));
   const qdl::RecordClass* sports = qdl::RecordClassRegistry::Instance().Find(QStringLiteral("TSport"));
-  ASSERT_NE(sports, nullptr);
-  std::unique_ptr<TBaseVKey> sport = sports->create(connection_.get());
-  ASSERT_TRUE(sport->FindByID(900003));
-  qdl::guarded([&] { sport->ShowEditForm(TEditMode::emChange, false); });
-  Check(OpenedWindow(sport->fmEditForm()), QStringLiteral("TfmSportEdit with rows"));
+  if (!sports) return nullptr;
+  sport_ = sports->create(connection_.get());
+  if (!sport_->FindByID(900003)) return nullptr;
+  qdl::guarded([&] { sport_->ShowEditForm(TEditMode::emChange, false); });
+  return OpenedWindow(sport_->fmEditForm());
 }
 
 // Typing in the country window, field after field, with the messages the checks show on the

@@ -225,8 +225,7 @@ TEST_F(BaseFormsCatalogue, WindowLoadsComparesAndChecksTheDescriptions) {
   form->sbSaveClick();
   ProcessDeletes();
   ASSERT_TRUE(guard) << "a refused save keeps the window";
-  EXPECT_TRUE(
-      dialogs->texts.join(u'\n').contains(QStringLiteral("Bezeichnung darf nicht leer sein.")))
+  EXPECT_TRUE(dialogs->texts.join(u'\n').contains(QStringLiteral("Kürzel darf nicht leer sein.")))
       << dialogs->texts.join(u'\n').toStdString();
   EXPECT_EQ(row(QStringLiteral("Trainer")), "Trainer|Allenatore||||0");
   dialogs->answers = {qdl::mrNo};

@@ -4,6 +4,7 @@
 #include "base/uClock.h"
 #include "base/uComponentTexts.h"
 #include "base/uMessageDialogs.h"
+#include "framework/data/MarkPrintedRows.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/ui/uMessageDialogService.h"
 #include "framework/ui/uTypedDate.h"
@@ -11,10 +12,12 @@
 #include "tests/support/QtPrinting.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -91,6 +94,59 @@ TEST_F(DialogServiceTest, MessageDialogAnswersWithTheClickedButton) {
     EXPECT_EQ(seen.icon, c.icon);
     EXPECT_EQ(seen.buttons, c.shown);
   }
+}
+
+// Enter presses the default button: the one the caller chose, else Qt's first one. The
+// question after a bill's print marks a whole period on Yes, so Enter answers No there.
+TEST_F(DialogServiceTest, EnterPressesTheChosenDefaultAndTheMarkingQuestionDefaultsToNo) {
+  qdl::installQtDialogServices();
+  struct Case {
+    const char* title;
+    std::function<int()> ask;
+    QMessageBox::StandardButton defaulted;
+    int answer;
+  };
+  bool marked = false;
+  const Case cases[] = {
+      {"no choice",
+       [] {
+         return qdl::messageDlg(QStringLiteral("Speichern?"), qdl::MsgDlgType::mtConfirmation,
+                                qdl::mbYes | qdl::mbNo);
+       },
+       // None named: Qt's own, the first button, which has the focus.
+       QMessageBox::NoButton, qdl::mrYes},
+      {"No chosen",
+       [] {
+         return qdl::messageDlg(QStringLiteral("Speichern?"), qdl::MsgDlgType::mtConfirmation,
+                                qdl::mbYes | qdl::mbNo, qdl::mbNo);
+       },
+       QMessageBox::No, qdl::mrNo},
+      {"the marking question",
+       [&marked] {
+         qdl::askAndMarkPrinted(
+             QStringLiteral("Sollen die Anwesenheiten als abgerechnet gesetzt werden?"), [&marked] {
+               marked = true;
+               return qdl::MarkRowsResult{};
+             });
+         return marked ? qdl::mrYes : qdl::mrNo;
+       },
+       QMessageBox::No, qdl::mrNo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    QMessageBox::StandardButton defaulted = QMessageBox::NoButton;
+    std::function<void()> press = [&defaulted, &press] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return QTimer::singleShot(10, press);
+      defaulted =
+          box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+      QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(10, press);
+    EXPECT_EQ(c.ask(), c.answer);
+    EXPECT_EQ(defaulted, c.defaulted);
+  }
+  EXPECT_FALSE(marked);
 }
 
 TEST_F(DialogServiceTest, ReconnectPromptRetriesOnlyOnRetry) {

@@ -114,7 +114,7 @@ TEST_F(LanguagesTest, EditWindowSavesNumberDocumentLanguageAndDescriptions) {
   EXPECT_EQ(form->cbDokumentSprache->currentText(), "Deutsch");
 
   form->sbSave->click();
-  EXPECT_EQ(form->laErrorMessage->text(), "Bezeichnung darf nicht leer sein.");
+  EXPECT_EQ(form->laErrorMessage->text(), "Sprache darf nicht leer sein.");
   EXPECT_EQ(values("select count(*) from SPRACHE"), QStringList{"0"});
   dialogs->texts.clear();
 

@@ -103,8 +103,8 @@ TEST_F(ProgressWindowTest, ScopeCountsOnceTheRowsAreKnownAndStopsWhenCancelled) 
 TEST_F(ProgressWindowTest, SmallMaximumRefreshesTheEstimateAtEveryStep) {
   ShowProgress(QStringLiteral("x"), 40, QStringLiteral("ITA"));
   EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Tempo rimanente: sconosciuto"));
-  StepProgress(1);  // no time has passed yet
-  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: ?"));
+  StepProgress(1);  // no time has passed yet: still the window's word for it
+  EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Tempo rimanente: sconosciuto"));
   advanceSeconds(3);
   StepProgress(1);  // 2 of 40 in 3 s
   EXPECT_EQ(labelText("laRemaining"), QStringLiteral("Verbleibende Zeit: 57 Sekunden"));
@@ -115,12 +115,14 @@ TEST_F(ProgressWindowTest, RemainingTimeTexts) {
     int max, position;
     qint64 elapsed;
     const char* text;
-  } cases[] = {{100, 50, 61, "Verbleibende Zeit: 1 Minuten und 1 Sekunden"},
+  } cases[] = {{100, 50, 61, "Verbleibende Zeit: 1 Minute und 1 Sekunde"},
+               {100, 50, 122, "Verbleibende Zeit: 2 Minuten und 2 Sekunden"},
                {100, 50, 60, "Verbleibende Zeit: 60 Sekunden"},
+               {100, 50, 1, "Verbleibende Zeit: 1 Sekunde"},
                {100, 100, 60, "Verbleibende Zeit: 0 Sekunden"},
                {3, 1, 1, "Verbleibende Zeit: 2 Sekunden"},
-               {10, 0, 5, "Verbleibende Zeit: ?"},
-               {10, 5, 0, "Verbleibende Zeit: ?"}};
+               {10, 0, 5, "Verbleibende Zeit: unbekannt"},
+               {10, 5, 0, "Verbleibende Zeit: unbekannt"}};
   for (const auto& c : cases)
     EXPECT_EQ(qdl::remainingTimeText(c.position, c.max - c.position, c.elapsed * 1000),
               QString::fromUtf8(c.text))
