@@ -116,7 +116,8 @@ class ProgressWindowView final : public qdl::ProgressView {
       cancel();
     });
     window_->onClose = [button = QPointer<QPushButton>(button)] {
-      if (button && button->isEnabled()) button->click();
+      QPushButton* const live = button.data();
+      if (live != nullptr && live->isEnabled()) live->click();
     };
     button->show();
     Refresh();

@@ -559,17 +559,17 @@ TEST_P(LedgerRegisterSeats, ASeatWhoseProgramLinkBreaksInsideItsQuarnCommitKeeps
 // the other seat, posting in its own year, passes the seat's dues over and books its own; once
 // the seat has rolled back, the next run books them, each once.
 TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBooksItsOwn) {
-  const QStringList other = newDues(2);
+  const QStringList otherYears = newDues(2);
   const QStringList own = newDues(1);
   Seat& a = seat();
   Seat& b = seat(1);
   bookingDate = QDate(2023, 6, 30);
-  postHeld(a, other, "BOOKING", 2);
+  postHeld(a, otherYears, "BOOKING", 2);
   bookingDate = QDate(2024, 6, 30);
   kill(*admin, a.programAttachment);
 
   QString text;
-  EXPECT_TRUE(post(b, other + own, text));
+  EXPECT_TRUE(post(b, otherYears + own, text));
   EXPECT_EQ(text,
             "2 Fälligkeiten werden gerade an einem anderen Arbeitsplatz verbucht und wurden "
             "übergangen. Bitte versuchen Sie es später erneut.\r\nVerbuchen mit Fehlern "
@@ -579,7 +579,7 @@ TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBoo
   openGate();
   endHeld();
   EXPECT_FALSE(heldResult);
-  EXPECT_TRUE(post(b, other, text)) << text.toStdString();
+  EXPECT_TRUE(post(b, otherYears, text)) << text.toStdString();
   EXPECT_EQ(text, "Verbuchen erfolgreich abgeschlossen.");
   expectEachDueOnce(3);
 }

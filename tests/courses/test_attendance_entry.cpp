@@ -263,9 +263,10 @@ TEST_F(AttendanceEntry, TheParticipantsAndTheirAttendancesHaveRoom) {
   ASSERT_NE(lessons, nullptr);
   for (int column = 0; column < lessons->model()->columnCount(); ++column) {
     const QString text = lessons->model()->index(0, column).data().toString();
-    if (!lessons->isColumnHidden(column) && !text.isEmpty())
+    if (!lessons->isColumnHidden(column) && !text.isEmpty()) {
       EXPECT_GE(lessons->columnWidth(column), lessons->fontMetrics().horizontalAdvance(text))
           << text.toStdString();
+    }
   }
   form->hide();
 }

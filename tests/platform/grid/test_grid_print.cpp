@@ -284,7 +284,9 @@ TEST_F(GridPrintTest, ALongCaptionStandsWholeBetweenDateAndPageNumber) {
   QStringList read;
   for (size_t i = 0; i < header.size(); ++i) {
     read << header[i].Text;
-    if (i > 0) EXPECT_GT(header[i].xMin, header[i - 1].xMax) << header[i].Text.toStdString();
+    if (i > 0) {
+      EXPECT_GT(header[i].xMin, header[i - 1].xMax) << header[i].Text.toStdString();
+    }
   }
   ASSERT_GT(read.size(), 2);
   EXPECT_TRUE((read[0] + u' ' + read[1]).startsWith("14.12.2026 08:30")) << read[1].toStdString();
@@ -558,7 +560,9 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     // the footer's sums whole
     EXPECT_EQ(words[QStringLiteral("21.000,00")], amounts);
     // no lower bound: the widest table goes below half the font's size (8 points)
-    if (c.columns >= 50) EXPECT_LT(FindText(document, kinds[2].text)->Font.pointSizeF(), 4.0);
+    if (c.columns >= 50) {
+      EXPECT_LT(FindText(document, kinds[2].text)->Font.pointSizeF(), 4.0);
+    }
     // The empty column: at most the width of its caption's longest word when the page is short
     // of room.
     ASSERT_NE(emptyHeader, nullptr);
@@ -579,22 +583,24 @@ TEST(GridPrintWholeCells, EveryCellReadsWholeInThePdf) {
     // The preview's exports of the printout carry the same whole texts.
     for (const char* device : {"XLSData", "XLSReport", "RTF", "HTML", "TextFile"}) {
       SCOPED_TRACE(device);
-      const report::FileDeviceInfo* info = report::findFileDevice(device);
-      ASSERT_NE(info, nullptr);
+      const report::FileDeviceInfo* exportDevice = report::findFileDevice(device);
+      ASSERT_NE(exportDevice, nullptr);
       const QString exported = folder.filePath(QStringLiteral("liste-%1.%2")
                                                    .arg(QString::fromLatin1(device))
-                                                   .arg(info->DefaultExtension));
-      info->Create(exported)->Output(document);
-      const QString content = info->DefaultExtension == "xlsx"
+                                                   .arg(exportDevice->DefaultExtension));
+      exportDevice->Create(exported)->Output(document);
+      const QString content = exportDevice->DefaultExtension == "xlsx"
                                   ? ReadZipMember(exported, "xl/sharedStrings.xml") +
                                         ReadZipMember(exported, "xl/worksheets/sheet1.xml")
                                   : testsupport::ReadText(exported);
       for (const QString& elided : {QStringLiteral("\u2026"), QStringLiteral("\\u8230"),
                                     QStringLiteral("&#8230;"), QStringLiteral("&hellip;")})
         EXPECT_FALSE(content.contains(elided)) << elided.toStdString();
-      for (int k = 0; k < std::min(kKinds, c.columns); ++k)
-        if (kinds[k].oneLine && kinds[k].value.typeId() == QMetaType::QString)
+      for (int k = 0; k < std::min(kKinds, c.columns); ++k) {
+        if (kinds[k].oneLine && kinds[k].value.typeId() == QMetaType::QString) {
           EXPECT_TRUE(content.contains(kinds[k].text)) << kinds[k].text.toStdString();
+        }
+      }
     }
   }
 }
@@ -684,9 +690,11 @@ TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
     ASSERT_EQ(widths.size(), c.columns);
     ASSERT_GT(rows, 0);
     const double infoWidth = widths["Info"];
-    for (const auto& [caption, width] : widths)
-      if (caption != "Info" && caption != "EMail")
+    for (const auto& [caption, width] : widths) {
+      if (caption != "Info" && caption != "EMail") {
         EXPECT_GT(infoWidth, width) << caption.toStdString();
+      }
+    }
     report::TextMeasure& measure = report::TextMeasure::Instance();
     const QFontMetricsF metrics(FindText(document, "Oberhofer")->Font, measure.Device());
     const auto textWidth = [&](const QString& text) {
@@ -702,9 +710,10 @@ TEST(GridPrintWidths, ALongTextTakesTheRoomEmptyColumnsDoNotNeed) {
       EXPECT_LT(widths[QString::fromUtf8(empty)], longest + 2) << empty;
       EXPECT_GT(infoWidth, 2.5 * widths[QString::fromUtf8(empty)]) << empty;
     }
-    if (c.roomLeft)
+    if (c.roomLeft) {
       for (const char* value : {"Anna Maria", "Dorfweg 12", "Burggrafenamt"})
         EXPECT_EQ(oneLine[QString::fromUtf8(value)], rows) << value;
+    }
   }
 }
 
