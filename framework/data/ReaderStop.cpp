@@ -1,5 +1,7 @@
 #include "framework/data/ReaderStop.h"
 
+#include "framework/data/DetachedThreads.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -39,62 +41,36 @@ void tell(qdl::ReaderStop::Step step) {
 const char* const kEndStatements =
     "delete from MON$STATEMENTS where MON$ATTACHMENT_ID = :ID and MON$STATE <> 0";
 
-// The further attachments still at work. They run detached, so that no window waits for a
-// connect; the program's end waits a moment for them (the client library must outlive them).
-// Never destroyed: an attachment that outlasts that moment still finds it.
-struct Pending {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int running = 0;
-};
-
-Pending& pending() {
-  static Pending* const instance = new Pending;
-  static const struct EndWait {
-    ~EndWait() {
-      std::unique_lock lock(instance->mutex);
-      instance->changed.wait_for(lock, kEndWait, [] { return instance->running == 0; });
-    }
-  } endWait;
-  return *instance;
-}
-
 // Ends the attachment's running statements from a further attachment of `main`'s account, and
-// tells `state` when that ended nothing (not allowed, not reached, nothing running).
+// tells `state` when that ended nothing (not allowed, not reached, nothing running). It runs
+// detached, so that no window waits for its connect.
 template <class State>
 void endStatementsAside(db::ConnectionParams main, QVariant attachment,
                         std::shared_ptr<State> state) {
   if (main.connectTimeoutSeconds <= 0) main.connectTimeoutSeconds = kConnectSeconds;
-  Pending& ends = pending();
-  {
-    const std::lock_guard lock(ends.mutex);
-    ++ends.running;
-  }
-  std::thread([main = std::move(main), attachment = std::move(attachment), state = std::move(state),
-               &ends] {
-    int ended = 0;
-    try {
-      auto admin = db::createConnection(main);
-      admin->open();
-      auto end = admin->prepare(QString::fromLatin1(kEndStatements));
-      end->setParam(QStringLiteral("ID"), attachment);
-      ended = end->execute();
-    } catch (const std::exception&) {
-      // Refused to an account that is no administrator ("no permission for DELETE access to
-      // TABLE MON$STATEMENTS"), or not reached.
-    }
-    if (ended > 0) tell(qdl::ReaderStop::Step::StatementsEnded);
-    if (ended == 0) {
-      {
-        const std::lock_guard lock(state->mutex);
-        state->asideGaveUp = true;
-      }
-      state->changed.notify_all();
-    }
-    const std::lock_guard lock(ends.mutex);
-    --ends.running;
-    ends.changed.notify_all();
-  }).detach();
+  qdl::runDetached(
+      [main = std::move(main), attachment = std::move(attachment), state = std::move(state)] {
+        int ended = 0;
+        try {
+          auto admin = db::createConnection(main);
+          admin->open();
+          auto end = admin->prepare(QString::fromLatin1(kEndStatements));
+          end->setParam(QStringLiteral("ID"), attachment);
+          ended = end->execute();
+        } catch (const std::exception&) {
+          // Refused to an account that is no administrator ("no permission for DELETE access to
+          // TABLE MON$STATEMENTS"), or not reached.
+        }
+        if (ended > 0) tell(qdl::ReaderStop::Step::StatementsEnded);
+        if (ended == 0) {
+          {
+            const std::lock_guard lock(state->mutex);
+            state->asideGaveUp = true;
+          }
+          state->changed.notify_all();
+        }
+      },
+      kEndWait);
 }
 
 }  // namespace readerstop

@@ -1,5 +1,6 @@
 #include "framework/data/StoppableAttach.h"
 
+#include "framework/data/DetachedThreads.h"
 #include "framework/sql/uOpenErrorText.h"
 
 #include <QtCore/QCoreApplication>
@@ -31,55 +32,30 @@ struct Attach {
   std::exception_ptr failure;
 };
 
-// The attaches still at work. They run detached; the program's end waits a moment for them, so
-// that the client library outlives them. Never destroyed: one that outlasts that moment still
-// finds it.
-struct Pending {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int running = 0;
-};
-
-Pending& pending() {
-  static Pending* const instance = new Pending;
-  static const struct EndWait {
-    ~EndWait() {
-      std::unique_lock lock(instance->mutex);
-      instance->changed.wait_for(lock, kEndWait, [] { return instance->running == 0; });
-    }
-  } endWait;
-  return *instance;
-}
-
+// The attach runs detached: a window that stops waiting leaves it to end by itself.
 void start(const std::shared_ptr<Attach>& state,
            const std::function<std::unique_ptr<db::Connection>()>& open) {
-  Pending& attaches = pending();
-  {
-    const std::lock_guard lock(attaches.mutex);
-    ++attaches.running;
-  }
-  std::thread([state, open, &attaches] {
-    std::unique_ptr<db::Connection> connection;
-    std::exception_ptr failure;
-    try {
-      connection = open();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    {
-      const std::lock_guard lock(state->mutex);
-      state->done = true;
-      if (!state->abandoned) {
-        state->connection = std::move(connection);
-        state->failure = failure;
-      }
-    }
-    state->changed.notify_all();
-    connection.reset();  // left by its caller: closed here
-    const std::lock_guard lock(attaches.mutex);
-    --attaches.running;
-    attaches.changed.notify_all();
-  }).detach();
+  qdl::runDetached(
+      [state, open] {
+        std::unique_ptr<db::Connection> connection;
+        std::exception_ptr failure;
+        try {
+          connection = open();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        {
+          const std::lock_guard lock(state->mutex);
+          state->done = true;
+          if (!state->abandoned) {
+            state->connection = std::move(connection);
+            state->failure = failure;
+          }
+        }
+        state->changed.notify_all();
+        connection.reset();  // left by its caller: closed here
+      },
+      kEndWait);
 }
 
 // Waits until the attach is done or the stop is requested, with the events of the
