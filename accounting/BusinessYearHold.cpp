@@ -1,6 +1,5 @@
 #include "accounting/BusinessYearHold.h"
 
-#include "base/uProgress.h"
 #include "framework/data/uBaseConfig.h"
 #include "framework/sql/uConnectionGuard.h"
 #include "framework/sql/uServerType.h"
@@ -14,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 // Named after the file: unity builds share a batch's file-local names.
@@ -94,9 +94,14 @@ YearHold BusinessYearHold::Lock(const QString& yearCode) {
   for (;;) {
     if (stoppable && stopRequested_()) return {Result::Stopped, {}};
     try {
+      // Asked at each look at the stop while the wait lasts, `stopRequested_` lets the window
+      // refresh and take "Abbrechen", whose stop then cancels the wait on the server.
+      std::stop_source stop;
       std::optional<db::StoppableServerWaits> waits;
-      // "Abbrechen" in the progress window requests the window's stop, which cancels the wait.
-      if (ownBackend && stoppable) waits.emplace(quarn_, progressStopToken());
+      if (ownBackend && stoppable)
+        waits.emplace(quarn_, stop.get_token(), [&] {
+          if (stopRequested_()) stop.request_stop();
+        });
       std::optional<businessyearhold::CancelAfter> slice;
       if (!ownBackend && type == TServerType::stInterBase)
         slice.emplace(quarn_, std::min(businessyearhold::kSlice,

@@ -11,10 +11,11 @@
 // The wait for a year another transaction holds ends after the Quarn lock time-out on every
 // driver, and early once `stopRequested` answers true ("Abbrechen"): through the program's
 // Firebird backend as one wait, which the transaction's lock time-out bounds and a cancel on the
-// server ends when the progress window's stop is requested (qdl::progressStopToken); through Qt SQL (QOCI at a site, QIBASE in the tests) in slices of a second, after
-// each of which `stopRequested` is asked (it lets the progress window take its events): Oracle
-// waits "for update wait 1"; Firebird's transactions under QIBASE wait without end, so a cancel
-// on the server ends each slice.
+// server ends once `stopRequested` answers true, asked while the wait runs the window's events;
+// through Qt SQL (QOCI at a site, QIBASE in the tests) in slices of a second, after each of which
+// `stopRequested` is asked (it lets the progress window take its events): Oracle waits "for update
+// wait 1"; Firebird's transactions under QIBASE wait without end, so a cancel on the server ends
+// each slice.
 
 #include "platform/sql/SqlConnection.h"
 

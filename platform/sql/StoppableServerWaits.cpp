@@ -90,8 +90,9 @@ class StoppableServerWaits::Helper {
   std::thread thread_;
 };
 
-StoppableServerWaits::StoppableServerWaits(Connection& connection, std::stop_token stop)
-    : stop_(std::move(stop)), outer_(currentWaits) {
+StoppableServerWaits::StoppableServerWaits(Connection& connection, std::stop_token stop,
+                                           std::function<void()> meanwhile)
+    : stop_(std::move(stop)), meanwhile_(std::move(meanwhile)), outer_(currentWaits) {
   if (const auto* firebird = dynamic_cast<const FbConnection*>(&connection))
     session_ = firebird->session();
   currentWaits = this;
@@ -120,6 +121,7 @@ void StoppableServerWaits::Run(const std::function<void()>& call,
   if (!helper_->WaitFor(kQuiet)) {
     bool stopped = false;
     const auto stopIfRequested = [&] {
+      if (meanwhile_ && !stopped) meanwhile_();
       if (stopped || !stop_.stop_requested()) return;
       stopped = cancelled_ = true;
       cancel();

@@ -29,7 +29,10 @@ class Connection;
 
 class StoppableServerWaits {
  public:
-  StoppableServerWaits(Connection& connection, std::stop_token stop);
+  // `meanwhile`, where given, runs at each look at the stop while a call waits (a progress
+  // window's refresh, which may request the stop), also on a thread without Qt's events.
+  StoppableServerWaits(Connection& connection, std::stop_token stop,
+                       std::function<void()> meanwhile = {});
   ~StoppableServerWaits();
   StoppableServerWaits(const StoppableServerWaits&) = delete;
   StoppableServerWaits& operator=(const StoppableServerWaits&) = delete;
@@ -50,6 +53,7 @@ class StoppableServerWaits {
  private:
   class Helper;
   std::stop_token stop_;
+  std::function<void()> meanwhile_;
   StoppableServerWaits* outer_ = nullptr;
   std::unique_ptr<Helper> helper_;
   const void* session_ = nullptr;  // the connection's backend state; null: nothing served
