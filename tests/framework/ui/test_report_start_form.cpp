@@ -236,6 +236,22 @@ QVariant FirstValue(db::Connection& connection, const QString& sql) {
   return query->next() ? query->value(0) : QVariant();
 }
 
+// Whether the reading's statement runs, on an attachment neither the program's nor the
+// monitor's. The monitoring tables are a snapshot per transaction: each look takes a new one.
+bool ReadingRuns(db::Connection& monitor, const QVariant& programAttachment) {
+  monitor.startTransaction();
+  auto query = monitor.prepare(QStringLiteral(
+      "select count(*) from mon$statements where mon$state = 1 and mon$attachment_id <> "
+      "current_connection and mon$attachment_id <> :PROGRAM and mon$sql_text containing "
+      "'RDB$FIELDS c'"));
+  query->setParam(QStringLiteral("PROGRAM"), programAttachment);
+  query->open();
+  const bool runs = query->next() && query->value(0).toInt() > 0;
+  query->close();
+  monitor.commit();
+  return runs;
+}
+
 // Statements that the server computes for hours before their first row, a plain count and the
 // reports' shapes (grouped, sorted), read by a seat whose account is no administrator:
 // "Abbrechen", pressed while one runs, ends it there within moments; the reading ends as stopped
@@ -258,21 +274,7 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
   auto monitor = Connect();
   const QVariant monitorAttachment =
       FirstValue(*monitor, QStringLiteral("select current_connection from rdb$database"));
-  // The reading's statement, on an attachment neither the program's nor the monitor's. The
-  // monitoring tables are a snapshot per transaction: each look takes a new one.
-  const auto readingRuns = [&] {
-    monitor->startTransaction();
-    auto query = monitor->prepare(QStringLiteral(
-        "select count(*) from mon$statements where mon$state = 1 and mon$attachment_id <> "
-        "current_connection and mon$attachment_id <> :PROGRAM and mon$sql_text containing "
-        "'RDB$FIELDS c'"));
-    query->setParam(QStringLiteral("PROGRAM"), programAttachment);
-    query->open();
-    const bool runs = query->next() && query->value(0).toInt() > 0;
-    query->close();
-    monitor->commit();
-    return runs;
-  };
+  const auto readingRuns = [&] { return ReadingRuns(*monitor, programAttachment); };
   int expectedCount = 0;
   for (const testsupport::LongStatement& statement : testsupport::kLongStatements) {
     SCOPED_TRACE(statement.title);
@@ -365,19 +367,7 @@ TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatem
   const QVariant programAttachment =
       FirstValue(*program, QStringLiteral("select current_connection from rdb$database"));
   auto monitor = Connect();
-  const auto readingRuns = [&] {
-    monitor->startTransaction();
-    auto query = monitor->prepare(QStringLiteral(
-        "select count(*) from mon$statements where mon$state = 1 and mon$attachment_id <> "
-        "current_connection and mon$attachment_id <> :PROGRAM and mon$sql_text containing "
-        "'RDB$FIELDS c'"));
-    query->setParam(QStringLiteral("PROGRAM"), programAttachment);
-    query->open();
-    const bool runs = query->next() && query->value(0).toInt() > 0;
-    query->close();
-    monitor->commit();
-    return runs;
-  };
+  const auto readingRuns = [&] { return ReadingRuns(*monitor, programAttachment); };
   // A count and a grouping take their cancel within a moment; the sort's cancel goes unread at
   // most moments. At which is the server's affair: the case stops the sort again, five times at
   // most, until the monitoring tables have ended it once.
