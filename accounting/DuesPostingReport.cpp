@@ -42,7 +42,7 @@ QString yearRightsText(const db::Connection& quarn, const QString& serverText) {
                 "Unter Oracle braucht es dafür das Recht SELECT auf die Tabelle JAHRE "
                 "(READ genügt nicht, denn das Geschäftsjahr wird mit FOR UPDATE "
                 "gesperrt). Erteilen kann es der Eigentümer des Quarn-Schemas: GRANT "
-                "SELECT ON QUARN.JAHRE TO %1")
+                "SELECT ON JAHRE TO %1")
           : QStringLiteral(
                 "Unter Firebird braucht es dafür die Rechte SELECT und UPDATE auf die "
                 "Tabelle JAHRE (eine Sperre mit WITH LOCK verlangt UPDATE; geändert "
