@@ -85,7 +85,8 @@ static QList<DueDocument> pairsStillPending(db::Connection& program,
 }
 
 std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDocument>& pairs,
-                                     const DuesLedgerAccess& dues, ResultLines& lines) {
+                                     const DuesLedgerAccess& dues, ResultLines& lines,
+                                     int* writtenElsewhere) {
   QList<DueDocument> ours = pairs;
   KeyWriteBack written = writeBackDocumentKeys(program, ours, dues.WriteDocumentKey);
   if (!written.Written && isSeatConflict(written.Kind)) {
@@ -112,6 +113,21 @@ std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDoc
   for (const DueDocument& pair : written.NotSet) {
     PaidDue due;
     lines.Add(untiedDocumentLine(pair, dues.ReadDue(pair.DueID, due) ? &due : nullptr));
+  }
+  if (writtenElsewhere) {
+    // The pairs another seat finished: done where their due carries their document.
+    *writtenElsewhere = 0;
+    QSet<QPair<int, QString>> left;
+    for (const DueDocument& pair : std::as_const(ours)) left.insert({pair.DueID, pair.DOKID});
+    for (const DueDocument& pair : pairs) {
+      if (left.contains({pair.DueID, pair.DOKID})) continue;
+      PaidDue due;
+      const bool read = dues.ReadDue(pair.DueID, due);
+      if (read && due.DOKID == pair.DOKID)
+        ++*writtenElsewhere;
+      else
+        lines.Add(untiedDocumentLine(pair, read ? &due : nullptr));
+    }
   }
   return static_cast<int>(ours.size() - written.NotSet.size());
 }

@@ -58,8 +58,10 @@ DueClaims claimDues(db::Connection& program, const QList<DueDocument>& pairs);
 // key in the result. The number of keys written here: a pair whose row another seat removed
 // while this write waited for it (it wrote the key) is done and not counted. None when the write
 // failed (shown, the rows stay, their run marked as over, so that the next run of any seat
-// writes them).
+// writes them). With `writtenElsewhere`, such pairs whose due carries their document are counted
+// there (the others are named as keeping no key).
 std::optional<int> writeDocumentKeys(db::Connection& program, const QList<DueDocument>& pairs,
-                                     const DuesLedgerAccess& dues, ResultLines& lines);
+                                     const DuesLedgerAccess& dues, ResultLines& lines,
+                                     int* writtenElsewhere = nullptr);
 
 }  // namespace qdl

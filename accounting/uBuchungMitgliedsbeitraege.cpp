@@ -393,8 +393,11 @@ bool PostMembershipDues(const QStringList& dueIDs, QString& resultText,
   }
   counts.Booked = static_cast<int>(run.Posted.size());
   if (!run.Posted.isEmpty()) {
-    if (const std::optional<int> written = qdl::writeDocumentKeys(program, run.Posted, dues, lines)) {
-      counts.Written = *written;
+    // Keys another seat wrote meanwhile, settling this run's pairs, stand as well.
+    int writtenElsewhere = 0;
+    if (const std::optional<int> written =
+            qdl::writeDocumentKeys(program, run.Posted, dues, lines, &writtenElsewhere)) {
+      counts.Written = *written + writtenElsewhere;
     } else {
       counts.Failed = true;
       counts.KeysPending = true;

@@ -27,9 +27,11 @@
 #include <chrono>
 #include <future>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace test_ledger_seats {
 
@@ -872,6 +874,74 @@ TEST_F(LedgerKeySeats, ASeatWritingKeysTheirRunIsWritingMeanwhileTellsNoFault) {
   EXPECT_FALSE(otherResult);
   EXPECT_EQ(otherText, "Verbuchen nicht erfolgreich abgeschlossen.");
   EXPECT_THAT(messages->texts, ElementsAre("Es wurden 2 von 2 erfolgreich erstellt."));
+  expectEachDueOnce(2);
+}
+
+// The other way round: the run that booked the dues starts its key write after another seat
+// began writing the same keys, waits for that seat's write and finds them written. Its dues
+// carry its documents: it tells its success, not documents without their due.
+TEST_F(LedgerKeySeats, ARunWhoseKeysAnotherSeatWroteMeanwhileTellsItsSuccess) {
+  const QStringList dues = newDues(2);
+  Seat& a = seat();
+  Seat& b = seat();
+  admin->executeImmediate(
+      QStringLiteral("insert into GATE_HOLD (ATTACHMENT_ID, POINT) values (%1, 'KEYS')")
+          .arg(b.programAttachment));
+  const QDateTime date(bookingDate, QTime(0, 0));
+  // The run stops before its first key write (its Quarn transaction committed) until the other
+  // seat holds a key of its dues.
+  std::promise<void> atKeys;
+  std::future<void> reachedKeys = atKeys.get_future();
+  std::promise<void> goOn;
+  std::shared_future<void> mayGoOn = goOn.get_future().share();
+  BaseConfig.Connection = a.program.get();
+  qdl::DuesLedgerAccess access = qdl::membershipDuesAccess();
+  access.WriteDocumentKey = [write = access.WriteDocumentKey, &atKeys, mayGoOn,
+                             first = std::make_shared<bool>(true)](db::Connection& connection,
+                                                                   int dueID, const QString& key) {
+    if (std::exchange(*first, false)) {
+      atKeys.set_value();
+      mayGoOn.wait_for(std::chrono::seconds(60));  // the bound of a hang
+    }
+    return write(connection, dueID, key);
+  };
+  held = std::async(std::launch::async, [this, &a, dues, date, access] {
+    heldResult = PostMembershipDues(dues, heldText, date, access, a.quarn.get());
+  });
+  ASSERT_EQ(reachedKeys.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+      << "the run never reached its key write";
+
+  BaseConfig.Connection = b.program.get();
+  other =
+      std::async(std::launch::async, [this, &b, dues, date, access = qdl::membershipDuesAccess()] {
+        otherResult = PostMembershipDues(dues, otherText, date, access, b.quarn.get());
+      });
+  const bool bHolds = waitFor([&] { return programCount("GATE_WAITING") > 0; });
+  goOn.set_value();
+  ASSERT_TRUE(bHolds) << "the other seat never wrote the run's keys";
+  ASSERT_TRUE(waitFor([&] {
+    admin->startTransaction();  // a fresh look at the monitoring tables
+    const int writing =
+        testsupport::queryValue(
+            *admin, QStringLiteral("select count(*) from MON$STATEMENTS where "
+                                   "MON$ATTACHMENT_ID = %1 and MON$STATE = 1 and MON$SQL_TEXT "
+                                   "containing 'Mitgliedschaft_Faelligkeit set DOKID'")
+                        .arg(a.programAttachment))
+            .toInt();
+    admin->commit();
+    return writing > 0;
+  })) << "the run never met the seat's key write";
+  admin->executeImmediate("insert into GATE_OPEN values (1)");
+  endHeld();
+  ASSERT_EQ(other.wait_for(std::chrono::seconds(120)), std::future_status::ready);
+  other.get();
+
+  EXPECT_TRUE(heldResult) << heldText.toStdString();
+  EXPECT_EQ(heldText, "Verbuchen erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts, ElementsAre("Es wurden 2 von 2 erfolgreich erstellt."));
+  EXPECT_FALSE(otherResult);
+  EXPECT_THAT(otherText.toStdString(),
+              testing::EndsWith("nur die Dokumente eines früheren Laufs wurden eingetragen."));
   expectEachDueOnce(2);
 }
 
