@@ -246,7 +246,8 @@ class ScreenFitFilter : public QObject {
  private:
   // A shown window that grew past its screen's edge after it was placed (its lists filled,
   // its pages laid out), or that a window manager put with its title bar above the screen,
-  // comes back onto the screen; a window the user moves elsewhere stays where he puts it.
+  // comes back onto the screen; a window the user moves elsewhere stays where he puts it, also
+  // partly past a side of the screen (its title bar is still there to grab).
   static void KeepOnScreenLater(QWidget* widget, const QEvent& event) {
     if (!widget->isWindow() || !widget->isVisible() || !widget->property(kFitted).toBool() ||
         widget->property(kKeepQueued).toBool())
@@ -254,7 +255,7 @@ class ScreenFitFilter : public QObject {
     const QRect area = freeArea(widget);
     const QRect frame = widget->frameGeometry();
     if (area.isEmpty()) return;
-    const bool titleBarOff = frame.top() < area.top() || frame.left() < area.left();
+    const bool titleBarOff = frame.top() < area.top();
     const bool grownOff =
         event.type() == QEvent::Resize && !event.spontaneous() && !area.contains(frame);
     if (!titleBarOff && !grownOff) return;

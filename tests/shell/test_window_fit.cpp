@@ -713,6 +713,13 @@ TEST_F(WindowFit, AShownWindowThatLeavesTheScreenComesBack) {
   window.move(300, 50);
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(window.pos(), QPoint(300, 50)) << "a place on the screen stays";
+  // Pushed partly past the screen's left or right edge (to see what lies beneath, or on the way
+  // to another screen), its title bar still on the screen: it stays where it was put.
+  for (const QPoint place : {QPoint(screen.left() - 250, 60), QPoint(screen.right() - 200, 70)}) {
+    window.move(place);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.pos(), place) << "a place the user chose stays";
+  }
 }
 
 // The overviews open with room for rows, the course list's and the contract overview's filters
