@@ -34,6 +34,16 @@ int setUpReader(const QString& database, const QString& user) {
         stderr);
     return 2;
   }
+  // The password is kept scrambled with the key the installation's settings name, with which
+  // every seat reads it back: they are read first.
+  if (!OpenIniFiles()) {
+    std::fputs(
+        "--set-up-reader braucht die Einstellungen dieses Arbeitsplatzes (Setting.Ini und die "
+        "Installations-INI): mit ihrem Schlüssel wird das Kennwort des Kontos gespeichert.\n",
+        stderr);
+    return 1;
+  }
+  CloseIniFiles();
   db::ConnectionParams params;
   params.kind = db::ServerKind::Firebird;
   params.database = database;

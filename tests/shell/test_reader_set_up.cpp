@@ -1,0 +1,79 @@
+// The administrator's one step for the data sources' reader, as the real program runs it
+// (quendorlast --set-up-reader): the password it keeps in the database is scrambled with the key
+// the installation's settings name, the key with which every seat reads it back.
+
+#include "base/uScramble.h"
+#include "framework/config/uIniFiles.h"
+#include "framework/data/ReaderAccount.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace test_reader_set_up {
+
+// The scramble key in force for the process, back to the default at the end of a case.
+struct ScrambleKeyInForce {
+  explicit ScrambleKeyInForce(const QString& key) { qdl::setScrambleKey(key); }
+  ~ScrambleKeyInForce() { qdl::setScrambleKey(QString()); }
+};
+
+TEST(ReaderSetUpCommand, KeepsThePasswordUnderTheInstallationsScrambleKey) {
+  const std::optional<testsupport::TestServerDatabase> database =
+      testsupport::TestServerDatabase::create();
+  if (!database) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+  const db::ConnectionParams admin = database->params();
+  const QString siteKey = QStringLiteral("sprengellanabozenmeranbrixen");
+
+  QTemporaryDir config;
+  QTemporaryDir data;
+  ASSERT_TRUE(config.isValid() && data.isValid());
+  const auto writeConfig = [&](const QString& name, const QByteArray& content) {
+    QFile file(QDir(config.path()).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  };
+  writeConfig(QStringLiteral("Setting.Ini"), "[Datenbanken]\n");
+  writeConfig(QStringLiteral("Quendorlast.ini"),
+              "[System]\n" + QByteArray(qdl::kScrambleKeyName) + '=' + siteKey.toUtf8() + '\n');
+
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QUENDORLAST_CONFIG_DIR"), config.path());
+  environment.insert(QStringLiteral("QUENDORLAST_DB_PASSWORD"), admin.password);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.start(
+      QStringLiteral(QDL_PROGRAM_FILE),
+      {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--set-up-reader"),
+       QStringLiteral("--database"), admin.database, QStringLiteral("--user"), admin.user});
+  ASSERT_TRUE(program.waitForStarted());
+  const bool finished = program.waitForFinished(120000);  // the bound of a hang
+  if (!finished) program.kill();
+  const std::string errors = QString::fromUtf8(program.readAllStandardError()).toStdString();
+  ASSERT_TRUE(finished) << errors;
+  ASSERT_EQ(program.exitCode(), 0) << errors;
+
+  // What a seat of the installation reads back, with the installation's key.
+  const ScrambleKeyInForce key(siteKey);
+  auto connection = database->connect();
+  auto select = connection->prepare(
+      QStringLiteral("select BENUTZER, KENNWORT from %1").arg(qdl::kReaderLoginTable));
+  select->open();
+  ASSERT_TRUE(select->next());
+  db::ConnectionParams reader = admin;
+  reader.user = select->value(0).toString().trimmed();
+  reader.password = ScrambleText(CharCodesToText(select->value(1).toString().mid(1)), false);
+  select->close();
+  connection->close();
+  auto login = db::createConnection(reader);
+  EXPECT_NO_THROW(login->open()) << "the kept password under the installation's key";
+}
+
+}  // namespace test_reader_set_up
