@@ -193,13 +193,21 @@ QString TCustomBase::BuildUpdateSQL() const {
 }
 
 QString TCustomBase::BuildDeleteSQL() const {
-  // Asked for each row deleted: joined in one allocation.
-  const QString table = GetTableName();
-  const QString where = BuildWhereClause(IDField + QStringLiteral(" = :ID"), GetDefaultWhere());
-  QString sql;
-  sql.reserve(13 + table.size() + where.size());
-  sql.append(u"Delete from ").append(table).append(u' ').append(where);
-  return sql;
+  // Asked for each row deleted: built anew only when what it is made of changed.
+  QString table = GetTableName();
+  QString defaultWhere = GetDefaultWhere();
+  if (deleteSql_.isNull() || table != deleteSqlTable_ || defaultWhere != deleteSqlWhere_ ||
+      IDField != deleteSqlIDField_) {
+    const QString where = BuildWhereClause(IDField + QStringLiteral(" = :ID"), defaultWhere);
+    QString sql;
+    sql.reserve(13 + table.size() + where.size());
+    sql.append(u"Delete from ").append(table).append(u' ').append(where);
+    deleteSql_ = std::move(sql);
+    deleteSqlTable_ = std::move(table);
+    deleteSqlWhere_ = std::move(defaultWhere);
+    deleteSqlIDField_ = IDField;
+  }
+  return deleteSql_;
 }
 
 QString TCustomBase::GetKeyText() const { return IsAlpha() ? IDAlpha : QString::number(ID); }
@@ -555,6 +563,7 @@ void TCustomBase::BindKey(db::Statement& statement, const QString& name) {
 }
 
 void TCustomBase::LockRowBeforeWrite() {
+  if (!qdl::locksRowsBeforeWrite(ServerType())) return;
   qdl::lockRowsBeforeWrite(*connection_, GetTableName(), IDField,
                            IDField + QStringLiteral(" = :ID"),
                            {{QStringLiteral("ID"), IsAlpha() ? QVariant(IDAlpha) : QVariant(ID)}});
@@ -671,11 +680,42 @@ void TCustomBase::PrepareNewIDSource() {
   if (!sql.isEmpty()) newIDDataSet_ = connection_->prepare(sql);
 }
 
+void TCustomBase::ReserveKeys(int count) {
+  DropReservedKeys();
+  // One key is one round trip either way; text keys and other sources take theirs one by one.
+  if (count < 2 || IsAlpha() || NewIDMode != TNewIDMode::niGenerator || NewIDSource.isEmpty() ||
+      ServerType() != TServerType::stInterBase)
+    return;
+  try {
+    if (!reserveKeys_)
+      reserveKeys_ = connection_->prepare(
+          QStringLiteral("SELECT GEN_ID(%1, CAST(:KEYS AS INTEGER)) %2 FROM RDB$DATABASE")
+              .arg(NewIDSource, NewIDField));
+    reserveKeys_->setParam(QStringLiteral("KEYS"), count);
+    reserveKeys_->open();
+    const bool row = reserveKeys_->next();
+    const QVariant last = row ? reserveKeys_->value(0) : QVariant();
+    reserveKeys_->close();
+    bool ok = false;
+    const qlonglong end = last.toLongLong(&ok);
+    if (!ok) return;
+    // GEN_ID answers the last key of the block.
+    reservedNext_ = end - count + 1;
+    reservedEnd_ = end + 1;
+  } catch (const db::SqlError&) {
+    DropReservedKeys();
+  }
+}
+
 void TCustomBase::NewID() {
   if (!newIDPrepared_) PrepareNewIDSource();
   if (State() != TRecordState::rsNew || !IsIDEmpty()) return;
   if (NewIDMode == TNewIDMode::niNone || NewIDMode == TNewIDMode::niIdentity || !newIDDataSet_)
     return;
+  if (reservedNext_ < reservedEnd_ && NewIDMode == TNewIDMode::niGenerator) {
+    ID = checkedNewID(QVariant(reservedNext_++), reserveKeys_->sql());
+    return;
+  }
   // Runs inside the write's transaction; a lost connection becomes the write's result code.
   newIDDataSet_->open();
   if (!newIDDataSet_->next()) {

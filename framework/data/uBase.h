@@ -213,6 +213,14 @@ class TCustomBase : public TCustomID {
   db::Statement* SelectQuery() const { return selectQuery_.get(); }
   // For reads that step the cursor themselves (LocateVKey).
   void SetFound(bool value) { found_ = value; }
+  // Takes keys for the next `count` new rows in one round trip where the key source hands out a
+  // block at once (a Firebird generator, whose GEN_ID reserves the block for this seat alone);
+  // NewID hands them out before it asks the source again. A key left unused is a gap, as a
+  // generator leaves one for every rolled-back insert. A reservation that fails leaves the keys
+  // to NewID, whose write reports the failure.
+  void ReserveKeys(int count);
+  // Forgets the keys reserved and not handed out.
+  void DropReservedKeys() { reservedNext_ = reservedEnd_ = 0; }
   // The time the following writes stamp into the audit columns instead of reading the clock each
   // (a detail list stamps all rows of one save alike); an invalid time reads it again per write.
   void SetAuditTime(const QDateTime& time) { auditTime_ = time; }
@@ -254,6 +262,10 @@ class TCustomBase : public TCustomID {
   std::unique_ptr<db::Statement> selectQuery_;
   std::unique_ptr<db::Statement> utilityQuery_;
   std::unique_ptr<db::Statement> newIDDataSet_;
+  std::unique_ptr<db::Statement> reserveKeys_;
+  // Keys reserved by ReserveKeys: [reservedNext_, reservedEnd_).
+  qint64 reservedNext_ = 0;
+  qint64 reservedEnd_ = 0;
   db::Statement* writeQuery_ = nullptr;
   bool newIDPrepared_ = false;
   QDateTime auditTime_;
@@ -263,6 +275,11 @@ class TCustomBase : public TCustomID {
   mutable std::vector<std::pair<QString, int>> namedFieldIndex_;
   // GetTableName's default, fixed once the class is known.
   QString defaultTableName_;
+  // BuildDeleteSQL's last text and what it was made of.
+  mutable QString deleteSql_;
+  mutable QString deleteSqlTable_;
+  mutable QString deleteSqlWhere_;
+  mutable QString deleteSqlIDField_;
   // Where the statements go when the object does; held weakly, as the object may outlive its
   // connection.
   std::weak_ptr<db::StatementPool> statementPool_;

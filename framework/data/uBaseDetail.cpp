@@ -272,6 +272,11 @@ TBaseResult TBaseDetail::SaveRows(TCustomBase* master) {
   // A tree's unchanged rows give their children their keys; other lists only write marked rows.
   const auto first = rows_.begin() + (Recursive ? 0 : markedFirst_);
   const auto last = Recursive ? rows_.end() : rows_.begin() + (markedLast_ + 1);
+  // The new rows' keys in one round trip instead of one each.
+  ReserveKeys(static_cast<int>(std::count_if(first, last, [](const auto& row) {
+    return row->Modified() && row->State() == TRecordState::rsNew && row->IsIDEmpty();
+  })));
+  const auto unusedKeys = qScopeGuard([this] { DropReservedKeys(); });
   for (bool waiting = AnyRowMarked(); waiting;) {
     waiting = false;
     bool wroteAny = false;

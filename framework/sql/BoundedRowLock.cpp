@@ -4,9 +4,13 @@
 
 namespace qdl {
 
+bool locksRowsBeforeWrite(TServerType type) {
+  return resolveServerType(type) == TServerType::stOracle;
+}
+
 QString rowLockBeforeWrite(TServerType type, const QString& clause, const QString& table,
                            const QString& column, const QString& where) {
-  if (resolveServerType(type) != TServerType::stOracle || clause.isEmpty()) return {};
+  if (!locksRowsBeforeWrite(type) || clause.isEmpty()) return {};
   return QStringLiteral("select %1 from %2 where %3 %4").arg(column, table, where, clause);
 }
 

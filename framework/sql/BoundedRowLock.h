@@ -13,6 +13,9 @@
 
 namespace qdl {
 
+// Whether a write on a server of `type` locks its rows first; cheap enough to ask for every row.
+bool locksRowsBeforeWrite(TServerType type);
+
 // The SELECT that locks the rows of `table` that `where` names (its parameters the write's),
 // reading `column`, for a server of `type` whose row-lock clause is `clause`; empty where the
 // write's own wait is bounded.

@@ -150,41 +150,42 @@ QVariant scaled(qint64 value, int scale) {
 
 }  // namespace
 
-InputMessage buildInputMessage(Firebird::IAttachment* attachment,
-                               Firebird::ITransaction* transaction,
-                               Firebird::IMessageMetadata* parameters,
-                               const std::vector<QVariant>& values) {
-  Status status;
-  const unsigned count = parameters->getCount(&status);
-  std::vector<Wire> wires(count);
-  std::vector<QByteArray> bytes(count);
+namespace {
 
+// Texts of columns up to this many bytes travel at the column's length, longer ones at their own:
+// a message of a long column's length would be cleared and copied for every row.
+constexpr unsigned kSteadyTextBytes = 4096;
+
+bool isTextType(unsigned type) {
+  const unsigned plain = type & ~1u;
+  return plain == SQL_TEXT || plain == SQL_VARYING;
+}
+
+// The metadata for `wires` and `lengths`, and where each value lies; `layout` changes only when
+// all of it was had.
+void buildLayout(Firebird::IMessageMetadata* parameters, std::vector<unsigned char>&& wires,
+                 std::vector<unsigned>&& lengths, InputLayout& layout) {
+  Status status;
+  const auto count = static_cast<unsigned>(wires.size());
   Ref<Firebird::IMetadataBuilder> builder(parameters->getBuilder(&status));
   for (unsigned i = 0; i < count; ++i) {
-    const QVariant& value = values.at(i);
-    const unsigned declaredType = parameters->getType(&status, i);
-    wires[i] = wireFor(value, declaredType);
+    const unsigned declaredType = layout.declaredTypes[i];
     auto setSimple = [&](unsigned type, unsigned length) {
       builder->setType(&status, i, type | 1);
       builder->setSubType(&status, i, 0);
       builder->setScale(&status, i, 0);
       builder->setLength(&status, i, length);
     };
-    switch (wires[i]) {
+    switch (static_cast<Wire>(wires[i])) {
       case Wire::KeepNull:
       case Wire::Blob:
         builder->setType(&status, i, declaredType | 1);
         break;
       case Wire::Text:
       case Wire::Octets:
-        bytes[i] = wires[i] == Wire::Text ? value.toString().toUtf8() : value.toByteArray();
-        if (bytes[i].size() > static_cast<qsizetype>(kMaxVarcharBytes))
-          throw SqlError(QStringLiteral("Parameter %1 holds %2 bytes, more than a VARCHAR takes")
-                             .arg(i + 1)
-                             .arg(bytes[i].size()),
-                         ErrorKind::Other);
-        setSimple(SQL_VARYING, std::max(static_cast<unsigned>(bytes[i].size()), 1u));
-        builder->setCharSet(&status, i, wires[i] == Wire::Text ? kCharSetUtf8 : kCharSetOctets);
+        setSimple(SQL_VARYING, lengths[i]);
+        builder->setCharSet(
+            &status, i, static_cast<Wire>(wires[i]) == Wire::Text ? kCharSetUtf8 : kCharSetOctets);
         break;
       case Wire::BigInt:
         setSimple(SQL_INT64, sizeof(ISC_INT64));
@@ -206,19 +207,75 @@ InputMessage buildInputMessage(Firebird::IAttachment* attachment,
         break;
     }
   }
+  Ref<Firebird::IMessageMetadata> metadata(builder->getMetadata(&status));
+  std::vector<unsigned> offsets(count);
+  std::vector<unsigned> nullOffsets(count);
+  for (unsigned i = 0; i < count; ++i) {
+    offsets[i] = metadata->getOffset(&status, i);
+    nullOffsets[i] = metadata->getNullOffset(&status, i);
+  }
+  const unsigned messageLength = metadata->getMessageLength(&status);
+  layout.wires = std::move(wires);
+  layout.lengths = std::move(lengths);
+  layout.metadata = std::move(metadata);
+  layout.offsets = std::move(offsets);
+  layout.nullOffsets = std::move(nullOffsets);
+  layout.messageLength = messageLength;
+}
+
+}  // namespace
+
+InputMessage buildInputMessage(Firebird::IAttachment* attachment,
+                               Firebird::ITransaction* transaction,
+                               Firebird::IMessageMetadata* parameters,
+                               const std::vector<QVariant>& values, InputLayout& layout) {
+  if (!layout.described) {
+    Status status;
+    const unsigned count = parameters->getCount(&status);
+    std::vector<unsigned> types(count);
+    std::vector<unsigned> lengths(count);
+    for (unsigned i = 0; i < count; ++i) {
+      types[i] = parameters->getType(&status, i);
+      lengths[i] = parameters->getLength(&status, i);
+    }
+    layout.declaredTypes = std::move(types);
+    layout.declaredLengths = std::move(lengths);
+    layout.described = true;
+  }
+  const std::size_t count = layout.declaredTypes.size();
+  std::vector<unsigned char> wires(count);
+  std::vector<unsigned> lengths(count, 0);
+  std::vector<QByteArray> bytes(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const QVariant& value = values.at(i);
+    const Wire wire = wireFor(value, layout.declaredTypes[i]);
+    wires[i] = static_cast<unsigned char>(wire);
+    if (wire != Wire::Text && wire != Wire::Octets) continue;
+    bytes[i] = wire == Wire::Text ? value.toString().toUtf8() : value.toByteArray();
+    if (bytes[i].size() > static_cast<qsizetype>(kMaxVarcharBytes))
+      throw SqlError(QStringLiteral("Parameter %1 holds %2 bytes, more than a VARCHAR takes")
+                         .arg(i + 1)
+                         .arg(bytes[i].size()),
+                     ErrorKind::Other);
+    unsigned length = std::max(static_cast<unsigned>(bytes[i].size()), 1u);
+    if (isTextType(layout.declaredTypes[i]) && layout.declaredLengths[i] <= kSteadyTextBytes)
+      length = std::max(length, layout.declaredLengths[i]);
+    lengths[i] = length;
+  }
+  if (!layout.metadata || wires != layout.wires || lengths != layout.lengths)
+    buildLayout(parameters, std::move(wires), std::move(lengths), layout);
 
   InputMessage message;
-  message.metadata.reset(builder->getMetadata(&status));
-  Firebird::IMessageMetadata* metadata = message.metadata.get();
-  message.buffer.assign(metadata->getMessageLength(&status), 0);
+  message.metadata = layout.metadata.get();
+  message.buffer.assign(layout.messageLength, 0);
   std::vector<unsigned char>& buffer = message.buffer;
-
-  for (unsigned i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const QVariant& value = values.at(i);
-    const unsigned offset = metadata->getOffset(&status, i);
-    const ISC_SHORT isNull = wires[i] == Wire::KeepNull ? -1 : 0;
-    writeAt(buffer, metadata->getNullOffset(&status, i), isNull);
-    switch (wires[i]) {
+    const unsigned offset = layout.offsets[i];
+    const auto wire = static_cast<Wire>(layout.wires[i]);
+    const ISC_SHORT isNull = wire == Wire::KeepNull ? -1 : 0;
+    writeAt(buffer, layout.nullOffsets[i], isNull);
+    switch (wire) {
       case Wire::KeepNull:
         break;
       case Wire::Blob: {

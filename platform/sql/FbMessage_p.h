@@ -11,19 +11,37 @@
 
 namespace db::fb {
 
-// An input message built for the values at hand: each parameter takes the type of its
-// value (text as UTF8 VARCHAR, integers as BIGINT, ...) and the server converts.
-struct InputMessage {
+// The layout of a statement's input messages: each parameter's type on the wire and its length,
+// the metadata built for them and where each value lies. Building the metadata costs the client
+// a dozen calls per parameter; a statement keeps its last layout, and the next message takes it
+// over while its values travel alike (a text within its column's length fits any length).
+struct InputLayout {
+  bool described = false;               // the declared types below are read
+  std::vector<unsigned> declaredTypes;  // of the prepared statement, read once
+  std::vector<unsigned> declaredLengths;
+  std::vector<unsigned char> wires;
+  std::vector<unsigned> lengths;
   Ref<Firebird::IMessageMetadata> metadata;
+  std::vector<unsigned> offsets;
+  std::vector<unsigned> nullOffsets;
+  unsigned messageLength = 0;
+};
+
+// An input message built for the values at hand: each parameter takes the type of its
+// value (text as UTF8 VARCHAR, integers as BIGINT, ...) and the server converts. The metadata
+// belongs to the layout it was built with.
+struct InputMessage {
+  Firebird::IMessageMetadata* metadata = nullptr;
   std::vector<unsigned char> buffer;
 };
 
 // `values` has one entry per parameter marker. BLOB parameters are written as BLOBs in
-// `transaction`, the one the statement runs in.
+// `transaction`, the one the statement runs in. `layout` is the statement's (empty for a
+// statement prepared anew) and is rebuilt when the values do not fit it.
 InputMessage buildInputMessage(Firebird::IAttachment* attachment,
                                Firebird::ITransaction* transaction,
                                Firebird::IMessageMetadata* parameters,
-                               const std::vector<QVariant>& values);
+                               const std::vector<QVariant>& values, InputLayout& layout);
 
 struct OutputColumn {
   QString name;

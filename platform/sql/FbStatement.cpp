@@ -83,6 +83,7 @@ void FbStatement::releaseHandles() noexcept {
 }
 
 void FbStatement::freeStatement() noexcept {
+  inputLayout_ = {};
   inputMetadata_.reset();
   outputMetadata_.reset();
   if (statement_) {
@@ -131,12 +132,12 @@ int FbStatement::execute() {
   try {
     session_->run(sql_, [&](Firebird::ITransaction* transaction) {
       Status status;
-      InputMessage input =
-          buildInputMessage(session_->attachment(), transaction, inputMetadata_.get(), values);
+      InputMessage input = buildInputMessage(session_->attachment(), transaction,
+                                             inputMetadata_.get(), values, inputLayout_);
       if (hasCursor_) {
         // A SELECT run for its effects: open and close again.
-        Firebird::IResultSet* cursor = statement_->openCursor(
-            &status, transaction, input.metadata.get(), input.buffer.data(), nullptr, 0);
+        Firebird::IResultSet* cursor = statement_->openCursor(&status, transaction, input.metadata,
+                                                              input.buffer.data(), nullptr, 0);
         try {
           cursor->close(&status);  // releases the interface when it succeeds
         } catch (const Firebird::FbException&) {
@@ -147,7 +148,7 @@ int FbStatement::execute() {
         return;
       }
       std::vector<unsigned char> output(outputMetadata_->getMessageLength(&status));
-      statement_->execute(&status, transaction, input.metadata.get(), input.buffer.data(),
+      statement_->execute(&status, transaction, input.metadata, input.buffer.data(),
                           outputMetadata_.get(), output.data());
       rows = static_cast<int>(statement_->getAffectedRecords(&status));
     });
@@ -170,10 +171,10 @@ void FbStatement::open() {
         Status status;
         Firebird::ITransaction* transaction = cursorTransactionFor(*session_);
         InputMessage input =
-            buildInputMessage(attachment, transaction, inputMetadata_.get(), values);
+            buildInputMessage(attachment, transaction, inputMetadata_.get(), values, inputLayout_);
         outputBuffer_.assign(outputMetadata_->getMessageLength(&status), 0);
-        cursor_ = statement_->openCursor(&status, transaction, input.metadata.get(),
-                                         input.buffer.data(), outputMetadata_.get(), 0);
+        cursor_ = statement_->openCursor(&status, transaction, input.metadata, input.buffer.data(),
+                                         outputMetadata_.get(), 0);
         cursorTransaction_ = transaction;
         open_ = true;
       } catch (const Firebird::FbException& error) {
@@ -189,9 +190,10 @@ void FbStatement::open() {
   session_->run(sql_, [&](Firebird::ITransaction* transaction) {
     Status status;
     Firebird::IAttachment* attachment = session_->attachment();
-    InputMessage input = buildInputMessage(attachment, transaction, inputMetadata_.get(), values);
+    InputMessage input =
+        buildInputMessage(attachment, transaction, inputMetadata_.get(), values, inputLayout_);
     outputBuffer_.assign(outputMetadata_->getMessageLength(&status), 0);
-    statement_->execute(&status, transaction, input.metadata.get(), input.buffer.data(),
+    statement_->execute(&status, transaction, input.metadata, input.buffer.data(),
                         outputMetadata_.get(), outputBuffer_.data());
     const bool hasRow = !columns_.empty() && (isProcedureCall(parsed_.sql) ||
                                               statement_->getAffectedRecords(&status) > 0);

@@ -80,6 +80,7 @@ class FbStatement final : public Statement {
 
   Firebird::IStatement* statement_ = nullptr;
   Ref<Firebird::IMessageMetadata> inputMetadata_;
+  InputLayout inputLayout_;  // of the last input message, kept while the statement stays prepared
   Ref<Firebird::IMessageMetadata> outputMetadata_;
   bool hasCursor_ = false;
   bool changesStructure_ = false;      // DDL

@@ -819,4 +819,128 @@ TEST_F(DetailTest, RowsOfOneSaveShareOneAuditTimeAndTheNextSaveReadsTheClockAgai
   EXPECT_EQ(stamps("INSERTDATE"), std::vector<QDateTime>(3, saved));
 }
 
+// A phone list that lets something happen before each of its rows is written.
+class TKTelefonMitVorlauf : public TKTelefon {
+ public:
+  using TKTelefon::TKTelefon;
+  std::function<void()> BeforeEachRow;
+  void SetMaster(TCustomBase* master) override {
+    TKTelefon::SetMaster(master);
+    if (BeforeEachRow) BeforeEachRow();
+  }
+};
+
+class KeyBlockTest : public DetailTest {
+ protected:
+  qint64 generator() {
+    auto select =
+        connection->prepare(QStringLiteral("select gen_id(G_COMMON_ID, 0) from RDB$DATABASE"));
+    select->open();
+    EXPECT_TRUE(select->next());
+    return select->value(0).toLongLong();
+  }
+  std::vector<int> storedKeys(int personId) {
+    std::vector<int> keys;
+    for (const QString& key :
+         values(QStringLiteral("select ID from KTELEFON where KPERSON_ID = %1 order by ID")
+                    .arg(personId)))
+      keys.push_back(key.toInt());
+    return keys;
+  }
+  static void addRows(TKTelefon& list, const QStringList& nummern) {
+    for (const QString& nummer : nummern) {
+      list.NewRow();
+      list.Nummer = nummer;
+      list.PostRow();
+    }
+  }
+};
+
+// The new rows of a save take their keys in one block of the generator: no other seat gets one of
+// them, a key another seat takes meanwhile comes after the block, and a save that writes all its
+// rows leaves no gap.
+TEST_F(KeyBlockTest, NewRowsTakeOneBlockOfKeysThatNoOtherSeatShares) {
+  auto person = qdl::createRecord<TKPerson>();
+  ASSERT_TRUE(person->FindByID(addPerson(QStringLiteral("P1"), QStringLiteral("Anna"))));
+  auto otherSeat = database.connect();
+  auto otherKey =
+      otherSeat->prepare(QStringLiteral("select gen_id(G_COMMON_ID, 1) from RDB$DATABASE"));
+  std::vector<int> otherKeys;
+  auto list = qdl::createRecord<TKTelefonMitVorlauf>();
+  list->LoadRowsOfMaster(QStringLiteral("KPERSON_ID"), person->ID);
+  addRows(*list,
+          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+  list->BeforeEachRow = [&] {
+    otherKey->open();
+    ASSERT_TRUE(otherKey->next());
+    otherKeys.push_back(otherKey->value(0).toInt());
+    otherKey->close();
+  };
+  const qint64 before = generator();
+
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, list->SaveRows(person.get()), *list);
+  const int first = static_cast<int>(before) + 1;
+  const std::vector<int> block{first, first + 1, first + 2, first + 3};
+  std::vector<int> rowKeys;
+  for (const auto& row : list->Rows()) rowKeys.push_back(row->ID);
+  EXPECT_EQ(rowKeys, block);
+  EXPECT_EQ(storedKeys(person->ID), block);
+  EXPECT_EQ(otherKeys, (std::vector<int>{first + 4, first + 5, first + 6, first + 7}));
+  EXPECT_EQ(generator(), before + 8);
+
+  // One new row takes its key as ever, without a block.
+  list->LoadRowsOfMaster(QStringLiteral("KPERSON_ID"), person->ID);
+  addRows(*list, {QStringLiteral("5")});
+  list->BeforeEachRow = nullptr;
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, list->SaveRows(person.get()), *list);
+  EXPECT_EQ(list->Rows().back()->ID, first + 8);
+  EXPECT_EQ(generator(), before + 9);
+}
+
+// A save that fails leaves the keys it did not use as a gap: its second try takes new ones, and
+// every row stored has a key of its own.
+TEST_F(KeyBlockTest, KeysAFailedSaveLeftUnusedAreNotHandedOutAgain) {
+  const int otherId = addPerson(QStringLiteral("P0"), QStringLiteral("Otto"));
+  addTelefon(otherId, QStringLiteral("999"), 1);
+  auto person = qdl::createRecord<TKPersonMitDetails>();
+  ASSERT_TRUE(person->FindByID(addPerson(QStringLiteral("P1"), QStringLiteral("Anna"))));
+  addRows(*person->Telefone, {QStringLiteral("1"), QStringLiteral("999"), QStringLiteral("3")});
+  person->Name = QStringLiteral("geändert");
+  const qint64 before = generator();
+
+  EXPECT_EQ(person->WriteData(), TBaseResult::bcDoubleKey);
+  EXPECT_TRUE(storedKeys(person->ID).empty());
+  EXPECT_EQ(generator(), before + 3);
+
+  person->Telefone->GotoRow(1);
+  person->Telefone->Nummer = QStringLiteral("2");
+  person->Telefone->PostRow();
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, person->WriteData(), *person);
+  const std::vector<int> keys = storedKeys(person->ID);
+  ASSERT_EQ(keys.size(), 3u);
+  // The first row kept the key it was written with before the rollback; the others took new ones.
+  EXPECT_EQ(keys, (std::vector<int>{static_cast<int>(before) + 1, static_cast<int>(before) + 4,
+                                    static_cast<int>(before) + 5}));
+}
+
+// Keys of a block beyond the key range are refused one by one, with the message a single key
+// gets, and the save stores nothing.
+TEST_F(KeyBlockTest, BlockReachingBeyondTheKeyRangeIsRefusedAtItsFirstKeyOutside) {
+  auto person = qdl::createRecord<TKPersonMitDetails>();
+  ASSERT_TRUE(person->FindByID(addPerson(QStringLiteral("P1"), QStringLiteral("Anna"))));
+  addRows(*person->Telefone,
+          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+  person->Name = QStringLiteral("geändert");
+  database.execute(QStringLiteral("set generator G_COMMON_ID to 2147483645"));
+
+  EXPECT_EQ(person->WriteData(), TBaseResult::bcUnknownError);
+  EXPECT_EQ(LastErrorText,
+            QStringLiteral("Die Schlüsselquelle lieferte den Wert 2147483648; ein Schlüssel muss "
+                           "zwischen 1 und 2147483647 liegen. Der Datensatz wurde nicht "
+                           "gespeichert."));
+  EXPECT_TRUE(storedKeys(person->ID).empty());
+  EXPECT_EQ(values(QStringLiteral("select NAME from KPERSON where ID = %1").arg(person->ID)),
+            QStringList{QStringLiteral("Anna")});
+}
+
 }  // namespace test_base_detail

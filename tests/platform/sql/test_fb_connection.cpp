@@ -187,6 +187,61 @@ TEST_P(FbConnectionTest, NullOfAnyTypeBindsAndReadsAsNull) {
   }
 }
 
+// A statement run again and again takes over the message layout of its last run: values that
+// change their type, turn NULL, or outgrow their column between runs must still arrive as they
+// were set, and a text too long for its column still fails as it does on a first run.
+TEST_P(FbConnectionTest, RepeatedRunsBindEachRunsValuesWhateverTheRunBeforeBound) {
+  execute(
+      "create table runs (id integer not null primary key, v varchar(8), big varchar(2000), "
+      "n numeric(15,2), d date)");
+  auto connection = connect();
+  auto insert =
+      connection->prepare("insert into runs (id, v, big, n, d) values (:id, :v, :big, :n, :d)");
+  const QString longText(1500, u'ä');  // beyond the length a message keeps for it
+  const struct {
+    int id;
+    QVariant v, big, n, d;
+  } runs[] = {
+      {1, QStringLiteral("ab"), QStringLiteral("x"), 1.5, QDate(2026, 1, 2)},
+      {2, QStringLiteral("abcdefgh"), longText, 2, QStringLiteral("2026-02-03")},
+      {3, QVariant(), QString(), QVariant(), QVariant()},
+      {4, 42, QStringLiteral("yz"), QStringLiteral("3.25"), QDate(2026, 4, 5)},
+      {5, QStringLiteral("ä"), longText.left(3), 4.75, QDate(2026, 5, 6)},
+  };
+  for (const auto& run : runs) {
+    insert->setParam("id", run.id);
+    insert->setParam("v", run.v);
+    insert->setParam("big", run.big);
+    insert->setParam("n", run.n);
+    insert->setParam("d", run.d);
+    ASSERT_EQ(insert->execute(), 1) << run.id;
+  }
+  insert->setParam("id", 6);
+  insert->setParam("v", QStringLiteral("abcdefghi"));
+  expectSqlError(ErrorKind::Other, [&] { insert->execute(); });
+  insert->setParam("v", QStringLiteral("kurz"));
+  EXPECT_EQ(insert->execute(), 1);
+
+  auto select = connection->prepare("select id, v, big, n, d from runs order by id");
+  select->open();
+  QStringList rows;
+  while (select->next()) {
+    QStringList fields;
+    for (int i = 0; i < select->fieldCount(); ++i) {
+      const QVariant value = select->value(i);
+      fields << (value.isValid() ? value.toString() : QStringLiteral("NULL"));
+    }
+    rows << fields.join(u'|');
+  }
+  EXPECT_EQ(rows,
+            QStringList({QStringLiteral("1|ab|x|1.5|2026-01-02"),
+                         QStringLiteral("2|abcdefgh|") + longText + QStringLiteral("|2|2026-02-03"),
+                         QStringLiteral("3|NULL|NULL|NULL|NULL"),
+                         QStringLiteral("4|42|yz|3.25|2026-04-05"),
+                         QStringLiteral("5|ä|äää|4.75|2026-05-06"),
+                         QStringLiteral("6|kurz|äää|4.75|2026-05-06")}));
+}
+
 TEST_P(FbConnectionTest, StatementPreparedOnceRunsInLaterTransactions) {
   auto connection = connect();
   auto insert = connection->prepare("insert into parent (id, name) values (:id, :name)");
