@@ -639,7 +639,6 @@ void TCustomBase::SetParams() {
 }
 
 void TCustomBase::PrepareNewIDSource() {
-  newIDPrepared_ = true;
   if (NewIDMode == TNewIDMode::niIdentity && ServerType() != TServerType::stSqlServer)
     NewIDMode = BaseConfig.NewIDFallbackMode;
   QString sql;
@@ -678,6 +677,9 @@ void TCustomBase::PrepareNewIDSource() {
       break;
   }
   if (!sql.isEmpty()) newIDDataSet_ = connection_->prepare(sql);
+  // Only now: a source that could not be prepared (a lost connection) is prepared again at the
+  // next write instead of leaving that write without a key.
+  newIDPrepared_ = true;
 }
 
 void TCustomBase::ReserveKeys(int count) {

@@ -411,6 +411,25 @@ TEST_F(RecordTest, KeysComeFromAStoredProcedureWhenTheClassAsksForOne) {
   EXPECT_EQ(second->ID - first->ID, 10);
 }
 
+TEST_F(RecordTest, AKeySourceThatCouldNotBePreparedIsPreparedAgainAtTheNextWrite) {
+  // The first save finds no key source (as after a lost connection); the record's next save
+  // must take its key from the source, not write the row without one.
+  BaseConfig.NewIDMode = TNewIDMode::niStoredProc;
+  BaseConfig.NewIDSource = QStringLiteral("P_GET_LATER_ID");
+  auto beruf = qdl::createRecord<TTestBeruf>();
+  beruf->Clear();
+  EXPECT_NE(beruf->WriteData(), TBaseResult::bcOK);
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTBERUF")), 0);
+
+  database.execute(
+      QStringLiteral("CREATE PROCEDURE P_GET_LATER_ID RETURNS (ID INTEGER) AS "
+                     "BEGIN ID = GEN_ID(G_COMMON_ID, 1) + 100; END"));
+  beruf->Clear();
+  ASSERT_PRED_FORMAT2(testsupport::recordOk, beruf->WriteData(), *beruf);
+  EXPECT_GT(beruf->ID, 100);
+  EXPECT_EQ(countRows(QStringLiteral("select count(*) from TESTBERUF where ID > 100")), 1);
+}
+
 TEST_F(RecordTest, AKeyOutsideTheIntegerRangeIsRefusedWithAMessageAndNothingIsStored) {
   // The generator is 64 bits wide; cut to 32 bits these became negative or another row's key.
   const struct {
