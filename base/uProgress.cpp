@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <optional>
@@ -99,6 +100,22 @@ void allowProgressCancel() {
 
 bool progressCancelled() { return progressStopToken().stop_requested(); }
 
+bool stopRequested(const std::stop_token& stop) {
+  auto& m = module();
+  // The window and its bookkeeping belong to the thread of the program's windows.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (stop.stop_possible() && app && app->thread() == QThread::currentThread() && m.progress &&
+      m.progress->view && m.progress->sinceRefresh.elapsed() >= kProgressRefreshMs)
+    refresh(*m.progress);
+  return stop.stop_requested();
+}
+
+const char* WorkStopped::what() const noexcept { return "work stopped by the operator"; }
+
+void throwIfStopped(const std::stop_token& stop) {
+  if (stopRequested(stop)) throw WorkStopped();
+}
+
 std::stop_token progressStopToken() {
   const auto& m = module();
   if (m.run) return m.run->get_token();
@@ -136,12 +153,7 @@ bool ProgressScope::Step(int steps) {
   return !progressCancelled();
 }
 
-bool ProgressScope::Poll() {
-  auto& m = module();
-  if (m.progress && m.progress->view && m.progress->sinceRefresh.elapsed() >= kProgressRefreshMs)
-    refresh(*m.progress);
-  return !progressCancelled();
-}
+bool ProgressScope::Poll() { return !stopRequested(progressStopToken()); }
 
 WaitMessageScope::WaitMessageScope(const QString& message) {
   ShowWaitMessage(QCoreApplication::applicationName(), message);

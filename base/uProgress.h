@@ -7,6 +7,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -56,6 +57,22 @@ bool progressCancelled();
 // one that never stops. Work that is not on this thread, or that a server runs, takes it: CPU
 // work asks it between steps, a server call ends through a std::stop_callback on it.
 std::stop_token progressStopToken();
+
+// Whether `stop` was requested: what CPU work asks between its steps. On the thread of the
+// progress window the window first repaints and takes "Abbrechen", once 100 ms passed since it
+// last did, so that a click reaches the token while the work keeps that thread; elsewhere, and for
+// a token that can never stop, only the token is asked. Cheap enough for every row.
+bool stopRequested(const std::stop_token& stop);
+
+// Raised by CPU work that its stop token stopped, for the run that owns the token to catch:
+// nothing of the work is complete, and nothing of it is to be output.
+class WorkStopped : public std::exception {
+ public:
+  const char* what() const noexcept override;
+};
+
+// Raises WorkStopped once stopRequested(stop).
+void throwIfStopped(const std::stop_token& stop);
 
 // One piece of work that the operator stops as a whole, whichever of its phases' progress
 // windows shows: "Abbrechen" pressed in any of them stops the run, also when the click is only

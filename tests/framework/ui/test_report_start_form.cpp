@@ -322,10 +322,10 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
     int rows = 0;
     const bool read = dialog.ReadForReportStoppable(
         *program, QStringLiteral("Druck vorbereiten"),
-        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+        [&](db::Connection& reading, const std::stop_token& stop) {
           auto query = reading.prepare(QString::fromLatin1(statement.sql));
           query->open();
-          while (goOn() && query->next()) ++rows;
+          while (!qdl::stopRequested(stop) && query->next()) ++rows;
         });
     driver.stop();
     finished.set_value();
@@ -393,10 +393,10 @@ TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatem
     TrptStoppableRead dialog;
     const bool read = dialog.ReadForReportStoppable(
         *program, QStringLiteral("Druck vorbereiten"),
-        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+        [&](db::Connection& reading, const std::stop_token& stop) {
           auto query = reading.prepare(QString::fromLatin1(sorted.sql));
           query->open();
-          while (goOn() && query->next()) {
+          while (!qdl::stopRequested(stop) && query->next()) {
           }
         });
     driver.stop();
@@ -453,12 +453,12 @@ TEST_P(ReportDialogsOnAServer, AbbrechenFreesTheWindowFromAServerThatStopsAnswer
     int rows = 0;
     const bool read = dialog.ReadForReportStoppable(
         *program, QStringLiteral("Druck vorbereiten"),
-        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+        [&](db::Connection& reading, const std::stop_token& stop) {
           auto query = reading.prepare(QStringLiteral(
               "select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, "
               "RDB$FIELDS c, RDB$FIELDS d"));
           query->open();
-          while (goOn() && query->next()) {
+          while (!qdl::stopRequested(stop) && query->next()) {
             if (++rows == 1) {
               proxy.silence();
               silent = true;
