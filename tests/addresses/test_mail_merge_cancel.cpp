@@ -5,7 +5,7 @@
 #include "addresses/MailMergeQuery.h"
 #include "base/CancellableWork.h"
 #include "framework/data/ReaderAccount.h"
-#include "framework/data/ReaderStop.h"
+#include "framework/data/StoppableReading.h"
 #include "tests/support/LongStatements.h"
 #include "tests/support/PlainAccount.h"
 #include "tests/support/SilentProxy.h"
@@ -232,12 +232,12 @@ TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedWhateverTheProgramsAc
       db::TransactionOptions readOnly;
       readOnly.readOnly = true;
       reader->startTransaction(readOnly);
-      const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
+      const QVariant attachment = qdl::StoppableReading::AttachmentOf(*reader);
       ASSERT_FALSE(attachment.isNull());
       auto running = readFirstRow(*reader, statement.sql);
       waitUntilTheSourceRuns();
       {
-        qdl::ReaderStop stop(account.main, *reader, attachment);
+        qdl::StoppableReading::Escalation stop(account.main, *reader, attachment);
         stop.start();
         if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
           ADD_FAILURE() << "the data source ran on";
@@ -263,11 +263,11 @@ TEST_P(DataSourceCancel, StopEndsTheSourceAndGoesWhileAConnectHangs) {
   unanswered.database = QStringLiteral("127.0.0.1/%1:/nirgends.fdb").arg(silent.serverPort());
   unanswered.connectTimeoutSeconds = 3600;  // only the listener's end frees it
   auto reader = qdl::openReaderConnection(params_);
-  const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
+  const QVariant attachment = qdl::StoppableReading::AttachmentOf(*reader);
   auto running = readFirstRow(*reader, kGrouped);
   waitUntilTheSourceRuns();
   auto stopping = std::async(std::launch::async, [&] {
-    qdl::ReaderStop stop(unanswered, *reader, attachment);
+    qdl::StoppableReading::Escalation stop(unanswered, *reader, attachment);
     stop.start();
     running.wait();
     stop.ended();

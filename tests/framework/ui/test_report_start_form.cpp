@@ -3,7 +3,6 @@
 // parameters on every path.
 
 #include "base/uProgress.h"
-#include "framework/data/ReaderStop.h"
 #include "framework/data/StoppableReading.h"
 #include "framework/ui/fProgress.h"
 #include "platform/report/ReportLayouter.h"
@@ -357,11 +356,11 @@ class ReportDialogsOnAServer : public ReportDialogsStoppable {};
 TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatement) {
   std::atomic<int> statementsEnded = 0;
   std::atomic<int> attachmentsEnded = 0;
-  qdl::ReaderStop::setStepObserver([&](qdl::ReaderStop::Step step) {
-    ++(step == qdl::ReaderStop::Step::StatementsEnded ? statementsEnded : attachmentsEnded);
+  qdl::StoppableReading::SetStepObserver([&](qdl::StoppableReading::Step step) {
+    ++(step == qdl::StoppableReading::Step::StatementsEnded ? statementsEnded : attachmentsEnded);
   });
   const struct ObserverEnd {
-    ~ObserverEnd() { qdl::ReaderStop::setStepObserver({}); }
+    ~ObserverEnd() { qdl::StoppableReading::SetStepObserver({}); }
   } observerEnd;
   auto program = Connect();  // SYSDBA
   const QVariant programAttachment =
