@@ -59,9 +59,8 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
                               "varchar(60))");
     program->executeImmediate("insert into ADRESSE values (1, 'Müller')");
     // The runner the window would be: the work on a thread of its own, the operator here.
-    qdl::setCancellableRunner([this](const QString& message, const qdl::StoppableWork& work) {
-      runAsOperator(message, work);
-    });
+    qdl::setCancellableRunner([this](const QString& message, const qdl::StoppableWork& work,
+                                     qdl::ProgressRun& run) { runAsOperator(message, work, run); });
   }
   void TearDown() override { qdl::setCancellableRunner({}); }
 
@@ -107,20 +106,21 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
     });
   }
 
-  void runAsOperator(const QString& message, const qdl::StoppableWork& work) {
-    std::stop_source stop;
+  void runAsOperator(const QString& message, const qdl::StoppableWork& work,
+                     qdl::ProgressRun& run) {
+    const std::stop_token stop = run.Token();
     if (message != QStringLiteral("Die Datenquelle wird abgefragt …")) {
       ++attaches;  // the reader's attachment is made
-      if (stopAttach) stop.request_stop();
-      work(stop.get_token());
+      if (stopAttach) run.Stop();
+      work(stop);
       return;
     }
     ++calls;
-    auto running = std::async(std::launch::async, [&] { work(stop.get_token()); });
+    auto running = std::async(std::launch::async, [&] { work(stop); });
     if (act) {
       waitUntilTheSourceRuns();
       if (*act == Act::Cancel)
-        stop.request_stop();
+        run.Stop();
       else
         shutDownOthers();
     }
