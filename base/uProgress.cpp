@@ -22,7 +22,8 @@ struct ProgressState {
   int max = 0;
   int position = 0;
   int stepsSinceEstimate = 0;
-  // The window offers "Abbrechen" and, opened outside any run, is a run of its own until it goes.
+  // The window offers "Abbrechen"; outside any run it is a run of its own until it goes.
+  bool offersCancel = false;
   bool ownsRun = false;
   // The estimate rests on the steps since `estimateFrom` at `start`, and only while `estimating`.
   int estimateFrom = 0;
@@ -58,7 +59,14 @@ void enterRun() {
 
 void leaveRun() {
   auto& m = module();
-  if (--m.runDepth == 0) m.run.reset();
+  if (--m.runDepth > 0) return;
+  // A window offering "Abbrechen" that outlives the run goes on as a run of its own.
+  if (m.progress && m.progress->offersCancel && !m.progress->ownsRun) {
+    m.progress->ownsRun = true;
+    m.runDepth = 1;
+    return;
+  }
+  m.run.reset();
 }
 
 void refresh(ProgressState& state) {
@@ -103,6 +111,7 @@ bool waitMessageVisible() { return module().waitOpen; }
 void allowProgressCancel() {
   auto& m = module();
   if (!m.progress || !m.progress->view) return;
+  m.progress->offersCancel = true;
   if (!m.progress->ownsRun && !m.run) {
     m.progress->ownsRun = true;
     enterRun();

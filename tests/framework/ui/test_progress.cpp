@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace test_progress {
 
 QString labelText(const char* name) {
@@ -308,8 +310,14 @@ TEST_F(ProgressWindowTest, WorkAskingOnlyItsTokenTakesAbbrechenAndAWindowAloneIs
   }  // the click is handled while the window closes
   EXPECT_TRUE(held.stop_requested());
   EXPECT_FALSE(qdl::progressCancelled()) << "the window's run ended with it";
+
+  // A window that outlives the run it was opened in goes on as a run of its own.
+  auto outer = std::make_unique<qdl::ProgressRun>();
   qdl::ProgressScope next(QStringLiteral("Druck vorbereiten"), true);
+  outer.reset();
   EXPECT_TRUE(next.Step());
+  cancelButton()->click();
+  EXPECT_TRUE(next.Cancelled());
 }
 
 // The title bar's close button and Escape act as "Abbrechen" where the window offers it, and the
