@@ -2,11 +2,9 @@
 
 #include "base/CancellableWork.h"
 #include "framework/data/ReaderAccount.h"
-#include "framework/data/ReaderStop.h"
 #include "framework/data/StoppableAttach.h"
+#include "framework/data/StoppableReading.h"
 #include "framework/data/uBaseConfig.h"
-
-#include <atomic>
 
 namespace mailmergequery {
 
@@ -51,7 +49,7 @@ bool MailMergeQuery::Start(QString* error) {
             db::TransactionOptions options;
             options.readOnly = true;
             connection->startTransaction(options);
-            *attachment = ReaderStop::attachmentOf(*connection);
+            *attachment = StoppableReading::AttachmentOf(*connection);
             return connection;
           },
           params.database, stop);
@@ -75,30 +73,30 @@ bool MailMergeQuery::Start(QString* error) {
 
 QString MailMergeQuery::Run(const std::function<QString()>& work) {
   cancelled_ = false;
-  std::atomic<bool> cancelRequested = false;
+  bool cancelRequested = false;
+  bool stopCame = false;
   db::Connection* const connection = connection_.get();
-  ReaderStop stop(main_->params(), *connection, readerAttachment_);
   QString result;
   runCancellable(mailmergequery::kRunning, [&](const std::stop_token& token) {
-    const std::stop_callback cancel(token, [&] {
-      cancelRequested = true;
-      connection->cancelOperation();
-      // A server may leave that cancel unread while it computes.
-      stop.start();
-    });
-    try {
-      result = work();
-    } catch (const db::SqlError& error) {
-      result = error.message();
-    } catch (const std::exception& error) {
-      result = QString::fromUtf8(error.what());
+    {
+      // The token's stop cancels the statement, and ends it on the server where a server
+      // leaves that cancel unread while it computes.
+      const StoppableReading reading(main_->params(), *connection, readerAttachment_, token);
+      try {
+        result = work();
+      } catch (const db::SqlError& error) {
+        result = error.message();
+      } catch (const std::exception& error) {
+        result = QString::fromUtf8(error.what());
+      }
+      cancelRequested = reading.Cancelled();
     }
+    stopCame = token.stop_requested();
   });
-  stop.ended();
-  if (cancelRequested) {
+  if (cancelRequested || stopCame) {
     // A cancel that came as the work ended would fail the attachment's next call.
     Drop();
-    if (!result.isEmpty()) {
+    if (cancelRequested && !result.isEmpty()) {
       cancelled_ = true;
       result = QString::fromUtf8(kMailMergeQueryCancelled);
     }

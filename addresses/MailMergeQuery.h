@@ -5,7 +5,7 @@
 // without reconnecting, in a read-only transaction that is rolled back at the end. It may also
 // run without end (a cartesian product): each call runs through qdl::runCancellable, whose
 // "Abbrechen" stops the call's token; its stop callback cancels it on the server, and ends it
-// there from the program's own account when the cancel alone does not (qdl::ReaderStop). The
+// there from the program's own account when the cancel alone does not (qdl::StoppableReading). The
 // attach runs through it as well, bounded, and "Abbrechen" leaves a server that does not answer
 // (qdl::attachStoppable).
 

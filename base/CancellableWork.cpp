@@ -16,10 +16,11 @@ void setCancellableRunner(CancellableRunner runner) {
 }
 
 void runCancellable(const QString& message, const StoppableWork& work) {
+  ProgressRun run;
   if (const CancellableRunner& runner = cancellablework::installedRunner())
-    runner(message, work);
+    runner(message, work, run);
   else
-    work(std::stop_token());
+    work(run.Token());
 }
 
 }  // namespace qdl

@@ -4,6 +4,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <optional>
@@ -21,8 +22,9 @@ struct ProgressState {
   int max = 0;
   int position = 0;
   int stepsSinceEstimate = 0;
-  // "Abbrechen" of this window; it ends with the window.
-  std::stop_source stop;
+  // The window offers "Abbrechen"; outside any run it is a run of its own until it goes.
+  bool offersCancel = false;
+  bool ownsRun = false;
   // The estimate rests on the steps since `estimateFrom` at `start`, and only while `estimating`.
   int estimateFrom = 0;
   bool estimating = true;
@@ -38,7 +40,8 @@ struct ProgressModule {
   std::optional<ProgressState> progress;
   bool waitOpen = false;
   std::unique_ptr<qdl::WaitMessageView> waitView;
-  // The ProgressRuns alive and the stop they share, the outermost's.
+  // The runs alive (ProgressRuns and windows that offer "Abbrechen" outside one) and the one
+  // stop they share, the outermost's.
   int runDepth = 0;
   std::optional<std::stop_source> run;
 };
@@ -46,6 +49,24 @@ struct ProgressModule {
 ProgressModule& module() {
   static ProgressModule instance;
   return instance;
+}
+
+// A run begins: the outermost makes the stop, inner ones share it.
+void enterRun() {
+  auto& m = module();
+  if (m.runDepth++ == 0) m.run.emplace();
+}
+
+void leaveRun() {
+  auto& m = module();
+  if (--m.runDepth > 0) return;
+  // A window offering "Abbrechen" that outlives the run goes on as a run of its own.
+  if (m.progress && m.progress->offersCancel && !m.progress->ownsRun) {
+    m.progress->ownsRun = true;
+    m.runDepth = 1;
+    return;
+  }
+  m.run.reset();
 }
 
 void refresh(ProgressState& state) {
@@ -90,33 +111,43 @@ bool waitMessageVisible() { return module().waitOpen; }
 void allowProgressCancel() {
   auto& m = module();
   if (!m.progress || !m.progress->view) return;
-  m.progress->view->AllowCancel([window = m.progress->stop] {
-    // A click handled only while its window closes still stops the run.
-    std::stop_source(window).request_stop();
-    if (auto& stopping = module(); stopping.run) stopping.run->request_stop();
-  });
+  m.progress->offersCancel = true;
+  if (!m.progress->ownsRun && !m.run) {
+    m.progress->ownsRun = true;
+    enterRun();
+  }
+  // The run's stop, kept by the button: a click handled only while its window closes, after the
+  // window's own run has ended, still reaches the token that the work holds.
+  m.progress->view->AllowCancel([run = *m.run]() mutable { run.request_stop(); });
 }
 
 bool progressCancelled() { return progressStopToken().stop_requested(); }
 
+bool stopRequested(const std::stop_token& stop) {
+  auto& m = module();
+  // The window and its bookkeeping belong to the thread of the program's windows.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (stop.stop_possible() && app && app->thread() == QThread::currentThread() && m.progress &&
+      m.progress->view && m.progress->sinceRefresh.elapsed() >= kProgressRefreshMs)
+    refresh(*m.progress);
+  return stop.stop_requested();
+}
+
+const char* WorkStopped::what() const noexcept { return "work stopped by the operator"; }
+
+void throwIfStopped(const std::stop_token& stop) {
+  if (stopRequested(stop)) throw WorkStopped();
+}
+
 std::stop_token progressStopToken() {
   const auto& m = module();
-  if (m.run) return m.run->get_token();
-  if (m.progress) return m.progress->stop.get_token();
-  return {};
+  return m.run ? m.run->get_token() : std::stop_token();
 }
 
-ProgressRun::ProgressRun() {
-  auto& m = module();
-  if (m.runDepth++ == 0) m.run.emplace();
-  // A window opened before the run stops the run as well.
-  if (m.progress && m.progress->stop.stop_requested()) m.run->request_stop();
-}
+// A window opened before the run and offering "Abbrechen" is a run already: this one joins it.
+ProgressRun::ProgressRun() { enterRun(); }
 
-ProgressRun::~ProgressRun() {
-  auto& m = module();
-  if (--m.runDepth == 0) m.run.reset();
-}
+ProgressRun::~ProgressRun() { leaveRun(); }
 
 std::stop_token ProgressRun::Token() const { return module().run->get_token(); }
 
@@ -264,8 +295,11 @@ void HideProgress() {
   if (!m.progress) return;
   // Cleared before the window goes, so that handlers run by its closing see no window.
   std::unique_ptr<qdl::ProgressView> view = std::move(m.progress->view);
+  const bool ownedRun = m.progress->ownsRun;
   m.progress.reset();
   view.reset();
+  // Its own run ends with it, once a click its closing handled has reached the run.
+  if (ownedRun) leaveRun();
 }
 
 void ShowWaitMessage(const QString& caption, const QString& message) {

@@ -7,6 +7,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -48,21 +49,41 @@ int progressMax();
 bool waitMessageVisible();
 
 // Offers "Abbrechen" in the open progress window, for work that can stop at any step without
-// leaving anything half done; progressCancelled() then tells whether the user pressed it. Both
-// end with the window, unless a ProgressRun lives.
+// leaving anything half done; progressCancelled() then tells whether the user pressed it. The
+// button stops the run that lives; outside any run the window is a run of its own, which ends
+// with it.
 void allowProgressCancel();
 bool progressCancelled();
-// The stop that "Abbrechen" requests: the innermost ProgressRun's, else the open window's, else
-// one that never stops. Work that is not on this thread, or that a server runs, takes it: CPU
-// work asks it between steps, a server call ends through a std::stop_callback on it.
+// The one stop that "Abbrechen" requests, the run's (a ProgressRun's or a window's offering
+// "Abbrechen"), else one that never stops. Work that is not on this thread, or that a server
+// runs, takes it: CPU work asks it between steps (stopRequested), a server call ends through a
+// std::stop_callback on it.
 std::stop_token progressStopToken();
 
-// One piece of work that the operator stops as a whole, whichever of its phases' progress
-// windows shows: "Abbrechen" pressed in any of them stops the run, also when the click is only
-// handled while its window closes, and progressCancelled() then answers true until the
-// outermost run ends, with or without a window. A report's run spans reading, preparing,
-// building the pages and the output, so that nothing is shown, asked or marked after it.
-// The run owns the stop (a std::stop_source) that every part of it takes through Token().
+// Whether `stop` was requested: what CPU work asks between its steps. On the thread of the
+// progress window the window first repaints and takes "Abbrechen", once 100 ms passed since it
+// last did, so that a click reaches the token while the work keeps that thread; elsewhere, and for
+// a token that can never stop, only the token is asked. Cheap enough for every row.
+bool stopRequested(const std::stop_token& stop);
+
+// Raised by CPU work that its stop token stopped, for the run that owns the token to catch:
+// nothing of the work is complete, and nothing of it is to be output.
+class WorkStopped : public std::exception {
+ public:
+  const char* what() const noexcept override;
+};
+
+// Raises WorkStopped once stopRequested(stop).
+void throwIfStopped(const std::stop_token& stop);
+
+// One piece of work that the operator stops as a whole, whichever of its phases' windows shows
+// (the progress window, the cancellable work's window: views of the one run): "Abbrechen"
+// pressed in any of them stops the run, also when the click is only handled while its window
+// closes, and progressCancelled() then answers true until the outermost run ends, with or
+// without a window. A report's run spans reading, preparing, building the pages and the output,
+// so that nothing is shown, asked or marked after it. Runs nest: an inner run, and a window
+// offering "Abbrechen" within one, share the outermost's stop. The run owns that stop (a
+// std::stop_source), which every part of it takes through Token().
 class ProgressRun {
  public:
   ProgressRun();

@@ -1,6 +1,7 @@
 #include "courses/CourseBilling.h"
 
 #include "base/uCommon.h"
+#include "base/uProgress.h"
 #include "framework/data/FoundOnce.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uServerType.h"
@@ -99,14 +100,14 @@ QString courseBillingSql(const CourseReportFilter& filter) {
              "Kurs_teilnehmer_anwesend.Uhrzeit_von ");
 }
 
-std::vector<CourseBillingAttendance> readCourseBillingAttendances(
-    db::Connection& connection, const CourseReportFilter& filter,
-    const std::function<bool()>& goOn) {
+std::vector<CourseBillingAttendance> readCourseBillingAttendances(db::Connection& connection,
+                                                                  const CourseReportFilter& filter,
+                                                                  std::stop_token stop) {
   auto query =
       connection.prepare(TransformSql(courseBillingSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseBillingAttendance> attendances;
-  while ((!goOn || goOn()) && query->next()) {
+  while (!stopRequested(stop) && query->next()) {
     CourseBillingAttendance row;
     row.Kurs = query->value(0).toInt();
     row.KursartID = query->value(1).toInt();

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace db {
@@ -64,11 +65,12 @@ using FindCourseBillingType = std::function<bool(int kursartID, CourseBillingTyp
 double courseUnits(int stundenfaktor, int minutes);
 
 QString courseBillingSql(const CourseReportFilter& filter);
-// Runs it; a failing statement raises db::SqlError. `goOn` is asked at each row; false
-// stops the reading (the rows read so far are returned).
-std::vector<CourseBillingAttendance> readCourseBillingAttendances(
-    db::Connection& connection, const CourseReportFilter& filter,
-    const std::function<bool()>& goOn = {});
+// Runs it; a failing statement raises db::SqlError. `stop` is asked at each row
+// (qdl::stopRequested); once it is requested the reading ends there (the rows read so far are
+// returned).
+std::vector<CourseBillingAttendance> readCourseBillingAttendances(db::Connection& connection,
+                                                                  const CourseReportFilter& filter,
+                                                                  std::stop_token stop = {});
 
 QStringList courseBillingColumns();
 

@@ -1,6 +1,7 @@
 #include "courses/CourseFeeNote.h"
 
 #include "base/uCommon.h"
+#include "base/uProgress.h"
 #include "framework/data/FoundOnce.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uTransformSql.h"
@@ -94,12 +95,12 @@ QString courseFeeNoteSql(const CourseReportFilter& filter) {
 
 std::vector<CourseFeeNoteRow> readCourseFeeNoteRows(db::Connection& connection,
                                                     const CourseReportFilter& filter,
-                                                    const std::function<bool()>& goOn) {
+                                                    std::stop_token stop) {
   auto query =
       connection.prepare(TransformSql(courseFeeNoteSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseFeeNoteRow> rows;
-  while ((!goOn || goOn()) && query->next()) {
+  while (!stopRequested(stop) && query->next()) {
     CourseFeeNoteRow row;
     row.Printed = {{query->value(0).toInt(),
                     {query->value(13).toInt(), dayNumber(query->value(5).toDate()),

@@ -14,6 +14,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace db {
@@ -65,11 +66,12 @@ void AddCourseDayKilometres(std::vector<CourseDayKilometres>& list, bool hinfahr
                             const QDate& datum);
 
 QString courseFeeNoteSql(const CourseReportFilter& filter);
-// Runs it, one row per helper attendance; a failing statement raises db::SqlError. `goOn` is
-// asked at each row; false stops the reading (the rows read so far are returned).
+// Runs it, one row per helper attendance; a failing statement raises db::SqlError. `stop` is asked
+// at each row (qdl::stopRequested); once it is requested the reading ends there (the rows read so
+// far are returned).
 std::vector<CourseFeeNoteRow> readCourseFeeNoteRows(db::Connection& connection,
                                                     const CourseReportFilter& filter,
-                                                    const std::function<bool()>& goOn = {});
+                                                    std::stop_token stop = {});
 // One row per meeting (helper, course, date, times, rates) in the order met: the largest
 // distance, the trip flags ORed, the IDs of all.
 std::vector<CourseFeeNoteRow> foldCourseMeetings(const std::vector<CourseFeeNoteRow>& rows);

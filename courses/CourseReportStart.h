@@ -72,7 +72,7 @@ class CourseReportStart : public PeriodReportStart {
   // the active course types.
   void StartPrintChoice();
   // Reads the rows of the bill or the fee note with `read` through the connection it is given
-  // (an attachment of the reading's own, StoppableReading), polling `progress` meanwhile, then
+  // (an attachment of the reading's own, StoppableReading) and the run's stop token, then
   // reads their addresses (AdresseID) and course types (KursartID) ahead in slices that the
   // progress counts. False when a statement failed (ErrorText says so) or "Abbrechen" stopped it
   // (ErrorText empty), also while the statement computed its first row.
@@ -82,8 +82,9 @@ class CourseReportStart : public PeriodReportStart {
     if (!ReadForReport([&] {
           {
             // The statement's wait for its first row takes "Abbrechen" as well.
-            StoppableReading reading(*Adresse->Connection(), progressStopToken());
-            rows = read(reading.Connection(), [&progress] { return progress.Poll(); });
+            const std::stop_token stop = progressStopToken();
+            StoppableReading reading(*Adresse->Connection(), stop);
+            rows = read(reading.Connection(), stop);
           }
           complete = progress.EachSlice(static_cast<int>(rows.size()), kReadAheadRows,
                                         [&](int first, int end) {

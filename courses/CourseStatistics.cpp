@@ -1,6 +1,7 @@
 #include "courses/CourseStatistics.h"
 
 #include "base/uCommon.h"
+#include "base/uProgress.h"
 #include "framework/sql/uServerType.h"
 #include "framework/sql/uSqlConditions.h"
 #include "framework/sql/uTransformSql.h"
@@ -162,12 +163,12 @@ QString courseStatHelperSql(const CourseReportFilter& filter) {
 
 std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& connection,
                                                               const CourseReportFilter& filter,
-                                                              const std::function<bool()>& goOn) {
+                                                              std::stop_token stop) {
   auto query = connection.prepare(
       TransformSql(courseStatParticipantSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseStatParticipant> rows;
-  while ((!goOn || goOn()) && query->next())
+  while (!stopRequested(stop) && query->next())
     rows.push_back({query->value(0).toInt(), query->value(1).toInt(), query->value(2).toInt(),
                     query->value(3).toInt()});
   query->close();
@@ -176,12 +177,12 @@ std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& co
 
 std::vector<CourseStatHelperRow> readCourseStatHelperRows(db::Connection& connection,
                                                           const CourseReportFilter& filter,
-                                                          const std::function<bool()>& goOn) {
+                                                          std::stop_token stop) {
   auto query =
       connection.prepare(TransformSql(courseStatHelperSql(filter), GetServerType(connection), {}));
   query->open();
   std::vector<CourseStatHelperRow> rows;
-  while ((!goOn || goOn()) && query->next()) {
+  while (!stopRequested(stop) && query->next()) {
     CourseStatHelperRow row;
     row.ZentrumID = query->value(0).toInt();
     row.KursID = query->value(1).toInt();

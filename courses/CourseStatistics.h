@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace db {
@@ -80,14 +81,15 @@ struct CourseStatLookups {
 QString courseStatParticipantSql(const CourseReportFilter& filter);
 // The helper condition comes only here: the participants of a course stay all of them.
 QString courseStatHelperSql(const CourseReportFilter& filter);
-// Run them; a failing statement raises db::SqlError. `goOn` is asked at each row; false stops
-// the reading (the rows read so far are returned).
-std::vector<CourseStatParticipant> readCourseStatParticipants(
-    db::Connection& connection, const CourseReportFilter& filter,
-    const std::function<bool()>& goOn = {});
+// Run them; a failing statement raises db::SqlError. `stop` is asked at each row
+// (qdl::stopRequested); once it is requested the reading ends there (the rows read so far are
+// returned).
+std::vector<CourseStatParticipant> readCourseStatParticipants(db::Connection& connection,
+                                                              const CourseReportFilter& filter,
+                                                              std::stop_token stop = {});
 std::vector<CourseStatHelperRow> readCourseStatHelperRows(db::Connection& connection,
                                                           const CourseReportFilter& filter,
-                                                          const std::function<bool()>& goOn = {});
+                                                          std::stop_token stop = {});
 
 QStringList courseStatHelperColumns();
 QStringList courseStatCourseColumns();

@@ -89,8 +89,8 @@ report::Report* SportReportDialog::BuildReport(bool& buildAgain, QString& report
   // operator stopped leaves the same, without a word.
   if (!ReadForReportStoppable(*Adresse->Connection(),
                               QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
-                              [&](db::Connection& reading, const std::function<bool()>& goOn) {
-                                PrintTable = texts_.Gather(reading, filter, find, Printed, goOn);
+                              [&](db::Connection& reading, const std::stop_token& stop) {
+                                PrintTable = texts_.Gather(reading, filter, find, Printed, stop);
                               })) {
     PrintTable = report::RowSet();
     Printed.clear();

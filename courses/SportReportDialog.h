@@ -56,11 +56,11 @@ class SportReportDialog : public PeriodReportStart {
     const char* SelectAll;
     const char* Question;  // asked before marking
     const char* Layout;
-    // The rows read and their print table; a failing statement raises db::SqlError. `goOn` is
-    // asked at each row read; once it said false the table is not used.
+    // The rows read and their print table; a failing statement raises db::SqlError. `stop` is
+    // asked at each row read; once it is requested the table is not used.
     report::RowSet (*Gather)(db::Connection& connection, const SportReportFilter& filter,
                              const FindSportPerson& find, QList<PrintedRow>& printed,
-                             const std::function<bool()>& goOn);
+                             std::stop_token stop);
     MarkRowsResult (*Mark)(db::Connection& connection, const QList<PrintedRow>& printed,
                            const QDate& today);
   };

@@ -1,6 +1,7 @@
 #include "courses/SportReports.h"
 
 #include "base/uNumberFormat.h"
+#include "base/uProgress.h"
 #include "base/uRoundValue.h"
 #include "courses/SportRows.h"
 #include "framework/data/FoundOnce.h"
@@ -92,11 +93,10 @@ QString sportUnitsSql(const QString& eventCondition, const QDate& von, const QDa
 }
 
 std::vector<SportUnit> readSportUnits(db::Connection& connection, const QString& eventCondition,
-                                      const QDate& von, const QDate& bis,
-                                      const std::function<bool()>& goOn) {
+                                      const QDate& von, const QDate& bis, std::stop_token stop) {
   auto query = openQuery(connection, sportUnitsSql(eventCondition, von, bis));
   std::vector<SportUnit> units;
-  while ((!goOn || goOn()) && query->next()) {
+  while (!stopRequested(stop) && query->next()) {
     SportUnit unit;
     unit.Sport = query->value(0).toString();
     unit.ID = query->value(1).toInt();
@@ -150,10 +150,10 @@ QString sportFeeNoteSql(const SportReportFilter& filter) {
 
 std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
                                                     const SportReportFilter& filter,
-                                                    const std::function<bool()>& goOn) {
+                                                    std::stop_token stop) {
   auto query = openQuery(connection, sportFeeNoteSql(filter));
   std::vector<SportBillingLine> lines;
-  while ((!goOn || goOn()) && query->next()) {
+  while (!stopRequested(stop) && query->next()) {
     SportBillingLine line;
     line.Sport = query->value(0).toString();
     line.SportID = query->value(1).toInt();
@@ -279,10 +279,10 @@ QString sportParticipationsSql(const SportReportFilter& filter) {
 
 std::vector<SportParticipation> readSportParticipations(db::Connection& connection,
                                                         const SportReportFilter& filter,
-                                                        const std::function<bool()>& goOn) {
+                                                        std::stop_token stop) {
   auto query = openQuery(connection, sportParticipationsSql(filter));
   std::vector<SportParticipation> rows;
-  while ((!goOn || goOn()) && query->next()) {
+  while (!stopRequested(stop) && query->next()) {
     SportParticipation row;
     row.Sport = query->value(0).toString();
     row.SportID = query->value(1).toInt();

@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace db {
@@ -40,11 +41,11 @@ struct SportUnit {
 // `eventCondition` names the events (a condition on "Sport.id", empty: all); the dates limit the
 // units' days where given.
 QString sportUnitsSql(const QString& eventCondition, const QDate& von, const QDate& bis);
-// A failing statement raises db::SqlError. `goOn` is asked at each row; false stops the
-// reading (the rows read so far are returned).
+// A failing statement raises db::SqlError. `stop` is asked at each row (qdl::stopRequested); once
+// it is requested the reading ends there (the rows read so far are returned).
 std::vector<SportUnit> readSportUnits(db::Connection& connection, const QString& eventCondition,
                                       const QDate& von, const QDate& bis,
-                                      const std::function<bool()>& goOn = {});
+                                      std::stop_token stop = {});
 // ID, Sport_ID, Sport, Datum, VonZeitOrt, BisZeitOrt; by event name, then day.
 report::RowSet sportUnitsRows(std::vector<SportUnit> units);
 
@@ -83,10 +84,11 @@ struct SportBillingLine {
 };
 
 QString sportFeeNoteSql(const SportReportFilter& filter);
-// `goOn` is asked at each row; false stops the reading (the rows read so far are returned).
+// `stop` is asked at each row (qdl::stopRequested); once it is requested the reading ends there
+// (the rows read so far are returned).
 std::vector<SportBillingLine> readSportBillingLines(db::Connection& connection,
                                                     const SportReportFilter& filter,
-                                                    const std::function<bool()>& goOn = {});
+                                                    std::stop_token stop = {});
 QStringList sportFeeNoteColumns();
 // The print table by trainer key, event (its key) and day. Lines whose trainer is not found are
 // left out; the others go to `printed`.
@@ -113,7 +115,7 @@ struct SportParticipation {
 QString sportParticipationsSql(const SportReportFilter& filter);
 std::vector<SportParticipation> readSportParticipations(db::Connection& connection,
                                                         const SportReportFilter& filter,
-                                                        const std::function<bool()>& goOn = {});
+                                                        std::stop_token stop = {});
 QStringList sportParticipationColumns();
 // The print table by athlete key and event (its key); athletes not found are left out, the
 // others go to `printed`. A payment date up to the year 2000 is left out.

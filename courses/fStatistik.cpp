@@ -85,14 +85,14 @@ QString periodOf(const QString& field, const QDate& from, const QDate& to) {
       BuildSqlConditionDate(field, QStringLiteral("<="), QDateTime(to, QTime(0, 0)), false));
 }
 
-// Runs `sql` and hands each row's first two columns to `row`, while the progress window was
-// not stopped.
+// Runs `sql` and hands each row's first two columns to `row`, until `stop` is requested.
 template <class Row>
-void eachRow(db::Connection& connection, const QString& sql, qdl::ProgressScope& progress,
+void eachRow(db::Connection& connection, const QString& sql, const std::stop_token& stop,
              Row&& row) {
   auto query = connection.prepare(TransformSql(sql, GetServerType(connection), {}));
   query->open();
-  while (progress.Poll() && query->next()) row(query->value(0).toInt(), query->value(1), *query);
+  while (!qdl::stopRequested(stop) && query->next())
+    row(query->value(0).toInt(), query->value(1), *query);
   query->close();
 }
 
@@ -100,9 +100,9 @@ void eachRow(db::Connection& connection, const QString& sql, qdl::ProgressScope&
 // all carers or trainers of the event, sorted by the first day.
 template <class Buffer>
 void readEvents(db::Connection& connection, const QString& peopleSql, const QString& staffSql,
-                qdl::ProgressScope& progress, Buffer& buffer, grid::MemoryModel& model) {
+                const std::stop_token& stop, Buffer& buffer, grid::MemoryModel& model) {
   std::map<int, QVariantList> rows;
-  eachRow(connection, peopleSql, progress, [&](int id, const QVariant& count, db::Statement&) {
+  eachRow(connection, peopleSql, stop, [&](int id, const QVariant& count, db::Statement&) {
     QVariantList row{id, QVariant(), QVariant(), QVariant(), count.toInt(), 0};
     if (buffer.FindByID(id)) {
       const TBaseStore* store = buffer.GetStore();
@@ -112,7 +112,7 @@ void readEvents(db::Connection& connection, const QString& peopleSql, const QStr
     }
     rows.emplace(id, row);
   });
-  eachRow(connection, staffSql, progress, [&](int id, const QVariant& count, db::Statement&) {
+  eachRow(connection, staffSql, stop, [&](int id, const QVariant& count, db::Statement&) {
     if (auto found = rows.find(id); found != rows.end()) found->second[5] = count.toInt();
   });
   std::vector<QVariantList> sorted;
@@ -220,9 +220,10 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
     try {
       // The grouped statements compute before their first row: "Abbrechen" stops them there
       // too, and the window does what it likes meanwhile.
-      qdl::StoppableReading reading(*Adresse->Connection(), qdl::progressStopToken());
+      const std::stop_token stop = run.Token();
+      qdl::StoppableReading reading(*Adresse->Connection(), stop);
       // A stopped reading shows nothing rather than a part.
-      if (!ReadRows(reading.Connection(), where, progress)) ClearRows();
+      if (!ReadRows(reading.Connection(), where, stop)) ClearRows();
     } catch (const db::SqlError& error) {
       ClearRows();
       // A statement cancelled on "Abbrechen" is no failure.
@@ -240,7 +241,7 @@ void TfmStatistik::OpenQuery(const QString& where, const QString&) {
 }
 
 bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
-                            qdl::ProgressScope& progress) {
+                            const std::stop_token& stop) {
   const QDate from = edDatum_von->GetDateValue();
   const QDate to = edDatum_bis->GetDateValue();
 
@@ -257,7 +258,7 @@ bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
                          "adresse.id ") +
               BuildWhereClause(where, periodOf(QStringLiteral("Kurs.BEGINN"), from, to)) +
               QStringLiteral(" group by Kurs.Id "),
-          progress, [&](int id, const QVariant& count, db::Statement& query) {
+          stop, [&](int id, const QVariant& count, db::Statement& query) {
             const int minutes = query.value(2).toInt();
             QVariantList row{id, QVariant(), QVariant(),    QVariant(), QVariant(),
                              0,  0,          count.toInt(), minutes,    minutes};
@@ -271,7 +272,7 @@ bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
             courses.emplace(id, row);
           });
   const auto total = [&](const char* sql, int field) {
-    eachRow(connection, QString::fromLatin1(sql), progress,
+    eachRow(connection, QString::fromLatin1(sql), stop,
             [&](int id, const QVariant& count, db::Statement&) {
               if (auto found = courses.find(id); found != courses.end())
                 found->second[field] = count.toInt();
@@ -292,7 +293,7 @@ bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
   });
   for (const QVariantList& row : sorted) dxDBGrid->MemoryModel()->AppendRow(row);
 
-  if (progress.Cancelled()) return false;
+  if (stop.stop_requested()) return false;
   UpdateProgress(QStringLiteral("Die Ferienturnuse werden gelesen"), 0);
   readEvents(
       connection,
@@ -307,8 +308,8 @@ bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
                      "count_betreuer  from Ferienturnus  inner join Ferienturnus_betreuer "
                      "on Ferienturnus_betreuer.Ferienturnus_id = Ferienturnus.id  group by "
                      "Ferienturnus.Id "),
-      progress, *FerienturnusBuffer, *dxDBGridFerienturnus->MemoryModel());
-  if (progress.Cancelled()) return false;
+      stop, *FerienturnusBuffer, *dxDBGridFerienturnus->MemoryModel());
+  if (stop.stop_requested()) return false;
   UpdateProgress(QStringLiteral("Die Sportveranstaltungen werden gelesen"), 0);
   readEvents(connection,
              QStringLiteral("Select Sport.Id, count(Sport_teilnehmer.Id) as count_teilnehmer  "
@@ -320,6 +321,6 @@ bool TfmStatistik::ReadRows(db::Connection& connection, const QString& where,
              QStringLiteral("Select Sport.Id, count(Sport_betreuer.Id) as count_betreuer  from "
                             "Sport  inner join Sport_betreuer on Sport_betreuer.Sport_id = "
                             "Sport.id  group by Sport.Id "),
-             progress, *SportBuffer, *dxDBGridSport->MemoryModel());
-  return !progress.Cancelled();
+             stop, *SportBuffer, *dxDBGridSport->MemoryModel());
+  return !stop.stop_requested();
 }

@@ -7,6 +7,7 @@
 #include "courses/AddressKeyList.h"
 
 #include <memory>
+#include <stop_token>
 
 namespace db {
 class Connection;
@@ -15,9 +16,6 @@ class TFerienturnusBuffer;
 class TKursBuffer;
 class TSportBuffer;
 class QLabel;
-namespace qdl {
-class ProgressScope;
-}
 
 class TfmStatistik : public qdl::AddressKeyList {
   Q_OBJECT
@@ -44,6 +42,6 @@ class TfmStatistik : public qdl::AddressKeyList {
 
  private:
   void ClearRows();
-  // False when the operator stopped the reading.
-  bool ReadRows(db::Connection& connection, const QString& where, qdl::ProgressScope& progress);
+  // False when the run's `stop` ended the reading.
+  bool ReadRows(db::Connection& connection, const QString& where, const std::stop_token& stop);
 };

@@ -60,8 +60,8 @@ report::Report* TrptDruckAbrechnung_Kurs::BuildReport(bool& buildAgain, QString&
   // A failing statement outputs no report (and marks nothing). The progress counts once the
   // rows are read; meanwhile it takes "Abbrechen".
   if (!ReadRowsAhead(progress, attendances,
-                     [&](db::Connection& reading, const std::function<bool()>& goOn) {
-                       return qdl::readCourseBillingAttendances(reading, filter, goOn);
+                     [&](db::Connection& reading, const std::stop_token& stop) {
+                       return qdl::readCourseBillingAttendances(reading, filter, stop);
                      }))
     return nullptr;
   // Once stopped, the lookups find nothing more: the rest is skipped, and the bill dropped.

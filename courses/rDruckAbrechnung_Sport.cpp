@@ -8,10 +8,9 @@ TrptDruckAbrechnung_Sport::TrptDruckAbrechnung_Sport(QWidget* parent)
            "Teilnahmen Sport", "alle NICHT bezahlte Teilnahmen", "alle bezahlte Teilnahmen",
            "alle Teilnahmen", "Sollen die Teilnahmen als bezahlt gesetzt werden?",
            ":/forms/courses/rDruckAbrechnung_Sport.json",
-           [](auto& connection, const auto& filter, const auto& find, auto& printed,
-              const auto& goOn) {
+           [](auto& connection, const auto& filter, const auto& find, auto& printed, auto stop) {
              return qdl::sportParticipationRows(
-                 qdl::readSportParticipations(connection, filter, goOn), find, &printed);
+                 qdl::readSportParticipations(connection, filter, stop), find, &printed);
            },
            &qdl::markSportParticipations},
           parent) {

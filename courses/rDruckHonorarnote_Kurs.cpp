@@ -57,10 +57,9 @@ report::Report* TrptDruckHonorarnote_Kurs::BuildReport(bool& buildAgain, QString
   qdl::ProgressScope progress(QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."), true);
   // A failing statement outputs no report (and marks nothing). The progress counts once the
   // rows are read; meanwhile it takes "Abbrechen".
-  if (!ReadRowsAhead(
-          progress, meetings, [&](db::Connection& reading, const std::function<bool()>& goOn) {
-            return qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(reading, filter, goOn));
-          }))
+  if (!ReadRowsAhead(progress, meetings, [&](db::Connection& reading, const std::stop_token& stop) {
+        return qdl::foldCourseMeetings(qdl::readCourseFeeNoteRows(reading, filter, stop));
+      }))
     return nullptr;
   // Once stopped, the lookups find nothing more: the rest is skipped, and the note dropped.
   auto findHelper = [this, &progress](int id, qdl::CourseFeeNoteHelper& helper) {

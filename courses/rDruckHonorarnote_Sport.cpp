@@ -9,9 +9,8 @@ TrptDruckHonorarnote_Sport::TrptDruckHonorarnote_Sport(QWidget* parent)
            "alle abgerechnete Abrechnungen", "alle Abrechnungen",
            "Sollen die Abrechnungen als abgerechnet gesetzt werden?",
            ":/forms/courses/rDruckHonorarnote_Sport.json",
-           [](auto& connection, const auto& filter, const auto& find, auto& printed,
-              const auto& goOn) {
-             return qdl::sportFeeNoteRows(qdl::readSportBillingLines(connection, filter, goOn),
+           [](auto& connection, const auto& filter, const auto& find, auto& printed, auto stop) {
+             return qdl::sportFeeNoteRows(qdl::readSportBillingLines(connection, filter, stop),
                                           filter, find, &printed);
            },
            &qdl::markSportBillingLines},

@@ -101,11 +101,11 @@ report::Report* TrptDruckKursstatistik::BuildReport(bool& buildAgain, QString& r
   // A failing statement outputs no report, nor does a reading the operator stopped.
   if (!ReadForReportStoppable(
           *Adresse->Connection(), QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
-          [&](db::Connection& reading, const std::function<bool()>& goOn) {
-            participants = qdl::readCourseStatParticipants(reading, filter, goOn);
-            if (!goOn()) return;
-            helperRows = qdl::readCourseStatHelperRows(reading, filter, goOn);
-            if (!goOn()) return;
+          [&](db::Connection& reading, const std::stop_token& stop) {
+            participants = qdl::readCourseStatParticipants(reading, filter, stop);
+            if (qdl::stopRequested(stop)) return;
+            helperRows = qdl::readCourseStatHelperRows(reading, filter, stop);
+            if (qdl::stopRequested(stop)) return;
             QList<int> zentren, kurse, adressen;
             for (const qdl::CourseStatHelperRow& row : helperRows) {
               zentren << row.ZentrumID;

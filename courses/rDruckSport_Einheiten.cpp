@@ -39,13 +39,12 @@ report::Report* TrptDruckSport_Einheiten::BuildReport(bool& buildAgain, QString&
   const QString condition = start ? start->Condition : QString();
   std::vector<qdl::SportUnit> units;
   // A failing statement prints nothing; the error is shown. "Abbrechen" prints nothing either.
-  if (!ReadForReportStoppable(*BaseConfig.Connection,
-                              QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
-                              [&](db::Connection& reading, const std::function<bool()>& goOn) {
-                                units = qdl::readSportUnits(reading, condition,
-                                                            edDatum_von->GetDateValue(),
-                                                            edDatum_bis->GetDateValue(), goOn);
-                              }))
+  if (!ReadForReportStoppable(
+          *BaseConfig.Connection, QStringLiteral("Druck wird vorbereitet. Bitte um Geduld..."),
+          [&](db::Connection& reading, const std::stop_token& stop) {
+            units = qdl::readSportUnits(reading, condition, edDatum_von->GetDateValue(),
+                                        edDatum_bis->GetDateValue(), stop);
+          }))
     return nullptr;
   PrintTable = qdl::sportUnitsRows(std::move(units));
   report_ = LoadLayout(QStringLiteral(":/forms/courses/rDruckSport_Einheiten.json"));

@@ -1,10 +1,82 @@
 #include "framework/data/StoppableReading.h"
 
-#include "framework/data/ReaderStop.h"
+#include "framework/data/DetachedThreads.h"
 #include "framework/data/StoppableAttach.h"
 #include "platform/sql/StoppableServerWaits.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <utility>
+
+namespace qdl {
+
+struct StoppableReading::Escalation::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;
+  // The monitoring tables did not end anything: the client side goes at once.
+  bool asideGaveUp = false;
+};
+
+}  // namespace qdl
+
+namespace stoppablereading {
+
+// The reader's own cancel mostly ends the work well within this.
+constexpr std::chrono::milliseconds kOwnCancel(1000);
+// A statement ended through the monitoring tables stops at the engine's next check.
+constexpr std::chrono::milliseconds kStatementEnd(3000);
+// The further attachment gives up a server that does not answer its connect.
+constexpr int kConnectSeconds = 10;
+// How long the program's end waits for further attachments still at work.
+constexpr std::chrono::seconds kEndWait(5);
+
+std::mutex observerMutex;
+std::function<void(qdl::StoppableReading::Step)> observer;
+
+void tell(qdl::StoppableReading::Step step) {
+  const std::lock_guard lock(observerMutex);
+  if (observer) observer(step);
+}
+
+const char* const kEndStatements =
+    "delete from MON$STATEMENTS where MON$ATTACHMENT_ID = :ID and MON$STATE <> 0";
+
+// Ends the attachment's running statements from a further attachment of `main`'s account, and
+// tells `state` when that ended nothing (not allowed, not reached, nothing running). It runs
+// detached, so that no window waits for its connect.
+template <class State>
+void endStatementsAside(db::ConnectionParams main, QVariant attachment,
+                        std::shared_ptr<State> state) {
+  if (main.connectTimeoutSeconds <= 0) main.connectTimeoutSeconds = kConnectSeconds;
+  qdl::runDetached(
+      [main = std::move(main), attachment = std::move(attachment), state = std::move(state)] {
+        int ended = 0;
+        try {
+          auto admin = db::createConnection(main);
+          admin->open();
+          auto end = admin->prepare(QString::fromLatin1(kEndStatements));
+          end->setParam(QStringLiteral("ID"), attachment);
+          ended = end->execute();
+        } catch (const std::exception&) {
+          // Refused to an account that is no administrator ("no permission for DELETE access to
+          // TABLE MON$STATEMENTS"), or not reached.
+        }
+        if (ended > 0) tell(qdl::StoppableReading::Step::StatementsEnded);
+        if (ended == 0) {
+          {
+            const std::lock_guard lock(state->mutex);
+            state->asideGaveUp = true;
+          }
+          state->changed.notify_all();
+        }
+      },
+      kEndWait);
+}
+
+}  // namespace stoppablereading
 
 namespace qdl {
 
@@ -23,31 +95,100 @@ StoppableReading::StoppableReading(db::Connection& main, std::stop_token stop) :
         db::TransactionOptions readOnly;
         readOnly.readOnly = true;
         connection->startTransaction(readOnly);
-        opened->attachment = ReaderStop::attachmentOf(*connection);
+        opened->attachment = AttachmentOf(*connection);
         return connection;
       },
       params.database, stop);
-  stop_ = std::make_unique<ReaderStop>(params, *own_, opened->attachment);
+  reader_ = own_.get();
   waits_ = std::make_unique<db::StoppableServerWaits>(*own_, stop);
-  onStop_.emplace(stop, std::function<void()>([this] { Stop(); }));
+  Watch(params, opened->attachment, std::move(stop));
+}
+
+StoppableReading::StoppableReading(const db::ConnectionParams& main, db::Connection& reader,
+                                   const QVariant& attachment, std::stop_token stop)
+    : main_(reader), reader_(&reader) {
+  Watch(main, attachment, std::move(stop));
 }
 
 StoppableReading::~StoppableReading() {
   // The callback and the stop first, so that neither touches the attachment that goes below.
   onStop_.reset();
-  if (stop_) stop_->ended();
+  if (escalation_) escalation_->ended();
   waits_.reset();
-  stop_.reset();
+  escalation_.reset();
   if (own_) own_->close();  // rolls the read-only transaction back; bounded on a server
+}
+
+void StoppableReading::Watch(const db::ConnectionParams& main, const QVariant& attachment,
+                             std::stop_token stop) {
+  escalation_ = std::make_unique<Escalation>(main, *reader_, attachment);
+  onStop_.emplace(std::move(stop), std::function<void()>([this] { Stop(); }));
 }
 
 void StoppableReading::Stop() noexcept {
   stopped_ = true;
   // A call running now fails with the cancel, one made later at its start.
-  own_->cancelOperation();
-  stop_->start();
+  reader_->cancelOperation();
+  escalation_->start();
 }
 
 bool StoppableReading::Cancelled() const { return stopped_ || (waits_ && waits_->Cancelled()); }
+
+StoppableReading::Escalation::Escalation(const db::ConnectionParams& main, db::Connection& reader,
+                                         const QVariant& attachment)
+    : main_(main), reader_(reader), attachment_(attachment), state_(std::make_shared<State>()) {}
+
+StoppableReading::Escalation::~Escalation() {
+  ended();
+  // Wakes from its wait at once; no step of its own waits for the server.
+  if (thread_.joinable()) thread_.join();
+}
+
+void StoppableReading::Escalation::start() {
+  if (attachment_.isNull() || thread_.joinable()) return;
+  thread_ = std::thread([this] { run(); });
+}
+
+void StoppableReading::Escalation::ended() {
+  {
+    const std::lock_guard lock(state_->mutex);
+    state_->ended = true;
+  }
+  state_->changed.notify_all();
+}
+
+void StoppableReading::Escalation::run() {
+  std::unique_lock lock(state_->mutex);
+  if (state_->changed.wait_for(lock, stoppablereading::kOwnCancel,
+                               [this] { return state_->ended; }))
+    return;
+  lock.unlock();
+  stoppablereading::endStatementsAside(main_, attachment_, state_);
+  lock.lock();
+  state_->changed.wait_for(lock, stoppablereading::kStatementEnd,
+                           [this] { return state_->ended || state_->asideGaveUp; });
+  // Under the lock: once ended() has returned, the reader may go.
+  if (state_->ended) return;
+  stoppablereading::tell(Step::AttachmentEnded);
+  reader_.abortOperation();
+}
+
+void StoppableReading::SetStepObserver(std::function<void(Step)> observer) {
+  const std::lock_guard lock(stoppablereading::observerMutex);
+  stoppablereading::observer = std::move(observer);
+}
+
+QVariant StoppableReading::AttachmentOf(db::Connection& reader) {
+  if (reader.kind() != db::ServerKind::Firebird) return {};
+  try {
+    auto own = reader.prepare(QStringLiteral("select current_connection from RDB$DATABASE"));
+    own->open();
+    const QVariant id = own->next() ? own->value(0) : QVariant();
+    own->close();
+    return id;
+  } catch (const db::SqlError&) {
+    return {};
+  }
+}
 
 }  // namespace qdl

@@ -24,9 +24,10 @@ QPointer<QDialog> openWindow;
 
 class WorkWindow final : public QDialog {
  public:
-  explicit WorkWindow(const QString& message)
+  WorkWindow(const QString& message, qdl::ProgressRun& run)
       : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowCloseButtonHint) {
+                             Qt::WindowCloseButtonHint),
+        run_(run) {
     setObjectName(QStringLiteral("fmCancellableWork"));
     setWindowTitle(QCoreApplication::applicationName());
     setWindowModality(Qt::ApplicationModal);
@@ -45,7 +46,6 @@ class WorkWindow final : public QDialog {
     layout->addLayout(buttons);
   }
 
-  std::stop_token Token() const { return stop_.get_token(); }
   // The work has ended (posted from its thread).
   void Finish() { done(QDialog::Accepted); }
   // Escape asks to stop; only the end of the work closes the window.
@@ -63,23 +63,25 @@ class WorkWindow final : public QDialog {
     cancelled_ = true;
     sbAbbrechen_->setEnabled(false);
     laMSG_->setText(QStringLiteral("Wird abgebrochen …"));
-    stop_.request_stop();
+    run_.Stop();
   }
 
-  std::stop_source stop_;
+  qdl::ProgressRun& run_;
   QLabel* laMSG_ = nullptr;
   QPushButton* sbAbbrechen_ = nullptr;
   bool cancelled_ = false;
 };
 
-void runInWindow(const QString& message, const qdl::StoppableWork& work) {
+void runInWindow(const QString& message, const qdl::StoppableWork& work, qdl::ProgressRun& run) {
   // Made before the work starts, so that the work's end is never posted before it exists;
   // events posted to it wait for its loop, and go with it when no loop was needed.
-  WorkWindow window(message);
+  WorkWindow window(message, run);
   std::exception_ptr failure;
+  // Taken here: the run belongs to this thread, its token to any.
+  const std::stop_token stop = run.Token();
   QThread* thread = QThread::create([&] {
     try {
-      work(window.Token());
+      work(stop);
     } catch (...) {
       failure = std::current_exception();
     }

@@ -1,9 +1,9 @@
 #pragma once
-// The wait window behind qdl::runCancellable. The work runs on a thread of its own; work that
-// ends within a moment shows no window. Otherwise an application-modal window tells what runs
-// and offers "Abbrechen": the button (Escape and the window's close button alike) requests the
-// stop of the work's token once and says that the work stops. The window closes when the work has
-// ended, never before, since the work still uses its connection.
+// The wait window behind qdl::runCancellable, a view of the work's qdl::ProgressRun. The work
+// runs on a thread of its own; work that ends within a moment shows no window. Otherwise an
+// application-modal window tells what runs and offers "Abbrechen": the button (Escape and the
+// window's close button alike) stops the run once and says that the work stops. The window closes
+// when the work has ended, never before, since the work still uses its connection.
 
 class QDialog;
 

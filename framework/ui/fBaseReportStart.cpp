@@ -439,13 +439,14 @@ bool TfmBaseReportStart::ReadForReport(const std::function<void()>& read) {
 
 bool TfmBaseReportStart::ReadForReportStoppable(
     db::Connection& connection, const QString& message,
-    const std::function<void(db::Connection& reading, const std::function<bool()>& goOn)>& read) {
+    const std::function<void(db::Connection& reading, const std::stop_token& stop)>& read) {
   // Nothing is marked before the report has been output, so stopping leaves nothing undone.
   qdl::ProgressScope progress(message, true);
   const bool succeeded = ReadForReport([&] {
     // A grouped statement computes before its first row: the window stays live meanwhile.
-    qdl::StoppableReading reading(connection, qdl::progressStopToken());
-    read(reading.Connection(), [&] { return progress.Poll(); });
+    const std::stop_token stop = qdl::progressStopToken();
+    qdl::StoppableReading reading(connection, stop);
+    read(reading.Connection(), stop);
   });
   if (succeeded && !progress.Cancelled()) return true;
   if (progress.Cancelled()) ErrorText.clear();

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 class QComboBox;
 class QFormLayout;
@@ -143,12 +144,12 @@ class TfmBaseReportStart : public QDialog {
   bool ReadForReport(const std::function<void()>& read);
   // The same under the progress window with "Abbrechen": `read` gets the connection to read
   // through (an attachment of the reading's own to the database of `connection`) and the
-  // question to ask at each row read (false once the operator stopped), and every wait for the
-  // server, the attach included, takes "Abbrechen" too (qdl::StoppableReading). A stopped
-  // reading outputs no report and says nothing; false then too.
+  // run's stop token, to ask at each row read (qdl::stopRequested, which keeps the window live),
+  // and every wait for the server, the attach included, takes "Abbrechen" too
+  // (qdl::StoppableReading). A stopped reading outputs no report and says nothing; false then too.
   bool ReadForReportStoppable(
       db::Connection& connection, const QString& message,
-      const std::function<void(db::Connection& reading, const std::function<bool()>& goOn)>& read);
+      const std::function<void(db::Connection& reading, const std::stop_token& stop)>& read);
   // The layout file, its "laFirma" label given the company label's text.
   std::unique_ptr<report::Report> LoadLayout(const QString& layoutFile) const;
 

@@ -5,6 +5,7 @@
 #include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
 #include "base/uNumberFormat.h"
+#include "base/uProgress.h"
 #include "base/uTextEncoders.h"
 #include "platform/grid/GridFormat.h"
 #include "platform/grid/GridMemoryModel.h"
@@ -96,14 +97,20 @@ void Fail(QString* error, const QString& fileName) {
   if (error) *error = qdl::componentText(qdl::ComponentText::exCannotWrite).arg(fileName);
 }
 
+// Whether the whole file may replace an earlier one: `complete` runs, then the stop is asked.
+bool StillWanted(const std::stop_token& stop, const std::function<void()>& complete) {
+  if (complete) complete();
+  return !qdl::stopRequested(stop);
+}
+
 bool WriteTextFile(const QString& fileName, const QByteArray& content, QString* error,
-                   const std::function<bool()>& complete) {
+                   const std::stop_token& stop, const std::function<void()>& complete) {
   qdl::ReplacingFile file(fileName);
   if (!file.Open() || file.File().write(content) != content.size() || !file.Close()) {
     Fail(error, fileName);
     return false;
   }
-  if (complete && !complete()) return false;
+  if (!StillWanted(stop, complete)) return false;
   if (!file.Commit()) {
     Fail(error, fileName);
     return false;
@@ -327,7 +334,8 @@ void WriteExcelFooterCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, co
 }
 
 bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* error,
-                    const std::function<bool()>& goOn, const std::function<bool()>& complete) {
+                    const std::stop_token& stop, const std::function<void()>& rowWritten,
+                    const std::function<void()>& complete) {
   const size_t sheetRows = 1 + table.Rows.size() + (table.Footer.empty() ? 0 : 1);
   qdl::ReplacingFile file(fileName);
   if (sheetRows > kExcelMaxRows || table.Columns.size() > LXW_COL_MAX || !file.Open()) {
@@ -359,7 +367,8 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
           WriteExcelText(sheet, excelRow, excelCol, value.toString(), formats.Bold());
       }
       ++excelRow;
-      if (goOn && !goOn()) {
+      if (rowWritten) rowWritten();
+      if (qdl::stopRequested(stop)) {
         stopped = true;
         break;
       }
@@ -376,7 +385,7 @@ bool WriteExcelFile(const ExportTable& table, const QString& fileName, QString* 
   const bool written =
       workbook && sheet && report::xlsxWriter().workbook_close(workbook) == LXW_NO_ERROR;
   if (workbook && !sheet) report::xlsxWriter().workbook_close(workbook);
-  if (written && complete && !complete()) return false;
+  if (written && !StillWanted(stop, complete)) return false;
   if (!written || !file.Commit()) {
     Fail(error, fileName);
     return false;
@@ -415,17 +424,17 @@ ExportTable collectRows(View& view) {
 }
 
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
-                 QString* error, const std::function<bool()>& goOn,
-                 const std::function<bool()>& complete) {
+                 QString* error, std::stop_token stop, const std::function<void()>& rowWritten,
+                 const std::function<void()>& complete) {
   switch (format) {
     case ExportFormat::efXlsx:
-      return WriteExcelFile(table, fileName, error, goOn, complete);
+      return WriteExcelFile(table, fileName, error, stop, rowWritten, complete);
     case ExportFormat::efHtml:
-      return WriteTextFile(fileName, HtmlContent(table), error, complete);
+      return WriteTextFile(fileName, HtmlContent(table), error, stop, complete);
     case ExportFormat::efXml:
-      return WriteTextFile(fileName, XmlContent(table), error, complete);
+      return WriteTextFile(fileName, XmlContent(table), error, stop, complete);
     case ExportFormat::efText:
-      return WriteTextFile(fileName, TextContent(table), error, complete);
+      return WriteTextFile(fileName, TextContent(table), error, stop, complete);
   }
   return false;
 }

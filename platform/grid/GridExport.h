@@ -8,6 +8,7 @@
 #include <QtCore/QVariant>
 
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 namespace grid {
@@ -43,11 +44,13 @@ ExportTable collectRows(View& view);
 
 // Writes the file in one piece (qdl::ReplacingFile, with its rule for the file's rights): a file
 // of that name is replaced only once the new one is complete. Returns false and the reason in
-// `error` when it cannot be written. An Excel file asks `goOn` after each row; every file asks
-// `complete` once it is whole, right before it replaces an earlier one. A false answer from
-// either drops it: nothing written, `error` left as it was.
+// `error` when it cannot be written. An Excel file tells `rowWritten` after each row and then
+// asks `stop` (qdl::stopRequested); every file runs `complete` once it is whole, then asks `stop`
+// a last time, right before it replaces an earlier one. A stop drops the file: nothing written,
+// `error` left as it was.
 bool writeExport(const ExportTable& table, const QString& fileName, ExportFormat format,
-                 QString* error = nullptr, const std::function<bool()>& goOn = {},
-                 const std::function<bool()>& complete = {});
+                 QString* error = nullptr, std::stop_token stop = {},
+                 const std::function<void()>& rowWritten = {},
+                 const std::function<void()>& complete = {});
 
 }  // namespace grid

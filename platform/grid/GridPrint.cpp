@@ -86,12 +86,12 @@ void printView(View& view, const QString& caption, const PrintOptions& options) 
     try {
       qdl::WaitCursor wait;
       std::optional<qdl::ProgressScope> progress;
-      document = buildPrintDocument(view, caption, options, [&](int, int count) {
+      document = buildPrintDocument(view, caption, options, run.Token(), [&](int, int count) {
         if (!progress && count >= kPrintProgressRows && !qdl::progressVisible()) {
           progress.emplace(QStringLiteral("Druck vorbereiten"), true);
           progress->SetCount(count);
         }
-        return progress ? progress->Step() : !run.Stopped();
+        if (progress) progress->Step();
       });
     } catch (const std::exception& error) {
       ShowError(error);
@@ -146,14 +146,13 @@ bool exportViewTo(View& view, const QString& fileName, QString* error) {
       progress->SetCount(count);
     }
     return writeExport(
-        table, exportFileName(fileName), ExportFormat::efXlsx, error,
-        [&] { return progress ? progress->Step() : !run.Stopped(); },
+        table, exportFileName(fileName), ExportFormat::efXlsx, error, run.Token(),
         [&] {
-          // The last word before the file replaces an earlier one: the window closes first, so
-          // that a click it still holds counts.
-          progress.reset();
-          return !run.Stopped();
-        });
+          if (progress) progress->Step();
+        },
+        // The last word before the file replaces an earlier one: the window closes first, so
+        // that a click it still holds counts.
+        [&] { progress.reset(); });
   } catch (const std::exception& failure) {
     if (error) *error = QString::fromUtf8(failure.what());
     return false;

@@ -3,6 +3,7 @@
 #include "base/uClock.h"
 #include "base/uDisplayValue.h"
 #include "base/uFormatSettings.h"
+#include "base/uProgress.h"
 #include "platform/grid/GridCells_p.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/GridFormat.h"
@@ -175,12 +176,14 @@ class PrintLayouter {
     PlaceColumns(Room(), kMarginMm + depth_ * Indent());
   }
 
-  report::Document Build(const QString& filterText, const PrintStep& goOn) {
+  report::Document Build(const QString& filterText, const std::stop_token& stop,
+                         const PrintProgress& progress) {
     NewPage();
     const int count = static_cast<int>(rows_.size());
     int done = 0;
     for (const PrintedRow& row : rows_) {
-      if (goOn && !goOn(done++, count)) return {};
+      if (progress) progress(done++, count);
+      if (qdl::stopRequested(stop)) return {};
       switch (row.Kind) {
         case RowType::rkGroup:
           PrintGroupRow(row);
@@ -765,11 +768,11 @@ int printWidth(const View& view) {
 }
 
 report::Document buildPrintDocument(View& view, const QString& caption, const PrintOptions& options,
-                                    const PrintStep& goOn) {
+                                    std::stop_token stop, const PrintProgress& progress) {
   const ExportTable table = collectRows(view);
   const MemoryModel* memory = view.State().GridMode ? nullptr : view.MemoryModel();
   const QString filterText = memory && memory->HasFilter() ? memory->FilterText() : QString();
-  return PrintLayouter(view, table, caption, options).Build(filterText, goOn);
+  return PrintLayouter(view, table, caption, options).Build(filterText, stop, progress);
 }
 
 }  // namespace grid

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <stop_token>
 
 namespace grid {
 
@@ -33,12 +34,13 @@ inline constexpr int kPrintPortraitWidth = 1000;
 // columns fill it and are narrower together.
 int printWidth(const View& view);
 
-// Asked before each row is laid out with the rows done and their count; false stops.
-using PrintStep = std::function<bool(int done, int count)>;
+// Told before each row is laid out, with the rows done and their count (a progress window).
+using PrintProgress = std::function<void(int done, int count)>;
 
-// Throws db::SqlError when the rows of a grid-mode view cannot be fetched. A stop by `goOn`
-// gives a document without pages.
+// Throws db::SqlError when the rows of a grid-mode view cannot be fetched. `stop`, asked before
+// each row (qdl::stopRequested), gives a document without pages once it is requested.
 report::Document buildPrintDocument(View& view, const QString& caption,
-                                    const PrintOptions& options = {}, const PrintStep& goOn = {});
+                                    const PrintOptions& options = {}, std::stop_token stop = {},
+                                    const PrintProgress& progress = {});
 
 }  // namespace grid

@@ -63,8 +63,6 @@ Report* OwnerOf(QObject* element) {
 
 }  // namespace
 
-const char* LayoutStopped::what() const noexcept { return "layout stopped by the operator"; }
-
 Document layoutReport(Report& report) { return Layouter(report).Run(); }
 
 void layoutReportTo(Report& report, const PageSink& sink) { Layouter(report).Run(sink); }
@@ -111,6 +109,8 @@ void Layouter::Run(const PageSink& sink) {
     progress->SetCount(rowCount * (twoPass ? 2 : 1));
     Progress = &*progress;
   }
+  // Taken once the window is open: without a run around the layout, the stop is the window's.
+  Stop = qdl::progressStopToken();
   if (twoPass) {
     // Counting pages is quicker than making them: the first pass says nothing of the second.
     if (Progress) Progress->HoldEstimate();
@@ -126,7 +126,7 @@ void Layouter::Run(const PageSink& sink) {
   Progress = nullptr;
   // "Abbrechen" clicked at the last page is handled only as the window closes.
   progress.reset();
-  if (qdl::progressCancelled()) throw LayoutStopped();
+  qdl::throwIfStopped(Stop);
 }
 
 void Layouter::RunPass() {
@@ -238,7 +238,7 @@ void Layouter::LayoutOneGroup(Report& owner, const std::vector<int>& rows, size_
 void Layouter::PrintDetail(Report& owner, int row) {
   if (row >= 0 && &owner == &Main) {
     if (Progress) Progress->Step();
-    if (qdl::progressCancelled()) throw LayoutStopped();
+    qdl::throwIfStopped(Stop);
   }
   Frames.back().Row = row;
   if (row >= 0) Accumulate(owner, row);

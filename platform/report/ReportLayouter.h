@@ -8,21 +8,14 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPage.h"
 
-#include <exception>
 #include <functional>
 
 namespace report {
 
-// The operator stopped the layout ("Abbrechen" in its progress window, or in a qdl::ProgressRun
-// around it): the report is not complete, and nothing of it is to be output.
-class LayoutStopped : public std::exception {
- public:
-  const char* what() const noexcept override;
-};
-
 // Lays out the report; hooks run during layout. Throws on a break or data field that the rows
 // do not have, and on a band that would leave a whole page blank (it reaches far below anything
-// it prints: more such pages would follow, up to no end); throws LayoutStopped when stopped.
+// it prints: more such pages would follow, up to no end); throws qdl::WorkStopped when the operator
+// stopped it ("Abbrechen" in its progress window, or in a qdl::ProgressRun around it).
 Document layoutReport(Report& report);
 
 // Receives each finished page, in page order.

@@ -10,6 +10,7 @@
 #include <QtCore/QHash>
 
 #include <deque>
+#include <stop_token>
 #include <vector>
 
 namespace qdl {
@@ -108,6 +109,8 @@ class Layouter {
   bool FinalPass = true;
   PageSink Sink;                           // receives the pages of the final pass
   qdl::ProgressScope* Progress = nullptr;  // steps at each row of the report's own data
+  // The run's stop ("Abbrechen"), asked at each row of the report's own data.
+  std::stop_token Stop;
   std::deque<Page> Pages;                  // the pages not yet released, from page Released on
   std::deque<int> PageSets;                // page set of each of those pages
   size_t Released = 0;                     // pages handed over (or, in the counting pass, dropped)

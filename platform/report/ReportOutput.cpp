@@ -1,5 +1,6 @@
 #include "platform/report/ReportOutput.h"
 
+#include "base/uProgress.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportLayouter.h"
 #include "platform/report/ReportPdfDevice.h"
@@ -84,7 +85,7 @@ bool printReport(Report& report) {
       layoutReportTo(report, [&device](Page page) { device->OutputPage(std::move(page)); });
       device->End();
     }
-  } catch (const LayoutStopped&) {
+  } catch (const qdl::WorkStopped&) {
     return false;
   }
   return true;

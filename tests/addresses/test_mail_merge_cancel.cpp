@@ -5,7 +5,7 @@
 #include "addresses/MailMergeQuery.h"
 #include "base/CancellableWork.h"
 #include "framework/data/ReaderAccount.h"
-#include "framework/data/ReaderStop.h"
+#include "framework/data/StoppableReading.h"
 #include "tests/support/LongStatements.h"
 #include "tests/support/PlainAccount.h"
 #include "tests/support/SilentProxy.h"
@@ -59,9 +59,8 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
                               "varchar(60))");
     program->executeImmediate("insert into ADRESSE values (1, 'Müller')");
     // The runner the window would be: the work on a thread of its own, the operator here.
-    qdl::setCancellableRunner([this](const QString& message, const qdl::StoppableWork& work) {
-      runAsOperator(message, work);
-    });
+    qdl::setCancellableRunner([this](const QString& message, const qdl::StoppableWork& work,
+                                     qdl::ProgressRun& run) { runAsOperator(message, work, run); });
   }
   void TearDown() override { qdl::setCancellableRunner({}); }
 
@@ -107,20 +106,21 @@ class DataSourceCancel : public testing::TestWithParam<Engine> {
     });
   }
 
-  void runAsOperator(const QString& message, const qdl::StoppableWork& work) {
-    std::stop_source stop;
+  void runAsOperator(const QString& message, const qdl::StoppableWork& work,
+                     qdl::ProgressRun& run) {
+    const std::stop_token stop = run.Token();
     if (message != QStringLiteral("Die Datenquelle wird abgefragt …")) {
       ++attaches;  // the reader's attachment is made
-      if (stopAttach) stop.request_stop();
-      work(stop.get_token());
+      if (stopAttach) run.Stop();
+      work(stop);
       return;
     }
     ++calls;
-    auto running = std::async(std::launch::async, [&] { work(stop.get_token()); });
+    auto running = std::async(std::launch::async, [&] { work(stop); });
     if (act) {
       waitUntilTheSourceRuns();
       if (*act == Act::Cancel)
-        stop.request_stop();
+        run.Stop();
       else
         shutDownOthers();
     }
@@ -232,12 +232,12 @@ TEST_P(DataSourceCancel, SourceWhoseCancelWentUnreadIsEndedWhateverTheProgramsAc
       db::TransactionOptions readOnly;
       readOnly.readOnly = true;
       reader->startTransaction(readOnly);
-      const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
+      const QVariant attachment = qdl::StoppableReading::AttachmentOf(*reader);
       ASSERT_FALSE(attachment.isNull());
       auto running = readFirstRow(*reader, statement.sql);
       waitUntilTheSourceRuns();
       {
-        qdl::ReaderStop stop(account.main, *reader, attachment);
+        qdl::StoppableReading::Escalation stop(account.main, *reader, attachment);
         stop.start();
         if (running.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
           ADD_FAILURE() << "the data source ran on";
@@ -263,11 +263,11 @@ TEST_P(DataSourceCancel, StopEndsTheSourceAndGoesWhileAConnectHangs) {
   unanswered.database = QStringLiteral("127.0.0.1/%1:/nirgends.fdb").arg(silent.serverPort());
   unanswered.connectTimeoutSeconds = 3600;  // only the listener's end frees it
   auto reader = qdl::openReaderConnection(params_);
-  const QVariant attachment = qdl::ReaderStop::attachmentOf(*reader);
+  const QVariant attachment = qdl::StoppableReading::AttachmentOf(*reader);
   auto running = readFirstRow(*reader, kGrouped);
   waitUntilTheSourceRuns();
   auto stopping = std::async(std::launch::async, [&] {
-    qdl::ReaderStop stop(unanswered, *reader, attachment);
+    qdl::StoppableReading::Escalation stop(unanswered, *reader, attachment);
     stop.start();
     running.wait();
     stop.ended();

@@ -113,4 +113,20 @@ TEST_F(CancellableWorkWindowTest, ShortWorkShowsNoWindowAndPassesItsFailureOn) {
   EXPECT_FALSE(windowSeen);
 }
 
+// The work is a run, or a part of the run that lives: a run stopped before it hands the work a
+// stopped token, and the work's run ends with it.
+TEST_F(CancellableWorkWindowTest, WorkWithinAStoppedRunIsHandedItsStop) {
+  bool stopped = false;
+  {
+    qdl::ProgressRun run;
+    run.Stop();
+    qdl::runCancellable(QStringLiteral("kurz"),
+                        [&](const std::stop_token& stop) { stopped = stop.stop_requested(); });
+  }
+  EXPECT_TRUE(stopped);
+  qdl::runCancellable(QStringLiteral("kurz"),
+                      [&](const std::stop_token& stop) { stopped = stop.stop_requested(); });
+  EXPECT_FALSE(stopped) << "a new run starts unstopped";
+}
+
 }  // namespace test_cancellable_work_window

@@ -5,6 +5,7 @@
 #include "tests/support/PostedClick.h"
 #include "tests/support/QtPrinting.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -14,6 +15,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace test_progress {
 
@@ -277,6 +280,44 @@ TEST_F(ProgressWindowTest, AbbrechenStopsTheWholeRunAtAnyMoment) {
     EXPECT_TRUE(reading.Step());
   }
   EXPECT_FALSE(run.Stopped()) << "a run nobody stopped goes on";
+}
+
+// CPU work that keeps the window's thread asks only its token (qdl::stopRequested): the window
+// still takes "Abbrechen" meanwhile. A window that offers it outside any run is a run of its own:
+// a click handled only as it closes reaches the token the work holds, and the stop ends with it.
+TEST_F(ProgressWindowTest, WorkAskingOnlyItsTokenTakesAbbrechenAndAWindowAloneIsARun) {
+  const auto cancelButton = [] {
+    return qdl::progressWindow()->findChild<QPushButton*>(QStringLiteral("btCancel"));
+  };
+  {
+    const qdl::ProgressRun run;
+    qdl::ProgressScope scope(QStringLiteral("Druck vorbereiten"), true);
+    testsupport::postClick(cancelButton());
+    const QDeadlineTimer deadline(30000);  // the bound of a hang, not a wait for the clock
+    while (!qdl::stopRequested(run.Token()) && !deadline.hasExpired()) {
+    }
+    EXPECT_TRUE(run.Stopped()) << "the click never reached the token";
+  }
+  EXPECT_FALSE(qdl::stopRequested(std::stop_token())) << "no token, no stop";
+
+  std::stop_token held;
+  {
+    qdl::ProgressScope alone(QStringLiteral("Seiten werden aufgebaut"), true);
+    held = qdl::progressStopToken();
+    EXPECT_TRUE(held.stop_possible());
+    EXPECT_FALSE(held.stop_requested());
+    testsupport::postClick(cancelButton());
+  }  // the click is handled while the window closes
+  EXPECT_TRUE(held.stop_requested());
+  EXPECT_FALSE(qdl::progressCancelled()) << "the window's run ended with it";
+
+  // A window that outlives the run it was opened in goes on as a run of its own.
+  auto outer = std::make_unique<qdl::ProgressRun>();
+  qdl::ProgressScope next(QStringLiteral("Druck vorbereiten"), true);
+  outer.reset();
+  EXPECT_TRUE(next.Step());
+  cancelButton()->click();
+  EXPECT_TRUE(next.Cancelled());
 }
 
 // The title bar's close button and Escape act as "Abbrechen" where the window offers it, and the

@@ -3,7 +3,6 @@
 // parameters on every path.
 
 #include "base/uProgress.h"
-#include "framework/data/ReaderStop.h"
 #include "framework/data/StoppableReading.h"
 #include "framework/ui/fProgress.h"
 #include "platform/report/ReportLayouter.h"
@@ -322,10 +321,10 @@ TEST_P(ReportDialogsStoppable, AbbrechenEndsLongStatementsWhileTheWindowUsesTheP
     int rows = 0;
     const bool read = dialog.ReadForReportStoppable(
         *program, QStringLiteral("Druck vorbereiten"),
-        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+        [&](db::Connection& reading, const std::stop_token& stop) {
           auto query = reading.prepare(QString::fromLatin1(statement.sql));
           query->open();
-          while (goOn() && query->next()) ++rows;
+          while (!qdl::stopRequested(stop) && query->next()) ++rows;
         });
     driver.stop();
     finished.set_value();
@@ -357,11 +356,11 @@ class ReportDialogsOnAServer : public ReportDialogsStoppable {};
 TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatement) {
   std::atomic<int> statementsEnded = 0;
   std::atomic<int> attachmentsEnded = 0;
-  qdl::ReaderStop::setStepObserver([&](qdl::ReaderStop::Step step) {
-    ++(step == qdl::ReaderStop::Step::StatementsEnded ? statementsEnded : attachmentsEnded);
+  qdl::StoppableReading::SetStepObserver([&](qdl::StoppableReading::Step step) {
+    ++(step == qdl::StoppableReading::Step::StatementsEnded ? statementsEnded : attachmentsEnded);
   });
   const struct ObserverEnd {
-    ~ObserverEnd() { qdl::ReaderStop::setStepObserver({}); }
+    ~ObserverEnd() { qdl::StoppableReading::SetStepObserver({}); }
   } observerEnd;
   auto program = Connect();  // SYSDBA
   const QVariant programAttachment =
@@ -393,10 +392,10 @@ TEST_P(ReportDialogsOnAServer, ForAnAdministratorTheMonitoringTablesEndTheStatem
     TrptStoppableRead dialog;
     const bool read = dialog.ReadForReportStoppable(
         *program, QStringLiteral("Druck vorbereiten"),
-        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+        [&](db::Connection& reading, const std::stop_token& stop) {
           auto query = reading.prepare(QString::fromLatin1(sorted.sql));
           query->open();
-          while (goOn() && query->next()) {
+          while (!qdl::stopRequested(stop) && query->next()) {
           }
         });
     driver.stop();
@@ -453,12 +452,12 @@ TEST_P(ReportDialogsOnAServer, AbbrechenFreesTheWindowFromAServerThatStopsAnswer
     int rows = 0;
     const bool read = dialog.ReadForReportStoppable(
         *program, QStringLiteral("Druck vorbereiten"),
-        [&](db::Connection& reading, const std::function<bool()>& goOn) {
+        [&](db::Connection& reading, const std::stop_token& stop) {
           auto query = reading.prepare(QStringLiteral(
               "select a.RDB$FIELD_NAME, b.RDB$FIELD_NAME from RDB$FIELDS a, RDB$FIELDS b, "
               "RDB$FIELDS c, RDB$FIELDS d"));
           query->open();
-          while (goOn() && query->next()) {
+          while (!qdl::stopRequested(stop) && query->next()) {
             if (++rows == 1) {
               proxy.silence();
               silent = true;

@@ -3,6 +3,7 @@
 // must not destroy an earlier file. A long layout shows its progress.
 
 #include "base/uFormatSettings.h"
+#include "base/uProgress.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayoutFile.h"
 #include "platform/report/ReportLayouter.h"
@@ -118,7 +119,7 @@ TEST_F(ReportStreamingTest, LayoutFailingAfterPagesWereWrittenKeepsTheEarlierFil
 
 // A long report shows how far its layout has come in the progress window, "Abbrechen"
 // included, closed with the layout; a short one shows none. Stopped at any point of either
-// pass, the layout ends with LayoutStopped, and a file output leaves the earlier file as it was
+// pass, the layout ends with qdl::WorkStopped, and a file output leaves the earlier file as it was
 // and nothing beside it.
 TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndStopsOnAbbrechen) {
   RowSet lines{{QStringLiteral("Adresse"), QStringLiteral("Betreuer"), QStringLiteral("Taetigkeit"),
@@ -153,7 +154,7 @@ TEST_F(ReportStreamingTest, ALongLayoutShowsItsProgressAndStopsOnAbbrechen) {
     testsupport::ProgressSeen stopped;
     stopped.pressCancelAt = at;
     testsupport::RecordingProgress progress(stopped);
-    EXPECT_THROW(layoutReport(*report), LayoutStopped);
+    EXPECT_THROW(layoutReport(*report), qdl::WorkStopped);
     report->DeviceType = QStringLiteral("PDF");
     report->TextFileName = file;
     EXPECT_FALSE(printReport(*report));
