@@ -1,5 +1,6 @@
 #include "accounting/uBuchungMitgliedsbeitraege.h"
 
+#include "accounting/BoundedQuarnCall.h"
 #include "accounting/BusinessYearHold.h"
 #include "accounting/DuesBooking.h"
 #include "accounting/DuesClaims.h"
@@ -253,15 +254,31 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
         notBooked << pair;
         continue;
       }
-      const qdl::DueAccounts accounts = qdl::dueAccounts(records, due);
-      if (!accounts.Missing.isEmpty()) {
+      // The booking's calls on Quarn wait no longer than their bound, and "Abbrechen" reaches
+      // them; each booking reserves its number, takes it and ends the reservation itself.
+      // A closed link is not opened again from the booking's thread (which would ask the
+      // operator there).
+      if (!quarn.isOpen()) throw RunFailure{{}, qdl::kQuarnLinkLost};
+      qdl::DueAccounts accounts;
+      std::optional<qdl::DueBooking> made;
+      const qdl::QuarnCallEnd end = qdl::runBoundedOnQuarn(
+          quarn, stoppable ? std::function<bool()>(postingStopRequested) : std::function<bool()>(),
+          [&] {
+            accounts = qdl::dueAccounts(records, due);
+            if (!accounts.Missing.isEmpty()) return;
+            LastErrorKind = db::ErrorKind::Other;
+            made = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
+          });
+      if (end == qdl::QuarnCallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
+      if (end == qdl::QuarnCallEnd::OutOfTime)
+        throw RunFailure{made ? made->Command : QString(),
+                         qdl::quarnNoAnswerText(qdl::quarnCallBoundSeconds(quarn))};
+      if (!made) {
         for (const QString& line : accounts.Missing) lines.Add(line);
         notBooked << pair;
         continue;
       }
-      LastErrorKind = db::ErrorKind::Other;
-      // Each booking reserves its number, takes it and ends the reservation itself.
-      const qdl::DueBooking booking = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
+      const qdl::DueBooking& booking = *made;
       if (booking.Result != TBaseResult::bcOK)
         throw RunFailure{booking.Command,
                          quarnFailureText(quarn, booking.Result, booking.RegisterFailed)};

@@ -601,18 +601,22 @@ TEST_P(LedgerRegisterSeats, RunsReservePerBookingOnlyAndNumberTheirBookingsWitho
 }
 
 // A progress window for the posting that presses "Abbrechen" at its third refresh, which comes
-// while the run waits for its business year.
+// while the run waits for its business year, or at the refresh given (a later one comes only
+// while a wait lasts: a waiting run refreshes every few milliseconds, one that books once per
+// due).
 class PressingProgressView : public qdl::ProgressView {
  public:
+  explicit PressingProgressView(int pressAt = 3) : pressAt_(pressAt) {}
   void SetMessage(const QString&) override {}
   void SetRemainingText(const QString&) override {}
   void SetRange(int, int) override {}
   void Refresh() override {
-    if (cancel_ && ++refreshes_ == 3) cancel_();
+    if (cancel_ && ++refreshes_ == pressAt_) cancel_();
   }
   void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
 
  private:
+  int pressAt_;
   int refreshes_ = 0;
   std::function<void()> cancel_;
 };
@@ -670,6 +674,72 @@ TEST_F(LedgerSeats, AYearAQuarnUserHoldsIsToldSoAndItsWaitEndsAtTheLockTimeOutOr
 
     messages->texts.clear();
     EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+  }
+}
+
+// A Quarn program holds the journal register's row for the year (a booking of its own, not yet
+// committed), which the booking's register call then waits for: through our Firebird backend no
+// longer than the Quarn lock time-out, which its transaction gives every lock wait; through Qt
+// SQL, whose Firebird transactions wait without end, no longer than the lock time-out and a
+// margin, after which the call is cancelled on the server; and on both at "Abbrechen" in the
+// posting's progress window (a lock time-out of a minute). The window keeps its events
+// meanwhile. Nothing is booked, no claim stays, and once the Quarn program lets go the run books.
+TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAtAbbrechen) {
+  QString text;
+  ASSERT_TRUE(post(seat(), newDues(1), text)) << "the register's row for the year is made";
+  int posted = 1;
+  struct Case {
+    const char* driver;
+    bool abbrechen;
+    const char* told;  // the error dialog, or none
+  };
+  const Case cases[] = {
+      {"", false,
+       "Fehler beim Erstellen der Buchungen: An einem anderen Arbeitsplatz werden gerade "
+       "Mitgliedsbeiträge verbucht. Bitte versuchen Sie es später erneut."},
+      {"QIBASE", false,
+       "Fehler beim Erstellen der Buchungen: Quarn hat 6 Sekunden lang nicht geantwortet: "
+       "Vermutlich sperrt gerade jemand in Quarn das Journalregister, oder die Verbindung zu Quarn "
+       "ist gestört. In Quarn wurde nichts gebucht. Bitte versuchen Sie es später erneut."},
+      {"", true, nullptr},
+      {"QIBASE", true, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " bound"));
+    const QStringList dues = newDues(2);
+    quarnParams.qtDriver = QString::fromLatin1(c.driver);
+    Seat& b = seat(c.abbrechen ? 60 : 1);
+    quarnParams.qtDriver.clear();
+    messages->texts.clear();
+    auto quarnProgram = db::createConnection(quarnParams);
+    quarnProgram->open();
+    quarnProgram->startTransaction();
+    quarnProgram->executeImmediate("update REGISTERNUMMERN set NUMMER = NUMMER");
+    if (c.abbrechen)
+      qdl::setProgressViewFactory([](const QString&, const QString&, int, int) {
+        return std::make_unique<PressingProgressView>(25);
+      });
+    const QDeadlineTimer took(std::chrono::seconds(30));  // the bound of a hang
+    EXPECT_FALSE(post(b, dues, text));
+    EXPECT_FALSE(took.hasExpired()) << "the wait ends at its bound or at Abbrechen";
+    qdl::setProgressViewFactory({});
+    if (c.told) {
+      EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts, ElementsAre(QString::fromUtf8(c.told)));
+    } else {
+      EXPECT_EQ(text,
+                "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen "
+                "nicht erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts, IsEmpty());
+    }
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
+    EXPECT_TRUE(quarnProgram->inTransaction()) << "the Quarn program still holds the register";
+    quarnProgram->rollback();
+
+    messages->texts.clear();
+    EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+    posted += 2;
+    expectEachDueOnce(posted);
   }
 }
 
