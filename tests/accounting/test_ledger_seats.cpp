@@ -16,6 +16,7 @@
 #include "tests/support/QuarnStandInScript.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -741,6 +742,51 @@ TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAt
     posted += 2;
     expectEachDueOnce(posted);
   }
+}
+
+// Quarn stops answering while a booking is under way (its document's insert held in Quarn,
+// then the link silenced and the insert let go): the booking ends at its bound, the cancel finds
+// no answer either, so the link is ended from the client's side; the run says so and books
+// nothing, and once Quarn has let the lost session go the next run books the due once.
+TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
+  const QStringList dues = newDues(1);
+  auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
+  const QString direct = quarnParams.database;
+  quarnParams.database = proxy->database();
+  Seat& a = seat(1);
+  quarnParams.database = direct;
+  postHeld(a, dues, "BOOKING", 1);
+  proxy->silence();
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts,
+              ElementsAre("Fehler beim Erstellen der Buchungen: Quarn hat 6 Sekunden lang nicht "
+                          "geantwortet: Vermutlich sperrt gerade jemand in Quarn das "
+                          "Journalregister, oder die Verbindung zu Quarn ist gestört. In Quarn "
+                          "wurde nichts gebucht. Bitte versuchen Sie es später erneut."));
+  EXPECT_EQ(pending(), 0);
+  proxy.reset();  // the server sees the link go, or is told below
+  auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
+  end->setParam("ID", a.quarnAttachment);
+  end->execute();
+  ASSERT_TRUE(waitFor([&] {
+    quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
+    const bool gone =
+        testsupport::queryValue(*quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                            "where MON$ATTACHMENT_ID = %1")
+                                                 .arg(a.quarnAttachment))
+            .toInt() == 0;
+    quarnAdmin->commit();
+    return gone;
+  }));
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 0) << "nothing booked";
+
+  messages->texts.clear();
+  QString text;
+  EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
+  expectEachDueOnce(1);
 }
 
 // The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
