@@ -44,6 +44,10 @@ const QString kOtherSeat = QStringLiteral(
     "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
     "es später erneut.");
 
+// The Quarn lock time-out of a seat held inside its booking: a booking's calls on Quarn wait no
+// longer than that time-out and a margin, and the hold must end well within them.
+constexpr int kHeldQuarnLockSeconds = 30;
+
 // Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
 // through GATE_WAITING (at most a minute: the bound of a hang). The gate is looked at in an
 // autonomous transaction of its own each time, which sees what was committed before it began:
@@ -293,7 +297,7 @@ class LedgerSeats : public testing::Test {
       SCOPED_TRACE(number);
       const QStringList dues = newDues(3);
       quarnParams.qtDriver = number == 3 ? QStringLiteral("QIBASE") : QString();
-      Seat& a = seat();
+      Seat& a = seat(kHeldQuarnLockSeconds);
       quarnParams.qtDriver.clear();
       Seat& b = seat(secondLockSeconds);
       resetGate();
@@ -562,7 +566,7 @@ TEST_P(LedgerRegisterSeats, ASeatWhoseProgramLinkBreaksInsideItsQuarnCommitKeeps
 TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBooksItsOwn) {
   const QStringList otherYears = newDues(2);
   const QStringList own = newDues(1);
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat(1);
   bookingDate = QDate(2023, 6, 30);
   postHeld(a, otherYears, "BOOKING", 2);
@@ -794,7 +798,7 @@ TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
 // still holds its year, and the first seat books its dues.
 TEST_F(LedgerSeats, ASecondSeatThroughQtSqlIsToldWhileTheFirstStillHoldsItsYear) {
   const QStringList dues = newDues(2);
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   quarnParams.qtDriver = QStringLiteral("QIBASE");
   Seat& b = seat(1);
   quarnParams.qtDriver.clear();
@@ -832,7 +836,7 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
     SCOPED_TRACE(std::string(c.driver) + " " + c.point);
     quarnParams.qtDriver = QString::fromLatin1(c.driver);
     const QStringList dues = newDues(2);
-    Seat& a = seat();
+    Seat& a = seat(kHeldQuarnLockSeconds);
     resetGate();
     postHeld(a, dues, c.point, 2);
     kill(*quarnAdmin, a.quarnAttachment);
@@ -1037,7 +1041,7 @@ TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) 
   {
     SCOPED_TRACE("a dead seat");
     const QStringList dues = newDues(3);
-    Seat& a = seat(0, users[0]);
+    Seat& a = seat(kHeldQuarnLockSeconds, users[0]);
     Seat& b = seat(1, users[1]);
     postHeld(a, dues, "BOOKING", 2);
     kill(*admin, a.programAttachment);
@@ -1056,7 +1060,7 @@ TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) 
     SCOPED_TRACE("a live seat");
     resetGate();
     const QStringList dues = newDues(3);
-    Seat& a = seat(0, users[0]);
+    Seat& a = seat(kHeldQuarnLockSeconds, users[0]);
     Seat& b = seat(1, users[1]);
     postHeld(a, dues, "BOOKING", 2);
     expectToldAnotherSeatPosts(b, dues);
