@@ -44,8 +44,8 @@ const QString kOtherSeat = QStringLiteral(
     "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
     "es später erneut.");
 
-// The Quarn lock time-out of a seat held inside its booking: a booking's calls on Quarn wait no
-// longer than that time-out and a margin, and the hold must end well within them.
+// The Quarn lock time-out of a seat held inside its booking or its commit: its calls on Quarn wait
+// no longer than that time-out and a margin, and the hold must end well within them.
 constexpr int kHeldQuarnLockSeconds = 30;
 
 // Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
@@ -398,7 +398,7 @@ class LedgerRegisterSeats : public LedgerSeats, public testing::WithParamInterfa
 };
 
 TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrittenAfterItsLink) {
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat();
   postHeld(a, {"11", "12"});
   ASSERT_EQ(pending(), 2);
@@ -453,7 +453,7 @@ TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrit
 // register's row of the year exists or the held run's first booking makes it: the year is the
 // held run's until its commit.
 void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat();
   QString text;
   if (registerInUse) {
@@ -489,7 +489,7 @@ TEST_P(LedgerRegisterSeats,
 }
 
 TEST_P(LedgerRegisterSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAndPostsOnce) {
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat();
   postHeld(a, {"11", "12"});
   kill(*admin, a.programAttachment);
@@ -791,6 +791,50 @@ TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
   QString text;
   EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
   expectEachDueOnce(1);
+}
+
+// Quarn stops answering inside the run's commit (held in Quarn, then the link silenced and the
+// commit let go, which Quarn then completes): the commit ends at its bound, in doubt, since only
+// Quarn knows whether it kept the documents. The run says so and leaves its claims; the next run
+// finds the documents in Quarn and writes their keys, so that every due is booked once.
+TEST_F(LedgerSeats, ACommitToAQuarnThatStopsAnsweringEndsAtItsBoundAndTheNextRunFindsItsDocuments) {
+  const QStringList dues = newDues(2);
+  auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
+  const QString direct = quarnParams.database;
+  quarnParams.database = proxy->database();
+  Seat& a = seat(1);
+  quarnParams.database = direct;
+  postHeld(a, dues, "COMMIT");
+  proxy->silence();
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  EXPECT_THAT(messages->texts,
+              ElementsAre("Fehler beim Erstellen der Buchungen: Die Verbindung zu Quarn ist beim "
+                          "Speichern der Buchungen abgebrochen. Ob Quarn sie behalten hat, stellt "
+                          "der nächste Lauf fest und trägt dann die Dokumente ein."));
+  EXPECT_EQ(pending(), 2) << "the claims wait for the next run";
+  proxy.reset();
+  auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
+  end->setParam("ID", a.quarnAttachment);
+  end->execute();
+  ASSERT_TRUE(waitFor([&] {
+    quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
+    const bool gone =
+        testsupport::queryValue(*quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                            "where MON$ATTACHMENT_ID = %1")
+                                                 .arg(a.quarnAttachment))
+            .toInt() == 0;
+    quarnAdmin->commit();
+    return gone;
+  }));
+
+  QString text;
+  post(seat(), dues, text);
+  EXPECT_TRUE(text.startsWith("Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten "
+                              "eingetragen."))
+      << text.toStdString();
+  expectEachDueOnce(2);
 }
 
 // The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
