@@ -7,10 +7,13 @@ namespace duesbooking {
 // Ends the register's reservation on every way out once the lock held.
 class RegisterReservation {
  public:
-  explicit RegisterReservation(TRegisterNummer_Lock_UnLock& numbers) : numbers_(numbers) {}
-  // The unlock's own result is not examined; the text of an error before it is kept.
+  RegisterReservation(TRegisterNummer_Lock_UnLock& numbers, const db::Connection& quarn)
+      : numbers_(numbers), quarn_(quarn) {}
+  // The unlock's own result is not examined; the text of an error before it is kept. A lost
+  // link's reservation is Quarn's to end with its session: no new link is opened for it (which
+  // would also ask the operator, from the thread the booking runs on).
   ~RegisterReservation() {
-    if (!held_) return;
+    if (!held_ || !quarn_.isOpen()) return;
     const QString error = LastErrorText;
     const db::ErrorKind kind = LastErrorKind;
     numbers_.UnLock();
@@ -29,6 +32,7 @@ class RegisterReservation {
 
  private:
   TRegisterNummer_Lock_UnLock& numbers_;
+  const db::Connection& quarn_;
   bool held_ = false;
 };
 
@@ -58,7 +62,7 @@ TBaseResult writeNumberedBooking(qdl::DuesLedgerRecords& records,
   const QString& documentKey = records.Dokumente->IDAlpha;
   buchung.Reset();
   numbers.Reset();
-  RegisterReservation reservation(numbers);
+  RegisterReservation reservation(numbers, *records.Quarn);
   journalNumber = numbers.Lock(setup.JournalRegister, setup.YearCode);
   TBaseResult last = numbers.LastResult;
   if (last == TBaseResult::bcOK) {

@@ -20,6 +20,14 @@ const QString kQuarnLinkLostInCommit = QStringLiteral(
 const QString kPostingStopped =
     QStringLiteral("Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.");
 
+QString quarnNoAnswerText(int seconds) {
+  return QStringLiteral(
+             "Quarn hat %1 Sekunden lang nicht geantwortet: Vermutlich sperrt gerade jemand in "
+             "Quarn das Journalregister, oder die Verbindung zu Quarn ist gestört. In Quarn wurde "
+             "nichts gebucht. Bitte versuchen Sie es später erneut.")
+      .arg(seconds);
+}
+
 QString quarnUserHoldsYearText(const QString& yearCode) {
   return QStringLiteral(
              "Das Geschäftsjahr %1 ist in Quarn gesperrt, ohne dass an einem anderen "

@@ -23,6 +23,9 @@ extern const QString kProgramLinkLost;
 extern const QString kQuarnLinkLostInCommit;
 // "Abbrechen" before the commit: nothing of the run stays in Quarn.
 extern const QString kPostingStopped;
+// Quarn did not answer a booking within `seconds` (a lock in Quarn, a link that stopped
+// answering): the run rolled back, nothing of it stays in Quarn.
+QString quarnNoAnswerText(int seconds);
 
 // The business year's row in Quarn is locked while no seat has claimed dues: a Quarn user
 // holds it. `yearCode` as Quarn writes it ("20242024").

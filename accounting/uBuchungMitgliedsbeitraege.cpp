@@ -1,5 +1,6 @@
 #include "accounting/uBuchungMitgliedsbeitraege.h"
 
+#include "accounting/BoundedQuarnCall.h"
 #include "accounting/BusinessYearHold.h"
 #include "accounting/DuesBooking.h"
 #include "accounting/DuesClaims.h"
@@ -234,8 +235,17 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     run.FoundCommitted = look.Committed;
     for (const DueDocument& pair : std::as_const(run.FoundCommitted)) candidates.removeOne(pair.DueID);
     phase = Phase::OnQuarn;
-    const QList<DueDocument> drawn = qdl::drawDocumentKeys(dokument, candidates, setup);
-    if (stopped()) throw RunFailure{{}, qdl::kPostingStopped, true};
+    // Every call on Quarn in the run's transaction waits no longer than its bound, and all but
+    // the commit end at "Abbrechen".
+    const std::function<bool()> stopRequested =
+        stoppable ? std::function<bool()>(postingStopRequested) : std::function<bool()>();
+    QList<DueDocument> drawn;
+    const qdl::QuarnCallEnd drawing = qdl::runBoundedOnQuarn(
+        quarn, stopRequested, [&] { drawn = qdl::drawDocumentKeys(dokument, candidates, setup); });
+    if (drawing == qdl::QuarnCallEnd::OutOfTime)
+      throw RunFailure{{}, qdl::quarnNoAnswerText(qdl::quarnCallBoundSeconds(quarn))};
+    if (drawing == qdl::QuarnCallEnd::Stopped || stopped())
+      throw RunFailure{{}, qdl::kPostingStopped, true};
     phase = Phase::OnProgram;
     qdl::DueClaims claims = qdl::claimDues(program, drawn);
     phase = Phase::OnQuarn;
@@ -253,15 +263,29 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
         notBooked << pair;
         continue;
       }
-      const qdl::DueAccounts accounts = qdl::dueAccounts(records, due);
-      if (!accounts.Missing.isEmpty()) {
+      // The booking's calls on Quarn wait no longer than their bound, and "Abbrechen" reaches
+      // them; each booking reserves its number, takes it and ends the reservation itself.
+      // A closed link is not opened again from the booking's thread (which would ask the
+      // operator there).
+      if (!quarn.isOpen()) throw RunFailure{{}, qdl::kQuarnLinkLost};
+      qdl::DueAccounts accounts;
+      std::optional<qdl::DueBooking> made;
+      const qdl::QuarnCallEnd end = qdl::runBoundedOnQuarn(quarn, stopRequested, [&] {
+        accounts = qdl::dueAccounts(records, due);
+        if (!accounts.Missing.isEmpty()) return;
+        LastErrorKind = db::ErrorKind::Other;
+        made = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
+      });
+      if (end == qdl::QuarnCallEnd::Stopped) throw RunFailure{{}, qdl::kPostingStopped, true};
+      if (end == qdl::QuarnCallEnd::OutOfTime)
+        throw RunFailure{made ? made->Command : QString(),
+                         qdl::quarnNoAnswerText(qdl::quarnCallBoundSeconds(quarn))};
+      if (!made) {
         for (const QString& line : accounts.Missing) lines.Add(line);
         notBooked << pair;
         continue;
       }
-      LastErrorKind = db::ErrorKind::Other;
-      // Each booking reserves its number, takes it and ends the reservation itself.
-      const qdl::DueBooking booking = qdl::bookDue(records, setup, due, accounts, pair.DOKID);
+      const qdl::DueBooking& booking = *made;
       if (booking.Result != TBaseResult::bcOK)
         throw RunFailure{booking.Command,
                          quarnFailureText(quarn, booking.Result, booking.RegisterFailed)};
@@ -276,11 +300,18 @@ QuarnRun bookUnderYears(db::Connection& program, qdl::DuesLedgerRecords& records
     // Quarn back, since its keys could not be written.
     if (!run.Posted.isEmpty()) qdl::sealPendingPostings(program, run.Posted);
     phase = Phase::Committing;
-    last = dokument.EndTransaction(TBaseResult::bcOK);
+    // Out of the reach of "Abbrechen": once the commit is sent only Quarn knows whether it kept
+    // the documents. The commit's own result decides; one that failed after its bound is in
+    // doubt like one whose link broke inside it, and the next run finds out under the year.
+    const qdl::QuarnCallEnd committing = qdl::runBoundedOnQuarn(
+        quarn, {}, [&] { last = dokument.EndTransaction(TBaseResult::bcOK); });
     if (last != TBaseResult::bcOK) {
       // A link lost inside the commit leaves open whether Quarn kept the documents.
       const QString text = quarnFailureText(quarn, last, false);
-      throw RunFailure{{}, text == qdl::kQuarnLinkLost ? qdl::kQuarnLinkLostInCommit : text};
+      throw RunFailure{{},
+                       text == qdl::kQuarnLinkLost || committing == qdl::QuarnCallEnd::OutOfTime
+                           ? qdl::kQuarnLinkLostInCommit
+                           : text};
     }
     phase = Phase::Committed;
   } catch (const RunFailure& failure) {

@@ -908,18 +908,38 @@ TBaseResult TCustomBase::CheckReferences() {
 }
 
 TBaseResult TCustomBase::DeleteWhere(const QString& condition) {
-  const QString sql = QStringLiteral("Delete from ") + GetTableName() + u' ' +
-                      BuildWhereClause(condition, GetDefaultWhere());
+  const QString where = BuildWhereClause(condition, GetDefaultWhere());
+  const QString sql = QStringLiteral("Delete from ") + GetTableName() + u' ' + where;
+  // Where the server's own wait for a row lock has no bound (Oracle), the rows are locked first
+  // with one, in the delete's transaction: one of its own when none runs.
+  const QString lockColumn =
+      IDField.isEmpty() || IDField.contains(u';') ? QStringLiteral("1") : IDField;
+  QString lockWhere = where.trimmed();
+  lockWhere = lockWhere.isEmpty() ? QStringLiteral("1 = 1") : lockWhere.mid(5).trimmed();
+  const bool lockFirst = !qdl::rowLockBeforeWrite(ServerType(), connection_->rowLockClause(),
+                                                  GetTableName(), lockColumn, lockWhere)
+                              .isEmpty();
+  TBaseResult code = TBaseResult::bcOK;
+  if (lockFirst) {
+    code = BeginOwnTransaction();
+    if (code != TBaseResult::bcOK) return code;
+  }
   try {
     EnsureConnection(*connection_);
     PrepareStatement(deleteQuery_, TransformSql(sql, ServerType(), lobParams_));
+    if (lockFirst)
+      qdl::lockRowsBeforeWrite(*connection_, GetTableName(), lockColumn, lockWhere, {});
     deleteQuery_->execute();
-    return TBaseResult::bcOK;
   } catch (const db::SqlError& error) {
     LastErrorText.clear();
-    if (IsForeignKeyError(error, ServerType())) return TBaseResult::bcForeignKey;
-    return ClassifyWriteError(error, QStringLiteral("DeleteData"));
+    code = IsForeignKeyError(error, ServerType())
+               ? TBaseResult::bcForeignKey
+               : ClassifyWriteError(error, QStringLiteral("DeleteData"));
+  } catch (...) {
+    if (lockFirst) EndOwnTransaction(TBaseResult::bcUnknownError);
+    throw;
   }
+  return lockFirst ? EndOwnTransaction(code) : code;
 }
 
 // ---- alpha and view classes ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "base/uClock.h"
 #include "framework/data/uBaseConfig.h"
+#include "framework/sql/BoundedRowLock.h"
 #include "framework/sql/SeatConflictText.h"
 #include "framework/sql/uIdLists.h"
 #include "framework/sql/uServerType.h"
@@ -89,6 +90,11 @@ MarkRowsResult markRows(db::Connection& connection, const MarkRowsRequest& reque
     if (!printed.isEmpty()) {
       auto update = connection.prepare(markPrintedRowStatement(request));
       for (const PrintedRow& row : printed) {
+        // Where the update's own wait for a row lock has no bound (Oracle), one that has it
+        // first, in the marking's transaction.
+        lockRowsBeforeWrite(connection, request.Table, request.KeyColumn,
+                            request.KeyColumn + QStringLiteral(" = :MARKKEY"),
+                            {{QStringLiteral("MARKKEY"), row.ID}});
         bindMarkValues(*update, request, user, now);
         update->setParam(QStringLiteral("MARKKEY"), row.ID);
         for (qsizetype i = 0; i < row.Versions.size(); ++i)
@@ -103,8 +109,9 @@ MarkRowsResult markRows(db::Connection& connection, const MarkRowsRequest& reque
     } else {
       for (qsizetype start = 0; start < keys.size(); start += chunk) {
         const QList<int> part = keys.mid(start, chunk);
-        auto update = connection.prepare(
-            markRowsStatement(request, buildIdListCondition(request.KeyColumn, part, type)));
+        const QString keyCondition = buildIdListCondition(request.KeyColumn, part, type);
+        lockRowsBeforeWrite(connection, request.Table, request.KeyColumn, keyCondition, {});
+        auto update = connection.prepare(markRowsStatement(request, keyCondition));
         bindMarkValues(*update, request, user, now);
         result.Marked += update->execute();
       }

@@ -5,6 +5,7 @@
 #include "framework/data/uBaseConfig.h"
 #include "framework/data/uBaseDetail.h"
 #include "framework/data/uBaseVKey.h"
+#include "framework/sql/CallBound.h"
 #include "framework/ui/ColorComboBox.h"
 #include "framework/ui/QuietControls_p.h"
 #include "framework/ui/ScreenFit.h"
@@ -34,6 +35,7 @@
 #include <QtWidgets/QTreeWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -385,9 +387,16 @@ bool TfmBaseEdit::FormCloseQuery() {
     }
     switch (qdl::messageDlg(question, qdl::MsgDlgType::mtConfirmation,
                             qdl::mbYes | qdl::mbNo | qdl::mbCancel)) {
-      case qdl::mrYes:
+      case qdl::mrYes: {
+        // While the program ends, a server that stopped answering must not keep it from ending:
+        // the save is bounded and fails then, keeping the window with what was typed.
+        std::optional<qdl::CallBound> bound;
+        if (db::Connection* connection = DataObject ? DataObject->Connection() : nullptr;
+            connection && ClosingForExit)
+          bound.emplace(*connection, qdl::writeBound(*connection));
         allowed = Save(qdl::SaveFor::Closing);
         break;
+      }
       case qdl::mrNo:
         break;
       default:

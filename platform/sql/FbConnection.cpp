@@ -54,6 +54,8 @@ void FbConnection::cancelOperation() noexcept { session_->cancel(); }
 
 void FbConnection::abortOperation() noexcept { session_->abort(); }
 
+void FbConnection::settleCancel() noexcept { session_->settleCancel(); }
+
 QString FbConnection::serverVersion() {
   auto statement = prepare(
       QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"));

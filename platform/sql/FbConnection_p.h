@@ -38,6 +38,7 @@ class FbConnection final : public Connection {
   QString rowLockClause() const override;
   void cancelOperation() noexcept override;
   void abortOperation() noexcept override;
+  void settleCancel() noexcept override;
 
   // Tells the statements of this connection from others' (StoppableServerWaits).
   const fb::Session* session() const { return session_.get(); }

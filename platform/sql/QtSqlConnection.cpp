@@ -12,8 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace db::qtsql {
@@ -106,6 +110,38 @@ QVariant normalizedValue(const QVariant& value) {
       return value;
   }
 }
+
+// How long the close of a Firebird attachment through QIBASE may wait for the server, as the
+// program's own backend bounds it: then the attachment is ended from the client's side, so that
+// a server that stopped answering keeps no close, and not the program's end, waiting.
+constexpr std::chrono::seconds kFirebirdCloseBound{5};
+
+// Ends the attachment from the client's side unless the close is over within the bound.
+class FirebirdCloseBound {
+ public:
+  explicit FirebirdCloseBound(std::uintptr_t attachment)
+      : thread_([this, attachment] {
+          std::unique_lock lock(mutex_);
+          if (!changed_.wait_for(lock, kFirebirdCloseBound, [this] { return over_; }))
+            abortFirebirdCall(attachment);
+        }) {}
+  ~FirebirdCloseBound() {
+    {
+      const std::lock_guard lock(mutex_);
+      over_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  FirebirdCloseBound(const FirebirdCloseBound&) = delete;
+  FirebirdCloseBound& operator=(const FirebirdCloseBound&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool over_ = false;
+  std::thread thread_;  // last: started once the rest is there
+};
 
 }  // namespace
 
@@ -431,7 +467,14 @@ class QtSqlStatement final : public Statement {
 };
 
 void Session::end(bool rollBack) noexcept {
-  keepCancelHandle(0);  // a cancel running on another thread ends before the handle goes
+  std::uintptr_t attachment = 0;
+  {
+    // A cancel running on another thread ends before the handle goes.
+    const std::lock_guard lock(cancelMutex);
+    attachment = std::exchange(firebirdAttachment, 0);
+  }
+  std::optional<FirebirdCloseBound> bound;
+  if (attachment && open) bound.emplace(attachment);
   try {
     for (QtSqlStatement* statement : statements) statement->detach();
     if (rollBack && open && inTransaction) db.rollback();
@@ -439,6 +482,7 @@ void Session::end(bool rollBack) noexcept {
   } catch (...) {
     // A dead connection is simply forgotten.
   }
+  bound.reset();
   open = false;
   inTransaction = false;
   transactionChanged();
@@ -582,6 +626,12 @@ void QtSqlConnection::cancelOperation() noexcept {
   Session& session = *session_;
   const std::lock_guard lock(session.cancelMutex);
   qtsql::cancelFirebirdCall(session.firebirdAttachment);
+}
+
+void QtSqlConnection::abortOperation() noexcept {
+  Session& session = *session_;
+  const std::lock_guard lock(session.cancelMutex);
+  qtsql::abortFirebirdCall(session.firebirdAttachment);
 }
 
 QString QtSqlConnection::serverVersion() {

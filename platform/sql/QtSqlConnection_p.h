@@ -34,6 +34,8 @@ class QtSqlConnection : public Connection {
   QString rowLockClause() const override;
   // Firebird through QIBASE only: the running call fails as cancelled.
   void cancelOperation() noexcept override;
+  // Firebird through QIBASE only: the attachment ends from the client's side.
+  void abortOperation() noexcept override;
 
  private:
   // Shared with the statements, which may outlive the connection.

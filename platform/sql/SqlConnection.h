@@ -200,8 +200,12 @@ class Connection {
   virtual void cancelOperation() noexcept {}
   // Ends the connection from the client's side, from any thread, where a cancel was left
   // unread: the running call fails as a lost connection, and the connection is closed. Needs no
-  // rights on the server. Nothing happens where the driver cannot (the Qt SQL adaptor).
+  // rights on the server. Nothing happens where the driver cannot (the Qt SQL adaptor, but for
+  // Firebird through QIBASE).
   virtual void abortOperation() noexcept {}
+  // Drops a cancel that met no running call, so that the connection's next call runs; for the
+  // thread that sent it, once that call has ended. Nothing where such a cancel is dropped anyway.
+  virtual void settleCancel() noexcept {}
 
  protected:
   explicit Connection(const ConnectionParams& params)

@@ -16,6 +16,7 @@
 #include "tests/support/QuarnStandInScript.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -44,6 +45,10 @@ const char kBank[] = "00100000000007";
 const QString kOtherSeat = QStringLiteral(
     "An einem anderen Arbeitsplatz werden gerade Mitgliedsbeiträge verbucht. Bitte versuchen Sie "
     "es später erneut.");
+
+// The Quarn lock time-out of a seat held inside its booking or its commit: its calls on Quarn wait
+// no longer than that time-out and a margin, and the hold must end well within them.
+constexpr int kHeldQuarnLockSeconds = 30;
 
 // Holds a seat's Quarn transaction at a point until GATE_OPEN has a row, after telling so
 // through GATE_WAITING (at most a minute: the bound of a hang). The gate is looked at in an
@@ -294,7 +299,7 @@ class LedgerSeats : public testing::Test {
       SCOPED_TRACE(number);
       const QStringList dues = newDues(3);
       quarnParams.qtDriver = number == 3 ? QStringLiteral("QIBASE") : QString();
-      Seat& a = seat();
+      Seat& a = seat(kHeldQuarnLockSeconds);
       quarnParams.qtDriver.clear();
       Seat& b = seat(secondLockSeconds);
       resetGate();
@@ -395,7 +400,7 @@ class LedgerRegisterSeats : public LedgerSeats, public testing::WithParamInterfa
 };
 
 TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrittenAfterItsLink) {
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat();
   postHeld(a, {"11", "12"});
   ASSERT_EQ(pending(), 2);
@@ -450,7 +455,7 @@ TEST_F(LedgerSeats, PairsOfARunInsideItsQuarnCommitSurviveTheOtherSeatAndAreWrit
 // register's row of the year exists or the held run's first booking makes it: the year is the
 // held run's until its commit.
 void LedgerSeats::secondSeatPostsMeanwhile(bool registerInUse) {
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat();
   QString text;
   if (registerInUse) {
@@ -486,7 +491,7 @@ TEST_P(LedgerRegisterSeats,
 }
 
 TEST_P(LedgerRegisterSeats, ASeatKilledInsideItsQuarnCommitLeavesPairsTheNextRunDropsAndPostsOnce) {
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat();
   postHeld(a, {"11", "12"});
   kill(*admin, a.programAttachment);
@@ -563,7 +568,7 @@ TEST_P(LedgerRegisterSeats, ASeatWhoseProgramLinkBreaksInsideItsQuarnCommitKeeps
 TEST_P(LedgerRegisterSeats, DuesOfAYearAnotherSeatHoldsArePassedOverAndTheRunBooksItsOwn) {
   const QStringList otherYears = newDues(2);
   const QStringList own = newDues(1);
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   Seat& b = seat(1);
   bookingDate = QDate(2023, 6, 30);
   postHeld(a, otherYears, "BOOKING", 2);
@@ -603,18 +608,22 @@ TEST_P(LedgerRegisterSeats, RunsReservePerBookingOnlyAndNumberTheirBookingsWitho
 }
 
 // A progress window for the posting that presses "Abbrechen" at its third refresh, which comes
-// while the run waits for its business year.
+// while the run waits for its business year, or at the refresh given (a later one comes only
+// while a wait lasts: a waiting run refreshes every few milliseconds, one that books once per
+// due).
 class PressingProgressView : public qdl::ProgressView {
  public:
+  explicit PressingProgressView(int pressAt = 3) : pressAt_(pressAt) {}
   void SetMessage(const QString&) override {}
   void SetRemainingText(const QString&) override {}
   void SetRange(int, int) override {}
   void Refresh() override {
-    if (cancel_ && ++refreshes_ == 3) cancel_();
+    if (cancel_ && ++refreshes_ == pressAt_) cancel_();
   }
   void AllowCancel(std::function<void()> cancel) override { cancel_ = std::move(cancel); }
 
  private:
+  int pressAt_;
   int refreshes_ = 0;
   std::function<void()> cancel_;
 };
@@ -675,12 +684,167 @@ TEST_F(LedgerSeats, AYearAQuarnUserHoldsIsToldSoAndItsWaitEndsAtTheLockTimeOutOr
   }
 }
 
+// A Quarn program holds the journal register's row for the year (a booking of its own, not yet
+// committed), which the booking's register call then waits for: through our Firebird backend no
+// longer than the Quarn lock time-out, which its transaction gives every lock wait; through Qt
+// SQL, whose Firebird transactions wait without end, no longer than the lock time-out and a
+// margin, after which the call is cancelled on the server; and on both at "Abbrechen" in the
+// posting's progress window (a lock time-out of a minute). The window keeps its events
+// meanwhile. Nothing is booked, no claim stays, and once the Quarn program lets go the run books.
+TEST_F(LedgerSeats, ARegisterAQuarnProgramHoldsEndsTheBookingsWaitAtItsBoundOrAtAbbrechen) {
+  QString text;
+  ASSERT_TRUE(post(seat(), newDues(1), text)) << "the register's row for the year is made";
+  int posted = 1;
+  struct Case {
+    const char* driver;
+    bool abbrechen;
+    const char* told;  // the error dialog, or none
+  };
+  const Case cases[] = {
+      {"", false,
+       "Fehler beim Erstellen der Buchungen: An einem anderen Arbeitsplatz werden gerade "
+       "Mitgliedsbeiträge verbucht. Bitte versuchen Sie es später erneut."},
+      {"QIBASE", false,
+       "Fehler beim Erstellen der Buchungen: Quarn hat 6 Sekunden lang nicht geantwortet: "
+       "Vermutlich sperrt gerade jemand in Quarn das Journalregister, oder die Verbindung zu Quarn "
+       "ist gestört. In Quarn wurde nichts gebucht. Bitte versuchen Sie es später erneut."},
+      {"", true, nullptr},
+      {"QIBASE", true, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.abbrechen ? " Abbrechen" : " bound"));
+    const QStringList dues = newDues(2);
+    quarnParams.qtDriver = QString::fromLatin1(c.driver);
+    Seat& b = seat(c.abbrechen ? 60 : 1);
+    quarnParams.qtDriver.clear();
+    messages->texts.clear();
+    auto quarnProgram = db::createConnection(quarnParams);
+    quarnProgram->open();
+    quarnProgram->startTransaction();
+    quarnProgram->executeImmediate("update REGISTERNUMMERN set NUMMER = NUMMER");
+    if (c.abbrechen)
+      qdl::setProgressViewFactory([](const QString&, const QString&, int, int) {
+        return std::make_unique<PressingProgressView>(25);
+      });
+    const QDeadlineTimer took(std::chrono::seconds(30));  // the bound of a hang
+    EXPECT_FALSE(post(b, dues, text));
+    EXPECT_FALSE(took.hasExpired()) << "the wait ends at its bound or at Abbrechen";
+    qdl::setProgressViewFactory({});
+    if (c.told) {
+      EXPECT_EQ(text, "Verbuchen nicht erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts, ElementsAre(QString::fromUtf8(c.told)));
+    } else {
+      EXPECT_EQ(text,
+                "Das Verbuchen wurde abgebrochen. In Quarn wurde nichts gebucht.\r\nVerbuchen "
+                "nicht erfolgreich abgeschlossen.");
+      EXPECT_THAT(messages->texts, IsEmpty());
+    }
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(quarnCount("DOKUMENTE"), posted) << "nothing booked";
+    EXPECT_TRUE(quarnProgram->inTransaction()) << "the Quarn program still holds the register";
+    quarnProgram->rollback();
+
+    messages->texts.clear();
+    EXPECT_TRUE(post(b, dues, text)) << text.toStdString();
+    posted += 2;
+    expectEachDueOnce(posted);
+  }
+}
+
+// Quarn stops answering while a booking is under way (its document's insert held in Quarn,
+// then the link silenced and the insert let go): the booking ends at its bound, the cancel finds
+// no answer either, so the link is ended from the client's side; the run says so and books
+// nothing, and once Quarn has let the lost session go the next run books the due once.
+TEST_F(LedgerSeats, ABookingToAQuarnThatStopsAnsweringEndsAtItsBound) {
+  const QStringList dues = newDues(1);
+  auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
+  const QString direct = quarnParams.database;
+  quarnParams.database = proxy->database();
+  Seat& a = seat(1);
+  quarnParams.database = direct;
+  postHeld(a, dues, "BOOKING", 1);
+  proxy->silence();
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  EXPECT_EQ(heldText, "Verbuchen nicht erfolgreich abgeschlossen.");
+  EXPECT_THAT(messages->texts,
+              ElementsAre("Fehler beim Erstellen der Buchungen: Quarn hat 6 Sekunden lang nicht "
+                          "geantwortet: Vermutlich sperrt gerade jemand in Quarn das "
+                          "Journalregister, oder die Verbindung zu Quarn ist gestört. In Quarn "
+                          "wurde nichts gebucht. Bitte versuchen Sie es später erneut."));
+  EXPECT_EQ(pending(), 0);
+  proxy.reset();  // the server sees the link go, or is told below
+  auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
+  end->setParam("ID", a.quarnAttachment);
+  end->execute();
+  ASSERT_TRUE(waitFor([&] {
+    quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
+    const bool gone =
+        testsupport::queryValue(*quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                            "where MON$ATTACHMENT_ID = %1")
+                                                 .arg(a.quarnAttachment))
+            .toInt() == 0;
+    quarnAdmin->commit();
+    return gone;
+  }));
+  EXPECT_EQ(quarnCount("DOKUMENTE"), 0) << "nothing booked";
+
+  messages->texts.clear();
+  QString text;
+  EXPECT_TRUE(post(seat(), dues, text)) << text.toStdString();
+  expectEachDueOnce(1);
+}
+
+// Quarn stops answering inside the run's commit (held in Quarn, then the link silenced and the
+// commit let go, which Quarn then completes): the commit ends at its bound, in doubt, since only
+// Quarn knows whether it kept the documents. The run says so and leaves its claims; the next run
+// finds the documents in Quarn and writes their keys, so that every due is booked once.
+TEST_F(LedgerSeats, ACommitToAQuarnThatStopsAnsweringEndsAtItsBoundAndTheNextRunFindsItsDocuments) {
+  const QStringList dues = newDues(2);
+  auto proxy = std::make_unique<testsupport::SilentProxy>(quarnParams.database);
+  const QString direct = quarnParams.database;
+  quarnParams.database = proxy->database();
+  Seat& a = seat(1);
+  quarnParams.database = direct;
+  postHeld(a, dues, "COMMIT");
+  proxy->silence();
+  openGate();
+  endHeld();
+  EXPECT_FALSE(heldResult);
+  EXPECT_THAT(messages->texts,
+              ElementsAre("Fehler beim Erstellen der Buchungen: Die Verbindung zu Quarn ist beim "
+                          "Speichern der Buchungen abgebrochen. Ob Quarn sie behalten hat, stellt "
+                          "der nächste Lauf fest und trägt dann die Dokumente ein."));
+  EXPECT_EQ(pending(), 2) << "the claims wait for the next run";
+  proxy.reset();
+  auto end = quarnAdmin->prepare("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = :ID");
+  end->setParam("ID", a.quarnAttachment);
+  end->execute();
+  ASSERT_TRUE(waitFor([&] {
+    quarnAdmin->startTransaction();  // a fresh look at the monitoring tables
+    const bool gone =
+        testsupport::queryValue(*quarnAdmin, QStringLiteral("select count(*) from MON$ATTACHMENTS "
+                                                            "where MON$ATTACHMENT_ID = %1")
+                                                 .arg(a.quarnAttachment))
+            .toInt() == 0;
+    quarnAdmin->commit();
+    return gone;
+  }));
+
+  QString text;
+  post(seat(), dues, text);
+  EXPECT_TRUE(text.startsWith("Aus einem früheren Lauf wurden die Dokumente von 2 Fälligkeiten "
+                              "eingetragen."))
+      << text.toStdString();
+  expectEachDueOnce(2);
+}
+
 // The second seat reaches Quarn through Qt SQL, whose Firebird transactions wait for a lock
 // without end: it is told that another seat posts after its lock time-out, while the first seat
 // still holds its year, and the first seat books its dues.
 TEST_F(LedgerSeats, ASecondSeatThroughQtSqlIsToldWhileTheFirstStillHoldsItsYear) {
   const QStringList dues = newDues(2);
-  Seat& a = seat();
+  Seat& a = seat(kHeldQuarnLockSeconds);
   quarnParams.qtDriver = QStringLiteral("QIBASE");
   Seat& b = seat(1);
   quarnParams.qtDriver.clear();
@@ -718,7 +882,7 @@ TEST_F(LedgerSeats, ALostQuarnLinkIsToldInWordsAndTheNextRunPostsOnce) {
     SCOPED_TRACE(std::string(c.driver) + " " + c.point);
     quarnParams.qtDriver = QString::fromLatin1(c.driver);
     const QStringList dues = newDues(2);
-    Seat& a = seat();
+    Seat& a = seat(kHeldQuarnLockSeconds);
     resetGate();
     postHeld(a, dues, c.point, 2);
     kill(*quarnAdmin, a.quarnAttachment);
@@ -991,7 +1155,7 @@ TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) 
   {
     SCOPED_TRACE("a dead seat");
     const QStringList dues = newDues(3);
-    Seat& a = seat(0, users[0]);
+    Seat& a = seat(kHeldQuarnLockSeconds, users[0]);
     Seat& b = seat(1, users[1]);
     postHeld(a, dues, "BOOKING", 2);
     kill(*admin, a.programAttachment);
@@ -1010,7 +1174,7 @@ TEST_F(LedgerUserSeats, ADeadSeatOfAnotherUserIsDecidedAndALiveOneKeepsItsDues) 
     SCOPED_TRACE("a live seat");
     resetGate();
     const QStringList dues = newDues(3);
-    Seat& a = seat(0, users[0]);
+    Seat& a = seat(kHeldQuarnLockSeconds, users[0]);
     Seat& b = seat(1, users[1]);
     postHeld(a, dues, "BOOKING", 2);
     expectToldAnotherSeatPosts(b, dues);

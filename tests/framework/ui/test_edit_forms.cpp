@@ -16,8 +16,10 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/RecordConfig.h"
 #include "tests/support/RecordingMessages.h"
+#include "tests/support/SilentProxy.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -28,8 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 
 using edittest::TEPerson;
 
@@ -291,6 +295,68 @@ TEST_F(BaseFormsEditTest, CloseQuestionSavesDiscardsOrKeepsTheWindow) {
     dialogs->answers = {qdl::mrNo};
     EXPECT_TRUE(close(form));
   }
+}
+
+// The same window on a database on a server, reached through a link the test can silence.
+class BaseFormsEditOnAServerTest : public BaseFormsEditTest {
+ protected:
+  void SetUp() override {
+    server = testsupport::TestServerDatabase::create();
+    if (!server) GTEST_SKIP() << testsupport::TestServerDatabase::skipReason().toStdString();
+    TestApplication();
+    for (const QString& sql : edittest::schema()) server->execute(sql);
+    proxy = std::make_unique<testsupport::SilentProxy>(server->params().database);
+    db::ConnectionParams through = server->params();
+    through.database = proxy->database();
+    through.lockTimeoutSeconds = 1;
+    connection = db::createConnection(through);
+    connection->open();
+    testsupport::UseForRecords(connection.get());
+    dialogs = std::make_shared<ScriptedDialogs>();
+    qdl::setMessageDialogService(dialogs);
+    qdl::registerBaseForms();
+    qdl::FormRegistry::Instance().Register(QStringLiteral("TfmTestPersonEdit"),
+                                           qdl::createForm<TfmTestPersonEdit>);
+    person = qdl::createRecord<TEPerson>();
+  }
+  void TearDown() override {
+    if (proxy) proxy->resume();
+    BaseFormsEditTest::TearDown();
+  }
+
+  std::optional<testsupport::TestServerDatabase> server;
+  std::unique_ptr<testsupport::SilentProxy> proxy;
+};
+
+// While the program ends, a save the operator asked for does not wait without end for a server
+// that stopped answering: after the lock time-out and a margin the write is cancelled, and its
+// link ended from the client's side when the server answers that neither. The save fails, its
+// message is shown, and the window stays with what was typed.
+TEST_F(BaseFormsEditOnAServerTest,
+       ASaveWhileTheProgramEndsEndsWithinItsBoundWhenTheServerIsSilent) {
+  const int id = addPerson("P1", "Alt");
+  TfmTestPersonEdit* form = open(TEditMode::emChange, id);
+  type(form, form->edName, "Neu");
+  form->ClosingForExit = true;
+  dialogs->texts.clear();
+  dialogs->answers = {qdl::mrYes};
+  proxy->silence();
+  const QDeadlineTimer hang(std::chrono::seconds(45));  // the bound of a hang
+  EXPECT_FALSE(close(form)) << "the failed save keeps the window";
+  EXPECT_FALSE(hang.hasExpired()) << "the save waited for the silent server";
+  proxy->resume();
+  ASSERT_EQ(person->fmEditForm(), form);
+  EXPECT_EQ(form->edName->text(), "Neu");
+  ASSERT_EQ(dialogs->texts.size(), 2U) << dialogs->texts.join(" | ").toStdString();
+  EXPECT_EQ(dialogs->texts[0], "Person - P1\n\nMöchten Sie die Änderungen speichern?");
+  form->ClosingForExit = false;
+  dialogs->answers = {qdl::mrNo};
+  EXPECT_TRUE(close(form));
+  const auto fresh = server->connect();
+  auto name = fresh->prepare("select NAME from EPERSON where VKEY = 'P1'");
+  name->open();
+  ASSERT_TRUE(name->next());
+  EXPECT_EQ(name->value(0).toString(), "Alt") << "nothing of the failed save was committed";
 }
 
 TEST_F(BaseFormsEditTest, NewSeriesStartsTheNextRecordAfterEachSave) {

@@ -737,14 +737,26 @@ TEST_P(FbConnectionTest, StoppableWaitsLeaveQuickStatementsAndTheirErrorsAsTheyA
 
 // A server that stops answering keeps no close waiting, and so not the program's end: with a
 // transaction, a cursor and a kept statement open, the close ends the attachment from the client's
-// side after its bound; the server rolls back what it had not committed.
+// side after its bound; the server rolls back what it had not committed. So through the
+// program's own backend and through Qt's Firebird driver (a Quarn link of the tests).
 // Only a server can stop answering.
-class FbConnectionOnAServer : public FbConnectionTest {};
+class FbConnectionOnAServer : public FbConnectionTest {
+ protected:
+  void closeToASilentServer(const QString& driver);
+};
 
 TEST_P(FbConnectionOnAServer, ACloseToAServerThatStopsAnsweringEndsWithinItsBound) {
+  for (const char* driver : {"", "QIBASE"}) {
+    SCOPED_TRACE(driver);
+    closeToASilentServer(QString::fromLatin1(driver));
+  }
+}
+
+void FbConnectionOnAServer::closeToASilentServer(const QString& driver) {
   testsupport::SilentProxy proxy(params_.database);
   db::ConnectionParams through = params_;
   through.database = proxy.database();
+  through.qtDriver = driver;
   auto connection = db::createConnection(through);
   connection->open();
   connection->startTransaction();

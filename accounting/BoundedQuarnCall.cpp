@@ -1,0 +1,94 @@
+#include "accounting/BoundedQuarnCall.h"
+
+#include "platform/sql/SqlConnection.h"
+#include "platform/sql/StoppableServerWaits.h"
+
+#include <QtCore/QDeadlineTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+// Named after the file: unity builds share a batch's file-local names.
+namespace boundedquarncall {
+
+// Above the lock time-out: where the server bounds a lock wait itself, its own answer (another
+// seat, a Quarn user) comes first.
+constexpr int kMarginSeconds = 5;
+// How long a cancelled call may take to end before its link is ended.
+constexpr std::chrono::seconds kAbortAfter{5};
+
+// Ends the connection's link once `after` has passed, unless the object went first.
+class AbortAfter {
+ public:
+  AbortAfter(db::Connection& connection, std::chrono::milliseconds after)
+      : thread_([this, &connection, after] {
+          std::unique_lock lock(mutex_);
+          if (!ended_.wait_for(lock, after, [this] { return done_; })) connection.abortOperation();
+        }) {}
+  ~AbortAfter() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+  AbortAfter(const AbortAfter&) = delete;
+  AbortAfter& operator=(const AbortAfter&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;  // last: started once the rest is there
+};
+
+}  // namespace boundedquarncall
+
+namespace qdl {
+
+int quarnCallBoundSeconds(const db::Connection& quarn) {
+  return std::max(quarn.params().lockTimeoutSeconds, 1) + boundedquarncall::kMarginSeconds;
+}
+
+QuarnCallEnd runBoundedOnQuarn(db::Connection& quarn, const std::function<bool()>& stopRequested,
+                               const std::function<void()>& call) {
+  const QDeadlineTimer deadline(std::chrono::seconds{quarnCallBoundSeconds(quarn)});
+  std::stop_source stop;
+  bool outOfTime = false;
+  std::optional<boundedquarncall::AbortAfter> abort;
+  bool cancelled = false;
+  {
+    db::StoppableServerWaits waits(quarn, stop.get_token(), [&] {
+      if (stopRequested && stopRequested()) {
+        stop.request_stop();
+      } else if (deadline.hasExpired()) {
+        outOfTime = true;
+        stop.request_stop();
+      }
+    });
+    try {
+      waits.Run(
+          call,
+          [&] {
+            quarn.cancelOperation();
+            abort.emplace(quarn, boundedquarncall::kAbortAfter);
+          },
+          [&quarn] { quarn.settleCancel(); });
+    } catch (...) {
+      // What a cancelled call raised is the cancel's.
+      if (!waits.Cancelled()) throw;
+    }
+    cancelled = waits.Cancelled();
+  }
+  abort.reset();
+  if (!cancelled) return QuarnCallEnd::Returned;
+  return outOfTime ? QuarnCallEnd::OutOfTime : QuarnCallEnd::Stopped;
+}
+
+}  // namespace qdl
