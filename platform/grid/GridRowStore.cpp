@@ -45,8 +45,8 @@ char* Reallocate(char* bytes, size_t size) {
   return moved;
 }
 
-FieldKind KindOf(const QVariant& value) {
-  switch (value.typeId()) {
+FieldKind KindOf(int type) {
+  switch (type) {
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -222,9 +222,23 @@ void StoreText(StoreField& field, size_t row, bool replacing, const QString& tex
       return;
     }
   }
-  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-  char* start = ReserveText(field, ref, encoder.requiredSpace(text.size()));
-  const auto written = static_cast<quint32>(encoder.appendToBuffer(start, text) - start);
+  // Names, keys and paths are mostly ASCII: such a text takes a byte per character, copied as
+  // it stands; any other has room for the worst case, three bytes per UTF-16 unit, and the
+  // encoder writes it.
+  const qsizetype size = text.size();
+  char* start;
+  char* end;
+  if (QtPrivate::isAscii(QStringView(text))) {
+    start = ReserveText(field, ref, size);
+    const QChar* chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) start[i] = static_cast<char>(chars[i].unicode());
+    end = start + size;
+  } else {
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    start = ReserveText(field, ref, encoder.requiredSpace(size));
+    end = encoder.appendToBuffer(start, text);
+  }
+  const auto written = static_cast<quint32>(end - start);
   TextChunk& chunk = field.chunks[ref.chunk];
   if (ref.length == kOwnChunk) {  // room was kept for the worst case
     chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
@@ -237,25 +251,28 @@ void StoreText(StoreField& field, size_t row, bool replacing, const QString& tex
 
 // Qt 6 no longer calls a variant that holds an invalid date or time stamp null; the store
 // keeps such a value as the null it stands for (its day number is not a day).
-bool isNullValue(const QVariant& value) {
+bool isNullValue(const QVariant& value, int type) {
   if (value.isNull()) return true;
-  switch (value.typeId()) {
+  switch (type) {
     case QMetaType::QDate:
-      return !value.toDate().isValid();
+      return !static_cast<const QDate*>(value.constData())->isValid();
     case QMetaType::QDateTime:
-      return !value.toDateTime().isValid();
+      return !static_cast<const QDateTime*>(value.constData())->isValid();
     default:
       return false;
   }
 }
 
+// The value's type is asked once; a text or time stamp is read where the variant holds it
+// rather than copied out.
 void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
-  if (isNullValue(value)) {
+  const int type = value.typeId();
+  if (isNullValue(value, type)) {
     field.nulls.Set(row, true);
     if (field.kind == FieldKind::Variant) field.variants[row] = QVariant();
     return;
   }
-  FieldKind kind = KindOf(value);
+  FieldKind kind = KindOf(type);
   if (field.kind == FieldKind::Unknown)
     Adopt(field, kind == FieldKind::Unknown ? FieldKind::Variant : kind, rows);
   if (field.kind == FieldKind::Int32 && kind == FieldKind::Int64) {
@@ -291,7 +308,7 @@ void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
       field.int64s[row] = value.toLongLong();
       break;
     case FieldKind::DateTime: {
-      const QDateTime stamp = value.toDateTime();
+      const QDateTime& stamp = *static_cast<const QDateTime*>(value.constData());
       field.int64s[row] =
           stamp.date().toJulianDay() * kMsPerDay + stamp.time().msecsSinceStartOfDay();
       break;
@@ -300,7 +317,7 @@ void Store(StoreField& field, size_t rows, size_t row, const QVariant& value) {
       field.doubles[row] = value.toDouble();
       break;
     case FieldKind::Text:
-      StoreText(field, row, replacing, value.toString());
+      StoreText(field, row, replacing, *static_cast<const QString*>(value.constData()));
       break;
     case FieldKind::Variant:
     case FieldKind::Unknown:
@@ -405,8 +422,12 @@ int RowStore::AppendEmptyRow() {
 
 int RowStore::AppendRow(const QVariantList& values) {
   const int row = AppendEmptyRow();
-  for (qsizetype i = 0; i < values.size() && i < FieldCount(); ++i)
-    if (!values[i].isNull()) SetValue(row, static_cast<int>(i), values[i]);
+  const auto count = std::min(static_cast<size_t>(values.size()), fields_.size());
+  for (size_t i = 0; i < count; ++i) {
+    const QVariant& value = values[static_cast<qsizetype>(i)];
+    if (!value.isNull())
+      Store(fields_[i], static_cast<size_t>(rows_), static_cast<size_t>(row), value);
+  }
   return row;
 }
 
