@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -58,20 +59,22 @@ QString parentOf(const QString& path) {
   return QFileInfo(qdl::withoutFinalSlash(path)).absolutePath();
 }
 
-// The text case-folded as QString::toCaseFolded does; plain ASCII, the usual file name, without
-// a look-up in the Unicode tables per character.
-QString caseFolded(const QString& text) {
-  // Written straight into a text of its own: a copy that detaches on its first capital letter
-  // costs an allocation more.
-  QString folded(text.size(), Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(folded.data());
-  const QChar* in = text.constData();
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = in[i].unicode();
-    if (c >= 0x80) return text.toCaseFolded();
-    out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+// Appends the text case-folded as QString::toCaseFolded does; plain ASCII, the usual file name,
+// without a look-up in the Unicode tables per character. The keys of a listing share one buffer
+// rather than each taking an allocation of its own.
+void appendCaseFolded(std::u16string& keys, QStringView text) {
+  const size_t start = keys.size();
+  for (const QChar character : text) {
+    const char16_t c = character.unicode();
+    if (c >= 0x80) {
+      keys.resize(start);
+      const QString folded = text.toString().toCaseFolded();
+      keys.append(reinterpret_cast<const char16_t*>(folded.constData()),
+                  static_cast<size_t>(folded.size()));
+      return;
+    }
+    keys.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c);
   }
-  return folded;
 }
 
 // The texts joined in one allocation (a QString's operator+ copies the first and grows it).
@@ -617,12 +620,15 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
     std::vector<office::FolderEntry> entries = office::listFolderEntries(folder);
     struct Listed {
       QString sortIndex;
-      QString sortKey;  // the sort index case-folded once, compared as it stands
+      size_t keyStart;  // the sort index case-folded once, in `keys`, compared as it stands
+      size_t keySize;
       office::FolderEntry* entry;
       QStringView extension;  // in the entry's name
     };
     std::vector<Listed> listed;
     listed.reserve(entries.size());
+    std::u16string keys;
+    keys.reserve(entries.size() * 32);
     for (office::FolderEntry& entry : entries) {
       const QString& name = entry.Name;
       if (name.startsWith(u'~')) continue;
@@ -639,13 +645,17 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
         continue;
       const QChar kind = isFolder ? u'0' : u'1';
       QString sortIndex = joined({QStringView(&kind, 1), name});
-      QString sortKey = caseFolded(sortIndex);
-      listed.push_back({std::move(sortIndex), std::move(sortKey), &entry, extension});
+      const size_t keyStart = keys.size();
+      appendCaseFolded(keys, sortIndex);
+      listed.push_back({std::move(sortIndex), keyStart, keys.size() - keyStart, &entry, extension});
     }
     // In the order of the sort index, as the grid's own sort would give it (folders first, each
     // group by name, case ignored), without the grid comparing variants.
+    const auto keyOf = [&keys](const Listed& row) {
+      return QStringView(keys.data() + row.keyStart, static_cast<qsizetype>(row.keySize));
+    };
     std::stable_sort(listed.begin(), listed.end(),
-                     [](const Listed& a, const Listed& b) { return a.sortKey < b.sortKey; });
+                     [&keyOf](const Listed& a, const Listed& b) { return keyOf(a) < keyOf(b); });
     QVariantList values(6);
     // The types repeat: each is made a text once.
     std::vector<QString> types;
