@@ -77,16 +77,6 @@ void appendCaseFolded(std::u16string& keys, QStringView text) {
   }
 }
 
-// The texts joined in one allocation (a QString's operator+ copies the first and grows it).
-QString joined(std::initializer_list<QStringView> parts) {
-  qsizetype size = 0;
-  for (const QStringView part : parts) size += part.size();
-  QString text(size, Qt::Uninitialized);
-  QChar* out = text.data();
-  for (const QStringView part : parts) out = std::copy(part.begin(), part.end(), out);
-  return text;
-}
-
 // Whether the extension (from the name's last dot) stands in the name only at its end, case
 // ignored. It begins with its dot, so an earlier place can only begin at an earlier dot: a name
 // with one dot, the usual one, needs no comparison (a case-blind search through the whole name
@@ -619,7 +609,6 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
     // Sizes and dates come with the listing, the dates without a time-zone lookup per file.
     std::vector<office::FolderEntry> entries = office::listFolderEntries(folder);
     struct Listed {
-      QString sortIndex;
       size_t keyStart;  // the sort index case-folded once, in `keys`, compared as it stands
       size_t keySize;
       office::FolderEntry* entry;
@@ -644,10 +633,10 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
                                    : extension.size() < 2 || ignored.contains(extension.sliced(1)))
         continue;
       const QChar kind = isFolder ? u'0' : u'1';
-      QString sortIndex = joined({QStringView(&kind, 1), name});
       const size_t keyStart = keys.size();
-      appendCaseFolded(keys, sortIndex);
-      listed.push_back({std::move(sortIndex), keyStart, keys.size() - keyStart, &entry, extension});
+      keys.push_back(kind.unicode());
+      appendCaseFolded(keys, name);
+      listed.push_back({keyStart, keys.size() - keyStart, &entry, extension});
     }
     // In the order of the sort index, as the grid's own sort would give it (folders first, each
     // group by name, case ignored), without the grid comparing variants.
@@ -656,42 +645,37 @@ void TfrmDokumentenexplorer::LoadFileList(QTreeWidgetItem* node) {
     };
     std::stable_sort(listed.begin(), listed.end(),
                      [&keyOf](const Listed& a, const Listed& b) { return keyOf(a) < keyOf(b); });
-    QVariantList values(6);
-    // The types repeat: each is made a text once.
-    std::vector<QString> types;
-    const auto typeText = [&types](QStringView extension) {
-      for (const QString& type : types)
-        if (type == extension) return type;
-      QString type = extension.toString();
-      if (types.size() < 64) types.push_back(type);
-      return type;
-    };
-    for (Listed& row : listed) {
+    // Straight into the grid's rows, each text from its pieces, without a variant or a text of
+    // its own for each value.
+    enum Field { kFullFileName, kType, kCaption, kSize, kModify, kSortIndex };
+    grid::RowStore& rows = model->Store();
+    for (const Listed& row : listed) {
       office::FolderEntry& entry = *row.entry;
       const QString& name = entry.Name;
       const bool isFolder = entry.IsFolder && !entry.IsLink;
       const QChar kind = isFolder ? u'0' : u'1';
+      const QStringView kindText(&kind, 1);
+      const int stored = model->AppendEmptyRow();
+      if (isFolder)
+        rows.SetText(stored, kFullFileName, {folder, name, u"/"});
+      else
+        rows.SetText(stored, kFullFileName, {folder, name});
+      rows.SetText(stored, kType, {isFolder ? QStringView(u"/") : row.extension});
       // The caption without its extension: cut off where the extension stands only at the end,
       // as qdl::removeExtension would leave it, without a copy to cut.
       const QStringView extension = row.extension;
-      const qsizetype stem = name.size() - extension.size();
-      QString caption;
-      if (isFolder || ShowExtensions || extension.isEmpty()) {
-        caption = joined({QStringView(&kind, 1), name});
-      } else if (extensionOnlyAtEnd(name, extension)) {
-        caption.reserve(1 + stem);
-        caption.append(kind).append(QStringView(name).first(stem));
-      } else {
-        caption = kind + qdl::removeExtension(name, extension.toString());
-      }
+      if (isFolder || ShowExtensions || extension.isEmpty())
+        rows.SetText(stored, kCaption, {kindText, name});
+      else if (extensionOnlyAtEnd(name, extension))
+        rows.SetText(stored, kCaption,
+                     {kindText, QStringView(name).first(name.size() - extension.size())});
+      else
+        rows.SetText(stored, kCaption,
+                     {kindText, qdl::removeExtension(name, extension.toString())});
+      if (!entry.IsFolder) rows.SetInt64(stored, kSize, entry.Size);
       if (!entry.Modified.isValid()) entry.Modified = QDateTime::currentDateTime();
-      values[0] = isFolder ? joined({folder, name, u"/"}) : joined({folder, name});
-      values[1] = isFolder ? QStringLiteral("/") : typeText(extension);
-      values[2] = std::move(caption);
-      values[3] = entry.IsFolder ? QVariant() : QVariant(entry.Size);
-      values[4] = std::move(entry.Modified);
-      values[5] = std::move(row.sortIndex);
-      model->AppendRow(values);
+      rows.SetDateTime(stored, kModify, entry.Modified);
+      rows.SetText(stored, kSortIndex, {kindText, name});
     }
   }
   model->Rebuild();

@@ -202,6 +202,46 @@ char* ReserveText(StoreField& field, TextRef& ref, qsizetype most) {
   return fresh.bytes.get();
 }
 
+// Writes the pieces as one text into the field's chunks and points `ref` at it (a text not
+// empty). Names, keys and paths are mostly ASCII: such a text takes a byte per character,
+// copied as it stands; any other has room for the worst case, three bytes per UTF-16 unit, and
+// the encoder writes it.
+void WriteText(StoreField& field, TextRef& ref, std::initializer_list<QStringView> pieces) {
+  qsizetype size = 0;
+  bool ascii = true;
+  for (const QStringView piece : pieces) {
+    size += piece.size();
+    ascii = ascii && QtPrivate::isAscii(piece);
+  }
+  char* start;
+  char* end;
+  if (ascii) {
+    start = end = ReserveText(field, ref, size);
+    for (const QStringView piece : pieces) {
+      const QChar* chars = piece.data();
+      for (qsizetype i = 0; i < piece.size(); ++i) end[i] = static_cast<char>(chars[i].unicode());
+      end += piece.size();
+    }
+  } else {
+    // The pieces joined first: a pair of surrogates split between two is one character.
+    QString text;
+    text.reserve(size);
+    for (const QStringView piece : pieces) text.append(piece);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    start = ReserveText(field, ref, encoder.requiredSpace(size));
+    end = encoder.appendToBuffer(start, text);
+  }
+  const auto written = static_cast<quint32>(end - start);
+  TextChunk& chunk = field.chunks[ref.chunk];
+  if (ref.length == kOwnChunk) {  // room was kept for the worst case
+    chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
+    chunk.capacity = chunk.used = written;
+  } else {
+    ref.length = static_cast<quint16>(written);
+    chunk.used += written;
+  }
+}
+
 void StoreText(StoreField& field, size_t row, bool replacing, const QString& text) {
   TextRef& ref = field.texts[row];
   if (text.isEmpty()) {
@@ -222,31 +262,7 @@ void StoreText(StoreField& field, size_t row, bool replacing, const QString& tex
       return;
     }
   }
-  // Names, keys and paths are mostly ASCII: such a text takes a byte per character, copied as
-  // it stands; any other has room for the worst case, three bytes per UTF-16 unit, and the
-  // encoder writes it.
-  const qsizetype size = text.size();
-  char* start;
-  char* end;
-  if (QtPrivate::isAscii(QStringView(text))) {
-    start = ReserveText(field, ref, size);
-    const QChar* chars = text.constData();
-    for (qsizetype i = 0; i < size; ++i) start[i] = static_cast<char>(chars[i].unicode());
-    end = start + size;
-  } else {
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    start = ReserveText(field, ref, encoder.requiredSpace(size));
-    end = encoder.appendToBuffer(start, text);
-  }
-  const auto written = static_cast<quint32>(end - start);
-  TextChunk& chunk = field.chunks[ref.chunk];
-  if (ref.length == kOwnChunk) {  // room was kept for the worst case
-    chunk.bytes.reset(Reallocate(chunk.bytes.release(), written));
-    chunk.capacity = chunk.used = written;
-  } else {
-    ref.length = static_cast<quint16>(written);
-    chunk.used += written;
-  }
+  WriteText(field, ref, {QStringView(text)});
 }
 
 // Qt 6 no longer calls a variant that holds an invalid date or time stamp null; the store
@@ -434,6 +450,49 @@ int RowStore::AppendRow(const QVariantList& values) {
 void RowStore::SetValue(int row, int field, const QVariant& value) {
   Store(fields_[static_cast<size_t>(field)], static_cast<size_t>(rows_), static_cast<size_t>(row),
         value);
+}
+
+// A field that has its kind and a row that holds no value yet take the value straight; anything
+// else (a kind to learn or leave, a value replaced) goes the variant's way.
+void RowStore::SetText(int row, int field, std::initializer_list<QStringView> pieces) {
+  StoreField& f = fields_[static_cast<size_t>(field)];
+  const auto r = static_cast<size_t>(row);
+  if (f.kind != FieldKind::Text || !f.nulls[r]) {
+    QString text;
+    for (const QStringView piece : pieces) text.append(piece);
+    Store(f, static_cast<size_t>(rows_), r, text);
+    return;
+  }
+  f.nulls.Set(r, false);
+  TextRef& ref = f.texts[r];
+  ref = TextRef();
+  for (const QStringView piece : pieces)
+    if (!piece.isEmpty()) {
+      WriteText(f, ref, pieces);
+      break;
+    }
+}
+
+void RowStore::SetInt64(int row, int field, qint64 value) {
+  StoreField& f = fields_[static_cast<size_t>(field)];
+  const auto r = static_cast<size_t>(row);
+  if (f.kind != FieldKind::Int64 || !f.nulls[r]) {
+    Store(f, static_cast<size_t>(rows_), r, QVariant(value));
+    return;
+  }
+  f.nulls.Set(r, false);
+  f.int64s[r] = value;
+}
+
+void RowStore::SetDateTime(int row, int field, const QDateTime& value) {
+  StoreField& f = fields_[static_cast<size_t>(field)];
+  const auto r = static_cast<size_t>(row);
+  if (f.kind != FieldKind::DateTime || !f.nulls[r] || !value.isValid()) {
+    Store(f, static_cast<size_t>(rows_), r, QVariant(value));
+    return;
+  }
+  f.nulls.Set(r, false);
+  f.int64s[r] = value.date().toJulianDay() * kMsPerDay + value.time().msecsSinceStartOfDay();
 }
 
 QVariant RowStore::Value(int row, int field) const {
