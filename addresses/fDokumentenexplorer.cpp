@@ -64,8 +64,11 @@ QString parentOf(const QString& path) {
 // rather than each taking an allocation of its own.
 void appendCaseFolded(std::u16string& keys, QStringView text) {
   const size_t start = keys.size();
-  for (const QChar character : text) {
-    const char16_t c = character.unicode();
+  keys.resize(start + static_cast<size_t>(text.size()));
+  char16_t* out = keys.data() + start;
+  const QChar* in = text.data();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = in[i].unicode();
     if (c >= 0x80) {
       keys.resize(start);
       const QString folded = text.toString().toCaseFolded();
@@ -73,7 +76,7 @@ void appendCaseFolded(std::u16string& keys, QStringView text) {
                   static_cast<size_t>(folded.size()));
       return;
     }
-    keys.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c);
+    out[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
   }
 }
 

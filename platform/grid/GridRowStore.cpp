@@ -13,17 +13,6 @@
 
 namespace grid {
 
-void BlockBits::Set(size_t i, bool on) {
-  quint64& word = words_[i / 64];
-  const quint64 bit = quint64(1) << (i % 64);
-  word = on ? word | bit : word & ~bit;
-}
-
-void BlockBits::push_back(bool on) {
-  if (size_ % 64 == 0) words_.push_back(0);
-  Set(size_++, on);
-}
-
 void BlockBits::erase(size_t at) {
   const size_t words = words_.size();
   const size_t first = at / 64;
@@ -208,14 +197,15 @@ char* ReserveText(StoreField& field, TextRef& ref, qsizetype most) {
 // the encoder writes it.
 void WriteText(StoreField& field, TextRef& ref, std::initializer_list<QStringView> pieces) {
   qsizetype size = 0;
-  bool ascii = true;
+  char16_t bits = 0;  // every unit's bits: ASCII when none is above the seventh
   for (const QStringView piece : pieces) {
     size += piece.size();
-    ascii = ascii && QtPrivate::isAscii(piece);
+    const QChar* chars = piece.data();
+    for (qsizetype i = 0; i < piece.size(); ++i) bits |= chars[i].unicode();
   }
   char* start;
   char* end;
-  if (ascii) {
+  if (bits < 0x80) {
     start = end = ReserveText(field, ref, size);
     for (const QStringView piece : pieces) {
       const QChar* chars = piece.data();
