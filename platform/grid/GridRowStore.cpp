@@ -192,33 +192,30 @@ char* ReserveText(StoreField& field, TextRef& ref, qsizetype most) {
 }
 
 // Writes the pieces as one text into the field's chunks and points `ref` at it (a text not
-// empty). Names, keys and paths are mostly ASCII: such a text takes a byte per character,
-// copied as it stands; any other has room for the worst case, three bytes per UTF-16 unit, and
-// the encoder writes it.
+// empty). The room is the worst case, three bytes per UTF-16 unit, as the encoder asks. Names,
+// keys and paths are mostly ASCII: their characters are copied as they stand while the loop
+// gathers their bits; only a text with another character has the encoder write it anew.
 void WriteText(StoreField& field, TextRef& ref, std::initializer_list<QStringView> pieces) {
   qsizetype size = 0;
-  char16_t bits = 0;  // every unit's bits: ASCII when none is above the seventh
+  for (const QStringView piece : pieces) size += piece.size();
+  char* start = ReserveText(field, ref, 3 * size);
+  char* end = start;
+  char16_t bits = 0;
   for (const QStringView piece : pieces) {
-    size += piece.size();
     const QChar* chars = piece.data();
-    for (qsizetype i = 0; i < piece.size(); ++i) bits |= chars[i].unicode();
-  }
-  char* start;
-  char* end;
-  if (bits < 0x80) {
-    start = end = ReserveText(field, ref, size);
-    for (const QStringView piece : pieces) {
-      const QChar* chars = piece.data();
-      for (qsizetype i = 0; i < piece.size(); ++i) end[i] = static_cast<char>(chars[i].unicode());
-      end += piece.size();
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+      const char16_t c = chars[i].unicode();
+      bits |= c;
+      end[i] = static_cast<char>(c);
     }
-  } else {
+    end += piece.size();
+  }
+  if (bits >= 0x80) {
     // The pieces joined first: a pair of surrogates split between two is one character.
     QString text;
     text.reserve(size);
     for (const QStringView piece : pieces) text.append(piece);
     QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    start = ReserveText(field, ref, encoder.requiredSpace(size));
     end = encoder.appendToBuffer(start, text);
   }
   const auto written = static_cast<quint32>(end - start);
